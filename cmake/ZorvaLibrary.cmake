@@ -1,0 +1,31 @@
+# zorva_library(<name> [DEPENDS <targets>...])
+# One static library per layout folder: every .cpp beside the CMakeLists.txt
+# (and in further SOURCE_DIRS), headers included from the repository root.
+# Tests: every .cpp in tests/ becomes one GoogleTest executable <name>_tests.
+function(zorva_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(dir IN LISTS ARG_SOURCE_DIRS)
+        file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${more})
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    if(ZORVA3D_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    endif()
+
+    if(ZORVA3D_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        if(test_sources)
+            add_executable(${name}_tests ${test_sources})
+            target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}
+                GTest::gtest GTest::gtest_main GTest::gmock)
+            target_compile_definitions(${name}_tests PRIVATE
+                ZORVA3D_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+            gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        endif()
+    endif()
+endfunction()
