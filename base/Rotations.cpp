@@ -115,11 +115,12 @@ Quaternion EulerToQuaternion(const Trivex& euler)
 
 Trivex MatrixToEuler(const RotationMatrix& m)
 {
-    const double m00 = m[0], m11 = m[4], m21 = m[7], m22 = m[8];
+    const double m00 = m[0], m01 = m[1], m10 = m[3], m11 = m[4], m20 = m[6], m21 = m[7], m22 = m[8];
+    const bool gimbalLock = std::fabs(m21) >= 1.0 - kGimbalLockTolerance;
     double alpha[2];
     double beta[4];
     double gamma[4] = {0.0, 0.0, 0.0, 0.0};
-    if (std::fabs(m21) >= 1.0 - kGimbalLockTolerance) {
+    if (gimbalLock) {
         // Gimbal lock: only the sum (or difference) of the z and y angles is fixed,
         // so the y angle is taken as 0.
         alpha[0] = alpha[1] = m21 > 0.0 ? kHalfPi : -kHalfPi;
@@ -141,6 +142,13 @@ Trivex MatrixToEuler(const RotationMatrix& m)
             for (double c : gamma)
                 if (EulerMatches(m, a, b, c))
                     return {b * 180.0 / kPi, a * 180.0 / kPi, c * 180.0 / kPi};
+    // Close to gimbal lock the cosine quotients above lose too many digits to pass;
+    // the arc tangents of the matrix entries keep them.
+    const double a = alpha[0];
+    const double b = gimbalLock ? std::atan2(m10, m00) : std::atan2(-m01, m11);
+    const double c = gimbalLock ? 0.0 : std::atan2(-m20, m22);
+    if (EulerMatches(m, a, b, c))
+        return {b * 180.0 / kPi, a * 180.0 / kPi, c * 180.0 / kPi};
     return {};
 }
 
