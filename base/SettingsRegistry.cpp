@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -157,10 +158,15 @@ String SettingsRegistry::QuoteValue(const char* value)
 
 bool SettingsRegistry::Parse(const char* path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return false;
     file.close();
 
     String current;
