@@ -7,7 +7,7 @@ namespace ZTools::Ascii85 {
 
 namespace {
 
-void AppendWord(std::string& text, uint32_t word)
+void AppendAscii85Word(std::string& text, uint32_t word)
 {
     if (word == 0) {
         text += 'z';
@@ -21,11 +21,11 @@ void AppendWord(std::string& text, uint32_t word)
     text.append(digits, 5);
 }
 
-void AppendDouble(std::string& text, double value)
+void AppendAscii85Double(std::string& text, double value)
 {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
-    AppendWord(text, static_cast<uint32_t>(bits));
-    AppendWord(text, static_cast<uint32_t>(bits >> 32));
+    AppendAscii85Word(text, static_cast<uint32_t>(bits));
+    AppendAscii85Word(text, static_cast<uint32_t>(bits >> 32));
 }
 
 } // namespace
@@ -33,23 +33,23 @@ void AppendDouble(std::string& text, double value)
 String EncodeWord(uint32_t word)
 {
     std::string text;
-    AppendWord(text, word);
+    AppendAscii85Word(text, word);
     return String(text.c_str());
 }
 
 String EncodeDouble(double value)
 {
     std::string text;
-    AppendDouble(text, value);
+    AppendAscii85Double(text, value);
     return String(text.c_str());
 }
 
 String EncodeTrivex(const Trivex& point)
 {
     std::string text;
-    AppendDouble(text, point.x);
-    AppendDouble(text, point.y);
-    AppendDouble(text, point.z);
+    AppendAscii85Double(text, point.x);
+    AppendAscii85Double(text, point.y);
+    AppendAscii85Double(text, point.z);
     return String(text.c_str());
 }
 
@@ -57,7 +57,7 @@ String EncodeInts(int count, const int* values)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        AppendWord(text, static_cast<uint32_t>(values[i]));
+        AppendAscii85Word(text, static_cast<uint32_t>(values[i]));
     return String(text.c_str());
 }
 
@@ -65,7 +65,7 @@ String EncodeDoubles(int count, const double* values)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        AppendDouble(text, values[i]);
+        AppendAscii85Double(text, values[i]);
     return String(text.c_str());
 }
 
@@ -73,9 +73,9 @@ String EncodeTrivexList(int count, const Trivex* points)
 {
     std::string text;
     for (int i = 0; i < count; ++i) {
-        AppendDouble(text, points[i].x);
-        AppendDouble(text, points[i].y);
-        AppendDouble(text, points[i].z);
+        AppendAscii85Double(text, points[i].x);
+        AppendAscii85Double(text, points[i].y);
+        AppendAscii85Double(text, points[i].z);
     }
     return String(text.c_str());
 }

@@ -7,12 +7,12 @@ namespace ZTools {
 
 namespace {
 
-bool FirstFieldIs(FileIterator& input, const char* keyword)
+bool IsModelFileKeyword(FileIterator& input, const char* keyword)
 {
     return input.Peek() > 0 && std::strcmp(input.Field(0), keyword) == 0;
 }
 
-String AllFieldsJoined(FileIterator& input)
+String ModelFileLineJoined(FileIterator& input)
 {
     String joined;
     for (int i = 0; i < input.Peek(); ++i) {
@@ -28,11 +28,11 @@ String AllFieldsJoined(FileIterator& input)
 void ReadModelFileNames(FileIterator& input, String& meshFile, String& resultsFile, String& globalFile)
 {
     for (; input.More(); input.Next()) {
-        if (FirstFieldIs(input, "MESH_FILE:")) {
+        if (IsModelFileKeyword(input, "MESH_FILE:")) {
             meshFile = input.RestOfLine();
-        } else if (FirstFieldIs(input, "RSLT_FILE:")) {
+        } else if (IsModelFileKeyword(input, "RSLT_FILE:")) {
             resultsFile = input.Peek() < 2 ? String() : input.RestOfLine();
-        } else if (FirstFieldIs(input, "GLOBAL_FILE:")) {
+        } else if (IsModelFileKeyword(input, "GLOBAL_FILE:")) {
             globalFile = input.RestOfLine();
             if (std::strlen(meshFile) > 0 && std::strlen(resultsFile) > 0)
                 return;
@@ -46,7 +46,7 @@ void ReadExtraModelFiles(FileIterator& input, List<FileName>& files)
 {
     files.Clear();
     for (; input.More(); input.Next()) {
-        if (!FirstFieldIs(input, "EXTRA_MODEL_FILES:"))
+        if (!IsModelFileKeyword(input, "EXTRA_MODEL_FILES:"))
             continue;
         files.Clear();
         const int count = input.Peek() > 1 ? std::atoi(input.Field(1)) : 0;
@@ -55,7 +55,7 @@ void ReadExtraModelFiles(FileIterator& input, List<FileName>& files)
             if (!input.More())
                 break;
             if (input.Peek() > 0)
-                files.Append(FileName(AllFieldsJoined(input)));
+                files.Append(FileName(ModelFileLineJoined(input)));
         }
     }
 }

@@ -19,7 +19,7 @@ struct SignificantDigits {
 };
 
 // Decimal digits of a whole, non-negative double.
-std::string WholeNumberDigits(double value)
+std::string WholeNumberDigitText(double value)
 {
     char text[400];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -73,13 +73,13 @@ SignificantDigits RoundSignificant(double magnitude, int digits)
         ++exponent;
         whole = std::floor(whole / 10.0);
     }
-    rounded.digits = WholeNumberDigits(whole);
+    rounded.digits = WholeNumberDigitText(whole);
     rounded.digits.resize(static_cast<std::size_t>(digits), '0');
     rounded.exponent = exponent;
     return rounded;
 }
 
-int DigitCount(int value)
+int ExponentDigitCount(int value)
 {
     int count = 1;
     for (long long rest = std::llabs(value); rest >= 10; rest /= 10)
@@ -87,13 +87,13 @@ int DigitCount(int value)
     return count;
 }
 
-String NonFiniteText(double x)
+String NonFiniteNumberText(double x)
 {
     return String(std::isnan(x) ? "NaN" : "Inf");
 }
 
 // What a text too long for its field becomes.
-String Hashes(int width)
+String OverflowHashes(int width)
 {
     return String(std::string(static_cast<std::size_t>(std::max(width, 0)), '#').c_str());
 }
@@ -103,15 +103,15 @@ String Hashes(int width)
 String FormatFixed(double x, int decimals, int width)
 {
     if (!std::isfinite(x))
-        return NonFiniteText(x);
+        return NonFiniteNumberText(x);
     decimals = std::max(decimals, 0);
     const double scaled = std::fabs(x) * std::pow(10.0, decimals);
     if (!std::isfinite(scaled))
-        return Hashes(width);
+        return OverflowHashes(width);
     double whole = std::floor(scaled);
     if (scaled - whole >= 0.5)
         whole += 1.0;
-    const std::string digits = whole == 0.0 ? std::string("0") : WholeNumberDigits(whole);
+    const std::string digits = whole == 0.0 ? std::string("0") : WholeNumberDigitText(whole);
     const int integerDigits = static_cast<int>(digits.size()) - decimals;
 
     std::string text = x < 0.0 ? "-" : "";
@@ -128,22 +128,22 @@ String FormatFixed(double x, int decimals, int width)
         text += digits;
     }
     if (static_cast<int>(text.size()) > width)
-        return Hashes(width);
+        return OverflowHashes(width);
     return String(text.c_str());
 }
 
 String FormatExponent(double x, int decimals, int minExpDigits, int width)
 {
     if (!std::isfinite(x))
-        return NonFiniteText(x);
+        return NonFiniteNumberText(x);
     decimals = std::clamp(decimals, 0, 16);
     const SignificantDigits rounded = RoundSignificant(std::fabs(x), decimals + 1);
     // At least one exponent digit, so that zero still reads "e+0".
     const int exponentDigits =
-        std::max({rounded.exponent == 0 ? minExpDigits : std::max(DigitCount(rounded.exponent), minExpDigits), 1});
+        std::max({rounded.exponent == 0 ? minExpDigits : std::max(ExponentDigitCount(rounded.exponent), minExpDigits), 1});
     const int length = decimals + exponentDigits + 4 + (x < 0.0 ? 1 : 0);
     if (length > width)
-        return Hashes(width);
+        return OverflowHashes(width);
 
     std::string text = x < 0.0 ? "-" : "";
     text += rounded.digits[0];
@@ -191,7 +191,7 @@ NumberFormat NumberFormat::ForValue(double x, int sigDigits, int width)
     format.fixed = false;
     format.intDigits = 1;
     format.decimals = digits - 1;
-    format.expDigits = DigitCount(exponent);
+    format.expDigits = ExponentDigitCount(exponent);
     format.sigDigits = sigDigits;
     return format;
 }

@@ -20,17 +20,17 @@ namespace {
 
 const char* const kRuntimeSection = "runtime_only";
 
-bool IsPrintable(char c)
+bool IsSettingsPrintable(char c)
 {
     return c >= 0x20 && c <= 0x7e;
 }
 
-bool IsOctalDigit(char c)
+bool IsOctalEscapeDigit(char c)
 {
     return c >= '0' && c <= '7';
 }
 
-int HexDigitValue(char c)
+int HexEscapeValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -108,16 +108,16 @@ String SettingsRegistry::UnquoteValue(const char* raw)
         if (const char* letter = std::strchr(kControlEscapes, *p)) {
             value += static_cast<char>(7 + (letter - kControlEscapes));
             ++p;
-        } else if (IsOctalDigit(*p)) {
+        } else if (IsOctalEscapeDigit(*p)) {
             int byte = 0;
-            for (int digits = 0; digits < 3 && IsOctalDigit(*p); ++digits)
+            for (int digits = 0; digits < 3 && IsOctalEscapeDigit(*p); ++digits)
                 byte = byte * 8 + (*p++ - '0');
             value += static_cast<char>(byte & 0xff);
-        } else if (*p == 'x' && HexDigitValue(p[1]) >= 0) {
+        } else if (*p == 'x' && HexEscapeValue(p[1]) >= 0) {
             ++p;
             int byte = 0;
-            for (int digits = 0; digits < 2 && HexDigitValue(*p) >= 0; ++digits)
-                byte = byte * 16 + HexDigitValue(*p++);
+            for (int digits = 0; digits < 2 && HexEscapeValue(*p) >= 0; ++digits)
+                byte = byte * 16 + HexEscapeValue(*p++);
             value += static_cast<char>(byte);
         } else {
             value += *p++; // quotes, a backslash, a lone "x" and any other character stand for themselves
@@ -131,7 +131,7 @@ String SettingsRegistry::QuoteValue(const char* value)
     std::size_t length = std::strlen(value);
     bool needsQuotes = length > 0 && (value[0] == ' ' || value[length - 1] == ' ');
     for (const char* p = value; *p != '\0' && !needsQuotes; ++p)
-        needsQuotes = !IsPrintable(*p) || *p == '"' || *p == '\'' || *p == '\\';
+        needsQuotes = !IsSettingsPrintable(*p) || *p == '"' || *p == '\'' || *p == '\\';
     if (!needsQuotes)
         return String(value);
     std::string quoted = "\"";
@@ -143,7 +143,7 @@ String SettingsRegistry::QuoteValue(const char* value)
         } else if (*p == '"' || *p == '\'' || *p == '\\') {
             quoted += '\\';
             quoted += *p;
-        } else if (!IsPrintable(*p)) {
+        } else if (!IsSettingsPrintable(*p)) {
             static const char kHex[] = "0123456789ABCDEF";
             quoted += "\\x";
             quoted += kHex[byte >> 4];
@@ -195,7 +195,7 @@ bool SettingsRegistry::Parse(const char* path)
         if (line[at] == '[') {
             std::size_t nameStart = at + 1;
             std::size_t close = nameStart;
-            while (close < line.size() && IsPrintable(line[close]) && line[close] != ']')
+            while (close < line.size() && IsSettingsPrintable(line[close]) && line[close] != ']')
                 ++close;
             if (close >= line.size() || line[close] != ']') {
                 reject(lineNumber, "illegal section name.");
@@ -215,14 +215,14 @@ bool SettingsRegistry::Parse(const char* path)
         }
         // The key is the first character and everything after it up to '='.
         std::size_t equals = at + 1;
-        while (equals < line.size() && IsPrintable(line[equals]) && line[equals] != '=')
+        while (equals < line.size() && IsSettingsPrintable(line[equals]) && line[equals] != '=')
             ++equals;
         if (equals >= line.size() || line[equals] != '=') {
             reject(lineNumber, "expected '=' to follow key.");
             continue;
         }
         std::size_t valueEnd = equals + 1;
-        while (valueEnd < line.size() && IsPrintable(line[valueEnd]))
+        while (valueEnd < line.size() && IsSettingsPrintable(line[valueEnd]))
             ++valueEnd;
         String key(line.substr(at, equals - at).c_str());
         String raw(line.substr(equals + 1, valueEnd - equals - 1).c_str());

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kCatalogMagic = 0x950412de;
 constexpr std::size_t kCatalogHeaderSize = 28;
 
-uint32_t LittleEndianWord(const std::vector<char>& bytes, std::size_t at)
+uint32_t CatalogWord(const std::vector<char>& bytes, std::size_t at)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
@@ -77,13 +77,13 @@ bool TextCatalog::Load(const char* name)
     };
     if (readFailed || bytes.size() < 8)
         return readError();
-    if (LittleEndianWord(bytes, 0) != kCatalogMagic) {
+    if (CatalogWord(bytes, 0) != kCatalogMagic) {
         std::fprintf(stderr, "%s does not appear to be a translation file\n", static_cast<const char*>(path));
         return false;
     }
     if (bytes.size() < kCatalogHeaderSize)
         return readError();
-    const uint64_t count = LittleEndianWord(bytes, 8);
+    const uint64_t count = CatalogWord(bytes, 8);
     const uint64_t size = bytes.size();
     if (kCatalogHeaderSize + 16 * count > size)
         return readError();
@@ -92,8 +92,8 @@ bool TextCatalog::Load(const char* name)
     const std::size_t sources = kCatalogHeaderSize;
     const std::size_t translations = kCatalogHeaderSize + 8 * static_cast<std::size_t>(count);
     auto entryText = [&](std::size_t table, uint64_t index, String& text) {
-        uint64_t length = LittleEndianWord(bytes, table + 8 * index);
-        uint64_t offset = LittleEndianWord(bytes, table + 8 * index + 4);
+        uint64_t length = CatalogWord(bytes, table + 8 * index);
+        uint64_t offset = CatalogWord(bytes, table + 8 * index + 4);
         if (offset + length + 1 > size)
             return false;
         // Up to the first NUL, so only the first form of a plural entry counts.
