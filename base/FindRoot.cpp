@@ -8,12 +8,12 @@ namespace ZTools {
 
 namespace {
 
-constexpr int kMaxIterations = 20;
+constexpr int kBrentIterations = 20;
 constexpr double kRootEpsilon = 4.4408920985e-16;
 constexpr double kGoldenSection = 0.381966;
 constexpr double kMinimumEpsilon = 1e-10;
 
-bool SameSign(double fa, double fb)
+bool RootSameSign(double fa, double fb)
 {
     return (fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0);
 }
@@ -25,7 +25,7 @@ double FindRoot::Solve(double a, double b, double tol)
     const double fb = Function(b);
     const double fa = Function(a);
     // Without a sign change there is no bracketed zero; the iteration would wander.
-    if (SameSign(fa, fb))
+    if (RootSameSign(fa, fb))
         return NotFound;
 
     double lo = a, fLo = fa, hi = b, fHi = fb;
@@ -45,7 +45,7 @@ double FindRoot::Solve(double a, double b, double tol)
 
     double cc = bb, fcc = fbb;
     double d = 0.0, e = 0.0, tol1 = 0.0, xm = 0.0;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+    for (int iteration = 0; iteration < kBrentIterations; ++iteration) {
         if (fbb * fcc > 0.0) {
             cc = aa;
             fcc = faa;
@@ -106,7 +106,7 @@ double FindMinimum::Minimize(double ax, double bx, double cx, double tol)
     double x = bx, w = bx, v = bx;
     double fx = Function(bx), fw = fx, fv = fx;
     double d = 0.0, e = 0.0;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+    for (int iteration = 0; iteration < kBrentIterations; ++iteration) {
         const double xm = 0.5 * (a + b);
         const double tol1 = tol * std::fabs(x) + kMinimumEpsilon;
         const double tol2 = 2.0 * tol1;

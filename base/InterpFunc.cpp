@@ -34,7 +34,7 @@ bool BracketSearch(int n, double target, ValueAt value, int& lo, int& hi)
 }
 
 /// Writes a number in the shortest text that reads back exactly, independent of locale.
-void WriteNumber(std::ostream& out, double value)
+void WriteTableNumber(std::ostream& out, double value)
 {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
@@ -42,7 +42,7 @@ void WriteNumber(std::ostream& out, double value)
 }
 
 /// Reads a log flag: any non-zero value becomes 1.
-bool ReadFlag(std::istream& in, int& flag)
+bool ReadTableFlag(std::istream& in, int& flag)
 {
     int value = 0;
     if (!(in >> value))
@@ -52,7 +52,7 @@ bool ReadFlag(std::istream& in, int& flag)
 }
 
 /// Reads a count that must not be negative.
-bool ReadCount(std::istream& in, int& count)
+bool ReadTableCount(std::istream& in, int& count)
 {
     if (!(in >> count) || count < 0) {
         in.setstate(std::ios::failbit);
@@ -225,9 +225,9 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc& table)
 {
     out << table.logX << ' ' << table.logY << ' ' << table.points.Count() << '\n';
     for (const UPair<double>& point : table.points) {
-        WriteNumber(out, point.first);
+        WriteTableNumber(out, point.first);
         out << ' ';
-        WriteNumber(out, point.second);
+        WriteTableNumber(out, point.second);
         out << '\n';
     }
     return out;
@@ -236,7 +236,7 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc& table)
 std::istream& operator>>(std::istream& in, InterpFunc& table)
 {
     int logX = 0, logY = 0, count = 0;
-    if (!ReadFlag(in, logX) || !ReadFlag(in, logY) || !ReadCount(in, count))
+    if (!ReadTableFlag(in, logX) || !ReadTableFlag(in, logY) || !ReadTableCount(in, count))
         return in;
     table.logX = logX;
     table.logY = logY;
@@ -363,7 +363,7 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc2D& table)
 {
     out << table.logX << ' ' << table.logY << ' ' << table.thirdFlag << ' ' << table.curves.Count() << '\n';
     for (int i = 0; i < table.curves.Count(); ++i) {
-        WriteNumber(out, table.zValues[i]);
+        WriteTableNumber(out, table.zValues[i]);
         out << '\n' << table.curves[i];
     }
     return out;
@@ -372,7 +372,7 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc2D& table)
 std::istream& operator>>(std::istream& in, InterpFunc2D& table)
 {
     int logX = 0, logY = 0, third = 0, count = 0;
-    if (!ReadFlag(in, logX) || !ReadFlag(in, logY) || !ReadFlag(in, third) || !ReadCount(in, count))
+    if (!ReadTableFlag(in, logX) || !ReadTableFlag(in, logY) || !ReadTableFlag(in, third) || !ReadTableCount(in, count))
         return in;
     table.logX = logX;
     table.logY = logY;

@@ -20,7 +20,7 @@ bool LuSingular()
     return false;
 }
 
-size_t CheckedSize(int count)
+size_t LuSize(int count)
 {
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
@@ -29,9 +29,9 @@ size_t CheckedSize(int count)
 
 LuSystem::LuSystem(int order)
     : n(order > 0 ? order : 0),
-      rows(CheckedSize(order), std::vector<double>(CheckedSize(order), 0.0)),
-      rhs(CheckedSize(order), 0.0),
-      pivots(CheckedSize(order), 0)
+      rows(LuSize(order), std::vector<double>(LuSize(order), 0.0)),
+      rhs(LuSize(order), 0.0),
+      pivots(LuSize(order), 0)
 {
 }
 
@@ -142,7 +142,7 @@ void LuSystem::Print(std::ostream& out) const
 DenseMatrix::DenseMatrix(int rows, int cols)
     : rowCount(rows > 0 ? rows : 0),
       colCount(cols > 0 ? cols : 0),
-      data(CheckedSize(rows), std::vector<double>(CheckedSize(cols), 0.0))
+      data(LuSize(rows), std::vector<double>(LuSize(cols), 0.0))
 {
 }
 

@@ -13,41 +13,41 @@ namespace ZTools {
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kModelInfinity = std::numeric_limits<double>::infinity();
 
 /// a · term, except that an infinite term stays +infinity rather than becoming a NaN
 /// for a = 0.
-double Scaled(double a, double term)
+double ScaledTerm(double a, double term)
 {
-    return term == kInfinity ? kInfinity : a * term;
+    return term == kModelInfinity ? kModelInfinity : a * term;
 }
 
 } // namespace
 
 double ModelCurveFit::PowerLaw(double at, const double* p)
 {
-    return Scaled(p[0], std::pow(at, p[1]));
+    return ScaledTerm(p[0], std::pow(at, p[1]));
 }
 
 double ModelCurveFit::PowerLawPlusConstant(double at, const double* p)
 {
     const double term = std::pow(at, p[1]);
-    return term == kInfinity ? kInfinity : p[0] * term + p[2];
+    return term == kModelInfinity ? kModelInfinity : p[0] * term + p[2];
 }
 
 double ModelCurveFit::PowerLaw2(double at, const double* p)
 {
     const double first = std::pow(at, p[1]);
     const double second = std::pow(at, p[3]);
-    if (first == kInfinity || second == kInfinity)
-        return kInfinity;
+    if (first == kModelInfinity || second == kModelInfinity)
+        return kModelInfinity;
     return p[0] * first + p[2] * second;
 }
 
 double ModelCurveFit::ExponentialPlusConstant(double at, const double* p)
 {
     const double term = std::exp(p[1] * at);
-    return term == kInfinity ? kInfinity : p[0] * term + p[2];
+    return term == kModelInfinity ? kModelInfinity : p[0] * term + p[2];
 }
 
 const List<ModelCurveFit::Model>& ModelCurveFit::Models()

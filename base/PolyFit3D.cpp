@@ -19,14 +19,14 @@ constexpr int kMaxExtendSteps = 1000;
 constexpr int kMaxCoarseSteps = 1000000;
 
 /// A step count from a real value: 0 for non-positive or non-finite values, else at most limit.
-int BoundedCount(double value, int limit)
+int BoundedStepCount(double value, int limit)
 {
     if (!std::isfinite(value) || value <= 0.0)
         return 0;
     return value >= limit ? limit : static_cast<int>(value);
 }
 
-List<Trivex> Slice(const List<Trivex>& list, int start, int end)
+List<Trivex> SliceOfPoints(const List<Trivex>& list, int start, int end)
 {
     List<Trivex> part;
     for (int i = start; i < end; ++i)
@@ -96,7 +96,7 @@ PolyFit3D::PolyFit3D(int maxOrder, const List<Trivex>& given, int trimStartIn, i
     }
     trimStart = s;
     trimEnd = e;
-    points = Slice(given, s, n - e);
+    points = SliceOfPoints(given, s, n - e);
     // Uniform parameters divide by the given count less one.
     if (n < 2)
         return;
@@ -291,7 +291,7 @@ List<Trivex> PolyFit3D::Resample(double t0, double t1, double spacingFactor) con
         result.Append(Evaluate(t0));
         return result;
     }
-    const int steps = std::max(1, BoundedCount((points.Count() + trimStart + trimEnd) / spacingFactor, kMaxCoarseSteps));
+    const int steps = std::max(1, BoundedStepCount((points.Count() + trimStart + trimEnd) / spacingFactor, kMaxCoarseSteps));
     const double coarseStep = (t1 - t0) / steps;
     List<Trivex> coarse;
     double coarseT = t0;
@@ -338,8 +338,8 @@ void PolyFit3D::Extend(List<Trivex>& given, double startPercent, double endPerce
     const int p = order;
     List<Trivex> working = given;
     PolyFit3D workingFit = *this;
-    const int startSteps = BoundedCount(std::ceil(startPercent), kMaxExtendSteps);
-    const int endSteps = BoundedCount(std::ceil(endPercent), kMaxExtendSteps);
+    const int startSteps = BoundedStepCount(std::ceil(startPercent), kMaxExtendSteps);
+    const int endSteps = BoundedStepCount(std::ceil(endPercent), kMaxExtendSteps);
     for (int i = 0; i < startSteps; ++i) {
         working[0] = workingFit.Evaluate(-0.01);
         workingFit = PolyFit3D(p, working, 0, 0, false);

@@ -9,7 +9,7 @@ namespace ZTools {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
+constexpr double kRotationPi = 3.14159265359;
 constexpr double kHalfPi = 1.570796326795;
 constexpr double kDegree = 0.0174532925199433;
 // Rounding of a computed matrix moves |m21| slightly off 1 in gimbal lock; within this
@@ -128,7 +128,7 @@ Trivex MatrixToEuler(const RotationMatrix& m)
         beta[0] = b; beta[1] = -b; beta[2] = b; beta[3] = -b;
     } else {
         alpha[0] = std::asin(std::clamp(m21, -1.0, 1.0));
-        alpha[1] = (alpha[0] > 0.0 ? kPi : -kPi) - alpha[0];
+        alpha[1] = (alpha[0] > 0.0 ? kRotationPi : -kRotationPi) - alpha[0];
         for (int i = 0; i < 2; ++i) {
             const double cosAlpha = std::cos(alpha[i]);
             const double b = ClampedAcos(m11 / cosAlpha);
@@ -141,14 +141,14 @@ Trivex MatrixToEuler(const RotationMatrix& m)
         for (double a : alpha)
             for (double c : gamma)
                 if (EulerMatches(m, a, b, c))
-                    return {b * 180.0 / kPi, a * 180.0 / kPi, c * 180.0 / kPi};
+                    return {b * 180.0 / kRotationPi, a * 180.0 / kRotationPi, c * 180.0 / kRotationPi};
     // Close to gimbal lock the cosine quotients above lose too many digits to pass;
     // the arc tangents of the matrix entries keep them.
     const double a = alpha[0];
     const double b = gimbalLock ? std::atan2(m10, m00) : std::atan2(-m01, m11);
     const double c = gimbalLock ? 0.0 : std::atan2(-m20, m22);
     if (EulerMatches(m, a, b, c))
-        return {b * 180.0 / kPi, a * 180.0 / kPi, c * 180.0 / kPi};
+        return {b * 180.0 / kRotationPi, a * 180.0 / kRotationPi, c * 180.0 / kRotationPi};
     return {};
 }
 

@@ -13,7 +13,7 @@ namespace ZTools {
 
 namespace {
 
-bool Overflows(double sum)
+bool XYSumOverflows(double sum)
 {
     return !(std::fabs(sum) < DBL_MAX);
 }
@@ -103,23 +103,23 @@ void XYPolyFit::Fit()
                 s[l][k] += std::pow(xs, l + k);
         }
     }
-    if (Overflows(t))
+    if (XYSumOverflows(t))
         return;
     for (int l = 1; l <= p; ++l) {
-        if (Overflows(e[l]) || Overflows(r[l]))
+        if (XYSumOverflows(e[l]) || XYSumOverflows(r[l]))
             return;
         for (int k = 1; k <= p; ++k)
-            if (Overflows(s[l][k]))
+            if (XYSumOverflows(s[l][k]))
                 return;
     }
     for (int l = 1; l <= p; ++l) {
         for (int k = 1; k <= p; ++k) {
             s[l][k] -= e[k] * e[l] / m;
-            if (Overflows(s[l][k]))
+            if (XYSumOverflows(s[l][k]))
                 return;
         }
         r[l] -= t * e[l] / m;
-        if (Overflows(r[l]))
+        if (XYSumOverflows(r[l]))
             return;
     }
 
@@ -157,7 +157,7 @@ void XYPolyFit::Fit()
         double sum = r[i];
         for (int l = 1; l <= p; ++l)
             sum -= s[i][l] * a[l];
-        if (Overflows(sum))
+        if (XYSumOverflows(sum))
             return;
         a[i] = sum;
     }
