@@ -28,12 +28,6 @@ inline DoubleDouble Dot(const DDTrivex& a, const DDTrivex& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-/// The double nearest to a double-double point (high plus low part per coordinate).
-inline Trivex ToTrivex(const DDTrivex& v)
-{
-    return Trivex(v.x.ToDouble(), v.y.ToDouble(), v.z.ToDouble());
-}
-
 /// Sum of weight[k]·points[k], accumulated from zero in index order.
 template <class Vec, class Real, std::size_t N>
 Vec WeightedSum(const Vec (&points)[N], const Real (&weights)[N])

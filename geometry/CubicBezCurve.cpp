@@ -32,7 +32,7 @@ public:
             t = current;
             point = CurvePoint(controlPoints, current);
             DoubleDouble delta = CurveFootStep(controlPoints, x, current, point);
-            if (MagnitudeAtMost(delta, kDoubleDoubleStep))
+            if (delta.MagnitudeAtMost(kDoubleDoubleStep))
                 return true;
             current += -delta;
         }
@@ -49,7 +49,7 @@ public:
             curvePoint = newton.curvePoint;
             const DoubleDouble& ds = newton.ds;
             const DoubleDouble& dt = newton.dt;
-            if (MagnitudeAtMost(ds, kDoubleDoubleStep) && MagnitudeAtMost(dt, kDoubleDoubleStep))
+            if (ds.MagnitudeAtMost(kDoubleDoubleStep) && dt.MagnitudeAtMost(kDoubleDoubleStep))
                 return true;
             s += -ds;
             t += -dt;
@@ -110,7 +110,7 @@ bool CubicBezCurve::ClosestPoint(const Trivex& x, double& t, Trivex& point) cons
     DDTrivex ddPoint;
     bool converged = DDCubicBezCurve(*this).ClosestPoint(DDTrivex(x), ddT, ddPoint);
     t = ddT.ToDouble();
-    point = ToTrivex(ddPoint);
+    point = ddPoint.ToTrivex();
     return converged;
 }
 
@@ -165,8 +165,8 @@ bool CubicBezCurve::ClosestToSegment(const Trivex& a, const Trivex& b, Trivex& s
     DoubleDouble ddT(t);
     bool found = DDCubicBezCurve(*this).ClosestToSegment(
         DDTrivex(a), DDTrivex(b), ddSegmentPoint, ddCurvePoint, ddS, ddT);
-    segmentPoint = ToTrivex(ddSegmentPoint);
-    curvePoint = ToTrivex(ddCurvePoint);
+    segmentPoint = ddSegmentPoint.ToTrivex();
+    curvePoint = ddCurvePoint.ToTrivex();
     s = ddS.ToDouble();
     t = ddT.ToDouble();
     return found;

@@ -128,11 +128,11 @@ public:
                 return false;
             DoubleDouble du = newton.StepU();
             DoubleDouble dv = newton.StepV();
-            if (MagnitudeAtMost(du, kPatchDoubleDoubleStep)
-                && MagnitudeAtMost(dv, kPatchDoubleDoubleStep))
+            if (du.MagnitudeAtMost(kPatchDoubleDoubleStep)
+                && dv.MagnitudeAtMost(kPatchDoubleDoubleStep))
                 return true;
             DoubleDouble length = Sqrt(du * du + dv * dv);
-            if (!MagnitudeAtMost(length, 0.25)) {
+            if (!length.MagnitudeAtMost(0.25)) {
                 DoubleDouble scale = 0.25 / length;
                 du *= scale;
                 dv *= scale;
@@ -146,8 +146,8 @@ public:
         PatchFirstDerivatives(controlPoints, u, v, su, sv);
         DDTrivex normal = Cross(su, sv);
         DoubleDouble root = Sqrt(Sqrt(Dot(normal, normal)));
-        return MagnitudeAtMost(gu / root, kPatchDoubleDoubleStep)
-               && MagnitudeAtMost(gv / root, kPatchDoubleDoubleStep);
+        return (gu / root).MagnitudeAtMost(kPatchDoubleDoubleStep)
+               && (gv / root).MagnitudeAtMost(kPatchDoubleDoubleStep);
     }
 
     DDTrivex controlPoints[10];
@@ -216,7 +216,7 @@ bool CubicBezSurf::RefinePoint(const Trivex& x, double& u, double& v, Trivex& fo
     bool converged = DDCubicBezSurf(*this).ClosestPoint(DDTrivex(x), ddU, ddV, ddFoot);
     u = ddU.ToDouble();
     v = ddV.ToDouble();
-    foot = ToTrivex(ddFoot);
+    foot = ddFoot.ToTrivex();
     return converged;
 }
 
