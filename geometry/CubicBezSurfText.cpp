@@ -29,6 +29,8 @@ std::string_view FormatGeneral(char (&buffer)[64], double value, int digits, int
 double ReadCoordinate(FileIterator& in, int field)
 {
     const char* text = in.Field(field);
+    if (*text == '+')
+        ++text;
     size_t length = std::strlen(text);
     double value = 0.0;
     auto [end, error] = std::from_chars(text, text + length, value);

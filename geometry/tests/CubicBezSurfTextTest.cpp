@@ -49,6 +49,7 @@ TEST(CubicBezSurfText, WriteThenReadIsExact)
     FileIterator iterator(in);
     CubicBezSurf read;
     ASSERT_TRUE(read.Read(iterator));
+    EXPECT_TRUE(read.samples == nullptr);
     for (int k = 0; k < 10; ++k)
         ExpectSame(read.controlPoints[k], patch.controlPoints[k]);
     EXPECT_EQ(read.flags, 0u); // flags are not part of the block
