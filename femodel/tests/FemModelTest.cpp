@@ -424,3 +424,48 @@ TEST(FemModel, RecordSizesStayCompact)
     EXPECT_LE(sizeof(FemModel::Node), 40u);
     EXPECT_LE(sizeof(FemModel::Elem), 72u);
 }
+
+TEST(FemModelRecords, CopyRules)
+{
+    FemModel::LoadStep withCase;
+    withCase.hasCaseData = true;
+    withCase.spcSetId = 4;
+    withCase.loadCombination.Append({2, 0.5});
+    withCase.bcIds.Append(1);
+    FemModel::LoadStep target;
+    target.spcSetId = 9;
+    target = withCase;
+    EXPECT_EQ(target.spcSetId, 4);
+    EXPECT_EQ(target.loadCombination.Count(), 1);
+    FemModel::LoadStep withoutCase;
+    withoutCase.spcSetId = 7;
+    target = withoutCase;
+    EXPECT_FALSE(target.hasCaseData);
+    EXPECT_EQ(target.spcSetId, 4); // case data is copied only from a step that has it
+    EXPECT_EQ(target.bcIds.Count(), 0);
+    target.bcIds.Append(3);
+    target.factors.Append(1.0);
+    target.ClearBoundConds();
+    EXPECT_EQ(target.bcIds.Count() + target.factors.Count(), 0);
+    EXPECT_EQ(target.spcSetId, 4);
+
+    FemModel::BoundCond condition;
+    EXPECT_EQ(condition.targetId, -1);
+    EXPECT_EQ(condition.setValueList, -1);
+    condition.valueTable = std::make_unique<InterpFunc>();
+    condition.valueTable->AddPoint(0.0, 1.0);
+    FemModel::BoundCond conditionCopy = condition;
+    condition.valueTable->AddPoint(1.0, 2.0);
+    EXPECT_EQ(conditionCopy.valueTable->Count(), 1);
+
+    FemModel::MatProps material;
+    EXPECT_EQ(material.expansionRefTemp, -1000.0);
+    material.anisotropicStiffness.Ensure()[3].AddPoint(20.0, 1e5);
+    material.extraTable.AddPoint(20.0, 1.0);
+    material.density.AddPoint(20.0, 7.8);
+    const FemModel::MatProps materialCopy = material;
+    material.anisotropicStiffness->at(3).AddPoint(30.0, 2e5);
+    EXPECT_EQ(materialCopy.anisotropicStiffness->at(3).Count(), 1);
+    EXPECT_EQ(materialCopy.density.Count(), 1);
+    EXPECT_EQ(materialCopy.extraTable.Count(), 0);
+}
