@@ -34,8 +34,10 @@ class BasicPointSearchTree : public SearchTreeDetail::IndexedSearchTree<Dim, Sea
 public:
     using typename SearchTreeDetail::IndexedSearchTree<Dim, Record>::TreeNode;
 
+    /// An empty tree.
+    BasicPointSearchTree() = default;
     /// A tree built balanced over the (point, id) pairs.
-    explicit BasicPointSearchTree(const List<Pair<Point, int>>& points = {}) {
+    explicit BasicPointSearchTree(const List<Pair<Point, int>>& points) {
         std::vector<Record> records;
         records.reserve(points.Count());
         for (const auto& entry : points) records.push_back({entry.first, entry.second});
