@@ -88,6 +88,9 @@ public:
     List<Triangle> Triangulate();
     /// All vertex ids in table order, the ones added by Triangulate included.
     List<int> VertexIds() const;
+    /// The first step of Triangulate with `insertInterior`: scatters interior vertices over
+    /// the region, spaced by the boundary edge lengths and kept off the boundary edges.
+    void AddInteriorPoints();
 
     /// Triangle quality: 1 for an equilateral counter-clockwise triangle, smaller for worse
     /// shapes, negative for clockwise ones, 0 for a triangle without extent.
@@ -128,7 +131,6 @@ private:
     void UpdateFront(int edge, int useV);
     void AddTriangle(int useA, int useB, int useC);
     void DumpState() const;
-    void AddInteriorPoints();
     void Smooth();
     const Vec2D& UsePosition(int use) const;
 

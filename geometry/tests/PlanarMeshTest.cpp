@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -214,7 +215,41 @@ TEST(PlanarMesh, InteriorPointsKeepTheirDistance)
 
 TEST(PlanarMesh, PlacedPointsAvoidEdgesAndHoles)
 {
-    // Without smoothing the placed points are where the placement put them.
+    struct Case {
+        const char* name;
+        double minDistRatio, sizeRatio;
+    };
+    const Case cases[] = {{"defaults", 0.2, 1.1}, {"coarse", 0.9, 1.8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanarMesh mesh;
+        mesh.minDistRatio = c.minDistRatio;
+        mesh.sizeRatio = c.sizeRatio;
+        AddLoop(mesh, 0, Square(0, 8, 32, true));   // edges of 0.25
+        AddLoop(mesh, 1000, Square(3, 5, 4, false)); // hole with edges of 0.5
+        mesh.AddInteriorPoints();
+        int added = 0;
+        for (const auto& entry : mesh.vertices) {
+            if (entry.key < 1016) // the loops' own vertices
+                continue;
+            ++added;
+            const Vec2D& p = entry.value.position;
+            EXPECT_FALSE(p.x > 3 && p.x < 5 && p.y > 3 && p.y < 5) << p.x << " " << p.y;
+            EXPECT_TRUE(p.x > 0 && p.x < 8 && p.y > 0 && p.y < 8) << p.x << " " << p.y;
+            for (const auto& edge : mesh.boundaryEdges) {
+                const Vec2D& a = mesh.vertices.Get(edge.first).position;
+                const Vec2D& b = mesh.vertices.Get(edge.second).position;
+                const double t = std::clamp((p - a).Dot(b - a) / (b - a).Dot(b - a), 0.0, 1.0);
+                // The placement checks the leaf centre; the jitter moves it by at most 1e-5 x 8.
+                EXPECT_GE(p.Distance(a + (b - a) * t), c.minDistRatio * a.Distance(b) - 1e-4);
+            }
+        }
+        EXPECT_GT(added, 50);
+    }
+}
+
+TEST(PlanarMesh, RingWithInteriorPoints)
+{
     PlanarMesh mesh;
     mesh.minDistRatio = 0.9;
     mesh.sizeRatio = 1.8;
