@@ -1,4 +1,5 @@
 #include "base/InterpFunc.h"
+#include "base/NumberText.h"
 
 #include "base/Assert.h"
 
@@ -31,14 +32,6 @@ bool BracketSearch(int n, double target, ValueAt value, int& lo, int& hi)
         }
     } while (hi != lo + 1 && hi != lo);
     return false;
-}
-
-/// Writes a number in the shortest text that reads back exactly, independent of locale.
-void WriteTableNumber(std::ostream& out, double value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.write(text, result.ptr - text);
 }
 
 /// Reads a log flag: any non-zero value becomes 1.
@@ -225,9 +218,9 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc& table)
 {
     out << table.logX << ' ' << table.logY << ' ' << table.points.Count() << '\n';
     for (const UPair<double>& point : table.points) {
-        WriteTableNumber(out, point.first);
+        WriteRoundTrip(out, point.first);
         out << ' ';
-        WriteTableNumber(out, point.second);
+        WriteRoundTrip(out, point.second);
         out << '\n';
     }
     return out;
@@ -363,7 +356,7 @@ std::ostream& operator<<(std::ostream& out, const InterpFunc2D& table)
 {
     out << table.logX << ' ' << table.logY << ' ' << table.thirdFlag << ' ' << table.curves.Count() << '\n';
     for (int i = 0; i < table.curves.Count(); ++i) {
-        WriteTableNumber(out, table.zValues[i]);
+        WriteRoundTrip(out, table.zValues[i]);
         out << '\n' << table.curves[i];
     }
     return out;
