@@ -1,11 +1,11 @@
 #include "femodel/NodalExtrapolation.h"
 
 #include "base/Assert.h"
+#include "base/LuSystem.h"
 #include "femodel/SerendipityBrick.h"
 #include "femodel/SurfElemClass.h"
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -98,41 +98,6 @@ int SpaceSerendipity(const Trivex& p, double* t)
     return 20;
 }
 
-// Solves the k×k system A·X = B for the k×m right-hand side B in place
-// (Gaussian elimination with partial pivoting); B receives X.
-void SolveNormalEquations(std::vector<double>& a, std::vector<double>& b, int k, int m)
-{
-    for (int col = 0; col < k; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < k; ++row) {
-            if (std::fabs(a[row * k + col]) > std::fabs(a[pivot * k + col]))
-                pivot = row;
-        }
-        ZASSERT(a[pivot * k + col] != 0.0);
-        if (pivot != col) {
-            for (int j = 0; j < k; ++j)
-                std::swap(a[col * k + j], a[pivot * k + j]);
-            for (int j = 0; j < m; ++j)
-                std::swap(b[col * m + j], b[pivot * m + j]);
-        }
-        for (int row = 0; row < k; ++row) {
-            if (row == col)
-                continue;
-            const double factor = a[row * k + col] / a[col * k + col];
-            if (factor == 0.0)
-                continue;
-            for (int j = col; j < k; ++j)
-                a[row * k + j] -= factor * a[col * k + j];
-            for (int j = 0; j < m; ++j)
-                b[row * m + j] -= factor * b[col * m + j];
-        }
-    }
-    for (int row = 0; row < k; ++row) {
-        for (int j = 0; j < m; ++j)
-            b[row * m + j] /= a[row * k + row];
-    }
-}
-
 // Row i of the table is φ(nodeᵢ)ᵀ (ΦᵀΦ)⁻¹ Φᵀ with Φ the basis at the points.
 ExtrapolationTable FitTable(const List<Trivex>& points, const List<Trivex>& nodes, Basis basis)
 {
@@ -146,25 +111,31 @@ ExtrapolationTable FitTable(const List<Trivex>& points, const List<Trivex>& node
         for (int t = 0; t < k; ++t)
             phi[j * k + t] = terms[t];
     }
-    std::vector<double> normal(static_cast<size_t>(k) * k, 0.0);
-    std::vector<double> solution(static_cast<size_t>(k) * m);
+    DenseMatrix normal(k, k);
     for (int r = 0; r < k; ++r) {
         for (int c = 0; c < k; ++c) {
             for (int j = 0; j < m; ++j)
-                normal[r * k + c] += phi[j * k + r] * phi[j * k + c];
+                normal[r][c] += phi[j * k + r] * phi[j * k + c];
         }
-        for (int j = 0; j < m; ++j)
-            solution[r * m + j] = phi[j * k + r];
     }
-    SolveNormalEquations(normal, solution, k, m);
+    List<int> pivots;
+    const bool regular = normal.Factor(pivots);
+    ZASSERT(regular);
+    static_cast<void>(regular);
 
+    // Column j of (ΦᵀΦ)⁻¹Φᵀ, evaluated at every node.
     ExtrapolationTable table(nodes.Count(), m);
-    for (int i = 0; i < nodes.Count(); ++i) {
-        basis(nodes[i], terms);
-        for (int j = 0; j < m; ++j) {
+    List<double> column, solution;
+    for (int j = 0; j < m; ++j) {
+        column.Clear();
+        for (int t = 0; t < k; ++t)
+            column.Append(phi[j * k + t]);
+        normal.Solve(pivots, column, solution);
+        for (int i = 0; i < nodes.Count(); ++i) {
+            basis(nodes[i], terms);
             double sum = 0.0;
             for (int t = 0; t < k; ++t)
-                sum += terms[t] * solution[t * m + j];
+                sum += terms[t] * solution[t];
             table.At(i, j) = sum;
         }
     }
