@@ -1,0 +1,428 @@
+#pragma once
+#include "base/Pair.h"
+#include "base/String.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace ZTools {
+
+// Key hashes. A key type supplies DictHash (found by argument-dependent lookup
+// for types of other namespaces) and operator==. The hashes are fixed: the
+// iteration order of every table, and so files written by walking one, follow them.
+
+/// An int hashes to itself.
+inline std::int32_t DictHash(std::int32_t key) { return key; }
+/// A 16-bit int hashes to itself, sign-extended.
+inline std::int32_t DictHash(std::int16_t key) { return key; }
+/// A double hashes to its integer part (truncated toward zero); values outside
+/// the int range and NaN give INT32_MIN.
+std::int32_t DictHash(double key);
+/// The absolute value of the ELF hash of the text's bytes (read as signed 8-bit).
+std::int32_t DictHash(const String& key);
+/// first + second.
+inline std::int32_t DictHash(const UPair<int>& key)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.first)
+                                     + static_cast<std::uint32_t>(key.second));
+}
+
+/// Throws LookupError for Dict::Get of an absent key.
+[[noreturn]] void ThrowDictKeyError();
+
+/// The hash table of the program: chained hashing into 4, 16, 64, ... buckets,
+/// entries in nodes allocated twenty at a time and recycled through a free
+/// list. Iteration goes bucket by bucket, each chain from its head; a new entry
+/// becomes the head of its chain.
+template <class K, class V>
+class Dict {
+    struct Node;
+
+public:
+    /// Empty table; with multiKey set, Set adds an entry even for a present key.
+    explicit Dict(bool multiKey = false);
+    /// An empty table, then CopyFrom.
+    Dict(const Dict& other);
+    /// Takes over the other's table; the other is left empty.
+    Dict(Dict&& other) noexcept;
+    /// Clear, then CopyFrom.
+    Dict& operator=(const Dict& other);
+    /// Clear, then takes over the other's table; the other is left empty.
+    Dict& operator=(Dict&& other) noexcept;
+    ~Dict();
+
+    /// Inserts or replaces. Returns false when a present key got the new value,
+    /// true when an entry was added (the table may grow).
+    bool Set(const K& key, const V& value) { return SetEntry(key, value); }
+    bool Set(K&& key, V&& value) { return SetEntry(std::move(key), std::move(value)); }
+    bool Set(const K& key, V&& value) { return SetEntry(key, std::move(value)); }
+    /// The value of the key (the newest entry of a repeated key), or null.
+    V* Find(const K& key);
+    const V* Find(const K& key) const;
+    /// Whether the key is present.
+    bool Contains(const K& key) const { return FindNode(key) != nullptr; }
+    /// The value of a key that must be present; throws LookupError otherwise.
+    V& Get(const K& key);
+    const V& Get(const K& key) const;
+    /// Removes the key's (newest) entry; nothing happens for an absent key.
+    void Remove(const K& key);
+    /// Releases all entries and returns to the fresh state (4 inline buckets,
+    /// multi-key flag off).
+    void Clear();
+    /// Copies the other's table so that it iterates in exactly the same order.
+    void CopyFrom(const Dict& other);
+    /// Number of entries.
+    int Count() const { return entryCount; }
+    /// Number of buckets: 4, 16, 64, ...
+    int BucketCount() const { return bucketCount; }
+    /// The bucket a key falls into at the present size.
+    int BucketOf(const K& key) const;
+
+    /// One entry as iteration hands it out.
+    template <class Value>
+    struct EntryRef {
+        const K& key;
+        Value& value;
+    };
+
+    template <class NodePointer, class Value>
+    class Iterator {
+    public:
+        Iterator(NodePointer const* buckets, int bucketCount, int bucket, NodePointer node)
+            : buckets(buckets), bucketCount(bucketCount), bucket(bucket), node(node)
+        {
+            SkipEmpty();
+        }
+        EntryRef<Value> operator*() const { return {node->key, node->value}; }
+        Iterator& operator++()
+        {
+            node = node->next;
+            SkipEmpty();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return node == other.node; }
+
+    private:
+        void SkipEmpty()
+        {
+            while (!node && ++bucket < bucketCount)
+                node = buckets[bucket];
+        }
+        NodePointer const* buckets;
+        int bucketCount;
+        int bucket;
+        NodePointer node;
+    };
+    using iterator = Iterator<Node*, V>;
+    using const_iterator = Iterator<const Node*, const V>;
+
+    iterator begin() { return iterator(buckets, bucketCount, 0, buckets[0]); }
+    iterator end() { return iterator(buckets, bucketCount, bucketCount, nullptr); }
+    const_iterator begin() const
+    {
+        return const_iterator(ConstBuckets(), bucketCount, 0, buckets[0]);
+    }
+    const_iterator end() const
+    {
+        return const_iterator(ConstBuckets(), bucketCount, bucketCount, nullptr);
+    }
+
+private:
+    struct Node {
+        K key{};
+        V value{};
+        Node* next = nullptr;
+    };
+    static constexpr int NodesPerBlock = 20;
+    struct Block {
+        Block* next = nullptr;
+        Node nodes[NodesPerBlock];
+    };
+    static constexpr int InlineBuckets = 4;
+
+    const Node* const* ConstBuckets() const { return buckets; }
+    int IndexOf(const K& key) const
+    {
+        const std::uint32_t product =
+            static_cast<std::uint32_t>(DictHash(key)) * 1103515245u;
+        return (static_cast<std::int32_t>(product) >> shift) & mask;
+    }
+    Node* FindNode(const K& key) const;
+    Node* TakeNode();
+    template <class Key, class Value>
+    bool SetEntry(Key&& key, Value&& value);
+    void Grow();
+    void ResetFresh();
+    void ReleaseStorage();
+    void TakeOver(Dict& other) noexcept;
+
+    bool multiKey;
+    Node** buckets;
+    Node* inlineBuckets[InlineBuckets];
+    int bucketCount;
+    int entryCount;
+    int growThreshold;
+    int shift;
+    int mask;
+    Node* freeNodes;
+    Block* blocks;
+};
+
+template <class K, class V>
+Dict<K, V>::Dict(bool multiKeyFlag)
+{
+    ResetFresh();
+    multiKey = multiKeyFlag;
+}
+
+template <class K, class V>
+Dict<K, V>::Dict(const Dict& other)
+{
+    ResetFresh();
+    CopyFrom(other);
+}
+
+template <class K, class V>
+Dict<K, V>::Dict(Dict&& other) noexcept
+{
+    ResetFresh();
+    TakeOver(other);
+}
+
+template <class K, class V>
+Dict<K, V>& Dict<K, V>::operator=(const Dict& other)
+{
+    if (this != &other) {
+        Clear();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+template <class K, class V>
+Dict<K, V>& Dict<K, V>::operator=(Dict&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        TakeOver(other);
+    }
+    return *this;
+}
+
+template <class K, class V>
+Dict<K, V>::~Dict()
+{
+    ReleaseStorage();
+}
+
+template <class K, class V>
+void Dict<K, V>::ResetFresh()
+{
+    multiKey = false;
+    buckets = inlineBuckets;
+    for (Node*& head : inlineBuckets)
+        head = nullptr;
+    bucketCount = InlineBuckets;
+    entryCount = 0;
+    growThreshold = 3 * InlineBuckets;
+    shift = 28;
+    mask = InlineBuckets - 1;
+    freeNodes = nullptr;
+    blocks = nullptr;
+}
+
+template <class K, class V>
+void Dict<K, V>::ReleaseStorage()
+{
+    while (blocks) {
+        Block* next = blocks->next;
+        delete blocks;
+        blocks = next;
+    }
+    if (buckets != inlineBuckets)
+        delete[] buckets;
+    buckets = inlineBuckets;
+}
+
+template <class K, class V>
+void Dict<K, V>::Clear()
+{
+    ReleaseStorage();
+    ResetFresh();
+}
+
+template <class K, class V>
+void Dict<K, V>::TakeOver(Dict& other) noexcept
+{
+    multiKey = other.multiKey;
+    if (other.buckets == other.inlineBuckets) {
+        for (int i = 0; i < InlineBuckets; ++i)
+            inlineBuckets[i] = other.inlineBuckets[i];
+        buckets = inlineBuckets;
+    } else {
+        buckets = other.buckets;
+    }
+    bucketCount = other.bucketCount;
+    entryCount = other.entryCount;
+    growThreshold = other.growThreshold;
+    shift = other.shift;
+    mask = other.mask;
+    freeNodes = other.freeNodes;
+    blocks = other.blocks;
+    other.ResetFresh();
+}
+
+template <class K, class V>
+void Dict<K, V>::CopyFrom(const Dict& other)
+{
+    if (this == &other)
+        return;
+    Clear();
+    if (other.buckets != other.inlineBuckets)
+        buckets = new Node*[other.bucketCount]();
+    multiKey = other.multiKey;
+    bucketCount = other.bucketCount;
+    growThreshold = other.growThreshold;
+    shift = other.shift;
+    mask = other.mask;
+    for (int i = 0; i < bucketCount; ++i) {
+        Node** tail = &buckets[i];
+        for (const Node* source = other.buckets[i]; source; source = source->next) {
+            Node* node = TakeNode();
+            node->key = source->key;
+            node->value = source->value;
+            node->next = nullptr;
+            *tail = node;
+            tail = &node->next;
+        }
+    }
+    entryCount = other.entryCount;
+}
+
+template <class K, class V>
+typename Dict<K, V>::Node* Dict<K, V>::FindNode(const K& key) const
+{
+    for (Node* node = buckets[IndexOf(key)]; node; node = node->next) {
+        if (node->key == key)
+            return node;
+    }
+    return nullptr;
+}
+
+template <class K, class V>
+V* Dict<K, V>::Find(const K& key)
+{
+    Node* node = FindNode(key);
+    return node ? &node->value : nullptr;
+}
+
+template <class K, class V>
+const V* Dict<K, V>::Find(const K& key) const
+{
+    const Node* node = FindNode(key);
+    return node ? &node->value : nullptr;
+}
+
+template <class K, class V>
+V& Dict<K, V>::Get(const K& key)
+{
+    Node* node = FindNode(key);
+    if (!node) [[unlikely]]
+        ThrowDictKeyError();
+    return node->value;
+}
+
+template <class K, class V>
+const V& Dict<K, V>::Get(const K& key) const
+{
+    const Node* node = FindNode(key);
+    if (!node) [[unlikely]]
+        ThrowDictKeyError();
+    return node->value;
+}
+
+template <class K, class V>
+int Dict<K, V>::BucketOf(const K& key) const
+{
+    return IndexOf(key);
+}
+
+template <class K, class V>
+typename Dict<K, V>::Node* Dict<K, V>::TakeNode()
+{
+    if (!freeNodes) {
+        auto* block = new Block;
+        for (int i = 0; i + 1 < NodesPerBlock; ++i)
+            block->nodes[i].next = &block->nodes[i + 1];
+        freeNodes = &block->nodes[0];
+        block->next = blocks;
+        blocks = block;
+    }
+    Node* node = freeNodes;
+    freeNodes = node->next;
+    return node;
+}
+
+template <class K, class V>
+template <class Key, class Value>
+bool Dict<K, V>::SetEntry(Key&& key, Value&& value)
+{
+    Node** head = &buckets[IndexOf(key)];
+    if (!multiKey) {
+        for (Node* node = *head; node; node = node->next) {
+            if (node->key == key) {
+                node->value = std::forward<Value>(value);
+                return false;
+            }
+        }
+    }
+    Node* node = TakeNode();
+    node->key = std::forward<Key>(key);
+    node->value = std::forward<Value>(value);
+    node->next = *head;
+    *head = node;
+    if (++entryCount >= growThreshold)
+        Grow();
+    return true;
+}
+
+template <class K, class V>
+void Dict<K, V>::Grow()
+{
+    const int oldCount = bucketCount;
+    Node** oldBuckets = buckets;
+    buckets = new Node*[4 * oldCount]();
+    bucketCount *= 4;
+    growThreshold *= 4;
+    shift -= 2;
+    mask = mask * 4 + 3;
+    for (int i = 0; i < oldCount; ++i) {
+        Node* node = oldBuckets[i];
+        while (node) {
+            Node* next = node->next;
+            Node*& head = buckets[IndexOf(node->key)];
+            node->next = head;
+            head = node;
+            node = next;
+        }
+    }
+    if (oldBuckets != inlineBuckets)
+        delete[] oldBuckets;
+}
+
+template <class K, class V>
+void Dict<K, V>::Remove(const K& key)
+{
+    for (Node** link = &buckets[IndexOf(key)]; *link; link = &(*link)->next) {
+        Node* node = *link;
+        if (node->key == key) {
+            *link = node->next;
+            node->next = freeNodes;
+            freeNodes = node;
+            --entryCount;
+            return;
+        }
+    }
+}
+
+} // namespace ZTools

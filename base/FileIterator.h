@@ -1,0 +1,99 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <exception>
+#include <istream>
+#include <memory>
+
+namespace ZTools {
+
+/// Line and field reader under the program's text input. Reads a stream line
+/// by line (LF, CR and CR LF end a line), skips lines without fields, splits
+/// the current line into fields on first demand, and lets a reader push a line
+/// back for the next reader. The stream is not owned and must outlive the iterator.
+class FileIterator {
+public:
+    /// A reader asked for a field the current line does not have.
+    class NumValuesExc : public std::exception {
+    public:
+        explicit NumValuesExc(const String& line) : line(line) {}
+        String line;   ///< raw text of the line
+    };
+
+    /// An iterator positioned before the first line.
+    explicit FileIterator(std::istream& stream);
+    FileIterator(const FileIterator&) = delete;
+    FileIterator& operator=(const FileIterator&) = delete;
+    virtual ~FileIterator();
+
+    /// Makes the next line current: the most recently pushed-back line, else the
+    /// next line of the stream that has a field.
+    void Next();
+    /// False only when the stream has ended and the current line is empty.
+    bool More() const;
+    /// Field index of the current line (negative counts from the end). A line
+    /// without fields gets one empty field first. Throws NumValuesExc with the
+    /// line's text when the line has no such field.
+    String& Field(int index);
+    /// Number of fields of the current line.
+    int Peek();
+    /// Pushes the current line back; the next Next makes it current again.
+    void PushBackLine();
+    /// Moves forward, starting with the current line, to a line whose first
+    /// field is the keyword; stops quietly at the end of the input.
+    void SkipTo(const char* keyword);
+    /// Moves forward, starting with the current line, to a "VERSION:" line of
+    /// at least two fields and reads its second field; false at the end of input.
+    bool ReadVersion(double& value);
+    /// The fields from index 1 on, joined with single blanks.
+    String RestOfLine();
+    /// The raw text of the current line, without its line end.
+    const char* Line() const { return line.get(); }
+    /// Number (from 1) of the current line in the stream; 0 before the first line.
+    int LineNumber() const { return lineNumber; }
+
+protected:
+    /// Appends the fields of the current line text to `fields` (empty on entry):
+    /// blank and tab separate, a run of them is one break, a 0xFF byte ends the line.
+    virtual void SplitLine();
+
+    /// The fields of the current line, filled by SplitLine.
+    List<String> fields;
+
+private:
+    void ReadRawLine();
+    void StoreChar(int position, char c);
+    void EnsureFields();
+
+    std::istream& stream;
+    std::unique_ptr<char[]> line;
+    int lineCapacity;
+    List<String> pushedBack;
+    bool fieldsReady;
+    bool streamEnded;
+    int lineNumber;
+    int streamLineNumber;
+    List<int> pushedBackNumbers;
+};
+
+/// Splits at commas; blanks and tabs around a field are dropped, an empty field
+/// between commas is an empty string, a blank-only line has no fields.
+class FileIteratorCsv : public FileIterator {
+public:
+    using FileIterator::FileIterator;
+
+protected:
+    void SplitLine() override;
+};
+
+/// Splits at blanks, tabs and commas alike; a run of them is one break.
+class FileIteratorCS : public FileIterator {
+public:
+    using FileIterator::FileIterator;
+
+protected:
+    void SplitLine() override;
+};
+
+} // namespace ZTools

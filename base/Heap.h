@@ -1,0 +1,245 @@
+#pragma once
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace ZTools {
+
+/// Priority queue kept as an implicit binary tree in an array (slot 0 unused).
+/// The entry that compares lowest under Compare is on top; among equal entries
+/// the one pushed first stays on top. Handles follow an entry as it moves, so
+/// that it can be removed from the middle of the queue.
+template <class T>
+class Heap {
+public:
+    /// Position of one entry; valid from PushWithHandle until the entry is
+    /// popped or removed, after which the heap may hand it out again.
+    struct Handle {
+        int index;
+        Handle* next;
+    };
+
+    /// Room for about expectedSize entries: (expectedSize + 1) * 1.1 slots.
+    explicit Heap(int expectedSize);
+    Heap(const Heap&) = delete;
+    Heap& operator=(const Heap&) = delete;
+    virtual ~Heap();
+
+    /// Three-way comparison of two entries: negative keeps a above b.
+    virtual int Compare(const T& a, const T& b) const = 0;
+
+    /// Adds the entry without a handle.
+    void Push(const T& entry) { PushSlot(entry, nullptr); }
+    /// Adds the entry and returns a handle that follows it.
+    Handle* PushWithHandle(const T& entry);
+    /// The top entry, or null when the heap is empty.
+    T* Top() { return count > 0 ? &slots[1].entry : nullptr; }
+    /// Removes the top entry and returns it; it stays readable until the next
+    /// push. Null when the heap is empty.
+    T* Pop();
+    /// Removes the handle's entry; false when the entry was popped or removed
+    /// already (the handle not handed out again since).
+    bool Remove(Handle* handle);
+    /// Empties the heap and releases the handles; the slot array stays.
+    void Clear();
+    /// Number of entries.
+    int Count() const { return count; }
+    /// Number of slots (entries fit while Count() + 1 < Capacity()).
+    int Capacity() const { return capacity; }
+
+private:
+    struct Slot {
+        T entry{};
+        Handle* handle = nullptr;
+    };
+    static constexpr int HandlesPerBlock = 100;
+    struct HandleBlock {
+        HandleBlock* next;
+        Handle handles[HandlesPerBlock];
+    };
+    // A released handle points past any count, so a second removal is refused.
+    static constexpr int ReleasedIndex = INT_MAX;
+
+    void PushSlot(const T& entry, Handle* handle);
+    void Swap(int i, int j);
+    void SiftUp(int a);
+    void SiftDown(int a);
+    Handle* TakeHandle();
+    void ReleaseHandle(Handle* handle);
+    void ReleaseBlocks();
+
+    Slot* slots;
+    int count;
+    int capacity;
+    Handle* freeHandles;
+    HandleBlock* handleBlocks;
+};
+
+template <class T>
+Heap<T>::Heap(int expectedSize)
+    : count(0),
+      capacity(std::max(2, static_cast<int>((expectedSize + 1) * 1.1))),
+      freeHandles(nullptr),
+      handleBlocks(nullptr)
+{
+    slots = new Slot[capacity];
+}
+
+template <class T>
+Heap<T>::~Heap()
+{
+    ReleaseBlocks();
+    delete[] slots;
+}
+
+template <class T>
+typename Heap<T>::Handle* Heap<T>::PushWithHandle(const T& entry)
+{
+    Handle* handle = TakeHandle();
+    PushSlot(entry, handle);
+    return handle;
+}
+
+template <class T>
+void Heap<T>::PushSlot(const T& entry, Handle* handle)
+{
+    if (count + 1 >= capacity) {
+        const int newCapacity = 2 * capacity;
+        Slot* newSlots = new Slot[newCapacity];
+        for (int i = 1; i <= count; ++i)
+            newSlots[i] = std::move(slots[i]);
+        delete[] slots;
+        slots = newSlots;
+        capacity = newCapacity;
+    }
+    ++count;
+    slots[count].entry = entry;
+    slots[count].handle = handle;
+    if (handle)
+        handle->index = count;
+    SiftUp(count);
+}
+
+template <class T>
+T* Heap<T>::Pop()
+{
+    if (count == 0)
+        return nullptr;
+    Swap(1, count);
+    --count;
+    SiftDown(1);
+    Slot& popped = slots[count + 1];
+    if (popped.handle) {
+        ReleaseHandle(popped.handle);
+        popped.handle = nullptr;
+    }
+    return &popped.entry;
+}
+
+template <class T>
+bool Heap<T>::Remove(Handle* handle)
+{
+    if (!handle || handle->index > count)
+        return false;
+    const int i = handle->index;
+    slots[i].handle = nullptr;
+    ReleaseHandle(handle);
+    if (i == count) {
+        --count;
+        return true;
+    }
+    Swap(i, count);
+    --count;
+    if (i > 1 && Compare(slots[i].entry, slots[i / 2].entry) < 0)
+        SiftUp(i);
+    else
+        SiftDown(i);
+    return true;
+}
+
+template <class T>
+void Heap<T>::Clear()
+{
+    for (int i = 1; i <= count; ++i)
+        slots[i].handle = nullptr;
+    count = 0;
+    ReleaseBlocks();
+}
+
+template <class T>
+void Heap<T>::Swap(int i, int j)
+{
+    using std::swap;
+    swap(slots[i].entry, slots[j].entry);
+    swap(slots[i].handle, slots[j].handle);
+    if (slots[i].handle)
+        slots[i].handle->index = i;
+    if (slots[j].handle)
+        slots[j].handle->index = j;
+}
+
+template <class T>
+void Heap<T>::SiftUp(int a)
+{
+    while (a > 1) {
+        const int parent = a / 2;
+        if (Compare(slots[parent].entry, slots[a].entry) <= 0)
+            return;
+        Swap(a, parent);
+        a = parent;
+    }
+}
+
+template <class T>
+void Heap<T>::SiftDown(int a)
+{
+    while (2 * a <= count) {
+        int child = 2 * a;
+        if (child < count && Compare(slots[child].entry, slots[child + 1].entry) > 0)
+            ++child;
+        if (Compare(slots[a].entry, slots[child].entry) <= 0)
+            return;
+        Swap(a, child);
+        a = child;
+    }
+}
+
+template <class T>
+typename Heap<T>::Handle* Heap<T>::TakeHandle()
+{
+    if (!freeHandles) {
+        auto* block = new HandleBlock;
+        block->next = handleBlocks;
+        handleBlocks = block;
+        for (int i = 0; i < HandlesPerBlock; ++i) {
+            block->handles[i].index = ReleasedIndex;
+            block->handles[i].next = i + 1 < HandlesPerBlock ? &block->handles[i + 1] : nullptr;
+        }
+        freeHandles = &block->handles[0];
+    }
+    Handle* handle = freeHandles;
+    freeHandles = handle->next;
+    handle->next = nullptr;
+    return handle;
+}
+
+template <class T>
+void Heap<T>::ReleaseHandle(Handle* handle)
+{
+    handle->index = ReleasedIndex;
+    handle->next = freeHandles;
+    freeHandles = handle;
+}
+
+template <class T>
+void Heap<T>::ReleaseBlocks()
+{
+    while (handleBlocks) {
+        HandleBlock* next = handleBlocks->next;
+        delete handleBlocks;
+        handleBlocks = next;
+    }
+    freeHandles = nullptr;
+}
+
+} // namespace ZTools

@@ -1,0 +1,12 @@
+#include "base/List.h"
+
+#include "base/ExceptBase.h"
+
+namespace ZTools {
+
+void ThrowListIndexError(int index, int count)
+{
+    throw LookupError(String::Format("list index %d out of range for %d elements", index, count));
+}
+
+} // namespace ZTools

@@ -1,0 +1,187 @@
+#include "base/Dict.h"
+#include "base/ExceptBase.h"
+#include "base/Set.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using ZTools::Dict;
+using ZTools::DictHash;
+using ZTools::LookupError;
+using ZTools::Set;
+using ZTools::String;
+using ZTools::UPair;
+
+namespace {
+
+template <class K, class V>
+std::vector<K> Keys(const Dict<K, V>& dict)
+{
+    std::vector<K> keys;
+    for (const auto& entry : dict)
+        keys.push_back(entry.key);
+    return keys;
+}
+
+Dict<int, int> KeysOneTo(int last)
+{
+    Dict<int, int> dict;
+    for (int k = 1; k <= last; ++k)
+        dict.Set(k, 10 * k);
+    return dict;
+}
+
+} // namespace
+
+TEST(Dict, ElevenKeysFitFourBucketsTwelfthGrowsToSixteen)
+{
+    Dict<int, int> dict = KeysOneTo(11);
+    EXPECT_EQ(dict.BucketCount(), 4);
+    dict.Set(12, 120);
+    EXPECT_EQ(dict.BucketCount(), 16);
+    for (int k = 13; k < 48; ++k)
+        dict.Set(k, k);
+    EXPECT_EQ(dict.BucketCount(), 16);
+    dict.Set(48, 48);
+    EXPECT_EQ(dict.BucketCount(), 64);
+    EXPECT_EQ(dict.Count(), 48);
+    for (int k = 13; k <= 48; ++k)
+        EXPECT_EQ(dict.Get(k), k);
+    dict.Clear();
+    EXPECT_EQ(dict.BucketCount(), 4);
+    EXPECT_EQ(dict.Count(), 0);
+    EXPECT_EQ(dict.Find(5), nullptr);
+}
+
+TEST(Dict, BucketOfIntKeys)
+{
+    struct Case { int key; int bucketOfFour; int bucketOfSixteen; };
+    const Case cases[] = {
+        {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 1}, {4, 0, 1}, {5, 0, 2}, {6, 0, 2},
+        {7, 0, 3}, {8, 0, 3}, {9, 0, 3}, {10, 1, 4}, {11, 1, 4}, {12, 1, 5},
+        {-1, 3, 15}, {-2, 3, 15}, {-3, 3, 14},
+    };
+    Dict<int, int> four;
+    Dict<int, int> sixteen = KeysOneTo(12);
+    ASSERT_EQ(sixteen.BucketCount(), 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(four.BucketOf(c.key), c.bucketOfFour);
+        EXPECT_EQ(sixteen.BucketOf(c.key), c.bucketOfSixteen);
+    }
+}
+
+TEST(Dict, IterationFollowsChainsAndGrowth)
+{
+    // Before growth a new key heads its chain: bucket 0 holds 9..1, bucket 1 11, 10.
+    Dict<int, int> dict = KeysOneTo(11);
+    EXPECT_EQ(Keys(dict), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 11, 10}));
+    // Growth moves each old chain from its head, reversing nodes that share a bucket.
+    dict.Set(12, 120);
+    EXPECT_EQ(Keys(dict), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+    const Dict<int, int> copy(dict);
+    EXPECT_EQ(Keys(copy), Keys(dict));
+    Dict<int, int> small = KeysOneTo(5);
+    const Dict<int, int> smallCopy(small);
+    EXPECT_EQ(Keys(smallCopy), (std::vector<int>{5, 4, 3, 2, 1}));
+    Dict<int, int> moved(std::move(small));
+    EXPECT_EQ(Keys(moved), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(small.Count(), 0);
+    small = copy;
+    EXPECT_EQ(Keys(small), Keys(dict));
+}
+
+TEST(Dict, SetReplaceRemoveAndReuse)
+{
+    Dict<int, int> dict = KeysOneTo(3);
+    EXPECT_FALSE(dict.Set(2, 99));
+    EXPECT_EQ(dict.Count(), 3);
+    EXPECT_EQ(dict.Get(2), 99);
+    dict.Remove(7);
+    EXPECT_EQ(dict.Count(), 3);
+    dict.Remove(2);
+    EXPECT_EQ(dict.Count(), 2);
+    EXPECT_FALSE(dict.Contains(2));
+    EXPECT_EQ(dict.Find(2), nullptr);
+    EXPECT_THROW(dict.Get(2), LookupError);
+    EXPECT_TRUE(dict.Set(-5, 50));
+    EXPECT_EQ(dict.Get(-5), 50);
+    EXPECT_EQ(*dict.Find(1), 10);
+}
+
+TEST(Dict, MultiKeyReachesNewestFirst)
+{
+    Dict<int, int> dict(true);
+    EXPECT_TRUE(dict.Set(4, 1));
+    EXPECT_TRUE(dict.Set(4, 2));
+    EXPECT_EQ(dict.Count(), 2);
+    EXPECT_EQ(dict.Get(4), 2);
+    dict.Remove(4);
+    EXPECT_EQ(dict.Get(4), 1);
+}
+
+TEST(Dict, StringKeysUseElfHashAndCaseCounts)
+{
+    struct Case { const char* text; int hash; };
+    const Case cases[] = {
+        {"", 0}, {"a", 97}, {"abc", 26499}, {"Model", 5528252},
+        {"a much longer key to wrap the hash", 50945912},
+        {"\xe9t\xe9", 268382169},   // bytes above 127 count as negative
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DictHash(String(c.text)), c.hash);
+    }
+    Dict<String, int> names;
+    names.Set("Model", 1);
+    names.Set("model", 2);
+    EXPECT_EQ(names.Count(), 2);
+    EXPECT_EQ(names.Get("Model"), 1);
+    EXPECT_EQ(names.Get("model"), 2);
+    EXPECT_FALSE(names.Contains("MODEL"));
+}
+
+TEST(Dict, OtherKeyHashes)
+{
+    EXPECT_EQ(DictHash(2.9), 2);
+    EXPECT_EQ(DictHash(-2.9), -2);
+    EXPECT_EQ(DictHash(1e12), INT32_MIN);
+    EXPECT_EQ(DictHash(std::int16_t(-7)), -7);
+    EXPECT_EQ(DictHash(UPair<int>{3, 4}), 7);
+    Dict<UPair<int>, int> pairs;
+    pairs.Set({3, 4}, 1);
+    pairs.Set({4, 3}, 2);
+    EXPECT_EQ(pairs.Count(), 2);
+    EXPECT_EQ(pairs.Get({4, 3}), 2);
+}
+
+TEST(Dict, OwnsValuesAndManyEntries)
+{
+    Dict<int, std::unique_ptr<int>> owners;
+    for (int k = 0; k < 500; ++k)
+        owners.Set(k, std::make_unique<int>(k));
+    EXPECT_EQ(owners.BucketCount(), 256);
+    int sum = 0;
+    for (auto entry : owners)
+        sum += *entry.value;
+    EXPECT_EQ(sum, 499 * 500 / 2);
+}
+
+TEST(Set, AddContainsRemoveIterate)
+{
+    Set<int> set;
+    EXPECT_TRUE(set.Add(3));
+    EXPECT_FALSE(set.Add(3));
+    set.Add(10);
+    set.Add(1);
+    EXPECT_TRUE(set.Contains(10));
+    set.Remove(10);
+    EXPECT_FALSE(set.Contains(10));
+    std::vector<int> keys;
+    for (int key : set)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<int>{1, 3}));
+}

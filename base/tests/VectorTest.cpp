@@ -1,0 +1,74 @@
+#include "base/ColTensor.h"
+#include "base/FullTensor.h"
+#include "base/Trivex.h"
+#include "base/Vec2D.h"
+#include "base/Vec4D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ZTools;
+
+TEST(Vectors, DefaultsAreZero)
+{
+    EXPECT_EQ(Trivex(), Trivex(0, 0, 0));
+    EXPECT_EQ(Vec2D(), Vec2D(0, 0));
+    const Vec4D four;
+    const ColTensor tensor;
+    const FullTensor full;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(four[i], 0.0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(tensor[i], 0.0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(full[i], 0.0);
+}
+
+TEST(Vectors, TrivexArithmetic)
+{
+    const Trivex a(1, 2, 3), b(4, 5, 6);
+    EXPECT_EQ(a + b, Trivex(5, 7, 9));
+    EXPECT_EQ(b - a, Trivex(3, 3, 3));
+    EXPECT_EQ(-a, Trivex(-1, -2, -3));
+    EXPECT_EQ(a * 2.0, Trivex(2, 4, 6));
+    EXPECT_EQ(2.0 * a, Trivex(2, 4, 6));
+    EXPECT_EQ(b / 2.0, Trivex(2, 2.5, 3));
+    EXPECT_EQ(Dot(a, b), 32.0);
+    EXPECT_EQ(Cross(Trivex(1, 0, 0), Trivex(0, 1, 0)), Trivex(0, 0, 1));
+    EXPECT_EQ(Cross(a, b), Trivex(-3, 6, -3));
+    EXPECT_DOUBLE_EQ(Distance(Trivex(1, 1, 1), Trivex(4, 5, 1)), 5.0);
+    Trivex c = a;
+    c[2] = 7;
+    EXPECT_EQ(c, Trivex(1, 2, 7));
+    EXPECT_EQ(c[0] + c[1], 3.0);
+}
+
+TEST(Vectors, NormalizedKeepsZeroAndPropagatesNaN)
+{
+    EXPECT_EQ(Trivex(3, 4, 0).Normalized(), Trivex(0.6, 0.8, 0));
+    EXPECT_EQ(Trivex(0, 0, 0).Normalized(), Trivex(0, 0, 0));
+    EXPECT_EQ(Trivex(0, 0, -2).Normalized(), Trivex(0, 0, -1));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(Trivex(nan, 0, 0).Normalized().x));
+}
+
+TEST(Vectors, ColTensorIsSymmetricMatrixXxYyZzXyYzXz)
+{
+    const ColTensor t(1, 2, 3, 4, 5, 6);
+    // Rows (1, 4, 6), (4, 2, 5), (6, 5, 3).
+    EXPECT_EQ(t * Trivex(1, 0, 0), Trivex(1, 4, 6));
+    EXPECT_EQ(t * Trivex(0, 1, 0), Trivex(4, 2, 5));
+    EXPECT_EQ(t * Trivex(0, 0, 1), Trivex(6, 5, 3));
+    EXPECT_EQ(t.Yz(), 5.0);
+    EXPECT_EQ(t.Xz(), 6.0);
+}
+
+TEST(Vectors, Vec2DArithmetic)
+{
+    const Vec2D a(3, 4), b(1, -1);
+    EXPECT_EQ(a + b, Vec2D(4, 3));
+    EXPECT_EQ(a - b, Vec2D(2, 5));
+    EXPECT_EQ(a * 2.0, Vec2D(6, 8));
+    EXPECT_EQ(a.Dot(b), -1.0);
+    EXPECT_EQ(a.Length(), 5.0);
+    EXPECT_EQ(a.Cross(b), -7.0);
+}
