@@ -82,7 +82,13 @@ int TreeSplitAxis(const Trivex& min, const Trivex& max)
     return 2;
 }
 
-double TreeCentre(const GeoSearchTree::Aabb& box, int axis) { return (box.min[axis] + box.max[axis]) / 2.0; }
+// Coordinates by axis without the checked index: the build touches every box at every level.
+constexpr double Trivex::*kTreeAxes[3] = {&Trivex::x, &Trivex::y, &Trivex::z};
+
+double TreeCentre(const GeoSearchTree::Aabb& box, int axis)
+{
+    return (box.min.*kTreeAxes[axis] + box.max.*kTreeAxes[axis]) / 2.0;
+}
 
 // One part of the build: its items, scratch of the same length, split and box.
 struct TreeBuildTask {
@@ -99,18 +105,17 @@ struct TreeBuildTask {
 void TreeDescribePart(TreeBuildTask& task)
 {
     Trivex centreSum;
-    task.min = task.items[0]->min;
-    task.max = task.items[0]->max;
+    Trivex min = task.items[0]->min, max = task.items[0]->max;
     for (int i = 0; i < task.count; ++i) {
         const GeoSearchTree::Aabb& box = *task.items[i];
-        for (int axis = 0; axis < 3; ++axis) {
-            task.min[axis] = std::min(task.min[axis], box.min[axis]);
-            task.max[axis] = std::max(task.max[axis], box.max[axis]);
-            centreSum[axis] += TreeCentre(box, axis);
-        }
+        min = {std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z)};
+        max = {std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z)};
+        centreSum += Trivex((box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0, (box.min.z + box.max.z) / 2.0);
     }
-    task.axis = TreeSplitAxis(task.min, task.max);
-    task.split = centreSum[task.axis] / task.count;
+    task.min = min;
+    task.max = max;
+    task.axis = TreeSplitAxis(min, max);
+    task.split = centreSum.*kTreeAxes[task.axis] / task.count;
 }
 
 // p clamped into the node's box; inside when nothing needed clamping.
