@@ -1,0 +1,47 @@
+#pragma once
+#include "base/Pair.h"
+#include "base/Trivex.h"
+
+namespace ZTools {
+
+/// Cubic Bezier curve of four control points; C(0) = P0, C(1) = P3. A plain
+/// value: no cached state, nothing allocated. Every operation accepts and
+/// returns parameters outside [0, 1] (the polynomial is continued).
+class CubicBezCurve {
+public:
+    /// All control points at the origin.
+    CubicBezCurve() = default;
+    /// With `throughPoints` the points are the curve points at t = 0, 1/3,
+    /// 2/3 and 1; otherwise they are copied as the control points.
+    CubicBezCurve(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3,
+                  bool throughPoints);
+
+    /// The curve point C(t).
+    Trivex Evaluate(double t) const;
+    /// The first derivative C'(t), not normalised.
+    Trivex Tangent(double t) const;
+    /// The second derivative C''(t).
+    Trivex SecondDerivative(double t) const;
+
+    /// Newton search for the foot of x, started at t = 0.5 and finished in
+    /// double-double arithmetic. True when converged; t and point always hold
+    /// the last iterate.
+    bool ClosestPoint(const Trivex& x, double& t, Trivex& point) const;
+    /// Cheaper Newton search (tolerance 1e-8 on the step) that also reports
+    /// the distance from x to the foot. No clamping to [0, 1].
+    bool ProjectPoint(const Trivex& x, Trivex& foot, double& t, double& distance) const;
+    /// Closest approach of the segment a + s·(b - a) and the curve, started
+    /// from the caller's s and t. True when found; callers check the range of
+    /// s and t themselves.
+    bool ClosestToSegment(const Trivex& a, const Trivex& b, Trivex& segmentPoint,
+                          Trivex& curvePoint, double& s, double& t) const;
+
+    /// Runs the same curve backwards (in place).
+    void Reverse();
+    /// The halves t in [0, 0.5] and [0.5, 1], each with its own parameter 0..1.
+    UPair<CubicBezCurve> Split() const;
+
+    Trivex controlPoints[4];
+};
+
+} // namespace ZTools
