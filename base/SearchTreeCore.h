@@ -236,6 +236,13 @@ public:
         for (auto it = created.rbegin(); it != created.rend(); ++it) FitBox(**it);
     }
 
+    /// Replaces the tree by a single node holding the record.
+    void BuildSingle(const Record& r) {
+        Release();
+        root = NewNode(r, true);
+        FitBox(*root);
+    }
+
     /// Adds a record below the root (which must exist) by the insertion cases of
     /// the tree: descend while a node has both children, then hang the record
     /// (or the node's own record) below the node. `placed(node)` is called for

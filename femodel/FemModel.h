@@ -18,6 +18,9 @@
 
 namespace ZTools {
 
+class ElemClass;
+class SurfElemClass;
+
 /// The in-memory finite-element model: id-keyed tables of nodes, elements,
 /// sets, surfaces, materials, sections, coordinate systems, loads and solver
 /// constraints, its load steps, model attributes, per-kind id counters and
@@ -29,6 +32,13 @@ namespace ZTools {
 /// is present replaces the record.
 class FemModel {
 public:
+    /// The class object of an element type code (one static object per class,
+    /// never freed): codes 0–7 give the solid class and return 1, 8–11 the planar
+    /// class and return 3, both leaving surfaceClass unchanged; other codes write
+    /// null to solidClass, and 12–16 give the surface class and return 2, any
+    /// other code null and 0. The kinds are Fem::ElemKind.
+    static int ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass);
+
     using Value = Fem::Value;
     using ValueInt = Fem::ValueInt;
     using ValueFloat = Fem::ValueFloat;
