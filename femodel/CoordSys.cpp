@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* AnglesAttribute = "angles";
 
-double Radians(double degrees)
+double CoordSysRadians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
 }
@@ -22,7 +22,7 @@ RotationMatrix CoordSysColumns(const Trivex& first, const Trivex& second, const 
 
 /// A unit direction perpendicular to the unit axis k: the global axis least
 /// aligned with k, with its part along k removed.
-Trivex PerpendicularTo(const Trivex& k)
+Trivex PerpendicularToAxis(const Trivex& k)
 {
     const double ax = std::fabs(k.x), ay = std::fabs(k.y), az = std::fabs(k.z);
     Trivex auxiliary(0.0, 0.0, 1.0);
@@ -41,9 +41,9 @@ CoordSys CoordSys::FromAngles(const Trivex& angles)
     system.attrs.Ensure().SetTrivex(AnglesAttribute, angles);
     if (angles.x == 0.0 && angles.y == 0.0 && angles.z == 0.0)
         return system;
-    const double cX = std::cos(Radians(angles.x)), sX = std::sin(Radians(angles.x));
-    const double cY = std::cos(Radians(angles.y)), sY = std::sin(Radians(angles.y));
-    const double cZ = std::cos(Radians(angles.z)), sZ = std::sin(Radians(angles.z));
+    const double cX = std::cos(CoordSysRadians(angles.x)), sX = std::sin(CoordSysRadians(angles.x));
+    const double cY = std::cos(CoordSysRadians(angles.y)), sY = std::sin(CoordSysRadians(angles.y));
+    const double cZ = std::cos(CoordSysRadians(angles.z)), sZ = std::sin(CoordSysRadians(angles.z));
     system.firstVector = Trivex(cZ * cX - sY * sX * sZ, sY * cX * sZ + sX * cZ, -cY * sZ);
     system.secondVector = Trivex(-sX * cY, cX * cY, sY);
     return system;
@@ -71,7 +71,7 @@ RotationMatrix CoordSys::RotationAt(const Trivex& point) const
         const double along = (point - onAxis).Dot(k);
         const Trivex radial = point - (onAxis + k * along);
         const bool onTheAxis = radial.x == 0.0 && radial.y == 0.0 && radial.z == 0.0;
-        const Trivex er = onTheAxis ? PerpendicularTo(k) : radial.Normalized();
+        const Trivex er = onTheAxis ? PerpendicularToAxis(k) : radial.Normalized();
         return CoordSysColumns(er, k.Cross(er), k);
     }
     if (flags & Spherical) {
@@ -90,7 +90,7 @@ Trivex CoordSys::ToGlobal(const Trivex& local) const
     const RotationMatrix m = RotationAt(local);
     Trivex v = local;
     if (flags & CylindricalInput) {
-        const double theta = Radians(local.y);
+        const double theta = CoordSysRadians(local.y);
         v = Trivex(local.x * std::cos(theta), local.x * std::sin(theta), local.z);
     }
     return Trivex(m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,

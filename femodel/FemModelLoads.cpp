@@ -34,7 +34,7 @@ bool IsUniformTemperature(const FemModel::BoundCond& condition)
     return (condition.type == 16 || condition.type == 17) && condition.fromSetValues == 0;
 }
 
-bool HoldsAnyAttr(const FemModel::AttrTable* attrs, std::initializer_list<const char*> names)
+bool HoldsAnyAttrNamed(const FemModel::AttrTable* attrs, std::initializer_list<const char*> names)
 {
     if (!attrs)
         return false;
@@ -222,7 +222,7 @@ bool FemModel::ReferenceTemperature(double& value) const
 bool FemModel::HasThermalLoad() const
 {
     for (const LoadStep& step : loadSteps) {
-        if (HoldsAnyAttr(step.attrs.get(), {NonzeroTemp}))
+        if (HoldsAnyAttrNamed(step.attrs.get(), {NonzeroTemp}))
             return true;
         for (int bcId : step.bcIds) {
             const int type = boundConds.Get(bcId).type;
@@ -236,13 +236,13 @@ bool FemModel::HasThermalLoad() const
 bool FemModel::HasOnlyZeroDisplacements(int stepIndex) const
 {
     const LoadStep& step = loadSteps[stepIndex];
-    if (HoldsAnyAttr(step.attrs.get(), {"has_nonzero_disp", NonzeroTemp, CftNewStep, "CFT_added_to_load_step",
+    if (HoldsAnyAttrNamed(step.attrs.get(), {"has_nonzero_disp", NonzeroTemp, CftNewStep, "CFT_added_to_load_step",
                                         "global_has_bcs"}))
         return false;
     for (int bcId : step.bcIds) {
         const BoundCond& condition = boundConds.Get(bcId);
         if (condition.type != 1 || condition.value != 0.0
-            || HoldsAnyAttr(condition.attrs.get(), {"DispTable", "PilotNode"}))
+            || HoldsAnyAttrNamed(condition.attrs.get(), {"DispTable", "PilotNode"}))
             return false;
     }
     return true;
@@ -252,7 +252,7 @@ void FemModel::AddCftFixedConditions()
 {
     List<int> cftSteps;
     for (int i = 1; i < loadSteps.Count(); ++i) {
-        if (HoldsAnyAttr(loadSteps[i].attrs.get(), {CftNewStep}))
+        if (HoldsAnyAttrNamed(loadSteps[i].attrs.get(), {CftNewStep}))
             cftSteps.Append(i);
     }
     if (cftSteps.Count() == 0)
@@ -277,7 +277,7 @@ void FemModel::AddCftFixedConditions()
         if (!IsDisplacementType(condition.type))
             continue;
         const bool plain = condition.value == 0.0 && condition.fromSetValues == 0
-                           && !HoldsAnyAttr(condition.attrs.get(), {"SUBMODEL"});
+                           && !HoldsAnyAttrNamed(condition.attrs.get(), {"SUBMODEL"});
         constraints.Append(
             CftConstraint{bcId, plain, condition.targetKind, condition.targetId, condition.components});
     }

@@ -49,7 +49,7 @@ constexpr const char* PlasticAttribute = "has_plastic";
 }
 
 /// Equal levels and equal tables for the components the level covers.
-bool SameGroup(const MatPropGroup& a, const MatPropGroup& b)
+bool SameMatPropGroup(const MatPropGroup& a, const MatPropGroup& b)
 {
     if (a.level != b.level)
         return false;
@@ -61,7 +61,7 @@ bool SameGroup(const MatPropGroup& a, const MatPropGroup& b)
     return true;
 }
 
-bool IsPlastic(const MatProps& material)
+bool IsPlasticMaterial(const MatProps& material)
 {
     return material.attrs && material.attrs->Has(PlasticAttribute);
 }
@@ -178,9 +178,11 @@ bool MatProps::SameProperties(const MatProps& other) const
 {
     if (label != other.label || flags != other.flags)
         return false;
-    if (!SameGroup(elasticModulus, other.elasticModulus) || !SameGroup(majorPoisson, other.majorPoisson)
-        || !SameGroup(shearModulus, other.shearModulus) || !SameGroup(thermalExpansion, other.thermalExpansion)
-        || !SameGroup(minorPoisson, other.minorPoisson))
+    if (!SameMatPropGroup(elasticModulus, other.elasticModulus)
+        || !SameMatPropGroup(majorPoisson, other.majorPoisson)
+        || !SameMatPropGroup(shearModulus, other.shearModulus)
+        || !SameMatPropGroup(thermalExpansion, other.thermalExpansion)
+        || !SameMatPropGroup(minorPoisson, other.minorPoisson))
         return false;
     if (density != other.density)
         return false;
@@ -190,7 +192,7 @@ bool MatProps::SameProperties(const MatProps& other) const
         return false;
     if (conductivity != other.conductivity)
         return false;
-    return !IsPlastic(*this) && !IsPlastic(other);
+    return !IsPlasticMaterial(*this) && !IsPlasticMaterial(other);
 }
 
 } // namespace Fem
