@@ -1,4 +1,5 @@
 #include "base/FileIterator.h"
+#include "base/NumberText.h"
 
 #include <charconv>
 #include <cstring>
@@ -33,19 +34,6 @@ void SplitIntoRuns(const char* text, const char* separators, bool stopAtFF, List
             ++p;
         out.Append(String(start, static_cast<std::size_t>(p - start)));
     }
-}
-
-// The leading decimal number of the text as atof reads it, but independent of
-// the locale; 0 when there is none.
-double LeadingDouble(const char* text)
-{
-    while (IsBlankOrTab(*text))
-        ++text;
-    if (*text == '+')
-        ++text;
-    double value = 0.0;
-    const auto result = std::from_chars(text, text + std::strlen(text), value);
-    return result.ec == std::errc() ? value : 0.0;
 }
 
 } // namespace

@@ -1,61 +1,40 @@
 #include "geometry/CubicBezSurf.h"
 
 #include "base/FileIterator.h"
+#include "base/NumberText.h"
 
-#include <charconv>
 #include <cstring>
 #include <iostream>
-#include <string_view>
-#include <system_error>
 
 namespace ZTools {
 
 namespace {
 
-// Locale-independent "%<width>.<digits>g".
-std::string_view FormatGeneral(char (&buffer)[64], double value, int digits, int width)
-{
-    char text[48];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
-    int length = static_cast<int>(end - text);
-    int padding = width > length ? width - length : 0;
-    std::memset(buffer, ' ', padding);
-    std::memcpy(buffer + padding, text, length);
-    return std::string_view(buffer, padding + length);
-}
-
 // A control point coordinate; text that is not a whole number is reported
 // like a missing one, with the line it stands on.
 double ReadCoordinate(FileIterator& in, int field)
 {
-    const char* text = in.Field(field);
-    if (*text == '+')
-        ++text;
-    size_t length = std::strlen(text);
     double value = 0.0;
-    auto [end, error] = std::from_chars(text, text + length, value);
-    if (error != std::errc() || end != text + length)
+    if (!ParseDouble(in.Field(field), value))
         throw FileIterator::NumValuesExc(in.Line());
     return value;
 }
 
 void WritePoint(std::ostream& out, const Trivex& p)
 {
-    char buffer[64];
-    out << FormatGeneral(buffer, p.x, 15, 0) << ' ';
-    out << FormatGeneral(buffer, p.y, 15, 0) << ' ';
-    out << FormatGeneral(buffer, p.z, 15, 0);
+    out << GeneralText(p.x, 15) << ' ';
+    out << GeneralText(p.y, 15) << ' ';
+    out << GeneralText(p.z, 15);
 }
 
 } // namespace
 
 void CubicBezSurf::Write(std::ostream& out) const
 {
-    char buffer[64];
     out << "BEZ_SURF (\n";
     for (const Trivex& p : controlPoints) {
         for (int axis = 0; axis < 3; ++axis)
-            out << ' ' << FormatGeneral(buffer, p[axis], 17, 24);
+            out << ' ' << GeneralText(p[axis], 17, 24);
         out << '\n';
     }
     out << ")\n";
@@ -82,7 +61,6 @@ bool CubicBezSurf::Read(FileIterator& in)
 
 void CubicBezSurf::WriteSamples(std::ostream& out, int n) const
 {
-    char buffer[64];
     for (int i = 0; i < n; ++i) {
         double a = double(i) / n;
         double b = double(i + 1) / n;
@@ -93,7 +71,7 @@ void CubicBezSurf::WriteSamples(std::ostream& out, int n) const
             out << "e";
             for (const Trivex& p : segment)
                 for (int axis = 0; axis < 3; ++axis)
-                    out << ' ' << FormatGeneral(buffer, p[axis], 15, 22);
+                    out << ' ' << GeneralText(p[axis], 15, 22);
             out << std::endl;
         }
     }

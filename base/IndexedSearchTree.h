@@ -1,0 +1,125 @@
+// The part shared by the box and point search trees: the k-d core with an id
+// dictionary for removal, the change counter and the rebuild after 2000 changes.
+#pragma once
+#include "base/Dict.h"
+#include "base/ExceptBase.h"
+#include "base/SearchTreeCore.h"
+#include "base/String.h"
+
+namespace ZTools::SearchTreeDetail {
+
+template <int Dim, class Record>
+class IndexedSearchTree {
+public:
+    using TreeNode = KdNode<Dim, Record>;
+
+    /// Changes (insertions plus removals) after which the tree rebuilds itself.
+    static constexpr int kRebuildThreshold = 2000;
+
+    IndexedSearchTree() = default;
+    IndexedSearchTree(const IndexedSearchTree& other) { CopyFrom(other); }
+    IndexedSearchTree(IndexedSearchTree&& other) noexcept { MoveFrom(other); }
+    IndexedSearchTree& operator=(const IndexedSearchTree& other) {
+        if (this != &other) CopyFrom(other);
+        return *this;
+    }
+    IndexedSearchTree& operator=(IndexedSearchTree&& other) noexcept {
+        if (this != &other) MoveFrom(other);
+        return *this;
+    }
+    ~IndexedSearchTree() = default;
+
+    /// Removes the record of an id; throws ExceptBase when the id is not in the tree.
+    void Remove(int id) {
+        TreeNode** node = nodeOfId.Find(id);
+        if (node == nullptr) throw LookupError(String::Format("search tree: no item with id %d", id));
+        (*node)->active = false;
+        nodeOfId.Remove(id);
+        activeCount -= 1;
+        changeCount += 1;
+        if (changeCount >= rebuildThreshold && activeCount > 1) Rebuild();
+    }
+
+    /// Frees all nodes and empties the tree; the rebuild threshold stays.
+    void Clear() {
+        core.Release();
+        nodeOfId.Clear();
+        activeCount = 0;
+        changeCount = 0;
+    }
+
+    /// Number of active records.
+    int ActiveCount() const { return activeCount; }
+    /// Insertions plus removals since the last build.
+    int ChangeCount() const { return changeCount; }
+    /// The root node, null for an empty tree (for diagnostics).
+    const TreeNode* Root() const { return core.Root(); }
+
+protected:
+    void BuildOver(Record* records, int n) {
+        Clear();
+        core.Build(records, n, [this](TreeNode* node) { nodeOfId.Set(node->record.id, node); });
+        activeCount = n > 0 ? n : 0;
+    }
+
+    void InsertRecord(const Record& r, GiveUpBox giveUp) {
+        auto follow = [this](TreeNode* node) {
+            if (node->active) nodeOfId.Set(node->record.id, node);
+        };
+        if (core.Root() == nullptr) {
+            // The first record starts a tree of one node.
+            Record first = r;
+            BuildOver(&first, 1);
+        } else {
+            core.Insert(r, giveUp, false, follow);
+            // The new record's node wins over an older one of the same id.
+            activeCount += 1;
+        }
+        changeCount += 1;
+        if (changeCount >= rebuildThreshold) Rebuild();
+    }
+
+    void RemoveIfPresentImpl(int id) {
+        if (nodeOfId.Contains(id)) Remove(id);
+    }
+
+    /// Builds again from the active records (pre-order), dropping removed ones.
+    void Rebuild() {
+        std::vector<Record> records;
+        records.reserve(activeCount);
+        core.PreOrder(core.Root(), [&records](const TreeNode& node, int) {
+            if (node.active) records.push_back(node.record);
+        });
+        BuildOver(records.data(), static_cast<int>(records.size()));
+    }
+
+    KdCore<Dim, Record> core;
+
+private:
+    void CopyFrom(const IndexedSearchTree& other) {
+        Clear();
+        core.CopyFrom(other.core, [this, &other](const TreeNode& source, TreeNode* copy) {
+            TreeNode* const* mapped = other.nodeOfId.Find(source.record.id);
+            if (mapped != nullptr && *mapped == &source) nodeOfId.Set(source.record.id, copy);
+        });
+        activeCount = other.activeCount;
+        changeCount = other.changeCount;
+        rebuildThreshold = other.rebuildThreshold;
+    }
+
+    void MoveFrom(IndexedSearchTree& other) {
+        core = std::move(other.core);
+        nodeOfId = std::move(other.nodeOfId);
+        other.nodeOfId.Clear();
+        activeCount = std::exchange(other.activeCount, 0);
+        changeCount = std::exchange(other.changeCount, 0);
+        rebuildThreshold = other.rebuildThreshold;
+    }
+
+    int activeCount = 0;
+    int changeCount = 0;
+    int rebuildThreshold = kRebuildThreshold;
+    Dict<int, TreeNode*> nodeOfId;
+};
+
+} // namespace ZTools::SearchTreeDetail

@@ -1,0 +1,29 @@
+#pragma once
+#include "base/String.h"
+
+#include <iosfwd>
+
+namespace ZTools {
+
+// Number text for files and messages, independent of the user's locale: every
+// writer and reader of numbers in the program's own files goes through these.
+
+/// The shortest text that reads back to exactly the same double ("0.1", "1e+300", "nan", "inf").
+String RoundTripText(double value);
+/// The text of printf's "%<width>.<digits>g" in the C locale (right-aligned in width).
+String GeneralText(double value, int digits, int width = 0);
+/// Writes RoundTripText(value) to the stream without touching its state.
+void WriteRoundTrip(std::ostream& out, double value);
+
+/// The leading decimal number of the text as atof reads it (blanks, sign, digits),
+/// independent of the locale; 0 when there is none.
+double LeadingDouble(const char* text);
+/// The leading whole number of the text as atoi reads it; 0 when there is none,
+/// the nearest int when it is out of range.
+int LeadingInt(const char* text);
+/// True and the value when the whole text (an optional '+' first) is a decimal number.
+bool ParseDouble(const char* text, double& value);
+/// True and the value when the whole text (an optional '+' first) is an int in range.
+bool ParseInt(const char* text, int& value);
+
+} // namespace ZTools

@@ -1,0 +1,472 @@
+// Machinery shared by the box, point and k-d search trees: the node pool, the
+// median split and a k-d tree core that keeps one record per node together with
+// the bounding box of the node's subtree.
+#pragma once
+#include "base/List.h"
+#include "base/Trivex.h"
+#include "base/Vec2D.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ZTools::SearchTreeDetail {
+
+inline double Coord(const Trivex& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
+inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x : point.y; }
+
+/// Nodes are handed out from blocks of 1000 zero-filled slots and released
+/// only all together: a removal in the trees just deactivates its node.
+template <class Node>
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+    NodePool(NodePool&& other) noexcept
+        : newest(std::exchange(other.newest, nullptr)), used(std::exchange(other.used, kBlockSize)) {}
+    NodePool& operator=(NodePool&& other) noexcept {
+        if (this != &other) {
+            Release();
+            newest = std::exchange(other.newest, nullptr);
+            used = std::exchange(other.used, kBlockSize);
+        }
+        return *this;
+    }
+    ~NodePool() { Release(); }
+
+    /// A zero-filled node slot owned by the pool.
+    Node* Take() {
+        if (used == kBlockSize) {
+            Block* block = new Block();
+            block->next = newest;
+            newest = block;
+            used = 0;
+        }
+        Node* node = &newest->slots[used++];
+        *node = Node();
+        return node;
+    }
+
+    /// Frees every block (iteratively: the chain can be long).
+    void Release() {
+        while (newest != nullptr) {
+            Block* next = newest->next;
+            delete newest;
+            newest = next;
+        }
+        used = kBlockSize;
+    }
+
+private:
+    static constexpr int kBlockSize = 1000;
+    struct Block {
+        Block* next = nullptr;
+        Node slots[kBlockSize] {};
+    };
+    Block* newest = nullptr;
+    int used = kBlockSize;
+};
+
+/// Places at position s an item of rank n/2 in key order, with keys <= its key
+/// before s and keys >= after it, and moves items with the same key across s so
+/// that both sides stay balanced when many keys are equal. Returns s.
+/// `key(item)` gives the split key; `scratch` is reused between calls.
+template <class Item, class KeyOf>
+int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
+    if (n <= 1) return 0;
+    const int target = n / 2;
+
+    // Quickselect with the mean of three keys as pivot. Kept candidates keep
+    // their order. A pathological key distribution that keeps the pivot near one
+    // end hands the rest over to nth_element, which picks an item of the same rank.
+    scratch.resize(n);
+    for (int i = 0; i < n; ++i) scratch[i] = i;
+    int m = n;
+    int below = 0;
+    int selected = -1;
+    for (int round = 0; m > 2 && selected < 0; ++round) {
+        if (round == 64) {
+            std::nth_element(scratch.begin(), scratch.begin() + (target - below), scratch.begin() + m,
+                             [&](int a, int b) { return key(items[a]) < key(items[b]); });
+            selected = scratch[target - below];
+            break;
+        }
+        const double pivot = (key(items[scratch[m / 2]]) + key(items[scratch[0]]) + key(items[scratch[m - 1]])) / 3;
+        int less = 0;
+        int equal = 0;
+        for (int i = 0; i < m; ++i) {
+            const double k = key(items[scratch[i]]);
+            less += k < pivot;
+            equal += k == pivot;
+        }
+        if (less + equal == 0 || less == m || equal == m) {
+            selected = scratch[0];
+            break;
+        }
+        int keep = 0;
+        if (target < below + less) {
+            for (int i = 0; i < m; ++i)
+                if (key(items[scratch[i]]) < pivot) scratch[keep++] = scratch[i];
+        } else if (target < below + less + equal) {
+            for (int i = 0; i < m; ++i)
+                if (key(items[scratch[i]]) == pivot) scratch[keep++] = scratch[i];
+            below += less;
+        } else {
+            for (int i = 0; i < m; ++i)
+                if (key(items[scratch[i]]) > pivot) scratch[keep++] = scratch[i];
+            below += less + equal;
+        }
+        m = keep;
+    }
+    if (selected < 0) {
+        if (m == 1) {
+            selected = scratch[0];
+        } else {
+            int smaller = scratch[0];
+            int larger = scratch[1];
+            if (key(items[larger]) < key(items[smaller])) std::swap(smaller, larger);
+            selected = target <= below ? smaller : larger;
+        }
+    }
+
+    std::swap(items[0], items[selected]);
+    const double v = key(items[0]);
+    int i = 1;
+    int j = n - 1;
+    for (;;) {
+        while (i < j && key(items[i]) < v) ++i;
+        while (j >= i && key(items[j]) > v) --j;
+        if (i >= j) break;
+        std::swap(items[i], items[j]);
+        ++i;
+        --j;
+    }
+    int s = j;
+    std::swap(items[0], items[s]);
+
+    int d = (n - s - 1) - s;
+    if (d >= 2) {
+        int t = s;
+        int b = n;
+        while (d >= 2) {
+            ++t;
+            --b;
+            while (t < b && key(items[t]) <= v) {
+                if (key(items[t]) == v) {
+                    ++s;
+                    d -= 2;
+                }
+                ++t;
+            }
+            while (b > t && key(items[b]) != v) --b;
+            if (t >= b || d < 2) break;
+            std::swap(items[t], items[b]);
+            ++s;
+            d -= 2;
+        }
+    } else if (d <= -2) {
+        int c = -1;
+        int t = s;
+        while (d <= -2) {
+            ++c;
+            --t;
+            while (c < t && key(items[c]) != v) ++c;
+            bool done = false;
+            while (t >= 0 && key(items[t]) >= v) {
+                if (c >= t) {
+                    done = true;
+                    break;
+                }
+                if (key(items[t]) == v) {
+                    --s;
+                    d += 2;
+                }
+                --t;
+            }
+            if (done || c >= t || d > -2) break;
+            std::swap(items[t], items[c]);
+            --s;
+            d += 2;
+        }
+    }
+    return s;
+}
+
+/// A node of the k-d core: one record, the box of its subtree (inactive
+/// records included), two children and the active flag.
+template <int Dim, class Record>
+struct KdNode {
+    Record record;
+    double subtreeMin[Dim];
+    double subtreeMax[Dim];
+    KdNode* lower;
+    KdNode* upper;
+    bool active;
+};
+
+template <int Dim, class Node>
+bool SubtreeContains(const Node& node, const double* point) {
+    for (int a = 0; a < Dim; ++a)
+        if (point[a] < node.subtreeMin[a] || point[a] > node.subtreeMax[a]) return false;
+    return true;
+}
+
+template <int Dim, class Node>
+bool SubtreeOverlaps(const Node& node, const double* low, const double* high) {
+    for (int a = 0; a < Dim; ++a)
+        if (node.subtreeMin[a] > high[a] || low[a] > node.subtreeMax[a]) return false;
+    return true;
+}
+
+/// How a lower child that gives its record up to its parent and takes the new
+/// record gets its box: the new record's box joined with the parent's old
+/// subtree box (box trees), or its own box widened by the new record (point trees).
+enum class GiveUpBox { UnionWithParent, WidenByRecord };
+
+/// The k-d tree itself. A Record provides `id`, `Key(axis)` (the split key),
+/// `Min(axis)` and `Max(axis)` (its box). Every operation uses explicit stacks,
+/// so neither degenerate input nor long insertion chains can exhaust the stack.
+template <int Dim, class Record>
+class KdCore {
+public:
+    using Node = KdNode<Dim, Record>;
+
+    KdCore() = default;
+    KdCore(KdCore&& other) noexcept : root(std::exchange(other.root, nullptr)), pool(std::move(other.pool)) {}
+    KdCore& operator=(KdCore&& other) noexcept {
+        if (this != &other) {
+            pool = std::move(other.pool);
+            root = std::exchange(other.root, nullptr);
+        }
+        return *this;
+    }
+
+    Node* Root() const { return root; }
+
+    void Release() {
+        pool.Release();
+        root = nullptr;
+    }
+
+    /// Replaces the tree by a balanced one over `records` (reordered in place);
+    /// `placed(node)` is called for every node in pre-order (node, lower, upper).
+    template <class Placed>
+    void Build(Record* records, int n, Placed placed) {
+        Release();
+        if (n <= 0) return;
+        struct Task {
+            int begin;
+            int count;
+            int depth;
+            Node** slot;
+        };
+        std::vector<Task> tasks {{0, n, 0, &root}};
+        std::vector<Node*> created;
+        created.reserve(n);
+        std::vector<int> scratch;
+        while (!tasks.empty()) {
+            const Task task = tasks.back();
+            tasks.pop_back();
+            const int axis = task.depth % Dim;
+            Record* part = records + task.begin;
+            const int s = MedianSplit(part, task.count, [axis](const Record& r) { return r.Key(axis); }, scratch);
+            Node* node = NewNode(part[s], true);
+            *task.slot = node;
+            created.push_back(node);
+            placed(node);
+            if (s + 1 < task.count) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1, &node->upper});
+            if (s > 0) tasks.push_back({task.begin, s, task.depth + 1, &node->lower});
+        }
+        // Children are created after their parents, so the reverse order sees
+        // every child's box before its parent's.
+        for (auto it = created.rbegin(); it != created.rend(); ++it) FitBox(**it);
+    }
+
+    /// Replaces the tree by a single node holding the record.
+    void BuildSingle(const Record& r) {
+        Release();
+        root = NewNode(r, true);
+        FitBox(*root);
+    }
+
+    /// Adds a record below the root (which must exist) by the insertion cases of
+    /// the tree: descend while a node has both children, then hang the record
+    /// (or the node's own record) below the node. `placed(node)` is called for
+    /// each node whose record changed. With `skipKnownIds` the insertion stops
+    /// when the id is met at a node on the way down or at one of its children.
+    /// Returns false when it stopped.
+    template <class Placed>
+    bool Insert(const Record& r, GiveUpBox giveUp, bool skipKnownIds, Placed placed) {
+        std::vector<Node*> path;
+        Node* node = root;
+        int depth = 0;
+        for (;;) {
+            if (skipKnownIds && HoldsIdNearby(*node, r.id)) return false;
+            if (node->lower == nullptr || node->upper == nullptr) break;
+            path.push_back(node);
+            const int axis = depth % Dim;
+            node = node->record.Key(axis) > r.Key(axis) ? node->lower : node->upper;
+            ++depth;
+        }
+        const int axis = depth % Dim;
+        const double nodeKey = node->record.Key(axis);
+        const double newKey = r.Key(axis);
+        if (node->lower == nullptr) {
+            if (nodeKey > newKey) {
+                node->lower = NewNode(r, true);
+                placed(node->lower);
+            } else {
+                node->lower = NewNode(node->record, node->active);
+                placed(node->lower);
+                SetRecord(*node, r, true, placed);
+            }
+        } else if (newKey >= nodeKey) {
+            node->upper = NewNode(r, true);
+            placed(node->upper);
+        } else {
+            Node* lower = node->lower;
+            double oldMin[Dim];
+            double oldMax[Dim];
+            std::copy(node->subtreeMin, node->subtreeMin + Dim, oldMin);
+            std::copy(node->subtreeMax, node->subtreeMax + Dim, oldMax);
+            node->upper = NewNode(node->record, node->active);
+            placed(node->upper);
+            if (newKey > lower->record.Key(axis)) {
+                SetRecord(*node, r, true, placed);
+            } else {
+                SetRecord(*node, lower->record, lower->active, placed);
+                SetRecord(*lower, r, true, placed);
+                if (giveUp == GiveUpBox::UnionWithParent) {
+                    std::copy(oldMin, oldMin + Dim, lower->subtreeMin);
+                    std::copy(oldMax, oldMax + Dim, lower->subtreeMax);
+                }
+                Widen(*lower, r);
+            }
+        }
+        FitBox(*node);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) FitBox(**it);
+        return true;
+    }
+
+    /// Calls visit(node, depth) for every node in pre-order (node, lower, upper).
+    template <class Visit>
+    void PreOrder(const Node* start, Visit visit) const {
+        if (start == nullptr) return;
+        std::vector<std::pair<const Node*, int>> stack {{start, 0}};
+        while (!stack.empty()) {
+            const auto [node, depth] = stack.back();
+            stack.pop_back();
+            visit(*node, depth);
+            if (node->upper != nullptr) stack.push_back({node->upper, depth + 1});
+            if (node->lower != nullptr) stack.push_back({node->lower, depth + 1});
+        }
+    }
+
+    /// The ids of the active records for which `hit(record)` holds, descending
+    /// only into subtrees whose box passes `mayHold(node)`. Order: a node, then
+    /// its lower subtree, then its upper one; mirrored when `upperFirst`.
+    template <class MayHold, class Hit>
+    List<int> Collect(bool upperFirst, MayHold mayHold, Hit hit) const {
+        List<int> ids;
+        if (root == nullptr || !mayHold(*root)) return ids;
+        List<const Node*> stack;
+        stack.Append(root);
+        while (stack.Count() > 0) {
+            const Node* node = stack[-1];
+            stack.RemoveLast();
+            if (node->active && hit(node->record)) ids.Append(node->record.id);
+            const Node* first = upperFirst ? node->lower : node->upper;
+            const Node* second = upperFirst ? node->upper : node->lower;
+            if (first != nullptr && mayHold(*first)) stack.Append(first);
+            if (second != nullptr && mayHold(*second)) stack.Append(second);
+        }
+        return ids;
+    }
+
+    /// Replaces this tree by a deep copy of `other`; `copied(source, copy)` is
+    /// called for every node.
+    template <class Copied>
+    void CopyFrom(const KdCore& other, Copied copied) {
+        Release();
+        if (other.root == nullptr) return;
+        std::vector<std::pair<const Node*, Node**>> stack {{other.root, &root}};
+        while (!stack.empty()) {
+            const auto [source, slot] = stack.back();
+            stack.pop_back();
+            Node* copy = pool.Take();
+            *copy = *source;
+            copy->lower = nullptr;
+            copy->upper = nullptr;
+            *slot = copy;
+            copied(*source, copy);
+            if (source->upper != nullptr) stack.push_back({source->upper, &copy->upper});
+            if (source->lower != nullptr) stack.push_back({source->lower, &copy->lower});
+        }
+    }
+
+    Node* NewNode(const Record& r, bool active) {
+        Node* node = pool.Take();
+        node->record = r;
+        node->active = active;
+        for (int a = 0; a < Dim; ++a) {
+            node->subtreeMin[a] = r.Min(a);
+            node->subtreeMax[a] = r.Max(a);
+        }
+        return node;
+    }
+
+    /// The node's box: its children's boxes widened to contain its own record.
+    static void FitBox(Node& node) {
+        for (int a = 0; a < Dim; ++a) {
+            node.subtreeMin[a] = node.record.Min(a);
+            node.subtreeMax[a] = node.record.Max(a);
+        }
+        for (const Node* child : {node.lower, node.upper}) {
+            if (child == nullptr) continue;
+            for (int a = 0; a < Dim; ++a) {
+                node.subtreeMin[a] = std::min(node.subtreeMin[a], child->subtreeMin[a]);
+                node.subtreeMax[a] = std::max(node.subtreeMax[a], child->subtreeMax[a]);
+            }
+        }
+    }
+
+    /// The node's box becomes the union of its children's boxes (unchanged
+    /// when it has none).
+    static void FitToChildren(Node& node) {
+        bool first = true;
+        for (const Node* child : {node.lower, node.upper}) {
+            if (child == nullptr) continue;
+            for (int a = 0; a < Dim; ++a) {
+                node.subtreeMin[a] = first ? child->subtreeMin[a] : std::min(node.subtreeMin[a], child->subtreeMin[a]);
+                node.subtreeMax[a] = first ? child->subtreeMax[a] : std::max(node.subtreeMax[a], child->subtreeMax[a]);
+            }
+            first = false;
+        }
+    }
+
+    static void Widen(Node& node, const Record& r) {
+        for (int a = 0; a < Dim; ++a) {
+            node.subtreeMin[a] = std::min(node.subtreeMin[a], r.Min(a));
+            node.subtreeMax[a] = std::max(node.subtreeMax[a], r.Max(a));
+        }
+    }
+
+private:
+    template <class Placed>
+    static void SetRecord(Node& node, const Record& r, bool active, Placed& placed) {
+        node.record = r;
+        node.active = active;
+        placed(&node);
+    }
+
+    static bool HoldsIdNearby(const Node& node, int id) {
+        return node.record.id == id || (node.lower != nullptr && node.lower->record.id == id) ||
+               (node.upper != nullptr && node.upper->record.id == id);
+    }
+
+    Node* root = nullptr;
+    NodePool<Node> pool;
+};
+
+} // namespace ZTools::SearchTreeDetail

@@ -1,0 +1,433 @@
+#include "base/KdTree3D.h"
+#include "base/PointSearchTree.h"
+#include "base/PointSearchTree2D.h"
+#include "base/RangeSearchTree.h"
+#include "base/RangeSearchTree2D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <vector>
+
+using namespace ZTools;
+
+namespace {
+
+std::vector<int> Ids(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+std::vector<int> Sorted(std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+RangeSearchTree::AABB Box(double x0, double y0, double z0, double x1, double y1, double z1, int id = 0) {
+    return {{x0, y0, z0}, {x1, y1, z1}, id};
+}
+
+RangeSearchTree::AABB Cube(const Trivex& centre, double half, int id) {
+    return Box(centre.x - half, centre.y - half, centre.z - half, centre.x + half, centre.y + half, centre.z + half, id);
+}
+
+List<Pair<Trivex, int>> PointList(const std::vector<Trivex>& points, int firstId) {
+    List<Pair<Trivex, int>> list;
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) list.Append({points[i], firstId + i});
+    return list;
+}
+
+/// All active ids of a tree in pre-order (node, lower, upper) that pass `hit`:
+/// the order every pruned query must reproduce.
+template <class Node, class Hit>
+std::vector<int> PreOrderHits(const Node* root, bool upperFirst, Hit hit) {
+    std::vector<int> ids;
+    std::vector<const Node*> stack;
+    if (root != nullptr) stack.push_back(root);
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        if (node->active && hit(node->record)) ids.push_back(node->record.id);
+        const Node* first = upperFirst ? node->lower : node->upper;
+        const Node* second = upperFirst ? node->upper : node->lower;
+        if (first != nullptr) stack.push_back(first);
+        if (second != nullptr) stack.push_back(second);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(SearchTrees, ResultOrderFollowsTraversal) {
+    // Centres x = 0, 1, 2: the median (id 11) is the root, 10 its lower and 12 its upper child.
+    const std::vector<Trivex> centres {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    List<RangeSearchTree::AABB> boxes;
+    for (int i = 0; i < 3; ++i) boxes.Append(Cube(centres[i], 1.5, 10 + i));
+    auto range = RangeSearchTree::Create(boxes);
+    EXPECT_EQ(Ids(range->Query(Trivex(1, 0, 0))), (std::vector<int> {11, 10, 12}));
+    EXPECT_EQ(Ids(range->QueryBox(Box(1, 0, 0, 1, 0, 0))), (std::vector<int> {11, 10, 12}));
+
+    auto range2 = RangeSearchTree2D::Create();
+    const RangeSearchTree2D::AABB boxes2[] = {{{-1.5, -1}, {1.5, 1}, 10}, {{-0.5, -1}, {2.5, 1}, 11}, {{0.5, -1}, {3.5, 1}, 12}};
+    range2->Build(3, boxes2);
+    EXPECT_EQ(Ids(range2->Query(Vec2D(1, 0))), (std::vector<int> {11, 10, 12}));
+
+    auto points = PointSearchTree::Create(PointList(centres, 10));
+    EXPECT_EQ(Ids(points->FindNear(Trivex(-1, -1, -1), Trivex(3, 1, 1))), (std::vector<int> {11, 12, 10}));
+
+    List<Pair<Vec2D, int>> planar;
+    for (int i = 0; i < 3; ++i) planar.Append({Vec2D(i, 0), 10 + i});
+    auto points2 = PointSearchTree2D::Create(planar);
+    EXPECT_EQ(Ids(points2->FindNear(Vec2D(-1, -1), Vec2D(3, 1))), (std::vector<int> {11, 12, 10}));
+
+    const int ids[] = {10, 11, 12};
+    KdTree3D kd(3, centres.data(), ids);
+    EXPECT_EQ(Ids(kd.FindNear(Trivex(-1, -1, -1), Trivex(3, 1, 1))), (std::vector<int> {11, 10, 12}));
+}
+
+struct ClosedCase {
+    const char* name;
+    Trivex p;
+    bool hit;
+};
+const ClosedCase kUnitCubeCases[] = {
+    {"inside", {0.5, 0.5, 0.5}, true},
+    {"on a face", {1.0, 0.5, 0.5}, true},
+    {"on an edge", {0.0, 1.0, 0.5}, true},
+    {"on a corner", {1.0, 1.0, 1.0}, true},
+    {"just outside", {1.0 + 1e-12, 0.5, 0.5}, false},
+    {"outside below", {0.5, -1e-12, 0.5}, false},
+};
+
+TEST(SearchTrees, BoxesAreClosed) {
+    RangeSearchTree range;
+    const RangeSearchTree::AABB unit = Box(0, 0, 0, 1, 1, 1, 7);
+    range.Build(1, &unit);
+    PointSearchTree points;
+    const int id = 7;
+    for (const auto& c : kUnitCubeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(range.Query(c.p).Count(), c.hit ? 1 : 0);
+        // The same point as a stored point, queried with the unit cube.
+        PointSearchTree single(PointList({c.p}, id));
+        EXPECT_EQ(single.FindNear(Trivex(0, 0, 0), Trivex(1, 1, 1)).Count(), c.hit ? 1 : 0);
+        KdTree3D kd(1, &c.p, &id);
+        EXPECT_EQ(kd.FindNear(Trivex(0, 0, 0), Trivex(1, 1, 1)).Count(), c.hit ? 1 : 0);
+        List<Pair<Vec2D, int>> planar;
+        planar.Append({Vec2D(c.p.x, c.p.y), id});
+        PointSearchTree2D single2(planar);
+        EXPECT_EQ(single2.FindNear(Vec2D(0, 0), Vec2D(1, 1)).Count(), c.hit && c.p.z >= 0 && c.p.z <= 1 ? 1 : 0);
+    }
+    // Query boxes that only touch the item box.
+    EXPECT_EQ(range.QueryBox(Box(1, 1, 1, 2, 2, 2)).Count(), 1);
+    EXPECT_EQ(range.QueryBox(Box(-1, 0.2, 0.2, 0, 0.3, 0.3)).Count(), 1);
+    EXPECT_EQ(range.QueryBox(Box(1 + 1e-12, 0, 0, 2, 1, 1)).Count(), 0);
+    RangeSearchTree2D range2;
+    const RangeSearchTree2D::AABB square {{0, 0}, {1, 1}, 3};
+    range2.Build(1, &square);
+    EXPECT_EQ(range2.QueryBox({{1, 1}, {2, 2}, 0}).Count(), 1);
+    EXPECT_EQ(range2.Query(Vec2D(0, 1)).Count(), 1);
+    EXPECT_EQ(range2.Query(Vec2D(0, 1.5)).Count(), 0);
+}
+
+TEST(SearchTrees, EmptyTreesReturnNothing) {
+    RangeSearchTree never;
+    EXPECT_EQ(never.Query(Trivex()).Count(), 0);
+    RangeSearchTree builtEmpty;
+    builtEmpty.Build(0, nullptr);
+    EXPECT_EQ(builtEmpty.QueryBox(Box(-1, -1, -1, 1, 1, 1)).Count(), 0);
+    auto cleared = RangeSearchTree::Create({Box(0, 0, 0, 1, 1, 1, 1)});
+    cleared->Clear();
+    EXPECT_EQ(cleared->Query(Trivex(0.5, 0.5, 0.5)).Count(), 0);
+    EXPECT_EQ(cleared->ActiveCount(), 0);
+    EXPECT_EQ(PointSearchTree().FindNear(Trivex(-1, -1, -1), Trivex(1, 1, 1)).Count(), 0);
+    EXPECT_EQ(PointSearchTree2D().FindNear(Vec2D(-1, -1), Vec2D(1, 1)).Count(), 0);
+    EXPECT_EQ(RangeSearchTree2D().Query(Vec2D()).Count(), 0);
+    KdTree3D kd(0, nullptr, nullptr);
+    EXPECT_EQ(kd.FindNear(Trivex(-1, -1, -1), Trivex(1, 1, 1)).Count(), 0);
+    EXPECT_EQ(kd.FindAtLeast(Trivex(), 1).Count(), 0);
+}
+
+TEST(SearchTrees, ManyIdenticalCentresAreAllFound) {
+    const int n = 5000;
+    std::vector<int> expected(n);
+    List<RangeSearchTree::AABB> boxes;
+    std::vector<Trivex> points(n, Trivex(0.25, 0.5, 0.75));
+    std::vector<int> ids(n);
+    List<Pair<Vec2D, int>> planar;
+    for (int i = 0; i < n; ++i) {
+        expected[i] = ids[i] = i;
+        // Boxes of different sizes around one centre.
+        boxes.Append(Cube(points[i], 0.1 + i * 1e-4, i));
+        planar.Append({Vec2D(3.0, i % 7), i});  // many points on one vertical line
+    }
+    auto range = RangeSearchTree::Create(boxes);
+    EXPECT_EQ(Sorted(Ids(range->Query(points[0]))), expected);
+    auto tree = PointSearchTree::Create(PointList(points, 0));
+    EXPECT_EQ(Sorted(Ids(tree->FindNear(points[0], points[0]))), expected);
+    KdTree3D kd(n, points.data(), ids.data());
+    EXPECT_EQ(Sorted(Ids(kd.FindNear(points[0], points[0]))), expected);
+    auto tree2 = PointSearchTree2D::Create(planar);
+    EXPECT_EQ(Sorted(Ids(tree2->FindNear(Vec2D(3, 0), Vec2D(3, 6)))), expected);
+
+    // The equal keys are spread over both sides, so the tree stays shallow.
+    int height = 0;
+    std::vector<std::pair<const RangeSearchTree::TreeNode*, int>> stack {{range->Root(), 1}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        height = std::max(height, depth);
+        if (node->lower != nullptr) stack.push_back({node->lower, depth + 1});
+        if (node->upper != nullptr) stack.push_back({node->upper, depth + 1});
+    }
+    EXPECT_LE(height, 20);
+}
+
+TEST(SearchTrees, MedianSplitPartitionsAndBalancesEqualKeys) {
+    std::mt19937 random(7);
+    std::vector<int> scratch;
+    for (int n : {1, 2, 3, 4, 5, 10, 31, 100, 1000}) {
+        for (int distinct : {1, 2, 3, n}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " distinct keys " << distinct);
+            std::vector<double> keys(n);
+            for (double& k : keys) k = static_cast<double>(random() % distinct) * 0.1;
+            const int s = SearchTreeDetail::MedianSplit(keys.data(), n, [](double k) { return k; }, scratch);
+            ASSERT_GE(s, 0);
+            ASSERT_LT(s, n);
+            for (int i = 0; i < s; ++i) EXPECT_LE(keys[i], keys[s]);
+            for (int i = s + 1; i < n; ++i) EXPECT_GE(keys[i], keys[s]);
+            if (distinct == n) {
+                std::vector<double> sorted = keys;
+                std::sort(sorted.begin(), sorted.end());
+                EXPECT_EQ(keys[s], sorted[n / 2]);
+            }
+            if (distinct == 1) {
+                EXPECT_LE(std::abs((n - s - 1) - s), 1);
+            }
+        }
+    }
+}
+
+TEST(RangeSearchTree, RemovedIdsAndCounters) {
+    List<RangeSearchTree::AABB> boxes;
+    for (int i = 0; i < 5; ++i) boxes.Append(Cube(Trivex(i, 0, 0), 2.0, i));
+    auto tree = RangeSearchTree::Create(boxes);
+    tree->Remove(2);
+    EXPECT_EQ(Sorted(Ids(tree->Query(Trivex(2, 0, 0)))), (std::vector<int> {0, 1, 3, 4}));
+    EXPECT_EQ(tree->ActiveCount(), 4);
+    EXPECT_EQ(tree->ChangeCount(), 1);
+    tree->RemoveIfPresent(2);
+    tree->RemoveIfPresent(99);
+    EXPECT_EQ(tree->ActiveCount(), 4);
+    EXPECT_EQ(tree->ChangeCount(), 1);
+    EXPECT_THROW(tree->Remove(99), LookupError);
+    tree->RemoveIfPresent(3);
+    EXPECT_EQ(tree->ActiveCount(), 3);
+    // A second insertion with a present id keeps both boxes.
+    tree->Insert(Cube(Trivex(2, 0, 0), 0.5, 4));
+    EXPECT_EQ(Sorted(Ids(tree->Query(Trivex(2, 0, 0)))), (std::vector<int> {0, 1, 4, 4}));
+}
+
+TEST(RangeSearchTree, TwoThousandthChangeRebuilds) {
+    auto tree = RangeSearchTree::Create({Cube(Trivex(), 1, 0), Cube(Trivex(1, 0, 0), 1, 1), Cube(Trivex(2, 0, 0), 1, 2)});
+    tree->Remove(1);
+    for (int i = 0; i < 1998; ++i) tree->Insert(Cube(Trivex(i * 1e-4, 0, 0), 1, 100 + i));
+    EXPECT_EQ(tree->ChangeCount(), 1999);
+    List<bool> turns, overlaps;
+    EXPECT_TRUE(tree->FindPath(1, tree->Root(), turns, Box(0, 0, 0, 0, 0, 0), overlaps));
+    tree->Remove(2);  // the 2000th change
+    EXPECT_EQ(tree->ChangeCount(), 0);
+    EXPECT_EQ(tree->ActiveCount(), 1999);
+    turns.Clear();
+    overlaps.Clear();
+    EXPECT_FALSE(tree->FindPath(1, tree->Root(), turns, Box(0, 0, 0, 0, 0, 0), overlaps));
+    EXPECT_FALSE(tree->FindPath(2, tree->Root(), turns, Box(0, 0, 0, 0, 0, 0), overlaps));
+    EXPECT_EQ(turns.Count(), 0);
+    EXPECT_EQ(tree->Query(Trivex(0.5, 0, 0)).Count(), 1999);
+
+    // Insertions count the same way.
+    for (int i = 0; i < 1999; ++i) tree->Insert(Cube(Trivex(), 1, 5000 + i));
+    EXPECT_EQ(tree->ChangeCount(), 1999);
+    tree->Insert(Cube(Trivex(), 1, 9999));
+    EXPECT_EQ(tree->ChangeCount(), 0);
+    EXPECT_EQ(tree->ActiveCount(), 3999);
+}
+
+TEST(RangeSearchTree, RemovalLeavingOneItemDoesNotRebuild) {
+    auto tree = RangeSearchTree::Create({Cube(Trivex(), 1, 0)});
+    for (int i = 1; i < 1000; ++i) {
+        tree->Insert(Cube(Trivex(i, 0, 0), 1, i));
+        tree->Remove(i);
+    }
+    tree->Insert(Cube(Trivex(), 1, 1000));
+    tree->Remove(0);  // the 2000th change, one item stays active
+    EXPECT_EQ(tree->ChangeCount(), 2000);
+    EXPECT_EQ(tree->ActiveCount(), 1);
+    List<bool> turns, overlaps;
+    EXPECT_TRUE(tree->FindPath(0, tree->Root(), turns, Box(0, 0, 0, 0, 0, 0), overlaps));
+    EXPECT_EQ(Ids(tree->Query(Trivex())), (std::vector<int> {1000}));
+    // The next change rebuilds.
+    tree->Insert(Cube(Trivex(), 1, 2000));
+    EXPECT_EQ(tree->ChangeCount(), 0);
+    EXPECT_EQ(tree->ActiveCount(), 2);
+}
+
+TEST(RangeSearchTree, FindPathRecordsTurnsAndOverlaps) {
+    auto tree = RangeSearchTree::Create({Cube(Trivex(0, 0, 0), 0.4, 10), Cube(Trivex(1, 0, 0), 0.4, 11),
+                                         Cube(Trivex(2, 0, 0), 0.4, 12)});
+    List<bool> turns, overlaps;
+    ASSERT_TRUE(tree->FindPath(12, tree->Root(), turns, Cube(Trivex(0, 0, 0), 0.1, 0), overlaps));
+    EXPECT_EQ(turns.Count(), 1);
+    EXPECT_TRUE(turns[0]);
+    EXPECT_FALSE(overlaps[0]);
+    turns.Clear();
+    overlaps.Clear();
+    ASSERT_TRUE(tree->FindPath(10, tree->Root(), turns, Cube(Trivex(0, 0, 0), 0.1, 0), overlaps));
+    EXPECT_FALSE(turns[0]);
+    EXPECT_TRUE(overlaps[0]);
+    EXPECT_TRUE(tree->FindPath(11, tree->Root(), turns, Box(0, 0, 0, 0, 0, 0), overlaps));
+}
+
+TEST(RangeSearchTree, CopyIsDeepAndMoveEmptiesSource) {
+    auto tree = RangeSearchTree::Create({Cube(Trivex(), 1, 1), Cube(Trivex(1, 0, 0), 1, 2)});
+    RangeSearchTree copy(*tree);
+    copy.Remove(1);
+    EXPECT_EQ(Sorted(Ids(tree->Query(Trivex(0.5, 0, 0)))), (std::vector<int> {1, 2}));
+    EXPECT_EQ(Ids(copy.Query(Trivex(0.5, 0, 0))), (std::vector<int> {2}));
+    RangeSearchTree moved(std::move(copy));
+    EXPECT_EQ(copy.Query(Trivex(0.5, 0, 0)).Count(), 0);
+    EXPECT_EQ(copy.ActiveCount(), 0);
+    EXPECT_EQ(moved.ActiveCount(), 1);
+    moved.Remove(2);
+    EXPECT_EQ(moved.Query(Trivex(0.5, 0, 0)).Count(), 0);
+}
+
+TEST(SearchTrees, RandomChangesMatchBruteForceInPreOrder) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    std::uniform_real_distribution<double> extent(0.0, 1.5);
+    RangeSearchTree boxes;
+    PointSearchTree points;
+    std::vector<RangeSearchTree::AABB> storedBoxes;
+    std::vector<Pair<Trivex, int>> storedPoints;
+    for (int step = 0; step < 3000; ++step) {
+        const bool remove = !storedBoxes.empty() && random() % 3 == 0;
+        if (remove) {
+            const int k = static_cast<int>(random() % storedBoxes.size());
+            boxes.Remove(storedBoxes[k].id);
+            points.Remove(storedPoints[k].second);
+            storedBoxes.erase(storedBoxes.begin() + k);
+            storedPoints.erase(storedPoints.begin() + k);
+        } else {
+            const Trivex c(coordinate(random), coordinate(random), std::floor(coordinate(random)));
+            const double h = extent(random);
+            storedBoxes.push_back(Cube(c, h, step));
+            storedPoints.push_back({c, step});
+            boxes.Insert(storedBoxes.back());
+            points.Insert(c, step);
+        }
+        if (step % 100 != 0) continue;
+        const Trivex p(coordinate(random), coordinate(random), coordinate(random));
+        const auto query = Cube(p, 1.0, 0);
+        std::vector<int> expectedBoxes, expectedPoints;
+        for (const auto& b : storedBoxes)
+            if (b.min[0] <= p.x && p.x <= b.max[0] && b.min[1] <= p.y && p.y <= b.max[1] && b.min[2] <= p.z &&
+                p.z <= b.max[2])
+                expectedBoxes.push_back(b.id);
+        for (const auto& q : storedPoints)
+            if (std::abs(q.first.x - p.x) <= 1 && std::abs(q.first.y - p.y) <= 1 && std::abs(q.first.z - p.z) <= 1)
+                expectedPoints.push_back(q.second);
+        const auto boxHits = Ids(boxes.Query(p));
+        EXPECT_EQ(Sorted(boxHits), Sorted(expectedBoxes));
+        EXPECT_EQ(boxHits, PreOrderHits(boxes.Root(), false, [&](const RangeSearchTree::Item& item) {
+                      return item.min[0] <= p.x && p.x <= item.max[0] && item.min[1] <= p.y && p.y <= item.max[1] &&
+                             item.min[2] <= p.z && p.z <= item.max[2];
+                  }));
+        const auto pointHits = Ids(points.FindNear(Trivex(query.min[0], query.min[1], query.min[2]),
+                                                   Trivex(query.max[0], query.max[1], query.max[2])));
+        EXPECT_EQ(Sorted(pointHits), Sorted(expectedPoints));
+        EXPECT_EQ(pointHits, PreOrderHits(points.Root(), true, [&](const auto& record) {
+                      return std::abs(record.point.x - p.x) <= 1 && std::abs(record.point.y - p.y) <= 1 &&
+                             std::abs(record.point.z - p.z) <= 1;
+                  }));
+        std::vector<int> expectedOverlaps;
+        for (const auto& b : storedBoxes)
+            if (!(b.min[0] > query.max[0] || query.min[0] > b.max[0] || b.min[1] > query.max[1] ||
+                  query.min[1] > b.max[1] || b.min[2] > query.max[2] || query.min[2] > b.max[2]))
+                expectedOverlaps.push_back(b.id);
+        EXPECT_EQ(Sorted(Ids(boxes.QueryBox(query))), Sorted(expectedOverlaps));
+    }
+}
+
+TEST(PointSearchTree, DumpShowsRemovedPointsAsInactive) {
+    PointSearchTree tree(PointList({{0, 0, 0}, {1, 0, 0}, {2.5, 0, 0}}, 10));
+    tree.Remove(10);
+    std::ostringstream out;
+    tree.Dump(out);
+    EXPECT_EQ(out.str(), "11 : 1 0 0\n    10 : inactive\n    12 : 2.5 0 0\n");
+    EXPECT_EQ(tree.FindNear(Trivex(-1, -1, -1), Trivex(3, 1, 1)).Count(), 2);
+    EXPECT_THROW(tree.Remove(10), LookupError);
+
+    List<Pair<Vec2D, int>> planar;
+    planar.Append({Vec2D(0, 1), 4});
+    PointSearchTree2D tree2(planar);
+    std::ostringstream out2;
+    tree2.Dump(out2);
+    EXPECT_EQ(out2.str(), "4 : 0 1\n");
+}
+
+TEST(PointSearchTree2D, InsertThenRemoveLeavesQueriesAsBefore) {
+    List<Pair<Vec2D, int>> planar;
+    for (int i = 0; i < 20; ++i) planar.Append({Vec2D(i % 5, i / 5), i});
+    PointSearchTree2D tree(planar);
+    const auto before = Ids(tree.FindNear(Vec2D(1, 1), Vec2D(3, 2)));
+    tree.Insert(Vec2D(2, 1.5), 100);
+    EXPECT_EQ(Sorted(Ids(tree.FindNear(Vec2D(1, 1), Vec2D(3, 2)))).size(), before.size() + 1);
+    tree.Remove(100);
+    EXPECT_EQ(Ids(tree.FindNear(Vec2D(1, 1), Vec2D(3, 2))), before);
+    for (int i = 0; i < 1998; ++i) tree.Insert(Vec2D(i * 0.001, 0), 1000 + i);
+    EXPECT_EQ(tree.ChangeCount(), 0);
+    EXPECT_EQ(tree.ActiveCount(), 20 + 1998);
+}
+
+TEST(RangeSearchTree2D, RemoveAndRebuild) {
+    RangeSearchTree2D tree;
+    for (int i = 0; i < 10; ++i) tree.Insert({{double(i), 0}, {i + 1.0, 1}, i});
+    EXPECT_EQ(Sorted(Ids(tree.QueryBox({{2, 0}, {3, 1}, 0}))), (std::vector<int> {1, 2, 3}));
+    tree.Remove(2);
+    tree.RemoveIfPresent(2);
+    EXPECT_EQ(Sorted(Ids(tree.QueryBox({{2, 0}, {3, 1}, 0}))), (std::vector<int> {1, 3}));
+    EXPECT_EQ(tree.ChangeCount(), 11);
+    EXPECT_THROW(tree.Remove(2), LookupError);
+}
+
+TEST(KdTree3D, InsertRemoveAndFindAtLeast) {
+    const std::vector<Trivex> points {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    const int ids[] = {1, 2, 3, 4};
+    KdTree3D kd(4, points.data(), ids);
+    kd.Insert(Trivex(1.5, 0, 0), 5);
+    kd.Insert(Trivex(9, 9, 9), 3);  // id 3 is met on the way down: not inserted
+    EXPECT_EQ(kd.Count(), 6);
+    EXPECT_EQ(Sorted(Ids(kd.FindNear(Trivex(1, 0, 0), Trivex(2, 0, 0)))), (std::vector<int> {2, 3, 5}));
+    EXPECT_EQ(kd.FindNear(Trivex(8, 8, 8), Trivex(10, 10, 10)).Count(), 0);
+    EXPECT_TRUE(kd.Remove(Trivex(1.5, 0, 0), 5));
+    EXPECT_FALSE(kd.Remove(Trivex(7, 0, 0), 6));
+    EXPECT_EQ(kd.Count(), 5);
+    EXPECT_EQ(Sorted(Ids(kd.FindNear(Trivex(1, 0, 0), Trivex(2, 0, 0)))), (std::vector<int> {2, 3}));
+    // Diagonal 3, steps of 0.3: the cube of half-width 0.9 around 1.1 is the first with two points.
+    EXPECT_EQ(Sorted(Ids(kd.FindAtLeast(Trivex(1.1, 0, 0), 2))), (std::vector<int> {2, 3}));
+    EXPECT_EQ(kd.FindAtLeast(Trivex(1.1, 0, 0), 99).Count(), 4);
+
+    const std::vector<Trivex> same(3, Trivex(1, 2, 3));
+    KdTree3D coincident(3, same.data(), ids);
+    EXPECT_EQ(Sorted(Ids(coincident.FindAtLeast(Trivex(1, 2, 3), 5))), (std::vector<int> {1, 2, 3}));
+}
+
+TEST(KdTree3D, DumpPrintsPreOrderWithIndent) {
+    const std::vector<Trivex> points {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const int ids[] = {10, 11, 12};
+    KdTree3D kd(3, points.data(), ids);
+    EXPECT_TRUE(kd.Remove(Trivex(2, 0, 0), 12));
+    testing::internal::CaptureStdout();
+    kd.Dump();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "11 : 1 0 0\n    10 : 0 0 0\n    12 : inactive\n");
+}

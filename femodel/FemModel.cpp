@@ -1,0 +1,264 @@
+#include "femodel/FemModel.h"
+
+namespace ZTools {
+
+FemModel::Node FemModel::MakeNode(const Trivex& position, int coordSys)
+{
+    Node node;
+    node.coordSys = coordSys;
+    node.position = position;
+    return node;
+}
+
+FemModel::Elem FemModel::MakeElem(int propId, int type, const List<int>& nodeIds)
+{
+    Elem elem;
+    elem.propId = propId;
+    elem.type = type;
+    // Exactly sized, and moved into the table: a model holds millions of elements.
+    elem.nodes = List<int>(nodeIds.begin(), nodeIds.Count());
+    return elem;
+}
+
+void FemModel::RaiseCounter(int& counter, int id)
+{
+    if (id > counter)
+        counter = id;
+}
+
+FemModel::FemModel()
+{
+    loadSteps.Append(LoadStep());
+    loadSteps[-1].owner = this;
+    CoordSys base;
+    base.name = "%%base";
+    coordSystems.Set(0, base);
+}
+
+FemModel::FemModel(const FemModel& other)
+{
+    *this = other;
+}
+
+FemModel::~FemModel() = default;
+
+FemModel& FemModel::operator=(const FemModel& other)
+{
+    if (this == &other)
+        return *this;
+    nodes = other.nodes;
+    nativeNodes = other.nativeNodes;
+    elems = other.elems;
+    nativeElems = other.nativeElems;
+    materials = other.materials;
+    nodeSets = other.nodeSets;
+    elemSets = other.elemSets;
+    surfSets = other.surfSets;
+    surfaces = other.surfaces;
+    sections = other.sections;
+    contactPairs = other.contactPairs;
+    ties = other.ties;
+    coordSystems = other.coordSystems;
+    amplitudes = other.amplitudes;
+    boundConds = other.boundConds;
+    cpSets = other.cpSets;
+    groups = other.groups;
+    rigidBodies = other.rigidBodies;
+    couplings = other.couplings;
+    mpcs = other.mpcs;
+    loadSteps = other.loadSteps;
+    pretensionSections = other.pretensionSections;
+    solverTables = other.solverTables;
+    nativeElemNodes = other.nativeElemNodes;
+    nativeElemTypes = other.nativeElemTypes;
+
+    lastNodeId = other.lastNodeId;
+    lastElemId = other.lastElemId;
+    lastNodeSetId = other.lastNodeSetId;
+    lastElemSetId = other.lastElemSetId;
+    lastSurfSetId = other.lastSurfSetId;
+    lastSurfaceId = other.lastSurfaceId;
+    lastCoordSysId = other.lastCoordSysId;
+    lastAmplitudeId = other.lastAmplitudeId;
+    lastBcId = other.lastBcId;
+    lastMatId = other.lastMatId;
+    lastSectionId = other.lastSectionId;
+    lastRigidBodyId = other.lastRigidBodyId;
+    lastCouplingId = other.lastCouplingId;
+
+    nodeSetIds = other.nodeSetIds;
+    elemSetIds = other.elemSetIds;
+    surfSetIds = other.surfSetIds;
+    surfaceIds = other.surfaceIds;
+    coordSysIds = other.coordSysIds;
+    amplitudeIds = other.amplitudeIds;
+    bcIds = other.bcIds;
+    matIds = other.matIds;
+    couplingIds = other.couplingIds;
+    attrs = other.attrs;
+    crackFaces = other.crackFaces;
+    crackFacesOfNode = other.crackFacesOfNode;
+    nodeElemMapValid = other.nodeElemMapValid;
+    nodeElemMap = other.nodeElemMap;
+    nativeNodeElemMap = other.nativeNodeElemMap;
+    fromLinear = other.fromLinear;
+
+    AdoptOwnedRecords();
+    return *this;
+}
+
+void FemModel::AdoptOwnedRecords()
+{
+    for (auto entry : nodeSets)
+        entry.value.owner = this;
+    for (auto entry : elemSets)
+        entry.value.owner = this;
+    for (auto entry : surfSets)
+        entry.value.owner = this;
+    for (auto entry : boundConds)
+        entry.value.owner = this;
+    for (LoadStep& step : loadSteps)
+        step.owner = this;
+}
+
+void FemModel::Clear()
+{
+    nodes.Clear();
+    elems.Clear();
+    nativeNodes.Clear();
+    nativeElems.Clear();
+    materials.Clear();
+    nodeSets.Clear();
+    elemSets.Clear();
+    surfSets.Clear();
+    surfaces.Clear();
+    sections.Clear();
+    contactPairs.Clear();
+    ties.Clear();
+    couplings.Clear();
+    coordSystems.Clear();
+    amplitudes.Clear();
+    boundConds.Clear();
+    cpSets.Clear();
+    groups.Clear();
+    rigidBodies.Clear();
+    mpcs.Clear();
+    pretensionSections.Clear();
+    attrs.Clear();
+    crackFaces.Clear();
+    crackFacesOfNode.Clear();
+    nodeElemMap.Clear();
+    nodeElemMapValid = false;
+
+    lastNodeSetId = -1;
+    lastElemSetId = -1;
+    lastNodeId = 0;
+    lastElemId = 0;
+    lastSurfSetId = 0;
+    lastSurfaceId = 0;
+    lastCoordSysId = 0;
+    lastAmplitudeId = 0;
+    lastBcId = 0;
+    lastMatId = 0;
+    lastSectionId = 0;
+
+    nodeSetIds.Clear();
+    elemSetIds.Clear();
+    surfSetIds.Clear();
+    surfaceIds.Clear();
+    coordSysIds.Clear();
+    amplitudeIds.Clear();
+    bcIds.Clear();
+    matIds.Clear();
+    couplingIds.Clear();
+}
+
+FemModel::Node& FemModel::AddNode(int id, const Node& node)
+{
+    nodeElemMapValid = false;
+    return StoreRecord(nodes, &lastNodeId, id, node);
+}
+
+FemModel::Node& FemModel::AddNode(int id, const Trivex& position, int coordSys)
+{
+    nodeElemMapValid = false;
+    return StoreRecord(nodes, &lastNodeId, id, MakeNode(position, coordSys));
+}
+
+FemModel::Elem& FemModel::AddElem(int id, const Elem& elem)
+{
+    nodeElemMapValid = false;
+    return StoreRecord(elems, &lastElemId, id, elem);
+}
+
+FemModel::Elem& FemModel::AddElem(int id, int propId, int type, const List<int>& nodeIds)
+{
+    nodeElemMapValid = false;
+    return StoreRecord(elems, &lastElemId, id, MakeElem(propId, type, nodeIds));
+}
+
+FemModel::Node& FemModel::AddNativeNode(int id, const Node& node)
+{
+    return StoreRecord(nativeNodes, &lastNodeId, id, node);
+}
+
+FemModel::Node& FemModel::AddNativeNode(int id, const Trivex& position)
+{
+    return StoreRecord(nativeNodes, &lastNodeId, id, MakeNode(position, 0));
+}
+
+FemModel::Elem& FemModel::AddNativeElem(int id, const Elem& elem)
+{
+    return StoreRecord(nativeElems, &lastElemId, id, elem);
+}
+
+FemModel::Elem& FemModel::AddNativeElem(int id, int propId, const List<int>& nodeIds)
+{
+    return StoreRecord(nativeElems, &lastElemId, id, MakeElem(propId, ElemNative, nodeIds));
+}
+
+void FemModel::RemoveNode(int id)
+{
+    nodeElemMapValid = false;
+    nodes.Remove(id);
+}
+
+void FemModel::RemoveElem(int id)
+{
+    nodeElemMapValid = false;
+    elems.Remove(id);
+}
+
+void FemModel::RemoveElemsWithMissingNodes()
+{
+    List<int> broken;
+    for (auto entry : elems) {
+        for (int nodeId : entry.value.nodes) {
+            if (nodeId != 0 && !nodes.Contains(nodeId)) {
+                broken.Append(entry.key);
+                break;
+            }
+        }
+    }
+    for (int elemId : broken)
+        elems.Remove(elemId);
+    nodeElemMapValid = false;
+}
+
+FemModel::Surface& FemModel::AddSurface(int id, const String& name, int type)
+{
+    Surface surface;
+    surface.id = id;
+    surface.name = name;
+    surface.type = type;
+    return AddSurface(id, surface);
+}
+
+FemModel::Surface& FemModel::AddSurface(int id, const Surface& surface)
+{
+    Surface& stored = StoreRecord(surfaces, &lastSurfaceId, id, surface);
+    surfaceIds.Set(stored.name, id);
+    return stored;
+}
+
+} // namespace ZTools

@@ -1,0 +1,335 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "femodel/AttrTable.h"
+#include "femodel/BoundCond.h"
+#include "femodel/ClonePtr.h"
+#include "femodel/CoordSys.h"
+#include "femodel/ElemType.h"
+#include "femodel/Face.h"
+#include "femodel/MatProps.h"
+#include "femodel/MeshRecords.h"
+#include "femodel/Set.h"
+#include "femodel/SolverConstraints.h"
+
+#include <utility>
+
+namespace ZTools {
+
+class ElemClass;
+class SurfElemClass;
+
+/// The in-memory finite-element model: id-keyed tables of nodes, elements,
+/// sets, surfaces, materials, sections, coordinate systems, loads and solver
+/// constraints, its load steps, model attributes, per-kind id counters and
+/// name maps, and the crack-face tables. A copy is deep and independent.
+///
+/// Ids: a record's table key equals its `id`. Inserting under an id raises the
+/// kind's counter to it; creating without an id takes the counter plus one. So
+/// generated ids never collide with inserted ones. Inserting under an id that
+/// is present replaces the record.
+class FemModel {
+public:
+    /// The class object of an element type code (one static object per class,
+    /// never freed): codes 0–7 give the solid class and return 1, 8–11 the planar
+    /// class and return 3, both leaving surfaceClass unchanged; other codes write
+    /// null to solidClass, and 12–16 give the surface class and return 2, any
+    /// other code null and 0. The kinds are Fem::ElemKind.
+    static int ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass);
+
+    using Value = Fem::Value;
+    using ValueInt = Fem::ValueInt;
+    using ValueFloat = Fem::ValueFloat;
+    using ValueString = Fem::ValueString;
+    using ValueIntList = Fem::ValueIntList;
+    using ValueFloatList = Fem::ValueFloatList;
+    using ValueDict = Fem::ValueDict;
+    using ValueIntMap = Fem::ValueIntMap;
+    using ValueIFPairList = Fem::ValueIFPairList;
+    using ValueIVPairList = Fem::ValueIVPairList;
+    using ValueStringList = Fem::ValueStringList;
+    using ValueTrivex = Fem::ValueTrivex;
+    using ValueTrivexList = Fem::ValueTrivexList;
+    using ValueColTensor = Fem::ValueColTensor;
+    using IFPair = Fem::IFPair;
+    using IVPair = Fem::IVPair;
+    using AttrTable = Fem::AttrTable;
+    using ElemType = Fem::ElemType;
+    using enum Fem::ElemType;
+    using Node = Fem::Node;
+    using Elem = Fem::Elem;
+    using Edge = Fem::Edge;
+    using Face = Fem::Face;
+    using CrackFace = Fem::CrackFace;
+    using Surface = Fem::Surface;
+    using Set = Fem::Set;
+    using SetIter = Fem::SetIter;
+    using MatProps = Fem::MatProps;
+    using Section = Fem::Section;
+    using CoordSys = Fem::CoordSys;
+    using BoundCond = Fem::BoundCond;
+    using LoadStep = Fem::LoadStep;
+    using ModelChange = Fem::ModelChange;
+    using Amplitude = Fem::Amplitude;
+    using SurfPairDef = Fem::SurfPairDef;
+    using Coupling = Fem::Coupling;
+    using CpSet = Fem::CpSet;
+    using Group = Fem::Group;
+    using RigidBody = Fem::RigidBody;
+    using Mpc = Fem::Mpc;
+    using PretensionSection = Fem::PretensionSection;
+    using SolverTable = Fem::SolverTable;
+    /// Node id to the ids of the elements (or crack faces) on it.
+    using IdListMap = Dict<int, ClonePtr<List<int>>>;
+
+    /// A model with one load step and the base coordinate system "%%base" (id 0).
+    FemModel();
+    /// Every member empty (no load step, no coordinate system), then copy assignment.
+    FemModel(const FemModel& other);
+    /// Deep copy of every table, counter, name map and crack table; the owner of
+    /// every set, condition and load step becomes this model. The id ranges stay.
+    FemModel& operator=(const FemModel& other);
+    ~FemModel();
+
+    /// Empties the model for reuse. Keeps the load steps, the native element
+    /// maps, the solver tables, the rigid-body and coupling counters, the
+    /// quadratic flag and the id ranges; the base coordinate system is not
+    /// re-created.
+    void Clear();
+
+    // Nodes and elements. Each returns the stored record; the mesh forms mark
+    // the adjacency maps stale, the native forms leave them alone. Native and
+    // mesh entities share one node-id and one element-id counter.
+
+    /// Stores a copy of the node under id.
+    Node& AddNode(int id, const Node& node);
+    /// Stores a new node without attributes.
+    Node& AddNode(int id, const Trivex& position, int coordSys);
+    /// Stores a copy of the element under id.
+    Elem& AddElem(int id, const Elem& elem);
+    /// Stores a new element without attributes.
+    Elem& AddElem(int id, int propId, int type, const List<int>& nodeIds);
+    /// Stores a copy of the node among the native nodes.
+    Node& AddNativeNode(int id, const Node& node);
+    /// Stores a new native node in coordinate system 0.
+    Node& AddNativeNode(int id, const Trivex& position);
+    /// Stores a copy of the element among the native elements.
+    Elem& AddNativeElem(int id, const Elem& elem);
+    /// Stores a new native element of type ElemNative.
+    Elem& AddNativeElem(int id, int propId, const List<int>& nodeIds);
+    /// Removes the node when present; sets and elements are not touched.
+    void RemoveNode(int id);
+    /// Removes the element when present.
+    void RemoveElem(int id);
+    /// Removes every element naming a node (other than 0) that `nodes` lacks.
+    void RemoveElemsWithMissingNodes();
+
+    /// Stores a new surface with no set and no attribute; maps the name to id.
+    Surface& AddSurface(int id, const String& name, int type);
+    /// Stores a copy of the surface under id; maps its name to id.
+    Surface& AddSurface(int id, const Surface& surface);
+
+    // Sets. Node and element set operations make the whole-model set of their
+    // kind ("all_nodes", "all_elements", id 0) first when it does not exist.
+
+    /// "all_nodes", a known node set, or a new node set of that name.
+    Set& NodeSet(const String& name);
+    /// "all_elements", or a new element set of that name (a known name is not looked up).
+    Set& ElemSet(const String& name);
+    /// A new surface set of that name under the next id.
+    Set& AddSurfSet(const String& name);
+    /// A new set under id (replacing one there) with the name mapped to it;
+    /// "all_nodes" and "all_elements" give the whole-model sets instead.
+    Set& AddNodeSet(int id, const String& name);
+    Set& AddElemSet(int id, const String& name);
+    Set& AddSurfSet(int id, const String& name);
+    /// A new set under id named "node_set_%d", "elem_set_%d" or "surf_set_%d".
+    Set& AddNodeSet(int id);
+    Set& AddElemSet(int id);
+    Set& AddSurfSet(int id);
+    /// A new set under the next id, named as above.
+    Set& AddNodeSet();
+    Set& AddElemSet();
+    Set& AddSurfSet();
+    /// The set of NodeSet, ElemSet or AddSurfSet (name) filled with a copy of
+    /// the source; it keeps its id, and the name maps to it (the set's own name
+    /// text is the source's).
+    Set& NodeSet(const String& name, const Set& source);
+    Set& ElemSet(const String& name, const Set& source);
+    Set& AddSurfSet(const String& name, const Set& source);
+    /// A new set under id and name filled with a copy of the source.
+    Set& AddNodeSet(int id, const String& name, const Set& source);
+    Set& AddElemSet(int id, const String& name, const Set& source);
+    Set& AddSurfSet(int id, const String& name, const Set& source);
+    /// As AddNodeSet / AddSurfSet, but a set already under id first moves to
+    /// the next free id (with its name) so that its contents survive.
+    Set& ReplaceNodeSet(int id, const String& name);
+    Set& ReplaceNodeSet(int id, const String& name, const Set& source);
+    Set& ReplaceSurfSet(int id, const String& name);
+    Set& ReplaceSurfSet(int id, const String& name, const Set& source);
+    /// The named set (found or created) made of the sets named in names: an
+    /// empty or plain set becomes nested over them (names not yet known create
+    /// empty sets), a nested one takes them as further sub-sets, an ordered one
+    /// appends their members (unknown names are logged and passed over).
+    Set& NodeSetFromNames(const String& name, const List<String>& names);
+    Set& ElemSetFromNames(const String& name, const List<String>& names);
+    /// The whole-model sets, made on first use.
+    Set& AllNodesSet();
+    Set& AllElemsSet();
+
+    // Contact pairs, couplings and coupled-node sets.
+
+    /// Stores the pair under its name, overwriting every field of a stored pair.
+    SurfPairDef& AddContactPair(const SurfPairDef& pair);
+    SurfPairDef& AddContactPair(const String& name, const String& firstSurface, const String& secondSurface);
+    SurfPairDef& AddContactPair(const String& name, const List<String>& firstSurfaces,
+                                const List<String>& secondSurfaces);
+    /// A new coupling of kind 0 under the next id.
+    Coupling& AddCoupling(const String& name);
+    /// A new coupling under id (replacing one there), its name mapped to id.
+    Coupling& AddCoupling(int id, const String& name, int kind = Coupling::Other);
+    /// A copy of the coupling under its own id.
+    Coupling& AddCoupling(const Coupling& other);
+    /// A copy of the coupling under id; the other's name maps to id.
+    Coupling& AddCoupling(int id, const Coupling& other);
+    /// A new coupled-node set under id (replacing one there); no counter.
+    CpSet& AddCpSet(int id);
+    CpSet& AddCpSet(int id, const String& nodeSet);
+    CpSet& AddCpSet(int id, const String& firstPairedSet, const String& secondPairedSet);
+    /// A copy of the record under its own id.
+    CpSet& AddCpSet(const CpSet& other);
+
+    // Ties, rigid bodies, multi-point constraints and pretension sections.
+
+    /// Stores the tie under its name, overwriting a tie of that name.
+    SurfPairDef& AddTie(const SurfPairDef& tie);
+    /// A new tie of that name with no surfaces, replacing one of that name.
+    SurfPairDef& AddTie(const String& name);
+    /// A new rigid body under id with empty texts.
+    RigidBody& AddRigidBody(int id);
+    /// A copy of the rigid body under its own id.
+    RigidBody& AddRigidBody(const RigidBody& other);
+    /// A copy of the rigid body under id.
+    RigidBody& AddRigidBody(int id, const RigidBody& other);
+    /// A new constraint of the type under id.
+    Mpc& AddMpc(int id, int type);
+    /// A copy of the constraint under id.
+    Mpc& AddMpc(int id, const Mpc& other);
+    /// A new section under id.
+    PretensionSection& AddPretensionSection(int id);
+    /// A copy of the section under id.
+    PretensionSection& AddPretensionSection(int id, const PretensionSection& other);
+
+    /// Named attributes of the whole model.
+    AttrTable attrs;
+    /// Whether the adjacency maps match the node and element tables.
+    bool nodeElemMapValid = false;
+    /// Node id to the ids of the elements of `elems` on it.
+    IdListMap nodeElemMap;
+    /// Node id to the ids of the elements of `nativeElems` on it.
+    IdListMap nativeNodeElemMap;
+    // Id ranges, recomputed on demand (0 until then); a copy keeps its own.
+    int maxNodeIdInUse = 0;
+    int maxElemIdInUse = 0;
+    int maxMatIdInUse = 0;
+    int maxCoordSysIdInUse = 0;
+    int maxSectionIdInUse = 0;
+    int maxCpSetIdInUse = 0;
+    int minNodeIdInUse = 0;
+    int minElemIdInUse = 0;
+    /// Element id to its node ids in the solver's own order.
+    Dict<int, List<int>> nativeElemNodes;
+    /// Element id to the solver's own element type number.
+    Dict<int, int> nativeElemTypes;
+    Dict<int, Node> nodes;
+    /// Nodes no mesh element uses that other records of the deck need.
+    Dict<int, Node> nativeNodes;
+    Dict<int, Elem> elems;
+    /// Elements kept in the solver's own form.
+    Dict<int, Elem> nativeElems;
+    Dict<int, MatProps> materials;
+    Dict<int, Set> nodeSets;
+    Dict<int, Set> elemSets;
+    Dict<int, Set> surfSets;
+    Dict<int, Surface> surfaces;
+    Dict<int, Section> sections;
+    Dict<String, SurfPairDef> contactPairs;
+    Dict<String, SurfPairDef> ties;
+    Dict<int, CoordSys> coordSystems;
+    Dict<int, Amplitude> amplitudes;
+    Dict<int, BoundCond> boundConds;
+    Dict<int, CpSet> cpSets;
+    Dict<int, Group> groups;
+    Dict<int, RigidBody> rigidBodies;
+    Dict<int, Coupling> couplings;
+    Dict<int, Mpc> mpcs;
+    /// Load steps in order; never empty after construction.
+    List<LoadStep> loadSteps;
+    Dict<int, PretensionSection> pretensionSections;
+    Dict<int, SolverTable> solverTables;
+    // Highest id handed out or inserted so far, per kind.
+    int lastNodeId = 0;
+    int lastElemId = 0;
+    /// Negative while the whole-model set "all_nodes" has not been made.
+    int lastNodeSetId = -1;
+    /// Negative while the whole-model set "all_elements" has not been made.
+    int lastElemSetId = -1;
+    int lastSurfSetId = -1;
+    int lastSurfaceId = 0;
+    int lastCoordSysId = 0;
+    int lastAmplitudeId = 0;
+    int lastBcId = 0;
+    int lastMatId = 0;
+    int lastSectionId = 0;
+    int lastRigidBodyId = 0;
+    int lastCouplingId = 0;
+    // Name to id of the named kinds.
+    Dict<String, int> nodeSetIds;
+    Dict<String, int> elemSetIds;
+    Dict<String, int> surfSetIds;
+    Dict<String, int> surfaceIds;
+    Dict<String, int> coordSysIds;
+    Dict<String, int> amplitudeIds;
+    Dict<String, int> bcIds;
+    Dict<String, int> matIds;
+    Dict<String, int> couplingIds;
+    /// Crack faces by face code.
+    Dict<int, CrackFace> crackFaces;
+    /// Node id to the face codes of the crack faces on it.
+    IdListMap crackFacesOfNode;
+    /// Whether the quadratic elements were made from a linear mesh.
+    bool fromLinear = false;
+
+private:
+    static Node MakeNode(const Trivex& position, int coordSys);
+    static Elem MakeElem(int propId, int type, const List<int>& nodeIds);
+    /// Raises the counter to id when id is larger.
+    static void RaiseCounter(int& counter, int id);
+    /// Stores the record under id (replacing one there), sets its id and raises
+    /// the counter, when there is one, to id.
+    template <class Record, class Source>
+    static Record& StoreRecord(Dict<int, Record>& table, int* counter, int id, Source&& record)
+    {
+        table.Set(id, std::forward<Source>(record));
+        if (counter)
+            RaiseCounter(*counter, id);
+        Record& stored = table.Get(id);
+        stored.id = id;
+        return stored;
+    }
+    /// Points every set, condition and load step at this model.
+    void AdoptOwnedRecords();
+    Set& StoreSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id, const String& name,
+                  std::uint32_t kind);
+    Set& WholeModelSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, const char* name,
+                       std::uint32_t kind);
+    Set& CopyInto(Set& target, const Set& source, const String* name);
+    void MoveSetAside(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id);
+    /// The element set of that name when known, else a new one.
+    Set& KnownOrNewElemSet(const String& name);
+    Set& SetFromNames(Set& set, bool elements, const List<String>& memberNames);
+};
+
+} // namespace ZTools
