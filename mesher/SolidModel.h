@@ -250,6 +250,10 @@ public:
     int TwinInFaceGroup(int curveId, int faceGroupId) const;
     /// Whether the vertex is the entry vertex of an edge of the face's loop.
     bool FaceHasVertex(int faceId, int vertexId) const;
+    /// Shortest vertex path from start to target along face loop sides,
+    /// ignoring paths of twice the straight distance or more; just the two
+    /// vertices when they are loop neighbours, the start alone when no path exists.
+    ZTools::List<int> ShortestVertexPath(int start, int target) const;
     /// Whether the side the flags pick (region1 when equal, region0 when not) has no region.
     static bool SideIsEmpty(bool flagA, bool flagB, const FaceData& face);
     /// The largest face id in a retained group; 0 when none.

@@ -228,6 +228,84 @@ bool SolidModel::FaceHasVertex(int faceId, int vertexId) const
     return std::find(loop.begin(), loop.end(), vertexId) != loop.end();
 }
 
+namespace {
+
+// Calls visit(neighbour) for the two loop neighbours of every passage of the
+// vertex through a face that uses it.
+template <class Visit>
+void ForLoopNeighbours(const SolidModel& model, int vertex, Visit visit)
+{
+    const List<int>* faceIds = model.vertexFaces.Find(vertex);
+    if (!faceIds)
+        return;
+    for (int f : *faceIds) {
+        if (!model.faces.Contains(f))
+            continue;
+        const List<int> loop = model.FaceVertices(f);
+        const int n = loop.Count();
+        for (int i = 0; i < n; ++i) {
+            if (loop[i] != vertex)
+                continue;
+            visit(loop[(i + n - 1) % n]);
+            visit(loop[(i + 1) % n]);
+        }
+    }
+}
+
+} // namespace
+
+List<int> SolidModel::ShortestVertexPath(int start, int target) const
+{
+    bool adjacent = false;
+    ForLoopNeighbours(*this, start, [&](int w) { adjacent = adjacent || w == target; });
+    if (adjacent)
+        return List<int>{start, target};
+    const VertexData* from = vertices.Find(start);
+    const VertexData* to = vertices.Find(target);
+    if (!from || !to)
+        return List<int>{start};
+    const double limit = 2.0 * from->position.Distance(to->position);
+
+    ZTools::Dict<int, double> length;
+    ZTools::Dict<int, int> previous;
+    length.Set(start, 0.0);
+    double found = -1.0;
+    List<int> queue;
+    queue.Append(start);
+    // A label only improves, so the search ends; the bound guards a broken model.
+    const long long maxSteps = 1000LL * (vertices.Count() + 1);
+    for (long long head = 0; head < queue.Count() && head < maxSteps; ++head) {
+        const int v = queue[static_cast<int>(head)];
+        const double base = length.Get(v);
+        const Trivex& at = vertices.Get(v).position;
+        ForLoopNeighbours(*this, v, [&](int w) {
+            const VertexData* next = vertices.Find(w);
+            if (!next)
+                return;
+            const double d = base + at.Distance(next->position);
+            if (d >= limit || (found >= 0.0 && d >= found))
+                return;
+            if (const double* known = length.Find(w); known && *known <= d)
+                return;
+            length.Set(w, d);
+            previous.Set(w, v);
+            if (w == target) {
+                found = d;
+                return;
+            }
+            queue.Append(w);
+        });
+    }
+    if (found < 0.0)
+        return List<int>{start};
+    List<int> path;
+    for (int v = target; v != start && path.Count() <= vertices.Count(); v = previous.Get(v))
+        path.Append(v);
+    path.Append(start);
+    path.Reverse();
+    return path;
+}
+
 bool SolidModel::SideIsEmpty(bool flagA, bool flagB, const FaceData& face)
 {
     return (flagA == flagB ? face.region1 : face.region0) == -1;

@@ -171,6 +171,11 @@ TEST(SolidModelBuild, ManyFacetsSpanPoolBlocks)
     EXPECT_GT(model.faceRefPool.Used(), 2000);
     EXPECT_TRUE(CheckSolidModel(model));
     EXPECT_EQ(model.FindFaceByVertices({2 * 300 + 4, 2 * 300 + 2, 2 * 300 + 3}), 2 * 300 + 2);
+
+    // Along the strip's lower side: vertices 1, 3, 5, 7 at x = 0 .. 3.
+    EXPECT_EQ(Vec(model.ShortestVertexPath(1, 7)), (std::vector<int>{1, 3, 5, 7}));
+    EXPECT_EQ(Vec(model.ShortestVertexPath(1, 3)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Vec(model.ShortestVertexPath(1, 99999)), (std::vector<int>{1}));
 }
 
 } // namespace
