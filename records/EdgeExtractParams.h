@@ -29,8 +29,6 @@ public:
     /// Appends a retain line.
     void AddRetainLine(const ZTools::Trivex& first, const ZTools::Trivex& second, bool infinite, double tolerance);
 
-    bool operator==(const EdgeExtractParams&) const = default;
-
     double kinkAngle = 150.0;         ///< degrees, feature-edge test
     bool doPlanarSeed = false;
     double planarAngle = 179.0;       ///< degrees, planar-seed test

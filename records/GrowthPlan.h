@@ -49,8 +49,6 @@ public:
     /// Steps one line; field 0 must be the keyword; returns field 1 as an integer.
     static int ReadInt(ZTools::FileIterator& in, const char* keyword);
 
-    bool operator==(const GrowthPlan&) const = default;
-
     std::int32_t numSteps;
     std::int32_t stepType;
     double constStepSize;

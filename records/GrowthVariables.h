@@ -23,8 +23,6 @@ public:
     /// Reads the section; the iterator stands before its name line and ends on ")".
     void Read(ZTools::FileIterator& in);
 
-    bool operator==(const GrowthVariables&) const = default;
-
     double distStep;        ///< crack extension of a step at the scale node
     double scaleNode;       ///< fraction along the front where the distance step applies
     double cyclesStep;
