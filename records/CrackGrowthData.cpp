@@ -1,5 +1,6 @@
 #include "records/CrackGrowthData.h"
 
+#include "base/NumberText.h"
 #include "records/CrackGrowthWrappers.h"
 #include "records/HouseFormat.h"
 
@@ -98,11 +99,11 @@ FractionalPart FractionalPart::Parse(const char* text)
     FractionalPart part;
     if (colon < 0) {
         part.name = whole;
-        part.value = HouseFormat::ParseInt(text) / 1000.0;
+        part.value = ZTools::LeadingInt(text) / 1000.0;
         return part;
     }
     part.name = whole.Substring(0, colon);
-    part.value = HouseFormat::ParseInt(text + colon + 1) / 1000.0;
+    part.value = ZTools::LeadingInt(text + colon + 1) / 1000.0;
     return part;
 }
 

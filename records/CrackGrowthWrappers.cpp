@@ -1,6 +1,7 @@
 #include "records/CrackGrowthWrappers.h"
 
 #include "base/Logger.h"
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "records/HouseFormat.h"
 
@@ -9,7 +10,7 @@
 #include <type_traits>
 
 using HouseFormat::Line;
-using HouseFormat::ParseInt;
+using ZTools::LeadingInt;
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
@@ -31,7 +32,7 @@ using IdPair = std::int16_t[2];
 // A real field: "NO_DBL" gives the missing-value marker.
 double RealOf(const String& text)
 {
-    return text == kMissingWord ? NO_DBL_VALUE : HouseFormat::ParseReal(text);
+    return text == kMissingWord ? NO_DBL_VALUE : ZTools::LeadingDouble(text);
 }
 
 void AddSectionReal(Line& line, double value)
@@ -134,10 +135,10 @@ class ValueReader {
 public:
     ValueReader(FileIterator& in, EnumNames* smoothingTypes = nullptr) : in(in), smoothingTypes(smoothingTypes) {}
 
-    bool operator()(std::int32_t& value) { return Set(value, ParseInt(in.Field(1))); }
+    bool operator()(std::int32_t& value) { return Set(value, LeadingInt(in.Field(1))); }
     bool operator()(std::int64_t& value) { return Set(value, HouseFormat::ParseWholeNumber(in.Field(1))); }
     bool operator()(double& value) { return Set(value, RealOf(in.Field(1))); }
-    bool operator()(bool& value) { return Set(value, ParseInt(in.Field(1)) != 0); }
+    bool operator()(bool& value) { return Set(value, LeadingInt(in.Field(1)) != 0); }
     bool operator()(Trivex& value) { return Set(value, VectorOf(in, 1)); }
     bool operator()(List<double>& values) { return Set(values, RealsFrom(in, 1)); }
 
@@ -169,7 +170,7 @@ public:
     bool operator()(List<List<double>>& lists)
     {
         List<List<double>> read;
-        const int count = ParseInt(in.Field(1));
+        const int count = LeadingInt(in.Field(1));
         for (int i = 0; i < count; ++i) {
             in.Next();
             if (!in.More())
@@ -193,9 +194,9 @@ public:
     // The second id only when the line has it.
     bool operator()(IdPair& pair)
     {
-        pair[0] = static_cast<std::int16_t>(ParseInt(in.Field(1)));
+        pair[0] = static_cast<std::int16_t>(LeadingInt(in.Field(1)));
         if (in.Peek() > 2)
-            pair[1] = static_cast<std::int16_t>(ParseInt(in.Field(2)));
+            pair[1] = static_cast<std::int16_t>(LeadingInt(in.Field(2)));
         return true;
     }
 
@@ -210,13 +211,13 @@ public:
             return false;
         }
         fit.smoothingType = *type;
-        fit.polyOrder = ParseInt(in.Field(2));
-        fit.discardFirst = ParseInt(in.Field(3));
-        fit.discardLast = ParseInt(in.Field(4));
+        fit.polyOrder = LeadingInt(in.Field(2));
+        fit.discardFirst = LeadingInt(in.Field(3));
+        fit.discardLast = LeadingInt(in.Field(4));
         fit.extrapFirst = RealOf(in.Field(5));
         fit.extrapLast = RealOf(in.Field(6));
         if (fit.smoothingType == FitFrontParams::MOVING_POLY && in.Peek() >= 8)
-            fit.movingPolyRange = ParseInt(in.Field(7));
+            fit.movingPolyRange = LeadingInt(in.Field(7));
         return true;
     }
 
@@ -389,7 +390,7 @@ void CrackGrowthWrapper::Read(CrackGrowthData& data, FileIterator& in)
         if (keyword == "ENDFCGD")
             return;
         if (keyword == "StepData:") {
-            const int count = ParseInt(in.Field(1));
+            const int count = LeadingInt(in.Field(1));
             in.Next();
             CrackStepWrapper stepWrapper;
             // A count beyond the input stops with the input.
@@ -415,10 +416,10 @@ void CrackGrowthWrapper::Read(CrackGrowthData& data, FileIterator& in)
 
 void CrackGrowthWrapper::ReadLoadCaseMaps(CrackGrowthData& data, FileIterator& in)
 {
-    const int count = ParseInt(in.Field(1));
+    const int count = LeadingInt(in.Field(1));
     for (int i = 0; i < count; ++i) {
         in.Next();
-        const int firstStep = ParseInt(in.Field(1));
+        const int firstStep = LeadingInt(in.Field(1));
         if (data.loadCaseMaps.Count() == 0 || data.loadCaseMaps[-1].first != firstStep)
             data.loadCaseMaps.Append(ZTools::Pair<int, LoadStepMap>{firstStep, LoadStepMap()});
         data.loadCaseMaps[-1].second.Read(in);
@@ -522,7 +523,7 @@ void CrackStepWrapper::Read(CrackStep& step, FileIterator& in)
             return;
         }
         if (keyword == "FrtData:") {
-            const int count = ParseInt(in.Field(1));
+            const int count = LeadingInt(in.Field(1));
             in.Next();
             CrackFrontWrapper frontWrapper;
             for (int i = 0; i < count && in.More(); ++i) {
@@ -609,7 +610,7 @@ void CrackFrontWrapper::Read(CrackFront& front, FileIterator& in)
         }
         const String keyword = in.Field(0);
         if (keyword == "FrtPts:") {
-            const int count = ParseInt(in.Field(1));
+            const int count = LeadingInt(in.Field(1));
             in.Next();
             FrontPointWrapper pointWrapper;
             for (int i = 0; i < count && in.More(); ++i) {

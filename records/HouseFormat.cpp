@@ -1,15 +1,11 @@
 #include "records/HouseFormat.h"
 
+#include "base/NumberText.h"
 #include "base/SettingsRegistry.h"
 
 #include <charconv>
-#include <cctype>
-#include <climits>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace HouseFormat {
 
@@ -17,13 +13,6 @@ using ZTools::List;
 using ZTools::String;
 
 namespace {
-
-// The "C" locale, created once, so that number text never follows the user's locale.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 bool IsFieldSeparator(char c)
 {
@@ -57,39 +46,16 @@ const char* QuotedFieldEnd(const char* start)
 
 } // namespace
 
-double ParseReal(const char* text)
-{
-    return strtod_l(text, nullptr, CLocale());
-}
-
-std::int64_t ParseInt64(const char* text)
-{
-    const long long value = strtoll_l(text, nullptr, 10, CLocale());
-    return static_cast<std::int64_t>(value);   // strtoll clamps on overflow
-}
-
-int ParseInt(const char* text)
-{
-    const std::int64_t value = ParseInt64(text);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 std::int64_t ParseWholeNumber(const char* text)
 {
     const char* start = text;
-    while (std::isspace(static_cast<unsigned char>(*start)))
-        ++start;
     std::int64_t exact = 0;
     const char* end = start + std::strlen(start);
     const char* digits = *start == '+' ? start + 1 : start;
     const auto result = std::from_chars(digits, end, exact);
     if (result.ec == std::errc() && result.ptr == end)
         return exact;
-    const double value = ParseReal(text);
+    const double value = ZTools::LeadingDouble(text);
     if (std::isnan(value))
         return 0;
     if (value >= 9223372036854775807.0)
@@ -102,21 +68,6 @@ std::int64_t ParseWholeNumber(const char* text)
 bool ParseBoolWord(const char* text)
 {
     return String(text).Upper() == "TRUE";
-}
-
-String FormatReal(double value)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return String(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
-String FormatReal(double value, int significantDigits)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value,
-                                      std::chars_format::general, significantDigits);
-    return String(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 String QuoteField(const String& text)
@@ -190,12 +141,12 @@ Line& Line::Add(std::int64_t value)
 
 Line& Line::AddReal(double value)
 {
-    return Add(FormatReal(value));
+    return Add(ZTools::RoundTripText(value));
 }
 
 Line& Line::AddReal(double value, int significantDigits)
 {
-    return Add(FormatReal(value, significantDigits));
+    return Add(ZTools::GeneralText(value, significantDigits));
 }
 
 Line& Line::Append(const char* more)

@@ -9,6 +9,8 @@
 
 // Reading and writing helpers shared by every record section of the house
 // format: a name line, an opening line, keyword lines of values, a closing line.
+// Number text goes through base/NumberText.h (LeadingDouble, LeadingInt,
+// RoundTripText, GeneralText), independent of the user's locale.
 namespace HouseFormat {
 
 /// Base of the section exceptions: the line (from 1) at which the read failed,
@@ -44,26 +46,12 @@ void ExpectKeyword(ZTools::FileIterator& in, const char* keyword, int minFields)
         Fail<Error>(in);
 }
 
-/// The text as the C library's strtod reads it in the "C" locale: leading
-/// blanks, sign, decimal or hexadecimal number, "inf", "nan"; 0 for a text
-/// that does not start with a number, infinity on overflow.
-double ParseReal(const char* text);
-/// The text as atoi reads it (leading blanks, sign, digits), independent of
-/// the locale; values beyond the int range are clamped to it.
-int ParseInt(const char* text);
-/// The same for 64-bit integers.
-std::int64_t ParseInt64(const char* text);
 /// A 64-bit count written as an integer or as a real: a plain integer is read
 /// exactly, anything else as a real truncated toward zero and clamped to the
 /// 64-bit range (NaN gives 0).
 std::int64_t ParseWholeNumber(const char* text);
 /// A boolean word: true when the upper-cased text is "TRUE".
 bool ParseBoolWord(const char* text);
-
-/// The shortest decimal text that reads back as exactly the value.
-ZTools::String FormatReal(double value);
-/// The value with the given number of significant digits, as printf's "%.*g".
-ZTools::String FormatReal(double value, int significantDigits);
 
 /// A name or path as one field: unchanged when it has no blank, tab, quote or
 /// control character and is not empty, else in double quotes with escapes.

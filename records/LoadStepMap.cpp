@@ -1,10 +1,11 @@
 #include "records/LoadStepMap.h"
 
 #include "base/Logger.h"
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
 using HouseFormat::Fail;
-using HouseFormat::ParseInt;
+using ZTools::LeadingInt;
 using ZTools::Dict;
 using ZTools::FileIterator;
 using ZTools::List;
@@ -321,23 +322,23 @@ void LoadStepMap::ReadLabelEntry(const List<String>& fields)
     List<String> words;
     for (int i = 1; i < fields.Count(); ++i)
         words.Append(fields[i]);
-    labels_.Set(ParseInt(fields[0]), String::Join(words, ' '));
+    labels_.Set(LeadingInt(fields[0]), String::Join(words, ' '));
 }
 
 // An entry of 6 fields has no modal flag and no second sub-step.
 void LoadStepMap::ReadCftEntry(const List<String>& fields)
 {
     LoadStepCFTInfo info;
-    info.modelType = ParseInt(fields[1]);
+    info.modelType = LeadingInt(fields[1]);
     info.meshFile = fields[2];
     info.stressFile = fields[3];
-    info.extStep = ParseInt(fields[4]);
-    info.extSubStep = ParseInt(fields[5]);
+    info.extStep = LeadingInt(fields[4]);
+    info.extSubStep = LeadingInt(fields[5]);
     if (fields.Count() >= 8) {
-        info.modal = ParseInt(fields[6]) != 0;
-        info.secondSubStep = ParseInt(fields[7]);
+        info.modal = LeadingInt(fields[6]) != 0;
+        info.secondSubStep = LeadingInt(fields[7]);
     }
-    externalCft_.Set(ParseInt(fields[0]), info);
+    externalCft_.Set(LeadingInt(fields[0]), info);
 }
 
 void LoadStepMap::Read(FileIterator& in)
@@ -348,13 +349,13 @@ void LoadStepMap::Read(FileIterator& in)
     HouseFormat::NextLine<FormatError>(in);   // "("
     HouseFormat::NextLine<FormatError>(in);
     HouseFormat::ExpectKeyword<FormatError>(in, "VERSION:", 2);
-    if (HouseFormat::ParseReal(in.Field(1)) > 1.0)
+    if (ZTools::LeadingDouble(in.Field(1)) > 1.0)
         Fail<VersionError>(in);
 
     HouseFormat::NextLine<FormatError>(in);
     const bool legacy = in.Peek() >= 1 && in.Field(0) == "MAX_SUB:";
     HouseFormat::ExpectKeyword<FormatError>(in, legacy ? "MAX_SUB:" : "SUB_RANGE:", 2);
-    const int n = ParseInt(in.Field(1));
+    const int n = LeadingInt(in.Field(1));
     if (n > 0) {
         HouseFormat::NextLine<FormatError>(in);
         const int perStep = legacy ? 2 : 3;
@@ -362,9 +363,9 @@ void LoadStepMap::Read(FileIterator& in)
             Fail<FormatError>(in);
         for (int k = 0; k < n; ++k) {
             if (legacy)
-                AppendRange(0, ParseInt(in.Field(2 * k)), ParseInt(in.Field(2 * k + 1)));
+                AppendRange(0, LeadingInt(in.Field(2 * k)), LeadingInt(in.Field(2 * k + 1)));
             else
-                AppendRange(ParseInt(in.Field(3 * k)), ParseInt(in.Field(3 * k + 1)), ParseInt(in.Field(3 * k + 2)));
+                AppendRange(LeadingInt(in.Field(3 * k)), LeadingInt(in.Field(3 * k + 1)), LeadingInt(in.Field(3 * k + 2)));
         }
     }
 
@@ -376,7 +377,7 @@ void LoadStepMap::Read(FileIterator& in)
         if (keyword != "LABELS:" && keyword != "EXT_CFT:")
             Fail<FormatError>(in);
         HouseFormat::ExpectKeyword<FormatError>(in, keyword, 2);
-        const int count = ParseInt(in.Field(1));
+        const int count = LeadingInt(in.Field(1));
         for (int i = 0; i < count; ++i) {
             HouseFormat::NextLine<FormatError>(in);
             if (keyword == "LABELS:") {
@@ -458,28 +459,28 @@ void LoadStepMap::ReadLines(const List<String>& lines)
     int at = 0;
     List<String> fields = LineItem(lines, at++, false);
     ExpectItemKeyword(fields, "VERSION:", 2);
-    if (HouseFormat::ParseReal(fields[1]) > 1.0)
+    if (ZTools::LeadingDouble(fields[1]) > 1.0)
         throw VersionError();
 
     fields = LineItem(lines, at++, false);
     const bool legacy = fields.Count() >= 1 && fields[0] == "MAX_SUB:";
     ExpectItemKeyword(fields, legacy ? "MAX_SUB:" : "SUB_RANGE:", 2);
-    const int n = ParseInt(fields[1]);
+    const int n = LeadingInt(fields[1]);
     for (int k = 0; k < n; ++k) {
         fields = LineItem(lines, at++, false);
         if (fields.Count() < (legacy ? 2 : 3))
             throw FormatError();
         if (legacy)
-            AppendRange(0, ParseInt(fields[0]), ParseInt(fields[1]));
+            AppendRange(0, LeadingInt(fields[0]), LeadingInt(fields[1]));
         else
-            AppendRange(ParseInt(fields[0]), ParseInt(fields[1]), ParseInt(fields[2]));
+            AppendRange(LeadingInt(fields[0]), LeadingInt(fields[1]), LeadingInt(fields[2]));
     }
 
     while (at < lines.Count()) {
         fields = LineItem(lines, at++, false);
         const bool labels = fields.Count() >= 1 && fields[0] == "LABELS:";
         ExpectItemKeyword(fields, labels ? "LABELS:" : "EXT_CFT:", 2);
-        const int count = ParseInt(fields[1]);
+        const int count = LeadingInt(fields[1]);
         for (int i = 0; i < count; ++i) {
             fields = LineItem(lines, at++, !labels);
             if (fields.Count() < (labels ? 2 : 6) || (!labels && fields.Count() == 7))

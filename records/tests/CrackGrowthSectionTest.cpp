@@ -174,6 +174,7 @@ TEST(CrackGrowthSection, SmallBodyText)
     point.Ks = {Trivex(1.0 / 3.0, 2, 3)};
     point.Gs = {Trivex(4, 5, 6)};
     point.SectId[0] = 3;   // the second stays -1: not written
+    point.presence |= FrontPoint::HAS_TS;   // an empty list
     data->steps[0].presence = CrackStep::HAS_SIF_COMP_FLAGS | CrackStep::HAS_NAME;   // empty name: not written
     EXPECT_EQ(BodyOf(*data), "StepData: 1\n"
                              "SifCompFlags:\n"
@@ -182,12 +183,16 @@ TEST(CrackGrowthSection, SmallBodyText)
                              "FrtPts: 1\n"
                              "Ks: 0.33333333 2 3\n"
                              "Gs: 4 5 6\n"
+                             "Ts:\n"
                              "SectId: 3\n"
                              "ENDFP\n"
                              "ENDCF\n"
                              "ENDCS\n"
                              "LoadCaseMaps: 0\n"
                              "ENDFCGD\n");
+    auto back = ReadBody(BodyOf(*data));
+    EXPECT_EQ(BodyOf(*back), BodyOf(*data));
+    EXPECT_EQ(back->steps[0].fronts[0].points[0].Ts.Count(), 0);
 }
 
 TEST(CrackGrowthSection, FirstStepWithoutFrontsStillWritesSteps)

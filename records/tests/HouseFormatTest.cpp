@@ -2,50 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cmath>
 #include <sstream>
 
 using ZTools::List;
 using ZTools::String;
 
-TEST(HouseFormat, NumbersFollowTheCLibraryRules)
+TEST(HouseFormat, WholeNumbers)
 {
     struct Case {
         const char* text;
-        double real;
-        int integer;
+        std::int64_t value;
     };
     const Case cases[] = {
-        {"2.5", 2.5, 2},        {"  -3e2x", -300.0, -3}, {"abc", 0.0, 0},       {"+7", 7.0, 7},
-        {"1e400", HUGE_VAL, 1}, {"99999999999", 99999999999.0, 2147483647}, {"", 0.0, 0},
+        {"9007199254740993", 9007199254740993},   // beyond a double's exact integers
+        {"+42", 42},
+        {"2.9e3", 2900},
+        {"-7.9", -7},
+        {"-1e30", INT64_MIN},
+        {"1e30", INT64_MAX},
+        {"nan", 0},
+        {"abc", 0},
     };
-    // A locale with a decimal comma must not change the result.
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(HouseFormat::ParseReal(c.text), c.real);
-        EXPECT_EQ(HouseFormat::ParseInt(c.text), c.integer);
+        EXPECT_EQ(HouseFormat::ParseWholeNumber(c.text), c.value);
     }
-    if (previous)
-        std::setlocale(LC_NUMERIC, "C");
-    EXPECT_EQ(HouseFormat::ParseWholeNumber("9007199254740993"), 9007199254740993);
-    EXPECT_EQ(HouseFormat::ParseWholeNumber("2.9e3"), 2900);
-    EXPECT_EQ(HouseFormat::ParseWholeNumber("-1e30"), INT64_MIN);
-    EXPECT_EQ(HouseFormat::ParseWholeNumber("nan"), 0);
     EXPECT_TRUE(HouseFormat::ParseBoolWord("True"));
     EXPECT_FALSE(HouseFormat::ParseBoolWord("1"));
-}
-
-TEST(HouseFormat, RealsReadBackExactly)
-{
-    const double values[] = {0.1, 1.0 / 3.0, -2.5e-300, 1.7976931348623157e308, 6.02214076e23};
-    for (double value : values) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(HouseFormat::ParseReal(HouseFormat::FormatReal(value)), value);
-    }
-    EXPECT_STREQ(HouseFormat::FormatReal(1.0 / 3.0, 8), "0.33333333");
-    EXPECT_STREQ(HouseFormat::FormatReal(2e12, 8), "2e+12");
 }
 
 TEST(HouseFormat, QuotedFields)
