@@ -51,7 +51,7 @@ void ForEachSolidFace(const Dict<int, FemModel::Elem>& elems, Visit&& visit)
 {
     for (auto entry : elems) {
         const FemModel::Elem& elem = entry.value;
-        if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
+        if (elem.type < Fem::ElemTet4 || elem.type > Fem::ElemBrick20)
             continue;
         const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
         for (int face = 0; face < elemClass->FaceCount(); ++face)
