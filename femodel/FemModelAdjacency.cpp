@@ -1,26 +1,71 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
 namespace {
 
-/// Node id to the ids of the elements using it, once per occurrence.
+/// Appends the element id to the node's list, creating the list on first use.
+void AppendNodeElem(FemModel::IdListMap& map, int nodeId, int elemId)
+{
+    ClonePtr<List<int>>* elemIds = map.Find(nodeId);
+    if (!elemIds) {
+        map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>()));
+        elemIds = map.Find(nodeId);
+    }
+    (*elemIds)->Append(elemId);
+}
+
+/// Node id to the ids of the elements using it, once per occurrence, in the
+/// walk order of the element table.
 void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap& map)
 {
     map.Clear();
+    // One walk over the scattered element records into flat arrays; the
+    // passes below read those.
+    std::vector<int> useNodes, useElems;
+    int lowest = INT_MAX, highest = INT_MIN;
     for (auto entry : table) {
         for (int nodeId : entry.value.nodes) {
-            ClonePtr<List<int>>* elemIds = map.Find(nodeId);
-            if (!elemIds) {
-                map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>()));
-                elemIds = map.Find(nodeId);
-            }
-            (*elemIds)->Append(entry.key);
+            lowest = std::min(lowest, nodeId);
+            highest = std::max(highest, nodeId);
+            useNodes.push_back(nodeId);
+            useElems.push_back(entry.key);
         }
+    }
+    const std::int64_t uses = static_cast<std::int64_t>(useNodes.size());
+    if (uses == 0)
+        return;
+    const std::int64_t span = static_cast<std::int64_t>(highest) - lowest + 1;
+    if (span > 4 * uses + 1024) {
+        // Sparse ids: one table lookup per use.
+        for (std::int64_t use = 0; use < uses; ++use)
+            AppendNodeElem(map, useNodes[use], useElems[use]);
+        return;
+    }
+    // Dense ids: bucket the uses by node, then insert the nodes in the order
+    // of their first use, which gives the same table as inserting while walking.
+    std::vector<int> offsets(span + 1, 0);
+    std::vector<int> firstUse;
+    for (int nodeId : useNodes) {
+        if (offsets[nodeId - lowest + 1]++ == 0)
+            firstUse.push_back(nodeId);
+    }
+    for (std::int64_t i = 0; i < span; ++i)
+        offsets[i + 1] += offsets[i];
+    std::vector<int> elemIds(uses);
+    std::vector<int> filled(offsets.begin(), offsets.end() - 1);
+    for (std::int64_t use = 0; use < uses; ++use)
+        elemIds[filled[useNodes[use] - lowest]++] = useElems[use];
+    for (int nodeId : firstUse) {
+        const int start = offsets[nodeId - lowest], count = offsets[nodeId - lowest + 1] - start;
+        map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>(elemIds.data() + start, count)));
     }
 }
 

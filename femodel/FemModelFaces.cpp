@@ -1,10 +1,13 @@
 #include "base/Vec2D.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/FaceParity.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ZTools {
 
@@ -72,17 +75,44 @@ void ToggleFace(FemModel::FaceTable& table, const FemModel::Face& face)
 
 void FemModel::CollectExteriorFaces(FaceTable& faces) const
 {
+    // Elements in ascending id order: neighbours usually have near ids, so a
+    // shared face cancels soon after it was met and the pending faces stay few.
+    std::vector<int> elemIds;
+    elemIds.reserve(elems.Count());
+    for (auto entry : elems) {
+        if (entry.value.type >= ElemTet4 && entry.value.type <= ElemBrick20)
+            elemIds.push_back(entry.key);
+    }
+    std::sort(elemIds.begin(), elemIds.end());
+    Fem::FaceParity parity;
+    for (int elemId : elemIds) {
+        const Elem& elem = elems.Get(elemId);
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        for (int face = 0; face < elemClass->FaceCount(); ++face) {
+            Fem::FaceParity::Met met;
+            met.cornerCount = elemClass->FaceCornerCount(face);
+            const int* corners = elemClass->FaceCorners(face);
+            for (int c = 0; c < met.cornerCount; ++c)
+                met.corners[c] = elem.nodes[corners[c]];
+            met.tag = elem.propId;
+            met.elemId = elemId;
+            met.localFace = face;
+            parity.Toggle(met);
+        }
+    }
     int ids[8];
-    ForEachSolidFace(elems, [&](int elemId, const Elem& elem, const ElemClass& elemClass, int face) {
-        const int* positions = elemClass.FaceNodes(face);
-        const int count = elemClass.FaceNodeCount(face);
+    for (const Fem::FaceParity::Met& met : parity.Kept()) {
+        const Elem& elem = elems.Get(met.elemId);
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        const int* positions = elemClass->FaceNodes(met.localFace);
+        const int count = elemClass->FaceNodeCount(met.localFace);
         for (int k = 0; k < count; ++k)
             ids[k] = elem.nodes[positions[k]];
-        Face built(count, ids, elem.propId);
-        built.elemId = elemId;
-        built.localFace = face;
+        Face built(count, ids, met.tag);
+        built.elemId = met.elemId;
+        built.localFace = met.localFace;
         ToggleFace(faces, built);
-    });
+    }
 }
 
 void FemModel::ExteriorFacesByNode(FacesByNode& out) const

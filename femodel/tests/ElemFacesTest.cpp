@@ -1,12 +1,17 @@
 #include "base/ExceptBase.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/FaceParity.h"
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <random>
+#include <vector>
 #include <stdexcept>
 
 using namespace ZTools;
@@ -385,4 +390,58 @@ TEST(ElemFaces, SurfaceFacesMixingSolidAndPlanarElements)
     List<Pair<int, String>> edges;
     planar.AddSurfaceFaces(edgeNodes, edges, false, Dict<int, Trivex>());
     EXPECT_EQ(LabelTexts(edges), (std::vector<std::string>{"1:E0"}));
+}
+
+TEST(ElemFaces, FaceParityAgainstCounting)
+{
+    // Many faces over few nodes, so that keys collide, probe runs form and
+    // cancelled faces free slots in the middle of runs.
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<int> node(1, 9);
+    Fem::FaceParity parity;
+    std::map<std::vector<int>, int> counts;
+    for (int i = 0; i < 6000; ++i) {
+        Fem::FaceParity::Met met{};
+        met.cornerCount = 3 + i % 2;
+        for (int c = 0; c < met.cornerCount; ++c)
+            met.corners[c] = node(generator);
+        met.elemId = i;
+        parity.Toggle(met);
+        std::vector<int> key(met.corners, met.corners + met.cornerCount);
+        std::sort(key.begin(), key.end());
+        counts[key] += 1;
+    }
+    std::map<std::vector<int>, int> kept;
+    int previous = -1;
+    for (const Fem::FaceParity::Met& met : parity.Kept()) {
+        EXPECT_GT(met.elemId, previous); // in the order met
+        previous = met.elemId;
+        std::vector<int> key(met.corners, met.corners + met.cornerCount);
+        std::sort(key.begin(), key.end());
+        kept[key] += 1;
+    }
+    for (const auto& [key, count] : counts)
+        EXPECT_EQ(kept.count(key) ? kept[key] : 0, count % 2);
+}
+
+TEST(ElemFaces, FaceParityWithTags)
+{
+    const int corners[4] = {4, 3, 2, 1};
+    const auto met = [&](int tag, int elemId) {
+        Fem::FaceParity::Met face{};
+        std::copy(corners, corners + 4, face.corners);
+        face.cornerCount = 4;
+        face.tag = tag;
+        face.elemId = elemId;
+        return face;
+    };
+    Fem::FaceParity parity;
+    parity.Toggle(met(1, 1));
+    parity.Toggle(met(2, 2)); // another section: both stay
+    parity.Toggle(met(0, 3)); // no section: cancels the newest
+    const std::vector<Fem::FaceParity::Met> kept = parity.Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].elemId, 1);
+    parity.Toggle(met(1, 4));
+    EXPECT_EQ(parity.Kept().size(), 0u);
 }
