@@ -6,8 +6,8 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
+#include "mesher/PairKeyHash.h"
 
-#include <cstdint>
 #include <fstream>
 #include <memory>
 
@@ -164,12 +164,7 @@ private:
     int AddEdge(int startUse, int endUse, double length, int a, int b);
 };
 
-/// A pair key (a, b) hashes as the int a × 65536 + b.
-inline std::int32_t DictHash(const Triangulator::EdgeKey& key)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.low) * 65536u
-                                     + static_cast<std::uint32_t>(key.high));
-}
+inline std::int32_t DictHash(const Triangulator::EdgeKey& key) { return PairKeyHash(key.low, key.high); }
 
 /// Length of the diagonal of the points' axis-aligned bounding box (0 when empty).
 double BoxDiagonal(const ZTools::List<ZTools::Trivex>& points);
