@@ -16,16 +16,7 @@ using ZTools::Vec2D;
 
 namespace {
 
-int FoldCornerVertex(const UTriple<int>& triangle, int corner)
-{
-    switch (corner % 3) {
-    case 0: return triangle.first;
-    case 1: return triangle.second;
-    default: return triangle.third;
-    }
-}
-
-double PolylineLength(const CubicBezCurve& curve)
+double CurvePolylineLength(const CubicBezCurve& curve)
 {
     double length = 0.0;
     Trivex previous = curve.Evaluate(0.0);
@@ -37,7 +28,7 @@ double PolylineLength(const CubicBezCurve& curve)
     return length;
 }
 
-CubicBezCurve Reversed(CubicBezCurve curve)
+CubicBezCurve ReversedCurve(CubicBezCurve curve)
 {
     curve.Reverse();
     return curve;
@@ -53,12 +44,12 @@ void FixOverlap::Init(const List<CubicBezCurve>& loopCurves, const List<Vec2D>& 
     curves.Clear();
     for (int i = 0; i < n; ++i) {
         const int next = (i + 1) % n;
-        curves.Set(EdgeKey::Of(i, next), next < i ? Reversed(loopCurves[i]) : loopCurves[i]);
+        curves.Set(EdgeKey::Of(i, next), next < i ? ReversedCurve(loopCurves[i]) : loopCurves[i]);
     }
     for (const UTriple<int>& triangle : triangles) {
         for (int c = 0; c < 3; ++c) {
-            const int a = FoldCornerVertex(triangle, c);
-            const int b = FoldCornerVertex(triangle, c + 1);
+            const int a = TriangleCorner(triangle, c);
+            const int b = TriangleCorner(triangle, c + 1);
             const EdgeKey key = EdgeKey::Of(a, b);
             if (curves.Contains(key))
                 continue;
@@ -66,7 +57,7 @@ void FixOverlap::Init(const List<CubicBezCurve>& loopCurves, const List<Vec2D>& 
             const Vec2D second = (uv[a] + 2.0 * uv[b]) / 3.0;
             const CubicBezCurve curve(positions[a], surface.Evaluate(first.x, first.y),
                                       surface.Evaluate(second.x, second.y), positions[b], true);
-            curves.Set(key, b < a ? Reversed(curve) : curve);
+            curves.Set(key, b < a ? ReversedCurve(curve) : curve);
         }
     }
     points = positions;
@@ -75,7 +66,7 @@ void FixOverlap::Init(const List<CubicBezCurve>& loopCurves, const List<Vec2D>& 
 CubicBezCurve FixOverlap::CurveFrom(int from, int to) const
 {
     const CubicBezCurve& stored = curves.Get(EdgeKey::Of(from, to));
-    return from < to ? stored : Reversed(stored);
+    return from < to ? stored : ReversedCurve(stored);
 }
 
 Trivex FixOverlap::CornerTangent(int vertex, int other) const
@@ -87,9 +78,9 @@ Trivex FixOverlap::CornerTangent(int vertex, int other) const
 
 Trivex FixOverlap::CornerNormal(const UTriple<int>& triangle, int corner) const
 {
-    const int vertex = FoldCornerVertex(triangle, corner);
-    const int next = FoldCornerVertex(triangle, corner + 1);
-    const int previous = FoldCornerVertex(triangle, corner + 2);
+    const int vertex = TriangleCorner(triangle, corner);
+    const int next = TriangleCorner(triangle, corner + 1);
+    const int previous = TriangleCorner(triangle, corner + 2);
     return CornerTangent(vertex, next).Cross(CornerTangent(vertex, previous));
 }
 
@@ -98,16 +89,13 @@ List<FixOverlap::Overlap> FixOverlap::FindOverlaps(const Triangles& triangles) c
     List<Overlap> overlaps;
     for (int k = 0; k < triangles.Count(); ++k) {
         const UTriple<int>& triangle = triangles[k];
-        const Trivex n0 = CornerNormal(triangle, 0);
-        const Trivex n1 = CornerNormal(triangle, 1);
-        const Trivex n2 = CornerNormal(triangle, 2);
-        const double d01 = n0.Dot(n1), d12 = n1.Dot(n2), d02 = n0.Dot(n2);
-        if (d01 > 0.0 && d12 > 0.0 && d02 > 0.0)
+        const Trivex normals[3] = {CornerNormal(triangle, 0), CornerNormal(triangle, 1), CornerNormal(triangle, 2)};
+        const int corner = FoldedCorner(normals);
+        if (corner < 0)
             continue;
-        const int corner = d12 * d01 >= 0.0 ? 1 : (d02 * d12 >= 0.0 ? 2 : 0);
-        const int vertex = FoldCornerVertex(triangle, corner);
-        const int previous = FoldCornerVertex(triangle, corner + 2);
-        const int next = FoldCornerVertex(triangle, corner + 1);
+        const int vertex = TriangleCorner(triangle, corner);
+        const int previous = TriangleCorner(triangle, corner + 2);
+        const int next = TriangleCorner(triangle, corner + 1);
         const int last = boundaryCount - 1;
         Overlap overlap;
         overlap.triangle = k;
@@ -123,7 +111,7 @@ bool FixOverlap::PatchTurnsOver(const UTriple<int>& triangle, const Trivex& corn
 {
     Trivex boundary[9];
     for (int c = 0; c < 3; ++c) {
-        const CubicBezCurve edge = CurveFrom(FoldCornerVertex(triangle, c), FoldCornerVertex(triangle, c + 1));
+        const CubicBezCurve edge = CurveFrom(TriangleCorner(triangle, c), TriangleCorner(triangle, c + 1));
         boundary[c] = edge.controlPoints[0];
         boundary[3 + 2 * c] = edge.Evaluate(1.0 / 3.0);
         boundary[4 + 2 * c] = edge.Evaluate(2.0 / 3.0);
@@ -138,12 +126,10 @@ bool FixOverlap::PatchTurnsOver(const UTriple<int>& triangle, const Trivex& corn
 bool FixOverlap::HasOverlap(const Triangles& triangles) const
 {
     for (const UTriple<int>& triangle : triangles) {
-        const Trivex n0 = CornerNormal(triangle, 0);
-        const Trivex n1 = CornerNormal(triangle, 1);
-        const Trivex n2 = CornerNormal(triangle, 2);
-        if (n0.Dot(n1) <= 0.0 || n1.Dot(n2) <= 0.0 || n0.Dot(n2) <= 0.0)
+        const Trivex normals[3] = {CornerNormal(triangle, 0), CornerNormal(triangle, 1), CornerNormal(triangle, 2)};
+        if (FoldedCorner(normals) >= 0)
             return true;
-        if (PatchTurnsOver(triangle, n0))
+        if (PatchTurnsOver(triangle, normals[0]))
             return true;
     }
     return false;
@@ -156,13 +142,13 @@ FixOverlap::SavedCurves FixOverlap::TurnTangents(const List<Overlap>& overlaps, 
     SavedCurves saved;
     for (const Overlap& overlap : overlaps) {
         const UTriple<int>& triangle = triangles[overlap.triangle];
-        const int c = FoldCornerVertex(triangle, overlap.corner);
-        const int p = FoldCornerVertex(triangle, overlap.corner + 2);
-        const int q = FoldCornerVertex(triangle, overlap.corner + 1);
+        const int c = TriangleCorner(triangle, overlap.corner);
+        const int p = TriangleCorner(triangle, overlap.corner + 2);
+        const int q = TriangleCorner(triangle, overlap.corner + 1);
         const CubicBezCurve head = CurveFrom(c, p);
         const CubicBezCurve tail = CurveFrom(c, q);
         const bool changeHead = overlap.inEdgeOnLoop == overlap.outEdgeOnLoop
-                                    ? PolylineLength(head) > PolylineLength(tail)
+                                    ? CurvePolylineLength(head) > CurvePolylineLength(tail)
                                     : !overlap.inEdgeOnLoop;
         const Trivex dh = head.controlPoints[1] - head.controlPoints[0];
         const Trivex dt = tail.controlPoints[1] - tail.controlPoints[0];
@@ -177,7 +163,7 @@ FixOverlap::SavedCurves FixOverlap::TurnTangents(const List<Overlap>& overlaps, 
                                    old.controlPoints[3], false);
         const EdgeKey key = EdgeKey::Of(c, other);
         saved.Append({key, curves.Get(key)});
-        curves.Set(key, other < c ? Reversed(turned) : turned);
+        curves.Set(key, other < c ? ReversedCurve(turned) : turned);
     }
     return saved;
 }
@@ -221,8 +207,8 @@ void FixOverlap::Dump(const Triangles& triangles) const
     };
     for (const UTriple<int>& triangle : triangles) {
         for (int c = 0; c < 3; ++c) {
-            const int vertex = FoldCornerVertex(triangle, c);
-            const int next = FoldCornerVertex(triangle, c + 1);
+            const int vertex = TriangleCorner(triangle, c);
+            const int next = TriangleCorner(triangle, c + 1);
             corner(vertex);
             corner(next);
             const CubicBezCurve& curve = curves.Get(EdgeKey::Of(vertex, next));

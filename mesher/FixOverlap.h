@@ -6,7 +6,7 @@
 #include "base/Vec2D.h"
 #include "geometry/CubicBezCurve.h"
 #include "geometry/CubicBezSurf.h"
-#include "mesher/PairKeyHash.h"
+#include "mesher/TriangleCorners.h"
 
 
 namespace Msh3D {

@@ -17,15 +17,6 @@ namespace {
 
 constexpr double TriangulatorPi = 3.14159265358979323846;
 
-int CornerOf(const UTriple<int>& triangle, int corner)
-{
-    switch (corner % 3) {
-    case 0: return triangle.first;
-    case 1: return triangle.second;
-    default: return triangle.third;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- edge heap
@@ -379,9 +370,9 @@ UPair<UTriple<int>> Triangulator::SwappedTriangles(const EdgeTriangles& entry) c
     const UTriple<int>& u = triangles[entry.tri1];
     const int a = entry.side0;
     const int d = entry.side1;
-    const int apexT = CornerOf(t, a + 2);
-    const int apexU = CornerOf(u, d + 2);
-    return {UTriple<int>{CornerOf(t, a), apexU, apexT}, UTriple<int>{CornerOf(u, d), apexT, apexU}};
+    const int apexT = TriangleCorner(t, a + 2);
+    const int apexU = TriangleCorner(u, d + 2);
+    return {UTriple<int>{TriangleCorner(t, a), apexU, apexT}, UTriple<int>{TriangleCorner(u, d), apexT, apexU}};
 }
 
 bool Triangulator::SwapImproves(const EdgeTriangles& entry, double qa, double qb)
@@ -416,8 +407,8 @@ bool Triangulator::SwapPass()
         const UTriple<int> triangle = triangles[i];
         quality.Append(TriangleQuality(triangle));
         for (int j = 0; j < 3; ++j) {
-            const int from = CornerOf(triangle, j);
-            const int to = CornerOf(triangle, j + 1);
+            const int from = TriangleCorner(triangle, j);
+            const int to = TriangleCorner(triangle, j + 1);
             const EdgeKey key = EdgeKey::Of(from, to);
             if (EdgeTriangles* entry = edgeTriangles.Find(key)) {
                 entry->tri1 = i;

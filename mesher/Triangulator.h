@@ -6,7 +6,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
-#include "mesher/PairKeyHash.h"
+#include "mesher/TriangleCorners.h"
 
 #include <fstream>
 #include <memory>
