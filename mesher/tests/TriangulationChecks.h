@@ -10,6 +10,19 @@
 
 namespace Msh3D::TestSupport {
 
+/// Whether two lists hold equal elements in the same order.
+template <class T>
+::testing::AssertionResult SameList(const ZTools::List<T>& a, const ZTools::List<T>& b)
+{
+    if (a.Count() != b.Count())
+        return ::testing::AssertionFailure() << "counts " << a.Count() << " and " << b.Count();
+    for (int i = 0; i < a.Count(); ++i) {
+        if (!(a[i] == b[i]))
+            return ::testing::AssertionFailure() << "element " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 /// Twice the signed area of a plane triangle.
 inline double Area2(const ZTools::Vec2D& a, const ZTools::Vec2D& b, const ZTools::Vec2D& c)
 {
