@@ -1,9 +1,10 @@
 #include "geometry/BSpline3D.h"
 
+#include "base/NumberText.h"
+
 #include "base/FileIterator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,17 +40,6 @@ void CubicBasisAtKnot(const List<double>& knots, int span, double values[3])
     values[2] = basis[3];
 }
 
-// A real as text in a right-aligned field of 24 with 17 significant digits (reads back exactly).
-std::string SplineRealField(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    std::string text(buffer, result.ptr);
-    if (text.size() < 24)
-        text.insert(0, 24 - text.size(), ' ');
-    return text;
-}
-
 [[noreturn]] void SplineFormatError(FileIterator& input)
 {
     throw FileIterator::NumValuesExc(input.Line());
@@ -57,26 +47,16 @@ std::string SplineRealField(double value)
 
 double SplineReal(FileIterator& input, int field)
 {
-    const char* text = input.Field(field);
-    if (*text == '+')
-        ++text;
-    const char* end = text + std::char_traits<char>::length(text);
     double value = 0.0;
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    if (!ParseDouble(input.Field(field), value) || !std::isfinite(value))
         SplineFormatError(input);
     return value;
 }
 
 int SplineInt(FileIterator& input, int field)
 {
-    const char* text = input.Field(field);
-    if (*text == '+')
-        ++text;
-    const char* end = text + std::char_traits<char>::length(text);
     int value = 0;
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec != std::errc() || result.ptr != end)
+    if (!ParseInt(input.Field(field), value))
         SplineFormatError(input);
     return value;
 }
@@ -462,11 +442,11 @@ void BSpline3D::Write(std::ostream& out) const
 {
     std::string text = "BSPLINE3D (\n";
     text += ' ' + std::to_string(segmentCount) + ' ' + std::to_string(maxIterations) + '\n';
-    text += ' ' + SplineRealField(step) + '\n';
-    text += ' ' + SplineRealField(tolerance) + '\n';
+    text += ' ' + std::string(GeneralText(step, 17, 24)) + '\n';
+    text += ' ' + std::string(GeneralText(tolerance, 17, 24)) + '\n';
     text += ' ' + std::to_string(controlPoints.Count()) + '\n';
     for (const Trivex& p : controlPoints)
-        text += ' ' + SplineRealField(p.x) + ' ' + SplineRealField(p.y) + ' ' + SplineRealField(p.z) + '\n';
+        text += ' ' + std::string(GeneralText(p.x, 17, 24)) + ' ' + std::string(GeneralText(p.y, 17, 24)) + ' ' + std::string(GeneralText(p.z, 17, 24)) + '\n';
     text += ")\n";
     out << text;
 }

@@ -31,9 +31,4 @@ public:
     void FitPlane();
 };
 
-/// Eigenvalues and eigenvectors of a symmetric 3×3 matrix by cyclic Jacobi rotations.
-/// `vectors` holds the eigenvectors as columns (column k belongs to values[k]); the input
-/// is left unchanged and the results are not sorted. Reaching the sweep limit is no error.
-void SymmetricEigen3(const double matrix[3][3], double values[3], double vectors[3][3]);
-
 } // namespace ZTools

@@ -1,4 +1,5 @@
 #include "geometry/PolygonPlane.h"
+#include "base/JacobiEigen3.h"
 
 #include <gtest/gtest.h>
 
