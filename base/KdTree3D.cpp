@@ -42,8 +42,7 @@ void KdTree3D::Insert(const Trivex& point, int id) {
     count += 1;
     const Record record {point, id};
     if (core.Root() == nullptr) {
-        Record first = record;
-        core.Build(&first, 1, [](Node*) {});
+        core.BuildSingle(record);
         return;
     }
     core.Insert(record, SearchTreeDetail::GiveUpBox::WidenByRecord, true, [](Node*) {});

@@ -14,18 +14,13 @@ const SECTriangle6 kTriangle6Shape;
 const SECQuadrilateral4 kQuadrilateral4Shape;
 const SECQuadrilateral8 kQuadrilateral8Shape;
 
-Trivex InPlane(const Trivex& point)
-{
-    return {point.x, point.y, 0};
-}
-
 } // namespace
 
 #define ZTOOLS_DEFINE_PLANAR_CLASS(Class, surface, centroid, faceNodes)                                     \
     int Class::ShapeFunctions(const Trivex& p, double* n) const { return surface.ShapeFunctions(p, n); }     \
     int Class::ShapeDerivatives(const Trivex& p, Trivex* d) const { return surface.ShapeDerivatives(p, d); } \
     bool Class::IsInside(const Trivex& p, double tolerance) const { return surface.IsInside(p, tolerance); } \
-    Trivex Class::ClampInside(const Trivex& p) const { return InPlane(surface.ClampInside(p)); }             \
+    Trivex Class::ClampInside(const Trivex& p) const { return surface.ClampInside(p); }             \
     Trivex Class::Centroid() const { return centroid; }                                                      \
     int Class::NodeCount() const { return surface.NodeCount(); }                                             \
     int Class::EdgeCount() const { return surface.EdgeCount(); }                                             \

@@ -60,14 +60,15 @@ const SurfElemClass* SurfaceClass(int type)
 
 } // namespace
 
-int ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass)
+} // namespace Fem
+
+int FemModel::ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass)
 {
-    solidClass = SolidOrPlanarClass(type);
+    solidClass = Fem::SolidOrPlanarClass(type);
     if (solidClass != nullptr)
-        return type <= ElemBrick20 ? KindSolid : KindPlanar;
-    surfaceClass = SurfaceClass(type);
-    return surfaceClass != nullptr ? KindSurface : KindNone;
+        return type <= Fem::ElemBrick20 ? Fem::KindSolid : Fem::KindPlanar;
+    surfaceClass = Fem::SurfaceClass(type);
+    return surfaceClass != nullptr ? Fem::KindSurface : Fem::KindNone;
 }
 
-} // namespace Fem
 } // namespace ZTools

@@ -94,7 +94,7 @@ int CornerCount(const ClassCase& c)
     return static_cast<int>(c.nodes.size() - c.midsideEnds.size());
 }
 
-std::set<int> Pair(int a, int b) { return {a, b}; }
+std::set<int> EdgeKey(int a, int b) { return {a, b}; }
 
 } // namespace
 
@@ -118,7 +118,7 @@ TEST(ElemClassOf, CodesGiveTheirClassAndKind)
         SCOPED_TRACE(c.code);
         const ElemClass* solid = &kTet4;
         const SurfElemClass* surface = &sentinel;
-        EXPECT_EQ(Fem::ElemClassOf(c.code, solid, surface), c.kind);
+        EXPECT_EQ(FemModel::ElemClassOf(c.code, solid, surface), c.kind);
         if (c.kind == 1 || c.kind == 3) {
             ASSERT_NE(solid, nullptr);
             EXPECT_EQ(surface, &sentinel) << "the surface output stays as the caller set it";
@@ -142,8 +142,8 @@ TEST(ElemClassOf, CodesGiveTheirClassAndKind)
     const ElemClass* first = nullptr;
     const ElemClass* second = nullptr;
     const SurfElemClass* surface = nullptr;
-    Fem::ElemClassOf(Fem::ElemBrick20, first, surface);
-    Fem::ElemClassOf(Fem::ElemBrick20, second, surface);
+    FemModel::ElemClassOf(Fem::ElemBrick20, first, surface);
+    FemModel::ElemClassOf(Fem::ElemBrick20, second, surface);
     EXPECT_EQ(first, second);
 }
 
@@ -248,14 +248,14 @@ TEST(ElemClass, EdgeFaceAndMidsideTablesAgree)
             const int* entry = element.EdgeNodes(e);
             EXPECT_LT(entry[0], corners);
             EXPECT_LT(entry[1], corners);
-            edges.insert(Pair(entry[0], entry[1]));
+            edges.insert(EdgeKey(entry[0], entry[1]));
             if (c.midsideEnds.empty()) {
                 EXPECT_EQ(entry[2], -1);
                 continue;
             }
             int first, second;
             element.MidsideEnds(entry[2], first, second);
-            EXPECT_EQ(Pair(first, second), Pair(entry[0], entry[1])) << "edge " << e;
+            EXPECT_EQ(EdgeKey(first, second), EdgeKey(entry[0], entry[1])) << "edge " << e;
         }
         EXPECT_EQ(static_cast<int>(edges.size()), element.EdgeCount()) << "edges are distinct";
         for (int f = 0; f < element.FaceCount(); ++f) {
@@ -268,11 +268,11 @@ TEST(ElemClass, EdgeFaceAndMidsideTablesAgree)
                 const int a = nodes[i], b = nodes[(i + 1) % k];
                 if (k == 2 && i == 1)
                     break; // a planar side has one corner pair
-                EXPECT_TRUE(edges.count(Pair(a, b))) << a << "-" << b;
+                EXPECT_TRUE(edges.count(EdgeKey(a, b))) << a << "-" << b;
                 if (element.FaceNodeCount(f) > k) {
                     int first, second;
                     element.MidsideEnds(nodes[k + i], first, second);
-                    EXPECT_EQ(Pair(first, second), Pair(a, b));
+                    EXPECT_EQ(EdgeKey(first, second), EdgeKey(a, b));
                 }
             }
         }

@@ -1,0 +1,511 @@
+#include "geometry/MeshTopo3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ZTools {
+
+/// Records handed out from blocks of 1000, so a topology of many faces costs few allocations.
+/// Released records go to a free list; every block lives until the pool is destroyed.
+template <typename T>
+class MeshTopo3D::BlockPool {
+public:
+    T* Take()
+    {
+        if (free_.empty()) {
+            blocks_.push_back(std::make_unique<T[]>(kBlockSize));
+            T* block = blocks_.back().get();
+            for (int i = kBlockSize - 1; i >= 0; --i)
+                free_.push_back(block + i);
+        }
+        T* item = free_.back();
+        free_.pop_back();
+        *item = T();
+        return item;
+    }
+    void Release(T* item) { free_.push_back(item); }
+
+private:
+    static constexpr int kBlockSize = 1000;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<T*> free_;
+};
+
+namespace {
+
+Trivex OriginPosition(int, void*) { return {}; }
+
+/// Node ids of a face in the element's order, rotated to start at the first smallest id.
+int ElementFaceNodes(const ElemTopology::Face& face, const int* corners, int rotated[4])
+{
+    int ids[4];
+    int smallest = 0;
+    for (int k = 0; k < face.count; ++k) {
+        ids[k] = corners[face.corners[k]];
+        if (ids[k] < ids[smallest])
+            smallest = k;
+    }
+    for (int k = 0; k < face.count; ++k)
+        rotated[k] = ids[(smallest + k) % face.count];
+    return face.count;
+}
+
+MeshTopo3D::FaceKey MakeFaceKey(int count, const int* nodes)
+{
+    MeshTopo3D::FaceKey key;
+    key.count = count;
+    for (int k = 0; k < count; ++k)
+        key.slots[k] = nodes[k];
+    std::sort(key.slots, key.slots + 4);
+    return key;
+}
+
+UPair<int> EdgeKeyOf(int nodeA, int nodeB)
+{
+    return nodeA <= nodeB ? UPair<int>{nodeA, nodeB} : UPair<int>{nodeB, nodeA};
+}
+
+/// Whether the face's cyclic node order passes from lo straight to hi; true when lo is not
+/// one of its nodes.
+bool RunsLowToHigh(const MeshTopo3D::FaceRec& record, int lo, int hi)
+{
+    for (int k = 0; k < record.count; ++k)
+        if (record.nodes[k] == lo)
+            return record.nodes[(k + 1) % record.count] == hi;
+    return true;
+}
+
+bool SharesSide(const MeshTopo3D::FaceRec& x, const MeshTopo3D::FaceRec& y)
+{
+    return x.side0 == y.side0 || x.side0 == y.side1 || x.side1 == y.side0 || x.side1 == y.side1;
+}
+
+bool HasSide(const MeshTopo3D::FaceRec& record, int value)
+{
+    return record.side0 == value || record.side1 == value;
+}
+
+} // namespace
+
+MeshTopo3D::MeshTopo3D()
+    : nodePosition(OriginPosition),
+      facePool_(std::make_unique<BlockPool<FaceRec>>()),
+      nodePool_(std::make_unique<BlockPool<EdgeFaceNode>>())
+{
+}
+
+MeshTopo3D::~MeshTopo3D() = default;
+
+bool MeshTopo3D::AddTet(int element, const int corners[4])
+{
+    return AddElement(ElemTopology::Tetrahedron(), element, corners);
+}
+
+bool MeshTopo3D::AddPyramid(int element, const int corners[5])
+{
+    return AddElement(ElemTopology::Pyramid(), element, corners);
+}
+
+bool MeshTopo3D::AddWedge(int element, const int corners[6])
+{
+    return AddElement(ElemTopology::Wedge(), element, corners);
+}
+
+bool MeshTopo3D::AddHex(int element, const int corners[8])
+{
+    return AddElement(ElemTopology::Hexahedron(), element, corners);
+}
+
+bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
+{
+    bool created[6] = {};
+    int faceIds[6] = {};
+    for (int j = 0; j < table.faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = ElementFaceNodes(table.faces[j], corners, rotated);
+        const FaceKey key = MakeFaceKey(count, rotated);
+        if (const int* known = faceKeys_.Find(key)) {
+            const int face = *known;
+            FaceRec* record = faces_.Get(face);
+            if (record->side0 >= 0 && record->side1 >= 0)
+                throw MeshTopologyError();
+            if (rotated[1] == record->nodes[1])
+                record->side1 = element;
+            else
+                record->side0 = element;
+            exteriorFaces_.Remove(face);
+            faceIds[j] = face;
+            continue;
+        }
+        const int face = ++faceCounter_;
+        FaceRec* record = facePool_->Take();
+        record->side0 = kNoElement;
+        record->side1 = element;
+        std::copy(rotated, rotated + 4, record->nodes);
+        record->count = count;
+        record->tag = 10 * face + j;
+        faces_.Set(face, record);
+        faceKeys_.Set(key, face);
+        exteriorFaces_.Set(face, ExteriorFaceInfo{element, j, table.CornerCount()});
+        faceIds[j] = face;
+        created[j] = true;
+    }
+    for (int i = 0; i < table.edgeCount; ++i) {
+        const int faceA = table.edgeFaces[i][0];
+        const int faceB = table.edgeFaces[i][1];
+        if (!created[faceA] && !created[faceB])
+            continue;
+        const int nodeA = corners[table.edges[i][0]];
+        const int nodeB = corners[table.edges[i][1]];
+        if (created[faceA])
+            PushEdgeFace(nodeA, nodeB, faceIds[faceA]);
+        if (created[faceB] && faceB != faceA)
+            PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
+    }
+    const bool held = elementFirstFace_.Contains(element);
+    elementFirstFace_.Set(element, faceIds[0]);
+    elementTables_.Set(element, table);
+    return !held;
+}
+
+void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
+{
+    EdgeFaceNode* node = nodePool_->Take();
+    node->face = face;
+    const UPair<int> key = EdgeKeyOf(nodeA, nodeB);
+    if (EdgeFaceNode** head = edgeFaces_.Find(key)) {
+        node->next = *head;
+        *head = node;
+    } else {
+        edgeFaces_.Set(key, node);
+    }
+}
+
+void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
+{
+    const UPair<int> key = EdgeKeyOf(nodeA, nodeB);
+    EdgeFaceNode** head = edgeFaces_.Find(key);
+    if (!head)
+        return;
+    for (EdgeFaceNode** link = head; *link; link = &(*link)->next) {
+        if ((*link)->face != face)
+            continue;
+        EdgeFaceNode* gone = *link;
+        *link = gone->next;
+        nodePool_->Release(gone);
+        break;
+    }
+    if (!*head)
+        edgeFaces_.Remove(key);
+}
+
+void MeshTopo3D::RemoveElement(int element, const int* corners)
+{
+    const ElemTopology* table = elementTables_.Find(element);
+    if (!table)
+        throw MeshTopologyError();
+    for (int j = 0; j < table->faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = ElementFaceNodes(table->faces[j], corners, rotated);
+        const FaceKey key = MakeFaceKey(count, rotated);
+        const int* known = faceKeys_.Find(key);
+        if (!known)
+            throw MeshTopologyError();
+        const int face = *known;
+        FaceRec* record = faces_.Get(face);
+        if (record->side0 == element)
+            record->side0 = kNoElement;
+        else if (record->side1 == element)
+            record->side1 = kNoElement;
+        else
+            throw MeshTopologyError();
+        if (record->side0 >= 0 || record->side1 >= 0)
+            continue;
+        for (int k = 0; k < record->count; ++k)
+            RemoveEdgeFace(record->nodes[k], record->nodes[(k + 1) % record->count], face);
+        faces_.Remove(face);
+        faceKeys_.Remove(key);
+    }
+    elementFirstFace_.Remove(element);
+    elementTables_.Remove(element);
+}
+
+void MeshTopo3D::SetOpenFaces()
+{
+    for (auto entry : faces_) {
+        FaceRec* record = entry.value;
+        if (record->side0 == kNoElement)
+            record->side0 = kOpen;
+        if (record->side1 == kNoElement)
+            record->side1 = kOpen;
+    }
+}
+
+void MeshTopo3D::SplitQuads()
+{
+    List<int> quads;
+    for (const auto& entry : faces_)
+        if (entry.value->count == 4)
+            quads.Append(entry.key);
+    for (int i = 0; i < quads.Count(); ++i) {
+        const int kept = quads[i];
+        FaceRec* record = faces_.Get(kept);
+        const int a = record->nodes[0], b = record->nodes[1], c = record->nodes[2], d = record->nodes[3];
+        const int added = ++faceCounter_;
+        FaceRec* half = facePool_->Take();
+        half->side0 = record->side0;
+        half->side1 = record->side1;
+        half->nodes[0] = c;
+        half->nodes[1] = d;
+        half->nodes[2] = a;
+        half->count = 3;
+        half->tag = 10 * added;
+        faces_.Set(added, half);
+        record->nodes[0] = a;
+        record->nodes[1] = b;
+        record->nodes[2] = c;
+        record->nodes[3] = -1;
+        record->count = 3;
+        record->tag = 10 * kept + 1;
+        RemoveEdgeFace(c, d, kept);
+        RemoveEdgeFace(d, a, kept);
+        PushEdgeFace(c, d, added);
+        PushEdgeFace(d, a, added);
+        PushEdgeFace(a, c, added);
+        PushEdgeFace(a, c, kept);
+    }
+}
+
+MeshTopo3D::FaceRec* MeshTopo3D::FindRecord(int face) const
+{
+    FaceRec* const* record = faces_.Find(face);
+    if (!record)
+        throw MeshTopologyError();
+    return *record;
+}
+
+const MeshTopo3D::FaceRec& MeshTopo3D::Face(int face) const
+{
+    return *FindRecord(face);
+}
+
+bool MeshTopo3D::IsOpenFace(int face) const
+{
+    return HasSide(*FindRecord(face), kOpen);
+}
+
+int MeshTopo3D::FindFace(int count, const int* nodes) const
+{
+    if (count != 3 && count != 4)
+        return -1;
+    const int* face = faceKeys_.Find(MakeFaceKey(count, nodes));
+    return face ? *face : -1;
+}
+
+bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const
+{
+    const int face = FindFace(count, nodes);
+    if (face < 0)
+        return false;
+    const ExteriorFaceInfo* info = exteriorFaces_.Find(face);
+    if (!info)
+        return false;
+    element = info->element;
+    localFace = info->localFace;
+    cornerCount = info->cornerCount;
+    return true;
+}
+
+MeshTopo3D::EdgeFaceRange MeshTopo3D::EdgeFaces(int nodeA, int nodeB) const
+{
+    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeA, nodeB));
+    if (!head)
+        throw MeshTopologyError();
+    return EdgeFaceRange(*head);
+}
+
+bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, int& positive) const
+{
+
+    // Faces whose pseudo-angle is this close to +-1 lie in the half-plane of `face`.
+    constexpr double kCoincident = 0.9999999999;
+    constexpr double kTie = 1e-10;
+    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeB, nodeC));
+    if (!head)
+        return true;
+    const int lo = std::min(nodeB, nodeC);
+    const int hi = std::max(nodeB, nodeC);
+    const Trivex origin = Position(lo);
+    const Trivex axis = (Position(hi) - origin).Normalized();
+
+    // Direction from the edge towards the face's far side, perpendicular to the edge.
+    auto direction = [&](const FaceRec& record) {
+        Trivex sum;
+        int found = 0;
+        const int wanted = record.count == 3 ? 1 : 2;
+        for (int k = 0; k < record.count && found < wanted; ++k) {
+            if (record.nodes[k] == nodeB || record.nodes[k] == nodeC)
+                continue;
+            sum += Position(record.nodes[k]);
+            ++found;
+        }
+        const Trivex third = found == 2 ? sum * 0.5 : sum;
+        const Trivex offset = third - origin;
+        return (offset - axis * offset.Dot(axis)).Normalized();
+    };
+
+    const FaceRec* start = nullptr;
+    for (const EdgeFaceNode* node = *head; node; node = node->next)
+        if (node->face == face) {
+            start = faces_.Get(face);
+            break;
+        }
+    const Trivex reference = start ? direction(*start) : Trivex();
+    const Trivex normal = axis.Cross(reference);
+
+    int lowest = -1, highest = -1, lowestTie = -1, highestTie = -1;
+    double lowestQ = 1.0, highestQ = -1.0;
+    bool coincidentMet = false;
+    for (const EdgeFaceNode* node = *head; node; node = node->next) {
+        if (node->face == face)
+            continue;
+        const FaceRec& record = *faces_.Get(node->face);
+        const Trivex d = direction(record);
+        const double cosine = reference.Dot(d);
+        const double sine = normal.Dot(d);
+        double q = cosine <= -1.0 ? 0.0 : std::sqrt((1.0 + cosine) / 2.0);
+        if (sine < 0.0)
+            q = -q;
+
+        if (std::fabs(q) <= kCoincident) {
+            if (q < lowestQ) {
+                lowestQ = q;
+                lowest = node->face;
+                lowestTie = -1;
+            } else if (q - lowestQ <= kTie) {
+                lowestTie = node->face;
+            }
+            if (q > highestQ) {
+                highestQ = q;
+                highest = node->face;
+                highestTie = -1;
+            } else if (highestQ - q <= kTie) {
+                highestTie = node->face;
+            }
+            continue;
+        }
+
+        // A coincident face (the two faces of a crack): the side follows from which of the
+        // two faces is free on which side and from their walking directions.
+        coincidentMet = true;
+        const FaceRec& a = start ? *start : record;
+        const int freeMarker = (HasSide(a, kNoElement) && HasSide(record, kNoElement)) ? kNoElement
+                               : (HasSide(a, kOpen) && HasSide(record, kOpen))       ? kOpen
+                                                                                      : kNoElement;
+        const bool startRuns = RunsLowToHigh(a, lo, hi);
+        const bool faceRuns = RunsLowToHigh(record, lo, hi);
+        const bool bothFreeOnSide0 = a.side0 == freeMarker && record.side0 == freeMarker;
+        bool toPositive;
+        if (startRuns && !faceRuns)
+            toPositive = bothFreeOnSide0;
+        else if (startRuns && faceRuns)
+            toPositive = a.side0 == freeMarker && record.side1 == freeMarker;
+        else
+            toPositive = !bothFreeOnSide0;
+        if (toPositive) {
+            highest = node->face;
+            highestQ = 10.0;
+            highestTie = -1;
+        } else {
+            lowest = node->face;
+            lowestQ = -10.0;
+            lowestTie = -1;
+        }
+    }
+
+    // Between two faces at the same angle prefer the one that shares an element with `face`.
+    auto settleTie = [&](int& chosen, int tie) {
+        if (tie < 0 || chosen < 0 || !start)
+            return;
+        if (SharesSide(*faces_.Get(chosen), *start))
+            return;
+        if (SharesSide(*faces_.Get(tie), *start))
+            chosen = tie;
+    };
+    settleTie(lowest, lowestTie);
+    settleTie(highest, highestTie);
+    if (lowest >= 0)
+        negative = lowest;
+    if (highest >= 0)
+        positive = highest;
+    return !coincidentMet;
+}
+
+int MeshTopo3D::OtherFaceOfElement(int element, int face, int nodeA, int nodeB) const
+{
+    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeA, nodeB));
+    for (const EdgeFaceNode* node = head ? *head : nullptr; node; node = node->next)
+        if (node->face != face && HasSide(*faces_.Get(node->face), element))
+            return node->face;
+    return -1;
+}
+
+void MeshTopo3D::ElementShell(int element, Dict<int, int>& faceSet, Dict<int, int>& nodeSet) const
+{
+    faceSet.Clear();
+    nodeSet.Clear();
+    const int* first = elementFirstFace_.Find(element);
+    if (!first)
+        throw MeshTopologyError();
+    const FaceRec& startRecord = Face(*first);
+    if (startRecord.side0 != element && startRecord.side1 != element)
+        throw MeshTopologyError();
+
+    List<FaceStackData> stack;
+    auto enter = [&](int face, const FaceRec& record, bool flip) {
+        faceSet.Set(face, 1);
+        for (int k = 0; k < record.count; ++k)
+            nodeSet.Set(record.nodes[k], 1);
+        FaceStackData entry;
+        entry.face = face;
+        entry.record = record;
+        entry.flip = flip;
+        stack.Append(entry);
+    };
+    enter(*first, startRecord, startRecord.side0 == element);
+
+    // Every face enters the set once, so the walk ends after a bounded number of steps.
+    while (stack.Count() > 0) {
+        FaceStackData& top = stack[-1];
+        ++top.edge;
+        if (top.edge >= top.record.count) {
+            stack.RemoveLast();
+            continue;
+        }
+        const int c = top.record.nodes[top.edge];
+        const int d = top.record.nodes[(top.edge + 1) % top.record.count];
+        const bool up = d > c;
+        const bool topFlip = top.flip;
+        int negative = -1, positive = -1;
+        NeighbourFaces(top.face, c, d, negative, positive);
+        int next = topFlip == up ? positive : negative;
+        // The turn lands on the element's own face when the element's faces point out of it
+        // and no other face lies at the same angle. Otherwise (faces pointing into the
+        // element, coincident crack faces at a tie) the element's other face on this edge
+        // is the one that belongs to its shell.
+        if (next < 0 || !HasSide(Face(next), element)) {
+            const int own = OtherFaceOfElement(element, top.face, c, d);
+            if (own >= 0)
+                next = own;
+        }
+        // An edge with no other face (an open shell) gives no next face: go on.
+        if (next < 0 || faceSet.Contains(next))
+            continue;
+        const FaceRec& record = Face(next);
+        const bool same = RunsLowToHigh(record, std::min(c, d), std::max(c, d));
+        enter(next, record, (same != topFlip) == up);
+    }
+}
+
+} // namespace ZTools

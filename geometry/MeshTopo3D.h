@@ -1,0 +1,171 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Trivex.h"
+#include "geometry/ElemTopology.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace ZTools {
+
+/// Face adjacency of a volume mesh of tetrahedra, pyramids, wedges and hexahedra given by
+/// their corner nodes: every distinct face once with the element on each of its sides, the
+/// faces around every edge, and the faces that so far belong to one element only.
+/// No coordinates are stored; node positions come from `nodePosition` when faces around an
+/// edge have to be ordered.
+class MeshTopo3D {
+public:
+    /// Thrown for a face met by a third element and for lookups of faces, edges or
+    /// elements that are not held.
+    class MeshTopologyError : public std::runtime_error {
+    public:
+        MeshTopologyError() : std::runtime_error("bad mesh topology") {}
+    };
+
+    /// Side markers of a face record.
+    static constexpr int kNoElement = -1;
+    static constexpr int kOpen = -2;
+
+    /// One distinct face.
+    struct FaceRec {
+        int side0 = kNoElement; ///< element on side 0 (walks the face the other way round)
+        int side1 = kNoElement; ///< the element that created the face
+        int nodes[4] = {-1, -1, -1, -1}; ///< creating element's cyclic order, smallest id first
+        int count = 0;                   ///< 3 or 4
+        int tag = 0;                     ///< 10 x face id + local face index in the creating element
+    };
+
+    /// Sorted node set of a face; a triangle's fourth slot is -1 before sorting.
+    struct FaceKey {
+        int count = 0;
+        int slots[4] = {-1, -1, -1, -1};
+        bool operator==(const FaceKey& other) const = default;
+        /// The sum of the first three sorted slots (32-bit wrap-around).
+        friend int32_t DictHash(const FaceKey& key)
+        {
+            return int32_t(uint32_t(key.slots[0]) + uint32_t(key.slots[1]) + uint32_t(key.slots[2]));
+        }
+    };
+
+    /// The element that owns an exterior face.
+    struct ExteriorFaceInfo {
+        int element = -1;
+        int localFace = -1;
+        int cornerCount = 0; ///< 4, 5, 6 or 8
+    };
+
+    /// Stack entry of the shell walk.
+    struct FaceStackData {
+        int face = -1;
+        int edge = -1; ///< index of the edge last tried
+        FaceRec record;
+        bool flip = false; ///< the walking element lies on side 0 of the face
+    };
+
+    /// Node position source: node id and `nodePositionUser` -> position.
+    using PositionFunction = Trivex (*)(int node, void* user);
+
+    /// Singly linked list node of the faces on one edge.
+    struct EdgeFaceNode {
+        int face = -1;
+        EdgeFaceNode* next = nullptr;
+    };
+
+    /// Forward range over the face ids of one edge, newest first.
+    class EdgeFaceRange {
+    public:
+        class Iterator {
+        public:
+            explicit Iterator(const EdgeFaceNode* node) : node_(node) {}
+            int operator*() const { return node_->face; }
+            Iterator& operator++() { node_ = node_->next; return *this; }
+            bool operator!=(const Iterator& other) const { return node_ != other.node_; }
+            bool operator==(const Iterator& other) const { return node_ == other.node_; }
+        private:
+            const EdgeFaceNode* node_;
+        };
+        explicit EdgeFaceRange(const EdgeFaceNode* head) : head_(head) {}
+        Iterator begin() const { return Iterator(head_); }
+        Iterator end() const { return Iterator(nullptr); }
+    private:
+        const EdgeFaceNode* head_;
+    };
+
+    MeshTopo3D();
+    ~MeshTopo3D();
+    MeshTopo3D(const MeshTopo3D&) = delete;
+    MeshTopo3D& operator=(const MeshTopo3D&) = delete;
+
+    /// Adds a tetrahedron (4 corners); true when the element id was not yet held.
+    /// Throws MeshTopologyError when one of its faces already has elements on both sides.
+    bool AddTet(int element, const int corners[4]);
+    /// Adds a pyramid (base 0-3, apex 4).
+    bool AddPyramid(int element, const int corners[5]);
+    /// Adds a wedge (0-2 and 3-5, 3 over 0).
+    bool AddWedge(int element, const int corners[6]);
+    /// Adds a hexahedron (0, 1, 3, 2 round one face, 4, 5, 7, 6 round the opposite one).
+    bool AddHex(int element, const int corners[8]);
+    /// Takes an element out again; faces left without elements are deleted.
+    /// Throws when the element is not held or is on neither side of one of its faces.
+    void RemoveElement(int element, const int* corners);
+    /// Every side without an element becomes kOpen.
+    void SetOpenFaces();
+    /// Replaces every quadrilateral face by two triangles cut along its first diagonal.
+    void SplitQuads();
+
+    /// The face record of a face id; throws when it is not held.
+    const FaceRec& Face(int face) const;
+    /// True when either side of the face is kOpen; throws when the face is not held.
+    bool IsOpenFace(int face) const;
+    /// Id of the face with these 3 or 4 node ids (any order), or -1.
+    int FindFace(int count, const int* nodes) const;
+    /// True, with the owner's element, local face and corner count, when the face exists and
+    /// still has one element only; false (outputs untouched) otherwise.
+    bool ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const;
+    /// Ids of the faces that contain the edge (either node order), newest first; throws when
+    /// no face contains it.
+    EdgeFaceRange EdgeFaces(int nodeA, int nodeB) const;
+    /// All face records by face id, in table order.
+    const Dict<int, FaceRec*>& Faces() const { return faces_; }
+    /// All elements with the id of their first face, in table order.
+    const Dict<int, int>& Elements() const { return elementFirstFace_; }
+    /// Faces still held by one element only.
+    const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const { return exteriorFaces_; }
+    /// The two faces next to `face` about the edge (nodeB, nodeC): `positive` the first met
+    /// turning about the edge by the right-hand rule, `negative` the first met turning the
+    /// other way. Outputs are written only when a face was found; false when a coincident
+    /// face was met.
+    bool NeighbourFaces(int face, int nodeB, int nodeC, int& negative, int& positive) const;
+    /// Fills `faceSet` with the faces of the closed shell around the element and `nodeSet`
+    /// with their nodes (values 1); both are emptied first. Throws when the element is not held.
+    void ElementShell(int element, Dict<int, int>& faceSet, Dict<int, int>& nodeSet) const;
+
+    PositionFunction nodePosition;
+    void* nodePositionUser = nullptr;
+
+private:
+    template <typename T>
+    class BlockPool;
+
+    bool AddElement(const ElemTopology& table, int element, const int* corners);
+    int OtherFaceOfElement(int element, int face, int nodeA, int nodeB) const;
+    Trivex Position(int node) const { return nodePosition(node, nodePositionUser); }
+    FaceRec* FindRecord(int face) const;
+    void PushEdgeFace(int nodeA, int nodeB, int face);
+    void RemoveEdgeFace(int nodeA, int nodeB, int face);
+
+    Dict<int, FaceRec*> faces_;
+    Dict<UPair<int>, EdgeFaceNode*> edgeFaces_;
+    Dict<FaceKey, int> faceKeys_;
+    Dict<int, int> elementFirstFace_;
+    Dict<int, ElemTopology> elementTables_;
+    Dict<int, ExteriorFaceInfo> exteriorFaces_;
+    int faceCounter_ = 0;
+    std::unique_ptr<BlockPool<FaceRec>> facePool_;
+    std::unique_ptr<BlockPool<EdgeFaceNode>> nodePool_;
+};
+
+} // namespace ZTools

@@ -1,0 +1,148 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/Heap.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/PointSearchTree2D.h"
+#include "base/RangeSearchTree2D.h"
+#include "base/Vec2D.h"
+
+#include <memory>
+
+namespace ZTools {
+
+/// Advancing-front triangulator of a planar region bounded by one counter-clockwise outer
+/// loop and any number of clockwise holes. The shortest front edge is always processed
+/// first and closes a triangle with the vertex that sees it under the largest angle.
+/// Optionally interior points are scattered over the region beforehand (spaced by the
+/// boundary edge lengths) and smoothed afterwards.
+class PlanarMesh {
+public:
+    struct Vertex {
+        int id = -1;
+        bool boundary = false; ///< on one of the boundary loops
+        Vec2D position;
+    };
+    /// Three vertex ids, counter-clockwise.
+    struct Triangle {
+        int vertices[3] = {-1, -1, -1};
+        int operator[](int corner) const { return vertices[corner]; }
+    };
+    /// One passage of the front through a vertex; -1 links when not on the front.
+    struct VertexUse {
+        int vertex = -1;
+        int prevUse = -1;
+        int nextUse = -1;
+        int prevEdge = -1;
+        int nextEdge = -1;
+    };
+    /// Queue of front edges, shortest first: (edge id, length).
+    class EdgePriorityQueue : public Heap<Pair<int, double>> {
+    public:
+        EdgePriorityQueue() : Heap<Pair<int, double>>(100) {}
+        int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
+        {
+            return a.second < b.second ? -1 : (a.second > b.second ? 1 : 0);
+        }
+    };
+    /// Queue of candidate vertex uses, largest angle first: (use id, angle).
+    class VtxUsePriorityQueue : public Heap<Pair<int, double>> {
+    public:
+        VtxUsePriorityQueue() : Heap<Pair<int, double>>(100) {}
+        int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
+        {
+            return a.second > b.second ? -1 : (a.second < b.second ? 1 : 0);
+        }
+    };
+    using EdgeHandle = Heap<Pair<int, double>>::Handle*;
+    /// A directed edge of the front; the region lies to its left.
+    struct FrontEdge {
+        int id = -1;
+        int startUse = -1;
+        int endUse = -1;
+        int prevEdge = -1;
+        int nextEdge = -1;
+        int retries = 0;
+        Vec2D start;
+        Vec2D end;
+        double length = 0.0;
+        Vec2D midpoint;
+        EdgeHandle handle = nullptr;
+    };
+
+    PlanarMesh();
+    ~PlanarMesh();
+    PlanarMesh(const PlanarMesh& other);
+    /// Copies settings, input, working tables and triangles; the queues are left empty and
+    /// the search trees dropped.
+    PlanarMesh& operator=(const PlanarMesh& other);
+
+    /// Enters or replaces a vertex (not a boundary vertex) and keeps the next free id above it.
+    void AddVertex(int id, const Vec2D& position);
+    /// Appends the directed boundary edge a -> b: the outer loop runs counter-clockwise and
+    /// holes clockwise, so the region lies to the left of every edge.
+    void AddEdge(int a, int b);
+    /// Triangulates the region; returns the triangles (also kept), or an empty list when the
+    /// input does not form valid loops or the front fails to close ("Error during
+    /// triangulation" is then logged as a warning).
+    List<Triangle> Triangulate();
+    /// All vertex ids in table order, the ones added by Triangulate included.
+    List<int> VertexIds() const;
+    /// The first step of Triangulate with `insertInterior`: scatters interior vertices over
+    /// the region, spaced by the boundary edge lengths and kept off the boundary edges.
+    void AddInteriorPoints();
+
+    /// Triangle quality: 1 for an equilateral counter-clockwise triangle, smaller for worse
+    /// shapes, negative for clockwise ones, 0 for a triangle without extent.
+    static double Quality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2);
+    /// State of the process-wide jitter generator for interior points (287 at start-up).
+    static int JitterState();
+    /// Advances the process-wide jitter generator and returns its value (-65535 to 65535).
+    static int NextJitter();
+    /// The box tree's box from low to high corner.
+    static RangeSearchTree2D::AABB Box(const Vec2D& low, const Vec2D& high, int id);
+
+    // Settings.
+    bool allCandidates = false; ///< every live vertex use is a candidate for every edge
+    bool insertInterior = true; ///< scatter interior points before and smooth them after
+    double minDistRatio = 0.2;  ///< interior points closer to an edge than this x its length are dropped
+    double sizeRatio = 1.1;     ///< cell size at a boundary edge as a multiple of its length
+    bool debugDump = false;     ///< write the front and the triangles to standard output per step
+    int debugFrom = -1;         ///< first step count after which the dump is written
+
+    // Input and results.
+    Dict<int, Vertex> vertices;
+    List<UPair<int>> boundaryEdges;
+    int nextVertexId = 0;
+    List<Triangle> triangles;
+
+private:
+    bool BuildLoops(List<List<int>>& loops) const;
+    void SetUpFront(const List<List<int>>& loops);
+    int AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdge);
+    void RemoveFrontEdge(int edge);
+    void RequeueEdge(int edge);
+    void RemoveUse(int use);
+    bool AdvanceFront();
+    void CollectCandidates(const FrontEdge& edge, List<int>& candidates) const;
+    int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates);
+    bool CrossesFront(const Vec2D& p, int useA, int useB) const;
+    void CloseTriangle(int edge);
+    void UpdateFront(int edge, int useV);
+    void AddTriangle(int useA, int useB, int useC);
+    void DumpState() const;
+    void Smooth();
+    const Vec2D& UsePosition(int use) const;
+
+    List<VertexUse> uses_;
+    Dict<int, int> liveUses_;
+    Dict<int, FrontEdge> frontEdges_;
+    int nextEdgeId_ = 0;
+    EdgePriorityQueue edgeQueue_;
+    VtxUsePriorityQueue candidateQueue_;
+    std::unique_ptr<PointSearchTree2D> pointTree_;
+    std::unique_ptr<RangeSearchTree2D> boxTree_;
+    int steps_ = 0;
+};
+
+} // namespace ZTools

@@ -1,0 +1,261 @@
+// Interior points and smoothing of the planar triangulator.
+#include "geometry/PlanarMesh.h"
+
+#include "base/QuadTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace ZTools {
+
+namespace {
+
+/// The jitter generator is one state for the whole process and is never reset, so interior
+/// points depend on how many were placed before in the same run.
+int32_t g_jitterState = 287;
+
+/// Squared distance from p to the segment a-b.
+double SquaredDistanceToEdge(const Vec2D& p, const Vec2D& a, const Vec2D& b)
+{
+    const Vec2D ab = a - b;
+    const double atB = (p - b).Dot(ab);
+    const double atA = (p - a).Dot(ab);
+    if ((atB > 0.0 && atA < 0.0) || (atB < 0.0 && atA > 0.0)) {
+        const double cross = (a - p).Cross(b - p);
+        return cross * cross / ab.Dot(ab);
+    }
+    const Vec2D toA = p - a;
+    const Vec2D toB = p - b;
+    return std::min(toA.Dot(toA), toB.Dot(toB));
+}
+
+/// Where a ray from a point towards decreasing x at height y crosses the boundary edges:
+/// a point at x crosses an edge when x > a strict threshold or x >= an inclusive one.
+/// Each edge is counted on the half-open span lower end <= y < upper end, so a ray through
+/// a vertex where the boundary passes on counts once, and a ray through a turning vertex
+/// counts twice or not at all.
+struct RayRow {
+    std::vector<double> strict;
+    std::vector<double> inclusive;
+
+    void Build(const List<UPair<Vec2D>>& edges, double y)
+    {
+        strict.clear();
+        inclusive.clear();
+        for (int i = 0; i < edges.Count(); ++i) {
+            const Vec2D& p = edges[i].first;
+            const Vec2D& q = edges[i].second;
+            if (p.y == q.y)
+                continue;
+            const Vec2D& lower = p.y < q.y ? p : q;
+            const Vec2D& upper = p.y < q.y ? q : p;
+            if (y < lower.y || y >= upper.y)
+                continue;
+            if (p.x == q.x) {
+                inclusive.push_back(p.x);
+                continue;
+            }
+            if (y == lower.y) {
+                strict.push_back(lower.x);
+                continue;
+            }
+            const double atHeight = p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
+            const double leftEnd = std::min(p.x, q.x);
+            // Rounding may put the crossing left of both ends; an edge wholly right of the
+            // point is never crossed.
+            if (atHeight >= leftEnd)
+                strict.push_back(atHeight);
+            else
+                inclusive.push_back(leftEnd);
+        }
+        std::sort(strict.begin(), strict.end());
+        std::sort(inclusive.begin(), inclusive.end());
+    }
+
+    int Crossings(double x) const
+    {
+        const auto belowStrict = std::lower_bound(strict.begin(), strict.end(), x) - strict.begin();
+        const auto belowInclusive = std::upper_bound(inclusive.begin(), inclusive.end(), x) - inclusive.begin();
+        return int(belowStrict + belowInclusive);
+    }
+};
+
+RangeSearchTree2D::AABB EdgeBox(const Vec2D& a, const Vec2D& b, double margin, int id)
+{
+    return PlanarMesh::Box(Vec2D(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin),
+                      Vec2D(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin), id);
+}
+
+} // namespace
+
+int PlanarMesh::JitterState()
+{
+    return g_jitterState;
+}
+
+int PlanarMesh::NextJitter()
+{
+    const uint32_t step = uint32_t(g_jitterState) * 1664525u + 1013904223u;
+    g_jitterState = int32_t(step) % 65536;
+    return g_jitterState;
+}
+
+double PlanarMesh::Quality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
+{
+    constexpr double kTwoRootThree = 3.4641016151377544;
+    const Vec2D a = p1 - p0;
+    const Vec2D b = p2 - p0;
+    const Vec2D c = p2 - p1;
+    const double squares = a.Dot(a) + b.Dot(b) + c.Dot(c);
+    if (squares == 0.0)
+        return 0.0;
+    return kTwoRootThree * a.Cross(b) / squares;
+}
+
+void PlanarMesh::AddInteriorPoints()
+{
+    if (vertices.Count() == 0)
+        return;
+    Vec2D low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    Vec2D high = -low;
+    for (const auto& entry : vertices) {
+        const Vec2D& p = entry.value.position;
+        low = Vec2D(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = Vec2D(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    const Vec2D centre = (low + high) * 0.5;
+    const double extent = std::max(high.x - low.x, high.y - low.y);
+    if (!(extent > 0.0))
+        return;
+
+    QuadTree tree(centre, 1.01 * extent);
+    List<UPair<Vec2D>> edges;
+    List<double> lengths;
+    for (int i = 0; i < boundaryEdges.Count(); ++i) {
+        const Vec2D& a = vertices.Get(boundaryEdges[i].first).position;
+        const Vec2D& b = vertices.Get(boundaryEdges[i].second).position;
+        edges.Append(UPair<Vec2D>{a, b});
+        lengths.Append(a.Distance(b));
+        // An edge without length would ask for cells of size 0, which never come.
+        const double size = lengths[-1] * sizeRatio;
+        if (size > 0.0)
+            tree.RefineAround((a + b) * 0.5, size, tree.Root());
+    }
+    double largest = 0.0;
+    for (int i = 0; i < edges.Count(); ++i)
+        largest = std::max(largest, tree.SizeAt((edges[i].first + edges[i].second) * 0.5));
+    tree.RefineAll(1.99 * largest, tree.Root());
+    tree.Balance();
+    const List<Vec2D> centres = tree.LeafCentres();
+
+    // Centres too close to a boundary edge are dropped: only edges whose box, widened by
+    // their own distance limit, holds the centre can be that close.
+    List<RangeSearchTree2D::AABB> boxes;
+    for (int i = 0; i < edges.Count(); ++i)
+        boxes.Append(EdgeBox(edges[i].first, edges[i].second, std::fabs(minDistRatio * lengths[i]), i));
+    auto edgeTree = RangeSearchTree2D::Create();
+    edgeTree->Build(boxes.Count(), boxes.begin());
+    auto tooClose = [&](const Vec2D& c) {
+        const List<int> near = edgeTree->Query(c);
+        for (int k = 0; k < near.Count(); ++k) {
+            const int i = near[k];
+            const double limit = minDistRatio * lengths[i];
+            if (SquaredDistanceToEdge(c, edges[i].first, edges[i].second) < limit * limit)
+                return true;
+        }
+        return false;
+    };
+
+    // Inside test by ray crossings, one row of centres with equal y at a time.
+    std::vector<int> order(centres.Count());
+    for (int i = 0; i < centres.Count(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return centres[a].y < centres[b].y; });
+    List<bool> inside(centres.Count());
+    for (int i = 0; i < centres.Count(); ++i)
+        inside.Append(false);
+    RayRow row;
+    for (size_t first = 0; first < order.size();) {
+        const double y = centres[order[first]].y;
+        row.Build(edges, y);
+        size_t last = first;
+        for (; last < order.size() && centres[order[last]].y == y; ++last)
+            inside[order[last]] = row.Crossings(centres[order[last]].x) % 2 == 1;
+        first = last;
+    }
+
+    const double jitterScale = 1e-5 * extent;
+    for (int i = 0; i < centres.Count(); ++i) {
+        if (!inside[i] || tooClose(centres[i]))
+            continue;
+        const double dx = (NextJitter() / 65536.0 - 0.5) * jitterScale;
+        const double dy = (NextJitter() / 65536.0 - 0.5) * jitterScale;
+        const int id = nextVertexId++;
+        vertices.Set(id, Vertex{id, false, centres[i] + Vec2D(dx, dy)});
+    }
+}
+
+void PlanarMesh::Smooth()
+{
+    constexpr int kMaxPasses = 5;
+    constexpr double kEnoughImprovement = 0.1;
+    // Ring of an interior vertex: (triangle index, corner after the vertex) of every triangle
+    // that has it as a corner.
+    Dict<int, List<UPair<int>>> rings;
+    Dict<int, double> quality;
+    auto position = [&](int vertex) -> const Vec2D& { return vertices.Get(vertex).position; };
+    for (int i = 0; i < triangles.Count(); ++i) {
+        const Triangle& t = triangles[i];
+        for (int k = 0; k < 3; ++k) {
+            if (vertices.Get(t[k]).boundary)
+                continue;
+            List<UPair<int>>* ring = rings.Find(t[k]);
+            if (!ring) {
+                rings.Set(t[k], List<UPair<int>>());
+                ring = rings.Find(t[k]);
+            }
+            ring->Append(UPair<int>{i, (k + 1) % 3});
+        }
+        quality.Set(i, Quality(position(t[0]), position(t[1]), position(t[2])));
+    }
+
+    List<double> moved;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        double improvement = 0.0;
+        for (const auto& entry : rings) {
+            const List<UPair<int>>& ring = entry.value;
+            if (ring.Count() < 2)
+                continue;
+            Vec2D centre;
+            for (int k = 0; k < ring.Count(); ++k)
+                centre += position(triangles[ring[k].first][ring[k].second]);
+            centre = centre / double(ring.Count());
+            // Score the vertex's own triangles with the vertex moved: a move is taken only when
+            // their worst shape gets better, so it can never fold a triangle over.
+            double movedWorst = std::numeric_limits<double>::max();
+            double currentWorst = std::numeric_limits<double>::max();
+            moved.Clear();
+            for (int k = 0; k < ring.Count(); ++k) {
+                const Triangle& t = triangles[ring[k].first];
+                const int next = ring[k].second;
+                const double q = Quality(centre, position(t[next]), position(t[(next + 1) % 3]));
+                moved.Append(q);
+                movedWorst = std::min(movedWorst, q);
+                currentWorst = std::min(currentWorst, quality.Get(ring[k].first));
+            }
+            if (!(movedWorst > currentWorst))
+                continue;
+            vertices.Get(entry.key).position = centre;
+            for (int k = 0; k < ring.Count(); ++k)
+                quality.Set(ring[k].first, moved[k]);
+            improvement = std::max(improvement, movedWorst - currentWorst);
+        }
+        if (improvement < kEnoughImprovement)
+            break;
+    }
+}
+
+} // namespace ZTools

@@ -1,0 +1,321 @@
+#include "geometry/MeshTopo3D.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace ZTools;
+
+namespace {
+
+/// Node positions of a test mesh, handed to the topology through its user pointer.
+using Positions = std::map<int, Trivex>;
+
+Trivex PositionOf(int node, void* user)
+{
+    return static_cast<Positions*>(user)->at(node);
+}
+
+void UsePositions(MeshTopo3D& topology, Positions& positions)
+{
+    topology.nodePosition = PositionOf;
+    topology.nodePositionUser = &positions;
+}
+
+std::set<int> Keys(const Dict<int, int>& set)
+{
+    std::set<int> keys;
+    for (const auto& entry : set)
+        keys.insert(entry.key);
+    return keys;
+}
+
+/// The faces that name the element on one of their sides.
+std::set<int> OwnFaces(const MeshTopo3D& topology, int element)
+{
+    std::set<int> faces;
+    for (const auto& entry : topology.Faces())
+        if (entry.value->side0 == element || entry.value->side1 == element)
+            faces.insert(entry.key);
+    return faces;
+}
+
+} // namespace
+
+TEST(ElemTopology, TablesAreConsistent)
+{
+    const ElemTopology* tables[] = {&ElemTopology::Tetrahedron(), &ElemTopology::Pyramid(), &ElemTopology::Wedge(),
+                                    &ElemTopology::Hexahedron()};
+    const int corners[] = {4, 5, 6, 8};
+    for (int t = 0; t < 4; ++t) {
+        SCOPED_TRACE(corners[t]);
+        const ElemTopology& table = *tables[t];
+        EXPECT_EQ(table.CornerCount(), corners[t]);
+        // Every edge lies on exactly its two listed faces, which walk it in opposite directions.
+        for (int e = 0; e < table.edgeCount; ++e) {
+            const int a = table.edges[e][0], b = table.edges[e][1];
+            int forward = 0, backward = 0, onFaces = 0;
+            for (int f = 0; f < table.faceCount; ++f) {
+                const ElemTopology::Face& face = table.faces[f];
+                for (int k = 0; k < face.count; ++k) {
+                    const int from = face.corners[k], to = face.corners[(k + 1) % face.count];
+                    if (from == a && to == b)
+                        ++forward;
+                    if (from == b && to == a)
+                        ++backward;
+                    if ((from == a && to == b) || (from == b && to == a))
+                        onFaces |= 1 << f;
+                }
+            }
+            EXPECT_EQ(forward, 1);
+            EXPECT_EQ(backward, 1);
+            EXPECT_EQ(onFaces, (1 << table.edgeFaces[e][0]) | (1 << table.edgeFaces[e][1]));
+        }
+    }
+}
+
+TEST(MeshTopo3D, SharedTriangleHasBothSides)
+{
+    MeshTopo3D topology;
+    const int first[] = {0, 1, 2, 3};
+    const int second[] = {1, 0, 2, 4};
+    EXPECT_TRUE(topology.AddTet(10, first));
+    EXPECT_TRUE(topology.AddTet(20, second));
+    const int shared[] = {2, 0, 1};
+    const int face = topology.FindFace(3, shared);
+    ASSERT_EQ(face, 1);
+    const MeshTopo3D::FaceRec& record = topology.Face(face);
+    EXPECT_EQ(record.side1, 10);
+    EXPECT_EQ(record.side0, 20);
+    EXPECT_EQ(record.tag, 10);
+    EXPECT_EQ(topology.Faces().Count(), 7);
+    EXPECT_EQ(topology.ExteriorFaceTable().Count(), 6);
+    EXPECT_FALSE(topology.ExteriorFaceTable().Contains(face));
+    int element = -1, localFace = -1, cornerCount = -1;
+    EXPECT_FALSE(topology.ExteriorFaceOwner(3, shared, element, localFace, cornerCount));
+    const int outerFace[] = {0, 4, 2}; // the second tetrahedron's face 1
+    EXPECT_TRUE(topology.ExteriorFaceOwner(3, outerFace, element, localFace, cornerCount));
+    EXPECT_EQ(element, 20);
+    EXPECT_EQ(localFace, 1);
+    EXPECT_EQ(cornerCount, 4);
+    // Each shared edge lists the shared face once.
+    const int edges[][2] = {{0, 1}, {1, 2}, {2, 0}};
+    for (const auto& edge : edges) {
+        int count = 0;
+        for (int id : topology.EdgeFaces(edge[0], edge[1]))
+            count += id == face;
+        EXPECT_EQ(count, 1);
+    }
+}
+
+TEST(MeshTopo3D, ThirdElementOnFullFaceThrows)
+{
+    MeshTopo3D topology;
+    const int first[] = {0, 1, 2, 3};
+    const int second[] = {1, 0, 2, 4};
+    const int third[] = {0, 1, 2, 5};
+    topology.AddTet(1, first);
+    topology.AddTet(2, second);
+    try {
+        topology.AddTet(3, third);
+        FAIL() << "no error";
+    } catch (const MeshTopo3D::MeshTopologyError& error) {
+        EXPECT_STREQ(error.what(), "bad mesh topology");
+    }
+    EXPECT_THROW(topology.Face(999), MeshTopo3D::MeshTopologyError);
+    EXPECT_THROW(topology.IsOpenFace(999), MeshTopo3D::MeshTopologyError);
+    EXPECT_THROW(topology.EdgeFaces(0, 99), MeshTopo3D::MeshTopologyError);
+    Dict<int, int> faces, nodes;
+    EXPECT_THROW(topology.ElementShell(42, faces, nodes), MeshTopo3D::MeshTopologyError);
+}
+
+TEST(MeshTopo3D, TriangleAndQuadKeysDiffer)
+{
+    MeshTopo3D topology;
+    const int tet[] = {1, 2, 3, 9};
+    const int pyramid[] = {1, 2, 3, 4, 8};
+    topology.AddTet(1, tet);
+    topology.AddPyramid(2, pyramid);
+    const int triangle[] = {1, 2, 3};
+    const int quad[] = {4, 3, 2, 1};
+    const int triangleFace = topology.FindFace(3, triangle);
+    const int quadFace = topology.FindFace(4, quad);
+    EXPECT_GT(triangleFace, 0);
+    EXPECT_GT(quadFace, 0);
+    EXPECT_NE(triangleFace, quadFace);
+    EXPECT_EQ(topology.FindFace(5, quad), -1);
+}
+
+TEST(MeshTopo3D, ShellOfHexahedron)
+{
+    Positions positions;
+    for (int corner = 0; corner < 8; ++corner)
+        positions[100 + corner] = Trivex(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1);
+    // Both orientations of the same brick: corner order as given, and mirrored (z flipped).
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        MeshTopo3D topology;
+        UsePositions(topology, positions);
+        int corners[8];
+        for (int corner = 0; corner < 8; ++corner)
+            corners[corner] = 100 + (mirrored ? corner ^ 4 : corner);
+        topology.AddHex(5, corners);
+        Dict<int, int> faces, nodes;
+        faces.Set(77, 1);
+        topology.ElementShell(5, faces, nodes);
+        EXPECT_EQ(Keys(faces), OwnFaces(topology, 5));
+        EXPECT_EQ(faces.Count(), 6);
+        EXPECT_EQ(nodes.Count(), 8);
+    }
+}
+
+TEST(MeshTopo3D, ShellsOfNeighboursStayOnOwnFaces)
+{
+    // A row of three bricks plus a wedge and a pyramid on top, in both orientations.
+    Positions positions;
+    auto node = [](int x, int y, int z) { return 100 * z + 10 * y + x; };
+    for (int x = 0; x <= 3; ++x)
+        for (int y = 0; y <= 1; ++y)
+            for (int z = 0; z <= 1; ++z)
+                positions[node(x, y, z)] = Trivex(x, y, z);
+    positions[900] = Trivex(0.5, 0.5, 1.7);
+    positions[901] = Trivex(1.5, 0.0, 1.7);
+    positions[902] = Trivex(1.5, 1.0, 1.7);
+    positions[911] = Trivex(2.5, 0.0, 1.7);
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        MeshTopo3D topology;
+        UsePositions(topology, positions);
+        for (int b = 0; b < 3; ++b) {
+            int corners[8];
+            for (int corner = 0; corner < 8; ++corner) {
+                const int c = mirrored ? corner ^ 4 : corner;
+                corners[corner] = node(b + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+            }
+            topology.AddHex(b, corners);
+        }
+        const int pyramid[] = {node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1), 900};
+        const int pyramidMirrored[] = {node(0, 0, 1), node(0, 1, 1), node(1, 1, 1), node(1, 0, 1), 900};
+        topology.AddPyramid(10, mirrored ? pyramidMirrored : pyramid);
+        // A wedge standing on half of the middle brick's top.
+        const int wedgeUp[] = {node(1, 0, 1), node(2, 0, 1), node(2, 1, 1), 901, 911, 902};
+        const int wedgeDown[] = {node(1, 0, 1), node(2, 1, 1), node(2, 0, 1), 901, 902, 911};
+        topology.AddWedge(11, mirrored ? wedgeDown : wedgeUp);
+        for (int element : {0, 1, 2, 10, 11}) {
+            SCOPED_TRACE(element);
+            Dict<int, int> faces, nodes;
+            topology.ElementShell(element, faces, nodes);
+            EXPECT_EQ(Keys(faces), OwnFaces(topology, element));
+        }
+    }
+}
+
+TEST(MeshTopo3D, CoincidentCrackFaces)
+{
+    // Two tetrahedra on either side of a crack: their faces (0, 1, 2) and (1, 0, 4) lie on one
+    // another (node 4 sits where node 2 does) and share the edge 0-1.
+    Positions positions{{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {0, 1, 0}}, {3, {0, 0, 1}}, {4, {0, 1, 0}}, {5, {0, 0, -1}}};
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        Positions placed = positions;
+        if (mirrored)
+            for (auto& entry : placed)
+                entry.second.z = -entry.second.z;
+        MeshTopo3D topology;
+        UsePositions(topology, placed);
+        const int upper[] = {0, 1, 2, 3};
+        const int lower[] = {1, 0, 4, 5};
+        topology.AddTet(1, upper);
+        topology.AddTet(2, lower);
+        const int crackFace[] = {0, 1, 2};
+        const int face = topology.FindFace(3, crackFace);
+        int negative = -1, positive = -1;
+        EXPECT_FALSE(topology.NeighbourFaces(face, 0, 1, negative, positive));
+        EXPECT_NE(negative, -1);
+        EXPECT_NE(positive, -1);
+        for (int element : {1, 2}) {
+            Dict<int, int> faces, nodes;
+            topology.ElementShell(element, faces, nodes);
+            EXPECT_EQ(Keys(faces), OwnFaces(topology, element));
+            EXPECT_EQ(nodes.Count(), 4);
+        }
+    }
+}
+
+TEST(MeshTopo3D, NeighbourFacesOrderByAngle)
+{
+    // Four triangles fanned round the edge 0-1 (the x axis) at 0, 90, 180 and 270 degrees.
+    Positions positions{{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {0, 1, 0}}, {3, {0, 0, 1}}, {4, {0, -1, 0}}, {5, {0, 0, -1}}};
+    MeshTopo3D topology;
+    UsePositions(topology, positions);
+    const int a[] = {0, 1, 2, 3};
+    const int b[] = {0, 1, 4, 5};
+    topology.AddTet(1, a);
+    topology.AddTet(2, b);
+    const int at0[] = {0, 1, 2}, at90[] = {0, 1, 3}, at180[] = {0, 1, 4}, at270[] = {0, 1, 5};
+    int negative = -1, positive = -1;
+    EXPECT_TRUE(topology.NeighbourFaces(topology.FindFace(3, at0), 0, 1, negative, positive));
+    EXPECT_EQ(positive, topology.FindFace(3, at90));
+    EXPECT_EQ(negative, topology.FindFace(3, at270));
+    EXPECT_TRUE(topology.NeighbourFaces(topology.FindFace(3, at180), 1, 0, negative, positive));
+    EXPECT_EQ(positive, topology.FindFace(3, at270));
+    EXPECT_EQ(negative, topology.FindFace(3, at90));
+}
+
+TEST(MeshTopo3D, RemoveOpenAndSplit)
+{
+    MeshTopo3D topology;
+    const int first[] = {0, 1, 2, 3};
+    const int second[] = {1, 0, 2, 4};
+    topology.AddTet(1, first);
+    topology.AddTet(2, second);
+    const int outer[] = {0, 1, 3};
+    const int removedFace = topology.FindFace(3, outer);
+    topology.RemoveElement(1, first);
+    EXPECT_EQ(topology.FindFace(3, outer), -1);
+    EXPECT_THROW(topology.Face(removedFace), MeshTopo3D::MeshTopologyError);
+    EXPECT_THROW(topology.EdgeFaces(0, 3), MeshTopo3D::MeshTopologyError);
+    EXPECT_THROW(topology.RemoveElement(1, first), MeshTopo3D::MeshTopologyError);
+    EXPECT_EQ(topology.Faces().Count(), 4);
+    EXPECT_EQ(topology.Elements().Count(), 1);
+    // Face ids keep rising after removals.
+    const int third[] = {0, 1, 3, 5};
+    topology.AddTet(3, third);
+    EXPECT_EQ(topology.FindFace(3, outer), 8);
+
+    topology.SetOpenFaces();
+    EXPECT_TRUE(topology.IsOpenFace(8));
+
+    MeshTopo3D bricks;
+    const int hex[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    bricks.AddHex(1, hex);
+    bricks.SplitQuads();
+    EXPECT_EQ(bricks.Faces().Count(), 12);
+    for (const auto& entry : bricks.Faces())
+        EXPECT_EQ(entry.value->count, 3);
+    int onDiagonal = 0;
+    for (int id : bricks.EdgeFaces(0, 3)) {
+        (void)id;
+        ++onDiagonal;
+    }
+    EXPECT_EQ(onDiagonal, 2);
+}
+
+TEST(MeshTopo3D, ManyBricks)
+{
+    constexpr int nx = 30, ny = 30, nz = 10;
+    auto node = [](int x, int y, int z) { return (z * (ny + 1) + y) * (nx + 1) + x; };
+    MeshTopo3D topology;
+    int element = 0;
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                int corners[8];
+                for (int corner = 0; corner < 8; ++corner)
+                    corners[corner] = node(x + (corner & 1), y + ((corner >> 1) & 1), z + ((corner >> 2) & 1));
+                topology.AddHex(element++, corners);
+            }
+    EXPECT_EQ(topology.ExteriorFaceTable().Count(), 2 * (nx * ny + ny * nz + nx * nz));
+    EXPECT_EQ(topology.Faces().Count(), 3 * nx * ny * nz + nx * ny + ny * nz + nx * nz);
+}
