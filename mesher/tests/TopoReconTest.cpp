@@ -409,4 +409,194 @@ TEST(TopoRecon, RunsAreDeterministic)
     }
 }
 
+TEST(TopoRecon, SplineSlotsOnAFlatFacet)
+{
+    SolidModel model(0);
+    model.AddFacet(1, 1, 0, -1, 1, 2, 3, Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0), false);
+    auto recon = SplineTopoRecon3D::Create(model, model.faceGeometry, 150.0, 1);
+    const ZTools::UPair<Trivex> frame = recon->EdgeFrame(1, 2, 1);
+    EXPECT_NEAR((frame.first - Trivex(1, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((frame.second - Trivex(0, 1, 0)).Length(), 0.0, 1e-12);
+    const auto atStart = recon->EdgeEndDirection(1, 2, true, 1);
+    const auto atEnd = recon->EdgeEndDirection(1, 2, false, 1);
+    EXPECT_NEAR((atStart.first - Trivex(1, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((atEnd.first - Trivex(-1, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_EQ(atStart.second, 1);
+    EXPECT_EQ(atEnd.second, 1);
+    EXPECT_NEAR((recon->FacetNormal(1, 2, 1) - Trivex(0, 0, 1)).Length(), 0.0, 1e-12);
+    EXPECT_EQ(recon->VertexPosition(99).Length(), 0.0);
+    EXPECT_EQ(recon->VertexPosition(2).x, 1.0);
+    // Questions about facets without geometry get zero answers.
+    EXPECT_EQ(recon->FacetNormal(1, 2, 42).Length(), 0.0);
+    EXPECT_EQ(recon->EdgeEndDirection(1, 2, true, 42).second, 0);
+}
+
+// Two flat triangles meeting at vertex 2 of the boundary chain 1-2-3, which
+// turns there by the angle; 4 is the shared inner corner.
+FacetMesh TurnMesh(double degrees)
+{
+    const double angle = degrees * Pi / 180.0;
+    FacetMesh mesh;
+    mesh.points[1] = Trivex(-1.0, 0.0, 0.0);
+    mesh.points[2] = Trivex(0.0, 0.0, 0.0);
+    mesh.points[3] = Trivex(std::cos(angle), std::sin(angle), 0.0);
+    mesh.points[4] = Trivex(0.0, -1.0, 0.0);
+    mesh.triangles.push_back({4, 1, 2});
+    mesh.triangles.push_back({4, 2, 3});
+    return mesh;
+}
+
+TEST(TopoRecon, EdgeChainsBendOnlyGently)
+{
+    struct TurnCase {
+        double degrees;
+        bool farEndsFlagged;
+        int edgeGroups;
+    };
+    const TurnCase cases[] = {{20.0, false, 3}, {35.0, false, 4}, {35.0, true, 3}, {45.0, true, 4}};
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " far ends flagged " << c.farEndsFlagged);
+        SolidModel model(0);
+        TurnMesh(c.degrees).AddTo(model);
+        auto recon = FillRecon(model);
+        if (c.farEndsFlagged) {
+            recon->AddVertexFlag(1, false);
+            recon->AddVertexFlag(3, false);
+        }
+        recon->RunPasses(true);
+        EXPECT_EQ(recon->faceGroupList.Count(), 1);
+        EXPECT_EQ(recon->edgeGroupList.Count(), c.edgeGroups);
+        EXPECT_EQ(recon->IsEndVertex(2), c.edgeGroups == 4);
+    }
+}
+
+TEST(TopoRecon, FinsNeverJoin)
+{
+    // Three facets on the side 1-2; two of them continue each other flat.
+    FacetMesh mesh;
+    mesh.points[1] = Trivex(0.0, 0.0, 0.0);
+    mesh.points[2] = Trivex(1.0, 0.0, 0.0);
+    mesh.points[3] = Trivex(0.5, 1.0, 0.0);
+    mesh.points[4] = Trivex(0.5, -1.0, 0.0);
+    mesh.points[5] = Trivex(0.5, 0.0, 1.0);
+    mesh.triangles.push_back({1, 2, 3});
+    mesh.triangles.push_back({2, 1, 4});
+    mesh.triangles.push_back({2, 1, 5});
+    SolidModel model(0);
+    mesh.AddTo(model);
+    auto recon = FillRecon(model);
+    recon->RunPasses(true);
+    ExpectPartitions(*recon, 3);
+    EXPECT_EQ(recon->faceGroupList.Count(), 3);
+}
+
+// A flat strip of five quads along x followed by five quads that bend down
+// by 10 degrees each; the strip is 1 wide in y.
+FacetMesh BentStripMesh()
+{
+    FacetMesh mesh;
+    Trivex at(0.0, 0.0, 0.0);
+    for (int i = 0; i <= 10; ++i) {
+        mesh.points[1 + i] = at;
+        mesh.points[101 + i] = at + Trivex(0.0, 1.0, 0.0);
+        const double bend = i < 5 ? 0.0 : (i - 4) * 10.0 * Pi / 180.0;
+        at = at + Trivex(std::cos(bend), 0.0, -std::sin(bend));
+    }
+    for (int i = 0; i < 10; ++i)
+        mesh.Quad(1 + i, 2 + i, 102 + i, 101 + i);
+    return mesh;
+}
+
+TEST(TopoRecon, PlanarPassPullsOutFlatClusters)
+{
+    struct PlanarCase {
+        bool planar;
+        int minFacets;
+        bool mated;
+        std::multiset<int> sizes;
+    };
+    const PlanarCase cases[] = {
+        {false, 5, false, {20}},
+        {true, 5, false, {10, 10}},
+        {true, 20, false, {20}},
+        {true, 5, true, {2, 18}},  // the mated pair leaves later, on its own
+    };
+    for (const PlanarCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.planar << " " << c.minFacets << " " << c.mated);
+        SolidModel model(0);
+        BentStripMesh().AddTo(model);
+        auto recon = FillRecon(model);
+        if (c.planar)
+            recon->params.SetPlanarSeed(175.0, c.minFacets);
+        if (c.mated) {
+            recon->facetMates.Set(1, 2);
+            recon->facetMates.Set(2, 1);
+        }
+        recon->RunPasses(true);
+        ExpectPartitions(*recon, 20);
+        std::multiset<int> sizes;
+        for (const TopoRecon::Group* group = recon->faceGroupList.head; group; group = group->next)
+            sizes.insert(group->members.Count());
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+TEST(TopoRecon, RetainedFacetBecomesItsOwnFaceGroup)
+{
+    // A retained quadrilateral 11-12-13-14 modelled by three facets around the
+    // extra vertex 15 on its side 11-12, between two plain quads.
+    FacetMesh mesh;
+    mesh.points[10] = Trivex(0, 0, 0);
+    mesh.points[11] = Trivex(1, 0, 0);
+    mesh.points[12] = Trivex(2, 0, 0);
+    mesh.points[16] = Trivex(3, 0, 0);
+    mesh.points[17] = Trivex(0, 1, 0);
+    mesh.points[14] = Trivex(1, 1, 0);
+    mesh.points[13] = Trivex(2, 1, 0);
+    mesh.points[18] = Trivex(3, 1, 0);
+    mesh.points[15] = Trivex(1.5, 0, 0);
+    mesh.Quad(10, 11, 14, 17);
+    mesh.triangles.push_back({11, 15, 14});
+    mesh.triangles.push_back({15, 12, 13});
+    mesh.triangles.push_back({15, 13, 14});
+    mesh.Quad(12, 16, 18, 13);
+    SolidModel model(0);
+    mesh.AddTo(model);
+    auto recon = FillRecon(model);
+    TopoRecon::RetainedFacets retained;
+    retained.facets = {3, 4, 5};
+    retained.corners = {11, 12, 13, 14};
+    recon->retainedGroups.Set(0, retained);
+    for (int facet : {3, 4, 5})
+        recon->retainedGroupOfFacet.Set(facet, 0);
+    recon->RunPasses(true);
+    ExpectPartitions(*recon, 7);
+
+    ASSERT_EQ(recon->faceGroupList.Count(), 3);
+    const TopoRecon::Group* group = recon->faceGroupList.Find(recon->facetFaceGroup.Get(3));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->retained);
+    EXPECT_EQ(Members(*group).size(), 3u);
+    for (int corner : {11, 12, 13, 14})
+        EXPECT_EQ(recon->vertexFlags.Get(corner) & 1, 1) << corner;
+    // The chain 11-15-12 passes the inner vertex: every side is spanned.
+    EXPECT_FALSE(recon->IsEndVertex(15));
+    EXPECT_EQ(recon->unresolvedSides.Count(), 0);
+}
+
+TEST(TopoRecon, UnspannedRetainedSidesAreListed)
+{
+    SolidModel model(0);
+    auto recon = SplineTopoRecon3D::Create(model, model.faceGeometry, 150.0, 1);
+    TopoRecon::RetainedFacets retained;
+    retained.corners = {1, 2, 3};
+    recon->retainedGroups.Set(7, retained);
+    recon->endPairs.Add({1, 2});
+    recon->endPairs.Add({2, 3});
+    recon->endPairs.Add({1, 4});
+    recon->FindUnresolvedRetainedSides();
+    ASSERT_EQ(recon->unresolvedSides.Count(), 1);
+    EXPECT_EQ(recon->unresolvedSides[0], (ZTools::UPair<int>{7, 2}));
+}
+
 } // namespace
