@@ -126,10 +126,10 @@ String SettingsRegistry::UnquoteValue(const char* raw)
     return String(value.c_str());
 }
 
-String SettingsRegistry::QuoteValue(const char* value)
+String SettingsRegistry::QuoteValue(const char* value, bool always)
 {
     std::size_t length = std::strlen(value);
-    bool needsQuotes = length > 0 && (value[0] == ' ' || value[length - 1] == ' ');
+    bool needsQuotes = always || (length > 0 && (value[0] == ' ' || value[length - 1] == ' '));
     for (const char* p = value; *p != '\0' && !needsQuotes; ++p)
         needsQuotes = !IsSettingsPrintable(*p) || *p == '"' || *p == '\'' || *p == '\\';
     if (!needsQuotes)

@@ -71,8 +71,9 @@ public:
     /// Saves to the given path even when nothing changed.
     bool SaveAs(const char* path);
 
-    /// The file form of a value: unchanged, or quoted with escapes.
-    static String QuoteValue(const char* value);
+    /// The file form of a value: unchanged, or quoted with escapes (always
+    /// quoted when `always` is set).
+    static String QuoteValue(const char* value, bool always = false);
     /// The value of a raw file text: quoted texts lose their quotes and escapes.
     static String UnquoteValue(const char* raw);
 

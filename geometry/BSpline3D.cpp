@@ -1,0 +1,502 @@
+#include "geometry/BSpline3D.h"
+
+#include "base/NumberText.h"
+
+#include "base/FileIterator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace ZTools {
+
+namespace {
+
+// The three non-zero cubic basis values at the knot x = knots[span + 1], computed by the
+// Cox–de Boor recursion on the interval [knots[span], knots[span + 1]] at its right end.
+void CubicBasisAtKnot(const List<double>& knots, int span, double values[3])
+{
+    const double x = knots[span + 1];
+    double basis[4] = {1.0, 0.0, 0.0, 0.0};
+    double left[4] = {}, right[4] = {};
+    for (int degree = 1; degree <= 3; ++degree) {
+        left[degree] = x - knots[span + 1 - degree];
+        right[degree] = knots[span + degree] - x;
+        double saved = 0.0;
+        for (int r = 0; r < degree; ++r) {
+            const double temp = basis[r] / (right[r + 1] + left[degree - r]);
+            basis[r] = saved + right[r + 1] * temp;
+            saved = left[degree - r] * temp;
+        }
+        basis[degree] = saved;
+    }
+    // basis[0] belongs to the function whose support ends at x and is zero there.
+    values[0] = basis[1];
+    values[1] = basis[2];
+    values[2] = basis[3];
+}
+
+[[noreturn]] void SplineFormatError(FileIterator& input)
+{
+    throw FileIterator::NumValuesExc(input.Line());
+}
+
+double SplineReal(FileIterator& input, int field)
+{
+    double value = 0.0;
+    if (!ParseDouble(input.Field(field), value) || !std::isfinite(value))
+        SplineFormatError(input);
+    return value;
+}
+
+int SplineInt(FileIterator& input, int field)
+{
+    int value = 0;
+    if (!ParseInt(input.Field(field), value))
+        SplineFormatError(input);
+    return value;
+}
+
+// Upper bound of the fine sampling of Refine, for control points that (nearly) coincide.
+constexpr double kMaxRefineSamples = 1e7;
+
+} // namespace
+
+BSpline3D::BSpline3D()
+{
+    controlPoints.Append(Trivex());
+    controlPoints.Append(Trivex());
+}
+
+BSpline3D::BSpline3D(const List<Trivex>& points, bool refine)
+{
+    tolerance = 1e-7;
+    maxIterations = 30;
+    Fit(points);
+    if (refine)
+        Refine(1000);
+}
+
+void BSpline3D::Fit(const List<Trivex>& points)
+{
+    controlPoints.Clear();
+    if (points.Count() < 2) {
+        // No curve can be fitted: a straight curve of zero length at the point.
+        const Trivex at = points.Count() == 1 ? points[0] : Trivex();
+        segmentCount = 1;
+        step = 1.0;
+        controlPoints.Append(at);
+        controlPoints.Append(at);
+        return;
+    }
+    const int n = points.Count() - 1;
+    segmentCount = n;
+    step = 1.0 / n;
+    if (n == 1) {
+        step = 1.0;
+        controlPoints.Append(points[0]);
+        controlPoints.Append(points[1]);
+        return;
+    }
+
+    // Chord-length parameters of the points.
+    List<double> u(n + 1);
+    u.Append(0.0);
+    for (int i = 1; i <= n; ++i)
+        u.Append(u[i - 1] + points[i].Distance(points[i - 1]));
+    const double total = u[n];
+    for (int i = 1; i <= n; ++i)
+        u[i] /= total;
+
+    // Knots, the end intervals repeated twice beyond each end.
+    List<double> knots(n + 5);
+    knots.Append(-2.0 * u[1]);
+    knots.Append(-u[1]);
+    knots.Append(0.0);
+    for (int i = 1; i <= n - 1; ++i)
+        knots.Append(u[i]);
+    knots.Append(1.0);
+    knots.Append(2.0 - u[n - 1]);
+    knots.Append(3.0 - 2.0 * u[n - 1]);
+
+    // Basis values (before, at, after) of every inner point.
+    List<double> alpha(n + 1), beta(n + 1), gamma(n + 1);
+    for (int j = 0; j <= n; ++j) {
+        double values[3] = {0.0, 1.0, 0.0};
+        if (j >= 1 && j <= n - 1)
+            CubicBasisAtKnot(knots, j + 1, values);
+        alpha.Append(values[0]);
+        beta.Append(values[1]);
+        gamma.Append(values[2]);
+    }
+
+    const Trivex& first = points[0];
+    const Trivex& last = points[n];
+    if (n == 2) {
+        const Trivex q = (points[1] - first * alpha[1] - last * gamma[1]) / beta[1];
+        controlPoints.Append(first * 2.0 - q);
+        controlPoints.Append(first);
+        controlPoints.Append(q);
+        controlPoints.Append(last);
+        controlPoints.Append(last * 2.0 - q);
+        return;
+    }
+
+    // Tridiagonal system in X0 = C0, X1 = C2, …, X(n−1) = Cn, Xn = C(n+2).
+    List<double> sub(n + 1), diagonal(n + 1), super(n + 1);
+    List<Trivex> rhs(n + 1);
+    for (int row = 0; row <= n; ++row) {
+        double a = 0.0, b = 1.0, c = 0.0;
+        Trivex d;
+        if (row == 0) {
+            c = 1.0;
+            d = first * 2.0;
+        } else if (row == n) {
+            a = 1.0;
+            d = last * 2.0;
+        } else {
+            a = row == 1 ? 0.0 : alpha[row];
+            b = beta[row];
+            c = row == n - 1 ? 0.0 : gamma[row];
+            d = points[row];
+            if (row == 1)
+                d -= first * alpha[1];
+            if (row == n - 1)
+                d -= last * gamma[n - 1];
+        }
+        sub.Append(a);
+        diagonal.Append(b);
+        super.Append(c);
+        rhs.Append(d);
+    }
+    super[0] /= diagonal[0];
+    rhs[0] /= diagonal[0];
+    for (int row = 1; row <= n; ++row) {
+        const double divisor = diagonal[row] - sub[row] * super[row - 1];
+        super[row] /= divisor;
+        rhs[row] = (rhs[row] - rhs[row - 1] * sub[row]) / divisor;
+    }
+    for (int row = n - 1; row >= 0; --row)
+        rhs[row] -= rhs[row + 1] * super[row];
+
+    controlPoints.Append(rhs[0]);
+    controlPoints.Append(first);
+    for (int i = 1; i <= n - 1; ++i)
+        controlPoints.Append(rhs[i]);
+    controlPoints.Append(last);
+    controlPoints.Append(rhs[n]);
+}
+
+void BSpline3D::Refine(int sampleCount)
+{
+    const int n = segmentCount;
+    if (n == 1)
+        return;
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 1; i <= n; ++i)
+        shortest = std::min(shortest, controlPoints[i + 1].Distance(controlPoints[i]));
+    const double length = Length(sampleCount);
+    double fine = std::max(double(sampleCount), 10.0 * std::floor(length / shortest));
+    if (!(fine <= kMaxRefineSamples))
+        fine = kMaxRefineSamples;
+    const int fineCount = int(fine) - 1;
+    const double spacing = length / n;
+
+    List<Trivex> points;
+    Trivex previous = Evaluate(0.0);
+    points.Append(previous);
+    double lastParameter = 0.0;
+    double running = 0.0;
+    double target = spacing;
+    for (int k = 1; k < fineCount && points.Count() < n; ++k) {
+        const double t = double(k) / fineCount;
+        const Trivex p = Evaluate(t);
+        running += p.Distance(previous);
+        previous = p;
+        if (target <= running) {
+            points.Append(p);
+            lastParameter = t;
+            target += spacing;
+        }
+    }
+    if (lastParameter < 1.0)
+        points.Append(Evaluate(1.0));
+    Fit(points);
+}
+
+void BSpline3D::LocateParameter(double t, double& s, int& k) const
+{
+    if (!(t >= -tolerance && t <= 1.0 + tolerance))
+        throw OutOfRangeError();
+    t = std::clamp(t, 0.0, 1.0);
+    const double whole = std::floor(t / step);
+    k = whole < segmentCount ? int(whole) : segmentCount - 1;
+    s = t - k * step;
+}
+
+Trivex BSpline3D::Evaluate(double t) const
+{
+    if (segmentCount == 1)
+        return controlPoints[0] + (controlPoints[1] - controlPoints[0]) * t;
+    double s;
+    int k;
+    LocateParameter(t, s, k);
+    const double h = step;
+    const double h3 = h * h * h;
+    const double scale = 6.0 * h3;
+    const double r = h - s;
+    const double n0 = r * r * r / scale;
+    const double n1 = (4.0 * h3 - 6.0 * h * s * s + 3.0 * s * s * s) / scale;
+    const double n2 = (h3 + 3.0 * h * h * s + 3.0 * h * s * s - 3.0 * s * s * s) / scale;
+    Trivex p = controlPoints[k] * n0 + controlPoints[k + 1] * n1 + controlPoints[k + 2] * n2;
+    if (s > 0.0)
+        p += controlPoints[k + 3] * (s * s * s / scale);
+    return p;
+}
+
+Trivex BSpline3D::Tangent(double t) const
+{
+    if (segmentCount == 1)
+        return controlPoints[1] - controlPoints[0];
+    double s;
+    int k;
+    LocateParameter(t, s, k);
+    const double h = step;
+    const double h3 = h * h * h;
+    const double r = h - s;
+    const double n0 = -r * r / (2.0 * h3);
+    const double n1 = (9.0 * s * s - 12.0 * h * s) / (6.0 * h3);
+    const double n2 = (3.0 * h * h + 6.0 * h * s - 9.0 * s * s) / (6.0 * h3);
+    const double n3 = s * s / (2.0 * h3);
+    return controlPoints[k] * n0 + controlPoints[k + 1] * n1 + controlPoints[k + 2] * n2 + controlPoints[k + 3] * n3;
+}
+
+Trivex BSpline3D::SecondDerivative(double t) const
+{
+    if (segmentCount == 1)
+        return Trivex();
+    double s;
+    int k;
+    LocateParameter(t, s, k);
+    const double h = step;
+    const double h3 = h * h * h;
+    const double n0 = (h - s) / h3;
+    const double n1 = (3.0 * s - 2.0 * h) / h3;
+    const double n2 = (h - 3.0 * s) / h3;
+    const double n3 = s / h3;
+    return controlPoints[k] * n0 + controlPoints[k + 1] * n1 + controlPoints[k + 2] * n2 + controlPoints[k + 3] * n3;
+}
+
+Trivex BSpline3D::EvaluateExtended(double t) const
+{
+    const int n = segmentCount;
+    if (n == 1 || (t >= -tolerance && t <= 1.0 + tolerance) || std::isnan(t))
+        return Evaluate(t);
+    if (t < 0.0)
+        return controlPoints[1] + (controlPoints[1] - controlPoints[0]) / step * t;
+    return controlPoints[n + 1] + (controlPoints[n + 2] - controlPoints[n + 1]) / step * (t - 1.0);
+}
+
+Trivex BSpline3D::TangentExtended(double t) const
+{
+    const int n = segmentCount;
+    if (n == 1 || (t >= -tolerance && t <= 1.0 + tolerance) || std::isnan(t))
+        return Tangent(t);
+    if (t < 0.0)
+        return (controlPoints[1] - controlPoints[0]) / step;
+    return (controlPoints[n + 2] - controlPoints[n + 1]) / step;
+}
+
+void BSpline3D::ExtendedDerivatives(double w, Trivex& point, Trivex& first, Trivex& second) const
+{
+    const int n = segmentCount;
+    if (w < 0.0) {
+        first = (controlPoints[1] - controlPoints[0]) / step;
+        point = controlPoints[1] + first * w;
+        second = Trivex();
+    } else if (w > 1.0) {
+        first = (controlPoints[n + 2] - controlPoints[n + 1]) / step;
+        point = controlPoints[n + 1] + first * (w - 1.0);
+        second = Trivex();
+    } else {
+        point = Evaluate(w);
+        first = Tangent(w);
+        second = SecondDerivative(w);
+    }
+}
+
+bool BSpline3D::ClosestPoint(const Trivex& x, double& t, bool extend, double parameterTolerance) const
+{
+    const int n = segmentCount;
+    if (n == 1) {
+        const Trivex d = controlPoints[1] - controlPoints[0];
+        const double lengthSquared = d.LengthSquared();
+        t = lengthSquared > 0.0 ? (x - controlPoints[0]).Dot(d) / lengthSquared : 0.0;
+        if (!extend)
+            t = std::clamp(t, 0.0, 1.0);
+        return true;
+    }
+
+    // Coarse start: the nearest foot on ten chords of the curve.
+    double best = x.Distance(Evaluate(0.0));
+    double coarse = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        const Trivex q0 = Evaluate(0.1 * i);
+        const Trivex q1 = Evaluate(0.1 * (i + 1));
+        const Trivex chord = q1 - q0;
+        const double c = (x - q0).Dot(chord) / chord.LengthSquared();
+        const double low = i == 0 ? 0.0 : -0.1;
+        const double high = i == 9 ? 1.0 : 1.1;
+        if (!(c >= low && c <= high))
+            continue;
+        const double distance = (q0 + chord * c).Distance(x);
+        if (distance < best) {
+            best = distance;
+            coarse = 0.1 * i + 0.1 * c;
+        }
+    }
+    const double start = best > x.Distance(Evaluate(1.0)) ? 1.0 : coarse;
+    const bool closed = controlPoints[n + 1].Distance(controlPoints[1]) < 0.001 * controlPoints[2].Distance(controlPoints[1]);
+    auto wrap = [closed](double w) {
+        if (!closed)
+            return w;
+        return w < 0.0 ? w + 1.0 : (w > 1.0 ? w - 1.0 : w);
+    };
+
+    const double stepBound = 0.1;
+    double w = start;
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        Trivex point, first, second;
+        ExtendedDerivatives(w, point, first, second);
+        const Trivex r = point - x;
+        double delta = -r.Dot(first) / (r.Dot(second) + first.Dot(first));
+        if (!std::isfinite(delta))
+            break;
+        if (std::fabs(delta) > 0.5 * stepBound)
+            delta = std::copysign(0.5 * stepBound, delta);
+        w += delta;
+        if (!closed && !extend)
+            w = std::clamp(w, 0.0, 1.0);
+        if (std::fabs(delta) < parameterTolerance) {
+            t = wrap(w);
+            if (closed && (start == 0.0 || start == 1.0))
+                return true;
+            return !(std::fabs(w - start) > 1.25 * stepBound);
+        }
+    }
+    t = wrap(w);
+    return false;
+}
+
+BSpline3D BSpline3D::SubCurve(double a, double b) const
+{
+    const int n = segmentCount;
+    List<Trivex> samples(n + 1);
+    for (int i = 0; i <= n; ++i)
+        samples.Append(Evaluate(a + (double(i) / n) * (b - a)));
+    return BSpline3D(samples, false);
+}
+
+double BSpline3D::Length(int sampleCount) const
+{
+    double length = 0.0;
+    if (sampleCount < 2)
+        return length;
+    Trivex previous = Evaluate(0.0);
+    for (int i = 1; i < sampleCount; ++i) {
+        const Trivex p = Evaluate(double(i) / (sampleCount - 1));
+        length += p.Distance(previous);
+        previous = p;
+    }
+    return length;
+}
+
+void BSpline3D::Bounds(Trivex& minCorner, Trivex& maxCorner) const
+{
+    const int firstIndex = segmentCount == 1 ? 0 : 1;
+    const int lastIndex = segmentCount == 1 ? 1 : segmentCount + 1;
+    minCorner = maxCorner = controlPoints[firstIndex];
+    for (int i = firstIndex + 1; i <= lastIndex; ++i)
+        for (int axis = 0; axis < 3; ++axis) {
+            minCorner[axis] = std::min(minCorner[axis], controlPoints[i][axis]);
+            maxCorner[axis] = std::max(maxCorner[axis], controlPoints[i][axis]);
+        }
+}
+
+void BSpline3D::Reverse()
+{
+    controlPoints.Reverse();
+}
+
+void BSpline3D::SwapXY()
+{
+    for (Trivex& p : controlPoints)
+        std::swap(p.x, p.y);
+}
+
+void BSpline3D::Write(std::ostream& out) const
+{
+    std::string text = "BSPLINE3D (\n";
+    text += ' ' + std::to_string(segmentCount) + ' ' + std::to_string(maxIterations) + '\n';
+    text += ' ' + std::string(GeneralText(step, 17, 24)) + '\n';
+    text += ' ' + std::string(GeneralText(tolerance, 17, 24)) + '\n';
+    text += ' ' + std::to_string(controlPoints.Count()) + '\n';
+    for (const Trivex& p : controlPoints)
+        text += ' ' + std::string(GeneralText(p.x, 17, 24)) + ' ' + std::string(GeneralText(p.y, 17, 24)) + ' ' + std::string(GeneralText(p.z, 17, 24)) + '\n';
+    text += ")\n";
+    out << text;
+}
+
+void BSpline3D::Read(FileIterator& input)
+{
+    input.Next();
+    if (std::strcmp(input.Field(0), "BSPLINE3D") != 0) {
+        std::cerr << "error reading BSPLINE3D" << std::endl;
+        SplineFormatError(input);
+    }
+    BSpline3D curve;
+    input.Next();
+    curve.segmentCount = SplineInt(input, 0);
+    curve.maxIterations = SplineInt(input, 1);
+    if (curve.segmentCount < 1)
+        SplineFormatError(input);
+    input.Next();
+    curve.step = SplineReal(input, 0);
+    if (!(curve.step > 0.0))
+        SplineFormatError(input);
+    input.Next();
+    curve.tolerance = SplineReal(input, 0);
+    if (!(curve.tolerance >= 0.0))
+        SplineFormatError(input);
+    input.Next();
+    const int count = SplineInt(input, 0);
+    const std::int64_t expected = curve.segmentCount == 1 ? 2 : std::int64_t(curve.segmentCount) + 3;
+    if (count != expected)
+        SplineFormatError(input);
+    curve.controlPoints.Clear();
+    for (int i = 0; i < count; ++i) {
+        input.Next();
+        const double x = SplineReal(input, 0);
+        const double y = SplineReal(input, 1);
+        const double z = SplineReal(input, 2);
+        curve.controlPoints.Append(Trivex(x, y, z));
+    }
+    input.Next(); // the closing ")"
+    *this = curve;
+}
+
+void BSpline3D::WriteSegments(std::ostream& out) const
+{
+    const int chords = 2 * segmentCount;
+    for (int i = 0; i < chords; ++i) {
+        const Trivex a = Evaluate(double(i) / chords);
+        const Trivex b = Evaluate(double(i + 1) / chords);
+        out << "e " << a.x << ' ' << a.y << ' ' << a.z << ' ' << b.x << ' ' << b.y << ' ' << b.z << '\n';
+    }
+}
+
+} // namespace ZTools

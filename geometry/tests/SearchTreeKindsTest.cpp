@@ -1,0 +1,261 @@
+#include "geometry/SearchTreeBezCurve.h"
+#include "geometry/SearchTreePoly.h"
+#include "geometry/SearchTreeSpline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ZTools;
+
+namespace {
+
+void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
+{
+    EXPECT_NEAR(actual.Distance(expected), 0.0, tolerance)
+        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+// The flat patch S(u, v) = (u, v, 0).
+CubicBezSurf FlatPatch()
+{
+    const Trivex points[10] = {{0, 1, 0},         {0, 2 / 3.0, 0},     {1 / 3.0, 2 / 3.0, 0}, {0, 1 / 3.0, 0},
+                               {1 / 3.0, 1 / 3.0, 0}, {2 / 3.0, 1 / 3.0, 0}, {0, 0, 0},             {1 / 3.0, 0, 0},
+                               {2 / 3.0, 0, 0},   {1, 0, 0}};
+    return CubicBezSurf(true, points, false);
+}
+
+SearchTreePoly SquareTree()
+{
+    SearchTreePoly tree;
+    tree.nodes.Set(10, Trivex(0, 0, 0));
+    tree.nodes.Set(11, Trivex(1, 0, 0));
+    tree.nodes.Set(12, Trivex(1, 1, 0));
+    tree.nodes.Set(13, Trivex(0, 1, 0));
+    tree.AddPolygon(7, List<int>{10, 11, 12, 13});
+    tree.AddTriangle(8, 10, 11, 13);
+    return tree;
+}
+
+} // namespace
+
+TEST(SearchTreePoly, ClosestPointOnTriangle)
+{
+    SearchTreePoly tree;
+    struct Case {
+        const char* name;
+        Trivex p, v0, v1, v2;
+        double snap;
+        Trivex closest;
+        int type, index;
+    };
+    const Case cases[] = {
+        // Beyond two edges of an obtuse triangle: the second edge holds the nearest point.
+        {"obtuse", {1.5, -0.01, 0}, {0, 0, 0}, {1, 0, 0}, {3, 1, 0}, 0.0, {1.396, 0.198, 0}, 2, 1},
+        {"inside, above the plane", {0.2, 0.3, 2}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.0, {0.2, 0.3, 0}, 1, -1},
+        {"beside an edge", {0.5, -1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.0, {0.5, 0, 0}, 2, 0},
+        {"beyond a corner", {2, -1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.0, {1, 0, 0}, 3, -1},
+        {"past an edge end within the snap", {1.05, -0.5, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.1, {1.05, 0, 0}, 2, 0},
+        {"past an edge end without snap", {1.05, -0.5, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.0, {1, 0, 0}, 3, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.snapTolerance = c.snap;
+        Trivex closest, normal;
+        int index = -1;
+        EXPECT_EQ(tree.ClosestPointOnTriangle(c.p, c.v0, c.v1, c.v2, closest, normal, index), c.type);
+        ExpectNear(closest, c.closest, 1e-12);
+        EXPECT_EQ(index, c.index);
+        EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-15);
+    }
+    Trivex closest, normal;
+    int index = -1;
+    tree.ClosestPointOnTriangle({1.5, -0.01, 0}, {0, 0, 0}, {1, 0, 0}, {3, 1, 0}, closest, normal, index);
+    EXPECT_NEAR(closest.Distance({1.5, -0.01, 0}), 0.2326, 1e-4);
+}
+
+TEST(SearchTreePoly, QuadrilateralClosestFeature)
+{
+    SearchTreePoly tree = SquareTree();
+    struct Case {
+        const char* name;
+        Trivex p, closest;
+        int type, index;
+    };
+    const Case cases[] = {
+        {"first half", {0.7, 0.2, 1}, {0.7, 0.2, 0}, 1, -1},
+        {"second half", {0.2, 0.7, 1}, {0.2, 0.7, 0}, 1, -1},
+        {"edge 1", {1.5, 0.3, 0}, {1, 0.3, 0}, 2, 1},
+        {"edge 2", {0.4, 1.5, 0}, {0.4, 1, 0}, 2, 2},
+        {"edge 3, beyond the first half's diagonal end", {-0.5, 0.3, 0}, {0, 0.3, 0}, 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trivex closest, normal;
+        int type = 0, index = -1;
+        EXPECT_TRUE(tree.ClosestFeatureOnItem(c.p, 7, closest, normal, type, index));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(index, c.index);
+        ExpectNear(closest, c.closest, 1e-12);
+    }
+}
+
+TEST(SearchTreePoly, VertexThenEdgeThenFaceTests)
+{
+    SearchTreePoly tree = SquareTree();
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        Trivex a, b;
+        GeoSearchTree::IntType type;
+        int hitId;
+        Trivex hit;
+    };
+    const Case cases[] = {
+        {"vertex first", 0x7, {0.01, 0.02, -1}, {0.01, 0.02, 1}, GeoSearchTree::VertexHit, 10, {0.01, 0.02, 0}},
+        {"edge before face", 0x3, {0.01, 0.02, -1}, {0.01, 0.02, 1}, GeoSearchTree::EdgeHit, 7, {0.01, 0.02, 0}},
+        {"face alone", 0x1, {0.01, 0.02, -1}, {0.01, 0.02, 1}, GeoSearchTree::FaceHit, 7, {0.01, 0.02, 0}},
+        {"second half of the quadrilateral", 0x7, {0.2, 0.7, -1}, {0.2, 0.7, 1}, GeoSearchTree::FaceHit, 7,
+         {0.2, 0.7, 0}},
+        {"ending short of the face", 0x7, {0.2, 0.7, -1}, {0.2, 0.7, -0.5}, GeoSearchTree::NoHit, -1, {}},
+        {"in the face's plane", 0x1, {-1, 0.5, 0}, {2, 0.5, 0}, GeoSearchTree::NoHit, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.flags = c.flags;
+        Trivex hit;
+        int hitId = -1;
+        EXPECT_EQ(tree.SegmentHitsItem(c.a, c.b, 0.05, 0.05, 1e-16, 7, hit, hitId), c.type);
+        EXPECT_EQ(hitId, c.hitId);
+        ExpectNear(hit, c.hit, 1e-12);
+    }
+    tree.flags = 0x7;
+    Trivex hit;
+    int hitId = -1;
+    tree.SegmentHitsItem({0.01, 0.02, -1}, {0.01, 0.02, 1}, 0.05, 0.05, 1e-16, 7, hit, hitId);
+    EXPECT_EQ(tree.lastVertexIndex, 0);
+    tree.flags = 0x3;
+    tree.SegmentHitsItem({0.5, 1.01, -1}, {0.5, 1.01, 1}, 0.05, 0.05, 1e-16, 7, hit, hitId);
+    EXPECT_EQ(tree.lastEdgeIndex, 2);
+
+    EXPECT_FALSE(tree.AddPolygon(9, List<int>{10, 11}));
+    EXPECT_FALSE(tree.AddPolygon(9, List<int>{10, 11, 12, 13, 10}));
+    EXPECT_FALSE(tree.polygons.Contains(9));
+}
+
+TEST(SearchTreeSpline, PatchTests)
+{
+    SearchTreeSpline tree;
+    tree.ids.Append(3);
+    tree.patches.Set(3, FlatPatch());
+    tree.BuildTree();
+    ASSERT_EQ(tree.boxes.Count(), 1);
+
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        Trivex a, b;
+        GeoSearchTree::IntType type;
+        int hitId, corner, edge;
+    };
+    const Case cases[] = {
+        {"corner 6", 0x7, {0.01, 0.02, -1}, {0.01, 0.02, 1}, GeoSearchTree::VertexHit, -1, 1, -1},
+        {"edge 1 (v = 0)", 0x3, {0.5, 0.02, -1}, {0.5, 0.02, 1}, GeoSearchTree::EdgeHit, -1, -1, 1},
+        {"interior", 0x7, {0.2, 0.3, -1}, {0.2, 0.3, 1}, GeoSearchTree::FaceHit, 3, -1, -1},
+        {"outside", 0x7, {0.8, 0.8, -1}, {0.8, 0.8, 1}, GeoSearchTree::NoHit, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.flags = c.flags;
+        Trivex hit;
+        int hitId = -1;
+        EXPECT_EQ(tree.SegmentHitsItem(c.a, c.b, 0.05, 0.05, 1e-16, 3, hit, hitId), c.type);
+        EXPECT_EQ(hitId, c.hitId);
+        if (c.type != GeoSearchTree::NoHit)
+            ExpectNear(hit, Trivex(c.a.x, c.a.y, 0), 1e-9);
+        if (c.flags & GeoSearchTree::TestVertices) {
+            EXPECT_EQ(tree.lastCornerIndex, c.corner);
+        }
+        if (c.edge >= 0) {
+            EXPECT_EQ(tree.lastEdgeIndex, c.edge);
+        }
+    }
+
+    // Through the tree, faces only (as crack-surface mapping asks).
+    tree.flags = GeoSearchTree::TestFaces;
+    Trivex hit;
+    int hitId = -1;
+    EXPECT_EQ(tree.NearestHit({0.2, 0.3, 1}, {0.2, 0.3, -1}, 0, 0, hit, hitId), GeoSearchTree::FaceHit);
+    EXPECT_EQ(hitId, 3);
+    ExpectNear(hit, {0.2, 0.3, 0}, 1e-12);
+}
+
+TEST(SearchTreeSpline, ClosestPoints)
+{
+    SearchTreeSpline tree;
+    tree.ids.Append(3);
+    tree.patches.Set(3, FlatPatch());
+    tree.BuildTree();
+    // The plain closest point lies on the boundary, even above the interior.
+    Trivex closest;
+    tree.ClosestPoint({0.2, 0.3, 1}, closest);
+    ExpectNear(closest, {0, 0.3, 0}, 1e-9);
+    EXPECT_EQ(tree.lastId, 3);
+
+    struct Case {
+        const char* name;
+        Trivex p, closest;
+        int type, index;
+    };
+    const Case cases[] = {
+        {"above the interior", {0.2, 0.3, 1}, {0.2, 0.3, 0}, 1, -1},
+        {"beside edge 0", {-0.5, 0.3, 0.2}, {0, 0.3, 0}, 2, 0},
+        {"beside edge 2", {0.8, 0.8, 0}, {0.5, 0.5, 0}, 2, 2},
+        {"beyond corner 9", {1.5, -0.2, 0}, {1, 0, 0}, 3, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trivex point, normal;
+        int type = 0, index = -1;
+        EXPECT_TRUE(tree.ClosestFeatureOnItem(c.p, 3, point, normal, type, index));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(index, c.index);
+        ExpectNear(point, c.closest, 1e-9);
+        EXPECT_NEAR(std::fabs(normal.Normalized().z), 1.0, 1e-12);
+    }
+}
+
+TEST(SearchTreeBezCurve, ClosestPointOnly)
+{
+    SearchTreeBezCurve tree;
+    tree.ids.Append(4);
+    tree.curves.Set(4, CubicBezCurve({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, false));
+    tree.ids.Append(5);
+    tree.curves.Set(5, CubicBezCurve({0, 2, 0}, {1, 3, 0}, {2, 3, 0}, {3, 2, 0}, false));
+    tree.BuildTree();
+
+    Trivex closest;
+    tree.ClosestPoint({1, -1, 0}, closest);
+    ExpectNear(closest, {1, 0, 0}, 1e-12);
+    EXPECT_EQ(tree.lastId, 4);
+    tree.ClosestPoint({5, -1, 0}, closest); // beyond the end: the end point
+    ExpectNear(closest, {3, 0, 0}, 1e-12);
+
+    List<Trivex> hits;
+    List<GeoSearchTree::IntType> types;
+    tree.SegmentHits({1, -1, 0}, {1, 5, 0}, 0.1, 0.1, 0.1, hits, types);
+    EXPECT_EQ(hits.Count(), 0);
+    List<Trivex> normals;
+    closest = Trivex(7, 7, 7);
+    tree.ClosestFeature({1, -1, 0}, closest, normals);
+    EXPECT_EQ(closest, Trivex(7, 7, 7));
+    EXPECT_EQ(normals.Count(), 0);
+
+    testing::internal::CaptureStdout();
+    tree.DumpItems("curves", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * 11 + 2);
+    EXPECT_NE(out.find("t 1.5 0 0 4\n"), std::string::npos);
+    EXPECT_NE(out.find("a curves\nf\n"), std::string::npos);
+}
