@@ -1,8 +1,11 @@
 #pragma once
+#include "base/FileIterator.h"
 #include "base/String.h"
 #include "base/Trivex.h"
+#include "records/HouseFormat.h"
 
 #include <cstdint>
+#include <ostream>
 
 /// The units of a set of numbers, packed into one 32-bit word of six 4-bit
 /// fields (from the lowest bits up): length, stress, temperature, time, load
@@ -107,6 +110,22 @@ struct Units {
     /// Sets length and stress to the kind's pair and the temperature to F
     /// (kinds 0 and 1) or C (kinds 2 to 5, unless K).
     void SetKind(int kind);
+
+    /// A units section or compact form has a bad keyword or name.
+    class FormatException : public HouseFormat::SectionError {};
+    /// A units section has a version other than 1.
+    class VersionException : public HouseFormat::SectionError {};
+
+    /// Writes the full section under the given name ("FEM_UNITS", "DISPLAY_UNITS").
+    void Write(std::ostream& out, const char* sectionName) const;
+    /// Reads a full section; the iterator stands before its name line and ends on
+    /// its ")" line. Replaces the whole word; on an exception the word is unchanged.
+    void Read(ZTools::FileIterator& in);
+    /// Writes the compact form ("LEN: MM STR: MPA ...") and ends the line.
+    void WriteCompact(std::ostream& out) const;
+    /// Reads the compact form from the current line, starting at the field index;
+    /// the iterator stays on the line. Throws FormatException; the word is then unchanged.
+    void ReadCompact(ZTools::FileIterator& in, int firstField);
 
     bool operator==(const Units&) const = default;
 };

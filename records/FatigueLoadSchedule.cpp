@@ -1,0 +1,33 @@
+#include "records/FatigueLoadSchedule.h"
+
+#include "base/NumberText.h"
+
+using ZTools::FileIterator;
+using ZTools::String;
+
+std::unique_ptr<FatigueLoadSchedule> FatigueLoadSchedule::Clone() const
+{
+    return std::make_unique<FatigueLoadSchedule>(*this);
+}
+
+void FatigueLoadSchedule::Read(FileIterator& in)
+{
+    HouseFormat::NextLine<FormatError>(in);
+    HouseFormat::ExpectKeyword<FormatError>(in, "FATIGUE_LOAD_SCHEDULE", 1);
+    HouseFormat::NextLine<FormatError>(in);   // "("
+    HouseFormat::NextLine<FormatError>(in);
+    HouseFormat::ExpectKeyword<FormatError>(in, "VERSION:", 1);
+    if (ZTools::LeadingInt(in.Field(1)) > 2)
+        HouseFormat::Fail<VersionError>(in);
+    HouseFormat::NextLine<FormatError>(in);
+    if (in.Peek() != 1 || in.Field(0) != ")")
+        HouseFormat::Fail<FormatError>(in);
+}
+
+void FatigueLoadSchedule::Write(std::ostream& out, const String& prefix) const
+{
+    out << prefix.CStr() << "FATIGUE_LOAD_SCHEDULE\n";
+    out << prefix.CStr() << "(\n";
+    out << prefix.CStr() << "    VERSION: 2\n";
+    out << prefix.CStr() << ")\n";
+}

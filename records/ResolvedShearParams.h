@@ -1,0 +1,15 @@
+#pragma once
+#include "base/Trivex.h"
+
+/// The parameter record of the resolved-shear stress-intensity computation,
+/// filled by the stress-intensity extraction for the point in hand. The growth
+/// parameters hold one, copy it whole and pass it on.
+struct ResolvedShearParams {
+    /// The resolved-shear stress intensities of K on the plane given by the two
+    /// directions: (normal value, shear along the first direction, shear across it).
+    using Intensity = ZTools::Trivex (*)(const ZTools::Trivex& first, const ZTools::Trivex& second,
+                                         const ResolvedShearParams& params, const ZTools::Trivex& k);
+    /// The computation that goes with these parameters; the stress-intensity
+    /// extraction, which owns it, sets it together with the parameters.
+    Intensity resolvedShearStressIntensity = nullptr;
+};
