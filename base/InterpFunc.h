@@ -46,6 +46,14 @@ public:
 
     /// Inserts the point keeping x increasing; an equal x replaces that point's y.
     void AddPoint(double x, double y);
+    /// Appends the point at the end without sorting; callers append in rising x.
+    void AppendPoint(double x, double y) { points.Append(UPair<double>{x, y}); }
+    /// Removes every point and forgets the interval hint.
+    void ClearPoints()
+    {
+        points.Clear();
+        rangeMode = -1;
+    }
     /// Index of the point whose x equals x exactly, or -1.
     int FindX(double x) const;
     /// The interpolated y; throws RangeException in range mode 1 for an x outside the

@@ -2,6 +2,7 @@
 // median split and a k-d tree core that keeps one record per node together with
 // the bounding box of the node's subtree.
 #pragma once
+#include "base/BlockPool.h"
 #include "base/List.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
@@ -15,58 +16,10 @@ namespace ZTools::SearchTreeDetail {
 inline double Coord(const Trivex& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
 inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x : point.y; }
 
-/// Nodes are handed out from blocks of 1000 zero-filled slots and released
-/// only all together: a removal in the trees just deactivates its node.
+/// Nodes come from blocks of 1000 and are released only all together: a
+/// removal in the trees just deactivates its node.
 template <class Node>
-class NodePool {
-public:
-    NodePool() = default;
-    NodePool(const NodePool&) = delete;
-    NodePool& operator=(const NodePool&) = delete;
-    NodePool(NodePool&& other) noexcept
-        : newest(std::exchange(other.newest, nullptr)), used(std::exchange(other.used, kBlockSize)) {}
-    NodePool& operator=(NodePool&& other) noexcept {
-        if (this != &other) {
-            Release();
-            newest = std::exchange(other.newest, nullptr);
-            used = std::exchange(other.used, kBlockSize);
-        }
-        return *this;
-    }
-    ~NodePool() { Release(); }
-
-    /// A zero-filled node slot owned by the pool.
-    Node* Take() {
-        if (used == kBlockSize) {
-            Block* block = new Block();
-            block->next = newest;
-            newest = block;
-            used = 0;
-        }
-        Node* node = &newest->slots[used++];
-        *node = Node();
-        return node;
-    }
-
-    /// Frees every block (iteratively: the chain can be long).
-    void Release() {
-        while (newest != nullptr) {
-            Block* next = newest->next;
-            delete newest;
-            newest = next;
-        }
-        used = kBlockSize;
-    }
-
-private:
-    static constexpr int kBlockSize = 1000;
-    struct Block {
-        Block* next = nullptr;
-        Node slots[kBlockSize] {};
-    };
-    Block* newest = nullptr;
-    int used = kBlockSize;
-};
+using NodePool = BlockPool<Node>;
 
 /// Places at position s an item of rank n/2 in key order, with keys <= its key
 /// before s and keys >= after it, and moves items with the same key across s so

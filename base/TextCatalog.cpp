@@ -23,7 +23,7 @@ uint32_t CatalogWord(const std::vector<char>& bytes, std::size_t at)
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
-// The conversion specifications of a format, each followed by a separator.
+// The conversion specifiers of a format, each followed by a separator.
 std::string PrintfConversions(const char* format)
 {
     std::string conversions;

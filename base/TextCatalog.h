@@ -45,7 +45,7 @@ private:
 };
 
 /// Whether two printf formats take the same arguments in the same order:
-/// their conversion specifications agree one by one ("%%" is no conversion).
+/// their conversion specifiers agree one by one ("%%" is no conversion).
 bool SamePrintfConversions(const char* first, const char* second);
 
 } // namespace ZTools

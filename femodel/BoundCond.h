@@ -16,6 +16,8 @@ class FemModel;
 
 namespace Fem {
 
+class Set;
+
 /// A typed load or constraint on one target (a set, a surface, a node, an
 /// element or a face). Copies carry every field; the attribute table and the
 /// value table are cloned (or dropped when the source has none).
@@ -35,6 +37,14 @@ struct BoundCond {
         ElemTarget = 6,
         FaceTarget = 7,
     };
+
+    /// Sets the type and puts every other field back to its created default,
+    /// except id, name, attributes and value table.
+    void ResetToType(int newType);
+    /// The owner's node set of the target id (for target kind 1).
+    Set& NodeSet() const;
+    /// The owner's element set of the target id (for target kind 2).
+    Set& ElemSet() const;
 
     int id = 0;
     String name;
@@ -94,6 +104,29 @@ public:
     /// Copies the four set ids, the SPC sets and both load combinations with their scales.
     void CopyCaseData(const LoadStep& other);
 
+    /// The owner's condition whose id stands at the index of the step's list
+    /// (negative counts from the end).
+    BoundCond& BoundCondAt(int index) const;
+    /// Removes the first occurrence of the id with its factor; the condition
+    /// stays in the model.
+    void RemoveBoundCond(int bcId);
+    /// Whether one of the step's conditions has exactly that name.
+    bool HasBoundCondNamed(const String& bcName) const;
+    /// Adds the constraint set ids the step does not hold yet.
+    void MergeSpcSets(const Dict<int, int>& ids);
+    /// Appends one pair to the load combination.
+    void AddLoadPair(const IFPair& pair);
+    /// Appends one pair to the dynamic load combination.
+    void AddDynLoadPair(const IFPair& pair);
+    /// Replaces the load combination.
+    void SetLoadPairs(const List<IFPair>& pairs);
+    /// Replaces the dynamic load combination.
+    void SetDynLoadPairs(const List<IFPair>& pairs);
+    /// Sets the load scale and appends the pairs to the load combination.
+    void SetLoadCombination(double scale, const List<IFPair>& pairs);
+    /// Sets the dynamic load scale and appends the pairs to its combination.
+    void SetDynLoadCombination(double scale, const List<IFPair>& pairs);
+
     String name;
     ClonePtr<AttrTable> attrs;
     /// Ids of the conditions active in the step, in order.
@@ -123,6 +156,11 @@ public:
 /// A time-value curve with a lookup hint. Copies clone the attribute table.
 struct Amplitude {
     Amplitude() = default;
+
+    /// The value at a time, interpolated linearly between the points around
+    /// it; outside the points (or with fewer than two) a warning and 1.0.
+    /// Lookups at rising times go on from the interval of the last one.
+    double ValueAt(double time);
 
     int id = 0;
     String name;

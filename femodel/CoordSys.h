@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Rotations.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "femodel/AttrTable.h"
@@ -24,6 +25,25 @@ struct CoordSys {
         NodalTransform = 8,
         NodalRotation = 16,
     };
+
+    /// A system built from rotation angles in degrees, kept as the attribute "angles": the
+    /// axes are the first two columns of Rz(X)·Rx(Y)·Ry(Z) (X about the global z
+    /// axis, then Y about the rotated x axis, then Z about the rotated y axis).
+    static CoordSys FromAngles(const Trivex& angles);
+
+    /// Whether the system keeps its rotation angles.
+    bool HasAngles() const;
+    /// The rotation angles (X, Y, Z) in degrees: the kept ones, else angles that
+    /// rebuild the axes within 1e-4 ((0, 0, 0) when none do).
+    Trivex Angles() const;
+    /// The matrix whose columns are the local unit directions at a global point
+    /// (row-major, acting on column vectors).
+    RotationMatrix RotationAt(const Trivex& point) const;
+    /// The global position of a local point; with CylindricalInput the point is
+    /// (radius, angle in degrees, axial).
+    Trivex ToGlobal(const Trivex& local) const;
+    /// Equal flags, axes and origin (exactly); id, name and attributes aside.
+    bool SameSystem(const CoordSys& other) const;
 
     int id = 0;
     String name;

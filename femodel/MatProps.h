@@ -29,10 +29,51 @@ public:
     /// Bits of `flags`.
     enum Flag : int { SecondBlockSet = 1 };
 
+    /// Property kinds: single bits, with the components each one has.
+    enum Kind : int {
+        ElasticModulus = 1,    ///< components 0 x, 1 y, 2 z
+        MajorPoisson = 2,      ///< 0 xy, 1 yz, 2 xz
+        ShearModulus = 4,      ///< 0 xy, 1 yz, 2 xz
+        ThermalExpansion = 8,  ///< 0 x, 1 y, 2 z; 3..5 anisotropic shear terms
+        ExpansionRefTemp = 16, ///< one value, no table
+        SixComponent = 32,     ///< 0..5
+        Anisotropic = 64,      ///< 0..20, the symmetric 6×6 stiffness
+        Density = 128,         ///< one table
+        MinorPoisson = 256,    ///< 0 xy, 1 yz, 2 xz
+        Conductivity = 512,    ///< one table
+        ExtraScalar = 1024,    ///< one table
+    };
+
     MatProps() = default;
     /// A new material, then copy assignment.
     MatProps(const MatProps& other);
     MatProps& operator=(const MatProps& other);
+
+    // Kinds outside the list and components beyond a kind's tables throw
+    // LookupError, except where an operation is said to ignore them.
+
+    /// Appends the point (temperature, value) to the component's table and
+    /// records the level: component 1 or 2 makes it orthotropic, 3 and up
+    /// anisotropic. Kind 16 stores the reference temperature; the one-table
+    /// kinds ignore the component.
+    void SetValue(int kind, int component, double value, double temperature);
+    /// The same for component 0 without touching the level; kind 64 and kinds
+    /// outside the list do nothing.
+    void SetBaseValue(int kind, double value, double temperature);
+    /// Copies the nine values into the second block and flags it as set.
+    void SetSecondBlock(const double values[9]);
+    /// Empties the component's table; kind 16 resets the reference temperature.
+    void ClearTable(int kind, int component);
+    /// The table's value at the temperature, clamped outside its points; kind
+    /// 16 gives the reference temperature, kind 64 without stiffness 0.
+    double Value(int kind, int component, double temperature);
+    /// The component's table; null for kind 16 and for kind 64 without stiffness.
+    InterpFunc* Table(int kind, int component);
+    const InterpFunc* Table(int kind, int component) const;
+    /// Whether the two materials may be merged: equal labels, flags, elastic,
+    /// Poisson, shear and expansion groups (levels and the tables the level
+    /// covers), density, stiffness and conductivity, and neither plastic.
+    bool SameProperties(const MatProps& other) const;
 
     int id = 0;
     /// A second text of the material; empty when created.
@@ -68,6 +109,13 @@ public:
     /// Set together with the flag SecondBlockSet.
     double secondBlock[9] = {};
     Dict<int, int> intDict;
+
+private:
+    /// The group of a six-component kind, else null.
+    MatPropGroup* Group(int kind);
+    /// The table of a component (see Table); with create, kind 64 makes the
+    /// stiffness array first.
+    InterpFunc* TableOf(int kind, int component, bool create);
 };
 
 /// A section: ties an element set to a material and a coordinate system.

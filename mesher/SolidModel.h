@@ -1,0 +1,303 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Set.h"
+#include "base/SmallSet.h"
+#include "base/Trivex.h"
+#include "geometry/BSpline3D.h"
+#include "geometry/CubicBezSurf.h"
+#include "mesher/TrimmedFace.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZTools {
+class SearchTreeBezCurve;
+class SearchTreeSpline;
+}
+
+namespace Msh3D {
+
+/// Boundary representation of the region the mesher rebuilds: vertices,
+/// edges (one per unordered vertex pair), faces with signed edge loops and
+/// their geometry, and the face groups and edge curves that reconstruction
+/// finds. Signed ids carry orientation: +e in a face loop runs from the edge's
+/// vertex0 to vertex1, -f in an edge's face uses means face f runs along the
+/// edge reversed. Face and edge ids are never 0. The model owns everything.
+class SolidModel {
+public:
+    // Errors carry no text: the caller that catches one decides what to report.
+
+    /// A face cannot be entered (duplicate loop, loop of fewer than two
+    /// vertices, unjoined inner loop) or is missing.
+    class TopoFaceError {};
+    class TopoFaceRegionError {};
+    class TopoUpdateError {};
+    /// The face uses of an edge cannot be put into one radial order.
+    class TopoOrientError {};
+    class NotInsideError {};
+
+    struct VertexData {
+        ZTools::Trivex position;
+        int flags = 0;  ///< OR of the flags of every face that entered the vertex
+    };
+
+    /// One face use of an edge: a signed face id in the edge's chain.
+    struct FaceRef {
+        int face = 0;
+        FaceRef* next = nullptr;
+    };
+
+    struct EdgeData {
+        int vertex0 = 0;
+        int vertex1 = 0;
+        FaceRef* faceRefs = nullptr;  ///< head of the face-use chain, newest first
+        int parentEdge = 0;           ///< the edge an unzipped edge was split from, or 0
+        bool ordered = false;         ///< the chain is in radial order around the edge
+    };
+
+    struct FaceData {
+        int region0 = -1;
+        int region1 = -1;
+        int flags = 0;
+        ZTools::List<int> edgeLoop{};  ///< entry i runs from loop vertex i to vertex i + 1
+    };
+
+    /// A vertex pair, smaller id first.
+    struct EdgeKey {
+        int lo = 0;
+        int hi = 0;
+        static EdgeKey Of(int a, int b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+        bool operator==(const EdgeKey&) const = default;
+    };
+
+    struct RetainedGroup {
+        ZTools::List<int> faces{};
+        ZTools::List<int> nodes{};  ///< the retained FE facet's node ids in facet order
+    };
+
+    struct EdgeSegData {
+        int vertex0 = 0;
+        int vertex1 = 0;
+        double t0 = 0.0;
+        double t1 = 1.0;
+        int edgeId = -1;
+        bool forward = true;
+    };
+
+    struct TwinRecord {
+        int twin = 0;        ///< signed twin edge-curve id
+        int kind = 0;        ///< 0 found inside one face group, 1 against the mate group
+        int faceGroup = -1;  ///< -1 with kind 1
+    };
+
+    struct EdgeCurveData {
+        int id = -1;
+        int vStart = 0;
+        int vEnd = 0;
+        int vAfterStart = 0;
+        int vBeforeEnd = 0;
+        ZTools::List<EdgeSegData> spans;
+        ZTools::SmallSet<TwinRecord, 1> twins;
+        std::unique_ptr<ZTools::BSpline3D> curve;  ///< absent until fitted
+
+        EdgeCurveData() = default;
+        EdgeCurveData(const EdgeCurveData& other);
+        EdgeCurveData& operator=(const EdgeCurveData& other);
+        EdgeCurveData(EdgeCurveData&&) noexcept = default;
+        EdgeCurveData& operator=(EdgeCurveData&&) noexcept = default;
+    };
+
+    struct FaceGroupData {
+        int id = 0;
+        int region0 = -1;
+        int region1 = -1;
+        ZTools::List<int> faces{};               ///< signed face ids
+        ZTools::List<ZTools::List<int>> loops{}; ///< closed loops of signed edge-curve ids
+        int mate = -1;
+    };
+
+    /// Frame of the region-shell walk's explicit stack.
+    struct FaceStackData {
+        int face = 0;
+        int index = -1;
+        bool forward = true;
+        FaceData* data = nullptr;
+    };
+
+    /// Frame of the face-side walks' explicit stacks.
+    struct SetFaceStackData {
+        int side = 0;
+        int index = -1;
+        FaceData* data = nullptr;
+    };
+
+    /// One face use while the uses of an edge are put into radial order: a use
+    /// may follow another when its prevKey equals the other's ownKey.
+    struct OrderInfo {
+        FaceRef* use = nullptr;
+        int prevKey = 0;
+        int ownKey = 0;
+    };
+
+    /// Face-use nodes handed out from blocks of 1000; freed with the model.
+    class FaceRefPool {
+    public:
+        FaceRef* Take(int face, FaceRef* next);
+        /// Number of nodes handed out.
+        int Used() const { return used; }
+
+    private:
+        static constexpr int BlockSize = 1000;
+        ZTools::List<std::unique_ptr<FaceRef[]>> blocks;
+        int used = 0;
+    };
+
+    ZTools::Dict<int, VertexData> vertices;
+    int nextRetainedGroupId = 0;
+    ZTools::Dict<int, EdgeData> edges;
+    ZTools::Dict<EdgeKey, int> edgeIdByVertices;
+    ZTools::Dict<int, FaceData> faces;
+    ZTools::Dict<int, int> faceMates;
+    FaceRefPool faceRefPool;
+    ZTools::Dict<int, ZTools::List<int>> regionFaceGroups;
+    ZTools::Dict<int, FaceGroupData> faceGroups;
+    ZTools::Dict<int, EdgeCurveData> edgeCurves;
+    ZTools::Dict<int, ZTools::Trivex> curveEndVertices;
+    double reconAngle = 170.0;
+    int lastEdgeId = 0;
+    int maxVertexId = 0;
+    int maxFaceId = 0;
+    ZTools::Dict<int, ZTools::List<int>> vertexFaces;
+    ZTools::Dict<int, RetainedGroup> retainedGroups;
+    ZTools::Dict<int, int> retainedGroupOfFace;
+    ZTools::Dict<int, int> retainedFaces;
+    ZTools::Dict<int, int> vertexTags;
+    ZTools::Dict<int, ZTools::SmallSet<int, 3>> regionSeedFaces;
+    ZTools::Dict<int, ZTools::List<ZTools::UPair<int>>> facesByMinVertex;  ///< (face, position)
+    ZTools::Dict<int, TrimmedFace> faceGeometry;
+    ZTools::Dict<int, int> coincidentSetOf;
+    ZTools::List<ZTools::SmallSet<int, 2>> coincidentSets;
+    ZTools::Set<int> unzippedEdges;
+
+    /// An empty model whose vertex ids so far reach initialMaxVertexId.
+    explicit SolidModel(int initialMaxVertexId);
+    SolidModel(const SolidModel&) = delete;
+    SolidModel& operator=(const SolidModel&) = delete;
+    ~SolidModel();
+
+    // Building from facets and faces.
+
+    /// Enters one flat triangle (corners in the given order at (u, v) = (0, 1),
+    /// (0, 0), (1, 0)); a retained facet also gets its own retained group.
+    /// Throws TopoFaceError, before anything changes, for a duplicate facet.
+    void AddFacet(int faceId, int flags, int region0, int region1, int node0, int node1, int node2,
+                  const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                  bool retained);
+    /// Builds the triangle's trimmed face over the patch and enters it.
+    void AddTriangleFace(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop,
+                         const ZTools::CubicBezSurf& surface);
+    /// Enters a face with its geometry: vertices (positions replaced, flags
+    /// OR-ed), topology and a copy of the face. Throws TopoFaceError, before
+    /// anything changes, for a duplicate loop, a loop of fewer than two
+    /// vertices or an inner loop not yet joined to the outer one.
+    void AddFace(int faceId, int flags, const TrimmedFace& face);
+    /// Enters the topology of a face loop: edges, face uses, indexes.
+    /// Throws TopoFaceError, before anything changes, as AddFace.
+    void AddFaceTopology(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop);
+    /// Creates (or replaces) the face's record.
+    void MakeFaceData(int faceId, int flags, int region0, int region1, const ZTools::List<int>& edgeLoop);
+    /// A new retained-facet group of the faces with the FE facet's node ids.
+    void NewRetainedGroup(const ZTools::List<int>& faceIds, const ZTools::List<int>& nodeIds);
+    /// Adds a face to an existing retained-facet group (once).
+    void AddFaceToRetainedGroup(int groupId, int faceId);
+
+    // Queries (ids are taken by absolute value).
+
+    /// The vertex loop of a face (the face must exist).
+    ZTools::List<int> FaceVertices(int faceId) const;
+    /// The loop seen from the region: forward from region0, backward from
+    /// region1 (starting at the last loop vertex), empty from any other.
+    ZTools::List<int> FaceVerticesFrom(int region, int faceId) const;
+    /// A face with the loop in the same cyclic order and direction, or -1.
+    int FindFaceByVertices(const ZTools::List<int>& loop) const;
+    /// (smallest vertex id, index of its first occurrence); the loop must not be empty.
+    static ZTools::UPair<int> MinVertexOfLoop(const ZTools::List<int>& loop);
+    /// The edge id of the vertex pair; a new pair gets the next id (no edge record).
+    int EdgeId(int a, int b);
+    /// The edge id of the vertex pair, or -1 when the pair has none (no new id).
+    int FindEdgeId(int a, int b) const;
+    /// The signed face uses of an edge, in chain order (the edge must exist).
+    ZTools::List<int> EdgeFaces(int edgeId) const;
+    /// The face uses of the edge joining a and b; empty when there is none.
+    ZTools::List<int> FacesOfVertexPair(int a, int b) const;
+    /// The (u, v) curve of the face's side from a to b, or null.
+    const ZTools::BSpline3D* FaceSideCurve(int faceId, int a, int b) const;
+    /// The face geometry's loop (the face must have geometry).
+    const ZTools::List<int>& FaceLoopVertexIds(int faceId) const;
+    /// Side tangent and across direction of the face's side a -> b at t; zero
+    /// vectors when the face has no geometry.
+    ZTools::UPair<ZTools::Trivex> FaceSideFrame(int faceId, int a, int b, double t) const;
+    /// Pairs of consecutive face uses around the edge that enclose a sector
+    /// without a region. Throws TopoOrientError when the uses cannot be ordered.
+    ZTools::List<ZTools::UPair<int>> OpenWedgesAroundEdge(int edgeId);
+    /// The signed twin ids of an edge curve; empty when absent.
+    ZTools::List<int> TwinsOfEdgeCurve(int curveId) const;
+    /// The twins of curve c that occur in a loop of face group g, once per occurrence.
+    ZTools::List<int> TwinsInFaceGroup(int curveId, int faceGroupId) const;
+    /// The first kind-0 twin of curve c recorded for face group |g|, or 0.
+    int TwinInFaceGroup(int curveId, int faceGroupId) const;
+    /// Whether the vertex is the entry vertex of an edge of the face's loop.
+    bool FaceHasVertex(int faceId, int vertexId) const;
+    /// Shortest vertex path from start to target along face loop sides,
+    /// ignoring paths of twice the straight distance or more; just the two
+    /// vertices when they are loop neighbours, the start alone when no path exists.
+    ZTools::List<int> ShortestVertexPath(int start, int target) const;
+    /// Whether the side the flags pick (region1 when equal, region0 when not) has no region.
+    static bool SideIsEmpty(bool flagA, bool flagB, const FaceData& face);
+    /// The largest face id in a retained group; 0 when none.
+    int MaxRetainedFaceId() const;
+    /// Curve tree over the crease, boundary and non-manifold edges (owned by the caller).
+    std::unique_ptr<ZTools::SearchTreeBezCurve> BuildEdgeCurveTree() const;
+    /// Patch tree over the faces that bound a region; null when there is none.
+    std::unique_ptr<ZTools::SearchTreeSpline> BuildFaceSurfaceTree() const;
+
+    // Face order around an edge.
+
+    /// Region on the side a signed face use leads with: region0 for +f, region1 for -f.
+    static int LeadRegion(const FaceData& face, int use) { return use > 0 ? face.region0 : face.region1; }
+    /// Region on the other side of the use.
+    static int TrailRegion(const FaceData& face, int use) { return use > 0 ? face.region1 : face.region0; }
+    /// The edge of a signed id with its start and end vertex in the id's direction.
+    EdgeData& EdgeEnds(int signedEdgeId, int& start, int& end);
+    /// Measure of direction b seen from a in the x-y plane: cos of half the
+    /// counter-clockwise angle, signed; smaller means a larger angle.
+    static double HalfAngleCosine(const ZTools::Trivex& a, const ZTools::Trivex& b);
+    /// Geometric neighbours of a face use around the edge (signed like the
+    /// use): the face just clockwise (before) and counter-clockwise (after).
+    void FinNeighbours(int faceUse, int signedEdgeId, int& before, int& after);
+    /// Relinks the edge's face uses into radial order (by region keys, or by
+    /// geometry). Throws TopoOrientError, leaving the chain as it was, when
+    /// the uses do not form one ring.
+    void OrderEdgeFaces(int edgeId, EdgeData& edge, bool geometricOnly);
+    /// The face uses before and after the given one around the edge, ordering
+    /// the edge first when needed; prev and next stay unchanged when the use
+    /// is not on the edge, and are 0 for a single use.
+    void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
+
+private:
+    void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
+    bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
+    void RefuseBadLoop(const ZTools::List<int>& loop) const;
+    const TrimmedFace& GeometryOf(int faceId) const;
+};
+
+/// A pair key (a, b) hashes as the int a × 65536 + b.
+inline std::int32_t DictHash(const SolidModel::EdgeKey& key)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.lo) * 65536u
+                                     + static_cast<std::uint32_t>(key.hi));
+}
+
+} // namespace Msh3D

@@ -1,0 +1,30 @@
+#include "mesher/MesherStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace {
+
+std::string DebugPlotText()
+{
+    std::ifstream in("debug.svw");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
+{
+    Msh3D::InitStreams();
+    EXPECT_TRUE(Msh3D::StreamsReady());
+    std::ostream& plot = Msh3D::MesherStream(Msh3D::PlotStream);
+    plot << "v 1 2 3\nf" << std::endl;
+    Msh3D::InitStreams();
+    Msh3D::MesherStream(Msh3D::MessageStream);
+    EXPECT_NE(DebugPlotText().find("v 1 2 3\nf\n"), std::string::npos);
+    EXPECT_EQ(&Msh3D::MesherStream(Msh3D::PlotStream), &plot);
+}
+
+} // namespace
