@@ -6,8 +6,13 @@ namespace ZTools {
 
 void IntQueue::Push(int value)
 {
-    Node* node = pool_.Take();
+    Node* node = free_;
+    if (node)
+        free_ = node->next;
+    else
+        node = pool_.Take();
     node->value = value;
+    node->next = nullptr;
     if (tail_)
         tail_->next = node;
     else
@@ -25,9 +30,9 @@ int IntQueue::Pop()
     if (!head_)
         tail_ = nullptr;
     --count_;
-    const int value = node->value;
-    pool_.Release(node);
-    return value;
+    node->next = free_;
+    free_ = node;
+    return node->value;
 }
 
 } // namespace ZTools

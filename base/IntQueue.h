@@ -24,6 +24,7 @@ private:
         Node* next = nullptr;
     };
     BlockPool<Node, 20> pool_;
+    Node* free_ = nullptr; ///< nodes taken from the front, reused before the pool grows
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     int count_ = 0;

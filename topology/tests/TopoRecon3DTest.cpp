@@ -312,3 +312,34 @@ TEST(TopoRecon3D, GroupDump)
     EXPECT_EQ(ReadTextFile(directory / "regions.grp").substr(0, 23), "REGIONS: 2\n0\n\n0\n\nFACES:");
     EXPECT_FALSE(recon.DumpGroups((directory / "missing/x.grp").c_str()));
 }
+
+TEST(TopoRecon3D, PlanarSeedSplitsLargeFlatClusters)
+{
+    // A strip of six quads, each split into two facets: the first `flat` quads lie in one
+    // plane, every later quad turns by 5 degrees, smooth enough to stay in the face.
+    for (const int flat : {2, 3}) {
+        SCOPED_TRACE(flat);
+        TopoRecon3D recon(151.0, 0);
+        recon.SetPlanarSeed(true, 179.0, 5);
+        Positions positions;
+        UsePositions(recon, positions);
+        Trivex along{0, 0, 0};
+        for (int column = 0; column <= 6; ++column) {
+            positions[2 * column] = along;
+            positions[2 * column + 1] = along + Trivex{0, 1, 0};
+            const double angle = std::max(0, column - flat + 1) * 5.0 * 3.14159265358979 / 180.0;
+            along = along + Trivex{std::cos(angle), 0, std::sin(angle)};
+        }
+        for (int quad = 0; quad < 6; ++quad) {
+            const int a = 2 * quad, b = 2 * quad + 2, c = 2 * quad + 3, d = 2 * quad + 1;
+            recon.AddFacet(2 * quad, List<int>{a, b, c}, 0, -1, false);
+            recon.AddFacet(2 * quad + 1, List<int>{a, c, d}, 0, -1, false);
+        }
+        recon.BuildTopology();
+        ASSERT_EQ(recon.faces.Count(), flat == 3 ? 2 : 1);
+        if (flat == 3) {
+            std::set<int> sizes{recon.faces[0]->Count(), recon.faces[1]->Count()};
+            EXPECT_EQ(sizes, (std::set<int>{6}));
+        }
+    }
+}
