@@ -4,19 +4,13 @@
 #include "base/Pair.h"
 #include "femodel/FemModel.h"
 #include "geometry/ElemTopology.h"
+#include "topology/GeomReconException.h"
 #include "topology/MeshTopo3D.h"
 
-#include <exception>
 #include <iosfwd>
 #include <memory>
 
 namespace ZTools {
-
-/// A node id that occurs twice in a model whose boundary is built.
-class DuplicateNodeId : public std::exception {
-public:
-    const char* what() const noexcept override { return "duplicate node id"; }
-};
 
 /// The boundary faces of a volume mesh of tetrahedra, pyramids, wedges and bricks: the
 /// elements are grouped into regions (one per property id, then split into face-connected
