@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemType.h"
+#include "femodel/FemModel.h"
 
 #include <climits>
 #include <stdexcept>
@@ -44,7 +45,7 @@ const ElemClass* SolidElemClassOf(int type)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(type, solidClass, surfaceClass);
+    FemModel::ElemClassOf(type, solidClass, surfaceClass);
     return solidClass;
 }
 
@@ -66,7 +67,7 @@ const SurfElemClass* SurfClassOfFaceNodeCount(int count)
     }
     const ElemClass* none = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(faceType, none, surfaceClass);
+    FemModel::ElemClassOf(faceType, none, surfaceClass);
     return surfaceClass;
 }
 
@@ -82,7 +83,7 @@ int LocalFaceNodes(int type, int localFace, const int*& positions)
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(type, elemClass, surfaceClass);
+    FemModel::ElemClassOf(type, elemClass, surfaceClass);
     if (elemClass) {
         if (localFace < 0 || localFace >= elemClass->FaceCount())
             ThrowNoSuchFace(type, localFace);
