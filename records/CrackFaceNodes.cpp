@@ -147,7 +147,7 @@ void CrackFaceNodes::ReadFrom(FileIterator& in)
                 if (in.Peek() < 2)
                     HouseFormat::Fail<FormatException>(in);
                 fronts.AppendDefault();
-        Front& front = fronts[-1];
+                Front& front = fronts[-1];
                 front.id = FieldInt(in, 0);
                 const int nodeCount = FieldInt(in, 1);
                 front.closed = in.Peek() > 2 && FieldInt(in, 2) == 1;
@@ -311,7 +311,7 @@ void CrackFaceNodes::BuildFromModel(const FemModel& model)
             set.MergeInto(void_nodes, true);
         } else if (std::strncmp(name.CStr(), "front_nodes_", 12) == 0) {
             fronts.AppendDefault();
-        Front& front = fronts[-1];
+            Front& front = fronts[-1];
             front.id = ZTools::LeadingInt(name.CStr() + 12);
             front.closed = set.attrs && set.attrs->Has("closed") && set.attrs->GetInt("closed") == 1;
             set.GetData(front.nodes, true);
