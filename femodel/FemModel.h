@@ -249,6 +249,9 @@ public:
     List<Elem> ElemsOfNode(int nodeId);
     /// Number of elements of type 0 or 1.
     int CountTetElems() const;
+    /// The shortest nonzero corner-to-corner edge over all elements; -1 when
+    /// the model has no elements.
+    double MinEdgeLength() const;
     /// Whether an element is a quadratic solid (type 1, 3, 5 or 7).
     bool HasQuadraticSolids() const;
 
