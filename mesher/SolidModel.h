@@ -215,6 +215,49 @@ public:
     /// Adds a face to an existing retained-facet group (once).
     void AddFaceToRetainedGroup(int groupId, int faceId);
 
+    // Removal, renumbering and small topology edits.
+
+    /// Removes a face from every topology table and drops its geometry; no
+    /// change for an absent face. Vertices and pair entries stay.
+    void RemoveFace(int faceId);
+    /// Takes the there-and-back spike at the vertex out of the face's loop
+    /// (the face must exist). No change when no loop edge ends at the vertex
+    /// or when the edges into and out of it are different edges.
+    void RemoveSpikeVertex(int faceId, int vertexId);
+    /// Gives vertex oldId the id newId in the topology and the face loops;
+    /// the record of oldId stays, patch corner ids stay. No change when equal.
+    void RenumberVertex(int oldId, int newId);
+    /// A face-use node from the pool, linked in front of next; the new chain head.
+    FaceRef* NewFaceRef(int faceId, bool reversed, FaceRef* next);
+    /// Removes the first use of the face from the edge's chain and clears the
+    /// edge's order; the edge record goes with its last use (the edge must exist).
+    void RemoveFaceUse(int signedEdgeId, int faceId);
+    /// Reverses the face's loop and swaps its regions; the caller reverses the
+    /// face's geometry (TrimmedFace::Reverse). The face must exist.
+    void FlipFace(int faceId);
+    /// Enters the face under its smallest loop vertex in facesByMinVertex.
+    void IndexFaceByMinVertex(int faceId);
+    /// Rebuilds edgeIdByVertices from the edge records.
+    void RebuildEdgeIdIndex();
+    /// Splits the edge joining a and c at the new vertex: edge halves, face
+    /// loops, face geometry and the vertex record (flags: kind, plus the bits
+    /// both ends share). False, without change, when no edge joins a and c or
+    /// the new vertex is one of them.
+    bool SplitEdgeAt(int a, int newVertex, int c, const ZTools::Trivex& position, int kind);
+    /// SplitEdgeAt between the edge's own vertices; false for an absent edge.
+    bool SplitEdge(int edgeId, int newVertex, const ZTools::Trivex& position, int kind);
+
+    // Moving face vertices.
+
+    /// Moves a vertex of the face to the position and makes the face's patch,
+    /// (u, v) points and side curves follow. No change when the face has no
+    /// geometry or the vertex is not on its loop.
+    void MoveFaceVertex(int faceId, int vertexId, const ZTools::Trivex& newPosition);
+    /// Keeps one entry of the face in the vertex's face list and puts the
+    /// vertex onto the patch of the face meeting the face most steeply; every
+    /// face of the vertex re-projects it and drops its space curves.
+    void ReseatVertex(int faceId, int vertexId);
+
     // Queries (ids are taken by absolute value).
 
     /// The vertex loop of a face (the face must exist).
@@ -289,6 +332,8 @@ public:
     void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
 
 private:
+    void UnindexFace(int faceId, int minVertex);
+    void ReplaceSplitEdge(int faceId, int oldEdge, int first, int second, bool reused);
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
     void RefuseBadLoop(const ZTools::List<int>& loop) const;
@@ -301,5 +346,12 @@ inline std::int32_t DictHash(const SolidModel::EdgeKey& key)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.lo) * 65536u
                                      + static_cast<std::uint32_t>(key.hi));
 }
+
+/// Point of the bilinearly blended Coons patch over the unit square whose
+/// sides run counter-clockwise: p along v = 0 from (0, 0), q along u = 1,
+/// r along v = 1 from (1, 1), s along u = 0 from (0, 1).
+ZTools::Trivex CoonsPatchPoint(const ZTools::Vec2D& uv, const ZTools::CubicBezCurve& p,
+                               const ZTools::CubicBezCurve& q, const ZTools::CubicBezCurve& r,
+                               const ZTools::CubicBezCurve& s);
 
 } // namespace Msh3D
