@@ -20,6 +20,8 @@ class SearchTreeSpline;
 
 namespace Msh3D {
 
+class TopoRecon;
+
 /// Boundary representation of the region the mesher rebuilds: vertices,
 /// edges (one per unordered vertex pair), faces with signed edge loops and
 /// their geometry, and the face groups and edge curves that reconstruction
@@ -258,6 +260,22 @@ public:
     /// face of the vertex re-projects it and drops its space curves.
     void ReseatVertex(int faceId, int vertexId);
 
+    // Topology reconstruction.
+
+    /// Hands the faces, mates, coincident vertices, unzipped edges, vertex
+    /// tags and retained groups to a new reconstruction, runs its passes,
+    /// straightens unmatched retained sides (running again, a bounded number
+    /// of times, after a vertex really moved) and applies its face flips.
+    std::unique_ptr<TopoRecon> RunTopoRecon();
+    /// Puts the outline vertices between two retained corners onto their
+    /// chord where the strip between outline and chord cannot be
+    /// triangulated; the vertices projected, in order. positionsChanged (when
+    /// given) tells whether any position changed.
+    ZTools::List<int> StraightenRetainedSides(const ZTools::List<ZTools::UPair<int>>& sides,
+                                              bool* positionsChanged = nullptr);
+    /// Reverses each listed face and its geometry (a face listed twice twice).
+    void ApplyFaceFlips(const ZTools::List<int>& faceIds);
+
     // Queries (ids are taken by absolute value).
 
     /// The vertex loop of a face (the face must exist).
@@ -333,6 +351,8 @@ public:
 
 private:
     void UnindexFace(int faceId, int minVertex);
+    void FillTopoRecon(TopoRecon& recon);
+    ZTools::List<int> RetainedOutline(const RetainedGroup& group) const;
     void ReplaceSplitEdge(int faceId, int oldEdge, int first, int second, bool reused);
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
