@@ -276,6 +276,14 @@ public:
     /// Reverses each listed face and its geometry (a face listed twice twice).
     void ApplyFaceFlips(const ZTools::List<int>& faceIds);
 
+    /// One edge curve per edge group of the reconstruction, ids from nextId
+    /// (advanced) in group order: chained spans, end vertices and a fitted
+    /// curve; edgeCurveOfEdge receives facet-edge id to edge-curve id.
+    void BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge);
+    /// A spline through the chain following the faces' side curves where they
+    /// exist; writes the curve parameters of every span.
+    std::unique_ptr<ZTools::BSpline3D> FitEdgeCurve(EdgeCurveData& curveData) const;
+
     // Queries (ids are taken by absolute value).
 
     /// The vertex loop of a face (the face must exist).
@@ -352,6 +360,8 @@ public:
 private:
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
+    void StartClosedCurveAtEnd(TopoRecon& recon, EdgeCurveData& curve);
+    const ZTools::BSpline3D* SpanSideCurve(const EdgeSegData& span, const ZTools::CubicBezSurf*& surface) const;
     ZTools::List<int> RetainedOutline(const RetainedGroup& group) const;
     void ReplaceSplitEdge(int faceId, int oldEdge, int first, int second, bool reused);
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
