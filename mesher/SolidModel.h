@@ -284,6 +284,12 @@ public:
     /// exist; writes the curve parameters of every span.
     std::unique_ptr<ZTools::BSpline3D> FitEdgeCurve(EdgeCurveData& curveData) const;
 
+    /// One face group per face group of the reconstruction: its faces,
+    /// regions, mate and boundary loops of signed edge-curve ids.
+    void BuildFaceGroups(TopoRecon& recon, const ZTools::Dict<int, int>& edgeCurveOfEdge);
+    /// Records the position of every vertex of the reconstruction's end-vertex groups.
+    void CollectCurveEndVertices(const TopoRecon& recon);
+
     // Queries (ids are taken by absolute value).
 
     /// The vertex loop of a face (the face must exist).
