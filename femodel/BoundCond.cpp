@@ -74,6 +74,18 @@ Set& BoundCond::ElemSet() const
     return owner->elemSets.Get(targetId);
 }
 
+Set& BoundCond::SurfSet() const
+{
+    ZASSERT(owner);
+    return owner->surfSets.Get(targetId);
+}
+
+Fem::Surface& BoundCond::Surface() const
+{
+    ZASSERT(owner);
+    return owner->surfaces.Get(targetId);
+}
+
 BoundCond& LoadStep::BoundCondAt(int index) const
 {
     ZASSERT(owner);

@@ -17,6 +17,7 @@ class FemModel;
 namespace Fem {
 
 class Set;
+struct Surface;
 
 /// A typed load or constraint on one target (a set, a surface, a node, an
 /// element or a face). Copies carry every field; the attribute table and the
@@ -45,6 +46,10 @@ struct BoundCond {
     Set& NodeSet() const;
     /// The owner's element set of the target id (for target kind 2).
     Set& ElemSet() const;
+    /// The owner's surface set of the target id (for target kind 3).
+    Set& SurfSet() const;
+    /// The owner's surface of the target id (for target kind 4).
+    Fem::Surface& Surface() const;
 
     int id = 0;
     String name;

@@ -14,11 +14,13 @@
 #include "femodel/Set.h"
 #include "femodel/SolverConstraints.h"
 
+#include <iosfwd>
 #include <utility>
 
 namespace ZTools {
 
 class ElemClass;
+class FileIterator;
 class SurfElemClass;
 
 /// The in-memory finite-element model: id-keyed tables of nodes, elements,
@@ -353,6 +355,86 @@ public:
     /// "MATE_SIDE_..." (in any case) that the node table holds.
     void MainSideNodePositions(Dict<int, Trivex>& out) const;
     void MateSideNodePositions(Dict<int, Trivex>& out) const;
+
+    // Removing sets and surfaces, flattening nested sets. Deleting by name
+    // takes the id from the name map, by id the name from the record; nothing
+    // is renumbered and records naming the removed one keep its id.
+
+    void DeleteNodeSet(const String& name);
+    void DeleteNodeSet(int id);
+    void DeleteElemSet(const String& name);
+    void DeleteElemSet(int id);
+    void DeleteSurfSet(const String& name);
+    void DeleteSurfSet(int id);
+    void DeleteSurface(const String& name);
+    void DeleteSurface(int id);
+    /// Turns the nested set of that name into a set holding its sub-sets'
+    /// members (a whole-model sub-set makes it whole-model). Members of ordered
+    /// sub-sets keep their order: the set becomes ordered, its own members
+    /// following theirs.
+    void FlattenNodeSet(const String& name);
+    void FlattenElemSet(const String& name);
+
+    // Symmetry planes and model queries.
+
+    /// One entry per zero displacement of one component on a flat node or
+    /// surface set normal to it: the plane's node ids, its kind (0 to 2 the
+    /// global plane normal to X, Y, Z; 3 a plane in a local system), its unit
+    /// normal, the set's name and kind (0 node set, 2 surface set).
+    void SymmetryPlanes(List<Dict<int, int>>& planeNodes, List<int>& planeKinds, List<Trivex>& normals,
+                        List<String>& setNames, List<int>& setKinds);
+    /// Clears out, then the distinct materials of the solid sections (kind 0)
+    /// that some element names.
+    void SolidMaterialIds(Dict<int, int>& out) const;
+    /// Whether two solid materials in use have different first densities.
+    bool HasMultipleDensities() const;
+    /// Whether two solid materials in use differ in their first elastic
+    /// modulus or their first Poisson ratio (major, else minor).
+    bool HasMultipleElasticProps() const;
+    /// Whether every section names a material of `materials`.
+    bool AllSectionMaterialsDefined() const;
+    /// Appends the name of every node set.
+    void NodeSetNames(List<String>& out) const;
+    /// Clears out, then the names of surfaces and node sets (each once) a user
+    /// may pick: the whole-model and crack bookkeeping sets are left out.
+    void UserSetNames(List<String>& out) const;
+    /// Adds the reference nodes of every multi-point constraint and the
+    /// "ref_node" of every group that has one.
+    void MpcAndGroupRefNodes(Dict<int, int>& out) const;
+
+    // Id condensing.
+
+    /// Renumbers nodes and elements (mesh, then native) to 1, 2, 3, ... in
+    /// table order and carries the new ids into sets, node-set distributions
+    /// and single-entity condition targets. A model whose tables hold exactly
+    /// as many entries as the counters say is left alone. What cannot be
+    /// carried over is reported on standard error.
+    void CondenseIds();
+
+    // The FE model text file: nodes, elements, sets, surfaces, boundary
+    // conditions and the quadratic-origin flag.
+
+    /// Writes the model in eight sections; reals with 17 significant digits.
+    /// Throws std::invalid_argument, before writing anything, for a record the
+    /// format cannot carry (a name that is empty or holds blanks, an empty
+    /// element node list, surface or distribution column).
+    void Write(std::ostream& out) const;
+    /// Reads the eight sections from the start of the stream and adds their
+    /// records. Throws FileIterator::NumValuesExc, whose text names the line,
+    /// for a short line, a field that is not a number or a missing section
+    /// end; the model is then unchanged.
+    void Read(std::istream& in);
+    /// Write into a file: a temporary file beside it, synced, then moved over
+    /// it. False (the old file left as it was) when that fails.
+    bool WriteFile(const String& path) const;
+    /// Read from a file; false when it cannot be opened. Errors are thrown as
+    /// by Read, their text starting with the path.
+    bool ReadFile(const String& path);
+    /// Writes one set record (header, member values, list, distributions).
+    void WriteSetRecord(const Set& set, std::ostream& out) const;
+    /// Reads one set record, emptying the output containers first.
+    static void ReadSetRecord(FileIterator& in, int& id, String& name, std::uint32_t& flags,
+                              Dict<int, int>& members, List<int>& list, List<Dict<int, double>>& distributions);
 
     // Materials and sections. Adding under an id replaces a record stored
     // there and raises the kind's counter; a name already mapped is pointed at

@@ -52,7 +52,7 @@ bool Set::IsWholeModel() const
     return (flags & WholeModel) && (flags & (NodeSetKind | ElemSetKind));
 }
 
-Set& Set::SubSet(int index, int depth) const
+Set* Set::SubSet(int index, int depth) const
 {
     if (!owner)
         throw LookupError(String::FormatUnbounded("set \"%s\" belongs to no model", name.CStr()));
@@ -62,11 +62,8 @@ Set& Set::SubSet(int index, int depth) const
     if (depth > table.Count())
         throw LookupError(String::FormatUnbounded("nested set \"%s\" contains itself", name.CStr()));
     const int subSetId = list[index];
-    Set* subSet = table.Find(subSetId);
-    if (!subSet)
-        throw LookupError(String::FormatUnbounded("set \"%s\" names sub-set %d, which the model does not hold",
-                                                  name.CStr(), subSetId));
-    return *subSet;
+    // A sub-set removed from the model since it was listed is passed over.
+    return table.Find(subSetId);
 }
 
 template <class Visitor>
@@ -96,7 +93,8 @@ void Set::Visit(Visitor&& visit, int depth) const
             visit(entry.key, entry.value);
         if (Layout() == Form::Nested) {
             for (int i = 0; i < list.Count(); ++i)
-                SubSet(i, depth + 1).Visit(visit, depth + 1);
+                if (const Set* subSet = SubSet(i, depth + 1))
+                    subSet->Visit(visit, depth + 1);
         }
         return;
     }
@@ -212,7 +210,8 @@ void Set::RemoveAt(int memberId, int depth)
     case Form::Nested:
         members.Remove(memberId);
         for (int i = 0; i < list.Count(); ++i)
-            SubSet(i, depth + 1).RemoveAt(memberId, depth + 1);
+            if (Set* subSet = SubSet(i, depth + 1))
+                subSet->RemoveAt(memberId, depth + 1);
         return;
     }
 }
@@ -259,7 +258,8 @@ bool Set::ContainsAt(int memberId, int depth) const
         if (members.Contains(memberId))
             return true;
         for (int i = 0; i < list.Count(); ++i) {
-            if (SubSet(i, depth + 1).ContainsAt(memberId, depth + 1))
+            const Set* subSet = SubSet(i, depth + 1);
+            if (subSet && subSet->ContainsAt(memberId, depth + 1))
                 return true;
         }
         return false;
@@ -276,9 +276,9 @@ int Set::ValueOf(int memberId) const
             return *value;
         const Set* next = nullptr;
         for (int i = 0; i < at->list.Count() && !next; ++i) {
-            const Set& subSet = at->SubSet(i, depth + 1);
-            if (subSet.Contains(memberId))
-                next = &subSet;
+            const Set* subSet = at->SubSet(i, depth + 1);
+            if (subSet && subSet->Contains(memberId))
+                next = subSet;
         }
         if (!next)
             break;
@@ -314,7 +314,8 @@ int Set::SizeAt(int depth) const
     case Form::Nested: {
         int size = members.Count();
         for (int i = 0; i < list.Count(); ++i)
-            size += SubSet(i, depth + 1).SizeAt(depth + 1);
+            if (const Set* subSet = SubSet(i, depth + 1))
+                size += subSet->SizeAt(depth + 1);
         return size;
     }
     }
@@ -330,13 +331,19 @@ void Set::GetDataCompressed(List<int>& out) const
     out = list;
 }
 
+List<int> Set::SubSetIds() const
+{
+    return Layout() == Form::Nested ? list : List<int>();
+}
+
 List<String> Set::SubSetNames() const
 {
     List<String> names;
     if (Layout() != Form::Nested)
         return names;
     for (int i = 0; i < list.Count(); ++i)
-        names.Append(SubSet(i, 1).name);
+        if (const Set* subSet = SubSet(i, 1))
+            names.Append(subSet->name);
     return names;
 }
 
@@ -570,7 +577,10 @@ void SetIter::EnterTriple(int index)
 void SetIter::EnterSubSet(int index)
 {
     for (; index < ordered->Count(); ++index) {
-        nested = std::make_unique<SetIter>(set->SubSet(index, depth + 1).BeginAt(depth + 1));
+        const Set* subSet = set->SubSet(index, depth + 1);
+        if (!subSet)
+            continue;
+        nested = std::make_unique<SetIter>(subSet->BeginAt(depth + 1));
         nested->First();
         if (nested->More()) {
             position = index;

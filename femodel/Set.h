@@ -84,8 +84,9 @@ public:
     /// Clear, then drops the distribution columns and the flags.
     void Reset();
 
-    // Queries. Walks into sub-sets throw LookupError when the set has no owner,
-    // a sub-set id is not in the owner's table or the nesting runs in a circle.
+    // Queries. Walks into sub-sets pass over sub-set ids the owner's table no
+    // longer holds; they throw LookupError when the set has no owner or the
+    // nesting runs in a circle.
 
     /// Whether the id is a member (a whole-model set answers from its empty `members`).
     bool Contains(int id) const;
@@ -100,6 +101,8 @@ public:
     void GetDataCompressed(List<int>& out) const;
     /// Names of the sub-sets of a nested set, in `list` order.
     List<String> SubSetNames() const;
+    /// A copy of a nested set's sub-set ids; empty for any other set.
+    List<int> SubSetIds() const;
     /// All members sorted and cut into runs of consecutive ids (first, last).
     List<UPair<int>> Ranges() const;
     /// Stores the members with their values (-1 where the form has none) into
@@ -142,8 +145,9 @@ private:
 
     Form Layout() const;
     bool IsWholeModel() const;
-    /// The sub-set listed at index of `list`; depth guards against circles.
-    Set& SubSet(int index, int depth) const;
+    /// The sub-set listed at index of `list`, or null when the model no longer
+    /// holds it; depth guards against circles.
+    Set* SubSet(int index, int depth) const;
     /// Calls visit(id, value) for every member in GetData order.
     template <class Visitor>
     void Visit(Visitor&& visit, int depth) const;

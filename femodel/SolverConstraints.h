@@ -22,6 +22,13 @@ struct SurfPairDef {
     ClonePtr<AttrTable> attrs;
     List<String> firstSurfaces;
     List<String> secondSurfaces;
+
+    /// Replaces the two lists by copies of the first-side and second-side names.
+    void Sides(List<String>& firstSide, List<String>& secondSide) const
+    {
+        firstSide = firstSurfaces;
+        secondSide = secondSurfaces;
+    }
 };
 
 /// A coupling of a reference node to a surface.
