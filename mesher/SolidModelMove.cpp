@@ -39,7 +39,7 @@ Vec2D NearestOnPatch(const CubicBezSurf& patch, const Trivex& x)
     return Vec2D(u, v);
 }
 
-Trivex InPlane(const Vec2D& p)
+Trivex UvPoint(const Vec2D& p)
 {
     return Trivex(p.x, p.y, 0.0);
 }
@@ -53,7 +53,7 @@ BSpline3D ShiftedSide(const BSpline3D& side, const Vec2D& shift, bool movedAtSta
     for (int k = 0; k <= n; ++k) {
         const double t = static_cast<double>(k) / n;
         const double weight = movedAtStart ? 1.0 - t : t;
-        points.Append(side.Evaluate(t) + InPlane(shift) * weight);
+        points.Append(side.Evaluate(t) + UvPoint(shift) * weight);
     }
     return BSpline3D(points, true);
 }
@@ -108,12 +108,12 @@ void SolidModel::MoveFaceVertex(int faceId, int vertexId, const Trivex& newPosit
         List<Trivex> points(n + 1);
         // The ends are the loop's own (u, v) points: the old place of the
         // moved corner projects elsewhere, and the side must still end there.
-        points.Append(InPlane(face->paramPoints[k]));
+        points.Append(UvPoint(face->paramPoints[k]));
         for (int l = 1; l < n; ++l) {
             const Trivex uv = side.Evaluate(static_cast<double>(l) / n);
-            points.Append(InPlane(NearestOnPatch(face->surface, old.Evaluate(uv.x, uv.y))));
+            points.Append(UvPoint(NearestOnPatch(face->surface, old.Evaluate(uv.x, uv.y))));
         }
-        points.Append(InPlane(face->paramPoints[(k + 1) % sides]));
+        points.Append(UvPoint(face->paramPoints[(k + 1) % sides]));
         face->paramCurves[k] = BSpline3D(points, false);
     }
 
