@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Msh3D::SolidModel;
@@ -105,6 +107,50 @@ TEST(SolidModelEdgeCurves, CurvesOfTheTetrahedron)
             EXPECT_EQ(curve.curve != nullptr, !(withoutVertex4 && touches4));
         }
     }
+}
+
+// A reconstruction whose groups the test fills by hand.
+class HandMadeRecon : public TopoRecon {
+public:
+    HandMadeRecon() : TopoRecon(170.0, 1) {}
+    ZTools::UPair<Trivex> EdgeFrame(int, int, int) override { return {}; }
+    ZTools::Pair<Trivex, int> EdgeEndDirection(int, int, bool, int) override { return {Trivex(), 0}; }
+    Trivex VertexPosition(int) override { return {}; }
+    Trivex FacetNormal(int, int, int) override { return {}; }
+};
+
+TEST(SolidModelEdgeCurves, ClosedChainStartsAtItsEndVertex)
+{
+    SolidModel model(0);
+    HandMadeRecon recon;
+    TopoRecon::Group* group = recon.edgeGroupList.Append();
+    for (int i = 0; i < 6; ++i) {
+        const double angle = i * 3.14159265358979 / 3.0;
+        model.vertices.Set(i + 1, SolidModel::VertexData{Trivex(std::cos(angle), std::sin(angle), 0), 1});
+        const int a = i + 1;
+        const int b = (i + 1) % 6 + 1;
+        model.EdgeId(a, b);
+        group->members.Set(10 + i, 1);
+        recon.facetEdgeEnds.Set(10 + i, ZTools::UPair<int>{a, b});
+    }
+    recon.endGroupList.Append()->members.Set(4, 1);
+
+    int nextId = 3;
+    ZTools::Dict<int, int> curveOfEdge;
+    model.BuildEdgeCurves(recon, nextId, curveOfEdge);
+    EXPECT_EQ(nextId, 4);
+    ASSERT_TRUE(model.edgeCurves.Contains(3));
+    const SolidModel::EdgeCurveData& curve = model.edgeCurves.Get(3);
+    ASSERT_EQ(curve.spans.Count(), 6);
+    EXPECT_EQ(curve.vStart, 4);
+    EXPECT_EQ(curve.vEnd, 4);
+    EXPECT_EQ(curve.vAfterStart, curve.spans[0].vertex1);
+    EXPECT_EQ(curve.vBeforeEnd, curve.spans[5].vertex0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(curve.spans[i].vertex1, curve.spans[(i + 1) % 6].vertex0);
+    ASSERT_TRUE(curve.curve);
+    EXPECT_EQ(curve.spans[0].t0, 0.0);
+    EXPECT_EQ(curve.spans[5].t1, 1.0);
 }
 
 } // namespace
