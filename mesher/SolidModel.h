@@ -20,6 +20,8 @@ class SearchTreeSpline;
 
 namespace Msh3D {
 
+class TopoRecon;
+
 /// Boundary representation of the region the mesher rebuilds: vertices,
 /// edges (one per unordered vertex pair), faces with signed edge loops and
 /// their geometry, and the face groups and edge curves that reconstruction
@@ -215,6 +217,79 @@ public:
     /// Adds a face to an existing retained-facet group (once).
     void AddFaceToRetainedGroup(int groupId, int faceId);
 
+    // Removal, renumbering and small topology edits.
+
+    /// Removes a face from every topology table and drops its geometry; no
+    /// change for an absent face. Vertices and pair entries stay.
+    void RemoveFace(int faceId);
+    /// Takes the there-and-back spike at the vertex out of the face's loop
+    /// (the face must exist). No change when no loop edge ends at the vertex
+    /// or when the edges into and out of it are different edges.
+    void RemoveSpikeVertex(int faceId, int vertexId);
+    /// Gives vertex oldId the id newId in the topology and the face loops;
+    /// the record of oldId stays, patch corner ids stay. No change when equal.
+    void RenumberVertex(int oldId, int newId);
+    /// A face-use node from the pool, linked in front of next; the new chain head.
+    FaceRef* NewFaceRef(int faceId, bool reversed, FaceRef* next);
+    /// Removes the first use of the face from the edge's chain and clears the
+    /// edge's order; the edge record goes with its last use (the edge must exist).
+    void RemoveFaceUse(int signedEdgeId, int faceId);
+    /// Reverses the face's loop and swaps its regions; the caller reverses the
+    /// face's geometry (TrimmedFace::Reverse). The face must exist.
+    void FlipFace(int faceId);
+    /// Enters the face under its smallest loop vertex in facesByMinVertex.
+    void IndexFaceByMinVertex(int faceId);
+    /// Rebuilds edgeIdByVertices from the edge records.
+    void RebuildEdgeIdIndex();
+    /// Splits the edge joining a and c at the new vertex: edge halves, face
+    /// loops, face geometry and the vertex record (flags: kind, plus the bits
+    /// both ends share). False, without change, when no edge joins a and c or
+    /// the new vertex is one of them.
+    bool SplitEdgeAt(int a, int newVertex, int c, const ZTools::Trivex& position, int kind);
+    /// SplitEdgeAt between the edge's own vertices; false for an absent edge.
+    bool SplitEdge(int edgeId, int newVertex, const ZTools::Trivex& position, int kind);
+
+    // Moving face vertices.
+
+    /// Moves a vertex of the face to the position and makes the face's patch,
+    /// (u, v) points and side curves follow. No change when the face has no
+    /// geometry or the vertex is not on its loop.
+    void MoveFaceVertex(int faceId, int vertexId, const ZTools::Trivex& newPosition);
+    /// Keeps one entry of the face in the vertex's face list and puts the
+    /// vertex onto the patch of the face meeting the face most steeply; every
+    /// face of the vertex re-projects it and drops its space curves.
+    void ReseatVertex(int faceId, int vertexId);
+
+    // Topology reconstruction.
+
+    /// Hands the faces, mates, coincident vertices, unzipped edges, vertex
+    /// tags and retained groups to a new reconstruction, runs its passes,
+    /// straightens unmatched retained sides (running again, a bounded number
+    /// of times, after a vertex really moved) and applies its face flips.
+    std::unique_ptr<TopoRecon> RunTopoRecon();
+    /// Puts the outline vertices between two retained corners onto their
+    /// chord where the strip between outline and chord cannot be
+    /// triangulated; the vertices projected, in order. positionsChanged (when
+    /// given) tells whether any position changed.
+    ZTools::List<int> StraightenRetainedSides(const ZTools::List<ZTools::UPair<int>>& sides,
+                                              bool* positionsChanged = nullptr);
+    /// Reverses each listed face and its geometry (a face listed twice twice).
+    void ApplyFaceFlips(const ZTools::List<int>& faceIds);
+
+    /// One edge curve per edge group of the reconstruction, ids from nextId
+    /// (advanced) in group order: chained spans, end vertices and a fitted
+    /// curve; edgeCurveOfEdge receives facet-edge id to edge-curve id.
+    void BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge);
+    /// A spline through the chain following the faces' side curves where they
+    /// exist; writes the curve parameters of every span.
+    std::unique_ptr<ZTools::BSpline3D> FitEdgeCurve(EdgeCurveData& curveData) const;
+
+    /// One face group per face group of the reconstruction: its faces,
+    /// regions, mate and boundary loops of signed edge-curve ids.
+    void BuildFaceGroups(TopoRecon& recon, const ZTools::Dict<int, int>& edgeCurveOfEdge);
+    /// Records the position of every vertex of the reconstruction's end-vertex groups.
+    void CollectCurveEndVertices(const TopoRecon& recon);
+
     // Queries (ids are taken by absolute value).
 
     /// The vertex loop of a face (the face must exist).
@@ -289,6 +364,12 @@ public:
     void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
 
 private:
+    void UnindexFace(int faceId, int minVertex);
+    void FillTopoRecon(TopoRecon& recon);
+    void StartClosedCurveAtEnd(TopoRecon& recon, EdgeCurveData& curve);
+    const ZTools::BSpline3D* SpanSideCurve(const EdgeSegData& span, const ZTools::CubicBezSurf*& surface) const;
+    ZTools::List<int> RetainedOutline(const RetainedGroup& group) const;
+    void ReplaceSplitEdge(int faceId, int oldEdge, int first, int second, bool reused);
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
     void RefuseBadLoop(const ZTools::List<int>& loop) const;
@@ -301,5 +382,12 @@ inline std::int32_t DictHash(const SolidModel::EdgeKey& key)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.lo) * 65536u
                                      + static_cast<std::uint32_t>(key.hi));
 }
+
+/// Point of the bilinearly blended Coons patch over the unit square whose
+/// sides run counter-clockwise: p along v = 0 from (0, 0), q along u = 1,
+/// r along v = 1 from (1, 1), s along u = 0 from (0, 1).
+ZTools::Trivex CoonsPatchPoint(const ZTools::Vec2D& uv, const ZTools::CubicBezCurve& p,
+                               const ZTools::CubicBezCurve& q, const ZTools::CubicBezCurve& r,
+                               const ZTools::CubicBezCurve& s);
 
 } // namespace Msh3D

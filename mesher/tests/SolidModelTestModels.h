@@ -38,4 +38,23 @@ inline void BuildTetrahedron(SolidModel& model)
     AddTetraFacet(model, 4, 1, 4, 3);
 }
 
+/// A flat face on the patch S(u, v) = (u, v, 0) through the given (u, v)
+/// points, straight sides, corner vertices the loop's first three.
+inline TrimmedFace FlatLoopFace(int id, const ZTools::List<int>& ids, const ZTools::List<ZTools::Vec2D>& points,
+                                int region0, int region1)
+{
+    const ZTools::Trivex n(0, 0, 1);
+    const ZTools::CubicBezSurf patch(ZTools::Trivex(0, 1, 0), ZTools::Trivex(0, 0, 0), ZTools::Trivex(1, 0, 0), n, n, n);
+    ZTools::List<ZTools::BSpline3D> sides;
+    ZTools::List<int> tags;
+    for (int i = 0; i < points.Count(); ++i) {
+        const ZTools::Vec2D& a = points[i];
+        const ZTools::Vec2D& b = points[(i + 1) % points.Count()];
+        sides.Append(ZTools::BSpline3D(ZTools::List<ZTools::Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, false));
+        tags.Append(-1);
+    }
+    return TrimmedFace(id, patch, {ids[0], ids[1], ids[2]}, ids, sides, points, tags, region0, region1,
+                       ZTools::List<CartEdge>());
+}
+
 } // namespace Msh3D::Testing
