@@ -27,6 +27,13 @@ inline std::int32_t DictHash(const UPair<int>& key)
                                      + static_cast<std::uint32_t>(key.second));
 }
 
+/// first × 65536 + second, in 32-bit wrap-around arithmetic.
+inline std::int32_t DictHash(const Pair<int, int>& key)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.first) * 65536u
+                                     + static_cast<std::uint32_t>(key.second));
+}
+
 /// Throws LookupError for Dict::Get of an absent key.
 [[noreturn]] void ThrowDictKeyError();
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Dict.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "femodel/AttrTable.h"
@@ -13,6 +14,19 @@ namespace Fem {
 /// holds them in ascending order with -999 in the places of missing corners.
 struct Face {
     Face() = default;
+    /// A face of the listed nodes (corners first), tag 1.
+    explicit Face(const List<int>& nodeIds);
+    /// A face of the keys of an id hash, in the hash's order, tag 1.
+    explicit Face(const Dict<int, int>& nodeIds);
+    /// A face of the first n listed nodes with the tag (and the flag).
+    Face(int n, const List<int>& nodeIds, int faceTag);
+    Face(int n, const int* nodeIds, int faceTag);
+    Face(int n, const int* nodeIds, int faceTag, std::uint8_t faceFlag);
+
+    /// Same corners and, when both tags are nonzero, the same tag; node order,
+    /// mid-side nodes and the owner element play no part, so the face met from
+    /// its two elements compares equal.
+    bool operator==(const Face& other) const;
 
     int cornerCount = 0;
     int corners[4] = {-999, -999, -999, -999};
@@ -23,7 +37,16 @@ struct Face {
     /// Extra discriminator, 0 for none.
     int tag = 0;
     std::uint8_t flag = 0;
+
+private:
+    /// Takes n nodes: a face of five or more nodes has half as many corners.
+    /// Throws std::invalid_argument for more corners than a face holds.
+    void SetNodes(int n, const int* nodeIds);
 };
+
+/// (10000 × corners[0] + 100 × corners[1] + corners[2]) in 32-bit wrap-around
+/// arithmetic; the table multiplies it by its constant like an int key.
+std::int32_t DictHash(const Face& face);
 
 /// A named surface made of node sets (type 1) or surface sets (type 2).
 struct Surface {
@@ -38,6 +61,11 @@ struct Surface {
     /// Ids of the node or surface sets the surface is made of.
     List<int> setIds;
     ClonePtr<AttrTable> attrs;
+
+    /// Appends the surface-set id unless the surface names it already.
+    void AddSetId(int setId);
+    /// AddSetId for every id of the list.
+    void AddSetIds(const List<int>& ids);
 };
 
 /// An entry of the crack-face table, keyed by its face code.

@@ -315,6 +315,138 @@ public:
     /// changes nothing.
     void AddCftFixedConditions();
 
+    // Mesh adjacency, id ranges and mesh queries.
+
+    /// Refreshes the id ranges, then (when stale) rebuilds nodeElemMap and
+    /// nativeNodeElemMap in one pass over each element table.
+    void BuildNodeElemMap();
+    /// Recomputes the id ranges from the tables (maxima 0 and minima
+    /// 2147483647 for empty tables).
+    void UpdateIdRanges();
+    /// Adds (value 0) every mid-side node of the quadratic elements of `elems`
+    /// that out does not hold yet.
+    void CollectMidsideNodes(Dict<int, int>& out) const;
+    /// The one element all the nodes share, or -1: the candidates are the lead
+    /// node's elements, narrowed node by node until exactly one is left.
+    int CommonElem(const List<int>& nodeIds);
+    int CommonElem(const int* nodeIds, int count);
+    /// False when an element names a node (other than 0) that `nodes` lacks.
+    bool AllElemNodesExist() const;
+    /// Whether a linear tetrahedron or pyramid shares a node with a 10-node tetrahedron.
+    bool HasLinearTetOnQuadTet();
+    /// The first node (table order) closer than the tolerance to the point.
+    bool FindNodeAt(const Trivex& point, double tolerance, int& id) const;
+    /// Copies of the elements of `elems` on the node, in adjacency order.
+    List<Elem> ElemsOfNode(int nodeId);
+    /// Number of elements of type 0 or 1.
+    int CountTetElems() const;
+    /// Whether an element is a quadratic solid (type 1, 3, 5 or 7).
+    bool HasQuadraticSolids() const;
+
+    // Element faces and face normals. A face code is element id × 10 + the
+    // local face index (ElemFaces.h).
+
+    /// Exterior faces keyed by themselves: faces of solid elements met an odd
+    /// number of times (a shared face cancels unless both elements carry
+    /// different nonzero section ids, which are the faces' tags).
+    using FaceTable = Dict<Face, Face>;
+    /// Node id to the exterior faces that list it.
+    using FacesByNode = Dict<int, List<Face>>;
+    /// (smaller corner, larger corner) of an edge to its mid-side node.
+    using MidsideByEdge = Dict<Pair<int, int>, int>;
+
+    /// Adds or cancels every face of every solid element in faces.
+    void CollectExteriorFaces(FaceTable& faces) const;
+    /// Clears out, then lists every exterior face under each of its nodes.
+    void ExteriorFacesByNode(FacesByNode& out) const;
+    /// One unit normal per face node (right-hand rule over the face's node
+    /// order); the corner-plane normal at every node of a degenerate face. A
+    /// face not of 3, 4, 6 or 8 nodes logs a warning and gives an empty list.
+    List<Trivex> FaceNormal(const Elem& elem, int localFace) const;
+    /// Normal of the plane through the first three corners of a solid's face;
+    /// the zero vector for other kinds.
+    Trivex FaceCornerNormal(const Elem& elem, int localFace) const;
+    /// Unit normal of the plane through three nodes of the element, given by
+    /// their positions in its node list.
+    Trivex CornerNormal(const Elem& elem, int first, int second, int third) const;
+    /// Unit normal of the plane through the first three listed nodes.
+    Trivex TriangleNormal(const List<int>& nodeIds) const;
+    /// The node ids of a face of the element.
+    Dict<int, int> FaceNodeIds(int elemId, int localFace) const;
+    /// Adds the nodes of a solid's face, a planar element's edge or a surface
+    /// element's facet (index 0).
+    void FaceNodesInto(const Elem& elem, int index, Dict<int, int>& nodeIds) const;
+    /// Edge to mid-side node for every quadratic element (last write wins).
+    void MidsideNodesByEdge(MidsideByEdge& out) const;
+    /// Quadratic solids become linear ones; the listed nodes leave `nodes`.
+    void ConvertToLinear(const Dict<int, int>& nodesToDelete);
+    /// The solid elements owning a face whose corners are all listed (one per
+    /// face, the later element winning) and the nodes of those faces.
+    void ElemsWithFaceOnNodes(const List<int>& nodeIds, List<int>& elemIds, Dict<int, int>& faceNodes) const;
+    /// A new surface under the next surface id.
+    Surface& AddSurface(const String& name, int type);
+    /// A new surface under id named "surface_%d", type 0.
+    Surface& AddSurface(int id);
+    /// Appends (element id, "S%d" or "E%d") for every solid face or planar
+    /// edge whose corners all lie on the nodes. Oriented: faces whose normal
+    /// points against the direction given at their first corner are skipped.
+    /// Without directions, faces shared by two of the elements are inside and
+    /// left out. Solid faces and planar edges together log a warning and
+    /// append nothing.
+    void AddSurfaceFaces(const Dict<int, int>& nodeIds, List<Pair<int, String>>& labels, bool oriented,
+                         const Dict<int, Trivex>& directions);
+    /// The same over the members of a node set, not oriented, no directions.
+    void AddSurfaceFaces(const Set& nodeSet, List<Pair<int, String>>& labels);
+
+    // Crack sets and the crack-face table.
+
+    /// Refills crackFaces and crackFacesOfNode from the crack sets: the void
+    /// faces when "all_void_faces" exists, else the faces of "all_crack_faces"
+    /// (made from "all_crack_node_pairs" when missing) and their mates.
+    void BuildCrackFaces();
+    /// Creates the surface set "all_crack_faces" from "all_crack_node_pairs":
+    /// each main-side face with its mate face code as value.
+    void CrackFacesFromNodePairs();
+    /// Fills the crack-face tables from "all_void_faces" (kind 0).
+    void VoidCrackFaces();
+    /// Clears out and inserts the members of "all_front_nodes".
+    void AllFrontNodes(Dict<int, int>& out) const;
+    /// Clears out and inserts the members of "all_crack_node_pairs".
+    void CrackNodePairNodes(Dict<int, int>& out) const;
+    /// Clears out and inserts the unpaired members of a valued node set (or
+    /// its int-list attribute "front_nodes").
+    void FrontNodesOfPairSet(const String& setName, Dict<int, int>& out) const;
+    /// The crack face whose corners hold the three nodes consecutively, or null.
+    CrackFace* FindCrackFace(const List<int>& nodeIds);
+
+    // Crack surfaces, sides and front node sets.
+
+    /// Creates (replacing sets of those names) main_surface_k and
+    /// mate_surface_k for every connected main crack surface; returns the main names.
+    List<String> CrackSurfaces();
+    /// Creates or extends main_side_k and mate_side_k; returns the main names.
+    List<String> CrackSideNodeSets();
+    /// Creates or extends one ordered front_nodes_k per front chain; returns the names.
+    List<String> FrontNodeSetsFromCrackFaces();
+    /// Main-side node to its coincident mate-side node; front nodes to -1.
+    void CrackNodePairsByProximity(Dict<int, int>& out) const;
+    /// Clears out, then the member list of every "front_nodes_" set.
+    void FrontNodeLists(List<List<int>>& out) const;
+    /// Clears out and inserts the members of every "front_nodes_" set.
+    void AllFrontNodesFromFrontSets(Dict<int, int>& out) const;
+    /// Number of node sets named "front_nodes_..." (in any case).
+    int FrontCount() const;
+    /// Clears out, then the members of "all_crack_node_pairs" and of every
+    /// "front_temp_nodes_" set, in table order, repeats included.
+    void CrackAndTemplateNodes(List<int>& out) const;
+    /// Positions of the main-side crack nodes off the fronts that lie on
+    /// exterior faces leaving the crack.
+    void CrackBoundaryNodes(Dict<int, Trivex>& out) const;
+    /// Positions of the members of the node sets named "MAIN_SIDE_..." or
+    /// "MATE_SIDE_..." (in any case) that the node table holds.
+    void MainSideNodePositions(Dict<int, Trivex>& out) const;
+    void MateSideNodePositions(Dict<int, Trivex>& out) const;
+
     /// Named attributes of the whole model.
     AttrTable attrs;
     /// Whether the adjacency maps match the node and element tables.
@@ -396,6 +528,17 @@ public:
     bool fromLinear = false;
 
 private:
+    /// The set a name maps to, or null.
+    static const Set* FindNamedSet(const Dict<int, Set>& table, const Dict<String, int>& names, const String& name);
+    static Set* FindNamedSet(Dict<int, Set>& table, Dict<String, int>& names, const String& name);
+    /// Stores the crack-face entry of a face code and lists it under its
+    /// nodes; true when a node of the face is in front (when given).
+    bool StoreCrackFace(int code, int kind, const Dict<int, int>* front);
+    /// Node set positions of the sets whose name starts with the prefix (in upper case).
+    void SideNodePositions(const char* upperPrefix, Dict<int, Trivex>& out) const;
+    /// The surface set of that name emptied for refilling, or a new one.
+    Set& FreshSurfSet(const String& name);
+
     static Node MakeNode(const Trivex& position, int coordSys);
     static Elem MakeElem(int propId, int type, const List<int>& nodeIds);
     /// Raises the counter to id when id is larger.

@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
+#include "base/Trivex.h"
 #include "femodel/AttrTable.h"
 #include "femodel/ClonePtr.h"
 
@@ -112,6 +113,23 @@ public:
     /// The node ids (value 0) of the member elements of an element set.
     Dict<int, int> CollectElemNodes() const;
 
+    // Queries over the owner's element faces (face codes: element id × 10 +
+    // local face). They build the owner's adjacency maps when stale.
+
+    /// Surface set: the node ids (value 0) of all member faces.
+    Dict<int, int> CollectFaceNodes() const;
+    /// Node set: the codes (value 0) of the faces of elements on the members
+    /// whose nodes all belong to the set.
+    Dict<int, int> FacesOnNodes() const;
+    /// Node set: the same, asking only the faces' corners to belong to the set.
+    Dict<int, int> FacesOnCorners() const;
+    /// Node set: stores at each node of the faces lying on the set (all their
+    /// nodes members) the mean of the faces' unit normals there, not
+    /// normalised again.
+    void NodeNormals(Dict<int, Trivex>& out) const;
+    /// Surface set: the same over the member faces.
+    void SurfaceNodeNormals(Dict<int, Trivex>& out) const;
+
     /// Iterator over the members (whole-model sets: the owner's ids, collected now).
     SetIter Begin() const;
     /// As Begin, but a nested set's members are collected at once, duplicates included.
@@ -135,6 +153,10 @@ private:
     SetIter BeginAt(int depth) const;
     /// Turns a compressed or nested set into a plain one holding the same members.
     void ExpandForAdd();
+    /// FacesOnNodes (corners false) or FacesOnCorners (corners true).
+    Dict<int, int> FacesOnSet(bool corners) const;
+    /// Adds every face's normals into sums at its nodes and counts them.
+    void AddFaceNormals(const Dict<int, int>& faceCodes, Dict<int, Trivex>& out) const;
 };
 
 /// Walks one set: First, then while More: Current, Advance. It reads the set's
@@ -152,6 +174,9 @@ public:
     bool More() const;
     int Current() const;
     void Advance();
+    /// The value stored with the current member; -1 for ordered and
+    /// compressed sets, whole-model walks and members added without a value.
+    int CurrentValue() const;
 
 private:
     friend class Set;

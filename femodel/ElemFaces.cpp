@@ -1,0 +1,102 @@
+#include "femodel/ElemFaces.h"
+
+#include "base/ExceptBase.h"
+#include "base/String.h"
+#include "femodel/ElemClassOf.h"
+#include "femodel/ElemType.h"
+
+#include <climits>
+#include <stdexcept>
+
+namespace ZTools {
+namespace Fem {
+
+namespace {
+
+[[noreturn]] void ThrowNoSuchFace(int type, int localFace)
+{
+    throw LookupError(String::Format("element type %d has no face %d", type, localFace));
+}
+
+/// The solid or planar class of the type when it has the face, else null.
+const ElemClass* ClassWithFace(int type, int localFace)
+{
+    const ElemClass* elemClass = SolidElemClassOf(type);
+    if (!elemClass || localFace < 0 || localFace >= elemClass->FaceCount())
+        return nullptr;
+    return elemClass;
+}
+
+} // namespace
+
+int FaceCode(int elemId, int localFace)
+{
+    // Checked before multiplying: a code that wrapped around would name
+    // another element, and a negative one does not decode.
+    if (elemId < 0 || elemId > (INT_MAX - 9) / 10)
+        throw std::out_of_range(String::Format("element id %d cannot be coded as a face", elemId).CStr());
+    if (localFace < 0 || localFace > 9)
+        throw std::out_of_range(String::Format("face index %d cannot be coded", localFace).CStr());
+    return elemId * 10 + localFace;
+}
+
+const ElemClass* SolidElemClassOf(int type)
+{
+    const ElemClass* solidClass = nullptr;
+    const SurfElemClass* surfaceClass = nullptr;
+    ElemClassOf(type, solidClass, surfaceClass);
+    return solidClass;
+}
+
+const SurfElemClass* FaceSurfClassOf(int type, int localFace)
+{
+    const ElemClass* elemClass = ClassWithFace(type, localFace);
+    return elemClass ? SurfClassOfFaceNodeCount(elemClass->FaceNodeCount(localFace)) : nullptr;
+}
+
+const SurfElemClass* SurfClassOfFaceNodeCount(int count)
+{
+    int faceType = -1;
+    switch (count) {
+    case 3: faceType = ElemSurfTri3; break;
+    case 4: faceType = ElemSurfQuad4; break;
+    case 6: faceType = ElemSurfTri6; break;
+    case 8: faceType = ElemSurfQuad8; break;
+    default: return nullptr;
+    }
+    const ElemClass* none = nullptr;
+    const SurfElemClass* surfaceClass = nullptr;
+    ElemClassOf(faceType, none, surfaceClass);
+    return surfaceClass;
+}
+
+const int* ElemFaceNodes(int type, int localFace)
+{
+    const ElemClass* elemClass = ClassWithFace(type, localFace);
+    if (!elemClass)
+        ThrowNoSuchFace(type, localFace);
+    return elemClass->FaceNodes(localFace);
+}
+
+int LocalFaceNodes(int type, int localFace, const int*& positions)
+{
+    const ElemClass* elemClass = nullptr;
+    const SurfElemClass* surfaceClass = nullptr;
+    ElemClassOf(type, elemClass, surfaceClass);
+    if (elemClass) {
+        if (localFace < 0 || localFace >= elemClass->FaceCount())
+            ThrowNoSuchFace(type, localFace);
+        positions = elemClass->FaceNodes(localFace);
+        return elemClass->FaceNodeCount(localFace);
+    }
+    // A facet is its own (single) face; the three-node line has none.
+    if (!surfaceClass || surfaceClass->SideCount() == 0)
+        return 0;
+    if (localFace != 0)
+        ThrowNoSuchFace(type, localFace);
+    positions = surfaceClass->FaceNodes();
+    return surfaceClass->NodeCount();
+}
+
+} // namespace Fem
+} // namespace ZTools

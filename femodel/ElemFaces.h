@@ -1,0 +1,39 @@
+#pragma once
+#include "femodel/ElemClass.h"
+#include "femodel/SurfElemClass.h"
+
+namespace ZTools {
+namespace Fem {
+
+// Face codes: an element face is named by element id × 10 + the index of the
+// face in its element class's face table.
+
+/// The face code of a face; throws std::out_of_range for an element id that
+/// is negative or too large for a code, and for a face index outside 0 to 9.
+int FaceCode(int elemId, int localFace);
+/// The element id of a face code.
+inline int FaceCodeElem(int code) { return code / 10; }
+/// The local face index of a face code.
+inline int FaceCodeFace(int code) { return code % 10; }
+
+/// The class of a solid or planar type code (0 to 11), or null.
+const ElemClass* SolidElemClassOf(int type);
+/// The surface class that fits the node count of a face of a solid or planar
+/// type code (3, 4, 6 or 8 nodes), or null.
+const SurfElemClass* FaceSurfClassOf(int type, int localFace);
+/// The surface class of a face of 3, 4, 6 or 8 nodes (triangles and
+/// quadrilaterals), or null for another count.
+const SurfElemClass* SurfClassOfFaceNodeCount(int count);
+/// The face-node table of a face of a solid or planar type code; throws
+/// LookupError for another code or a face the class does not have.
+const int* ElemFaceNodes(int type, int localFace);
+
+/// Positions in an element's node list of the nodes of one of its faces: a
+/// solid's face, a planar element's side, or (face 0) the whole facet of a
+/// surface element. Returns the count; 0 for a type without a face (no class,
+/// or the three-node line). Throws
+/// LookupError for a face index the class does not have.
+int LocalFaceNodes(int type, int localFace, const int*& positions);
+
+} // namespace Fem
+} // namespace ZTools

@@ -1,0 +1,270 @@
+#include "femodel/ElemFaces.h"
+#include "femodel/FemModel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ZTools {
+
+namespace {
+
+/// Appends the element id to the node's list, creating the list on first use.
+void AppendNodeElem(FemModel::IdListMap& map, int nodeId, int elemId)
+{
+    ClonePtr<List<int>>* elemIds = map.Find(nodeId);
+    if (!elemIds) {
+        map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>()));
+        elemIds = map.Find(nodeId);
+    }
+    (*elemIds)->Append(elemId);
+}
+
+/// Node id to the ids of the elements using it, once per occurrence, in the
+/// walk order of the element table.
+void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap& map)
+{
+    map.Clear();
+    // One walk over the scattered element records into flat arrays; the
+    // passes below read those.
+    std::vector<int> useNodes, useElems;
+    int lowest = INT_MAX, highest = INT_MIN;
+    for (auto entry : table) {
+        for (int nodeId : entry.value.nodes) {
+            lowest = std::min(lowest, nodeId);
+            highest = std::max(highest, nodeId);
+            useNodes.push_back(nodeId);
+            useElems.push_back(entry.key);
+        }
+    }
+    const std::int64_t uses = static_cast<std::int64_t>(useNodes.size());
+    if (uses == 0)
+        return;
+    const std::int64_t span = static_cast<std::int64_t>(highest) - lowest + 1;
+    if (span > 4 * uses + 1024) {
+        // Sparse ids: one table lookup per use.
+        for (std::int64_t use = 0; use < uses; ++use)
+            AppendNodeElem(map, useNodes[use], useElems[use]);
+        return;
+    }
+    // Dense ids: bucket the uses by node, then insert the nodes in the order
+    // of their first use, which gives the same table as inserting while walking.
+    std::vector<int> offsets(span + 1, 0);
+    std::vector<int> firstUse;
+    for (int nodeId : useNodes) {
+        if (offsets[nodeId - lowest + 1]++ == 0)
+            firstUse.push_back(nodeId);
+    }
+    for (std::int64_t i = 0; i < span; ++i)
+        offsets[i + 1] += offsets[i];
+    std::vector<int> elemIds(uses);
+    std::vector<int> filled(offsets.begin(), offsets.end() - 1);
+    for (std::int64_t use = 0; use < uses; ++use)
+        elemIds[filled[useNodes[use] - lowest]++] = useElems[use];
+    for (int nodeId : firstUse) {
+        const int start = offsets[nodeId - lowest], count = offsets[nodeId - lowest + 1] - start;
+        map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>(elemIds.data() + start, count)));
+    }
+}
+
+/// Lowers low and raises high to every key of the table.
+template <class Record>
+void WidenRange(const Dict<int, Record>& table, int& low, int& high)
+{
+    for (auto entry : table) {
+        if (entry.key < low)
+            low = entry.key;
+        if (entry.key > high)
+            high = entry.key;
+    }
+}
+
+/// The highest key of the table, at least the start value.
+template <class Record>
+int HighestKey(const Dict<int, Record>& table, int start)
+{
+    int highest = start;
+    for (auto entry : table) {
+        if (entry.key > highest)
+            highest = entry.key;
+    }
+    return highest;
+}
+
+/// First and last position of the mid-side nodes of a type code; false for
+/// types without them.
+bool MidsideRange(int type, int& first, int& last)
+{
+    switch (type) {
+    case FemModel::ElemTet10: first = 4, last = 9; return true;
+    case FemModel::ElemPyramid13: first = 5, last = 12; return true;
+    case FemModel::ElemWedge15: first = 6, last = 14; return true;
+    case FemModel::ElemBrick20: first = 8, last = 19; return true;
+    case FemModel::ElemTri6:
+    case FemModel::ElemSurfTri6: first = 3, last = 5; return true;
+    case FemModel::ElemQuad8:
+    case FemModel::ElemSurfQuad8: first = 4, last = 7; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void FemModel::BuildNodeElemMap()
+{
+    UpdateIdRanges();
+    if (nodeElemMapValid)
+        return;
+    FillNodeElemMap(elems, nodeElemMap);
+    FillNodeElemMap(nativeElems, nativeNodeElemMap);
+    nodeElemMapValid = true;
+}
+
+void FemModel::UpdateIdRanges()
+{
+    maxNodeIdInUse = 0;
+    minNodeIdInUse = INT_MAX;
+    WidenRange(nodes, minNodeIdInUse, maxNodeIdInUse);
+    WidenRange(nativeNodes, minNodeIdInUse, maxNodeIdInUse);
+    maxElemIdInUse = 0;
+    minElemIdInUse = INT_MAX;
+    WidenRange(elems, minElemIdInUse, maxElemIdInUse);
+    WidenRange(nativeElems, minElemIdInUse, maxElemIdInUse);
+    maxMatIdInUse = HighestKey(materials, 0);
+    // The base system (key 0) does not count.
+    maxCoordSysIdInUse = 0;
+    for (auto entry : coordSystems) {
+        if (entry.key >= 1 && entry.key > maxCoordSysIdInUse)
+            maxCoordSysIdInUse = entry.key;
+    }
+    maxSectionIdInUse = HighestKey(sections, 0);
+    maxCpSetIdInUse = HighestKey(cpSets, 0);
+}
+
+void FemModel::CollectMidsideNodes(Dict<int, int>& out) const
+{
+    for (auto entry : elems) {
+        int first = 0, last = -1;
+        if (!MidsideRange(entry.value.type, first, last))
+            continue;
+        for (int position = first; position <= last; ++position) {
+            const int nodeId = entry.value.nodes[position];
+            if (!out.Contains(nodeId))
+                out.Set(nodeId, 0);
+        }
+    }
+}
+
+int FemModel::CommonElem(const List<int>& nodeIds)
+{
+    return CommonElem(nodeIds.begin(), nodeIds.Count());
+}
+
+int FemModel::CommonElem(const int* nodeIds, int count)
+{
+    if (!nodeElemMapValid)
+        BuildNodeElemMap();
+    if (count <= 0)
+        return -1;
+    const ClonePtr<List<int>>* lead = nodeElemMap.Find(nodeIds[0]);
+    if (!lead)
+        return -1;
+    List<int> candidates;
+    for (int elemId : **lead)
+        candidates.AppendUnique(elemId);
+    for (int i = 1; i < count; ++i) {
+        List<int> narrowed;
+        if (const ClonePtr<List<int>>* elemIds = nodeElemMap.Find(nodeIds[i])) {
+            for (int elemId : **elemIds) {
+                for (int candidate : candidates) {
+                    if (candidate == elemId) {
+                        narrowed.AppendUnique(elemId);
+                        break;
+                    }
+                }
+            }
+        }
+        if (narrowed.Count() == 1)
+            return narrowed[0];
+        candidates = std::move(narrowed);
+    }
+    return -1;
+}
+
+bool FemModel::AllElemNodesExist() const
+{
+    for (auto entry : elems) {
+        for (int nodeId : entry.value.nodes) {
+            if (nodeId != 0 && !nodes.Contains(nodeId))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FemModel::HasLinearTetOnQuadTet()
+{
+    if (!nodeElemMapValid)
+        BuildNodeElemMap();
+    for (auto entry : elems) {
+        if (entry.value.type != ElemTet4 && entry.value.type != ElemPyramid5)
+            continue;
+        for (int nodeId : entry.value.nodes) {
+            const ClonePtr<List<int>>* elemIds = nodeElemMap.Find(nodeId);
+            if (!elemIds)
+                continue;
+            for (int elemId : **elemIds) {
+                if (elems.Get(elemId).type == ElemTet10)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool FemModel::FindNodeAt(const Trivex& point, double tolerance, int& id) const
+{
+    for (auto entry : nodes) {
+        if (Distance(entry.value.position, point) < tolerance) {
+            id = entry.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+List<FemModel::Elem> FemModel::ElemsOfNode(int nodeId)
+{
+    if (!nodeElemMapValid)
+        BuildNodeElemMap();
+    List<Elem> result;
+    if (const ClonePtr<List<int>>* elemIds = nodeElemMap.Find(nodeId)) {
+        for (int elemId : **elemIds)
+            result.Append(elems.Get(elemId));
+    }
+    return result;
+}
+
+int FemModel::CountTetElems() const
+{
+    int count = 0;
+    for (auto entry : elems) {
+        if (static_cast<unsigned>(entry.value.type) < 2u)
+            ++count;
+    }
+    return count;
+}
+
+bool FemModel::HasQuadraticSolids() const
+{
+    for (auto entry : elems) {
+        const int type = entry.value.type;
+        if (type == ElemTet10 || type == ElemPyramid13 || type == ElemWedge15 || type == ElemBrick20)
+            return true;
+    }
+    return false;
+}
+
+} // namespace ZTools

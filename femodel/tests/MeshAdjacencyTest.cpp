@@ -1,0 +1,181 @@
+#include "base/ExceptBase.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace ZTools;
+using MeshTest::BrickGrid;
+
+namespace {
+
+/// Two unit bricks side by side along x (elements 1 and 2), sharing the face x = 1.
+BrickGrid TwoBrickGrid()
+{
+    BrickGrid grid;
+    grid.nx = 2;
+    return grid;
+}
+
+FemModel TwoBricks()
+{
+    FemModel model;
+    TwoBrickGrid().Build(model);
+    return model;
+}
+
+} // namespace
+
+TEST(MeshAdjacency, NodeElemMapListsEveryUse)
+{
+    FemModel model = TwoBricks();
+    model.AddNativeElem(50, 0, List<int>{1, 7});
+    model.BuildNodeElemMap();
+    EXPECT_TRUE(model.nodeElemMapValid);
+    const int shared = TwoBrickGrid().GridId(2, 0, 0); // x = 1: on both bricks
+    ASSERT_TRUE(model.nodeElemMap.Contains(shared));
+    EXPECT_EQ(model.nodeElemMap.Get(shared)->Count(), 2);
+    EXPECT_EQ(model.nodeElemMap.Get(1)->Count(), 1);
+    EXPECT_EQ(model.nativeNodeElemMap.Get(7)->At(0), 50);
+    EXPECT_EQ(model.maxElemIdInUse, 50);
+    EXPECT_EQ(model.minElemIdInUse, 1);
+
+    model.AddElem(3, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
+    EXPECT_FALSE(model.nodeElemMapValid);
+    EXPECT_EQ(model.ElemsOfNode(1).Count(), 2);
+    EXPECT_EQ(model.ElemsOfNode(999).Count(), 0);
+}
+
+TEST(MeshAdjacency, CommonElem)
+{
+    FemModel model = TwoBricks();
+    // The shared face x = 1 has the grid points with I = 2.
+    const BrickGrid grid = TwoBrickGrid();
+    const int a = grid.GridId(2, 0, 0), b = grid.GridId(2, 2, 0), c = grid.GridId(2, 2, 2);
+    const int ownFirst = grid.GridId(0, 0, 0), ownSecond = grid.GridId(4, 0, 0);
+    struct Case {
+        const char* what;
+        List<int> nodeIds;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one node of one element", {ownFirst}, -1},
+        {"shared face corners only", {a, b, c}, -1},
+        {"shared corners and a node of element 1", {a, b, c, ownFirst}, 1},
+        {"shared corners and a node of element 2", {a, b, ownSecond}, 2},
+        {"lead node without elements", {999, a}, -1},
+        {"later node without elements", {a, 999, ownFirst}, -1},
+        {"no node", List<int>(), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(model.CommonElem(c.nodeIds), c.expected);
+    }
+}
+
+TEST(MeshAdjacency, IdRanges)
+{
+    FemModel empty;
+    empty.UpdateIdRanges();
+    EXPECT_EQ(empty.maxNodeIdInUse, 0);
+    EXPECT_EQ(empty.minNodeIdInUse, INT_MAX);
+    EXPECT_EQ(empty.maxElemIdInUse, 0);
+    EXPECT_EQ(empty.minElemIdInUse, INT_MAX);
+    EXPECT_EQ(empty.maxCoordSysIdInUse, 0); // the base system does not count
+    EXPECT_EQ(empty.maxMatIdInUse + empty.maxSectionIdInUse + empty.maxCpSetIdInUse, 0);
+
+    FemModel model;
+    model.AddNode(5, Trivex(), 0);
+    model.AddNativeNode(12, Trivex());
+    model.AddNode(3, Trivex(), 0);
+    model.AddElem(7, 1, FemModel::ElemTet4, List<int>{3, 5, 3, 5});
+    model.AddCpSet(4);
+    model.UpdateIdRanges();
+    EXPECT_EQ(model.minNodeIdInUse, 3);
+    EXPECT_EQ(model.maxNodeIdInUse, 12);
+    EXPECT_EQ(model.minElemIdInUse, 7);
+    EXPECT_EQ(model.maxElemIdInUse, 7);
+    EXPECT_EQ(model.maxCpSetIdInUse, 4);
+}
+
+TEST(MeshAdjacency, MidsideNodesOfQuadraticElements)
+{
+    FemModel model;
+    BrickGrid grid;
+    grid.quadratic = true;
+    grid.Build(model);
+    model.AddElem(2, 1, FemModel::ElemSurfTri3, List<int>{1, 2, 3});
+    model.AddElem(3, 1, FemModel::ElemSurfQuad4, List<int>{1, 2, 3, 5});
+    const List<int>& brick = model.elems.Get(BrickGrid::CellId(0, 0, 0)).nodes;
+    Dict<int, int> midside;
+    midside.Set(brick[8], 42);
+    model.CollectMidsideNodes(midside);
+    EXPECT_EQ(midside.Count(), 12);
+    for (int position = 8; position < 20; ++position) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(midside.Contains(brick[position]));
+        // A mid-side node lies halfway along its edge.
+        int first = 0, second = 0;
+        Fem::SolidElemClassOf(FemModel::ElemBrick20)->MidsideEnds(position, first, second);
+        const Trivex middle =
+            (model.nodes.Get(brick[first]).position + model.nodes.Get(brick[second]).position) * 0.5;
+        EXPECT_EQ(model.nodes.Get(brick[position]).position, middle);
+    }
+    EXPECT_EQ(midside.Get(brick[8]), 42);
+    for (int corner = 0; corner < 8; ++corner)
+        EXPECT_FALSE(midside.Contains(brick[corner]));
+}
+
+TEST(MeshAdjacency, ElementQueries)
+{
+    FemModel model;
+    for (int id = 1; id <= 10; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    model.AddElem(1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 0});
+    EXPECT_TRUE(model.AllElemNodesExist()); // 0 marks an empty place
+    EXPECT_FALSE(model.HasQuadraticSolids());
+    EXPECT_FALSE(model.HasLinearTetOnQuadTet());
+
+    model.AddElem(2, 1, FemModel::ElemTet10, List<int>{3, 4, 5, 6, 7, 8, 9, 10, 1, 2});
+    EXPECT_TRUE(model.HasQuadraticSolids());
+    EXPECT_TRUE(model.HasLinearTetOnQuadTet());
+    EXPECT_EQ(model.CountTetElems(), 2);
+
+    model.AddElem(3, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 11});
+    EXPECT_FALSE(model.AllElemNodesExist());
+
+    int found = -1;
+    EXPECT_FALSE(model.FindNodeAt(Trivex(4, 0, 0), 0.0, found));
+    EXPECT_TRUE(model.FindNodeAt(Trivex(4, 1e-10, 0), 1e-9, found));
+    EXPECT_EQ(found, 4);
+    EXPECT_FALSE(model.FindNodeAt(Trivex(4.5, 0, 0), 1e-9, found));
+}
+
+TEST(MeshAdjacency, FaceClassLookups)
+{
+    EXPECT_EQ(Fem::SolidElemClassOf(FemModel::ElemSurfTri3), nullptr);
+    ASSERT_NE(Fem::SolidElemClassOf(FemModel::ElemQuad8), nullptr);
+    struct Case {
+        int type, face, nodeCount;
+    };
+    const Case cases[] = {
+        {FemModel::ElemTet4, 0, 3},      {FemModel::ElemTet10, 0, 6},      {FemModel::ElemPyramid5, 0, 4},
+        {FemModel::ElemBrick20, 5, 8},   {FemModel::ElemQuad4, 0, 2},      {FemModel::ElemSurfTri3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const SurfElemClass* faceClass = Fem::FaceSurfClassOf(c.type, c.face);
+        if (c.nodeCount == 0 || c.nodeCount == 2) {
+            EXPECT_EQ(faceClass, nullptr);
+            continue;
+        }
+        ASSERT_NE(faceClass, nullptr);
+        EXPECT_EQ(faceClass->NodeCount(), c.nodeCount);
+    }
+    EXPECT_EQ(Fem::ElemFaceNodes(FemModel::ElemBrick8, 0), Fem::SolidElemClassOf(FemModel::ElemBrick8)->FaceNodes(0));
+    EXPECT_THROW(Fem::ElemFaceNodes(FemModel::ElemBrick8, 6), LookupError);
+    EXPECT_THROW(Fem::ElemFaceNodes(FemModel::ElemSurfQuad4, 0), LookupError);
+}
