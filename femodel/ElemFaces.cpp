@@ -44,7 +44,7 @@ const ElemClass* SolidElemClassOf(int type)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(type, solidClass, surfaceClass);
+    FemModel::ElemClassOf(type, solidClass, surfaceClass);
     return solidClass;
 }
 
@@ -66,7 +66,7 @@ const SurfElemClass* SurfClassOfFaceNodeCount(int count)
     }
     const ElemClass* none = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(faceType, none, surfaceClass);
+    FemModel::ElemClassOf(faceType, none, surfaceClass);
     return surfaceClass;
 }
 
@@ -82,7 +82,7 @@ int LocalFaceNodes(int type, int localFace, const int*& positions)
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    ElemClassOf(type, elemClass, surfaceClass);
+    FemModel::ElemClassOf(type, elemClass, surfaceClass);
     if (elemClass) {
         if (localFace < 0 || localFace >= elemClass->FaceCount())
             ThrowNoSuchFace(type, localFace);
