@@ -45,6 +45,9 @@ struct BoundCond {
     Set& NodeSet() const;
     /// The owner's element set of the target id (for target kind 2).
     Set& ElemSet() const;
+    /// A new surface set (named name, or "surf_set_%d" when empty) of the
+    /// faces whose nodes all lie in the target node set; returns its id.
+    int MakeFaceSurfSet(const String& name) const;
 
     int id = 0;
     String name;
