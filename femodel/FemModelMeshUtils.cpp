@@ -48,6 +48,10 @@ Pair<int, int> EdgeKey(int a, int b)
 bool TakeSharedMidsides(Fem::Elem& elem, const Dict<Pair<int, int>, int>& edgeTable, const int (*edges)[2],
                         int edgeCount, int firstPlace, int nodeCount)
 {
+    for (int e = 0; e < edgeCount; ++e) {
+        if (std::max(edges[e][0], edges[e][1]) >= elem.nodes.Count())
+            return false;
+    }
     List<int> found;
     bool any = false;
     for (int e = 0; e < edgeCount; ++e) {
@@ -131,6 +135,7 @@ void FemModel::FillAllSharedMidsideNodes()
 {
     // Every pass but the last changes at least one linear element.
     for (int pass = 0; pass <= elems.Count(); ++pass) {
+        BuildNodeElemMap();
         Dict<int, int> linear, quadratic, changed;
         for (auto entry : elems) {
             const Elem& elem = entry.value;
@@ -166,6 +171,8 @@ void FemModel::FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dic
     for (auto entry : quadraticIds) {
         const Elem& elem = elems.Get(entry.key);
         const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        if (!elemClass || elem.nodes.Count() < elemClass->NodeCount())
+            continue;
         for (int j = 0; j < elemClass->FaceCount(); ++j)
             faceTable.Set(ElemFace(elem, *elemClass, j), {entry.key, j});
     }
@@ -173,6 +180,8 @@ void FemModel::FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dic
     for (auto entry : linearIds) {
         const Elem& elem = elems.Get(entry.key);
         const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        if (!elemClass || elem.nodes.Count() < elemClass->NodeCount())
+            continue;
         // The pyramid's quadrilateral base (face 0) meets no tetrahedron.
         for (int j = elem.type == ElemPyramid5 ? 1 : 0; j < elemClass->FaceCount(); ++j) {
             const Pair<int, int>* owner = faceTable.Find(ElemFace(elem, *elemClass, j));

@@ -119,10 +119,15 @@ void FemModel::BuildInterfaceElems()
             break;
         }
     }
-    int elemSetId = -1;
-    if (sectionId >= 0 && elemSets.Contains(sections.Get(sectionId).elemSetId)) {
-        elemSetId = sections.Get(sectionId).elemSetId;
-        elemSets.Get(elemSetId).Clear();
+    if (sectionId < 0) {
+        int highest = lastSectionId;
+        for (auto entry : sections)
+            highest = std::max(highest, entry.key);
+        sectionId = highest + 1;
+        Section& section = AddSection(sectionId);
+        section.kind = kInterfaceSectionKind;
+        section.matId = -1;
+    } else {
         List<int> oldElems;
         for (auto entry : elems) {
             if (IsInterfaceType(entry.value.type))
@@ -130,16 +135,11 @@ void FemModel::BuildInterfaceElems()
         }
         for (int id : oldElems)
             RemoveElem(id);
+    }
+    int elemSetId = sections.Get(sectionId).elemSetId;
+    if (Set* set = elemSets.Find(elemSetId)) {
+        set->Clear();
     } else {
-        if (sectionId < 0) {
-            int highest = lastSectionId;
-            for (auto entry : sections)
-                highest = std::max(highest, entry.key);
-            sectionId = highest + 1;
-            Section& section = AddSection(sectionId);
-            section.kind = kInterfaceSectionKind;
-            section.matId = -1;
-        }
         elemSetId = ElemSet("interface_elems").id;
         sections.Get(sectionId).elemSetId = elemSetId;
     }

@@ -110,6 +110,21 @@ TEST(MeshUtilities, LinearTetNextToQuadraticTetTakesSharedMidsideNodes)
     }
 }
 
+TEST(MeshUtilities, PyramidTakesOnlyTheApexEdgesOfTheSharedFace)
+{
+    FemModel model = UnitTet();
+    model.MakeQuadratic();
+    const List<int> tet = model.elems.Get(1).nodes;
+    model.AddNode(30, Trivex(1, -1, 0), 0);
+    model.AddNode(31, Trivex(0, -1, 0), 0);
+    // Face (0, 4, 1) of the pyramid is the tetrahedron's face on nodes 1, 4, 2.
+    model.AddElem(2, 1, FemModel::ElemPyramid5, List<int>{1, 2, 30, 31, 4});
+    model.FillAllSharedMidsideNodes();
+    const FemModel::Elem& pyramid = model.elems.Get(2);
+    EXPECT_EQ(pyramid.type, FemModel::ElemPyramid13);
+    EXPECT_EQ(Ids(pyramid.nodes), (std::vector<int>{1, 2, 30, 31, 4, 0, 0, 0, 0, tet[9], tet[8], 0, 0}));
+}
+
 TEST(MeshUtilities, MatchNodesByPositionDropsAmbiguousMatches)
 {
     FemModel model;
