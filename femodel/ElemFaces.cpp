@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemType.h"
+#include "femodel/FemModel.h"
 
 #include <climits>
 #include <stdexcept>

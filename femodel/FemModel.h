@@ -222,99 +222,6 @@ public:
     /// A copy of the section under id.
     PretensionSection& AddPretensionSection(int id, const PretensionSection& other);
 
-    // Materials and sections. Adding under an id replaces a record stored
-    // there and raises the kind's counter; a name already mapped is pointed at
-    // the new record. Each returns the stored record.
-
-    /// An empty material under the next id and that name.
-    MatProps& AddMatProps(const String& name);
-    /// An empty material under id, named "mat_props_%d" with the id.
-    MatProps& AddMatProps(int id);
-    /// An empty material under id and name.
-    MatProps& AddMatProps(int id, const String& name);
-    /// A copy of the other material under the next id and that name (the
-    /// record's id and name are its new key and name).
-    MatProps& AddMatProps(const String& name, const MatProps& other);
-    /// Removes the name from the name map and its material from the table.
-    void DeleteMatProps(const String& name);
-    /// Removes the material and its name mapping.
-    void DeleteMatProps(int id);
-    /// A section of the material and coordinate system under the next id.
-    Section& AddSection(int matId, int coordSysId);
-    /// A default section under id.
-    Section& AddSection(int id);
-    /// A copy of the other section under id.
-    Section& AddSection(int id, const Section& other);
-    /// The first section, in table order, of that kind whose element set,
-    /// material and coordinate system have these names (an empty system name
-    /// asks for the base system); false when none.
-    bool FindSection(int kind, const String& matName, const String& elemSetName, const String& coordSysName,
-                     int& id) const;
-    /// Merges equal materials, coordinate systems (except nodal ones) and
-    /// sections into the one with the smallest id and renumbers the references
-    /// of sections and elements; undefined section references are warned about.
-    void CondenseProperties();
-
-    // Coordinate systems. The base system (id 0) is not in the name map.
-
-    /// The system of that name, or a new default system under the next id.
-    CoordSys& AddCoordSys(const String& name);
-    /// The system of that name (found or new) with both vectors set.
-    CoordSys& AddCoordSys(const String& name, const Trivex& firstVector, const Trivex& secondVector);
-    /// A new default system under id, named "coord_sys_%d".
-    CoordSys& AddCoordSys(int id);
-    /// A new default system under id and name.
-    CoordSys& AddCoordSys(int id, const String& name);
-    /// A new system under id, named "coord_sys_%d", built from rotation angles in degrees.
-    CoordSys& AddCoordSys(int id, const Trivex& angles);
-    /// A copy of the other system under id; both "coord_sys_%d" and the
-    /// other's name map to it.
-    CoordSys& AddCoordSys(int id, const CoordSys& other);
-    void DeleteCoordSys(const String& name);
-    void DeleteCoordSys(int id);
-
-    // Boundary conditions, load steps and amplitudes.
-
-    /// The name part of a condition: the type's word, "_" and the target text,
-    /// then for displacements, forces and moments the component suffixes.
-    /// Unknown types give "UNKN_BC"; both faults are logged as warnings.
-    static String GenBcName(int type, const String& target, std::uint32_t components);
-    /// A new condition under the next id, named prefix + GenBcName made unique
-    /// with "_2", "_3", ...; the target text is the target's name (kinds 1 to
-    /// 4) or "NODE%d", "ELEM%d", "FACE%d" with its id.
-    BoundCond& MakeBcName(int type, int targetKind, int targetId, std::uint32_t components,
-                          const String& prefix);
-    BoundCond& MakeBcName(int type, int targetKind, int targetId);
-    /// A copy of the other condition under the next id: both the generated
-    /// and the copied name map to it.
-    BoundCond& AddBoundCondCopy(const BoundCond& other);
-    void DeleteBoundCond(const String& name);
-    void DeleteBoundCond(int id);
-    /// Appends a default load step owned by the model.
-    LoadStep& AddLoadStep();
-    /// The amplitude of that name, or a new one under the next id.
-    Amplitude& AddAmplitude(const String& name);
-    /// A new amplitude under id, named "amplitude_%d".
-    Amplitude& AddAmplitude(int id);
-    /// A new amplitude under id and name.
-    Amplitude& AddAmplitude(int id, const String& name);
-    /// A new amplitude under id with the other's name, points and attributes;
-    /// both "amplitude_%d" and the other's name map to it.
-    Amplitude& AddAmplitude(int id, const Amplitude& other);
-    void DeleteAmplitude(const String& name);
-    void DeleteAmplitude(int id);
-    /// The reference temperature of the first load step: its "ref_temp", else
-    /// the value of its first uniform temperature condition; false (and 0) when none.
-    bool ReferenceTemperature(double& value) const;
-    /// Whether any load step carries temperatures.
-    bool HasThermalLoad() const;
-    /// Whether the step holds nothing but plain zero displacements.
-    bool HasOnlyZeroDisplacements(int stepIndex) const;
-    /// Copies the displacement constraints of the last constrained load step
-    /// into the load steps added for crack-face tractions; running it again
-    /// changes nothing.
-    void AddCftFixedConditions();
-
     // Mesh adjacency, id ranges and mesh queries.
 
     /// Refreshes the id ranges, then (when stale) rebuilds nodeElemMap and
@@ -446,6 +353,99 @@ public:
     /// "MATE_SIDE_..." (in any case) that the node table holds.
     void MainSideNodePositions(Dict<int, Trivex>& out) const;
     void MateSideNodePositions(Dict<int, Trivex>& out) const;
+
+    // Materials and sections. Adding under an id replaces a record stored
+    // there and raises the kind's counter; a name already mapped is pointed at
+    // the new record. Each returns the stored record.
+
+    /// An empty material under the next id and that name.
+    MatProps& AddMatProps(const String& name);
+    /// An empty material under id, named "mat_props_%d" with the id.
+    MatProps& AddMatProps(int id);
+    /// An empty material under id and name.
+    MatProps& AddMatProps(int id, const String& name);
+    /// A copy of the other material under the next id and that name (the
+    /// record's id and name are its new key and name).
+    MatProps& AddMatProps(const String& name, const MatProps& other);
+    /// Removes the name from the name map and its material from the table.
+    void DeleteMatProps(const String& name);
+    /// Removes the material and its name mapping.
+    void DeleteMatProps(int id);
+    /// A section of the material and coordinate system under the next id.
+    Section& AddSection(int matId, int coordSysId);
+    /// A default section under id.
+    Section& AddSection(int id);
+    /// A copy of the other section under id.
+    Section& AddSection(int id, const Section& other);
+    /// The first section, in table order, of that kind whose element set,
+    /// material and coordinate system have these names (an empty system name
+    /// asks for the base system); false when none.
+    bool FindSection(int kind, const String& matName, const String& elemSetName, const String& coordSysName,
+                     int& id) const;
+    /// Merges equal materials, coordinate systems (except nodal ones) and
+    /// sections into the one with the smallest id and renumbers the references
+    /// of sections and elements; undefined section references are warned about.
+    void CondenseProperties();
+
+    // Coordinate systems. The base system (id 0) is not in the name map.
+
+    /// The system of that name, or a new default system under the next id.
+    CoordSys& AddCoordSys(const String& name);
+    /// The system of that name (found or new) with both vectors set.
+    CoordSys& AddCoordSys(const String& name, const Trivex& firstVector, const Trivex& secondVector);
+    /// A new default system under id, named "coord_sys_%d".
+    CoordSys& AddCoordSys(int id);
+    /// A new default system under id and name.
+    CoordSys& AddCoordSys(int id, const String& name);
+    /// A new system under id, named "coord_sys_%d", built from rotation angles in degrees.
+    CoordSys& AddCoordSys(int id, const Trivex& angles);
+    /// A copy of the other system under id; both "coord_sys_%d" and the
+    /// other's name map to it.
+    CoordSys& AddCoordSys(int id, const CoordSys& other);
+    void DeleteCoordSys(const String& name);
+    void DeleteCoordSys(int id);
+
+    // Boundary conditions, load steps and amplitudes.
+
+    /// The name part of a condition: the type's word, "_" and the target text,
+    /// then for displacements, forces and moments the component suffixes.
+    /// Unknown types give "UNKN_BC"; both faults are logged as warnings.
+    static String GenBcName(int type, const String& target, std::uint32_t components);
+    /// A new condition under the next id, named prefix + GenBcName made unique
+    /// with "_2", "_3", ...; the target text is the target's name (kinds 1 to
+    /// 4) or "NODE%d", "ELEM%d", "FACE%d" with its id.
+    BoundCond& MakeBcName(int type, int targetKind, int targetId, std::uint32_t components,
+                          const String& prefix);
+    BoundCond& MakeBcName(int type, int targetKind, int targetId);
+    /// A copy of the other condition under the next id: both the generated
+    /// and the copied name map to it.
+    BoundCond& AddBoundCondCopy(const BoundCond& other);
+    void DeleteBoundCond(const String& name);
+    void DeleteBoundCond(int id);
+    /// Appends a default load step owned by the model.
+    LoadStep& AddLoadStep();
+    /// The amplitude of that name, or a new one under the next id.
+    Amplitude& AddAmplitude(const String& name);
+    /// A new amplitude under id, named "amplitude_%d".
+    Amplitude& AddAmplitude(int id);
+    /// A new amplitude under id and name.
+    Amplitude& AddAmplitude(int id, const String& name);
+    /// A new amplitude under id with the other's name, points and attributes;
+    /// both "amplitude_%d" and the other's name map to it.
+    Amplitude& AddAmplitude(int id, const Amplitude& other);
+    void DeleteAmplitude(const String& name);
+    void DeleteAmplitude(int id);
+    /// The reference temperature of the first load step: its "ref_temp", else
+    /// the value of its first uniform temperature condition; false (and 0) when none.
+    bool ReferenceTemperature(double& value) const;
+    /// Whether any load step carries temperatures.
+    bool HasThermalLoad() const;
+    /// Whether the step holds nothing but plain zero displacements.
+    bool HasOnlyZeroDisplacements(int stepIndex) const;
+    /// Copies the displacement constraints of the last constrained load step
+    /// into the load steps added for crack-face tractions; running it again
+    /// changes nothing.
+    void AddCftFixedConditions();
 
     // Boundary-condition nodes and material completeness.
 

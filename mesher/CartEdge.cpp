@@ -42,6 +42,19 @@ double ReadCartCoordinate(FileIterator& in, int field)
 
 } // namespace
 
+double CartEdge::NearestParameter(const Trivex& x, bool extend) const
+{
+    double t = 0.0;
+    if (isBezier) {
+        Trivex foot;
+        double distance = 0.0;
+        bezier.ProjectPoint(x, foot, t, distance);
+    } else {
+        spline.ClosestPoint(x, t, extend, 1e-7);
+    }
+    return t;
+}
+
 Trivex CartEdge::Evaluate(double t) const
 {
     return isBezier ? bezier.Evaluate(t) : spline.Evaluate(t);

@@ -27,6 +27,9 @@ public:
 
     /// The side's point at t (t in [0, 1] for a B-spline side).
     ZTools::Trivex Evaluate(double t) const;
+    /// Parameter of the side's point nearest to x: the cubic's own search (not
+    /// clamped), or the B-spline's (tolerance 1e-7), clamped to [0, 1] unless `extend`.
+    double NearestParameter(const ZTools::Trivex& x, bool extend) const;
 
     /// Writes "CART_EDGE BEZ" and four control point lines (17 significant
     /// digits, each number right-aligned in 24 characters after a blank), or

@@ -6,11 +6,15 @@
 #include "geometry/BSpline3D.h"
 #include "geometry/CubicBezCurve.h"
 #include "geometry/CubicBezSurf.h"
+#include "base/Dict.h"
 #include "mesher/CartEdge.h"
+#include "mesher/Triangulator.h"
 
 #include <stdexcept>
 
 namespace Msh3D {
+
+class BezTriangulator3D;
 
 /// The geometry of one face of the solid model: a cubic triangular patch, the
 /// outer boundary loop as vertex ids with one curve per side in the patch's
@@ -40,6 +44,15 @@ public:
         int spanCount = 0;         ///< span count of the side's (u, v) curve; 1 when straight
     };
 
+    /// The face as seen from one region (RegionMesh).
+    struct FaceMesh {
+        ZTools::List<ZTools::Pair<int, ZTools::Trivex>> points;  ///< (vertex id, patch point) in loop order
+        ZTools::List<ZTools::UTriple<int>> triangles;           ///< vertex ids
+    };
+
+    /// Edge (loop indices, smaller first) to its points at one and two thirds from the smaller.
+    using EdgeThirds = ZTools::Dict<Triangulator::EdgeKey, ZTools::Pair<ZTools::Trivex, ZTools::Trivex>>;
+
     int id = 0;
     ZTools::CubicBezSurf surface;
     int cornerVertices[3] = {0, 0, 0};  ///< vertices at (u, v) = (0, 1), (0, 0), (1, 0)
@@ -64,6 +77,53 @@ public:
     TrimmedFace(int id, int id2, const ZTools::CubicBezSurf& surface, const ZTools::List<int>& corners,
                 const ZTools::List<int>& loop, const ZTools::List<ZTools::BSpline3D>& paramCurves,
                 int region0, int region1);
+
+    /// A face from a ready loop: vertex ids, (u, v) side curves and points, side
+    /// tags and space curves (may be empty). A loop of four or more vertices is
+    /// triangulated; may throw WatertightMeshError.
+    TrimmedFace(int id, const ZTools::CubicBezSurf& surface, const ZTools::List<int>& corners,
+                const ZTools::List<int>& vertexIds, const ZTools::List<ZTools::BSpline3D>& paramCurves,
+                const ZTools::List<ZTools::Vec2D>& paramPoints, const ZTools::List<int>& edgeTags, int region0,
+                int region1, const ZTools::List<CartEdge>& cartEdges);
+
+    // Loop edits and triangulation. Each edit keeps the five side lists aligned.
+
+    /// Puts vertex newVertex at the position onto every side joining b and c (a
+    /// slit's side occurs twice); a slit tip left between two uses of the new
+    /// vertex goes. No change when the vertex is there already or no side joins
+    /// b and c. Re-triangulates.
+    void SplitEdge(int newVertex, const ZTools::Trivex& position, int b, int c);
+    /// Takes the slit tip at loop position `tip`, and the vertex before it, out
+    /// of the loop. The loop must have five or more vertices and the same vertex
+    /// on both sides of the tip; throws std::invalid_argument otherwise.
+    void RemoveSlitTip(int tip);
+    /// Rebuilds paramTriangles: with an inner loop by the plane mesher over
+    /// n + m vertex numbers, else by the space triangulator over the patch
+    /// points with the (u, v) triangulator as fallback. Throws
+    /// WatertightMeshError, leaving paramTriangles as it was, when no
+    /// triangulation is found.
+    void Triangulate(bool dump);
+    /// The first loop use of oldId becomes newId at the position; its two sides
+    /// are cut at the curve points nearest to it. Re-triangulates. Throws
+    /// std::invalid_argument when oldId is not on the loop.
+    void MoveVertex(int oldId, int newId, const ZTools::Trivex& position);
+    /// Every loop use of the vertex gets the (u, v) of the position; the space
+    /// curves are dropped in any case.
+    void ReprojectVertex(int vertexId, const ZTools::Trivex& position);
+    /// Joins the inner loop to the outer one by a slit between their closest
+    /// (u, v) points and re-triangulates. Throws std::logic_error without an inner loop.
+    void BridgeHole();
+    /// Turns the face over: patch, loop, curves, points, tags, triangles and regions.
+    void Reverse();
+    /// Loop points and triangles as vertex ids, oriented for the region
+    /// (reversed unless it is region0).
+    FaceMesh RegionMesh(int region) const;
+    /// Triangulates the face over the given loop positions for curved
+    /// triangles, rewriting paramPoints, paramCurves and paramTriangles, and
+    /// gives each triangle edge's points at its thirds on the patch. With
+    /// `careful` (or when the patch triangulator fails) crossing and folded
+    /// edge curves are looked for and repaired. Empty when no triangulation was found.
+    EdgeThirds TriangulateCurved(const ZTools::List<ZTools::Trivex>& positions, bool careful, bool dump);
 
     // Space curves and side tangents.
 
@@ -113,6 +173,11 @@ public:
     static bool CurveCrosses(double u, double v, const ZTools::BSpline3D& curve);
 
 private:
+    /// (u, v) of the point's projection onto the patch (own start guess); the foot point on request.
+    ZTools::Vec2D ProjectToPatch(const ZTools::Trivex& point, ZTools::Trivex* foot = nullptr) const;
+    void SplitSide(int side, int newVertex, const ZTools::Trivex& position, const ZTools::Vec2D& uv);
+    void RemoveSlitAt(int first);
+    EdgeThirds RepairedThirds(const ZTools::List<ZTools::Trivex>& positions, BezTriangulator3D& triangulator);
     int CountLoopCrossings(double u, double v, const ZTools::List<ZTools::Vec2D>& points,
                            const ZTools::List<ZTools::BSpline3D>& curves) const;
 };

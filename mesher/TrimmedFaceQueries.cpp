@@ -168,24 +168,6 @@ bool TrimmedFace::ContainsParam(double u, double v) const
     return count % 2 == 1;
 }
 
-namespace {
-
-// Parameter of the side curve's point nearest to x, not limited to [0, 1].
-double NearestParameterOnSide(const CartEdge& edge, const Trivex& x)
-{
-    double t = 0.0;
-    if (edge.isBezier) {
-        Trivex foot;
-        double distance = 0.0;
-        edge.bezier.ProjectPoint(x, foot, t, distance);
-    } else {
-        edge.spline.ClosestPoint(x, t, true, 1e-7);
-    }
-    return t;
-}
-
-} // namespace
-
 TrimmedFace::SideNearest TrimmedFace::NearestSidePoint(const Trivex& point, double tolerance)
 {
     if (cartEdges.Count() == 0)
@@ -193,7 +175,7 @@ TrimmedFace::SideNearest TrimmedFace::NearestSidePoint(const Trivex& point, doub
     SideNearest best;
     double bestDistance = 0.0;
     for (int i = 0; i < cartEdges.Count(); ++i) {
-        const double t = NearestParameterOnSide(cartEdges[i], point);
+        const double t = cartEdges[i].NearestParameter(point, true);
         if (!(t >= 0.0 && t <= 1.0))
             continue;
         const Trivex x = cartEdges[i].Evaluate(t);
