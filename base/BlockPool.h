@@ -3,14 +3,14 @@
 
 namespace ZTools {
 
-/// Records handed out from blocks of 1000 default-constructed slots and freed
-/// only all together, so that millions of small records cost no allocation
-/// each. The newest block heads the chain; a pointer handed out stays valid
-/// until Release or destruction, moves of the pool included.
-template <class T>
+/// Records handed out from blocks of `Size` (as a rule 1000) default-constructed
+/// slots and freed only all together, so that millions of small records cost no
+/// allocation each. The newest block heads the chain; a pointer handed out stays
+/// valid until Release or destruction, moves of the pool included.
+template <class T, int Size = 1000>
 class BlockPool {
 public:
-    static constexpr int BlockSize = 1000;
+    static constexpr int BlockSize = Size;
 
     BlockPool() = default;
     BlockPool(const BlockPool&) = delete;

@@ -20,6 +20,13 @@ struct UPair {
     bool operator==(const UPair&) const = default;
 };
 
+/// The pair of two values, the smaller first: an unordered pair in one canonical form.
+template <class T>
+UPair<T> SortedPair(const T& a, const T& b)
+{
+    return b < a ? UPair<T>{b, a} : UPair<T>{a, b};
+}
+
 /// Three values of possibly different types, compared member by member.
 template <class A, class B, class C>
 struct Triple {

@@ -1,5 +1,7 @@
 #include "geometry/ElemTopology.h"
 
+#include <algorithm>
+
 namespace ZTools {
 
 namespace {
@@ -44,6 +46,31 @@ int ElemTopology::CornerCount() const
     case 12: return 8;
     default: return 0;
     }
+}
+
+int ElemTopology::RotatedFaceCorners(int face, const int* corners, int rotated[4]) const
+{
+    const Face& row = faces[face];
+    int ids[4];
+    int smallest = 0;
+    for (int k = 0; k < row.count; ++k) {
+        ids[k] = corners[row.corners[k]];
+        if (ids[k] < ids[smallest])
+            smallest = k;
+    }
+    for (int k = 0; k < row.count; ++k)
+        rotated[k] = ids[(smallest + k) % row.count];
+    return row.count;
+}
+
+FaceKey FaceKey::Of(int count, const int* corners)
+{
+    FaceKey key;
+    key.count = count;
+    for (int k = 0; k < count; ++k)
+        key.slots[k] = corners[k];
+    std::sort(key.slots, key.slots + 4);
+    return key;
 }
 
 const ElemTopology& ElemTopology::Tetrahedron() { return kTetrahedron; }

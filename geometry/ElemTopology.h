@@ -1,6 +1,22 @@
 #pragma once
+#include <cstdint>
 
 namespace ZTools {
+
+/// Identity of a face whatever its orientation: the corner count and the corner ids
+/// sorted ascending, a triangle's missing fourth corner -1 (so it sorts first).
+struct FaceKey {
+    int count = 0;
+    int slots[4] = {-1, -1, -1, -1};
+    bool operator==(const FaceKey& other) const = default;
+    /// The key of `count` (3 or 4) corner ids given in any order.
+    static FaceKey Of(int count, const int* corners);
+    /// The sum of the first three sorted slots (32-bit wrap-around).
+    friend std::int32_t DictHash(const FaceKey& key)
+    {
+        return std::int32_t(std::uint32_t(key.slots[0]) + std::uint32_t(key.slots[1]) + std::uint32_t(key.slots[2]));
+    }
+};
 
 /// Face and edge table of one solid element kind, in local corner numbers. Every face is
 /// walked the same way round as seen from its element: the right-hand normals of the first
@@ -18,6 +34,10 @@ struct ElemTopology {
 
     /// Corner count of the kind (4, 5, 6, 8), read from the edge count; 0 for another table.
     int CornerCount() const;
+    /// The node ids of face `face` of an element with these corners, in the element's
+    /// order rotated (cyclic order kept) to begin at the first smallest id; returns the
+    /// corner count. Unused entries of `rotated` are left alone.
+    int RotatedFaceCorners(int face, const int* corners, int rotated[4]) const;
 
     static const ElemTopology& Tetrahedron();
     static const ElemTopology& Pyramid();

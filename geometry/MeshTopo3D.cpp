@@ -36,36 +36,6 @@ namespace {
 
 Trivex OriginPosition(int, void*) { return {}; }
 
-/// Node ids of a face in the element's order, rotated to start at the first smallest id.
-int ElementFaceNodes(const ElemTopology::Face& face, const int* corners, int rotated[4])
-{
-    int ids[4];
-    int smallest = 0;
-    for (int k = 0; k < face.count; ++k) {
-        ids[k] = corners[face.corners[k]];
-        if (ids[k] < ids[smallest])
-            smallest = k;
-    }
-    for (int k = 0; k < face.count; ++k)
-        rotated[k] = ids[(smallest + k) % face.count];
-    return face.count;
-}
-
-MeshTopo3D::FaceKey MakeFaceKey(int count, const int* nodes)
-{
-    MeshTopo3D::FaceKey key;
-    key.count = count;
-    for (int k = 0; k < count; ++k)
-        key.slots[k] = nodes[k];
-    std::sort(key.slots, key.slots + 4);
-    return key;
-}
-
-UPair<int> EdgeKeyOf(int nodeA, int nodeB)
-{
-    return nodeA <= nodeB ? UPair<int>{nodeA, nodeB} : UPair<int>{nodeB, nodeA};
-}
-
 /// Whether the face's cyclic node order passes from lo straight to hi; true when lo is not
 /// one of its nodes.
 bool RunsLowToHigh(const MeshTopo3D::FaceRec& record, int lo, int hi)
@@ -123,8 +93,8 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     int faceIds[6] = {};
     for (int j = 0; j < table.faceCount; ++j) {
         int rotated[4] = {-1, -1, -1, -1};
-        const int count = ElementFaceNodes(table.faces[j], corners, rotated);
-        const FaceKey key = MakeFaceKey(count, rotated);
+        const int count = table.RotatedFaceCorners(j, corners, rotated);
+        const FaceKey key = FaceKey::Of(count, rotated);
         if (const int* known = faceKeys_.Find(key)) {
             const int face = *known;
             FaceRec* record = faces_.Get(face);
@@ -173,7 +143,7 @@ void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
 {
     EdgeFaceNode* node = nodePool_->Take();
     node->face = face;
-    const UPair<int> key = EdgeKeyOf(nodeA, nodeB);
+    const UPair<int> key = SortedPair(nodeA, nodeB);
     if (EdgeFaceNode** head = edgeFaces_.Find(key)) {
         node->next = *head;
         *head = node;
@@ -184,7 +154,7 @@ void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 {
-    const UPair<int> key = EdgeKeyOf(nodeA, nodeB);
+    const UPair<int> key = SortedPair(nodeA, nodeB);
     EdgeFaceNode** head = edgeFaces_.Find(key);
     if (!head)
         return;
@@ -207,8 +177,8 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
         throw MeshTopologyError();
     for (int j = 0; j < table->faceCount; ++j) {
         int rotated[4] = {-1, -1, -1, -1};
-        const int count = ElementFaceNodes(table->faces[j], corners, rotated);
-        const FaceKey key = MakeFaceKey(count, rotated);
+        const int count = table->RotatedFaceCorners(j, corners, rotated);
+        const FaceKey key = FaceKey::Of(count, rotated);
         const int* known = faceKeys_.Find(key);
         if (!known)
             throw MeshTopologyError();
@@ -299,7 +269,7 @@ int MeshTopo3D::FindFace(int count, const int* nodes) const
 {
     if (count != 3 && count != 4)
         return -1;
-    const int* face = faceKeys_.Find(MakeFaceKey(count, nodes));
+    const int* face = faceKeys_.Find(FaceKey::Of(count, nodes));
     return face ? *face : -1;
 }
 
@@ -319,7 +289,7 @@ bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, in
 
 MeshTopo3D::EdgeFaceRange MeshTopo3D::EdgeFaces(int nodeA, int nodeB) const
 {
-    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeA, nodeB));
+    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeA, nodeB));
     if (!head)
         throw MeshTopologyError();
     return EdgeFaceRange(*head);
@@ -331,7 +301,7 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
     // Faces whose pseudo-angle is this close to +-1 lie in the half-plane of `face`.
     constexpr double kCoincident = 0.9999999999;
     constexpr double kTie = 1e-10;
-    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeB, nodeC));
+    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeB, nodeC));
     if (!head)
         return true;
     const int lo = std::min(nodeB, nodeC);
@@ -444,7 +414,7 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
 
 int MeshTopo3D::OtherFaceOfElement(int element, int face, int nodeA, int nodeB) const
 {
-    EdgeFaceNode* const* head = edgeFaces_.Find(EdgeKeyOf(nodeA, nodeB));
+    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeA, nodeB));
     for (const EdgeFaceNode* node = head ? *head : nullptr; node; node = node->next)
         if (node->face != face && HasSide(*faces_.Get(node->face), element))
             return node->face;

@@ -39,16 +39,7 @@ public:
     };
 
     /// Sorted node set of a face; a triangle's fourth slot is -1 before sorting.
-    struct FaceKey {
-        int count = 0;
-        int slots[4] = {-1, -1, -1, -1};
-        bool operator==(const FaceKey& other) const = default;
-        /// The sum of the first three sorted slots (32-bit wrap-around).
-        friend int32_t DictHash(const FaceKey& key)
-        {
-            return int32_t(uint32_t(key.slots[0]) + uint32_t(key.slots[1]) + uint32_t(key.slots[2]));
-        }
-    };
+    using FaceKey = ZTools::FaceKey;
 
     /// The element that owns an exterior face.
     struct ExteriorFaceInfo {

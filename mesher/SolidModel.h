@@ -7,6 +7,7 @@
 #include "base/Trivex.h"
 #include "geometry/BSpline3D.h"
 #include "geometry/CubicBezSurf.h"
+#include "mesher/TopoReconParams.h"
 #include "mesher/TrimmedFace.h"
 
 #include <cstdint>
@@ -170,6 +171,7 @@ public:
     int maxVertexId = 0;
     int maxFaceId = 0;
     ZTools::Dict<int, ZTools::List<int>> vertexFaces;
+    TopoReconParams reconParams;  ///< copied whole into every reconstruction run
     ZTools::Dict<int, RetainedGroup> retainedGroups;
     ZTools::Dict<int, int> retainedGroupOfFace;
     ZTools::Dict<int, int> retainedFaces;

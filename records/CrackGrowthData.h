@@ -257,6 +257,10 @@ public:
     void Write(std::ostream& out) const;
     /// Writes the "CRACK_GROWTH_DATA" section: name, "(", body, ")".
     void WriteSection(std::ostream& out) const;
+    /// Writes the crack propagation file of the last crack step (old, new and
+    /// fitted front points, then kink angles and fitted extensions), replacing
+    /// the file. False when the file cannot be written; the old file then stays.
+    bool WritePropagation(const ZTools::String& fileName) const;
 
 private:
     bool LastPointHas(std::uint32_t bit) const;

@@ -1,5 +1,6 @@
 #include "records/LoadStepMap.h"
 
+#include "base/Assert.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"

@@ -1,0 +1,493 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "records/UserAPI.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "records/CrackGrowthData.h"
+#include "records/UserPythonModules.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using ZTools::String;
+
+namespace {
+
+// One owned reference, released when it goes out of scope (also when a
+// KCriticalException leaves a hook operation).
+class PyRef {
+public:
+    explicit PyRef(PyObject* object = nullptr) : object_(object) {}
+    ~PyRef() { Py_XDECREF(object_); }
+    PyRef(const PyRef&) = delete;
+    PyRef& operator=(const PyRef&) = delete;
+
+    PyObject* Get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    PyObject* object_;
+};
+
+struct HookEntry {
+    int bit;
+    const char* name;
+};
+
+const HookEntry kHooks[] = {
+    {UserAPI::ON_INITIALIZE, "on_initialize"},
+    {UserAPI::ON_NEW_POINT, "on_new_point"},
+    {UserAPI::ON_KINK_ANGLE, "on_kink_angle"},
+    {UserAPI::ON_CYCLES_GROWTH_RATE, "on_cycles_growth_rate"},
+    {UserAPI::ON_TIME_GROWTH_RATE, "on_time_growth_rate"},
+    {UserAPI::ON_START_STEP, "on_start_step"},
+    {UserAPI::ON_END_STEP, "on_end_step"},
+};
+
+// The directory of the program's own files: ZORVA3D_PATH when set, else the
+// directory of the running executable; empty when neither is known.
+std::string InstallationDirectory()
+{
+    const char* fromEnvironment = std::getenv("ZORVA3D_PATH");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0')
+        return fromEnvironment;
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.parent_path().string();
+}
+
+// Appends a directory to sys.path as a list item: the text is never part of
+// Python source, so no character of a path can run code.
+bool AppendToModulePath(const char* directory)
+{
+    PyObject* path = PySys_GetObject("path");   // borrowed
+    if (path == nullptr || !PyList_Check(path)) {
+        PyErr_SetString(PyExc_RuntimeError, "sys.path is not a list");
+        return false;
+    }
+    PyRef entry(PyUnicode_DecodeFSDefault(directory));
+    return entry && PyList_Append(path, entry.Get()) == 0;
+}
+
+bool IsPythonNumber(PyObject* object)
+{
+    return PyLong_Check(object) || PyFloat_Check(object);
+}
+
+bool IsPublicName(PyObject* key)
+{
+    if (!PyUnicode_Check(key) || PyUnicode_GetLength(key) <= 2)
+        return false;
+    return PyUnicode_ReadChar(key, 0) != '_';
+}
+
+bool IsValueHook(int hook)
+{
+    return hook == UserAPI::ON_NEW_POINT || hook == UserAPI::ON_KINK_ANGLE || hook == UserAPI::ON_CYCLES_GROWTH_RATE
+           || hook == UserAPI::ON_TIME_GROWTH_RATE;
+}
+
+} // namespace
+
+UserAPI& UserAPI::Instance()
+{
+    static UserAPI bridge;
+    return bridge;
+}
+
+const char* UserAPI::HookName(int hook)
+{
+    for (const HookEntry& entry : kHooks)
+        if (entry.bit == hook)
+            return entry.name;
+    return nullptr;
+}
+
+void UserAPI::ReportPythonError()
+{
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (type == nullptr) {
+        lastError_ = "";
+        return;
+    }
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (traceback != nullptr && value != nullptr)
+        PyException_SetTraceback(value, traceback);
+
+    String text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
+    if (value != nullptr) {
+        PyRef message(PyObject_Str(value));
+        const char* utf8 = message ? PyUnicode_AsUTF8(message.Get()) : nullptr;
+        if (utf8 != nullptr && *utf8 != '\0') {
+            text += ": ";
+            text += utf8;
+        }
+    }
+    PyErr_Clear();
+    lastError_ = text;
+    // Displayed rather than handed to PyErr_Print, which would end the program
+    // when a user's hook raised SystemExit.
+    PyErr_Display(type, value, traceback);
+    PyErr_Clear();
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+}
+
+bool UserAPI::StartInterpreter()
+{
+    if (interpreterStarted_)
+        return true;
+    static bool builtInModulesAdded = false;
+    if (!Py_IsInitialized()) {
+        if (!builtInModulesAdded) {
+            PyImport_AppendInittab("CrackData", InitCrackDataModule);
+            PyImport_AppendInittab("Maximize", InitMaximizeModule);
+            builtInModulesAdded = true;
+        }
+        PyConfig config;
+        PyConfig_InitPythonConfig(&config);
+        config.install_signal_handlers = 0;   // the program keeps its own signal handling
+        config.parse_argv = 0;
+        config.safe_path = 1;
+        PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, ZORVA3D_PYTHON_EXECUTABLE);
+        if (!PyStatus_Exception(status))
+            status = Py_InitializeFromConfig(&config);
+        PyConfig_Clear(&config);
+        if (PyStatus_Exception(status)) {
+            std::fprintf(stderr, "Python initialisation failed: %s\n", status.err_msg ? status.err_msg : "");
+            lastError_ = "";
+            return false;
+        }
+        // The program's own modules come first: the built-in ones are found
+        // before any path entry, Trivex in the installation directory before ".".
+        const std::string installation = InstallationDirectory();
+        if ((!installation.empty() && !AppendToModulePath(installation.c_str())) || !AppendToModulePath(".")) {
+            ReportPythonError();
+            return false;
+        }
+    }
+    for (const char* name : {"CrackData", "Maximize", "Trivex"}) {
+        PyRef module(PyImport_ImportModule(name));
+        if (!module) {
+            ReportPythonError();
+            return false;
+        }
+    }
+    interpreterStarted_ = true;
+    return true;
+}
+
+bool UserAPI::SetUpMainNamespace()
+{
+    if (mainNamespace_ == nullptr) {
+        PyObject* mainModule = PyImport_AddModule("__main__");   // borrowed
+        if (mainModule == nullptr)
+            return false;
+        mainNamespace_ = PyModule_GetDict(mainModule);
+        Py_INCREF(mainNamespace_);
+    }
+    if (userModules_ == nullptr && (userModules_ = PyDict_New()) == nullptr)
+        return false;
+
+    PyRef maximize(PyImport_ImportModule("Maximize"));
+    PyRef maximizeFunction(maximize ? PyObject_GetAttrString(maximize.Get(), "Maximize") : nullptr);
+    if (!maximizeFunction || PyDict_SetItemString(mainNamespace_, "Maximize", maximizeFunction.Get()) != 0)
+        return false;
+    PyRef crackData(PyImport_ImportModule("CrackData"));
+    if (!crackData)
+        return false;
+    CopyPublicNames(crackData.Get());
+    PyRef trivex(PyImport_ImportModule("Trivex"));
+    PyRef trivexType(trivex ? PyObject_GetAttrString(trivex.Get(), "Trivex") : nullptr);
+    if (!trivexType || PyDict_SetItemString(mainNamespace_, "Trivex", trivexType.Get()) != 0)
+        return false;
+
+    if (kCritical_ == nullptr)
+        kCritical_ = PyErr_NewException("__main__.KCritical", nullptr, nullptr);
+    if (kCritical_ == nullptr || PyDict_SetItemString(mainNamespace_, "KCritical", kCritical_) != 0) {
+        PyErr_Clear();
+        ZTools::Logger::Instance().Warning(
+            "%s", ZTools::TextCatalog::Instance().TranslateC("UserAPI: KCritical exception not available"));
+    }
+    return true;
+}
+
+void UserAPI::CopyPublicNames(PyObject* module)
+{
+    PyObject* names = PyModule_GetDict(module);   // borrowed
+    if (names == nullptr)
+        return;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    Py_ssize_t position = 0;
+    while (PyDict_Next(names, &position, &key, &value))
+        if (IsPublicName(key) && PyDict_SetItem(mainNamespace_, key, value) != 0)
+            PyErr_Clear();
+}
+
+bool UserAPI::ImportUserModule(const String& name)
+{
+    PyRef moduleName(PyUnicode_DecodeFSDefault(name.CStr()));
+    PyRef filePath(PyUnicode_DecodeFSDefault(userFile_.CStr()));
+    PyRef util(PyImport_ImportModule("importlib.util"));
+    if (!moduleName || !filePath || !util)
+        return false;
+    // Loaded from its own path, so a file named like a standard module is the
+    // user's file, and the standard module in sys.modules stays as it is.
+    PyRef spec(PyObject_CallMethod(util.Get(), "spec_from_file_location", "OO", moduleName.Get(), filePath.Get()));
+    if (!spec)
+        return false;
+    if (spec.Get() == Py_None) {
+        PyErr_Format(PyExc_ImportError, "cannot load %s as a Python module", userFile_.CStr());
+        return false;
+    }
+
+    PyObject* loaded = PyDict_GetItemWithError(userModules_, moduleName.Get());   // borrowed
+    if (loaded == nullptr && PyErr_Occurred())
+        return false;
+    PyRef module(loaded != nullptr ? Py_NewRef(loaded)
+                                   : PyObject_CallMethod(util.Get(), "module_from_spec", "O", spec.Get()));
+    if (!module)
+        return false;
+    if (loaded != nullptr) {
+        // A reload runs the file again in the same module; its hooks are what
+        // the file defines now.
+        PyObject* names = PyModule_GetDict(module.Get());
+        for (const HookEntry& entry : kHooks)
+            if (PyDict_DelItemString(names, entry.name) != 0)
+                PyErr_Clear();
+        PyRef origin(PyObject_GetAttrString(spec.Get(), "origin"));
+        PyRef specLoader(PyObject_GetAttrString(spec.Get(), "loader"));
+        if (!origin || !specLoader || PyObject_SetAttrString(module.Get(), "__spec__", spec.Get()) != 0
+            || PyObject_SetAttrString(module.Get(), "__loader__", specLoader.Get()) != 0
+            || PyObject_SetAttrString(module.Get(), "__file__", origin.Get()) != 0)
+            return false;
+    }
+    PyRef loader(PyObject_GetAttrString(spec.Get(), "loader"));
+    PyRef done(loader ? PyObject_CallMethod(loader.Get(), "exec_module", "O", module.Get()) : nullptr);
+    if (!done)
+        return false;
+    return PyDict_SetItem(userModules_, moduleName.Get(), module.Get()) == 0;
+}
+
+bool UserAPI::LoadUserFile(const String& path)
+{
+    if (!StartInterpreter())
+        return false;
+    if (!SetUpMainNamespace()) {
+        ReportPythonError();
+        return false;
+    }
+
+    userFile_ = path;
+    if (!AppendToModulePath(path.PathDirectory().CStr())) {
+        ReportPythonError();
+        return false;
+    }
+
+    const String name = path.PathBaseName();
+    PyRef moduleName(PyUnicode_DecodeFSDefault(name.CStr()));
+    const bool reload = moduleName && PyDict_Contains(userModules_, moduleName.Get()) == 1;
+    if (!ImportUserModule(name)) {
+        ReportPythonError();
+        if (!reload)
+            ZTools::Logger::Instance().Warning(
+                "%s", ZTools::TextCatalog::Instance().TranslateC("UserAPI: error importing user python file"));
+        return false;
+    }
+
+    // The hooks of a previously loaded file do not outlive the new one.
+    for (const HookEntry& entry : kHooks)
+        if (PyDict_DelItemString(mainNamespace_, entry.name) != 0)
+            PyErr_Clear();
+    PyObject* module = PyDict_GetItem(userModules_, moduleName.Get());   // borrowed
+    CopyPublicNames(module);
+
+    loaded_ = true;
+    definedHooks_ = 0;
+    enabledHooks_ = 0;
+    for (const HookEntry& entry : kHooks) {
+        if (PyDict_GetItemString(mainNamespace_, entry.name) != nullptr) {
+            definedHooks_ |= entry.bit;
+            enabledHooks_ |= entry.bit;
+        }
+    }
+    return true;
+}
+
+bool UserAPI::SendCrackData(const CrackGrowthData* data, int a, int b, int c)
+{
+    if (!interpreterStarted_)
+        return false;
+    PyRef module(PyImport_ImportModule("CrackData"));
+    PyRef setData(module ? PyObject_GetAttrString(module.Get(), "SetData") : nullptr);
+    PyRef capsule(data != nullptr ? PyCapsule_New(const_cast<CrackGrowthData*>(data), nullptr, nullptr)
+                                  : Py_NewRef(Py_None));
+    PyRef result(setData && capsule ? PyObject_CallFunction(setData.Get(), "Oiii", capsule.Get(), a, b, c) : nullptr);
+    if (!result) {
+        ReportPythonError();
+        return false;
+    }
+    return true;
+}
+
+void UserAPI::SetCurrentPoint(const CrackGrowthData* data, int step, int front, int point)
+{
+    currentData_ = data;
+    SendCrackData(data, step, front, point);
+}
+
+bool UserAPI::RunHook(int hook, const CrackGrowthData* data, int a, int b, int c, PyObject* arguments,
+                      PyObject** result)
+{
+    if (mainNamespace_ == nullptr)
+        return false;
+    if (hook != ON_INITIALIZE && (enabledHooks_ & ON_INITIALIZE) != 0 && !initialized_ && !OnInitialize(data))
+        return false;
+
+    const char* name = HookName(hook);
+    PyObject* found = PyDict_GetItemString(mainNamespace_, name);   // borrowed
+    if (found == nullptr)
+        return false;
+    PyRef function(Py_NewRef(found));
+    if (!PyFunction_Check(function.Get())) {
+        PyErr_Format(PyExc_TypeError, "%s is not a function", name);
+        ReportPythonError();
+        return false;
+    }
+    const bool takesData = hook != ON_CYCLES_GROWTH_RATE && hook != ON_TIME_GROWTH_RATE;
+    if (takesData && !SendCrackData(data, a, b, c))
+        return false;
+
+    // The hook runs with the main namespace as its globals. A closure's cells
+    // are handed on: code with free variables cannot run without them.
+    PyRef code(Py_NewRef(PyFunction_GetCode(function.Get())));
+    PyRef locals(PyDict_New());
+    if (!locals) {
+        ReportPythonError();
+        return false;
+    }
+    PyObject* closure = PyFunction_GetClosure(function.Get());
+    const int count = arguments != nullptr ? static_cast<int>(PyTuple_GET_SIZE(arguments)) : 0;
+    PyObject* const* items = arguments != nullptr ? &PyTuple_GET_ITEM(arguments, 0) : nullptr;
+    PyRef value(PyEval_EvalCodeEx(code.Get(), mainNamespace_, locals.Get(), items, count, nullptr, 0, nullptr, 0,
+                                  nullptr, closure));
+    if (!value) {
+        if (IsValueHook(hook) && kCritical_ != nullptr && PyErr_ExceptionMatches(kCritical_)) {
+            PyErr_Clear();
+            throw KCriticalException();
+        }
+        ReportPythonError();
+        return false;
+    }
+    *result = Py_NewRef(value.Get());
+    return true;
+}
+
+bool UserAPI::RunValueHook(int hook, const CrackGrowthData* data, int a, int b, int c, PyObject* arguments,
+                           double* values, int count)
+{
+    PyObject* raw = nullptr;
+    if (!RunHook(hook, data, a, b, c, arguments, &raw))
+        return false;
+    PyRef result(raw);
+    const bool pair = count == 2;
+    bool fits = false;
+    if (!pair)
+        fits = IsPythonNumber(result.Get());
+    else if (PyTuple_Check(result.Get()) && PyTuple_GET_SIZE(result.Get()) == 2)
+        fits = IsPythonNumber(PyTuple_GET_ITEM(result.Get(), 0)) && IsPythonNumber(PyTuple_GET_ITEM(result.Get(), 1));
+    if (!fits) {
+        if (pair)
+            PyErr_SetString(PyExc_RuntimeError, "on_new_point should return an extension/angle pair");
+        else
+            PyErr_Format(PyExc_RuntimeError, "%s should return a scalar", HookName(hook));
+        ReportPythonError();
+        return false;
+    }
+    double converted[2] = {0.0, 0.0};
+    for (int i = 0; i < count; ++i) {
+        converted[i] = PyFloat_AsDouble(pair ? PyTuple_GET_ITEM(result.Get(), i) : result.Get());
+        if (converted[i] == -1.0 && PyErr_Occurred()) {
+            ReportPythonError();
+            return false;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        values[i] = converted[i];
+    return true;
+}
+
+bool UserAPI::OnInitialize(const CrackGrowthData* data)
+{
+    PyObject* raw = nullptr;
+    if (!RunHook(ON_INITIALIZE, data, 0, 0, 0, nullptr, &raw))
+        return false;
+    Py_DECREF(raw);
+    initialized_ = true;
+    return true;
+}
+
+bool UserAPI::OnStartStep(const CrackGrowthData* data, int step)
+{
+    PyObject* raw = nullptr;
+    if (!RunHook(ON_START_STEP, data, step, 0, 0, nullptr, &raw))
+        return false;
+    Py_DECREF(raw);
+    return true;
+}
+
+bool UserAPI::OnEndStep(const CrackGrowthData* data, int step)
+{
+    PyObject* raw = nullptr;
+    if (!RunHook(ON_END_STEP, data, step, 0, 0, nullptr, &raw))
+        return false;
+    Py_DECREF(raw);
+    return true;
+}
+
+bool UserAPI::OnKinkAngle(const CrackGrowthData* data, int step, int front, int point, double& angle)
+{
+    return RunValueHook(ON_KINK_ANGLE, data, step, front, point, nullptr, &angle, 1);
+}
+
+bool UserAPI::OnNewPoint(const CrackGrowthData* data, int step, int front, int point, double& extension,
+                         double& angle)
+{
+    double values[2] = {extension, angle};
+    if (!RunValueHook(ON_NEW_POINT, data, step, front, point, nullptr, values, 2))
+        return false;
+    extension = values[0];
+    angle = values[1];
+    return true;
+}
+
+bool UserAPI::RunRateHook(int hook, PyObject* arguments, double& rate)
+{
+    PyRef owned(arguments);
+    if (!interpreterStarted_)
+        return false;
+    if (!owned) {
+        ReportPythonError();
+        return false;
+    }
+    return RunValueHook(hook, currentData_, 0, 0, 0, owned.Get(), &rate, 1);
+}
+
+bool UserAPI::OnCyclesGrowthRate(double x1, double x2, double x3, double& rate)
+{
+    return RunRateHook(ON_CYCLES_GROWTH_RATE, Py_BuildValue("(ddd)", x1, x2, x3), rate);
+}
+
+bool UserAPI::OnTimeGrowthRate(double x1, double x2, double& rate)
+{
+    return RunRateHook(ON_TIME_GROWTH_RATE, Py_BuildValue("(dd)", x1, x2), rate);
+}

@@ -1,0 +1,462 @@
+#include "topology/MeshTopo3D.h"
+
+#include "base/ExceptBase.h"
+#include "base/String.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace Z3D {
+
+using ZTools::Dict;
+using ZTools::ElemTopology;
+using ZTools::FaceKey;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+Trivex PositionAtOrigin(int, void*) { return {}; }
+
+/// Whether the face's corner cycle steps from `lower` straight to `upper`; true when `lower`
+/// is not a corner of it.
+bool CornersRunUpward(const MeshTopo3D::FaceRecord& record, int lower, int upper)
+{
+    for (int k = 0; k < record.count; ++k)
+        if (record.corners[k] == lower)
+            return record.corners[(k + 1) % record.count] == upper;
+    return true;
+}
+
+bool HoldsElement(const MeshTopo3D::FaceRecord& record, int element)
+{
+    return record.slots[0] == element || record.slots[1] == element;
+}
+
+} // namespace
+
+MeshTopo3D::MeshTopo3D() : node_position(PositionAtOrigin) {}
+
+void MeshTopo3D::AddTet(int element, const int corners[4])
+{
+    AddElement(ElemTopology::Tetrahedron(), element, corners);
+}
+
+void MeshTopo3D::AddPyramid(int element, const int corners[5])
+{
+    AddElement(ElemTopology::Pyramid(), element, corners);
+}
+
+void MeshTopo3D::AddWedge(int element, const int corners[6])
+{
+    AddElement(ElemTopology::Wedge(), element, corners);
+}
+
+void MeshTopo3D::AddBrick(int element, const int corners[8])
+{
+    if (corners[0] == corners[1] && corners[4] == corners[5]) {
+        const int wedge[6] = {corners[0], corners[3], corners[2], corners[4], corners[7], corners[6]};
+        AddElement(ElemTopology::Wedge(), element, wedge);
+        return;
+    }
+    AddElement(ElemTopology::Hexahedron(), element, corners);
+}
+
+bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
+{
+    // Each face side takes one element: the element that made the face holds slot 1, an
+    // element seeing it the other way round slot 0. A side already taken rejects the new
+    // element before anything changes; faces repeated within the element count too.
+    struct Claim {
+        FaceKey key;
+        int face = -1;
+        int second = -1; // second stored corner: tells the orientation
+        bool taken[2] = {false, false};
+    };
+    Claim claims[6];
+    int claimCount = 0;
+    for (int j = 0; j < table.faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = table.RotatedFaceCorners(j, corners, rotated);
+        const FaceKey key = FaceKey::Of(count, rotated);
+        Claim* claim = nullptr;
+        for (int k = 0; k < claimCount && !claim; ++k)
+            if (claims[k].key == key)
+                claim = &claims[k];
+        if (!claim) {
+            claim = &claims[claimCount++];
+            claim->key = key;
+            if (const int* face = face_ids.Find(key)) {
+                const FaceRecord& record = faces.Get(*face);
+                claim->face = *face;
+                claim->second = record.corners[1];
+                claim->taken[0] = record.slots[0] >= 0;
+                claim->taken[1] = record.slots[1] >= 0;
+            } else {
+                claim->second = rotated[1];
+                claim->taken[1] = true;
+                continue;
+            }
+        }
+        const int slot = rotated[1] == claim->second ? 1 : 0;
+        if (claim->taken[slot]) {
+            if (claim->face >= 0)
+                face_owners.Get(claim->face).shareState = 2;
+            return false;
+        }
+        claim->taken[slot] = true;
+    }
+    return true;
+}
+
+void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
+{
+    if (element_faces.Contains(element) || !CanAdd(table, corners))
+        throw InvalidMesh();
+    bool created[6] = {};
+    int faceIds[6] = {};
+    List<int> faceList;
+    for (int j = 0; j < table.faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = table.RotatedFaceCorners(j, corners, rotated);
+        const FaceKey key = FaceKey::Of(count, rotated);
+        if (const int* known = face_ids.Find(key)) {
+            FaceRecord& record = faces.Get(*known);
+            record.slots[rotated[1] == record.corners[1] ? 1 : 0] = element;
+            face_owners.Get(*known).shareState = 1;
+            faceIds[j] = *known;
+        } else {
+            const int face = ++last_face_id;
+            FaceRecord record;
+            record.slots[1] = element;
+            for (int k = 0; k < 4; ++k)
+                record.corners[k] = rotated[k];
+            record.count = count;
+            faces.Set(face, record);
+            face_ids.Set(key, face);
+            face_owners.Set(face, FaceOwnerRecord{element, j, table.CornerCount(), 0});
+            faceIds[j] = face;
+            created[j] = true;
+        }
+        faceList.Append(faceIds[j]);
+    }
+    for (int i = 0; i < table.edgeCount; ++i) {
+        const int faceA = table.edgeFaces[i][0];
+        const int faceB = table.edgeFaces[i][1];
+        const int nodeA = corners[table.edges[i][0]];
+        const int nodeB = corners[table.edges[i][1]];
+        if (created[faceA])
+            PushEdgeFace(nodeA, nodeB, faceIds[faceA]);
+        if (created[faceB])
+            PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
+    }
+    element_faces.Set(element, std::move(faceList));
+    element_topology.Set(element, table);
+}
+
+void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
+{
+    const UPair<int> key = ZTools::SortedPair(nodeA, nodeB);
+    if (List<int>* list = edge_faces.Find(key)) {
+        list->Insert(0, face);
+        return;
+    }
+    edge_faces.Set(key, List<int>{face});
+}
+
+void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
+{
+    const UPair<int> key = ZTools::SortedPair(nodeA, nodeB);
+    List<int>* list = edge_faces.Find(key);
+    if (!list)
+        return;
+    for (int k = 0; k < list->Count(); ++k)
+        if ((*list)[k] == face) {
+            list->RemoveAt(k);
+            break;
+        }
+    if (list->Count() == 0)
+        edge_faces.Remove(key);
+}
+
+void MeshTopo3D::RemoveElement(int element, const int* corners)
+{
+    const ElemTopology& table = element_topology.Get(element);
+    int faceIds[6];
+    FaceKey keys[6];
+    for (int j = 0; j < table.faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = table.RotatedFaceCorners(j, corners, rotated);
+        keys[j] = FaceKey::Of(count, rotated);
+        faceIds[j] = face_ids.Get(keys[j]);
+        const FaceRecord& record = faces.Get(faceIds[j]);
+        if (record.slots[0] != element && record.slots[1] != element)
+            throw ZTools::LookupError(ZTools::String::Format("element %d is not on face %d", element, faceIds[j]));
+    }
+    for (int j = 0; j < table.faceCount; ++j) {
+        FaceRecord* record = faces.Find(faceIds[j]);
+        if (!record)
+            continue; // a face listed twice by a degenerate element is already gone
+        const int slot = record->slots[0] == element ? 0 : 1;
+        record->slots[slot] = -1;
+        const int other = record->slots[1 - slot];
+        if (other >= 0) {
+            face_owners.Get(faceIds[j]).shareState = 0;
+            continue;
+        }
+        for (int k = 0; k < record->count; ++k)
+            RemoveEdgeFace(record->corners[k], record->corners[(k + 1) % record->count], faceIds[j]);
+        faces.Remove(faceIds[j]);
+        face_ids.Remove(keys[j]);
+    }
+    element_faces.Remove(element);
+    element_topology.Remove(element);
+}
+
+void MeshTopo3D::MarkOpenFaces()
+{
+    for (auto entry : faces)
+        for (int& slot : entry.value.slots)
+            if (slot == -1)
+                slot = -2;
+}
+
+bool MeshTopo3D::IsOpenFace(int face) const
+{
+    const FaceRecord& record = faces.Get(face);
+    return record.slots[0] == -2 || record.slots[1] == -2;
+}
+
+void MeshTopo3D::SplitQuadFaces()
+{
+    List<int> quads;
+    for (const auto& entry : faces)
+        if (entry.value.count == 4)
+            quads.Append(entry.key);
+    for (const int face : quads) {
+        FaceRecord& record = faces.Get(face);
+        const int c0 = record.corners[0], c1 = record.corners[1], c2 = record.corners[2], c3 = record.corners[3];
+        FaceRecord half;
+        half.slots[0] = record.slots[0];
+        half.slots[1] = record.slots[1];
+        half.corners[0] = c2;
+        half.corners[1] = c3;
+        half.corners[2] = c0;
+        half.count = 3;
+        record.corners[0] = c0;
+        record.corners[1] = c1;
+        record.corners[2] = c2;
+        record.corners[3] = -1;
+        record.count = 3;
+        const int added = ++last_face_id;
+        faces.Set(added, half);
+        RemoveEdgeFace(c2, c3, face);
+        RemoveEdgeFace(c3, c0, face);
+        PushEdgeFace(c2, c3, added);
+        PushEdgeFace(c3, c0, added);
+        PushEdgeFace(c0, c2, added);
+        PushEdgeFace(c0, c2, face);
+        for (const int element : half.slots)
+            if (List<int>* list = element >= 0 ? element_faces.Find(element) : nullptr)
+                list->Append(added);
+    }
+}
+
+int MeshTopo3D::FaceId(int count, const int* corners) const
+{
+    if (count != 3 && count != 4)
+        return -1;
+    const int* face = face_ids.Find(FaceKey::Of(count, corners));
+    return face ? *face : -1;
+}
+
+bool MeshTopo3D::FaceOwner(int count, const int* corners, int& element, int& localFace, int& cornerCount) const
+{
+    const int face = FaceId(count, corners);
+    const FaceOwnerRecord* owner = face >= 0 ? face_owners.Find(face) : nullptr;
+    if (!owner)
+        return false;
+    element = owner->element;
+    localFace = owner->localFace;
+    cornerCount = owner->cornerCount;
+    return true;
+}
+
+List<int> MeshTopo3D::FacesOnEdge(int nodeA, int nodeB) const
+{
+    const List<int>* list = edge_faces.Find(ZTools::SortedPair(nodeA, nodeB));
+    return list ? *list : List<int>();
+}
+
+UPair<int> MeshTopo3D::NextFaceAroundEdge(int face, int nodeA, int nodeB) const
+{
+    // Faces at a key this close to +-1 lie on the half-plane of `face` itself.
+    constexpr double kOwnHalfPlane = 0.9999999999;
+    constexpr double kTie = 1e-7;
+    const List<int>* onEdge = edge_faces.Find(ZTools::SortedPair(nodeA, nodeB));
+    if (!onEdge)
+        return {-1, -1};
+    const Trivex origin = Position(std::min(nodeA, nodeB));
+    const Trivex axis = (Position(std::max(nodeA, nodeB)) - origin).Normalized();
+
+    // The unit direction from the edge towards the face's third node, perpendicular to the
+    // edge. A face without a third node reuses the one found before.
+    int thirdNode = std::min(nodeA, nodeB);
+    auto direction = [&](const FaceRecord& record) {
+        for (int k = 0; k < 3; ++k)
+            if (record.corners[k] != nodeA && record.corners[k] != nodeB) {
+                thirdNode = record.corners[k];
+                break;
+            }
+        const Trivex offset = Position(thirdNode) - origin;
+        return (offset - axis * offset.Dot(axis)).Normalized();
+    };
+    const Trivex reference = direction(faces.Get(face));
+    const Trivex normal = axis.Cross(reference);
+
+    int clockwise = -1, counter = -1, clockwiseTie = -1, counterTie = -1;
+    double clockwiseKey = 1.0, counterKey = -1.0;
+    for (const int other : *onEdge) {
+        if (other == face)
+            continue;
+        const FaceRecord& record = faces.Get(other);
+        const Trivex s = direction(record);
+        const double x = s.Dot(reference);
+        const double y = s.Dot(normal);
+        double key = x <= -1.0 ? 0.0 : std::sqrt((1.0 + x) / 2.0);
+        if (y < 0.0)
+            key = -key;
+        if (std::fabs(key) > kOwnHalfPlane) {
+            if (record.slots[0] < 0) {
+                counter = other;
+                counterKey = 10.0;
+                counterTie = -1;
+            } else {
+                clockwise = other;
+                clockwiseKey = -10.0;
+                clockwiseTie = -1;
+            }
+            continue;
+        }
+        if (key > counterKey) {
+            counter = other;
+            counterKey = key;
+            counterTie = -1;
+        } else if (counter >= 0 && counterKey - key <= kTie) {
+            counterTie = other;
+        }
+        if (key < clockwiseKey) {
+            clockwise = other;
+            clockwiseKey = key;
+            clockwiseTie = -1;
+        } else if (clockwise >= 0 && key - clockwiseKey <= kTie) {
+            clockwiseTie = other;
+        }
+    }
+    if (counterTie >= 0 && faces.Get(counterTie).slots[0] < 0)
+        counter = counterTie;
+    if (clockwiseTie >= 0 && faces.Get(clockwiseTie).slots[0] < 0)
+        clockwise = clockwiseTie;
+    return {clockwise >= 0 ? clockwise : counter, counter >= 0 ? counter : clockwise};
+}
+
+void MeshTopo3D::WalkShell(int element, Dict<int, int>& visited, Dict<int, int>& nodes) const
+{
+    visited.Clear();
+    nodes.Clear();
+    const int first = element_faces.Get(element)[0];
+    List<FaceStackData> stack;
+    auto enter = [&](int face, bool flip) {
+        const FaceRecord& record = faces.Get(face);
+        visited.Set(face, 1);
+        for (int k = 0; k < record.count; ++k)
+            nodes.Set(record.corners[k], 1);
+        FaceStackData entry;
+        entry.face = face;
+        entry.record = record;
+        entry.flip = flip;
+        stack.Append(entry);
+    };
+    enter(first, faces.Get(first).slots[0] == element);
+
+    // Every face enters once and every entry is popped after its edges, so the walk ends.
+    while (stack.Count() > 0) {
+        FaceStackData& top = stack[-1];
+        if (++top.edge >= top.record.count) {
+            stack.RemoveLast();
+            continue;
+        }
+        const int c = top.record.corners[top.edge];
+        const int d = top.record.corners[(top.edge + 1) % top.record.count];
+        const bool upward = c < d;
+        const bool topFlip = top.flip;
+        const UPair<int> around = NextFaceAroundEdge(top.face, c, d);
+        int next = upward == topFlip ? around.second : around.first;
+        // The turn reaches the element's own face when its face tables point out of it;
+        // with tables pointing into the element it reaches the neighbour's face instead,
+        // and the element's other face on this edge is the one of its shell.
+        if (next < 0 || !HoldsElement(faces.Get(next), element)) {
+            for (const int other : edge_faces.Get(ZTools::SortedPair(c, d)))
+                if (other != top.face && HoldsElement(faces.Get(other), element)) {
+                    next = other;
+                    break;
+                }
+        }
+        if (next < 0 || visited.Contains(next))
+            continue;
+        const bool runs = CornersRunUpward(faces.Get(next), std::min(c, d), std::max(c, d));
+        enter(next, (runs != topFlip) == upward);
+    }
+}
+
+void MeshTopo3D::Clear()
+{
+    faces.Clear();
+    edge_faces.Clear();
+    face_ids.Clear();
+    element_faces.Clear();
+    element_topology.Clear();
+    face_owners.Clear();
+    last_face_id = 0;
+}
+
+void MeshTopo3D::Write(std::ostream& out) const
+{
+    out << last_face_id << '\n' << faces.Count() << '\n' << "Faces:\n";
+    for (const auto& entry : faces) {
+        const FaceRecord& record = entry.value;
+        out << ' ' << entry.key << ": (" << record.slots[0] << ',' << record.slots[1] << ")(" << record.corners[0]
+            << ',' << record.corners[1] << ',' << record.corners[2] << ")\n";
+    }
+    out << edge_faces.Count() << '\n';
+    for (const auto& entry : edge_faces) {
+        out << ' ' << entry.key.first << ' ' << entry.key.second << ' ' << entry.value.Count();
+        for (const int face : entry.value)
+            out << ' ' << face;
+        out << '\n';
+    }
+    out << face_ids.Count() << '\n';
+    for (const auto& entry : face_ids)
+        out << ' ' << entry.key.slots[0] << ' ' << entry.key.slots[1] << ' ' << entry.key.slots[2] << ' '
+            << entry.value << '\n';
+    out << element_faces.Count() << '\n';
+    for (const auto& entry : element_faces)
+        out << ' ' << entry.key << ' ' << (entry.value.Count() > 0 ? entry.value[0] : -1) << '\n';
+}
+
+void MeshTopo3D::WriteSortedFaces(std::ostream& out) const
+{
+    List<int> ids;
+    for (const auto& entry : faces)
+        ids.Append(entry.key);
+    ids.Sort([](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; });
+    for (const int face : ids) {
+        const FaceRecord& record = faces.Get(face);
+        out << ' ' << face << ": (" << record.slots[0] << ',' << record.slots[1] << ")(" << record.corners[0] << ','
+            << record.corners[1] << ',' << record.corners[2] << ',' << record.corners[3] << ")\n";
+    }
+}
+
+} // namespace Z3D

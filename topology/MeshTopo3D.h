@@ -1,0 +1,144 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Trivex.h"
+#include "geometry/ElemTopology.h"
+
+#include <exception>
+#include <iosfwd>
+
+namespace Z3D {
+
+/// Face adjacency of a volume mesh of tetrahedra, pyramids, wedges and bricks given by their
+/// corner nodes: every distinct face once, numbered from 1, with the elements on its two
+/// sides, the faces around every mesh edge and the faces of every element. The reconstruction
+/// of a part's surface reads element faces and their neighbours from it.
+class MeshTopo3D {
+public:
+    /// A face met by a third element, or by a second one in the same orientation.
+    class InvalidMesh : public std::exception {
+    public:
+        const char* what() const noexcept override { return "invalid volume mesh"; }
+    };
+
+    /// One distinct face.
+    struct FaceRecord {
+        /// slots[0]: element on the side opposite to the stored orientation; slots[1]: the
+        /// element that made the face. -1 for none, -2 after MarkOpenFaces.
+        int slots[2] = {-1, -1};
+        /// Corners in the creating element's order, rotated to begin with the smallest id.
+        int corners[4] = {-1, -1, -1, -1};
+        int count = 0; ///< 3 or 4
+    };
+
+    /// The element that made a face and how many elements share it.
+    struct FaceOwnerRecord {
+        int element = -1;
+        int localFace = -1;
+        int cornerCount = 0; ///< 4 tetrahedron, 5 pyramid, 6 wedge, 8 brick
+        int shareState = 0;  ///< 0 one element, 1 two, 2 an element was rejected on it
+    };
+
+    /// Stack entry of the shell walk.
+    struct FaceStackData {
+        int face = -1;
+        int edge = -1; ///< index of the edge being examined
+        FaceRecord record;
+        bool flip = false;
+    };
+
+    /// Source of node coordinates: (node id, user pointer) -> position.
+    using PositionSource = ZTools::Trivex (*)(int node, void* data);
+
+    /// Empty tables; every node sits at the origin until a position source is set.
+    MeshTopo3D();
+
+    /// Adds a tetrahedron (corners 0-3). Throws InvalidMesh, leaving the topology as it
+    /// was, when a face of it is already taken on the side it would take.
+    void AddTet(int element, const int corners[4]);
+    /// Adds a pyramid (base 0-3, apex 4).
+    void AddPyramid(int element, const int corners[5]);
+    /// Adds a wedge (triangles 0-2 and 3-5, 3 above 0).
+    void AddWedge(int element, const int corners[6]);
+    /// Adds a brick (corner i at x = bit 0, y = bit 1, z = bit 2 of i); a brick whose corners
+    /// 0 and 1 and whose corners 4 and 5 coincide is added as the wedge (0, 3, 2, 4, 7, 6).
+    void AddBrick(int element, const int corners[8]);
+    /// Adds an element of the given kind's table.
+    void AddElement(const ZTools::ElemTopology& table, int element, const int* corners);
+
+    /// Takes an element out again; a face left without elements is deleted. Throws
+    /// LookupError, changing nothing, when the element is not held or the corners do not
+    /// name its faces.
+    void RemoveElement(int element, const int* corners);
+    /// Every slot holding -1 becomes -2.
+    void MarkOpenFaces();
+    /// True when either slot of the face holds -2; throws LookupError for an unknown id.
+    bool IsOpenFace(int face) const;
+    /// Cuts every quadrilateral face along its corners 0-2: the face keeps its id as the
+    /// triangle (c0, c1, c2), a new face (c2, c3, c0) gets the same slots.
+    void SplitQuadFaces();
+
+    /// The record of a face id; throws LookupError for an unknown id.
+    const FaceRecord& Face(int face) const { return faces.Get(face); }
+    /// Id of the face with these 3 or 4 corners (any order), or -1.
+    int FaceId(int count, const int* corners) const;
+    /// False when no face has these corners; else true with the element that made it, its
+    /// local face index there and the element's corner count.
+    bool FaceOwner(int count, const int* corners, int& element, int& localFace, int& cornerCount) const;
+    /// Ids of the faces on the edge a-b (either order), newest first; empty when none.
+    ZTools::List<int> FacesOnEdge(int nodeA, int nodeB) const;
+    /// The face ids of an element, in the order of its table's faces; throws LookupError
+    /// for an unknown element.
+    const ZTools::List<int>& ElementFaceList(int element) const { return element_faces.Get(element); }
+    /// All faces by id, in table order.
+    const ZTools::Dict<int, FaceRecord>& Faces() const { return faces; }
+    /// All elements with their face ids, in table order.
+    const ZTools::Dict<int, ZTools::List<int>>& ElementFaces() const { return element_faces; }
+    /// Owner records by face id; entries stay when faces are removed.
+    const ZTools::Dict<int, FaceOwnerRecord>& FaceOwners() const { return face_owners; }
+    /// The last face id handed out; 0 when none was.
+    int LastFaceId() const { return last_face_id; }
+
+    /// The faces next to `face` about the edge a-b, turning either way: (first, second),
+    /// first the clockwise neighbour (or the counter-clockwise one when there is none),
+    /// second the counter-clockwise one (or the clockwise one); -1 when the edge carries no
+    /// other face.
+    ZTools::UPair<int> NextFaceAroundEdge(int face, int nodeA, int nodeB) const;
+    /// The closed shell of faces around the element's first face: `visited` gets its face
+    /// ids, `nodes` their corners (values 1); both are emptied first. Throws LookupError for
+    /// an unknown element.
+    void WalkShell(int element, ZTools::Dict<int, int>& visited, ZTools::Dict<int, int>& nodes) const;
+
+    /// Empties every table; the position source stays.
+    void Clear();
+    /// The whole structure as text.
+    void Write(std::ostream& out) const;
+    /// The faces in ascending id order, one per line.
+    void WriteSortedFaces(std::ostream& out) const;
+
+    /// Borrowed source of node positions (used only to order faces around an edge) and
+    /// the user pointer handed to it; the owner keeps what the pointer names alive.
+    PositionSource node_position;
+    void* node_position_data = nullptr;
+
+private:
+    /// Whether the element's faces can be entered; notes share state 2 on a face that
+    /// rejects it.
+    bool CanAdd(const ZTools::ElemTopology& table, const int* corners);
+    void PushEdgeFace(int nodeA, int nodeB, int face);
+    void RemoveEdgeFace(int nodeA, int nodeB, int face);
+    ZTools::Trivex Position(int node) const { return node_position(node, node_position_data); }
+
+    // Face records live in the table's pooled entries, which never move while held.
+    ZTools::Dict<int, FaceRecord> faces;
+    /// Edge (smaller node, larger node) -> ids of the faces on it, newest first.
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<int>> edge_faces;
+    ZTools::Dict<ZTools::FaceKey, int> face_ids;
+    ZTools::Dict<int, ZTools::List<int>> element_faces;
+    ZTools::Dict<int, ZTools::ElemTopology> element_topology;
+    ZTools::Dict<int, FaceOwnerRecord> face_owners;
+    int last_face_id = 0;
+};
+
+} // namespace Z3D

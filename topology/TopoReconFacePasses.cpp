@@ -1,0 +1,340 @@
+// The face passes of the topology reconstruction: facets are grouped into faces by their
+// region pairs, kept polygons, connectivity and kink angles, optionally with planar
+// seeding, and oriented.
+#include "topology/GroupOps.h"
+#include "topology/TopoRecon3D.h"
+
+#include "base/SmallSet.h"
+
+#include <cmath>
+
+namespace ZTools {
+
+using namespace GroupOps;
+
+namespace {
+
+int RegionOnSide(const Pair<int, int>& regions, int side) { return side == 0 ? regions.first : regions.second; }
+
+} // namespace
+
+void TopoRecon3D::SplitFacesByRegion()
+{
+    for (int g = 0; g < faces.Count(); ++g) {
+        Group& face = *faces[g];
+        if (face.Count() == 0)
+            continue;
+        const auto first = *face.begin();
+        const Pair<int, int>& firstRegions = facet_regions.Get(first.key);
+        const int inside = RegionOnSide(firstRegions, first.value);
+        const int outside = RegionOnSide(firstRegions, 1 - first.value);
+        List<int> flipped;
+        Dict<int, int> matching;
+        for (const auto& entry : face) {
+            const Pair<int, int>& own = facet_regions.Get(entry.key);
+            const int here = RegionOnSide(own, entry.value);
+            const int there = RegionOnSide(own, 1 - entry.value);
+            if (here == inside && there == outside) {
+                matching.Set(entry.key, 1);
+            } else if (there == inside && here == outside) {
+                matching.Set(entry.key, 1);
+                flipped.Append(entry.key);
+            }
+        }
+        for (const int facet : flipped)
+            face.Set(facet, (face.Get(facet) + 1) % 2);
+        SplitGroup(faces, g, [&](int facet) { return matching.Contains(facet); });
+    }
+}
+
+void TopoRecon3D::SplitKeptPolygons()
+{
+    Dict<int, int> handled;
+    const int startCount = faces.Count();
+    for (int g = 0; g < startCount; ++g) {
+        List<SmallSet<int, 3>> parts;
+        {
+            const Group& face = *faces[g];
+            for (const auto& entry : face) {
+                const int* polygon = facet_polygon.Find(entry.key);
+                if (handled.Contains(entry.key) || !polygon || face.Count() <= 1)
+                    continue;
+                Group& added = AppendGroup(faces);
+                SmallSet<int, 3> members;
+                const Pair<List<int>, List<int>>& kept = kept_polygons.Get(*polygon);
+                for (const int facet : kept.first) {
+                    const int* side = face.Find(facet);
+                    if (!side)
+                        continue;
+                    added.Set(facet, *side);
+                    members.Append(facet);
+                    handled.Set(facet, 1);
+                }
+                for (const int node : kept.second) {
+                    if (int* flags = node_flags.Find(node))
+                        *flags |= 1;
+                    else
+                        node_flags.Set(node, 1);
+                }
+                parts.Append(members);
+            }
+        }
+        Group& face = *faces[g];
+        for (const SmallSet<int, 3>& members : parts) {
+            // A polygon that is the whole face leaves a duplicate face, removed later.
+            if (members.Count() == face.Count())
+                break;
+            for (const int facet : members)
+                face.Remove(facet);
+        }
+    }
+}
+
+void TopoRecon3D::BuildSegmentTable()
+{
+    for (const auto& face : faces)
+        for (const auto& entry : *face) {
+            const List<int>& nodes = facet_nodes.Get(entry.key);
+            for (int k = 0; k < nodes.Count(); ++k) {
+                const int segment = SegmentId(nodes[k], nodes[(k + 1) % nodes.Count()]);
+                if (List<int>* users = segment_facets.Find(segment))
+                    users->AppendUnique(entry.key);
+                else
+                    segment_facets.Set(segment, List<int>{entry.key});
+            }
+        }
+}
+
+void TopoRecon3D::SplitFacesByConnectivity()
+{
+    for (int g = 0; g < faces.Count(); ++g) {
+        const Group& face = *faces[g];
+        if (face.Count() == 0)
+            continue;
+        const Dict<int, int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+            for (const int segment : FacetSegments(facet))
+                for (const int other : segment_facets.Get(segment))
+                    if (other != facet && face.Contains(other))
+                        push(other);
+        });
+        SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });
+    }
+}
+
+void TopoRecon3D::RemoveDuplicateFaces()
+{
+    RemoveDuplicateGroups(faces, false);
+}
+
+void TopoRecon3D::SplitClosedFace(int g)
+{
+    const Dict<int, List<int>> segments = GroupSegmentMap(*faces[g]);
+    for (const auto& entry : segments)
+        if (entry.value.Count() == 1)
+            return;
+    List<int> later;
+    for (const auto& entry : *faces[g])
+        later.Append(entry.key);
+    for (int k = 1; k < later.Count(); ++k) {
+        Group& face = *faces[g];
+        const int side = face.Get(later[k]);
+        face.Remove(later[k]);
+        AppendGroup(faces).Set(later[k], side);
+    }
+}
+
+void TopoRecon3D::SplitFacesByKinkAngle()
+{
+    Dict<int, int> useCount;
+    for (const auto& face : faces)
+        for (const auto& entry : *face)
+            for (const int segment : FacetSegments(entry.key)) {
+                if (int* count = useCount.Find(segment))
+                    ++*count;
+                else
+                    useCount.Set(segment, 1);
+            }
+    const double veryCos = AngleCos(kink_angle + 10.0);
+
+    for (int g = 0; g < faces.Count(); ++g) {
+        const Group& face = *faces[g];
+        if (face.Count() == 0)
+            continue;
+        const Dict<int, List<int>> segments = GroupSegmentMap(face);
+        Dict<int, int> smooth; // segment -> 2 very smooth, 1 smooth
+        for (const auto& entry : segments) {
+            if (entry.value.Count() != 2 || useCount.Get(entry.key) != 2 || BothNodesFixed(entry.key))
+                continue;
+            const Hinge hinge = SegmentHinge(entry.key, entry.value);
+            const double d = hinge.u1.Dot(hinge.u2);
+            if (d < -veryCos)
+                smooth.Set(entry.key, 2);
+            else if (d < -kink_cos)
+                smooth.Set(entry.key, 1);
+        }
+        auto floodAcross = [&](int level) {
+            return Flood(FirstMember(face), [&](int facet, auto push) {
+                for (const int segment : FacetSegments(facet)) {
+                    const int* how = smooth.Find(segment);
+                    if (!how || *how < level)
+                        continue;
+                    for (const int other : segments.Get(segment))
+                        if (other != facet)
+                            push(other);
+                }
+            });
+        };
+        Dict<int, int> kept = floodAcross(1);
+        bool anyVerySmooth = false;
+        for (const auto& entry : smooth)
+            anyVerySmooth = anyVerySmooth || entry.value == 2;
+        if (anyVerySmooth) {
+            Dict<int, int> verySmooth = floodAcross(2);
+            if (kept.Count() > verySmooth.Count() + 10)
+                kept = std::move(verySmooth);
+        }
+        if (!SplitGroup(faces, g, [&](int facet) { return kept.Contains(facet); }))
+            SplitClosedFace(g);
+    }
+}
+
+void TopoRecon3D::SplitPlanarClusters()
+{
+    const int startCount = faces.Count();
+    for (int g = 0; g < startCount; ++g) {
+        const Dict<int, List<int>> segments = GroupSegmentMap(*faces[g]);
+        Dict<int, int> assigned;
+        for (const auto& entry : *faces[g])
+            assigned.Set(entry.key, 0);
+        Dict<int, Pair<int, int>> coplanar;
+        for (const auto& entry : segments) {
+            if (entry.value.Count() != 2)
+                continue;
+            const Hinge hinge = SegmentHinge(entry.key, entry.value);
+            if (hinge.u1.Dot(hinge.u2) < -planar_cos)
+                coplanar.Set(entry.key, Pair<int, int>{entry.value[0], entry.value[1]});
+        }
+
+        Dict<int, Group> clusters;
+        Dict<int, int> clusterOf; // a facet lies in one cluster at most
+        int nextCluster = 0;
+        auto join = [&](int cluster, int facet) {
+            clusters.Get(cluster).Set(facet, 1);
+            clusterOf.Set(facet, cluster);
+            assigned.Set(facet, 1);
+        };
+        for (const auto& entry : coplanar) {
+            const int f1 = entry.value.first;
+            const int f2 = entry.value.second;
+            const int* c1 = clusterOf.Find(f1);
+            const int* c2 = clusterOf.Find(f2);
+            if (!c1 && !c2) {
+                clusters.Set(nextCluster, Group());
+                join(nextCluster, f1);
+                join(nextCluster, f2);
+                ++nextCluster;
+            } else if (c1 && !c2) {
+                join(*c1, f2);
+            } else if (!c1 && c2) {
+                join(*c2, f1);
+            } else if (*c1 != *c2) {
+                const int keep = *c1;
+                const int gone = *c2;
+                for (const auto& member : clusters.Get(gone))
+                    join(keep, member.key);
+                clusters.Remove(gone);
+            }
+        }
+        if (clusters.Count() == 0)
+            continue;
+
+        List<int> small;
+        for (const auto& entry : clusters)
+            if (entry.value.Count() < min_planar_facets)
+                small.Append(entry.key);
+        for (const int cluster : small) {
+            for (const auto& member : clusters.Get(cluster))
+                assigned.Set(member.key, 0);
+            clusters.Remove(cluster);
+        }
+        bool anyUnassigned = false;
+        for (const auto& entry : assigned)
+            anyUnassigned = anyUnassigned || entry.value == 0;
+        bool first = true;
+        for (const auto& entry : clusters) {
+            if (first && !anyUnassigned) {
+                first = false;
+                continue;
+            }
+            first = false;
+            Group& added = AppendGroup(faces);
+            Group& face = *faces[g];
+            for (const auto& member : entry.value) {
+                added.Set(member.key, face.Get(member.key));
+                face.Remove(member.key);
+            }
+        }
+    }
+}
+
+void TopoRecon3D::SplitFacesAtFolds()
+{
+    const int startCount = faces.Count();
+    for (int g = 0; g < startCount; ++g) {
+        const Group& face = *faces[g];
+        if (face.Count() == 0)
+            continue;
+        const Dict<int, List<int>> segments = GroupSegmentMap(face);
+        Dict<int, int> connecting;
+        int foldSign = 0;
+        for (const auto& entry : segments) {
+            if (entry.value.Count() != 2)
+                continue;
+            const Hinge hinge = SegmentHinge(entry.key, entry.value);
+            const Trivex m1 = hinge.u1.Cross(hinge.t1).Normalized();
+            const double fold = SignedHalfAngleCos(Trivex{1.0, 0.0, 0.0},
+                                                   Trivex{hinge.u1.Dot(hinge.u2), m1.Dot(hinge.u2), 0.0});
+            if (std::abs(fold) < 1.0) {
+                connecting.Set(entry.key, 1);
+                continue;
+            }
+            // Facets folded exactly onto each other: only folds of the first one's sense
+            // connect.
+            const int sign = fold < 0.0 ? -1 : 1;
+            if (foldSign == 0)
+                foldSign = sign;
+            if (sign == foldSign)
+                connecting.Set(entry.key, 1);
+        }
+        const Dict<int, int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+            for (const int segment : FacetSegments(facet)) {
+                if (!connecting.Contains(segment))
+                    continue;
+                for (const int other : segments.Get(segment))
+                    if (other != facet)
+                        push(other);
+            }
+        });
+        if (!SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); }))
+            SplitClosedFace(g);
+    }
+}
+
+void TopoRecon3D::OrientFaces()
+{
+    for (const auto& face : faces) {
+        if (face->Count() == 0)
+            continue;
+        const Pair<int, int> pair = facet_regions.Get(FirstMember(*face));
+        for (auto entry : *face) {
+            Pair<int, int>& own = facet_regions.Get(entry.key);
+            if (own.first == pair.first)
+                continue;
+            facet_nodes.Get(entry.key).Reverse();
+            entry.value = (entry.value + 1) % 2;
+            own = pair;
+        }
+    }
+}
+
+} // namespace ZTools
