@@ -50,6 +50,9 @@ struct BoundCond {
     Set& SurfSet() const;
     /// The owner's surface of the target id (for target kind 4).
     Fem::Surface& Surface() const;
+    /// A new surface set (named name, or "surf_set_%d" when empty) of the
+    /// faces whose nodes all lie in the target node set; returns its id.
+    int MakeFaceSurfSet(const String& name) const;
 
     int id = 0;
     String name;

@@ -249,9 +249,6 @@ public:
     List<Elem> ElemsOfNode(int nodeId);
     /// Number of elements of type 0 or 1.
     int CountTetElems() const;
-    /// The shortest nonzero corner-to-corner edge over all elements; -1 when
-    /// the model has no elements.
-    double MinEdgeLength() const;
     /// Whether an element is a quadratic solid (type 1, 3, 5 or 7).
     bool HasQuadraticSolids() const;
 
@@ -532,6 +529,97 @@ public:
     /// changes nothing.
     void AddCftFixedConditions();
 
+    // Boundary-condition nodes and material completeness.
+
+    /// Adds (value 0) the nodes that the non-temperature conditions act on.
+    void CollectBcNodes(Dict<int, int>& out) const;
+    /// Adds the nodes of the named surface (value 0) or else node set (its
+    /// member values); an unknown name adds nothing.
+    void CollectNamedNodes(const String& name, Dict<int, int>& out) const;
+    /// Whether every element's material section leads to a material with a
+    /// Young's modulus and a Poisson ratio table; false without materials.
+    bool MaterialsComplete() const;
+
+    // Quadratic conversion.
+
+    /// Turns linear elements quadratic and fills missing mid-side nodes of
+    /// quadratic solids; new nodes sit at edge midpoints, or at the quarter
+    /// point next to the one end carrying "Front_node". Node sets holding both
+    /// ends of an edge gain its node, with interpolated (or, for force sets, 0)
+    /// distribution values. An edge with a missing end node is warned about
+    /// and left empty (0).
+    void MakeQuadratic();
+
+    // Crack-front template sets and interface elements.
+
+    /// Replaces nodes with the members of the "front_temp_nodes_" sets and
+    /// elems with the template elements; appends ringCount element rings
+    /// around the fronts to rings (pass it empty).
+    void TemplateNodesAndElems(Dict<int, int>& nodeIds, Dict<int, int>& elemIds, List<Dict<int, int>>& rings,
+                               int ringCount);
+    /// Positions of the template set members that the node table holds.
+    void TemplateNodePositions(Dict<int, Trivex>& out) const;
+    /// (Re)creates one interface element per member of "all_crack_face_pairs".
+    void BuildInterfaceElems();
+
+    // Model data transfer to a new mesh.
+
+    /// Copies the non-mesh definitions into target and maps retained nodes and
+    /// "AUTO_CUT_SURF" onto its nodes.
+    void TransferDefinitionsTo(FemModel& target) const;
+    /// Logs that old retain-filter flags are ignored.
+    static void WarnOldRetainFilter(int first, int second, int third);
+    /// Adds the nodes of the sets and surfaces that ties, contact pairs (but
+    /// "crack_..." sides) and rigid bodies name.
+    void ConstraintNodes(Dict<int, int>& out) const;
+    /// Clears out, then the nodes referenced by native elements, groups,
+    /// multi-point constraints and coupled-DOF sets; moves coupled nodes no
+    /// element uses into nativeNodes.
+    void ReferencedNodes(Dict<int, int>& out);
+
+    // Mesh utilities and debug dump.
+
+    /// Whether a node is used by no element and referenced by no other record.
+    bool HasOrphanNodes();
+    /// Removes nodes no element or native element uses, that are not native
+    /// and not in a node set carrying "from_ncopy".
+    void RemoveOrphanNodes();
+    /// Smallest positive edge length of the solid and planar elements; -1 when none.
+    double MinEdgeLength() const;
+    /// Gives linear tetrahedra and pyramids next to 10-node tetrahedra their
+    /// neighbours' shared mid-side nodes until nothing changes.
+    void FillAllSharedMidsideNodes();
+    /// One pass of that transition; changed element ids are added to changed.
+    void FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dict<int, int>& quadraticIds,
+                                Dict<int, int>& changed);
+    /// Moves the mid-side nodes of a 10-node tetrahedron to its edge
+    /// midpoints; other elements are left alone.
+    void CenterTet10MidsideNodes(const Elem& elem);
+    /// Gives the node the next free node id, updating the elements on it.
+    void RenumberNode(int nodeId);
+    /// Raises lastCoordSysId to the largest system id.
+    void UpdateCoordSysMaxId();
+    /// Replaces both lists by the pairs (a from first, b from second, in
+    /// second's order) where exactly one node of first lies within the tolerance box of b.
+    void MatchNodesByPosition(List<int>& first, List<int>& second, double tolerance) const;
+    /// Writes the nodes (bit 1) and elements (bit 2) to "test_model.mdl";
+    /// false when the file cannot be written.
+    bool TestDump(int what) const;
+
+    // Surface node offset.
+
+    /// Shortest corner edge of the triangles and quadrilaterals; -1 when none.
+    double MinSurfaceEdgeLength() const;
+    /// Appends every element id in table order.
+    void ElemIds(List<int>& out) const;
+    /// Unit normals of the listed elements averaged at every node of the map.
+    void SurfaceNodeNormals(const List<int>& elemIds, const IdListMap& nodeElems, Dict<int, Trivex>& out) const;
+    /// Moves every node by 0.05 × the shortest surface edge along its averaged
+    /// normal; out records the old positions.
+    void OffsetSurfaceNodes(Dict<int, Trivex>& out);
+    /// Sets the listed nodes to the given positions.
+    void SetNodePositions(const Dict<int, Trivex>& positions);
+
     /// Named attributes of the whole model.
     AttrTable attrs;
     /// Whether the adjacency maps match the node and element tables.
@@ -686,5 +774,8 @@ private:
     Set& KnownOrNewElemSet(const String& name);
     Set& SetFromNames(Set& set, bool elements, const List<String>& memberNames);
 };
+
+/// Area of the triangle a, b, c.
+double TriangleArea(const Trivex& a, const Trivex& b, const Trivex& c);
 
 } // namespace ZTools

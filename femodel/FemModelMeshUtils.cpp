@@ -1,0 +1,329 @@
+#include "femodel/FemModel.h"
+
+#include "base/NumberText.h"
+#include "base/Pair.h"
+#include "base/PointSearchTree.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace ZTools {
+
+namespace {
+
+/// The position of a node of the list; null for an empty place or a node the table lacks.
+const Trivex* PositionOf(const Dict<int, Fem::Node>& nodes, int id)
+{
+    if (id <= 0)
+        return nullptr;
+    const Fem::Node* node = nodes.Find(id);
+    return node ? &node->position : nullptr;
+}
+
+/// The face of an element's local face j, tagged with its property id.
+Fem::Face ElemFace(const Fem::Elem& elem, const ElemClass& elemClass, int j)
+{
+    const int* positions = elemClass.FaceNodes(j);
+    List<int> ids;
+    for (int k = 0; k < elemClass.FaceNodeCount(j); ++k)
+        ids.Append(elem.nodes[positions[k]]);
+    return Fem::Face(ids.Count(), ids, elem.propId);
+}
+
+/// Apex edges of the pyramid, in the order of its mid-side nodes 9 to 12.
+constexpr int kPyramidApexEdges[4][2] = {{0, 4}, {1, 4}, {2, 4}, {3, 4}};
+/// Edges of the tetrahedron, in the order of its mid-side nodes 4 to 9.
+constexpr int kTetEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}};
+
+Pair<int, int> EdgeKey(int a, int b)
+{
+    return {std::min(a, b), std::max(a, b)};
+}
+
+/// Gives the element the mid-side nodes found for its edges at the listed
+/// places; true when at least one was found.
+bool TakeSharedMidsides(Fem::Elem& elem, const Dict<Pair<int, int>, int>& edgeTable, const int (*edges)[2],
+                        int edgeCount, int firstPlace, int nodeCount)
+{
+    for (int e = 0; e < edgeCount; ++e) {
+        if (std::max(edges[e][0], edges[e][1]) >= elem.nodes.Count())
+            return false;
+    }
+    List<int> found;
+    bool any = false;
+    for (int e = 0; e < edgeCount; ++e) {
+        const int* id = edgeTable.Find(EdgeKey(elem.nodes[edges[e][0]], elem.nodes[edges[e][1]]));
+        found.Append(id ? *id : 0);
+        any = any || id;
+    }
+    if (!any)
+        return false;
+    while (elem.nodes.Count() < nodeCount)
+        elem.nodes.Append(0);
+    for (int e = 0; e < edgeCount; ++e)
+        elem.nodes[firstPlace + e] = found[e];
+    return true;
+}
+
+} // namespace
+
+bool FemModel::HasOrphanNodes()
+{
+    BuildNodeElemMap();
+    Dict<int, int> referenced;
+    ReferencedNodes(referenced);
+    for (auto entry : nodes) {
+        if (!nodeElemMap.Contains(entry.key) && !referenced.Contains(entry.key))
+            return true;
+    }
+    return false;
+}
+
+void FemModel::RemoveOrphanNodes()
+{
+    Dict<int, int> kept;
+    for (const Dict<int, Elem>* table : {&elems, &nativeElems}) {
+        for (auto entry : *table) {
+            for (int id : entry.value.nodes)
+                kept.Set(id, 0);
+        }
+    }
+    for (auto entry : nativeNodes)
+        kept.Set(entry.key, 0);
+    for (auto entry : nodeSets) {
+        const Set& set = entry.value;
+        if (set.attrs && set.attrs->Has("from_ncopy"))
+            set.MergeInto(kept, false);
+    }
+    List<int> orphans;
+    for (auto entry : nodes) {
+        if (!kept.Contains(entry.key))
+            orphans.Append(entry.key);
+    }
+    for (int id : orphans)
+        RemoveNode(id);
+}
+
+double FemModel::MinEdgeLength() const
+{
+    double smallest = -1.0;
+    for (auto entry : elems) {
+        const Elem& elem = entry.value;
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        if (!elemClass)
+            continue;
+        for (int e = 0; e < elemClass->EdgeCount(); ++e) {
+            const int* ends = elemClass->EdgeNodes(e);
+            if (ends[0] >= elem.nodes.Count() || ends[1] >= elem.nodes.Count())
+                continue;
+            const Trivex* a = PositionOf(nodes, elem.nodes[ends[0]]);
+            const Trivex* b = PositionOf(nodes, elem.nodes[ends[1]]);
+            if (!a || !b)
+                continue;
+            const double length = a->Distance(*b);
+            if (length > 0.0 && (smallest < 0.0 || length < smallest))
+                smallest = length;
+        }
+    }
+    return smallest;
+}
+
+void FemModel::FillAllSharedMidsideNodes()
+{
+    // Every pass but the last changes at least one linear element.
+    for (int pass = 0; pass <= elems.Count(); ++pass) {
+        BuildNodeElemMap();
+        Dict<int, int> linear, quadratic, changed;
+        for (auto entry : elems) {
+            const Elem& elem = entry.value;
+            if (elem.type != ElemTet4 && elem.type != ElemPyramid5)
+                continue;
+            for (int id : elem.nodes) {
+                const ClonePtr<List<int>>* around = nodeElemMap.Find(id);
+                if (!around)
+                    continue;
+                for (int other : **around) {
+                    if (elems.Get(other).type == ElemTet10) {
+                        linear.Set(entry.key, 0);
+                        quadratic.Set(other, 0);
+                    }
+                }
+            }
+        }
+        if (linear.Count() == 0 || quadratic.Count() == 0)
+            return;
+        FillSharedMidsideNodes(linear, quadratic, changed);
+        for (auto entry : changed)
+            linear.Remove(entry.key);
+        BuildNodeElemMap();
+        if (linear.Count() == 0 || changed.Count() == 0)
+            return;
+    }
+}
+
+void FemModel::FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dict<int, int>& quadraticIds,
+                                      Dict<int, int>& changed)
+{
+    Dict<Face, Pair<int, int>> faceTable;
+    for (auto entry : quadraticIds) {
+        const Elem& elem = elems.Get(entry.key);
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        if (!elemClass || elem.nodes.Count() < elemClass->NodeCount())
+            continue;
+        for (int j = 0; j < elemClass->FaceCount(); ++j)
+            faceTable.Set(ElemFace(elem, *elemClass, j), {entry.key, j});
+    }
+    Dict<Pair<int, int>, int> edgeTable;
+    for (auto entry : linearIds) {
+        const Elem& elem = elems.Get(entry.key);
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        if (!elemClass || elem.nodes.Count() < elemClass->NodeCount())
+            continue;
+        // The pyramid's quadrilateral base (face 0) meets no tetrahedron.
+        for (int j = elem.type == ElemPyramid5 ? 1 : 0; j < elemClass->FaceCount(); ++j) {
+            const Pair<int, int>* owner = faceTable.Find(ElemFace(elem, *elemClass, j));
+            if (!owner)
+                continue;
+            const Elem& tet = elems.Get(owner->first);
+            const int* row = Fem::SolidElemClassOf(ElemTet10)->FaceNodes(owner->second);
+            for (int side = 0; side < 3; ++side) {
+                const int a = tet.nodes[row[side]], b = tet.nodes[row[(side + 1) % 3]];
+                edgeTable.Set(EdgeKey(a, b), tet.nodes[row[3 + side]]);
+            }
+        }
+    }
+    if (edgeTable.Count() == 0)
+        return;
+    for (auto entry : linearIds) {
+        Elem& elem = elems.Get(entry.key);
+        bool gained = false;
+        if (elem.type == ElemTet4 && TakeSharedMidsides(elem, edgeTable, kTetEdges, 6, 4, 10)) {
+            elem.type = ElemTet10;
+            gained = true;
+        } else if (elem.type == ElemPyramid5 && TakeSharedMidsides(elem, edgeTable, kPyramidApexEdges, 4, 9, 13)) {
+            elem.type = ElemPyramid13;
+            gained = true;
+        }
+        if (gained) {
+            elem.attrs = nullptr;
+            changed.Set(entry.key, 0);
+        }
+    }
+}
+
+void FemModel::CenterTet10MidsideNodes(const Elem& elem)
+{
+    if (elem.type != ElemTet10 || elem.nodes.Count() < 10)
+        return;
+    const ElemClass* elemClass = Fem::SolidElemClassOf(ElemTet10);
+    for (int place = 4; place < 10; ++place) {
+        int first = 0, second = 0;
+        elemClass->MidsideEnds(place, first, second);
+        const Trivex* a = PositionOf(nodes, elem.nodes[first]);
+        const Trivex* b = PositionOf(nodes, elem.nodes[second]);
+        Node* midside = elem.nodes[place] > 0 ? nodes.Find(elem.nodes[place]) : nullptr;
+        if (a && b && midside)
+            midside->position = (*a + *b) * 0.5;
+    }
+}
+
+void FemModel::RenumberNode(int nodeId)
+{
+    BuildNodeElemMap();
+    if (!nodes.Contains(nodeId))
+        return;
+    const int newId = ++maxNodeIdInUse;
+    const Node node = nodes.Get(nodeId);
+    nodes.Remove(nodeId);
+    AddNode(newId, node);
+    if (const ClonePtr<List<int>>* around = nodeElemMap.Find(nodeId)) {
+        for (int elemId : **around) {
+            for (int& id : elems.Get(elemId).nodes) {
+                if (id == nodeId)
+                    id = newId;
+            }
+        }
+    }
+    nodeElemMapValid = false;
+}
+
+void FemModel::UpdateCoordSysMaxId()
+{
+    for (auto entry : coordSystems)
+        lastCoordSysId = std::max(lastCoordSysId, entry.key);
+}
+
+void FemModel::MatchNodesByPosition(List<int>& first, List<int>& second, double tolerance) const
+{
+    List<Pair<Trivex, int>> points;
+    for (int id : first) {
+        if (const Trivex* position = PositionOf(nodes, id))
+            points.Append({*position, id});
+    }
+    const PointSearchTree tree(points);
+    const Trivex margin(tolerance, tolerance, tolerance);
+    List<int> matchedFirst, matchedSecond;
+    for (int id : second) {
+        const Trivex* position = PositionOf(nodes, id);
+        if (!position)
+            continue;
+        const List<int> near = tree.FindNear(*position - margin, *position + margin);
+        if (near.Count() != 1)
+            continue;
+        matchedFirst.Append(near[0]);
+        matchedSecond.Append(id);
+    }
+    first = matchedFirst;
+    second = matchedSecond;
+}
+
+bool FemModel::TestDump(int what) const
+{
+    const char* path = "test_model.mdl";
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    if (out && (what & 1)) {
+        out << "NODES: " << nodes.Count() << '\n';
+        for (auto entry : nodes) {
+            const Node& node = entry.value;
+            out << entry.key << ' ' << GeneralText(node.position.x, 6) << ' ' << GeneralText(node.position.y, 6)
+                << ' ' << GeneralText(node.position.z, 6) << ' ' << node.coordSys << '\n';
+        }
+    }
+    if (out && (what & 2)) {
+        out << "ELEMS: " << elems.Count() << '\n';
+        for (auto entry : elems) {
+            const Elem& elem = entry.value;
+            out << entry.key << ' ' << elem.propId << ' ' << elem.type << ' ' << elem.nodes.Count() << "\n   ";
+            for (int id : elem.nodes)
+                out << ' ' << id;
+            out << '\n';
+        }
+    }
+    out.close();
+    if (!out) {
+        FemWarning("Cannot write the file %s", path);
+        return false;
+    }
+    return true;
+}
+
+int Fem::BoundCond::MakeFaceSurfSet(const String& name) const
+{
+    ZASSERT(owner);
+    const Dict<int, int> faceCodes = owner->nodeSets.Get(targetId).FacesOnNodes();
+    const int id = owner->lastSurfSetId + 1;
+    Set& set = owner->AddSurfSet(id, name.Length() > 0 ? name : String::Format("surf_set_%d", id));
+    for (auto entry : faceCodes)
+        set.AddMember(entry.key);
+    return id;
+}
+
+double TriangleArea(const Trivex& a, const Trivex& b, const Trivex& c)
+{
+    return 0.5 * (a.Cross(b) + b.Cross(c) + c.Cross(a)).Length();
+}
+
+} // namespace ZTools

@@ -1,0 +1,262 @@
+#include "femodel/FemModel.h"
+
+#include "base/Pair.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZTools {
+
+namespace {
+
+/// The edges (pairs of positions in the node list) whose mid-side nodes a
+/// linear element gains, in the order of the quadratic class's mid-side nodes.
+struct LinearUpgrade {
+    int from;
+    int to;
+    int edgeCount;
+    int ends[12][2];
+};
+
+constexpr LinearUpgrade kLinearUpgrades[] = {
+    {0, 1, 6, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}}},
+    {2, 3, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+    {4, 5, 9, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}},
+    {6, 7, 12, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}},
+    {8, 9, 3, {{0, 1}, {1, 2}, {2, 0}}},
+    {10, 11, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {12, 13, 3, {{0, 1}, {1, 2}, {2, 0}}},
+    {14, 15, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+};
+
+const LinearUpgrade* UpgradeOf(int type)
+{
+    for (const LinearUpgrade& upgrade : kLinearUpgrades) {
+        if (upgrade.from == type)
+            return &upgrade;
+    }
+    return nullptr;
+}
+
+int CornerCount(const LinearUpgrade& upgrade)
+{
+    int count = 0;
+    for (int e = 0; e < upgrade.edgeCount; ++e)
+        count = std::max({count, upgrade.ends[e][0] + 1, upgrade.ends[e][1] + 1});
+    return count;
+}
+
+/// One new edge: its ends (smaller id first) and its mid-side node.
+struct NewEdge {
+    int first;
+    int second;
+    int midside;
+};
+
+/// The working state of one quadratic conversion.
+class QuadraticPass {
+public:
+    explicit QuadraticPass(FemModel& model) : model(model)
+    {
+        int largest = model.lastNodeId;
+        for (auto entry : model.nodes)
+            largest = std::max(largest, entry.key);
+        nextId = largest + 1;
+    }
+
+    /// The mid-side node of the edge, made up when new; 0 when an end node is
+    /// missing (reported once per edge).
+    int MidsideOf(int a, int b)
+    {
+        const UPair<int> key{std::min(a, b), std::max(a, b)};
+        if (const int* id = edgeMidNodes.Find(key))
+            return *id;
+        if (a <= 0 || b <= 0 || !model.nodes.Contains(a) || !model.nodes.Contains(b)) {
+            if (!reported.Contains(key)) {
+                reported.Set(key, 0);
+                FemWarning("Edge %d-%d has a missing end node: no mid-side node made", key.first, key.second);
+            }
+            return 0;
+        }
+        edgeMidNodes.Set(key, nextId);
+        return nextId++;
+    }
+
+    void Upgrade(Fem::Elem& elem, const LinearUpgrade& upgrade)
+    {
+        // A short node list gets empty corners, which then make no mid-side node.
+        List<int> cornerIds = elem.nodes;
+        while (cornerIds.Count() < CornerCount(upgrade))
+            cornerIds.Append(0);
+        elem.nodes = cornerIds;
+        for (int e = 0; e < upgrade.edgeCount; ++e)
+            elem.nodes.Append(MidsideOf(cornerIds[upgrade.ends[e][0]], cornerIds[upgrade.ends[e][1]]));
+        elem.type = upgrade.to;
+    }
+
+    void FillMissing(Fem::Elem& elem)
+    {
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+        while (elem.nodes.Count() < elemClass->NodeCount())
+            elem.nodes.Append(0);
+        for (int position = 0; position < elemClass->NodeCount(); ++position) {
+            if (elem.nodes[position] > 0)
+                continue;
+            int first = 0, second = 0;
+            elemClass->MidsideEnds(position, first, second);
+            if (first != second)
+                elem.nodes[position] = MidsideOf(elem.nodes[first], elem.nodes[second]);
+        }
+    }
+
+    FemModel& model;
+    Dict<UPair<int>, int> edgeMidNodes;
+    Dict<UPair<int>, int> reported;
+    int nextId = 1;
+};
+
+bool IsFrontNode(const Fem::Node& node)
+{
+    return node.attrs && node.attrs->Has("Front_node");
+}
+
+Trivex MeanDirection(const Trivex& a, const Trivex& b)
+{
+    return ((a + b) * 0.5).Normalized();
+}
+
+/// The coordinate system of a node between nodes in systems a and b.
+int MidsideCoordSys(FemModel& model, int a, int b)
+{
+    if (a == b)
+        return a;
+    if (a == 0 || b == 0)
+        return 0;
+    const Fem::CoordSys* foundA = model.coordSystems.Find(a);
+    const Fem::CoordSys* foundB = model.coordSystems.Find(b);
+    if (!foundA || !foundB)
+        return a;
+    const Fem::CoordSys first = *foundA;
+    const Fem::CoordSys second = *foundB;
+    const int newId = model.lastCoordSysId + 1;
+    Fem::CoordSys* made = nullptr;
+    if (first.HasAngles() && second.HasAngles()) {
+        const Trivex angles = first.Angles(), otherAngles = second.Angles();
+        if (std::fabs(angles.x - otherAngles.x) <= 0.1 && std::fabs(angles.y - otherAngles.y) <= 0.1
+            && std::fabs(angles.z - otherAngles.z) <= 0.1)
+            return a;
+        made = &model.AddCoordSys(newId, (angles + otherAngles) * 0.5);
+    } else {
+        made = &model.AddCoordSys(newId);
+        made->firstVector = MeanDirection(first.firstVector, second.firstVector);
+        made->secondVector = MeanDirection(first.secondVector, second.secondVector);
+        made->origin = Trivex();
+    }
+    const std::uint32_t nodal = Fem::CoordSys::NodalTransform, rotation = Fem::CoordSys::NodalRotation;
+    if ((first.flags | second.flags) & nodal)
+        made->flags = nodal;
+    else if ((first.flags | second.flags) & rotation)
+        made->flags = rotation;
+    else
+        made->flags = 0;
+    return newId;
+}
+
+/// Sorts match indices so that sets gain nodes in the edge table's order.
+void SortIndices(List<Pair<int, double>>& matches)
+{
+    matches.Sort([](const Pair<int, double>& x, const Pair<int, double>& y) { return x.first - y.first; });
+}
+
+} // namespace
+
+void FemModel::MakeQuadratic()
+{
+    QuadraticPass pass(*this);
+    for (auto entry : elems) {
+        Elem& elem = entry.value;
+        if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
+            pass.Upgrade(elem, *upgrade);
+    }
+    for (auto entry : elems) {
+        Elem& elem = entry.value;
+        if (elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15
+            || elem.type == ElemBrick20)
+            pass.FillMissing(elem);
+    }
+    if (pass.edgeMidNodes.Count() == 0)
+        return;
+    fromLinear = true;
+    nodeElemMapValid = false;
+
+    // The edges in table order, and an index from each smaller end to them, so
+    // that sets are matched in time linear in their size.
+    List<NewEdge> edges;
+    Dict<int, List<int>> edgesAtNode;
+    for (auto entry : pass.edgeMidNodes) {
+        edgesAtNode.Set(entry.key.first, List<int>());
+        edges.Append({entry.key.first, entry.key.second, entry.value});
+    }
+    for (int index = 0; index < edges.Count(); ++index)
+        edgesAtNode.Get(edges[index].first).Append(index);
+
+    for (const NewEdge& edge : edges) {
+        if (nodes.Contains(edge.midside) || !nodes.Contains(edge.first) || !nodes.Contains(edge.second))
+            continue;
+        const Node a = nodes.Get(edge.first);
+        const Node b = nodes.Get(edge.second);
+        const int system = MidsideCoordSys(*this, a.coordSys, b.coordSys);
+        Trivex position = (a.position + b.position) * 0.5;
+        if (IsFrontNode(a) && !IsFrontNode(b))
+            position = (a.position * 3.0 + b.position) * 0.25;
+        else if (IsFrontNode(b) && !IsFrontNode(a))
+            position = (b.position * 3.0 + a.position) * 0.25;
+        AddNode(edge.midside, position, system);
+    }
+
+    Dict<int, int> forceSets;
+    for (auto entry : boundConds) {
+        if (entry.key > 0 && entry.value.type >= 4 && entry.value.type <= 9)
+            forceSets.Set(entry.value.targetId, 0);
+    }
+    for (auto entry : nodeSets) {
+        Set& set = entry.value;
+        if (set.IsWholeModel())
+            continue;
+        Dict<int, int> members;
+        set.GetData(members, true);
+        List<Pair<int, double>> matches;
+        for (auto member : members) {
+            if (const List<int>* at = edgesAtNode.Find(member.key)) {
+                for (int index : *at) {
+                    if (members.Contains(edges[index].second))
+                        matches.Append({index, 0.0});
+                }
+            }
+        }
+        SortIndices(matches);
+        for (const auto& match : matches)
+            set.AddMember(edges[match.first].midside);
+
+        const bool forceSet = forceSets.Contains(entry.key) && set.distributions.Count() == 1;
+        for (Dict<int, double>& column : set.distributions) {
+            List<Pair<int, double>> values;
+            for (auto value : column) {
+                if (const List<int>* at = edgesAtNode.Find(value.key)) {
+                    for (int index : *at) {
+                        if (const double* other = column.Find(edges[index].second))
+                            values.Append({index, forceSet ? 0.0 : (value.value + *other) / 2.0});
+                    }
+                }
+            }
+            SortIndices(values);
+            for (const auto& value : values)
+                column.Set(edges[value.first].midside, value.second);
+        }
+    }
+}
+
+} // namespace ZTools

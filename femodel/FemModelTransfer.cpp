@@ -1,0 +1,255 @@
+#include "femodel/FemModel.h"
+
+#include "base/Pair.h"
+#include "base/PointSearchTree.h"
+#include "femodel/FemWarning.h"
+
+namespace ZTools {
+
+namespace {
+
+constexpr const char* kAutoCutSurfName = "AUTO_CUT_SURF";
+/// Distance within which a lost cut-surface node is found again.
+constexpr double kCutNodeTolerance = 1e-9;
+
+void MarkRetained(Fem::Node& node)
+{
+    if (!node.attrs)
+        node.attrs = ClonePtr<Fem::AttrTable>(std::make_unique<Fem::AttrTable>());
+    node.attrs->SetString("Retain", "yes");
+}
+
+bool IsCrackSideName(const String& name)
+{
+    return name.Substring(0, 6).Lower() == "crack_";
+}
+
+/// Finds the nodes of a model at points: the first node in table order that
+/// lies closer than the tolerance, as a walk over the table would, but
+/// through one search tree for many points.
+class NodeLocator {
+public:
+    NodeLocator(const Dict<int, Fem::Node>& nodes, double tolerance) : tolerance(tolerance)
+    {
+        List<Pair<Trivex, int>> points;
+        for (auto entry : nodes) {
+            order.Set(entry.key, points.Count());
+            points.Append({entry.value.position, entry.key});
+            positions.Set(entry.key, entry.value.position);
+        }
+        tree = PointSearchTree::Create(points);
+    }
+
+    bool Find(const Trivex& point, int& id) const
+    {
+        const Trivex margin(tolerance, tolerance, tolerance);
+        int bestOrder = -1;
+        for (int candidate : tree->FindNear(point - margin, point + margin)) {
+            const int rank = order.Get(candidate);
+            if (positions.Get(candidate).Distance(point) < tolerance && (bestOrder < 0 || rank < bestOrder)) {
+                bestOrder = rank;
+                id = candidate;
+            }
+        }
+        return bestOrder >= 0;
+    }
+
+private:
+    double tolerance;
+    Dict<int, int> order;
+    Dict<int, Trivex> positions;
+    std::unique_ptr<PointSearchTree> tree;
+};
+
+} // namespace
+
+void FemModel::TransferDefinitionsTo(FemModel& target) const
+{
+    const double tolerance = MinEdgeLength() / 1000.0;
+    if (target.HasOrphanNodes())
+        target.RemoveOrphanNodes();
+    for (auto entry : nodes) {
+        const Node& node = entry.value;
+        if (!node.attrs || !node.attrs->Has("Retain"))
+            continue;
+        Node* kept = target.nodes.Find(entry.key);
+        if (kept && kept->position.Distance(node.position) < tolerance) {
+            MarkRetained(*kept);
+            kept->coordSys = node.coordSys;
+        }
+    }
+    target.coordSystems = coordSystems;
+    target.coordSysIds = coordSysIds;
+    target.amplitudes = amplitudes;
+    target.amplitudeIds = amplitudeIds;
+    target.materials = materials;
+    target.matIds = matIds;
+    target.sections = sections;
+
+    // Cut-surface members of this model that the new mesh lacks by id are
+    // looked for by position below.
+    List<int> lostHere;
+    for (auto entry : nodeSets) {
+        const Set& set = entry.value;
+        if (set.name != kAutoCutSurfName)
+            continue;
+        List<int> members, present;
+        set.GetData(members, true);
+        for (int id : members) {
+            if (target.nodes.Contains(id))
+                present.Append(id);
+            else
+                lostHere.Append(id);
+        }
+        if (present.Count() == 0)
+            continue;
+        Set& copy = target.NodeSet(kAutoCutSurfName);
+        for (int id : present)
+            copy.AddMember(id);
+        if (set.attrs)
+            copy.attrs = set.attrs;
+    }
+    if (lostHere.Count() > 0 && !target.nodeSetIds.Contains(kAutoCutSurfName))
+        target.NodeSet(kAutoCutSurfName);
+    if (target.nodeSetIds.Contains(kAutoCutSurfName)) {
+        Set& cut = target.NodeSet(kAutoCutSurfName);
+        List<int> members, lost;
+        cut.GetData(members, true);
+        members.AppendAll(lostHere);
+        Dict<int, int> seen;
+        for (int id : members) {
+            if (!target.nodes.Contains(id) && !seen.Contains(id)) {
+                seen.Set(id, 0);
+                lost.Append(id);
+            }
+        }
+        const NodeLocator locator(target.nodes, kCutNodeTolerance);
+        for (int id : lost) {
+            int found = 0;
+            const Node* original = nodes.Find(id);
+            if (!original)
+                FemWarning("AUTO_CUT_SURF node is missing from original mesh");
+            else if (locator.Find(original->position, found))
+                cut.AddMember(found);
+            else
+                FemWarning("AUTO_CUT_SURF node is missing from new mesh");
+            if (cut.Contains(id))
+                cut.RemoveMember(id);
+        }
+        members.Clear();
+        cut.GetData(members, true);
+        for (int id : members) {
+            if (Node* node = target.nodes.Find(id))
+                MarkRetained(*node);
+        }
+    }
+
+    Dict<int, List<int>> elemsOfSection;
+    for (auto entry : target.elems) {
+        if (!target.sections.Contains(entry.value.propId))
+            continue;
+        if (!elemsOfSection.Contains(entry.value.propId))
+            elemsOfSection.Set(entry.value.propId, List<int>());
+        elemsOfSection.Get(entry.value.propId).Append(entry.key);
+    }
+    List<int> sectionIds;
+    for (auto entry : target.sections)
+        sectionIds.Append(entry.key);
+    for (int sectionId : sectionIds) {
+        const Set* source = elemSets.Find(target.sections.Get(sectionId).elemSetId);
+        if (!source)
+            continue;
+        Set& set = target.KnownOrNewElemSet(source->name);
+        if (const List<int>* ids = elemsOfSection.Find(sectionId)) {
+            for (int id : *ids)
+                set.AddMember(id);
+        }
+        target.sections.Get(sectionId).elemSetId = set.id;
+    }
+
+    target.surfaces = surfaces;
+    // Surfaces are found by name, so the name map follows the copied table.
+    target.surfaceIds.Clear();
+    for (auto entry : surfaces)
+        target.surfaceIds.Set(entry.value.name, entry.key);
+    target.contactPairs = contactPairs;
+    target.ties = ties;
+    target.groups = groups;
+    target.couplings = couplings;
+    target.couplingIds = couplingIds;
+    target.rigidBodies = rigidBodies;
+    target.mpcs = mpcs;
+    target.nativeNodes = nativeNodes;
+    target.nativeElems = nativeElems;
+    target.pretensionSections = pretensionSections;
+    target.attrs = attrs;
+}
+
+void FemModel::WarnOldRetainFilter(int, int, int)
+{
+    FemWarning("Old retain filter flags are ignored");
+}
+
+void FemModel::ConstraintNodes(Dict<int, int>& out) const
+{
+    for (const Dict<String, SurfPairDef>* table : {&ties, &contactPairs}) {
+        for (auto entry : *table) {
+            for (const List<String>* side : {&entry.value.firstSurfaces, &entry.value.secondSurfaces}) {
+                for (const String& name : *side) {
+                    if (!IsCrackSideName(name))
+                        CollectNamedNodes(name, out);
+                }
+            }
+        }
+    }
+    for (auto entry : rigidBodies) {
+        for (const String* name : {&entry.value.pinNodeSet, &entry.value.tieNodeSet}) {
+            if (name->Length() == 0)
+                continue;
+            if (const Set* set = FindNamedSet(nodeSets, nodeSetIds, *name))
+                set->GetData(out, false);
+        }
+    }
+}
+
+void FemModel::ReferencedNodes(Dict<int, int>& out)
+{
+    BuildNodeElemMap();
+    out.Clear();
+    for (auto entry : nativeElems) {
+        for (int id : entry.value.nodes)
+            out.Set(id, 0);
+    }
+    for (auto entry : groups) {
+        for (int id : entry.value.ids)
+            out.Set(id, 0);
+    }
+    for (auto entry : mpcs) {
+        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes}) {
+            for (int id : *list)
+                out.Set(id, 0);
+        }
+    }
+    for (auto entry : cpSets) {
+        const CpSet& cpSet = entry.value;
+        for (const String* name : {&cpSet.firstPairedSet, &cpSet.secondPairedSet, &cpSet.nodeSet}) {
+            const Set* set = name->Length() > 0 ? FindNamedSet(nodeSets, nodeSetIds, *name) : nullptr;
+            if (!set)
+                continue;
+            List<int> members;
+            set->GetData(members, true);
+            for (int id : members) {
+                out.Set(id, 0);
+                // Coupled nodes that no element uses live on as native nodes.
+                if (name != &cpSet.nodeSet || nodeElemMap.Contains(id) || nativeNodes.Contains(id))
+                    continue;
+                if (const Node* node = nodes.Find(id)) {
+                    AddNativeNode(id, node->position);
+                    RemoveNode(id);
+                }
+            }
+        }
+    }
+}
+
+} // namespace ZTools

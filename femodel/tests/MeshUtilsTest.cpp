@@ -1,0 +1,447 @@
+#include "base/tests/WarningCapture.h"
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ZTools;
+
+namespace {
+
+std::vector<int> Ids(const List<int>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
+
+/// Nodes 1 to 4 at the corners of the unit tetrahedron, element 1.
+FemModel UnitTet(int propId = 1)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0, 0, 0), 0);
+    model.AddNode(2, Trivex(1, 0, 0), 0);
+    model.AddNode(3, Trivex(0, 1, 0), 0);
+    model.AddNode(4, Trivex(0, 0, 1), 0);
+    model.AddElem(1, propId, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
+    return model;
+}
+
+Fem::AttrTable& AttrsOf(ClonePtr<Fem::AttrTable>& attrs)
+{
+    if (!attrs)
+        attrs = ClonePtr<Fem::AttrTable>(std::make_unique<Fem::AttrTable>());
+    return *attrs;
+}
+
+List<int> Sorted(const Dict<int, int>& table)
+{
+    List<int> ids;
+    for (auto entry : table)
+        ids.Append(entry.key);
+    ids.Sort([](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; });
+    return ids;
+}
+
+} // namespace
+
+TEST(MeshUtilities, OrphanNodes)
+{
+    FemModel model = UnitTet();
+    EXPECT_FALSE(model.HasOrphanNodes());
+    model.AddNode(50, Trivex(9, 9, 9), 0);  // used by a native element only
+    model.AddNativeElem(70, 0, List<int>{50});
+    model.AddNode(60, Trivex(8, 8, 8), 0);  // in a node-copy set only
+    FemModel::Set& copied = model.NodeSet("copied");
+    copied.AddMember(60);
+    AttrsOf(copied.attrs).SetInt("from_ncopy", 1);
+    model.AddNode(80, Trivex(7, 7, 7), 0);  // nothing uses it
+    EXPECT_TRUE(model.HasOrphanNodes());
+    model.RemoveOrphanNodes();
+    Dict<int, int> left;
+    for (auto entry : model.nodes)
+        left.Set(entry.key, 0);
+    EXPECT_EQ(Ids(Sorted(left)), (std::vector<int>{1, 2, 3, 4, 50, 60}));
+}
+
+TEST(MeshUtilities, MinEdgeLength)
+{
+    FemModel empty;
+    EXPECT_EQ(empty.MinEdgeLength(), -1.0);
+    FemModel model;
+    MeshTest::BrickGrid().Build(model);
+    for (int id = 100; id < 104; ++id)
+        model.AddNode(id, Trivex(5, 5, 5), 0);
+    model.AddElem(9, 1, FemModel::ElemTet4, List<int>{100, 101, 102, 103}); // every edge of length 0
+    model.AddElem(10, 1, FemModel::ElemSurfTri3, List<int>{1, 2, 100});     // no solid or planar class
+    EXPECT_EQ(model.MinEdgeLength(), 1.0);
+}
+
+TEST(MeshUtilities, LinearTetNextToQuadraticTetTakesSharedMidsideNodes)
+{
+    struct Case {
+        const char* name;
+        int linearProp;
+        bool changes;
+    };
+    const Case cases[] = {{"same section", 1, true}, {"other section", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model = UnitTet();
+        model.MakeQuadratic();
+        const List<int> quadratic = model.elems.Get(1).nodes;
+        model.AddNode(20, Trivex(1, 1, 1), 0);
+        model.AddElem(2, c.linearProp, FemModel::ElemTet4, List<int>{1, 3, 2, 20});
+        model.BuildNodeElemMap();
+        ASSERT_TRUE(model.HasLinearTetOnQuadTet());
+        model.FillAllSharedMidsideNodes();
+        const FemModel::Elem& elem = model.elems.Get(2);
+        if (!c.changes) {
+            EXPECT_EQ(elem.type, FemModel::ElemTet4);
+            continue;
+        }
+        EXPECT_EQ(elem.type, FemModel::ElemTet10);
+        // Edges 1-3, 3-2, 2-1 come from the neighbour (its places 6, 5, 4); the others stay empty.
+        EXPECT_EQ(Ids(elem.nodes), (std::vector<int>{1, 3, 2, 20, quadratic[6], quadratic[5], quadratic[4], 0, 0, 0}));
+    }
+}
+
+TEST(MeshUtilities, PyramidTakesOnlyTheApexEdgesOfTheSharedFace)
+{
+    FemModel model = UnitTet();
+    model.MakeQuadratic();
+    const List<int> tet = model.elems.Get(1).nodes;
+    model.AddNode(30, Trivex(1, -1, 0), 0);
+    model.AddNode(31, Trivex(0, -1, 0), 0);
+    // Face (0, 4, 1) of the pyramid is the tetrahedron's face on nodes 1, 4, 2.
+    model.AddElem(2, 1, FemModel::ElemPyramid5, List<int>{1, 2, 30, 31, 4});
+    model.FillAllSharedMidsideNodes();
+    const FemModel::Elem& pyramid = model.elems.Get(2);
+    EXPECT_EQ(pyramid.type, FemModel::ElemPyramid13);
+    EXPECT_EQ(Ids(pyramid.nodes), (std::vector<int>{1, 2, 30, 31, 4, 0, 0, 0, 0, tet[9], tet[8], 0, 0}));
+}
+
+TEST(MeshUtilities, MatchNodesByPositionDropsAmbiguousMatches)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0, 0, 0), 0);
+    model.AddNode(2, Trivex(0.05, 0, 0), 0);
+    model.AddNode(3, Trivex(1, 0, 0), 0);
+    model.AddNode(11, Trivex(0.02, 0, 0), 0); // near 1 and 2
+    model.AddNode(13, Trivex(1.01, 0, 0), 0); // near 3 only
+    List<int> first{1, 2, 3}, second{11, 13};
+    model.MatchNodesByPosition(first, second, 0.1);
+    EXPECT_EQ(Ids(first), (std::vector<int>{3}));
+    EXPECT_EQ(Ids(second), (std::vector<int>{13}));
+}
+
+TEST(MeshUtilities, RenumberNodeAndTriangleArea)
+{
+    FemModel model = UnitTet();
+    model.RenumberNode(2);
+    EXPECT_FALSE(model.nodes.Contains(2));
+    EXPECT_EQ(Ids(model.elems.Get(1).nodes), (std::vector<int>{1, 5, 3, 4}));
+    EXPECT_EQ(model.nodes.Get(5).position, Trivex(1, 0, 0));
+    EXPECT_DOUBLE_EQ(TriangleArea(Trivex(1, 1, 0), Trivex(3, 1, 0), Trivex(1, 4, 0)), 3.0);
+}
+
+TEST(MeshUtilities, FaceSurfSetFromConditionNodeSet)
+{
+    FemModel model = UnitTet();
+    FemModel::Set& base = model.NodeSet("base");
+    for (int id : {1, 2, 3})
+        base.AddMember(id);
+    FemModel::BoundCond& bc = model.MakeBcName(1, FemModel::BoundCond::NodeSetTarget, base.id);
+    const int before = model.lastSurfSetId;
+    const int id = bc.MakeFaceSurfSet("");
+    EXPECT_EQ(id, before + 1);
+    const FemModel::Set& made = model.surfSets.Get(id);
+    EXPECT_STREQ(made.name, String::Format("surf_set_%d", id));
+    EXPECT_EQ(made.Size(), 1); // the one face on nodes 1, 2, 3
+}
+
+TEST(MeshUtilities, TestDumpWritesNodesAndElements)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0.5, 1.0 / 3.0, 2), 0);
+    model.AddElem(3, 7, FemModel::ElemSurfTri3, List<int>{1, 1, 1});
+    const auto previous = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / "zorva_f5_dump";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    EXPECT_TRUE(model.TestDump(3));
+    std::ifstream in("test_model.mdl");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "NODES: 1\n1 0.5 0.333333 2 0\nELEMS: 1\n3 7 12 3\n    1 1 1\n");
+    EXPECT_TRUE(model.TestDump(0));
+    EXPECT_EQ(std::filesystem::file_size("test_model.mdl"), 0u);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+    WarningCapture warnings;
+    std::filesystem::current_path("/proc");
+    EXPECT_FALSE(model.TestDump(1));
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(warnings.Messages().size(), 1u);
+}
+
+TEST(TemplateSets, TemplateElementRule)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int inTemplate;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"brick with 15 of 20", FemModel::ElemBrick20, 15, true},
+        {"brick with 16 of 20", FemModel::ElemBrick20, 16, false},
+        {"brick with all 20", FemModel::ElemBrick20, 20, true},
+        {"tetrahedron with 9 of 10", FemModel::ElemTet10, 9, false},
+        {"tetrahedron with all 10", FemModel::ElemTet10, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        const int count = c.type == FemModel::ElemBrick20 ? 20 : 10;
+        List<int> ids;
+        for (int id = 1; id <= count; ++id) {
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+            ids.Append(id);
+        }
+        model.AddElem(1, 1, c.type, ids);
+        FemModel::Set& temp = model.NodeSet("Front_Temp_Nodes_1");
+        for (int id = 1; id <= c.inTemplate; ++id)
+            temp.AddMember(id);
+        Dict<int, int> nodeIds, elemIds;
+        List<Dict<int, int>> rings;
+        model.TemplateNodesAndElems(nodeIds, elemIds, rings, 0);
+        EXPECT_EQ(nodeIds.Count(), c.inTemplate);
+        EXPECT_EQ(elemIds.Contains(1), c.counts);
+        EXPECT_EQ(rings.Count(), 0);
+    }
+}
+
+TEST(TemplateSets, RingsAroundTheFront)
+{
+    FemModel model;
+    MeshTest::BrickGrid grid;
+    grid.nx = 4;
+    grid.quadratic = true;
+    grid.Build(model);
+    FemModel::Set& temp = model.NodeSet("front_temp_nodes_1");
+    for (int id : model.elems.Get(1).nodes)
+        temp.AddMember(id);
+    model.NodeSet("front_nodes_1").AddMember(grid.GridId(0, 0, 0));
+    Dict<int, int> nodeIds, elemIds;
+    List<Dict<int, int>> rings;
+    model.TemplateNodesAndElems(nodeIds, elemIds, rings, 3);
+    EXPECT_EQ(Ids(Sorted(elemIds)), (std::vector<int>{1}));
+    ASSERT_EQ(rings.Count(), 3);
+    EXPECT_EQ(Ids(Sorted(rings[0])), (std::vector<int>{1}));
+    EXPECT_EQ(Ids(Sorted(rings[1])), (std::vector<int>{2}));
+    EXPECT_EQ(Ids(Sorted(rings[2])), (std::vector<int>{3}));
+    Dict<int, Trivex> positions;
+    model.TemplateNodePositions(positions);
+    EXPECT_EQ(positions.Count(), 20);
+}
+
+TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
+{
+    FemModel model;
+    // A 10-node tetrahedron whose face 0 (places 0, 1, 2, 4, 5, 6) holds nodes 1 to 6.
+    model.AddElem(1, 1, FemModel::ElemTet10, List<int>{1, 2, 3, 7, 4, 5, 6, 8, 9, 10});
+    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+    pairs.AddMember(1, -1); // front node: no partner
+    for (int id = 2; id <= 6; ++id)
+        pairs.AddMember(id, id + 10);
+    model.AddSurfSet("all_crack_face_pairs").AddMember(10);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        model.BuildInterfaceElems();
+        List<int> interfaces;
+        for (auto entry : model.elems) {
+            if (entry.value.type >= FemModel::ElemInterface6)
+                interfaces.Append(entry.key);
+        }
+        ASSERT_EQ(interfaces.Count(), 1);
+        const FemModel::Elem& elem = model.elems.Get(interfaces[0]);
+        EXPECT_EQ(elem.type, FemModel::ElemInterface12);
+        EXPECT_EQ(Ids(elem.nodes), (std::vector<int>{1, 3, 2, 1, 13, 12, 6, 5, 4, 16, 15, 14}));
+        const FemModel::Section& section = model.sections.Get(elem.propId);
+        EXPECT_EQ(section.kind, 3);
+        EXPECT_EQ(section.matId, -1);
+        const FemModel::Set& set = model.elemSets.Get(section.elemSetId);
+        EXPECT_STREQ(set.name, "interface_elems");
+        EXPECT_EQ(set.Size(), 1);
+        EXPECT_TRUE(set.Contains(interfaces[0]));
+    }
+}
+
+TEST(Transfer, RetainedAndCutSurfaceNodesFoundInTheNewMesh)
+{
+    FemModel source = UnitTet();
+    AttrsOf(source.nodes.Get(1).attrs).SetString("Retain", "yes");
+    source.nodes.Get(1).coordSys = 4;
+    FemModel::Set& cut = source.NodeSet("AUTO_CUT_SURF");
+    for (int id : {2, 3, 4})
+        cut.AddMember(id);
+    AttrsOf(cut.attrs).SetInt("marker", 5);
+    FemModel::Set& solid = source.ElemSet("solid");
+    solid.AddMember(1);
+    source.AddSection(1).elemSetId = solid.id;
+    source.AddMatProps(1);
+
+    // The new mesh renumbered nodes 2 and 3; node 3 also moved by 1e-8.
+    FemModel target;
+    target.AddNode(1, Trivex(0, 0, 0), 0);
+    target.AddNode(20, Trivex(1, 0, 0), 0);
+    target.AddNode(30, Trivex(0, 1 + 1e-8, 0), 0);
+    target.AddNode(4, Trivex(0, 0, 1), 0);
+    target.AddElem(7, 1, FemModel::ElemTet4, List<int>{1, 20, 30, 4});
+    WarningCapture warnings;
+    source.TransferDefinitionsTo(target);
+
+    EXPECT_EQ(warnings.Messages(), std::vector<std::string>{"WARNING AUTO_CUT_SURF node is missing from new mesh"});
+    const FemModel::Set& moved = target.NodeSet("AUTO_CUT_SURF");
+    EXPECT_TRUE(moved.Contains(20));
+    EXPECT_TRUE(moved.Contains(4));
+    EXPECT_EQ(moved.Size(), 2);
+    EXPECT_TRUE(moved.attrs && moved.attrs->Has("marker"));
+    for (int id : {1, 20, 4}) {
+        SCOPED_TRACE(id);
+        const FemModel::Node& node = target.nodes.Get(id);
+        ASSERT_TRUE(node.attrs && node.attrs->Has("Retain"));
+        EXPECT_STREQ(node.attrs->GetString("Retain"), "yes");
+    }
+    EXPECT_EQ(target.nodes.Get(1).coordSys, 4);
+    EXPECT_FALSE(target.nodes.Get(30).attrs);
+    EXPECT_TRUE(target.materials.Contains(1));
+    const FemModel::Set& elems = target.elemSets.Get(target.sections.Get(1).elemSetId);
+    EXPECT_STREQ(elems.name, "solid");
+    EXPECT_TRUE(elems.Contains(7));
+    EXPECT_EQ(elems.Size(), 1);
+}
+
+TEST(Transfer, SourceWithoutElementsRetainsNothing)
+{
+    FemModel source;
+    source.AddNode(1, Trivex(0, 0, 0), 0);
+    AttrsOf(source.nodes.Get(1).attrs).SetString("Retain", "yes");
+    FemModel target = UnitTet();
+    source.TransferDefinitionsTo(target);
+    EXPECT_FALSE(target.nodes.Get(1).attrs);
+}
+
+TEST(ModelQueries, ConstraintNodesSkipCrackSides)
+{
+    FemModel model = UnitTet();
+    model.NodeSet("CRACK_TOP").AddMember(1);
+    model.NodeSet("crackle").AddMember(2);
+    model.NodeSet("pins").AddMember(3);
+    FemModel::SurfPairDef& tie = model.AddTie("tie");
+    tie.firstSurfaces.Append("CRACK_TOP");
+    tie.secondSurfaces.Append("crackle");
+    model.AddRigidBody(1).pinNodeSet = "pins";
+    Dict<int, int> out;
+    model.ConstraintNodes(out);
+    EXPECT_EQ(Ids(Sorted(out)), (std::vector<int>{2, 3}));
+}
+
+TEST(ModelQueries, CollectNamedAndBoundaryConditionNodes)
+{
+    FemModel model = UnitTet();
+    FemModel::Set& inner = model.NodeSet("inner");
+    inner.AddMember(1);
+    model.NodeSet("s").AddMember(2);
+    model.AddSurface(1, "s", FemModel::Surface::NodeBased).setIds.Append(inner.id);
+    Dict<int, int> named;
+    model.CollectNamedNodes("s", named);
+    EXPECT_EQ(Ids(Sorted(named)), (std::vector<int>{1}));
+
+    FemModel::Set& loaded = model.NodeSet("loaded");
+    loaded.AddMember(4);
+    model.MakeBcName(16, FemModel::BoundCond::NodeSetTarget, loaded.id); // temperature
+    Dict<int, int> bcNodes;
+    model.CollectBcNodes(bcNodes);
+    EXPECT_EQ(bcNodes.Count(), 0);
+    model.MakeBcName(1, FemModel::BoundCond::NodeSetTarget, loaded.id);
+    model.MakeBcName(4, FemModel::BoundCond::SurfaceTarget, 1);
+    model.CollectBcNodes(bcNodes);
+    EXPECT_EQ(Ids(Sorted(bcNodes)), (std::vector<int>{1, 4}));
+}
+
+TEST(ModelQueries, MaterialsComplete)
+{
+    struct Case {
+        const char* name;
+        bool material, section, modulus;
+        int poissonKind;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"no materials", false, false, false, 0, false},
+        {"elements without sections", true, false, false, 0, true},
+        {"modulus and minor Poisson ratio", true, true, true, 256, true},
+        {"modulus and major Poisson ratio", true, true, true, 2, true},
+        {"modulus only", true, true, true, 0, false},
+        {"no modulus", true, true, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model = UnitTet(5);
+        if (c.material) {
+            FemModel::MatProps& material = model.AddMatProps(3);
+            if (c.modulus)
+                material.SetValue(1, 0, 2.0e5, 20.0);
+            if (c.poissonKind)
+                material.SetValue(c.poissonKind, 0, 0.3, 20.0);
+        }
+        if (c.section)
+            model.AddSection(5).matId = 3;
+        EXPECT_EQ(model.MaterialsComplete(), c.complete);
+    }
+    FemModel missing = UnitTet(5);
+    missing.AddMatProps(3);
+    missing.AddSection(5).matId = 4;
+    EXPECT_FALSE(missing.MaterialsComplete());
+}
+
+TEST(SurfaceOffset, FlatTriangleMovesAlongItsNormalAndBack)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0, 0, 0), 0);
+    model.AddNode(2, Trivex(1, 0, 0), 0);
+    model.AddNode(3, Trivex(0, 1, 0), 0);
+    model.AddElem(1, 1, FemModel::ElemSurfTri3, List<int>{1, 2, 3});
+    EXPECT_EQ(model.MinSurfaceEdgeLength(), 1.0);
+    Dict<int, Trivex> before;
+    model.OffsetSurfaceNodes(before);
+    EXPECT_EQ(model.nodes.Get(1).position, Trivex(0, 0, -0.05));
+    EXPECT_EQ(model.nodes.Get(2).position, Trivex(1, 0, -0.05));
+    EXPECT_EQ(before.Count(), 3);
+    model.SetNodePositions(before);
+    EXPECT_EQ(model.nodes.Get(1).position, Trivex(0, 0, 0));
+    EXPECT_EQ(model.nodes.Get(3).position, Trivex(0, 1, 0));
+}
+
+TEST(SurfaceOffset, OppositeNormalsCancel)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0, 0, 0), 0);
+    model.AddNode(2, Trivex(1, 0, 0), 0);
+    model.AddNode(3, Trivex(0, 1, 0), 0);
+    model.AddNode(4, Trivex(1, 1, 0), 0);
+    model.AddElem(1, 1, FemModel::ElemTri3, List<int>{1, 2, 3});
+    model.AddElem(2, 1, FemModel::ElemTri3, List<int>{2, 3, 4}); // normal +z, against element 1's -z
+    Dict<int, Trivex> before;
+    model.OffsetSurfaceNodes(before);
+    EXPECT_EQ(model.nodes.Get(2).position, Trivex(1, 0, 0));
+    EXPECT_EQ(model.nodes.Get(3).position, Trivex(0, 1, 0));
+    EXPECT_EQ(model.nodes.Get(1).position, Trivex(0, 0, -0.05));
+    EXPECT_EQ(model.nodes.Get(4).position, Trivex(1, 1, 0.05));
+}
