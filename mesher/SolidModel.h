@@ -363,6 +363,20 @@ public:
     /// is not on the edge, and are 0 for a single use.
     void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
 
+    // Topology rebuild and edge-curve twins.
+
+    /// Runs the reconstruction and replaces the edge curves, face groups,
+    /// twins and face groups of each region with its results (curve end
+    /// vertices are added). Passes on what the reconstruction throws; the
+    /// earlier geometric layer then stays as it was.
+    void RebuildTopology();
+    /// Records kind-0 twins among the curves of each face group's loops
+    /// (groups of exactly two faces are not searched).
+    void FindTwinsInFaceGroups();
+    /// Records kind-1 twins between the curves of each mated face group and
+    /// those of its mate (groups of exactly two faces are not searched).
+    void FindTwinsBetweenMates();
+
     // Smooth geometry: feature curves and face patches.
 
     /// Rebuilds the topology, refits the edge curves through their vertices

@@ -45,6 +45,22 @@ bool FeatureSidePoints(const SolidModel& model, int vertex0, int vertex1, List<T
 
 } // namespace
 
+void SolidModel::FitSmoothGeometry()
+{
+    RebuildTopology();
+    ZTools::Dict<int, BSpline3D> fittedCurves;
+    FitFeatureCurves(fittedCurves);
+    ZTools::Dict<int, ZTools::CubicBezSurf> patches;
+    FitFacePatches(fittedCurves, patches);
+    // Every patched face must have its geometry: look them all up before the first one changes.
+    List<TrimmedFace*> targets(patches.Count());
+    for (const auto entry : patches)
+        targets.Append(&faceGeometry.Get(entry.key));
+    int i = 0;
+    for (const auto entry : patches)
+        targets[i++]->surface = entry.value;
+}
+
 void SolidModel::FitFeatureCurves(ZTools::Dict<int, BSpline3D>& fittedCurves)
 {
     for (const auto entry : edgeCurves) {

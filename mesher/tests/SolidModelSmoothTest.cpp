@@ -75,17 +75,18 @@ List<Trivex> SmoothTestSpansAlongX(const List<double>& lengths)
     return points;
 }
 
-// The topology and geometry layers that the smooth fit works on, and the fit's two tables.
-void SmoothTestFit(SolidModel& model, Dict<int, BSpline3D>& curves, Dict<int, CubicBezSurf>& patches)
+// Every face's patch passes through its loop vertices at their (u, v) points.
+void SmoothTestExpectFaceCorners(const SolidModel& model)
 {
-    std::unique_ptr<TopoRecon> recon = model.RunTopoRecon();
-    int nextId = 1;
-    Dict<int, int> curveOfEdge;
-    model.BuildEdgeCurves(*recon, nextId, curveOfEdge);
-    model.BuildFaceGroups(*recon, curveOfEdge);
-    model.CollectCurveEndVertices(*recon);
-    model.FitFeatureCurves(curves);
-    model.FitFacePatches(curves, patches);
+    for (const auto entry : model.faceGeometry) {
+        const Msh3D::TrimmedFace& face = entry.value;
+        for (int i = 0; i < face.vertexIds.Count(); ++i) {
+            const ZTools::Vec2D& uv = face.paramPoints[i];
+            EXPECT_NEAR(face.surface.Evaluate(uv.x, uv.y).Distance(SmoothTestPosition(model, face.vertexIds[i])),
+                        0.0, 1e-12)
+                << "face " << entry.key << " vertex " << face.vertexIds[i];
+        }
+    }
 }
 
 // Largest distance of a patch's control points from the plane through p with unit normal n.
@@ -336,19 +337,19 @@ TEST(SolidModelSmooth, CubePatchesStayFlat)
 {
     SolidModel model(0);
     Msh3D::Testing::CubeMesh().AddTo(model);
-    Dict<int, BSpline3D> curves;
-    Dict<int, CubicBezSurf> patches;
-    SmoothTestFit(model, curves, patches);
-    EXPECT_EQ(curves.Count(), 12);
-    ASSERT_EQ(patches.Count(), 12);
-    for (const auto entry : patches) {
+    model.FitSmoothGeometry();
+    EXPECT_TRUE(Msh3D::Testing::CheckSolidModel(model));
+    EXPECT_EQ(model.faceGroups.Count(), 6);
+    EXPECT_EQ(model.edgeCurves.Count(), 12);
+    ASSERT_EQ(model.faceGeometry.Count(), 12);
+    for (const auto entry : model.faceGeometry) {
         SCOPED_TRACE(entry.key);
         const List<int> loop = model.FaceVertices(entry.key);
-        EXPECT_LT(SmoothTestPlaneDeviation(entry.value, SmoothTestPosition(model, loop[0]),
+        EXPECT_LT(SmoothTestPlaneDeviation(entry.value.surface, SmoothTestPosition(model, loop[0]),
                                            SmoothTestFacetNormal(model, entry.key)),
                   1e-9);
-        SmoothTestExpectCorners(model, entry.key, entry.value);
     }
+    SmoothTestExpectFaceCorners(model);
 }
 
 TEST(SolidModelSmooth, CylinderSidePatchesFollowTheCylinder)
@@ -356,20 +357,30 @@ TEST(SolidModelSmooth, CylinderSidePatchesFollowTheCylinder)
     SolidModel model(0);
     const int n = 12;
     Msh3D::Testing::CylinderMesh(n).AddTo(model);
-    Dict<int, BSpline3D> curves;
-    Dict<int, CubicBezSurf> patches;
-    SmoothTestFit(model, curves, patches);
-    ASSERT_EQ(patches.Count(), 4 * n);
+    model.FitSmoothGeometry();
+    EXPECT_TRUE(Msh3D::Testing::CheckSolidModel(model));
+    ASSERT_EQ(model.faceGeometry.Count(), 4 * n);
+    SmoothTestExpectFaceCorners(model);
+    // The rims are closed curves whose spans run from parameter 0 to 1.
+    int closedCurves = 0;
+    for (const auto entry : model.edgeCurves) {
+        const SolidModel::EdgeCurveData& curve = entry.value;
+        if (curve.vStart != curve.vEnd)
+            continue;
+        ++closedCurves;
+        EXPECT_EQ(curve.spans[0].t0, 0.0);
+        EXPECT_EQ(curve.spans[-1].t1, 1.0);
+    }
+    EXPECT_EQ(closedCurves, 2);
 
     double patchError = 0.0;
     double facetError = 0.0;
     double rimPatchError = 0.0;
     double rimChordError = 0.0;
     int sideFaces = 0;
-    for (const auto entry : patches) {
+    for (const auto entry : model.faceGeometry) {
         SCOPED_TRACE(entry.key);
-        const CubicBezSurf& patch = entry.value;
-        SmoothTestExpectCorners(model, entry.key, patch);
+        const CubicBezSurf& patch = entry.value.surface;
         const List<int> loop = model.FaceVertices(entry.key);
         const Trivex p0 = SmoothTestPosition(model, loop[0]);
         const Trivex p1 = SmoothTestPosition(model, loop[1]);
