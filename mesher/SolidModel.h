@@ -363,6 +363,35 @@ public:
     /// is not on the edge, and are 0 for a single use.
     void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
 
+    // Topology rebuild and edge-curve twins.
+
+    /// Runs the reconstruction and replaces the edge curves, face groups,
+    /// twins and face groups of each region with its results (curve end
+    /// vertices are added). Passes on what the reconstruction throws; the
+    /// earlier geometric layer then stays as it was.
+    void RebuildTopology();
+    /// Records kind-0 twins among the curves of each face group's loops
+    /// (groups of exactly two faces are not searched).
+    void FindTwinsInFaceGroups();
+    /// Records kind-1 twins between the curves of each mated face group and
+    /// those of its mate (groups of exactly two faces are not searched).
+    void FindTwinsBetweenMates();
+
+    // Smooth geometry: feature curves and face patches.
+
+    /// Rebuilds the topology, refits the edge curves through their vertices
+    /// and gives every triangular face a cubic patch that is smooth inside
+    /// its face group and follows the edge curves along its creases.
+    void FitSmoothGeometry();
+    /// A curve per edge curve through its vertices (resampled evenly, ends
+    /// trimmed to the end vertices of an open chain) into fittedCurves; the
+    /// spans get the parameters of their vertices on it.
+    void FitFeatureCurves(ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves);
+    /// Vertex normals per face group (split into sectors where edge curves
+    /// cross the group) and one patch per triangular face into patches.
+    void FitFacePatches(const ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves,
+                        ZTools::Dict<int, ZTools::CubicBezSurf>& patches) const;
+
 private:
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
