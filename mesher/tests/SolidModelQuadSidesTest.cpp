@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -209,6 +210,55 @@ TEST(SolidModelQuadSides, QuadReadBackwardsGivesTheSameTriangles)
     }
 }
 
+// A normal field that bends the patches of the quad 1 2 3 4 out of the plane.
+Trivex QuadBentNormal(const Trivex& p)
+{
+    return Trivex(0.2 * (p.x - 2.0), 0.4 * (p.y - 0.5), 1.0).Normalized();
+}
+
+void AddBentFacet(SolidModel& model, int face, int a, int b, int c)
+{
+    const Trivex& pa = kQuadPoints.at(a);
+    const Trivex& pb = kQuadPoints.at(b);
+    const Trivex& pc = kQuadPoints.at(c);
+    const ZTools::CubicBezSurf patch(pa, pb, pc, QuadBentNormal(pa), QuadBentNormal(pb), QuadBentNormal(pc));
+    model.AddTriangleFace(face, 1, 0, -1, List<int>{a, b, c}, patch);
+}
+
+TEST(SolidModelQuadSides, CurvedQuadKeepsItsBoundaryCurves)
+{
+    SolidModel model(0);
+    AddBentFacet(model, 1, 1, 2, 3);
+    AddBentFacet(model, 2, 3, 4, 1);
+    AddBentFacet(model, 3, 1, 5, 2);
+    const ZTools::CubicBezCurve bottom = model.faceGeometry.Get(1).surface.EdgeCurve(0);  // 1 -> 2
+    const ZTools::CubicBezCurve right = model.faceGeometry.Get(1).surface.EdgeCurve(1);   // 2 -> 3
+    const ZTools::CubicBezCurve top = model.faceGeometry.Get(2).surface.EdgeCurve(0);     // 3 -> 4
+    ASSERT_GT(std::abs(bottom.Evaluate(0.5).z), 1e-3);
+
+    const int quad[4] = {1, 2, 3, 4};
+    int mids[2];
+    List<int> made;
+    model.SplitQuadSides(quad, mids, made);
+    ASSERT_TRUE(CheckSolidModel(model));
+    ExpectNear(model.vertices.Get(mids[0]).position, bottom.Evaluate(0.5), 1e-12);
+    ExpectNear(model.vertices.Get(mids[1]).position, top.Evaluate(0.5), 1e-12);
+    ExpectNear(model.faceGeometry.Get(3).surface.Evaluate(0, 0), kQuadPoints.at(5), 1e-12);
+
+    // The new triangles along the quad's sides run exactly on the old side
+    // curves, so they still meet the faces across those sides.
+    const Msh3D::TrimmedFace& f0 = model.faceGeometry.Get(made[0]);  // 1 m01 m23
+    const Msh3D::TrimmedFace& f1 = model.faceGeometry.Get(made[2]);  // m01 2 3
+    const Msh3D::TrimmedFace& f3 = model.faceGeometry.Get(made[1]);  // m23 4 1
+    for (double t : {0.0, 0.2, 0.5, 0.7, 1.0}) {
+        SCOPED_TRACE(t);
+        ExpectNear(f0.surface.EdgeCurve(0).Evaluate(t), bottom.Evaluate(t / 2), 1e-9);
+        ExpectNear(f1.surface.EdgeCurve(0).Evaluate(t), bottom.Evaluate(0.5 + t / 2), 1e-9);
+        ExpectNear(f1.surface.EdgeCurve(1).Evaluate(t), right.Evaluate(t), 1e-9);
+        ExpectNear(f3.surface.EdgeCurve(0).Evaluate(t), top.Evaluate(0.5 + t / 2), 1e-9);
+    }
+}
+
 struct SubPatchCase {
     const char* name;
     int face1, face2;
@@ -253,21 +303,37 @@ TEST(SolidModelQuadSides, SubPatchPointsFollowTheSquare)
     ExpectNear(SolidModel::PatchSideMidpoint(2, model.faceGeometry.Get(1).surface), Trivex(2, 0.5, 0), 1e-12);
 }
 
-TEST(SolidModelQuadSides, MissingTriangleChangesNothing)
+TEST(SolidModelQuadSides, MissingOrMismatchedTriangleChangesNothing)
 {
-    const int quads[][4] = {{1, 2, 6, 7}, {1, 5, 3, 4}, {1, 2, 3, 6}};
-    for (const auto& quad : quads) {
-        SCOPED_TRACE(quad[0] * 1000 + quad[1] * 100 + quad[2] * 10 + quad[3]);
+    struct Case {
+        const char* name;
+        int quad[4];
+        bool flipSecond;  // the second triangle runs against the first
+    };
+    const Case cases[] = {
+        {"no triangle on q0-q1 with q2 or q3", {1, 2, 6, 7}, false},
+        {"no triangle on q2-q3", {1, 2, 3, 6}, false},
+        {"long side not in a triangle of the quad", {1, 5, 3, 4}, false},
+        {"second triangle reversed", {1, 2, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SolidModel model(0);
         BuildQuadStrip(model);
+        if (c.flipSecond) {
+            model.FlipFace(2);
+            model.faceGeometry.Get(2).Reverse();
+        }
         const SolidModelCounters before = SolidModelCounters::Of(model);
+        const List<int> loopOf1 = model.faces.Get(1).edgeLoop;
         int mids[2] = {0, 0};
         List<int> made;
-        EXPECT_THROW(model.SplitQuadSides(quad, mids, made), SolidModel::TopoUpdateError);
+        EXPECT_THROW(model.SplitQuadSides(c.quad, mids, made), SolidModel::TopoUpdateError);
         EXPECT_EQ(mids[0], -1);
         EXPECT_EQ(model.maxVertexId, before.maxVertexId);
         EXPECT_EQ(model.lastEdgeId, before.lastEdgeId);
         EXPECT_EQ(model.faces.Count(), 9);
+        EXPECT_EQ(Vec(model.faces.Get(1).edgeLoop), Vec(loopOf1));
         EXPECT_TRUE(CheckSolidModel(model));
     }
 }
