@@ -10,7 +10,7 @@ using ZTools::List;
 
 namespace {
 
-void CopyOrTag(Dict<int, int>& tags, int vertexId, int bits)
+void OrIntoVertexTags(Dict<int, int>& tags, int vertexId, int bits)
 {
     if (int* present = tags.Find(vertexId))
         *present |= bits;
@@ -19,7 +19,7 @@ void CopyOrTag(Dict<int, int>& tags, int vertexId, int bits)
 }
 
 // One more than the largest group id named by the map or holding a group.
-int CopyNextFreeGroupId(const Dict<int, int>& groupOfFace, const Dict<int, SolidModel::RetainedGroup>& groups)
+int RetainedNextFreeGroupId(const Dict<int, int>& groupOfFace, const Dict<int, SolidModel::RetainedGroup>& groups)
 {
     int largest = -1;
     for (const auto entry : groupOfFace)
@@ -69,18 +69,18 @@ void SolidModel::SetFaceSurface(int faceId, const ZTools::CubicBezSurf& patch)
 
 void SolidModel::SetVertexTag(int vertexId, bool second)
 {
-    CopyOrTag(vertexTags, vertexId, second ? 2 : 1);
+    OrIntoVertexTags(vertexTags, vertexId, second ? 2 : 1);
 }
 
 void SolidModel::SetVertexTag4(int vertexId)
 {
-    CopyOrTag(vertexTags, vertexId, 4);
+    OrIntoVertexTags(vertexTags, vertexId, 4);
 }
 
 void SolidModel::MergeVertexTags(const Dict<int, int>& otherTags)
 {
     for (const auto entry : otherTags)
-        CopyOrTag(vertexTags, entry.key, entry.value);
+        OrIntoVertexTags(vertexTags, entry.key, entry.value);
 }
 
 void SolidModel::AddRetainedGroup(const List<int>& faceIds, const List<int>& nodeIds)
@@ -139,11 +139,12 @@ void SolidModel::ReplaceFaceInRetainedGroup(int faceId, const List<int>& newFace
     }
 }
 
-void SolidModel::MergeRetainedGroups(const Dict<int, int>& otherGroupOfFace, const Dict<int, RetainedGroup>& otherGroups)
+void SolidModel::MergeRetainedGroups(const Dict<int, int>& otherGroupOfFace,
+                                     const Dict<int, RetainedGroup>& otherGroups)
 {
     // Fresh ids lie above every id in use here, also that of a group whose
     // faces have all left the map.
-    int nextId = CopyNextFreeGroupId(retainedGroupOfFace, retainedGroups);
+    int nextId = RetainedNextFreeGroupId(retainedGroupOfFace, retainedGroups);
     // A face naming a group the other model does not have gets no entry.
     Dict<int, int> newIdOf;
     for (const auto entry : otherGroupOfFace) {
@@ -175,7 +176,7 @@ std::unique_ptr<SolidModel> SolidModel::NewEmptyLike(bool withBookkeeping) const
     model->SetRetainedGroupOfFace(retainedGroupOfFace);
     model->retainedGroups = retainedGroups;
     model->nextRetainedGroupId = std::max(model->nextRetainedGroupId,
-                                          CopyNextFreeGroupId(retainedGroupOfFace, retainedGroups));
+                                          RetainedNextFreeGroupId(retainedGroupOfFace, retainedGroups));
     return model;
 }
 

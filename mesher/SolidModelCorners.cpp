@@ -13,7 +13,7 @@ using ZTools::UPair;
 
 namespace {
 
-int CornerIndexOf(const List<int>& list, int value)
+int CornerVertexIndexOf(const List<int>& list, int value)
 {
     for (int i = 0; i < list.Count(); ++i) {
         if (list[i] == value)
@@ -23,7 +23,7 @@ int CornerIndexOf(const List<int>& list, int value)
 }
 
 // The distinct faces of the uses, without the given face, in chain order.
-List<int> CornerNeighbourFaces(const List<int>& uses, int face)
+List<int> CornerVertexNeighbourFaces(const List<int>& uses, int face)
 {
     List<int> result;
     for (int use : uses) {
@@ -35,7 +35,7 @@ List<int> CornerNeighbourFaces(const List<int>& uses, int face)
 
 // Makes the face's entries in the vertex's face list match the passages of
 // the face's loop through the vertex.
-void CornerSyncVertexFaces(SolidModel& model, int vertex, int face)
+void CornerVertexSyncVertexFaces(SolidModel& model, int vertex, int face)
 {
     int passages = 0;
     if (model.faces.Contains(face)) {
@@ -66,7 +66,7 @@ void CornerSyncVertexFaces(SolidModel& model, int vertex, int face)
 // geometry after a side collapsed; the side that now spans the gap (the one
 // before p, or the one that moved up to p) gets a straight (u, v) curve, and
 // the space curves are made again on demand.
-void CornerRemoveLoopPosition(TrimmedFace& geometry, int p, bool straightenBefore)
+void CornerVertexRemoveLoopPosition(TrimmedFace& geometry, int p, bool straightenBefore)
 {
     geometry.vertexIds.RemoveAt(p);
     geometry.paramPoints.RemoveAt(p);
@@ -103,7 +103,7 @@ void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
         throw TopoUpdateError();
     const List<int> loop = FaceVertices(f);
     const int n = loop.Count();
-    const int i = CornerIndexOf(loop, a);
+    const int i = CornerVertexIndexOf(loop, a);
     if (i < 0 || n < 3)
         throw TopoUpdateError();
     const int d = loop[(i + n - 1) % n];
@@ -116,8 +116,8 @@ void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
         throw TopoUpdateError();
     const List<int> usesD = EdgeFaces(edgeAD);
     const List<int> usesC = EdgeFaces(edgeAC);
-    const List<int> facesD = g != d ? CornerNeighbourFaces(usesD, f) : List<int>();
-    const List<int> facesC = g != c ? CornerNeighbourFaces(usesC, f) : List<int>();
+    const List<int> facesD = g != d ? CornerVertexNeighbourFaces(usesD, f) : List<int>();
+    const List<int> facesC = g != c ? CornerVertexNeighbourFaces(usesC, f) : List<int>();
 
     // Every face whose vertex loop changes leaves the index before the change.
     List<int> changed = {f};
@@ -200,9 +200,9 @@ void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
         vertices.Set(g, VertexData{position, old ? old->flags : 0});
         maxVertexId = std::max(maxVertexId, g);
     }
-    CornerSyncVertexFaces(*this, a, f);
+    CornerVertexSyncVertexFaces(*this, a, f);
     for (int other : changed)
-        CornerSyncVertexFaces(*this, g, other);
+        CornerVertexSyncVertexFaces(*this, g, other);
 
     if (TrimmedFace* geometry = faceGeometry.Find(f)) {
         ZASSERT(geometry->vertexIds.Count() == n && geometry->vertexIds[i] == a);
@@ -211,9 +211,9 @@ void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
             const int before = (i + n - 1) % n;
             geometry->vertexIds[i] = d;
             geometry->paramPoints[i] = geometry->paramPoints[before];
-            CornerRemoveLoopPosition(*geometry, before, false);
+            CornerVertexRemoveLoopPosition(*geometry, before, false);
         } else if (g == c) {
-            CornerRemoveLoopPosition(*geometry, i, true);
+            CornerVertexRemoveLoopPosition(*geometry, i, true);
         } else {
             geometry->MoveVertex(a, g, position);
         }

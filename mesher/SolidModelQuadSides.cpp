@@ -14,7 +14,7 @@ using ZTools::Vec2D;
 namespace {
 
 // One triangle of the quad: its face, direction and the vertices on its sides.
-struct QuadTriangle {
+struct QuadSidesTriangle {
     int face = 0;
     bool forward = false;  ///< the long side's second end follows its first in the face
     int third = 0;         ///< the corner off the long side
@@ -24,12 +24,12 @@ struct QuadTriangle {
 };
 
 // A corner off the long side and its neighbour along a side of the quad.
-struct QuadThird {
+struct QuadSidesThird {
     int corner = 0;
     int neighbour = 0;
 };
 
-bool QuadSamePair(int p, int q, int a, int b)
+bool QuadSidesSamePair(int p, int q, int a, int b)
 {
     return (p == a && q == b) || (p == b && q == a);
 }
@@ -37,8 +37,8 @@ bool QuadSamePair(int p, int q, int a, int b)
 // Whether the loop is the triangle start-end-third (third one of the two
 // candidates) with at most one vertex on the long side, at most one on the
 // quad side at the third corner and none on the diagonal.
-bool QuadMatchLoop(const List<int>& loop, const int quad[4], int start, int end, const List<QuadThird>& thirds,
-                   QuadTriangle& match)
+bool QuadSidesMatchLoop(const List<int>& loop, const int quad[4], int start, int end,
+                        const List<QuadSidesThird>& thirds, QuadSidesTriangle& match)
 {
     const int n = loop.Count();
     if (n < 3 || n > 5)
@@ -61,8 +61,8 @@ bool QuadMatchLoop(const List<int>& loop, const int quad[4], int start, int end,
     if (countOf(start) != 1 || countOf(end) != 1)
         return false;
     int present = 0;
-    QuadThird third;
-    for (const QuadThird& candidate : thirds) {
+    QuadSidesThird third;
+    for (const QuadSidesThird& candidate : thirds) {
         const int count = countOf(candidate.corner);
         if (count > 1)
             return false;
@@ -95,9 +95,9 @@ bool QuadMatchLoop(const List<int>& loop, const int quad[4], int start, int end,
             continue;
         if (gaps[g].Count() > 1)
             return false;
-        if (QuadSamePair(p, q, start, end))
+        if (QuadSidesSamePair(p, q, start, end))
             match.mid = gaps[g][0];
-        else if (QuadSamePair(p, q, third.corner, third.neighbour))
+        else if (QuadSidesSamePair(p, q, third.corner, third.neighbour))
             match.sideVertex = gaps[g][0];
         else
             return false;
@@ -110,7 +110,7 @@ bool QuadMatchLoop(const List<int>& loop, const int quad[4], int start, int end,
     return true;
 }
 
-int QuadCornerIndex(const QuadTriangle& triangle, int vertex)
+int QuadSidesCornerIndex(const QuadSidesTriangle& triangle, int vertex)
 {
     for (int k = 0; k < triangle.corners.Count(); ++k) {
         if (triangle.corners[k] == vertex)
@@ -120,8 +120,8 @@ int QuadCornerIndex(const QuadTriangle& triangle, int vertex)
 }
 
 // The first face of the vertex whose loop qualifies; false when none does.
-bool QuadFindTriangle(const SolidModel& model, const int quad[4], int start, int end, const List<QuadThird>& thirds,
-                      QuadTriangle& match)
+bool QuadSidesFindTriangle(const SolidModel& model, const int quad[4], int start, int end,
+                           const List<QuadSidesThird>& thirds, QuadSidesTriangle& match)
 {
     const List<int>* candidates = model.vertexFaces.Find(start);
     if (!candidates)
@@ -129,7 +129,7 @@ bool QuadFindTriangle(const SolidModel& model, const int quad[4], int start, int
     for (int f : *candidates) {
         if (f <= 0 || !model.faces.Contains(f) || !model.faceGeometry.Contains(f))
             continue;
-        if (QuadMatchLoop(model.FaceVertices(f), quad, start, end, thirds, match)) {
+        if (QuadSidesMatchLoop(model.FaceVertices(f), quad, start, end, thirds, match)) {
             match.face = f;
             return true;
         }
@@ -137,12 +137,12 @@ bool QuadFindTriangle(const SolidModel& model, const int quad[4], int start, int
     return false;
 }
 
-struct QuadCorners {
+struct QuadSidesCorners {
     Vec2D c[3];
 };
 
 // Sub-triangle corners in the square (s, t), by half and piece.
-const QuadCorners kQuadPieces[2][5] = {
+const QuadSidesCorners kQuadSidesPieces[2][5] = {
     {{{{0, 0}, {0.5, 0}, {0.5, 1}}},
      {{{0.5, 1}, {0, 1}, {0, 0}}},
      {{{0, 0}, {0.5, 0}, {0, 0.5}}},
@@ -177,7 +177,7 @@ std::array<Trivex, 10> SolidModel::SubPatchPoints(int half, int piece, bool forw
     const CubicBezCurve right = diagonalQ0Q2 ? patch1.EdgeCurve((k1 + 1) % 3) : patch2.EdgeCurve((k2 + 2) % 3);
     const CubicBezCurve left = diagonalQ0Q2 ? patch2.EdgeCurve((k2 + 1) % 3) : patch1.EdgeCurve((k1 + 2) % 3);
 
-    const QuadCorners& corners = kQuadPieces[half == 0 ? 0 : 1][piece];
+    const QuadSidesCorners& corners = kQuadSidesPieces[half == 0 ? 0 : 1][piece];
     const Vec2D& c0 = corners.c[0];
     const Vec2D& c1 = corners.c[1];
     const Vec2D& c2 = corners.c[2];
@@ -202,21 +202,21 @@ void SolidModel::SplitQuadSides(const int quad[4], int mids[2], List<int>& newFa
     newFaces.Clear();
     const int q0 = quad[0], q1 = quad[1], q2 = quad[2], q3 = quad[3];
 
-    QuadTriangle first;
-    if (!QuadFindTriangle(*this, quad, q0, q1, List<QuadThird>{{q2, q1}, {q3, q0}}, first))
+    QuadSidesTriangle first;
+    if (!QuadSidesFindTriangle(*this, quad, q0, q1, List<QuadSidesThird>{{q2, q1}, {q3, q0}}, first))
         throw TopoUpdateError();
     const bool thirdIsQ2 = first.third == q2;
     // The second triangle must close the quad across the same diagonal and
     // run the same way, or the square's sides would come from the wrong curves.
     const int partner = thirdIsQ2 ? q0 : q1;
-    QuadTriangle second;
-    if (!QuadFindTriangle(*this, quad, q2, q3, List<QuadThird>{{partner, partner == q0 ? q3 : q2}}, second)
+    QuadSidesTriangle second;
+    if (!QuadSidesFindTriangle(*this, quad, q2, q3, List<QuadSidesThird>{{partner, partner == q0 ? q3 : q2}}, second)
         || second.forward != first.forward)
         throw TopoUpdateError();
     const bool forward = first.forward;
-    const int k1 = QuadCornerIndex(first, forward ? q0 : q1);
-    const int k2 = QuadCornerIndex(second, forward ? q2 : q3);
-    for (const QuadTriangle* triangle : {&first, &second}) {
+    const int k1 = QuadSidesCornerIndex(first, forward ? q0 : q1);
+    const int k2 = QuadSidesCornerIndex(second, forward ? q2 : q3);
+    for (const QuadSidesTriangle* triangle : {&first, &second}) {
         const int a = triangle == &first ? q0 : q2;
         const int b = triangle == &first ? q1 : q3;
         if (triangle->mid < 0 && !edges.Contains(FindEdgeId(a, b)))
