@@ -55,21 +55,26 @@ int CornerFaceWithLoop(const SolidModel& model, const std::vector<int>& loop)
 
 // Flat faces on z = 0 (the (u, v) of a point is its x, y):
 //   quad 1 (1 2 3 4) on the unit square, triangle 2 (2 5 3) across side 2-3,
-//   triangle 3 (4 3 6) across side 3-4. The quad's loop starts `rotation`
-//   places on, so that the corner 3 sits anywhere in it.
-void BuildCornerModel(SolidModel& model, int rotation = 0)
+//   triangle 3 (4 3 6) across side 3-4. Each loop starts `rotation` places
+//   on, so that the corner 3 sits anywhere in it.
+void AddRotatedFlatFace(SolidModel& model, int id, const std::vector<int>& ids, const std::vector<Vec2D>& points,
+                        int rotation)
 {
-    const int ids[4] = {1, 2, 3, 4};
-    const Vec2D points[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     List<int> loop;
     List<Vec2D> uv;
-    for (int i = 0; i < 4; ++i) {
-        loop.Append(ids[(i + rotation) % 4]);
-        uv.Append(points[(i + rotation) % 4]);
+    const int n = static_cast<int>(ids.size());
+    for (int i = 0; i < n; ++i) {
+        loop.Append(ids[(i + rotation) % n]);
+        uv.Append(points[(i + rotation) % n]);
     }
-    model.AddFace(1, 1, FlatLoopFace(1, loop, uv, 0, -1));
-    model.AddFace(2, 1, FlatLoopFace(2, {2, 5, 3}, {{1, 0}, {2, 0.5}, {1, 1}}, 0, -1));
-    model.AddFace(3, 1, FlatLoopFace(3, {4, 3, 6}, {{0, 1}, {1, 1}, {0.5, 2}}, 0, -1));
+    model.AddFace(id, 1, FlatLoopFace(id, loop, uv, 0, -1));
+}
+
+void BuildCornerModel(SolidModel& model, int rotation = 0)
+{
+    AddRotatedFlatFace(model, 1, {1, 2, 3, 4}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, rotation);
+    AddRotatedFlatFace(model, 2, {2, 5, 3}, {{1, 0}, {2, 0.5}, {1, 1}}, rotation);
+    AddRotatedFlatFace(model, 3, {4, 3, 6}, {{0, 1}, {1, 1}, {0.5, 2}}, rotation);
 }
 
 void CheckNewCornerVertex(int rotation)
