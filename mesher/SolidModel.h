@@ -392,6 +392,67 @@ public:
     void FitFacePatches(const ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves,
                         ZTools::Dict<int, ZTools::CubicBezSurf>& patches) const;
 
+    // Corner vertices, quad side splits, retained groups, tags, regions and copies.
+
+    /// Inserts the value right after list[index] (appends after the last
+    /// element); the index must be valid.
+    static void InsertAfter(int value, ZTools::List<int>& list, int index);
+    /// Gives face f the new corner vertex g at the position in place of its
+    /// corner a: f's two sides at a now end at g, and every face across those
+    /// sides runs on from a to g along the edge a-g, so the model stays closed.
+    /// g may be the vertex before or after a on f's loop: that side of f
+    /// collapses. A g without a vertex record gets one (position, a's flags).
+    /// Throws TopoUpdateError, before any change, when f is missing, a is not
+    /// on f's loop, g equals a, or a is the tip of a spike.
+    void InsertCornerVertex(int a, int f, int g, const ZTools::Trivex& position);
+
+    /// Splits the long sides q0-q1 and q2-q3 of the quad of two triangle
+    /// faces at their middles (reusing a midpoint a neighbour's split made)
+    /// and replaces the two faces by four to six triangles with new patches,
+    /// using any midpoints on the short sides. mids receive the vertex ids of
+    /// the midpoints of q0-q1 and q2-q3; newFaces the new face ids in the
+    /// order made (the two old ids first, then ids above maxFaceId). Throws
+    /// TopoUpdateError, before any change, when either triangle is missing.
+    void SplitQuadSides(const int quad[4], int mids[2], ZTools::List<int>& newFaces);
+    /// The patch point at the middle of side 0, 1 or 2 in the (u, v) plane.
+    static ZTools::Trivex PatchSideMidpoint(int side, const ZTools::CubicBezSurf& patch);
+    /// The ten points, in control-point order, of one new triangle of a quad
+    /// split (half 0 left, 1 right; piece 0 to 4) on the Coons blend of the
+    /// quad's four sides: bottom side k1 of patch1, top side k2 of patch2.
+    static std::array<ZTools::Trivex, 10> SubPatchPoints(int half, int piece, bool forward, bool thirdIsQ2, int k1,
+                                                         int k2, const ZTools::CubicBezSurf& patch1,
+                                                         const ZTools::CubicBezSurf& patch2);
+
+    /// Gives the face new regions, in the face record and in its geometry's
+    /// copy (each copied region follows the face region it equalled). Throws
+    /// TopoFaceError when the face is missing.
+    void SetFaceRegions(int faceId, int newRegion0, int newRegion1);
+    /// Replaces the face's patch; no change when the face has no geometry.
+    void SetFaceSurface(int faceId, const ZTools::CubicBezSurf& patch);
+    /// ORs tag bit 2 (second) or bit 1 into the vertex's tags.
+    void SetVertexTag(int vertexId, bool second);
+    /// ORs tag bit 4 into the vertex's tags.
+    void SetVertexTag4(int vertexId);
+    /// ORs every vertex's tags of the other map into this model's tags.
+    void MergeVertexTags(const ZTools::Dict<int, int>& otherTags);
+    /// A new retained group of the faces and facet nodes. Any group one of
+    /// the faces belonged to is deleted, and its other faces lose their map
+    /// entries.
+    void AddRetainedGroup(const ZTools::List<int>& faceIds, const ZTools::List<int>& nodeIds);
+    /// Replaces the face-to-group map; the next group id follows the largest
+    /// group id in use.
+    void SetRetainedGroupOfFace(const ZTools::Dict<int, int>& groupOfFace);
+    /// The face's place in its retained group goes to the new faces (the face
+    /// was cut into them); no change for a face in no group.
+    void ReplaceFaceInRetainedGroup(int faceId, const ZTools::List<int>& newFaces);
+    /// Brings another model's retained groups in under fresh ids above the
+    /// largest here, in the order its face map first names them.
+    void MergeRetainedGroups(const ZTools::Dict<int, int>& otherGroupOfFace,
+                             const ZTools::Dict<int, RetainedGroup>& otherGroups);
+    /// A new empty model with this model's reconstruction parameters and, with
+    /// withBookkeeping, copies of its vertex tags and retained-facet data.
+    std::unique_ptr<SolidModel> NewEmptyLike(bool withBookkeeping) const;
+
 private:
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
