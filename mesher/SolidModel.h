@@ -413,6 +413,10 @@ private:
     static void MarkReachedSides(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& reached);
     /// A point inside the face, away from its loop.
     ZTools::Trivex FaceInteriorPoint(int faceId) const;
+    /// Enters the regions met without a seed (split-off spaces) with the face
+    /// their space was flooded from, and drops seeds that no longer bound
+    /// their region (a region left without any takes its flooded face).
+    void RefreshRegionSeeds(const ZTools::Dict<int, int>& seeds);
     /// Removes the faces with -6 on both sides and gives each space behind a
     /// -6 side a new region (appended to created as (id, -6)).
     void MakeRegionsOfNewSpaces(ZTools::Dict<int, int>& pending, int& nextRegion,

@@ -90,7 +90,7 @@ List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)
     while (pending.Count() > 0) {
         if (!AssignFindOpenSide(*this, pending, isRegion, faceId, side)) {
             AssignEnclosingRegions(pending, seeds);
-            return created;
+            break;
         }
         const FaceData& face = faces.Get(faceId);
         int region = side == 1 ? face.region1 : face.region0;
@@ -111,7 +111,31 @@ List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)
         if (region >= 0)
             seeds.Set(region, faceId);
     }
+    RefreshRegionSeeds(seeds);
     return created;
+}
+
+void SolidModel::RefreshRegionSeeds(const Dict<int, int>& seeds)
+{
+    for (const auto entry : seeds) {
+        if (!regionSeedFaces.Contains(entry.key)) {
+            ZTools::SmallSet<int, 3> seed;
+            seed.Append(entry.value);
+            regionSeedFaces.Set(entry.key, std::move(seed));
+        }
+    }
+    for (const auto entry : regionSeedFaces) {
+        const int region = entry.key;
+        ZTools::SmallSet<int, 3> kept;
+        for (int f : entry.value) {
+            const FaceData* face = faces.Find(f);
+            if (face && (face->region0 == region || face->region1 == region))
+                kept.Append(f);
+        }
+        if (kept.Count() == 0 && seeds.Contains(region))
+            kept.Append(seeds.Get(region));
+        entry.value = std::move(kept);
+    }
 }
 
 void SolidModel::MakeRegionsOfNewSpaces(Dict<int, int>& pending, int& nextRegion, List<UPair<int>>& created)

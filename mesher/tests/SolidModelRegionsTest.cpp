@@ -448,6 +448,18 @@ TEST(SolidModelRegions, AssignCutRegions)
             EXPECT_EQ(std::set<int>({face.region0, face.region1}), std::set<int>({2, 3}));
             EXPECT_EQ(face.region0, kept);
         }
+        // Both regions have seeds that bound them, so their shells can be walked.
+        for (int region : {2, 3}) {
+            SCOPED_TRACE(region);
+            Dict<int, int> sides;
+            Dict<int, int> vertexIds;
+            EXPECT_TRUE(model.CollectRegionShells(region, sides, vertexIds, true));
+            EXPECT_GE(sides.Count(), 12);
+            for (const auto entry : sides) {
+                const SolidModel::FaceData& face = model.faces.Get(entry.key);
+                EXPECT_EQ(entry.value == 0 ? face.region0 : face.region1, region) << entry.key;
+            }
+        }
         if (c.membrane) {
             const int firstRegion = model.faces.Get(first[0]).region0;
             ExpectRegions(model, first, firstRegion, -1);
