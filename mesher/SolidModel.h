@@ -453,7 +453,64 @@ public:
     /// withBookkeeping, copies of its vertex tags and retained-facet data.
     std::unique_ptr<SolidModel> NewEmptyLike(bool withBookkeeping) const;
 
+    // Region shells, face-side walks and region assignment.
+
+    /// The faces around the region reached edge by edge from the face (or,
+    /// when it does not exist, from the first face bounding the region):
+    /// faceSides gets face -> 0 (region on its region0 side) or 1, vertices
+    /// their vertex ids. False when closedOnly and an open edge was met (not
+    /// at a face carrying -4). Throws TopoFaceRegionError when the face
+    /// bounds neither side with the region.
+    bool CollectRegionShell(int faceId, int region, ZTools::Dict<int, int>& faceSides,
+                            ZTools::Dict<int, int>& vertices, bool closedOnly);
+    /// The shells of every seed face of the region (regionSeedFaces, which
+    /// must hold the region), gathered; false as soon as a shell is open
+    /// where closedOnly forbids it.
+    bool CollectRegionShells(int region, ZTools::Dict<int, int>& faceSides, ZTools::Dict<int, int>& vertices,
+                             bool closedOnly);
+    /// The face sides facing one space, walked from side +f (-f when flip is
+    /// 1) across edges in geometric order and around open edges: face -> 1
+    /// (region0 side reached), 2 (region1 side) or 3.
+    ZTools::Dict<int, int> CollectFaceSides(int faceId, int flip);
+    /// The shells (face -> side as CollectRegionShell) of the face sides carrying -4.
+    ZTools::List<ZTools::Dict<int, int>> SpecialRegionShells();
+    /// Writes the region into every face side facing the space of the start
+    /// side (region1 side when side is 1) and ORs the reached side bits into
+    /// reached; a face at whose open edge the walk turns gets both sides (bits 3).
+    void FloodRegion(int faceId, int side, int regionId, ZTools::Dict<int, int>& reached);
+    /// Floods every pending space whose sides carry -2, -3 or -5 with the
+    /// innermost candidate region (keys of regions) containing it. True when
+    /// pending ends empty, false when only other sides remain. Throws
+    /// NotInsideError when a pass settles nothing.
+    bool AssignEnclosingRegions(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& regions);
+    /// Gives every face side the region of the space it faces after an
+    /// insertion: new ids for -6 spaces and for separated spaces of one
+    /// region, faces with -6 on both sides removed. The new regions with
+    /// their origin (-6, or the region split off from). Throws NotInsideError.
+    ZTools::List<ZTools::UPair<int>> AssignRegions();
+    /// AssignRegions with the caller's table of face -> side bits assigned
+    /// (cleared first; faces still pending stay in it).
+    ZTools::List<ZTools::UPair<int>> AssignRegions(ZTools::Dict<int, int>& pending);
+
 private:
+    /// The face-side walk of CollectFaceSides and FloodRegion; writes the
+    /// region into every reached side when one is given.
+    void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);
+    /// ORs side bits into the face's entry (entered when absent).
+    static void OrSideBits(ZTools::Dict<int, int>& table, int faceId, int bits);
+    /// ORs the reached side bits into the pending faces; a face with both
+    /// sides assigned leaves pending.
+    static void MarkReachedSides(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& reached);
+    /// A point inside the face, away from its loop.
+    ZTools::Trivex FaceInteriorPoint(int faceId) const;
+    /// Enters the regions met without a seed (split-off spaces) with the face
+    /// their space was flooded from, and drops seeds that no longer bound
+    /// their region (a region left without any takes its flooded face).
+    void RefreshRegionSeeds(const ZTools::Dict<int, int>& seeds);
+    /// Removes the faces with -6 on both sides and gives each space behind a
+    /// -6 side a new region (appended to created as (id, -6)).
+    void MakeRegionsOfNewSpaces(ZTools::Dict<int, int>& pending, int& nextRegion,
+                                ZTools::List<ZTools::UPair<int>>& created);
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
     void StartClosedCurveAtEnd(TopoRecon& recon, EdgeCurveData& curve);
