@@ -151,6 +151,17 @@ inline void BuildCrack(SolidModel& model)
     }
 }
 
+/// A reconstruction whose groups a test fills by hand; its geometry answers
+/// are zero.
+class HandMadeRecon : public TopoRecon {
+public:
+    HandMadeRecon() : TopoRecon(170.0, 1) {}
+    ZTools::UPair<ZTools::Trivex> EdgeFrame(int, int, int) override { return {}; }
+    ZTools::Pair<ZTools::Trivex, int> EdgeEndDirection(int, int, bool, int) override { return {ZTools::Trivex(), 0}; }
+    ZTools::Trivex VertexPosition(int) override { return {}; }
+    ZTools::Trivex FacetNormal(int, int, int) override { return {}; }
+};
+
 /// Hands the model's faces, mates, coincident sets, tags and retained groups
 /// to a new reconstruction, as the model's own driver does.
 inline std::unique_ptr<SplineTopoRecon3D> FillRecon(SolidModel& model, double featureAngle = 150.0)
