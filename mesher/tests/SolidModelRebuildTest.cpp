@@ -16,6 +16,7 @@ namespace {
 
 using Msh3D::SolidModel;
 using Msh3D::Testing::BuildCrack;
+using Msh3D::Testing::ChainCurve;
 using Msh3D::Testing::CheckSolidModel;
 using Msh3D::Testing::CubeMesh;
 using Msh3D::Testing::CylinderMesh;
@@ -296,19 +297,7 @@ struct TwinFixture {
     /// A curve through the vertices in order.
     void Curve(int id, const std::vector<int>& chain)
     {
-        SolidModel::EdgeCurveData curve;
-        curve.id = id;
-        for (size_t i = 0; i + 1 < chain.size(); ++i) {
-            SolidModel::EdgeSegData span;
-            span.vertex0 = chain[i];
-            span.vertex1 = chain[i + 1];
-            curve.spans.Append(span);
-        }
-        curve.vStart = chain.front();
-        curve.vAfterStart = chain[1];
-        curve.vBeforeEnd = chain[chain.size() - 2];
-        curve.vEnd = chain.back();
-        model.edgeCurves.Set(id, std::move(curve));
+        model.edgeCurves.Set(id, ChainCurve(id, chain));
     }
     void Coincident(int a, int b)
     {
