@@ -378,6 +378,21 @@ public:
     /// those of its mate (groups of exactly two faces are not searched).
     void FindTwinsBetweenMates();
 
+    // Smooth geometry: feature curves and face patches.
+
+    /// Rebuilds the topology, refits the edge curves through their vertices
+    /// and gives every triangular face a cubic patch that is smooth inside
+    /// its face group and follows the edge curves along its creases.
+    void FitSmoothGeometry();
+    /// A curve per edge curve through its vertices (resampled evenly, ends
+    /// trimmed to the end vertices of an open chain) into fittedCurves; the
+    /// spans get the parameters of their vertices on it.
+    void FitFeatureCurves(ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves);
+    /// Vertex normals per face group (split into sectors where edge curves
+    /// cross the group) and one patch per triangular face into patches.
+    void FitFacePatches(const ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves,
+                        ZTools::Dict<int, ZTools::CubicBezSurf>& patches) const;
+
 private:
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
