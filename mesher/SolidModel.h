@@ -244,7 +244,8 @@ public:
     /// Splits the edge joining a and c at the new vertex: edge halves, face
     /// loops, face geometry and the vertex record (flags: kind, plus the bits
     /// both ends share). False, without change, when no edge joins a and c or
-    /// the new vertex is one of them.
+    /// the new vertex is one of them. A face geometry that cannot be split
+    /// throws (TrimmedFace::WatertightMeshError) before anything changes.
     bool SplitEdgeAt(int a, int newVertex, int c, const ZTools::Trivex& position, int kind);
     /// SplitEdgeAt between the edge's own vertices; false for an absent edge.
     bool SplitEdge(int edgeId, int newVertex, const ZTools::Trivex& position, int kind);

@@ -203,11 +203,13 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
     List<double> lengths(n);
     for (const EdgeSegData& span : spans)
         lengths.Append((at(span.vertex1) - at(span.vertex0)).Length());
+    // Tiny spans add no points; nor do spans of zero length, whose points
+    // would repeat the last one and leave the fit without a chord length.
     List<bool> tiny(n);
     for (int i = 0; i < n; ++i) {
         const bool belowPrevious = i > 0 && lengths[i] < 0.01 * lengths[i - 1];
         const bool belowNext = i < n - 1 && lengths[i] < 0.01 * lengths[i + 1];
-        tiny.Append(belowPrevious || belowNext);
+        tiny.Append(belowPrevious || belowNext || lengths[i] == 0.0);
     }
     double shortest = 0.0;
     bool any = false;
@@ -230,8 +232,7 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
             points.Append(at(span.vertex1));
             continue;
         }
-        // A zero shortest length would divide by zero: one step per span then.
-        const double steps = shortest > 0.0 ? std::floor(lengths[i] / shortest + 0.5) : 1.0;
+        const double steps = std::floor(lengths[i] / shortest + 0.5);
         const int k = steps < 1.0 ? 1 : steps > MaxPointsPerSpan ? MaxPointsPerSpan : static_cast<int>(steps);
         const ZTools::CubicBezSurf* surface = nullptr;
         const BSpline3D* side = SpanSideCurve(span, surface);

@@ -138,6 +138,19 @@ bool SolidModel::SplitEdgeAt(int a, int newVertex, int c, const Trivex& position
     const int start = edges.Get(oldEdge).vertex0;
     const int end = edges.Get(oldEdge).vertex1;
     const List<int> oldUses = EdgeFaces(oldEdge);
+
+    // A face's geometry may fail to re-triangulate after the split: split
+    // copies before anything changes, so that a failure leaves the model as it was.
+    ZTools::Dict<int, TrimmedFace> splitGeometry;
+    for (int use : oldUses) {
+        const int f = std::abs(use);
+        const TrimmedFace* geometry = faceGeometry.Find(f);
+        if (!geometry || splitGeometry.Contains(f))
+            continue;
+        TrimmedFace split = *geometry;
+        split.SplitEdge(n, position, a, c);
+        splitGeometry.Set(f, std::move(split));
+    }
     edgeIdByVertices.Remove(EdgeKey::Of(a, c));
 
     const int halves[2] = {EdgeId(start, n), EdgeId(n, end)};
@@ -185,8 +198,8 @@ bool SolidModel::SplitEdgeAt(int a, int newVertex, int c, const Trivex& position
     }
 
     for (int f : touched) {
-        if (TrimmedFace* geometry = faceGeometry.Find(f))
-            geometry->SplitEdge(n, position, a, c);
+        if (TrimmedFace* split = splitGeometry.Find(f))
+            faceGeometry.Get(f) = std::move(*split);
         IndexFaceByMinVertex(f);
         const int passages = CountOf(FaceVertices(f), n);
         List<int>* list = vertexFaces.Find(n);

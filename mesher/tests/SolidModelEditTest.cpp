@@ -112,6 +112,41 @@ TEST(SolidModelEdit, SplitEdgeWithoutEffect)
     EXPECT_TRUE(CheckSolidModel(model));
 }
 
+TEST(SolidModelEdit, SplitEdgeWhoseFaceCannotBeSplitChangesNothing)
+{
+    // The square 1 2 3 4 and a triangle below its side 1-2. A new vertex far
+    // above that side would make the square's loop cross itself.
+    SolidModel model(0);
+    model.AddFace(1, 1, FlatLoopFace(1, {1, 2, 3, 4}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0, -1));
+    model.AddFacet(2, 1, 0, -1, 2, 1, 5, Trivex(1, 0, 0), Trivex(0, 0, 0), Trivex(0.5, -1, 0), false);
+    const auto snapshot = [&model] {
+        std::vector<std::vector<int>> state;
+        for (int f : {1, 2}) {
+            state.push_back(Vec(model.faces.Get(f).edgeLoop));
+            state.push_back(Vec(model.faceGeometry.Get(f).vertexIds));
+            state.push_back({model.faceGeometry.Get(f).paramPoints.Count(), model.faceGeometry.Get(f).paramCurves.Count(),
+                             model.faceGeometry.Get(f).cartEdges.Count()});
+        }
+        const int edge = model.FindEdgeId(1, 2);
+        state.push_back({edge, model.lastEdgeId, model.edges.Count(), model.edgeIdByVertices.Count(),
+                         model.vertices.Count(), model.vertexFaces.Count(), model.facesByMinVertex.Get(1).Count()});
+        state.push_back(edge > 0 && model.edges.Contains(edge) ? Vec(model.EdgeFaces(edge)) : std::vector<int>{});
+        return state;
+    };
+    const auto before = snapshot();
+    const SolidModelCounters counters = SolidModelCounters::Of(model);
+
+    EXPECT_THROW(model.SplitEdgeAt(1, 9, 2, Trivex(0.5, 3, 0), 0), Msh3D::TrimmedFace::WatertightMeshError);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(model.vertices.Contains(9));
+    EXPECT_TRUE(CheckSolidModel(model, &counters));
+
+    // The edge can still be split where the square allows it.
+    ASSERT_TRUE(model.SplitEdgeAt(1, 9, 2, Trivex(0.5, 0, 0), 0));
+    EXPECT_EQ(Vec(model.FaceVertices(1)), (std::vector<int>{1, 9, 2, 3, 4}));
+    EXPECT_TRUE(CheckSolidModel(model, &counters));
+}
+
 TEST(SolidModelEdit, FlipFaceTwiceIsTheIdentity)
 {
     SolidModel model(0);

@@ -57,4 +57,23 @@ inline TrimmedFace FlatLoopFace(int id, const ZTools::List<int>& ids, const ZToo
                        ZTools::List<CartEdge>());
 }
 
+/// An edge curve of one span per step of the vertex chain (at least two
+/// vertices), with its four end vertices; no fitted curve.
+inline SolidModel::EdgeCurveData ChainCurve(int id, const std::vector<int>& chain)
+{
+    SolidModel::EdgeCurveData curve;
+    curve.id = id;
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        SolidModel::EdgeSegData span;
+        span.vertex0 = chain[i];
+        span.vertex1 = chain[i + 1];
+        curve.spans.Append(span);
+    }
+    curve.vStart = chain.front();
+    curve.vAfterStart = chain[1];
+    curve.vBeforeEnd = chain[chain.size() - 2];
+    curve.vEnd = chain.back();
+    return curve;
+}
+
 } // namespace Msh3D::Testing

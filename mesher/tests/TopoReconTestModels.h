@@ -114,6 +114,54 @@ inline FacetMesh IcosphereMesh()
     return mesh;
 }
 
+/// Two flat crack faces of two quads each on [0,2]x[0,1], the upper one on
+/// vertices 1..6 (10 at (1,0)), the lower one on 21..26 (11 at (1,0)) running
+/// the other way; the vertices at one place are coincident, facets mated.
+inline void BuildCrack(SolidModel& model)
+{
+    FacetMesh mesh;
+    const int upper[6] = {1, 10, 3, 4, 5, 6};
+    const int lower[6] = {21, 11, 23, 24, 25, 26};
+    const ZTools::Trivex at[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+    for (int i = 0; i < 6; ++i) {
+        mesh.points[upper[i]] = at[i];
+        mesh.points[lower[i]] = at[i];
+    }
+    auto sheet = [&mesh](const int* v, bool flip) {
+        const int quads[2][4] = {{v[0], v[1], v[4], v[3]}, {v[1], v[2], v[5], v[4]}};
+        for (const auto& q : quads) {
+            if (flip)
+                mesh.Quad(q[0], q[3], q[2], q[1]);
+            else
+                mesh.Quad(q[0], q[1], q[2], q[3]);
+        }
+    };
+    sheet(upper, false);
+    sheet(lower, true);
+    mesh.AddTo(model);
+    for (int face = 1; face <= 4; ++face)
+        model.faceMates.Set(face, face + 4);
+    for (int i = 0; i < 6; ++i) {
+        ZTools::SmallSet<int, 2> set;
+        set.Append(upper[i]);
+        set.Append(lower[i]);
+        model.coincidentSetOf.Set(upper[i], model.coincidentSets.Count());
+        model.coincidentSetOf.Set(lower[i], model.coincidentSets.Count());
+        model.coincidentSets.Append(set);
+    }
+}
+
+/// A reconstruction whose groups a test fills by hand; its geometry answers
+/// are zero.
+class HandMadeRecon : public TopoRecon {
+public:
+    HandMadeRecon() : TopoRecon(170.0, 1) {}
+    ZTools::UPair<ZTools::Trivex> EdgeFrame(int, int, int) override { return {}; }
+    ZTools::Pair<ZTools::Trivex, int> EdgeEndDirection(int, int, bool, int) override { return {ZTools::Trivex(), 0}; }
+    ZTools::Trivex VertexPosition(int) override { return {}; }
+    ZTools::Trivex FacetNormal(int, int, int) override { return {}; }
+};
+
 /// Hands the model's faces, mates, coincident sets, tags and retained groups
 /// to a new reconstruction, as the model's own driver does.
 inline std::unique_ptr<SplineTopoRecon3D> FillRecon(SolidModel& model, double featureAngle = 150.0)
