@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -17,6 +18,9 @@ std::string DebugPlotText()
 
 TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
 {
+    // The plot file goes to the working directory; keep it out of the source tree.
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(::testing::TempDir());
     Msh3D::InitStreams();
     EXPECT_TRUE(Msh3D::StreamsReady());
     std::ostream& plot = Msh3D::MesherStream(Msh3D::PlotStream);
@@ -25,6 +29,7 @@ TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
     Msh3D::MesherStream(Msh3D::MessageStream);
     EXPECT_NE(DebugPlotText().find("v 1 2 3\nf\n"), std::string::npos);
     EXPECT_EQ(&Msh3D::MesherStream(Msh3D::PlotStream), &plot);
+    std::filesystem::current_path(oldDir);
 }
 
 } // namespace
