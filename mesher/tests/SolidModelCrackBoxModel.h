@@ -76,6 +76,29 @@ inline TrimmedFace PlanarPolygonFace(int id, const ZTools::List<int>& ids, const
                        ZTools::List<CartEdge>());
 }
 
+/// A face of the given loop on the patch with straight (u, v) sides, corner
+/// vertices the loop's first three, not triangulated (region0 0, region1 -1).
+inline TrimmedFace UntriangulatedLoopFace(int id, const ZTools::CubicBezSurf& patch, const ZTools::List<int>& ids,
+                                          const ZTools::List<ZTools::Vec2D>& uv)
+{
+    TrimmedFace face;
+    face.id = id;
+    face.surface = patch;
+    for (int j = 0; j < 3; ++j)
+        face.cornerVertices[j] = ids[j];
+    face.vertexIds = ids;
+    face.paramPoints = uv;
+    for (int i = 0; i < uv.Count(); ++i) {
+        const ZTools::Vec2D& a = uv[i];
+        const ZTools::Vec2D& b = uv[(i + 1) % uv.Count()];
+        face.paramCurves.Append(ZTools::BSpline3D(ZTools::List<ZTools::Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, true));
+        face.edgeTags.Append(-1);
+    }
+    face.region0 = 0;
+    face.region1 = -1;
+    return face;
+}
+
 /// Enters a polygon of crack-box vertices as a boundary face (outside on region0).
 inline void AddCrackBoxFace(SolidModel& model, int id, const ZTools::List<int>& ids, const ZTools::Trivex& normal,
                             int region0 = -1, int region1 = 0)

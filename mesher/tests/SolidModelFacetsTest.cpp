@@ -1,6 +1,7 @@
 #include "geometry/BezierTrianglePatch.h"
 #include "mesher/SolidModel.h"
 #include "mesher/tests/SolidModelChecks.h"
+#include "mesher/tests/SolidModelCrackBoxModel.h"
 #include "mesher/tests/SolidModelTestModels.h"
 
 #include <gtest/gtest.h>
@@ -26,27 +27,6 @@ CubicBezSurf FacetsDomePatch()
                         Trivex(0.4, -0.3, 1).Normalized());
 }
 
-// A face of the given loop on the patch, straight (u, v) sides, not triangulated.
-TrimmedFace FacetsLoopFace(int id, const CubicBezSurf& patch, const List<int>& ids, const List<Vec2D>& uv)
-{
-    TrimmedFace face;
-    face.id = id;
-    face.surface = patch;
-    for (int j = 0; j < 3; ++j)
-        face.cornerVertices[j] = ids[j];
-    face.vertexIds = ids;
-    face.paramPoints = uv;
-    for (int i = 0; i < uv.Count(); ++i) {
-        const Vec2D& a = uv[i];
-        const Vec2D& b = uv[(i + 1) % uv.Count()];
-        face.paramCurves.Append(ZTools::BSpline3D(List<Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, true));
-        face.edgeTags.Append(-1);
-    }
-    face.region0 = 0;
-    face.region1 = -1;
-    return face;
-}
-
 double DistanceToPatch(const CubicBezSurf& patch, const Trivex& x)
 {
     double u = 0.0, v = 0.0;
@@ -59,7 +39,7 @@ TEST(SolidModelFacets, SplitsTriangulatedFaceIntoOwnPatches)
 {
     SolidModel source(0);
     const CubicBezSurf dome = FacetsDomePatch();
-    TrimmedFace face = FacetsLoopFace(7, dome, {1, 2, 3, 4},
+    TrimmedFace face = Testing::UntriangulatedLoopFace(7, dome, {1, 2, 3, 4},
                                       {Vec2D(0.1, 0.1), Vec2D(0.7, 0.1), Vec2D(0.5, 0.4), Vec2D(0.1, 0.5)});
     source.AddFace(7, 1 | 8, face);
     TrimmedFace& geometry = source.faceGeometry.Get(7);
@@ -162,7 +142,7 @@ TEST(SolidModelFacets, LoopSpikes)
     for (const SpikeCase& c : cases) {
         SCOPED_TRACE(c.name);
         SolidModel model(0);
-        model.AddFace(5, 1, FacetsLoopFace(5, flat, c.ids, c.uv));
+        model.AddFace(5, 1, Testing::UntriangulatedLoopFace(5, flat, c.ids, c.uv));
         model.RemoveLoopSpikes();
         if (c.removed) {
             EXPECT_FALSE(model.faces.Contains(5));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -121,6 +122,58 @@ TEST(SolidModelUnzip, CrackFlankEdgesSplitIntoRuns)
     EXPECT_EQ(Vec(mateCut).size(), 2u);
     EXPECT_EQ(keptSides.Count(), 1);
     EXPECT_THROW(model.UnzipFaceEdges(kLeftFlank, 77, mateCut, mateOther, keptSides), SolidModel::TopoFaceError);
+}
+
+// Six fins around the edge from vertex 1 (origin) to vertex 2 (0, 0, 1): fin k
+// (face k + 1) at 60k degrees. Sectors between fins: 0-60 region 0, 120-180
+// region 1, 240-300 region 2, the others empty.
+void BuildFinFan(SolidModel& model)
+{
+    const int sectorRegion[6] = {0, -1, 1, -1, 2, -1};
+    for (int k = 0; k < 6; ++k) {
+        const double angle = k * 3.14159265358979323846 / 3.0;
+        const ZTools::Trivex tip(std::cos(angle), std::sin(angle), 0.5);
+        // The patch normal turns counter-clockwise about the edge: region0 is
+        // the sector after the fin, region1 the one before.
+        model.AddFacet(k + 1, 1, sectorRegion[k], sectorRegion[(k + 5) % 6], 1, 2, k + 3, {0, 0, 0}, {0, 0, 1}, tip,
+                       false);
+    }
+}
+
+TEST(SolidModelUnzip, EdgeOfThreeRunsGivesForcedEdges)
+{
+    struct FinCase {
+        const char* name;
+        int flank;
+        std::set<int> newRuns[2];
+        std::set<int> keptRun;
+    };
+    const FinCase cases[] = {
+        {"empty space behind the flank", 2, {{2, 1}, {6, 5}}, {4, 3}},
+        {"empty space ahead of the flank", 1, {{1, 2}, {6, 5}}, {4, 3}},
+    };
+    for (const FinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidModel model(0);
+        BuildFinFan(model);
+        const int edge = model.FindEdgeId(1, 2);
+        List<int> cut, other;
+        List<UPair<int>> kept;
+        model.UnzipFaceEdges(0, c.flank, cut, other, kept);
+        EXPECT_EQ(kept.Count(), 2);
+        ASSERT_EQ(model.edges.Count(), 6 * 2 + 3);
+        const int first = model.lastEdgeId - 1;
+        const int second = model.lastEdgeId;
+        EXPECT_EQ(FacesOnEdge(model, first), c.newRuns[0]);
+        EXPECT_EQ(FacesOnEdge(model, second), c.newRuns[1]);
+        EXPECT_EQ(FacesOnEdge(model, edge), c.keptRun);
+        EXPECT_EQ(model.unzippedEdges.Count(), 3);
+        for (int id : {edge, first, second})
+            EXPECT_TRUE(model.unzippedEdges.Contains(id));
+        for (int f : c.newRuns[0])
+            EXPECT_EQ(model.faces.Get(f).edgeLoop[0], first);
+        EXPECT_TRUE(CheckSolidModel(model));
+    }
 }
 
 TEST(SolidModelUnzip, CrackMouthVerticesSplitIntoFans)
