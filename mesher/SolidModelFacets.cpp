@@ -156,10 +156,12 @@ void SolidModel::RemoveLoopSpikes()
                 continue;
             const int tipVertex = face.vertexIds[tip];
             const int baseVertex = face.vertexIds[b];
-            face.RemoveSlitTip(tip);
-            face.cartEdges.Clear();
+            // The topology first: a failing re-triangulation of the shortened
+            // loop then leaves face and geometry with the same loop.
             RemoveSpikeVertex(faceId, tipVertex);
             DropStalePassages(faceId, tipVertex);
+            face.RemoveSlitTip(tip);
+            face.cartEdges.Clear();
             ReseatVertex(faceId, baseVertex);
             break;
         }
