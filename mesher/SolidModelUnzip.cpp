@@ -197,7 +197,10 @@ void SolidModel::UnzipEdgeRuns(int face, int signedEdge)
 void SolidModel::UnzipVertex(List<int>& newVertices, int vertex, int givenId, int keepFace, int* vertexCounter)
 {
     const int v = vertex;
-    const List<int> around = vertexFaces.Get(v);
+    const List<int>* listed = vertexFaces.Find(v);
+    if (!listed)
+        return;
+    const List<int> around = *listed;
     IdClassTable fans;
     List<int> edgesAtVertex;
     for (int f : around) {
@@ -259,7 +262,7 @@ void SolidModel::UnzipVertex(List<int>& newVertices, int vertex, int givenId, in
 
         for (int e : edgesAtVertex) {
             EdgeData& edge = edges.Get(e);
-            if (fans.ClassOf(std::abs(edge.faceRefs->face)) != fan.key)
+            if (!edge.faceRefs || fans.ClassOf(std::abs(edge.faceRefs->face)) != fan.key)
                 continue;
             const EdgeKey old = EdgeKey::Of(edge.vertex0, edge.vertex1);
             if (const int* registered = edgeIdByVertices.Find(old); registered && *registered == e)
