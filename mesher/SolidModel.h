@@ -412,7 +412,154 @@ public:
     static void ShareSideCurves(SidePoints& out, const TrimmedFace& face, const SidePoints& sidePoints,
                                 SharedSides& shared);
 
+    // Topology rebuild and edge-curve twins.
+
+    /// Runs the reconstruction and replaces the edge curves, face groups,
+    /// twins and face groups of each region with its results (curve end
+    /// vertices are added). Passes on what the reconstruction throws; the
+    /// earlier geometric layer then stays as it was.
+    void RebuildTopology();
+    /// Records kind-0 twins among the curves of each face group's loops
+    /// (groups of exactly two faces are not searched).
+    void FindTwinsInFaceGroups();
+    /// Records kind-1 twins between the curves of each mated face group and
+    /// those of its mate (groups of exactly two faces are not searched).
+    void FindTwinsBetweenMates();
+
+    // Smooth geometry: feature curves and face patches.
+
+    /// Rebuilds the topology, refits the edge curves through their vertices
+    /// and gives every triangular face a cubic patch that is smooth inside
+    /// its face group and follows the edge curves along its creases.
+    void FitSmoothGeometry();
+    /// A curve per edge curve through its vertices (resampled evenly, ends
+    /// trimmed to the end vertices of an open chain) into fittedCurves; the
+    /// spans get the parameters of their vertices on it.
+    void FitFeatureCurves(ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves);
+    /// Vertex normals per face group (split into sectors where edge curves
+    /// cross the group) and one patch per triangular face into patches.
+    void FitFacePatches(const ZTools::Dict<int, ZTools::BSpline3D>& fittedCurves,
+                        ZTools::Dict<int, ZTools::CubicBezSurf>& patches) const;
+
+    // Corner vertices, quad side splits, retained groups, tags, regions and copies.
+
+    /// Inserts the value right after list[index] (appends after the last
+    /// element); the index must be valid.
+    static void InsertAfter(int value, ZTools::List<int>& list, int index);
+    /// Gives face f the new corner vertex g at the position in place of its
+    /// corner a: f's two sides at a now end at g, and every face across those
+    /// sides runs on from a to g along the edge a-g, so the model stays closed.
+    /// g may be the vertex before or after a on f's loop: that side of f
+    /// collapses. A g without a vertex record gets one (position, a's flags).
+    /// Throws TopoUpdateError, before any change, when f is missing, a is not
+    /// on f's loop, g equals a, or a is the tip of a spike.
+    void InsertCornerVertex(int a, int f, int g, const ZTools::Trivex& position);
+
+    /// Splits the long sides q0-q1 and q2-q3 of the quad of two triangle
+    /// faces at their middles (reusing a midpoint a neighbour's split made)
+    /// and replaces the two faces by four to six triangles with new patches,
+    /// using any midpoints on the short sides. mids receive the vertex ids of
+    /// the midpoints of q0-q1 and q2-q3; newFaces the new face ids in the
+    /// order made (the two old ids first, then ids above maxFaceId). Throws
+    /// TopoUpdateError, before any change, when either triangle is missing.
+    void SplitQuadSides(const int quad[4], int mids[2], ZTools::List<int>& newFaces);
+    /// The patch point at the middle of side 0, 1 or 2 in the (u, v) plane.
+    static ZTools::Trivex PatchSideMidpoint(int side, const ZTools::CubicBezSurf& patch);
+    /// The ten points, in control-point order, of one new triangle of a quad
+    /// split (half 0 left, 1 right; piece 0 to 4) on the Coons blend of the
+    /// quad's four sides: bottom side k1 of patch1, top side k2 of patch2.
+    static std::array<ZTools::Trivex, 10> SubPatchPoints(int half, int piece, bool forward, bool thirdIsQ2, int k1,
+                                                         int k2, const ZTools::CubicBezSurf& patch1,
+                                                         const ZTools::CubicBezSurf& patch2);
+
+    /// Gives the face new regions, in the face record and in its geometry's
+    /// copy (each copied region follows the face region it equalled). Throws
+    /// TopoFaceError when the face is missing.
+    void SetFaceRegions(int faceId, int newRegion0, int newRegion1);
+    /// Replaces the face's patch; no change when the face has no geometry.
+    void SetFaceSurface(int faceId, const ZTools::CubicBezSurf& patch);
+    /// ORs tag bit 2 (second) or bit 1 into the vertex's tags.
+    void SetVertexTag(int vertexId, bool second);
+    /// ORs tag bit 4 into the vertex's tags.
+    void SetVertexTag4(int vertexId);
+    /// ORs every vertex's tags of the other map into this model's tags.
+    void MergeVertexTags(const ZTools::Dict<int, int>& otherTags);
+    /// A new retained group of the faces and facet nodes. Any group one of
+    /// the faces belonged to is deleted, and its other faces lose their map
+    /// entries.
+    void AddRetainedGroup(const ZTools::List<int>& faceIds, const ZTools::List<int>& nodeIds);
+    /// Replaces the face-to-group map; the next group id follows the largest
+    /// group id in use.
+    void SetRetainedGroupOfFace(const ZTools::Dict<int, int>& groupOfFace);
+    /// The face's place in its retained group goes to the new faces (the face
+    /// was cut into them); no change for a face in no group.
+    void ReplaceFaceInRetainedGroup(int faceId, const ZTools::List<int>& newFaces);
+    /// Brings another model's retained groups in under fresh ids above the
+    /// largest here, in the order its face map first names them.
+    void MergeRetainedGroups(const ZTools::Dict<int, int>& otherGroupOfFace,
+                             const ZTools::Dict<int, RetainedGroup>& otherGroups);
+    /// A new empty model with this model's reconstruction parameters and, with
+    /// withBookkeeping, copies of its vertex tags and retained-facet data.
+    std::unique_ptr<SolidModel> NewEmptyLike(bool withBookkeeping) const;
+
+    // Region shells, face-side walks and region assignment.
+
+    /// The faces around the region reached edge by edge from the face (or,
+    /// when it does not exist, from the first face bounding the region):
+    /// faceSides gets face -> 0 (region on its region0 side) or 1, vertices
+    /// their vertex ids. False when closedOnly and an open edge was met (not
+    /// at a face carrying -4). Throws TopoFaceRegionError when the face
+    /// bounds neither side with the region.
+    bool CollectRegionShell(int faceId, int region, ZTools::Dict<int, int>& faceSides,
+                            ZTools::Dict<int, int>& vertices, bool closedOnly);
+    /// The shells of every seed face of the region (regionSeedFaces, which
+    /// must hold the region), gathered; false as soon as a shell is open
+    /// where closedOnly forbids it.
+    bool CollectRegionShells(int region, ZTools::Dict<int, int>& faceSides, ZTools::Dict<int, int>& vertices,
+                             bool closedOnly);
+    /// The face sides facing one space, walked from side +f (-f when flip is
+    /// 1) across edges in geometric order and around open edges: face -> 1
+    /// (region0 side reached), 2 (region1 side) or 3.
+    ZTools::Dict<int, int> CollectFaceSides(int faceId, int flip);
+    /// The shells (face -> side as CollectRegionShell) of the face sides carrying -4.
+    ZTools::List<ZTools::Dict<int, int>> SpecialRegionShells();
+    /// Writes the region into every face side facing the space of the start
+    /// side (region1 side when side is 1) and ORs the reached side bits into
+    /// reached; a face at whose open edge the walk turns gets both sides (bits 3).
+    void FloodRegion(int faceId, int side, int regionId, ZTools::Dict<int, int>& reached);
+    /// Floods every pending space whose sides carry -2, -3 or -5 with the
+    /// innermost candidate region (keys of regions) containing it. True when
+    /// pending ends empty, false when only other sides remain. Throws
+    /// NotInsideError when a pass settles nothing.
+    bool AssignEnclosingRegions(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& regions);
+    /// Gives every face side the region of the space it faces after an
+    /// insertion: new ids for -6 spaces and for separated spaces of one
+    /// region, faces with -6 on both sides removed. The new regions with
+    /// their origin (-6, or the region split off from). Throws NotInsideError.
+    ZTools::List<ZTools::UPair<int>> AssignRegions();
+    /// AssignRegions with the caller's table of face -> side bits assigned
+    /// (cleared first; faces still pending stay in it).
+    ZTools::List<ZTools::UPair<int>> AssignRegions(ZTools::Dict<int, int>& pending);
+
 private:
+    /// The face-side walk of CollectFaceSides and FloodRegion; writes the
+    /// region into every reached side when one is given.
+    void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);
+    /// ORs side bits into the face's entry (entered when absent).
+    static void OrSideBits(ZTools::Dict<int, int>& table, int faceId, int bits);
+    /// ORs the reached side bits into the pending faces; a face with both
+    /// sides assigned leaves pending.
+    static void MarkReachedSides(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& reached);
+    /// A point inside the face, away from its loop.
+    ZTools::Trivex FaceInteriorPoint(int faceId) const;
+    /// Enters the regions met without a seed (split-off spaces) with the face
+    /// their space was flooded from, and drops seeds that no longer bound
+    /// their region (a region left without any takes its flooded face).
+    void RefreshRegionSeeds(const ZTools::Dict<int, int>& seeds);
+    /// Removes the faces with -6 on both sides and gives each space behind a
+    /// -6 side a new region (appended to created as (id, -6)).
+    void MakeRegionsOfNewSpaces(ZTools::Dict<int, int>& pending, int& nextRegion,
+                                ZTools::List<ZTools::UPair<int>>& created);
     void UnindexFace(int faceId, int minVertex);
     void FillTopoRecon(TopoRecon& recon);
     void StartClosedCurveAtEnd(TopoRecon& recon, EdgeCurveData& curve);

@@ -1,7 +1,5 @@
 #include "mesher/SolidModel.h"
 
-#include <algorithm>
-
 namespace Msh3D {
 
 using ZTools::List;
@@ -51,8 +49,7 @@ void CopyRequireTriangulation(const TrimmedFace& face)
 
 std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
 {
-    auto copy = std::make_unique<SolidModel>(0);
-    copy->reconParams = reconParams;
+    std::unique_ptr<SolidModel> copy = NewEmptyLike(false);
     int nextId = maxFaceId + 1;
     SharedSides shared;
 
@@ -86,11 +83,7 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
 
     copy->vertexTags = vertexTags;
     copy->retainedFaces = retainedFaces;
-    copy->retainedGroupOfFace = retainedGroupOfFace;
-    int largestGroup = -1;
-    for (const auto entry : retainedGroupOfFace)
-        largestGroup = std::max(largestGroup, entry.value);
-    copy->nextRetainedGroupId = largestGroup + 1;
+    copy->SetRetainedGroupOfFace(retainedGroupOfFace);
     copy->retainedGroups = retainedGroups;
 
     for (const auto entry : vertices) {

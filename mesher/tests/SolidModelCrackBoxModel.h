@@ -37,6 +37,18 @@ inline ZTools::Trivex CrackBoxPoint(int id)
     return points.at(id);
 }
 
+/// Straight (u, v) sides through the loop's points, and a -1 tag per side.
+inline void StraightParamSides(const ZTools::List<ZTools::Vec2D>& uv, ZTools::List<ZTools::BSpline3D>& sides,
+                               ZTools::List<int>& tags)
+{
+    for (int i = 0; i < uv.Count(); ++i) {
+        const ZTools::Vec2D& a = uv[i];
+        const ZTools::Vec2D& b = uv[(i + 1) % uv.Count()];
+        sides.Append(ZTools::BSpline3D(ZTools::List<ZTools::Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, true));
+        tags.Append(-1);
+    }
+}
+
 /// A flat polygon face through the given points (loop counter-clockwise about
 /// `normal`) on an affine patch whose parameter triangle holds the polygon.
 inline TrimmedFace PlanarPolygonFace(int id, const ZTools::List<int>& ids, const ZTools::List<ZTools::Trivex>& points,
@@ -61,12 +73,7 @@ inline TrimmedFace PlanarPolygonFace(int id, const ZTools::List<int>& ids, const
         uv.Append(ZTools::Vec2D((p - origin).Dot(u) / scale, (p - origin).Dot(v) / scale));
     ZTools::List<ZTools::BSpline3D> sides;
     ZTools::List<int> tags;
-    for (int i = 0; i < uv.Count(); ++i) {
-        const ZTools::Vec2D& a = uv[i];
-        const ZTools::Vec2D& b = uv[(i + 1) % uv.Count()];
-        sides.Append(ZTools::BSpline3D(ZTools::List<ZTools::Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, true));
-        tags.Append(-1);
-    }
+    StraightParamSides(uv, sides, tags);
     if (ids.Count() == 3) {
         // A triangle whose patch is its own: corners in loop order.
         const ZTools::CubicBezSurf own(points[0], points[1], points[2], n, n, n);
@@ -88,12 +95,7 @@ inline TrimmedFace UntriangulatedLoopFace(int id, const ZTools::CubicBezSurf& pa
         face.cornerVertices[j] = ids[j];
     face.vertexIds = ids;
     face.paramPoints = uv;
-    for (int i = 0; i < uv.Count(); ++i) {
-        const ZTools::Vec2D& a = uv[i];
-        const ZTools::Vec2D& b = uv[(i + 1) % uv.Count()];
-        face.paramCurves.Append(ZTools::BSpline3D(ZTools::List<ZTools::Trivex>{{a.x, a.y, 0}, {b.x, b.y, 0}}, true));
-        face.edgeTags.Append(-1);
-    }
+    StraightParamSides(uv, face.paramCurves, face.edgeTags);
     face.region0 = 0;
     face.region1 = -1;
     return face;
