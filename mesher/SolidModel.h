@@ -364,6 +364,55 @@ public:
     /// is not on the edge, and are 0 for a single use.
     void FaceNeighboursAtEdge(int faceUse, int signedEdgeId, int& prev, int& next, bool geometricOnly);
 
+    // Facet split, spike repair, unzipping and the triangulated copy.
+
+    /// Loop-index pair (smaller first) of an edge of a face's triangulation to
+    /// its points at one and two thirds of the way from the smaller index.
+    using SidePoints = TrimmedFace::EdgeThirds;
+    /// Vertex-id pair of a face side to its two interior points, ordered from
+    /// the smaller vertex id to the larger.
+    using SharedSides = ZTools::Dict<EdgeKey, ZTools::Pair<ZTools::Trivex, ZTools::Trivex>>;
+
+    /// One new face per triangle of the source face's triangulation, each with
+    /// a patch through the triangle's corners and side points that follows the
+    /// source surface, entered into the target from nextFaceId on (advanced)
+    /// with the source face's flags and regions. With checkFolds, false and
+    /// nothing entered when a triangle's boundary folds.
+    bool SplitIntoFacets(bool checkFolds, int sourceFaceId, const FaceData& sourceFace, const TrimmedFace& source,
+                         const SidePoints& sidePoints, int& nextFaceId, SolidModel& target) const;
+    /// Takes at most one out-and-back spike out of each face boundary; a face
+    /// that is nothing but the spike and one more vertex is removed.
+    void RemoveLoopSpikes();
+    /// Splits each side of the face that separates filled from empty space
+    /// into one edge per run of faces around it. The face's loop vertices go
+    /// into cutCorners (between two unzipped sides) or otherCorners; keptSides
+    /// (cleared first) receives the sides neither unzipped now nor before.
+    /// Throws TopoFaceError when the face is missing.
+    void UnzipFaceEdges(int pairedFace, int face, ZTools::List<int>& cutCorners, ZTools::List<int>& otherCorners,
+                        ZTools::List<ZTools::UPair<int>>& keptSides);
+    /// Splits the vertex into one vertex per fan of faces sharing edges at it;
+    /// the new ids (givenId for the first when given, else ++*vertexCounter)
+    /// go to newVertices. The fan of keepFace keeps the vertex when givenId and
+    /// keepFace are both given, else the first fan does.
+    void UnzipVertex(ZTools::List<int>& newVertices, int vertex, int givenId, int keepFace, int* vertexCounter);
+    /// Marks the faces reached from the face use across the edge and the
+    /// face's other side at the vertex, recursively, stopping at faces the
+    /// stop map ties to the face they are reached from.
+    void CollectFanAtVertex(int vertex, int faceUse, int edgeId, const ZTools::Dict<int, int>& stopFaces,
+                            ZTools::Dict<int, int>& visitedFaces, ZTools::Dict<int, int>& reachedFaces,
+                            ZTools::Dict<int, int>& crossedEdges);
+    /// A new model (owned by the caller) in which every face is a triangle with
+    /// its own patch; shared sides get the same interior points on both sides.
+    /// Rewrites the triangulation of this model's non-triangle faces and raises
+    /// maxFaceId to the last id issued. Throws TrimmedFace::WatertightMeshError
+    /// when a face cannot be triangulated.
+    std::unique_ptr<SolidModel> TriangulatedCopy();
+    /// The face's side points for the copy: a side of the face's loop takes the
+    /// points the shared table holds for its vertex pair, or enters its own
+    /// there; interior edges keep theirs.
+    static void ShareSideCurves(SidePoints& out, const TrimmedFace& face, const SidePoints& sidePoints,
+                                SharedSides& shared);
+
     // Topology rebuild and edge-curve twins.
 
     /// Runs the reconstruction and replaces the edge curves, face groups,
@@ -522,6 +571,8 @@ private:
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
     void RefuseBadLoop(const ZTools::List<int>& loop) const;
     const TrimmedFace& GeometryOf(int faceId) const;
+    void DropStalePassages(int faceId, int vertexId);
+    void UnzipEdgeRuns(int face, int signedEdge);
 };
 
 /// A pair key (a, b) hashes as the int a × 65536 + b.
