@@ -144,15 +144,15 @@ TEST(SolidModelEdgeOrder, OpenWedges)
     EXPECT_EQ(wedges[0].second, 4);
 
     // Around every edge of a closed tetrahedron the outside is the one empty
-    // sector, between the reversed use and the forward one.
+    // sector, between the forward use and the reversed one.
     SolidModel closed(0);
     Msh3D::Testing::BuildTetrahedron(closed);
     for (int e = 1; e <= 6; ++e) {
         SCOPED_TRACE(e);
         const List<ZTools::UPair<int>> pairs = closed.OpenWedgesAroundEdge(e);
         ASSERT_EQ(pairs.Count(), 1);
-        EXPECT_LT(pairs[0].first, 0);
-        EXPECT_GT(pairs[0].second, 0);
+        EXPECT_GT(pairs[0].first, 0);
+        EXPECT_LT(pairs[0].second, 0);
     }
 }
 

@@ -40,8 +40,8 @@ TEST(SolidModelFaceGroups, GroupsAndLoopsOfTheTetrahedron)
         EXPECT_EQ(group.id, entry.key);
         ASSERT_EQ(group.faces.Count(), 1);
         EXPECT_GT(group.faces[0], 0);
-        EXPECT_EQ(group.region0, 0);
-        EXPECT_EQ(group.region1, -1);
+        EXPECT_EQ(group.region0, -1);
+        EXPECT_EQ(group.region1, 0);
         EXPECT_EQ(group.mate, -1);
         ASSERT_EQ(group.loops.Count(), 1);
         ASSERT_EQ(group.loops[0].Count(), 3);

@@ -95,8 +95,8 @@ TEST(SolidModelRecon, FaceFlips)
     model.ApplyFaceFlips({1, -1, 2});
     EXPECT_EQ(Vec(model.faces.Get(1).edgeLoop), loop1);
     EXPECT_EQ(Vec(model.FaceVertices(2)), (std::vector<int>{loop2[2], loop2[1], loop2[0]}));
-    EXPECT_EQ(model.faces.Get(2).region0, -1);
-    EXPECT_EQ(model.faceGeometry.Get(2).region0, -1);
+    EXPECT_EQ(model.faces.Get(2).region0, 0);
+    EXPECT_EQ(model.faceGeometry.Get(2).region0, 0);
     EXPECT_TRUE(CheckSolidModel(model));
 }
 

@@ -24,12 +24,14 @@ inline ZTools::Trivex TetraPoint(int id)
 }
 
 /// Enters one triangle of the given vertex ids at their tetrahedron positions.
-inline void AddTetraFacet(SolidModel& model, int faceId, int a, int b, int c, int region0 = 0, int region1 = -1)
+inline void AddTetraFacet(SolidModel& model, int faceId, int a, int b, int c, int region0 = -1, int region1 = 0)
 {
     model.AddFacet(faceId, 1, region0, region1, a, b, c, TetraPoint(a), TetraPoint(b), TetraPoint(c), false);
 }
 
-/// The closed tetrahedron, faces 1 to 4 oriented outwards, region 0 inside.
+/// The closed tetrahedron, faces 1 to 4 with outward normals: the outside
+/// (-1) is their region0 side, the side the loop normal points into, and
+/// region 0 inside is their region1 side.
 inline void BuildTetrahedron(SolidModel& model)
 {
     AddTetraFacet(model, 1, 1, 3, 2);
