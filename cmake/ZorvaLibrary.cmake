@@ -24,6 +24,11 @@ function(zorva_library name)
                 GTest::gtest GTest::gtest_main GTest::gmock)
             target_compile_definitions(${name}_tests PRIVATE
                 ZORVA3D_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+            if(ZORVA3D_UNITY)
+                # Test files are heavy to compile (GoogleTest under the
+                # sanitizers); batching them halves a cold build.
+                set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            endif()
             gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         endif()

@@ -1,4 +1,5 @@
 #include "femodel/FemModel.h"
+#include "geometry/tests/GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@ namespace {
 
 using CoordSys = FemModel::CoordSys;
 
-void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Trivex Column(const RotationMatrix& m, int column)
 {

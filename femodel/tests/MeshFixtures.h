@@ -4,6 +4,7 @@
 #include "femodel/FemModel.h"
 
 #include <functional>
+#include <vector>
 
 namespace ZTools::MeshTest {
 
@@ -109,5 +110,23 @@ struct CrackedGrid {
                     visit(I, J, grid.GridId(I, J, 2));
     }
 };
+
+/// The list as a vector, for comparisons in test expectations.
+inline std::vector<int> Ids(const List<int>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
+
+/// Nodes 1 to 4 at the corners of the unit tetrahedron, element 1.
+inline FemModel UnitTet(int propId = 1)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(0, 0, 0), 0);
+    model.AddNode(2, Trivex(1, 0, 0), 0);
+    model.AddNode(3, Trivex(0, 1, 0), 0);
+    model.AddNode(4, Trivex(0, 0, 1), 0);
+    model.AddElem(1, propId, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
+    return model;
+}
 
 } // namespace ZTools::MeshTest

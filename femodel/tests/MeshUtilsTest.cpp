@@ -14,22 +14,8 @@ using namespace ZTools;
 
 namespace {
 
-std::vector<int> Ids(const List<int>& list)
-{
-    return std::vector<int>(list.begin(), list.end());
-}
-
-/// Nodes 1 to 4 at the corners of the unit tetrahedron, element 1.
-FemModel UnitTet(int propId = 1)
-{
-    FemModel model;
-    model.AddNode(1, Trivex(0, 0, 0), 0);
-    model.AddNode(2, Trivex(1, 0, 0), 0);
-    model.AddNode(3, Trivex(0, 1, 0), 0);
-    model.AddNode(4, Trivex(0, 0, 1), 0);
-    model.AddElem(1, propId, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
-    return model;
-}
+using ZTools::MeshTest::Ids;
+using ZTools::MeshTest::UnitTet;
 
 Fem::AttrTable& AttrsOf(ClonePtr<Fem::AttrTable>& attrs)
 {

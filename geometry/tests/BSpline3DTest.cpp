@@ -1,6 +1,7 @@
 #include "geometry/BSpline3D.h"
 
 #include "base/FileIterator.h"
+#include "geometry/tests/GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ List<Trivex> Arc(int count)
     return points;
 }
 
-void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 namespace ZTools {
 
-inline void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
+inline void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);

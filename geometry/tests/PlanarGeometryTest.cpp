@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace ZTools;
 
 namespace {
-const double kPi = 3.14159265358979323846;
 }
 
 TEST(PlanarGeometry, AngleConventions)
@@ -17,19 +17,19 @@ TEST(PlanarGeometry, AngleConventions)
         double signedAngle, angle;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 1}, kPi / 2, kPi / 2},
-        {{0, 1}, {1, 0}, -kPi / 2, 6.28318530718 - kPi / 2},
-        {{1, 0}, {-2, 0}, kPi, kPi},
+        {{1, 0}, {0, 1}, std::numbers::pi / 2, std::numbers::pi / 2},
+        {{0, 1}, {1, 0}, -std::numbers::pi / 2, 6.28318530718 - std::numbers::pi / 2},
+        {{1, 0}, {-2, 0}, std::numbers::pi, std::numbers::pi},
         {{1, 0}, {3, 0}, 0.0, 0.0},
-        {{1, 1}, {1, -1}, -kPi / 2, 6.28318530718 - kPi / 2},
+        {{1, 1}, {1, -1}, -std::numbers::pi / 2, 6.28318530718 - std::numbers::pi / 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.u.x << "," << c.u.y << " -> " << c.v.x << "," << c.v.y);
         EXPECT_NEAR(PlanarGeometry::SignedAngle(c.u, c.v), c.signedAngle, 1e-15);
         EXPECT_NEAR(PlanarGeometry::Angle(c.u, c.v), c.angle, 1e-15);
     }
-    EXPECT_NEAR(PlanarGeometry::SignedAngleAt({1, 1}, {2, 1}, {1, 2}), kPi / 2, 1e-15);
-    EXPECT_NEAR(PlanarGeometry::AngleAt({1, 1}, {1, 2}, {2, 1}), 6.28318530718 - kPi / 2, 1e-15);
+    EXPECT_NEAR(PlanarGeometry::SignedAngleAt({1, 1}, {2, 1}, {1, 2}), std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(PlanarGeometry::AngleAt({1, 1}, {1, 2}, {2, 1}), 6.28318530718 - std::numbers::pi / 2, 1e-15);
 }
 
 TEST(PlanarGeometry, HalfAngleCosine)

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <numbers>
 
 using namespace ZTools;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 /// Adds a closed loop of vertices (ids from `firstId`) and its edges, in the given order.
 void AddLoop(PlanarMesh& mesh, int firstId, const std::vector<Vec2D>& points)
@@ -46,7 +46,7 @@ std::vector<Vec2D> Circle(double radius, int count, bool counterClockwise)
 {
     std::vector<Vec2D> points;
     for (int k = 0; k < count; ++k) {
-        const double angle = 2.0 * kPi * k / count * (counterClockwise ? 1.0 : -1.0);
+        const double angle = 2.0 * std::numbers::pi * k / count * (counterClockwise ? 1.0 : -1.0);
         points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
     }
     return points;
@@ -170,7 +170,7 @@ TEST(PlanarMesh, ConcaveFrontsSplitAndHolesMerge)
         {"circle with three holes",
          {Circle(10, 64, true), Square(-6, -3, 3, false), Square(3, 6, 3, false), Square(-1.5, 1.5, 1, false)},
          // The polygon's area, minus the holes.
-         0.5 * 64 * 100 * std::sin(2 * kPi / 64) - 9 - 9 - 9},
+         0.5 * 64 * 100 * std::sin(2 * std::numbers::pi / 64) - 9 - 9 - 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,7 +361,7 @@ TEST(PlanarMesh, LargeCircleRunsQuickly)
     PlanarMesh mesh;
     AddLoop(mesh, 0, Circle(1.0, 150, true));
     const List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
-    double area = 0.5 * 150 * std::sin(2 * kPi / 150);
+    double area = 0.5 * 150 * std::sin(2 * std::numbers::pi / 150);
     ExpectValidMesh(mesh, triangles, area);
     EXPECT_GT(mesh.vertices.Count(), 1500);
 }

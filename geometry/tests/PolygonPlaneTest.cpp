@@ -1,5 +1,6 @@
 #include "geometry/PolygonPlane.h"
 #include "base/JacobiEigen3.h"
+#include "geometry/tests/GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ PolygonPlane PlaneOf(std::initializer_list<Trivex> points)
     return plane;
 }
 
-void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 } // namespace
 

@@ -11,7 +11,7 @@ using namespace ZTools;
 
 namespace {
 
-void ExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
+void ExpectWithinDistance(const Trivex& actual, const Trivex& expected, double tolerance)
 {
     EXPECT_NEAR(actual.Distance(expected), 0.0, tolerance)
         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ")";
@@ -65,7 +65,7 @@ TEST(SearchTreePoly, ClosestPointOnTriangle)
         Trivex closest, normal;
         int index = -1;
         EXPECT_EQ(tree.ClosestPointOnTriangle(c.p, c.v0, c.v1, c.v2, closest, normal, index), c.type);
-        ExpectNear(closest, c.closest, 1e-12);
+        ExpectWithinDistance(closest, c.closest, 1e-12);
         EXPECT_EQ(index, c.index);
         EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-15);
     }
@@ -97,7 +97,7 @@ TEST(SearchTreePoly, QuadrilateralClosestFeature)
         EXPECT_TRUE(tree.ClosestFeatureOnItem(c.p, 7, closest, normal, type, index));
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(index, c.index);
-        ExpectNear(closest, c.closest, 1e-12);
+        ExpectWithinDistance(closest, c.closest, 1e-12);
     }
 }
 
@@ -128,7 +128,7 @@ TEST(SearchTreePoly, VertexThenEdgeThenFaceTests)
         int hitId = -1;
         EXPECT_EQ(tree.SegmentHitsItem(c.a, c.b, 0.05, 0.05, 1e-16, 7, hit, hitId), c.type);
         EXPECT_EQ(hitId, c.hitId);
-        ExpectNear(hit, c.hit, 1e-12);
+        ExpectWithinDistance(hit, c.hit, 1e-12);
     }
     tree.flags = 0x7;
     Trivex hit;
@@ -173,7 +173,7 @@ TEST(SearchTreeSpline, PatchTests)
         EXPECT_EQ(tree.SegmentHitsItem(c.a, c.b, 0.05, 0.05, 1e-16, 3, hit, hitId), c.type);
         EXPECT_EQ(hitId, c.hitId);
         if (c.type != GeoSearchTree::NoHit)
-            ExpectNear(hit, Trivex(c.a.x, c.a.y, 0), 1e-9);
+            ExpectWithinDistance(hit, Trivex(c.a.x, c.a.y, 0), 1e-9);
         if (c.flags & GeoSearchTree::TestVertices) {
             EXPECT_EQ(tree.lastCornerIndex, c.corner);
         }
@@ -188,7 +188,7 @@ TEST(SearchTreeSpline, PatchTests)
     int hitId = -1;
     EXPECT_EQ(tree.NearestHit({0.2, 0.3, 1}, {0.2, 0.3, -1}, 0, 0, hit, hitId), GeoSearchTree::FaceHit);
     EXPECT_EQ(hitId, 3);
-    ExpectNear(hit, {0.2, 0.3, 0}, 1e-12);
+    ExpectWithinDistance(hit, {0.2, 0.3, 0}, 1e-12);
 }
 
 TEST(SearchTreeSpline, ClosestPoints)
@@ -200,7 +200,7 @@ TEST(SearchTreeSpline, ClosestPoints)
     // The plain closest point lies on the boundary, even above the interior.
     Trivex closest;
     tree.ClosestPoint({0.2, 0.3, 1}, closest);
-    ExpectNear(closest, {0, 0.3, 0}, 1e-9);
+    ExpectWithinDistance(closest, {0, 0.3, 0}, 1e-9);
     EXPECT_EQ(tree.lastId, 3);
 
     struct Case {
@@ -221,7 +221,7 @@ TEST(SearchTreeSpline, ClosestPoints)
         EXPECT_TRUE(tree.ClosestFeatureOnItem(c.p, 3, point, normal, type, index));
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(index, c.index);
-        ExpectNear(point, c.closest, 1e-9);
+        ExpectWithinDistance(point, c.closest, 1e-9);
         EXPECT_NEAR(std::fabs(normal.Normalized().z), 1.0, 1e-12);
     }
 }
@@ -237,10 +237,10 @@ TEST(SearchTreeBezCurve, ClosestPointOnly)
 
     Trivex closest;
     tree.ClosestPoint({1, -1, 0}, closest);
-    ExpectNear(closest, {1, 0, 0}, 1e-12);
+    ExpectWithinDistance(closest, {1, 0, 0}, 1e-12);
     EXPECT_EQ(tree.lastId, 4);
     tree.ClosestPoint({5, -1, 0}, closest); // beyond the end: the end point
-    ExpectNear(closest, {3, 0, 0}, 1e-12);
+    ExpectWithinDistance(closest, {3, 0, 0}, 1e-12);
 
     List<Trivex> hits;
     List<GeoSearchTree::IntType> types;

@@ -1,6 +1,7 @@
 #include "mesher/SolidModel.h"
 #include "mesher/tests/SolidModelChecks.h"
 #include "mesher/tests/SolidModelTestModels.h"
+#include "geometry/tests/GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@ using ZTools::List;
 using ZTools::Trivex;
 using ZTools::Vec2D;
 
-void ExpectNear(const Trivex& a, const Trivex& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // A flat quad 1 2 3 6 on the patch S(u, v) = (u, v, 0); vertex 6 is no patch corner.
 void AddFlatQuad(SolidModel& model)

@@ -1,6 +1,7 @@
 #include "mesher/SolidModel.h"
 #include "mesher/tests/SolidModelChecks.h"
 #include "mesher/tests/SolidModelTestModels.h"
+#include "geometry/tests/GeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,6 @@ void BuildQuadStrip(SolidModel& model)
     AddQuadFacet(model, 9, 4, 11, 10);
 }
 
-void ExpectNear(const Trivex& a, const Trivex& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // Every new face runs through its patch corners at its vertices' positions.
 void ExpectPatchesThroughVertices(const SolidModel& model, const List<int>& newFaces)

@@ -33,7 +33,7 @@ std::string Written(const LoadStepMap& map, const char* prefix = "")
 }
 
 // Reads a map from text; the iterator starts on a line before the section.
-LoadStepMap ReadText(const std::string& text)
+LoadStepMap ReadLoadStepMapText(const std::string& text)
 {
     std::istringstream in("before\n" + text);
     FileIterator lines(in);
@@ -51,7 +51,7 @@ TEST(LoadStepMap, RebuildAndLookups)
     // Load step 3 gets the range (2, 1) by hand: no result set.
     std::string text = Written(map);
     text.replace(text.find("-1 -1 8\n"), 8, "2 1 8\n");
-    map = ReadText(text);
+    map = ReadLoadStepMapText(text);
     EXPECT_EQ(map.NumResultSets(), 4);
     const List<UPair<int>> sets = map.ResultSets();
     const UPair<int> expected[] = {{1, 0}, {2, 1}, {2, 2}, {2, 3}};
@@ -101,7 +101,7 @@ TEST(LoadStepMap, EmptyMapSection)
                                            "      VERSION: 1\n"
                                            "      SUB_RANGE: 0\n"
                                            "  )\n");
-    LoadStepMap map = ReadText(Written(LoadStepMap()));
+    LoadStepMap map = ReadLoadStepMapText(Written(LoadStepMap()));
     EXPECT_EQ(map.NumLoadSteps(), 0);
     EXPECT_EQ(map.NumResultSets(), 0);
 }
@@ -123,7 +123,7 @@ TEST(LoadStepMap, SectionRoundTrip)
                     "    EXT_CFT: 1\n"
                     "        3 2 \"mesh dir/model.cdb\" \"\" 4 5 1 7\n"
                     ")\n");
-    LoadStepMap back = ReadText(text);
+    LoadStepMap back = ReadLoadStepMapText(text);
     EXPECT_EQ(Written(back), text);
     const List<LoadStepCFTInfo> steps = back.CftSteps();
     ASSERT_EQ(steps.Count(), 1);
@@ -137,7 +137,7 @@ TEST(LoadStepMap, SectionRoundTrip)
 
 TEST(LoadStepMap, LegacyMaxSubAndShortEntries)
 {
-    LoadStepMap map = ReadText("LOAD_STEP_MAP\n(\nVERSION: 1\nMAX_SUB: 2\n4 0 2 8\n"
+    LoadStepMap map = ReadLoadStepMapText("LOAD_STEP_MAP\n(\nVERSION: 1\nMAX_SUB: 2\n4 0 2 8\n"
                                "EXT_CFT: 1\n2 8 m.op2 s.op2 1 0\nLABELS: 1\n2 a   b\n)\n");
     ASSERT_EQ(map.NumLoadSteps(), 2);
     EXPECT_EQ(map.SubStepRange(1), (UPair<int>{0, 4}));
@@ -172,7 +172,7 @@ TEST(LoadStepMap, ReadErrors)
         SCOPED_TRACE(c.what);
         int caught = -1;
         try {
-            ReadText(c.text);
+            ReadLoadStepMapText(c.text);
         } catch (const LoadStepMap::FormatError&) {
             caught = 0;
         } catch (const LoadStepMap::VersionError&) {

@@ -31,7 +31,7 @@ std::string Written(const SifPath& path)
     return out.str();
 }
 
-SifPath ReadText(const std::string& text)
+SifPath ReadSifPathText(const std::string& text)
 {
     std::istringstream in(text);
     FileIterator lines(in);
@@ -124,7 +124,7 @@ TEST(SifPath, WritesAndReadsTheSection)
                                  + "  J: " + Wide("1") + "\n  J: " + Wide("2") + "\n  J: " + Wide("3") + "\n}\n";
     EXPECT_EQ(text, expected);
 
-    const SifPath back = ReadText(text);
+    const SifPath back = ReadSifPathText(text);
     EXPECT_EQ(back.flags, path.flags);
     EXPECT_TRUE(back.has_start_point);
     EXPECT_FALSE(back.has_start_length);
@@ -139,7 +139,7 @@ TEST(SifPath, WritesAndReadsTheSection)
 TEST(SifPath, ReaderCases)
 {
     // Version 1: no total, no start point or length; an unknown line is skipped.
-    SifPath path = ReadText("SIF_PATH_DATA\n{\nVERSION: 1\nNUM_POINTS: 2\nCRACK_FRONT_DATA: 0 1 4\n"
+    SifPath path = ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 1\nNUM_POINTS: 2\nCRACK_FRONT_DATA: 0 1 4\n"
                             "K: -1e26 -1e26 -1e26\nCOLOUR: red\nCRACK_FRONT_DATA: 1 1 5\nK: 1 2 3\n}\n");
     EXPECT_FALSE(path.has_start_point);
     EXPECT_FALSE(path.has_start_length);
@@ -148,14 +148,14 @@ TEST(SifPath, ReaderCases)
     EXPECT_EQ(path.flags, 0);   // flags come from the first point alone
     EXPECT_EQ(Written(path).find("  K:"), std::string::npos);
 
-    path = ReadText("{\nVERSION: 2\nCUM_LENGTH: 99\nSTART_LENGTH: 4\nNUM_POINTS: 0\n}\n");
+    path = ReadSifPathText("{\nVERSION: 2\nCUM_LENGTH: 99\nSTART_LENGTH: 4\nNUM_POINTS: 0\n}\n");
     EXPECT_TRUE(path.has_start_length);
     EXPECT_EQ(path.TotalLength(), 4.0);
 
-    EXPECT_THROW(ReadText("SIF_PATH_DATA\n{\nVERSION: 4\n"), SPVersionException);
-    EXPECT_THROW(ReadText("SIF_PATH_DATA\n{\nVERSION: 3\nPOINTS: 0\n}\n"), SPFormatException);
-    EXPECT_THROW(ReadText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nK: 1 2 3\n}\n"), SPFormatException);
-    EXPECT_THROW(ReadText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nCRACK_FRONT_DATA: 0 1 0\nK: 1 2\n}\n"),
+    EXPECT_THROW(ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 4\n"), SPVersionException);
+    EXPECT_THROW(ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 3\nPOINTS: 0\n}\n"), SPFormatException);
+    EXPECT_THROW(ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nK: 1 2 3\n}\n"), SPFormatException);
+    EXPECT_THROW(ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nCRACK_FRONT_DATA: 0 1 0\nK: 1 2\n}\n"),
                  FileIterator::NumValuesExc);
-    EXPECT_THROW(ReadText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nCRACK_FRONT_DATA: 0 1 0\n"), SPFormatException);
+    EXPECT_THROW(ReadSifPathText("SIF_PATH_DATA\n{\nVERSION: 3\nNUM_POINTS: 1\nCRACK_FRONT_DATA: 0 1 0\n"), SPFormatException);
 }

@@ -39,7 +39,7 @@ StdTemplateData OneFront()
     return data;
 }
 
-StdTemplateData ReadText(const std::string& text)
+StdTemplateData ReadTemplateDataText(const std::string& text)
 {
     std::istringstream in(text);
     StdTemplateData data;
@@ -60,7 +60,7 @@ TEST(StdTemplateData, WritesAndReadsTheSection)
                     "  SIDE_SET: 0\n    200 201 202 203 204 205 206 207 208\n    209 210 211 212 213 214 215 216 217\n"
                     "    218 219 220 221 222 223 224 225 226\n    227 228 229 230 231 232 233\n"
                     "NODE_COORDS: 1\n  100                    0.5      0.333333333333333                     -2\n}\n");
-    StdTemplateData back = ReadText(text);
+    StdTemplateData back = ReadTemplateDataText(text);
     ASSERT_EQ(back.corner_sets.Count(), 1);
     EXPECT_EQ(Values(back.corner_sets[0][0]), Values(data.corner_sets[0][0]));
     EXPECT_EQ(Values(back.side_sets[0][0]), Values(data.side_sets[0][0]));
@@ -72,7 +72,7 @@ TEST(StdTemplateData, WritesAndReadsTheSection)
     data.node_disps.Set(100, Trivex(1, 2, 3));
     std::ostringstream again;
     data.Write(again);
-    back = ReadText(again.str());
+    back = ReadTemplateDataText(again.str());
     EXPECT_TRUE(back.closed[0]);
     EXPECT_EQ(back.node_disps.Get(100), Trivex(1, 2, 3));
 }
@@ -87,13 +87,13 @@ TEST(StdTemplateData, BadSectionsAndSets)
         changed.replace(changed.find(from), std::string(from).size(), to);
         return changed;
     };
-    EXPECT_THROW(ReadText(text.substr(text.find('\n') + 1)), STFormatException);
-    EXPECT_THROW(ReadText(replaced("VERSION: 1", "VERSION: 2")), STVersionException);
-    EXPECT_THROW(ReadText(replaced("OPEN", "HALF")), STFormatException);
-    EXPECT_THROW(ReadText(replaced(" 118\n", "\n")), FileIterator::NumValuesExc);
-    EXPECT_THROW(ReadText(replaced("NODE_COORDS: 1", "NODE_COORDS: 2")), FileIterator::NumValuesExc);
-    EXPECT_THROW(ReadText(replaced("\n}\n", "\nEND\n")), STFormatException);
-    EXPECT_THROW(ReadText(replaced("}\n", "NODE_DISP: 1\n  5 1 2\n}\n")), FileIterator::NumValuesExc);
+    EXPECT_THROW(ReadTemplateDataText(text.substr(text.find('\n') + 1)), STFormatException);
+    EXPECT_THROW(ReadTemplateDataText(replaced("VERSION: 1", "VERSION: 2")), STVersionException);
+    EXPECT_THROW(ReadTemplateDataText(replaced("OPEN", "HALF")), STFormatException);
+    EXPECT_THROW(ReadTemplateDataText(replaced(" 118\n", "\n")), FileIterator::NumValuesExc);
+    EXPECT_THROW(ReadTemplateDataText(replaced("NODE_COORDS: 1", "NODE_COORDS: 2")), FileIterator::NumValuesExc);
+    EXPECT_THROW(ReadTemplateDataText(replaced("\n}\n", "\nEND\n")), STFormatException);
+    EXPECT_THROW(ReadTemplateDataText(replaced("}\n", "NODE_DISP: 1\n  5 1 2\n}\n")), FileIterator::NumValuesExc);
 
     StdTemplateData shortSet = OneFront();
     shortSet.side_sets[0][0].RemoveAt(-1);

@@ -7,12 +7,12 @@
 
 #include <cmath>
 #include <set>
+#include <numbers>
 
 using namespace ZTools;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 GeomRecon::NodeInput NodeAt(int id, double x, double y, double z, bool retained = false)
 {
@@ -381,9 +381,9 @@ TEST(GeomReconQueries, RegionPatchSetsOrientFacetsTowardTheirRegion)
 TEST(GeomReconContainment, TriangleSolidAngleSign)
 {
     const Trivex t0(1, 0, 0), t1(0, 1, 0), t2(0, 0, 1);
-    EXPECT_NEAR(TriangleSolidAngle(Trivex(), t0, t1, t2), -kPi / 2, 1e-12);
+    EXPECT_NEAR(TriangleSolidAngle(Trivex(), t0, t1, t2), -std::numbers::pi / 2, 1e-12);
     EXPECT_GT(TriangleSolidAngle(Trivex(1, 1, 1), t0, t1, t2), 0.0);
-    EXPECT_NEAR(TriangleSolidAngle(Trivex(), t0, t2, t1), kPi / 2, 1e-12);
+    EXPECT_NEAR(TriangleSolidAngle(Trivex(), t0, t2, t1), std::numbers::pi / 2, 1e-12);
 }
 
 TEST(GeomReconContainment, PointsInsideAClosedCube)
@@ -400,7 +400,7 @@ TEST(GeomReconContainment, PointsInsideAClosedCube)
         EXPECT_LT(std::fabs(angle), 0.25);
         sum += angle;
     }
-    EXPECT_NEAR(std::fabs(sum), 4 * kPi, 1e-9);
+    EXPECT_NEAR(std::fabs(sum), 4 * std::numbers::pi, 1e-9);
     struct Case {
         const char* name;
         Trivex point;
