@@ -28,6 +28,10 @@ function(zorva_library name)
                 # Test files are heavy to compile (GoogleTest under the
                 # sanitizers); batching them halves a cold build.
                 set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+                # A fixture in a test file's anonymous namespace is only local
+                # to that file; batched into one unit, GCC takes the batch as the
+                # main file and warns about every TEST_F derived from it.
+                target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
             endif()
             gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
