@@ -3,7 +3,6 @@
 #include "base/Assert.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace ZTools {
 
@@ -17,9 +16,14 @@ void ProjectOntoSlantedFace(double* coordinates, int count)
         sum += coordinates[i];
     if (!(sum > 1.0))
         return;
-    double sorted[3];
-    std::copy(coordinates, coordinates + count, sorted);
-    std::sort(sorted, sorted + count, std::greater<double>());
+    // At most three values: sorted into decreasing order by hand.
+    double sorted[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < count; ++i) {
+        int j = i;
+        for (; j > 0 && sorted[j - 1] < coordinates[i]; --j)
+            sorted[j] = sorted[j - 1];
+        sorted[j] = coordinates[i];
+    }
     double leading = 0.0;
     double shift = 0.0;
     for (int j = 0; j < count; ++j) {

@@ -124,17 +124,34 @@ void SolidModel::RefreshRegionSeeds(const Dict<int, int>& seeds)
             regionSeedFaces.Set(entry.key, std::move(seed));
         }
     }
+    List<int> changed;
     for (const auto entry : regionSeedFaces) {
         const int region = entry.key;
-        ZTools::SmallSet<int, 3> kept;
+        if (entry.value.Count() == 0)
+            changed.Append(region);
         for (int f : entry.value) {
+            const FaceData* face = faces.Find(f);
+            if (!face || (face->region0 != region && face->region1 != region)) {
+                changed.Append(region);
+                break;
+            }
+        }
+    }
+    for (int region : changed) {
+        ZTools::SmallSet<int, 3> kept;
+        for (int f : regionSeedFaces.Get(region)) {
             const FaceData* face = faces.Find(f);
             if (face && (face->region0 == region || face->region1 == region))
                 kept.Append(f);
         }
-        if (kept.Count() == 0 && seeds.Contains(region))
-            kept.Append(seeds.Get(region));
-        entry.value = std::move(kept);
+        if (kept.Count() > 0) {
+            regionSeedFaces.Set(region, kept);
+            continue;
+        }
+        ZTools::SmallSet<int, 3> flooded;
+        if (seeds.Contains(region))
+            flooded.Append(seeds.Get(region));
+        regionSeedFaces.Set(region, flooded);
     }
 }
 
