@@ -103,6 +103,15 @@ void ReadOptionalTemplateLines(FileIterator& in, TemplateNodes::FrontData& front
     in.PushBackLine();
 }
 
+// The line closing a section: ")" or "}".
+template <class Error>
+void ReadTemplateSectionEnd(FileIterator& in)
+{
+    HouseFormat::NextLine<Error>(in);
+    if (in.Field(0) != ")" && in.Field(0) != "}")
+        HouseFormat::Fail<Error>(in);
+}
+
 } // namespace
 
 void TemplateNodes::Read(FileIterator& in)
@@ -145,9 +154,7 @@ void TemplateNodes::Read(FileIterator& in)
         if (version < 2)
             DeriveFrontNodes(front);
     }
-    HouseFormat::NextLine<FormatException>(in);
-    if (in.Field(0) != ")" && in.Field(0) != "}")
-        HouseFormat::Fail<FormatException>(in);
+    ReadTemplateSectionEnd<FormatException>(in);
 }
 
 void TemplateNodes::Write(std::ostream& out) const
@@ -270,9 +277,7 @@ void TemplateNodeCoords::Read(std::istream& stream)
             front.coords.Set(ZTools::LeadingInt(in.Field(0)), position);
         }
     }
-    HouseFormat::NextLine<FormatException>(in);
-    if (in.Field(0) != ")" && in.Field(0) != "}")
-        HouseFormat::Fail<FormatException>(in);
+    ReadTemplateSectionEnd<FormatException>(in);
 }
 
 void TemplateNodeCoords::Write(std::ostream& out) const
