@@ -4,6 +4,7 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/SurfElemClass.h"
+#include "transforms/SurfaceJet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace ZTools {
 namespace {
 
 constexpr int kMaxElemNodes = 20;
-constexpr int kMaxFaceNodes = 8;
 
 // The class of a solid or planar element; the tools are asked only about
 // such elements, so any other type is a caller's fault reported loudly.
@@ -327,26 +327,11 @@ bool FemModelTools::ClosestPointOnFace(const FaceInfo& face, const Trivex& point
 {
     if (!face.faceClass)
         return false;
-    const SurfElemClass& faceClass = *face.faceClass;
-    double shapes[kMaxFaceNodes];
-    Vec2D derivatives[kMaxFaceNodes];
-    double seconds[3 * kMaxFaceNodes];
-    local = faceClass.Centroid();
+    local = face.faceClass->Centroid();
     double tolerance = 0.0;
     for (int iteration = 0; iteration < 20; ++iteration) {
-        const int count = std::min(faceClass.ShapeFunctions(local, shapes), face.pos.Count());
-        faceClass.ShapeDerivatives(local, derivatives);
-        faceClass.SecondDerivatives(local, seconds);
-        Trivex x, xs, xt, xss, xtt, xst;
-        for (int i = 0; i < count; ++i) {
-            const Trivex& p = face.pos[i];
-            x += shapes[i] * p;
-            xs += derivatives[i].x * p;
-            xt += derivatives[i].y * p;
-            xss += seconds[3 * i] * p;
-            xtt += seconds[3 * i + 1] * p;
-            xst += seconds[3 * i + 2] * p;
-        }
+        const SurfaceJet jet = EvaluateSurface(*face.faceClass, local, face.pos);
+        const Trivex &x = jet.x, &xs = jet.xu, &xt = jet.xv, &xss = jet.xuu, &xtt = jet.xvv, &xst = jet.xuv;
         closest = x;
         if (iteration == 0)
             tolerance = 1e-5 * std::max(xs.Length(), xt.Length());

@@ -1,0 +1,149 @@
+#pragma once
+#include "base/ColTensor.h"
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/RangeSearchTree.h"
+#include "base/Trivex.h"
+#include "base/Vec2D.h"
+#include "femodel/FemModel.h"
+
+#include <memory>
+
+namespace ZTools {
+
+class ElemClass;
+class FemResults;
+class SurfElemClass;
+
+/// Geometric and result questions about one FE model that stay valid while
+/// other models come and go: which element contains a point and where, and
+/// the exterior surface of the model. The object is a private copy of the
+/// model it was built from; the FE results are not copied and must outlive
+/// the queries that use them.
+class MeshTools : public FemModel {
+public:
+    /// Copies the model and builds every search structure; `results` belong
+    /// to the caller.
+    MeshTools(const FemModel& source, FemResults* results);
+    /// The same without results.
+    explicit MeshTools(const FemModel& source);
+    MeshTools(const MeshTools&) = delete;
+    MeshTools& operator=(const MeshTools&) = delete;
+    ~MeshTools();
+
+    // Lookups. Each returns false, leaving the list untouched, when the
+    // model (or the surface model) lacks the node or element.
+
+    /// Ids of the elements that use the node.
+    bool ElemsOfNode(int nodeId, List<int>& elemIds) const;
+    /// Ids of the surface elements that use the node.
+    bool SurfElemsOfNode(int nodeId, List<int>& elemIds) const;
+    /// Node ids of a surface element.
+    bool SurfElemNodes(int surfElemId, List<int>& nodeIds) const;
+    /// Node ids of an element.
+    bool ElemNodes(int elemId, List<int>& nodeIds) const;
+    /// Whether the surface model holds the node.
+    bool HasSurfNode(int nodeId) const;
+
+    // Point location.
+
+    /// The solid element containing the point, or else the nearest one: its
+    /// id, class (after reduction of a collapsed element), natural
+    /// coordinates (clamped into the element when the point lies outside)
+    /// and the distance from the point (0 inside). `propFilter` -1 admits
+    /// every property id. A non-exhaustive search of a point inside no
+    /// element settles for the first element within a tenth of the smallest
+    /// element size. False when no element is near.
+    bool FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
+                     double& distance, int propFilter = -1, bool exhaustive = false);
+    /// The class and node positions of an element, a collapsed or partly
+    /// empty one reduced to the class it really has; false when a node is
+    /// missing from the model.
+    bool ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions) const;
+    /// The same, with the node ids of the reduced element.
+    bool ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
+                        List<int>& nodeIds) const;
+    /// Natural coordinates of a point for a solid class and node positions,
+    /// or NoSolution() when the Jacobian is singular.
+    Trivex SolidNaturalCoords(const ElemClass& elemClass, const List<Trivex>& positions, const Trivex& point) const;
+    /// (u, v, 0) of the point nearest to `point` on a surface element (type
+    /// code 12 to 16); it may lie outside the element.
+    Trivex SurfNaturalCoords(const SurfElemClass& surfClass, int type, const List<Trivex>& positions,
+                             const Trivex& point) const;
+    /// (u, 0, 0) of the point nearest to `point` on a line.
+    static Trivex LineNaturalCoord(const SurfElemClass& lineClass, const List<Trivex>& positions,
+                                   const Trivex& point);
+    /// The no-solution marker of SolidNaturalCoords.
+    static Trivex NoSolution() { return Trivex(1e26, 1e26, 1e26); }
+    /// Whether natural coordinates are the no-solution marker.
+    static bool IsNoSolution(const Trivex& natural);
+
+    /// Σ Nᵢ valueᵢ with the shape functions of the class at the natural point.
+    static double InterpScalar(const ElemClass& elemClass, const Trivex& natural, const List<double>& values);
+    static Trivex InterpVector(const ElemClass& elemClass, const Trivex& natural, const List<Trivex>& values);
+    static ColTensor InterpTensor(const ElemClass& elemClass, const Trivex& natural,
+                                  const List<ColTensor>& values);
+    /// Σ Nᵢ valueᵢ on a surface class; the corner functions alone when
+    /// `linearOnly` is set or fewer than six values are given.
+    static double InterpSurfScalar(const SurfElemClass& surfClass, const Vec2D& natural, const List<double>& values,
+                                   bool linearOnly);
+    static Trivex InterpSurfVector(const SurfElemClass& surfClass, const Vec2D& natural,
+                                   const List<Trivex>& values, bool linearOnly);
+
+    /// The element containing the point within the tolerance.
+    bool ElemAtPoint(const Trivex& point, int& elemId, Trivex& natural);
+    /// True when an element lies nearer than the limit; else distance 0.
+    bool IsNearModel(const Trivex& point, double& distance, double limit, bool exhaustive);
+    /// The opposite answer of a non-exhaustive IsNearModel.
+    bool IsAwayFromModel(const Trivex& point, double& distance, double limit);
+    /// (node id, shape-function weight) of the element containing the point
+    /// within the tolerance; false when there is none.
+    bool ShapeWeightsAtPoint(const Trivex& point, List<Pair<int, double>>& weights);
+    /// Every element whose box contains the point and which contains it
+    /// (distance 0) or lies within the limit (clamped coordinates and distance).
+    bool SolidCandidates(const Trivex& point, List<int>& elemIds, List<const ElemClass*>& classes,
+                         List<Trivex>& naturals, List<double>& distances, double limit) const;
+    /// Ids of the elements whose grown boxes overlap the box.
+    void ElemsInBox(List<int>& elemIds, const Trivex& boxMin, const Trivex& boxMax) const;
+
+    /// Exterior of the model: element faces as surface elements (id element
+    /// id × 10 + face), free edges of planar elements as lines.
+    std::unique_ptr<FemModel> surfaceModel;
+    /// Results of the model, not owned; null when there are none.
+    FemResults* results = nullptr;
+    /// Node id to the elements on it, for the model and the surface model.
+    IdListMap nodeElems;
+    IdListMap surfNodeElems;
+    /// Grown element boxes; absent when an element names a missing node.
+    std::unique_ptr<RangeSearchTree> elemTree;
+    std::unique_ptr<RangeSearchTree> surfElemTree;
+    /// The element that contained the last located point (-1 for none), its
+    /// reduced class and its node positions.
+    int lastElem = -1;
+    const ElemClass* lastElemClass = nullptr;
+    List<Trivex> lastElemCoords;
+    /// Largest and smallest element box diagonal.
+    double maxElemSize = 0.01;
+    double minElemSize = 1e32;
+    /// Natural-coordinate tolerance of inside tests and iterations.
+    double tolerance = 1e-7;
+    /// Exterior node of a remeshed model to its exterior faces.
+    Dict<int, List<Face>> exteriorNodeFaces;
+    /// Mid-side node ids of the model and of the surface model.
+    Dict<int, int> midsideNodes;
+    Dict<int, int> surfMidsideNodes;
+
+private:
+    void BuildSearchStructures();
+    void BuildElemTree();
+    static void BuildNodeElemMap(const FemModel& model, IdListMap& target);
+    void BuildSurfaceModel();
+    void BuildSurfElemTree();
+    bool PropAdmits(int elemId, int propFilter) const;
+};
+
+/// The grown element boxes of any model (box id = element id).
+std::unique_ptr<RangeSearchTree> BuildElemBoxTree(const FemModel& model);
+
+} // namespace ZTools
