@@ -141,6 +141,10 @@ private:
     void BuildSurfaceModel();
     void BuildSurfElemTree();
     bool PropAdmits(int elemId, int propFilter) const;
+    /// Natural coordinates of the point in a solid candidate element that the
+    /// filter admits and whose nodes exist; false when it drops out.
+    bool SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
+                          List<Trivex>& positions, Trivex& natural) const;
 };
 
 /// The grown element boxes of any model (box id = element id).

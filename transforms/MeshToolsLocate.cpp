@@ -322,6 +322,22 @@ Trivex MeshTools::InterpSurfVector(const SurfElemClass& surfClass, const Vec2D& 
     return WeightedSum(shapes, SurfShapes(surfClass, natural, values.Count(), linearOnly, shapes), values);
 }
 
+bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
+                                 List<Trivex>& positions, Trivex& natural) const
+{
+    const Fem::Elem* elem = elems.Find(elemId);
+    if (!elem || (propFilter != -1 && elem->propId != propFilter))
+        return false;
+    const ElemClass* solidClass = nullptr;
+    const SurfElemClass* surfClass = nullptr;
+    if (ElemClassOf(elem->type, solidClass, surfClass) != Fem::KindSolid)
+        return false;
+    if (!ElemNodeCoords(*elem, reduced, positions))
+        return false;
+    natural = SolidNaturalCoords(*reduced, positions, point);
+    return !IsNoSolution(natural);
+}
+
 bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
                             double& distance, int propFilter, bool exhaustive)
 {
@@ -359,18 +375,9 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
     double bestDistance = 0.0;
     List<Trivex> positions;
     for (int id : candidates) {
-        const Fem::Elem* elem = elems.Find(id);
-        if (!elem || (propFilter != -1 && elem->propId != propFilter))
-            continue;
-        const ElemClass* solidClass = nullptr;
-        const SurfElemClass* surfClass = nullptr;
-        if (ElemClassOf(elem->type, solidClass, surfClass) != Fem::KindSolid)
-            continue;
         const ElemClass* reduced = nullptr;
-        if (!ElemNodeCoords(*elem, reduced, positions))
-            continue;
-        const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
-        if (IsNoSolution(xi))
+        Trivex xi;
+        if (!SolveInCandidate(id, propFilter, point, reduced, positions, xi))
             continue;
         if (reduced->IsInside(xi, tolerance)) {
             lastElem = id;
@@ -458,18 +465,9 @@ bool MeshTools::SolidCandidates(const Trivex& point, List<int>& elemIds, List<co
     bool any = false;
     List<Trivex> positions;
     for (int id : elemTree->Query(point)) {
-        const Fem::Elem* elem = elems.Find(id);
-        if (!elem)
-            continue;
-        const ElemClass* solidClass = nullptr;
-        const SurfElemClass* surfClass = nullptr;
-        if (ElemClassOf(elem->type, solidClass, surfClass) != Fem::KindSolid)
-            continue;
         const ElemClass* reduced = nullptr;
-        if (!ElemNodeCoords(*elem, reduced, positions))
-            continue;
-        const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
-        if (IsNoSolution(xi))
+        Trivex xi;
+        if (!SolveInCandidate(id, -1, point, reduced, positions, xi))
             continue;
         Trivex natural = xi;
         double distance = 0.0;
