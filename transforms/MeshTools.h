@@ -7,6 +7,7 @@
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
 #include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
 
 #include <memory>
 
@@ -64,6 +65,10 @@ public:
     /// The same, with the node ids of the reduced element.
     bool ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
                         List<int>& nodeIds) const;
+    /// The type code and node ids of an element as it is solved: quadratic
+    /// elements lacking a node become linear, an eight-node brick with
+    /// collapsed edges a tetrahedron, wedge or pyramid.
+    static int ReducedElem(const Elem& elem, List<int>& nodeIds);
     /// Natural coordinates of a point for a solid class and node positions,
     /// or NoSolution() when the Jacobian is singular.
     Trivex SolidNaturalCoords(const ElemClass& elemClass, const List<Trivex>& positions, const Trivex& point) const;
@@ -107,6 +112,61 @@ public:
     /// Ids of the elements whose grown boxes overlap the box.
     void ElemsInBox(List<int>& elemIds, const Trivex& boxMin, const Trivex& boxMax) const;
 
+    // Results at points. Gatherers give the nodal values of one element in
+    // the node order of the class it is solved as (ReducedElem); a node
+    // without a value takes the mean of its edge's end nodes when both have
+    // one, else zero (reported on standard output when `verbose`).
+
+    /// Where a node of a remeshed model lies in this model.
+    struct NodeLocation {
+        int elem = -1;
+        const ElemClass* elemClass = nullptr;
+        Trivex natural;
+        double distance = 0.0;
+        int nearestNode = -1;
+    };
+
+    /// Displacements of an element: -1 when it is missing, 0 when a node had
+    /// no value, else 1.
+    int ElemDisplacements(int elemId, List<Trivex>& values, const ResultsId& step, bool verbose);
+    /// Total strains, as ElemDisplacements.
+    int ElemStrains(int elemId, List<ColTensor>& values, const ResultsId& step, bool verbose);
+    /// Stresses, as ElemDisplacements.
+    int ElemStresses(int elemId, List<ColTensor>& values, const ResultsId& step, bool verbose);
+    /// Displacements of a surface-model element, as ElemDisplacements.
+    int SurfElemDisplacements(int surfElemId, List<Trivex>& values, const ResultsId& step, bool verbose);
+    /// Temperatures of an element; true when a node had a value of its own.
+    bool ElemTemperatures(int elemId, List<double>& values, const ResultsId& step, bool verbose);
+    /// Contact status values of an element, as ElemTemperatures (never verbose).
+    bool ElemContactStatus(int elemId, List<double>& values, const ResultsId& step, bool verbose);
+    /// Temperatures of an element from the node values of a temperature
+    /// condition's node set.
+    void ElemBcTemperatures(int elemId, const BoundCond& condition, List<double>& values);
+
+    /// Results interpolated at a point (the nearest point of the nearest
+    /// element when it lies outside); false, output untouched, when the
+    /// point cannot be located or there are no results.
+    bool DisplacementAtPoint(const Trivex& point, Trivex& value, const ResultsId& step, int propFilter = -1);
+    bool StrainAtPoint(const Trivex& point, ColTensor& value, const ResultsId& step, int propFilter = -1,
+                       bool exhaustive = false);
+    bool TensorAtPoint(const Trivex& point, ColTensor& value, const ResultsId& step, int propFilter = -1,
+                       bool exhaustive = false);
+    bool TemperatureAtPoint(const Trivex& point, double& value, const ResultsId& step, int propFilter = -1);
+    bool ContactStatusAtPoint(const Trivex& point, double& value, const ResultsId& step, int propFilter = -1);
+    /// Position, and displacement and stress of the first load step's last
+    /// sub-step where the results hold them (else left as they are); false
+    /// when the model lacks the node.
+    bool NodeResults(int nodeId, Trivex& position, Trivex& displacement, ColTensor& stress) const;
+    /// Locates every node of a remeshed model in this one. Nodes of undefined
+    /// position are not mapped, and leave the remeshed model when no element
+    /// uses them; nodes that cannot be located are warned about. Always true.
+    bool MapRemeshedNodes(FemModel& remeshed, Dict<int, NodeLocation>& locations,
+                          const Dict<int, int>& excluded = Dict<int, int>());
+    /// Temperatures of a temperature condition of the remeshed model at its
+    /// mapped nodes; a condition of another type gives nothing.
+    void TransferBcTemperatures(int conditionId, const FemModel& remeshed, const Dict<int, NodeLocation>& locations,
+                                Dict<int, double>& temperatures);
+
     /// Exterior of the model: element faces as surface elements (id element
     /// id × 10 + face), free edges of planar elements as lines.
     std::unique_ptr<FemModel> surfaceModel;
@@ -141,6 +201,12 @@ private:
     void BuildSurfaceModel();
     void BuildSurfElemTree();
     bool PropAdmits(int elemId, int propFilter) const;
+    template <class T>
+    int GatherNodal(const FemModel& model, int elemId, FemResults::ResultsType type, const ResultsId& step,
+                    bool verbose, const char* missingText, List<T>& values, bool& ownValue) const;
+    template <class T>
+    bool ValueAtPoint(const Trivex& point, T& value, FemResults::ResultsType type, const ResultsId& step,
+                      int propFilter, bool exhaustive);
     /// Natural coordinates of the point in a solid candidate element that the
     /// filter admits and whose nodes exist; false when it drops out.
     bool SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,

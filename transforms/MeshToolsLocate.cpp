@@ -37,10 +37,9 @@ int FullNodeCount(int type)
     }
 }
 
-// A collapsed or partly empty element reduced to the class it really has:
-// quadratic elements lacking a node become linear, an eight-node brick with
-// collapsed edges becomes a tetrahedron, wedge or pyramid.
-int ReduceElem(const Fem::Elem& elem, List<int>& nodes)
+} // namespace
+
+int MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
 {
     nodes = elem.nodes;
     const int full = FullNodeCount(elem.type);
@@ -94,6 +93,8 @@ int ReduceElem(const Fem::Elem& elem, List<int>& nodes)
         return elem.type;
     }
 }
+
+namespace {
 
 // 3 × 3 matrix inverse applied to a vector; false for a zero determinant.
 Trivex SolveColumns(const Trivex column[3], const Trivex& right, double det)
@@ -152,7 +153,7 @@ bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, Li
 bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
                                List<int>& nodeIds) const
 {
-    const int type = ReduceElem(elem, nodeIds);
+    const int type = ReducedElem(elem, nodeIds);
     elemClass = Fem::SolidElemClassOf(type);
     positions.Clear();
     for (int id : nodeIds) {
