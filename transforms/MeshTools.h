@@ -167,6 +167,64 @@ public:
     void TransferBcTemperatures(int conditionId, const FemModel& remeshed, const Dict<int, NodeLocation>& locations,
                                 Dict<int, double>& temperatures);
 
+    // Surface queries over the surface model.
+
+    /// Surface elements whose box contains the point, with the clamped local
+    /// coordinates and distance of the point's projection: every one that
+    /// projects inside within the limit, and those projecting outside while
+    /// at most two entries are held.
+    bool SurfaceCandidates(const Trivex& point, List<int>& elemIds, List<const SurfElemClass*>& classes,
+                           List<Trivex>& naturals, List<double>& distances, double limit) const;
+    /// The projection of the point on the first surface candidate within the
+    /// smallest element size; false (output untouched) when there is none.
+    bool ClosestSurfacePoint(const Trivex& point, Trivex& closest) const;
+    /// The displacement at that projection.
+    bool ClosestSurfaceDisplacement(const Trivex& point, Trivex& displacement, const ResultsId& step);
+    /// The clamped projection of a point on a surface element: class, local
+    /// coordinates and distance (untouched for an element of another kind).
+    void ProjectOnSurfElem(const Elem& surfElem, const SurfElemClass*& surfClass, Trivex& natural,
+                           double& distance, const Trivex& point) const;
+    /// The nearest node of the surface model (mid-side nodes skipped on
+    /// request); -1 when it has none.
+    int NearestSurfaceNode(const Trivex& point, bool skipMidside) const;
+    /// Unit normal of a surface element at a local node (-1: its centre); a
+    /// line's normal lies in the x-y plane.
+    void SurfElemNormal(Trivex& normal, int localNode, int surfElemId) const;
+    /// Unit mean of the normals of the surface elements at the node; the zero
+    /// vector for a node on none.
+    void SurfNodeNormal(Trivex& normal, int nodeId) const;
+    /// Distances from a surface node to its edge neighbours, each once.
+    bool NeighbourDistances(int nodeId, List<double>& distances) const;
+    /// Corner lists of the surface faces whose corners all lie in the set,
+    /// and the positions of the set's surface nodes.
+    void FacesOfNodeSet(Dict<int, int> nodeSet, List<List<int>>& faces, Dict<int, Trivex>& positions) const;
+    /// Copies of the surface faces lying in the set and of every line, and of
+    /// the set's surface nodes.
+    void ElemsOfNodeSet(Dict<int, int> nodeSet, List<Elem>& surfElems, Dict<int, Node>& surfNodes) const;
+    /// Adds to the surface model's node set of that name the members of the
+    /// model's set that the surface model holds at exactly the same place.
+    void CopyNodeSetToSurface(const String& name);
+    /// Unit normal of the triangle of the first three listed nodes.
+    static void FaceNormalOf(Trivex& normal, const FemModel& model, const List<int>& nodeIds);
+    /// The negated normal of a solid element's face through its first three
+    /// corners; zero for other elements.
+    static void InwardFaceNormal(const Elem& elem, int localFace, const FemModel& model, Trivex& normal);
+    /// Lists the face's element under every node of the face (once each).
+    static void AddFaceElems(const CrackFace& face, const FemModel& model, Dict<int, List<int>>& nodeElemIds);
+    /// AddFaceElems for the main-side faces (kinds 1 and 3) of a list.
+    static void AddMainFaceElems(const List<CrackFace>& faces, const FemModel& model,
+                                 Dict<int, List<int>>& nodeElemIds);
+    /// AddFaceElems for the mate-side faces (kinds 2 and 4) of a list.
+    static void AddMateFaceElems(const List<CrackFace>& faces, const FemModel& model,
+                                 Dict<int, List<int>>& nodeElemIds);
+    /// A node of the model within the tolerance of the position: the node of
+    /// that id when it lies there, else one found through the element boxes
+    /// of the model; -1 when none. The boxes are built on first need and
+    /// rebuilt when another model is asked.
+    int FindCoincidentNode(const FemModel& model, int nodeId, const Trivex& position, double tolerance);
+    /// Forgets the boxes of FindCoincidentNode.
+    void DropCoincidentTree();
+
     /// Exterior of the model: element faces as surface elements (id element
     /// id × 10 + face), free edges of planar elements as lines.
     std::unique_ptr<FemModel> surfaceModel;
@@ -195,12 +253,22 @@ public:
     Dict<int, int> surfMidsideNodes;
 
 private:
+    /// Element boxes of the model last asked by FindCoincidentNode, and which
+    /// model that was (address and table sizes).
+    std::unique_ptr<RangeSearchTree> coincidentTree;
+    const FemModel* coincidentModel = nullptr;
+    int coincidentNodeCount = 0;
+    int coincidentElemCount = 0;
+
     void BuildSearchStructures();
     void BuildElemTree();
     static void BuildNodeElemMap(const FemModel& model, IdListMap& target);
     void BuildSurfaceModel();
     void BuildSurfElemTree();
     bool PropAdmits(int elemId, int propFilter) const;
+    /// The first entry of SurfaceCandidates within the smallest element size.
+    bool FirstSurfaceCandidate(const Trivex& point, int& elemId, const SurfElemClass*& surfClass,
+                               Vec2D& natural) const;
     template <class T>
     int GatherNodal(const FemModel& model, int elemId, FemResults::ResultsType type, const ResultsId& step,
                     bool verbose, const char* missingText, List<T>& values, bool& ownValue) const;
