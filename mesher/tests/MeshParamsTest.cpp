@@ -118,8 +118,13 @@ TEST(MeshParams, WriteThenReadGivesAnEqualRecord)
         SCOPED_TRACE(c.name);
         MeshParams written;
         c.change(written);
+        // The stream's own settings do not shorten the reals, and stay as they were.
         std::ostringstream out;
+        out.precision(3);
+        out.setf(std::ios::fixed, std::ios::floatfield);
         written.Write(out);
+        EXPECT_EQ(out.precision(), 3);
+        EXPECT_EQ(out.flags() & std::ios::floatfield, std::ios::fixed);
         const MeshParams read = ReadMeshParams(out.str());
         EXPECT_TRUE(read == written) << out.str();
     }
