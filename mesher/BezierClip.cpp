@@ -76,15 +76,14 @@ UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
         const double s = -p.y / rise;
         if (!(s < 1.0)) // a crossing at the end vertex is counted by the next edge
             continue;
+        // Smallest and largest of all crossings: a root on a vertex whose value
+        // is off zero by rounding can be counted by both of its edges, and
+        // keeping only the last one would then hide the other true crossing.
         const double x = std::clamp(p.x + s * (q.x - p.x), 0.0, 1.0);
-        if (lo < 0.0)
-            lo = x;
-        else
-            hi = x;
+        lo = lo < 0.0 ? x : std::min(lo, x);
+        hi = std::max(hi, x);
     }
-    if (hi < 0.0)
-        return {lo, lo};
-    return {std::min(lo, hi), std::max(lo, hi)};
+    return {lo, hi};
 }
 
 UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4],

@@ -20,7 +20,8 @@ ZTools::List<ZTools::Trivex> ControlPolygonHull(const ZTools::Trivex& q0, const 
                                                 const ZTools::Trivex& q2, const ZTools::Trivex& q3);
 
 /// Smallest and largest abscissa (clamped to [0, 1]) where a convex polygon
-/// meets y = 0 within eps; lo = hi for one crossing, (-1, -1) for none.
+/// meets y = 0 within eps (over all crossings found); lo = hi for one
+/// crossing, (-1, -1) for none.
 ZTools::UPair<double> CrossingInterval(const ZTools::List<ZTools::Trivex>& polygon, double eps);
 
 /// Range of `curve` (control points `points`) that can lie inside `hull`,

@@ -66,6 +66,8 @@ TEST(BezierClip, CrossingIntervalOfExplicitHulls)
         {"linear root", {-1, -1.0 / 3, 1.0 / 3, 1}, 0.5, 0.5},
         {"starting on the axis", {0, 1, 1, 1}, 0, 0},
         {"lying on the axis", {0, 0, 0, 0}, -1, -1},
+        // Both edges at the first vertex count it; the far crossing must survive.
+        {"root on a vertex, off by rounding", {-1e-15, -1, -1, 1}, 0, 5.0 / 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
