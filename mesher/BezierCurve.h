@@ -58,6 +58,22 @@ public:
     ZTools::List<ZTools::UPair<double>> ChordOverlap(const ZTools::Trivex& a,
                                                      const ZTools::Trivex& b, double tol) const;
 
+    /// The pieces over [0, t] and [t, 1], each with its own parameter 0..1.
+    ZTools::UPair<BezierCurve> Split(double t) const;
+    /// The piece over [lo, hi] (lo <= hi), cut with as few splits as possible.
+    BezierCurve Piece(double lo, double hi) const;
+    /// Every t in [0, 1] with normal·C(t) + offset = 0, refined to within tol,
+    /// in the order found (roots at a split point may appear twice).
+    ZTools::List<ZTools::Pair<ZTools::Trivex, double>>
+    IntersectWithPlane(const ZTools::Trivex& normal, double offset, double tol, double eps) const;
+    /// Crossings of this curve (the receiver) with `other`, both lying in the
+    /// plane with unit normal `normal`: pairs (t on this, t on other).
+    /// Overlapping stretches give no pair.
+    ZTools::List<ZTools::UPair<double>> IntersectWithCoplanarCurve(const BezierCurve& other,
+                                                                   const ZTools::Trivex& normal,
+                                                                   double offset, double tol,
+                                                                   double eps) const;
+
     ZTools::Trivex controlPoints[4];
     ZTools::Trivex powerCoefficients[4];
 
