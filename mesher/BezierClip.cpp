@@ -96,6 +96,11 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
         double d[4];
         for (int j = 0; j < 4; ++j)
             d[j] = plane.Distance(points[j]);
+        // Both ends inside this face: the curve can only bulge out through it
+        // and come back, and cutting at its way back in would drop the inside
+        // part after it.
+        if (d[0] <= 0.0 && d[3] <= 0.0)
+            continue;
         const UPair<double> crossing = CrossingInterval(ExplicitHullOf(d), crossTol);
         if (crossing.first < 0.0)
             continue;

@@ -105,6 +105,12 @@ TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
         EXPECT_NEAR(range.first, c.lo, 1e-14);
         EXPECT_NEAR(range.second, c.hi, 1e-14);
     }
+    // Both ends inside, bulging out through the top and back: nothing may be cut.
+    const Trivex arch[4] = {{0.2, 0.5, 0.5}, {0.4, 0.5, 1.8}, {0.6, 0.5, 1.8}, {0.8, 0.5, 0.5}};
+    const UPair<double> bulge =
+        ClipCurveToHull(BezierCurve(arch, false), arch, cube, 1e-9, 2.22044604925e-15);
+    EXPECT_EQ(bulge.first, 0.0);
+    EXPECT_EQ(bulge.second, 1.0);
     // A hull without face planes keeps the whole range.
     const Trivex points[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
     const UPair<double> whole = ClipCurveToHull(BezierCurve(points, false), points, BezHull(), 1e-9, 0);
