@@ -209,6 +209,13 @@ List<UPair<double>> BezierCurve::ChordOverlap(const Trivex& a, const Trivex& b, 
     return pairs;
 }
 
+SurfParCrd ToBaseParameters(const SurfParCrd (&k)[3], const SurfParCrd& local)
+{
+    const double u = local.v * k[0].u + local.w * k[1].u + local.u * k[2].u;
+    const double v = local.v * k[0].v + local.w * k[1].v + local.u * k[2].v;
+    return {u, v, 1.0 - u - v};
+}
+
 namespace {
 
 // Corners (first, last) and inner control points of the edges 0 to 6, 6 to 9
@@ -230,7 +237,8 @@ SurfParCrd EdgeCoordinates(int edge, double t)
 void EdgeSegmentIntersections(const ZTools::CubicBezSurf& patch, int edge,
                               const ZTools::Vec2D (&projected)[10], const Trivex (&points)[10],
                               const Trivex (&segment)[2], const ZTools::CubicBezSurf& base,
-                              double tol, double stepTol, List<SegmentPatchHit>& result)
+                              double tol, double stepTol, List<PatchHit>& result,
+                              const SurfParCrd (*corners)[3])
 {
     ZASSERT(edge >= 0 && edge < 3);
     const int first = kEdgeCorners[edge][0];
@@ -258,9 +266,13 @@ void EdgeSegmentIntersections(const ZTools::CubicBezSurf& patch, int edge,
     if (limit > d1 && limit > d2) {
         const ZTools::CubicBezCurve edgeCurve = patch.EdgeCurve(edge);
         const BezierCurve curve(edgeCurve.controlPoints, false);
-        for (const UPair<double>& pair : curve.ChordOverlap(segment[0], segment[1], stepTol))
-            result.Append({curve.Evaluate(pair.first), EdgeCoordinates(edge, pair.first),
-                           pair.second});
+        for (const UPair<double>& pair : curve.ChordOverlap(segment[0], segment[1], stepTol)) {
+            // The edge parameter is the piece's own: give it in the base's parameters.
+            SurfParCrd at = EdgeCoordinates(edge, pair.first);
+            if (corners != nullptr)
+                at = ToBaseParameters(*corners, at);
+            result.Append({curve.Evaluate(pair.first), at, pair.second});
+        }
         return;
     }
     for (int corner : {first, last}) {

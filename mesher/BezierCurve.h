@@ -81,18 +81,24 @@ private:
     void SetPowerCoefficients();
 };
 
-/// A hit of a straight segment on a patch: point, patch parameters, segment parameter.
-using SegmentPatchHit = ZTools::Triple<ZTools::Trivex, SurfParCrd, double>;
+/// A hit of a curve or segment on a patch: point, patch parameters, curve parameter.
+using PatchHit = ZTools::Triple<ZTools::Trivex, SurfParCrd, double>;
 
 /// Hits of the segment (segment[0], segment[1]) on edge 0, 1 or 2 of `patch`
 /// when the segment's line runs along that edge: the overlap of a straight edge,
 /// else the edge's corners that lie on the segment (parameters on `base`).
 /// `projected` are the ten control points seen along the segment (its line at
-/// the origin), `points` the same in space. Appends to `result`.
+/// the origin), `points` the same in space; `corners` are the base parameters
+/// of the piece's P0, P6 and P9 (null: the piece is the base). Appends to `result`.
 void EdgeSegmentIntersections(const ZTools::CubicBezSurf& patch, int edge,
                               const ZTools::Vec2D (&projected)[10],
                               const ZTools::Trivex (&points)[10],
                               const ZTools::Trivex (&segment)[2], const ZTools::CubicBezSurf& base,
-                              double tol, double stepTol, ZTools::List<SegmentPatchHit>& result);
+                              double tol, double stepTol, ZTools::List<PatchHit>& result,
+                              const SurfParCrd (*corners)[3] = nullptr);
+
+/// Parameters on the patch of a piece with corners K0 (its P0), K1 (P6) and
+/// K2 (P9) of the piece's own parameters (u, v, w): v K0 + w K1 + u K2.
+SurfParCrd ToBaseParameters(const SurfParCrd (&corners)[3], const SurfParCrd& local);
 
 } // namespace Msh3D

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 
+#include <cmath>
 #include <span>
 
 namespace Msh3D {
@@ -60,10 +61,11 @@ struct SixthsGrid {
 
 } // namespace
 
-BezierSurface::StackItem BezierSurface::RootItem(const CubicBezSurf& patch)
+BezierSurface::StackItem BezierSurface::RootItem(const CubicBezSurf& surface)
 {
     StackItem item;
-    item.patch = patch;
+    item.patch = surface;
+    item.flag = 1;
     item.corners[0] = {0.0, 1.0, 0.0};
     item.corners[1] = {0.0, 0.0, 1.0};
     item.corners[2] = {1.0, 0.0, 0.0};
@@ -82,7 +84,7 @@ CubicBezSurf BezierSurface::SubPatch(const CubicBezSurf& parent, const SurfParCr
     return Interpolating(values);
 }
 
-void BezierSurface::SplitTop(List<StackItem>& stack)
+void BezierSurface::SplitTop(List<StackItem>& stack, int& labelCounter)
 {
     ZASSERT(stack.Count() > 0);
     const StackItem parent = stack[stack.Count() - 1];
@@ -110,8 +112,11 @@ void BezierSurface::SplitTop(List<StackItem>& stack)
         {gAC, gBC, gC, {ac, bc, c}},
         {gBC, gAC, gAB, {bc, ac, ab}},
     };
-    for (const Child& child : children) {
+    for (int n = 0; n < 4; ++n) {
+        const Child& child = children[n];
         StackItem item;
+        item.label = labelCounter++;
+        item.flag = n == 3 ? 1 : 0;
         item.patch = grid.Child(child.x, child.y, child.z);
         item.segmentStart = parent.segmentStart;
         item.segmentEnd = parent.segmentEnd;
@@ -119,6 +124,44 @@ void BezierSurface::SplitTop(List<StackItem>& stack)
             item.corners[k] = child.corners[k];
         stack.Append(std::move(item));
     }
+}
+
+bool BezierSurface::InsideWithin(double u, double v, double w, double tol) const
+{
+    if (u >= 0.0 && v >= 0.0 && w >= 0.0)
+        return true;
+    Trivex du, dv, dw;
+    patch.Derivatives(u, v, du, dv, dw);
+    const double coordinates[3] = {u, v, w};
+    const double rates[3] = {du.Length(), dv.Length(), dw.Length()};
+    for (int k = 0; k < 3; ++k) {
+        // |k| > tol / rate, written without dividing by a vanishing rate.
+        if (coordinates[k] < 0.0 && -coordinates[k] * rates[k] > tol)
+            return false;
+    }
+    return true;
+}
+
+ZTools::Vec2D TriangleCoords2D(const ZTools::Vec2D& t1, const ZTools::Vec2D& t2,
+                               const ZTools::Vec2D& t3, const ZTools::Vec2D& p)
+{
+    const double ax = t3.x - t2.x, ay = t3.y - t2.y;
+    const double bx = t1.x - t2.x, by = t1.y - t2.y;
+    const double px = p.x - t2.x, py = p.y - t2.y;
+    const double aa = ax * ax + ay * ay, bb = bx * bx + by * by, ab = ax * bx + ay * by;
+    const double pa = px * ax + py * ay, pb = px * bx + py * by;
+    const double det = aa * bb - ab * ab;
+    if (det == 0.0)
+        return {};
+    return {(pa * bb - pb * ab) / det, (pb * aa - pa * ab) / det};
+}
+
+Trivex LeastParallelAxis(const Trivex& d)
+{
+    const double x = std::abs(d.x), y = std::abs(d.y), z = std::abs(d.z);
+    if (y > x)
+        return x < z ? Trivex(1, 0, 0) : Trivex(0, 0, 1);
+    return y < z ? Trivex(0, 1, 0) : Trivex(0, 0, 1);
 }
 
 } // namespace Msh3D

@@ -149,7 +149,7 @@ TEST(MeshBezierCurve, EdgeSegmentIntersectionsAlongStraightAndCurvedEdges)
     Trivex points[10];
     project(patch, projected, points);
 
-    List<SegmentPatchHit> hits;
+    List<PatchHit> hits;
     EdgeSegmentIntersections(patch, 1, projected, points, segment, patch, 1e-9, 1e-9, hits);
     ASSERT_EQ(hits.Count(), 2);
     EXPECT_NEAR(hits[0].first.x, 0.0, 1e-12);

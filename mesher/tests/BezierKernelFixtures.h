@@ -4,6 +4,7 @@
 #include "geometry/CubicBezSurf.h"
 
 #include <cstdint>
+#include <span>
 
 namespace Msh3D::BezierFixtures {
 
@@ -42,6 +43,25 @@ inline ZTools::CubicBezSurf DomePatch(double height)
         patch.controlPoints[k] = ZTools::Trivex(u, v, height * (u * v + v * w + w * u + u * v * w));
     }
     return patch;
+}
+
+/// Height of the graph patch below at (u, v).
+inline double GraphHeight(double u, double v)
+{
+    const double w = 1.0 - u - v;
+    return 0.8 * (u * v + v * w + w * u + u * v * w);
+}
+
+/// The cubic graph z = GraphHeight(x, y) over the unit triangle, exactly.
+inline ZTools::CubicBezSurf GraphPatch()
+{
+    ZTools::Trivex samples[10];
+    for (int k = 0; k < 10; ++k) {
+        double u, v;
+        LatticeParameters(k, u, v);
+        samples[k] = ZTools::Trivex(u, v, GraphHeight(u, v));
+    }
+    return ZTools::CubicBezSurf(true, std::span<const ZTools::Trivex>(samples, 10), true);
 }
 
 /// Small seeded generator (a 32-bit linear congruence) for reproducible nets.

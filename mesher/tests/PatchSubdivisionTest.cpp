@@ -66,11 +66,18 @@ TEST(PatchSubdivision, SplitTopChildrenReproduceAndTileTheParent)
     stack.Append(BezierSurface::RootItem(dome));
     stack[0].segmentStart = Trivex(1, 2, 3);
     stack[0].segmentEnd = Trivex(4, 5, 6);
-    BezierSurface::SplitTop(stack);
+    int counter = 1;
+    BezierSurface::SplitTop(stack, counter);
     ASSERT_EQ(stack.Count(), 4);
     // Split the last child again: corners compose with a parent that is not the root.
-    BezierSurface::SplitTop(stack);
+    BezierSurface::SplitTop(stack, counter);
     ASSERT_EQ(stack.Count(), 7);
+    EXPECT_EQ(counter, 9);
+    const int labels[7] = {1, 2, 3, 5, 6, 7, 8};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(stack[c].label, labels[c]);
+    EXPECT_EQ(stack[2].flag, 0);
+    EXPECT_EQ(stack[6].flag, 1);
 
     for (int c = 0; c < stack.Count(); ++c) {
         SCOPED_TRACE(c);
@@ -104,7 +111,8 @@ TEST(PatchSubdivision, ChildrenOfAFlatPatchStayInItsPlane)
     const CubicBezSurf flat = FlatPatch(Trivex(1, 0, 0), Trivex(2, -1, 0), Trivex(0, -1, 1));
     List<BezierSurface::StackItem> stack;
     stack.Append(BezierSurface::RootItem(flat));
-    BezierSurface::SplitTop(stack);
+    int counter = 1;
+    BezierSurface::SplitTop(stack, counter);
     for (const BezierSurface::StackItem& item : stack)
         for (const Trivex& p : item.patch.controlPoints)
             EXPECT_NEAR(normal.Dot(p - Trivex(1, 0, 0)), 0.0, 1e-14);
