@@ -10,6 +10,8 @@
 
 namespace Msh3D {
 
+class BezHull;
+
 /// The mesher's cubic triangular patch operations for subdivision: sub-patches
 /// are made by interpolation (a cubic restricted to a sub-triangle is again a
 /// cubic, so the patch through the parent's values at the ten lattice points of
@@ -33,6 +35,10 @@ public:
     /// patch and the curve refined by Newton iterations; not merged.
     ZTools::List<PatchHit> IntersectWithCurve(const BezierCurve& curve, double tol,
                                               double eps) const;
+    /// Every point where the segment of a segment hull (kind 0, vertices P0
+    /// and P1) meets the patch, with t from P0 to P1; not merged.
+    ZTools::List<PatchHit> IntersectWithSegment(const BezHull& segment, double tol,
+                                                double eps) const;
     /// Whether (u, v, w) lies in the patch, a negative coordinate allowed up to
     /// a spatial distance tol.
     bool InsideWithin(double u, double v, double w, double tol) const;

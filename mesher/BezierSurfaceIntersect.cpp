@@ -260,4 +260,114 @@ List<PatchHit> BezierSurface::IntersectWithCurve(const BezierCurve& curve, doubl
     return result;
 }
 
+List<PatchHit> BezierSurface::IntersectWithSegment(const BezHull& segment, double tol,
+                                                   double eps) const
+{
+    List<PatchHit> result;
+    if (segment.vertices.Count() < 2)
+        return result;
+    const Trivex p0 = segment.vertices[0];
+    const Trivex p1 = segment.vertices[1];
+    const Trivex d = p1 - p0;
+    const double length2 = d.LengthSquared();
+    const Trivex ends[2] = {p0, p1};
+    auto onSegment = [&](const Trivex& x) { return length2 == 0.0 ? 0.0 : (x - p0).Dot(d) / length2; };
+    auto refine = [&](const SurfParCrd& start, double t0) {
+        const LinePatchPoint root = LinePatchRoot(p0, d, patch, t0, start, eps);
+        const SurfParCrd& at = root.parameters;
+        if (root.c > -eps && root.c < 1.0 + eps && InsideWithin(at.u, at.v, at.w, tol))
+            result.Append({root.point, at, root.c});
+    };
+
+    List<StackItem> pieces;
+    StackItem root = RootItem(patch);
+    root.segmentStart = p0;
+    root.segmentEnd = p1;
+    pieces.Append(std::move(root));
+    int labelCounter = 1;
+    while (pieces.Count() > 0) {
+        const StackItem piece = pieces[pieces.Count() - 1];
+        const BezHull hull = HullOfPatch(piece.patch);
+        if (!hull.Overlaps(segment, tol)) {
+            pieces.RemoveLast();
+            continue;
+        }
+        const BezHull::Segment kept = hull.ClipSegment({piece.segmentStart, piece.segmentEnd}, tol);
+
+        Vec2D points[10];
+        ProjectAlong(piece.patch, p0, d, points);
+        const Vec2D corners[3] = {points[0], points[6], points[9]};
+        int endOn = -1;
+        for (int e = 0; e < 3 && endOn < 0; ++e) {
+            const Vec2D& a = corners[e];
+            const Vec2D& b = corners[(e + 1) % 3];
+            if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol)
+                endOn = e;
+        }
+        if (endOn >= 0) {
+            // An edge of the piece seen end-on lies along the segment's line.
+            pieces.RemoveLast();
+            EdgeSegmentIntersections(piece.patch, endOn, points, piece.patch.controlPoints, ends,
+                                     patch, tol, eps, result, &piece.corners);
+            continue;
+        }
+
+        double amounts[3];
+        LineClipAmounts(points, eps, amounts);
+        if (amounts[0] < 0.0 || amounts[1] < 0.0 || amounts[2] < 0.0) {
+            pieces.RemoveLast();
+            continue;
+        }
+        const double cu = amounts[0], cv = amounts[1], cw = amounts[2];
+        SurfParCrd local[3];
+        ClippedCorners(cu, cv, cw, local);
+        SurfParCrd whole[3];
+        for (int k = 0; k < 3; ++k)
+            whole[k] = (cu > 0.0 || cv > 0.0 || cw > 0.0) ? ToBaseParameters(piece.corners, local[k])
+                                                          : piece.corners[k];
+
+        if (ParameterArea(whole) < 0.01) {
+            pieces.RemoveLast();
+            double ua = 0.0, va = 0.0, ub = 0.0, vb = 0.0;
+            Trivex footA, footB;
+            piece.patch.ClosestPoint(kept.start, ua, va, footA, true);
+            piece.patch.ClosestPoint(kept.end, ub, vb, footB, true);
+            double ca = (kept.start - footA).Dot(piece.patch.Normal(ua, va).Normalized());
+            double cb = (kept.end - footB).Dot(piece.patch.Normal(ub, vb).Normalized());
+            if (std::abs(ca) < tol)
+                ca = 0.0;
+            if (std::abs(cb) < tol)
+                cb = 0.0;
+            if (ca * cb > 0.0) // both ends on one side
+                continue;
+            const double s = ca == 0.0 ? 0.0 : std::abs(ca) / (std::abs(ca) + std::abs(cb));
+            const double u = ua + s * (ub - ua);
+            const double v = va + s * (vb - va);
+            refine(ToBaseParameters(piece.corners, {u, v, 1.0 - u - v}), onSegment((footA + footB) * 0.5));
+            continue;
+        }
+        if (std::abs(whole[2].u - whole[1].u) < eps && std::abs(whole[0].v - whole[1].v) < eps) {
+            pieces.RemoveLast();
+            const SurfParCrd mean = CornerMean(whole);
+            refine(mean, onSegment(patch.Evaluate(mean.u, mean.v)));
+            continue;
+        }
+        if (cu + cv + cw < 0.5) {
+            SplitTop(pieces, labelCounter);
+            continue;
+        }
+        pieces.RemoveLast();
+        StackItem clipped;
+        clipped.patch = SubPatch(piece.patch, local);
+        for (int k = 0; k < 3; ++k)
+            clipped.corners[k] = whole[k];
+        clipped.segmentStart = kept.start;
+        clipped.segmentEnd = kept.end;
+        clipped.flag = 1;
+        clipped.label = labelCounter++;
+        pieces.Append(std::move(clipped));
+    }
+    return result;
+}
+
 } // namespace Msh3D

@@ -1,3 +1,5 @@
+#include "mesher/BezHull.h"
+#include "mesher/BezHullGen.h"
 #include "mesher/BezierSurface.h"
 #include "mesher/tests/BezierKernelFixtures.h"
 
@@ -98,6 +100,64 @@ TEST(BezierSurfaceIntersect, CurveInAFlatPatchGivesOnlyEnds)
     const BezierCurve above(Trivex(0.1, 0.1, 1), Trivex(0.2, 0.2, 1), Trivex(0.35, 0.25, 1),
                             Trivex(0.5, 0.3, 1), false);
     EXPECT_EQ(flat.IntersectWithCurve(above, 1e-10, kZero).Count(), 0);
+}
+
+BezHull SegmentHull(const Trivex& a, const Trivex& b)
+{
+    const Trivex points[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
+    BezHullGen generator;
+    generator.GenerateFromCurve(points);
+    BezHull hull;
+    generator.BuildHull(hull, 0);
+    return hull;
+}
+
+TEST(BezierSurfaceIntersect, SegmentsAgainstAGraphPatch)
+{
+    const BezierSurface surface(GraphPatch());
+    const double tol = 1e-10;
+    const double height = GraphHeight(0.3, 0.2);
+    struct Case {
+        const char* name;
+        Trivex a, b;
+        int hits;
+        double t;
+    };
+    const Case cases[] = {
+        {"piercing", {0.3, 0.2, -1}, {0.3, 0.2, 2}, 1, (height + 1) / 3},
+        {"piercing slanted", {0.1, 0.1, -0.5}, {0.5, 0.3, 1.5}, 1, -1},
+        {"ending on the patch", {0.3, 0.2, height}, {0.3, 0.2, 2}, 1, 0.0},
+        {"missing above", {0.3, 0.2, 1}, {0.3, 0.2, 2}, 0, 0},
+        {"missing beside", {2, 2, -1}, {2, 2, 2}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const List<PatchHit> hits = surface.IntersectWithSegment(SegmentHull(c.a, c.b), tol, kZero);
+        ASSERT_EQ(DistinctParameters(hits, 1e-8).size(), static_cast<size_t>(c.hits));
+        for (const PatchHit& hit : hits) {
+            if (c.t >= 0) {
+                EXPECT_NEAR(hit.third, c.t, 1e-10);
+            }
+            const Trivex onSegment = c.a + (c.b - c.a) * hit.third;
+            EXPECT_LT(onSegment.Distance(hit.first), 1e-9);
+            EXPECT_LT(surface.patch.Evaluate(hit.second.u, hit.second.v).Distance(hit.first), 1e-9);
+        }
+    }
+}
+
+TEST(BezierSurfaceIntersect, SegmentAlongAStraightPatchEdge)
+{
+    // Flat patch x = 3u, y = 3v: its edge v = 0 runs along the x axis.
+    const BezierSurface flat(FlatPatch(Trivex(0, 0, 0), Trivex(3, 0, 0), Trivex(0, 3, 0)));
+    const List<PatchHit> hits =
+        flat.IntersectWithSegment(SegmentHull(Trivex(-1, 0, 0), Trivex(2, 0, 0)), 1e-10, kZero);
+    ASSERT_GE(hits.Count(), 1);
+    for (const PatchHit& hit : hits) {
+        EXPECT_NEAR(hit.first.y, 0.0, 1e-12);
+        EXPECT_NEAR(hit.second.v, 0.0, 1e-12);
+        EXPECT_NEAR(hit.second.u, hit.first.x / 3.0, 1e-12);
+        EXPECT_NEAR(hit.third, (hit.first.x + 1.0) / 3.0, 1e-12);
+    }
 }
 
 TEST(BezierSurfaceIntersect, InsideWithinAllowsASpatialTolerance)

@@ -38,6 +38,52 @@ TEST(BoundaryFrames, EdgeFrameOfAStraightEdge)
     EXPECT_EQ(frame.endCapOffset, -3.0);
 }
 
+TEST(BoundaryFrames, EdgeFrameClassifiesAndCrosses)
+{
+    // Edge along x from 0 to 3 with the surface normal z: its strip is the plane y = 0.
+    const BezierCurve edge(Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(2, 0, 0), Trivex(3, 0, 0), false);
+    const Trivex up(0, 0, 1);
+    const EdgeFrame frame(&edge, up, up, up, up);
+    struct Case {
+        const char* name;
+        Trivex p;
+        int side;
+    };
+    const Case cases[] = {
+        {"on the strip", {1.5, 0, 0.5}, 2},
+        {"on the edge", {0.7, 0, 0}, 2},
+        {"on the side of T x N", {1.5, -1, 0}, 1},
+        {"on the other side", {1.5, 1, 0.2}, 0},
+        {"beyond the end, T x N side", {4, -1, 0}, 1},
+        {"beyond the end, on the plane", {4, 0, 0.3}, 2},
+        {"beyond the start, other side", {-1, 1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frame.Classify(c.p, 1e-9), c.side);
+    }
+
+    auto line = [](const Trivex& a, const Trivex& b) {
+        return BezierCurve(a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b, false);
+    };
+    // Across the side plane beyond the end: r > 1.
+    EdgeFrame::Crossing beyond = frame.CrossCurve(line({4, -1, 0}, {4, 1, 0}), 1e-10);
+    ASSERT_TRUE(beyond.found);
+    EXPECT_NEAR(beyond.r, 2.0, 1e-12);
+    EXPECT_NEAR(beyond.t, 0.5, 1e-12);
+    // Across the side plane before the start: r < 0.
+    beyond = frame.CrossCurve(line({-0.5, 1, 0}, {-0.5, -1, 0}), 1e-10);
+    ASSERT_TRUE(beyond.found);
+    EXPECT_NEAR(beyond.r, -0.5, 1e-12);
+    // Across the edge itself: r is the edge parameter.
+    const EdgeFrame::Crossing across = frame.CrossCurve(line({1.5, -1, 0}, {1.5, 1, 0}), 1e-10);
+    ASSERT_TRUE(across.found);
+    EXPECT_NEAR(across.r, 0.5, 1e-9);
+    EXPECT_NEAR(across.t, 0.5, 1e-9);
+    // Crossing nothing: not found.
+    EXPECT_FALSE(frame.CrossCurve(line({0, 5, 0}, {3, 5, 0}), 1e-10).found);
+}
+
 struct ProjectionCase {
     const char* name;
     Trivex p;
