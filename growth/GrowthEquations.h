@@ -20,6 +20,10 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    void CompleteParams(double temperature, double R, List<double>& params) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
+    List<double> RShiftParams(double U, double R, const List<double>& params) const override;
 };
 
 /// Bilinear Paris: two power laws meeting at a transition range.
@@ -33,6 +37,10 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    void CompleteParams(double temperature, double R, List<double>& params) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
+    List<double> RShiftParams(double U, double R, const List<double>& params) const override;
 };
 
 /// Sigmoidal: a product of a power and two logarithmic factors.
@@ -46,6 +54,9 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
+    List<double> RShiftParams(double U, double R, const List<double>& params) const override;
 };
 
 /// Hyperbolic sine law in log-log coordinates.
@@ -59,6 +70,9 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
+    List<double> RShiftParams(double U, double R, const List<double>& params) const override;
 };
 
 /// Crystallographic accelerated Paris: the larger of the Paris rate and the slip-plane rates.
@@ -73,6 +87,16 @@ public:
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
     bool UsesSlipPlanes() const override { return true; }
+    void CompleteParams(double temperature, double R, List<double>& params) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
+    List<double> RShiftParams(double U, double R, const List<double>& params) const override;
+    void ThresholdPointEx(double R, const SlipPlaneData* planes, const List<double>& params,
+                          const RateContext* context, double& K, double& rate) const override;
+    void ToughnessPointEx(double R, const SlipPlaneData* planes, const List<double>& params,
+                          const RateContext* context, double& K, double& rate) const override;
+    double RateEx(double K, double R, const SlipPlaneData* planes, const List<double>& params,
+                  const Units* callerUnits, const RateContext* context) const override;
 };
 
 /// NASGRO version 3, evaluated through a Nasgro3 record built per query.
@@ -88,6 +112,8 @@ public:
                 const RateContext* context) const override;
     bool UsesStressRatio() const override { return true; }
     bool IsNasgro() const override { return true; }
+    RateResult InterpolateTemp(double dK, double R, const Units& callerUnits, double w, const List<double>& lower,
+                               const List<double>& upper) const override;
 };
 
 /// NASGRO version 4, evaluated through a Nasgro4 record built per query.
@@ -103,6 +129,8 @@ public:
                 const RateContext* context) const override;
     bool UsesStressRatio() const override { return true; }
     bool IsNasgro() const override { return true; }
+    RateResult InterpolateTemp(double dK, double R, const Units& callerUnits, double w, const List<double>& lower,
+                               const List<double>& upper) const override;
 };
 
 /// Power law in time: da/dt = A·K^m.
@@ -116,6 +144,9 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    void CompleteParams(double temperature, double R, List<double>& params) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
 };
 
 /// Terachi stress-corrosion law: da/dt with yield stress and Arrhenius temperature term.
@@ -145,6 +176,7 @@ public:
                         double& rate) const override;
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
+    List<UPair<double>> RShiftTable(double U, double R, const List<UPair<double>>& table) const override;
 };
 
 /// Weighted temperature K-rate law (bilinear with a stress-ratio factor).
@@ -187,6 +219,9 @@ public:
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
     bool UsesTemperature() const override { return true; }
+    void CompleteParams(double temperature, double R, List<double>& params) const override;
+    List<double> InterpolateParams(double R, double w, bool clamped, const List<double>& lower,
+                                   const List<double>& upper) const override;
 };
 
 /// User-defined da/dN through the Python hook "on_cycles_growth_rate".
@@ -214,5 +249,10 @@ public:
     double Rate(double K, double R, const List<double>& params, const Units* callerUnits,
                 const RateContext* context) const override;
 };
+
+/// The transition range x* of the bilinear law with stress-ratio weights:
+/// C1·(w1·x)^n1 = C2·(w2·x)^n2 by Newton's method from `start`, at most 50
+/// steps; the last iterate whether or not it converged.
+double SolveBilinearTransition(double C1, double n1, double C2, double n2, double w1, double w2, double start);
 
 } // namespace ZTools

@@ -4,6 +4,8 @@
 
 #include "records/tests/LogCapture.h"
 
+#include "NasgroTestRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,22 +30,7 @@ void OpeningFunction(double R, double alpha, double S, double& f, double& A0)
 
 Nasgro4 GridRecord()
 {
-    Nasgro4 record;
-    record.K1c = 60.0;
-    record.Kc_opt = Nasgro4::USE_KIc;
-    record.C = 1e-9;
-    record.n = 3.0;
-    record.p = 0.5;
-    record.q = 1.0;
-    record.DK1 = 3.0;
-    record.Cth = 1.5;
-    record.Cth_m = 0.1;
-    record.alpha = 2.0;
-    record.SmaxRatio = 0.3;
-    record.alpha_th = 2.5;
-    record.SmaxRatio_th = 0.3;
-    record.Cth_opt = Nasgro4::Cth_INPUT;
-    return Nasgro4::FromParamList(record.ToParamList());
+    return ActiveNasgro4(2.5);
 }
 
 Nasgro4 LatchRecord()
