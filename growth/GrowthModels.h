@@ -1,9 +1,11 @@
 #pragma once
+#include "base/FileIterator.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "records/CrackGrowthRate.h"
 
 #include <memory>
+#include <ostream>
 
 namespace ZTools {
 
@@ -24,8 +26,14 @@ public:
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
 
 protected:
+    /// Whether the body lists temperature sets (the Temp classes).
+    virtual bool ByTemperature() const { return false; }
     /// The rate of temperature set i evaluated as this class evaluates its one set.
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
@@ -48,6 +56,9 @@ public:
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+
+protected:
+    bool ByTemperature() const override { return true; }
 
 private:
     RateResult Interpolated(double dK, double R, const Units& callerUnits, const RateContext* context,
@@ -76,6 +87,9 @@ public:
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+
+protected:
+    bool ByTemperature() const override { return true; }
 };
 
 /// Equation parameters at listed stress ratios, one temperature set.
@@ -102,6 +116,9 @@ public:
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
 
+protected:
+    bool ByTemperature() const override { return true; }
+
 private:
     List<double> Interpolated(double R, const Units& callerUnits, const RateContext* context) const;
 };
@@ -114,8 +131,14 @@ public:
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
     int ModelForm() const override { return 2; }
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
 
 protected:
+    /// Whether the body lists temperature sets (the Temp classes).
+    virtual bool ByTemperature() const { return false; }
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
     virtual double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -147,6 +170,9 @@ public:
     {
         return this->BlendedLimit(true, R, callerUnits, context);
     }
+
+protected:
+    bool ByTemperature() const override { return true; }
 };
 
 /// Rate tables by temperature.
@@ -206,6 +232,13 @@ public:
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
     int ModelForm() const override { return 3; }
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
+    /// Makes the model's file the one loaded in the Python bridge (unless it
+    /// already is); throws GrowthModel::UserModelError when it cannot be loaded.
+    void LoadUserFile() const;
 
     /// Path of the user's Python file.
     String userFile;

@@ -172,6 +172,8 @@ public:
     /// The catalogue's factory (rate type, equation, ratio and temperature codes,
     /// ratio-table and temperature capped flags), installed by the growth library.
     using Factory = std::unique_ptr<GrowthModelData> (*)(int, int, int, int, int, int);
+    /// The ratio keyword of a ratio code ("NONE", "WALKER", "CLOSURE", "TABLE"); "" for another code.
+    static const char* RatioKeywordOf(int ratioCode);
     /// Installs the factory; null removes it.
     static void InstallFactory(Factory factory);
     /// A new model from the installed factory; null when none is installed.
@@ -221,6 +223,14 @@ public:
     /// Appends the body of the block (lines form).
     virtual void WriteBodyLines(ZTools::List<ZTools::String>& lines) const;
 
+    /// Reads title, description, units and body of a block whose kind lines
+    /// (ending with the temperature line, the iterator's current line) were read.
+    /// Throws FormatError, Units::FormatException and the body's exceptions.
+    void ReadBlock(ZTools::FileIterator& in, int rateKind, int equationCode, int ratioCode, int temperatureCode);
+    /// The same from the lines form; `index` is the temperature line's index and
+    /// ends on the block's last line.
+    void ReadBlockLines(int& index, const ZTools::List<ZTools::String>& lines, int rateKind, int equationCode,
+                        int ratioCode, int temperatureCode);
     /// Writes the whole block (kind lines, header, body), every line behind the prefix.
     virtual void WriteBlock(std::ostream& out, const ZTools::String& prefix) const;
     /// Appends the whole block as text lines.

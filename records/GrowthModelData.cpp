@@ -1,4 +1,5 @@
 #include "records/CrackGrowthRate.h"
+#include "base/NumberText.h"
 #include "records/GrowthModelErrors.h"
 
 #include <cmath>
@@ -98,6 +99,17 @@ double GrowthRatioModel::GetShiftFactor(double, const List<double>&) const
 }
 
 // ---------------------------------------------------------------- GrowthModelData
+
+const char* GrowthModelData::RatioKeywordOf(int ratioCode)
+{
+    switch (ratioCode) {
+    case 0: return "NONE";
+    case 1: return "WALKER";
+    case 2: return "CLOSURE";
+    case 3: return "TABLE";
+    default: return "";
+    }
+}
 
 void GrowthModelData::InstallFactory(Factory factory)
 {
@@ -267,6 +279,107 @@ void GrowthModelData::WriteBlockLines(List<String>& lines) const
     lines.Append(String::Format("%sPROP_UNITS: %s", rateType == TIME ? "TIME_" : "CYCLES_",
                                 units.ToString().CStr()));
     WriteBodyLines(lines);
+}
+
+namespace {
+
+// A header keyword follows the part's prefix ("CYCLES_" or "TIME_"), whose
+// characters are not examined.
+bool HeaderKeyword(const String& field, int prefixLength, const char* keyword)
+{
+    return field.Length() > prefixLength && String(field.CStr() + prefixLength) == keyword;
+}
+
+int PrefixLength(int rateKind)
+{
+    return rateKind == GrowthModelData::TIME ? 5 : 7;
+}
+
+} // namespace
+
+void GrowthModelData::ReadBlock(ZTools::FileIterator& in, int rateKind, int, int ratioCode, int temperature)
+{
+    using HouseFormat::Fail;
+    rateType = rateKind;
+    ratioKeyword = RatioKeywordOf(ratioCode);
+    temperatureCode = temperature;
+    const int prefix = PrefixLength(rateKind);
+    HouseFormat::NextLine<FormatError>(in);
+    if (!HeaderKeyword(in.Field(0), prefix, "TITLE:"))
+        Fail<FormatError>(in);
+    title = in.RestOfLine();
+    HouseFormat::NextLine<FormatError>(in);
+    if (in.Peek() < 2 || !HeaderKeyword(in.Field(0), prefix, "DESCRIPTION:"))
+        Fail<FormatError>(in);
+    const int count = ZTools::LeadingInt(in.Field(1));
+    description.Clear();
+    for (int i = 0; i < count; ++i) {
+        HouseFormat::NextLine<FormatError>(in);
+        description.Append(String(in.Line()));
+    }
+    HouseFormat::NextLine<FormatError>(in);
+    if (!HeaderKeyword(in.Field(0), prefix, "PROP_UNITS:"))
+        Fail<FormatError>(in);
+    units.ReadCompact(in, 1);
+    if (equation)
+        equation->units = units;
+    ReadBody(in);
+}
+
+void GrowthModelData::ReadBlockLines(int& index, const List<String>& lines, int rateKind, int, int ratioCode,
+                                     int temperature)
+{
+    auto next = [&index, &lines]() {
+        if (index + 1 >= lines.Count()) {
+            FormatError error;
+            error.lineNumber = index + 2;
+            throw error;
+        }
+        ++index;
+        return lines[index];
+    };
+    auto fail = [&index]() {
+        FormatError error;
+        error.lineNumber = index + 1;
+        throw error;
+    };
+    rateType = rateKind;
+    ratioKeyword = RatioKeywordOf(ratioCode);
+    temperatureCode = temperature;
+    const int prefix = PrefixLength(rateKind);
+    List<String> words = next().SplitWhitespace();
+    if (words.Count() < 1 || !HeaderKeyword(words[0], prefix, "TITLE:"))
+        fail();
+    words.RemoveAt(0);
+    title = String::Join(words, ' ');
+    words = next().SplitWhitespace();
+    if (words.Count() < 2 || !HeaderKeyword(words[0], prefix, "DESCRIPTION:"))
+        fail();
+    const int count = ZTools::LeadingInt(words[1]);
+    description.Clear();
+    if (count == 1) {
+        // One line carries every description line, separated by ";".
+        const List<String> pieces = next().Split(';');
+        for (int i = 0; i < pieces.Count(); ++i) {
+            const String& piece = pieces[i];
+            const String text = piece.Length() > 0 && piece.CStr()[0] == ' ' ? String(piece.CStr() + 1) : piece;
+            if (text.Length() > 0)
+                description.Append(text);
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            description.Append(next());
+    }
+    const String& unitsLine = next();
+    words = unitsLine.SplitWhitespace();
+    if (words.Count() < 1 || !HeaderKeyword(words[0], prefix, "PROP_UNITS:"))
+        fail();
+    const int start = rateKind == TIME ? 17 : 19;
+    units = Units();
+    units.FromString(unitsLine.Length() > start ? unitsLine.CStr() + start : "");
+    if (equation)
+        equation->units = units;
+    ReadBodyLines(index, lines);
 }
 
 List<double> GrowthModelData::Temperatures() const
