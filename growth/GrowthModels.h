@@ -20,6 +20,10 @@ namespace ZTools {
 /// Equation parameters, no stress-ratio data, one temperature set.
 class GrowthParamNoneNoTemp : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult RateEx(double dK, double R, const SlipPlaneData* planes, const Units& callerUnits,
                       const RateContext* context) const override;
@@ -34,6 +38,14 @@ public:
 protected:
     /// Whether the body lists temperature sets (the Temp classes).
     virtual bool ByTemperature() const { return false; }
+    /// The corners of the curve of one parameter set at R (caller's units), rates
+    /// rounded to decades.
+    void ParamRange(const List<double>& params, double R, const Units& callerUnits, const RateContext* context,
+                    UPair<double>& lower, UPair<double>& upper) const;
+    /// The curve of one parameter set; the equation's rate takes equationR.
+    void ParamCurve(const List<double>& params, double R, double equationR, const Units& callerUnits,
+                    const RateContext* context, const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const;
     /// The rate of temperature set i evaluated as this class evaluates its one set.
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
@@ -50,6 +62,10 @@ protected:
 /// Equation parameters by temperature.
 class GrowthParamNoneTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult RateEx(double dK, double R, const SlipPlaneData* planes, const Units& callerUnits,
                       const RateContext* context) const override;
@@ -68,6 +84,10 @@ private:
 /// Equation parameters shifted by a stress-ratio model, one temperature set.
 class GrowthParamParamNoTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioForm() const override { return 1; }
 
@@ -83,6 +103,10 @@ protected:
 /// Shifted equation parameters by temperature.
 class GrowthParamParamTemp : public GrowthParamParamNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
@@ -95,6 +119,10 @@ protected:
 /// Equation parameters at listed stress ratios, one temperature set.
 class GrowthParamTableNoTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioCode() const override { return 3; }
     int RatioForm() const override { return 2; }
@@ -111,6 +139,10 @@ protected:
 /// Equation parameters at listed stress ratios, by temperature.
 class GrowthParamTableTemp : public GrowthParamTableNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
@@ -126,6 +158,10 @@ private:
 /// A rate table with the table equation's "Kc", one temperature set.
 class GrowthTableNoneNoTemp : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
@@ -139,6 +175,20 @@ public:
 protected:
     /// Whether the body lists temperature sets (the Temp classes).
     virtual bool ByTemperature() const { return false; }
+    /// The plot range (unrounded when `round` is false) and curve of temperature
+    /// set i as this class draws its one set.
+    virtual void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                            UPair<double>& lower, UPair<double>& upper) const;
+    virtual void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                            const UPair<double>& lower, const UPair<double>& upper,
+                            List<UPair<double>>& curve) const;
+    /// Range and curve of one rate table with its toughness parameters.
+    void TableRange(const List<double>& params, const List<UPair<double>>& table, double R,
+                    const Units& callerUnits, const RateContext* context, UPair<double>& lower,
+                    UPair<double>& upper) const;
+    void TableCurve(const List<double>& params, const List<UPair<double>>& table, double R,
+                    const Units& callerUnits, const RateContext* context, const UPair<double>& lower,
+                    const UPair<double>& upper, List<UPair<double>>& curve) const;
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
     virtual double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -149,6 +199,11 @@ protected:
     Bracket TemperatureBracket(const Units& callerUnits, const RateContext* context) const;
     /// Rate blended between temperature sets lo and hi (or set 0 alone).
     RateResult BlendedRate(double dK, double R, const Units& callerUnits, const RateContext* context) const;
+    /// Plot range and curve combined linearly between temperature sets.
+    void BlendedRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                      UPair<double>& upper) const;
+    void BlendedCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                      const UPair<double>& upper, List<UPair<double>>& curve) const;
     /// Threshold or toughness combined linearly between temperature sets.
     double BlendedLimit(bool toughness, double R, const Units& callerUnits, const RateContext* context) const;
 };
@@ -170,6 +225,16 @@ public:
     {
         return this->BlendedLimit(true, R, callerUnits, context);
     }
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override
+    {
+        this->BlendedRange(callerUnits, context, R, lower, upper);
+    }
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override
+    {
+        this->BlendedCurve(callerUnits, context, R, lower, upper, curve);
+    }
 
 protected:
     bool ByTemperature() const override { return true; }
@@ -184,10 +249,19 @@ public:
 /// A rate table shifted by a stress-ratio model, one temperature set.
 class GrowthTableParamNoTemp : public GrowthTableNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioForm() const override { return 1; }
 
 protected:
+    void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                    UPair<double>& lower, UPair<double>& upper) const override;
+    void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                    const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const override;
     RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                          const RateContext* context) const override;
     double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -203,11 +277,20 @@ public:
 /// Rate tables at listed stress ratios, one temperature set.
 class GrowthTableTableNoTemp : public GrowthTableNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioCode() const override { return 3; }
     int RatioForm() const override { return 2; }
 
 protected:
+    void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                    UPair<double>& lower, UPair<double>& upper) const override;
+    void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                    const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const override;
     RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                          const RateContext* context) const override;
     double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -224,6 +307,10 @@ public:
 /// no toughness test.
 class GrowthUserModel : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     /// A model naming the user's Python file.
     explicit GrowthUserModel(const String& file = String()) : userFile(file) {}
 

@@ -436,6 +436,185 @@ void GrowthModelData::CopyFrom(const GrowthModelData& other)
     formulaLines = other.formulaLines;
 }
 
+List<double> GrowthModelData::RValues(int i) const
+{
+    List<double> values;
+    if (i < 0 || i >= temperatureSets.Count())
+        return values;
+    for (int j = 0; j < temperatureSets[i].rSets.Count(); ++j)
+        values.Append(temperatureSets[i].rSets[j].R);
+    return values;
+}
+
+bool GrowthModelData::HasParams(int i, int j) const
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        return false;
+    const PerRParams& set = temperatureSets[i].rSets[j];
+    return set.kind == PerRParams::PARAMETERS && set.params.Count() > 0;
+}
+
+bool GrowthModelData::HasTable(int i, int j) const
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        return false;
+    const PerRParams& set = temperatureSets[i].rSets[j];
+    return set.kind == PerRParams::TABLE && set.table.Count() > 0;
+}
+
+namespace {
+
+GrowthModelData::PerTempParams NewTemperatureSet(int ratioDataKind)
+{
+    GrowthModelData::PerTempParams set;
+    set.ratioDataKind = ratioDataKind;
+    return set;
+}
+
+GrowthModelData::PerRParams NewRSet(int kind)
+{
+    GrowthModelData::PerRParams set;
+    set.kind = kind;
+    return set;
+}
+
+// Appends stress-ratio sets of the kind until set j exists.
+void GrowRSets(GrowthModelData::PerTempParams& set, int j, int kind)
+{
+    if (j < 0)
+        MissingSet("stress-ratio set", 0, j);
+    while (set.rSets.Count() <= j)
+        set.rSets.Append(NewRSet(kind));
+}
+
+} // namespace
+
+// Appends temperature sets of the ratio-data kind until set i exists (i = −1: one new set).
+static GrowthModelData::PerTempParams& GrowTemperatureSets(List<GrowthModelData::PerTempParams>& sets, int& i,
+                                                           int ratioDataKind)
+{
+    if (i == -1) {
+        sets.Append(NewTemperatureSet(ratioDataKind));
+        i = sets.Count() - 1;
+    }
+    if (i < 0)
+        MissingSet("temperature set", i, 0);
+    while (sets.Count() <= i)
+        sets.Append(NewTemperatureSet(ratioDataKind));
+    return sets[i];
+}
+
+List<UPair<double>>& GrowthModelData::TableAt(int i, int j)
+{
+    if (i < 0 || i >= temperatureSets.Count())
+        MissingSet("temperature set", i, j);
+    GrowRSets(temperatureSets[i], j, PerRParams::TABLE);
+    return temperatureSets[i].rSets[j].table;
+}
+
+void GrowthModelData::SetTempCount(int n)
+{
+    while (temperatureSets.Count() > n && temperatureSets.Count() > 0)
+        temperatureSets.RemoveLast();
+    while (temperatureSets.Count() < n)
+        temperatureSets.Append(NewTemperatureSet(0));
+}
+
+void GrowthModelData::SetRCount(int i, int n)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 2);
+    while (set.rSets.Count() > n && set.rSets.Count() > 0)
+        set.rSets.RemoveLast();
+    while (set.rSets.Count() < n)
+        set.rSets.Append(NewRSet(PerRParams::PARAMETERS));
+}
+
+void GrowthModelData::SetTableLength(int i, int j, int n)
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        MissingSet("stress-ratio set", i, j);
+    List<UPair<double>>& table = temperatureSets[i].rSets[j].table;
+    while (table.Count() > n && table.Count() > 0)
+        table.RemoveLast();
+    while (table.Count() < n)
+        table.Append(UPair<double>{0.0, 0.0});
+}
+
+void GrowthModelData::SetParams(int i, int j, const List<double>& params)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 0);
+    GrowRSets(set, j, PerRParams::PARAMETERS);
+    PerRParams& rSet = set.rSets[j];
+    rSet.kind = PerRParams::PARAMETERS;
+    rSet.params = params;
+    if (equation)
+        equation->CompleteParams(set.temperature, rSet.R, rSet.params);
+}
+
+void GrowthModelData::SetTable(int i, int j, const List<UPair<double>>& table)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 0);
+    GrowRSets(set, j, PerRParams::TABLE);
+    PerRParams& rSet = set.rSets[j];
+    rSet.kind = PerRParams::TABLE;
+    rSet.table = table;
+}
+
+void GrowthModelData::SetRList(int i, const List<double>& values)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 2);
+    set.rSets.Clear();
+    for (int k = 0; k < values.Count(); ++k) {
+        PerRParams rSet = NewRSet(PerRParams::PARAMETERS);
+        rSet.R = values[k];
+        set.rSets.Append(rSet);
+    }
+}
+
+void GrowthModelData::SetRValues(int i, const List<double>& values)
+{
+    if (i < 0 || i >= temperatureSets.Count() || temperatureSets[i].rSets.Count() < values.Count())
+        MissingSet("stress-ratio set", i, values.Count() - 1);
+    for (int k = 0; k < values.Count(); ++k)
+        temperatureSets[i].rSets[k].R = values[k];
+}
+
+void GrowthModelData::ResetTemperatures(const List<double>& temperatures)
+{
+    temperatureSets.Clear();
+    for (int k = 0; k < temperatures.Count(); ++k) {
+        PerTempParams set = NewTemperatureSet(0);
+        set.temperature = temperatures[k];
+        set.rSets.Append(NewRSet(PerRParams::PARAMETERS));
+        temperatureSets.Append(set);
+    }
+}
+
+void GrowthModelData::SetTemperatures(const List<double>& temperatures)
+{
+    if (temperatureSets.Count() < temperatures.Count())
+        MissingSet("temperature set", temperatures.Count() - 1, 0);
+    for (int k = 0; k < temperatures.Count(); ++k)
+        temperatureSets[k].temperature = temperatures[k];
+}
+
+void GrowthModelData::Clear()
+{
+    equationKeyword = "";
+    ratioKeyword = "";
+    equationName = "";
+    equationFormula = "";
+    ratioModelName = "";
+    ratioModelFormula = "";
+    parameterNames.Clear();
+    ratioParameterNames.Clear();
+    formulaLines.Clear();
+    title = "";
+    description.Clear();
+    units = Units();
+    temperatureSets.Clear();
+}
+
 namespace {
 
 // The bracket of x in ascending values v(0) < ... < v(n - 1), n >= 2: the end
