@@ -1,14 +1,27 @@
 #pragma once
 #include <algorithm>
 #include <initializer_list>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 
 namespace ZTools {
 
-/// Throws LookupError for a list index outside -count..count-1 (kept out of line
-/// so that the checked access stays a single compare and branch).
-[[noreturn]] void ThrowListIndexError(int index, int count);
+/// Throws LookupError for a list index outside -count..count-1, naming the
+/// index and the caller's file and line (kept out of line so that the checked
+/// access stays a single compare and branch).
+[[noreturn]] void ThrowListIndexError(int index, int count, const std::source_location& where);
+
+/// A list index together with the place it was written: converts implicitly
+/// from an int at the call site, so that an index error names the caller.
+struct ListIndex {
+    ListIndex(int value, const std::source_location& where = std::source_location::current())
+        : value(value), where(where)
+    {
+    }
+    int value;
+    std::source_location where;
+};
 
 /// The growable array of the whole program. Six elements live inside the list
 /// itself; a seventh moves them to a heap array, which then doubles as needed.
@@ -33,10 +46,10 @@ public:
     virtual ~List();
 
     /// Element i, for -count <= i < count; throws LookupError otherwise.
-    T& operator[](int i) { return data[Checked(i)]; }
-    const T& operator[](int i) const { return data[Checked(i)]; }
+    T& operator[](ListIndex i) { return data[Checked(i)]; }
+    const T& operator[](ListIndex i) const { return data[Checked(i)]; }
     /// Element i by value, same index rule as operator[].
-    T At(int i) const { return data[Checked(i)]; }
+    T At(ListIndex i) const { return data[Checked(i)]; }
     /// Number of elements.
     int Count() const { return count; }
     /// Number of slots of the current storage (6 while inline).
@@ -62,10 +75,10 @@ public:
     void AppendUnique(const T& value);
     /// Puts the value at index, 0 <= index <= count; later elements move up.
     /// Throws LookupError for an index outside that range.
-    void Insert(int index, T value);
+    void Insert(ListIndex index, T value);
     /// Removes element index (negative counts from the end); later elements move
     /// down. Returns the new count; throws LookupError for an index out of range.
-    int RemoveAt(int index);
+    int RemoveAt(ListIndex index);
     /// Drops the last element when there is one; returns the new count.
     int RemoveLast();
     /// Sets the count to 0; the storage and capacity stay.
@@ -81,11 +94,11 @@ public:
 private:
     static constexpr int InlineCapacity = 6;
 
-    int Checked(int i) const
+    int Checked(const ListIndex& i) const
     {
-        const int index = i < 0 ? i + count : i;
+        const int index = i.value < 0 ? i.value + count : i.value;
         if (static_cast<unsigned>(index) >= static_cast<unsigned>(count)) [[unlikely]]
-            ThrowListIndexError(i, count);
+            ThrowListIndexError(i.value, count, i.where);
         return index;
     }
     bool IsInline() const { return data == inlineBuffer; }
@@ -275,10 +288,11 @@ void List<T>::AppendUnique(const T& value)
 }
 
 template <class T>
-void List<T>::Insert(int index, T value)
+void List<T>::Insert(ListIndex where, T value)
 {
+    const int index = where.value;
     if (index < 0 || index > count)
-        ThrowListIndexError(index, count);
+        ThrowListIndexError(index, count, where.where);
     AppendDefault();
     for (int i = count - 1; i > index; --i)
         data[i] = std::move(data[i - 1]);
@@ -286,7 +300,7 @@ void List<T>::Insert(int index, T value)
 }
 
 template <class T>
-int List<T>::RemoveAt(int index)
+int List<T>::RemoveAt(ListIndex index)
 {
     const int at = Checked(index);
     for (int i = at; i < count - 1; ++i)

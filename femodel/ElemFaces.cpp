@@ -35,9 +35,9 @@ int FaceCode(int elemId, int localFace)
     // Checked before multiplying: a code that wrapped around would name
     // another element, and a negative one does not decode.
     if (elemId < 0 || elemId > (INT_MAX - 9) / 10)
-        throw std::out_of_range(String::Format("element id %d cannot be coded as a face", elemId).CStr());
+        throw ZTools::LookupError(String::Format("element id %d cannot be coded as a face", elemId).CStr());
     if (localFace < 0 || localFace > 9)
-        throw std::out_of_range(String::Format("face index %d cannot be coded", localFace).CStr());
+        throw ZTools::LookupError(String::Format("face index %d cannot be coded", localFace).CStr());
     return elemId * 10 + localFace;
 }
 

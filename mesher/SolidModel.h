@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Set.h"
@@ -30,16 +31,32 @@ class TopoRecon;
 /// edge reversed. Face and edge ids are never 0. The model owns everything.
 class SolidModel {
 public:
-    // Errors carry no text: the caller that catches one decides what to report.
+    // Errors carry only a fixed text: the caller that catches one decides what
+    // to report.
 
     /// A face cannot be entered (duplicate loop, loop of fewer than two
     /// vertices, unjoined inner loop) or is missing.
-    class TopoFaceError {};
-    class TopoFaceRegionError {};
-    class TopoUpdateError {};
+    class TopoFaceError : public ZTools::PlainError {
+    public:
+        TopoFaceError() : PlainError("solid model: bad or missing face") {}
+    };
+    class TopoFaceRegionError : public ZTools::PlainError {
+    public:
+        TopoFaceRegionError() : PlainError("solid model: bad face region") {}
+    };
+    class TopoUpdateError : public ZTools::PlainError {
+    public:
+        TopoUpdateError() : PlainError("solid model: topology update failed") {}
+    };
     /// The face uses of an edge cannot be put into one radial order.
-    class TopoOrientError {};
-    class NotInsideError {};
+    class TopoOrientError : public ZTools::PlainError {
+    public:
+        TopoOrientError() : PlainError("solid model: edge uses cannot be ordered") {}
+    };
+    class NotInsideError : public ZTools::PlainError {
+    public:
+        NotInsideError() : PlainError("solid model: point not inside") {}
+    };
 
     struct VertexData {
         ZTools::Trivex position;

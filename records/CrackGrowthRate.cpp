@@ -19,7 +19,8 @@ void ExpectNoPart(const List<String>& fields, const char* keyword, const FileIte
 {
     if (fields.Count() < 2 || fields[0] != keyword || fields[1] != "NONE") {
         CrackGrowthRate::FormatError error;
-        error.lineNumber = in != nullptr ? in->LineNumber() : 0;
+        if (in != nullptr)
+            error.Locate(in->Name(), in->LineNumber());
         throw error;
     }
 }

@@ -389,7 +389,10 @@ void GrowthParams::ReadGrowthRates(const List<String>& lines)
     CrackGrowthRate::ModelList models;
     try {
         models = CrackGrowthRate::ReadListFromLines(lines);
-    } catch (...) {
+    } catch (const HouseFormat::SectionError&) {
+        ZTools::Logger::Instance().Error("Error reading CRACK_GROWTH_RATE");
+        throw FormatException();
+    } catch (const FileIterator::NumValuesExc&) {
         ZTools::Logger::Instance().Error("Error reading CRACK_GROWTH_RATE");
         throw FormatException();
     }

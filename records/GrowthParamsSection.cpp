@@ -262,7 +262,10 @@ void GrowthParams::ReadNested(FileIterator& in, const String& keyword)
             CrackGrowthRate::ModelList models = CrackGrowthRate::ReadList(in);
             StoreReadModels(models);
         }
-    } catch (...) {
+    } catch (const HouseFormat::SectionError&) {
+        ZTools::Logger::Instance().Error("Error reading %s", sectionName);
+        HouseFormat::Fail<FormatException>(in);
+    } catch (const FileIterator::NumValuesExc&) {
         ZTools::Logger::Instance().Error("Error reading %s", sectionName);
         HouseFormat::Fail<FormatException>(in);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 
@@ -10,7 +11,10 @@
 class InterpTable {
 public:
     /// Raised by Evaluate in strict mode for a point outside the grid.
-    class RangeException {};
+    class RangeException : public ZTools::PlainError {
+    public:
+        RangeException() : PlainError("table lookup outside the table") {}
+    };
 
     /// Sorts both axes ascending, moving the z values along, and sets sorted.
     void Sort();

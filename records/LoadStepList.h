@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
+#include "records/HouseFormat.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,7 +13,7 @@
 class LoadStepList {
 public:
     /// A bad first word, a count without value or an item line of too few values.
-    class FormatError {};
+    class FormatError : public HouseFormat::SectionError {};
 
     /// Sub-step codes.
     enum : std::int32_t { SUB_NONE = -1, SUB_FINAL = -2, SUB_ALL = -3, SUB_MAX = -4 };

@@ -1,5 +1,6 @@
 #include "records/SifPath.h"
 
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 
 #include <stdexcept>
@@ -214,8 +215,7 @@ const Trivex& SifPath::LoadCaseK(int point, int loadCase) const
 {
     const List<Trivex>& rows = entries[point].k_values;
     if (loadCase >= rows.Count() || loadCase < -rows.Count())
-        throw std::out_of_range("SIF path point " + std::to_string(point) + " has no load case "
-                                + std::to_string(loadCase));
+        throw ZTools::LookupError(ZTools::String::Format("SIF path point %d has no load case %d", point, loadCase));
     return rows[loadCase];
 }
 

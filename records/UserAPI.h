@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/String.h"
 
 #include <cstdint>
@@ -16,7 +17,10 @@ typedef struct _object PyObject;
 class UserAPI {
 public:
     /// A value-returning hook raised the Python exception KCritical.
-    class KCriticalException {};
+    class KCriticalException : public ZTools::PlainError {
+    public:
+        KCriticalException() : PlainError("user model raised KCritical") {}
+    };
 
     /// Hook bits, in the order of the hook table.
     enum Hook : std::int32_t {
