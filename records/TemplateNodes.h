@@ -34,7 +34,7 @@ struct TemplateNodesFront {
 
 /// The crack-front templates of a cracked model: per front its template
 /// nodes, its crack-front nodes and its shape numbers.
-class TemplateNodes : public ZTools::List<TemplateNodesFront> {
+class TemplateNodes {
 public:
     using FrontData = TemplateNodesFront;
 
@@ -52,6 +52,9 @@ public:
     /// Fills front_nodes (and possibly closed) of a front read from a version 0
     /// or 1 section: the first node of every layer.
     static void DeriveFrontNodes(FrontData& front);
+
+    /// The fronts in section order.
+    ZTools::List<TemplateNodesFront> fronts;
 };
 
 
