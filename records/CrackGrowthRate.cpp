@@ -6,6 +6,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData>& part)
@@ -153,3 +155,5 @@ List<String> CrackGrowthRate::WriteListLines(const ModelList& models)
     }
     return lines;
 }
+
+} // namespace ZTools

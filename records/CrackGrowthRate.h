@@ -7,6 +7,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// One part of a growth-rate model (the da/dN or the da/dt model) with its
 /// parameters and units; the growth-rate code derives the model kinds.
 class GrowthModelData {
@@ -58,3 +60,5 @@ public:
     std::unique_ptr<GrowthModelData> timePart;
     bool thresholdSwitch = true;
 };
+
+} // namespace ZTools

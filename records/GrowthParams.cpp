@@ -12,6 +12,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // A name table of an enumeration: codes 0 .. count-1.
@@ -435,3 +437,5 @@ void GrowthParams::UpdateCrystallographicFlag()
             crystallographicKs = true;
     }
 }
+
+} // namespace ZTools

@@ -19,8 +19,8 @@
 #include <ostream>
 
 namespace ZTools {
+
 class FemModel;
-}
 
 /// The key of a growth-rate model in the growth parameters. Models read from a
 /// file or a command get (0, 0, i) for the i-th model.
@@ -219,3 +219,5 @@ private:
     ModelDict growthRates_;
     ZTools::List<CrackGrowthRate*> selectionStack_;
 };
+
+} // namespace ZTools

@@ -9,6 +9,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // Reals keep 15 significant digits so that a save and reopen does not drift.
@@ -451,3 +453,5 @@ void GrowthParams::ReadLegacy(FileIterator& in)
     LegacyOptional(in, "PY_EXT_FILE:");
     SkipToSectionEnd(in);
 }
+
+} // namespace ZTools

@@ -10,6 +10,8 @@ using HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // The local time as ctime writes it, without the line end.
@@ -128,3 +130,5 @@ void HistorySummary::Read(std::istream& stream)
     if (in.Field(0) != ")")
         Fail<FormatException>(in);
 }
+
+} // namespace ZTools

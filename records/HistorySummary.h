@@ -8,6 +8,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// One model database written during crack growth: its step, file, time of
 /// writing and how the step's extension was chosen.
 struct HistoryItem {
@@ -55,3 +57,5 @@ public:
     /// The items in step order.
     ZTools::List<HistoryItem> items;
 };
+
+} // namespace ZTools

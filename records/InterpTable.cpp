@@ -8,6 +8,8 @@
 using ZTools::List;
 using ZTools::UPair;
 
+namespace ZTools {
+
 namespace {
 
 enum class Side { Below, Inside, Above };
@@ -141,3 +143,5 @@ double InterpTable::Evaluate(double x, double y)
         AlongAxis(logX != 0, xValues[bx.low], xValues[bx.high], Z(bx.low, by.high), Z(bx.high, by.high), x);
     return AlongAxis(logY != 0, yValues[by.low], yValues[by.high], h, l, y);
 }
+
+} // namespace ZTools

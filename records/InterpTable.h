@@ -4,6 +4,8 @@
 #include "base/List.h"
 #include "base/Pair.h"
 
+namespace ZTools {
+
 /// A function z(x, y) given on a grid: bilinear (or, per axis, logarithmic)
 /// interpolation inside, the edge values outside, or in strict mode a
 /// RangeException outside. The owner fills the fields and clears `sorted`
@@ -39,3 +41,5 @@ public:
 private:
     double Z(int i, int j) const;
 };
+
+} // namespace ZTools

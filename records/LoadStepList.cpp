@@ -12,6 +12,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kLoadStepDigits = 15;
@@ -155,3 +157,5 @@ bool LoadStepList::operator==(const LoadStepList& other) const
     }
     return true;
 }
+
+} // namespace ZTools

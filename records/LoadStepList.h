@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// The FE load steps whose stress-intensity factors, each scaled, make up one
 /// load case (here: the quasi-static loads of the growth parameters).
 class LoadStepList {
@@ -67,3 +69,5 @@ public:
     /// (result set, item index) pairs, a cache built from a load step map.
     ZTools::List<ZTools::UPair<int>> resolved;
 };
+
+} // namespace ZTools

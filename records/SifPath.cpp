@@ -14,6 +14,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kSifPathVersion = 3;
@@ -237,3 +239,5 @@ void SifPath::LengthsAndK(List<ZTools::Vec4D>& rows, int loadCase) const
         rows.Append(ZTools::Vec4D(lengths[i], k.x, k.y, k.z));
     }
 }
+
+} // namespace ZTools

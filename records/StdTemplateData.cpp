@@ -15,6 +15,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // Ids per line of a corner set (10, 9) and of a side set (9, 9, 9, 7).
@@ -236,3 +238,5 @@ void StdTemplateSector::ElementDisps(int a, List<Trivex>& disps) const
     for (int node : nodes)
         disps.Append(node_disps.Get(node));
 }
+
+} // namespace ZTools

@@ -11,6 +11,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 using TemplateFormat = TemplateNodes::FormatException;
@@ -324,3 +326,5 @@ bool TemplateNodeCoords::Matches(int nodeId, const ZTools::Trivex& position) con
     }
     return false;
 }
+
+} // namespace ZTools

@@ -9,8 +9,8 @@
 #include <ostream>
 
 namespace ZTools {
+
 class FemModel;
-}
 
 /// One crack front's template (the defaults are those of a newly appended front).
 struct TemplateNodesFront {
@@ -57,7 +57,6 @@ public:
     ZTools::List<TemplateNodesFront> fronts;
 };
 
-
 /// Positions of the template nodes at save time, so that a reopened model can
 /// be checked against the mesh it is paired with.
 class TemplateNodeCoords {
@@ -87,3 +86,5 @@ public:
     double tolerance = 0.0;
     ZTools::List<FrontData> fronts;
 };
+
+} // namespace ZTools

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-class CrackGrowthData;
 typedef struct _object PyObject;
+
+namespace ZTools {
+
+class CrackGrowthData;
 
 /// The bridge between the program and a user's Python file that customises
 /// crack growth. The file defines some of the hook functions below; the bridge
@@ -114,3 +117,5 @@ private:
     PyObject* userModules_ = nullptr;     ///< module name -> module loaded from a user file
     const CrackGrowthData* currentData_ = nullptr;   ///< for the growth-rate hooks
 };
+
+} // namespace ZTools

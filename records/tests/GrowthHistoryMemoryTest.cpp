@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+using namespace ZTools;
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's allocator counts the bytes the program holds.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

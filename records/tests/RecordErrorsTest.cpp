@@ -11,6 +11,7 @@
 
 using ZTools::FileIterator;
 using ZTools::List;
+using namespace ZTools;
 
 // A section that fails to read names the file and the line, and every error of
 // the records is caught as a standard exception.

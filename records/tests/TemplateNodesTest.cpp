@@ -8,6 +8,7 @@
 
 using ZTools::FemModel;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 
