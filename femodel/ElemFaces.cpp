@@ -45,7 +45,7 @@ const ElemClass* SolidElemClassOf(int type)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(type, solidClass, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), solidClass, surfaceClass);
     return solidClass;
 }
 
@@ -67,7 +67,7 @@ const SurfElemClass* SurfClassOfFaceNodeCount(int count)
     }
     const ElemClass* none = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(faceType, none, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(faceType), none, surfaceClass);
     return surfaceClass;
 }
 
@@ -83,7 +83,7 @@ int LocalFaceNodes(int type, int localFace, const int*& positions)
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(type, elemClass, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), elemClass, surfaceClass);
     if (elemClass) {
         if (localFace < 0 || localFace >= elemClass->FaceCount())
             ThrowNoSuchFace(type, localFace);
