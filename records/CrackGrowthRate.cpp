@@ -7,6 +7,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData>& part)
@@ -17,7 +19,7 @@ std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData
 [[noreturn]] void FailAt(int lineNumber)
 {
     CrackGrowthRate::FormatError error;
-    error.lineNumber = lineNumber;
+    error.Locate(String(), lineNumber);
     throw error;
 }
 
@@ -335,3 +337,5 @@ List<String> CrackGrowthRate::WriteListLines(const ModelList& models)
     }
     return lines;
 }
+
+} // namespace ZTools

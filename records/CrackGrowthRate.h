@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// The answer of a growth-rate query, in the caller's units. Values that do
 /// not apply hold RateResult::Huge.
 struct RateResult {
@@ -408,3 +410,5 @@ public:
     std::unique_ptr<GrowthModelData> timePart;
     bool thresholdSwitch = true;
 };
+
+} // namespace ZTools

@@ -10,6 +10,8 @@ using ZTools::String;
 using ZTools::UPair;
 using ZTools::GrowthModel::GrowthModelError;
 
+namespace ZTools {
+
 namespace {
 
 GrowthModelData::Factory gFactory = nullptr;
@@ -879,3 +881,5 @@ RateResult GrowthModelData::EvaluateTable(const List<UPair<double>>& table, cons
     const double rate = RateOut(TableValue(KIn(dK, callerUnits), table), callerUnits);
     return RateResult{rate, threshold, toughness, thresholdRate, toughnessRate, RateResult::IN_RANGE};
 }
+
+} // namespace ZTools
