@@ -150,6 +150,30 @@ public:
     void ProcessEdgeCurve(int face, const IntersectionCurve& curve, EdgeCode commonCode);
     ZTools::List<IntCurveNearEdge> CurvesNearEdge(int a, int b, int otherFace, const ZTools::List<int>& edgeFaces,
                                                   bool& alongEdge);
+    /// The curve-end vertices of the listed curves along the edge curve, by
+    /// parameter, one per vertex; sets the entries' `ascending`.
+    ZTools::List<VertexOnEdge> VerticesOnEdge(const ZTools::CubicBezCurve& edgeCurve, bool faceIsA,
+                                              ZTools::List<IntCurveNearEdge>& near);
+    /// Whether the inner vertices of the listed curves lie on the edge as their
+    /// codes say; adds the further curves that end at them to both lists.
+    bool EdgeVerticesConsistent(const ZTools::CubicBezCurve& edgeCurve, bool faceIsA,
+                                const ZTools::List<int>& edgeFaces, ZTools::List<IntCurveNearEdge>& near,
+                                ZTools::List<VertexOnEdge>& vertices);
+    /// Where the faces of both models around a shared edge stretch carry
+    /// overlapping curves: one curve per segment and pair of faces. Gives the
+    /// list of curves around the edge, empty when the segments were rebuilt.
+    ZTools::List<IntCurveNearEdge> RebuildCoincidentSegments(int a, int b, const ZTools::List<IntCurveNearEdge>& near,
+                                                             const ZTools::List<VertexOnEdge>& vertices,
+                                                             const ZTools::BSpline3D& edgeSpline);
+    /// The curve of one segment between face `ownFace` of `model` and `otherFace` of `otherModel`.
+    void AddSegmentCurve(int r, int e, int side, int ownFace, int otherFace, const ZTools::Dict<int, int>& ownFaces,
+                         const ZTools::Dict<int, int>& otherFaces, double t0, double t1,
+                         const ZTools::BSpline3D& edgeSpline);
+    /// Gives the listed along-edge curves the geometry of the whole edge.
+    void ExtendCurvesToEdge(ZTools::List<IntCurveNearEdge>& near, const ZTools::List<VertexOnEdge>& vertices,
+                            const ZTools::BSpline3D& edgeSpline);
+    /// Debug listing of a face's curves on standard error.
+    void DebugFaceCurves(int face) const;
     /// Copies the along-edge curve of face `fromFace` onto `toFace`; false (and
     /// a message) when `toFace` has no matching side.
     bool AddEdgeCurve(int fromFace, int toFace, int otherFace, EdgeCode code, const IntersectionCurve& curve);
@@ -210,6 +234,12 @@ private:
     void AlongEdgeEnds(IntersectionCurve& curve, int s, const ZTools::CubicBezSurf& patch,
                        const ZTools::List<int>& vertices, bool shortCurve);
     void MapCornerEnds(IntersectionCurve& curve, int face, const ZTools::List<int>& vertices);
+    void AppendEdgeVertices(const ZTools::CubicBezCurve& edgeCurve, bool faceIsA, IntCurveNearEdge& entry,
+                            ZTools::List<VertexOnEdge>& vertices);
+    static void SortEdgeVertices(ZTools::List<VertexOnEdge>& vertices);
+    bool SegmentAlreadySpanned(const ZTools::List<int>& ids, int r, int e, int ownSide, int ownFace,
+                               int otherFace) const;
+    void RemoveFirst(int face, int curveId);
 };
 
 } // namespace Msh3D

@@ -3,7 +3,8 @@
 #include "mesher/SolidModel.h"
 
 #include <cstdlib>
-#include <ostream>
+#include <iostream>
+#include <utility>
 
 namespace Msh3D {
 
@@ -44,17 +45,396 @@ void IntsctEdgeTopo::ProcessEdgeCurve(int face, const IntersectionCurve& curve, 
     const int b = vertices[(i + 1) % 3];
     const List<int> edgeFaces = model->FacesOfVertexPair(a, b);
     bool alongEdge = false;
-    const List<IntCurveNearEdge> near = CurvesNearEdge(a, b, otherFace, edgeFaces, alongEdge);
-    if (near.Count() != 2) return;  // more than two faces: coincident edge stretches, not handled here
-    const IntCurveNearEdge& first = near[0];
-    const IntCurveNearEdge& second = near[1];
-    if (std::abs(first.face) == std::abs(second.face)) return;
-    if ((first.curve == nullptr) != (second.curve == nullptr)) {
-        const IntCurveNearEdge& with = first.curve != nullptr ? first : second;
-        const IntCurveNearEdge& without = first.curve != nullptr ? second : first;
-        AddEdgeCurve(with.face, without.face, otherFace, commonCode, curve);
+    List<IntCurveNearEdge> near = CurvesNearEdge(a, b, otherFace, edgeFaces, alongEdge);
+    if (near.Count() < 2) return;
+    if (near.Count() == 2) {
+        const IntCurveNearEdge& first = near[0];
+        const IntCurveNearEdge& second = near[1];
+        if (std::abs(first.face) == std::abs(second.face)) return;
+        if ((first.curve == nullptr) != (second.curve == nullptr)) {
+            const IntCurveNearEdge& with = first.curve != nullptr ? first : second;
+            const IntCurveNearEdge& without = first.curve != nullptr ? second : first;
+            AddEdgeCurve(with.face, without.face, otherFace, commonCode, curve);
+            return;
+        }
+        if (first.curve != nullptr && second.curve != nullptr) {
+            const IntersectionCurve& x = *first.curve;
+            const IntersectionCurve& y = *second.curve;
+            if ((x.startId == y.startId && x.endId == y.endId) || (x.startId == y.endId && x.endId == y.startId))
+                return;
+        }
     }
-    // Both faces with their own curves (the same ends or not), or neither: nothing is copied here.
+
+    // Several curves along the edge: reconcile them segment by segment.
+    const CubicBezSurf* patch = FacePatch(face);
+    if (patch == nullptr) return;
+    const ZTools::CubicBezCurve edgeCurve = patch->EdgeCurve(i);
+    const bool faceIsA = face == curve.patchA;
+    List<VertexOnEdge> onEdge = VerticesOnEdge(edgeCurve, faceIsA, near);
+    if (alongEdge && !EdgeVerticesConsistent(edgeCurve, faceIsA, edgeFaces, near, onEdge)) return;
+    List<Trivex> points;
+    for (const VertexOnEdge& vertex : onEdge)
+        if (points.Count() == 0 || !(points[-1] == vertex.point)) points.Append(vertex.point);
+    if (points.Count() < 2) return;
+    const ZTools::BSpline3D edgeSpline(points, true);
+    near = RebuildCoincidentSegments(a, b, near, onEdge, edgeSpline);
+    if (near.Count() > 0) ExtendCurvesToEdge(near, onEdge, edgeSpline);
+
+    // Faces still without a curve get a copy of the first curve listed; with no curve listed there is nothing to copy.
+    const IntCurveNearEdge* source = nullptr;
+    for (const IntCurveNearEdge& entry : near)
+        if (source == nullptr && entry.curve != nullptr) source = &entry;
+    if (source == nullptr) return;
+    const List<IntCurveNearEdge> targets = near;
+    const IntersectionCurve sourceCurve = *source->curve;
+    const int sourceFace = source->face;
+    for (const IntCurveNearEdge& entry : targets) {
+        if (entry.curve != nullptr) continue;
+        EdgeCode code;
+        code.SetPending(EdgeIndexInFace(VerticesOfFace(model, sourceFace), a, b));
+        AddEdgeCurve(sourceFace, entry.face, otherFace, code, sourceCurve);
+    }
+}
+
+List<IntsctEdgeTopo::VertexOnEdge> IntsctEdgeTopo::VerticesOnEdge(const ZTools::CubicBezCurve& edgeCurve,
+                                                                  bool faceIsA, List<IntCurveNearEdge>& near) {
+    List<VertexOnEdge> vertices;
+    for (IntCurveNearEdge& entry : near) AppendEdgeVertices(edgeCurve, faceIsA, entry, vertices);
+    SortEdgeVertices(vertices);
+    return vertices;
+}
+
+void IntsctEdgeTopo::AppendEdgeVertices(const ZTools::CubicBezCurve& edgeCurve, bool faceIsA, IntCurveNearEdge& entry,
+                                        List<VertexOnEdge>& vertices) {
+    if (entry.curve == nullptr) {
+        entry.ascending = true;
+        return;
+    }
+    const IntersectionCurve& curve = *entry.curve;
+    const int codeSide = faceIsA ? 1 : 0;
+    double parameters[2] = {0.0, 0.0};
+    for (int end = 0; end < 2; ++end) {
+        Trivex foot;
+        double distance = 0.0;
+        edgeCurve.ProjectPoint(curve.EndPoint(end), foot, parameters[end], distance);
+        VertexOnEdge vertex;
+        vertex.vertex = curve.EndId(end);
+        vertex.t = parameters[end];
+        vertex.point = curve.EndPoint(end);
+        vertex.code = curve.EndFlags(end, codeSide);
+        vertices.Append(vertex);
+    }
+    entry.ascending = parameters[1] > parameters[0];
+}
+
+void IntsctEdgeTopo::SortEdgeVertices(List<VertexOnEdge>& vertices) {
+    vertices.Sort([](const VertexOnEdge& x, const VertexOnEdge& y) { return x.t < y.t ? -1 : (x.t > y.t ? 1 : 0); });
+    // Of a run of one vertex only the last entry stays.
+    for (int i = vertices.Count() - 2; i >= 0; --i)
+        if (vertices[i].vertex == vertices[i + 1].vertex) vertices.RemoveAt(i);
+}
+
+bool IntsctEdgeTopo::EdgeVerticesConsistent(const ZTools::CubicBezCurve& edgeCurve, bool faceIsA,
+                                            const List<int>& edgeFaces, List<IntCurveNearEdge>& near,
+                                            List<VertexOnEdge>& vertices) {
+    if (vertices.Count() == 0) return true;
+    const int firstVertex = vertices[0].vertex;
+    const int lastVertex = vertices[-1].vertex;
+    auto isEnd = [&](int vertex) { return vertex == firstVertex || vertex == lastVertex; };
+    const int codeSide = faceIsA ? 1 : 0;
+    ZTools::Dict<int, int> inner;  // inner vertex -> its code
+    for (const IntCurveNearEdge& entry : near) {
+        if (entry.curve == nullptr) continue;
+        const int low = entry.ascending ? 0 : 1;
+        for (int end : {low, 1 - low})
+            if (!isEnd(entry.curve->EndId(end)))
+                inner.Set(entry.curve->EndId(end), entry.curve->EndFlags(end, codeSide));
+    }
+    if (inner.Count() == 0) return true;
+    const EdgeCode common(vertices[0].code & vertices[-1].code);
+    for (auto entry : inner) {
+        const EdgeCode code(entry.value);
+        const int k = common.FirstOnSide();
+        if (code.IsNonZero() && k >= 0 && !code.TouchesSide(k)) return false;
+        if (!code.IsNonZero() && common.AnyPending()) return false;
+    }
+    for (int signedFace : edgeFaces) {
+        const int face = std::abs(signedFace);
+        const List<int>* listed = faceCurves->Find(face);
+        if (listed == nullptr) continue;
+        const List<int> ids = *listed;
+        const int before = near.Count();
+        for (int index = 0; index < ids.Count(); ++index) {
+            IntersectionCurve* curve = curves->Find(ids[index]);
+            if (curve == nullptr || curve->kind != 1) continue;
+            for (int j = 0; j < 2; ++j) {
+                if (!inner.Contains(curve->EndId(j))) continue;
+                const int other = curve->EndId(1 - j);
+                if (!isEnd(other) && !inner.Contains(other)) return false;
+                bool listedAlready = false;
+                for (const IntCurveNearEdge& entry : near) listedAlready = listedAlready || entry.curveId == ids[index];
+                if (listedAlready) continue;
+                IntCurveNearEdge entry;
+                entry.face = face;
+                entry.index = index;
+                entry.curveId = ids[index];
+                entry.curve = curve;
+                near.Append(entry);
+            }
+        }
+        for (int added = before; added < near.Count(); ++added)
+            AppendEdgeVertices(edgeCurve, faceIsA, near[added], vertices);
+        SortEdgeVertices(vertices);
+    }
+    return true;
+}
+
+List<IntsctEdgeTopo::IntCurveNearEdge> IntsctEdgeTopo::RebuildCoincidentSegments(int a, int b,
+                                                                                 const List<IntCurveNearEdge>& near,
+                                                                                 const List<VertexOnEdge>& vertices,
+                                                                                 const ZTools::BSpline3D& edgeSpline) {
+    ZTools::Dict<int, ZTools::UPair<int>> neighbours;
+    for (int i = 0; i < vertices.Count(); ++i)
+        neighbours.Set(vertices[i].vertex, {i > 0 ? vertices[i - 1].vertex : -1,
+                                            i + 1 < vertices.Count() ? vertices[i + 1].vertex : -1});
+    int ownSide = 1;
+    for (const IntCurveNearEdge& entry : near) {
+        if (entry.curve == nullptr) continue;
+        ownSide = entry.curve->patchA != entry.face ? 1 : 0;
+        break;
+    }
+    const int otherSide = 1 - ownSide;
+
+    List<IntCurveNearEdge> result = near;
+    ZTools::Dict<int, int> otherFaces;  // face of otherModel -> side index along the edge
+    bool conflict = false;
+    for (const IntCurveNearEdge& entry : near) {
+        if (entry.curve == nullptr) continue;
+        const IntersectionCurve& curve = *entry.curve;
+        const int k = EdgeCode(curve.EndFlags(0, otherSide) & curve.EndFlags(1, otherSide)).FirstSide();
+        if (k < 0) continue;
+        const int otherFace = curve.patchA == entry.face ? curve.patchB : curve.patchA;
+        const List<int> otherVertices = VerticesOfFace(otherModel, otherFace);
+        if (k >= otherVertices.Count()) continue;
+        const int v = otherVertices[k];
+        const int w = otherVertices[(k + 1) % otherVertices.Count()];
+        for (int signedFace : otherModel->FacesOfVertexPair(v, w)) {
+            const int face = std::abs(signedFace);
+            if (otherFaces.Contains(face)) continue;
+            otherFaces.Set(face, EdgeIndexInFace(VerticesOfFace(otherModel, face), v, w));
+            const List<int>* listed = faceCurves->Find(face);
+            if (listed == nullptr) continue;
+            for (int index = 0; index < listed->Count(); ++index) {
+                IntersectionCurve* other = curves->Find((*listed)[index]);
+                if (other == nullptr || other->kind != 1) continue;
+                if (!neighbours.Contains(other->startId) || !neighbours.Contains(other->endId)) continue;
+                if (EdgeCode::PendingConflict(other->EndFlags(0, otherSide), other->EndFlags(1, otherSide))) {
+                    conflict = true;
+                    continue;
+                }
+                IntCurveNearEdge added;
+                added.face = face;
+                added.index = index;
+                added.curveId = (*listed)[index];
+                added.curve = other;
+                result.Append(added);
+            }
+        }
+    }
+    if (!conflict) return result;
+
+    ZTools::Dict<int, int> ownFaces;  // face of model -> side index along the edge
+    for (const IntCurveNearEdge& entry : near)
+        ownFaces.Set(entry.face, EdgeIndexInFace(VerticesOfFace(model, entry.face), a, b));
+    const double tFirst = vertices[0].t;
+    const double tLast = vertices[-1].t;
+    auto parameterOf = [&](int i) {
+        if (i == 0) return 0.0;
+        if (i == vertices.Count() - 1) return 1.0;
+        return (vertices[i].t - tFirst) / (tLast - tFirst);
+    };
+    auto isNeighbour = [&](int vertex, int other) {
+        const ZTools::UPair<int>* pair = neighbours.Find(vertex);
+        return pair != nullptr && (pair->first == other || pair->second == other);
+    };
+    for (int i = 0; i + 1 < vertices.Count(); ++i) {
+        const int r = vertices[i].vertex;
+        const int e = vertices[i + 1].vertex;
+        for (auto own : ownFaces) {
+            const int ownFace = own.key;
+            for (auto other : otherFaces) {
+                const int otherFace = other.key;
+                const List<int>* listed = faceCurves->Find(ownFace);
+                if (listed != nullptr && SegmentAlreadySpanned(*listed, r, e, ownSide, ownFace, otherFace)) continue;
+                if (listed != nullptr) {
+                    List<int> removed;
+                    for (int id : *listed) {
+                        const IntersectionCurve* curve = curves->Find(id);
+                        if (curve == nullptr || curve->kind != 1) continue;
+                        if (curve->Patch(ownSide) != ownFace || curve->Patch(otherSide) != otherFace) continue;
+                        const int q = curve->startId;
+                        const int u = curve->endId;
+                        const bool jumps = ((q == r || q == e) && neighbours.Contains(u) && !isNeighbour(q, u)) ||
+                                           ((u == r || u == e) && neighbours.Contains(q) && !isNeighbour(u, q));
+                        if (jumps) removed.Append(id);
+                    }
+                    for (int id : removed) {
+                        RemoveFirst(ownFace, id);
+                        RemoveFirst(otherFace, id);
+                        // Off the face lists the curve is no longer part of any face: dropped.
+                        Curve(id).kind = 0;
+                    }
+                }
+                AddSegmentCurve(r, e, ownSide, ownFace, otherFace, ownFaces, otherFaces, parameterOf(i),
+                                parameterOf(i + 1), edgeSpline);
+            }
+        }
+    }
+    return List<IntCurveNearEdge>();
+}
+
+bool IntsctEdgeTopo::SegmentAlreadySpanned(const List<int>& ids, int r, int e, int ownSide, int ownFace,
+                                           int otherFace) const {
+    for (int id : ids) {
+        const IntersectionCurve* curve = curves->Find(id);
+        if (curve == nullptr || curve->kind != 1) continue;
+        if (curve->Patch(ownSide) != ownFace || curve->Patch(1 - ownSide) != otherFace) continue;
+        if ((curve->startId == r && curve->endId == e) || (curve->startId == e && curve->endId == r)) return true;
+    }
+    return false;
+}
+
+void IntsctEdgeTopo::RemoveFirst(int face, int curveId) {
+    List<int>* ids = faceCurves->Find(face);
+    if (ids == nullptr) return;
+    for (int i = 0; i < ids->Count(); ++i)
+        if ((*ids)[i] == curveId) {
+            ids->RemoveAt(i);
+            return;
+        }
+}
+
+void IntsctEdgeTopo::AddSegmentCurve(int r, int e, int side, int ownFace, int otherFace,
+                                     const ZTools::Dict<int, int>& ownFaces, const ZTools::Dict<int, int>& otherFaces,
+                                     double t0, double t1, const ZTools::BSpline3D& edgeSpline) {
+    const CoincidentVertices::Vertex* first = vertexRegistry->vertices.Find(r);
+    const CoincidentVertices::Vertex* last = vertexRegistry->vertices.Find(e);
+    if (first == nullptr || last == nullptr) return;
+    auto codeOn = [&](const CubicBezSurf& patch, const CoincidentVertices::Vertex& vertex) {
+        return ClassifyPoint(vertex.position, patch, vertex.radius, 0.0046);
+    };
+    // Both ends must lie on the edge's side of every face around it, without conflict.
+    for (const ZTools::Dict<int, int>* faces : {&ownFaces, &otherFaces})
+        for (auto entry : *faces) {
+            const CubicBezSurf* patch = FacePatch(entry.key);
+            if (patch == nullptr) return;
+            const EdgeCode x = codeOn(*patch, *first);
+            const EdgeCode y = codeOn(*patch, *last);
+            if (!x.PendingSide(entry.value) || !y.PendingSide(entry.value) || EdgeCode::PendingConflict(x, y)) return;
+        }
+    const CubicBezSurf* ownPatch = FacePatch(ownFace);
+    const CubicBezSurf* otherPatch = FacePatch(otherFace);
+    if (ownPatch == nullptr || otherPatch == nullptr) return;
+    const EdgeCode ownCodes[2] = {codeOn(*ownPatch, *first), codeOn(*ownPatch, *last)};
+    const EdgeCode otherCodes[2] = {codeOn(*otherPatch, *first), codeOn(*otherPatch, *last)};
+
+    const int n = edgeSpline.segmentCount;
+    List<Trivex> samples;
+    for (int k = 0; k < n; ++k) samples.Append(edgeSpline.Evaluate(t0 + (t1 - t0) * k / n));
+    samples.Append(edgeSpline.Evaluate(t1));
+    const ZTools::BSpline3D space(samples, true);
+    List<Trivex> ownParams, otherParams;
+    for (const Trivex& sample : samples) {
+        for (const auto& [patch, params] : {std::pair {ownPatch, &ownParams}, std::pair {otherPatch, &otherParams}}) {
+            double u = 0.0, v = 0.0;
+            Trivex foot;
+            patch->ClosestPoint(sample, u, v, foot, true);
+            params->Append({u, v, 0.0});
+        }
+    }
+    const ZTools::BSpline3D ownCurve(ownParams, true);
+    const ZTools::BSpline3D otherCurve(otherParams, true);
+    if (side == 0)
+        AddCurve(ownFace, otherFace, r, e, space, ownCurve, otherCurve, first->position, last->position, ownParams[0],
+                 ownParams[-1], otherParams[0], otherParams[-1], ownCodes, otherCodes);
+    else
+        AddCurve(otherFace, ownFace, r, e, space, otherCurve, ownCurve, first->position, last->position,
+                 otherParams[0], otherParams[-1], ownParams[0], ownParams[-1], otherCodes, ownCodes);
+}
+
+void IntsctEdgeTopo::ExtendCurvesToEdge(List<IntCurveNearEdge>& near, const List<VertexOnEdge>& vertices,
+                                        const ZTools::BSpline3D& edgeSpline) {
+    if (vertices.Count() == 0) return;
+    const int firstVertex = vertices[0].vertex;
+    const int lastVertex = vertices[-1].vertex;
+    for (IntCurveNearEdge& entry : near) {
+        if (entry.curve == nullptr) continue;
+        IntersectionCurve& curve = *entry.curve;
+        const int startVertex = entry.ascending ? firstVertex : lastVertex;
+        const int endVertex = entry.ascending ? lastVertex : firstVertex;
+        if (curve.startId == startVertex && curve.endId == endVertex) continue;
+        const int entrySide = curve.SideOf(entry.face);
+        const CubicBezSurf* entryPatch = FacePatch(entry.face);
+        const CubicBezSurf* otherPatch = FacePatch(curve.Patch(1 - entrySide));
+        if (entryPatch == nullptr || otherPatch == nullptr) continue;
+        const int n = edgeSpline.segmentCount;
+        List<Trivex> entryParams, otherParams;
+        for (int i = 0; i <= n + 1; ++i) {
+            const Trivex x = edgeSpline.Evaluate(static_cast<double>(i) / (n + 1));
+            for (const auto& [patch, params] :
+                 {std::pair {entryPatch, &entryParams}, std::pair {otherPatch, &otherParams}}) {
+                Trivex foot;
+                double u = 0.0, v = 0.0, distance = 0.0;
+                patch->ProjectPoint(x, foot, u, v, distance, true, -1.0, -1.0);
+                params->Append({u, v, 0.0});
+            }
+        }
+        if (!entry.ascending) {
+            entryParams.Reverse();
+            otherParams.Reverse();
+        }
+        curve.curve = edgeSpline;
+        if (!entry.ascending) curve.curve.Reverse();
+        curve.start = curve.curve.Evaluate(0.0);
+        curve.end = curve.curve.Evaluate(1.0);
+        curve.ParamCurve(entrySide) = ZTools::BSpline3D(entryParams, true);
+        curve.ParamCurve(1 - entrySide) = ZTools::BSpline3D(otherParams, true);
+        for (int side = 0; side < 2; ++side) {
+            curve.EndParams(0, side) = curve.ParamCurve(side).Evaluate(0.0);
+            curve.EndParams(1, side) = curve.ParamCurve(side).Evaluate(1.0);
+        }
+        curve.startId = startVertex;
+        curve.endId = endVertex;
+        for (int side = 0; side < 2; ++side) {
+            const int face = curve.Patch(side);
+            const CubicBezSurf* patch = FacePatch(face);
+            if (patch == nullptr) continue;
+            const SolidModel* holder = model->faces.Contains(std::abs(face)) ? model : otherModel;
+            const List<int> faceVertices = VerticesOfFace(holder, face);
+            for (int end = 0; end < 2; ++end) {
+                const CoincidentVertices::Vertex found = vertexRegistry->FindOrAddVertex(curve.EndPoint(end), -1.0);
+                EdgeCode code = ClassifyPoint(found.position, *patch, found.radius, 0.0046);
+                if (code.IsAtCorner() && faceVertices.Count() == 3)
+                    SnapEndToCorner(end, found, *patch, faceVertices, curve.EndPoint(end), curve, code);
+                curve.EndFlags(end, side) = code;
+            }
+        }
+    }
+}
+
+void IntsctEdgeTopo::DebugFaceCurves(int face) const {
+    std::cerr << "\nDebugFaceCurves: " << face << '\n';
+    const List<int>* ids = faceCurves->Find(face);
+    if (ids == nullptr) {
+        std::cerr << "None\n";
+        return;
+    }
+    for (int id : *ids) {
+        const IntersectionCurve* curve = curves->Find(id);
+        if (curve == nullptr) continue;
+        std::cerr << curve->patchA << ' ' << curve->patchB << " : " << curve->startId << ' ' << curve->endId << " : "
+                  << id << '\n';
+    }
 }
 
 List<IntsctEdgeTopo::IntCurveNearEdge> IntsctEdgeTopo::CurvesNearEdge(int a, int b, int otherFace,

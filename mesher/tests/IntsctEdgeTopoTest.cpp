@@ -56,7 +56,10 @@ struct IetScene {
     }
 
     /// A straight curve of face 1 (side A) and face 11 (side B) through the points.
-    int AddCurve(const List<Trivex>& points) {
+    int AddCurve(const List<Trivex>& points) { return AddCurveOn(1, points); }
+
+    /// A straight curve of a face of the first model (side A) and face 11 (side B).
+    int AddCurveOn(int face, const List<Trivex>& points) {
         const BSpline3D space(points, false);
         List<Trivex> flatParams;
         for (const Trivex& p : points) flatParams.Append({p.x, p.y, 0.0});
@@ -68,12 +71,12 @@ struct IetScene {
             otherParams.Append({u, v, 0.0});
         }
         const int id = curves.Count();
-        curves.Set(id, IntersectionCurve(1, 11, space, BSpline3D(flatParams, false), BSpline3D(otherParams, false),
+        curves.Set(id, IntersectionCurve(face, 11, space, BSpline3D(flatParams, false), BSpline3D(otherParams, false),
                                          points[0], points[-1], flatParams[0], flatParams[-1], otherParams[0],
                                          otherParams[-1]));
-        for (int face : {1, 11}) {
-            if (!faceCurves.Contains(face)) faceCurves.Set(face, List<int>());
-            faceCurves.Find(face)->Append(id);
+        for (int listed : {face, 11}) {
+            if (!faceCurves.Contains(listed)) faceCurves.Set(listed, List<int>());
+            faceCurves.Find(listed)->Append(id);
         }
         return id;
     }
@@ -408,4 +411,42 @@ TEST(IntsctEdgeTopoEdgeCurves, CopiedEndAtACornerGetsTheCornerBits) {
     const IntersectionCurve& copy = scene.curves.Get(1);
     EXPECT_EQ(int(copy.startFlagsA), 0x33);  // vertex 2 is corner 1 of face 2: sides 0 and 1
     EXPECT_EQ(int(copy.endFlagsA), 0x11);
+}
+
+// Faces 1 and 2 around the edge 2-3 each carry their own stretch of the line
+// y = 0 where face 11 meets them: both curves are given the whole stretch.
+TEST(IntsctEdgeTopoEdgeCurves, OverlappingCurvesAlongAnEdgeSpanTheirJointStretch) {
+    IetScene scene({{-1, 0, -1}, {2, 0, -1}, {0.5, 0, 2}});
+    scene.first.AddFacet(2, 1, -1, 0, 3, 2, 4, {1, 0, 0}, {0, 0, 0}, {0.5, -1, 0}, false);
+    const int own = scene.AddCurveOn(1, {{0.2, 0, 0}, {0.4, 0, 0}, {0.6, 0, 0}});
+    const int across = scene.AddCurveOn(2, {{0.4, 0, 0}, {0.6, 0, 0}, {0.8, 0, 0}});
+    for (int id : {own, across}) {
+        IntersectionCurve& curve = scene.curves.Get(id);
+        curve.startId = scene.registry.FindOrAddVertex(curve.start, -1).id;
+        curve.endId = scene.registry.FindOrAddVertex(curve.end, -1).id;
+        curve.startFlagsA = id == own ? 0x22 : 0x11;
+        curve.endFlagsA = curve.startFlagsA;
+    }
+    const int first = scene.curves.Get(own).startId;
+    const int last = scene.curves.Get(across).endId;
+
+    scene.a->AddEdgeCurves();
+    ASSERT_EQ(scene.curves.Count(), 2);
+    for (int id : {own, across}) {
+        SCOPED_TRACE(id);
+        const IntersectionCurve& curve = scene.curves.Get(id);
+        EXPECT_EQ(curve.kind, 1);
+        EXPECT_EQ(curve.startId, first);
+        EXPECT_EQ(curve.endId, last);
+        EXPECT_NEAR(Distance(curve.start, Trivex(0.2, 0, 0)), 0.0, 1e-12);
+        EXPECT_NEAR(Distance(curve.end, Trivex(0.8, 0, 0)), 0.0, 1e-12);
+        const Trivex middle = curve.curve.Evaluate(0.5);  // on the edge line, inside the stretch
+        EXPECT_NEAR(middle.y, 0.0, 1e-12);
+        EXPECT_NEAR(middle.z, 0.0, 1e-12);
+        EXPECT_NEAR(middle.x, 0.5, 1e-3);
+        EXPECT_EQ(curve.startFlagsB, EdgeCode());  // inside face 11
+    }
+    EXPECT_EQ(int(scene.curves.Get(own).startFlagsA), 0x22);
+    EXPECT_EQ(int(scene.curves.Get(across).endFlagsA), 0x11);
+    EXPECT_NEAR(Distance(scene.curves.Get(across).endA, Trivex(0, 0.8, 0)), 0.0, 1e-9);
 }
