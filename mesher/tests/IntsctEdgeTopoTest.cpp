@@ -59,7 +59,7 @@ struct IetScene {
     int AddCurve(const List<Trivex>& points) { return AddCurveOn(1, points); }
 
     /// A straight curve of a face of the first model (side A) and face 11 (side B).
-    int AddCurveOn(int face, const List<Trivex>& points) {
+    int AddCurveOn(int face, const List<Trivex>& points, int otherFace = 11) {
         const BSpline3D space(points, false);
         List<Trivex> flatParams;
         for (const Trivex& p : points) flatParams.Append({p.x, p.y, 0.0});
@@ -67,14 +67,14 @@ struct IetScene {
         for (const Trivex& p : points) {
             double u = 0.0, v = 0.0;
             Trivex foot;
-            second.faceGeometry.Get(11).surface.ClosestPoint(p, u, v, foot, true);
+            second.faceGeometry.Get(otherFace).surface.ClosestPoint(p, u, v, foot, true);
             otherParams.Append({u, v, 0.0});
         }
         const int id = curves.Count();
-        curves.Set(id, IntersectionCurve(face, 11, space, BSpline3D(flatParams, false), BSpline3D(otherParams, false),
+        curves.Set(id, IntersectionCurve(face, otherFace, space, BSpline3D(flatParams, false), BSpline3D(otherParams, false),
                                          points[0], points[-1], flatParams[0], flatParams[-1], otherParams[0],
                                          otherParams[-1]));
-        for (int listed : {face, 11}) {
+        for (int listed : {face, otherFace}) {
             if (!faceCurves.Contains(listed)) faceCurves.Set(listed, List<int>());
             faceCurves.Find(listed)->Append(id);
         }
@@ -449,4 +449,73 @@ TEST(IntsctEdgeTopoEdgeCurves, OverlappingCurvesAlongAnEdgeSpanTheirJointStretch
     EXPECT_EQ(int(scene.curves.Get(own).startFlagsA), 0x22);
     EXPECT_EQ(int(scene.curves.Get(across).endFlagsA), 0x11);
     EXPECT_NEAR(Distance(scene.curves.Get(across).endA, Trivex(0, 0.8, 0)), 0.0, 1e-9);
+}
+
+// Faces 1 and 2 (plane z = 0) and faces 11 and 12 (plane y = 0) share the
+// stretch of y = z = 0 from vertex 2 to vertex 3 with the curve-end vertex 20
+// inside. One curve jumps from 2 to 3 over 20, one of face 2 spans 2-20 with
+// conflicting codes: the stretch is rebuilt as one curve per segment and pair.
+TEST(IntsctEdgeTopoEdgeCurves, CoincidentStretchIsRebuiltPerSegment) {
+    IetScene scene({{-0.5, 0, 0}, {1.5, 0, 0}, {0.5, 0, 1}});
+    scene.first.AddFacet(2, 1, -1, 0, 3, 2, 4, {1, 0, 0}, {0, 0, 0}, {0.5, -1, 0}, false);
+    scene.second.AddFacet(12, 1, -1, 0, 12, 11, 14, {1.5, 0, 0}, {-0.5, 0, 0}, {0.5, 0, -1}, false);
+    scene.registry.AddVertex(4, {0.5, -1, 0}, 1, 0);
+    scene.registry.AddVertex(14, {0.5, 0, -1}, 2, 0);
+    scene.registry.AddVertex(20, {0.5, 0, 0}, 3, 0);
+    const int jumping = scene.AddCurveOn(1, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}});
+    const int spanning = scene.AddCurveOn(2, {{0, 0, 0}, {0.25, 0, 0}, {0.5, 0, 0}}, 12);
+    struct Ends { int id, start, end, startB, endB; };
+    for (const Ends& ends : {Ends {jumping, 2, 3, 0x11, 0x11}, Ends {spanning, 2, 20, 0x12, 0x11}}) {
+        IntersectionCurve& curve = scene.curves.Get(ends.id);
+        curve.startId = ends.start;
+        curve.endId = ends.end;
+        curve.startFlagsB = ends.startB;
+        curve.endFlagsB = ends.endB;
+    }
+    List<IntsctEdgeTopo::IntCurveNearEdge> near;
+    for (const auto& [face, id] : {std::pair {1, jumping}, std::pair {2, spanning}}) {
+        IntsctEdgeTopo::IntCurveNearEdge entry;
+        entry.face = face;
+        entry.index = 0;
+        entry.curveId = id;
+        entry.curve = scene.curves.Find(id);
+        near.Append(entry);
+    }
+    List<IntsctEdgeTopo::VertexOnEdge> along;
+    List<Trivex> points;
+    for (const auto& [vertex, x] : {std::pair {2, 0.0}, std::pair {20, 0.5}, std::pair {3, 1.0}}) {
+        IntsctEdgeTopo::VertexOnEdge entry;
+        entry.vertex = vertex;
+        entry.t = x;
+        entry.point = {x, 0, 0};
+        along.Append(entry);
+        points.Append(entry.point);
+    }
+    const BSpline3D edgeSpline(points, true);
+
+    EXPECT_EQ(scene.a->RebuildCoincidentSegments(2, 3, near, along, edgeSpline).Count(), 0);
+    EXPECT_EQ(scene.curves.Get(jumping).kind, 0);
+    for (int face : {1, 11})
+        for (int id : scene.faceCurves.Get(face)) EXPECT_NE(id, jumping) << face;
+    EXPECT_EQ(scene.curves.Count(), 2 + 7);  // 4 pairs of faces x 2 segments, one of them spanned already
+    struct Segment { int r, e; };
+    for (int own : {1, 2})
+        for (int other : {11, 12})
+            for (const Segment& segment : {Segment {2, 20}, Segment {20, 3}}) {
+                SCOPED_TRACE(testing::Message() << own << "/" << other << " " << segment.r << "-" << segment.e);
+                int count = 0;
+                for (int id : scene.faceCurves.Get(own)) {
+                    const IntersectionCurve& curve = scene.curves.Get(id);
+                    if (curve.kind != 1 || curve.patchA != own || curve.patchB != other) continue;
+                    if (curve.startId != segment.r || curve.endId != segment.e) continue;
+                    ++count;
+                    EXPECT_NEAR(Distance(curve.start, Trivex(segment.r == 2 ? 0.0 : 0.5, 0, 0)), 0.0, 1e-12);
+                    EXPECT_NEAR(Distance(curve.end, Trivex(segment.e == 20 ? 0.5 : 1.0, 0, 0)), 0.0, 1e-12);
+                    if (id != spanning) {
+                        EXPECT_TRUE(curve.startFlagsB.OnSide(0));  // on the shared side of face 11 or 12
+                    }
+                    EXPECT_EQ(id == spanning, own == 2 && other == 12 && segment.r == 2);
+                }
+                EXPECT_EQ(count, 1);
+            }
 }
