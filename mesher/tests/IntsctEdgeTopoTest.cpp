@@ -519,3 +519,26 @@ TEST(IntsctEdgeTopoEdgeCurves, CoincidentStretchIsRebuiltPerSegment) {
                 EXPECT_EQ(count, 1);
             }
 }
+
+TEST(IntsctEdgeTopoBoundary, SegmentCrossingsAsSeenOnTheSurface) {
+    const Trivex normal(0, 0, 1);
+    struct Row { const char* name; Trivex p0, p1, q0, q1; bool cross; };
+    const Row rows[] = {
+        {"crossing in the plane", {0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, true},
+        {"parallel", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, false},
+        {"one above the other", {0, 0, 0}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, true},
+        {"apart within the plane", {0, 0, 0}, {1, 0, 0}, {0.5, 1, -1}, {0.5, 1, 1}, false},
+        {"lines meet beyond a segment end", {0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, -1, 0}, false},
+        {"lines meet near the far ends", {0, 0, 0}, {1, 0, 0}, {0.9, -1, 0}, {0.9, 0.1, 0}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IntsctEdgeTopo::SegmentsCross(row.p0, row.p1, row.q0, row.q1, normal), row.cross);
+    }
+    struct Snap { Trivex in; Trivex out; };
+    const Snap snaps[] = {{{0.6, 0.1, 0}, {0.6, 0, 0}}, {{0.1, 0.6, 0}, {0, 0.6, 0}}, {{0.4, 0.4, 0}, {0.5, 0.5, 0}}};
+    for (const Snap& snap : snaps) {
+        SCOPED_TRACE(testing::Message() << snap.in.x << " " << snap.in.y);
+        EXPECT_NEAR(Distance(IntsctEdgeTopo::SnapToTriangleSide(snap.in), snap.out), 0.0, 1e-15);
+    }
+}
