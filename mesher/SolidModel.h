@@ -339,6 +339,8 @@ public:
 
     /// The vertex loop of a face (the face must exist).
     ZTools::List<int> FaceVertices(int faceId) const;
+    /// The ids of all faces, in face table order.
+    ZTools::List<int> FaceIds() const;
     /// The loop seen from the region: forward from region0, backward from
     /// region1 (starting at the last loop vertex), empty from any other.
     ZTools::List<int> FaceVerticesFrom(int region, int faceId) const;
