@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 namespace ZTools {
@@ -298,6 +299,67 @@ public:
     /// Of a set of coincident crack vertices, admits the one facing the face.
     bool TwinVisible(const Face& face, const Vertex& vertex, const ZTools::List<Vertex*>& twins,
                      const ZTools::List<const Vertex*>& neighbourVertices) const;
+
+    // Cavity queries for backtracking.
+
+    /// Result of CavityKernelPoint.
+    struct KernelPointResult {
+        bool found = false;
+        ZTools::Trivex point;
+    };
+    /// Result of ChooseRemovalFaceByAngle: the face (-1 for none) and its largest edge angle.
+    struct AngleChoice {
+        int faceId = -1;
+        double angle = -1000.0;
+    };
+
+    /// The open faces reachable from the face through neighbours (the face itself among them).
+    ZTools::List<int> FrontCluster(const Face& face) const;
+    /// Σ area·centroid / Σ area over the faces.
+    ZTools::Trivex WeightedCentroid(const ZTools::List<int>& faceIds) const;
+    /// The face that blocks most sight lines from the faces' corners and centroids
+    /// towards the target; -1 for none. Faces in `tried` block no corner.
+    int ChooseRemovalFace(const ZTools::List<int>& faceIds, const ZTools::Trivex& target,
+                          const ZTools::Dict<int, int>& tried) const;
+    /// The open face with an element behind it and the largest edge angle (the
+    /// smaller area on a tie), entered in `used` (-1 when none).
+    AngleChoice ChooseRemovalFaceByAngle(const ZTools::List<int>& faceIds, ZTools::Dict<int, int>& used) const;
+    /// The mean of the cavity's kernel points when every face accepts it.
+    KernelPointResult CavityKernelPoint(const ZTools::List<int>& faceIds);
+
+    // Backtracking.
+
+    /// Removes tetrahedra around a face that cannot be closed until the hole is
+    /// star-shaped, then fills it from one new vertex; true when filled. On
+    /// failure every face of the last cluster gets failCount 1. debug writes
+    /// plots to standard output.
+    bool Backtrack(const Face& face, int maxPasses, bool debug);
+    /// The work of Backtrack: null when the hole was filled (or nothing was left
+    /// open), else the last face reached after maxPasses passes.
+    const Face* BacktrackRegion(const Face& face, int maxPasses, bool debug);
+
+    // Diagnostics (plot lines for the mesher's viewer).
+
+    /// Every open face: corner labels, sides, the polygon (coloured when listed
+    /// in plotFaceIds), face and edge labels; then "f".
+    void PlotFront(std::ostream& out) const;
+    /// The boundary edges and the listed faces, titled "backtrack_<chosen>_<start>".
+    void PlotBacktrack(std::ostream& out, const ZTools::List<int>& faceIds, int chosenFace, int startFace) const;
+    /// One segment per input boundary edge.
+    void PlotBoundaryEdges(std::ostream& out) const;
+    /// Two triangles of an intersection test, titled with i, j, k and whether they are coincident.
+    static void PlotIntersection(std::ostream& out, const Vertex* const first[3], const Vertex* const second[3], int i,
+                                 int j, int k, bool coincident);
+    /// A pyramid of five vertex ids (no end line).
+    void PlotPyramid(std::ostream& out, const int corners[5]) const;
+    /// A tetrahedron of four vertex ids (no end line).
+    void PlotTetra(const int corners[4], std::ostream& out) const;
+    /// Whether every open face has a live neighbour on sides 0 to 2; the first
+    /// fault goes to the mesher's message stream with the tag.
+    bool CheckAdjacency(const char* tag) const;
+    /// Writes the used vertices, pyramids and tetrahedra as text; false when the
+    /// file cannot be written.
+    bool WriteElements(const char* fileName, const ZTools::Dict<int, ZTools::Trivex>& positions) const;
 
     // Data.
 
