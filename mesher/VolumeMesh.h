@@ -1,6 +1,7 @@
 #pragma once
 #include "base/BlockPool.h"
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/Heap.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -152,6 +153,17 @@ public:
     private:
         ZTools::BlockPool<RingNode, 2000> blocks;
         RingNode* freeNodes = nullptr;
+    };
+
+    /// The front could not be closed in this attempt.
+    class MeshingFailure : public ZTools::ExceptBase {
+    public:
+        MeshingFailure() : ExceptBase(0, "volume meshing failed") {}
+    };
+    /// More pyramids and tetrahedra than maxElements were needed.
+    class MaxGeneratedElementsError : public ZTools::ExceptBase {
+    public:
+        MaxGeneratedElementsError() : ExceptBase(0, "too many volume elements") {}
     };
 
     VolumeMesh();
@@ -326,6 +338,15 @@ public:
     AngleChoice ChooseRemovalFaceByAngle(const ZTools::List<int>& faceIds, ZTools::Dict<int, int>& used) const;
     /// The mean of the cavity's kernel points when every face accepts it.
     KernelPointResult CavityKernelPoint(const ZTools::List<int>& faceIds);
+
+    // The face-closing loop.
+
+    /// Closes the open faces one by one with tetrahedra, backtracking around
+    /// faces that fail three times. Throws MeshingFailure when a face's cluster
+    /// has backtracked too often or faces stay open, MaxGeneratedElementsError
+    /// when pyramids and tetrahedra exceed maxElements. debugArg has no effect;
+    /// the backtrack that starts at face debugFaceId writes its plots.
+    void AdvanceFront(int debugArg, int debugFaceId);
 
     // Backtracking.
 
