@@ -166,6 +166,28 @@ public:
         MaxGeneratedElementsError() : ExceptBase(0, "too many volume elements") {}
     };
 
+    /// A quadrilateral face could not be closed with a pyramid.
+    class GeneratePyramidError : public ZTools::ExceptBase {
+    public:
+        GeneratePyramidError() : ExceptBase(0, "a quadrilateral face could not be closed with a pyramid") {}
+    };
+
+    /// Two quadrilaterals meeting at a sharp angle across an edge.
+    struct SharpQuadEdge {
+        int faceA = 0;
+        int faceB = 0;
+        double angle = 0.0;
+    };
+    /// Sharp quadrilateral edges that belong together: (edge id, angle).
+    using EdgeCluster = ZTools::List<ZTools::Pair<int, double>>;
+    /// The corners, faces and edges of the hexahedron that sharp quadrilaterals span.
+    struct HexFrame {
+        const Vertex* corners[8] = {};
+        ZTools::Trivex points[8];
+        int faces[6] = {-1, -1, -1, -1, -1, -1};
+        int edges[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+
     VolumeMesh();
     VolumeMesh(const VolumeMesh&) = delete;
     VolumeMesh& operator=(const VolumeMesh&) = delete;
@@ -339,6 +361,33 @@ public:
     /// The mean of the cavity's kernel points when every face accepts it.
     KernelPointResult CavityKernelPoint(const ZTools::List<int>& faceIds);
 
+    // Pyramids on the quadrilateral faces.
+
+    /// Closes every quadrilateral face with a pyramid; throws GeneratePyramidError
+    /// when one cannot be closed.
+    void GeneratePyramids();
+    /// Edges between two quadrilaterals whose angle is below 2.2689.
+    ZTools::Dict<int, SharpQuadEdge> FindSharpQuadEdges() const;
+    /// The sharp edges grouped by the quadrilaterals that connect them.
+    ZTools::List<EdgeCluster> GroupSharpQuadEdges(const ZTools::Dict<int, SharpQuadEdge>& sharpEdges) const;
+    /// Pyramids with shared apexes for one cluster of sharp edges.
+    void CloseQuadCluster(const EdgeCluster& cluster);
+    /// The frame corners c0..c5 of the two quadrilaterals on the edge; false when
+    /// the edge no longer joins exactly two open quadrilaterals.
+    bool MatchQuadPair(int edgeId, HexFrame& frame, int& faceA, int& faceB) const;
+    /// Two pyramids on frame faces 0 and 1 with the apex at the spanned hexahedron's centre.
+    void CloseQuadPair(HexFrame& frame);
+    /// The index of the fourth corner of an open quadrilateral with three corners among a, b, c; else -1.
+    int FindQuadCorner(int faceId, int a, int b, int c) const;
+    /// The index of corner a of an open quadrilateral whose corners are all among a, b, c, d; else -1.
+    int MatchQuad(int faceId, int a, int b, int c, int d) const;
+    /// A pyramid with the vertex across a sharp side; false when none fits.
+    bool TryCloseQuad(const Face& face);
+    /// A pyramid with the vertex across any side, sharpest first.
+    bool CloseQuadAnySide(const Face& face);
+    /// The apex position of a new pyramid on the quadrilateral.
+    ZTools::Trivex ApexPoint(const Face& face) const;
+
     // The face-closing loop.
 
     /// Closes the open faces one by one with tetrahedra, backtracking around
@@ -428,6 +477,8 @@ private:
         int ids[4] = {};
     };
 
+    void MakePyramid(const int corners[5]);
+    void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);
     void InsertIntoRing(Edge& edge, int signedFaceId);
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;
