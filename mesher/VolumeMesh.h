@@ -166,6 +166,11 @@ public:
         MaxGeneratedElementsError() : ExceptBase(0, "too many volume elements") {}
     };
 
+    /// Every meshing attempt failed (or none was allowed).
+    class MaxRestartError : public ZTools::ExceptBase {
+    public:
+        MaxRestartError() : ExceptBase(0, "volume meshing failed in every attempt") {}
+    };
     /// A quadrilateral face could not be closed with a pyramid.
     class GeneratePyramidError : public ZTools::ExceptBase {
     public:
@@ -388,6 +393,19 @@ public:
     /// The apex position of a new pyramid on the quadrilateral.
     ZTools::Trivex ApexPoint(const Face& face) const;
 
+    // Entry points.
+
+    /// Fills the region with pyramids on its quadrilaterals and tetrahedra, in
+    /// up to maxRestarts attempts with lowered apex and ideal-point heights;
+    /// returns the elements (pyramids type 2, tetrahedra type 0) with the
+    /// vertices they use. Throws MaxRestartError when no attempt succeeds (or
+    /// maxRestarts is not positive), MaxGeneratedElementsError and GeneratePyramidError.
+    std::unique_ptr<ZTools::FemModel> Mesh(int maxElements, int maxRestarts, const ZTools::FemModel& region);
+    /// Only the pyramids: pyramids gets them (type 2), surface the remaining
+    /// front as triangles of type 12 (corners reversed, element id = face id).
+    void MeshPyramidsOnly(const ZTools::FemModel& region, std::unique_ptr<ZTools::FemModel>& pyramids,
+                          std::unique_ptr<ZTools::FemModel>& surface);
+
     // The face-closing loop.
 
     /// Closes the open faces one by one with tetrahedra, backtracking around
@@ -478,6 +496,7 @@ private:
     };
 
     void MakePyramid(const int corners[5]);
+    void ClearForRestart();
     void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);
     void InsertIntoRing(Edge& edge, int signedFaceId);
