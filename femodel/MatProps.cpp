@@ -29,6 +29,8 @@ MatProps& MatProps::operator=(const MatProps& other)
     anisotropicStiffness = other.anisotropicStiffness;
     density = other.density;
     conductivity = other.conductivity;
+    thermalStrain = other.thermalStrain;
+    permittivity = other.permittivity;
     // extraTable is not carried: only direct setting fills it, and a copied
     // material starts without it.
     for (int i = 0; i < 9; ++i) {
@@ -182,7 +184,10 @@ bool MatProps::SameProperties(const MatProps& other) const
         || !SameMatPropGroup(majorPoisson, other.majorPoisson)
         || !SameMatPropGroup(shearModulus, other.shearModulus)
         || !SameMatPropGroup(thermalExpansion, other.thermalExpansion)
-        || !SameMatPropGroup(minorPoisson, other.minorPoisson))
+        || !SameMatPropGroup(minorPoisson, other.minorPoisson)
+        || !SameMatPropGroup(thermalStrain, other.thermalStrain))
+        return false;
+    if (permittivity != other.permittivity)
         return false;
     if (density != other.density)
         return false;

@@ -105,6 +105,11 @@ public:
     InterpFunc conductivity;
     /// Kind 1024.
     InterpFunc extraTable;
+    /// Thermal strain against temperature: component 0 x, 1 y, 2 z; level 1
+    /// when orthotropic. Empty unless a reader fills it.
+    MatPropGroup thermalStrain;
+    /// Dielectric permittivity against temperature; empty unless a reader fills it.
+    InterpFunc permittivity;
     double firstBlock[9] = {};
     /// Set together with the flag SecondBlockSet.
     double secondBlock[9] = {};

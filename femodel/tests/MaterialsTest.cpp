@@ -114,6 +114,8 @@ TEST(MatProps, SameProperties)
         {"stiffness", [](MatProps& m) { m.SetValue(MatProps::Anisotropic, 0, 1, 0); }, false},
         {"conductivity", [](MatProps& m) { m.SetValue(MatProps::Conductivity, 0, 1, 0); }, false},
         {"plastic", [](MatProps& m) { m.attrs.Ensure().SetInt("has_plastic", 1); }, false},
+        {"thermal strain", [](MatProps& m) { m.thermalStrain.tables[0].AppendPoint(20, 1e-4); }, false},
+        {"permittivity", [](MatProps& m) { m.permittivity.AppendPoint(20, 8.85e-12); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
