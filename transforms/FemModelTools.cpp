@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ZTools {
 
@@ -77,7 +78,11 @@ FemModelTools::CornerKey MakeCornerKey(const Fem::Elem& elem, int count, const i
     count = std::min(count, 4);
     for (int c = 0; c < count; ++c)
         key.ids[c] = NodeAt(elem, corners[c]);
-    std::sort(key.ids, key.ids + count);
+    // At most four ids: sorted by hand (std::sort on so short a range trips
+    // a false array-bounds warning in optimised builds).
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && key.ids[j - 1] > key.ids[j]; --j)
+            std::swap(key.ids[j - 1], key.ids[j]);
     return key;
 }
 
@@ -221,7 +226,9 @@ FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
         face.pos.Append(node.position);
         face.csys.Append(node.coordSys);
     }
-    face.normals = model->FaceNormal(model->elems.Get(face.elem), face.face);
+    // A planar element's side has no surface class and no face normal.
+    if (face.faceClass)
+        face.normals = model->FaceNormal(model->elems.Get(face.elem), face.face);
     return face;
 }
 

@@ -55,7 +55,8 @@ public:
         List<int> nodes;
     };
 
-    /// A face with node positions, outward unit normals and coordinate systems.
+    /// A face with node positions, outward unit normals (none for the side of
+    /// a planar element) and coordinate systems.
     struct FaceInfo : FaceNodes {
         List<Trivex> pos;
         List<Trivex> normals;

@@ -121,6 +121,8 @@ public:
     struct NodeLocation {
         int elem = -1;
         const ElemClass* elemClass = nullptr;
+        /// The class of a location on a surface-model element.
+        const SurfElemClass* surfClass = nullptr;
         Trivex natural;
         double distance = 0.0;
         int nearestNode = -1;
@@ -225,6 +227,26 @@ public:
     /// Forgets the boxes of FindCoincidentNode.
     void DropCoincidentTree();
 
+    // Node sets of this model found again on the exterior of a remeshed one.
+
+    /// Lists every exterior face of the remeshed model under each of its
+    /// nodes, leaving out nodes whose faces all lie on the crack faces.
+    void BuildExteriorNodeFaces(const FemModel& remeshed);
+    /// Matches the remeshed model's exterior nodes to the old node set:
+    /// to an old node within the tolerance (≤ 0: 1e-6), carrying its
+    /// coordinate system and "Retain" mark, or to a surface face covered by
+    /// the set whose orientation agrees with the node's faces. `matched`
+    /// gets the matched node ids, `partners` what each was matched to,
+    /// `locations` the node's place on a surface face.
+    void MapNodeSetByProximity(FemModel& remeshed, double tolerance, const Dict<int, int>& oldSet,
+                               Dict<int, int>& matched, Dict<int, int>& partners,
+                               Dict<int, NodeLocation>& locations);
+    /// The same, with the old nodes' normals compared to the new node's
+    /// faces; nodes in `excluded` are not mapped.
+    void MapNodeSetByNormals(FemModel& remeshed, double tolerance, const Dict<int, int>& oldSet,
+                             const Dict<int, Trivex>& oldNormals, Dict<int, int>& matched, Dict<int, int>& partners,
+                             Dict<int, NodeLocation>& locations, const Dict<int, int>& excluded);
+
     /// Exterior of the model: element faces as surface elements (id element
     /// id × 10 + face), free edges of planar elements as lines.
     std::unique_ptr<FemModel> surfaceModel;
@@ -260,7 +282,29 @@ private:
     int coincidentNodeCount = 0;
     int coincidentElemCount = 0;
 
+    /// The remeshed model exteriorNodeFaces describes (address and sizes).
+    const FemModel* exteriorModel = nullptr;
+    int exteriorNodeCount = 0;
+    int exteriorElemCount = 0;
+
     void BuildSearchStructures();
+    /// Builds exteriorNodeFaces unless it already describes this model.
+    void EnsureExteriorNodeFaces(const FemModel& remeshed);
+    /// Takes an old set node as the match of a remeshed node.
+    void MatchToOldNode(Fem::Node& node, int oldNode, Dict<int, int>& matched, Dict<int, int>& partners) const;
+    /// Surface elements whose box holds the point and which the set covers
+    /// (a quadratic one at its corners suffices), in query order.
+    List<int> CoveredSurfaceElems(const Trivex& point, const Dict<int, int>& oldSet) const;
+    /// Drops the coincident-node boxes, describes the remeshed model's
+    /// exterior and returns the coincidence distance to use.
+    double StartMapping(const FemModel& remeshed, double tolerance);
+    /// A remeshed node accepted on a surface element: matched (with its
+    /// partner) unless an old node already took it, and located there.
+    void RecordSurfaceMatch(int nodeId, bool takePartner, int partner, int surfElemId, const Trivex& point,
+                            Dict<int, int>& matched, Dict<int, int>& partners,
+                            Dict<int, NodeLocation>& locations) const;
+    /// The location of a point on a surface element.
+    NodeLocation SurfaceLocation(int surfElemId, const Trivex& point) const;
     void BuildElemTree();
     static void BuildNodeElemMap(const FemModel& model, IdListMap& target);
     void BuildSurfaceModel();

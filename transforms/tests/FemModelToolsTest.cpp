@@ -3,6 +3,7 @@
 
 #include "femodel/ElemFaces.h"
 #include "femodel/SurfElemClass.h"
+#include "records/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -289,4 +290,25 @@ TEST(FemModelTools, NaturalCoordsInvertTheElementMap)
             EXPECT_GE(elem.boxMax[axis], elem.pos[0][axis]);
         }
     }
+}
+
+TEST(FemModelTools, PlanarSidesHaveSizesButNoNormals)
+{
+    FemModel model;
+    for (int i = 0; i < 6; ++i)
+        model.AddNode(i + 1, Trivex(i % 3, 2 * (i / 3), 0), 0);
+    model.AddElem(1, 1, 10, ZTools::List<int>{1, 2, 5, 4});
+    model.AddElem(2, 1, 10, ZTools::List<int>{2, 3, 6, 5});
+    FemModelTools tools(model);
+    Dict<int, double> nodeSizes, faceSizes;
+    Dict<EdgeId, double> edgeSizes;
+    LogCapture log;
+    tools.ExteriorFaceSizes(nodeSizes, faceSizes, edgeSizes);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(faceSizes.Count(), 6);   // the free sides
+    EXPECT_EQ(edgeSizes.Count(), 6);
+    EXPECT_DOUBLE_EQ(nodeSizes.Get(2), 1.0);
+    EXPECT_DOUBLE_EQ(nodeSizes.Get(3), 1.0);
+    for (const auto& entry : faceSizes)
+        EXPECT_EQ(tools.FaceInfoOf(entry.key).normals.Count(), 0);
 }

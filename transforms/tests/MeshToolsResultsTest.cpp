@@ -264,3 +264,17 @@ TEST(MeshToolsResults, TemperatureConditionMovesToTheRemeshedNodes)
         EXPECT_NEAR(entry.value, LinearTemperature(remeshed.nodes.Get(entry.key).position), 1e-9);
     }
 }
+
+TEST(MeshToolsResults, DisplacementAtTheClosestSurfacePoint)
+{
+    FemModel model;
+    MeshBuilder(model).AddBlock(6, 2, 2, 1, Trivex(), 1.0);
+    FemResults results = LinearResults(model);
+    MeshTools tools(model, &results);
+    Trivex displacement;
+    ASSERT_TRUE(tools.ClosestSurfaceDisplacement(Trivex(0.3, 1.6, 1.05), displacement, kLastOfFirst));
+    EXPECT_NEAR(displacement.Distance(LinearDisplacement(Trivex(0.3, 1.6, 1.0))), 0.0, 1e-9);
+    ColTensor strain(1, 1, 1, 1, 1, 1);
+    EXPECT_TRUE(tools.StrainAtPoint(Trivex(0.3, 1.6, 0.5), strain, kLastOfFirst));
+    EXPECT_EQ(strain, ColTensor(0, 0, 0, 0, 0, 0));   // no strains stored: zero
+}

@@ -340,3 +340,27 @@ TEST(MeshToolsLocate, SurfaceAndLineNaturalCoords)
     EXPECT_NEAR(u.x, 0.5, 1e-4);
     EXPECT_EQ(MeshTools::LineNaturalCoord(line, bent, Trivex(1, 0, 0)).x, 1.0);
 }
+
+TEST(MeshToolsLocate, SolidCandidatesOnASharedFace)
+{
+    const FemModel model = TwoBricks(1);
+    const MeshTools tools(model);
+    List<int> ids;
+    List<const ElemClass*> classes;
+    List<Trivex> naturals;
+    List<double> distances;
+    ASSERT_TRUE(tools.SolidCandidates(Trivex(1.0, 0.5, 0.5), ids, classes, naturals, distances, 0.0));
+    EXPECT_EQ(ids.Count(), 2);
+    for (double distance : distances)
+        EXPECT_EQ(distance, 0.0);
+
+    // Inside one brick, within the other's grown box: the other only within the limit.
+    for (double limit : {0.01, 0.2}) {
+        SCOPED_TRACE(limit);
+        ids.Clear();
+        distances.Clear();
+        ASSERT_TRUE(tools.SolidCandidates(Trivex(0.9, 0.5, 0.5), ids, classes, naturals, distances, limit));
+        EXPECT_EQ(ids.Count(), limit > 0.1 ? 2 : 1);
+        EXPECT_EQ(ids[0] == 1 ? distances[0] : distances[1], 0.0);
+    }
+}
