@@ -638,7 +638,8 @@ public:
     /// Moves the mid-side nodes of a 10-node tetrahedron to its edge
     /// midpoints; other elements are left alone.
     void CenterTet10MidsideNodes(const Elem& elem);
-    /// Gives the node the next free node id, updating the elements on it.
+    /// Gives the node the first id above every node id the model holds,
+    /// updating the elements on it.
     void RenumberNode(int nodeId);
     /// Raises lastCoordSysId to the largest system id.
     void UpdateCoordSysMaxId();

@@ -8,7 +8,9 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
+#include <stdexcept>
 
 namespace ZTools {
 
@@ -66,6 +68,35 @@ bool TakeSharedMidsides(Fem::Elem& elem, const Dict<Pair<int, int>, int>& edgeTa
     for (int e = 0; e < edgeCount; ++e)
         elem.nodes[firstPlace + e] = found[e];
     return true;
+}
+
+int HighestIdOfList(const List<int>& ids, int highest)
+{
+    for (int id : ids)
+        highest = std::max(highest, id);
+    return highest;
+}
+
+/// The highest node id the model names outside its node tables: in element
+/// node lists (native ones may name nodes of the global model that no table
+/// holds), constraints and groups, and the highest id ever inserted (a removed
+/// node may still be named by a set).
+int HighestNodeIdNamed(const FemModel& model)
+{
+    int highest = model.lastNodeId;
+    for (const Dict<int, Fem::Elem>* table : {&model.elems, &model.nativeElems}) {
+        for (auto entry : *table)
+            highest = HighestIdOfList(entry.value.nodes, highest);
+    }
+    for (auto entry : model.nativeElemNodes)
+        highest = HighestIdOfList(entry.value, highest);
+    for (auto entry : model.mpcs) {
+        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes})
+            highest = HighestIdOfList(*list, highest);
+    }
+    for (auto entry : model.groups)
+        highest = HighestIdOfList(entry.value.ids, highest);
+    return highest;
 }
 
 } // namespace
@@ -235,7 +266,13 @@ void FemModel::RenumberNode(int nodeId)
     BuildNodeElemMap();
     if (!nodes.Contains(nodeId))
         return;
-    const int newId = ++maxNodeIdInUse;
+    // The new id lies above every node id the model holds, not only above the
+    // node tables: it must not merge the node with one another record names.
+    const int highest = std::max(maxNodeIdInUse, HighestNodeIdNamed(*this));
+    if (highest == INT_MAX)
+        throw std::overflow_error("no node id is free above the highest one in use");
+    const int newId = highest + 1;
+    maxNodeIdInUse = newId;
     const Node node = nodes.Get(nodeId);
     nodes.Remove(nodeId);
     AddNode(newId, node);

@@ -35,14 +35,15 @@ List<UTriple<int>> BezTriangulator3D::Triangulate(const List<Trivex>& positions,
         }
         *debugStream << "f\n" << std::flush;
     }
-    const double tolerance = BoxDiagonal(points) * 1e-12;
+    const double size = BoxDiagonal(points);
+    const double tolerance = size * 1e-12;
     normal = LoopNormal(points);
     twinEdges.Clear();
     if (n > 4)
         FindTwinEdges(tolerance);
     paramMin = 1e-12;
     paramMax = 0.999999999999;
-    return Triangulator::Triangulate(n, tolerance);
+    return Triangulator::Triangulate(n, tolerance, size);
 }
 
 // Boundary polyline i runs in loop order from vertex i to i + 1, also the

@@ -137,6 +137,17 @@ void SolidModel::ReplaceFaceInRetainedGroup(int faceId, const List<int>& newFace
         group->faces.Append(f);
         retainedGroupOfFace.Set(f, groupId);
     }
+    if (group->faces.Count() > 0)
+        return;
+    // A group without faces retains nothing; no face may keep pointing at it.
+    List<int> mappedFaces;
+    for (const auto entry : retainedGroupOfFace) {
+        if (entry.value == groupId)
+            mappedFaces.Append(entry.key);
+    }
+    for (int f : mappedFaces)
+        retainedGroupOfFace.Remove(f);
+    retainedGroups.Remove(groupId);
 }
 
 void SolidModel::MergeRetainedGroups(const Dict<int, int>& otherGroupOfFace,

@@ -217,6 +217,11 @@ void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
         } else {
             geometry->MoveVertex(a, g, position);
         }
+        // The patch corner that a held now belongs to the vertex that replaced it.
+        for (int& corner : geometry->cornerVertices) {
+            if (corner == a)
+                corner = g;
+        }
     }
     for (int other : facesD) {
         if (TrimmedFace* geometry = faceGeometry.Find(other))

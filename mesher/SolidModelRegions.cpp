@@ -98,10 +98,18 @@ bool SolidModel::CollectRegionShells(int region, Dict<int, int>& faceSides, Dict
 {
     faceSides.Clear();
     vertices.Clear();
-    const ZTools::SmallSet<int, 3>& seeds = regionSeedFaces.Get(region);
+    // The seeds first, then every face bounding the region: a shell without a
+    // seed (the wall of an inner void, for one) bounds the region as well.
+    List<int> starts;
+    for (int seed : regionSeedFaces.Get(region))
+        starts.Append(seed);
+    for (const auto entry : faces) {
+        if (entry.value.region0 == region || entry.value.region1 == region)
+            starts.Append(entry.key);
+    }
     Dict<int, int> shellSides;
     Dict<int, int> shellVertices;
-    for (int seed : seeds) {
+    for (int seed : starts) {
         // A seed on a shell already gathered would walk the same shell again.
         if (faceSides.Contains(seed))
             continue;

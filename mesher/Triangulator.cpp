@@ -100,7 +100,7 @@ void Triangulator::DumpNoteAndEnd(const ZTools::String& note)
 
 // ---------------------------------------------------------------- run
 
-List<UTriple<int>> Triangulator::Triangulate(int n, double tolerance)
+List<UTriple<int>> Triangulator::Triangulate(int n, double tolerance, double loopSize)
 {
     triangles.Clear();
     edges.Clear();
@@ -111,7 +111,11 @@ List<UTriple<int>> Triangulator::Triangulate(int n, double tolerance)
     edgeHeap.Reset();
     edgeHeap.edges = &edges;
     lengthTol = tolerance;
-    areaTol = tolerance * tolerance;
+    // Relative to the loop's size: twice the area of a triangle over points
+    // that are collinear but for rounding is some 1e-16 of the squared size,
+    // far above the square of the length tolerance, and such a loop must fail
+    // as a collinear one does.
+    areaTol = 1e-12 * loopSize * loopSize;
 
     // Fewer than three vertices bound no triangle; a one-vertex loop would
     // otherwise look like a closing front loop.

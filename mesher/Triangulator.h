@@ -111,7 +111,9 @@ public:
 
     /// The run over the loop 0 .. n - 1 of the kind's points: a copy of
     /// `triangles` (each front edge start, end, apex), empty on failure.
-    ZTools::List<ZTools::UTriple<int>> Triangulate(int n, double tolerance);
+    /// `tolerance` is the length tolerance; loopSize (the diagonal of the
+    /// loop's bounding box) scales the area tolerance.
+    ZTools::List<ZTools::UTriple<int>> Triangulate(int n, double tolerance, double loopSize);
     /// Updates the front after triangle `triangle` closed the front edge from
     /// use baseStartUse to baseEndUse with the apex use apexUse.
     void UpdateFront(int triangle, int baseStartUse, int baseEndUse, int apexUse);

@@ -13,7 +13,8 @@ List<UTriple<int>> Triangulator2D::Triangulate(const List<Vec2D>& loop)
     points = loop;
     paramMin = 2e-14;
     paramMax = 0.99999999999998;
-    return Triangulator::Triangulate(points.Count(), BoxDiagonal(points) * 2e-14);
+    const double size = BoxDiagonal(points);
+    return Triangulator::Triangulate(points.Count(), size * 2e-14, size);
 }
 
 bool Triangulator2D::CrossesFront(int a, int b, int c)

@@ -17,7 +17,8 @@ List<UTriple<int>> Triangulator3D::Triangulate(const List<Trivex>& loop)
     normal = LoopNormal(points);
     paramMin = 2e-14;
     paramMax = 0.99999999999998;
-    return Triangulator::Triangulate(points.Count(), BoxDiagonal(points) * 2e-14);
+    const double size = BoxDiagonal(points);
+    return Triangulator::Triangulate(points.Count(), size * 2e-14, size);
 }
 
 Trivex Triangulator3D::LoopNormal(const List<Trivex>& loop)

@@ -113,15 +113,30 @@ bool TrimmedFace::CurveCrosses(double u, double v, const BSpline3D& curve)
     for (int j = 1; j <= spans; ++j) {
         const double t0 = double(j - 1) / spans;
         const double t1 = double(j) / spans;
-        if ((curve.Evaluate(t0).y - v) * (curve.Evaluate(t1).y - v) > 0.0)
+        // A span owns its lower end and not its upper one, so that a ray
+        // through the joint of two spans counts once where the curve passes
+        // and not at all (or twice) where it only touches.
+        const double below0 = curve.Evaluate(t0).y - v;
+        const double below1 = curve.Evaluate(t1).y - v;
+        if (!((below0 <= 0.0 && below1 > 0.0) || (below1 <= 0.0 && below0 > 0.0)))
             continue;
+        // Newton steps on v(t) = v use dv/dt (a unit tangent would step by a
+        // length, not by a parameter, and overshoot on long spans); they stay
+        // inside the bracket around the crossing, else the bracket is halved.
+        const bool rising = below0 <= 0.0;
+        double lo = t0;
+        double hi = t1;
         double t = (t0 + t1) / 2.0;
         Trivex point = curve.Evaluate(t);
         for (int step = 0; step < 30 && std::fabs(point.y - v) >= 1e-8; ++step) {
-            const Trivex tangent = curve.Tangent(t).Normalized();
-            if (tangent.y == 0.0)
-                break;
-            t = std::clamp(t - (point.y - v) / tangent.y, t0, t1);
+            const double offset = point.y - v;
+            if ((offset > 0.0) == rising)
+                hi = t;
+            else
+                lo = t;
+            const double slope = curve.Tangent(t).y;
+            const double next = slope != 0.0 ? t - offset / slope : lo;
+            t = next > lo && next < hi ? next : (lo + hi) / 2.0;
             point = curve.Evaluate(t);
         }
         if (u >= point.x)

@@ -395,12 +395,15 @@ void CrackGrowthWrapper::Read(CrackGrowthData& data, FileIterator& in)
             const int count = LeadingInt(in.Field(1));
             in.Next();
             CrackStepWrapper stepWrapper;
-            // A count beyond the input stops with the input.
-            for (int i = 0; i < count && in.More(); ++i) {
+            // A count beyond the steps stops at a line of the history level
+            // (the maps or the end line) or with the input, so that no empty
+            // step is made up. A step without fronts is kept: the writer writes
+            // it, and dropping it would lose a step on every save and open.
+            for (int i = 0; i < count && in.More() && in.Field(0) != "LoadCaseMaps:" && in.Field(0) != "ENDFCGD";
+                 ++i) {
                 CrackStep step;
                 stepWrapper.Read(step, in);
-                if (step.fronts.Count() > 0)
-                    data.steps.Append(static_cast<CrackStep&&>(step));
+                data.steps.Append(static_cast<CrackStep&&>(step));
             }
             continue;
         }

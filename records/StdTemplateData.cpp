@@ -28,7 +28,8 @@ void WriteIdLines(std::ostream& out, const List<int>& ids, const int (&sizes)[N]
 {
     int next = 0;
     for (int size : sizes) {
-        Line line("   ");
+        // Four blanks, then a blank before each id: outside fracture codes read this layout.
+        Line line("    ");
         for (int k = 0; k < size; ++k)
             line.Add(ids[next++]);
         line.WriteTo(out);

@@ -111,10 +111,12 @@ const char* const kKLabelsTex[] = {
     "\\left( {\\rm ksi \\sqrt{in}} \\right)", "\\left( {\\rm psi \\sqrt{in}} \\right)",
     "\\left( {\\rm MPa \\sqrt{m}} \\right)",  "\\left( {\\rm Pa \\sqrt{m}} \\right)",
     "\\left( {\\rm MPa \\sqrt{mm}} \\right)", "\\left( {\\rm Pa \\sqrt{mm}} \\right)"};
-const char* const kGLabels[] = {"(kip*in/in^2)", "(in*lb/in^2)", "(MJ/m^2)", "(J/m^2)", "(MJ/mm^2)", "(J/mm^2)"};
+// MPa·mm is kJ/m² and Pa·mm is mJ/m²: the millimetre kinds are labelled by
+// what their numbers are.
+const char* const kGLabels[] = {"(kip*in/in^2)", "(in*lb/in^2)", "(MJ/m^2)", "(J/m^2)", "(kJ/m^2)", "(mJ/m^2)"};
 const char* const kGLabelsTex[] = {"{\\rm (kip \\cdot in / in^2)}", "{\\rm (in \\cdot lb / in^2)}",
-                                   "{\\rm (MJ / m^2)}", "{\\rm (J / m^2)}", "{\\rm (MJ / mm^2)}",
-                                   "{\\rm (J / mm^2)}"};
+                                   "{\\rm (MJ / m^2)}", "{\\rm (J / m^2)}", "{\\rm (kJ / m^2)}",
+                                   "{\\rm (mJ / m^2)}"};
 const char* const kCycleRateLabels[] = {"(in/cycle)", "(m/cycle)", "(mm/cycle)"};
 
 // The (length, stress) pair of each kind.

@@ -135,6 +135,34 @@ TEST(MeshUtilities, RenumberNodeAndTriangleArea)
     EXPECT_DOUBLE_EQ(TriangleArea(Trivex(1, 1, 0), Trivex(3, 1, 0), Trivex(1, 4, 0)), 3.0);
 }
 
+TEST(MeshUtilities, RenumberNodeTakesAnIdAboveEveryNodeIdHeld)
+{
+    // Each row makes the model hold node id 9 somewhere other than its own nodes.
+    struct Case {
+        const char* what;
+        void (*hold)(FemModel&);
+    };
+    const Case cases[] = {
+        {"native node", [](FemModel& model) { model.AddNativeNode(9, Trivex(2, 2, 2)); }},
+        {"native element", [](FemModel& model) { model.AddNativeElem(5, 1, List<int>{1, 9}); }},
+        {"solver-order node list", [](FemModel& model) { model.nativeElemNodes.Set(5, List<int>{9, 2}); }},
+        {"constraint", [](FemModel& model) { model.AddMpc(1, 0).nodes.Append(9); }},
+        {"removed node", [](FemModel& model) {
+             model.AddNode(9, Trivex(2, 2, 2), 0);
+             model.RemoveNode(9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model = UnitTet();
+        c.hold(model);
+        model.RenumberNode(2);
+        EXPECT_EQ(Ids(model.elems.Get(1).nodes), (std::vector<int>{1, 10, 3, 4}));
+        EXPECT_TRUE(model.nodes.Contains(10));
+        EXPECT_FALSE(model.nodes.Contains(9));
+    }
+}
+
 TEST(MeshUtilities, FaceSurfSetFromConditionNodeSet)
 {
     FemModel model = UnitTet();

@@ -147,6 +147,24 @@ TEST(SolidModelCopy, RetainedFaceMapAndReplacement)
     EXPECT_FALSE(model.retainedGroupOfFace.Contains(100));
 }
 
+TEST(SolidModelCopy, EmptyReplacementRemovesAnEmptiedGroup)
+{
+    SolidModel model(0);
+    MakeCopyGroups(model, 2);  // group 0 of faces 0, 1; group 1 of faces 10, 11
+    model.ReplaceFaceInRetainedGroup(10, List<int>());
+    EXPECT_EQ(Vec(model.retainedGroups.Get(1).faces), (std::vector<int>{11}));
+    EXPECT_FALSE(model.retainedGroupOfFace.Contains(10));
+
+    model.retainedGroupOfFace.Set(50, 1);  // a map entry the group's face list lacks
+    model.ReplaceFaceInRetainedGroup(11, List<int>());
+    EXPECT_FALSE(model.retainedGroups.Contains(1));
+    for (const auto entry : model.retainedGroupOfFace)
+        EXPECT_NE(entry.value, 1) << entry.key;
+    EXPECT_EQ(Vec(model.retainedGroups.Get(0).faces), (std::vector<int>{0, 1}));
+    EXPECT_EQ(model.retainedGroupOfFace.Get(0), 0);
+    EXPECT_EQ(model.nextRetainedGroupId, 2);
+}
+
 TEST(SolidModelCopy, MergedGroupsGetFreshIds)
 {
     SolidModel model(0);

@@ -217,6 +217,28 @@ TEST(SolidModelCorners, CornerOntoItsNeighbourCollapsesASide)
     }
 }
 
+TEST(SolidModelCorners, PatchCornerNamesTheVertexThatReplacedIt)
+{
+    // g 7 is a new vertex; 2 and 4 are the corner's neighbours on face 1.
+    for (int g : {7, 2, 4}) {
+        // In these rotations vertex 3 is one of face 1's patch corners.
+        for (int rotation = 0; rotation < 3; ++rotation) {
+            SCOPED_TRACE(g);
+            SCOPED_TRACE(rotation);
+            SolidModel model(0);
+            BuildCornerModel(model, rotation);
+            const int* corners = model.faceGeometry.Get(1).cornerVertices;
+            std::vector<int> expected(corners, corners + 3);
+            ASSERT_NE(std::find(expected.begin(), expected.end(), 3), expected.end());
+            std::replace(expected.begin(), expected.end(), 3, g);
+            const Trivex position = g == 7 ? Trivex(0.8, 0.8, 0.0) : model.vertices.Get(g).position;
+            model.InsertCornerVertex(3, 1, g, position);
+            const int* after = model.faceGeometry.Get(1).cornerVertices;
+            EXPECT_EQ(std::vector<int>(after, after + 3), expected);
+        }
+    }
+}
+
 TEST(SolidModelCorners, CornerNotOnTheFaceChangesNothing)
 {
     SolidModel model(0);

@@ -202,6 +202,20 @@ TEST(SolidModelRegions, ShellOfAnOpenBox)
     }
 }
 
+// Region 0 between the outer box (its region0 side) and the inner void (its
+// region1 side): both shells, and their 16 vertices.
+void ExpectShellsAroundVoid(SolidModel& model, const std::vector<int>& outer, const std::vector<int>& inner)
+{
+    Dict<int, int> sides;
+    Dict<int, int> vertexIds;
+    EXPECT_TRUE(model.CollectRegionShells(0, sides, vertexIds, true));
+    std::map<int, int> expected = AllWith(outer, 0);
+    for (int f : inner)
+        expected[f] = 1;
+    EXPECT_EQ(AsMap(sides), expected);
+    EXPECT_EQ(vertexIds.Count(), 16);
+}
+
 TEST(SolidModelRegions, ShellStartFaceMustBoundTheRegion)
 {
     SolidModel model(0);
@@ -232,19 +246,26 @@ TEST(SolidModelRegions, ShellsOfAllSeedsAreGathered)
     seeds.Append(outer[5]);  // on a shell already gathered
     model.regionSeedFaces.Set(0, seeds);
 
-    Dict<int, int> sides;
-    Dict<int, int> vertexIds;
-    EXPECT_TRUE(model.CollectRegionShells(0, sides, vertexIds, true));
-    std::map<int, int> expected = AllWith(outer, 0);
-    for (int f : inner)
-        expected[f] = 1;
-    EXPECT_EQ(AsMap(sides), expected);
-    EXPECT_EQ(vertexIds.Count(), 16);
+    ExpectShellsAroundVoid(model, outer, inner);
 
     // A region without seed faces has an empty shell.
+    Dict<int, int> sides;
+    Dict<int, int> vertexIds;
     model.regionSeedFaces.Set(7, ZTools::SmallSet<int, 3>());
     EXPECT_TRUE(model.CollectRegionShells(7, sides, vertexIds, true));
     EXPECT_EQ(sides.Count(), 0);
+}
+
+TEST(SolidModelRegions, ShellsReachAnInnerVoidWithoutItsOwnSeed)
+{
+    // Region 0 lies between a box and a closed void inside it; only the box
+    // carries the region's seed.
+    SolidModel model(0);
+    const std::vector<int> outer = RegionBox(model, 1, 0, 9, 0, -1);
+    const std::vector<int> inner = RegionBox(model, 101, 3, 6, -1, 0);
+    ASSERT_EQ(model.regionSeedFaces.Get(0).Count(), 1);
+    ASSERT_EQ(model.regionSeedFaces.Get(0)[0], outer[0]);
+    ExpectShellsAroundVoid(model, outer, inner);
 }
 
 TEST(SolidModelRegions, FaceSidesOfOneSpace)

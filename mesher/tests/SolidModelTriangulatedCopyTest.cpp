@@ -150,6 +150,23 @@ TEST(SolidModelTriangulatedCopy, UntriangulableFaceFailsTheCopy)
     EXPECT_EQ(model.maxFaceId, maxFaceId);
 }
 
+TEST(SolidModelTriangulatedCopy, LoopCollinearButForRoundingFailsTheCopy)
+{
+    // The loop runs along v = 0.2 and back, off the line by a few units in the
+    // last place: it bounds no area and must fail like an exactly collinear one.
+    const ZTools::Trivex n(0, 0, 1);
+    const ZTools::CubicBezSurf flat(Trivex(0, 1, 5), Trivex(0, 0, 5), Trivex(1, 0, 5), n, n, n);
+    for (double off : {0.0, 1e-16}) {
+        SCOPED_TRACE(off);
+        SolidModel model(0);
+        Testing::BuildTetrahedron(model);
+        const List<ZTools::Vec2D> sliver = {ZTools::Vec2D(0.1, 0.2), ZTools::Vec2D(0.4, 0.2 - off),
+                                            ZTools::Vec2D(0.7, 0.2), ZTools::Vec2D(0.4, 0.2 + off)};
+        model.AddFace(9, 1, Testing::UntriangulatedLoopFace(9, flat, {11, 12, 13, 14}, sliver));
+        EXPECT_THROW(model.TriangulatedCopy(), TrimmedFace::WatertightMeshError);
+    }
+}
+
 TEST(SolidModelTriangulatedCopy, SharedSidesTakeTheFirstFacesPoints)
 {
     TrimmedFace first;

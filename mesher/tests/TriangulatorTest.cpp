@@ -101,6 +101,34 @@ TEST(Triangulator, RunFailsWhenAnEdgeFindsNoApex)
     EXPECT_EQ(triangulator.triangles.Count(), 0);
 }
 
+TEST(Triangulator, AreaToleranceFollowsTheLoopSize)
+{
+    // A diamond across the segment (0, 0)-(2, 0), scaled by `scale`, with
+    // half-width `width` relative to its length: a few units in the last place
+    // are rounding of a collinear loop and bound nothing.
+    struct Case {
+        const char* what;
+        double scale;
+        double width;
+        int triangles;
+    };
+    const Case cases[] = {
+        {"collinear", 1.0, 0.0, 0},
+        {"collinear but for rounding", 1.0, 1e-15, 0},
+        {"collinear but for rounding, large", 1e6, 1e-15, 0},
+        {"collinear but for rounding, small", 1e-6, 1e-15, 0},
+        {"thin", 1.0, 1e-5, 2},
+        {"thin, small", 1e-3, 1e-5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double s = c.scale;
+        const List<Vec2D> loop = {Vec2D(0, 0), Vec2D(s, -c.width * s), Vec2D(2 * s, 0), Vec2D(s, c.width * s)};
+        EXPECT_EQ(Triangulator2D().Triangulate(loop).Count(), c.triangles);
+        EXPECT_EQ(Triangulator3D().Triangulate(OnTiltedPlane(loop)).Count(), c.triangles);
+    }
+}
+
 TEST(Triangulator, AngleQuadrants)
 {
     Triangulator2D t;

@@ -116,6 +116,34 @@ TEST(TrimmedFace, CurvedSideCrossings)
     EXPECT_FALSE(TrimmedFace::CurveCrosses(1.0, 2.0, arc));
 }
 
+TEST(TrimmedFace, RayThroughASpanJointCountsOnce)
+{
+    // A closed curve of four spans: it starts and ends at its left joint
+    // (-1, 0) and passes its right joint (1, 0.2) at t = 0.5.
+    const BSpline3D loop({Trivex(-1, 0, 0), Trivex(0, -1, 0), Trivex(1, 0.2, 0), Trivex(0, 1, 0), Trivex(-1, 0, 0)},
+                         false);
+    ASSERT_EQ(loop.segmentCount, 4);
+    const double leftJoint = loop.Evaluate(0.0).y;
+    const double rightJoint = loop.Evaluate(0.5).y;
+    struct Case {
+        const char* what;
+        double u;
+        double v;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"inside, through the start and end joint", 0.0, leftJoint, true},
+        {"outside, through the middle joint", 2.0, rightJoint, false},
+        {"inside, through a span's inside", 0.0, 0.5, true},
+        {"outside, through two spans' insides", 2.0, 0.5, false},
+        {"left of the curve", -2.0, leftJoint, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TrimmedFace::CurveCrosses(c.u, c.v, loop), c.crosses);
+    }
+}
+
 TEST(TrimmedFace, SpaceCurvesOfAFacet)
 {
     TrimmedFace face = FlatFacet({7, 8, 9});

@@ -196,19 +196,31 @@ TEST(CrackGrowthSection, SmallBodyText)
     EXPECT_EQ(back->steps[0].fronts[0].points[0].Ts.Count(), 0);
 }
 
-TEST(CrackGrowthSection, FirstStepWithoutFrontsStillWritesSteps)
+TEST(CrackGrowthSection, StepsWithoutFrontsSurviveARoundTrip)
 {
+    // Steps 0 and 2 have no front, step 1 has one.
     auto data = std::make_unique<CrackGrowthData>();
-    data->EnsureCrackSteps(1);
+    data->EnsureCrackSteps(2);
     data->steps[0].presence = CrackStep::HAS_LENGTH;
     data->steps[0].length = 2;
     data->EnsureStepFrontPoint(1, 0, 0);
+    data->steps[2].presence = CrackStep::HAS_CYCLES;
+    data->steps[2].cycles = 500;
     const std::string text = BodyOf(*data);
-    EXPECT_EQ(text.rfind("StepData: 2\nLength: 2\nENDCS\n", 0), 0u);
-    // The reader drops a step without fronts and reads the next one.
+    EXPECT_EQ(text.rfind("StepData: 3\nLength: 2\nENDCS\n", 0), 0u);
     auto back = ReadBody(text);
-    ASSERT_EQ(back->steps.Count(), 1);
-    EXPECT_EQ(back->steps[0].fronts.Count(), 1);
+    ASSERT_EQ(back->steps.Count(), 3);
+    EXPECT_EQ(back->steps[0].fronts.Count(), 0);
+    EXPECT_EQ(back->steps[0].length, 2.0);
+    EXPECT_EQ(back->steps[1].fronts.Count(), 1);
+    EXPECT_EQ(back->steps[2].fronts.Count(), 0);
+    EXPECT_EQ(back->steps[2].cycles, 500);
+    EXPECT_EQ(BodyOf(*back), text);
+
+    // A step count beyond the steps written makes up no empty step.
+    std::string overcounted = text;
+    overcounted.replace(0, std::string("StepData: 3").size(), "StepData: 4");
+    EXPECT_EQ(ReadBody(overcounted)->steps.Count(), 3);
 }
 
 TEST(CrackGrowthSection, FlagNames)

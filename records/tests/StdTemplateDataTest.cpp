@@ -56,10 +56,11 @@ TEST(StdTemplateData, WritesAndReadsTheSection)
     std::ostringstream out;
     data.Write(out);
     std::string text = out.str();
+    // Id rows: four blanks, then a blank before each id (outside codes read this layout).
     EXPECT_EQ(text, "STD_TEMPLATE_DATA\n{\nVERSION: 1\nNUM_FRONTS: 1\nCRACK_FRONT: 0 1 1 OPEN\n  CORNER_SET: 0\n"
-                    "    100 101 102 103 104 105 106 107 108 109\n    110 111 112 113 114 115 116 117 118\n"
-                    "  SIDE_SET: 0\n    200 201 202 203 204 205 206 207 208\n    209 210 211 212 213 214 215 216 217\n"
-                    "    218 219 220 221 222 223 224 225 226\n    227 228 229 230 231 232 233\n"
+                    "     100 101 102 103 104 105 106 107 108 109\n     110 111 112 113 114 115 116 117 118\n"
+                    "  SIDE_SET: 0\n     200 201 202 203 204 205 206 207 208\n     209 210 211 212 213 214 215 216 217\n"
+                    "     218 219 220 221 222 223 224 225 226\n     227 228 229 230 231 232 233\n"
                     "NODE_COORDS: 1\n  100                    0.5      0.333333333333333                     -2\n}\n");
     StdTemplateData back = ReadTemplateDataText(text);
     ASSERT_EQ(back.corner_sets.Count(), 1);

@@ -140,7 +140,11 @@ TEST(Units, Labels)
     const Case cases[] = {
         {"K tex", OfKind(2).KLabelTex(), "\\left( {\\rm MPa \\sqrt{m}} \\right)"},
         {"K plain", OfKind(5).KLabel(), "(Pa*sqrt(mm))"},
-        {"G plain", OfKind(4).GLabel(), "(MJ/mm^2)"},
+        // MPa·mm and Pa·mm are kJ/m² and mJ/m².
+        {"G plain MPa mm", OfKind(4).GLabel(), "(kJ/m^2)"},
+        {"G plain Pa mm", OfKind(5).GLabel(), "(mJ/m^2)"},
+        {"G tex MPa mm", OfKind(4).GLabelTex(), "{\\rm (kJ / m^2)}"},
+        {"G tex Pa mm", OfKind(5).GLabelTex(), "{\\rm (mJ / m^2)}"},
         {"G tex", OfKind(0).GLabelTex(), "{\\rm (kip \\cdot in / in^2)}"},
         {"K of no kind", other.KLabel(), ""},
         {"length", mmMpa.LengthLabel(), "(mm)"},
@@ -158,7 +162,7 @@ TEST(Units, Labels)
         {"conv temperature to other", mmMpa.TemperatureConvLabel(other), "(C)"},
         {"conv from unset", other.TemperatureConvLabel(mmMpa), ""},
         {"conv K to none", mmMpa.KConvLabel(other), ""},
-        {"conv G to none", mmMpa.GConvLabel(other), "(MJ/mm^2)"},
+        {"conv G to none", mmMpa.GConvLabel(other), "(kJ/m^2)"},
         {"conv K to kind 0", mmMpa.KConvLabelTex(inch), "\\left( {\\rm ksi \\sqrt{in}} \\right)"},
     };
     for (const Case& c : cases) {
