@@ -1,5 +1,6 @@
 #include "femodel/FemModel.h"
 
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
@@ -270,7 +271,7 @@ void FemModel::RenumberNode(int nodeId)
     // node tables: it must not merge the node with one another record names.
     const int highest = std::max(maxNodeIdInUse, HighestNodeIdNamed(*this));
     if (highest == INT_MAX)
-        throw std::overflow_error("no node id is free above the highest one in use");
+        throw PlainError("no node id is free above the highest one in use");
     const int newId = highest + 1;
     maxNodeIdInUse = newId;
     const Node node = nodes.Get(nodeId);
