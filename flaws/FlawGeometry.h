@@ -108,6 +108,13 @@ public:
     /// front; a front edge that is no patch edge is warned about and skipped.
     void CollectFrontEdges();
 
+    /// Refines the surface one level: each patch becomes four patches through
+    /// the old surface (three beside a sliver edge, whose edge stays whole),
+    /// fronts gain their edge midpoints and front segments are halved. With
+    /// `keep`, a new midpoint within 1% of the first patch's first edge of the
+    /// point is moved onto it. A flaw without patches stays as it is.
+    void Refine(bool keep, const Trivex& point);
+
     /// The placed copy: vertices, patches and front curves mapped by M p + t,
     /// local x directions by M; everything else copied.
     std::unique_ptr<FlawGeometry> Transformed(const FlawTransform& transform) const;
