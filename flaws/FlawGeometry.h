@@ -5,9 +5,12 @@
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/FrontGeomSegment.h"
+#include "mesher/SectionException.h"
 #include "mesher/TemplateParams.h"
 
+#include <istream>
 #include <memory>
+#include <ostream>
 
 namespace ZTools {
 
@@ -43,6 +46,16 @@ public:
         UnknownNotch = 6,
     };
     enum VoidType : int { EllipsoidVoidType = 0, UserVoidType = 1, GenericVoid = 2, UnknownVoid = 3 };
+
+    /// A FLAWSURF section with a missing or unknown keyword, or one that ends
+    /// before its ")"; lineNumber is the iterator's line.
+    class FormatException : public SectionException {
+        using SectionException::SectionException;
+    };
+    /// A FLAWSURF version outside 1 to 6.
+    class VersionException : public SectionException {
+        using SectionException::SectionException;
+    };
 
     /// One patch: corner vertex ids (corner 0 is control point 0, corner 1
     /// control point 6, corner 2 control point 9) and the surface. Edge j runs
@@ -114,6 +127,19 @@ public:
     /// `keep`, a new midpoint within 1% of the first patch's first edge of the
     /// point is moved onto it. A flaw without patches stays as it is.
     void Refine(bool keep, const Trivex& point);
+
+    /// Reads a FLAWSURF section (with or without its name line) from the
+    /// stream's position. Throws FormatException, VersionException,
+    /// FileIterator::NumValuesExc or the template parameters' exceptions.
+    static std::unique_ptr<FlawGeometry> ReadFile(std::istream& in);
+    /// The same from an iterator; a plain flaw, handed out only when the whole
+    /// section was read. An input without lines gives an empty flaw.
+    static std::unique_ptr<FlawGeometry> ReadFlawSurf(FileIterator& in);
+    /// The fronts of versions 1 to 5 with their template values.
+    static void ReadOldFronts(FlawGeometry& flaw, FileIterator& in, int version, int frontCount, bool withTemplate);
+    /// Writes the flaw as a version 6 FLAWSURF section; reals with 15
+    /// significant digits, the stream's own settings untouched.
+    void Write(std::ostream& out) const;
 
     /// The placed copy: vertices, patches and front curves mapped by M p + t,
     /// local x directions by M; everything else copied.
