@@ -48,6 +48,8 @@ public:
         changeCount = 0;
     }
 
+    /// Whether a record of the id is in the tree (and active).
+    bool ContainsId(int id) const { return nodeOfId.Contains(id); }
     /// Number of active records.
     int ActiveCount() const { return activeCount; }
     /// Insertions plus removals since the last build.

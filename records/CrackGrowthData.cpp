@@ -480,6 +480,16 @@ void CrackGrowthData::WriteSection(std::ostream& out) const
     HouseFormat::WriteLine(out, ")");
 }
 
+void CrackGrowthData::AppendStep(const String& name)
+{
+    CrackStep step;
+    if (!name.IsEmpty()) {
+        step.presence = CrackStep::HAS_NAME;
+        step.name = name;
+    }
+    steps.Append(step);
+}
+
 void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in)
 {
     FileIterator lines(in);

@@ -195,6 +195,8 @@ public:
     /// Every such point has more than r Ks entries.
     bool AllPointsHaveResultSet(int r, bool skipLastStep) const;
 
+    /// Appends a default crack step; a non-empty name is set with its presence bit.
+    void AppendStep(const ZTools::String& name);
     /// Appends crack steps until the index exists (a negative index asks for -step steps).
     void EnsureCrackSteps(int step);
     /// The same down to a front of the step.

@@ -1,6 +1,7 @@
 #include "records/CrackGrowthRate.h"
 
 #include "base/NumberText.h"
+#include "records/GrowthModelErrors.h"
 
 using ZTools::FileIterator;
 using ZTools::List;
@@ -56,9 +57,120 @@ CrackGrowthRate::~CrackGrowthRate()
     cyclesPart.reset();
 }
 
+namespace {
+
+// The rate queries need the part they forward to; asking a material without it
+// is a caller's mistake, reported rather than followed into a null part.
+const GrowthModelData& RequiredPart(const std::unique_ptr<GrowthModelData>& part, const char* name)
+{
+    if (!part)
+        throw ZTools::GrowthModel::GrowthModelError(String::Format("growth-rate model has no %s part", name));
+    return *part;
+}
+
+bool TemperatureDependent(const std::unique_ptr<GrowthModelData>& part)
+{
+    if (!part)
+        return false;
+    return (part->equation && part->equation->UsesTemperature()) || part->temperatureSets.Count() > 1;
+}
+
+bool NeedsYieldStress(const std::unique_ptr<GrowthModelData>& part)
+{
+    return part && part->equation && part->equation->UsesYieldStress();
+}
+
+void ConvertedTemperatures(const GrowthModelData& part, Units units, List<double>& temperatures)
+{
+    temperatures.Clear();
+    const List<double> own = part.Temperatures();
+    for (int i = 0; i < own.Count(); ++i)
+        temperatures.Append(part.units.ConvertTemperature(own[i], units));
+}
+
+} // namespace
+
+RateResult CrackGrowthRate::CyclesRate(double dK, double R, Units units, const RateContext* context) const
+{
+    return RequiredPart(cyclesPart, "cycles").Rate(dK, R, units, context);
+}
+
+RateResult CrackGrowthRate::Rate(double dK, double R, const SlipPlaneData* planes, Units units,
+                                 const RateContext* context) const
+{
+    const GrowthModelData& part = RequiredPart(cyclesPart, "cycles");
+    if (part.UsesSlipPlanes())
+        return part.RateEx(dK, R, planes, units, context);
+    return part.Rate(dK, R, units, context);
+}
+
+RateResult CrackGrowthRate::TimeRate(double K, Units units, const RateContext* context) const
+{
+    return RequiredPart(timePart, "time").Rate(K, 0.0, units, context);
+}
+
+double CrackGrowthRate::CyclesThreshold(double R, Units units, const RateContext* context) const
+{
+    if (!thresholdSwitch || !cyclesPart)
+        return 0.0;
+    return cyclesPart->Threshold(R, units, context);
+}
+
+double CrackGrowthRate::CyclesToughness(double R, Units units, const RateContext* context) const
+{
+    return cyclesPart ? cyclesPart->Toughness(R, units, context) : 0.0;
+}
+
+double CrackGrowthRate::TimeThreshold(Units units, const RateContext* context) const
+{
+    return timePart ? timePart->Threshold(0.0, units, context) : 0.0;
+}
+
+double CrackGrowthRate::TimeToughness(Units units, const RateContext* context) const
+{
+    return timePart ? timePart->Toughness(0.0, units, context) : 0.0;
+}
+
 bool CrackGrowthRate::UsesSlipPlanes() const
 {
     return cyclesPart && cyclesPart->UsesSlipPlanes();
+}
+
+bool CrackGrowthRate::IsTemperatureDependent() const
+{
+    return TemperatureDependent(cyclesPart) || TemperatureDependent(timePart);
+}
+
+bool CrackGrowthRate::UsesYieldStress() const
+{
+    return NeedsYieldStress(cyclesPart) || NeedsYieldStress(timePart);
+}
+
+List<ZTools::UPair<double>> CrackGrowthRate::YieldStressProfile() const
+{
+    if (NeedsYieldStress(cyclesPart))
+        return cyclesPart->YieldStressProfile();
+    if (NeedsYieldStress(timePart))
+        return timePart->YieldStressProfile();
+    return List<ZTools::UPair<double>>();
+}
+
+void CrackGrowthRate::CyclesTemperatures(Units units, List<double>& temperatures) const
+{
+    ConvertedTemperatures(RequiredPart(cyclesPart, "cycles"), units, temperatures);
+}
+
+void CrackGrowthRate::TimeTemperatures(Units units, List<double>& temperatures) const
+{
+    ConvertedTemperatures(RequiredPart(timePart, "time"), units, temperatures);
+}
+
+void CrackGrowthRate::Refresh()
+{
+    if (cyclesPart)
+        cyclesPart->Refresh();
+    if (timePart)
+        timePart->Refresh();
 }
 
 CrackGrowthRate::ModelList CrackGrowthRate::ReadList(FileIterator& in)

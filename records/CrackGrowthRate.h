@@ -1,30 +1,308 @@
 #pragma once
 #include "base/FileIterator.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/String.h"
+#include "base/Trivex.h"
 #include "records/HouseFormat.h"
+#include "records/Units.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
-/// One part of a growth-rate model (the da/dN or the da/dt model) with its
-/// parameters and units; the growth-rate code derives the model kinds.
+/// The answer of a growth-rate query, in the caller's units. Values that do
+/// not apply hold RateResult::Huge.
+struct RateResult {
+    /// The largest finite double: "no limit" or "unstable".
+    static constexpr double Huge = DBL_MAX;
+    enum Status { IN_RANGE = 0, ABOVE_TOUGHNESS = 1, BELOW_THRESHOLD = 2 };
+
+    double rate = 0.0;
+    double threshold = 0.0;       ///< threshold stress-intensity (range)
+    double toughness = Huge;      ///< toughness stress-intensity (range)
+    double thresholdRate = 0.0;   ///< rate at the threshold
+    double toughnessRate = Huge;  ///< rate at the toughness
+    std::int32_t status = IN_RANGE;
+};
+
+/// The conditions of one growth-rate query, in the caller's units. A value
+/// counts only when its flag is set; callers leave the others zero.
+struct RateContext {
+    enum Flag : std::uint32_t {
+        HAS_TEMPERATURE = 1,
+        HAS_YIELD_STRESS = 2,
+        HAS_CRACK_LENGTH = 4,
+        HAS_CRACK_DEPTH = 8,
+        HAS_POSITION = 16,
+    };
+
+    std::uint32_t flags = 0;
+    std::int32_t integer = 0;     ///< an integer the life integration passes through
+    double temperature = 0.0;
+    double yieldStress = 0.0;     ///< yield stress at the front point
+    double crackDepth = 0.0;
+    double crackLength = 0.0;     ///< crack length (or extension) of the query point
+    ZTools::Trivex position;
+};
+
+/// Resolved shear stress intensities and angles of the four octahedral slip
+/// planes of a front point (planes 111, 1-1-1, -11-1, -1-11): plane i has the
+/// intensities values[i] and values[4 + i] and the angle values[16 + i] (radians).
+struct SlipPlaneData {
+    double values[20] = {};
+};
+
+/// One growth equation (Paris, NASGRO, table ...). It holds no parameters: every
+/// operation gets one parameter set as a list in the catalogue's order, followed
+/// by the derived values that CompleteParams appended. K values and rates are in
+/// the equation's own units word.
+class GrowthBaseModel {
+public:
+    virtual ~GrowthBaseModel() = default;
+
+    /// A new object of the same class with the same units word.
+    virtual std::unique_ptr<GrowthBaseModel> Clone() const = 0;
+    /// Whether the rate needs the slip-plane data.
+    virtual bool UsesSlipPlanes() const { return false; }
+    /// Appends the derived values of a freshly read parameter set.
+    virtual void CompleteParams(double temperature, double R, ZTools::List<double>& params) const;
+    /// The equation code 0 to 14.
+    virtual int Kind() const = 0;
+    /// Threshold point with slip-plane data; by default ThresholdPoint.
+    virtual void ThresholdPointEx(double R, const SlipPlaneData* planes, const ZTools::List<double>& params,
+                                  const RateContext* context, double& K, double& rate) const;
+    /// The threshold stress intensity and the rate there.
+    virtual void ThresholdPoint(double R, const ZTools::List<double>& params, const RateContext* context,
+                                double& K, double& rate) const = 0;
+    /// Toughness point with slip-plane data; by default ToughnessPoint.
+    virtual void ToughnessPointEx(double R, const SlipPlaneData* planes, const ZTools::List<double>& params,
+                                  const RateContext* context, double& K, double& rate) const;
+    /// The toughness stress intensity and the rate there.
+    virtual void ToughnessPoint(double R, const ZTools::List<double>& params, const RateContext* context,
+                                double& K, double& rate) const = 0;
+    /// Rate with slip-plane data; by default Rate.
+    virtual double RateEx(double K, double R, const SlipPlaneData* planes, const ZTools::List<double>& params,
+                          const Units* callerUnits, const RateContext* context) const;
+    /// The rate at K; the context's values are in the caller's units.
+    virtual double Rate(double K, double R, const ZTools::List<double>& params, const Units* callerUnits,
+                        const RateContext* context) const = 0;
+    /// Whether the rate depends on the context's temperature.
+    virtual bool UsesTemperature() const { return false; }
+    /// Whether the rate needs the context's yield stress.
+    virtual bool UsesYieldStress() const { return false; }
+    /// Whether the last parameter is a yield stress (negative: given as a table).
+    virtual bool HasYieldStressParam() const { return false; }
+    /// Whether the equation applies the stress ratio itself.
+    virtual bool UsesStressRatio() const { return false; }
+    virtual bool IsNasgro() const { return false; }
+    /// Parameters between two sets (weight w of the upper one). The base writes an
+    /// error text to standard error and returns an empty list.
+    virtual ZTools::List<double> InterpolateParams(double R, double w, bool clamped,
+                                                   const ZTools::List<double>& lower,
+                                                   const ZTools::List<double>& upper) const;
+    /// Parameters for dK scaled by U. The base reports an error and returns an empty list.
+    virtual ZTools::List<double> RShiftParams(double U, double R, const ZTools::List<double>& params) const;
+    /// A rate table for dK scaled by U. The base reports an error and returns an empty table.
+    virtual ZTools::List<ZTools::UPair<double>> RShiftTable(double U, double R,
+                                                             const ZTools::List<ZTools::UPair<double>>& table) const;
+    /// A full evaluation between two temperature sets (dK in the caller's units).
+    /// The base reports an error and returns a below-threshold result with rate 0.
+    virtual RateResult InterpolateTemp(double dK, double R, const Units& callerUnits, double w,
+                                       const ZTools::List<double>& lower, const ZTools::List<double>& upper) const;
+
+    /// Units of the parameter values; kept equal to the owning model's.
+    Units units;
+};
+
+/// A stress-ratio model: turns dK at R into the effective range U(R)·dK. The
+/// parameter values come with every call.
+class GrowthRatioModel {
+public:
+    virtual ~GrowthRatioModel() = default;
+    virtual std::unique_ptr<GrowthRatioModel> Clone() const = 0;
+    /// 1 Walker, 2 closure.
+    virtual int Kind() const = 0;
+    /// The effective range.
+    virtual double GetEffectiveDK(double dK, double R, const ZTools::List<double>& params) const = 0;
+    /// The factor U; the base writes an error text to standard error and returns 0.
+    virtual double GetShiftFactor(double R, const ZTools::List<double>& params) const;
+};
+
+/// One editable growth model (the da/dN or the da/dt part of a material): the
+/// numbers of one equation by temperature and stress ratio in the model's own
+/// units, the equation object and an optional stress-ratio model. The concrete
+/// classes (growth library) decide how the sets are combined; the catalogue's
+/// factory makes them.
 class GrowthModelData {
 public:
-    virtual ~GrowthModelData() = default;
-    /// A deep copy.
+    enum RateType { CYCLES = 0, TIME = 1 };
+    enum TemperatureCode { TEMP_NONE = 0, INTERPOLATE = 1, CLOSEST = 2, NEXT_HIGHEST = 3 };
+
+    /// A block or body line that is not what its place asks for.
+    class FormatError : public HouseFormat::SectionError {};
+
+    /// One stress-ratio set: equation parameters or a rate table at R.
+    struct PerRParams {
+        enum Kind { PARAMETERS = 1, TABLE = 2 };
+        double R = 0.0;
+        std::int32_t kind = 0;
+        ZTools::List<double> params;
+        ZTools::List<ZTools::UPair<double>> table;   ///< (K, rate), ascending K
+    };
+
+    /// One temperature set.
+    struct PerTempParams {
+        double temperature = 0.0;
+        std::int32_t ratioDataKind = 0;              ///< 0 none, 1 ratio-model values, 2 stress-ratio sets
+        ZTools::List<double> ratioParams;            ///< values of the ratio model's parameters
+        ZTools::List<PerRParams> rSets;              ///< ascending R
+    };
+
+    /// Two sets to combine: weight w of set hi (1 − w of set lo); lo == hi when
+    /// only one set exists.
+    struct Bracket {
+        int lo = 0;
+        int hi = 0;
+        double w = 0.0;
+        bool clamped = false;
+    };
+
+    /// The catalogue's factory (rate type, equation, ratio and temperature codes,
+    /// ratio-table and temperature capped flags), installed by the growth library.
+    using Factory = std::unique_ptr<GrowthModelData> (*)(int, int, int, int, int, int);
+    /// Installs the factory; null removes it.
+    static void InstallFactory(Factory factory);
+    /// A new model from the installed factory; null when none is installed.
+    static std::unique_ptr<GrowthModelData> Make(int rateType, int equationCode, int ratioCode,
+                                                 int temperatureCode, int ratioCapped, int temperatureCapped);
+
+    GrowthModelData() = default;
+    /// Copies every field; the equation and the ratio model are cloned.
+    GrowthModelData(const GrowthModelData& other);
+    GrowthModelData& operator=(const GrowthModelData&) = delete;
+    virtual ~GrowthModelData();
+
+    /// A deep copy of the same class.
     virtual std::unique_ptr<GrowthModelData> Clone() const = 0;
-    /// Whether the model works with crystallographic (resolved-shear) stress intensities.
-    virtual bool UsesSlipPlanes() const { return false; }
-    /// Writes the part's block (its kind lines first), every line behind the prefix.
-    virtual void WriteBlock(std::ostream& out, const ZTools::String& prefix) const = 0;
-    /// Appends the part's block as text lines.
-    virtual void WriteBlockLines(ZTools::List<ZTools::String>& lines) const = 0;
+    /// Rate with slip-plane data (caller's units).
+    virtual RateResult RateEx(double dK, double R, const SlipPlaneData* planes, const Units& callerUnits,
+                              const RateContext* context) const;
+    /// Rate, threshold, toughness and status at dK (caller's units).
+    virtual RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const;
+    /// Threshold stress-intensity (range) at R, caller's units.
+    virtual double Threshold(double R, const Units& callerUnits, const RateContext* context) const;
+    /// Toughness stress-intensity (range) at R, caller's units.
+    virtual double Toughness(double R, const Units& callerUnits, const RateContext* context) const;
+    /// Does nothing in every model class.
+    virtual void Refresh() {}
+    /// The equation's UsesSlipPlanes (false without an equation).
+    virtual bool UsesSlipPlanes() const;
+    /// 0 none, 1 Walker, 2 closure, 3 stress-ratio sets.
+    virtual int RatioCode() const;
+    /// 1 parametric, 2 rate table, 3 user model.
+    virtual int ModelForm() const;
+    /// 0 none, 1 ratio model, 2 stress-ratio sets.
+    virtual int RatioForm() const;
+    /// Lower and upper corners of the model's curve at R (caller's units).
+    virtual void PlotRange(const Units& callerUnits, const RateContext* context, double R,
+                           ZTools::UPair<double>& lower, ZTools::UPair<double>& upper) const;
+    /// The model's curve at R between the plot's corners (caller's units).
+    virtual void PlotCurve(const Units& callerUnits, const RateContext* context, double R,
+                           const ZTools::UPair<double>& lower, const ZTools::UPair<double>& upper,
+                           ZTools::List<ZTools::UPair<double>>& curve) const;
+    /// Reads the body of the block (stream form).
+    virtual void ReadBody(ZTools::FileIterator& in);
+    /// Writes the body of the block (stream form).
+    virtual void WriteBody(std::ostream& out, const ZTools::String& indent) const;
+    /// Reads the body of the block (lines form) after line `index`; leaves `index` on its last line.
+    virtual void ReadBodyLines(int& index, const ZTools::List<ZTools::String>& lines);
+    /// Appends the body of the block (lines form).
+    virtual void WriteBodyLines(ZTools::List<ZTools::String>& lines) const;
+
+    /// Writes the whole block (kind lines, header, body), every line behind the prefix.
+    virtual void WriteBlock(std::ostream& out, const ZTools::String& prefix) const;
+    /// Appends the whole block as text lines.
+    virtual void WriteBlockLines(ZTools::List<ZTools::String>& lines) const;
+
+    /// The temperature of every set, in set order (model units).
+    ZTools::List<double> Temperatures() const;
+    /// (distance, yield stress) pairs when the equation takes a yield-stress
+    /// parameter: one pair for a value, the table of set (0, 0) for a negative one.
+    ZTools::List<ZTools::UPair<double>> YieldStressProfile() const;
+    /// The equation's code; -1 without an equation.
+    int EquationKind() const;
+    /// Copies every data field of the other model; the equation and ratio model stay.
+    void CopyFrom(const GrowthModelData& other);
+
+    /// The temperature sets to combine for a temperature in the caller's units.
+    /// Throws GrowthModel::GrowthModelError when the model holds no set.
+    Bracket BracketTemperature(double temperature, bool capped, const Units& callerUnits) const;
+    /// The stress-ratio sets of temperature set i to combine at R. Throws
+    /// GrowthModel::GrowthModelError when the set or its stress-ratio sets are missing.
+    Bracket BracketR(double R, int i, bool capped) const;
+    /// Log-log lookup in a rate table (model units); throws GrowthModel::GrowthModelError
+    /// for an empty table.
+    static double TableValue(double x, const ZTools::List<ZTools::UPair<double>>& table);
+
+    std::int32_t rateType = CYCLES;
+    ZTools::String equationKeyword;
+    ZTools::String ratioKeyword;
+    ZTools::String equationName;
+    ZTools::String equationFormula;
+    ZTools::String ratioModelName;
+    ZTools::String ratioModelFormula;
+    ZTools::List<ZTools::String> parameterNames;
+    ZTools::List<ZTools::String> ratioParameterNames;
+    ZTools::String title;
+    ZTools::List<ZTools::String> description;
+    Units units;
+    std::int32_t temperatureCode = TEMP_NONE;
+    std::int32_t temperatureCapped = 0;
+    std::int32_t ratioCapped = 0;
+    ZTools::List<PerTempParams> temperatureSets;
+    std::unique_ptr<GrowthBaseModel> equation;
+    std::unique_ptr<GrowthRatioModel> ratioModel;
+    /// Further formula lines shown under the main formula.
+    ZTools::List<ZTools::String> formulaLines;
+
+protected:
+    /// The equation; throws GrowthModel::GrowthModelError when there is none.
+    const GrowthBaseModel& Equation() const;
+    /// The ratio model; throws GrowthModel::GrowthModelError when there is none.
+    const GrowthRatioModel& RatioModel() const;
+    /// Stress-ratio set (i, j); throws GrowthModel::GrowthModelError when missing.
+    const PerRParams& RSet(int i, int j) const;
+    /// Parameters of set (i, j), checked against the equation's parameter count.
+    const ZTools::List<double>& Params(int i, int j) const;
+    /// The rate table of set (i, j); throws when missing or empty.
+    const ZTools::List<ZTools::UPair<double>>& Table(int i, int j) const;
+    /// Throws GrowthModel::GrowthModelError when a computed parameter list is
+    /// shorter than the equation's names.
+    const ZTools::List<double>& Checked(const ZTools::List<double>& params) const;
+    /// The ratio model's shift factor at R with the values of temperature set i.
+    double ShiftFactor(double R, int i) const;
+
+    double KIn(double K, const Units& callerUnits) const;
+    double KOut(double K, const Units& callerUnits) const;
+    double RateOut(double rate, const Units& callerUnits) const;
+    double TemperatureIn(const RateContext* context, const Units& callerUnits) const;
+    /// The stress ratio handed to the equation's rate: R when it applies R itself.
+    double EquationR(double R) const;
+
+    /// Evaluates one parameter set; planes selects the slip-plane forms.
+    RateResult EvaluateParams(const ZTools::List<double>& params, double dK, double R, double equationR,
+                              const Units& callerUnits, const RateContext* context, bool withPlanes,
+                              const SlipPlaneData* planes) const;
+    /// Evaluates one rate table with the toughness parameters.
+    RateResult EvaluateTable(const ZTools::List<ZTools::UPair<double>>& table, const ZTools::List<double>& params,
+                             double dK, double R, const Units& callerUnits, const RateContext* context) const;
 };
 
 /// The crack growth-rate object of one material: an optional cycles part
-/// (da/dN) and an optional time part (da/dt). Lists of them are stored as the
-/// section "CRACK_GROWTH_RATE".
+/// (da/dN) and an optional time part (da/dt). Every query forwards to the part
+/// that answers it. Lists of them are stored as the section "CRACK_GROWTH_RATE".
 class CrackGrowthRate {
 public:
     /// A line that is not the keyword expected at its place, or a part this
@@ -42,8 +320,34 @@ public:
     CrackGrowthRate& operator=(const CrackGrowthRate& other);
     virtual ~CrackGrowthRate();
 
-    /// True when the cycles part exists and works with crystallographic stress intensities.
+    /// da/dN of the cycles part. Throws GrowthModel::GrowthModelError without one.
+    RateResult CyclesRate(double dK, double R, Units units, const RateContext* context) const;
+    /// da/dN with slip-plane data when the cycles part uses them, else CyclesRate.
+    RateResult Rate(double dK, double R, const SlipPlaneData* planes, Units units, const RateContext* context) const;
+    /// da/dt of the time part at R = 0. Throws GrowthModel::GrowthModelError without one.
+    RateResult TimeRate(double K, Units units, const RateContext* context) const;
+    /// Threshold range of the cycles part; 0 without one or with the threshold switch off.
+    double CyclesThreshold(double R, Units units, const RateContext* context) const;
+    /// Toughness range of the cycles part; 0 without one.
+    double CyclesToughness(double R, Units units, const RateContext* context) const;
+    /// Threshold of the time part at R = 0; 0 without one.
+    double TimeThreshold(Units units, const RateContext* context) const;
+    /// Toughness of the time part at R = 0; 0 without one.
+    double TimeToughness(Units units, const RateContext* context) const;
+    /// True when the cycles part exists and works with slip-plane stress intensities.
     bool UsesSlipPlanes() const;
+    /// True when a part's equation uses the temperature or the part holds several temperature sets.
+    bool IsTemperatureDependent() const;
+    /// True when a part's equation needs the yield stress of the front point.
+    bool UsesYieldStress() const;
+    /// The yield-stress profile of the part whose equation needs it (cycles first); empty otherwise.
+    ZTools::List<ZTools::UPair<double>> YieldStressProfile() const;
+    /// The cycles part's temperatures in the given units. Throws without a cycles part.
+    void CyclesTemperatures(Units units, ZTools::List<double>& temperatures) const;
+    /// The time part's temperatures in the given units. Throws without a time part.
+    void TimeTemperatures(Units units, ZTools::List<double>& temperatures) const;
+    /// Refreshes both parts.
+    void Refresh();
 
     /// Reads the section from the iterator's next line; leaves it on ")".
     static ModelList ReadList(ZTools::FileIterator& in);

@@ -237,3 +237,9 @@ void SifPath::LengthsAndK(List<ZTools::Vec4D>& rows, int loadCase) const
         rows.Append(ZTools::Vec4D(lengths[i], k.x, k.y, k.z));
     }
 }
+
+void SifPath::Reverse()
+{
+    const int count = entries.Count();
+    for (int k = 0; k < count / 2; ++k) std::swap(entries[k], entries[count - 1 - k]);
+}

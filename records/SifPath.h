@@ -57,6 +57,8 @@ public:
     /// Writes the section in version 3.
     void Write(std::ostream& out) const;
 
+    /// Reverses the order of the entries.
+    void Reverse();
     /// The path length at the last point (the start length, or 0, without points).
     double TotalLength() const;
     /// The path length at every point.

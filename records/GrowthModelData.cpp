@@ -1,0 +1,589 @@
+#include "records/CrackGrowthRate.h"
+#include "records/GrowthModelErrors.h"
+
+#include <cmath>
+#include <iostream>
+
+using ZTools::List;
+using ZTools::String;
+using ZTools::UPair;
+using ZTools::GrowthModel::GrowthModelError;
+
+namespace {
+
+GrowthModelData::Factory gFactory = nullptr;
+
+// A value that stands for "no limit" keeps that meaning in every unit.
+bool IsHuge(double value)
+{
+    return value >= RateResult::Huge;
+}
+
+// Where the sets of a model run out: nothing is indexed past them.
+[[noreturn]] void MissingSet(const char* what, int i, int j)
+{
+    throw GrowthModelError(String::Format("growth model has no %s (%d, %d)", what, i, j));
+}
+
+void ReportBaseCall(const char* text)
+{
+    std::cerr << text << std::endl;
+}
+
+// One description line as written in the stream form: a line without a field
+// would be skipped by the reader, so it is written as "...".
+String StreamDescriptionLine(const String& line)
+{
+    return line.SplitWhitespace().Count() == 0 ? String("...") : line;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- GrowthBaseModel
+
+void GrowthBaseModel::CompleteParams(double, double, List<double>&) const {}
+
+void GrowthBaseModel::ThresholdPointEx(double R, const SlipPlaneData*, const List<double>& params,
+                                       const RateContext* context, double& K, double& rate) const
+{
+    ThresholdPoint(R, params, context, K, rate);
+}
+
+void GrowthBaseModel::ToughnessPointEx(double R, const SlipPlaneData*, const List<double>& params,
+                                       const RateContext* context, double& K, double& rate) const
+{
+    ToughnessPoint(R, params, context, K, rate);
+}
+
+double GrowthBaseModel::RateEx(double K, double R, const SlipPlaneData*, const List<double>& params,
+                               const Units* callerUnits, const RateContext* context) const
+{
+    return Rate(K, R, params, callerUnits, context);
+}
+
+List<double> GrowthBaseModel::InterpolateParams(double, double, bool, const List<double>&,
+                                                const List<double>&) const
+{
+    ReportBaseCall("Interpolate Params Error");
+    return List<double>();
+}
+
+List<double> GrowthBaseModel::RShiftParams(double, double, const List<double>&) const
+{
+    ReportBaseCall("R Shift Params Error");
+    return List<double>();
+}
+
+List<UPair<double>> GrowthBaseModel::RShiftTable(double, double, const List<UPair<double>>&) const
+{
+    ReportBaseCall("R Shift Table Error");
+    return List<UPair<double>>();
+}
+
+RateResult GrowthBaseModel::InterpolateTemp(double, double, const Units&, double, const List<double>&,
+                                            const List<double>&) const
+{
+    ReportBaseCall("Interpolate Temp Error");
+    RateResult result;
+    result.status = RateResult::BELOW_THRESHOLD;
+    return result;
+}
+
+// ---------------------------------------------------------------- GrowthRatioModel
+
+double GrowthRatioModel::GetShiftFactor(double, const List<double>&) const
+{
+    ReportBaseCall("GetShiftFactor error");
+    return 0.0;
+}
+
+// ---------------------------------------------------------------- GrowthModelData
+
+void GrowthModelData::InstallFactory(Factory factory)
+{
+    gFactory = factory;
+}
+
+std::unique_ptr<GrowthModelData> GrowthModelData::Make(int rateType, int equationCode, int ratioCode,
+                                                       int temperatureCode, int ratioCapped, int temperatureCapped)
+{
+    if (gFactory == nullptr)
+        return nullptr;
+    return gFactory(rateType, equationCode, ratioCode, temperatureCode, ratioCapped, temperatureCapped);
+}
+
+GrowthModelData::GrowthModelData(const GrowthModelData& other)
+    : equation(other.equation ? other.equation->Clone() : nullptr),
+      ratioModel(other.ratioModel ? other.ratioModel->Clone() : nullptr)
+{
+    CopyFrom(other);
+}
+
+GrowthModelData::~GrowthModelData()
+{
+    ratioModel.reset();
+    equation.reset();
+}
+
+RateResult GrowthModelData::RateEx(double dK, double R, const SlipPlaneData*, const Units& callerUnits,
+                                   const RateContext* context) const
+{
+    return Rate(dK, R, callerUnits, context);
+}
+
+RateResult GrowthModelData::Rate(double, double, const Units&, const RateContext*) const
+{
+    ReportBaseCall("GrowthModelData::Rate error");
+    RateResult result;
+    result.status = RateResult::BELOW_THRESHOLD;
+    return result;
+}
+
+double GrowthModelData::Threshold(double, const Units&, const RateContext*) const
+{
+    ReportBaseCall("GrowthModelData::Threshold error");
+    return 0.0;
+}
+
+double GrowthModelData::Toughness(double, const Units&, const RateContext*) const
+{
+    ReportBaseCall("GrowthModelData::Toughness error");
+    return RateResult::Huge;
+}
+
+bool GrowthModelData::UsesSlipPlanes() const
+{
+    return equation && equation->UsesSlipPlanes();
+}
+
+int GrowthModelData::RatioCode() const
+{
+    return ratioModel ? ratioModel->Kind() : 0;
+}
+
+int GrowthModelData::ModelForm() const
+{
+    return 1;
+}
+
+int GrowthModelData::RatioForm() const
+{
+    return 0;
+}
+
+void GrowthModelData::PlotRange(const Units&, const RateContext*, double, UPair<double>& lower,
+                                UPair<double>& upper) const
+{
+    ReportBaseCall("GrowthModelData::PlotRange error");
+    lower = UPair<double>{0.0, 0.0};
+    upper = UPair<double>{0.0, 0.0};
+}
+
+void GrowthModelData::PlotCurve(const Units&, const RateContext*, double, const UPair<double>&,
+                                const UPair<double>&, List<UPair<double>>& curve) const
+{
+    ReportBaseCall("GrowthModelData::PlotCurve error");
+    curve.Clear();
+}
+
+void GrowthModelData::ReadBody(ZTools::FileIterator&)
+{
+    ReportBaseCall("GrowthModelData::ReadBody error");
+}
+
+void GrowthModelData::WriteBody(std::ostream&, const String&) const
+{
+    ReportBaseCall("GrowthModelData::WriteBody error");
+}
+
+void GrowthModelData::ReadBodyLines(int&, const List<String>&)
+{
+    ReportBaseCall("GrowthModelData::ReadBodyLines error");
+}
+
+void GrowthModelData::WriteBodyLines(List<String>&) const
+{
+    ReportBaseCall("GrowthModelData::WriteBodyLines error");
+}
+
+namespace {
+
+const char* TemperatureWord(int code)
+{
+    switch (code) {
+    case GrowthModelData::INTERPOLATE: return "INTERPOLATE";
+    case GrowthModelData::CLOSEST: return "CLOSEST";
+    case GrowthModelData::NEXT_HIGHEST: return "NEXT_HIGHEST";
+    default: return "TEMP_NONE";
+    }
+}
+
+// The kind lines of a block, without indentation.
+List<String> KindLines(const GrowthModelData& model)
+{
+    const char* prefix = model.rateType == GrowthModelData::TIME ? "TIME_" : "CYCLES_";
+    List<String> lines;
+    lines.Append(String::Format("%sRATE_TYPE: %s", prefix, model.equationKeyword.CStr()));
+    if (model.rateType != GrowthModelData::TIME) {
+        switch (model.RatioForm()) {
+        case 1:
+            lines.Append(String::Format("CYCLES_RATIO_TYPE: %s", model.ratioKeyword.CStr()));
+            break;
+        case 2:
+            lines.Append(model.ratioCapped == 1 ? "CYCLES_RATIO_TYPE: TABLE CAPPED" : "CYCLES_RATIO_TYPE: TABLE");
+            break;
+        default:
+            lines.Append("CYCLES_RATIO_TYPE: NONE");
+            break;
+        }
+    }
+    String temperature = String::Format("%sTEMP_INTERP: %s", prefix, TemperatureWord(model.temperatureCode));
+    if (model.temperatureCode == GrowthModelData::INTERPOLATE && model.temperatureCapped == 1)
+        temperature += " CAPPED";
+    lines.Append(temperature);
+    lines.Append(String::Format("%sTITLE: %s", prefix, model.title.CStr()));
+    lines.Append(String::Format("%sDESCRIPTION: %d", prefix, model.description.Count()));
+    return lines;
+}
+
+} // namespace
+
+void GrowthModelData::WriteBlock(std::ostream& out, const String& prefix) const
+{
+    const List<String> lines = KindLines(*this);
+    for (int i = 0; i < lines.Count(); ++i)
+        out << prefix.CStr() << lines[i].CStr() << '\n';
+    for (int i = 0; i < description.Count(); ++i)
+        out << StreamDescriptionLine(description[i]).CStr() << '\n';
+    out << prefix.CStr() << (rateType == TIME ? "TIME_" : "CYCLES_") << "PROP_UNITS: ";
+    units.WriteCompact(out);
+    WriteBody(out, prefix);
+}
+
+void GrowthModelData::WriteBlockLines(List<String>& lines) const
+{
+    lines.AppendAll(KindLines(*this));
+    lines.AppendAll(description);
+    lines.Append(String::Format("%sPROP_UNITS: %s", rateType == TIME ? "TIME_" : "CYCLES_",
+                                units.ToString().CStr()));
+    WriteBodyLines(lines);
+}
+
+List<double> GrowthModelData::Temperatures() const
+{
+    List<double> temperatures;
+    for (int i = 0; i < temperatureSets.Count(); ++i)
+        temperatures.Append(temperatureSets[i].temperature);
+    return temperatures;
+}
+
+List<UPair<double>> GrowthModelData::YieldStressProfile() const
+{
+    List<UPair<double>> profile;
+    if (!equation || !equation->HasYieldStressParam())
+        return profile;
+    if (temperatureSets.Count() == 0 || temperatureSets[0].rSets.Count() == 0)
+        return profile;
+    const PerRParams& set = temperatureSets[0].rSets[0];
+    if (set.params.Count() == 0)
+        return profile;
+    const double value = set.params[-1];
+    if (value > 0.0)
+        profile.Append(UPair<double>{0.0, value});
+    else if (value < 0.0)
+        profile = set.table;
+    return profile;
+}
+
+int GrowthModelData::EquationKind() const
+{
+    return equation ? equation->Kind() : -1;
+}
+
+void GrowthModelData::CopyFrom(const GrowthModelData& other)
+{
+    if (this == &other)
+        return;
+    rateType = other.rateType;
+    equationKeyword = other.equationKeyword;
+    ratioKeyword = other.ratioKeyword;
+    equationName = other.equationName;
+    equationFormula = other.equationFormula;
+    ratioModelName = other.ratioModelName;
+    ratioModelFormula = other.ratioModelFormula;
+    parameterNames = other.parameterNames;
+    ratioParameterNames = other.ratioParameterNames;
+    title = other.title;
+    description = other.description;
+    units = other.units;
+    temperatureCode = other.temperatureCode;
+    temperatureCapped = other.temperatureCapped;
+    ratioCapped = other.ratioCapped;
+    temperatureSets = other.temperatureSets;
+    formulaLines = other.formulaLines;
+}
+
+namespace {
+
+// The bracket of x in ascending values v(0) < ... < v(n - 1), n >= 2: the end
+// pairs outside, else a binary search; an exact hit gives (k, k + 1, w 0).
+template <class Value>
+GrowthModelData::Bracket SearchBracket(double x, int n, Value v)
+{
+    GrowthModelData::Bracket bracket;
+    int lo = 0;
+    int hi = n - 1;
+    if (x <= v(0)) {
+        hi = 1;
+    } else if (x >= v(n - 1)) {
+        lo = n - 2;
+    } else {
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (x > v(mid)) {
+                lo = mid;
+            } else if (x < v(mid)) {
+                hi = mid;
+            } else {
+                bracket.lo = mid;
+                bracket.hi = mid + 1;
+                return bracket;
+            }
+        }
+    }
+    bracket.lo = lo;
+    bracket.hi = hi;
+    const double span = v(hi) - v(lo);
+    bracket.w = span != 0.0 ? (x - v(lo)) / span : 0.0;
+    return bracket;
+}
+
+} // namespace
+
+GrowthModelData::Bracket GrowthModelData::BracketTemperature(double temperature, bool capped,
+                                                             const Units& callerUnits) const
+{
+    const int n = temperatureSets.Count();
+    if (n == 0)
+        throw GrowthModelError("growth model has no temperature set");
+    const double T = callerUnits.ConvertTemperature(temperature, units);
+    auto t = [this](int k) { return temperatureSets[k].temperature; };
+    Bracket bracket;
+    if (n == 1)
+        return bracket;
+    if (temperatureCode == CLOSEST) {
+        int best = 0;
+        for (int k = 1; k < n; ++k) {
+            if (std::fabs(T - t(k)) < std::fabs(T - t(best)))
+                best = k;
+        }
+        if (best < n - 1) {
+            bracket.lo = best;
+            bracket.hi = best + 1;
+        } else {
+            bracket.lo = n - 2;
+            bracket.hi = n - 1;
+            bracket.w = 1.0;
+        }
+        return bracket;
+    }
+    if (temperatureCode == INTERPOLATE && capped) {
+        if (T < t(0))
+            return Bracket{0, 1, 0.0, true};
+        if (T > t(n - 1))
+            return Bracket{n - 2, n - 1, 1.0, true};
+    }
+    bracket = SearchBracket(T, n, t);
+    if (temperatureCode == NEXT_HIGHEST && bracket.w != 0.0)
+        bracket.w = T <= t(0) ? 0.0 : 1.0;
+    return bracket;
+}
+
+GrowthModelData::Bracket GrowthModelData::BracketR(double R, int i, bool capped) const
+{
+    if (i < 0 || i >= temperatureSets.Count())
+        MissingSet("temperature set", i, 0);
+    const List<PerRParams>& sets = temperatureSets[i].rSets;
+    const int m = sets.Count();
+    if (m == 0)
+        MissingSet("stress-ratio set", i, 0);
+    if (m == 1)
+        return Bracket();
+    auto r = [&sets](int k) { return sets[k].R; };
+    if (capped) {
+        if (R <= r(0))
+            return Bracket{0, 1, 0.0, true};
+        if (R >= r(m - 1))
+            return Bracket{m - 2, m - 1, 1.0, true};
+    }
+    return SearchBracket(R, m, r);
+}
+
+double GrowthModelData::TableValue(double x, const List<UPair<double>>& table)
+{
+    const int n = table.Count();
+    if (n == 0)
+        throw GrowthModelError("growth model has an empty rate table");
+    if (n == 1 || x <= table[0].first)
+        return table[0].second;
+    int lo = 0;
+    int hi = n - 1;
+    if (x >= table[n - 1].first) {
+        lo = n - 2;
+    } else {
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (x > table[mid].first)
+                lo = mid;
+            else if (x < table[mid].first)
+                hi = mid;
+            else
+                return table[mid].second;
+        }
+    }
+    const double xlo = std::log10(table[lo].first);
+    const double xhi = std::log10(table[hi].first);
+    const double t = (std::log10(x) - xlo) / (xhi - xlo);
+    return std::pow(10.0, (1.0 - t) * std::log10(table[lo].second) + t * std::log10(table[hi].second));
+}
+
+const GrowthBaseModel& GrowthModelData::Equation() const
+{
+    if (!equation)
+        throw GrowthModelError("growth model has no equation");
+    return *equation;
+}
+
+const GrowthRatioModel& GrowthModelData::RatioModel() const
+{
+    if (!ratioModel)
+        throw GrowthModelError("growth model has no stress-ratio model");
+    return *ratioModel;
+}
+
+const GrowthModelData::PerRParams& GrowthModelData::RSet(int i, int j) const
+{
+    if (i < 0 || i >= temperatureSets.Count())
+        MissingSet("temperature set", i, j);
+    if (j < 0 || j >= temperatureSets[i].rSets.Count())
+        MissingSet("stress-ratio set", i, j);
+    return temperatureSets[i].rSets[j];
+}
+
+const List<double>& GrowthModelData::Params(int i, int j) const
+{
+    return Checked(RSet(i, j).params);
+}
+
+const List<UPair<double>>& GrowthModelData::Table(int i, int j) const
+{
+    const List<UPair<double>>& table = RSet(i, j).table;
+    if (table.Count() == 0)
+        MissingSet("rate table in set", i, j);
+    return table;
+}
+
+const List<double>& GrowthModelData::Checked(const List<double>& params) const
+{
+    if (params.Count() < parameterNames.Count())
+        throw GrowthModelError(String::Format("growth model %s has %d of its %d parameters",
+                                              equationKeyword.CStr(), params.Count(), parameterNames.Count()));
+    return params;
+}
+
+double GrowthModelData::ShiftFactor(double R, int i) const
+{
+    const GrowthRatioModel& model = RatioModel();
+    if (i < 0 || i >= temperatureSets.Count())
+        MissingSet("temperature set", i, 0);
+    const List<double>& values = temperatureSets[i].ratioParams;
+    if (values.Count() < ratioParameterNames.Count())
+        throw GrowthModelError(String::Format("growth model has %d of its %d stress-ratio parameters",
+                                              values.Count(), ratioParameterNames.Count()));
+    return model.GetShiftFactor(R, values);
+}
+
+double GrowthModelData::KIn(double K, const Units& callerUnits) const
+{
+    return callerUnits.ConvertK(K, units);
+}
+
+double GrowthModelData::KOut(double K, const Units& callerUnits) const
+{
+    return IsHuge(K) ? K : units.ConvertK(K, callerUnits);
+}
+
+double GrowthModelData::RateOut(double rate, const Units& callerUnits) const
+{
+    if (IsHuge(rate))
+        return rate;
+    const double perLength = units.ConvertLength(rate, callerUnits);
+    return rateType == TIME ? units.ConvertPerTime(perLength, callerUnits) : perLength;
+}
+
+double GrowthModelData::TemperatureIn(const RateContext* context, const Units& callerUnits) const
+{
+    return context != nullptr ? callerUnits.ConvertTemperature(context->temperature, units) : 0.0;
+}
+
+double GrowthModelData::EquationR(double R) const
+{
+    return Equation().UsesStressRatio() ? R : 0.0;
+}
+
+RateResult GrowthModelData::EvaluateParams(const List<double>& params, double dK, double R, double equationR,
+                                           const Units& callerUnits, const RateContext* context, bool withPlanes,
+                                           const SlipPlaneData* planes) const
+{
+    const GrowthBaseModel& model = Equation();
+    Checked(params);
+    RateResult result;
+    double K = 0.0;
+    double rate = 0.0;
+    if (withPlanes)
+        model.ThresholdPointEx(R, planes, params, context, K, rate);
+    else
+        model.ThresholdPoint(R, params, context, K, rate);
+    const double threshold = KOut(K, callerUnits);
+    const double thresholdRate = RateOut(rate, callerUnits);
+    if (dK < threshold)
+        return RateResult{0.0, threshold, RateResult::Huge, thresholdRate, RateResult::Huge,
+                          RateResult::BELOW_THRESHOLD};
+    if (withPlanes)
+        model.ToughnessPointEx(R, planes, params, context, K, rate);
+    else
+        model.ToughnessPoint(R, params, context, K, rate);
+    const double toughness = KOut(K, callerUnits);
+    const double toughnessRate = RateOut(rate, callerUnits);
+    if (dK > toughness)
+        return RateResult{RateResult::Huge, 0.0, toughness, 0.0, toughnessRate, RateResult::ABOVE_TOUGHNESS};
+    const double K_model = KIn(dK, callerUnits);
+    const double value = withPlanes ? model.RateEx(K_model, equationR, planes, params, &callerUnits, context)
+                                    : model.Rate(K_model, equationR, params, &callerUnits, context);
+    result = RateResult{RateOut(value, callerUnits), threshold, toughness, thresholdRate, toughnessRate,
+                        RateResult::IN_RANGE};
+    return result;
+}
+
+RateResult GrowthModelData::EvaluateTable(const List<UPair<double>>& table, const List<double>& params, double dK,
+                                          double R, const Units& callerUnits, const RateContext* context) const
+{
+    const GrowthBaseModel& model = Equation();
+    if (table.Count() == 0)
+        throw GrowthModelError("growth model has an empty rate table");
+    Checked(params);
+    const double threshold = KOut(table[0].first, callerUnits);
+    const double thresholdRate = RateOut(table[0].second, callerUnits);
+    if (dK < threshold)
+        return RateResult{0.0, threshold, RateResult::Huge, thresholdRate, RateResult::Huge,
+                          RateResult::BELOW_THRESHOLD};
+    double K = 0.0;
+    double unused = 0.0;
+    model.ToughnessPoint(R, params, context, K, unused);
+    const double toughness = KOut(K, callerUnits);
+    const double toughnessRate = RateOut(TableValue(K, table), callerUnits);
+    if (dK > toughness)
+        return RateResult{RateResult::Huge, 0.0, toughness, 0.0, toughnessRate, RateResult::ABOVE_TOUGHNESS};
+    const double rate = RateOut(TableValue(KIn(dK, callerUnits), table), callerUnits);
+    return RateResult{rate, threshold, toughness, thresholdRate, toughnessRate, RateResult::IN_RANGE};
+}

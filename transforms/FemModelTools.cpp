@@ -1,0 +1,418 @@
+#include "transforms/FemModelTools.h"
+
+#include "base/ExceptBase.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/SurfElemClass.h"
+#include "transforms/SurfaceJet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace ZTools {
+
+namespace {
+
+constexpr int kMaxElemNodes = 20;
+
+// The class of a solid or planar element; the tools are asked only about
+// such elements, so any other type is a caller's fault reported loudly.
+const ElemClass& ClassOfElem(const Fem::Elem& elem)
+{
+    const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+    if (!elemClass)
+        throw LookupError(String::Format("element %d of type %d has no solid or planar class", elem.id, elem.type));
+    return *elemClass;
+}
+
+// The element's node id at a local position; 0 (no node) past the list's end.
+int NodeAt(const Fem::Elem& elem, int position)
+{
+    return position >= 0 && position < elem.nodes.Count() ? elem.nodes[position] : 0;
+}
+
+// The edges of a face as (first, second, mid or -1) positions in its node
+// list: those of its surface class, or the one edge of a planar element's side.
+int FaceEdges(const FemModelTools::FaceNodes& face, const int* edges[4])
+{
+    static const int kStraightSide[3] = {0, 1, -1};
+    static const int kCurvedSide[3] = {0, 1, 2};
+    if (!face.faceClass) {
+        if (face.nodeCount < 2)
+            return 0;
+        edges[0] = face.nodeCount >= 3 ? kCurvedSide : kStraightSide;
+        return 1;
+    }
+    const int count = std::min(face.cornerCount, 4);
+    for (int e = 0; e < count; ++e)
+        edges[e] = face.faceClass->EdgeNodes(e);
+    return count;
+}
+
+// Length of one edge segment: the shorter half of a curved edge.
+double SegmentLength(const Trivex& first, const Trivex& second, const Trivex* mid)
+{
+    if (!mid)
+        return first.Distance(second);
+    return std::min(mid->Distance(second), first.Distance(*mid));
+}
+
+double MinEdgeSegment(const List<Trivex>& pos, int edgeCount, const int* const* edges)
+{
+    double shortest = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < edgeCount; ++e) {
+        const int* edge = edges[e];
+        if (edge[0] >= pos.Count() || edge[1] >= pos.Count())
+            continue;
+        const Trivex* mid = edge[2] >= 0 && edge[2] < pos.Count() ? &pos[edge[2]] : nullptr;
+        shortest = std::min(shortest, SegmentLength(pos[edge[0]], pos[edge[1]], mid));
+    }
+    return shortest;
+}
+
+FemModelTools::CornerKey MakeCornerKey(const Fem::Elem& elem, int count, const int* corners)
+{
+    FemModelTools::CornerKey key;
+    count = std::min(count, 4);
+    for (int c = 0; c < count; ++c)
+        key.ids[c] = NodeAt(elem, corners[c]);
+    // At most four ids: sorted by hand (std::sort on so short a range trips
+    // a false array-bounds warning in optimised builds).
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && key.ids[j - 1] > key.ids[j]; --j)
+            std::swap(key.ids[j - 1], key.ids[j]);
+    return key;
+}
+
+// Lowers a size entry to the value, or creates it.
+template <class Key>
+void KeepSmaller(Dict<Key, double>& sizes, const Key& key, double size)
+{
+    if (double* present = sizes.Find(key)) {
+        *present = std::min(*present, size);
+        return;
+    }
+    sizes.Set(key, size);
+}
+
+} // namespace
+
+std::int32_t DictHash(const FemModelTools::EdgeId& edge)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(edge.first) * 65536u
+                                     + static_cast<std::uint32_t>(edge.second));
+}
+
+std::int32_t DictHash(const FemModelTools::CornerKey& key)
+{
+    std::uint32_t hash = 0;
+    for (int id : key.ids)
+        hash = hash * 31u + static_cast<std::uint32_t>(id);
+    return static_cast<std::int32_t>(hash);
+}
+
+FemModelTools::FemModelTools(FemModel& boundModel) : model(&boundModel) {}
+
+List<FemModelTools::EdgeId> FemModelTools::EdgesAtNode(int nodeId)
+{
+    if (!model->nodeElemMapValid)
+        model->BuildNodeElemMap();
+    Dict<EdgeId, int> found;
+    List<EdgeId> edges;
+    const auto* elemIds = model->nodeElemMap.Find(nodeId);
+    if (!elemIds || !*elemIds)
+        return edges;
+    for (int elemId : **elemIds) {
+        const Fem::Elem& elem = model->elems.Get(elemId);
+        const ElemClass& elemClass = ClassOfElem(elem);
+        for (int e = 0; e < elemClass.EdgeCount(); ++e) {
+            const int* ends = elemClass.EdgeNodes(e);
+            const int a = NodeAt(elem, ends[0]);
+            const int b = NodeAt(elem, ends[1]);
+            if (a != nodeId && b != nodeId)
+                continue;
+            const EdgeId edge{std::min(a, b), std::max(a, b)};
+            if (!found.Contains(edge)) {
+                found.Set(edge, 0);
+                edges.Append(edge);
+            }
+        }
+    }
+    return edges;
+}
+
+FemModelTools::EdgeInfo FemModelTools::EdgeInfoOf(const EdgeId& edge)
+{
+    if (const EdgeInfo* cached = edgeCache.Find(edge))
+        return *cached;
+
+    EdgeInfo info;
+    info.first = edge.first;
+    info.second = edge.second;
+    if (!model->nodeElemMapValid)
+        model->BuildNodeElemMap();
+    const auto* elemIds = model->nodeElemMap.Find(edge.first);
+    bool edgeFound = false;
+    if (elemIds && *elemIds) {
+        for (int elemId : **elemIds) {
+            const Fem::Elem& elem = model->elems.Get(elemId);
+            const ElemClass& elemClass = ClassOfElem(elem);
+            for (int e = 0; e < elemClass.EdgeCount() && !edgeFound; ++e) {
+                const int* ends = elemClass.EdgeNodes(e);
+                const int a = NodeAt(elem, ends[0]);
+                const int b = NodeAt(elem, ends[1]);
+                if (!((a == edge.first && b == edge.second) || (a == edge.second && b == edge.first)))
+                    continue;
+                edgeFound = true;
+                // An empty mid-side place (id 0) leaves the edge straight.
+                const int mid = ends[2] >= 0 ? NodeAt(elem, ends[2]) : 0;
+                info.mid = mid > 0 ? mid : -1;
+            }
+            if (edgeFound)
+                break;
+        }
+    }
+
+    const auto fill = [this](int id, int& csys, Trivex& pos) {
+        if (id < 0)
+            return;
+        if (const Fem::Node* node = model->nodes.Find(id)) {
+            csys = node->coordSys;
+            pos = node->position;
+        }
+    };
+    fill(info.first, info.firstCsys, info.firstPos);
+    fill(info.second, info.secondCsys, info.secondPos);
+    fill(info.mid, info.midCsys, info.midPos);
+    const Trivex span = info.secondPos - info.firstPos;
+    const double length = span.Length();
+    info.dir = length > 0.0 ? span / length : Trivex();
+    edgeCache.Set(edge, info);
+    return info;
+}
+
+void FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face, const int*& localNodes) const
+{
+    face.elem = Fem::FaceCodeElem(faceKey);
+    face.face = Fem::FaceCodeFace(faceKey);
+    const Fem::Elem& elem = model->elems.Get(face.elem);
+    const ElemClass& elemClass = ClassOfElem(elem);
+    face.nodeCount = elemClass.FaceNodeCount(face.face);
+    face.cornerCount = elemClass.FaceCornerCount(face.face);
+    face.faceClass = Fem::SurfClassOfFaceNodeCount(face.nodeCount);
+    localNodes = elemClass.FaceNodes(face.face);
+    face.nodes.Clear();
+    for (int i = 0; i < face.nodeCount; ++i)
+        face.nodes.Append(NodeAt(elem, localNodes[i]));
+}
+
+FemModelTools::FaceNodes FemModelTools::FaceNodesOf(int faceKey) const
+{
+    FaceNodes face;
+    const int* localNodes = nullptr;
+    FillFaceNodes(faceKey, face, localNodes);
+    return face;
+}
+
+FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
+{
+    FaceInfo face;
+    const int* localNodes = nullptr;
+    FillFaceNodes(faceKey, face, localNodes);
+    for (int id : face.nodes) {
+        const Fem::Node& node = model->nodes.Get(id);
+        face.pos.Append(node.position);
+        face.csys.Append(node.coordSys);
+    }
+    // A planar element's side has no surface class and no face normal.
+    if (face.faceClass)
+        face.normals = model->FaceNormal(model->elems.Get(face.elem), face.face);
+    return face;
+}
+
+FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
+{
+    const Fem::Elem& elem = model->elems.Get(elemId);
+    ElemInfo info;
+    info.elemClass = &ClassOfElem(elem);
+    info.nodeCount = elem.nodes.Count();
+    for (int id : elem.nodes) {
+        const Trivex position = model->nodes.Get(id).position;
+        info.nodes.Append(id);
+        info.pos.Append(position);
+        if (info.pos.Count() == 1) {
+            info.boxMin = info.boxMax = position;
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            info.boxMin[axis] = std::min(info.boxMin[axis], position[axis]);
+            info.boxMax[axis] = std::max(info.boxMax[axis], position[axis]);
+        }
+    }
+    return info;
+}
+
+void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                                      Dict<EdgeId, double>& edgeSizes) const
+{
+    // A face met a second time is shared by two elements, so it is interior.
+    Dict<CornerKey, int> exterior;
+    for (const auto& entry : model->elems) {
+        const Fem::Elem& elem = entry.value;
+        const ElemClass& elemClass = ClassOfElem(elem);
+        for (int f = 0; f < elemClass.FaceCount(); ++f) {
+            const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f));
+            if (exterior.Contains(key))
+                exterior.Remove(key);
+            else
+                exterior.Set(key, Fem::FaceCode(elem.id, f));
+        }
+    }
+
+    for (const auto& entry : exterior) {
+        const int faceKey = entry.value;
+        const FaceInfo face = FaceInfoOf(faceKey);
+        const double size = FaceMinEdgeLength(face);
+        faceSizes.Set(faceKey, size);
+        for (int id : face.nodes)
+            KeepSmaller(nodeSizes, id, size);
+        const int* edges[4];
+        const int edgeCount = FaceEdges(face, edges);
+        for (int e = 0; e < edgeCount; ++e) {
+            const int a = face.nodes[edges[e][0]];
+            const int b = face.nodes[edges[e][1]];
+            KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
+        }
+    }
+}
+
+bool FemModelTools::ClosestPointOnEdge(const EdgeInfo& edge, const Trivex& point, Trivex& closest, double& t)
+{
+    const Trivex& a = edge.firstPos;
+    const Trivex& b = edge.secondPos;
+    if (edge.mid < 0) {
+        const Trivex span = b - a;
+        const double lengthSquared = span.LengthSquared();
+        if (lengthSquared == 0.0) {
+            // Both ends at one place: no line to project onto.
+            t = 0.0;
+            closest = a;
+            return false;
+        }
+        t = (point - a).Dot(span) / lengthSquared;
+        closest = a + t * span;
+        return true;
+    }
+
+    const Trivex& m = edge.midPos;
+    const Trivex second = 4.0 * a + 4.0 * b - 8.0 * m;
+    t = 0.5;
+    double tolerance = 0.0;
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const Trivex x = (1.0 - 3.0 * t + 2.0 * t * t) * a + (2.0 * t * t - t) * b + (4.0 * t - 4.0 * t * t) * m;
+        const Trivex first = (4.0 * t - 3.0) * a + (4.0 * t - 1.0) * b + (4.0 - 8.0 * t) * m;
+        if (iteration == 0)
+            tolerance = 1e-5 * first.Length();
+        closest = x;
+        const Trivex offset = x - point;
+        if (offset.Length() < tolerance)
+            return true;
+        const double g = offset.Dot(second) + first.LengthSquared();
+        if (g == 0.0)
+            return false;
+        const double step = offset.Dot(first) / g;
+        t -= step;
+        if (std::fabs(step) < 1e-5)
+            return true;
+    }
+    return false;
+}
+
+bool FemModelTools::ClosestPointOnFace(const FaceInfo& face, const Trivex& point, Vec2D& local, Trivex& closest)
+{
+    if (!face.faceClass)
+        return false;
+    local = face.faceClass->Centroid();
+    double tolerance = 0.0;
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const SurfaceJet jet = EvaluateSurface(*face.faceClass, local, face.pos);
+        const Trivex &x = jet.x, &xs = jet.xu, &xt = jet.xv, &xss = jet.xuu, &xtt = jet.xvv, &xst = jet.xuv;
+        closest = x;
+        if (iteration == 0)
+            tolerance = 1e-5 * std::max(xs.Length(), xt.Length());
+        const Trivex d = x - point;
+        if (d.Length() < tolerance)
+            return true;
+        const double hss = xs.Dot(xs) + d.Dot(xss);
+        const double hst = xs.Dot(xt) + d.Dot(xst);
+        const double htt = xt.Dot(xt) + d.Dot(xtt);
+        const double det = hss * htt - hst * hst;
+        if (det == 0.0)
+            return false;
+        const double gs = d.Dot(xs);
+        const double gt = d.Dot(xt);
+        const Vec2D step((htt * gs - hst * gt) / det, (hss * gt - hst * gs) / det);
+        local -= step;
+        if (step.Length() < 1e-5)
+            return true;
+    }
+    return false;
+}
+
+bool FemModelTools::NaturalCoords(const ElemInfo& elem, const Trivex& point, Trivex& natural)
+{
+    const ElemClass& elemClass = *elem.elemClass;
+    double shapes[kMaxElemNodes];
+    Trivex derivatives[kMaxElemNodes];
+    natural = elemClass.Centroid();
+    for (int correction = 0; correction < 20; ++correction) {
+        const int count = std::min(elemClass.ShapeFunctions(natural, shapes), elem.pos.Count());
+        for (Trivex& derivative : derivatives)
+            derivative = Trivex();
+        elemClass.ShapeDerivatives(natural, derivatives);
+        Trivex x;
+        Trivex column[3];
+        for (int i = 0; i < count; ++i) {
+            x += shapes[i] * elem.pos[i];
+            for (int k = 0; k < 3; ++k)
+                column[k] += derivatives[i][k] * elem.pos[i];
+        }
+        // J Δ = x - p by Cramer's rule; a singular J gives a step that is not
+        // finite, which never converges.
+        const Trivex residual = x - point;
+        const double det = column[0].Dot(column[1].Cross(column[2]));
+        const Trivex step(residual.Dot(column[1].Cross(column[2])) / det,
+                          column[0].Dot(residual.Cross(column[2])) / det,
+                          column[0].Dot(column[1].Cross(residual)) / det);
+        natural -= step;
+        if (step.Length() < 1e-5)
+            return true;
+    }
+    return false;
+}
+
+double FemModelTools::EdgeLength(const EdgeInfo& edge)
+{
+    return SegmentLength(edge.firstPos, edge.secondPos, edge.mid >= 0 ? &edge.midPos : nullptr);
+}
+
+double FemModelTools::FaceMinEdgeLength(const FaceInfo& face)
+{
+    const int* edges[4];
+    const int edgeCount = FaceEdges(face, edges);
+    return MinEdgeSegment(face.pos, edgeCount, edges);
+}
+
+double FemModelTools::ElemMinEdgeLength(const ElemInfo& elem)
+{
+    const ElemClass& elemClass = *elem.elemClass;
+    const int edgeCount = std::min(elemClass.EdgeCount(), 12);
+    const int* edges[12];
+    for (int e = 0; e < edgeCount; ++e)
+        edges[e] = elemClass.EdgeNodes(e);
+    return MinEdgeSegment(elem.pos, edgeCount, edges);
+}
+
+} // namespace ZTools

@@ -1,0 +1,505 @@
+#include "transforms/MeshTools.h"
+
+#include "femodel/ElemClass.h"
+#include "femodel/ElemClassOf.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/SurfElemClass.h"
+#include "transforms/SurfaceJet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace ZTools {
+
+namespace {
+
+constexpr int kMaxSolidNodes = 20;
+constexpr int kMaxSurfNodes = 8;
+
+// The full node count of an element type that has mid-side nodes; 0 for a
+// type whose count is not checked.
+int FullNodeCount(int type)
+{
+    switch (type) {
+    case Fem::ElemTet10:
+        return 10;
+    case Fem::ElemPyramid13:
+        return 13;
+    case Fem::ElemWedge15:
+        return 15;
+    case Fem::ElemBrick8:
+        return 8;
+    case Fem::ElemBrick20:
+        return 20;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
+{
+    nodes = elem.nodes;
+    const int full = FullNodeCount(elem.type);
+    bool intact = (full == 0 || nodes.Count() == full);
+    for (int id : nodes)
+        intact = intact && id >= 1;
+    if (elem.type == Fem::ElemBrick8 && nodes.Count() == 8)
+        intact = intact && nodes[3] != nodes[2] && nodes[5] != nodes[4];
+    if (intact)
+        return elem.type;
+
+    const auto keepFirst = [&nodes](int count) {
+        while (nodes.Count() > count)
+            nodes.RemoveLast();
+    };
+    switch (elem.type) {
+    case Fem::ElemBrick20:
+        keepFirst(8);
+        return Fem::ElemBrick8;
+    case Fem::ElemWedge15:
+        keepFirst(6);
+        return Fem::ElemWedge6;
+    case Fem::ElemPyramid13:
+        keepFirst(5);
+        return Fem::ElemPyramid5;
+    case Fem::ElemTet10:
+        keepFirst(4);
+        return Fem::ElemTet4;
+    case Fem::ElemBrick8: {
+        if (nodes.Count() < 8)
+            return elem.type;
+        const List<int> n = nodes;
+        if (n[2] == n[3]) {
+            if (n[4] == n[5]) {
+                nodes = List<int>{n[0], n[1], n[2], n[4]};
+                return Fem::ElemTet4;
+            }
+            if (n[6] == n[7]) {
+                nodes = List<int>{n[0], n[1], n[2], n[4], n[5], n[6]};
+                return Fem::ElemWedge6;
+            }
+            return elem.type;
+        }
+        if (n[4] == n[5]) {
+            nodes = List<int>{n[0], n[1], n[2], n[3], n[4]};
+            return Fem::ElemPyramid5;
+        }
+        return elem.type;
+    }
+    default:
+        return elem.type;
+    }
+}
+
+namespace {
+
+// 3 × 3 matrix inverse applied to a vector; false for a zero determinant.
+Trivex SolveColumns(const Trivex column[3], const Trivex& right, double det)
+{
+    return Trivex(right.Dot(column[1].Cross(column[2])) / det, column[0].Dot(right.Cross(column[2])) / det,
+                  column[0].Dot(column[1].Cross(right)) / det);
+}
+
+// Σ shapesᵢ valueᵢ over the nodes both lists have.
+template <class Value>
+Value WeightedSum(const double* shapes, int reported, const List<Value>& values)
+{
+    Value sum{};
+    const int count = std::min(reported, values.Count());
+    for (int i = 0; i < count; ++i) {
+        if constexpr (std::is_same_v<Value, ColTensor>) {
+            for (int c = 0; c < 6; ++c)
+                sum.v[c] += shapes[i] * values[i].v[c];
+        } else {
+            sum += shapes[i] * values[i];
+        }
+    }
+    return sum;
+}
+
+// The shape functions of a surface class, the corner ones alone for a
+// linear-only interpolation or fewer than six values; returns their count.
+int SurfShapes(const SurfElemClass& surfClass, const Vec2D& natural, int valueCount, bool linearOnly, double* shapes)
+{
+    const Trivex at(natural.x, natural.y, 0.0);
+    return linearOnly || valueCount < 6 ? surfClass.CornerShapeFunctions(at, shapes)
+                                        : surfClass.ShapeFunctions(at, shapes);
+}
+
+} // namespace
+
+bool MeshTools::IsNoSolution(const Trivex& natural)
+{
+    return natural.x == 1e26 || natural.y == 1e26 || natural.z == 1e26;
+}
+
+bool MeshTools::PropAdmits(int elemId, int propFilter) const
+{
+    if (propFilter == -1)
+        return true;
+    const Fem::Elem* elem = elems.Find(elemId);
+    return elem && elem->propId == propFilter;
+}
+
+bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions) const
+{
+    List<int> nodeIds;
+    return ElemNodeCoords(elem, elemClass, positions, nodeIds);
+}
+
+bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
+                               List<int>& nodeIds) const
+{
+    const int type = ReducedElem(elem, nodeIds);
+    elemClass = Fem::SolidElemClassOf(type);
+    positions.Clear();
+    for (int id : nodeIds) {
+        const Fem::Node* node = nodes.Find(id);
+        if (!node)
+            return false;
+        positions.Append(node->position);
+    }
+    return elemClass != nullptr;
+}
+
+Trivex MeshTools::SolidNaturalCoords(const ElemClass& elemClass, const List<Trivex>& positions,
+                                     const Trivex& point) const
+{
+    const double singular = minElemSize < 1e32 ? minElemSize * minElemSize * minElemSize * 0.001 : 1e-20;
+    double shapes[kMaxSolidNodes];
+    Trivex derivatives[kMaxSolidNodes];
+    Trivex natural = elemClass.Centroid();
+    Trivex next = natural;
+    for (int step = 0; step < 10; ++step) {
+        const int count = std::min(elemClass.ShapeFunctions(natural, shapes), positions.Count());
+        elemClass.ShapeDerivatives(natural, derivatives);
+        Trivex x;
+        Trivex column[3];   // column k = Σ xᵢ ∂Nᵢ/∂ξₖ
+        for (int i = 0; i < count; ++i) {
+            x += shapes[i] * positions[i];
+            for (int k = 0; k < 3; ++k)
+                column[k] += derivatives[i][k] * positions[i];
+        }
+        const double det = column[0].Dot(column[1].Cross(column[2]));
+        if (std::fabs(det) < singular)
+            return NoSolution();
+        next = natural - SolveColumns(column, x - point, det);
+        const Trivex change = next - natural;
+        if (std::fabs(change.x) <= tolerance && std::fabs(change.y) <= tolerance && std::fabs(change.z) <= tolerance)
+            return natural;
+        natural = next;
+    }
+    return next;
+}
+
+Trivex MeshTools::SurfNaturalCoords(const SurfElemClass& surfClass, int type, const List<Trivex>& positions,
+                                    const Trivex& point) const
+{
+    if (type == 16)
+        return LineNaturalCoord(surfClass, positions, point);
+    const int nodeCount = std::min(surfClass.NodeCount(), positions.Count());
+    for (int i = 0; i < nodeCount; ++i)
+        if (positions[i].Distance(point) <= 1e-6) {
+            const Vec2D at = surfClass.NodeNaturalCoords(i);
+            return Trivex(at.x, at.y, 0.0);
+        }
+
+    Vec2D uv = surfClass.Centroid();
+    bool gaussNewtonOnly = false;
+    for (int iteration = 1; iteration <= 20; ++iteration) {
+        if (iteration > 10)
+            gaussNewtonOnly = true;
+        const SurfaceJet jet = EvaluateSurface(surfClass, uv, positions);
+        const Trivex &x = jet.x, &xu = jet.xu, &xv = jet.xv, &xuu = jet.xuu, &xvv = jet.xvv, &xuv = jet.xuv;
+        const Trivex r = x - point;
+        if (std::fabs(r.x) <= 1e-6 && std::fabs(r.y) <= 1e-6 && std::fabs(r.z) <= 1e-6)
+            break;
+        double muu = xu.Dot(xu), muv = xu.Dot(xv), mvv = xv.Dot(xv);
+        if (!gaussNewtonOnly) {
+            const double huu = r.Dot(xuu) + muu;
+            const double huv = r.Dot(xuv) + muv;
+            const double hvv = r.Dot(xvv) + mvv;
+            // The full Hessian only where it is diagonally dominant enough.
+            if (std::fabs(huv) <= std::fabs(huu) && std::fabs(huv) <= std::fabs(hvv)) {
+                muu = huu;
+                muv = huv;
+                mvv = hvv;
+            }
+        }
+        const double det = mvv * muu - muv * muv;
+        if (det <= 0.0)
+            break;
+        const double gu = r.Dot(xu), gv = r.Dot(xv);
+        Vec2D step(-(mvv * gu - muv * gv) / det, -(muu * gv - muv * gu) / det);
+        const double length = step.Length();
+        if (length > 0.15)
+            step *= 0.15 / length;
+        uv += step;
+        if (type == 12 || type == 13) {
+            if (uv.x > -0.01 && uv.x < 0.0)
+                uv.x = 0.0;
+            if (uv.y > -0.01 && uv.y < 0.0)
+                uv.y = 0.0;
+        }
+        if (!surfClass.IsInside(uv, tolerance)) {
+            if (gaussNewtonOnly)
+                break;
+            gaussNewtonOnly = true;
+        }
+        if (std::fabs(step.x) <= 1e-4 && std::fabs(step.y) <= 1e-4)
+            break;
+    }
+    return Trivex(uv.x, uv.y, 0.0);
+}
+
+Trivex MeshTools::LineNaturalCoord(const SurfElemClass& lineClass, const List<Trivex>& positions,
+                                   const Trivex& point)
+{
+    const int nodeCount = std::min(lineClass.NodeCount(), positions.Count());
+    for (int i = 0; i < nodeCount; ++i)
+        if (positions[i].Distance(point) <= 1e-6)
+            return Trivex(lineClass.NodeNaturalCoords(i).x, 0.0, 0.0);
+
+    double shapes[kMaxSurfNodes];
+    Trivex derivatives[kMaxSurfNodes];
+    double seconds[3 * kMaxSurfNodes];
+    Trivex u(lineClass.Centroid().x, 0.0, 0.0);
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const int count = std::min(lineClass.ShapeFunctions(u, shapes), positions.Count());
+        lineClass.ShapeDerivatives(u, derivatives);
+        lineClass.SecondDerivatives(u, seconds);
+        Trivex x, first, second;
+        for (int i = 0; i < count; ++i) {
+            x += shapes[i] * positions[i];
+            first += derivatives[i].x * positions[i];
+            second += seconds[3 * i] * positions[i];
+        }
+        const Trivex r = x - point;
+        if (r.Length() <= 1e-6)
+            break;
+        const double h = first.Dot(first) + r.Dot(second);
+        if (h == 0.0)
+            break;
+        const double step = std::clamp(-r.Dot(first) / h, -0.25, 0.25);
+        u.x += step;
+        if (std::fabs(step) <= 1e-4)
+            break;
+    }
+    return u;
+}
+
+double MeshTools::InterpScalar(const ElemClass& elemClass, const Trivex& natural, const List<double>& values)
+{
+    double shapes[kMaxSolidNodes];
+    return WeightedSum(shapes, elemClass.ShapeFunctions(natural, shapes), values);
+}
+
+Trivex MeshTools::InterpVector(const ElemClass& elemClass, const Trivex& natural, const List<Trivex>& values)
+{
+    double shapes[kMaxSolidNodes];
+    return WeightedSum(shapes, elemClass.ShapeFunctions(natural, shapes), values);
+}
+
+ColTensor MeshTools::InterpTensor(const ElemClass& elemClass, const Trivex& natural, const List<ColTensor>& values)
+{
+    double shapes[kMaxSolidNodes];
+    return WeightedSum(shapes, elemClass.ShapeFunctions(natural, shapes), values);
+}
+
+double MeshTools::InterpSurfScalar(const SurfElemClass& surfClass, const Vec2D& natural, const List<double>& values,
+                                   bool linearOnly)
+{
+    double shapes[kMaxSurfNodes];
+    return WeightedSum(shapes, SurfShapes(surfClass, natural, values.Count(), linearOnly, shapes), values);
+}
+
+Trivex MeshTools::InterpSurfVector(const SurfElemClass& surfClass, const Vec2D& natural, const List<Trivex>& values,
+                                   bool linearOnly)
+{
+    double shapes[kMaxSurfNodes];
+    return WeightedSum(shapes, SurfShapes(surfClass, natural, values.Count(), linearOnly, shapes), values);
+}
+
+bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
+                                 List<Trivex>& positions, Trivex& natural) const
+{
+    const Fem::Elem* elem = elems.Find(elemId);
+    if (!elem || (propFilter != -1 && elem->propId != propFilter))
+        return false;
+    const ElemClass* solidClass = nullptr;
+    const SurfElemClass* surfClass = nullptr;
+    if (ElemClassOf(elem->type, solidClass, surfClass) != Fem::KindSolid)
+        return false;
+    if (!ElemNodeCoords(*elem, reduced, positions))
+        return false;
+    natural = SolidNaturalCoords(*reduced, positions, point);
+    return !IsNoSolution(natural);
+}
+
+bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
+                            double& distance, int propFilter, bool exhaustive)
+{
+    distance = 0.0;
+    // Runs of nearby points often fall in the element of the last one; the
+    // cached element must hold the point strictly inside.
+    if (lastElem >= 0 && PropAdmits(lastElem, propFilter)) {
+        natural = SolidNaturalCoords(*lastElemClass, lastElemCoords, point);
+        if (!IsNoSolution(natural) && lastElemClass->IsInside(natural, -tolerance)) {
+            elemId = lastElem;
+            elemClass = lastElemClass;
+            return true;
+        }
+    }
+    if (!elemTree)
+        return false;
+
+    List<int> candidates = elemTree->Query(point);
+    if (candidates.Count() == 0) {
+        const double half = 0.25 * maxElemSize;
+        RangeSearchTree::AABB cube;
+        for (int axis = 0; axis < 3; ++axis) {
+            cube.min[axis] = point[axis] - half;
+            cube.max[axis] = point[axis] + half;
+        }
+        cube.id = -1;
+        candidates = elemTree->QueryBox(cube);
+    }
+
+    bool haveBest = false;
+    bool closeEnough = false;
+    int bestId = -1;
+    const ElemClass* bestClass = nullptr;
+    Trivex bestNatural;
+    double bestDistance = 0.0;
+    List<Trivex> positions;
+    for (int id : candidates) {
+        const ElemClass* reduced = nullptr;
+        Trivex xi;
+        if (!SolveInCandidate(id, propFilter, point, reduced, positions, xi))
+            continue;
+        if (reduced->IsInside(xi, tolerance)) {
+            lastElem = id;
+            lastElemClass = reduced;
+            lastElemCoords = positions;
+            elemId = id;
+            elemClass = reduced;
+            natural = xi;
+            return true;
+        }
+        // Once a near element is good enough, only an element that contains
+        // the point can still change the answer.
+        if (closeEnough)
+            continue;
+        const Trivex clamped = reduced->ClampInside(xi);
+        const double e = InterpVector(*reduced, clamped, positions).Distance(point);
+        if (!haveBest || e < bestDistance) {
+            haveBest = true;
+            bestId = id;
+            bestClass = reduced;
+            bestNatural = clamped;
+            bestDistance = e;
+        }
+        if (!exhaustive && bestDistance <= minElemSize / 10.0)
+            closeEnough = true;
+    }
+    if (!haveBest)
+        return false;
+    elemId = bestId;
+    elemClass = bestClass;
+    natural = bestNatural;
+    distance = bestDistance;
+    lastElem = -1;
+    return true;
+}
+
+bool MeshTools::ElemAtPoint(const Trivex& point, int& elemId, Trivex& natural)
+{
+    const ElemClass* elemClass = nullptr;
+    double distance = 0.0;
+    return FindElement(point, elemId, elemClass, natural, distance, -1, false) && distance <= tolerance;
+}
+
+bool MeshTools::IsNearModel(const Trivex& point, double& distance, double limit, bool exhaustive)
+{
+    int elemId = -1;
+    const ElemClass* elemClass = nullptr;
+    Trivex natural;
+    if (FindElement(point, elemId, elemClass, natural, distance, -1, exhaustive) && distance < limit)
+        return true;
+    distance = 0.0;
+    return false;
+}
+
+bool MeshTools::IsAwayFromModel(const Trivex& point, double& distance, double limit)
+{
+    return !IsNearModel(point, distance, limit, false);
+}
+
+bool MeshTools::ShapeWeightsAtPoint(const Trivex& point, List<Pair<int, double>>& weights)
+{
+    int elemId = -1;
+    const ElemClass* elemClass = nullptr;
+    Trivex natural;
+    double distance = 0.0;
+    if (!FindElement(point, elemId, elemClass, natural, distance, -1, false) || distance > tolerance)
+        return false;
+    // The weights belong to the nodes of the element as it was reduced.
+    const ElemClass* reduced = nullptr;
+    List<Trivex> positions;
+    List<int> nodeIds;
+    ElemNodeCoords(elems.Get(elemId), reduced, positions, nodeIds);
+    double shapes[kMaxSolidNodes];
+    const int count = std::min(elemClass->ShapeFunctions(natural, shapes), nodeIds.Count());
+    for (int i = 0; i < count; ++i)
+        weights.Append(Pair<int, double>{nodeIds[i], shapes[i]});
+    return true;
+}
+
+bool MeshTools::SolidCandidates(const Trivex& point, List<int>& elemIds, List<const ElemClass*>& classes,
+                                List<Trivex>& naturals, List<double>& distances, double limit) const
+{
+    if (!elemTree)
+        return false;
+    bool any = false;
+    List<Trivex> positions;
+    for (int id : elemTree->Query(point)) {
+        const ElemClass* reduced = nullptr;
+        Trivex xi;
+        if (!SolveInCandidate(id, -1, point, reduced, positions, xi))
+            continue;
+        Trivex natural = xi;
+        double distance = 0.0;
+        if (!reduced->IsInside(xi, 100.0 * tolerance)) {
+            natural = reduced->ClampInside(xi);
+            distance = InterpVector(*reduced, natural, positions).Distance(point);
+            if (distance > limit)
+                continue;
+        }
+        elemIds.Append(id);
+        classes.Append(reduced);
+        naturals.Append(natural);
+        distances.Append(distance);
+        any = true;
+    }
+    return any;
+}
+
+void MeshTools::ElemsInBox(List<int>& elemIds, const Trivex& boxMin, const Trivex& boxMax) const
+{
+    if (!elemTree) {
+        elemIds.Clear();
+        return;
+    }
+    RangeSearchTree::AABB box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = boxMin[axis];
+        box.max[axis] = boxMax[axis];
+    }
+    box.id = -1;
+    elemIds = elemTree->QueryBox(box);
+}
+
+} // namespace ZTools
