@@ -102,7 +102,7 @@ TEST(BezierSurfaceIntersect, CurveInAFlatPatchGivesOnlyEnds)
     EXPECT_EQ(flat.IntersectWithCurve(above, 1e-10, kZero).Count(), 0);
 }
 
-BezHull SegmentHull(const Trivex& a, const Trivex& b)
+BezHull StraightSegmentHull(const Trivex& a, const Trivex& b)
 {
     const Trivex points[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
     BezHullGen generator;
@@ -132,7 +132,7 @@ TEST(BezierSurfaceIntersect, SegmentsAgainstAGraphPatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const List<PatchHit> hits = surface.IntersectWithSegment(SegmentHull(c.a, c.b), tol, kZero);
+        const List<PatchHit> hits = surface.IntersectWithSegment(StraightSegmentHull(c.a, c.b), tol, kZero);
         ASSERT_EQ(DistinctParameters(hits, 1e-8).size(), static_cast<size_t>(c.hits));
         for (const PatchHit& hit : hits) {
             if (c.t >= 0) {
@@ -150,7 +150,7 @@ TEST(BezierSurfaceIntersect, SegmentAlongAStraightPatchEdge)
     // Flat patch x = 3u, y = 3v: its edge v = 0 runs along the x axis.
     const BezierSurface flat(FlatPatch(Trivex(0, 0, 0), Trivex(3, 0, 0), Trivex(0, 3, 0)));
     const List<PatchHit> hits =
-        flat.IntersectWithSegment(SegmentHull(Trivex(-1, 0, 0), Trivex(2, 0, 0)), 1e-10, kZero);
+        flat.IntersectWithSegment(StraightSegmentHull(Trivex(-1, 0, 0), Trivex(2, 0, 0)), 1e-10, kZero);
     ASSERT_GE(hits.Count(), 1);
     for (const PatchHit& hit : hits) {
         EXPECT_NEAR(hit.first.y, 0.0, 1e-12);
