@@ -88,9 +88,7 @@ bool MeshBoolWord(const String& text)
 
 [[noreturn]] void ThrowMeshFormat(FileIterator& in, const char* what)
 {
-    throw MeshParams::FormatException(
-        in.LineNumber(),
-        String::Format("MESH_PARAMS line %d: %s: \"%s\"", in.LineNumber(), what, in.Line()));
+    ZTools::ThrowSectionError<MeshParams::FormatException>(in, "MESH_PARAMS", what);
 }
 
 /// Acts on one keyword line; false when the keyword is not one of the section's.

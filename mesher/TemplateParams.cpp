@@ -44,16 +44,12 @@ const char* TemplateTrueFalse(bool value)
 
 [[noreturn]] void ThrowTemplateFormat(const FileIterator& in, const char* what)
 {
-    throw TemplateParams::FormatException(
-        in.LineNumber(), String::Format("TEMPLATE_PARAMS line %d: %s: \"%s\"", in.LineNumber(), what, in.Line()));
+    ThrowSectionError<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS", what);
 }
 
-/// Steps one line; a section that ends before its ")" is malformed.
 void NextTemplateLine(FileIterator& in)
 {
-    in.Next();
-    if (!in.More())
-        ThrowTemplateFormat(in, "the input ends inside the section");
+    NextSectionLine<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS");
 }
 
 /// The value field of a keyword line; FormatException when it is missing.

@@ -122,8 +122,7 @@ void WriteRecordLines(std::ostream& out, MaterialRecord& r)
 
 [[noreturn]] void ThrowMaterialFile(const FileIterator& in, const char* what)
 {
-    throw ModelMaterials::MaterialFileError(
-        in.LineNumber(), String::Format("material file line %d: %s", in.LineNumber(), what));
+    ThrowSectionError<ModelMaterials::MaterialFileError>(in, "material file", what);
 }
 
 /// Reads one table from field `field` on; returns the field after it.

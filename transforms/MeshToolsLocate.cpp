@@ -331,7 +331,7 @@ bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point
         return false;
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfClass = nullptr;
-    if (ElemClassOf(elem->type, solidClass, surfClass) != Fem::KindSolid)
+    if (ElemClassOf(static_cast<Fem::ElemType>(elem->type), solidClass, surfClass) != Fem::KindSolid)
         return false;
     if (!ElemNodeCoords(*elem, reduced, positions))
         return false;

@@ -23,7 +23,7 @@ const SurfElemClass* SurfClassOf(const Fem::Elem& elem)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfClass = nullptr;
-    return FemModel::ElemClassOf(elem.type, solidClass, surfClass) == Fem::KindSurface ? surfClass : nullptr;
+    return FemModel::ElemClassOf(static_cast<Fem::ElemType>(elem.type), solidClass, surfClass) == Fem::KindSurface ? surfClass : nullptr;
 }
 
 List<Trivex> PositionsOf(const FemModel& model, const List<int>& nodeIds)
@@ -289,7 +289,7 @@ void MeshTools::InwardFaceNormal(const Elem& elem, int localFace, const FemModel
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfClass = nullptr;
-    if (FemModel::ElemClassOf(elem.type, solidClass, surfClass) != Fem::KindSolid) {
+    if (FemModel::ElemClassOf(static_cast<Fem::ElemType>(elem.type), solidClass, surfClass) != Fem::KindSolid) {
         normal = Trivex();
         return;
     }
@@ -305,7 +305,7 @@ void MeshTools::AddFaceElems(const CrackFace& face, const FemModel& model, Dict<
     const Fem::Elem& elem = model.elems.Get(face.elemId);
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfClass = nullptr;
-    if (FemModel::ElemClassOf(elem.type, solidClass, surfClass) != Fem::KindSolid)
+    if (FemModel::ElemClassOf(static_cast<Fem::ElemType>(elem.type), solidClass, surfClass) != Fem::KindSolid)
         return;
     const int count = solidClass->FaceNodeCount(face.localFace);
     const int* local = solidClass->FaceNodes(face.localFace);

@@ -1,0 +1,247 @@
+#include "flaws/FlawGeometry.h"
+
+#include "base/Assert.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
+namespace ZTools {
+
+namespace {
+
+constexpr int kCornerControlPoints[3] = {0, 6, 9};
+
+/// (patch index, edge number) of every patch edge between two vertices.
+using FlawEdgeTable = Dict<UPair<int>, List<UPair<int>>>;
+
+/// The barycentric (u, v) of the points at t = 0, 1/3, 2/3, 1 along each patch edge.
+constexpr double kEdgeParameters[3][4][2] = {
+    {{0.0, 1.0}, {0.0, 2.0 / 3.0}, {0.0, 1.0 / 3.0}, {0.0, 0.0}},
+    {{0.0, 0.0}, {1.0 / 3.0, 0.0}, {2.0 / 3.0, 0.0}, {1.0, 0.0}},
+    {{1.0, 0.0}, {2.0 / 3.0, 1.0 / 3.0}, {1.0 / 3.0, 2.0 / 3.0}, {0.0, 1.0}},
+};
+
+FlawEdgeTable PatchEdgeTable(const List<FlawGeometry::Patch>& patches)
+{
+    FlawEdgeTable table;
+    for (int p = 0; p < patches.Count(); ++p) {
+        for (int edge = 0; edge < 3; ++edge) {
+            const int a = patches[p].vertexIds[edge];
+            const int b = patches[p].vertexIds[(edge + 1) % 3];
+            const UPair<int> key = SortedPair(a, b);
+            List<UPair<int>>* uses = table.Find(key);
+            if (uses == nullptr) {
+                table.Set(key, List<UPair<int>>());
+                uses = table.Find(key);
+            }
+            uses->Append(UPair<int>{p, edge});
+        }
+    }
+    return table;
+}
+
+/// The segment along one patch edge; for a crack in the edge's direction,
+/// for the other kinds against it with the local x on the same side.
+FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
+{
+    CubicBezCurve curve = surface.EdgeCurve(edge);
+    if (!crack)
+        curve.Reverse();
+    Trivex points[4];
+    Trivex localX[4];
+    for (int l = 0; l < 4; ++l) {
+        const double t = l / 3.0;
+        points[l] = curve.Evaluate(t);
+        const Trivex tangent = curve.Tangent(t);
+        const double* uv = kEdgeParameters[edge][crack ? l : 3 - l];
+        const Trivex normal = surface.Normal(uv[0], uv[1]);
+        localX[l] = (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
+    }
+    const double noDraft[4] = {};
+    return FrontGeomSegment(points, localX, noDraft, true);
+}
+
+} // namespace
+
+FlawGeometry::FlawGeometry() = default;
+
+FlawGeometry::FlawGeometry(CrackType type, const TemplateParams& params)
+    : flawKind(Crack), crackType(type), templateParams(params)
+{
+}
+
+FlawGeometry::FlawGeometry(NotchType type, const TemplateParams& params)
+    : flawKind(Notch), notchType(type), templateParams(params)
+{
+}
+
+FlawGeometry::FlawGeometry(VoidType type) : flawKind(Void), voidType(type) {}
+
+FlawGeometry::~FlawGeometry() = default;
+
+void FlawGeometry::Build() {}
+
+double FlawGeometry::DefaultTemplateRadius() const
+{
+    return -1.0;
+}
+
+void FlawGeometry::AddPatch(int a, int b, int c, const CubicBezSurf& surface)
+{
+    Patch patch;
+    patch.vertexIds[0] = a;
+    patch.vertexIds[1] = b;
+    patch.vertexIds[2] = c;
+    patch.surface = surface;
+    patches.Append(std::move(patch));
+    for (int id : {a, b, c}) {
+        if (id + 1 > nextVertexId)
+            nextVertexId = id + 1;
+    }
+}
+
+void FlawGeometry::AddFront(const List<int>& vertexIds, const List<FrontGeomSegment>& segments)
+{
+    fronts.Append(vertexIds);
+    frontGeometry.Append(segments);
+}
+
+void FlawGeometry::AddFront(const List<int>& vertexIds, const TemplateParams& params)
+{
+    fronts.Append(vertexIds);
+    templateParams = params;
+}
+
+void FlawGeometry::AddFront(const List<int>& vertexIds, const TemplateParams& params,
+                            const List<FrontGeomSegment>& segments)
+{
+    AddFront(vertexIds, params);
+    frontGeometry.Append(segments);
+}
+
+void FlawGeometry::ClearSurface()
+{
+    patches.Clear();
+    vertices.Clear();
+    fronts.Clear();
+    frontGeometry.Clear();
+}
+
+void FlawGeometry::DeletePatches(const List<int>& indices)
+{
+    List<int> order = indices;
+    order.Sort([](const int& a, const int& b) { return a > b ? -1 : (a < b ? 1 : 0); });
+    List<Patch> kept;
+    int next = 0;
+    for (int i = order.Count() - 1; i >= -1; --i) {
+        // The patches before the next index to remove (smallest first).
+        const int end = i >= 0 ? order[i] : patches.Count();
+        ZASSERT(end >= next && end <= patches.Count());
+        for (int p = next; p < end; ++p)
+            kept.Append(std::move(patches[p]));
+        next = end + 1;
+    }
+    patches = std::move(kept);
+    RebuildVertices();
+}
+
+void FlawGeometry::RebuildVertices()
+{
+    vertices.Clear();
+    for (int p = 0; p < patches.Count(); ++p) {
+        for (int corner = 0; corner < 3; ++corner)
+            vertices.Set(patches[p].vertexIds[corner], patches[p].surface.controlPoints[kCornerControlPoints[corner]]);
+    }
+}
+
+void FlawGeometry::UpdateNextVertexId()
+{
+    int largest = 1;
+    for (auto entry : vertices) {
+        if (entry.key > largest)
+            largest = entry.key;
+    }
+    nextVertexId = largest + 1;
+}
+
+void FlawGeometry::Merge(const FlawGeometry& other)
+{
+    int next = nextVertexId;
+    for (auto entry : vertices) {
+        if (entry.key >= next)
+            next = entry.key + 1;
+    }
+    Dict<int, int> newIds;
+    for (auto entry : other.vertices)
+        newIds.Set(entry.key, next++);
+    // Every corner and front id of the other flaw must be one of its vertices;
+    // checked before anything changes (Get throws LookupError).
+    for (int p = 0; p < other.patches.Count(); ++p)
+        for (int id : other.patches[p].vertexIds)
+            newIds.Get(id);
+    for (int f = 0; f < other.fronts.Count(); ++f)
+        for (int i = 0; i < other.fronts[f].Count(); ++i)
+            newIds.Get(other.fronts[f][i]);
+
+    for (auto entry : other.vertices)
+        vertices.Set(newIds.Get(entry.key), entry.value);
+    nextVertexId = next;
+    for (int p = 0; p < other.patches.Count(); ++p) {
+        Patch patch = other.patches[p];
+        for (int& id : patch.vertexIds)
+            id = newIds.Get(id);
+        patches.Append(std::move(patch));
+    }
+    for (int f = 0; f < other.fronts.Count(); ++f) {
+        List<int> front;
+        for (int i = 0; i < other.fronts[f].Count(); ++i)
+            front.Append(newIds.Get(other.fronts[f][i]));
+        fronts.Append(std::move(front));
+    }
+    for (int f = 0; f < other.frontGeometry.Count(); ++f)
+        frontGeometry.Append(other.frontGeometry[f]);
+    if (flawKind == Crack)
+        crackType = GenericCrack;
+    else if (flawKind == Notch)
+        notchType = GenericNotch;
+    else if (flawKind == Void)
+        voidType = GenericVoid;
+}
+
+double FlawGeometry::CornerArea(const CubicBezSurf& surface)
+{
+    const Trivex& a = surface.controlPoints[0];
+    const Trivex& b = surface.controlPoints[6];
+    const Trivex& c = surface.controlPoints[9];
+    return 0.5 * (b - a).Cross(c - a).Length();
+}
+
+double FlawGeometry::MeanPatchArea() const
+{
+    if (patches.Count() == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (int p = 0; p < patches.Count(); ++p)
+        sum += CornerArea(patches[p].surface);
+    return sum / patches.Count();
+}
+
+void FlawGeometry::CollectFrontEdges()
+{
+    frontGeometry.Clear();
+    const FlawEdgeTable table = PatchEdgeTable(patches);
+    for (int f = 0; f < fronts.Count(); ++f) {
+        frontGeometry.Append(List<FrontGeomSegment>());
+        const List<int>& front = fronts[f];
+        for (int i = 0; i + 1 < front.Count(); ++i) {
+            const List<UPair<int>>* uses = table.Find(SortedPair(front[i], front[i + 1]));
+            if (uses == nullptr) {
+                Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
+                continue;
+            }
+            const UPair<int>& use = (*uses)[0];
+            frontGeometry[f].Append(EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack));
+        }
+    }
+}
+
+} // namespace ZTools
