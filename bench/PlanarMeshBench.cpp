@@ -66,11 +66,26 @@ double MinAngleDegrees(double ax, double ay, double bx, double by, double cx, do
     return smallest * 180.0 / M_PI;
 }
 
+// Triangle count and smallest angle of a mesh, shown beside the time.
+struct Quality {
+    long triangles = 0;
+    double minAngle = 180;
+    void Add(double ax, double ay, double bx, double by, double cx, double cy) {
+        ++triangles;
+        minAngle = std::min(minAngle, MinAngleDegrees(ax, ay, bx, by, cx, cy));
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["triangles"] = static_cast<double>(triangles);
+        state.counters["min_angle"] = minAngle;
+        state.counters["triangles/s"] =
+            benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsIterationInvariantRate);
+    }
+};
+
 void Ours(benchmark::State& state) {
     const double h = EdgeLength(state.range(0));
     const auto loops = Loops(h);
-    long triangles = 0;
-    double minAngle = 180;
+    Quality quality;
     for (auto _ : state) {
         ZTools::PlanarMesh mesh;
         int id = 0;
@@ -81,26 +96,23 @@ void Ours(benchmark::State& state) {
         }
         const auto result = mesh.Triangulate();
         state.PauseTiming();
-        triangles = result.Count();
-        minAngle = 180;
+        quality = Quality();
         for (const auto& t : result) {
             const auto& a = mesh.vertices.Get(t[0]).position;
             const auto& b = mesh.vertices.Get(t[1]).position;
             const auto& c = mesh.vertices.Get(t[2]).position;
-            minAngle = std::min(minAngle, MinAngleDegrees(a.x, a.y, b.x, b.y, c.x, c.y));
+            quality.Add(a.x, a.y, b.x, b.y, c.x, c.y);
         }
         state.ResumeTiming();
     }
-    if (triangles == 0) state.SkipWithError("the mesher gave no triangles");
-    state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["min_angle"] = minAngle;
+    if (quality.triangles == 0) state.SkipWithError("the mesher gave no triangles");
+    quality.Report(state);
 }
 
 void Peer(benchmark::State& state) {
     const double h = EdgeLength(state.range(0));
     const auto loops = Loops(h);
-    long triangles = 0;
-    double minAngle = 180;
+    Quality quality;
     for (auto _ : state) {
         Cdt cdt;
         for (const auto& loop : loops) {
@@ -114,20 +126,17 @@ void Peer(benchmark::State& state) {
         // Bound 0.125 on the shape: a smallest angle of about 20.7 degrees.
         CGAL::refine_Delaunay_mesh_2(cdt, seeds.begin(), seeds.end(), Criteria(0.125, 1.1 * h), false);
         state.PauseTiming();
-        triangles = 0;
-        minAngle = 180;
+        quality = Quality();
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
             if (!f->is_in_domain()) continue;
-            ++triangles;
             const auto& a = f->vertex(0)->point();
             const auto& b = f->vertex(1)->point();
             const auto& c = f->vertex(2)->point();
-            minAngle = std::min(minAngle, MinAngleDegrees(a.x(), a.y(), b.x(), b.y(), c.x(), c.y()));
+            quality.Add(a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
         }
         state.ResumeTiming();
     }
-    state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["min_angle"] = minAngle;
+    quality.Report(state);
 }
 
 BENCHMARK(Ours)->Name("PlanarMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

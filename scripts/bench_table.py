@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Pairs the benchmarks named <case>/ours/<size> and <case>/peer/<size> of a
 Google Benchmark JSON file and prints one table: our time, the peer's time and
-their ratio, with the counters of both (hits, triangles, smallest angle)."""
+their ratio, with the counters of both (hits, triangles, smallest angle).
+Times are the process CPU time per iteration, which a busy machine disturbs
+less than the wall clock."""
 import json
 import sys
 
@@ -29,7 +31,7 @@ def main(path):
         if run.get("error_occurred"):
             rows[key][parts[1]] = ("error: " + run.get("error_message", ""), {})
             continue
-        ms = run["real_time"] * UNITS[run["time_unit"]]
+        ms = run["cpu_time"] * UNITS[run["time_unit"]]
         counters = {k: v for k, v in run.items() if k not in SKIP and isinstance(v, (int, float))}
         rows[key][parts[1]] = (ms, counters)
 
@@ -43,7 +45,7 @@ def main(path):
             return ""
         return " ".join("%s=%.4g" % (k, v) for k, v in sorted(entry[1].items()))
 
-    table = [("benchmark", "ours ms", "peer ms", "ours/peer", "ours: counters", "peer: counters")]
+    table = [("benchmark", "ours cpu ms", "peer cpu ms", "ours/peer", "ours: counters", "peer: counters")]
     for key in order:
         ours, peer = rows[key].get("ours"), rows[key].get("peer")
         ratio = "-"
