@@ -29,9 +29,9 @@ std::int32_t DictHash(const String& key)
     return static_cast<std::int32_t>(h);
 }
 
-void ThrowDictKeyError()
+void ThrowDictKeyError(const String& key, const std::source_location& where)
 {
-    throw LookupError("key not present in the dictionary");
+    throw LookupError(String::FormatUnbounded("key %s not present in the dictionary", key.CStr()), where);
 }
 
 } // namespace ZTools

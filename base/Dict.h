@@ -3,6 +3,8 @@
 #include "base/String.h"
 
 #include <cstdint>
+#include <source_location>
+#include <type_traits>
 #include <utility>
 
 namespace ZTools {
@@ -34,8 +36,24 @@ inline std::int32_t DictHash(const Pair<int, int>& key)
                                      + static_cast<std::uint32_t>(key.second));
 }
 
-/// Throws LookupError for Dict::Get of an absent key.
-[[noreturn]] void ThrowDictKeyError();
+/// Throws LookupError for Dict::Get of an absent key, naming the key (as far
+/// as it has a text form) and the caller's file and line.
+[[noreturn]] void ThrowDictKeyError(const String& key, const std::source_location& where);
+
+/// The text of a key for an error message: numbers, texts and pairs of them;
+/// other key types say only that a key is absent.
+template <class K>
+String DictKeyText(const K& key)
+{
+    if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
+        return String::Format("%lld", static_cast<long long>(key));
+    else if constexpr (std::is_convertible_v<const K&, const char*>)
+        return String::FormatUnbounded("\"%s\"", static_cast<const char*>(key));
+    else if constexpr (requires { key.first; key.second; })
+        return String::FormatUnbounded("(%s, %s)", DictKeyText(key.first).CStr(), DictKeyText(key.second).CStr());
+    else
+        return String("(a key)");
+}
 
 /// The hash table of the program: chained hashing into 4, 16, 64, ... buckets,
 /// entries in nodes allocated twenty at a time and recycled through a free
@@ -69,8 +87,8 @@ public:
     /// Whether the key is present.
     bool Contains(const K& key) const { return FindNode(key) != nullptr; }
     /// The value of a key that must be present; throws LookupError otherwise.
-    V& Get(const K& key);
-    const V& Get(const K& key) const;
+    V& Get(const K& key, const std::source_location& where = std::source_location::current());
+    const V& Get(const K& key, const std::source_location& where = std::source_location::current()) const;
     /// Removes the key's (newest) entry; nothing happens for an absent key.
     void Remove(const K& key);
     /// Releases all entries and returns to the fresh state (4 inline buckets,
@@ -331,20 +349,20 @@ const V* Dict<K, V>::Find(const K& key) const
 }
 
 template <class K, class V>
-V& Dict<K, V>::Get(const K& key)
+V& Dict<K, V>::Get(const K& key, const std::source_location& where)
 {
     Node* node = FindNode(key);
     if (!node) [[unlikely]]
-        ThrowDictKeyError();
+        ThrowDictKeyError(DictKeyText(key), where);
     return node->value;
 }
 
 template <class K, class V>
-const V& Dict<K, V>::Get(const K& key) const
+const V& Dict<K, V>::Get(const K& key, const std::source_location& where) const
 {
     const Node* node = FindNode(key);
     if (!node) [[unlikely]]
-        ThrowDictKeyError();
+        ThrowDictKeyError(DictKeyText(key), where);
     return node->value;
 }
 

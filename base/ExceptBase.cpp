@@ -2,8 +2,43 @@
 
 namespace ZTools {
 
-ExceptBase::ExceptBase(int code, const String& detail) : code(code), detail(detail) {}
+namespace {
+
+String MessageOf(int code, const String& detail)
+{
+    return detail.Length() > 0 ? detail : String::Format("error %d", code);
+}
+
+String WithPlace(const String& detail, const std::source_location& where)
+{
+    return String::FormatUnbounded("%s (at %s:%u)", detail.CStr(), where.file_name(),
+                                   static_cast<unsigned>(where.line()));
+}
+
+} // namespace
+
+ExceptBase::ExceptBase(int code, const String& detail)
+    : std::runtime_error(MessageOf(code, detail).CStr()), code(code), detail(detail)
+{
+}
+
+ExceptBase::ExceptBase(int code, const String& detail, const char* message)
+    : std::runtime_error(message), code(code), detail(detail)
+{
+}
+
+void ExceptBase::SetMessage(const char* message)
+{
+    static_cast<std::runtime_error&>(*this) = std::runtime_error(message);
+}
 
 LookupError::LookupError(const String& detail) : ExceptBase(Code, detail) {}
+
+LookupError::LookupError(const String& detail, const std::source_location& where)
+    : ExceptBase(Code, WithPlace(detail, where))
+{
+}
+
+ArgumentError::ArgumentError(const String& detail) : ExceptBase(Code, detail) {}
 
 } // namespace ZTools

@@ -1,8 +1,6 @@
 #include "base/FaceEdgeTopoSort.h"
 
-namespace Msh3D {
-
-using ZTools::List;
+namespace ZTools {
 
 void FaceEdgeAngleSort::Add(int vertex, int prevVertex, int nextVertex, int prevEnd, int nextEnd) {
     const Angle angle {vertex, prevVertex, nextVertex, prevEnd, nextEnd};
@@ -109,4 +107,4 @@ List<int> FaceEdgeTopoSort::ChainEdgeIds(int i) const {
     return ids;
 }
 
-} // namespace Msh3D
+} // namespace ZTools

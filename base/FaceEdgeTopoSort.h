@@ -3,7 +3,7 @@
 #include "base/Dict.h"
 #include "base/List.h"
 
-namespace Msh3D {
+namespace ZTools {
 
 /// Collects the facet corners of one face region around every vertex and joins
 /// them into fans (runs of facets across shared facet edges), to tell which
@@ -69,4 +69,4 @@ private:
     const FaceEdgeAngleSort* angles;
 };
 
-} // namespace Msh3D
+} // namespace ZTools

@@ -38,8 +38,9 @@ void SplitIntoRuns(const char* text, const char* separators, bool stopAtFF, List
 
 } // namespace
 
-FileIterator::FileIterator(std::istream& stream)
+FileIterator::FileIterator(std::istream& stream, const String& name)
     : stream(stream),
+      name(name),
       line(new char[InitialLineCapacity + 1]),
       lineCapacity(InitialLineCapacity),
       fieldsReady(false),

@@ -1,8 +1,8 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/String.h"
 
-#include <exception>
 #include <istream>
 #include <memory>
 
@@ -15,14 +15,18 @@ namespace ZTools {
 class FileIterator {
 public:
     /// A reader asked for a field the current line does not have.
-    class NumValuesExc : public std::exception {
+    class NumValuesExc : public ExceptBase {
     public:
-        explicit NumValuesExc(const String& line) : line(line) {}
+        explicit NumValuesExc(const String& line)
+            : ExceptBase(0, line, String::FormatUnbounded("a line lacks a field: %s", line.CStr())), line(line)
+        {
+        }
         String line;   ///< raw text of the line
     };
 
-    /// An iterator positioned before the first line.
-    explicit FileIterator(std::istream& stream);
+    /// An iterator positioned before the first line; the name (as a rule the
+    /// file's path) is only for error messages.
+    explicit FileIterator(std::istream& stream, const String& name = String());
     FileIterator(const FileIterator&) = delete;
     FileIterator& operator=(const FileIterator&) = delete;
     virtual ~FileIterator();
@@ -52,6 +56,8 @@ public:
     const char* Line() const { return line.get(); }
     /// Number (from 1) of the current line in the stream; 0 before the first line.
     int LineNumber() const { return lineNumber; }
+    /// The name given at construction.
+    const String& Name() const { return name; }
 
 protected:
     /// Appends the fields of the current line text to `fields` (empty on entry):
@@ -67,6 +73,7 @@ private:
     void EnsureFields();
 
     std::istream& stream;
+    String name;
     std::unique_ptr<char[]> line;
     int lineCapacity;
     List<String> pushedBack;

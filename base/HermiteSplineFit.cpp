@@ -21,8 +21,8 @@ void HermiteBasis(double s, double basis[4])
 
 } // namespace
 
-HermiteSplineFit::HermiteSplineFit(const List<List<Trivex>>& rows, int segmentCount, bool closedChain)
-    : List<List<Trivex>>(rows),
+HermiteSplineFit::HermiteSplineFit(const List<List<Trivex>>& pointRows, int segmentCount, bool closedChain)
+    : rows(pointRows),
       segments(segmentCount),
       closed(closedChain),
       systemSize(closedChain ? 2 * segmentCount + 4 : 2 * segmentCount + 2)
@@ -33,7 +33,6 @@ bool HermiteSplineFit::Fit()
 {
     lengths.Clear();
     knots.Clear();
-    const List<List<Trivex>>& rows = *this;
     if (segments < 1 || segments != rows.Count())
         return false;
     for (const List<Trivex>& row : rows) {
@@ -109,7 +108,6 @@ List<Trivex> HermiteSplineFit::FittedPoints() const
     List<Trivex> fitted;
     if (knots.Count() == 0)
         return fitted;
-    const List<List<Trivex>>& rows = *this;
     for (int i = 0; i < segments; ++i) {
         const List<Trivex>& row = rows[i];
         double arc = 0.0;

@@ -5,9 +5,8 @@
 namespace ZTools {
 
 /// Least-squares chain of cubic Hermite segments, one per point row, sharing position and
-/// tangent at the knots where they meet; optionally closed into a loop. The object is the
-/// list of its point rows.
-class HermiteSplineFit : public List<List<Trivex>> {
+/// tangent at the knots where they meet; optionally closed into a loop.
+class HermiteSplineFit {
 public:
     /// Copies the rows; nothing is fitted yet.
     HermiteSplineFit(const List<List<Trivex>>& rows, int segments, bool closed);
@@ -21,6 +20,8 @@ public:
     /// chain repeats the first fitted point at the end. Empty before a successful Fit.
     List<Trivex> FittedPoints() const;
 
+    /// The point rows, one per segment.
+    const List<List<Trivex>>& Rows() const { return rows; }
     int Segments() const { return segments; }
     bool Closed() const { return closed; }
     int SystemSize() const { return systemSize; }
@@ -30,6 +31,7 @@ public:
     const List<Trivex>& Knots() const { return knots; }
 
 private:
+    List<List<Trivex>> rows;
     int segments;
     bool closed;
     int systemSize;

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 
@@ -12,7 +13,9 @@ namespace ZTools {
 class InterpFunc {
 public:
     /// Raised by Value in range mode 1 for an x outside the table.
-    struct RangeException {};
+    struct RangeException : PlainError {
+        RangeException() : PlainError("interpolation: x outside the table") {}
+    };
 
     /// Empty table, linear axes, clamping.
     InterpFunc() = default;
@@ -88,7 +91,9 @@ private:
 class InterpFunc2D {
 public:
     /// Raised by Value in range mode 1 for a z outside the table.
-    struct RangeException {};
+    struct RangeException : PlainError {
+        RangeException() : PlainError("interpolation: z outside the table") {}
+    };
 
     InterpFunc2D() = default;
     InterpFunc2D(const InterpFunc2D& other) = default;

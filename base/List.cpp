@@ -4,9 +4,9 @@
 
 namespace ZTools {
 
-void ThrowListIndexError(int index, int count)
+void ThrowListIndexError(int index, int count, const std::source_location& where)
 {
-    throw LookupError(String::Format("list index %d out of range for %d elements", index, count));
+    throw LookupError(String::Format("list index %d out of range for %d elements", index, count), where);
 }
 
 } // namespace ZTools

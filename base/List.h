@@ -1,18 +1,36 @@
 #pragma once
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 
 namespace ZTools {
 
-/// Throws LookupError for a list index outside -count..count-1 (kept out of line
-/// so that the checked access stays a single compare and branch).
-[[noreturn]] void ThrowListIndexError(int index, int count);
+/// Throws LookupError for a list index outside -count..count-1, naming the
+/// index and the caller's file and line (kept out of line so that the checked
+/// access stays a single compare and branch).
+[[noreturn]] void ThrowListIndexError(int index, int count, const std::source_location& where);
 
-/// The growable array of the whole program. Six elements live inside the list
-/// itself; a seventh moves them to a heap array, which then doubles as needed.
-/// A negative index counts from the end: -1 is the last element.
+/// A list index together with the place it was written: converts implicitly
+/// from an int at the call site, so that an index error names the caller.
+struct ListIndex {
+    ListIndex(int value, const std::source_location& where = std::source_location::current())
+        : value(value), where(where)
+    {
+    }
+    int value;
+    std::source_location where;
+};
+
+/// The growable array of the whole program. The first six slots are storage
+/// of the list itself (for elements of up to 32 bytes inside the list object,
+/// for larger elements a block of six allocated with the first element, so that
+/// a list of large records stays small); a seventh element moves them to a heap
+/// array, which then doubles as needed. Only the elements that exist are ever
+/// constructed: free slots are raw storage. A negative index counts from the
+/// end: -1 is the last element.
 template <class T>
 class List {
 public:
@@ -22,25 +40,27 @@ public:
     List(const T* values, int n, int minCapacity = 0);
     /// List of the given values in order; capacity is the larger of 6 and their number.
     List(std::initializer_list<T> values);
-    /// Copies count and elements; inline when the source holds 6 or fewer, else
-    /// a heap array of the source's capacity.
+    /// Copies count and elements; six slots when the source holds 6 or fewer,
+    /// else a heap array of the source's capacity.
     List(const List& other);
-    /// Takes over a heap array of more than 6 elements, else moves them inline;
-    /// the source is left empty and inline.
+    /// Takes over a heap array of more than 6 elements, else moves them into
+    /// its own six slots (a list of large elements takes over the source's
+    /// storage whatever its count); the source is left empty with six slots.
     List(List&& other) noexcept;
     List& operator=(const List& other);
     List& operator=(List&& other) noexcept;
-    virtual ~List();
+    ~List();
 
     /// Element i, for -count <= i < count; throws LookupError otherwise.
-    T& operator[](int i) { return data[Checked(i)]; }
-    const T& operator[](int i) const { return data[Checked(i)]; }
+    T& operator[](ListIndex i) { return data[Checked(i)]; }
+    const T& operator[](ListIndex i) const { return data[Checked(i)]; }
     /// Element i by value, same index rule as operator[].
-    T At(int i) const { return data[Checked(i)]; }
+    T At(ListIndex i) const { return data[Checked(i)]; }
     /// Number of elements.
     int Count() const { return count; }
-    /// Number of slots of the current storage (6 while inline).
-    int Capacity() const { return capacity; }
+    /// Number of slots of the current storage (6 until a seventh element or a
+    /// larger initial capacity asks for a heap array).
+    int Capacity() const { return capacity == 0 ? InlineCapacity : capacity; }
 
     /// First element, or null for an empty list.
     T* begin() { return count ? data : nullptr; }
@@ -53,8 +73,7 @@ public:
     /// appended correctly even when the storage moves.
     void Append(const T& value);
     void Append(T&& value);
-    /// Makes one more slot part of the list without assigning it; the caller
-    /// fills it through item -1.
+    /// Appends a value-initialised element; the caller fills it through item -1.
     void AppendDefault();
     /// Appends the other list's elements in order.
     void AppendAll(const List& other);
@@ -62,14 +81,14 @@ public:
     void AppendUnique(const T& value);
     /// Puts the value at index, 0 <= index <= count; later elements move up.
     /// Throws LookupError for an index outside that range.
-    void Insert(int index, T value);
+    void Insert(ListIndex index, T value);
     /// Removes element index (negative counts from the end); later elements move
     /// down. Returns the new count; throws LookupError for an index out of range.
-    int RemoveAt(int index);
+    int RemoveAt(ListIndex index);
     /// Drops the last element when there is one; returns the new count.
     int RemoveLast();
-    /// Sets the count to 0; the storage and capacity stay.
-    void Clear() { count = 0; }
+    /// Destroys the elements; the storage and capacity stay.
+    void Clear();
     /// Reverses the order of the elements in place.
     void Reverse();
     /// Sorts with a three-way comparison cmp(a, b) (negative, zero, positive),
@@ -80,32 +99,46 @@ public:
 
 private:
     static constexpr int InlineCapacity = 6;
+    // Elements this small keep their six slots inside the list object.
+    static constexpr bool HasInlineSlots = sizeof(T) <= 32;
+    // The capacity of a list without a heap array: six inline slots, or none
+    // yet for large elements (their block of six comes with the first element).
+    static constexpr int SixSlotCapacity = HasInlineSlots ? InlineCapacity : 0;
 
-    int Checked(int i) const
+    int Checked(const ListIndex& i) const
     {
-        const int index = i < 0 ? i + count : i;
+        const int index = i.value < 0 ? i.value + count : i.value;
         if (static_cast<unsigned>(index) >= static_cast<unsigned>(count)) [[unlikely]]
-            ThrowListIndexError(i, count);
+            ThrowListIndexError(i.value, count, i.where);
         return index;
     }
-    bool IsInline() const { return data == inlineBuffer; }
-    void ReleaseHeap();
+    T* InlineSlots()
+    {
+        if constexpr (HasInlineSlots)
+            return reinterpret_cast<T*>(inlineBuffer);
+        else
+            return nullptr;
+    }
+    static T* Allocate(int slots) { return std::allocator<T>().allocate(static_cast<std::size_t>(slots)); }
+    static void Deallocate(T* slots, int n) { std::allocator<T>().deallocate(slots, static_cast<std::size_t>(n)); }
+    void DestroyFrom(int first);
+    void Release();
     void CopyFrom(const List& other);
     void MoveFrom(List& other) noexcept;
     template <class Value>
     void AppendGrowing(Value&& value);
 
     T* data;
-    T inlineBuffer[InlineCapacity];
     int count;
-    int capacity;
+    int capacity;   // slots of the storage data points to: 0 (none yet), 6 or a heap array's size
+    alignas(T) unsigned char inlineBuffer[HasInlineSlots ? InlineCapacity * sizeof(T) : 1];
 };
 
 template <class T>
-List<T>::List(int initialCapacity) : data(inlineBuffer), count(0), capacity(InlineCapacity)
+List<T>::List(int initialCapacity) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     if (initialCapacity > InlineCapacity) {
-        data = new T[initialCapacity];
+        data = Allocate(initialCapacity);
         capacity = initialCapacity;
     }
 }
@@ -114,25 +147,24 @@ template <class T>
 List<T>::List(const T* values, int n, int minCapacity) : List(std::max(n, minCapacity))
 {
     for (int i = 0; i < n; ++i)
-        data[i] = values[i];
-    count = n;
+        Append(values[i]);
 }
 
 template <class T>
 List<T>::List(std::initializer_list<T> values) : List(static_cast<int>(values.size()))
 {
     for (const T& value : values)
-        data[count++] = value;
+        Append(value);
 }
 
 template <class T>
-List<T>::List(const List& other) : data(inlineBuffer), count(0), capacity(InlineCapacity)
+List<T>::List(const List& other) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     CopyFrom(other);
 }
 
 template <class T>
-List<T>::List(List&& other) noexcept : data(inlineBuffer), count(0), capacity(InlineCapacity)
+List<T>::List(List&& other) noexcept : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     MoveFrom(other);
 }
@@ -142,7 +174,7 @@ List<T>& List<T>::operator=(const List& other)
 {
     if (this == &other)
         return *this;
-    ReleaseHeap();
+    Release();
     CopyFrom(other);
     return *this;
 }
@@ -152,7 +184,7 @@ List<T>& List<T>::operator=(List&& other) noexcept
 {
     if (this == &other)
         return *this;
-    ReleaseHeap();
+    Release();
     MoveFrom(other);
     return *this;
 }
@@ -160,51 +192,64 @@ List<T>& List<T>::operator=(List&& other) noexcept
 template <class T>
 List<T>::~List()
 {
-    if (!IsInline())
-        delete[] data;
+    Release();
 }
 
 template <class T>
-void List<T>::ReleaseHeap()
+void List<T>::DestroyFrom(int first)
 {
-    if (!IsInline())
-        delete[] data;
-    data = inlineBuffer;
-    capacity = InlineCapacity;
-    count = 0;
+    std::destroy(data + first, data + count);
+    count = first;
 }
 
-// Expects an inline, empty list.
+template <class T>
+void List<T>::Clear()
+{
+    DestroyFrom(0);
+}
+
+// Destroys the elements and frees a heap array: the list is then empty with
+// its six slots.
+template <class T>
+void List<T>::Release()
+{
+    DestroyFrom(0);
+    if (data != InlineSlots())
+        Deallocate(data, capacity);
+    data = InlineSlots();
+    capacity = SixSlotCapacity;
+}
+
+// Expects an empty list with its six slots.
 template <class T>
 void List<T>::CopyFrom(const List& other)
 {
     if (other.count > InlineCapacity) {
-        data = new T[other.capacity];
+        data = Allocate(other.capacity);
         capacity = other.capacity;
     }
     for (int i = 0; i < other.count; ++i)
-        data[i] = other.data[i];
-    count = other.count;
+        Append(other.data[i]);
 }
 
-// Expects an inline, empty list.
+// Expects an empty list with its six slots.
 template <class T>
 void List<T>::MoveFrom(List& other) noexcept
 {
-    if (other.count > InlineCapacity) {
+    if (other.count > InlineCapacity || (!HasInlineSlots && other.data != nullptr)) {
         data = other.data;
         capacity = other.capacity;
-        other.data = other.inlineBuffer;
-    } else {
-        for (int i = 0; i < other.count; ++i)
-            data[i] = std::move(other.data[i]);
-        if (!other.IsInline())
-            delete[] other.data;
-        other.data = other.inlineBuffer;
+        count = other.count;
+        other.data = other.InlineSlots();
+        other.capacity = SixSlotCapacity;
+        other.count = 0;
+        return;
     }
+    // Small elements, at most six of them: into the inline slots.
+    for (int i = 0; i < other.count; ++i)
+        std::construct_at(data + i, std::move(other.data[i]));
     count = other.count;
-    other.count = 0;
-    other.capacity = InlineCapacity;
+    other.Release();
 }
 
 // The new element goes into the new storage before the old elements are moved
@@ -213,13 +258,29 @@ template <class T>
 template <class Value>
 void List<T>::AppendGrowing(Value&& value)
 {
-    const int newCapacity = IsInline() ? 2 * InlineCapacity : 2 * capacity;
-    T* newData = new T[newCapacity];
-    newData[count] = std::forward<Value>(value);
-    for (int i = 0; i < count; ++i)
-        newData[i] = std::move(data[i]);
-    if (!IsInline())
-        delete[] data;
+    const int newCapacity = capacity == 0 ? InlineCapacity : 2 * capacity;
+    // Frees the new storage when constructing an element throws.
+    struct Storage {
+        T* slots;
+        int n;
+        ~Storage()
+        {
+            if (slots != nullptr)
+                Deallocate(slots, n);
+        }
+    } fresh{Allocate(newCapacity), newCapacity};
+    T* newData = fresh.slots;
+    std::construct_at(newData + count, std::forward<Value>(value));
+    try {
+        std::uninitialized_move(data, data + count, newData);
+    } catch (...) {
+        std::destroy_at(newData + count);   // cleanup only; the exception goes on
+        throw;
+    }
+    fresh.slots = nullptr;
+    std::destroy(data, data + count);
+    if (data != InlineSlots())
+        Deallocate(data, capacity);
     data = newData;
     capacity = newCapacity;
     ++count;
@@ -232,7 +293,8 @@ inline void List<T>::Append(const T& value)
         AppendGrowing(value);
         return;
     }
-    data[count++] = value;
+    std::construct_at(data + count, value);
+    ++count;
 }
 
 template <class T>
@@ -242,7 +304,8 @@ inline void List<T>::Append(T&& value)
         AppendGrowing(std::move(value));
         return;
     }
-    data[count++] = std::move(value);
+    std::construct_at(data + count, std::move(value));
+    ++count;
 }
 
 template <class T>
@@ -252,6 +315,7 @@ void List<T>::AppendDefault()
         AppendGrowing(T());
         return;
     }
+    std::construct_at(data + count);
     ++count;
 }
 
@@ -275,10 +339,11 @@ void List<T>::AppendUnique(const T& value)
 }
 
 template <class T>
-void List<T>::Insert(int index, T value)
+void List<T>::Insert(ListIndex where, T value)
 {
+    const int index = where.value;
     if (index < 0 || index > count)
-        ThrowListIndexError(index, count);
+        ThrowListIndexError(index, count, where.where);
     AppendDefault();
     for (int i = count - 1; i > index; --i)
         data[i] = std::move(data[i - 1]);
@@ -286,19 +351,20 @@ void List<T>::Insert(int index, T value)
 }
 
 template <class T>
-int List<T>::RemoveAt(int index)
+int List<T>::RemoveAt(ListIndex index)
 {
     const int at = Checked(index);
     for (int i = at; i < count - 1; ++i)
         data[i] = std::move(data[i + 1]);
-    return --count;
+    DestroyFrom(count - 1);
+    return count;
 }
 
 template <class T>
 int List<T>::RemoveLast()
 {
     if (count > 0)
-        --count;
+        DestroyFrom(count - 1);
     return count;
 }
 

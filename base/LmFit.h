@@ -48,7 +48,8 @@ struct LmStatus {
 };
 
 /// Minimises the sum of squares of the residuals over paramCount parameters, starting from
-/// and leaving the result (or the last values) in params.
+/// and leaving the result (or the last values) in params. An exception the residuals
+/// throw stops the run and is raised again from here.
 LmStatus LmMinimize(int paramCount, double* params, int residualCount, const LmResiduals& residuals,
                     const LmControl& control = LmControl());
 

@@ -17,7 +17,7 @@ std::unique_ptr<Logger>& LoggerHolder()
 } // namespace
 
 LogFileError::LogFileError()
-    : std::runtime_error("file error")
+    : ExceptBase(0, String(), "file error")
 {
 }
 

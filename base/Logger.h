@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/String.h"
 
@@ -28,7 +29,7 @@ struct LogRecord {
 };
 
 /// Thrown when a log file cannot be opened.
-class LogFileError : public std::runtime_error {
+class LogFileError : public ExceptBase {
 public:
     LogFileError();
 };

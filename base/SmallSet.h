@@ -43,11 +43,11 @@ public:
     /// Number of values.
     int Count() const { return count; }
     /// Value i, 0 <= i < count; throws LookupError otherwise.
-    const T& operator[](int i) const
+    const T& operator[](ListIndex i) const
     {
-        if (static_cast<unsigned>(i) >= static_cast<unsigned>(count)) [[unlikely]]
-            ThrowListIndexError(i, count);
-        return data[i];
+        if (static_cast<unsigned>(i.value) >= static_cast<unsigned>(count)) [[unlikely]]
+            ThrowListIndexError(i.value, count, i.where);
+        return data[i.value];
     }
     const T* begin() const { return data; }
     const T* end() const { return data + count; }

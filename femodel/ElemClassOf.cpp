@@ -62,7 +62,8 @@ const SurfElemClass* SurfaceClass(int type)
 
 } // namespace Fem
 
-int FemModel::ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass)
+Fem::ElemKind FemModel::ElemClassOf(Fem::ElemType type, const ElemClass*& solidClass,
+                                    const SurfElemClass*& surfaceClass)
 {
     solidClass = Fem::SolidOrPlanarClass(type);
     if (solidClass != nullptr)

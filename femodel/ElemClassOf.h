@@ -6,8 +6,5 @@
 namespace ZTools {
 namespace Fem {
 
-/// Element kinds returned by FemModel::ElemClassOf.
-enum ElemKind : int { KindNone = 0, KindSolid = 1, KindSurface = 2, KindPlanar = 3 };
-
 } // namespace Fem
 } // namespace ZTools

@@ -35,9 +35,9 @@ int FaceCode(int elemId, int localFace)
     // Checked before multiplying: a code that wrapped around would name
     // another element, and a negative one does not decode.
     if (elemId < 0 || elemId > (INT_MAX - 9) / 10)
-        throw std::out_of_range(String::Format("element id %d cannot be coded as a face", elemId).CStr());
+        throw ZTools::LookupError(String::Format("element id %d cannot be coded as a face", elemId).CStr());
     if (localFace < 0 || localFace > 9)
-        throw std::out_of_range(String::Format("face index %d cannot be coded", localFace).CStr());
+        throw ZTools::LookupError(String::Format("face index %d cannot be coded", localFace).CStr());
     return elemId * 10 + localFace;
 }
 
@@ -45,7 +45,7 @@ const ElemClass* SolidElemClassOf(int type)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(type, solidClass, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), solidClass, surfaceClass);
     return solidClass;
 }
 
@@ -67,7 +67,7 @@ const SurfElemClass* SurfClassOfFaceNodeCount(int count)
     }
     const ElemClass* none = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(faceType, none, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(faceType), none, surfaceClass);
     return surfaceClass;
 }
 
@@ -83,7 +83,7 @@ int LocalFaceNodes(int type, int localFace, const int*& positions)
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(type, elemClass, surfaceClass);
+    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), elemClass, surfaceClass);
     if (elemClass) {
         if (localFace < 0 || localFace >= elemClass->FaceCount())
             ThrowNoSuchFace(type, localFace);

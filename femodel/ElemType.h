@@ -32,5 +32,8 @@ enum ElemType : int {
     ElemInterface16 = 21,
 };
 
+/// Element kinds returned by FemModel::ElemClassOf.
+enum ElemKind : int { KindNone = 0, KindSolid = 1, KindSurface = 2, KindPlanar = 3 };
+
 } // namespace Fem
 } // namespace ZTools

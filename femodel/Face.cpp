@@ -1,5 +1,6 @@
 #include "femodel/Face.h"
 
+#include "base/ExceptBase.h"
 #include "base/String.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ Face::Face(const Dict<int, int>& nodeIds) : tag(1)
 Face::Face(int n, const List<int>& nodeIds, int faceTag) : tag(faceTag)
 {
     if (n > nodeIds.Count())
-        throw std::invalid_argument(
+        throw ZTools::ArgumentError(
             String::Format("a face of %d nodes made from a list of %d", n, nodeIds.Count()).CStr());
     SetNodes(n, nodeIds.begin());
 }
@@ -43,7 +44,7 @@ void Face::SetNodes(int n, const int* nodeIds)
 {
     const int count = n >= 5 ? n / 2 : std::max(n, 0);
     if (count > 4)
-        throw std::invalid_argument(String::Format("a face of %d nodes has more than four corners", n).CStr());
+        throw ZTools::ArgumentError(String::Format("a face of %d nodes has more than four corners", n).CStr());
     cornerCount = count;
     nodes = List<int>(nodeIds, std::max(n, 0));
     std::copy(nodeIds, nodeIds + count, corners);

@@ -35,7 +35,7 @@ FemModel::FemModel()
     coordSystems.Set(0, base);
 }
 
-FemModel::FemModel(const FemModel& other)
+FemModel::FemModel(const FemModel& other) : FemModelCounters(), FemModelNameMaps()
 {
     *this = other;
 }
@@ -72,29 +72,8 @@ FemModel& FemModel::operator=(const FemModel& other)
     nativeElemNodes = other.nativeElemNodes;
     nativeElemTypes = other.nativeElemTypes;
 
-    lastNodeId = other.lastNodeId;
-    lastElemId = other.lastElemId;
-    lastNodeSetId = other.lastNodeSetId;
-    lastElemSetId = other.lastElemSetId;
-    lastSurfSetId = other.lastSurfSetId;
-    lastSurfaceId = other.lastSurfaceId;
-    lastCoordSysId = other.lastCoordSysId;
-    lastAmplitudeId = other.lastAmplitudeId;
-    lastBcId = other.lastBcId;
-    lastMatId = other.lastMatId;
-    lastSectionId = other.lastSectionId;
-    lastRigidBodyId = other.lastRigidBodyId;
-    lastCouplingId = other.lastCouplingId;
-
-    nodeSetIds = other.nodeSetIds;
-    elemSetIds = other.elemSetIds;
-    surfSetIds = other.surfSetIds;
-    surfaceIds = other.surfaceIds;
-    coordSysIds = other.coordSysIds;
-    amplitudeIds = other.amplitudeIds;
-    bcIds = other.bcIds;
-    matIds = other.matIds;
-    couplingIds = other.couplingIds;
+    static_cast<FemModelCounters&>(*this) = other;
+    static_cast<FemModelNameMaps&>(*this) = other;
     attrs = other.attrs;
     crackFaces = other.crackFaces;
     crackFacesOfNode = other.crackFacesOfNode;
@@ -150,27 +129,15 @@ void FemModel::Clear()
     nodeElemMap.Clear();
     nodeElemMapValid = false;
 
-    lastNodeSetId = -1;
-    lastElemSetId = -1;
-    lastNodeId = 0;
-    lastElemId = 0;
-    lastSurfSetId = 0;
-    lastSurfaceId = 0;
-    lastCoordSysId = 0;
-    lastAmplitudeId = 0;
-    lastBcId = 0;
-    lastMatId = 0;
-    lastSectionId = 0;
-
-    nodeSetIds.Clear();
-    elemSetIds.Clear();
-    surfSetIds.Clear();
-    surfaceIds.Clear();
-    coordSysIds.Clear();
-    amplitudeIds.Clear();
-    bcIds.Clear();
-    matIds.Clear();
-    couplingIds.Clear();
+    // Every counter starts afresh except the rigid-body and coupling ones;
+    // the surface-set counter restarts at 0, not at its initial -1.
+    FemModelCounters fresh;
+    fresh.lastSurfSetId = 0;
+    fresh.lastRigidBodyId = lastRigidBodyId;
+    fresh.lastCouplingId = lastCouplingId;
+    static_cast<FemModelCounters&>(*this) = fresh;
+    static_cast<FemModelNameMaps&>(*this) = FemModelNameMaps();
+    AssertConsistent();
 }
 
 FemModel::Node& FemModel::AddNode(int id, const Node& node)

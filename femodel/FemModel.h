@@ -15,6 +15,7 @@
 #include "femodel/SolverConstraints.h"
 
 #include <iosfwd>
+#include <string>
 #include <utility>
 
 namespace ZTools {
@@ -22,6 +23,41 @@ namespace ZTools {
 class ElemClass;
 class FileIterator;
 class SurfElemClass;
+
+/// The id counters of a FemModel: the highest id handed out or inserted so
+/// far, per kind. Copied, assigned and reset as one group, so that a counter
+/// added here cannot be missed by the model's copy, assignment or Clear.
+struct FemModelCounters {
+    int lastNodeId = 0;
+    int lastElemId = 0;
+    /// Negative while the whole-model set "all_nodes" has not been made.
+    int lastNodeSetId = -1;
+    /// Negative while the whole-model set "all_elements" has not been made.
+    int lastElemSetId = -1;
+    int lastSurfSetId = -1;
+    int lastSurfaceId = 0;
+    int lastCoordSysId = 0;
+    int lastAmplitudeId = 0;
+    int lastBcId = 0;
+    int lastMatId = 0;
+    int lastSectionId = 0;
+    int lastRigidBodyId = 0;
+    int lastCouplingId = 0;
+};
+
+/// The name-to-id maps of the named kinds of a FemModel, copied, assigned and
+/// cleared as one group.
+struct FemModelNameMaps {
+    Dict<String, int> nodeSetIds;
+    Dict<String, int> elemSetIds;
+    Dict<String, int> surfSetIds;
+    Dict<String, int> surfaceIds;
+    Dict<String, int> coordSysIds;
+    Dict<String, int> amplitudeIds;
+    Dict<String, int> bcIds;
+    Dict<String, int> matIds;
+    Dict<String, int> couplingIds;
+};
 
 /// The in-memory finite-element model: id-keyed tables of nodes, elements,
 /// sets, surfaces, materials, sections, coordinate systems, loads and solver
@@ -32,14 +68,15 @@ class SurfElemClass;
 /// kind's counter to it; creating without an id takes the counter plus one. So
 /// generated ids never collide with inserted ones. Inserting under an id that
 /// is present replaces the record.
-class FemModel {
+class FemModel : public FemModelCounters, public FemModelNameMaps {
 public:
     /// The class object of an element type code (one static object per class,
     /// never freed): codes 0–7 give the solid class and return 1, 8–11 the planar
     /// class and return 3, both leaving surfaceClass unchanged; other codes write
     /// null to solidClass, and 12–16 give the surface class and return 2, any
     /// other code null and 0. The kinds are Fem::ElemKind.
-    static int ElemClassOf(int type, const ElemClass*& solidClass, const SurfElemClass*& surfaceClass);
+    static Fem::ElemKind ElemClassOf(Fem::ElemType type, const ElemClass*& solidClass,
+                                     const SurfElemClass*& surfaceClass);
 
     using Value = Fem::Value;
     using ValueInt = Fem::ValueInt;
@@ -100,6 +137,12 @@ public:
     /// quadratic flag and the id ranges; the base coordinate system is not
     /// re-created.
     void Clear();
+
+    /// The broken invariants, one per line, empty when the model is
+    /// consistent: every id counter at least the largest id of its tables,
+    /// every name map entry naming a record of that id and name, and (while
+    /// marked valid) the node-element maps matching the element tables.
+    std::string CheckConsistency() const;
 
     // Nodes and elements. Each returns the stored record; the mesh forms mark
     // the adjacency maps stale, the native forms leave them alone. Native and
@@ -228,25 +271,25 @@ public:
 
     /// Refreshes the id ranges, then (when stale) rebuilds nodeElemMap and
     /// nativeNodeElemMap in one pass over each element table.
-    void BuildNodeElemMap();
+    void BuildNodeElemMap() const;
     /// Recomputes the id ranges from the tables (maxima 0 and minima
     /// 2147483647 for empty tables).
-    void UpdateIdRanges();
+    void UpdateIdRanges() const;
     /// Adds (value 0) every mid-side node of the quadratic elements of `elems`
     /// that out does not hold yet.
     void CollectMidsideNodes(Dict<int, int>& out) const;
     /// The one element all the nodes share, or -1: the candidates are the lead
     /// node's elements, narrowed node by node until exactly one is left.
-    int CommonElem(const List<int>& nodeIds);
-    int CommonElem(const int* nodeIds, int count);
+    int CommonElem(const List<int>& nodeIds) const;
+    int CommonElem(const int* nodeIds, int count) const;
     /// False when an element names a node (other than 0) that `nodes` lacks.
     bool AllElemNodesExist() const;
     /// Whether a linear tetrahedron or pyramid shares a node with a 10-node tetrahedron.
-    bool HasLinearTetOnQuadTet();
+    bool HasLinearTetOnQuadTet() const;
     /// The first node (table order) closer than the tolerance to the point.
     bool FindNodeAt(const Trivex& point, double tolerance, int& id) const;
     /// Copies of the elements of `elems` on the node, in adjacency order.
-    List<Elem> ElemsOfNode(int nodeId);
+    List<Elem> ElemsOfNode(int nodeId) const;
     /// Number of elements of type 0 or 1.
     int CountTetElems() const;
     /// Whether an element is a quadratic solid (type 1, 3, 5 or 7).
@@ -622,21 +665,22 @@ public:
 
     /// Named attributes of the whole model.
     AttrTable attrs;
+    // Caches of the tables, rebuilt on demand also by read-only queries.
     /// Whether the adjacency maps match the node and element tables.
-    bool nodeElemMapValid = false;
+    mutable bool nodeElemMapValid = false;
     /// Node id to the ids of the elements of `elems` on it.
-    IdListMap nodeElemMap;
+    mutable IdListMap nodeElemMap;
     /// Node id to the ids of the elements of `nativeElems` on it.
-    IdListMap nativeNodeElemMap;
+    mutable IdListMap nativeNodeElemMap;
     // Id ranges, recomputed on demand (0 until then); a copy keeps its own.
-    int maxNodeIdInUse = 0;
-    int maxElemIdInUse = 0;
-    int maxMatIdInUse = 0;
-    int maxCoordSysIdInUse = 0;
-    int maxSectionIdInUse = 0;
-    int maxCpSetIdInUse = 0;
-    int minNodeIdInUse = 0;
-    int minElemIdInUse = 0;
+    mutable int maxNodeIdInUse = 0;
+    mutable int maxElemIdInUse = 0;
+    mutable int maxMatIdInUse = 0;
+    mutable int maxCoordSysIdInUse = 0;
+    mutable int maxSectionIdInUse = 0;
+    mutable int maxCpSetIdInUse = 0;
+    mutable int minNodeIdInUse = 0;
+    mutable int minElemIdInUse = 0;
     /// Element id to its node ids in the solver's own order.
     Dict<int, List<int>> nativeElemNodes;
     /// Element id to the solver's own element type number.
@@ -667,32 +711,6 @@ public:
     List<LoadStep> loadSteps;
     Dict<int, PretensionSection> pretensionSections;
     Dict<int, SolverTable> solverTables;
-    // Highest id handed out or inserted so far, per kind.
-    int lastNodeId = 0;
-    int lastElemId = 0;
-    /// Negative while the whole-model set "all_nodes" has not been made.
-    int lastNodeSetId = -1;
-    /// Negative while the whole-model set "all_elements" has not been made.
-    int lastElemSetId = -1;
-    int lastSurfSetId = -1;
-    int lastSurfaceId = 0;
-    int lastCoordSysId = 0;
-    int lastAmplitudeId = 0;
-    int lastBcId = 0;
-    int lastMatId = 0;
-    int lastSectionId = 0;
-    int lastRigidBodyId = 0;
-    int lastCouplingId = 0;
-    // Name to id of the named kinds.
-    Dict<String, int> nodeSetIds;
-    Dict<String, int> elemSetIds;
-    Dict<String, int> surfSetIds;
-    Dict<String, int> surfaceIds;
-    Dict<String, int> coordSysIds;
-    Dict<String, int> amplitudeIds;
-    Dict<String, int> bcIds;
-    Dict<String, int> matIds;
-    Dict<String, int> couplingIds;
     /// Crack faces by face code.
     Dict<int, CrackFace> crackFaces;
     /// Node id to the face codes of the crack faces on it.
@@ -701,6 +719,9 @@ public:
     bool fromLinear = false;
 
 private:
+    /// Stops the program when CheckConsistency finds a broken invariant; a
+    /// check of the test build only, run at the end of the whole-model edits.
+    void AssertConsistent() const;
     /// The set a name maps to, or null.
     static const Set* FindNamedSet(const Dict<int, Set>& table, const Dict<String, int>& names, const String& name);
     static Set* FindNamedSet(Dict<int, Set>& table, Dict<String, int>& names, const String& name);

@@ -112,7 +112,7 @@ bool MidsideRange(int type, int& first, int& last)
 
 } // namespace
 
-void FemModel::BuildNodeElemMap()
+void FemModel::BuildNodeElemMap() const
 {
     UpdateIdRanges();
     if (nodeElemMapValid)
@@ -122,7 +122,7 @@ void FemModel::BuildNodeElemMap()
     nodeElemMapValid = true;
 }
 
-void FemModel::UpdateIdRanges()
+void FemModel::UpdateIdRanges() const
 {
     maxNodeIdInUse = 0;
     minNodeIdInUse = INT_MAX;
@@ -157,12 +157,12 @@ void FemModel::CollectMidsideNodes(Dict<int, int>& out) const
     }
 }
 
-int FemModel::CommonElem(const List<int>& nodeIds)
+int FemModel::CommonElem(const List<int>& nodeIds) const
 {
     return CommonElem(nodeIds.begin(), nodeIds.Count());
 }
 
-int FemModel::CommonElem(const int* nodeIds, int count)
+int FemModel::CommonElem(const int* nodeIds, int count) const
 {
     if (!nodeElemMapValid)
         BuildNodeElemMap();
@@ -204,7 +204,7 @@ bool FemModel::AllElemNodesExist() const
     return true;
 }
 
-bool FemModel::HasLinearTetOnQuadTet()
+bool FemModel::HasLinearTetOnQuadTet() const
 {
     if (!nodeElemMapValid)
         BuildNodeElemMap();
@@ -235,7 +235,7 @@ bool FemModel::FindNodeAt(const Trivex& point, double tolerance, int& id) const
     return false;
 }
 
-List<FemModel::Elem> FemModel::ElemsOfNode(int nodeId)
+List<FemModel::Elem> FemModel::ElemsOfNode(int nodeId) const
 {
     if (!nodeElemMapValid)
         BuildNodeElemMap();

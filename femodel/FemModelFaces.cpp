@@ -209,7 +209,7 @@ void FemModel::FaceNodesInto(const Elem& elem, int index, Dict<int, int>& nodeId
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    const int kind = ElemClassOf(elem.type, elemClass, surfaceClass);
+    const int kind = ElemClassOf(static_cast<ElemType>(elem.type), elemClass, surfaceClass);
     const int* positions = nullptr;
     const int count = Fem::LocalFaceNodes(elem.type, index, positions);
     // A planar element's "face" is one of its edges.
@@ -320,7 +320,7 @@ void FemModel::AddSurfaceFaces(const Dict<int, int>& nodeIds, List<Pair<int, Str
         const Elem& elem = elems.Get(elemId);
         const ElemClass* elemClass = nullptr;
         const SurfElemClass* surfaceClass = nullptr;
-        const int kind = ElemClassOf(elem.type, elemClass, surfaceClass);
+        const int kind = ElemClassOf(static_cast<ElemType>(elem.type), elemClass, surfaceClass);
         if (kind != Fem::KindSolid && kind != Fem::KindPlanar)
             continue;
         const int faceCount = kind == Fem::KindSolid ? elemClass->FaceCount() : elemClass->EdgeCount();

@@ -1,4 +1,5 @@
 #include "base/FileIterator.h"
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 #include "base/Platform.h"
 #include "femodel/FemModel.h"
@@ -27,7 +28,7 @@ void CheckTextField(const String& text, const char* what, int id)
     for (const char* c = text.CStr(); single && *c; ++c)
         single = *c != ' ' && *c != '\t' && *c != '\r' && *c != '\n';
     if (!single)
-        throw std::invalid_argument(String::FormatUnbounded("%s %d: name \"%s\" cannot be written as one field",
+        throw ZTools::ArgumentError(String::FormatUnbounded("%s %d: name \"%s\" cannot be written as one field",
                                                             what, id, text.CStr())
                                         .CStr());
 }
@@ -36,7 +37,7 @@ void CheckNotEmpty(int count, const char* what, int id)
 {
     // The reader skips lines without fields, so an empty list would not read back.
     if (count == 0)
-        throw std::invalid_argument(String::FormatUnbounded("%s %d is empty and cannot be written", what, id).CStr());
+        throw ZTools::ArgumentError(String::FormatUnbounded("%s %d is empty and cannot be written", what, id).CStr());
 }
 
 void CheckSetWritable(const FemModel::Set& set, const char* what)

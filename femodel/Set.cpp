@@ -161,7 +161,7 @@ void Set::AddMembers(const Dict<int, int>& table)
 void Set::AddRange(int start, int end, int step)
 {
     if (step <= 0 || start > end)
-        throw std::invalid_argument(
+        throw ZTools::ArgumentError(
             String::FormatUnbounded("set \"%s\": bad range %d to %d by %d", name.CStr(), start, end, step).CStr());
     const Form form = Layout();
     const bool empty = form == Form::Plain && members.Count() == 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Trivex.h"
 
@@ -15,7 +16,10 @@ class FileIterator;
 class BSpline3D {
 public:
     /// Thrown for a curve parameter outside [−tolerance, 1 + tolerance].
-    class OutOfRangeError {};
+    class OutOfRangeError : public ZTools::PlainError {
+    public:
+        OutOfRangeError() : PlainError("spline parameter out of range") {}
+    };
 
     int segmentCount = 1;        ///< n
     int maxIterations = 30;      ///< iteration limit of ClosestPoint

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
@@ -20,9 +21,9 @@ class MeshTopo3D {
 public:
     /// Thrown for a face met by a third element and for lookups of faces, edges or
     /// elements that are not held.
-    class MeshTopologyError : public std::runtime_error {
+    class MeshTopologyError : public ExceptBase {
     public:
-        MeshTopologyError() : std::runtime_error("bad mesh topology") {}
+        MeshTopologyError() : ExceptBase(0, String(), "bad mesh topology") {}
     };
 
     /// Side markers of a face record.

@@ -176,17 +176,6 @@ void SetRatioModel(GrowthModelData& model, int ratioCode)
     }
 }
 
-const char* RatioKeyword(int ratioCode)
-{
-    switch (ratioCode) {
-    case 0: return "NONE";
-    case 1: return "WALKER";
-    case 2: return "CLOSURE";
-    case 3: return "TABLE";
-    default: return "";
-    }
-}
-
 double LogBlend(double a, double b, double w)
 {
     if (w == 0.0)
@@ -243,7 +232,7 @@ std::unique_ptr<GrowthModelData> MakeGrowthModelData(int rateType, int equationC
     if (rateType == 0)
         SetRatioModel(*model, ratioCode);
     model->rateType = rateType;
-    model->ratioKeyword = RatioKeyword(ratioCode);
+    model->ratioKeyword = GrowthModelData::RatioKeywordOf(ratioCode);
     model->temperatureCode = temperatureCode;
     return model;
 }

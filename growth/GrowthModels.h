@@ -1,9 +1,11 @@
 #pragma once
+#include "base/FileIterator.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "records/CrackGrowthRate.h"
 
 #include <memory>
+#include <ostream>
 
 namespace ZTools {
 
@@ -18,14 +20,32 @@ namespace ZTools {
 /// Equation parameters, no stress-ratio data, one temperature set.
 class GrowthParamNoneNoTemp : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult RateEx(double dK, double R, const SlipPlaneData* planes, const Units& callerUnits,
                       const RateContext* context) const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
 
 protected:
+    /// Whether the body lists temperature sets (the Temp classes).
+    virtual bool ByTemperature() const { return false; }
+    /// The corners of the curve of one parameter set at R (caller's units), rates
+    /// rounded to decades.
+    void ParamRange(const List<double>& params, double R, const Units& callerUnits, const RateContext* context,
+                    UPair<double>& lower, UPair<double>& upper) const;
+    /// The curve of one parameter set; the equation's rate takes equationR.
+    void ParamCurve(const List<double>& params, double R, double equationR, const Units& callerUnits,
+                    const RateContext* context, const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const;
     /// The rate of temperature set i evaluated as this class evaluates its one set.
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
@@ -42,12 +62,19 @@ protected:
 /// Equation parameters by temperature.
 class GrowthParamNoneTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult RateEx(double dK, double R, const SlipPlaneData* planes, const Units& callerUnits,
                       const RateContext* context) const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+
+protected:
+    bool ByTemperature() const override { return true; }
 
 private:
     RateResult Interpolated(double dK, double R, const Units& callerUnits, const RateContext* context,
@@ -57,6 +84,10 @@ private:
 /// Equation parameters shifted by a stress-ratio model, one temperature set.
 class GrowthParamParamNoTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioForm() const override { return 1; }
 
@@ -72,15 +103,26 @@ protected:
 /// Shifted equation parameters by temperature.
 class GrowthParamParamTemp : public GrowthParamParamNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+
+protected:
+    bool ByTemperature() const override { return true; }
 };
 
 /// Equation parameters at listed stress ratios, one temperature set.
 class GrowthParamTableNoTemp : public GrowthParamNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioCode() const override { return 3; }
     int RatioForm() const override { return 2; }
@@ -97,10 +139,17 @@ protected:
 /// Equation parameters at listed stress ratios, by temperature.
 class GrowthParamTableTemp : public GrowthParamTableNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+
+protected:
+    bool ByTemperature() const override { return true; }
 
 private:
     List<double> Interpolated(double R, const Units& callerUnits, const RateContext* context) const;
@@ -109,13 +158,37 @@ private:
 /// A rate table with the table equation's "Kc", one temperature set.
 class GrowthTableNoneNoTemp : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
     int ModelForm() const override { return 2; }
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
 
 protected:
+    /// Whether the body lists temperature sets (the Temp classes).
+    virtual bool ByTemperature() const { return false; }
+    /// The plot range (unrounded when `round` is false) and curve of temperature
+    /// set i as this class draws its one set.
+    virtual void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                            UPair<double>& lower, UPair<double>& upper) const;
+    virtual void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                            const UPair<double>& lower, const UPair<double>& upper,
+                            List<UPair<double>>& curve) const;
+    /// Range and curve of one rate table with its toughness parameters.
+    void TableRange(const List<double>& params, const List<UPair<double>>& table, double R,
+                    const Units& callerUnits, const RateContext* context, UPair<double>& lower,
+                    UPair<double>& upper) const;
+    void TableCurve(const List<double>& params, const List<UPair<double>>& table, double R,
+                    const Units& callerUnits, const RateContext* context, const UPair<double>& lower,
+                    const UPair<double>& upper, List<UPair<double>>& curve) const;
     virtual RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                                  const RateContext* context) const;
     virtual double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -126,6 +199,11 @@ protected:
     Bracket TemperatureBracket(const Units& callerUnits, const RateContext* context) const;
     /// Rate blended between temperature sets lo and hi (or set 0 alone).
     RateResult BlendedRate(double dK, double R, const Units& callerUnits, const RateContext* context) const;
+    /// Plot range and curve combined linearly between temperature sets.
+    void BlendedRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                      UPair<double>& upper) const;
+    void BlendedCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                      const UPair<double>& upper, List<UPair<double>>& curve) const;
     /// Threshold or toughness combined linearly between temperature sets.
     double BlendedLimit(bool toughness, double R, const Units& callerUnits, const RateContext* context) const;
 };
@@ -147,6 +225,19 @@ public:
     {
         return this->BlendedLimit(true, R, callerUnits, context);
     }
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override
+    {
+        this->BlendedRange(callerUnits, context, R, lower, upper);
+    }
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override
+    {
+        this->BlendedCurve(callerUnits, context, R, lower, upper, curve);
+    }
+
+protected:
+    bool ByTemperature() const override { return true; }
 };
 
 /// Rate tables by temperature.
@@ -158,10 +249,19 @@ public:
 /// A rate table shifted by a stress-ratio model, one temperature set.
 class GrowthTableParamNoTemp : public GrowthTableNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioForm() const override { return 1; }
 
 protected:
+    void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                    UPair<double>& lower, UPair<double>& upper) const override;
+    void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                    const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const override;
     RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                          const RateContext* context) const override;
     double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -177,11 +277,20 @@ public:
 /// Rate tables at listed stress ratios, one temperature set.
 class GrowthTableTableNoTemp : public GrowthTableNoneNoTemp {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     std::unique_ptr<GrowthModelData> Clone() const override;
     int RatioCode() const override { return 3; }
     int RatioForm() const override { return 2; }
 
 protected:
+    void RangeInSet(int i, double R, const Units& callerUnits, const RateContext* context, bool round,
+                    UPair<double>& lower, UPair<double>& upper) const override;
+    void CurveInSet(int i, double R, const Units& callerUnits, const RateContext* context,
+                    const UPair<double>& lower, const UPair<double>& upper,
+                    List<UPair<double>>& curve) const override;
     RateResult RateInSet(int i, double dK, double R, const Units& callerUnits,
                          const RateContext* context) const override;
     double LimitInSet(int i, bool toughness, double R, const Units& callerUnits,
@@ -198,6 +307,10 @@ public:
 /// no toughness test.
 class GrowthUserModel : public GrowthModelData {
 public:
+    void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
+                   UPair<double>& upper) const override;
+    void PlotCurve(const Units& callerUnits, const RateContext* context, double R, const UPair<double>& lower,
+                   const UPair<double>& upper, List<UPair<double>>& curve) const override;
     /// A model naming the user's Python file.
     explicit GrowthUserModel(const String& file = String()) : userFile(file) {}
 
@@ -206,6 +319,13 @@ public:
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
     int ModelForm() const override { return 3; }
+    void ReadBody(FileIterator& in) override;
+    void WriteBody(std::ostream& out, const String& indent) const override;
+    void ReadBodyLines(int& index, const List<String>& lines) override;
+    void WriteBodyLines(List<String>& lines) const override;
+    /// Makes the model's file the one loaded in the Python bridge (unless it
+    /// already is); throws GrowthModel::UserModelError when it cannot be loaded.
+    void LoadUserFile() const;
 
     /// Path of the user's Python file.
     String userFile;

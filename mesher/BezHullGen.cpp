@@ -542,13 +542,15 @@ void BezHullGen::AddPointToPolygon(Vertex* eye)
 List<BezHullGen::Edge*> BezHullGen::VisibleEdges(Vertex* eye)
 {
     Edge* start = eye->edge;
-    const int limit = edges.Count();
+    // A point outside a convex polygon never sees all of its edges; keeping one
+    // hidden also keeps the replacement below well formed when rounding says otherwise.
+    const int limit = edges.Count() - 1;
     auto previousEdge = [](const Edge* e) { return e->he->opposite->next->edge; };
     auto nextEdge = [](const Edge* e) { return e->he->next->edge; };
 
     List<Edge*> backward;
     for (Edge* e = previousEdge(start);
-         e != start && backward.Count() < limit && e->Distance(eye->point) > tolerance;
+         e != start && backward.Count() + 1 < limit && e->Distance(eye->point) > tolerance;
          e = previousEdge(e)) {
         ReleaseEdgePoints(e);
         backward.Append(e);
@@ -558,8 +560,7 @@ List<BezHullGen::Edge*> BezHullGen::VisibleEdges(Vertex* eye)
     for (int i = backward.Count() - 1; i >= 0; --i)
         visible.Append(backward[i]);
     visible.Append(start);
-    // A convex polygon always keeps one edge hidden from an outside point; the
-    // walk forwards stops at the edges already taken all the same.
+    // The walk forwards stops at the edges already taken all the same.
     for (Edge* e = nextEdge(start); e != start && visible.Count() < limit
                                     && e->Distance(eye->point) > tolerance;
          e = nextEdge(e)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Set.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace ZTools {
 class SearchTreeBezCurve;
@@ -30,16 +32,51 @@ class TopoRecon;
 /// edge reversed. Face and edge ids are never 0. The model owns everything.
 class SolidModel {
 public:
-    // Errors carry no text: the caller that catches one decides what to report.
+    // Errors carry only a fixed text: the caller that catches one decides what
+    // to report.
 
     /// A face cannot be entered (duplicate loop, loop of fewer than two
     /// vertices, unjoined inner loop) or is missing.
-    class TopoFaceError {};
-    class TopoFaceRegionError {};
-    class TopoUpdateError {};
+    class TopoFaceError : public ZTools::PlainError {
+    public:
+        TopoFaceError() : PlainError("solid model: bad or missing face") {}
+    };
+    class TopoFaceRegionError : public ZTools::PlainError {
+    public:
+        TopoFaceRegionError() : PlainError("solid model: bad face region") {}
+    };
+    class TopoUpdateError : public ZTools::PlainError {
+    public:
+        TopoUpdateError() : PlainError("solid model: topology update failed") {}
+    };
     /// The face uses of an edge cannot be put into one radial order.
-    class TopoOrientError {};
-    class NotInsideError {};
+    class TopoOrientError : public ZTools::PlainError {
+    public:
+        TopoOrientError() : PlainError("solid model: edge uses cannot be ordered") {}
+    };
+    class NotInsideError : public ZTools::PlainError {
+    public:
+        NotInsideError() : PlainError("solid model: point not inside") {}
+    };
+
+    /// Codes a face side carries in place of a region id (0 or more). A side
+    /// with an enclosed code takes the region that encloses its space.
+    enum RegionCode : int {
+        NoRegion = -1,
+        EnclosedFlawRegion = -2,       ///< flaw face side
+        EnclosedFlawRegionOther = -3,  ///< flaw face side
+        /// Template face side: its open edges do not make a shell fail; region
+        /// assignment turns it into NoRegion.
+        SpecialRegion = -4,
+        EnclosedTemplateRegion = -5,   ///< template face side
+        /// A space that becomes a new region (an inclusion).
+        NewRegion = -6,
+    };
+    /// Whether a side with this code takes the region enclosing its space.
+    static bool TakesEnclosingRegion(int region)
+    {
+        return region == EnclosedFlawRegion || region == EnclosedFlawRegionOther || region == EnclosedTemplateRegion;
+    }
 
     struct VertexData {
         ZTools::Trivex position;
@@ -191,6 +228,13 @@ public:
     SolidModel& operator=(const SolidModel&) = delete;
     ~SolidModel();
 
+    /// The broken invariants, one per line, empty when the model is consistent:
+    /// loops are closed chains of known edges whose face uses match the loops,
+    /// the vertex-pair, vertex-to-face and duplicate-face indexes know every
+    /// edge and face, and a face's geometry has the face's own loop (with
+    /// everyFaceHasGeometry, every face has geometry).
+    std::string CheckConsistency(bool everyFaceHasGeometry = false) const;
+
     // Building from facets and faces.
 
     /// Enters one flat triangle (corners in the given order at (u, v) = (0, 1),
@@ -295,6 +339,8 @@ public:
 
     /// The vertex loop of a face (the face must exist).
     ZTools::List<int> FaceVertices(int faceId) const;
+    /// The ids of all faces, in face table order.
+    ZTools::List<int> FaceIds() const;
     /// The loop seen from the region: forward from region0, backward from
     /// region1 (starting at the last loop vertex), empty from any other.
     ZTools::List<int> FaceVerticesFrom(int region, int faceId) const;
@@ -543,6 +589,9 @@ public:
     ZTools::List<ZTools::UPair<int>> AssignRegions(ZTools::Dict<int, int>& pending);
 
 private:
+    /// Stops the program when CheckConsistency finds a broken invariant; a
+    /// check of the test build only, run at the end of the whole-model edits.
+    void AssertConsistent() const;
     /// The face-side walk of CollectFaceSides and FloodRegion; writes the
     /// region into every reached side when one is given.
     void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);

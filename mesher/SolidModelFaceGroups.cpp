@@ -6,6 +6,8 @@
 
 namespace Msh3D {
 
+using ZTools::FaceEdgeAngleSort;
+using ZTools::FaceEdgeTopoSort;
 using ZTools::List;
 
 namespace {

@@ -168,6 +168,7 @@ void SolidModel::RemoveLoopSpikes()
     }
     for (int faceId : doomed)
         RemoveFace(faceId);
+    AssertConsistent();
 }
 
 } // namespace Msh3D

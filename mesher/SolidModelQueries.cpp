@@ -35,6 +35,13 @@ List<int> SolidModel::FaceVertices(int faceId) const
     return loop;
 }
 
+List<int> SolidModel::FaceIds() const
+{
+    List<int> ids;
+    for (const auto entry : faces) ids.Append(entry.key);
+    return ids;
+}
+
 List<int> SolidModel::FaceVerticesFrom(int region, int faceId) const
 {
     const FaceData& face = faces.Get(std::abs(faceId));

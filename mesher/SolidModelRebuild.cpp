@@ -217,6 +217,7 @@ void SolidModel::RebuildTopology()
             groups.Append(entry.key);
         regionFaceGroups.Set(i, groups);
     }
+    AssertConsistent();
 }
 
 void SolidModel::FindTwinsInFaceGroups()

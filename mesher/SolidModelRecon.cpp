@@ -25,16 +25,13 @@ int LastPositionOf(const List<int>& loop, int vertex)
     return -1;
 }
 
-// Whether the polygon through the vertices cannot be triangulated: an empty
-// result and an exception of the triangulator both count.
+// Whether the polygon through the vertices cannot be triangulated: the
+// triangulator reports that with an empty result; anything it throws is a
+// fault and goes to the caller.
 bool StripFails(const List<Trivex>& points)
 {
-    try {
-        Triangulator3D triangulator;
-        return triangulator.Triangulate(points).Count() == 0;
-    } catch (...) {
-        return true;
-    }
+    Triangulator3D triangulator;
+    return triangulator.Triangulate(points).Count() == 0;
 }
 
 } // namespace

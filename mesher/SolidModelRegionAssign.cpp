@@ -11,9 +11,9 @@ using ZTools::UPair;
 namespace {
 
 // Codes of a face side after an insertion.
-constexpr int AssignNoRegion = -1;
-constexpr int AssignSpecialRegion = -4;
-constexpr int AssignNewRegion = -6;
+constexpr int AssignNoRegion = SolidModel::NoRegion;
+constexpr int AssignSpecialRegion = SolidModel::SpecialRegion;
+constexpr int AssignNewRegion = SolidModel::NewRegion;
 
 // A pending face side (bit not yet set) whose region passes the test.
 template <class Test>
@@ -40,7 +40,9 @@ bool AssignFindOpenSide(const SolidModel& model, const Dict<int, int>& pending, 
 List<UPair<int>> SolidModel::AssignRegions()
 {
     Dict<int, int> pending;
-    return AssignRegions(pending);
+    List<UPair<int>> made = AssignRegions(pending);
+    AssertConsistent();
+    return made;
 }
 
 List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)

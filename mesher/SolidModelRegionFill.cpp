@@ -19,7 +19,7 @@ namespace {
 // Codes of a side that takes the region enclosing its space.
 bool FillIsEnclosedCode(int region)
 {
-    return region == -2 || region == -3 || region == -5;
+    return SolidModel::TakesEnclosingRegion(region);
 }
 
 // Number of face sides not yet assigned.

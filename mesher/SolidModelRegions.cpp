@@ -11,7 +11,7 @@ using ZTools::Set;
 namespace {
 
 // Code a builder may give to a face side whose open edges do not make a shell fail.
-constexpr int ShellSpecialRegion = -4;
+constexpr int ShellSpecialRegion = SolidModel::SpecialRegion;
 
 void ShellEnterFaceVertices(const SolidModel& model, const SolidModel::FaceData& face, Dict<int, int>& vertices)
 {

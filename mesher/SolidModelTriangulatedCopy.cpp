@@ -93,6 +93,7 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
             target->flags |= entry.value.flags;
     }
     maxFaceId = nextId - 1;
+    copy->AssertConsistent();
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #include "mesher/SolidModel.h"
 
+#include "base/ExceptBase.h"
 #include "mesher/IdClassTable.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ void SolidModel::UnzipVertex(List<int>& newVertices, int vertex, int givenId, in
             id = givenId;
         } else {
             if (!vertexCounter)
-                throw std::invalid_argument("splitting a vertex needs a vertex counter");
+                throw ZTools::ArgumentError("splitting a vertex needs a vertex counter");
             id = ++*vertexCounter;
         }
         first = false;

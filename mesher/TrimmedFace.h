@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
@@ -25,9 +26,9 @@ class BezTriangulator3D;
 class TrimmedFace {
 public:
     /// Thrown by the face's triangulation when its boundary does not close.
-    class WatertightMeshError : public std::runtime_error {
+    class WatertightMeshError : public ZTools::PlainError {
     public:
-        WatertightMeshError() : std::runtime_error("watertight mesh error") {}
+        WatertightMeshError() : PlainError("watertight mesh error") {}
     };
 
     /// Nearest side point (NearestSidePoint): side -1 when none was found.

@@ -1,5 +1,7 @@
 #include "mesher/TrimmedFace.h"
 
+#include "base/ExceptBase.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -167,10 +169,10 @@ void TrimmedFace::RemoveSlitTip(int tip)
 {
     const int n = vertexIds.Count();
     if (n < 5 || tip < 0 || tip >= n)
-        throw std::invalid_argument("slit tip removal needs a loop of five or more vertices");
+        throw ZTools::ArgumentError("slit tip removal needs a loop of five or more vertices");
     const int before = (tip - 1 + n) % n;
     if (vertexIds[before] != vertexIds[(tip + 1) % n])
-        throw std::invalid_argument("no slit ends at the given loop position");
+        throw ZTools::ArgumentError("no slit ends at the given loop position");
     RemoveSlitAt(before);
     if (vertexIds.Count() > 3) {
         Triangulate(false);
@@ -189,7 +191,7 @@ void TrimmedFace::MoveVertex(int oldId, int newId, const Trivex& position)
     while (i < n && vertexIds[i] != oldId)
         ++i;
     if (i == n)
-        throw std::invalid_argument("the vertex to move is not on the face's loop");
+        throw ZTools::ArgumentError("the vertex to move is not on the face's loop");
     vertexIds[i] = newId;
     const Vec2D uv = ProjectToPatch(position);
     paramPoints[i] = uv;
@@ -247,7 +249,7 @@ void TrimmedFace::BridgeHole()
     const int n = vertexIds.Count();
     const int m = holeVertexIds.Count();
     if (m == 0)
-        throw std::logic_error("the face has no inner loop to bridge");
+        throw ZTools::ArgumentError("the face has no inner loop to bridge");
     int a = 0, b = 0;
     double best = -1.0;
     for (int i = 0; i < n; ++i) {

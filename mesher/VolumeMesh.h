@@ -1,6 +1,7 @@
 #pragma once
 #include "base/BlockPool.h"
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/Heap.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 namespace ZTools {
@@ -151,6 +153,44 @@ public:
     private:
         ZTools::BlockPool<RingNode, 2000> blocks;
         RingNode* freeNodes = nullptr;
+    };
+
+    /// The front could not be closed in this attempt.
+    class MeshingFailure : public ZTools::ExceptBase {
+    public:
+        MeshingFailure() : ExceptBase(0, "volume meshing failed") {}
+    };
+    /// More pyramids and tetrahedra than maxElements were needed.
+    class MaxGeneratedElementsError : public ZTools::ExceptBase {
+    public:
+        MaxGeneratedElementsError() : ExceptBase(0, "too many volume elements") {}
+    };
+
+    /// Every meshing attempt failed (or none was allowed).
+    class MaxRestartError : public ZTools::ExceptBase {
+    public:
+        MaxRestartError() : ExceptBase(0, "volume meshing failed in every attempt") {}
+    };
+    /// A quadrilateral face could not be closed with a pyramid.
+    class GeneratePyramidError : public ZTools::ExceptBase {
+    public:
+        GeneratePyramidError() : ExceptBase(0, "a quadrilateral face could not be closed with a pyramid") {}
+    };
+
+    /// Two quadrilaterals meeting at a sharp angle across an edge.
+    struct SharpQuadEdge {
+        int faceA = 0;
+        int faceB = 0;
+        double angle = 0.0;
+    };
+    /// Sharp quadrilateral edges that belong together: (edge id, angle).
+    using EdgeCluster = ZTools::List<ZTools::Pair<int, double>>;
+    /// The corners, faces and edges of the hexahedron that sharp quadrilaterals span.
+    struct HexFrame {
+        const Vertex* corners[8] = {};
+        ZTools::Trivex points[8];
+        int faces[6] = {-1, -1, -1, -1, -1, -1};
+        int edges[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     };
 
     VolumeMesh();
@@ -299,6 +339,116 @@ public:
     bool TwinVisible(const Face& face, const Vertex& vertex, const ZTools::List<Vertex*>& twins,
                      const ZTools::List<const Vertex*>& neighbourVertices) const;
 
+    // Cavity queries for backtracking.
+
+    /// Result of CavityKernelPoint.
+    struct KernelPointResult {
+        bool found = false;
+        ZTools::Trivex point;
+    };
+    /// Result of ChooseRemovalFaceByAngle: the face (-1 for none) and its largest edge angle.
+    struct AngleChoice {
+        int faceId = -1;
+        double angle = -1000.0;
+    };
+
+    /// The open faces reachable from the face through neighbours (the face itself among them).
+    ZTools::List<int> FrontCluster(const Face& face) const;
+    /// Σ area·centroid / Σ area over the faces.
+    ZTools::Trivex WeightedCentroid(const ZTools::List<int>& faceIds) const;
+    /// The face that blocks most sight lines from the faces' corners and centroids
+    /// towards the target; -1 for none. Faces in `tried` block no corner.
+    int ChooseRemovalFace(const ZTools::List<int>& faceIds, const ZTools::Trivex& target,
+                          const ZTools::Dict<int, int>& tried) const;
+    /// The open face with an element behind it and the largest edge angle (the
+    /// smaller area on a tie), entered in `used` (-1 when none).
+    AngleChoice ChooseRemovalFaceByAngle(const ZTools::List<int>& faceIds, ZTools::Dict<int, int>& used) const;
+    /// The mean of the cavity's kernel points when every face accepts it.
+    KernelPointResult CavityKernelPoint(const ZTools::List<int>& faceIds);
+
+    // Pyramids on the quadrilateral faces.
+
+    /// Closes every quadrilateral face with a pyramid; throws GeneratePyramidError
+    /// when one cannot be closed.
+    void GeneratePyramids();
+    /// Edges between two quadrilaterals whose angle is below 2.2689.
+    ZTools::Dict<int, SharpQuadEdge> FindSharpQuadEdges() const;
+    /// The sharp edges grouped by the quadrilaterals that connect them.
+    ZTools::List<EdgeCluster> GroupSharpQuadEdges(const ZTools::Dict<int, SharpQuadEdge>& sharpEdges) const;
+    /// Pyramids with shared apexes for one cluster of sharp edges.
+    void CloseQuadCluster(const EdgeCluster& cluster);
+    /// The frame corners c0..c5 of the two quadrilaterals on the edge; false when
+    /// the edge no longer joins exactly two open quadrilaterals.
+    bool MatchQuadPair(int edgeId, HexFrame& frame, int& faceA, int& faceB) const;
+    /// Two pyramids on frame faces 0 and 1 with the apex at the spanned hexahedron's centre.
+    void CloseQuadPair(HexFrame& frame);
+    /// The index of the fourth corner of an open quadrilateral with three corners among a, b, c; else -1.
+    int FindQuadCorner(int faceId, int a, int b, int c) const;
+    /// The index of corner a of an open quadrilateral whose corners are all among a, b, c, d; else -1.
+    int MatchQuad(int faceId, int a, int b, int c, int d) const;
+    /// A pyramid with the vertex across a sharp side; false when none fits.
+    bool TryCloseQuad(const Face& face);
+    /// A pyramid with the vertex across any side, sharpest first.
+    bool CloseQuadAnySide(const Face& face);
+    /// The apex position of a new pyramid on the quadrilateral.
+    ZTools::Trivex ApexPoint(const Face& face) const;
+
+    // Entry points.
+
+    /// Fills the region with pyramids on its quadrilaterals and tetrahedra, in
+    /// up to maxRestarts attempts with lowered apex and ideal-point heights;
+    /// returns the elements (pyramids type 2, tetrahedra type 0) with the
+    /// vertices they use. Throws MaxRestartError when no attempt succeeds (or
+    /// maxRestarts is not positive), MaxGeneratedElementsError and GeneratePyramidError.
+    std::unique_ptr<ZTools::FemModel> Mesh(int maxElements, int maxRestarts, const ZTools::FemModel& region);
+    /// Only the pyramids: pyramids gets them (type 2), surface the remaining
+    /// front as triangles of type 12 (corners reversed, element id = face id).
+    void MeshPyramidsOnly(const ZTools::FemModel& region, std::unique_ptr<ZTools::FemModel>& pyramids,
+                          std::unique_ptr<ZTools::FemModel>& surface);
+
+    // The face-closing loop.
+
+    /// Closes the open faces one by one with tetrahedra, backtracking around
+    /// faces that fail three times. Throws MeshingFailure when a face's cluster
+    /// has backtracked too often or faces stay open, MaxGeneratedElementsError
+    /// when pyramids and tetrahedra exceed maxElements. debugArg has no effect;
+    /// the backtrack that starts at face debugFaceId writes its plots.
+    void AdvanceFront(int debugArg, int debugFaceId);
+
+    // Backtracking.
+
+    /// Removes tetrahedra around a face that cannot be closed until the hole is
+    /// star-shaped, then fills it from one new vertex; true when filled. On
+    /// failure every face of the last cluster gets failCount 1. debug writes
+    /// plots to standard output.
+    bool Backtrack(const Face& face, int maxPasses, bool debug);
+    /// The work of Backtrack: null when the hole was filled (or nothing was left
+    /// open), else the last face reached after maxPasses passes.
+    const Face* BacktrackRegion(const Face& face, int maxPasses, bool debug);
+
+    // Diagnostics (plot lines for the mesher's viewer).
+
+    /// Every open face: corner labels, sides, the polygon (coloured when listed
+    /// in plotFaceIds), face and edge labels; then "f".
+    void PlotFront(std::ostream& out) const;
+    /// The boundary edges and the listed faces, titled "backtrack_<chosen>_<start>".
+    void PlotBacktrack(std::ostream& out, const ZTools::List<int>& faceIds, int chosenFace, int startFace) const;
+    /// One segment per input boundary edge.
+    void PlotBoundaryEdges(std::ostream& out) const;
+    /// Two triangles of an intersection test, titled with i, j, k and whether they are coincident.
+    static void PlotIntersection(std::ostream& out, const Vertex* const first[3], const Vertex* const second[3], int i,
+                                 int j, int k, bool coincident);
+    /// A pyramid of five vertex ids (no end line).
+    void PlotPyramid(std::ostream& out, const int corners[5]) const;
+    /// A tetrahedron of four vertex ids (no end line).
+    void PlotTetra(const int corners[4], std::ostream& out) const;
+    /// Whether every open face has a live neighbour on sides 0 to 2; the first
+    /// fault goes to the mesher's message stream with the tag.
+    bool CheckAdjacency(const char* tag) const;
+    /// Writes the used vertices, pyramids and tetrahedra as text; false when the
+    /// file cannot be written.
+    bool WriteElements(const char* fileName, const ZTools::Dict<int, ZTools::Trivex>& positions) const;
+
     // Data.
 
     int mode = 1;                      ///< 0 pyramids, 1 normal face, 2 retry, 3 backtracking
@@ -345,6 +495,9 @@ private:
         int ids[4] = {};
     };
 
+    void MakePyramid(const int corners[5]);
+    void ClearForRestart();
+    void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);
     void InsertIntoRing(Edge& edge, int signedFaceId);
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;

@@ -10,6 +10,8 @@ using HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 const char* const kLoadStepSourceNames[] = {"UNKNOWN", "GLOBAL", "SUBMODEL", "EXTRA", "Z3D"};
@@ -174,3 +176,5 @@ void AnalysisMeta::Write(std::ostream& out) const
         HouseFormat::WriteLine(out, "NOT_QUARTER_POINT: TRUE");
     HouseFormat::WriteLine(out, ")");
 }
+
+} // namespace ZTools

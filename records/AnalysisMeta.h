@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// How the static FE analysis of the current model is set up: its solver,
 /// its files, the labels and sources of its load steps, its coordinate systems
 /// and whether the crack-front elements are not quarter-point elements.
@@ -70,3 +72,5 @@ private:
     bool ReadLoadSteps(ZTools::FileIterator& in, int count);
     bool ReadCoordSystems(ZTools::FileIterator& in, int count);
 };
+
+} // namespace ZTools

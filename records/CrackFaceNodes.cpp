@@ -12,6 +12,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 using FaceNodesFormat = CrackFaceNodes::FormatException;
@@ -471,3 +473,5 @@ List<List<int>> CrackFaceNodes::FrontNodeLists() const
         lists.Append(fronts[f].nodes);
     return lists;
 }
+
+} // namespace ZTools

@@ -9,8 +9,8 @@
 #include <ostream>
 
 namespace ZTools {
+
 class FemModel;
-}
 
 /// The crack-face node sets of a cracked model (node pairs, face pairs, side
 /// sets, fronts, void sets) as the model database carries them, and their
@@ -76,3 +76,5 @@ private:
     void CompleteLegacy(ZTools::FemModel& model);
     void CreateSets(ZTools::FemModel& model) const;
 };
+
+} // namespace ZTools

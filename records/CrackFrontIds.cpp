@@ -9,6 +9,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 using FrontIdsFormat = CrackFrontIds::FormatException;
@@ -163,3 +165,5 @@ CrackFrontIds CrackFrontIds::NextStepIds() const
         next.old_ids.Append(new_ids[i]);
     return next;
 }
+
+} // namespace ZTools

@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// The crack-front ids of one insertion: the ids handed out, the fronts that
 /// existed before, ended, split into parts or merged.
 class CrackFrontIds {
@@ -42,3 +44,5 @@ public:
     ZTools::Dict<int, ZTools::List<int>> splits;
     ZTools::Dict<int, ZTools::List<int>> merges;
 };
+
+} // namespace ZTools

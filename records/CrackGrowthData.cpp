@@ -13,6 +13,8 @@ using ZTools::String;
 using ZTools::Trivex;
 using ZTools::UPair;
 
+namespace ZTools {
+
 namespace {
 
 // Whether a list index (negative counting from the end) is valid.
@@ -497,3 +499,5 @@ void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in)
     data.Read(lines);
     lines.Next();   // ")"
 }
+
+} // namespace ZTools

@@ -13,6 +13,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// The marker of a missing value in a front point (the largest finite double).
 inline constexpr double NO_DBL_VALUE = DBL_MAX;
 
@@ -274,3 +276,5 @@ private:
 /// Reads the "CRACK_GROWTH_DATA" section from a stream whose name line the
 /// caller has consumed; leaves the stream just past the closing ")".
 void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in);
+
+} // namespace ZTools

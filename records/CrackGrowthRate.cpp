@@ -7,6 +7,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData>& part)
@@ -14,23 +16,76 @@ std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData
     return part ? part->Clone() : nullptr;
 }
 
-// The model-data blocks are read by the growth-rate code; a part other than
-// NONE cannot be held here yet and is refused rather than dropped.
-void ExpectNoPart(const List<String>& fields, const char* keyword, const FileIterator* in)
+[[noreturn]] void FailAt(int lineNumber)
 {
-    if (fields.Count() < 2 || fields[0] != keyword || fields[1] != "NONE") {
-        CrackGrowthRate::FormatError error;
-        error.lineNumber = in != nullptr ? in->LineNumber() : 0;
-        throw error;
-    }
+    CrackGrowthRate::FormatError error;
+    error.Locate(String(), lineNumber);
+    throw error;
 }
 
-List<String> IteratorFields(FileIterator& in)
+struct CodeWord {
+    const char* word;
+    int code;
+};
+
+const CodeWord kCyclesEquations[] = {{"PARIS", 0}, {"BILINEAR_PARIS", 1}, {"SIGMOIDAL", 2}, {"SINH", 3},
+                                     {"SX_ACC_PARIS", 4}, {"NASGROV3", 5}, {"NASGROV4", 6}, {"TABLE", 9},
+                                     {"WTKR", 10}, {"MHS", 11}, {"USER", 13}};
+const CodeWord kTimeEquations[] = {{"POWER_LAW", 7}, {"TERACHI", 8}, {"TABLE", 9}, {"COMET", 12}, {"TUSER", 14}};
+const CodeWord kRatioWords[] = {{"NONE", 0}, {"WALKER", 1}, {"CLOSURE", 2}, {"TABLE", 3}};
+const CodeWord kTemperatureWords[] = {{"TEMP_NONE", 0}, {"INTERPOLATE", 1}, {"CLOSEST", 2}, {"NEXT_HIGHEST", 3}};
+
+template <int N>
+int CodeOf(const String& word, const CodeWord (&table)[N], int lineNumber)
 {
+    for (const CodeWord& entry : table) {
+        if (word == entry.word)
+            return entry.code;
+    }
+    FailAt(lineNumber);
+}
+
+// The fields of one kind line, from either text form, with its line number.
+struct KindLine {
     List<String> fields;
-    for (int i = 0; i < in.Peek(); ++i)
-        fields.Append(in.Field(i));
-    return fields;
+    int lineNumber = 0;
+};
+
+// Reads the kind lines and the block of one part. Returns null for "NONE".
+// `next` gives the next line's fields; `readBlock` reads the rest of the block.
+template <class Next, class ReadBlock>
+std::unique_ptr<GrowthModelData> ReadPart(bool cycles, Next next, ReadBlock readBlock)
+{
+    auto expect = [&next](const char* keyword) {
+        KindLine line = next();
+        if (line.fields.Count() < 2 || line.fields[0] != keyword)
+            FailAt(line.lineNumber);
+        return line;
+    };
+    const KindLine rate = expect(cycles ? "CYCLES_RATE_TYPE:" : "TIME_RATE_TYPE:");
+    if (rate.fields[1] == "NONE")
+        return nullptr;
+    // A cycles word in the time slot, or a time word in the cycles slot, is refused.
+    const int equation = cycles ? CodeOf(rate.fields[1], kCyclesEquations, rate.lineNumber)
+                                : CodeOf(rate.fields[1], kTimeEquations, rate.lineNumber);
+    int ratio = 0;
+    int ratioCapped = 0;
+    if (cycles) {
+        const KindLine line = expect("CYCLES_RATIO_TYPE:");
+        ratio = CodeOf(line.fields[1], kRatioWords, line.lineNumber);
+        ratioCapped = ratio == 3 && line.fields.Count() > 2 && line.fields[2] == "CAPPED" ? 1 : 0;
+    }
+    const KindLine temperatureLine = expect(cycles ? "CYCLES_TEMP_INTERP:" : "TIME_TEMP_INTERP:");
+    const int temperature = CodeOf(temperatureLine.fields[1], kTemperatureWords, temperatureLine.lineNumber);
+    const int temperatureCapped =
+        temperature == 1 && temperatureLine.fields.Count() > 2 && temperatureLine.fields[2] == "CAPPED" ? 1 : 0;
+    std::unique_ptr<GrowthModelData> part =
+        GrowthModelData::Make(cycles ? 0 : 1, equation, ratio, temperature, ratioCapped, temperatureCapped);
+    // Without the growth library's factory the part cannot be held: refused, not dropped.
+    if (!part)
+        FailAt(temperatureLine.lineNumber);
+    readBlock(*part, cycles ? 0 : 1, equation, ratio, temperature);
+    return part;
 }
 
 } // namespace
@@ -186,12 +241,22 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadList(FileIterator& in)
     HouseFormat::NextLine<FormatError>(in);
     HouseFormat::ExpectKeyword<FormatError>(in, "NUM_MODELS:", 2);
     const int count = ZTools::LeadingInt(in.Field(1));
+    auto next = [&in]() {
+        HouseFormat::NextLine<FormatError>(in);
+        KindLine line;
+        line.lineNumber = in.LineNumber();
+        for (int i = 0; i < in.Peek(); ++i)
+            line.fields.Append(in.Field(i));
+        return line;
+    };
+    auto readBlock = [&in](GrowthModelData& part, int kind, int equation, int ratio, int temperature) {
+        part.ReadBlock(in, kind, equation, ratio, temperature);
+    };
     for (int i = 0; i < count; ++i) {
-        HouseFormat::NextLine<FormatError>(in);
-        ExpectNoPart(IteratorFields(in), "CYCLES_RATE_TYPE:", &in);
-        HouseFormat::NextLine<FormatError>(in);
-        ExpectNoPart(IteratorFields(in), "TIME_RATE_TYPE:", &in);
-        models.Append(std::make_unique<CrackGrowthRate>());
+        auto model = std::make_unique<CrackGrowthRate>();
+        model->cyclesPart = ReadPart(true, next, readBlock);
+        model->timePart = ReadPart(false, next, readBlock);
+        models.Append(std::move(model));
     }
     HouseFormat::NextLine<FormatError>(in);
     if (in.Peek() != 1 || in.Field(0) != ")")
@@ -201,26 +266,34 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadList(FileIterator& in)
 
 CrackGrowthRate::ModelList CrackGrowthRate::ReadListFromLines(const List<String>& lines)
 {
-    auto line = [&lines](int index) {
-        if (index >= lines.Count())
-            throw FormatError();
-        return lines[index].Split(' ');
+    int index = -1;
+    auto next = [&lines, &index]() {
+        if (index + 1 >= lines.Count())
+            FailAt(index + 2);
+        ++index;
+        KindLine line;
+        line.lineNumber = index + 1;
+        line.fields = lines[index].Split(' ');
+        return line;
     };
-    const List<String> version = line(0);
-    if (version.Count() < 2 || version[0] != "VERSION:")
+    const KindLine version = next();
+    if (version.fields.Count() < 2 || version.fields[0] != "VERSION:")
         throw FormatError();
-    if (ZTools::LeadingInt(version[1]) > 2)
+    if (ZTools::LeadingInt(version.fields[1]) > 2)
         throw VersionException();
-    const List<String> countLine = line(1);
-    if (countLine.Count() < 2 || countLine[0] != "NUM_MODELS:")
-        throw FormatError();
-    const int count = ZTools::LeadingInt(countLine[1]);
+    const KindLine countLine = next();
+    if (countLine.fields.Count() < 2 || countLine.fields[0] != "NUM_MODELS:")
+        FailAt(countLine.lineNumber);
+    const int count = ZTools::LeadingInt(countLine.fields[1]);
+    auto readBlock = [&lines, &index](GrowthModelData& part, int kind, int equation, int ratio, int temperature) {
+        part.ReadBlockLines(index, lines, kind, equation, ratio, temperature);
+    };
     ModelList models;
-    int index = 1;
     for (int i = 0; i < count; ++i) {
-        ExpectNoPart(line(++index), "CYCLES_RATE_TYPE:", nullptr);
-        ExpectNoPart(line(++index), "TIME_RATE_TYPE:", nullptr);
-        models.Append(std::make_unique<CrackGrowthRate>());
+        auto model = std::make_unique<CrackGrowthRate>();
+        model->cyclesPart = ReadPart(true, next, readBlock);
+        model->timePart = ReadPart(false, next, readBlock);
+        models.Append(std::move(model));
     }
     return models;
 }
@@ -264,3 +337,5 @@ List<String> CrackGrowthRate::WriteListLines(const ModelList& models)
     }
     return lines;
 }
+
+} // namespace ZTools

@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// The answer of a growth-rate query, in the caller's units. Values that do
 /// not apply hold RateResult::Huge.
 struct RateResult {
@@ -172,6 +174,8 @@ public:
     /// The catalogue's factory (rate type, equation, ratio and temperature codes,
     /// ratio-table and temperature capped flags), installed by the growth library.
     using Factory = std::unique_ptr<GrowthModelData> (*)(int, int, int, int, int, int);
+    /// The ratio keyword of a ratio code ("NONE", "WALKER", "CLOSURE", "TABLE"); "" for another code.
+    static const char* RatioKeywordOf(int ratioCode);
     /// Installs the factory; null removes it.
     static void InstallFactory(Factory factory);
     /// A new model from the installed factory; null when none is installed.
@@ -221,6 +225,14 @@ public:
     /// Appends the body of the block (lines form).
     virtual void WriteBodyLines(ZTools::List<ZTools::String>& lines) const;
 
+    /// Reads title, description, units and body of a block whose kind lines
+    /// (ending with the temperature line, the iterator's current line) were read.
+    /// Throws FormatError, Units::FormatException and the body's exceptions.
+    void ReadBlock(ZTools::FileIterator& in, int rateKind, int equationCode, int ratioCode, int temperatureCode);
+    /// The same from the lines form; `index` is the temperature line's index and
+    /// ends on the block's last line.
+    void ReadBlockLines(int& index, const ZTools::List<ZTools::String>& lines, int rateKind, int equationCode,
+                        int ratioCode, int temperatureCode);
     /// Writes the whole block (kind lines, header, body), every line behind the prefix.
     virtual void WriteBlock(std::ostream& out, const ZTools::String& prefix) const;
     /// Appends the whole block as text lines.
@@ -235,6 +247,42 @@ public:
     int EquationKind() const;
     /// Copies every data field of the other model; the equation and ratio model stay.
     void CopyFrom(const GrowthModelData& other);
+    /// The R of every stress-ratio set of temperature set i (empty when there is no set i).
+    ZTools::List<double> RValues(int i) const;
+    /// Whether set (i, j) exists, holds parameters (kind 1) and its list is not empty.
+    bool HasParams(int i, int j) const;
+    /// Whether set (i, j) exists, holds a table (kind 2) and its table is not empty.
+    bool HasTable(int i, int j) const;
+    /// The rate table of set (i, j) for changing in place; stress-ratio sets of kind 2
+    /// are appended to set i until (i, j) exists. Throws GrowthModel::GrowthModelError
+    /// when set i does not exist.
+    ZTools::List<ZTools::UPair<double>>& TableAt(int i, int j);
+    /// Removes temperature sets from the end or appends new ones until there are n.
+    void SetTempCount(int n);
+    /// Appends temperature sets (kind 2) until set i exists, then sizes its
+    /// stress-ratio sets to n (new ones of kind 1).
+    void SetRCount(int i, int n);
+    /// Sizes the rate table of set (i, j) to n pairs (new pairs (0, 0)); throws
+    /// GrowthModel::GrowthModelError when the set does not exist.
+    void SetTableLength(int i, int j, int n);
+    /// Puts a copy of the parameters into set (i, j) (i = −1: a new last temperature
+    /// set), appending the sets needed, and completes them through the equation.
+    void SetParams(int i, int j, const ZTools::List<double>& params);
+    /// Puts a copy of the table into set (i, j) as SetParams does, without completing.
+    void SetTable(int i, int j, const ZTools::List<ZTools::UPair<double>>& table);
+    /// Replaces the stress-ratio sets of set i by empty ones (kind 1) at the given R values.
+    void SetRList(int i, const ZTools::List<double>& values);
+    /// Sets the R of the first stress-ratio sets of set i; throws
+    /// GrowthModel::GrowthModelError when set i holds fewer sets than values.
+    void SetRValues(int i, const ZTools::List<double>& values);
+    /// Replaces every set by one temperature set per value, each with one empty stress-ratio set.
+    void ResetTemperatures(const ZTools::List<double>& temperatures);
+    /// Sets the temperature of the first sets; throws GrowthModel::GrowthModelError
+    /// when there are fewer sets than values.
+    void SetTemperatures(const ZTools::List<double>& temperatures);
+    /// Empties the texts, names, title, description, units and sets; codes, flags,
+    /// equation and ratio model stay.
+    void Clear();
 
     /// The temperature sets to combine for a temperature in the caller's units.
     /// Throws GrowthModel::GrowthModelError when the model holds no set.
@@ -362,3 +410,5 @@ public:
     std::unique_ptr<GrowthModelData> timePart;
     bool thresholdSwitch = true;
 };
+
+} // namespace ZTools

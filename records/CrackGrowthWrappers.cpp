@@ -16,6 +16,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // Reals of this section are written with 8 significant digits.
@@ -712,3 +714,5 @@ void FrontPointWrapper::Merge(FrontPoint& target, const FrontPoint& source) cons
         }, desc.member);
     }
 }
+
+} // namespace ZTools

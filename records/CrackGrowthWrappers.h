@@ -10,6 +10,8 @@
 #include <ostream>
 #include <variant>
 
+namespace ZTools {
+
 // The "CRACK_GROWTH_DATA" section is read and written by walking one table per
 // record level: each entry names a stored member, its keyword, its kind of
 // value and its presence bit. Storing a new member means adding an entry.
@@ -158,3 +160,5 @@ public:
 private:
     ZTools::List<FrontPointDesc> table_;
 };
+
+} // namespace ZTools

@@ -12,6 +12,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 constexpr double kPropagationPi = 3.141592653589793;
@@ -82,3 +84,5 @@ bool CrackGrowthData::WritePropagation(const String& fileName) const
     std::filesystem::remove(temporary.CStr(), ignored);
     return false;
 }
+
+} // namespace ZTools

@@ -12,6 +12,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 using TractFormat = CrackTraction::FormatException;
@@ -548,3 +550,5 @@ void CrackTractionList::Read(std::istream& stream)
     HouseFormat::NextLine<FormatException>(in);
     HouseFormat::ExpectKeyword<FormatException>(in, ")", 1);
 }
+
+} // namespace ZTools

@@ -13,6 +13,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// A load on both faces of an inserted crack. Each kind writes and reads its
 /// own block of the "CRACK_TRACT_LIST" section and gives its value at a point.
 class CrackTraction {
@@ -168,3 +170,5 @@ public:
     std::int32_t nextId = 0;
     ZTools::List<std::unique_ptr<CrackTraction>> tractions;
 };
+
+} // namespace ZTools

@@ -7,6 +7,8 @@ using HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kEdgeDigits = 15;
@@ -87,3 +89,5 @@ void EdgeExtractParams::Read(std::istream& stream)
     if (in.Peek() != 1 || in.Field(0) != ")")
         HouseFormat::Fail<EEFormatException>(in);
 }
+
+} // namespace ZTools

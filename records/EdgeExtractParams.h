@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// A keyword out of place in the "EDGE_EXTRACT_PARAMS" section.
 class EEFormatException : public HouseFormat::SectionError {};
 /// A version other than 1.
@@ -37,3 +39,5 @@ public:
     ZTools::List<bool> retainInfinite;
     ZTools::List<double> retainTolerance;
 };
+
+} // namespace ZTools

@@ -5,6 +5,8 @@
 using ZTools::FileIterator;
 using ZTools::String;
 
+namespace ZTools {
+
 std::unique_ptr<FatigueLoadSchedule> FatigueLoadSchedule::Clone() const
 {
     return std::make_unique<FatigueLoadSchedule>(*this);
@@ -31,3 +33,5 @@ void FatigueLoadSchedule::Write(std::ostream& out, const String& prefix) const
     out << prefix.CStr() << "    VERSION: 2\n";
     out << prefix.CStr() << ")\n";
 }
+
+} // namespace ZTools

@@ -6,6 +6,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ZTools {
+
 /// The fatigue load schedule of a growth analysis, kept by the growth
 /// parameters as the section "FATIGUE_LOAD_SCHEDULE". Its load events come
 /// with the fatigue loading code; until then a schedule holds no events, and
@@ -31,3 +33,5 @@ public:
     /// Writes the section, every line behind the prefix.
     virtual void Write(std::ostream& out, const ZTools::String& prefix) const;
 };
+
+} // namespace ZTools

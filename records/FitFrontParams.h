@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ZTools {
+
 /// How a new crack front is fitted through the computed front points.
 struct FitFrontParams {
     /// Smoothing types.
@@ -33,3 +35,5 @@ struct FitFrontParams {
         bool operator==(const FitData&) const = default;
     };
 };
+
+} // namespace ZTools

@@ -1,4 +1,5 @@
 #include "records/CrackGrowthRate.h"
+#include "base/NumberText.h"
 #include "records/GrowthModelErrors.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::UPair;
 using ZTools::GrowthModel::GrowthModelError;
+
+namespace ZTools {
 
 namespace {
 
@@ -98,6 +101,17 @@ double GrowthRatioModel::GetShiftFactor(double, const List<double>&) const
 }
 
 // ---------------------------------------------------------------- GrowthModelData
+
+const char* GrowthModelData::RatioKeywordOf(int ratioCode)
+{
+    switch (ratioCode) {
+    case 0: return "NONE";
+    case 1: return "WALKER";
+    case 2: return "CLOSURE";
+    case 3: return "TABLE";
+    default: return "";
+    }
+}
 
 void GrowthModelData::InstallFactory(Factory factory)
 {
@@ -269,6 +283,107 @@ void GrowthModelData::WriteBlockLines(List<String>& lines) const
     WriteBodyLines(lines);
 }
 
+namespace {
+
+// A header keyword follows the part's prefix ("CYCLES_" or "TIME_"), whose
+// characters are not examined.
+bool HeaderKeyword(const String& field, int prefixLength, const char* keyword)
+{
+    return field.Length() > prefixLength && String(field.CStr() + prefixLength) == keyword;
+}
+
+int PrefixLength(int rateKind)
+{
+    return rateKind == GrowthModelData::TIME ? 5 : 7;
+}
+
+} // namespace
+
+void GrowthModelData::ReadBlock(ZTools::FileIterator& in, int rateKind, int, int ratioCode, int temperature)
+{
+    using HouseFormat::Fail;
+    rateType = rateKind;
+    ratioKeyword = RatioKeywordOf(ratioCode);
+    temperatureCode = temperature;
+    const int prefix = PrefixLength(rateKind);
+    HouseFormat::NextLine<FormatError>(in);
+    if (!HeaderKeyword(in.Field(0), prefix, "TITLE:"))
+        Fail<FormatError>(in);
+    title = in.RestOfLine();
+    HouseFormat::NextLine<FormatError>(in);
+    if (in.Peek() < 2 || !HeaderKeyword(in.Field(0), prefix, "DESCRIPTION:"))
+        Fail<FormatError>(in);
+    const int count = ZTools::LeadingInt(in.Field(1));
+    description.Clear();
+    for (int i = 0; i < count; ++i) {
+        HouseFormat::NextLine<FormatError>(in);
+        description.Append(String(in.Line()));
+    }
+    HouseFormat::NextLine<FormatError>(in);
+    if (!HeaderKeyword(in.Field(0), prefix, "PROP_UNITS:"))
+        Fail<FormatError>(in);
+    units.ReadCompact(in, 1);
+    if (equation)
+        equation->units = units;
+    ReadBody(in);
+}
+
+void GrowthModelData::ReadBlockLines(int& index, const List<String>& lines, int rateKind, int, int ratioCode,
+                                     int temperature)
+{
+    auto next = [&index, &lines]() {
+        if (index + 1 >= lines.Count()) {
+            FormatError error;
+            error.lineNumber = index + 2;
+            throw error;
+        }
+        ++index;
+        return lines[index];
+    };
+    auto fail = [&index]() {
+        FormatError error;
+        error.lineNumber = index + 1;
+        throw error;
+    };
+    rateType = rateKind;
+    ratioKeyword = RatioKeywordOf(ratioCode);
+    temperatureCode = temperature;
+    const int prefix = PrefixLength(rateKind);
+    List<String> words = next().SplitWhitespace();
+    if (words.Count() < 1 || !HeaderKeyword(words[0], prefix, "TITLE:"))
+        fail();
+    words.RemoveAt(0);
+    title = String::Join(words, ' ');
+    words = next().SplitWhitespace();
+    if (words.Count() < 2 || !HeaderKeyword(words[0], prefix, "DESCRIPTION:"))
+        fail();
+    const int count = ZTools::LeadingInt(words[1]);
+    description.Clear();
+    if (count == 1) {
+        // One line carries every description line, separated by ";".
+        const List<String> pieces = next().Split(';');
+        for (int i = 0; i < pieces.Count(); ++i) {
+            const String& piece = pieces[i];
+            const String text = piece.Length() > 0 && piece.CStr()[0] == ' ' ? String(piece.CStr() + 1) : piece;
+            if (text.Length() > 0)
+                description.Append(text);
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            description.Append(next());
+    }
+    const String& unitsLine = next();
+    words = unitsLine.SplitWhitespace();
+    if (words.Count() < 1 || !HeaderKeyword(words[0], prefix, "PROP_UNITS:"))
+        fail();
+    const int start = rateKind == TIME ? 17 : 19;
+    units = Units();
+    units.FromString(unitsLine.Length() > start ? unitsLine.CStr() + start : "");
+    if (equation)
+        equation->units = units;
+    ReadBodyLines(index, lines);
+}
+
 List<double> GrowthModelData::Temperatures() const
 {
     List<double> temperatures;
@@ -321,6 +436,185 @@ void GrowthModelData::CopyFrom(const GrowthModelData& other)
     ratioCapped = other.ratioCapped;
     temperatureSets = other.temperatureSets;
     formulaLines = other.formulaLines;
+}
+
+List<double> GrowthModelData::RValues(int i) const
+{
+    List<double> values;
+    if (i < 0 || i >= temperatureSets.Count())
+        return values;
+    for (int j = 0; j < temperatureSets[i].rSets.Count(); ++j)
+        values.Append(temperatureSets[i].rSets[j].R);
+    return values;
+}
+
+bool GrowthModelData::HasParams(int i, int j) const
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        return false;
+    const PerRParams& set = temperatureSets[i].rSets[j];
+    return set.kind == PerRParams::PARAMETERS && set.params.Count() > 0;
+}
+
+bool GrowthModelData::HasTable(int i, int j) const
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        return false;
+    const PerRParams& set = temperatureSets[i].rSets[j];
+    return set.kind == PerRParams::TABLE && set.table.Count() > 0;
+}
+
+namespace {
+
+GrowthModelData::PerTempParams NewTemperatureSet(int ratioDataKind)
+{
+    GrowthModelData::PerTempParams set;
+    set.ratioDataKind = ratioDataKind;
+    return set;
+}
+
+GrowthModelData::PerRParams NewRSet(int kind)
+{
+    GrowthModelData::PerRParams set;
+    set.kind = kind;
+    return set;
+}
+
+// Appends stress-ratio sets of the kind until set j exists.
+void GrowRSets(GrowthModelData::PerTempParams& set, int j, int kind)
+{
+    if (j < 0)
+        MissingSet("stress-ratio set", 0, j);
+    while (set.rSets.Count() <= j)
+        set.rSets.Append(NewRSet(kind));
+}
+
+} // namespace
+
+// Appends temperature sets of the ratio-data kind until set i exists (i = −1: one new set).
+static GrowthModelData::PerTempParams& GrowTemperatureSets(List<GrowthModelData::PerTempParams>& sets, int& i,
+                                                           int ratioDataKind)
+{
+    if (i == -1) {
+        sets.Append(NewTemperatureSet(ratioDataKind));
+        i = sets.Count() - 1;
+    }
+    if (i < 0)
+        MissingSet("temperature set", i, 0);
+    while (sets.Count() <= i)
+        sets.Append(NewTemperatureSet(ratioDataKind));
+    return sets[i];
+}
+
+List<UPair<double>>& GrowthModelData::TableAt(int i, int j)
+{
+    if (i < 0 || i >= temperatureSets.Count())
+        MissingSet("temperature set", i, j);
+    GrowRSets(temperatureSets[i], j, PerRParams::TABLE);
+    return temperatureSets[i].rSets[j].table;
+}
+
+void GrowthModelData::SetTempCount(int n)
+{
+    while (temperatureSets.Count() > n && temperatureSets.Count() > 0)
+        temperatureSets.RemoveLast();
+    while (temperatureSets.Count() < n)
+        temperatureSets.Append(NewTemperatureSet(0));
+}
+
+void GrowthModelData::SetRCount(int i, int n)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 2);
+    while (set.rSets.Count() > n && set.rSets.Count() > 0)
+        set.rSets.RemoveLast();
+    while (set.rSets.Count() < n)
+        set.rSets.Append(NewRSet(PerRParams::PARAMETERS));
+}
+
+void GrowthModelData::SetTableLength(int i, int j, int n)
+{
+    if (i < 0 || i >= temperatureSets.Count() || j < 0 || j >= temperatureSets[i].rSets.Count())
+        MissingSet("stress-ratio set", i, j);
+    List<UPair<double>>& table = temperatureSets[i].rSets[j].table;
+    while (table.Count() > n && table.Count() > 0)
+        table.RemoveLast();
+    while (table.Count() < n)
+        table.Append(UPair<double>{0.0, 0.0});
+}
+
+void GrowthModelData::SetParams(int i, int j, const List<double>& params)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 0);
+    GrowRSets(set, j, PerRParams::PARAMETERS);
+    PerRParams& rSet = set.rSets[j];
+    rSet.kind = PerRParams::PARAMETERS;
+    rSet.params = params;
+    if (equation)
+        equation->CompleteParams(set.temperature, rSet.R, rSet.params);
+}
+
+void GrowthModelData::SetTable(int i, int j, const List<UPair<double>>& table)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 0);
+    GrowRSets(set, j, PerRParams::TABLE);
+    PerRParams& rSet = set.rSets[j];
+    rSet.kind = PerRParams::TABLE;
+    rSet.table = table;
+}
+
+void GrowthModelData::SetRList(int i, const List<double>& values)
+{
+    PerTempParams& set = GrowTemperatureSets(temperatureSets, i, 2);
+    set.rSets.Clear();
+    for (int k = 0; k < values.Count(); ++k) {
+        PerRParams rSet = NewRSet(PerRParams::PARAMETERS);
+        rSet.R = values[k];
+        set.rSets.Append(rSet);
+    }
+}
+
+void GrowthModelData::SetRValues(int i, const List<double>& values)
+{
+    if (i < 0 || i >= temperatureSets.Count() || temperatureSets[i].rSets.Count() < values.Count())
+        MissingSet("stress-ratio set", i, values.Count() - 1);
+    for (int k = 0; k < values.Count(); ++k)
+        temperatureSets[i].rSets[k].R = values[k];
+}
+
+void GrowthModelData::ResetTemperatures(const List<double>& temperatures)
+{
+    temperatureSets.Clear();
+    for (int k = 0; k < temperatures.Count(); ++k) {
+        PerTempParams set = NewTemperatureSet(0);
+        set.temperature = temperatures[k];
+        set.rSets.Append(NewRSet(PerRParams::PARAMETERS));
+        temperatureSets.Append(set);
+    }
+}
+
+void GrowthModelData::SetTemperatures(const List<double>& temperatures)
+{
+    if (temperatureSets.Count() < temperatures.Count())
+        MissingSet("temperature set", temperatures.Count() - 1, 0);
+    for (int k = 0; k < temperatures.Count(); ++k)
+        temperatureSets[k].temperature = temperatures[k];
+}
+
+void GrowthModelData::Clear()
+{
+    equationKeyword = "";
+    ratioKeyword = "";
+    equationName = "";
+    equationFormula = "";
+    ratioModelName = "";
+    ratioModelFormula = "";
+    parameterNames.Clear();
+    ratioParameterNames.Clear();
+    formulaLines.Clear();
+    title = "";
+    description.Clear();
+    units = Units();
+    temperatureSets.Clear();
 }
 
 namespace {
@@ -587,3 +881,5 @@ RateResult GrowthModelData::EvaluateTable(const List<UPair<double>>& table, cons
     const double rate = RateOut(TableValue(KIn(dK, callerUnits), table), callerUnits);
     return RateResult{rate, threshold, toughness, thresholdRate, toughnessRate, RateResult::IN_RANGE};
 }
+
+} // namespace ZTools

@@ -12,6 +12,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // A name table of an enumeration: codes 0 .. count-1.
@@ -389,7 +391,10 @@ void GrowthParams::ReadGrowthRates(const List<String>& lines)
     CrackGrowthRate::ModelList models;
     try {
         models = CrackGrowthRate::ReadListFromLines(lines);
-    } catch (...) {
+    } catch (const HouseFormat::SectionError&) {
+        ZTools::Logger::Instance().Error("Error reading CRACK_GROWTH_RATE");
+        throw FormatException();
+    } catch (const FileIterator::NumValuesExc&) {
         ZTools::Logger::Instance().Error("Error reading CRACK_GROWTH_RATE");
         throw FormatException();
     }
@@ -432,3 +437,5 @@ void GrowthParams::UpdateCrystallographicFlag()
             crystallographicKs = true;
     }
 }
+
+} // namespace ZTools

@@ -19,8 +19,8 @@
 #include <ostream>
 
 namespace ZTools {
+
 class FemModel;
-}
 
 /// The key of a growth-rate model in the growth parameters. Models read from a
 /// file or a command get (0, 0, i) for the i-th model.
@@ -49,11 +49,20 @@ public:
     /// A section version above 4.
     class VersionException : public HouseFormat::SectionError {};
     /// A modulus was asked for without a modulus table.
-    class MissingEData {};
+    class MissingEData : public ZTools::PlainError {
+    public:
+        MissingEData() : PlainError("growth parameters: no modulus table") {}
+    };
     /// A yield strength was asked for without a yield table.
-    class MissingYSData {};
+    class MissingYSData : public ZTools::PlainError {
+    public:
+        MissingYSData() : PlainError("growth parameters: no yield strength table") {}
+    };
     /// A name that is neither energy-option nor toughness-type name.
-    class BadGrowthOption {};
+    class BadGrowthOption : public ZTools::PlainError {
+    public:
+        BadGrowthOption() : PlainError("growth parameters: unknown growth option") {}
+    };
 
     enum GrowthType : std::int32_t { UNSET = 0, SUBCRITICAL = 1, QUASI_STATIC = 2, USER_POINTS = 3 };
     enum EquivType : std::int32_t { EQUIV_KI = 0, EQUIV_SRR = 1, EQUIV_KRSS = 2 };
@@ -210,3 +219,5 @@ private:
     ModelDict growthRates_;
     ZTools::List<CrackGrowthRate*> selectionStack_;
 };
+
+} // namespace ZTools

@@ -9,6 +9,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // Reals keep 15 significant digits so that a save and reopen does not drift.
@@ -262,7 +264,10 @@ void GrowthParams::ReadNested(FileIterator& in, const String& keyword)
             CrackGrowthRate::ModelList models = CrackGrowthRate::ReadList(in);
             StoreReadModels(models);
         }
-    } catch (...) {
+    } catch (const HouseFormat::SectionError&) {
+        ZTools::Logger::Instance().Error("Error reading %s", sectionName);
+        HouseFormat::Fail<FormatException>(in);
+    } catch (const FileIterator::NumValuesExc&) {
         ZTools::Logger::Instance().Error("Error reading %s", sectionName);
         HouseFormat::Fail<FormatException>(in);
     }
@@ -448,3 +453,5 @@ void GrowthParams::ReadLegacy(FileIterator& in)
     LegacyOptional(in, "PY_EXT_FILE:");
     SkipToSectionEnd(in);
 }
+
+} // namespace ZTools

@@ -8,6 +8,8 @@
 using HouseFormat::Line;
 using ZTools::FileIterator;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kPlanDigits = 15;
@@ -243,3 +245,5 @@ void GrowthPlan::ReadCriteria(FileIterator& in)
             hcfLoadCases.Append(ZTools::LeadingInt(in.Field(i)));
     }
 }
+
+} // namespace ZTools

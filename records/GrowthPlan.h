@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// How many growth steps an automatic crack-growth run takes, how large each
 /// step's increment is (in the unit of the growth's extension type) and when
 /// it stops early.
@@ -67,3 +69,5 @@ private:
     void ReadSteps(ZTools::FileIterator& in);
     void ReadCriteria(ZTools::FileIterator& in);
 };
+
+} // namespace ZTools

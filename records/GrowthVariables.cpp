@@ -8,6 +8,8 @@
 using HouseFormat::Line;
 using ZTools::FileIterator;
 
+namespace ZTools {
+
 namespace {
 
 // Reals keep 15 significant digits so that a save and reopen does not drift.
@@ -116,3 +118,5 @@ void GrowthVariables::Read(FileIterator& in)
         HouseFormat::NextLine<FormatException>(in);
     }
 }
+
+} // namespace ZTools

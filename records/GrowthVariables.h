@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace ZTools {
+
 /// The step sizes and limits of one crack-growth step. Steps of 0 and an end
 /// cycle or end time of -1 mean that no value is given.
 class GrowthVariables {
@@ -35,3 +37,5 @@ public:
     double endTime;
     ZTools::List<double> frontMult;   ///< one factor per crack front
 };
+
+} // namespace ZTools

@@ -10,6 +10,8 @@ using HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // The local time as ctime writes it, without the line end.
@@ -85,28 +87,28 @@ void HistoryItem::Read(FileIterator& in)
 
 void HistorySummary::Record(int step, const String& file, int kind, double value)
 {
-    if (Count() > 0 && (*this)[-1].step == step)
-        (*this)[-1] = HistoryItem(step, file, kind, value);
+    if (items.Count() > 0 && items[-1].step == step)
+        items[-1] = HistoryItem(step, file, kind, value);
     else
-        Append(HistoryItem(step, file, kind, value));
+        items.Append(HistoryItem(step, file, kind, value));
 }
 
 void HistorySummary::Write(std::ostream& out) const
 {
-    if (Count() == 0)
+    if (items.Count() == 0)
         return;
     HouseFormat::WriteLine(out, "HISTORY_SUMMARY");
     HouseFormat::WriteLine(out, "(");
     HouseFormat::WriteLine(out, "VERSION: 1");
-    Line("NUM_STEPS:").Add(Count()).WriteTo(out);
-    for (const HistoryItem& item : *this)
+    Line("NUM_STEPS:").Add(items.Count()).WriteTo(out);
+    for (const HistoryItem& item : items)
         item.Write(out);
     HouseFormat::WriteLine(out, ")");
 }
 
 void HistorySummary::Read(std::istream& stream)
 {
-    Clear();
+    items.Clear();
     FileIterator in(stream);
     NextLine<FormatException>(in);
     if (in.Field(0) == "HISTORY_SUMMARY")
@@ -121,10 +123,12 @@ void HistorySummary::Read(std::istream& stream)
         Fail<FormatException>(in);
     const int count = ZTools::LeadingInt(in.Field(1));
     for (int i = 0; i < count; ++i) {
-        AppendDefault();
-        (*this)[-1].Read(in);
+        items.AppendDefault();
+        items[-1].Read(in);
     }
     NextLine<FormatException>(in);
     if (in.Field(0) != ")")
         Fail<FormatException>(in);
 }
+
+} // namespace ZTools

@@ -8,6 +8,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// One model database written during crack growth: its step, file, time of
 /// writing and how the step's extension was chosen.
 struct HistoryItem {
@@ -36,7 +38,7 @@ struct HistoryItem {
 
 /// The model databases written for the crack-growth steps, one item per step,
 /// stored as the section "HISTORY_SUMMARY".
-class HistorySummary : public ZTools::List<HistoryItem> {
+class HistorySummary {
 public:
     /// A bad keyword or a missing closing line.
     class FormatException : public HouseFormat::SectionError {};
@@ -51,4 +53,9 @@ public:
     /// already consumed) through an iterator of its own, leaving the stream
     /// just past the ")". Items read before a failure stay.
     void Read(std::istream& in);
+
+    /// The items in step order.
+    ZTools::List<HistoryItem> items;
 };
+
+} // namespace ZTools

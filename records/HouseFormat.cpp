@@ -46,6 +46,17 @@ const char* QuotedFieldEnd(const char* start)
 
 } // namespace
 
+SectionError::SectionError() : ZTools::ExceptBase(0, String(), "bad file section") {}
+
+void SectionError::Locate(const String& file, int line)
+{
+    fileName = file;
+    lineNumber = line;
+    detail = file.Length() > 0 ? String::FormatUnbounded("%s, line %d", file.CStr(), line)
+                               : String::Format("line %d", line);
+    SetMessage(String::FormatUnbounded("bad file section at %s", detail.CStr()));
+}
+
 std::int64_t ParseWholeNumber(const char* text)
 {
     const char* start = text;

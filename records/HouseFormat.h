@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/FileIterator.h"
 #include "base/List.h"
 #include "base/String.h"
@@ -13,18 +14,23 @@
 // RoundTripText, GeneralText), independent of the user's locale.
 namespace HouseFormat {
 
-/// Base of the section exceptions: the line (from 1) at which the read failed,
-/// 0 when unknown.
-struct SectionError {
+/// Base of the section exceptions: the file and the line (from 1) at which the
+/// read failed; an empty name and line 0 when unknown. what() names both.
+struct SectionError : public ZTools::ExceptBase {
+    SectionError();
+    /// Sets the file name and line and the message that names them.
+    void Locate(const ZTools::String& file, int line);
+
     int lineNumber = 0;
+    ZTools::String fileName;
 };
 
-/// Throws Error carrying the iterator's current line number.
+/// Throws Error carrying the iterator's file name and current line number.
 template <class Error>
 [[noreturn]] void Fail(const ZTools::FileIterator& in)
 {
     Error error;
-    error.lineNumber = in.LineNumber();
+    error.Locate(in.Name(), in.LineNumber());
     throw error;
 }
 

@@ -7,6 +7,8 @@ using HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::List;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kValuesPerLine = 10;
@@ -61,3 +63,5 @@ void IntList::Read(List<std::int32_t>& list, FileIterator& in)
     if (in.Field(0) != ")")
         Fail<FormatException>(in);
 }
+
+} // namespace ZTools

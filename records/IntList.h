@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// An ordered list of integers (order and duplicates kept) as a section whose
 /// name the caller chooses ("RETAINED_NODES" for the retained nodes of a model).
 class IntList {
@@ -24,3 +26,5 @@ public:
     /// FileIterator::NumValuesExc; the list then holds the values read so far.
     static void Read(ZTools::List<std::int32_t>& list, ZTools::FileIterator& in);
 };
+
+} // namespace ZTools

@@ -1,11 +1,14 @@
 #include "records/InterpTable.h"
 
+#include "base/ExceptBase.h"
 
 #include <cmath>
 #include <stdexcept>
 
 using ZTools::List;
 using ZTools::UPair;
+
+namespace ZTools {
 
 namespace {
 
@@ -63,7 +66,7 @@ double InterpTable::Z(int i, int j) const
 {
     const double* value = zValues.Find(UPair<int>{i, j});
     if (value == nullptr)
-        throw std::out_of_range("InterpTable: the grid has no value at a cell");
+        throw ZTools::LookupError("InterpTable: the grid has no value at a cell");
     return *value;
 }
 
@@ -124,7 +127,7 @@ double InterpTable::Evaluate(double x, double y)
     if (mode == 1 && (!InRangeX(x) || !InSpan(yValues, y, 0.0)))
         throw RangeException();
     if (xValues.Count() == 0 || yValues.Count() == 0)
-        throw std::out_of_range("InterpTable: lookup in an empty table");
+        throw ZTools::LookupError("InterpTable: lookup in an empty table");
     const Bracket bx = BracketOnAxis(xValues, x);
     const Bracket by = BracketOnAxis(yValues, y);
     const bool xInside = bx.side == Side::Inside;
@@ -140,3 +143,5 @@ double InterpTable::Evaluate(double x, double y)
         AlongAxis(logX != 0, xValues[bx.low], xValues[bx.high], Z(bx.low, by.high), Z(bx.high, by.high), x);
     return AlongAxis(logY != 0, yValues[by.low], yValues[by.high], h, l, y);
 }
+
+} // namespace ZTools

@@ -1,7 +1,10 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
+
+namespace ZTools {
 
 /// A function z(x, y) given on a grid: bilinear (or, per axis, logarithmic)
 /// interpolation inside, the edge values outside, or in strict mode a
@@ -10,7 +13,10 @@
 class InterpTable {
 public:
     /// Raised by Evaluate in strict mode for a point outside the grid.
-    class RangeException {};
+    class RangeException : public ZTools::PlainError {
+    public:
+        RangeException() : PlainError("table lookup outside the table") {}
+    };
 
     /// Sorts both axes ascending, moving the z values along, and sets sorted.
     void Sort();
@@ -35,3 +41,5 @@ public:
 private:
     double Z(int i, int j) const;
 };
+
+} // namespace ZTools

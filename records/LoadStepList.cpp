@@ -12,6 +12,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kLoadStepDigits = 15;
@@ -115,7 +117,7 @@ void LoadStepList::Read(FileIterator& in)
     items.Clear();
     in.Next();
     if (!in.More())
-        throw FormatError();
+        HouseFormat::Fail<FormatError>(in);
     const String keyword = in.Field(0);
     if (keyword == "ONE_STEP:") {
         items.Append(LoadStepItem::FromFields(CurrentFields(in), 1));
@@ -124,11 +126,11 @@ void LoadStepList::Read(FileIterator& in)
         for (int i = 0; i < count; ++i) {
             in.Next();
             if (!in.More())
-                throw FormatError();
+                HouseFormat::Fail<FormatError>(in);
             items.Append(LoadStepItem::FromFields(CurrentFields(in), 0));
         }
     } else if (keyword != "NO_LOAD_STEPS:") {
-        throw FormatError();
+        HouseFormat::Fail<FormatError>(in);
     }
     for (int i = 0; i < items.Count(); ++i) {
         LoadStepItem& item = items[i];
@@ -155,3 +157,5 @@ bool LoadStepList::operator==(const LoadStepList& other) const
     }
     return true;
 }
+
+} // namespace ZTools

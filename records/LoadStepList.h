@@ -3,16 +3,19 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
+#include "records/HouseFormat.h"
 
 #include <cstdint>
 #include <ostream>
+
+namespace ZTools {
 
 /// The FE load steps whose stress-intensity factors, each scaled, make up one
 /// load case (here: the quasi-static loads of the growth parameters).
 class LoadStepList {
 public:
     /// A bad first word, a count without value or an item line of too few values.
-    class FormatError {};
+    class FormatError : public HouseFormat::SectionError {};
 
     /// Sub-step codes.
     enum : std::int32_t { SUB_NONE = -1, SUB_FINAL = -2, SUB_ALL = -3, SUB_MAX = -4 };
@@ -66,3 +69,5 @@ public:
     /// (result set, item index) pairs, a cache built from a load step map.
     ZTools::List<ZTools::UPair<int>> resolved;
 };
+
+} // namespace ZTools

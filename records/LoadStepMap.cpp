@@ -13,6 +13,8 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::UPair;
 
+namespace ZTools {
+
 namespace {
 
 // A label entry: the step and the label (empty labels are not written, since
@@ -515,3 +517,5 @@ List<String> LoadStepMap::WriteLines() const
     }
     return lines;
 }
+
+} // namespace ZTools

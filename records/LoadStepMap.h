@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// Where the crack-face tractions of a load step come from when they are
 /// taken from outside results.
 struct LoadStepCFTInfo {
@@ -152,3 +154,5 @@ private:
     ZTools::Dict<int, ZTools::String> labels_;
     ZTools::Dict<int, LoadStepCFTInfo> externalCft_;
 };
+
+} // namespace ZTools

@@ -11,6 +11,8 @@ using ZTools::InterpFunc;
 using ZTools::List;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 constexpr double kNoDepth = std::numeric_limits<double>::max();
@@ -295,3 +297,5 @@ bool FaceNodeTraction(const List<Trivex>& points, int node, const double* stress
     traction = Trivex(xx * n.x + xy * n.y + xz * n.z, xy * n.x + yy * n.y + yz * n.z, xz * n.x + yz * n.y + zz * n.z);
     return true;
 }
+
+} // namespace ZTools

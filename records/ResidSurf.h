@@ -4,6 +4,8 @@
 #include "base/List.h"
 #include "base/Trivex.h"
 
+namespace ZTools {
+
 /// A treated surface as a list of triangles, with the depth of a point below it.
 class ResidSurf {
 public:
@@ -67,3 +69,5 @@ bool FaceNodeTraction(const ZTools::List<ZTools::Trivex>& points, int node, cons
 /// The depth table's value at a depth: 0.0 for the largest double, an empty
 /// table or a depth outside the table's range.
 double TableValueAtDepth(const ZTools::InterpFunc& table, double depth);
+
+} // namespace ZTools

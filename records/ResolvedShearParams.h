@@ -1,6 +1,8 @@
 #pragma once
 #include "base/Trivex.h"
 
+namespace ZTools {
+
 /// The parameter record of the resolved-shear stress-intensity computation,
 /// filled by the stress-intensity extraction for the point in hand. The growth
 /// parameters hold one, copy it whole and pass it on.
@@ -13,3 +15,5 @@ struct ResolvedShearParams {
     /// extraction, which owns it, sets it together with the parameters.
     Intensity resolvedShearStressIntensity = nullptr;
 };
+
+} // namespace ZTools

@@ -10,6 +10,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 constexpr int kSifDigits = 15;
@@ -171,3 +173,5 @@ void SifCompParams::ReadInitialField(FileIterator& in, InitialField& field, cons
     field.subStep = ZTools::LeadingInt(in.Field(2));
     field.scale = ZTools::LeadingDouble(in.Field(3));
 }
+
+} // namespace ZTools

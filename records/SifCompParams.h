@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// The parameters of a stress-intensity computation: the extraction method,
 /// the optional terms of the domain integral and the flags of the extra
 /// result data that a computation produced.
@@ -62,3 +64,5 @@ private:
     void ReadInitialField(ZTools::FileIterator& in, InitialField& field, const char* filesKeyword,
                           const char* stepKeyword);
 };
+
+} // namespace ZTools

@@ -1,5 +1,6 @@
 #include "records/SifPath.h"
 
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 
 #include <stdexcept>
@@ -12,6 +13,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
+
+namespace ZTools {
 
 namespace {
 
@@ -214,8 +217,7 @@ const Trivex& SifPath::LoadCaseK(int point, int loadCase) const
 {
     const List<Trivex>& rows = entries[point].k_values;
     if (loadCase >= rows.Count() || loadCase < -rows.Count())
-        throw std::out_of_range("SIF path point " + std::to_string(point) + " has no load case "
-                                + std::to_string(loadCase));
+        throw ZTools::LookupError(ZTools::String::Format("SIF path point %d has no load case %d", point, loadCase));
     return rows[loadCase];
 }
 
@@ -243,3 +245,5 @@ void SifPath::Reverse()
     const int count = entries.Count();
     for (int k = 0; k < count / 2; ++k) std::swap(entries[k], entries[count - 1 - k]);
 }
+
+} // namespace ZTools

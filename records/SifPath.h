@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+namespace ZTools {
+
 /// The section "SIF_PATH_DATA" has a bad keyword or ends early.
 class SPFormatException : public HouseFormat::SectionError {};
 /// The section's version is above 3.
@@ -76,3 +78,5 @@ private:
     /// The K row of the load case at a point; throws std::out_of_range when absent.
     const ZTools::Trivex& LoadCaseK(int point, int loadCase) const;
 };
+
+} // namespace ZTools

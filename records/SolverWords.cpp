@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace ZTools {
+
 namespace {
 
 struct SolverWordEntry {
@@ -32,3 +34,5 @@ int SolverCodeOfWord(const char* word)
     }
     return 0;
 }
+
+} // namespace ZTools

@@ -1,5 +1,6 @@
 #include "records/StdTemplateData.h"
 
+#include "base/ExceptBase.h"
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
 
@@ -13,6 +14,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
+
+namespace ZTools {
 
 namespace {
 
@@ -93,14 +96,14 @@ const int kBrickCornerMid[4] = {8, 10, 11, 9};
 void StdTemplateData::CheckSets() const
 {
     if (side_sets.Count() < corner_sets.Count() || closed.Count() < corner_sets.Count())
-        throw std::invalid_argument("standard template data: a front lacks its side sets or closed flag");
+        throw ZTools::ArgumentError("standard template data: a front lacks its side sets or closed flag");
     for (int i = 0; i < corner_sets.Count(); ++i) {
         for (const List<int>& set : corner_sets[i])
             if (set.Count() < CORNER_SET_SIZE)
-                throw std::invalid_argument("standard template data: a corner set has fewer than 19 node ids");
+                throw ZTools::ArgumentError("standard template data: a corner set has fewer than 19 node ids");
         for (const List<int>& set : side_sets[i])
             if (set.Count() < SIDE_SET_SIZE)
-                throw std::invalid_argument("standard template data: a side set has fewer than 34 node ids");
+                throw ZTools::ArgumentError("standard template data: a side set has fewer than 34 node ids");
     }
 }
 
@@ -189,13 +192,13 @@ StdTemplateSector::StdTemplateSector(const List<int>& corner_a, const List<int>&
 void StdTemplateSector::ElementNodes(int a, List<int>& nodes) const
 {
     if (a < 0 || a >= SECTOR_COUNT)
-        throw std::out_of_range("template sector number must be 0 to 15");
+        throw ZTools::LookupError("template sector number must be 0 to 15");
     for (const List<int>* corner : {&corner_a, &corner_b, &corner_mid})
         if (corner->Count() < StdTemplateData::CORNER_SET_SIZE)
-            throw std::invalid_argument("template sector: a corner list has fewer than 19 node ids");
+            throw ZTools::ArgumentError("template sector: a corner list has fewer than 19 node ids");
     for (const List<int>* side : {&side_a, &side_b})
         if (side->Count() < StdTemplateData::SIDE_SET_SIZE)
-            throw std::invalid_argument("template sector: a side list has fewer than 34 node ids");
+            throw ZTools::ArgumentError("template sector: a side list has fewer than 34 node ids");
 
     nodes.Clear();
     if (a < 8) {
@@ -235,3 +238,5 @@ void StdTemplateSector::ElementDisps(int a, List<Trivex>& disps) const
     for (int node : nodes)
         disps.Append(node_disps.Get(node));
 }
+
+} // namespace ZTools

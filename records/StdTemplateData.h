@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+namespace ZTools {
+
 /// The section "STD_TEMPLATE_DATA" has a bad keyword or ends early.
 class STFormatException : public HouseFormat::SectionError {};
 /// The section's version is not 1.
@@ -71,3 +73,5 @@ private:
     const ZTools::Dict<int, ZTools::Trivex>& node_coords;
     const ZTools::Dict<int, ZTools::Trivex>& node_disps;
 };
+
+} // namespace ZTools

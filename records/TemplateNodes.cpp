@@ -11,6 +11,8 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 using TemplateFormat = TemplateNodes::FormatException;
@@ -116,7 +118,7 @@ void ReadTemplateSectionEnd(FileIterator& in)
 
 void TemplateNodes::Read(FileIterator& in)
 {
-    Clear();
+    fronts.Clear();
     HouseFormat::NextLine<FormatException>(in);
     if (in.Field(0) == "TEMPLATENODES")
         HouseFormat::NextLine<FormatException>(in);
@@ -130,8 +132,8 @@ void TemplateNodes::Read(FileIterator& in)
     const int frontCount = TemplateField(in, 1);
 
     for (int f = 0; f < frontCount; ++f) {
-        AppendDefault();
-        FrontData& front = (*this)[-1];
+        fronts.AppendDefault();
+        FrontData& front = fronts[-1];
         HouseFormat::NextLine<FormatException>(in);
         if (in.Field(0) != "FRONT:")
             HouseFormat::Fail<FormatException>(in);
@@ -162,9 +164,9 @@ void TemplateNodes::Write(std::ostream& out) const
     HouseFormat::WriteLine(out, "TEMPLATENODES");
     HouseFormat::WriteLine(out, "{");
     HouseFormat::WriteLine(out, "VERSION: 2");
-    Line("NUM_FRONTS:").Add(Count()).WriteTo(out);
-    for (int f = 0; f < Count(); ++f) {
-        const FrontData& front = (*this)[f];
+    Line("NUM_FRONTS:").Add(fronts.Count()).WriteTo(out);
+    for (int f = 0; f < fronts.Count(); ++f) {
+        const FrontData& front = fronts[f];
         Line("FRONT:")
             .Add(front.id)
             .Add(front.linear)
@@ -298,11 +300,11 @@ void TemplateNodeCoords::Write(std::ostream& out) const
 
 void TemplateNodeCoords::Build(const TemplateNodes& templates, const ZTools::FemModel& model)
 {
-    for (int f = 0; f < templates.Count(); ++f) {
+    for (int f = 0; f < templates.fronts.Count(); ++f) {
         fronts.AppendDefault();
         FrontData& front = fronts[-1];
-        front.id = templates[f].id;
-        const List<int>& nodes = templates[f].nodes;
+        front.id = templates.fronts[f].id;
+        const List<int>& nodes = templates.fronts[f].nodes;
         for (int i = 0; i < nodes.Count(); ++i) {
             if (front.coords.Contains(nodes[i]))
                 continue;
@@ -324,3 +326,5 @@ bool TemplateNodeCoords::Matches(int nodeId, const ZTools::Trivex& position) con
     }
     return false;
 }
+
+} // namespace ZTools

@@ -9,8 +9,8 @@
 #include <ostream>
 
 namespace ZTools {
+
 class FemModel;
-}
 
 /// One crack front's template (the defaults are those of a newly appended front).
 struct TemplateNodesFront {
@@ -34,7 +34,7 @@ struct TemplateNodesFront {
 
 /// The crack-front templates of a cracked model: per front its template
 /// nodes, its crack-front nodes and its shape numbers.
-class TemplateNodes : public ZTools::List<TemplateNodesFront> {
+class TemplateNodes {
 public:
     using FrontData = TemplateNodesFront;
 
@@ -52,8 +52,10 @@ public:
     /// Fills front_nodes (and possibly closed) of a front read from a version 0
     /// or 1 section: the first node of every layer.
     static void DeriveFrontNodes(FrontData& front);
-};
 
+    /// The fronts in section order.
+    ZTools::List<TemplateNodesFront> fronts;
+};
 
 /// Positions of the template nodes at save time, so that a reopened model can
 /// be checked against the mesh it is paired with.
@@ -84,3 +86,5 @@ public:
     double tolerance = 0.0;
     ZTools::List<FrontData> fronts;
 };
+
+} // namespace ZTools

@@ -6,6 +6,8 @@
 using ZTools::String;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // Names of the codes of each field, in code order.
@@ -424,3 +426,5 @@ void Units::SetKind(int kind)
     else if (Temperature() != TEMP_K)
         Set(TemperatureField, TEMP_C);
 }
+
+} // namespace ZTools

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace ZTools {
+
 /// The units of a set of numbers, packed into one 32-bit word of six 4-bit
 /// fields (from the lowest bits up): length, stress, temperature, time, load
 /// passes and the unit system of side files exported for DARWIN. Zero means
@@ -129,3 +131,5 @@ struct Units {
 
     bool operator==(const Units&) const = default;
 };
+
+} // namespace ZTools

@@ -7,6 +7,8 @@
 using ZTools::FileIterator;
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // The written name of a field's code: codes outside the field's list, and the
@@ -114,3 +116,5 @@ void Units::ReadCompact(FileIterator& in, int firstField)
     }
     *this = parsed;
 }
+
+} // namespace ZTools

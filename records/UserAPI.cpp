@@ -15,6 +15,8 @@
 
 using ZTools::String;
 
+namespace ZTools {
+
 namespace {
 
 // One owned reference, released when it goes out of scope (also when a
@@ -491,3 +493,5 @@ bool UserAPI::OnTimeGrowthRate(double x1, double x2, double& rate)
 {
     return RunRateHook(ON_TIME_GROWTH_RATE, Py_BuildValue("(dd)", x1, x2), rate);
 }
+
+} // namespace ZTools

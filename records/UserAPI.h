@@ -1,10 +1,14 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/String.h"
 
 #include <cstdint>
 
-class CrackGrowthData;
 typedef struct _object PyObject;
+
+namespace ZTools {
+
+class CrackGrowthData;
 
 /// The bridge between the program and a user's Python file that customises
 /// crack growth. The file defines some of the hook functions below; the bridge
@@ -16,7 +20,10 @@ typedef struct _object PyObject;
 class UserAPI {
 public:
     /// A value-returning hook raised the Python exception KCritical.
-    class KCriticalException {};
+    class KCriticalException : public ZTools::PlainError {
+    public:
+        KCriticalException() : PlainError("user model raised KCritical") {}
+    };
 
     /// Hook bits, in the order of the hook table.
     enum Hook : std::int32_t {
@@ -110,3 +117,5 @@ private:
     PyObject* userModules_ = nullptr;     ///< module name -> module loaded from a user file
     const CrackGrowthData* currentData_ = nullptr;   ///< for the growth-rate hooks
 };
+
+} // namespace ZTools

@@ -10,6 +10,8 @@
 using ZTools::List;
 using ZTools::Trivex;
 
+namespace ZTools {
+
 namespace {
 
 // What CrackData.SetData was last given. The data is the caller's; the bridge
@@ -308,3 +310,5 @@ PyObject* InitMaximizeModule()
 {
     return PyModule_Create(&maximizeModule);
 }
+
+} // namespace ZTools

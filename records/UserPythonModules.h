@@ -2,6 +2,8 @@
 
 typedef struct _object PyObject;
 
+namespace ZTools {
+
 // The program's own Python modules for the user-model hooks, built into the
 // embedded interpreter before it starts (so no file of the same name on the
 // module path can stand in for them).
@@ -19,3 +21,5 @@ typedef struct _object PyObject;
 PyObject* InitCrackDataModule();
 /// Initialises the module Maximize.
 PyObject* InitMaximizeModule();
+
+} // namespace ZTools

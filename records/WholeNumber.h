@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ZTools {
+
 /// A count held in a double (cycles) as a whole number for writing, truncated
 /// toward zero and clamped to the 64-bit range (NaN gives 0). Written this way
 /// a million stays "1000000" instead of "1e+06", which would read back as 1.
@@ -15,3 +17,5 @@ inline std::int64_t WholeNumber(double value)
         return INT64_MIN;
     return static_cast<std::int64_t>(value);
 }
+
+} // namespace ZTools

@@ -1,25 +1,28 @@
 #pragma once
-#include <exception>
+#include "base/ExceptBase.h"
 
 namespace ZTools {
 
 /// A failure of the geometry reconstruction: input that names an unknown node or facet, or
 /// a model it cannot read.
-class GeomReconException : public std::exception {
+class GeomReconException : public PlainError {
 public:
-    const char* what() const noexcept override { return "geometry reconstruction failed"; }
+    GeomReconException() : PlainError("geometry reconstruction failed") {}
+
+protected:
+    explicit GeomReconException(const char* message) : PlainError(message) {}
 };
 
 /// A node id given twice.
 class DuplicateNodeId : public GeomReconException {
 public:
-    const char* what() const noexcept override { return "duplicate node id"; }
+    DuplicateNodeId() : GeomReconException("duplicate node id") {}
 };
 
 /// An element id given twice.
 class DuplicateElemId : public GeomReconException {
 public:
-    const char* what() const noexcept override { return "duplicate element id"; }
+    DuplicateElemId() : GeomReconException("duplicate element id") {}
 };
 
 } // namespace ZTools

@@ -53,7 +53,7 @@ const Dict<int, int>& FacetMap(const FemModel& model, const char* name)
         throw GeomReconException();
     try {
         return model.attrs.GetIntMap(name);
-    } catch (const std::exception&) {
+    } catch (const ZTools::LookupError&) {
         throw GeomReconException();
     }
 }

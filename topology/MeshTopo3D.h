@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
@@ -17,9 +18,9 @@ namespace Z3D {
 class MeshTopo3D {
 public:
     /// A face met by a third element, or by a second one in the same orientation.
-    class InvalidMesh : public std::exception {
+    class InvalidMesh : public ZTools::PlainError {
     public:
-        const char* what() const noexcept override { return "invalid volume mesh"; }
+        InvalidMesh() : PlainError("invalid volume mesh") {}
     };
 
     /// One distinct face.

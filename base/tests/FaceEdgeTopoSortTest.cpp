@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-using Msh3D::FaceEdgeAngleSort;
-using Msh3D::FaceEdgeTopoSort;
+using ZTools::FaceEdgeAngleSort;
+using ZTools::FaceEdgeTopoSort;
 
 namespace {
 

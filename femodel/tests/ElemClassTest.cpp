@@ -118,7 +118,7 @@ TEST(ElemClassOf, CodesGiveTheirClassAndKind)
         SCOPED_TRACE(c.code);
         const ElemClass* solid = &kTet4;
         const SurfElemClass* surface = &sentinel;
-        EXPECT_EQ(FemModel::ElemClassOf(c.code, solid, surface), c.kind);
+        EXPECT_EQ(FemModel::ElemClassOf(static_cast<Fem::ElemType>(c.code), solid, surface), c.kind);
         if (c.kind == 1 || c.kind == 3) {
             ASSERT_NE(solid, nullptr);
             EXPECT_EQ(surface, &sentinel) << "the surface output stays as the caller set it";

@@ -60,7 +60,7 @@ TEST(ElemFaces, FaceRecord)
 
     EXPECT_EQ(Fem::Face(List<int>{1, 2, 3, 4}).tag, 1);
     EXPECT_EQ(Fem::Face(List<int>{1, 2, 3, 4, 5, 6, 7, 8}).cornerCount, 4);
-    EXPECT_THROW(Fem::Face(List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), std::invalid_argument);
+    EXPECT_THROW(Fem::Face(List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), ZTools::ArgumentError);
 
     // Identity: corners only, tags when both are set.
     const int reversed[] = {30, 20, 10};
@@ -73,8 +73,8 @@ TEST(ElemFaces, FaceRecord)
     EXPECT_EQ(Fem::FaceCodeElem(124), 12);
     EXPECT_EQ(Fem::FaceCodeFace(124), 4);
     EXPECT_EQ(Fem::FaceCode((INT_MAX - 9) / 10, 9), (INT_MAX - 9) / 10 * 10 + 9);
-    EXPECT_THROW(Fem::FaceCode((INT_MAX - 9) / 10 + 1, 0), std::out_of_range);
-    EXPECT_THROW(Fem::FaceCode(-3, 0), std::out_of_range);
+    EXPECT_THROW(Fem::FaceCode((INT_MAX - 9) / 10 + 1, 0), ZTools::LookupError);
+    EXPECT_THROW(Fem::FaceCode(-3, 0), ZTools::LookupError);
 }
 
 TEST(ElemFaces, ExteriorFaces)

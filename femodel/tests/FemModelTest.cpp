@@ -73,16 +73,16 @@ TEST(FemModel, ElementInsertion)
 TEST(FemModel, AdjacencyFlagOnlyFollowsMeshTables)
 {
     FemModel model;
-    model.nodeElemMapValid = true;
+    model.BuildNodeElemMap();
     model.AddNativeNode(1, Trivex());
     model.AddNativeElem(1, 0, List<int>{1});
     EXPECT_TRUE(model.nodeElemMapValid);
     model.AddNode(1, Trivex(), 0);
     EXPECT_FALSE(model.nodeElemMapValid);
-    model.nodeElemMapValid = true;
+    model.BuildNodeElemMap();
     model.AddElem(1, 0, FemModel::ElemTet4, List<int>{1, 1, 1, 1});
     EXPECT_FALSE(model.nodeElemMapValid);
-    model.nodeElemMapValid = true;
+    model.BuildNodeElemMap();
     model.RemoveElem(1);
     EXPECT_FALSE(model.nodeElemMapValid);
 }

@@ -300,7 +300,7 @@ TEST(ModelTextFile, WriterRefusesWhatCannotBeReadBack)
         FemModel model;
         c.edit(model);
         std::ostringstream out;
-        EXPECT_THROW(model.Write(out), std::invalid_argument);
+        EXPECT_THROW(model.Write(out), ZTools::ArgumentError);
         EXPECT_TRUE(out.str().empty());
     }
 }

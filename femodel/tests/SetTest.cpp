@@ -63,9 +63,9 @@ TEST(Set, CompressedRanges)
 TEST(Set, BadRangesAreRejected)
 {
     Set set;
-    EXPECT_THROW(set.AddRange(1, 10, 0), std::invalid_argument);
-    EXPECT_THROW(set.AddRange(1, 10, -2), std::invalid_argument);
-    EXPECT_THROW(set.AddRange(10, 1, 1), std::invalid_argument);
+    EXPECT_THROW(set.AddRange(1, 10, 0), ZTools::ArgumentError);
+    EXPECT_THROW(set.AddRange(1, 10, -2), ZTools::ArgumentError);
+    EXPECT_THROW(set.AddRange(10, 1, 1), ZTools::ArgumentError);
     EXPECT_EQ(set.list.Count(), 0);
     EXPECT_EQ(set.flags, 0u);
 }

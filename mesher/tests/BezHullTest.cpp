@@ -10,6 +10,7 @@ namespace {
 using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
+using BezierFixtures::SegmentHull;
 
 BezHull TriangleHull(const Trivex& origin, const Trivex& u, const Trivex& v)
 {
@@ -33,16 +34,6 @@ BezHull CubeHull(const Trivex& corner, double size = 1.0)
         points[k] = corner + unit[k] * size;
     BezHullGen generator;
     generator.GenerateFromPatch(points);
-    BezHull hull;
-    generator.BuildHull(hull, 0);
-    return hull;
-}
-
-BezHull SegmentHull(const Trivex& a, const Trivex& b)
-{
-    const Trivex points[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3.0), b};
-    BezHullGen generator;
-    generator.GenerateFromCurve(points);
     BezHull hull;
     generator.BuildHull(hull, 0);
     return hull;

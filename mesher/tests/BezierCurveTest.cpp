@@ -20,7 +20,7 @@ BezierCurve CubicGraph()
                        Trivex(1, 1, 0), false);
 }
 
-void ExpectNear(const Trivex& a, const Trivex& b, double tol)
+void ExpectSamePoint(const Trivex& a, const Trivex& b, double tol)
 {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
@@ -30,22 +30,22 @@ void ExpectNear(const Trivex& a, const Trivex& b, double tol)
 TEST(MeshBezierCurve, InterpolatingConstructionAndPowerForm)
 {
     const BezierCurve line(Trivex(0, 0, 0), Trivex(1, 2, 3), Trivex(2, 4, 6), Trivex(3, 6, 9), true);
-    ExpectNear(line.controlPoints[1], Trivex(1, 2, 3), 1e-14);
-    ExpectNear(line.controlPoints[2], Trivex(2, 4, 6), 1e-14);
+    ExpectSamePoint(line.controlPoints[1], Trivex(1, 2, 3), 1e-14);
+    ExpectSamePoint(line.controlPoints[2], Trivex(2, 4, 6), 1e-14);
 
     const Trivex q[4] = {{0, 0, 0}, {1, 2, -1}, {2, -1, 0.5}, {3, 1, 2}};
     const BezierCurve through(q, true);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        ExpectNear(through.Evaluate(i / 3.0), q[i], 1e-13);
+        ExpectSamePoint(through.Evaluate(i / 3.0), q[i], 1e-13);
     }
     // Power form agrees with the Bernstein form, derivatives included.
     const BezierCurve curve = CubicGraph();
     for (double t : {-0.5, 0.0, 0.3, 1.0, 1.7}) {
         SCOPED_TRACE(t);
-        ExpectNear(curve.Evaluate(t), Trivex(t, t * t * t, 0), 1e-14);
-        ExpectNear(curve.Derivative(t), Trivex(1, 3 * t * t, 0), 1e-14);
-        ExpectNear(curve.SecondDerivative(t), Trivex(0, 6 * t, 0), 1e-13);
+        ExpectSamePoint(curve.Evaluate(t), Trivex(t, t * t * t, 0), 1e-14);
+        ExpectSamePoint(curve.Derivative(t), Trivex(1, 3 * t * t, 0), 1e-14);
+        ExpectSamePoint(curve.SecondDerivative(t), Trivex(0, 6 * t, 0), 1e-13);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(MeshBezierCurve, ProjectPointFindsTheFootAndReturnsItsPoint)
         SCOPED_TRACE(start);
         const BezierCurve::Projection foot = curve.ProjectPoint(p, start, 1e-12, 1e-14);
         EXPECT_NEAR(foot.t, 0.5, 1e-9);
-        ExpectNear(foot.point, curve.Evaluate(foot.t), 0.0);
+        ExpectSamePoint(foot.point, curve.Evaluate(foot.t), 0.0);
     }
     // A point on the curve stops at once, where it started.
     const BezierCurve::Projection on = curve.ProjectPoint(curve.Evaluate(0.25), 0.25, 1e-9, 1e-14);

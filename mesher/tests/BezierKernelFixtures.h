@@ -2,6 +2,8 @@
 // Control nets shared by the tests of the Bezier kernel.
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
+#include "mesher/BezHull.h"
+#include "mesher/BezHullGen.h"
 
 #include <cstdint>
 #include <span>
@@ -62,6 +64,17 @@ inline ZTools::CubicBezSurf GraphPatch()
         samples[k] = ZTools::Trivex(u, v, GraphHeight(u, v));
     }
     return ZTools::CubicBezSurf(true, std::span<const ZTools::Trivex>(samples, 10), true);
+}
+
+/// The hull record of the straight segment a, b (a curve net on it).
+inline BezHull SegmentHull(const ZTools::Trivex& a, const ZTools::Trivex& b)
+{
+    const ZTools::Trivex points[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
+    BezHullGen generator;
+    generator.GenerateFromCurve(points);
+    BezHull hull;
+    generator.BuildHull(hull, 0);
+    return hull;
 }
 
 /// Small seeded generator (a 32-bit linear congruence) for reproducible nets.

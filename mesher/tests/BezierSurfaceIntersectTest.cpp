@@ -102,16 +102,6 @@ TEST(BezierSurfaceIntersect, CurveInAFlatPatchGivesOnlyEnds)
     EXPECT_EQ(flat.IntersectWithCurve(above, 1e-10, kZero).Count(), 0);
 }
 
-BezHull SegmentHull(const Trivex& a, const Trivex& b)
-{
-    const Trivex points[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
-    BezHullGen generator;
-    generator.GenerateFromCurve(points);
-    BezHull hull;
-    generator.BuildHull(hull, 0);
-    return hull;
-}
-
 TEST(BezierSurfaceIntersect, SegmentsAgainstAGraphPatch)
 {
     const BezierSurface surface(GraphPatch());

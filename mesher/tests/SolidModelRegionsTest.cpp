@@ -501,3 +501,28 @@ TEST(SolidModelRegions, AssignEnclosedPlaceholderSpaces)
 }
 
 } // namespace
+
+TEST(SolidModelRegions, NamedRegionCodes)
+{
+    struct Case {
+        int code;
+        bool enclosed;
+    };
+    const Case cases[] = {
+        {SolidModel::NoRegion, false},
+        {SolidModel::EnclosedFlawRegion, true},
+        {SolidModel::EnclosedFlawRegionOther, true},
+        {SolidModel::SpecialRegion, false},
+        {SolidModel::EnclosedTemplateRegion, true},
+        {SolidModel::NewRegion, false},
+        {0, false},
+        {7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(SolidModel::TakesEnclosingRegion(c.code), c.enclosed);
+    }
+    EXPECT_EQ(SolidModel::NoRegion, -1);
+    EXPECT_EQ(SolidModel::SpecialRegion, -4);
+    EXPECT_EQ(SolidModel::NewRegion, -6);
+}

@@ -13,7 +13,7 @@ using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
 
-BSpline3D Straight(const Trivex& a, const Trivex& b)
+BSpline3D StraightTrimCurve(const Trivex& a, const Trivex& b)
 {
     List<Trivex> points;
     points.Append(a);
@@ -21,12 +21,12 @@ BSpline3D Straight(const Trivex& a, const Trivex& b)
     return BSpline3D(points, false);
 }
 
-enum : int { A = 10, B = 11, C = 12, D = 13 };
+enum : int { kTrimA = 10, kTrimB = 11, kTrimC = 12, kTrimD = 13 };
 const Trivex kPosition[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
-const Trivex& At(int vertex)
+const Trivex& TrimPosition(int vertex)
 {
-    return kPosition[vertex - A];
+    return kPosition[vertex - kTrimA];
 }
 
 // The boundary edges offered edge after edge, as the builder does.
@@ -36,19 +36,19 @@ void AddLoop(TrimFaceTopo& topo, const List<int>& loop)
         topo.AddVertex(v);
     for (int i = 0; i < loop.Count(); ++i) {
         const int a = loop[i], b = loop[(i + 1) % loop.Count()];
-        topo.AddEdge(i, a, b, 0.0, 1.0, Straight(At(a), At(b)));
+        topo.AddEdge(i, a, b, 0.0, 1.0, StraightTrimCurve(TrimPosition(a), TrimPosition(b)));
     }
 }
 
 TEST(TrimFaceTopo, TriangleLoop)
 {
     TrimFaceTopo topo;
-    AddLoop(topo, {A, B, C});
+    AddLoop(topo, {kTrimA, kTrimB, kTrimC});
     const List<int> faces = topo.store.FaceIds();
     ASSERT_EQ(faces.Count(), 1);
     EXPECT_EQ(faces[0], 1);
     const List<UPair<int>> loop = topo.FaceLoop(1);
-    const List<UPair<int>> expected = {{C, 2}, {A, 0}, {B, 1}};
+    const List<UPair<int>> expected = {{kTrimC, 2}, {kTrimA, 0}, {kTrimB, 1}};
     EXPECT_EQ(loop.Count(), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -56,27 +56,27 @@ TEST(TrimFaceTopo, TriangleLoop)
     }
     // The unbounded face runs the same edges the other way.
     const List<UPair<int>> outside = topo.store.FaceEdgeLoop(-1);
-    const List<UPair<int>> reversed = {{A, 2}, {C, 1}, {B, 0}};
+    const List<UPair<int>> reversed = {{kTrimA, 2}, {kTrimC, 1}, {kTrimB, 0}};
     ASSERT_EQ(outside.Count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(outside[i], reversed[i]);
     for (int id = 1; id <= 6; ++id)
         EXPECT_TRUE(topo.store.halfEdges.Contains(id)) << id;
     EXPECT_EQ(topo.store.halfEdges.Count(), 6);
-    EXPECT_EQ(topo.store.FaceOfEdgeAt(0, A), 1);
-    EXPECT_EQ(topo.store.FaceOfEdgeAt(0, B), -1);
-    EXPECT_TRUE(topo.store.HasEdge(C, A));
+    EXPECT_EQ(topo.store.FaceOfEdgeAt(0, kTrimA), 1);
+    EXPECT_EQ(topo.store.FaceOfEdgeAt(0, kTrimB), -1);
+    EXPECT_TRUE(topo.store.HasEdge(kTrimC, kTrimA));
     const List<int> vertices = topo.FaceVertexLoop(1);
     ASSERT_EQ(vertices.Count(), 3);
-    EXPECT_EQ(vertices[0], C);
-    EXPECT_EQ(vertices[1], A);
-    EXPECT_EQ(vertices[2], B);
+    EXPECT_EQ(vertices[0], kTrimC);
+    EXPECT_EQ(vertices[1], kTrimA);
+    EXPECT_EQ(vertices[2], kTrimB);
 }
 
 TEST(TrimFaceTopo, DuplicateEdgesAndSelfLoops)
 {
     TrimFaceTopo topo;
-    AddLoop(topo, {A, B});
+    AddLoop(topo, {kTrimA, kTrimB});
     EXPECT_TRUE(topo.duplicate);
     EXPECT_EQ(topo.store.FaceIds().Count(), 0);
     EXPECT_TRUE(topo.edgeTable.Contains(0));
@@ -90,8 +90,8 @@ TEST(TrimFaceTopo, DuplicateEdgesAndSelfLoops)
 
     // An edge from a vertex to itself gets no half-edges.
     TrimFaceTopo single;
-    single.AddVertex(A);
-    single.AddEdge(0, A, A, 0.0, 1.0, Straight(At(A), At(A)));
+    single.AddVertex(kTrimA);
+    single.AddEdge(0, kTrimA, kTrimA, 0.0, 1.0, StraightTrimCurve(TrimPosition(kTrimA), TrimPosition(kTrimA)));
     EXPECT_EQ(single.store.halfEdges.Count(), 0);
     EXPECT_FALSE(single.duplicate);
 }
@@ -99,26 +99,26 @@ TEST(TrimFaceTopo, DuplicateEdgesAndSelfLoops)
 TEST(TrimFaceTopo, EdgeStartingAtABareVertexHangsFromItsEnd)
 {
     TrimFaceTopo topo;
-    for (int v : {A, B, C})
+    for (int v : {kTrimA, kTrimB, kTrimC})
         topo.AddVertex(v);
-    topo.AddEdge(0, A, B, 0.0, 1.0, Straight(At(A), At(B)));
-    topo.store.AddVertex(C); // known, but without edges
-    topo.AddEdge(1, C, B, 0.0, 1.0, Straight(At(C), At(B)));
-    EXPECT_TRUE(topo.store.HasEdge(B, C));
-    EXPECT_TRUE(topo.store.HasEdge(C, B));
-    EXPECT_EQ(topo.store.EdgesAtVertex(B).Count(), 2);
+    topo.AddEdge(0, kTrimA, kTrimB, 0.0, 1.0, StraightTrimCurve(TrimPosition(kTrimA), TrimPosition(kTrimB)));
+    topo.store.AddVertex(kTrimC); // known, but without edges
+    topo.AddEdge(1, kTrimC, kTrimB, 0.0, 1.0, StraightTrimCurve(TrimPosition(kTrimC), TrimPosition(kTrimB)));
+    EXPECT_TRUE(topo.store.HasEdge(kTrimB, kTrimC));
+    EXPECT_TRUE(topo.store.HasEdge(kTrimC, kTrimB));
+    EXPECT_EQ(topo.store.EdgesAtVertex(kTrimB).Count(), 2);
 }
 
 TEST(TrimFaceTopo, DiagonalSplitsASquareIntoTwoTriangles)
 {
     TrimFaceTopo topo;
-    AddLoop(topo, {A, B, C, D});
+    AddLoop(topo, {kTrimA, kTrimB, kTrimC, kTrimD});
     EXPECT_EQ(topo.store.FaceIds().Count(), 1);
     // Unseen vertices are refused and nothing is stored.
-    EXPECT_FALSE(topo.InsertEdge(8, 40, 41, Straight(At(A), At(C)), At(A), At(C)));
+    EXPECT_FALSE(topo.InsertEdge(8, 40, 41, StraightTrimCurve(TrimPosition(kTrimA), TrimPosition(kTrimC)), TrimPosition(kTrimA), TrimPosition(kTrimC)));
     EXPECT_FALSE(topo.edgeTable.Contains(8));
 
-    ASSERT_TRUE(topo.InsertEdge(4, A, C, Straight(At(A), At(C)), At(A), At(C)));
+    ASSERT_TRUE(topo.InsertEdge(4, kTrimA, kTrimC, StraightTrimCurve(TrimPosition(kTrimA), TrimPosition(kTrimC)), TrimPosition(kTrimA), TrimPosition(kTrimC)));
     const List<int> faces = topo.store.FaceIds();
     ASSERT_EQ(faces.Count(), 2);
     int diagonalFrom[2] = {-1, -1};
@@ -130,15 +130,15 @@ TEST(TrimFaceTopo, DiagonalSplitsASquareIntoTwoTriangles)
                 diagonalFrom[f] = entry.first;
     }
     // Both triangles hold the diagonal, run in opposite directions.
-    EXPECT_TRUE((diagonalFrom[0] == A && diagonalFrom[1] == C)
-                || (diagonalFrom[0] == C && diagonalFrom[1] == A));
-    EXPECT_TRUE(topo.store.HasEdge(A, C));
+    EXPECT_TRUE((diagonalFrom[0] == kTrimA && diagonalFrom[1] == kTrimC)
+                || (diagonalFrom[0] == kTrimC && diagonalFrom[1] == kTrimA));
+    EXPECT_TRUE(topo.store.HasEdge(kTrimA, kTrimC));
 
-    // A spur from a known vertex to a new one, in the face it starts in.
-    ASSERT_TRUE(topo.InsertEdge(5, A, 50, Straight(At(A), Trivex(0.4, 0.2, 0)), At(A),
+    // kTrimA spur from a known vertex to a new one, in the face it starts in.
+    ASSERT_TRUE(topo.InsertEdge(5, kTrimA, 50, StraightTrimCurve(TrimPosition(kTrimA), Trivex(0.4, 0.2, 0)), TrimPosition(kTrimA),
                                 Trivex(0.4, 0.2, 0)));
-    EXPECT_TRUE(topo.store.HasEdge(50, A));
-    EXPECT_EQ(topo.store.FaceOfEdgeAt(5, A), topo.store.FaceOfEdgeAt(0, A));
+    EXPECT_TRUE(topo.store.HasEdge(50, kTrimA));
+    EXPECT_EQ(topo.store.FaceOfEdgeAt(5, kTrimA), topo.store.FaceOfEdgeAt(0, kTrimA));
 }
 
 TEST(TrimFaceTopo, FindCwEdgeAndScores)
@@ -161,12 +161,12 @@ TEST(TrimFaceTopo, FindCwEdgeAndScores)
     }
 
     TrimFaceTopo topo;
-    topo.AddVertex(A);
-    EXPECT_EQ(topo.FindCwEdge(A, At(A), At(C), false), -1);
-    AddLoop(topo, {A, B, C, D});
-    // From A towards C, turning clockwise meets A-B first; from C towards A, C-D.
-    EXPECT_EQ(topo.FindCwEdge(A, At(A), At(C), false), 0);
-    EXPECT_EQ(topo.FindCwEdge(C, At(C), At(A), false), 2);
+    topo.AddVertex(kTrimA);
+    EXPECT_EQ(topo.FindCwEdge(kTrimA, TrimPosition(kTrimA), TrimPosition(kTrimC), false), -1);
+    AddLoop(topo, {kTrimA, kTrimB, kTrimC, kTrimD});
+    // From kTrimA towards kTrimC, turning clockwise meets kTrimA-kTrimB first; from kTrimC towards kTrimA, kTrimC-kTrimD.
+    EXPECT_EQ(topo.FindCwEdge(kTrimA, TrimPosition(kTrimA), TrimPosition(kTrimC), false), 0);
+    EXPECT_EQ(topo.FindCwEdge(kTrimC, TrimPosition(kTrimC), TrimPosition(kTrimA), false), 2);
 
     EXPECT_NEAR(TurnAngle2D(Trivex(1, 0, 0), Trivex(0, -1, 0)), 1.5 * 3.141592653589793, 1e-15);
     EXPECT_EQ(TurnAngle2D(Trivex(), Trivex(0, 1, 0)), 0.0);
@@ -175,7 +175,7 @@ TEST(TrimFaceTopo, FindCwEdgeAndScores)
 TEST(TrimFaceTopo, DebugTexts)
 {
     TrimFaceTopo topo;
-    AddLoop(topo, {A, B, C});
+    AddLoop(topo, {kTrimA, kTrimB, kTrimC});
     std::ostringstream plot;
     topo.WritePlot(plot, "face 3");
     EXPECT_NE(plot.str().find("e 0 0 0 1 0 0\n"), std::string::npos);

@@ -125,7 +125,7 @@ TEST(TrimmedFaceEdit, SquareWithAHoleBeforeAndAfterBridging)
 TEST(TrimmedFaceEdit, BridgeNeedsAHole)
 {
     TrimmedFace face = LoopFace({Vec2D(0, 0), Vec2D(1, 0), Vec2D(1, 1), Vec2D(0, 1)});
-    EXPECT_THROW(face.BridgeHole(), std::logic_error);
+    EXPECT_THROW(face.BridgeHole(), ZTools::ArgumentError);
 }
 
 TEST(TrimmedFaceEdit, FailedTriangulationThrowsAndKeepsTheTriangles)
@@ -200,7 +200,7 @@ TEST(TrimmedFaceEdit, RemoveSlitTip)
     EXPECT_EQ(face.paramCurves.Count(), 3);
     ASSERT_EQ(face.paramTriangles.Count(), 1);
     EXPECT_EQ(face.paramTriangles[0], (UTriple<int>{0, 1, 2}));
-    EXPECT_THROW(face.RemoveSlitTip(1), std::invalid_argument);
+    EXPECT_THROW(face.RemoveSlitTip(1), ZTools::ArgumentError);
 }
 
 TEST(TrimmedFaceEdit, ReverseTwiceRestoresTheFace)
@@ -244,7 +244,7 @@ TEST(TrimmedFaceEdit, MoveAndReprojectVertex)
     EXPECT_NEAR(face.paramCurves[0].Evaluate(0.0).x, 0.1, 1e-6);
     EXPECT_NEAR(face.cartEdges[3].Evaluate(1.0).Distance(Trivex(0, 0.1, 0)), 0.0, 1e-6);
     EXPECT_EQ(face.paramTriangles.Count(), 2);
-    EXPECT_THROW(face.MoveVertex(10, 12, Trivex()), std::invalid_argument);
+    EXPECT_THROW(face.MoveVertex(10, 12, Trivex()), ZTools::ArgumentError);
 
     face.ReprojectVertex(12345, Trivex());
     EXPECT_EQ(face.cartEdges.Count(), 0);

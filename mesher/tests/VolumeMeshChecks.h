@@ -115,8 +115,9 @@ inline ZTools::FemModel BipyramidRegion()
 }
 
 /// The cube [0, 3]^3 with every side cut into 3 x 3 unit squares, each split
-/// into two triangles; faces point outward. Node ids follow the grid.
-inline ZTools::FemModel CubeRegion(double shift = 0.0)
+/// into two triangles, or kept whole on the sides across the axes of the bit
+/// mask quadAxes; faces point outward. Node ids follow the grid.
+inline ZTools::FemModel CubeRegion(double shift = 0.0, int quadAxes = 0)
 {
     ZTools::FemModel model;
     auto id = [](int i, int j, int k) { return 1 + i + 4 * j + 16 * k; };
@@ -147,6 +148,10 @@ inline ZTools::FemModel CubeRegion(double shift = 0.0)
                     int ids[4];
                     for (int c = 0; c < 4; ++c)
                         ids[c] = id(corner[c][0], corner[c][1], corner[c][2]);
+                    if (quadAxes & (1 << axis)) {
+                        model.AddElem(elem++, 1, 10, ZTools::List<int>{ids[0], ids[1], ids[2], ids[3]});
+                        continue;
+                    }
                     model.AddElem(elem++, 1, 8, ZTools::List<int>{ids[0], ids[1], ids[2]});
                     model.AddElem(elem++, 1, 8, ZTools::List<int>{ids[0], ids[2], ids[3]});
                 }

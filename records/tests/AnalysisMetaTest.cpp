@@ -9,6 +9,7 @@
 
 using ZTools::FileIterator;
 using ZTools::List;
+using namespace ZTools;
 
 namespace {
 

@@ -9,6 +9,7 @@
 using ZTools::Dict;
 using ZTools::FemModel;
 using ZTools::List;
+using namespace ZTools;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 using ZTools::List;
+using namespace ZTools;
 
 namespace {
 

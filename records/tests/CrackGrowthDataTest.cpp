@@ -11,6 +11,7 @@
 using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
+using namespace ZTools;
 
 namespace {
 

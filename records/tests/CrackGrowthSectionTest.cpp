@@ -12,6 +12,7 @@
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 

@@ -8,6 +8,7 @@
 using ZTools::Dict;
 using ZTools::List;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 

@@ -11,6 +11,7 @@
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 

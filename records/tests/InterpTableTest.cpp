@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZTools;
+
 namespace {
 
 InterpTable UnitGrid(int mode)

@@ -11,6 +11,7 @@ using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;
 using ZTools::UPair;
+using namespace ZTools;
 
 namespace {
 

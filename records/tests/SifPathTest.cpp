@@ -9,6 +9,7 @@
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(SifPath, LengthsWithKValues)
     ASSERT_EQ(rows.Count(), 2);
     EXPECT_EQ(rows[1][0], 1.0);
     EXPECT_EQ(rows[1][3], 31.0);
-    EXPECT_THROW(path.LengthsAndK(rows, 2), std::out_of_range);
+    EXPECT_THROW(path.LengthsAndK(rows, 2), ZTools::LookupError);
 }
 
 TEST(SifPath, WritesAndReadsTheSection)

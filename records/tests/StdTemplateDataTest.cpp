@@ -11,6 +11,7 @@
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(StdTemplateData, BadSectionsAndSets)
     StdTemplateData shortSet = OneFront();
     shortSet.side_sets[0][0].RemoveAt(-1);
     std::ostringstream nothing;
-    EXPECT_THROW(shortSet.Write(nothing), std::invalid_argument);
+    EXPECT_THROW(shortSet.Write(nothing), ZTools::ArgumentError);
     EXPECT_EQ(nothing.str(), "");
 }
 
@@ -132,9 +133,9 @@ TEST(StdTemplateSector, ElementNodes)
     ASSERT_EQ(points.Count(), 20);
     EXPECT_EQ(points[0], Trivex(3, 0, 0));
     EXPECT_THROW(sector.ElementDisps(9, points), ZTools::LookupError);
-    EXPECT_THROW(sector.ElementNodes(16, nodes), std::out_of_range);
-    EXPECT_THROW(sector.ElementNodes(-1, nodes), std::out_of_range);
+    EXPECT_THROW(sector.ElementNodes(16, nodes), ZTools::LookupError);
+    EXPECT_THROW(sector.ElementNodes(-1, nodes), ZTools::LookupError);
     const List<int> shortList = Ids(18, 0);
     const StdTemplateSector broken(shortList, corners, corners, sides, sides, coords, noDisps);
-    EXPECT_THROW(broken.ElementNodes(0, nodes), std::invalid_argument);
+    EXPECT_THROW(broken.ElementNodes(0, nodes), ZTools::ArgumentError);
 }

@@ -8,6 +8,7 @@
 
 using ZTools::FemModel;
 using ZTools::Trivex;
+using namespace ZTools;
 
 namespace {
 
@@ -36,8 +37,8 @@ TEST(TemplateNodes, VersionOneDerivesFrontNodes)
     text += IdLines(191, 1000);
     text += "RINGS: 1\n3\nCIRC: 1\n8\n}\n";
     const TemplateNodes templates = ReadTemplates(text);
-    ASSERT_EQ(templates.Count(), 1);
-    const TemplateNodes::FrontData& front = templates[0];
+    ASSERT_EQ(templates.fronts.Count(), 1);
+    const TemplateNodes::FrontData& front = templates.fronts[0];
     EXPECT_EQ(front.num_rings, 3);
     EXPECT_EQ(front.num_circ, 8);
     EXPECT_EQ(front.stride, 1);
@@ -51,8 +52,8 @@ TEST(TemplateNodes, VersionOneDerivesFrontNodes)
 TEST(TemplateNodes, RoundTrip)
 {
     TemplateNodes templates;
-    templates.AppendDefault();
-    TemplateNodes::FrontData& front = templates[0];
+    templates.fronts.AppendDefault();
+    TemplateNodes::FrontData& front = templates.fronts[0];
     front.id = 3;
     front.num_layers = 3;
     front.closed = true;
@@ -70,16 +71,16 @@ TEST(TemplateNodes, RoundTrip)
     front.mid_stride = 5;
     front.ring_starts.Append(0);
     front.ring_starts.Append(9);
-    templates.AppendDefault();
-    templates[1].id = 4;
+    templates.fronts.AppendDefault();
+    templates.fronts[1].id = 4;
     std::ostringstream out;
     templates.Write(out);
     EXPECT_NE(out.str().find("NODES: 11\n 20 21 22 23 24 25 26 27 28 29\n 30\n"), std::string::npos);
     EXPECT_NE(out.str().find("START_ELEM_ID: 1\n"), std::string::npos);
 
     const TemplateNodes back = ReadTemplates(out.str());
-    ASSERT_EQ(back.Count(), 2);
-    const TemplateNodes::FrontData& read = back[0];
+    ASSERT_EQ(back.fronts.Count(), 2);
+    const TemplateNodes::FrontData& read = back.fronts[0];
     EXPECT_EQ(read.id, 3);
     EXPECT_TRUE(read.closed);
     EXPECT_EQ(read.stride, 2);
@@ -91,9 +92,9 @@ TEST(TemplateNodes, RoundTrip)
     EXPECT_EQ(read.corner_stride, 7);
     EXPECT_EQ(read.mid_stride, 5);
     EXPECT_EQ(read.ring_starts.Count(), 2);
-    EXPECT_EQ(back[1].id, 4);
-    EXPECT_EQ(back[1].start_elem_id, -1);
-    EXPECT_EQ(back[1].nodes.Count(), 0);
+    EXPECT_EQ(back.fronts[1].id, 4);
+    EXPECT_EQ(back.fronts[1].start_elem_id, -1);
+    EXPECT_EQ(back.fronts[1].nodes.Count(), 0);
 }
 
 TEST(TemplateNodes, ReadErrors)
@@ -115,11 +116,11 @@ TEST(TemplateNodeCoords, BuildMatchAndRoundTrip)
     model.AddNode(1, Trivex(0, 0, 0), 0);
     model.AddNode(2, Trivex(2, 0, 0), 0);
     TemplateNodes templates;
-    templates.AppendDefault();
-    templates[0].id = 7;
-    templates[0].nodes.Append(1);
-    templates[0].nodes.Append(2);
-    templates[0].nodes.Append(9);   // not in the model
+    templates.fronts.AppendDefault();
+    templates.fronts[0].id = 7;
+    templates.fronts[0].nodes.Append(1);
+    templates.fronts[0].nodes.Append(2);
+    templates.fronts[0].nodes.Append(9);   // not in the model
     TemplateNodeCoords coords;
     coords.Build(templates, model);
     EXPECT_EQ(coords.tolerance, 1e-15);

@@ -6,6 +6,7 @@
 #include <string>
 
 using ZTools::FileIterator;
+using namespace ZTools;
 
 namespace {
 

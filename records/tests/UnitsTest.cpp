@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace ZTools;
+
 namespace {
 
 Units Make(int length, int stress, int temperature = 0, int time = 0, int passes = 0)

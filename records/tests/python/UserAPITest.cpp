@@ -20,6 +20,7 @@
 
 using ZTools::String;
 using ZTools::Trivex;
+using namespace ZTools;
 
 // The embedded interpreter is never finalised, so what it still holds at exit
 // is not a leak; leaks in the program's own code are still reported.

@@ -1,0 +1,102 @@
+#include "base/List.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using ZTools::List;
+
+namespace {
+
+// Counts the objects alive; Padding makes the large variant too big for the
+// list's inline slots.
+template <int Padding>
+struct Counted {
+    static int alive;
+    static int built;
+    int value = 0;
+    char padding[Padding] = {};
+    Counted() { ++alive, ++built; }
+    explicit Counted(int v) : value(v) { ++alive, ++built; }
+    Counted(const Counted& other) : value(other.value) { ++alive, ++built; }
+    Counted(Counted&& other) noexcept : value(other.value) { ++alive, ++built; }
+    Counted& operator=(const Counted&) = default;
+    Counted& operator=(Counted&&) noexcept = default;
+    ~Counted() { --alive; }
+    bool operator==(const Counted& other) const { return value == other.value; }
+};
+template <int Padding>
+int Counted<Padding>::alive = 0;
+template <int Padding>
+int Counted<Padding>::built = 0;
+
+template <class T>
+void ExpectOnlyExistingElementsLive()
+{
+    T::alive = 0;
+    {
+        List<T> list;
+        EXPECT_EQ(T::alive, 0) << "an empty list builds no element";
+        EXPECT_EQ(list.Capacity(), 6);
+        List<T> roomy(40);
+        EXPECT_EQ(T::alive, 0) << "heap slots are not default-constructed";
+        for (int i = 0; i < 13; ++i)
+            list.Append(T(i));
+        EXPECT_EQ(T::alive, 13);
+        EXPECT_EQ(list.Capacity(), 24);
+        list.RemoveLast();
+        list.RemoveAt(0);
+        EXPECT_EQ(T::alive, 11) << "removal destroys";
+        EXPECT_EQ(list[0].value, 1);
+        EXPECT_EQ(list[-1].value, 11);
+        list.Insert(3, T(99));
+        EXPECT_EQ(T::alive, 12);
+        EXPECT_EQ(list[3].value, 99);
+        List<T> copy(list);
+        EXPECT_EQ(T::alive, 24);
+        List<T> moved(std::move(copy));
+        EXPECT_EQ(T::alive, 24);
+        EXPECT_EQ(copy.Count(), 0);
+        list.Clear();
+        EXPECT_EQ(T::alive, 12) << "Clear destroys";
+        list.AppendDefault();
+        EXPECT_EQ(list[0].value, 0);
+        List<T> few{T(1), T(2)};
+        List<T> target;
+        target = std::move(few);
+        EXPECT_EQ(target.Count(), 2);
+        EXPECT_EQ(target[1].value, 2);
+        target = moved;
+        EXPECT_EQ(target.Count(), 12);
+    }
+    EXPECT_EQ(T::alive, 0) << "every element built is destroyed";
+}
+
+} // namespace
+
+TEST(ListStorage, BuildsOnlyTheElementsThatExist)
+{
+    {
+        SCOPED_TRACE("small elements, inline slots");
+        ExpectOnlyExistingElementsLive<Counted<4>>();
+    }
+    {
+        SCOPED_TRACE("large elements");
+        ExpectOnlyExistingElementsLive<Counted<200>>();
+    }
+}
+
+TEST(ListStorage, ListsOfLargeElementsStaySmall)
+{
+    // A list of lists of records does not carry six records in every slot:
+    // the size of a list of large elements does not grow with the element.
+    EXPECT_LE(sizeof(List<Counted<4000>>), 32u);
+    // A list of such lists holds six of the small lists inline.
+    EXPECT_LE(sizeof(List<List<Counted<4000>>>), 6 * 32u + 32u);
+    // Small elements keep their six slots inline.
+    EXPECT_GE(sizeof(List<int>), 6 * sizeof(int));
+    List<int> numbers{1, 2, 3};
+    const auto* self = reinterpret_cast<const char*>(&numbers);
+    const auto* first = reinterpret_cast<const char*>(numbers.begin());
+    EXPECT_TRUE(first >= self && first < self + sizeof(numbers));
+}

@@ -1,0 +1,14 @@
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/ReaderErrors.h"
+
+#include "mesher/CartEdge.h"
+
+using namespace ZTools;
+using namespace ZTools::Fuzz;
+
+ZORVA_FUZZ_TARGET(CartEdgeText)
+{
+    const std::string text = Fuzz::Text(data, size);
+    ReadLines(text, [](FileIterator& in) { Msh3D::CartEdge side; side.Read(in); });
+    return 0;
+}

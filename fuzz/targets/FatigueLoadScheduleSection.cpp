@@ -1,0 +1,14 @@
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/ReaderErrors.h"
+
+#include "records/FatigueLoadSchedule.h"
+
+using namespace ZTools;
+using namespace ZTools::Fuzz;
+
+ZORVA_FUZZ_TARGET(FatigueLoadScheduleSection)
+{
+    const std::string text = Fuzz::Text(data, size);
+    ReadLines(text, [](FileIterator& in) { FatigueLoadSchedule schedule; schedule.Read(in); });
+    return 0;
+}

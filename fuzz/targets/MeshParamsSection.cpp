@@ -1,0 +1,14 @@
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/ReaderErrors.h"
+
+#include "mesher/MeshParams.h"
+
+using namespace ZTools;
+using namespace ZTools::Fuzz;
+
+ZORVA_FUZZ_TARGET(MeshParamsSection)
+{
+    const std::string text = Fuzz::Text(data, size);
+    ReadSection(text, [](std::istream& in) { Msh3D::MeshParams params; params.Read(in); });
+    return 0;
+}
