@@ -1,10 +1,14 @@
 // The part shared by the box and point search trees: the k-d core with an id
-// dictionary for removal, the change counter and the rebuild after 2000 changes.
+// dictionary for removal, the change counter and the rebuild once the changes
+// reach the size of the last build (at least 2000), so that a rebuild costs an
+// amortised O(log n) per change however large the tree grows.
 #pragma once
 #include "base/Dict.h"
 #include "base/ExceptBase.h"
 #include "base/SearchTreeCore.h"
 #include "base/String.h"
+
+#include <algorithm>
 
 namespace ZTools::SearchTreeDetail {
 
@@ -13,7 +17,8 @@ class IndexedSearchTree {
 public:
     using TreeNode = KdNode<Dim, Record>;
 
-    /// Changes (insertions plus removals) after which the tree rebuilds itself.
+    /// Fewest changes (insertions plus removals) after which the tree rebuilds
+    /// itself; a tree built over more records waits for as many changes.
     static constexpr int kRebuildThreshold = 2000;
 
     IndexedSearchTree() = default;
@@ -40,12 +45,14 @@ public:
         if (changeCount >= rebuildThreshold && activeCount > 1) Rebuild();
     }
 
-    /// Frees all nodes and empties the tree; the rebuild threshold stays.
+    /// Frees all nodes and empties the tree; the rebuild threshold falls back
+    /// to its least value.
     void Clear() {
         core.Release();
         nodeOfId.Clear();
         activeCount = 0;
         changeCount = 0;
+        rebuildThreshold = kRebuildThreshold;
     }
 
     /// Whether a record of the id is in the tree (and active).
@@ -54,6 +61,9 @@ public:
     int ActiveCount() const { return activeCount; }
     /// Insertions plus removals since the last build.
     int ChangeCount() const { return changeCount; }
+    /// Changes after which the tree rebuilds: the larger of kRebuildThreshold
+    /// and the number of records of the last build.
+    int RebuildThreshold() const { return rebuildThreshold; }
     /// The root node, null for an empty tree (for diagnostics).
     const TreeNode* Root() const { return core.Root(); }
 
@@ -62,6 +72,7 @@ protected:
         Clear();
         core.Build(records, n, [this](TreeNode* node) { nodeOfId.Set(node->record.id, node); });
         activeCount = n > 0 ? n : 0;
+        rebuildThreshold = std::max(kRebuildThreshold, activeCount);
     }
 
     void InsertRecord(const Record& r, GiveUpBox giveUp) {
@@ -115,7 +126,7 @@ private:
         other.nodeOfId.Clear();
         activeCount = std::exchange(other.activeCount, 0);
         changeCount = std::exchange(other.changeCount, 0);
-        rebuildThreshold = other.rebuildThreshold;
+        rebuildThreshold = std::exchange(other.rebuildThreshold, kRebuildThreshold);
     }
 
     int activeCount = 0;

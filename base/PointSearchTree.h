@@ -44,7 +44,7 @@ public:
         this->BuildOver(records.data(), static_cast<int>(records.size()));
     }
 
-    /// Adds one point; the 2000th change since the last build rebuilds the tree.
+    /// Adds one point; the change that reaches RebuildThreshold() rebuilds the tree.
     void Insert(const Point& point, int id) {
         this->InsertRecord({point, id}, SearchTreeDetail::GiveUpBox::WidenByRecord);
     }

@@ -50,7 +50,7 @@ public:
         this->BuildOver(items.data(), static_cast<int>(items.size()));
     }
 
-    /// Adds one box; the 2000th change since the last build rebuilds the tree.
+    /// Adds one box; the change that reaches RebuildThreshold() rebuilds the tree.
     void Insert(const AABB& box) { this->InsertRecord(MakeItem(box), SearchTreeDetail::GiveUpBox::UnionWithParent); }
 
     /// Removes the box of an id when the id is in the tree; otherwise nothing changes.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent: when
 # everything is present it neither updates the package lists nor installs.
+# Further packages may be named as arguments.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     libfox-1.6-dev libglew-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libcminpack-dev python3.11-dev xvfb
+    "$@"
 )
 
 missing=()

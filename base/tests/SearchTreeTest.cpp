@@ -252,6 +252,91 @@ TEST(RangeSearchTree, TwoThousandthChangeRebuilds) {
     EXPECT_EQ(tree->ActiveCount(), 3999);
 }
 
+template <class Node>
+int TreeDepth(const Node* node) {
+    if (node == nullptr) return 0;
+    return 1 + std::max(TreeDepth(node->lower), TreeDepth(node->upper));
+}
+
+TEST(RangeSearchTree, LargeTreeRebuildsAfterAsManyChangesAsItHolds) {
+    // A tree of 6000 boxes waits for 6000 changes, then rebuilds balanced over
+    // its active boxes exactly as a fresh build over them in pre-order would.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    const int n = 6000;
+    List<RangeSearchTree::AABB> boxes;
+    for (int i = 0; i < n; ++i) {
+        const Trivex c(coordinate(random), coordinate(random), coordinate(random));
+        boxes.Append(Cube(c, 0.5 + i % 7, i));
+    }
+    auto tree = RangeSearchTree::Create(boxes);
+    EXPECT_EQ(tree->RebuildThreshold(), n);
+    const int balancedDepth = TreeDepth(tree->Root());
+    EXPECT_LE(balancedDepth, 13);
+
+    // Churn: move a tenth of the boxes at a time; 5999 changes keep the tree.
+    std::vector<RangeSearchTree::AABB> live(boxes.begin(), boxes.end());
+    int changes = 0;
+    int nextId = n;
+    while (changes < n - 1) {
+        const int k = static_cast<int>(random() % live.size());
+        if (changes % 2 == 0) {
+            tree->Remove(live[k].id);
+            live.erase(live.begin() + k);
+        } else {
+            const Trivex c(coordinate(random), coordinate(random), coordinate(random));
+            live.push_back(Cube(c, 1.0, nextId++));
+            tree->Insert(live.back());
+        }
+        ++changes;
+    }
+    ASSERT_EQ(tree->ChangeCount(), n - 1);
+    EXPECT_GT(TreeDepth(tree->Root()), balancedDepth);
+
+    // The reference: a fresh build over the active boxes in the tree's pre-order,
+    // less the box the last change removes.
+    const int lastId = live.front().id;
+    std::vector<RangeSearchTree::AABB> preOrder;
+    std::vector<const RangeSearchTree::TreeNode*> stack {tree->Root()};
+    while (!stack.empty()) {
+        const auto* node = stack.back();
+        stack.pop_back();
+        if (node->active && node->record.id != lastId) {
+            const auto& r = node->record;
+            preOrder.push_back(Box(r.min[0], r.min[1], r.min[2], r.max[0], r.max[1], r.max[2], r.id));
+        }
+        if (node->upper != nullptr) stack.push_back(node->upper);
+        if (node->lower != nullptr) stack.push_back(node->lower);
+    }
+    RangeSearchTree reference;
+    reference.Build(static_cast<int>(preOrder.size()), preOrder.data());
+
+    tree->Remove(lastId);
+    live.erase(live.begin());
+    EXPECT_EQ(tree->ChangeCount(), 0);
+    EXPECT_EQ(tree->ActiveCount(), static_cast<int>(live.size()));
+    EXPECT_LE(TreeDepth(tree->Root()), balancedDepth);
+    EXPECT_EQ(tree->RebuildThreshold(), static_cast<int>(live.size()));
+    for (int q = 0; q < 50; ++q) {
+        SCOPED_TRACE(q);
+        const auto query = Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 5.0, 0);
+        const auto hits = Ids(tree->QueryBox(query));
+        EXPECT_EQ(hits, Ids(reference.QueryBox(query)));
+        std::vector<int> expected;
+        for (const auto& b : live)
+            if (!(b.min[0] > query.max[0] || query.min[0] > b.max[0] || b.min[1] > query.max[1] ||
+                  query.min[1] > b.max[1] || b.min[2] > query.max[2] || query.min[2] > b.max[2]))
+                expected.push_back(b.id);
+        EXPECT_EQ(Sorted(hits), Sorted(expected));
+    }
+
+    // Copies keep the threshold; emptying the tree brings back the least one.
+    RangeSearchTree copy(*tree);
+    EXPECT_EQ(copy.RebuildThreshold(), tree->RebuildThreshold());
+    tree->Clear();
+    EXPECT_EQ(tree->RebuildThreshold(), RangeSearchTree::kRebuildThreshold);
+}
+
 TEST(RangeSearchTree, RemovalLeavingOneItemDoesNotRebuild) {
     auto tree = RangeSearchTree::Create({Cube(Trivex(), 1, 0)});
     for (int i = 1; i < 1000; ++i) {

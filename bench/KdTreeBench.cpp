@@ -1,0 +1,144 @@
+// The point k-d tree against nanoflann: nearest point and points within a radius.
+#include "bench/BenchData.h"
+
+#include "base/KdTree3D.h"
+
+#include <benchmark/benchmark.h>
+#include <nanoflann.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kPointSeed = 4321;
+constexpr int kPointCount = 1'000'000;
+constexpr int kProbes = 1000;
+// About 20 of a million evenly spread points lie within this distance.
+constexpr double kRadius = 0.017;
+
+struct Cloud {
+    const std::vector<ZTools::Trivex>* points;
+    std::size_t kdtree_get_point_count() const { return points->size(); }
+    double kdtree_get_pt(std::size_t i, std::size_t axis) const { return (*points)[i][static_cast<int>(axis)]; }
+    template <class Box>
+    bool kdtree_get_bbox(Box&) const { return false; }
+};
+using PeerIndex = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3>;
+
+struct Shared {
+    std::vector<ZTools::Trivex> points = ZBench::RandomPoints(kPointCount, kPointSeed);
+    std::vector<ZTools::Trivex> probes = ZBench::RandomPoints(kProbes, kPointSeed + 1);
+};
+
+const Shared& Data() {
+    static const Shared data;
+    return data;
+}
+
+std::unique_ptr<ZTools::KdTree3D> OurTree() {
+    const auto& points = Data().points;
+    std::vector<int> ids(points.size());
+    for (int i = 0; i < static_cast<int>(ids.size()); ++i) ids[i] = i;
+    return std::make_unique<ZTools::KdTree3D>(static_cast<int>(points.size()), points.data(), ids.data());
+}
+
+double Distance2(const ZTools::Trivex& a, const ZTools::Trivex& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The tree's own way to a nearest point: the smallest cube around the probe
+// that holds a point, then the closest of the points found.
+void OursNearest(benchmark::State& state) {
+    const auto tree = OurTree();
+    const auto& points = Data().points;
+    double found = 0;
+    for (auto _ : state) {
+        for (const auto& p : Data().probes) {
+            const auto ids = tree->FindAtLeast(p, 1);
+            double best = std::numeric_limits<double>::max();
+            for (int id : ids) best = std::min(best, Distance2(points[id], p));
+            found += static_cast<double>(ids.Count());
+        }
+    }
+    state.counters["candidates/probe"] = found / (state.iterations() * kProbes);
+    state.SetItemsProcessed(state.iterations() * kProbes);
+}
+
+void PeerNearest(benchmark::State& state) {
+    Cloud cloud {&Data().points};
+    PeerIndex index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    index.buildIndex();
+    for (auto _ : state) {
+        for (const auto& p : Data().probes) {
+            const double query[3] = {p.x, p.y, p.z};
+            std::uint32_t id = 0;
+            double d2 = 0;
+            index.knnSearch(query, 1, &id, &d2);
+            benchmark::DoNotOptimize(id);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kProbes);
+}
+
+void OursRadius(benchmark::State& state) {
+    const auto tree = OurTree();
+    const auto& points = Data().points;
+    long found = 0;
+    const ZTools::Trivex r(kRadius, kRadius, kRadius);
+    for (auto _ : state) {
+        for (const auto& p : Data().probes) {
+            const auto ids = tree->FindNear(p - r, p + r);
+            for (int id : ids)
+                if (Distance2(points[id], p) <= kRadius * kRadius) ++found;
+        }
+    }
+    state.counters["hits/probe"] = static_cast<double>(found) / (state.iterations() * kProbes);
+    state.SetItemsProcessed(state.iterations() * kProbes);
+}
+
+void PeerRadius(benchmark::State& state) {
+    Cloud cloud {&Data().points};
+    PeerIndex index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    index.buildIndex();
+    long found = 0;
+    std::vector<std::pair<std::uint32_t, double>> matches;
+    nanoflann::SearchParams params;
+    params.sorted = false;
+    for (auto _ : state) {
+        for (const auto& p : Data().probes) {
+            const double query[3] = {p.x, p.y, p.z};
+            found += static_cast<long>(index.radiusSearch(query, kRadius * kRadius, matches, params));
+        }
+    }
+    state.counters["hits/probe"] = static_cast<double>(found) / (state.iterations() * kProbes);
+    state.SetItemsProcessed(state.iterations() * kProbes);
+}
+
+void Build(benchmark::State& state, bool ours) {
+    for (auto _ : state) {
+        if (ours) {
+            benchmark::DoNotOptimize(OurTree()->Root());
+        } else {
+            Cloud cloud {&Data().points};
+            PeerIndex index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+            index.buildIndex();
+            benchmark::DoNotOptimize(index.m_size);
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(Build, ours, true)->Name("KdTree.Build1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Build, peer, false)->Name("KdTree.Build1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursNearest)->Name("KdTree.Nearest1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerNearest)->Name("KdTree.Nearest1000/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursRadius)->Name("KdTree.Radius1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRadius)->Name("KdTree.Radius1000/peer")->Unit(benchmark::kMillisecond);
+
+} // namespace

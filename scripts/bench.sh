@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in the optimised configuration, runs them (optionally
+# only those matching a regular expression), keeps the JSON beside the build
+# and prints our time, the peer's time from the same run and their ratio.
+#   bash scripts/bench.sh [filter]
+# ZORVA3D_BENCH_BUILD sets the build folder, ZORVA3D_JOBS the build jobs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" libbenchmark-dev libboost-dev libnanoflann-dev libcgal-dev
+
+build="${ZORVA3D_BENCH_BUILD:-$root/build-bench}"
+filter="${1:-.}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVA3D_TESTS=OFF -DZORVA3D_BENCH=ON
+cmake --build "$build" --target zorva_bench -j "${ZORVA3D_JOBS:-$(nproc)}"
+
+json="$build/bench-results.json"
+"$build/bench/zorva_bench" --benchmark_filter="$filter" --benchmark_out="$json" \
+    --benchmark_out_format=json --benchmark_counters_tabular=true
+python3 "$root/scripts/bench_table.py" "$json"

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Pairs the benchmarks named <case>/ours/<size> and <case>/peer/<size> of a
+Google Benchmark JSON file and prints one table: our time, the peer's time and
+their ratio, with the counters of both (hits, triangles, smallest angle).
+Times are the process CPU time per iteration, which a busy machine disturbs
+less than the wall clock."""
+import json
+import sys
+
+UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+SKIP = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
+        "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
+        "bytes_per_second", "items_per_second", "aggregate_name", "error_occurred", "error_message"}
+
+
+def main(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    rows = {}
+    order = []
+    for run in runs:
+        if run.get("run_type") == "aggregate":
+            continue
+        parts = run["name"].split("/")
+        if len(parts) < 2 or parts[1] not in ("ours", "peer"):
+            continue
+        key = "/".join([parts[0]] + parts[2:])
+        if key not in rows:
+            rows[key] = {}
+            order.append(key)
+        if run.get("error_occurred"):
+            rows[key][parts[1]] = ("error: " + run.get("error_message", ""), {})
+            continue
+        ms = run["cpu_time"] * UNITS[run["time_unit"]]
+        counters = {k: v for k, v in run.items() if k not in SKIP and isinstance(v, (int, float))}
+        rows[key][parts[1]] = (ms, counters)
+
+    def text(entry):
+        if entry is None:
+            return "-"
+        return entry[0] if isinstance(entry[0], str) else "%.3f" % entry[0]
+
+    def notes(entry):
+        if entry is None or not entry[1]:
+            return ""
+        return " ".join("%s=%.4g" % (k, v) for k, v in sorted(entry[1].items()))
+
+    table = [("benchmark", "ours cpu ms", "peer cpu ms", "ours/peer", "ours: counters", "peer: counters")]
+    for key in order:
+        ours, peer = rows[key].get("ours"), rows[key].get("peer")
+        ratio = "-"
+        if ours and peer and not isinstance(ours[0], str) and not isinstance(peer[0], str) and peer[0] > 0:
+            ratio = "%.2f" % (ours[0] / peer[0])
+        table.append((key, text(ours), text(peer), ratio, notes(ours), notes(peer)))
+    widths = [max(len(row[i]) for row in table) for i in range(len(table[0]))]
+    for n, row in enumerate(table):
+        print("  ".join(cell.ljust(w) if i in (0, 4, 5) else cell.rjust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: bench_table.py <benchmark results .json>")
+    main(sys.argv[1])
