@@ -33,20 +33,20 @@ public:
     public:
         UnstableGrowth() : ExceptBase(0, "NASGRO 3: Kmax above the critical stress intensity") {}
     };
-    class FormatException : public ExceptBase, public HouseFormat::SectionError {
+    class FormatException : public HouseFormat::SectionError {
     public:
         explicit FormatException(int line = 0)
-            : ExceptBase(0, String::Format("NASGRO 3 parameter file: format error at line %d", line))
         {
-            lineNumber = line;
+            Locate(String(), line);
+            SetMessage(String::Format("NASGRO 3 parameter file: format error at line %d", line).CStr());
         }
     };
-    class VersionException : public ExceptBase, public HouseFormat::SectionError {
+    class VersionException : public HouseFormat::SectionError {
     public:
         explicit VersionException(int line = 0)
-            : ExceptBase(0, String::Format("NASGRO 3 parameter file: version above 2 at line %d", line))
         {
-            lineNumber = line;
+            Locate(String(), line);
+            SetMessage(String::Format("NASGRO 3 parameter file: version above 2 at line %d", line).CStr());
         }
     };
 

@@ -41,21 +41,21 @@ public:
         UnstableGrowth() : ExceptBase(0, "NASGRO 4: Kmax above the critical stress intensity") {}
     };
     /// A parameter file line that is not what its place asks for.
-    class FormatException : public ExceptBase, public HouseFormat::SectionError {
+    class FormatException : public HouseFormat::SectionError {
     public:
         explicit FormatException(int line = 0)
-            : ExceptBase(0, String::Format("NASGRO 4 parameter file: format error at line %d", line))
         {
-            lineNumber = line;
+            Locate(String(), line);
+            SetMessage(String::Format("NASGRO 4 parameter file: format error at line %d", line).CStr());
         }
     };
     /// A parameter file of a version above 2.
-    class VersionException : public ExceptBase, public HouseFormat::SectionError {
+    class VersionException : public HouseFormat::SectionError {
     public:
         explicit VersionException(int line = 0)
-            : ExceptBase(0, String::Format("NASGRO 4 parameter file: version above 2 at line %d", line))
         {
-            lineNumber = line;
+            Locate(String(), line);
+            SetMessage(String::Format("NASGRO 4 parameter file: version above 2 at line %d", line).CStr());
         }
     };
 
