@@ -29,7 +29,7 @@ std::int32_t DictHash(const String& key)
     return static_cast<std::int32_t>(h);
 }
 
-void ThrowDictKeyError(const String& key, const std::source_location& where)
+void ThrowDictKeyError(const String& key, const SourceLocation& where)
 {
     throw LookupError(String::FormatUnbounded("key %s not present in the dictionary", key.CStr()), where);
 }

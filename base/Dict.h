@@ -3,7 +3,7 @@
 #include "base/String.h"
 
 #include <cstdint>
-#include <source_location>
+#include "base/SourceLocation.h"
 #include <type_traits>
 #include <utility>
 
@@ -38,7 +38,7 @@ inline std::int32_t DictHash(const Pair<int, int>& key)
 
 /// Throws LookupError for Dict::Get of an absent key, naming the key (as far
 /// as it has a text form) and the caller's file and line.
-[[noreturn]] void ThrowDictKeyError(const String& key, const std::source_location& where);
+[[noreturn]] void ThrowDictKeyError(const String& key, const SourceLocation& where);
 
 /// The text of a key for an error message: numbers, texts and pairs of them;
 /// other key types say only that a key is absent.
@@ -87,8 +87,8 @@ public:
     /// Whether the key is present.
     bool Contains(const K& key) const { return FindNode(key) != nullptr; }
     /// The value of a key that must be present; throws LookupError otherwise.
-    V& Get(const K& key, const std::source_location& where = std::source_location::current());
-    const V& Get(const K& key, const std::source_location& where = std::source_location::current()) const;
+    V& Get(const K& key, const SourceLocation& where = SourceLocation::current());
+    const V& Get(const K& key, const SourceLocation& where = SourceLocation::current()) const;
     /// Removes the key's (newest) entry; nothing happens for an absent key.
     void Remove(const K& key);
     /// Releases all entries and returns to the fresh state (4 inline buckets,
@@ -349,7 +349,7 @@ const V* Dict<K, V>::Find(const K& key) const
 }
 
 template <class K, class V>
-V& Dict<K, V>::Get(const K& key, const std::source_location& where)
+V& Dict<K, V>::Get(const K& key, const SourceLocation& where)
 {
     Node* node = FindNode(key);
     if (!node) [[unlikely]]
@@ -358,7 +358,7 @@ V& Dict<K, V>::Get(const K& key, const std::source_location& where)
 }
 
 template <class K, class V>
-const V& Dict<K, V>::Get(const K& key, const std::source_location& where) const
+const V& Dict<K, V>::Get(const K& key, const SourceLocation& where) const
 {
     const Node* node = FindNode(key);
     if (!node) [[unlikely]]

@@ -9,7 +9,7 @@ String MessageOf(int code, const String& detail)
     return detail.Length() > 0 ? detail : String::Format("error %d", code);
 }
 
-String WithPlace(const String& detail, const std::source_location& where)
+String WithPlace(const String& detail, const SourceLocation& where)
 {
     return String::FormatUnbounded("%s (at %s:%u)", detail.CStr(), where.file_name(),
                                    static_cast<unsigned>(where.line()));
@@ -34,7 +34,7 @@ void ExceptBase::SetMessage(const char* message)
 
 LookupError::LookupError(const String& detail) : ExceptBase(Code, detail) {}
 
-LookupError::LookupError(const String& detail, const std::source_location& where)
+LookupError::LookupError(const String& detail, const SourceLocation& where)
     : ExceptBase(Code, WithPlace(detail, where))
 {
 }

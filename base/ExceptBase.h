@@ -1,7 +1,7 @@
 #pragma once
 #include "base/String.h"
 
-#include <source_location>
+#include "base/SourceLocation.h"
 #include <stdexcept>
 
 namespace ZTools {
@@ -35,7 +35,7 @@ class LookupError : public ExceptBase {
 public:
     explicit LookupError(const String& detail);
     /// The detail followed by the caller's file and line.
-    LookupError(const String& detail, const std::source_location& where);
+    LookupError(const String& detail, const SourceLocation& where);
 
     /// The code of every LookupError; outside the core's codes (101 to 209).
     static constexpr int Code = 1;

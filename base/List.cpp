@@ -4,7 +4,7 @@
 
 namespace ZTools {
 
-void ThrowListIndexError(int index, int count, const std::source_location& where)
+void ThrowListIndexError(int index, int count, const SourceLocation& where)
 {
     throw LookupError(String::Format("list index %d out of range for %d elements", index, count), where);
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include <source_location>
+#include "base/SourceLocation.h"
 #include <type_traits>
 #include <utility>
 
@@ -11,17 +11,17 @@ namespace ZTools {
 /// Throws LookupError for a list index outside -count..count-1, naming the
 /// index and the caller's file and line (kept out of line so that the checked
 /// access stays a single compare and branch).
-[[noreturn]] void ThrowListIndexError(int index, int count, const std::source_location& where);
+[[noreturn]] void ThrowListIndexError(int index, int count, const SourceLocation& where);
 
 /// A list index together with the place it was written: converts implicitly
 /// from an int at the call site, so that an index error names the caller.
 struct ListIndex {
-    ListIndex(int value, const std::source_location& where = std::source_location::current())
+    ListIndex(int value, const SourceLocation& where = SourceLocation::current())
         : value(value), where(where)
     {
     }
     int value;
-    std::source_location where;
+    SourceLocation where;
 };
 
 /// The growable array of the whole program. The first six slots are storage
