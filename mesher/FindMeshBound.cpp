@@ -2,6 +2,8 @@
 
 #include "base/Assert.h"
 
+#include <algorithm>
+
 namespace Msh3D {
 
 using ZTools::Dict;
@@ -190,34 +192,55 @@ void FindMeshBound::EnterBoundaryFace(int faceIndex, const FaceRecord& face, int
         boundaryQuads.Append(boundaryCorners.Get(id));
 }
 
-void FindMeshBound::CollectContact(const FaceVts& quad, List<int>& collected, Dict<int, int>& seen) const
+void FindMeshBound::CollectContact(const FaceVts& quad, const ContactIndex& index, List<int>& collected,
+                                   Dict<int, int>& seen) const
 {
     const int q0 = quad[0], q1 = quad[1], q2 = quad[2], q3 = quad[3];
-    FaceKey first;
-    FaceKey second;
+    FaceKey keys[3];
     if (boundaryTriangles.Contains(BoundTriangleKey(q0, q1, q2))) {
-        first = BoundTriangleKey(q0, q1, q2);
-        second = BoundTriangleKey(q0, q2, q3);
+        keys[0] = BoundTriangleKey(q0, q1, q2);
+        keys[1] = BoundTriangleKey(q0, q2, q3);
     } else if (boundaryTriangles.Contains(BoundTriangleKey(q1, q2, q3))) {
-        first = BoundTriangleKey(q1, q2, q3);
-        second = BoundTriangleKey(q0, q1, q3);
+        keys[0] = BoundTriangleKey(q1, q2, q3);
+        keys[1] = BoundTriangleKey(q0, q1, q3);
     } else {
         return;
     }
-    const FaceKey quadKey = BoundKeyOf(quad);
-    for (const auto& entry : boundaryCorners) {
-        const FaceKey key = BoundKeyOf(entry.value);
-        if ((key == first || key == second || key == quadKey) && seen.Set(entry.key, 0))
-            collected.Append(entry.key);
+    keys[2] = BoundKeyOf(quad);
+    // The matching faces in boundary-table order, as a walk of the table finds them.
+    List<int> matches;
+    for (const FaceKey& key : keys) {
+        if (const List<int>* ids = index.idsOfKey.Find(key)) {
+            for (const int id : *ids)
+                matches.Append(id);
+        }
+    }
+    std::sort(matches.begin(), matches.end(),
+              [&index](int a, int b) { return index.tablePosition.Get(a) < index.tablePosition.Get(b); });
+    for (const int id : matches) {
+        if (seen.Set(id, 0))
+            collected.Append(id);
     }
 }
 
 void FindMeshBound::RemoveNonConformingContacts()
 {
+    // Faces by corner key, so that each quadrilateral finds its partners
+    // without a walk of the whole boundary.
+    ContactIndex index;
+    int position = 0;
+    for (const auto& entry : boundaryCorners) {
+        const FaceKey key = BoundKeyOf(entry.value);
+        if (List<int>* ids = index.idsOfKey.Find(key))
+            ids->Append(entry.key);
+        else
+            index.idsOfKey.Set(key, List<int>{entry.key});
+        index.tablePosition.Set(entry.key, position++);
+    }
     List<int> collected;
     Dict<int, int> seen;
     for (const FaceVts& quad : boundaryQuads)
-        CollectContact(quad, collected, seen);
+        CollectContact(quad, index, collected, seen);
     if (collected.Count() == 0)
         return;
 

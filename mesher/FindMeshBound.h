@@ -83,8 +83,15 @@ private:
     /// Removes the faces where a quadrilateral meets two triangles and merges
     /// the two regions on their sides when they differ.
     void RemoveNonConformingContacts();
-    /// Faces matching the quadrilateral or the two triangles of its split, appended once.
-    void CollectContact(const FaceVts& quad, ZTools::List<int>& collected, ZTools::Dict<int, int>& seen) const;
+    /// Boundary faces by corner key, and each face's place in the boundary table.
+    struct ContactIndex {
+        ZTools::Dict<ZTools::FaceKey, ZTools::List<int>> idsOfKey;
+        ZTools::Dict<int, int> tablePosition;
+    };
+    /// Faces matching the quadrilateral or the two triangles of its split, in
+    /// boundary-table order, appended once.
+    void CollectContact(const FaceVts& quad, const ContactIndex& index, ZTools::List<int>& collected,
+                        ZTools::Dict<int, int>& seen) const;
     void RemoveBoundaryFace(int id);
 
     const ZTools::Dict<int, int>& nodeFlags;

@@ -10,9 +10,9 @@ namespace {
 
 /// Corner node ids of the unit hexahedron: node i + 2j + 4k + 1 at corner (i, j, k).
 const int kBoundHex[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-/// Two tetrahedra on the hexahedron's top face (5, 6, 7, 8), split along 5-8, apex 9.
-const int kBoundTopTetA[4] = {5, 6, 8, 9};
-const int kBoundTopTetB[4] = {5, 8, 7, 9};
+/// Two tetrahedra on the hexahedron's top face (5, 6, 7, 8) with apex 9, split
+/// along one diagonal or the other.
+const int kBoundTopTets[2][2][4] = {{{5, 6, 8, 9}, {5, 8, 7, 9}}, {{7, 8, 6, 9}, {5, 7, 6, 9}}};
 
 /// Number of boundary faces whose sides are exactly (first, second).
 int BoundFacesWithSides(const FindMeshBound& finder, int first, int second)
@@ -109,23 +109,25 @@ TEST(FindMeshBound, QuadAgainstTwoTrianglesLeavesTheBoundary)
     struct Case {
         const char* name;
         int tetRegion;
-        int regionIndices;
+        int diagonal;
     };
-    const Case cases[] = {{"same region", 1, 1}, {"other region", 2, 1}};
+    const Case cases[] = {{"same region", 1, 0}, {"other region", 2, 0}, {"other diagonal", 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Dict<int, int> flags;
         FindMeshBound finder(flags);
         finder.AddHexFaces(1, 1, kBoundHex);
-        finder.AddTetFaces(2, c.tetRegion, kBoundTopTetA);
-        finder.AddTetFaces(3, c.tetRegion, kBoundTopTetB);
+        finder.AddTetFaces(2, c.tetRegion, kBoundTopTets[c.diagonal][0]);
+        finder.AddTetFaces(3, c.tetRegion, kBoundTopTets[c.diagonal][1]);
         finder.Compute();
 
         // Five hexahedron faces and the four outer tetrahedron faces remain.
         EXPECT_EQ(finder.BoundaryFaces().Count(), 9);
         const int top[4] = {5, 6, 7, 8};
-        const int baseA[3] = {5, 6, 8};
-        const int baseB[3] = {5, 7, 8};
+        const int baseA[3] = {kBoundTopTets[c.diagonal][0][0], kBoundTopTets[c.diagonal][0][1],
+                              kBoundTopTets[c.diagonal][0][2]};
+        const int baseB[3] = {kBoundTopTets[c.diagonal][1][0], kBoundTopTets[c.diagonal][1][1],
+                              kBoundTopTets[c.diagonal][1][2]};
         for (const auto& entry : finder.BoundaryFaces()) {
             const ZTools::FaceKey key = ZTools::FaceKey::Of(entry.value.Count(), &entry.value[0]);
             EXPECT_NE(key, ZTools::FaceKey::Of(4, top));
@@ -133,7 +135,8 @@ TEST(FindMeshBound, QuadAgainstTwoTrianglesLeavesTheBoundary)
             EXPECT_NE(key, ZTools::FaceKey::Of(3, baseB));
         }
         // The tetrahedra's region (met second) becomes the hexahedron's everywhere.
-        EXPECT_EQ(finder.RegionNumbers().Count(), c.regionIndices);
+        ASSERT_EQ(finder.RegionNumbers().Count(), 1);
+        EXPECT_EQ(finder.RegionNumbers().Get(0), 1);
         EXPECT_EQ(BoundFacesWithSides(finder, -1, 0), 9);
     }
 }
