@@ -176,12 +176,20 @@ TEST(FlawRecord, FillMissingPatchesIsFlat)
     EXPECT_NEAR(middle.x, 2.0 / 3.0, 1e-12);
     EXPECT_NEAR(middle.y, 2.0 / 3.0, 1e-12);
 
-    // Collinear corners: zero normals still give a finite patch on the line.
+    const Trivex up(0, 0, 1);
+    const ZTools::CubicBezSurf expectedFlat(Trivex(0, 0, 0), Trivex(2, 0, 0), Trivex(0, 2, 0), up, up, up);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(flat.controlPoints[k], expectedFlat.controlPoints[k]);
+
+    // Collinear corners: the zero normal at every corner, a finite patch on the line.
     const ZTools::CubicBezSurf& line = flaw.Patches.Get(1);
-    for (const Trivex& p : line.controlPoints) {
-        EXPECT_TRUE(std::isfinite(p.x));
-        EXPECT_EQ(p.y, 0.0);
-        EXPECT_EQ(p.z, 0.0);
+    const Trivex zero;
+    const ZTools::CubicBezSurf expectedLine(Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(3, 0, 0), zero, zero, zero);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(line.controlPoints[k], expectedLine.controlPoints[k]);
+        EXPECT_TRUE(std::isfinite(line.controlPoints[k].x));
+        EXPECT_EQ(line.controlPoints[k].y, 0.0);
+        EXPECT_EQ(line.controlPoints[k].z, 0.0);
     }
 }
 
