@@ -14,7 +14,7 @@ FemModel::Elem FemModel::MakeElem(int propId, int type, const List<int>& nodeIds
 {
     Elem elem;
     elem.propId = propId;
-    elem.type = type;
+    elem.type = static_cast<ElemType>(type);
     // Exactly sized, and moved into the table: a model holds millions of elements.
     elem.nodes = List<int>(nodeIds.begin(), nodeIds.Count());
     return elem;

@@ -248,7 +248,7 @@ void FemModel::ConvertToLinear(const Dict<int, int>& nodesToDelete)
         default: continue;
         }
         // The quadratic solid classes list their mid-side nodes last.
-        elem.type -= 1;
+        elem.type = static_cast<ElemType>(elem.type - 1);
         elem.nodes = List<int>(elem.nodes.begin(), cornerCount);
     }
     for (auto entry : nodesToDelete) {

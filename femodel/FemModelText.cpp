@@ -320,7 +320,7 @@ void FemModel::Read(std::istream& in)
         Elem elem;
         elem.id = lines.Int(0);
         elem.propId = lines.Int(1);
-        elem.type = lines.Int(2);
+        elem.type = static_cast<ElemType>(lines.Int(2));
         lines.Next();
         for (int k = 0, fields = lines.Count(); k < fields; ++k)
             elem.nodes.Append(lines.Int(k));
