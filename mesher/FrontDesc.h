@@ -55,7 +55,9 @@ public:
     /// of consecutive ids that is a model edge gives one segment) and, when
     /// given, geometry[i][j] for the edge from chains[i][j] to chains[i][j+1].
     /// A closed front is rotated to start after the run of segments without a
-    /// region. The model is read (its edge face orders may be settled), not kept.
+    /// region. The model is read (its edge face orders may be settled), not
+    /// kept; its TopoOrientError passes through when the faces around a front
+    /// edge cannot be ordered.
     FrontDesc(double radius, bool closed, const ZTools::List<ZTools::List<int>>& chains,
               const ZTools::List<ZTools::List<ZTools::FrontGeomSegment>>* geometry, SolidModel& model,
               bool useFlaggedFaces);

@@ -51,6 +51,30 @@ void NegatedInFace(const FrontDesc::SurfData& entry, Trivex (&out)[4])
         out[k] = -entry.inFace.Evaluate(k / 3.0);
 }
 
+// The first face around the edge whose regions show where the crack opens: a
+// face without a record, one with the same region on both sides, the only
+// face, or one without a region ahead that runs against the front edge.
+bool StartFaceByRegions(const SolidModel& model, const List<int>& faces, bool forward, int& start, int& regionB)
+{
+    const int m = faces.Count();
+    for (int f : faces) {
+        const SolidModel::FaceData* face = model.faces.Find(std::abs(f));
+        if (!face)
+            regionB = kNoFaceRecord;
+        else if (face->region0 == face->region1)
+            regionB = face->region0;
+        else if (face->region0 == -1 && m == 1)
+            regionB = -1;
+        else if (face->region0 == -1 && (forward ? f < 0 : f > 0))
+            regionB = face->region1;
+        else
+            continue;
+        start = f;
+        return true;
+    }
+    return false;
+}
+
 // The segment's front curve read off the first face that has a boundary curve
 // along the edge; false when none has.
 bool FrontCurveFromFaces(const SolidModel& model, const List<int>& faces, int vA, int vB, bool forward,
@@ -195,29 +219,16 @@ void FrontDesc::AddSegment(int vA, int vB, const FrontGeomSegment* geometry, Sol
     int start = 0;
     int regionA = -1;
     int regionB = -1;
-    bool found = false;
-    for (int f : faces) {
-        const SolidModel::FaceData* face = model.faces.Find(std::abs(f));
-        if (!face) {
-            start = f, regionB = kNoFaceRecord, found = true;
-        } else if (face->region0 == face->region1) {
-            start = f, regionB = face->region0, found = true;
-        } else if (face->region0 == -1 && m == 1) {
-            start = f, regionB = -1, found = true;
-        } else if (face->region0 == -1 && (forward ? f < 0 : f > 0)) {
-            start = f, regionB = face->region1, found = true;
-        }
-        if (found)
-            break;
-    }
     bool secondPass = false;
-    if (!found) {
+    if (!StartFaceByRegions(model, faces, forward, start, regionB)) {
         secondPass = true;
         for (int f : faces) {
             if (!HasFlaggedRecord(model, f))
                 continue;
             const SolidModel::FaceData& face = model.faces.Get(std::abs(f));
-            start = f, regionA = face.region0, regionB = face.region1;
+            start = f;
+            regionA = face.region0;
+            regionB = face.region1;
             break;
         }
     }

@@ -277,6 +277,47 @@ TEST(FrontDescBuild, SingleFaceEdgeWithoutGeometry) {
     }
 }
 
+// The walk around an edge with three faces: from the start face in the edge's
+// order back to it, each face's regions seen in the direction of the walk.
+TEST(FrontDescBuild, WalkAroundAnEdgeWithThreeFaces) {
+    for (bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "flagged faces" : "region faces");
+        SolidModel model(20);
+        const Trivex positions[] = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, 0, 1}, {0.5, -1, 0}};
+        const int ids[] = {1, 2, 10, 11, 12};
+        for (int i = 0; i < 5; ++i)
+            model.vertices.Set(ids[i], SolidModel::VertexData{positions[i], 0});
+        model.AddFaceTopology(1, 1, -1, 0, List<int>{1, 2, 10});
+        model.AddFaceTopology(2, 1 | 2, 0, 1, List<int>{1, 2, 11});
+        model.AddFaceTopology(3, 1, -1, 1, List<int>{2, 1, 12});
+        FrontDesc front(0.1, false, List<List<int>>{{1, 2}}, nullptr, model, flagged);
+        ASSERT_EQ(front.segs.Count(), 1);
+        const List<FrontDesc::SurfData>& surfs = front.segs[0].surfs;
+        ASSERT_EQ(surfs.Count(), 3);
+        // The start face bounds nothing on its leading side and runs against the edge.
+        EXPECT_EQ(surfs[0].face, -3);
+        EXPECT_EQ(surfs[0].kind, flagged ? 2 : 1);
+        EXPECT_EQ(surfs[0].regionFirst, -1);
+        EXPECT_EQ(surfs[0].regionSecond, 1);
+        EXPECT_EQ(surfs[1].face, 2);
+        EXPECT_EQ(surfs[1].kind, 3);
+        EXPECT_EQ(surfs[1].regionFirst, 0);
+        EXPECT_EQ(surfs[1].regionSecond, 1);
+        EXPECT_EQ(surfs[2].face, 1);
+        EXPECT_EQ(surfs[2].regionFirst, -1);
+        EXPECT_EQ(surfs[2].regionSecond, 0);
+        EXPECT_EQ(front.FaceCount(0.5, 0), 3);
+        EXPECT_EQ(front.Region(0.5, 0), 1);
+        EXPECT_EQ(front.FaceRegion(0.5, 0, -1), -1);
+        const List<ZTools::Pair<int, int>> regions = front.FaceRegions(0.5, 0);
+        ASSERT_EQ(regions.Count(), 3);
+        EXPECT_EQ(regions[0], (ZTools::Pair<int, int>{1, 0}));
+        EXPECT_EQ(regions[1], (ZTools::Pair<int, int>{2, -1}));
+        EXPECT_EQ(regions[2], (ZTools::Pair<int, int>{0, -1}));
+        EXPECT_FALSE(front.StartKindIsZero(0.5));
+    }
+}
+
 // Straight segments are blended towards their neighbours except across corners;
 // a curved segment after a corner does not hide the corners that follow.
 TEST(FrontDescBuild, SmoothDirectionsKeepsCorners) {
