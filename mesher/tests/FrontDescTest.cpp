@@ -361,6 +361,15 @@ TEST(FrontDescBuild, SmoothDirectionsKeepsCorners) {
     front.SmoothDirections(List<int>());
     ExpectNearVector(inFace(2, 1.0), (y + z).Normalized(), 1e-6);
     ExpectNearVector(inFace(3, 0.0), (y + z).Normalized(), 1e-6);
+
+    // A front of curved segments only is left as it was.
+    ArcFront arc(2, kQuarter, false);
+    FrontDesc curvedFront(0.25, false, arc.chains, &arc.geometry, arc.model, false);
+    for (FrontDesc::SegData& seg : curvedFront.segs)
+        seg.surfs[0].inFace = ZTools::CubicBezCurve(y, y, z, z, false);
+    curvedFront.SmoothDirections(List<int>());
+    for (const FrontDesc::SegData& seg : curvedFront.segs)
+        ExpectNearVector(seg.surfs[0].inFace.controlPoints[1], y, 0.0);
 }
 
 // Ring points on a straight front: in the normal plane at the template radius.

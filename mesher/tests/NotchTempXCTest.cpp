@@ -240,6 +240,13 @@ TEST(NotchTempXCMesh, ValidMeshBetweenTheFlanks) {
             EXPECT_TRUE(upper.onFlank && !upper.lowerFlank);
             EXPECT_GT(lower.t, 0.0);
             EXPECT_LE(lower.t, 1.0 + 1e-12);
+            if (ring == g.ringCount) {
+                // Where the flank meets the outer circle, or snapped to the projection of a grid node.
+                for (const NotchTempXCMesh::Node* end : {&lower, &upper}) {
+                    const double snapped = g.FlankParam(g.NodePos(ring, end->sector), end->lowerFlank);
+                    EXPECT_TRUE(std::fabs(end->t - 1.0) < 1e-12 || std::fabs(end->t - snapped) < 1e-12) << end->t;
+                }
+            }
             for (const auto& [sector, node] : nodes) {
                 if (sector != nodes.begin()->first && sector != nodes.rbegin()->first) {
                     EXPECT_FALSE(node.onFlank);
