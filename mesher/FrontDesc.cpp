@@ -20,7 +20,7 @@ constexpr double kJointReach = 0.001;
 // Samples of a segment's length.
 constexpr int kLengthSamples = 100;
 
-std::array<double, 9> FrameMatrix(const Trivex& d, const Trivex& b, const Trivex& t)
+std::array<double, 9> FrontFrameMatrix(const Trivex& d, const Trivex& b, const Trivex& t)
 {
     return {d.x, b.x, t.x, d.y, b.y, t.y, d.z, b.z, t.z};
 }
@@ -166,7 +166,7 @@ FrontDesc::Axes FrontDesc::JointAxes(int seg) const
 std::array<double, 9> FrontDesc::Frame(int seg, double u, int side)
 {
     const Axes axes = AxesAt(seg, u, side);
-    return FrameMatrix(axes.d, axes.b, axes.t);
+    return FrontFrameMatrix(axes.d, axes.b, axes.t);
 }
 
 std::array<double, 9> FrontDesc::Frame(double t, int side)

@@ -39,7 +39,7 @@ bool HasFlaggedRecord(const SolidModel& model, int face)
 }
 
 // The curve through four vectors taken at 0, 1/3, 2/3 and 1.
-CubicBezCurve CurveThrough(const Trivex (&values)[4])
+CubicBezCurve CurveThroughThirds(const Trivex (&values)[4])
 {
     return CubicBezCurve(values[0], values[1], values[2], values[3], true);
 }
@@ -92,7 +92,7 @@ bool FrontCurveFromFaces(const SolidModel& model, const List<int>& faces, int vA
             const Trivex uv = side->Evaluate(s);
             points[k] = geometry->surface.Evaluate(uv.x, uv.y);
         }
-        curve = CurveThrough(points);
+        curve = CurveThroughThirds(points);
         return true;
     }
     return false;
@@ -106,7 +106,7 @@ CubicBezCurve ChordCurve(const SolidModel& model, int vA, int vB)
     const Trivex pa = a ? a->position : Trivex();
     const Trivex pb = b ? b->position : Trivex();
     const Trivex points[4] = {pa, pa + (pb - pa) / 3.0, pa + 2.0 * (pb - pa) / 3.0, pb};
-    return CurveThrough(points);
+    return CurveThroughThirds(points);
 }
 
 // Straight enough for the direction smoothing: the second derivative at 0.333 is
@@ -256,7 +256,7 @@ void FrontDesc::AddSegment(int vA, int vB, const FrontGeomSegment* geometry, Sol
             }
         }
     }
-    seg.geom.localX = CurveThrough(directions);
+    seg.geom.localX = CurveThroughThirds(directions);
 }
 
 void FrontDesc::AddSurfaces(int vA, int vB, int s, int faceCount, int regionA, int regionB, int signedEdge,
@@ -335,7 +335,7 @@ CubicBezCurve FrontDesc::FaceDirectionCurve(int face, int vA, int vB, bool forwa
         c[0] + 2.0 * c[1] / 3.0 + 4.0 * c[2] / 9.0 + 8.0 * c[3] / 27.0,
         c[0] + c[1] + c[2] + c[3],
     };
-    return CurveThrough(values);
+    return CurveThroughThirds(values);
 }
 
 void FrontDesc::BisectorDirections(int seg, Trivex (&out)[4]) const
@@ -419,7 +419,7 @@ void FrontDesc::SmoothDirections(const List<int>& corners)
         for (int k = 0; k < blended; ++k) {
             const Trivex values[4] = {e[k], 0.666667 * e[k] + 0.333333 * end[k], 0.333333 * e[k] + 0.666667 * end[k],
                                       end[k]};
-            seg.surfs[k].inFace = CurveThrough(values);
+            seg.surfs[k].inFace = CurveThroughThirds(values);
         }
 
         if (hasGeometry || useFlaggedFaces)
@@ -429,7 +429,7 @@ void FrontDesc::SmoothDirections(const List<int>& corners)
             BisectorDirections(i, directions);
         else
             NegatedInFace(seg.surfs[0], directions);
-        seg.geom.localX = CurveThrough(directions);
+        seg.geom.localX = CurveThroughThirds(directions);
     }
 }
 

@@ -18,13 +18,13 @@ namespace {
 // Steps of the walks from segment to segment.
 constexpr int kMaxRingWalk = 201;
 // Newton iterations on a ring or curve Bezier.
-constexpr int kMaxNewton = 30;
+constexpr int kRingNewtonSteps = 30;
 
 // Newton on s from 0.5 for n.B(s) + o = 0, steps cut to maxStep (0 for none).
-Trivex PlaneNewton(const CubicBezCurve& curve, const Trivex& n, double o, double maxStep)
+Trivex RingPlaneNewton(const CubicBezCurve& curve, const Trivex& n, double o, double maxStep)
 {
     double s = 0.5;
-    for (int i = 0; i < kMaxNewton; ++i) {
+    for (int i = 0; i < kRingNewtonSteps; ++i) {
         const double slope = n.Dot(curve.Tangent(s));
         if (slope == 0.0)
             break;
@@ -170,7 +170,7 @@ Trivex FrontDesc::RingPointInPlane(double t, int side, const Trivex& n, double a
     }
     const CubicBezCurve ring(RingPoint(c, 0.0, angle), RingPoint(c, 1.0 / 3.0, angle),
                              RingPoint(c, 2.0 / 3.0, angle), RingPoint(c, 1.0, angle), false);
-    return PlaneNewton(ring, n, o, 0.5);
+    return RingPlaneNewton(ring, n, o, 0.5);
 }
 
 Trivex FrontDesc::RingPointInNormalPlane(double t, int side, double angle)
@@ -289,7 +289,7 @@ Trivex FrontDesc::CurveCrossing(double t, int side, const std::function<Trivex(d
     const double s1 = segs[k].endParam;
     const CubicBezCurve bezier(curve(s0), curve((2.0 * s0 + s1) / 3.0), curve((s0 + 2.0 * s1) / 3.0), curve(s1),
                                false);
-    return PlaneNewton(bezier, tangent, g, 0.0);
+    return RingPlaneNewton(bezier, tangent, g, 0.0);
 }
 
 } // namespace Msh3D

@@ -14,7 +14,7 @@ using ZTools::Vec2D;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kSectionPi = std::numbers::pi;
 
 void RequireSection(bool valid, const char* what)
 {
@@ -26,12 +26,12 @@ void RequireSection(bool valid, const char* what)
 void CheckSectionInput(double rootRadius, double notchAngle)
 {
     RequireSection(rootRadius > 0.0 && std::isfinite(rootRadius), "the root radius must be positive");
-    RequireSection(notchAngle >= 0.0 && notchAngle < kPi, "the notch angle must lie in [0, pi)");
+    RequireSection(notchAngle >= 0.0 && notchAngle < kSectionPi, "the notch angle must lie in [0, pi)");
 }
 
 // The growth ratio of the rings for a sector angle; the grid only grows outwards
 // while aspect * sectorAngle lies strictly between 0 and 2.
-double GrowthRatio(double aspect, double sectorAngle)
+double SectionGrowthRatio(double aspect, double sectorAngle)
 {
     const double f = sectorAngle * aspect;
     RequireSection(f > 0.0 && f < 2.0, "aspect times sector angle must lie strictly between 0 and 2");
@@ -40,8 +40,8 @@ double GrowthRatio(double aspect, double sectorAngle)
 
 // Derives R, the tangent points, flank directions, flank length and line
 // constants from the grid sizes.
-NotchTempXCGeometry Complete(double alpha, double sectorAngle, double q, double rootRadius, int arcCount,
-                             int ringCount, double notchAngle, double aspect, double totalRadius)
+NotchTempXCGeometry CompleteSection(double alpha, double sectorAngle, double q, double rootRadius, int arcCount,
+                                    int ringCount, double notchAngle, double aspect, double totalRadius)
 {
     NotchTempXCGeometry g;
     g.arcCount = arcCount;
@@ -81,9 +81,9 @@ ArcSectors SectorsOfArc(double notchAngle, double aspect, int arcCount, int mini
     arc.count = std::max(arcCount, minimum);
     if (arc.count % 2 != 0)
         ++arc.count;
-    arc.alpha = (kPi - notchAngle) * 0.5;
+    arc.alpha = (kSectionPi - notchAngle) * 0.5;
     arc.sectorAngle = (arc.alpha + arc.alpha) / arc.count;
-    arc.growthRatio = GrowthRatio(aspect, arc.sectorAngle);
+    arc.growthRatio = SectionGrowthRatio(aspect, arc.sectorAngle);
     return arc;
 }
 
@@ -97,8 +97,8 @@ NotchTempXCGeometry CompleteFromRings(const ArcSectors& arc, double rootRadius, 
                                       double aspect)
 {
     const double totalRadius = (std::pow(arc.growthRatio, ringCount) - 1.0) * rootRadius + rootRadius;
-    return Complete(arc.alpha, arc.sectorAngle, arc.growthRatio, rootRadius, arc.count, ringCount, notchAngle, aspect,
-                    totalRadius);
+    return CompleteSection(arc.alpha, arc.sectorAngle, arc.growthRatio, rootRadius, arc.count, ringCount, notchAngle,
+                           aspect, totalRadius);
 }
 
 } // namespace
@@ -121,7 +121,7 @@ NotchTempXCGeometry NotchTempXCGeometry::FromRingsAndRadius(double rootRadius, d
     RequireOuterRadius(rootRadius, totalRadius);
     RequireSection(aspect > 0.0, "the aspect must be positive");
     const double qR = std::pow(totalRadius / rootRadius, 1.0 / ringCount);
-    const double alpha = (kPi - notchAngle) * 0.5;
+    const double alpha = (kSectionPi - notchAngle) * 0.5;
     const double neededAngle = 2.0 * (qR - 1.0) / ((qR + 1.0) * aspect);
     // Few wide rings can ask for less than one sector on each side of the tip.
     const int wanted = static_cast<int>(std::min(2.0 * alpha / neededAngle + 0.5, 1e6));
@@ -146,12 +146,12 @@ NotchTempXCGeometry NotchTempXCGeometry::WithNotchAngle(const NotchTempXCGeometr
     CheckSectionInput(record.rootRadius, notchAngle);
     RequireSection(record.ringCount > 0 && record.arcCount > 0, "the record has no grid");
     const double qR = std::pow(record.totalRadius / record.rootRadius, 1.0 / record.ringCount);
-    const double alpha = (kPi - notchAngle) * 0.5;
+    const double alpha = (kSectionPi - notchAngle) * 0.5;
     const double sectorAngle = 2.0 * alpha / record.arcCount;
     const double aspect = (qR - 1.0) / (qR + 1.0) * (2.0 / sectorAngle);
-    const double q = GrowthRatio(aspect, sectorAngle);
-    return Complete(alpha, sectorAngle, q, record.rootRadius, record.arcCount, record.ringCount, notchAngle, aspect,
-                    record.totalRadius);
+    const double q = SectionGrowthRatio(aspect, sectorAngle);
+    return CompleteSection(alpha, sectorAngle, q, record.rootRadius, record.arcCount, record.ringCount, notchAngle,
+                           aspect, record.totalRadius);
 }
 
 Vec2D NotchTempXCGeometry::NodePos(int ring, int sector) const

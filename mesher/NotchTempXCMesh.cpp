@@ -38,7 +38,7 @@ int FirstSectorWhere(const NotchTempXCGeometry& geometry, bool lower, int start,
     return s;
 }
 
-void WritePoint(std::ostream& out, const Vec2D& p)
+void WriteSectionPoint(std::ostream& out, const Vec2D& p)
 {
     out << p.x << ' ' << p.y;
 }
@@ -234,14 +234,14 @@ void NotchTempXCMesh::PlotMesh(const NotchTempXCGeometry& geometry, std::ostream
             for (int id : element) {
                 const Node& node = nodes.Get(id);
                 out << "t ";
-                WritePoint(out, NodePosition(node, geometry));
+                WriteSectionPoint(out, NodePosition(node, geometry));
                 out << " 0 " << id << " (" << node.ring << ',' << node.sector << ")\n";
             }
             for (int i = 0; i < element.Count(); ++i) {
                 out << "e ";
-                WritePoint(out, NodePositionById(element[i], geometry));
+                WriteSectionPoint(out, NodePositionById(element[i], geometry));
                 out << " 0 ";
-                WritePoint(out, NodePositionById(element[(i + 1) % element.Count()], geometry));
+                WriteSectionPoint(out, NodePositionById(element[(i + 1) % element.Count()], geometry));
                 out << " 0\n";
             }
         }
@@ -256,15 +256,15 @@ void NotchTempXCMesh::PlotCell(const VirtualElem& cell, const NotchTempXCGeometr
                               geometry.NodePos(k - 1, s)};
     for (int i = 0; i < 4; ++i) {
         out << "e ";
-        WritePoint(out, corners[(i + 3) % 4]);
+        WriteSectionPoint(out, corners[(i + 3) % 4]);
         out << " 0 ";
-        WritePoint(out, corners[i]);
+        WriteSectionPoint(out, corners[i]);
         out << " 0 0 0 1\n";
     }
     out << "p 4";
     for (const Vec2D& corner : corners) {
         out << ' ';
-        WritePoint(out, corner);
+        WriteSectionPoint(out, corner);
         out << " 0";
     }
     out << '\n';

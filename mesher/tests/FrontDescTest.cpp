@@ -21,15 +21,15 @@ namespace T = Msh3D::Testing;
 
 namespace {
 
-constexpr double kQuarter = std::numbers::pi / 2.0;
+constexpr double kFdQuarter = std::numbers::pi / 2.0;
 
 // Unit-circle arcs of equal angle through the vertices 1, 2, ..., one face per edge.
-struct ArcFront {
+struct FdArcFront {
     SolidModel model{200};
     List<List<int>> chains;
     List<List<FrontGeomSegment>> geometry;
 
-    ArcFront(int segments, double totalAngle, bool closed)
+    FdArcFront(int segments, double totalAngle, bool closed)
     {
         std::vector<int> ids;
         std::vector<Trivex> points;
@@ -53,14 +53,14 @@ struct ArcFront {
     }
 };
 
-void ExpectNearVector(const Trivex& actual, const Trivex& expected, double tolerance)
+void FdExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-Trivex Column(const std::array<double, 9>& m, int c)
+Trivex FdColumn(const std::array<double, 9>& m, int c)
 {
     return {m[c], m[3 + c], m[6 + c]};
 }
@@ -69,10 +69,10 @@ Trivex Column(const std::array<double, 9>& m, int c)
 
 // The quarter circle as two Bezier arcs: points, lengths, parameter round trips and frames.
 TEST(FrontDescQueries, QuarterCircleGeometry) {
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     FrontDesc front(0.25, false, arc.chains, &arc.geometry, arc.model, false);
     ASSERT_EQ(front.segs.Count(), 2);
-    EXPECT_NEAR(front.totalLength, kQuarter, 1e-3);
+    EXPECT_NEAR(front.totalLength, kFdQuarter, 1e-3);
     EXPECT_NEAR(front.Length(0.0, 1.0), front.totalLength, 1e-12);
     EXPECT_DOUBLE_EQ(front.segs[-1].endParam, 1.0);
     EXPECT_DOUBLE_EQ(front.segs[0].endParam, front.segs[1].startParam);
@@ -86,22 +86,22 @@ TEST(FrontDescQueries, QuarterCircleGeometry) {
         EXPECT_NEAR(front.Length(0.0, t), t * front.totalLength, 1e-12);
 
         const std::array<double, 9> frame = front.Frame(t, 0);
-        const Trivex d = Column(frame, 0), b = Column(frame, 1), tangent = Column(frame, 2);
+        const Trivex d = FdColumn(frame, 0), b = FdColumn(frame, 1), tangent = FdColumn(frame, 2);
         EXPECT_NEAR(d.Length(), 1.0, 1e-12);
         EXPECT_NEAR(b.Length(), 1.0, 1e-12);
         EXPECT_NEAR(tangent.Length(), 1.0, 1e-12);
         EXPECT_NEAR(d.Dot(b), 0.0, 1e-12);
         EXPECT_NEAR(d.Dot(tangent), 0.0, 1e-12);
-        ExpectNearVector(d.Cross(b), tangent, 1e-12);  // right-handed
+        FdExpectNear(d.Cross(b), tangent, 1e-12);  // right-handed
         const std::array<double, 9> rows = front.FrameRows(t, 0);
-        ExpectNearVector({rows[0], rows[1], rows[2]}, d, 0.0);
+        FdExpectNear({rows[0], rows[1], rows[2]}, d, 0.0);
 
         // The tangent of the circle at angle a is (-sin a, cos a, 0).
         const double angle = std::atan2(front.Point(t).y, front.Point(t).x);
-        ExpectNearVector(front.Tangent(t), {-std::sin(angle), std::cos(angle), 0.0}, 1e-3);
+        FdExpectNear(front.Tangent(t), {-std::sin(angle), std::cos(angle), 0.0}, 1e-3);
 
         const Trivex q(0.3, -0.2, 0.7);
-        ExpectNearVector(front.ToLocal(t, 0, front.ToGlobal(t, 0, q)), q, 1e-12);
+        FdExpectNear(front.ToLocal(t, 0, front.ToGlobal(t, 0, q)), q, 1e-12);
     }
     EXPECT_NEAR(front.Length(0.2, 0.3) + front.Length(0.3, 0.8), front.Length(0.2, 0.8), 1e-12);
     // Within one segment the length is the segment's length times the parameter span.
@@ -117,9 +117,9 @@ TEST(FrontDescQueries, QuarterCircleGeometry) {
 
 // Which segment a side picks near joints and past the ends of open and closed fronts.
 TEST(FrontDescQueries, SegmentLookupAtJointsAndEnds) {
-    ArcFront open(2, kQuarter, false);
+    FdArcFront open(2, kFdQuarter, false);
     FrontDesc openFront(0.25, false, open.chains, &open.geometry, open.model, false);
-    ArcFront ring(4, 2.0 * std::numbers::pi, true);
+    FdArcFront ring(4, 2.0 * std::numbers::pi, true);
     FrontDesc closedFront(0.25, true, ring.chains, &ring.geometry, ring.model, false);
     ASSERT_EQ(closedFront.segs.Count(), 4);
 
@@ -141,31 +141,31 @@ TEST(FrontDescQueries, SegmentLookupAtJointsAndEnds) {
     }
     EXPECT_EQ(closedFront.LocalParam(-1, 0.0), 1.0);
     // Side 1 at the start of a closed front evaluates the end of the last segment.
-    ExpectNearVector(closedFront.Tangent(0.0, 1), closedFront.Tangent(1.0, 0), 1e-12);
+    FdExpectNear(closedFront.Tangent(0.0, 1), closedFront.Tangent(1.0, 0), 1e-12);
     // Joint queries at an open end use the last segment alone.
-    ExpectNearVector(openFront.Tangent(1.0, 3), openFront.Tangent(1.0, 0), 1e-12);
-    ExpectNearVector(openFront.Direction(1.0, 3), Trivex(0.0, 0.0, 1.0), 1e-12);
+    FdExpectNear(openFront.Tangent(1.0, 3), openFront.Tangent(1.0, 0), 1e-12);
+    FdExpectNear(openFront.Direction(1.0, 3), Trivex(0.0, 0.0, 1.0), 1e-12);
 }
 
 // Near a joint the frame is averaged over both segments only when their start faces are of one kind.
 TEST(FrontDescQueries, FrameBlendsAtJointsOfEqualKind) {
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     FrontDesc front(0.25, false, arc.chains, &arc.geometry, arc.model, false);
-    const Trivex endOfFirst = Column(front.Frame(0, 0.999, 0), 2);
-    const Trivex startOfSecond = Column(front.Frame(1, 0.001, 0), 2);
-    ExpectNearVector(endOfFirst, startOfSecond, 1e-15);
-    ExpectNearVector(endOfFirst, T::CirclePoint(std::numbers::pi / 4.0 + kQuarter), 1e-3);
+    const Trivex endOfFirst = FdColumn(front.Frame(0, 0.999, 0), 2);
+    const Trivex startOfSecond = FdColumn(front.Frame(1, 0.001, 0), 2);
+    FdExpectNear(endOfFirst, startOfSecond, 1e-15);
+    FdExpectNear(endOfFirst, T::CirclePoint(std::numbers::pi / 4.0 + kFdQuarter), 1e-3);
 
     front.segs[1].surfs[0].kind = 1;
-    const Trivex ownEnd = Column(front.Frame(0, 0.999, 0), 2);
-    ExpectNearVector(ownEnd, front.segs[0].geom.curve.Tangent(0.999).Normalized(), 1e-15);
+    const Trivex ownEnd = FdColumn(front.Frame(0, 0.999, 0), 2);
+    FdExpectNear(ownEnd, front.segs[0].geom.curve.Tangent(0.999).Normalized(), 1e-15);
     // Open ends never blend.
-    ExpectNearVector(Column(front.Frame(0, 0.0, 0), 2), front.segs[0].geom.curve.Tangent(0.0).Normalized(), 1e-15);
+    FdExpectNear(FdColumn(front.Frame(0, 0.0, 0), 2), front.segs[0].geom.curve.Tangent(0.0).Normalized(), 1e-15);
 }
 
 // Radii are linear along a segment; SetRadius moves the nearer end and its neighbour's touching end.
 TEST(FrontDescQueries, RadiusAlongTheFront) {
-    ArcFront ring(4, 2.0 * std::numbers::pi, true);
+    FdArcFront ring(4, 2.0 * std::numbers::pi, true);
     FrontDesc front(0.25, true, ring.chains, &ring.geometry, ring.model, false);
     EXPECT_DOUBLE_EQ(front.Radius(0.6), 0.25);
     EXPECT_NEAR(front.SetRadius(0.01, 0.5), 0.04, 1e-12);
@@ -179,7 +179,7 @@ TEST(FrontDescQueries, RadiusAlongTheFront) {
 
 // The dump: a segment count line, then per segment eight point lines, a parameter line and the vertices.
 TEST(FrontDescQueries, WriteDump) {
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     FrontDesc front(0.25, false, arc.chains, &arc.geometry, arc.model, false);
     std::ostringstream out;
     front.Write(out);
@@ -237,13 +237,13 @@ TEST(FrontDescBuild, ClosedFrontStartsAfterTheRegionlessRun) {
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(front.segs[k].surfs[0].regionSecond, c.regions[(c.firstSegment + k) % 6]);
         // Without face geometry each edge gets its chord.
-        ExpectNearVector(front.Point(0.5 / 6.0), 0.5 * (points[c.firstSegment] + points[c.firstSegment + 1]), 1e-12);
+        FdExpectNear(front.Point(0.5 / 6.0), 0.5 * (points[c.firstSegment] + points[c.firstSegment + 1]), 1e-12);
     }
 }
 
 // A chain pair that is no model edge adds no segment; the others still do.
 TEST(FrontDescBuild, ChainPairWithoutEdgeIsSkipped) {
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     List<int> chain = arc.chains[0];
     chain.Append(99);
     FrontDesc front(0.25, false, List<List<int>>{chain}, nullptr, arc.model, false);
@@ -268,9 +268,9 @@ TEST(FrontDescBuild, SingleFaceEdgeWithoutGeometry) {
         EXPECT_EQ(front.segs[0].surfs.Count(), 1);
         // The in-face direction points into the triangle; the crack extends away from it.
         for (const Trivex& v : start.inFace.controlPoints)
-            ExpectNearVector(v, Trivex(0.0, 1.0, 0.0), 1e-6);
-        ExpectNearVector(front.Direction(0.5, 0), Trivex(0.0, -1.0, 0.0), 1e-6);
-        ExpectNearVector(front.Point(0.25), Trivex(0.25, 0.0, 0.0), 1e-12);
+            FdExpectNear(v, Trivex(0.0, 1.0, 0.0), 1e-6);
+        FdExpectNear(front.Direction(0.5, 0), Trivex(0.0, -1.0, 0.0), 1e-6);
+        FdExpectNear(front.Point(0.25), Trivex(0.25, 0.0, 0.0), 1e-12);
         EXPECT_EQ(front.Region(0.5, 0), -1);
         EXPECT_EQ(front.FaceRegions(0.5, 0).Count(), 1);
         EXPECT_EQ(front.FaceRegions(0.5, 0)[0], (ZTools::Pair<int, int>{1, -1}));
@@ -343,33 +343,33 @@ TEST(FrontDescBuild, SmoothDirectionsKeepsCorners) {
     front.SmoothDirections(List<int>{0, 2});
     const auto inFace = [&front](int seg, double u) { return front.segs[seg].surfs[0].inFace.Evaluate(u); };
     // Segment 0 is cut off by the corner at its end: a straight blend of its own values.
-    ExpectNearVector(inFace(0, 0.0), y, 1e-6);
-    ExpectNearVector(inFace(0, 1.0), z, 1e-6);
-    ExpectNearVector(inFace(0, 0.5), 0.5 * (y + z), 1e-6);
+    FdExpectNear(inFace(0, 0.0), y, 1e-6);
+    FdExpectNear(inFace(0, 1.0), z, 1e-6);
+    FdExpectNear(inFace(0, 0.5), 0.5 * (y + z), 1e-6);
     // The curved segment is left as it was.
     for (int k = 0; k < 4; ++k)
-        ExpectNearVector(front.segs[1].surfs[0].inFace.controlPoints[k], curved.controlPoints[k], 0.0);
+        FdExpectNear(front.segs[1].surfs[0].inFace.controlPoints[k], curved.controlPoints[k], 0.0);
     // Segment 2 ends at the second corner: it keeps its own end value.
-    ExpectNearVector(inFace(2, 1.0), z, 1e-6);
+    FdExpectNear(inFace(2, 1.0), z, 1e-6);
     // Segment 3 starts after that corner and ends open.
-    ExpectNearVector(inFace(3, 0.0), y, 1e-6);
-    ExpectNearVector(inFace(3, 1.0), z, 1e-6);
+    FdExpectNear(inFace(3, 0.0), y, 1e-6);
+    FdExpectNear(inFace(3, 1.0), z, 1e-6);
 
     // Without corners the joint between 2 and 3 is smoothed to the unit mean.
     for (FrontDesc::SegData& seg : front.segs)
         seg.surfs[0].inFace = ZTools::CubicBezCurve(y, y, z, z, false);
     front.SmoothDirections(List<int>());
-    ExpectNearVector(inFace(2, 1.0), (y + z).Normalized(), 1e-6);
-    ExpectNearVector(inFace(3, 0.0), (y + z).Normalized(), 1e-6);
+    FdExpectNear(inFace(2, 1.0), (y + z).Normalized(), 1e-6);
+    FdExpectNear(inFace(3, 0.0), (y + z).Normalized(), 1e-6);
 
     // A front of curved segments only is left as it was.
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     FrontDesc curvedFront(0.25, false, arc.chains, &arc.geometry, arc.model, false);
     for (FrontDesc::SegData& seg : curvedFront.segs)
         seg.surfs[0].inFace = ZTools::CubicBezCurve(y, y, z, z, false);
     curvedFront.SmoothDirections(List<int>());
     for (const FrontDesc::SegData& seg : curvedFront.segs)
-        ExpectNearVector(seg.surfs[0].inFace.controlPoints[1], y, 0.0);
+        FdExpectNear(seg.surfs[0].inFace.controlPoints[1], y, 0.0);
 }
 
 // Ring points on a straight front: in the normal plane at the template radius.
@@ -393,14 +393,14 @@ TEST(FrontDescRings, RingPointsOnAStraightFront) {
         SCOPED_TRACE(c.t);
         SCOPED_TRACE(c.angle);
         const Trivex expected = front.Point(c.t) + 0.2 * (std::cos(c.angle) * d + std::sin(c.angle) * b);
-        ExpectNearVector(front.RingPoint(c.t, 0, c.angle), expected, 1e-12);
-        ExpectNearVector(front.RingPointInNormalPlane(c.t, 0, c.angle), expected, 1e-12);
+        FdExpectNear(front.RingPoint(c.t, 0, c.angle), expected, 1e-12);
+        FdExpectNear(front.RingPointInNormalPlane(c.t, 0, c.angle), expected, 1e-12);
         const int seg = front.SegmentAt(c.t);
-        ExpectNearVector(front.RingPoint(seg, front.LocalParam(seg, c.t), c.angle), expected, 1e-12);
+        FdExpectNear(front.RingPoint(seg, front.LocalParam(seg, c.t), c.angle), expected, 1e-12);
     }
     // A curve running beside the front crosses the normal plane beside the front point.
     const Trivex crossing = front.CurveCrossing(0.3, 0, [](double t) { return Trivex(2.0 * t, 0.5, 0.1); });
-    ExpectNearVector(crossing, Trivex(0.6, 0.5, 0.1), 1e-12);
+    FdExpectNear(crossing, Trivex(0.6, 0.5, 0.1), 1e-12);
 }
 
 // Spherical angles in the local frame, and back.
@@ -426,10 +426,10 @@ TEST(FrontDescRings, AnglesInTheLocalFrame) {
         EXPECT_NEAR(phi, c.phi, 1e-15);
     }
 
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     FrontDesc front(0.25, false, arc.chains, &arc.geometry, arc.model, false);
     const double t = 0.3;
-    const Trivex d = Column(front.Frame(t, 0), 0), tangent = Column(front.Frame(t, 0), 2);
+    const Trivex d = FdColumn(front.Frame(t, 0), 0), tangent = FdColumn(front.Frame(t, 0), 2);
     double theta = 0.0, phi = 0.0;
     const Trivex v = front.DirectionFromAngles(t, 0, 0.7, -2.0);
     front.AnglesOfUnit(t, 0, v, theta, phi);
@@ -437,7 +437,7 @@ TEST(FrontDescRings, AnglesInTheLocalFrame) {
     EXPECT_NEAR(phi, -2.0, 1e-12);
     // The ring point at angle 0 lies along D at the radius, in the plane normal to the front.
     const Trivex ring = front.RingPoint(t, 0, 0.0) - front.Point(t);
-    ExpectNearVector(ring, 0.25 * d, 1e-12);
+    FdExpectNear(ring, 0.25 * d, 1e-12);
     EXPECT_NEAR((front.RingPointInNormalPlane(t, 0, 1.0) - front.Point(t)).Dot(tangent), 0.0, 1e-9);
 }
 
@@ -452,7 +452,7 @@ TEST(FrontDescRings, EdgeOffsetPointFollowsTheSharedEdge) {
     model.AddFaceTopology(11, 1, -1, 0, List<int>{2, 3, 5});
     FrontDesc front(0.3, false, List<List<int>>{{1, 2, 3}}, nullptr, model, false);
     ASSERT_EQ(front.segs.Count(), 2);
-    ExpectNearVector(front.EdgeOffsetPoint(0.5, model), Trivex(1.0, 0.3, 0.0), 1e-12);
+    FdExpectNear(front.EdgeOffsetPoint(0.5, model), Trivex(1.0, 0.3, 0.0), 1e-12);
     // The open end has no next segment: no edge is shared, the point stays on the front.
     const Trivex end = front.EdgeOffsetPoint(1.0, model);
     EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
@@ -461,7 +461,7 @@ TEST(FrontDescRings, EdgeOffsetPointFollowsTheSharedEdge) {
 // A notch description is a front description with the root radius along it,
 // and is copied and destroyed whole through a front description pointer.
 TEST(NotchDesc, RootRadiusAlongTheFront) {
-    ArcFront arc(2, kQuarter, false);
+    FdArcFront arc(2, kFdQuarter, false);
     std::unique_ptr<FrontDesc> owned =
         std::make_unique<NotchDesc>(0.05, 0.25, false, arc.chains, &arc.geometry, arc.model);
     auto& notch = dynamic_cast<NotchDesc&>(*owned);
