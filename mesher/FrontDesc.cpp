@@ -105,6 +105,9 @@ double FrontDesc::LocalParam(int seg, double t) const
     if (seg == -1 && t == 0.0)
         return 1.0;
     const SegData& s = segs[seg];
+    // Side 2 at the end of a closed front picks the first segment: t = 1 is its start.
+    if (closed && seg == 0 && t > s.endParam)
+        t -= 1.0;
     return (t - s.startParam) / (s.endParam - s.startParam);
 }
 

@@ -71,7 +71,8 @@ public:
     int SegmentAt(double t);
     /// The segment chosen by side at t; -1 (the last segment) at the start.
     int SegmentAt(double t, int side);
-    /// Local parameter of t in the segment; 1.0 for segment -1 at t = 0.
+    /// Local parameter of t in the segment; 1.0 for segment -1 at t = 0, and
+    /// counted from the start of segment 0 for a t past it on a closed front.
     double LocalParam(int seg, double t) const;
 
     // Points and directions.

@@ -142,6 +142,9 @@ TEST(FrontDescQueries, SegmentLookupAtJointsAndEnds) {
     EXPECT_EQ(closedFront.LocalParam(-1, 0.0), 1.0);
     // Side 1 at the start of a closed front evaluates the end of the last segment.
     FdExpectNear(closedFront.Tangent(0.0, 1), closedFront.Tangent(1.0, 0), 1e-12);
+    // Side 2 at the end of a closed front evaluates the start of the first segment.
+    FdExpectNear(closedFront.Tangent(1.0, 2), closedFront.Tangent(0.0, 0), 1e-12);
+    FdExpectNear(closedFront.RingPoint(1.0, 2, 0.3), closedFront.RingPoint(0, 0.0, 0.3), 1e-12);
     // Joint queries at an open end use the last segment alone.
     FdExpectNear(openFront.Tangent(1.0, 3), openFront.Tangent(1.0, 0), 1e-12);
     FdExpectNear(openFront.Direction(1.0, 3), Trivex(0.0, 0.0, 1.0), 1e-12);
