@@ -185,8 +185,11 @@ std::unique_ptr<EditCrackGeom> MapCrackToSurface(const EditCrackGeom& source, do
         hmax = std::max(hmax, height(entry.value));
         hmin = std::min(hmin, height(entry.value));
     }
-    const double hi = hmax + 0.2 * (hmax - hmin);
-    const double lo = hmin - 0.2 * (hi - hmin);
+    // A flat source has no height span: the search lines then reach a hundredth
+    // of the source's size to either side, so that they still meet the surface.
+    const double reach = 0.01 * (high - low).Length();
+    const double hi = std::max(hmax + 0.2 * (hmax - hmin), hmax + reach);
+    const double lo = std::min(hmin - 0.2 * (hi - hmin), hmin - reach);
 
     const Trivex c = centre - n * height(centre);
     const Trivex reference = source.vertices.Get((*boundaryVertices.begin()).key);
