@@ -49,12 +49,10 @@ void EditCrackGeom::Flatten(double distance)
     for (auto entry : vertices)
         entry.value = entry.value - n * (n.Dot(entry.value) + d);
 
-    if (faces.begin() != faces.end()) {
-        const Trivex first = (*faces.begin()).value.patch.Normal(1.0 / 3.0, 1.0 / 3.0);
-        if (first.Dot(n) < 0.0) {
-            n = -n;
-            d = -d;
-        }
+    // The plane's normal points to the side the surface faces.
+    if ((*faces.begin()).value.patch.Normal(1.0 / 3.0, 1.0 / 3.0).Dot(n) < 0.0) {
+        n = -n;
+        d = -d;
     }
     for (auto entry : faces) {
         int ids[3];

@@ -1,7 +1,6 @@
 #include "flaws/tests/EditCrackTestModels.h"
 
 #include "base/tests/WarningCapture.h"
-#include "geometry/SearchTreeSpline.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +12,9 @@ using ZTools::FlawGeometry;
 using ZTools::GridCrack;
 using ZTools::GridVertexId;
 using ZTools::List;
-using ZTools::SearchTreeSpline;
 using ZTools::Trivex;
 
 namespace {
-
-/// The closed surface of the box [lo, hi] as twelve flat patches, outward normals.
-std::unique_ptr<SearchTreeSpline> BoxBody(const Trivex& lo, const Trivex& hi)
-{
-    auto tree = std::make_unique<SearchTreeSpline>();
-    auto corner = [&](int k) { return Trivex(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z); };
-    // Each side as a quad of corner indices, counter-clockwise seen from outside.
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    int id = 1;
-    for (const auto& side : sides) {
-        const int triangles[2][3] = {{side[0], side[1], side[2]}, {side[0], side[2], side[3]}};
-        for (const auto& t : triangles) {
-            tree->ids.Append(id);
-            tree->patches.Set(id, ZTools::FlatFlawPatch(corner(t[0]), corner(t[1]), corner(t[2])));
-            ++id;
-        }
-    }
-    tree->BuildTree();
-    return tree;
-}
 
 /// Adds the flat face (a, b, c) over the model's vertex positions.
 void AddFlatFace(EditCrackGeom& model, int a, int b, int c)
@@ -58,7 +36,7 @@ TEST(EditCrackCleanup, DanglingFoldOutsideTheBodyIsDeleted)
         flaw.AddPatch(30, 32, 33, ZTools::FlatFlawPatch({3, 0, 0}, {3, 1, 0}, {4, 1, 0}));
         flaw.RebuildVertices();
         EditCrackGeom model(flaw, nullptr);
-        const auto body = BoxBody({-1, -1, -1}, {2.5, 3, 1});
+        const auto body = ZTools::EditCrackBoxBody({-1, -1, -1}, {2.5, 3, 1});
         ZTools::WarningCapture warnings;
         model.CleanAfterGrowth(body.get());
         EXPECT_EQ(model.faces.Count(), onFront ? 10 : 8);
@@ -79,7 +57,7 @@ TEST(EditCrackCleanup, IsolatedFacesGoOnlyWhenOutside)
     model.InsertVertex(51, {6, 0, 0});
     model.InsertVertex(52, {5, 1, 0});
     AddFlatFace(model, 50, 51, 52);
-    const auto body = BoxBody({-1, -1, -1}, {3, 3, 1});
+    const auto body = ZTools::EditCrackBoxBody({-1, -1, -1}, {3, 3, 1});
     ZTools::WarningCapture warnings;
     model.DeleteDanglingFaces(*body);
     EXPECT_EQ(model.faces.Count(), 9);
@@ -93,7 +71,7 @@ TEST(EditCrackCleanup, TrimmingRemovesOutsideFacesAtTheFrontEnd)
     FlawGeometry flaw = GridCrack(4, 1);
     flaw.fronts.Append(ZTools::BottomRowFront(4));
     EditCrackGeom model(flaw, nullptr);
-    const auto body = BoxBody({-1, -1, -1}, {2.5, 3, 1});
+    const auto body = ZTools::EditCrackBoxBody({-1, -1, -1}, {2.5, 3, 1});
     Dict<int, int> trimmed;
     trimmed.Set(77, 0);
     model.TrimAfterGrowth(body.get(), trimmed);

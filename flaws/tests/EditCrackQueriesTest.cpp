@@ -48,6 +48,16 @@ TEST(EditCrackQueries, BoundaryEdgesAtVertexAndVertexEdges)
     const ZTools::Dict<int, bool> boundary = model.BoundaryVertexTable();
     EXPECT_EQ(boundary.Count(), 5);
     EXPECT_EQ(model.LooseBoundaryVertices().Count(), 5) << "without a body nothing counts as outside";
+
+    // With a body: the free boundary vertices inside it or on its surface.
+    FlawGeometry grid = GridCrack(3, 1);
+    grid.fronts.Append(ZTools::BottomRowFront(3));
+    const auto body = ZTools::EditCrackBoxBody({-1, -1, -1}, {1.5, 2, 1});
+    const EditCrackGeom bounded(grid, body.get());
+    const ZTools::Dict<int, Trivex> loose = bounded.LooseBoundaryVertices();
+    EXPECT_EQ(loose.Count(), 2);
+    EXPECT_TRUE(loose.Contains(GridVertexId(0, 1, 3)));
+    EXPECT_TRUE(loose.Contains(GridVertexId(1, 1, 3)));
 }
 
 TEST(EditCrackQueries, FrontChains)

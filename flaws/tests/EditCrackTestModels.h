@@ -2,6 +2,7 @@
 #include "flaws/EditCrackGeom.h"
 #include "flaws/FlawGeometry.h"
 #include "flaws/tests/FlawTestPatches.h"
+#include "geometry/SearchTreeSpline.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ inline std::vector<std::pair<int, std::vector<int>>> ChainVertexSets(const EditC
     }
     std::sort(sets.begin(), sets.end());
     return sets;
+}
+
+/// The closed surface of the box [lo, hi] as twelve flat patches, outward normals.
+inline std::unique_ptr<SearchTreeSpline> EditCrackBoxBody(const Trivex& lo, const Trivex& hi)
+{
+    auto tree = std::make_unique<SearchTreeSpline>();
+    auto corner = [&](int k) { return Trivex(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z); };
+    // Each side as a quad of corner indices, counter-clockwise seen from outside.
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    int id = 1;
+    for (const auto& side : sides) {
+        const int triangles[2][3] = {{side[0], side[1], side[2]}, {side[0], side[2], side[3]}};
+        for (const auto& t : triangles) {
+            tree->ids.Append(id);
+            tree->patches.Set(id, ZTools::FlatFlawPatch(corner(t[0]), corner(t[1]), corner(t[2])));
+            ++id;
+        }
+    }
+    tree->BuildTree();
+    return tree;
 }
 
 inline void ExpectEditPoint(const Trivex& actual, const Trivex& expected, double tolerance = 1e-12)
