@@ -80,19 +80,19 @@ struct CrackCloud {
 };
 using CrackIndex = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, CrackCloud>, CrackCloud, 3>;
 
-// The same limit as ours (1e-12 times the typical edge length); the index is
-// built in every iteration, as ours builds its tree.
+// The same limit as ours (1e-12 times the typical edge length, from the mean
+// face area); limit and index are made in every iteration, as ours makes them.
 void Peer(benchmark::State& state)
 {
     std::vector<ZTools::Trivex> points;
     for (auto entry : Model().vertices)
         points.push_back(entry.value);
-    const double limit = std::sqrt(Model().MeanFaceArea()) * 1e-12;
     long pairs = 0;
     std::vector<std::pair<std::uint32_t, double>> matches;
     nanoflann::SearchParams params;
     params.sorted = false;
     for (auto _ : state) {
+        const double limit = std::sqrt(Model().MeanFaceArea()) * 1e-12;
         CrackCloud cloud{&points};
         CrackIndex index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
         index.buildIndex();
