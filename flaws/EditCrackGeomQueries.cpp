@@ -1,6 +1,5 @@
 #include "flaws/EditCrackGeom.h"
 
-#include "base/KdTree3D.h"
 #include "flaws/FlawGeometry.h"
 #include "geometry/GeoSearchTree.h"
 
@@ -144,32 +143,51 @@ List<EditCrackGeom::FrontChain> EditCrackGeom::FrontChains() const
 
 List<UPair<int>> EditCrackGeom::CoincidentVertexPairs() const
 {
-    // A point tree instead of the all-pairs test; the pairs come out in the
-    // order of the all-pairs walk over the vertex table.
+    // Sort and sweep along the axis of the largest extent instead of the
+    // all-pairs test; the pairs come out in the order of the all-pairs walk
+    // over the vertex table.
     List<UPair<int>> pairs;
     const int count = vertices.Count();
     if (count < 2)
         return pairs;
     const double limit = std::sqrt(MeanFaceArea()) * 1e-12;
-    List<Trivex> points(count);
     List<int> ids(count);
-    List<int> indices(count);
+    List<Trivex> points(count);
     for (auto entry : vertices) {
-        indices.Append(indices.Count());
         ids.Append(entry.key);
         points.Append(entry.value);
     }
-    const KdTree3D tree(count, points.begin(), indices.begin());
-    const Trivex reach(limit, limit, limit);
-    for (int i = 0; i < count; ++i) {
-        List<int> near = tree.FindNear(points[i] - reach, points[i] + reach);
-        near.Sort([](const int& x, const int& y) { return x < y ? -1 : (x > y ? 1 : 0); });
-        for (int j : near) {
-            if (j <= i || !((points[j] - points[i]).Length() < limit))
-                continue;
-            pairs.Append(SortedPair(ids[i], ids[j]));
+    Trivex low = points[0];
+    Trivex high = points[0];
+    for (const Trivex& p : points) {
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
         }
     }
+    const Trivex extent = high - low;
+    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    List<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order.Append(i);
+    order.Sort([&points, axis](const int& a, const int& b) {
+        const double pa = points[a][axis], pb = points[b][axis];
+        return pa < pb ? -1 : (pa > pb ? 1 : a - b);
+    });
+    List<UPair<int>> found;
+    for (int k = 0; k < count; ++k) {
+        const int i = order[k];
+        for (int m = k + 1; m < count && points[order[m]][axis] - points[i][axis] < limit; ++m) {
+            const int j = order[m];
+            if ((points[j] - points[i]).Length() < limit)
+                found.Append(SortedPair(i, j));
+        }
+    }
+    found.Sort([](const UPair<int>& a, const UPair<int>& b) {
+        return a.first != b.first ? a.first - b.first : a.second - b.second;
+    });
+    for (const UPair<int>& pair : found)
+        pairs.Append(SortedPair(ids[pair.first], ids[pair.second]));
     return pairs;
 }
 
