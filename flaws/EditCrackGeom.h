@@ -114,6 +114,8 @@ public:
     CubicBezCurve EdgeCurve(int edge) const;
     /// Drops the five caches.
     void InvalidateCaches();
+    /// The faceIds key of a vertex triple.
+    static TripleKey SortedTriple(int a, int b, int c);
 
     // Queries.
 
@@ -259,7 +261,6 @@ public:
 
 private:
     void CopyFrom(const EditCrackGeom& other);
-    static TripleKey SortedTriple(int a, int b, int c);
     /// The third points of every edge: boundary edges (with the flag only those
     /// on a front) keep their curves, the others get the straight thirds of
     /// their current ends.

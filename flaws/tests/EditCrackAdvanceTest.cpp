@@ -137,6 +137,13 @@ TEST(EditCrackAdvance, OpenFrontGrowsByAStrip)
         ZTools::ExpectConsistentModel(model);
         for (auto entry : model.faces)
             EXPECT_GT(entry.value.patch.Normal(0.3, 0.3).z, 0.0) << "faces take the surface's side";
+        // The strip polygon runs clockwise seen from +z: the triangulator's
+        // triangles face -z and were added swapped; the result keeps their order.
+        for (const List<int>& triple : results[listing]) {
+            const Trivex& a = model.vertices.Get(triple[0]);
+            EXPECT_LT((model.vertices.Get(triple[1]) - a).Cross(model.vertices.Get(triple[2]) - a).z, 0.0);
+            EXPECT_TRUE(model.faceIds.Contains(EditCrackGeom::SortedTriple(triple[0], triple[1], triple[2])));
+        }
         const List<EditCrackGeom::FrontChain> chains = model.FrontChains();
         ASSERT_EQ(chains.Count(), 1);
         ASSERT_EQ(chains[0].second.Count(), 5);

@@ -69,11 +69,7 @@ inline void ExpectConsistentModel(const EditCrackGeom& model)
     for (auto entry : model.faces) {
         int ids[3];
         model.FaceVertices(entry.key, ids);
-        EXPECT_TRUE(model.faceIds.Contains(EditCrackGeom::TripleKey{std::min({ids[0], ids[1], ids[2]}),
-                                                                    ids[0] + ids[1] + ids[2]
-                                                                        - std::min({ids[0], ids[1], ids[2]})
-                                                                        - std::max({ids[0], ids[1], ids[2]}),
-                                                                    std::max({ids[0], ids[1], ids[2]})}));
+        EXPECT_TRUE(model.faceIds.Contains(EditCrackGeom::SortedTriple(ids[0], ids[1], ids[2])));
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(model.vertices.Contains(ids[i]));
             const List<int>& faces = model.vertexFaces.Get(ids[i]);
