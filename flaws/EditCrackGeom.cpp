@@ -11,8 +11,8 @@ namespace ZTools {
 
 namespace {
 
-constexpr double kOneThird = 1.0 / 3.0;
-constexpr double kTwoThirds = 2.0 / 3.0;
+constexpr double kEditOneThird = 1.0 / 3.0;
+constexpr double kEditTwoThirds = 2.0 / 3.0;
 
 /// The patch through three corners and, per side, the points at one and two
 /// thirds from corner i towards corner i + 1.
@@ -210,16 +210,16 @@ int EditCrackGeom::AddFaceOnEdges(int va, int vb, int vc)
         const Edge* edge = e != nullptr ? edges.Find(*e) : nullptr;
         if (edge != nullptr) {
             const CubicBezCurve curve = EdgeCurve(*e);
-            const Trivex first = curve.Evaluate(kOneThird);
-            const Trivex second = curve.Evaluate(kTwoThirds);
+            const Trivex first = curve.Evaluate(kEditOneThird);
+            const Trivex second = curve.Evaluate(kEditTwoThirds);
             const bool along = edge->startVertex == a;
             sidePoints[2 * i] = along ? first : second;
             sidePoints[2 * i + 1] = along ? second : first;
         } else {
             const Trivex& p = corners[i];
             const Trivex& q = corners[(i + 1) % 3];
-            sidePoints[2 * i] = p * kTwoThirds + q * kOneThird;
-            sidePoints[2 * i + 1] = p * kOneThird + q * kTwoThirds;
+            sidePoints[2 * i] = p * kEditTwoThirds + q * kEditOneThird;
+            sidePoints[2 * i + 1] = p * kEditOneThird + q * kEditTwoThirds;
         }
     }
     return AddFace(va, vb, vc, PatchFromSides(corners, sidePoints));
@@ -230,13 +230,13 @@ int EditCrackGeom::AddTriangle(const int ids[3], const Trivex corners[3], const 
     Trivex sidePoints[6];
     for (int i = 0; i < 3; ++i) {
         if (curves[i] != nullptr) {
-            sidePoints[2 * i] = curves[i]->Evaluate(kOneThird);
-            sidePoints[2 * i + 1] = curves[i]->Evaluate(kTwoThirds);
+            sidePoints[2 * i] = curves[i]->Evaluate(kEditOneThird);
+            sidePoints[2 * i + 1] = curves[i]->Evaluate(kEditTwoThirds);
         } else {
             const Trivex& p = corners[i];
             const Trivex& q = corners[(i + 1) % 3];
-            sidePoints[2 * i] = p * kTwoThirds + q * kOneThird;
-            sidePoints[2 * i + 1] = p * kOneThird + q * kTwoThirds;
+            sidePoints[2 * i] = p * kEditTwoThirds + q * kEditOneThird;
+            sidePoints[2 * i + 1] = p * kEditOneThird + q * kEditTwoThirds;
         }
     }
     return AddFace(ids[0], ids[1], ids[2], PatchFromSides(corners, sidePoints));

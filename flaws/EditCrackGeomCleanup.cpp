@@ -38,7 +38,7 @@ int OtherBoundaryEdge(const EditCrackGeom& model, int vertex, int edge)
     return first == edge ? second : first;
 }
 
-bool IsFrontVertex(const Dict<int, bool>& boundaryVertices, int vertex)
+bool IsBoundaryFrontVertex(const Dict<int, bool>& boundaryVertices, int vertex)
 {
     const bool* flag = boundaryVertices.Find(vertex);
     return flag != nullptr && *flag;
@@ -85,7 +85,7 @@ bool EditCrackGeom::IsOutsideFace(int face, const Dict<int, bool>& boundaryVerti
     int ids[3];
     FaceVertices(face, ids);
     for (int v : ids) {
-        if (refuseFrontVertices && IsFrontVertex(boundaryVertices, v))
+        if (refuseFrontVertices && IsBoundaryFrontVertex(boundaryVertices, v))
             return false;
         if (bodyTree.PointInside(vertices.Get(v), tolerance, false) != GeoSearchTree::Outside)
             return false;
@@ -215,7 +215,7 @@ void EditCrackGeom::FillBoundaryNotches()
             const Edge& edge = edges.Get(std::abs(sideEdges[s]));
             l[s] = sideEdges[s] > 0 ? edge.endVertex : edge.startVertex;
             n[s] = BoundaryNeighbourBeyond(*this, l[s], c);
-            skip = skip || n[s] < 0 || IsFrontVertex(boundaryVertices, l[s]) || IsFrontVertex(boundaryVertices, n[s]);
+            skip = skip || n[s] < 0 || IsBoundaryFrontVertex(boundaryVertices, l[s]) || IsBoundaryFrontVertex(boundaryVertices, n[s]);
         }
         if (skip)
             continue;

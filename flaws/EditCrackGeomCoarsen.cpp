@@ -10,7 +10,7 @@ namespace ZTools {
 namespace {
 
 /// Three-way comparison of doubles for List::Sort.
-int CompareValues(double a, double b)
+int CompareCoarsenValues(double a, double b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
@@ -20,7 +20,7 @@ int CompareValues(double a, double b)
 double SmallFaceThreshold(List<Pair<int, double>> areas)
 {
     areas.Sort([](const Pair<int, double>& a, const Pair<int, double>& b) {
-        const int byArea = CompareValues(a.second, b.second);
+        const int byArea = CompareCoarsenValues(a.second, b.second);
         return byArea != 0 ? byArea : (a.first < b.first ? -1 : (a.first > b.first ? 1 : 0));
     });
     const int n = areas.Count();
@@ -72,7 +72,7 @@ void EditCrackGeom::FindRemovableVertices(Dict<int, Trivex>& removable, bool all
             candidates.Append(Candidate{entry.key, sum / faceList.Count(), candidates.Count()});
     }
     candidates.Sort([](const Candidate& a, const Candidate& b) {
-        const int byArea = CompareValues(a.meanArea, b.meanArea);
+        const int byArea = CompareCoarsenValues(a.meanArea, b.meanArea);
         return byArea != 0 ? byArea : a.position - b.position;
     });
 

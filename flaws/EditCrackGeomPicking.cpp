@@ -20,7 +20,7 @@ double DistanceToPickLine(const Trivex& a, const Trivex& b, const Trivex& q)
 }
 
 /// The far end of a signed edge seen from its vertex.
-int FarEnd(const EditCrackGeom::Edge& edge, int signedEdge)
+int EdgeFarEnd(const EditCrackGeom::Edge& edge, int signedEdge)
 {
     return signedEdge > 0 ? edge.endVertex : edge.startVertex;
 }
@@ -166,8 +166,8 @@ Trivex EditCrackGeom::PullDirection(int vertex, List<Trivex>& neighbours) const
     Trivex f1 = p;
     const bool hasBoundary = !(boundary.first == -1 && boundary.second == -1);
     if (hasBoundary) {
-        f0 = vertices.Get(FarEnd(edges.Get(std::abs(boundary.first)), boundary.first));
-        f1 = vertices.Get(FarEnd(edges.Get(std::abs(boundary.second)), boundary.second));
+        f0 = vertices.Get(EdgeFarEnd(edges.Get(std::abs(boundary.first)), boundary.first));
+        f1 = vertices.Get(EdgeFarEnd(edges.Get(std::abs(boundary.second)), boundary.second));
     }
     const Trivex u0 = (f0 - p).Normalized();
     const Trivex u1 = (f1 - p).Normalized();
@@ -175,7 +175,7 @@ Trivex EditCrackGeom::PullDirection(int vertex, List<Trivex>& neighbours) const
     for (int e : vertexEdges) {
         if (hasBoundary && (e == boundary.first || e == boundary.second))
             continue;
-        const Trivex q = vertices.Get(FarEnd(edges.Get(std::abs(e)), e));
+        const Trivex q = vertices.Get(EdgeFarEnd(edges.Get(std::abs(e)), e));
         const Trivex uq = (q - p).Normalized();
         if (std::fabs(uq.Dot(u0)) <= 0.85 && std::fabs(uq.Dot(u1)) <= 0.85) {
             neighbours.Append(q);
@@ -184,7 +184,7 @@ Trivex EditCrackGeom::PullDirection(int vertex, List<Trivex>& neighbours) const
     }
     if (neighbours.Count() > 0)
         return sum / neighbours.Count();
-    const Trivex q1 = vertices.Get(FarEnd(edges.Get(std::abs(vertexEdges[0])), vertexEdges[0]));
+    const Trivex q1 = vertices.Get(EdgeFarEnd(edges.Get(std::abs(vertexEdges[0])), vertexEdges[0]));
     neighbours.Append(q1);
     return (f0 - p) + (f1 - p) + (q1 - p);
 }

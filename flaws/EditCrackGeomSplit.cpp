@@ -25,7 +25,7 @@ CubicBezSurf SubTrianglePatch(const CubicBezSurf& patch, const Vec2D (&corners)[
 }
 
 /// The (u, v) of face vertices 0, 1 and 2.
-constexpr Vec2D kFaceCorners[3] = {{0.0, 1.0}, {0.0, 0.0}, {1.0, 0.0}};
+constexpr Vec2D kSplitFaceCorners[3] = {{0.0, 1.0}, {0.0, 0.0}, {1.0, 0.0}};
 
 struct SplitFrontEdge {
     int a;
@@ -53,9 +53,9 @@ void EditCrackGeom::SplitFace(int face)
     const CubicBezSurf patch = record->patch;
     const Vec2D centre(1.0 / 3.0, 1.0 / 3.0);
     const CubicBezSurf patches[3] = {
-        SubTrianglePatch(patch, {kFaceCorners[0], kFaceCorners[1], centre}),
-        SubTrianglePatch(patch, {kFaceCorners[1], kFaceCorners[2], centre}),
-        SubTrianglePatch(patch, {kFaceCorners[2], kFaceCorners[0], centre}),
+        SubTrianglePatch(patch, {kSplitFaceCorners[0], kSplitFaceCorners[1], centre}),
+        SubTrianglePatch(patch, {kSplitFaceCorners[1], kSplitFaceCorners[2], centre}),
+        SubTrianglePatch(patch, {kSplitFaceCorners[2], kSplitFaceCorners[0], centre}),
     };
     const int m = AddVertex(patch.Evaluate(centre.x, centre.y));
     DeleteFace(face, false);
@@ -97,9 +97,9 @@ void EditCrackGeom::SplitEdge(int edgeId)
         }
         const int enter = use > 0 ? p : q;
         const int k = ids[0] == enter ? 0 : (ids[1] == enter ? 1 : 2);
-        const Vec2D& a = kFaceCorners[k];
-        const Vec2D& b = kFaceCorners[(k + 1) % 3];
-        const Vec2D& c = kFaceCorners[(k + 2) % 3];
+        const Vec2D& a = kSplitFaceCorners[k];
+        const Vec2D& b = kSplitFaceCorners[(k + 1) % 3];
+        const Vec2D& c = kSplitFaceCorners[(k + 2) % 3];
         const Vec2D mid = (a + b) * 0.5;
         made.Append(NewFace{{ids[k], m, ids[(k + 2) % 3]}, SubTrianglePatch(old.patch, {a, mid, c})});
         made.Append(NewFace{{ids[(k + 1) % 3], ids[(k + 2) % 3], m}, SubTrianglePatch(old.patch, {b, c, mid})});

@@ -16,7 +16,7 @@ namespace {
 
 /// Points of the square [lo, hi]² in the plane z = 0.5 x, counter-clockwise
 /// seen from +z, `perSide` points per side.
-List<Trivex> SquareLoop(double lo, double hi, int perSide)
+List<Trivex> AdvanceSquareLoop(double lo, double hi, int perSide)
 {
     List<Trivex> points;
     const double corners[5][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
@@ -32,7 +32,7 @@ List<Trivex> SquareLoop(double lo, double hi, int perSide)
 }
 
 /// Sum of the triangle areas of the last run, from the 3D points of the ids.
-double MeshedArea(const LoopTriangulator& mesher, const List<int>& ids, const List<Trivex>& points)
+double AdvanceMeshedArea(const LoopTriangulator& mesher, const List<int>& ids, const List<Trivex>& points)
 {
     Dict<int, Trivex> byId;
     for (int i = 0; i < ids.Count(); ++i)
@@ -45,7 +45,7 @@ double MeshedArea(const LoopTriangulator& mesher, const List<int>& ids, const Li
     return area;
 }
 
-List<int> NumberedIds(int first, int count)
+List<int> AdvanceNumberedIds(int first, int count)
 {
     List<int> ids;
     for (int i = 0; i < count; ++i)
@@ -61,10 +61,10 @@ TEST(EditCrackAdvance, MeshPolygonInTheBestFitPlane)
     for (bool refine : {false, true}) {
         SCOPED_TRACE(refine);
         LoopTriangulator mesher;
-        List<Trivex> points = SquareLoop(0.0, 1.0, 6);
-        List<int> ids = NumberedIds(10, points.Count());
+        List<Trivex> points = AdvanceSquareLoop(0.0, 1.0, 6);
+        List<int> ids = AdvanceNumberedIds(10, points.Count());
         ASSERT_FALSE(ZTools::MeshPolygon(mesher, ids, points, 1.1, 0.2, refine));
-        EXPECT_NEAR(MeshedArea(mesher, ids, points), slope, 1e-9);
+        EXPECT_NEAR(AdvanceMeshedArea(mesher, ids, points), slope, 1e-9);
         EXPECT_EQ(ids.Count(), points.Count());
         if (!refine) {
             EXPECT_EQ(ids.Count(), 24);
@@ -89,10 +89,10 @@ TEST(EditCrackAdvance, MeshPolygonInTheBestFitPlane)
 
 TEST(EditCrackAdvance, MeshRingBetweenTwoLoops)
 {
-    const List<Trivex> outer = SquareLoop(-1.0, 2.0, 4);
-    const List<Trivex> inner = SquareLoop(0.0, 1.0, 2);
-    const List<int> outerIds = NumberedIds(100, outer.Count());
-    const List<int> innerIds = NumberedIds(200, inner.Count());
+    const List<Trivex> outer = AdvanceSquareLoop(-1.0, 2.0, 4);
+    const List<Trivex> inner = AdvanceSquareLoop(0.0, 1.0, 2);
+    const List<int> outerIds = AdvanceNumberedIds(100, outer.Count());
+    const List<int> innerIds = AdvanceNumberedIds(200, inner.Count());
     LoopTriangulator mesher;
     List<int> ids;
     List<Trivex> points;
@@ -103,7 +103,7 @@ TEST(EditCrackAdvance, MeshRingBetweenTwoLoops)
         ASSERT_EQ(ids.Count(), 24);
         EXPECT_EQ(ids[0], 200) << "the inner loop first";
         EXPECT_EQ(ids[8], 100);
-        EXPECT_NEAR(MeshedArea(mesher, ids, points), 8.0 * std::sqrt(1.25), 1e-9);
+        EXPECT_NEAR(AdvanceMeshedArea(mesher, ids, points), 8.0 * std::sqrt(1.25), 1e-9);
     }
     EXPECT_TRUE(ZTools::MeshRing(mesher, outerIds, outer, List<int>{1}, List<Trivex>{Trivex()}, ids, points, 1.8,
                                  0.9, false));
@@ -178,7 +178,7 @@ TEST(EditCrackAdvance, ClosedFrontGrowsByARing)
     for (bool clockwise : {false, true}) {
         SCOPED_TRACE(clockwise);
         EditCrackGeom model(source);
-        List<Trivex> loop = SquareLoop(-1.0, 3.0, 2);
+        List<Trivex> loop = AdvanceSquareLoop(-1.0, 3.0, 2);
         for (Trivex& p : loop)
             p.z = 0.0;
         if (clockwise)
@@ -212,7 +212,7 @@ TEST(EditCrackAdvance, AStripThatCannotBeMeshedLeavesTheFront)
     flaw.templateParams.Radii.Append(0.3);
     EditCrackGeom model(flaw, nullptr);
     // A new loop inside the old one: the ring between them has no inside.
-    List<Trivex> loop = SquareLoop(0.5, 1.5, 1);
+    List<Trivex> loop = AdvanceSquareLoop(0.5, 1.5, 1);
     for (Trivex& p : loop)
         p.z = 0.0;
     Dict<int, List<Trivex>> newFronts;

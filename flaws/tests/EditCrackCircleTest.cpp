@@ -25,7 +25,7 @@ EditCrackGeom TiltedSource()
     return EditCrackGeom(flaw, nullptr);
 }
 
-double PlaneHeight(const Trivex& p)
+double TiltedPlaneHeight(const Trivex& p)
 {
     return 0.1 * p.x + 0.05 * p.y;
 }
@@ -51,7 +51,7 @@ TEST(EditCrackCircle, CircleInsideTheCrackBecomesAClosedFront)
     const Trivex foot = centre - n * n.Dot(centre - Trivex(0, 0, 0));
     for (auto entry : disk->vertices) {
         SCOPED_TRACE(entry.key);
-        EXPECT_NEAR(entry.value.z, PlaneHeight(entry.value), 1e-9);
+        EXPECT_NEAR(entry.value.z, TiltedPlaneHeight(entry.value), 1e-9);
         const Trivex d = entry.value - foot;
         EXPECT_LE((d - n * n.Dot(d)).Length(), radius + 1e-9);
     }
@@ -80,7 +80,7 @@ TEST(EditCrackCircle, CircleOverTheWholeCrackKeepsItsBoundaryAndFront)
         const Trivex& p = cut->vertices.Get(entry.key);
         const double toSide = std::min({std::fabs(p.x), std::fabs(p.x - 4.0), std::fabs(p.y), std::fabs(p.y - 4.0)});
         EXPECT_LT(toSide, 1e-9) << "boundary nodes lie on the old boundary";
-        EXPECT_NEAR(p.z, PlaneHeight(p), 1e-9);
+        EXPECT_NEAR(p.z, TiltedPlaneHeight(p), 1e-9);
     }
     const List<EditCrackGeom::FrontChain> chains = cut->FrontChains();
     ASSERT_GE(chains.Count(), 1);

@@ -17,7 +17,7 @@ using ZTools::Trivex;
 namespace {
 
 /// Adds the flat face (a, b, c) over the model's vertex positions.
-void AddFlatFace(EditCrackGeom& model, int a, int b, int c)
+void AddFlatCleanupFace(EditCrackGeom& model, int a, int b, int c)
 {
     model.AddFace(a, b, c, ZTools::FlatFlawPatch(model.vertices.Get(a), model.vertices.Get(b), model.vertices.Get(c)));
 }
@@ -52,11 +52,11 @@ TEST(EditCrackCleanup, IsolatedFacesGoOnlyWhenOutside)
     model.InsertVertex(40, {0.5, 0.5, 0.5});
     model.InsertVertex(41, {1.5, 0.5, 0.5});
     model.InsertVertex(42, {1.0, 1.5, 0.5});
-    AddFlatFace(model, 40, 41, 42);
+    AddFlatCleanupFace(model, 40, 41, 42);
     model.InsertVertex(50, {5, 0, 0});
     model.InsertVertex(51, {6, 0, 0});
     model.InsertVertex(52, {5, 1, 0});
-    AddFlatFace(model, 50, 51, 52);
+    AddFlatCleanupFace(model, 50, 51, 52);
     const auto body = ZTools::EditCrackBoxBody({-1, -1, -1}, {3, 3, 1});
     ZTools::WarningCapture warnings;
     model.DeleteDanglingFaces(*body);

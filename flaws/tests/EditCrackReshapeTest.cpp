@@ -22,13 +22,13 @@ EditCrackGeom FrontedGrid(std::function<double(double, double)> height = {})
     return EditCrackGeom(flaw, nullptr);
 }
 
-/// Invariants every local refinement or coarsening keeps.
+/// ReshapeInvariantsOf every local refinement or coarsening keeps.
 struct ReshapeInvariants {
     int euler;
     std::vector<std::pair<int, std::vector<int>>> chains;
 };
 
-ReshapeInvariants Invariants(const EditCrackGeom& model)
+ReshapeInvariants ReshapeInvariantsOf(const EditCrackGeom& model)
 {
     return {ZTools::EulerCharacteristic(model), ZTools::ChainVertexSets(model)};
 }
@@ -101,7 +101,7 @@ TEST(EditCrackReshape, SplitFaceKeepsShapeAndEveryFrontEdge)
     const int frontFace = std::abs(model.EdgeFaces(model.edgeIds.Get(ZTools::SortedPair(1, 2)))[0]);
     for (int face : {frontFace, 9}) {
         SCOPED_TRACE(face);
-        const ReshapeInvariants before = Invariants(model);
+        const ReshapeInvariants before = ReshapeInvariantsOf(model);
         const ZTools::CubicBezSurf patch = model.FindFace(face)->patch;
         const int faces = model.faces.Count();
         model.SplitFace(face);
@@ -116,8 +116,8 @@ TEST(EditCrackReshape, SplitFaceKeepsShapeAndEveryFrontEdge)
             model.FaceVertices(newFace, ids);
             EXPECT_EQ(ids[2], centre);
         }
-        EXPECT_EQ(Invariants(model).euler, before.euler);
-        EXPECT_EQ(Invariants(model).chains, before.chains);
+        EXPECT_EQ(ReshapeInvariantsOf(model).euler, before.euler);
+        EXPECT_EQ(ReshapeInvariantsOf(model).chains, before.chains);
         ZTools::ExpectConsistentModel(model);
     }
     const int count = model.faces.Count();
@@ -142,14 +142,14 @@ TEST(EditCrackReshape, SplitEdgeOnTheFrontAndInside)
     EditCrackGeom model = FrontedGrid([](double x, double) { return 0.05 * x * x; });
     const int frontEdge = model.edgeIds.Get(ZTools::SortedPair(GridVertexId(1, 0, 4), GridVertexId(2, 0, 4)));
     const CubicBezCurve curve = model.EdgeCurve(frontEdge);
-    ReshapeInvariants before = Invariants(model);
+    ReshapeInvariants before = ReshapeInvariantsOf(model);
     int faces = model.faces.Count();
     model.templateRadii.Set(0, 0.125);
     model.SplitEdge(-frontEdge);
     const int m = model.maxVertexId;
     ExpectEditPoint(model.vertices.Get(m), curve.Evaluate(0.5));
     EXPECT_EQ(model.faces.Count(), faces + 1);
-    EXPECT_EQ(Invariants(model).euler, before.euler);
+    EXPECT_EQ(ReshapeInvariantsOf(model).euler, before.euler);
     const List<EditCrackGeom::FrontChain> chains = model.FrontChains();
     ASSERT_EQ(chains.Count(), 1);
     ASSERT_EQ(chains[0].second.Count(), 6);
@@ -159,13 +159,13 @@ TEST(EditCrackReshape, SplitEdgeOnTheFrontAndInside)
 
     // An interior edge: both faces split, four faces around the new vertex.
     const int inner = model.edgeIds.Get(ZTools::SortedPair(GridVertexId(2, 1, 4), GridVertexId(2, 2, 4)));
-    before = Invariants(model);
+    before = ReshapeInvariantsOf(model);
     faces = model.faces.Count();
     model.SplitEdge(inner);
     EXPECT_EQ(model.faces.Count(), faces + 2);
     EXPECT_EQ(model.vertexFaces.Get(model.maxVertexId).Count(), 4);
-    EXPECT_EQ(Invariants(model).euler, before.euler);
-    EXPECT_EQ(Invariants(model).chains, before.chains);
+    EXPECT_EQ(ReshapeInvariantsOf(model).euler, before.euler);
+    EXPECT_EQ(ReshapeInvariantsOf(model).chains, before.chains);
     ZTools::ExpectConsistentModel(model);
     model.SplitEdge(9999);
     EXPECT_EQ(model.faces.Count(), faces + 2);
