@@ -22,7 +22,7 @@ EditCrackGeom FrontedGrid(std::function<double(double, double)> height = {})
     return EditCrackGeom(flaw, nullptr);
 }
 
-/// ReshapeInvariantsOf every local refinement or coarsening keeps.
+/// Invariants every local refinement or coarsening keeps.
 struct ReshapeInvariants {
     int euler;
     std::vector<std::pair<int, std::vector<int>>> chains;
