@@ -90,6 +90,25 @@ TEST(EditCrackReshape, FlattenProjectsAndPushesTheFreeBoundary)
     const Trivex top = model.vertices.Get(GridVertexId(2, 4, 4)) - before.Get(GridVertexId(2, 4, 4));
     EXPECT_GT(top.y, 0.2);
     ZTools::ExpectConsistentModel(model);
+
+    // A planar crack keeps its vertices; its edges off the front become straight.
+    EditCrackGeom planar = FrontedGrid();
+    for (auto entry : planar.faces) {
+        for (int k : {1, 2, 3, 5, 7, 8})
+            entry.value.patch.controlPoints[k].x += 0.05;
+    }
+    planar.InvalidateCaches();
+    const ZTools::Dict<int, Trivex> positions = planar.vertices;
+    planar.Flatten(-1.0);
+    for (auto entry : planar.vertices)
+        ExpectEditPoint(entry.value, positions.Get(entry.key), 1e-12);
+    for (auto entry : planar.edges) {
+        if (entry.value.front >= 0)
+            continue;
+        const Trivex p = planar.vertices.Get(entry.value.startVertex);
+        const Trivex q = planar.vertices.Get(entry.value.endVertex);
+        ExpectEditPoint(planar.EdgeCurve(entry.key).Evaluate(0.3), p * 0.7 + q * 0.3, 1e-12);
+    }
     EditCrackGeom empty;
     empty.Flatten(1.0);
     EXPECT_EQ(empty.vertices.Count(), 0);
