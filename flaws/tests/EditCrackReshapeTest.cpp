@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using ZTools::CubicBezCurve;
 using ZTools::EditCrackGeom;
 using ZTools::ExpectEditPoint;
@@ -262,6 +264,24 @@ TEST(EditCrackReshape, CoarsenRemovesSmallFlatInteriorVertices)
     four.Coarsen(false);
     EXPECT_TRUE(four.edges.Contains(four.edgeIds.Get(ZTools::SortedPair(3, 5))));
     EXPECT_FALSE(four.edgeIds.Contains(ZTools::SortedPair(2, 4)));
+
+    // Two neighbouring candidates, u (1) and v (2): one call removes only the
+    // one with the smaller mean face area, the next call the other.
+    EditCrackGeom pair;
+    const Trivex points[6] = {{0, 0, 0}, {1, 0, 0}, {-0.55, 0.1, 0}, {0.5, -1, 0}, {1.5, 0, 0}, {0.5, 1, 0}};
+    for (int i = 0; i < 6; ++i)
+        pair.InsertVertex(i + 1, points[i]);
+    for (const auto& t : {std::array{1, 3, 4}, std::array{1, 4, 2}, std::array{1, 2, 6}, std::array{1, 6, 3},
+                          std::array{2, 4, 5}, std::array{2, 5, 6}})
+        pair.AddFaceOnEdges(t[0], t[1], t[2]);
+    pair.Coarsen(false);
+    EXPECT_FALSE(pair.vertices.Contains(2));
+    EXPECT_TRUE(pair.vertices.Contains(1));
+    EXPECT_EQ(pair.faces.Count(), 4);
+    pair.Coarsen(false);
+    EXPECT_FALSE(pair.vertices.Contains(1));
+    EXPECT_EQ(pair.faces.Count(), 2);
+    ZTools::ExpectConsistentModel(pair);
 
     EditCrackGeom grid = FrontedGrid();
     const int vertices = grid.vertices.Count();
