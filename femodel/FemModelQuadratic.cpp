@@ -175,6 +175,7 @@ void SortIndices(List<Pair<int, double>>& matches)
 
 void FemModel::MakeQuadratic()
 {
+    const EditCheck<FemModel> editCheck(*this);
     QuadraticPass pass(*this);
     for (auto entry : elems) {
         Elem& elem = entry.value;

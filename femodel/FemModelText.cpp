@@ -298,6 +298,7 @@ void FemModel::ReadSetRecord(FileIterator& in, int& id, String& name, std::uint3
 
 void FemModel::Read(std::istream& in)
 {
+    const EditCheck<FemModel> editCheck(*this);
     in.clear();
     in.seekg(0);
     FileIterator iterator(in);
@@ -420,6 +421,7 @@ bool FemModel::WriteFile(const String& path) const
 
 bool FemModel::ReadFile(const String& path)
 {
+    const EditCheck<FemModel> editCheck(*this);
     std::ifstream in(path.CStr(), std::ios::binary);
     if (!in)
         return false;
