@@ -9,6 +9,7 @@
 namespace Msh3D {
 namespace {
 
+using ZTools::CubicBezSurf;
 using ZTools::Trivex;
 using namespace BezierFixtures;
 using namespace CurveFixtures;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Msh3D {
 namespace {
 
+using ZTools::CubicBezSurf;
 using ZTools::Trivex;
 using namespace BezierFixtures;
 using namespace CurveFixtures;
@@ -204,6 +207,47 @@ TEST(SurfacePatchEdgeCrossings, StraightEdgeAlongAnEdgeGivesTheOverlapEnds)
     const EdgeCrossingCase touching{0, c, *a.EdgeHull(1), a.EdgeCurve(1), 1e-9, list};
     AddCollinearOverlap(touching, 1, false, false);
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(SurfacePatchEdgeCrossings, PatchesInOnePlaneThroughTheGeneralSearch)
+{
+    // The general search on patches lying in one plane takes the in-plane
+    // cases; it may find a place more than once (callers merge), but every
+    // point it finds is one of the expected places, on both patches.
+    struct PlaneCase {
+        const char* name;
+        CubicBezSurf b;
+        std::vector<Trivex> places;
+        bool overlapEnds;
+    };
+    const PlaneCase cases[] = {
+        {"across an edge", FlatPatch({-0.2, 0.2, 0.0}, {0.4, 0.0, 0.0}, {0.0, 0.4, 0.0}),
+         {{0.0, 0.2, 0.0}, {0.0, 0.4, 0.0}, {0.2, 0.2, 0.0}}, false},
+        {"edge along an edge", FlatPatch({0.6, 0.0, 0.0}, {-0.4, 0.0, 0.0}, {0.0, -0.4, 0.0}),
+         {{0.2, 0.0, 0.0}, {0.6, 0.0, 0.0}}, true},
+        {"a curved patch on its corners", GraphPatch(), {{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}}, false},
+    };
+    for (const PlaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePatch a(UnitTriangle(), 1);
+        SurfacePatch b(c.b, 2);
+        const SurfacePatch::StartPoints points = a.FindStartPoints(b);
+        std::vector<bool> found(c.places.size(), false);
+        bool anyOverlap = false;
+        for (const SurfacePatch::StartPoint& p : points) {
+            bool known = false;
+            for (std::size_t i = 0; i < c.places.size(); ++i)
+                if (p.point.Distance(c.places[i]) < 1e-9)
+                    known = found[i] = true;
+            EXPECT_TRUE(known) << p.point.x << " " << p.point.y << " " << p.point.z;
+            EXPECT_LT(a.surface.patch.Evaluate(p.params.first.u, p.params.first.v).Distance(p.point), 1e-9);
+            EXPECT_LT(b.surface.patch.Evaluate(p.params.second.u, p.params.second.v).Distance(p.point), 1e-9);
+            anyOverlap = anyOverlap || p.onOverlap;
+        }
+        for (std::size_t i = 0; i < c.places.size(); ++i)
+            EXPECT_TRUE(found[i]) << "place " << i;
+        EXPECT_EQ(anyOverlap, c.overlapEnds);
+    }
 }
 
 TEST(SurfacePatchEdgeCrossings, HitNearAnEdgeEndSetsBothEdgesOfThatCorner)
