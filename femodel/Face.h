@@ -40,7 +40,7 @@ struct Face {
 
 private:
     /// Takes n nodes: a face of five or more nodes has half as many corners.
-    /// Throws std::invalid_argument for more corners than a face holds.
+    /// Throws ArgumentError for more corners than a face holds.
     void SetNodes(int n, const int* nodeIds);
 };
 

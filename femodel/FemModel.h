@@ -459,7 +459,7 @@ public:
     // conditions and the quadratic-origin flag.
 
     /// Writes the model in eight sections; reals with 17 significant digits.
-    /// Throws std::invalid_argument, before writing anything, for a record the
+    /// Throws ArgumentError, before writing anything, for a record the
     /// format cannot carry (a name that is empty or holds blanks, an empty
     /// element node list, surface or distribution column).
     void Write(std::ostream& out) const;

@@ -1,5 +1,7 @@
 #include "mesher/NotchTempXCGeometry.h"
 
+#include "base/ExceptBase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -19,7 +21,7 @@ constexpr double kSectionPi = std::numbers::pi;
 void RequireSection(bool valid, const char* what)
 {
     if (!valid)
-        throw std::invalid_argument(std::string("notch cross-section: ") + what);
+        throw ZTools::ArgumentError((std::string("notch cross-section: ") + what).c_str());
 }
 
 // Checks shared by every constructor (written so that NaN fails too).

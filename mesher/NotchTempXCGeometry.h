@@ -14,7 +14,7 @@ namespace Msh3D {
 /// axis, the lower one below it. A flank parameter t runs from 0 at the
 /// tangent point to 1 on the outermost ring. A plain value.
 ///
-/// The constructors throw std::invalid_argument unless r0 > 0, the total
+/// The constructors throw ArgumentError unless r0 > 0, the total
 /// radius exceeds r0, 0 <= beta < pi, the counts are positive and the grid
 /// grows outwards (0 < aspect dtheta < 2).
 struct NotchTempXCGeometry {

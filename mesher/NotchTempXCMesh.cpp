@@ -1,5 +1,7 @@
 #include "mesher/NotchTempXCMesh.h"
 
+#include "base/ExceptBase.h"
+
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -23,7 +25,7 @@ int SectorsPerTurn(const NotchTempXCGeometry& geometry)
 
 [[noreturn]] void FlankNotFound(const char* what)
 {
-    throw std::invalid_argument(std::string("notch cross-section mesh: ") + what);
+    throw ZTools::ArgumentError((std::string("notch cross-section mesh: ") + what).c_str());
 }
 
 // First sector from `start` on the outer ring at which the flank test changes.

@@ -37,7 +37,7 @@ public:
         int exitSide = -1;
     };
 
-    /// Builds the mesh of the section. Throws std::invalid_argument when a
+    /// Builds the mesh of the section. Throws ArgumentError when a
     /// flank cannot be traced within the grid.
     explicit NotchTempXCMesh(const NotchTempXCGeometry& geometry);
 

@@ -96,7 +96,7 @@ public:
     void SplitEdge(int newVertex, const ZTools::Trivex& position, int b, int c);
     /// Takes the slit tip at loop position `tip`, and the vertex before it, out
     /// of the loop. The loop must have five or more vertices and the same vertex
-    /// on both sides of the tip; throws std::invalid_argument otherwise.
+    /// on both sides of the tip; throws ArgumentError otherwise.
     void RemoveSlitTip(int tip);
     /// Rebuilds paramTriangles: with an inner loop by the plane mesher over
     /// n + m vertex numbers, else by the space triangulator over the patch
@@ -106,7 +106,7 @@ public:
     void Triangulate(bool dump);
     /// The first loop use of oldId becomes newId at the position; its two sides
     /// are cut at the curve points nearest to it. Re-triangulates. Throws
-    /// std::invalid_argument when oldId is not on the loop.
+    /// ArgumentError when oldId is not on the loop.
     void MoveVertex(int oldId, int newId, const ZTools::Trivex& position);
     /// Every loop use of the vertex gets the (u, v) of the position; the space
     /// curves are dropped in any case.

@@ -29,7 +29,7 @@ public:
     ZTools::Dict<int, ZTools::Trivex> node_coords;
     ZTools::Dict<int, ZTools::Trivex> node_disps;               ///< empty when no result is available
 
-    /// Writes the section. Throws std::invalid_argument, before writing
+    /// Writes the section. Throws ArgumentError, before writing
     /// anything, when a corner set has fewer than 19 ids, a side set fewer than
     /// 34, or a front lacks its side-set list or closed flag.
     void Write(std::ostream& out) const;
@@ -56,7 +56,7 @@ public:
 
     /// The node ids of element a: sectors 0 to 7 are 15-node wedges around the
     /// front, 8 to 15 are 20-node bricks of the second ring. Throws
-    /// std::out_of_range for another sector number and std::invalid_argument
+    /// LookupError for another sector number and ArgumentError
     /// when a node list is shorter than its set size.
     void ElementNodes(int a, ZTools::List<int>& nodes) const;
     /// The positions of those nodes; throws ZTools::LookupError for a node without one.

@@ -1,3 +1,4 @@
+#include "base/ExceptBase.h"
 #include "mesher/NotchTempXCGeometry.h"
 #include "mesher/NotchTempXCMesh.h"
 
@@ -179,7 +180,7 @@ TEST(NotchTempXCGeometry, RefusesBadSections) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(c.make(), std::invalid_argument);
+        EXPECT_THROW(c.make(), ZTools::ArgumentError);
     }
 }
 
