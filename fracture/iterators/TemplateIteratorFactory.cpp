@@ -82,6 +82,10 @@ std::unique_ptr<LayerIterator> MakeTemplateIterator(bool allRings, const Templat
             layers = MakeCrackFamily<false>(symmetric, args);
         else if (templateParams.FrontElemType == TemplateParams::CollapsedBrickFront)
             layers = MakeCrackFamily<true>(symmetric, args);
+        else if (templateParams.FrontElemType == TemplateParams::TetFront && symmetric)
+            layers = std::make_unique<SymCrackTetLayerIterator>(args);
+        else if (templateParams.FrontElemType == TemplateParams::TetFront)
+            layers = std::make_unique<CrackTetLayerIterator>(args);
     }
     if (!layers || !FitsTemplate(*layers, args))
         return nullptr;

@@ -25,6 +25,7 @@ struct SyntheticTemplate {
     int layers;
     bool collapsed;
     bool symmetric;
+    bool tets;
     double spacing = 0.5;
     double layerLength = 0.8;
     Trivex axes[3];   ///< the local axes in model coordinates
@@ -37,8 +38,10 @@ struct SyntheticTemplate {
     int padding = 2;
     int nextId = 1;
 
-    SyntheticTemplate(int around, int ringCount, int layerCount, bool collapsedFront, bool half)
-        : nc(around), rings(ringCount), layers(layerCount), collapsed(collapsedFront), symmetric(half)
+    SyntheticTemplate(int around, int ringCount, int layerCount, bool collapsedFront, bool half,
+                      bool tetrahedra = false)
+        : nc(around), rings(ringCount), layers(layerCount), collapsed(collapsedFront), symmetric(half),
+          tets(tetrahedra)
     {
         // A skew placement: turned about an oblique axis, then shifted.
         const Trivex axis = Trivex(1.0, 2.0, 0.5).Normalized();
@@ -51,9 +54,9 @@ struct SyntheticTemplate {
         shift = Trivex(3.0, -1.0, 2.0);
         model.AddNode(999999, Trivex(100, 100, 100), 0);   // what the stride padding names
         for (int k = 0; k <= layers; ++k) {
-            cornerPlanes.push_back(CornerPlane(k * layerLength));
+            cornerPlanes.push_back(tets ? TetCornerPlane(k, k * layerLength) : CornerPlane(k * layerLength));
             if (k < layers)
-                midPlanes.push_back(MidPlane((k + 0.5) * layerLength));
+                midPlanes.push_back(tets ? TetMidPlane((k + 0.5) * layerLength) : MidPlane((k + 0.5) * layerLength));
         }
         front.num_rings = rings;
         front.num_circ = nc + 1;
@@ -65,7 +68,8 @@ struct SyntheticTemplate {
                 AppendPlane(midPlanes[k]);
         }
         front.symmetric = symmetric;
-        AddElements();
+        if (!tets)
+            AddElements();
     }
 
     Trivex Place(const Trivex& local) const
@@ -103,12 +107,22 @@ struct SyntheticTemplate {
         for (int j = 0; j < frontCount; ++j)
             ids.push_back(NewNode(Trivex(0, 0, z)));
         for (int r = 1; r <= rings; ++r) {
-            for (int j = 0; j <= nc; ++j)
-                ids.push_back(NewNode((Vertex(spacing * (r - 1), j, z) + Vertex(spacing * r, j, z)) * 0.5));
-            for (int j = 0; j <= 2 * nc; ++j)
-                ids.push_back(NewNode(ArcPoint(spacing * r, j, z)));
+            AppendRadialRow(ids, r, z);
+            AppendArc(ids, r, z);
         }
         return ids;
+    }
+    /// Ring r's nc+1 nodes halfway between its inner and outer polygon vertices.
+    void AppendRadialRow(std::vector<int>& ids, int r, double z)
+    {
+        for (int j = 0; j <= nc; ++j)
+            ids.push_back(NewNode((Vertex(spacing * (r - 1), j, z) + Vertex(spacing * r, j, z)) * 0.5));
+    }
+    /// Ring r's outer arc of 2nc+1 nodes.
+    void AppendArc(std::vector<int>& ids, int r, double z)
+    {
+        for (int j = 0; j <= 2 * nc; ++j)
+            ids.push_back(NewNode(ArcPoint(spacing * r, j, z)));
     }
     std::vector<int> MidPlane(double z)
     {
@@ -119,6 +133,46 @@ struct SyntheticTemplate {
         for (int r = 1; r <= rings; ++r)
             for (int j = 0; j <= nc; ++j)
                 ids.push_back(NewNode(Vertex(spacing * r, j, z)));
+        return ids;
+    }
+    /// A corner plane of the tetrahedral template: the split diagonals of the
+    /// brick cells have their mid-side nodes at the diagonals' midpoints, the
+    /// diagonal chosen by the cell's split parity as seen from layer k.
+    std::vector<int> TetCornerPlane(int k, double z)
+    {
+        std::vector<int> ids;
+        ids.push_back(NewNode(Trivex(0, 0, z)));
+        const int firstRingParity = 1 - k % 2;
+        for (int r = 1; r <= rings; ++r) {
+            const double inner = spacing * (r - 1), outer = spacing * r;
+            if (r == 1) {
+                AppendRadialRow(ids, r, z);
+            } else {
+                const int ringParity = (firstRingParity + (r - 2)) % 2;
+                for (int j = 0; j <= 2 * nc; ++j) {
+                    if (j % 2 == 0) {
+                        ids.push_back(NewNode((Vertex(inner, j / 2, z) + Vertex(outer, j / 2, z)) * 0.5));
+                        continue;
+                    }
+                    const int e = j / 2;
+                    const int parity = (ringParity + e) % 2;
+                    const Trivex a = parity == 0 ? ArcPoint(inner, 2 * e + 2, z) : ArcPoint(inner, 2 * e, z);
+                    const Trivex b = parity == 0 ? ArcPoint(outer, 2 * e, z) : ArcPoint(outer, 2 * e + 2, z);
+                    ids.push_back(NewNode((a + b) * 0.5));
+                }
+            }
+            AppendArc(ids, r, z);
+        }
+        return ids;
+    }
+    std::vector<int> TetMidPlane(double z)
+    {
+        std::vector<int> ids;
+        ids.push_back(NewNode(Trivex(0, 0, z)));
+        for (int r = 1; r <= rings; ++r) {
+            AppendRadialRow(ids, r, z);
+            AppendArc(ids, r, z);
+        }
         return ids;
     }
     void AppendPlane(const std::vector<int>& ids)

@@ -34,7 +34,9 @@ double ElementVolume(const Trivex* nodes, int count)
     const double weights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
     const ZTools::ElemClass* solid = nullptr;
     const ZTools::SurfElemClass* surface = nullptr;
-    ZTools::FemModel::ElemClassOf(count == 15 ? ZTools::FemModel::ElemWedge15 : ZTools::FemModel::ElemBrick20,
+    ZTools::FemModel::ElemClassOf(count == 10   ? ZTools::FemModel::ElemTet10
+                                  : count == 15 ? ZTools::FemModel::ElemWedge15
+                                                : ZTools::FemModel::ElemBrick20,
                                   solid, surface);
     auto detJ = [&](const Trivex& p) {
         Trivex d[20];
@@ -46,6 +48,8 @@ double ElementVolume(const Trivex* nodes, int count)
         return std::fabs(J[0].Dot(J[1].Cross(J[2])));
     };
     double volume = 0.0;
+    if (count == 10)   // straight-sided: a constant Jacobian
+        return detJ(Trivex(0.25, 0.25, 0.25)) / 6.0;
     if (count == 15) {
         const double tri[3][2] = {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}};
         for (const auto& t : tri)
@@ -64,9 +68,11 @@ struct VariantCase {
     const char* name;
     bool collapsed;
     bool symmetric;
+    bool tets;
 };
-const VariantCase kVariants[] = {
-    {"Crack", false, false}, {"SymCrack", false, true}, {"Collapse", true, false}, {"SymCollapse", true, true}};
+const VariantCase kVariants[] = {{"Crack", false, false, false},    {"SymCrack", false, true, false},
+                                 {"Collapse", true, false, false},  {"SymCollapse", true, true, false},
+                                 {"CrackTet", false, false, true},  {"SymCrackTet", false, true, true}};
 
 const ZTools::Dict<int, ZTools::ColTensor>& NoTensors()
 {
@@ -77,15 +83,18 @@ const ZTools::Dict<int, ZTools::ColTensor>& NoTensors()
 std::unique_ptr<ZTools::LayerIterator> Walk(const SyntheticTemplate& t, const FemResults& results,
                                            const List<FP::LoadStepData>& steps, bool allRings, int options = 0)
 {
-    return ZTools::MakeTemplateIterator(allRings, CrackParams(t.collapsed), t.front, t.model, results, steps,
-                                        NoTensors(), options | (t.symmetric ? 64 : 0), false);
+    ZTools::TemplateParams params = CrackParams(t.collapsed);
+    if (t.tets)
+        params.FrontElemType = ZTools::TemplateParams::TetFront;
+    return ZTools::MakeTemplateIterator(allRings, params, t.front, t.model, results, steps, NoTensors(),
+                                        options | (t.symmetric ? 64 : 0), false);
 }
 
 TEST(CrackTemplateIterators, GeometryOfSkewStraightTemplates)
 {
     for (const VariantCase& v : kVariants) {
         SCOPED_TRACE(v.name);
-        const SyntheticTemplate t(4, 3, 2, v.collapsed, v.symmetric);
+        const SyntheticTemplate t(4, 3, 3, v.collapsed, v.symmetric, v.tets);
         const FemResults results;
         auto layers = Walk(t, results, List<FP::LoadStepData>(), false);
         ASSERT_NE(layers, nullptr);
@@ -102,7 +111,9 @@ TEST(CrackTemplateIterators, GeometryOfSkewStraightTemplates)
             EXPECT_NEAR((frontPosition - t.Place(Trivex(0, 0, (layerCount + 0.5) * t.layerLength))).Length(), 0.0,
                         1e-12);
             const int tip = layers->TipElementId();
-            EXPECT_EQ(tip, 1 + layerCount * t.nc * t.rings);
+            if (!v.tets) {
+                EXPECT_EQ(tip, 1 + layerCount * t.nc * t.rings);
+            }
 
             auto ring = layers->MakeRingIterator();
             int ringCount = 0;
@@ -112,17 +123,19 @@ TEST(CrackTemplateIterators, GeometryOfSkewStraightTemplates)
                 auto elements = ring->MakeElementIterator();
                 int elementCount = 0;
                 for (elements->First(); elements->More(); elements->Next(), ++elementCount) {
-                    const int id = t.model.ElementWithNodes(elements->NodeIds());
-                    EXPECT_GT(id, 0);
                     Trivex nodes[20];
                     const int count = elements->NodeCoords(nodes);
-                    EXPECT_EQ(count, t.model.elems.Get(id).nodes.Count());
                     volume += ElementVolume(nodes, count);
+                    if (v.tets)
+                        continue;   // the fixture has no tetrahedra in its model
+                    const int id = t.model.ElementWithNodes(elements->NodeIds());
+                    EXPECT_GT(id, 0);
+                    EXPECT_EQ(count, t.model.elems.Get(id).nodes.Count());
                     if (elementCount == 0 && ringCount == 0) {
                         EXPECT_EQ(id, tip);
                     }
                 }
-                EXPECT_EQ(elementCount, t.nc);
+                EXPECT_EQ(elementCount, v.tets ? (ringCount == 0 ? 3 : 5) * t.nc : t.nc);
                 const double expected = (t.PolygonArea(t.spacing * (ringCount + 1))
                                          - t.PolygonArea(t.spacing * ringCount))
                                         * t.layerLength;
@@ -133,13 +146,14 @@ TEST(CrackTemplateIterators, GeometryOfSkewStraightTemplates)
                 int faceCount = 0;
                 for (faces->First(); faces->More(); faces->Next(), ++faceCount) {
                     Trivex nodes[8];
-                    ASSERT_EQ(faces->NodeCoords(nodes), 8);
-                    for (const Trivex& p : nodes) {
-                        EXPECT_NEAR(p.y, 0.0, 1e-12);
-                        EXPECT_LE(p.x, 1e-12);
+                    const int count = faces->NodeCoords(nodes);
+                    ASSERT_EQ(count, v.tets ? 6 : 8);
+                    for (int i = 0; i < count; ++i) {
+                        EXPECT_NEAR(nodes[i].y, 0.0, 1e-12);
+                        EXPECT_LE(nodes[i].x, 1e-12);
                     }
                 }
-                EXPECT_EQ(faceCount, v.symmetric ? 1 : 2);
+                EXPECT_EQ(faceCount, v.tets ? 2 : v.symmetric ? 1 : 2);
 
                 // The ring's front quad lies ahead of the front in the crack plane.
                 for (const Trivex& p : ring->FrontQuad()) {
@@ -149,7 +163,7 @@ TEST(CrackTemplateIterators, GeometryOfSkewStraightTemplates)
             }
             EXPECT_EQ(ringCount, 2);
         }
-        EXPECT_EQ(layerCount, 2);
+        EXPECT_EQ(layerCount, 3);
     }
 }
 
@@ -185,6 +199,12 @@ TEST(CrackTemplateIterators, PlaneCountsAndFrontIndices)
     collapsed->FrontQuadDef(tipMid, tipCorner, pairs, origin);
     EXPECT_EQ(tipMid, 2);
     EXPECT_EQ(tipCorner, 4);
+
+    const SyntheticTemplate tets(4, 2, 1, false, false, true);
+    auto tetLayers = Walk(tets, results, List<FP::LoadStepData>(), true);
+    ASSERT_NE(tetLayers, nullptr);
+    EXPECT_EQ(tetLayers->PlaneNodeCount(2, true), 33);
+    EXPECT_EQ(tetLayers->PlaneNodeCount(2, false), 29);
 }
 
 TEST(CrackTemplateIterators, BadFrontRecordsGiveNoIterator)
