@@ -5,6 +5,7 @@
 #include "fracture/integrals/FlawIntegral.h"
 #include "fracture/integrals/FractureParams.h"
 #include "fracture/iterators/TemplateIterators.h"
+#include "fracture/tests/BrickNodes.h"
 #include "fracture/tests/TemplateFixture.h"
 #include "mesher/TemplateParams.h"
 #include "transforms/ModelMaterials.h"
@@ -84,22 +85,8 @@ TEST(ElementIntegration, LinearFieldsHaveExactGradients)
     const ZTools::SurfElemClass* surface = nullptr;
     ZTools::FemModel::ElemClassOf(ZTools::FemModel::ElemBrick20, brick, surface);
     // Natural positions of the nodes: the shape functions reproduce ξ itself.
-    // The nodes' natural coordinates: N_k is 1 at node k.
     Trivex natural[20];
-    const double g[3] = {-1.0, 0.0, 1.0};
-    int found = 0;
-    for (double x : g)
-        for (double y : g)
-            for (double z : g) {
-                double N[20];
-                brick->ShapeFunctions(Trivex(x, y, z), N);
-                for (int k = 0; k < 20; ++k)
-                    if (std::fabs(N[k] - 1.0) < 1e-12) {
-                        natural[k] = Trivex(x, y, z);
-                        ++found;
-                    }
-            }
-    ASSERT_EQ(found, 20);
+    ASSERT_EQ(TemplateTest::BrickNaturalNodes(natural), 20);
     Trivex nodes[20];
     for (int k = 0; k < 20; ++k)
         nodes[k] = ZTools::MatrixTimesVector(A, natural[k]) + c;
