@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ColTensor.h"
 #include "base/Rotations.h"
 #include "base/Trivex.h"
 #include "fracture/fields/CrackTipFields.h"
@@ -11,6 +12,7 @@ namespace ZTools {
 class FemModel;
 class LayerIterator;
 class ModelMaterials;
+struct IntegrationRule;
 
 /// The evaluator of the template integrals of one routine call: the layer's
 /// front segment and the ring's front quad for polar coordinates, and the
@@ -54,6 +56,22 @@ public:
     bool SetupStepMaterial(int entry, const LayerIterator& layer, bool singleSection, bool anisotropic,
                            bool bimaterial, int firstId, int secondId, int& currentId, double& lastTemperature,
                            Matrix6x6& stiffness);
+
+    /// The nodal forces Σ_p Bᵀ σ |det J| w_p of a 15-node wedge over the rule,
+    /// the stiffness taken at every point's own position and temperature;
+    /// thermal strains (option bit 1) and initial stresses (bit 8) are taken off.
+    void WedgeNodalForces(int materialId, const Trivex (&positions)[15], const Trivex (&displacements)[15],
+                          const double (&temperatures)[15], const ColTensor (&initialStresses)[15],
+                          const IntegrationRule& rule, int options, Trivex (&forces)[15]);
+    /// ∫ (a_x b_x, a_y b_y, a_z b_z) over an 8-node quadrilateral face (9-point rule).
+    Trivex FaceProductIntegral(const Trivex (&positions)[8], const Trivex (&a)[8], const Trivex (&b)[8]) const;
+    /// K from the energy release rates: the isotropic closed form, signed by
+    /// the node-pair opening d (0 for a mode without opening), refined by
+    /// Newton steps on G_j = K_j (B K)_j with the current fields' energy matrix
+    /// unless `isotropicOnly`.
+    Trivex KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int materialId, double T, const Trivex& d);
+    /// The inverse of the current fields' crack-face displacements per unit K at distance r.
+    FieldMatrix FaceDisplacementInverse(double r) const;
 
     MaterialKind Kind() const { return kind_; }
     const Matrix6x6& Stiffness() const { return stiffness_; }
