@@ -20,7 +20,7 @@ namespace {
 }
 
 /// The solid or planar class of the type when it has the face, else null.
-const ElemClass* ClassWithFace(int type, int localFace)
+const ElemClass* ClassWithFace(Fem::ElemType type, int localFace)
 {
     const ElemClass* elemClass = SolidElemClassOf(type);
     if (!elemClass || localFace < 0 || localFace >= elemClass->FaceCount())
@@ -41,15 +41,15 @@ int FaceCode(int elemId, int localFace)
     return elemId * 10 + localFace;
 }
 
-const ElemClass* SolidElemClassOf(int type)
+const ElemClass* SolidElemClassOf(Fem::ElemType type)
 {
     const ElemClass* solidClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), solidClass, surfaceClass);
+    FemModel::ElemClassOf(type, solidClass, surfaceClass);
     return solidClass;
 }
 
-const SurfElemClass* FaceSurfClassOf(int type, int localFace)
+const SurfElemClass* FaceSurfClassOf(Fem::ElemType type, int localFace)
 {
     const ElemClass* elemClass = ClassWithFace(type, localFace);
     return elemClass ? SurfClassOfFaceNodeCount(elemClass->FaceNodeCount(localFace)) : nullptr;
@@ -71,7 +71,7 @@ const SurfElemClass* SurfClassOfFaceNodeCount(int count)
     return surfaceClass;
 }
 
-const int* ElemFaceNodes(int type, int localFace)
+const int* ElemFaceNodes(Fem::ElemType type, int localFace)
 {
     const ElemClass* elemClass = ClassWithFace(type, localFace);
     if (!elemClass)
@@ -79,11 +79,11 @@ const int* ElemFaceNodes(int type, int localFace)
     return elemClass->FaceNodes(localFace);
 }
 
-int LocalFaceNodes(int type, int localFace, const int*& positions)
+int LocalFaceNodes(Fem::ElemType type, int localFace, const int*& positions)
 {
     const ElemClass* elemClass = nullptr;
     const SurfElemClass* surfaceClass = nullptr;
-    FemModel::ElemClassOf(static_cast<Fem::ElemType>(type), elemClass, surfaceClass);
+    FemModel::ElemClassOf(type, elemClass, surfaceClass);
     if (elemClass) {
         if (localFace < 0 || localFace >= elemClass->FaceCount())
             ThrowNoSuchFace(type, localFace);

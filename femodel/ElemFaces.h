@@ -17,23 +17,23 @@ inline int FaceCodeElem(int code) { return code / 10; }
 inline int FaceCodeFace(int code) { return code % 10; }
 
 /// The class of a solid or planar type code (0 to 11), or null.
-const ElemClass* SolidElemClassOf(int type);
+const ElemClass* SolidElemClassOf(Fem::ElemType type);
 /// The surface class that fits the node count of a face of a solid or planar
 /// type code (3, 4, 6 or 8 nodes), or null.
-const SurfElemClass* FaceSurfClassOf(int type, int localFace);
+const SurfElemClass* FaceSurfClassOf(Fem::ElemType type, int localFace);
 /// The surface class of a face of 3, 4, 6 or 8 nodes (triangles and
 /// quadrilaterals), or null for another count.
 const SurfElemClass* SurfClassOfFaceNodeCount(int count);
 /// The face-node table of a face of a solid or planar type code; throws
 /// LookupError for another code or a face the class does not have.
-const int* ElemFaceNodes(int type, int localFace);
+const int* ElemFaceNodes(Fem::ElemType type, int localFace);
 
 /// Positions in an element's node list of the nodes of one of its faces: a
 /// solid's face, a planar element's side, or (face 0) the whole facet of a
 /// surface element. Returns the count; 0 for a type without a face (no class,
 /// or the three-node line). Throws
 /// LookupError for a face index the class does not have.
-int LocalFaceNodes(int type, int localFace, const int*& positions);
+int LocalFaceNodes(Fem::ElemType type, int localFace, const int*& positions);
 
 } // namespace Fem
 } // namespace ZTools

@@ -14,7 +14,7 @@ FemModel::Elem FemModel::MakeElem(int propId, int type, const List<int>& nodeIds
 {
     Elem elem;
     elem.propId = propId;
-    elem.type = type;
+    elem.type = static_cast<ElemType>(type);
     // Exactly sized, and moved into the table: a model holds millions of elements.
     elem.nodes = List<int>(nodeIds.begin(), nodeIds.Count());
     return elem;
@@ -102,6 +102,7 @@ void FemModel::AdoptOwnedRecords()
 
 void FemModel::Clear()
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodes.Clear();
     elems.Clear();
     nativeNodes.Clear();
@@ -137,67 +138,77 @@ void FemModel::Clear()
     fresh.lastCouplingId = lastCouplingId;
     static_cast<FemModelCounters&>(*this) = fresh;
     static_cast<FemModelNameMaps&>(*this) = FemModelNameMaps();
-    AssertConsistent();
 }
 
 FemModel::Node& FemModel::AddNode(int id, const Node& node)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     return StoreRecord(nodes, &lastNodeId, id, node);
 }
 
 FemModel::Node& FemModel::AddNode(int id, const Trivex& position, int coordSys)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     return StoreRecord(nodes, &lastNodeId, id, MakeNode(position, coordSys));
 }
 
 FemModel::Elem& FemModel::AddElem(int id, const Elem& elem)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     return StoreRecord(elems, &lastElemId, id, elem);
 }
 
 FemModel::Elem& FemModel::AddElem(int id, int propId, int type, const List<int>& nodeIds)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     return StoreRecord(elems, &lastElemId, id, MakeElem(propId, type, nodeIds));
 }
 
 FemModel::Node& FemModel::AddNativeNode(int id, const Node& node)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(nativeNodes, &lastNodeId, id, node);
 }
 
 FemModel::Node& FemModel::AddNativeNode(int id, const Trivex& position)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(nativeNodes, &lastNodeId, id, MakeNode(position, 0));
 }
 
 FemModel::Elem& FemModel::AddNativeElem(int id, const Elem& elem)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(nativeElems, &lastElemId, id, elem);
 }
 
 FemModel::Elem& FemModel::AddNativeElem(int id, int propId, const List<int>& nodeIds)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(nativeElems, &lastElemId, id, MakeElem(propId, ElemNative, nodeIds));
 }
 
 void FemModel::RemoveNode(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     nodes.Remove(id);
 }
 
 void FemModel::RemoveElem(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     nodeElemMapValid = false;
     elems.Remove(id);
 }
 
 void FemModel::RemoveElemsWithMissingNodes()
 {
+    const EditCheck<FemModel> editCheck(*this);
     List<int> broken;
     for (auto entry : elems) {
         for (int nodeId : entry.value.nodes) {
@@ -214,6 +225,7 @@ void FemModel::RemoveElemsWithMissingNodes()
 
 FemModel::Surface& FemModel::AddSurface(int id, const String& name, int type)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Surface surface;
     surface.id = id;
     surface.name = name;
@@ -223,6 +235,7 @@ FemModel::Surface& FemModel::AddSurface(int id, const String& name, int type)
 
 FemModel::Surface& FemModel::AddSurface(int id, const Surface& surface)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Surface& stored = StoreRecord(surfaces, &lastSurfaceId, id, surface);
     surfaceIds.Set(stored.name, id);
     return stored;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/EditCheck.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -728,9 +729,14 @@ public:
     bool fromLinear = false;
 
 private:
+    friend class EditCheck<FemModel>;
     /// Stops the program when CheckConsistency finds a broken invariant; a
-    /// check of the test build only, run at the end of the whole-model edits.
+    /// check of the test build only, run when a public edit returns.
     void AssertConsistent() const;
+    /// Size of the model for the edit check: its nodes and elements.
+    long EditCheckSize() const;
+    /// Public edits in progress (an edit calling another counts once).
+    mutable int editDepth = 0;
     /// The set a name maps to, or null.
     static const Set* FindNamedSet(const Dict<int, Set>& table, const Dict<String, int>& names, const String& name);
     static Set* FindNamedSet(Dict<int, Set>& table, Dict<String, int>& names, const String& name);
@@ -769,26 +775,32 @@ private:
         names.Set(name, id);
         return stored;
     }
-    /// Removes the record and the name mapping that leads to it.
+    /// Removes the record and every name that leads to it (a copied boundary
+    /// condition is reachable under two names; neither may outlive it).
     template <class Record>
     static void DeleteNamedRecord(Dict<int, Record>& table, Dict<String, int>& names, int id)
     {
-        if (const Record* record = table.Find(id)) {
-            const int* mapped = names.Find(record->name);
-            if (mapped && *mapped == id)
-                names.Remove(record->name);
-        }
+        if (!table.Contains(id))
+            return;
         table.Remove(id);
+        List<String> stale;
+        for (const auto entry : names) {
+            if (entry.value == id)
+                stale.Append(entry.key);
+        }
+        for (const String& name : stale)
+            names.Remove(name);
     }
-    /// Removes the name and the record it leads to.
+    /// Removes the name, the record it leads to and the record's other names.
     template <class Record>
     static void DeleteNamedRecord(Dict<int, Record>& table, Dict<String, int>& names, const String& name)
     {
         const int* id = names.Find(name);
         if (!id)
             return;
-        table.Remove(*id);
+        const int doomed = *id;
         names.Remove(name);
+        DeleteNamedRecord(table, names, doomed);
     }
     /// The name of a condition's target for GenBcName.
     String BcTargetText(int targetKind, int targetId) const;

@@ -140,6 +140,7 @@ int RenumberRecords(Dict<int, Record>& table, Dict<int, Record>& nativeTable, Di
 
 void FemModel::CondenseIds()
 {
+    const EditCheck<FemModel> editCheck(*this);
     if (nodes.Count() == lastNodeId && elems.Count() == lastElemId)
         return;
     Dict<int, int> newNodeIds, newElemIds;

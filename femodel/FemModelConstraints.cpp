@@ -4,6 +4,7 @@ namespace ZTools {
 
 FemModel::SurfPairDef& FemModel::AddContactPair(const SurfPairDef& pair)
 {
+    const EditCheck<FemModel> editCheck(*this);
     contactPairs.Set(pair.name, pair);
     return contactPairs.Get(pair.name);
 }
@@ -11,6 +12,7 @@ FemModel::SurfPairDef& FemModel::AddContactPair(const SurfPairDef& pair)
 FemModel::SurfPairDef& FemModel::AddContactPair(const String& name, const String& firstSurface,
                                                 const String& secondSurface)
 {
+    const EditCheck<FemModel> editCheck(*this);
     SurfPairDef pair;
     pair.name = name;
     pair.firstSurfaces.Append(firstSurface);
@@ -21,6 +23,7 @@ FemModel::SurfPairDef& FemModel::AddContactPair(const String& name, const String
 FemModel::SurfPairDef& FemModel::AddContactPair(const String& name, const List<String>& firstSurfaces,
                                                 const List<String>& secondSurfaces)
 {
+    const EditCheck<FemModel> editCheck(*this);
     SurfPairDef pair;
     pair.name = name;
     pair.firstSurfaces = firstSurfaces;
@@ -30,12 +33,14 @@ FemModel::SurfPairDef& FemModel::AddContactPair(const String& name, const List<S
 
 FemModel::Coupling& FemModel::AddCoupling(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     ++lastCouplingId;
     return AddCoupling(lastCouplingId, name);
 }
 
 FemModel::Coupling& FemModel::AddCoupling(int id, const String& name, int kind)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Coupling coupling;
     coupling.name = name;
     coupling.kind = kind;
@@ -45,22 +50,26 @@ FemModel::Coupling& FemModel::AddCoupling(int id, const String& name, int kind)
 
 FemModel::Coupling& FemModel::AddCoupling(const Coupling& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddCoupling(other.id, other);
 }
 
 FemModel::Coupling& FemModel::AddCoupling(int id, const Coupling& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     couplingIds.Set(other.name, id);
     return StoreRecord(couplings, &lastCouplingId, id, other);
 }
 
 FemModel::CpSet& FemModel::AddCpSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(cpSets, nullptr, id, CpSet());
 }
 
 FemModel::CpSet& FemModel::AddCpSet(int id, const String& nodeSet)
 {
+    const EditCheck<FemModel> editCheck(*this);
     CpSet& record = AddCpSet(id);
     record.nodeSet = nodeSet;
     return record;
@@ -68,6 +77,7 @@ FemModel::CpSet& FemModel::AddCpSet(int id, const String& nodeSet)
 
 FemModel::CpSet& FemModel::AddCpSet(int id, const String& firstPairedSet, const String& secondPairedSet)
 {
+    const EditCheck<FemModel> editCheck(*this);
     CpSet& record = AddCpSet(id);
     record.firstPairedSet = firstPairedSet;
     record.secondPairedSet = secondPairedSet;
@@ -76,17 +86,20 @@ FemModel::CpSet& FemModel::AddCpSet(int id, const String& firstPairedSet, const 
 
 FemModel::CpSet& FemModel::AddCpSet(const CpSet& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(cpSets, nullptr, other.id, other);
 }
 
 FemModel::SurfPairDef& FemModel::AddTie(const SurfPairDef& tie)
 {
+    const EditCheck<FemModel> editCheck(*this);
     ties.Set(tie.name, tie);
     return ties.Get(tie.name);
 }
 
 FemModel::SurfPairDef& FemModel::AddTie(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     SurfPairDef tie;
     tie.name = name;
     return AddTie(tie);
@@ -94,21 +107,25 @@ FemModel::SurfPairDef& FemModel::AddTie(const String& name)
 
 FemModel::RigidBody& FemModel::AddRigidBody(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(rigidBodies, &lastRigidBodyId, id, RigidBody());
 }
 
 FemModel::RigidBody& FemModel::AddRigidBody(const RigidBody& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddRigidBody(other.id, other);
 }
 
 FemModel::RigidBody& FemModel::AddRigidBody(int id, const RigidBody& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(rigidBodies, &lastRigidBodyId, id, other);
 }
 
 FemModel::Mpc& FemModel::AddMpc(int id, int type)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Mpc constraint;
     constraint.type = type;
     return StoreRecord(mpcs, nullptr, id, std::move(constraint));
@@ -116,16 +133,19 @@ FemModel::Mpc& FemModel::AddMpc(int id, int type)
 
 FemModel::Mpc& FemModel::AddMpc(int id, const Mpc& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(mpcs, nullptr, id, other);
 }
 
 FemModel::PretensionSection& FemModel::AddPretensionSection(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(pretensionSections, nullptr, id, PretensionSection());
 }
 
 FemModel::PretensionSection& FemModel::AddPretensionSection(int id, const PretensionSection& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(pretensionSections, nullptr, id, other);
 }
 

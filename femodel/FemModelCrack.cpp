@@ -60,6 +60,7 @@ bool FemModel::StoreCrackFace(int code, int kind, const Dict<int, int>* front)
 
 void FemModel::BuildCrackFaces()
 {
+    const EditCheck<FemModel> editCheck(*this);
     crackFaces.Clear();
     crackFacesOfNode.Clear();
     if (FindNamedSet(surfSets, surfSetIds, Fem::AllVoidFacesName)) {
@@ -88,6 +89,7 @@ void FemModel::BuildCrackFaces()
 
 void FemModel::CrackFacesFromNodePairs()
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);
     if (!pairs)
         return;
@@ -137,6 +139,7 @@ void FemModel::CrackFacesFromNodePairs()
 
 void FemModel::VoidCrackFaces()
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set* voidFaces = FindNamedSet(surfSets, surfSetIds, Fem::AllVoidFacesName);
     if (!voidFaces)
         return;

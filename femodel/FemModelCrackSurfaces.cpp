@@ -85,6 +85,7 @@ FemModel::Set& FemModel::FreshSurfSet(const String& name)
 
 List<String> FemModel::CrackSurfaces()
 {
+    const EditCheck<FemModel> editCheck(*this);
     List<String> mainNames;
     if (crackFaces.Count() == 0)
         BuildCrackFaces();
@@ -134,6 +135,7 @@ List<String> FemModel::CrackSurfaces()
 
 List<String> FemModel::CrackSideNodeSets()
 {
+    const EditCheck<FemModel> editCheck(*this);
     List<String> mainNames;
     const List<String> surfaceNames = CrackSurfaces();
     const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);
@@ -165,6 +167,7 @@ List<String> FemModel::CrackSideNodeSets()
 
 List<String> FemModel::FrontNodeSetsFromCrackFaces()
 {
+    const EditCheck<FemModel> editCheck(*this);
     List<String> frontNames;
     const List<String> surfaceNames = CrackSurfaces();
     const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);

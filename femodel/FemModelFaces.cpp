@@ -236,6 +236,7 @@ void FemModel::MidsideNodesByEdge(MidsideByEdge& out) const
 
 void FemModel::ConvertToLinear(const Dict<int, int>& nodesToDelete)
 {
+    const EditCheck<FemModel> editCheck(*this);
     for (auto entry : elems) {
         Elem& elem = entry.value;
         int cornerCount = 0;
@@ -247,7 +248,7 @@ void FemModel::ConvertToLinear(const Dict<int, int>& nodesToDelete)
         default: continue;
         }
         // The quadratic solid classes list their mid-side nodes last.
-        elem.type -= 1;
+        elem.type = static_cast<ElemType>(elem.type - 1);
         elem.nodes = List<int>(elem.nodes.begin(), cornerCount);
     }
     for (auto entry : nodesToDelete) {
@@ -286,17 +287,20 @@ void FemModel::ElemsWithFaceOnNodes(const List<int>& nodeIds, List<int>& elemIds
 
 FemModel::Surface& FemModel::AddSurface(const String& name, int type)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddSurface(lastSurfaceId + 1, name, type);
 }
 
 FemModel::Surface& FemModel::AddSurface(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddSurface(id, String::Format("surface_%d", id), Surface::Untyped);
 }
 
 void FemModel::AddSurfaceFaces(const Dict<int, int>& nodeIds, List<Pair<int, String>>& labels, bool oriented,
                                const Dict<int, Trivex>& directions)
 {
+    const EditCheck<FemModel> editCheck(*this);
     if (!nodeElemMapValid)
         BuildNodeElemMap();
     List<int> gathered;
@@ -367,6 +371,7 @@ void FemModel::AddSurfaceFaces(const Dict<int, int>& nodeIds, List<Pair<int, Str
 
 void FemModel::AddSurfaceFaces(const Set& nodeSet, List<Pair<int, String>>& labels)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Dict<int, int> nodeIds;
     nodeSet.GetData(nodeIds, true);
     AddSurfaceFaces(nodeIds, labels, false, Dict<int, Trivex>());

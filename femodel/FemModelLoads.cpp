@@ -131,6 +131,7 @@ FemModel::BoundCond& FemModel::MakeBcName(int type, int targetKind, int targetId
 
 FemModel::BoundCond& FemModel::AddBoundCondCopy(const BoundCond& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     BoundCond& stored = MakeBcName(other.type, other.targetKind, other.targetId, other.components, String());
     const int id = stored.id;
     stored = other;
@@ -142,16 +143,19 @@ FemModel::BoundCond& FemModel::AddBoundCondCopy(const BoundCond& other)
 
 void FemModel::DeleteBoundCond(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(boundConds, bcIds, name);
 }
 
 void FemModel::DeleteBoundCond(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(boundConds, bcIds, id);
 }
 
 FemModel::LoadStep& FemModel::AddLoadStep()
 {
+    const EditCheck<FemModel> editCheck(*this);
     loadSteps.Append(LoadStep());
     LoadStep& step = loadSteps[-1];
     step.owner = this;
@@ -160,6 +164,7 @@ FemModel::LoadStep& FemModel::AddLoadStep()
 
 FemModel::Amplitude& FemModel::AddAmplitude(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     if (const int* id = amplitudeIds.Find(name)) {
         if (Amplitude* amplitude = amplitudes.Find(*id))
             return *amplitude;
@@ -169,16 +174,19 @@ FemModel::Amplitude& FemModel::AddAmplitude(const String& name)
 
 FemModel::Amplitude& FemModel::AddAmplitude(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(amplitudes, amplitudeIds, lastAmplitudeId, id, String::Format("amplitude_%d", id));
 }
 
 FemModel::Amplitude& FemModel::AddAmplitude(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(amplitudes, amplitudeIds, lastAmplitudeId, id, name);
 }
 
 FemModel::Amplitude& FemModel::AddAmplitude(int id, const Amplitude& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Amplitude copy = other; // other may be the amplitude stored under id
     Amplitude& stored = AddAmplitude(id);
     stored.name = copy.name;
@@ -191,11 +199,13 @@ FemModel::Amplitude& FemModel::AddAmplitude(int id, const Amplitude& other)
 
 void FemModel::DeleteAmplitude(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(amplitudes, amplitudeIds, name);
 }
 
 void FemModel::DeleteAmplitude(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(amplitudes, amplitudeIds, id);
 }
 
@@ -259,6 +269,7 @@ bool FemModel::HasOnlyZeroDisplacements(int stepIndex) const
 
 void FemModel::AddCftFixedConditions()
 {
+    const EditCheck<FemModel> editCheck(*this);
     List<int> cftSteps;
     for (int i = 1; i < loadSteps.Count(); ++i) {
         if (HoldsAnyAttrNamed(loadSteps[i].attrs.get(), {CftNewStep}))

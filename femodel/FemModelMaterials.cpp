@@ -48,21 +48,25 @@ struct MergeGroups {
 
 FemModel::MatProps& FemModel::AddMatProps(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(materials, matIds, lastMatId, lastMatId + 1, name);
 }
 
 FemModel::MatProps& FemModel::AddMatProps(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(materials, matIds, lastMatId, id, String::Format("mat_props_%d", id));
 }
 
 FemModel::MatProps& FemModel::AddMatProps(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(materials, matIds, lastMatId, id, name);
 }
 
 FemModel::MatProps& FemModel::AddMatProps(const String& name, const MatProps& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const int id = lastMatId + 1;
     MatProps& stored = StoreNamedRecord(materials, matIds, lastMatId, id, name);
     stored = other;
@@ -75,16 +79,19 @@ FemModel::MatProps& FemModel::AddMatProps(const String& name, const MatProps& ot
 
 void FemModel::DeleteMatProps(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(materials, matIds, name);
 }
 
 void FemModel::DeleteMatProps(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(materials, matIds, id);
 }
 
 FemModel::Section& FemModel::AddSection(int matId, int coordSysId)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Section& section = AddSection(lastSectionId + 1);
     section.matId = matId;
     section.coordSysId = coordSysId;
@@ -93,11 +100,13 @@ FemModel::Section& FemModel::AddSection(int matId, int coordSysId)
 
 FemModel::Section& FemModel::AddSection(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(sections, &lastSectionId, id, Section());
 }
 
 FemModel::Section& FemModel::AddSection(int id, const Section& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreRecord(sections, &lastSectionId, id, other);
 }
 
@@ -128,6 +137,7 @@ bool FemModel::FindSection(int kind, const String& matName, const String& elemSe
 
 void FemModel::CondenseProperties()
 {
+    const EditCheck<FemModel> editCheck(*this);
     MergeGroups materialGroups;
     for (auto entry : materials) {
         const MatProps& material = entry.value;
@@ -196,6 +206,7 @@ void FemModel::CondenseProperties()
 
 FemModel::CoordSys& FemModel::AddCoordSys(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     if (const int* id = coordSysIds.Find(name)) {
         if (CoordSys* system = coordSystems.Find(*id))
             return *system;
@@ -205,6 +216,7 @@ FemModel::CoordSys& FemModel::AddCoordSys(const String& name)
 
 FemModel::CoordSys& FemModel::AddCoordSys(const String& name, const Trivex& firstVector, const Trivex& secondVector)
 {
+    const EditCheck<FemModel> editCheck(*this);
     CoordSys& system = AddCoordSys(name);
     system.firstVector = firstVector;
     system.secondVector = secondVector;
@@ -213,16 +225,19 @@ FemModel::CoordSys& FemModel::AddCoordSys(const String& name, const Trivex& firs
 
 FemModel::CoordSys& FemModel::AddCoordSys(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(coordSystems, coordSysIds, lastCoordSysId, id, String::Format("coord_sys_%d", id));
 }
 
 FemModel::CoordSys& FemModel::AddCoordSys(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreNamedRecord(coordSystems, coordSysIds, lastCoordSysId, id, name);
 }
 
 FemModel::CoordSys& FemModel::AddCoordSys(int id, const Trivex& angles)
 {
+    const EditCheck<FemModel> editCheck(*this);
     CoordSys system = CoordSys::FromAngles(angles);
     system.name = String::Format("coord_sys_%d", id);
     CoordSys& stored = StoreRecord(coordSystems, &lastCoordSysId, id, std::move(system));
@@ -232,6 +247,7 @@ FemModel::CoordSys& FemModel::AddCoordSys(int id, const Trivex& angles)
 
 FemModel::CoordSys& FemModel::AddCoordSys(int id, const CoordSys& other)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const CoordSys copy = other; // other may be the system stored under id
     CoordSys& stored = AddCoordSys(id);
     stored = copy;
@@ -242,11 +258,13 @@ FemModel::CoordSys& FemModel::AddCoordSys(int id, const CoordSys& other)
 
 void FemModel::DeleteCoordSys(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(coordSystems, coordSysIds, name);
 }
 
 void FemModel::DeleteCoordSys(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(coordSystems, coordSysIds, id);
 }
 

@@ -116,6 +116,7 @@ bool FemModel::HasOrphanNodes()
 
 void FemModel::RemoveOrphanNodes()
 {
+    const EditCheck<FemModel> editCheck(*this);
     Dict<int, int> kept;
     for (const Dict<int, Elem>* table : {&elems, &nativeElems}) {
         for (auto entry : *table) {
@@ -165,6 +166,7 @@ double FemModel::MinEdgeLength() const
 
 void FemModel::FillAllSharedMidsideNodes()
 {
+    const EditCheck<FemModel> editCheck(*this);
     // Every pass but the last changes at least one linear element.
     for (int pass = 0; pass <= elems.Count(); ++pass) {
         BuildNodeElemMap();
@@ -199,6 +201,7 @@ void FemModel::FillAllSharedMidsideNodes()
 void FemModel::FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dict<int, int>& quadraticIds,
                                       Dict<int, int>& changed)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Dict<Face, Pair<int, int>> faceTable;
     for (auto entry : quadraticIds) {
         const Elem& elem = elems.Get(entry.key);
@@ -242,6 +245,8 @@ void FemModel::FillSharedMidsideNodes(const Dict<int, int>& linearIds, const Dic
         if (gained) {
             elem.attrs = nullptr;
             changed.Set(entry.key, 0);
+            // The element now uses its new mid-side nodes too.
+            nodeElemMapValid = false;
         }
     }
 }
@@ -264,6 +269,7 @@ void FemModel::CenterTet10MidsideNodes(const Elem& elem)
 
 void FemModel::RenumberNode(int nodeId)
 {
+    const EditCheck<FemModel> editCheck(*this);
     BuildNodeElemMap();
     if (!nodes.Contains(nodeId))
         return;
@@ -290,6 +296,7 @@ void FemModel::RenumberNode(int nodeId)
 
 void FemModel::UpdateCoordSysMaxId()
 {
+    const EditCheck<FemModel> editCheck(*this);
     for (auto entry : coordSystems)
         lastCoordSysId = std::max(lastCoordSysId, entry.key);
 }

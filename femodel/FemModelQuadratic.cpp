@@ -15,21 +15,21 @@ namespace {
 /// The edges (pairs of positions in the node list) whose mid-side nodes a
 /// linear element gains, in the order of the quadratic class's mid-side nodes.
 struct LinearUpgrade {
-    int from;
-    int to;
+    Fem::ElemType from;
+    Fem::ElemType to;
     int edgeCount;
     int ends[12][2];
 };
 
 constexpr LinearUpgrade kLinearUpgrades[] = {
-    {0, 1, 6, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}}},
-    {2, 3, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
-    {4, 5, 9, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}},
-    {6, 7, 12, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}},
-    {8, 9, 3, {{0, 1}, {1, 2}, {2, 0}}},
-    {10, 11, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
-    {12, 13, 3, {{0, 1}, {1, 2}, {2, 0}}},
-    {14, 15, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {Fem::ElemTet4, Fem::ElemTet10, 6, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}}},
+    {Fem::ElemPyramid5, Fem::ElemPyramid13, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+    {Fem::ElemWedge6, Fem::ElemWedge15, 9, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}},
+    {Fem::ElemBrick8, Fem::ElemBrick20, 12, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}},
+    {Fem::ElemTri3, Fem::ElemTri6, 3, {{0, 1}, {1, 2}, {2, 0}}},
+    {Fem::ElemQuad4, Fem::ElemQuad8, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {Fem::ElemSurfTri3, Fem::ElemSurfTri6, 3, {{0, 1}, {1, 2}, {2, 0}}},
+    {Fem::ElemSurfQuad4, Fem::ElemSurfQuad8, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
 };
 
 const LinearUpgrade* UpgradeOf(int type)
@@ -175,6 +175,7 @@ void SortIndices(List<Pair<int, double>>& matches)
 
 void FemModel::MakeQuadratic()
 {
+    const EditCheck<FemModel> editCheck(*this);
     QuadraticPass pass(*this);
     for (auto entry : elems) {
         Elem& elem = entry.value;

@@ -66,51 +66,61 @@ void FlattenSet(Dict<int, FemModel::Set>& table, const Dict<String, int>& names,
 
 void FemModel::DeleteNodeSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(nodeSets, nodeSetIds, name);
 }
 
 void FemModel::DeleteNodeSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(nodeSets, nodeSetIds, id);
 }
 
 void FemModel::DeleteElemSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(elemSets, elemSetIds, name);
 }
 
 void FemModel::DeleteElemSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(elemSets, elemSetIds, id);
 }
 
 void FemModel::DeleteSurfSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(surfSets, surfSetIds, name);
 }
 
 void FemModel::DeleteSurfSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(surfSets, surfSetIds, id);
 }
 
 void FemModel::DeleteSurface(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(surfaces, surfaceIds, name);
 }
 
 void FemModel::DeleteSurface(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     DeleteNamedRecord(surfaces, surfaceIds, id);
 }
 
 void FemModel::FlattenNodeSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     FlattenSet(nodeSets, nodeSetIds, name);
 }
 
 void FemModel::FlattenElemSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     FlattenSet(elemSets, elemSetIds, name);
 }
 

@@ -43,16 +43,19 @@ FemModel::Set& FemModel::WholeModelSet(Dict<int, Set>& table, Dict<String, int>&
 
 FemModel::Set& FemModel::AllNodesSet()
 {
+    const EditCheck<FemModel> editCheck(*this);
     return WholeModelSet(nodeSets, nodeSetIds, lastNodeSetId, AllNodesName, Set::NodeSetKind);
 }
 
 FemModel::Set& FemModel::AllElemsSet()
 {
+    const EditCheck<FemModel> editCheck(*this);
     return WholeModelSet(elemSets, elemSetIds, lastElemSetId, AllElemsName, Set::ElemSetKind);
 }
 
 FemModel::Set& FemModel::NodeSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Set& all = AllNodesSet();
     if (name == AllNodesName)
         return all;
@@ -65,6 +68,7 @@ FemModel::Set& FemModel::NodeSet(const String& name)
 
 FemModel::Set& FemModel::ElemSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Set& all = AllElemsSet();
     if (name == AllElemsName)
         return all;
@@ -73,11 +77,13 @@ FemModel::Set& FemModel::ElemSet(const String& name)
 
 FemModel::Set& FemModel::AddSurfSet(const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreSet(surfSets, surfSetIds, lastSurfSetId, lastSurfSetId + 1, name, Set::SurfSetKind);
 }
 
 FemModel::Set& FemModel::AddNodeSet(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Set& all = AllNodesSet();
     if (name == AllNodesName)
         return all;
@@ -86,6 +92,7 @@ FemModel::Set& FemModel::AddNodeSet(int id, const String& name)
 
 FemModel::Set& FemModel::AddElemSet(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     Set& all = AllElemsSet();
     if (name == AllElemsName)
         return all;
@@ -94,38 +101,45 @@ FemModel::Set& FemModel::AddElemSet(int id, const String& name)
 
 FemModel::Set& FemModel::AddSurfSet(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return StoreSet(surfSets, surfSetIds, lastSurfSetId, id, name, Set::SurfSetKind);
 }
 
 FemModel::Set& FemModel::AddNodeSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddNodeSet(id, String::Format("node_set_%d", id));
 }
 
 FemModel::Set& FemModel::AddElemSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddElemSet(id, String::Format("elem_set_%d", id));
 }
 
 FemModel::Set& FemModel::AddSurfSet(int id)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddSurfSet(id, String::Format("surf_set_%d", id));
 }
 
 FemModel::Set& FemModel::AddNodeSet()
 {
+    const EditCheck<FemModel> editCheck(*this);
     AllNodesSet();
     return AddNodeSet(lastNodeSetId + 1);
 }
 
 FemModel::Set& FemModel::AddElemSet()
 {
+    const EditCheck<FemModel> editCheck(*this);
     AllElemsSet();
     return AddElemSet(lastElemSetId + 1);
 }
 
 FemModel::Set& FemModel::AddSurfSet()
 {
+    const EditCheck<FemModel> editCheck(*this);
     return AddSurfSet(lastSurfSetId + 1);
 }
 
@@ -144,6 +158,7 @@ FemModel::Set& FemModel::CopyInto(Set& target, const Set& source, const String* 
 
 FemModel::Set& FemModel::NodeSet(const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source; // the source may be the very set that is returned
     Set& set = CopyInto(NodeSet(name), copy, nullptr);
     nodeSetIds.Set(name, set.id);
@@ -152,6 +167,7 @@ FemModel::Set& FemModel::NodeSet(const String& name, const Set& source)
 
 FemModel::Set& FemModel::ElemSet(const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     Set& set = CopyInto(ElemSet(name), copy, nullptr);
     elemSetIds.Set(name, set.id);
@@ -160,6 +176,7 @@ FemModel::Set& FemModel::ElemSet(const String& name, const Set& source)
 
 FemModel::Set& FemModel::AddSurfSet(const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     Set& set = CopyInto(AddSurfSet(name), copy, nullptr);
     surfSetIds.Set(name, set.id);
@@ -168,18 +185,21 @@ FemModel::Set& FemModel::AddSurfSet(const String& name, const Set& source)
 
 FemModel::Set& FemModel::AddNodeSet(int id, const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source; // the source may be the set stored under id
     return CopyInto(AddNodeSet(id, name), copy, &name);
 }
 
 FemModel::Set& FemModel::AddElemSet(int id, const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     return CopyInto(AddElemSet(id, name), copy, &name);
 }
 
 FemModel::Set& FemModel::AddSurfSet(int id, const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     return CopyInto(AddSurfSet(id, name), copy, &name);
 }
@@ -204,6 +224,7 @@ void FemModel::MoveSetAside(Dict<int, Set>& table, Dict<String, int>& names, int
 
 FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     AllNodesSet();
     MoveSetAside(nodeSets, nodeSetIds, lastNodeSetId, id);
     return AddNodeSet(id, name);
@@ -211,6 +232,7 @@ FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name)
 
 FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     AllNodesSet();
     MoveSetAside(nodeSets, nodeSetIds, lastNodeSetId, id);
@@ -219,12 +241,14 @@ FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name, const Set& s
 
 FemModel::Set& FemModel::ReplaceSurfSet(int id, const String& name)
 {
+    const EditCheck<FemModel> editCheck(*this);
     MoveSetAside(surfSets, surfSetIds, lastSurfSetId, id);
     return AddSurfSet(id, name);
 }
 
 FemModel::Set& FemModel::ReplaceSurfSet(int id, const String& name, const Set& source)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set copy = source;
     MoveSetAside(surfSets, surfSetIds, lastSurfSetId, id);
     return AddSurfSet(id, name, copy);
@@ -232,6 +256,7 @@ FemModel::Set& FemModel::ReplaceSurfSet(int id, const String& name, const Set& s
 
 FemModel::Set& FemModel::NodeSetFromNames(const String& name, const List<String>& names)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return SetFromNames(NodeSet(name), false, names);
 }
 
@@ -244,6 +269,7 @@ FemModel::Set& FemModel::KnownOrNewElemSet(const String& name)
 
 FemModel::Set& FemModel::ElemSetFromNames(const String& name, const List<String>& names)
 {
+    const EditCheck<FemModel> editCheck(*this);
     return SetFromNames(KnownOrNewElemSet(name), true, names);
 }
 

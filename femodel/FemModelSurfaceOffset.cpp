@@ -78,6 +78,7 @@ void FemModel::SurfaceNodeNormals(const List<int>& elemIds, const IdListMap& nod
 
 void FemModel::OffsetSurfaceNodes(Dict<int, Trivex>& out)
 {
+    const EditCheck<FemModel> editCheck(*this);
     const double distance = 0.1 * MinSurfaceEdgeLength();
     List<int> ids;
     ElemIds(ids);
@@ -101,6 +102,7 @@ void FemModel::OffsetSurfaceNodes(Dict<int, Trivex>& out)
 
 void FemModel::SetNodePositions(const Dict<int, Trivex>& positions)
 {
+    const EditCheck<FemModel> editCheck(*this);
     for (auto entry : positions) {
         if (Node* node = nodes.Find(entry.key))
             node->position = entry.value;

@@ -109,6 +109,7 @@ void FemModel::TemplateNodePositions(Dict<int, Trivex>& out) const
 
 void FemModel::BuildInterfaceElems()
 {
+    const EditCheck<FemModel> editCheck(*this);
     const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);
     if (!pairs)
         return;

@@ -298,6 +298,7 @@ void FemModel::ReadSetRecord(FileIterator& in, int& id, String& name, std::uint3
 
 void FemModel::Read(std::istream& in)
 {
+    const EditCheck<FemModel> editCheck(*this);
     in.clear();
     in.seekg(0);
     FileIterator iterator(in);
@@ -319,7 +320,7 @@ void FemModel::Read(std::istream& in)
         Elem elem;
         elem.id = lines.Int(0);
         elem.propId = lines.Int(1);
-        elem.type = lines.Int(2);
+        elem.type = static_cast<ElemType>(lines.Int(2));
         lines.Next();
         for (int k = 0, fields = lines.Count(); k < fields; ++k)
             elem.nodes.Append(lines.Int(k));
@@ -420,6 +421,7 @@ bool FemModel::WriteFile(const String& path) const
 
 bool FemModel::ReadFile(const String& path)
 {
+    const EditCheck<FemModel> editCheck(*this);
     std::ifstream in(path.CStr(), std::ios::binary);
     if (!in)
         return false;

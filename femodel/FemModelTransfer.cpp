@@ -65,6 +65,7 @@ private:
 
 void FemModel::TransferDefinitionsTo(FemModel& target) const
 {
+    const EditCheck<FemModel> editCheck(target);
     const double tolerance = MinEdgeLength() / 1000.0;
     if (target.HasOrphanNodes())
         target.RemoveOrphanNodes();
@@ -183,6 +184,18 @@ void FemModel::TransferDefinitionsTo(FemModel& target) const
     target.nativeElems = nativeElems;
     target.pretensionSections = pretensionSections;
     target.attrs = attrs;
+    // Ids the target hands out later must not land on a copied record.
+    RaiseCounter(target.lastCoordSysId, lastCoordSysId);
+    RaiseCounter(target.lastAmplitudeId, lastAmplitudeId);
+    RaiseCounter(target.lastMatId, lastMatId);
+    RaiseCounter(target.lastSectionId, lastSectionId);
+    RaiseCounter(target.lastSurfaceId, lastSurfaceId);
+    RaiseCounter(target.lastCouplingId, lastCouplingId);
+    RaiseCounter(target.lastRigidBodyId, lastRigidBodyId);
+    for (auto entry : nativeNodes)
+        RaiseCounter(target.lastNodeId, entry.key);
+    for (auto entry : nativeElems)
+        RaiseCounter(target.lastElemId, entry.key);
 }
 
 void FemModel::WarnOldRetainFilter(int, int, int)

@@ -3,6 +3,7 @@
 #include "base/Trivex.h"
 #include "femodel/AttrTable.h"
 #include "femodel/ClonePtr.h"
+#include "femodel/ElemType.h"
 
 namespace ZTools {
 namespace Fem {
@@ -19,15 +20,15 @@ struct Node {
     ClonePtr<AttrTable> attrs;
 };
 
-/// An element: its type code (ElemType), the property or section id it refers
-/// to and its node ids in local node order (0 marks an empty place). Copies are
-/// deep: the attribute table is cloned.
+/// An element: its type code, the property or section id it refers to and its
+/// node ids in local node order (0 marks an empty place). Copies are deep: the
+/// attribute table is cloned.
 struct Elem {
     Elem() = default;
 
     int id = 0;
     int propId = 0;
-    int type = 0;
+    ElemType type = ElemTet4;
     List<int> nodes;
     /// Null while the element has no attribute.
     ClonePtr<AttrTable> attrs;

@@ -45,21 +45,8 @@ void PolygonPlane::Compute()
     }
     FitPlane();
 
-    // Turning sense: the fan triangles' unit normals around the first point, weighted by
-    // their angles there, so that the sum follows the direction in which the loop runs.
     const Trivex& first = points[0];
-    Trivex turning;
-    for (int i = 1; i + 1 < points.Count(); ++i) {
-        const Trivex e1 = (points[i] - first).Normalized();
-        const Trivex e2 = (points[i + 1] - first).Normalized();
-        const Trivex w = e1.Cross(e2);
-        const double length = w.Length();
-        if (!(length > 0.0))
-            continue;
-        const double angle = std::acos(std::clamp(e1.Dot(e2), -1.0, 1.0));
-        turning += w * (angle / length);
-    }
-    if (turning.Dot(normal) < 0.0) {
+    if (Turning(points).Dot(normal) < 0.0) {
         normal = -normal;
         offset = -offset;
     }
@@ -67,6 +54,24 @@ void PolygonPlane::Compute()
     origin = first;
     axis1 = points.Count() > 1 ? (points[1] - first).Normalized() : Trivex();
     axis2 = normal.Cross(axis1);
+}
+
+Trivex PolygonPlane::Turning(const List<Trivex>& loop)
+{
+    // The fan triangles' unit normals around the first point, weighted by their
+    // angles there, so that the sum follows the direction in which the loop runs.
+    Trivex turning;
+    for (int i = 1; i + 1 < loop.Count(); ++i) {
+        const Trivex e1 = (loop[i] - loop[0]).Normalized();
+        const Trivex e2 = (loop[i + 1] - loop[0]).Normalized();
+        const Trivex w = e1.Cross(e2);
+        const double length = w.Length();
+        if (!(length > 0.0))
+            continue;
+        const double angle = std::acos(std::clamp(e1.Dot(e2), -1.0, 1.0));
+        turning += w * (angle / length);
+    }
+    return turning;
 }
 
 void PolygonPlane::Plane(Trivex& normalOut, double& offsetOut)

@@ -25,6 +25,9 @@ public:
     /// The in-plane coordinates ((p − origin)·axis1, (p − origin)·axis2) of p.
     Vec2D ToLocal(const Trivex& p);
 
+    /// The loop's turning sense: the sum of the fan triangles' unit normals around the
+    /// first point, each weighted by its angle there.
+    static Trivex Turning(const List<Trivex>& loop);
     /// Fits the plane, orients it by the loop's turning sense and sets up the frame.
     void Compute();
     /// The least-squares step: normal of the smallest scatter eigenvalue and the offset.

@@ -9,6 +9,9 @@ namespace Msh3D {
 /// curve in space, its (u, v, 0) curves on both patches, its ends with their
 /// parameters, vertex ids and edge codes on each patch.
 struct IntersectionCurve {
+    /// Root functor of the curve tracer's boundary crossing (mesher/CurveTracing.h).
+    struct CrossingRoot;
+
     int kind = 1;       ///< 1 valid; 0 dropped
     int patchA = -1;
     int patchB = -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/EditCheck.h"
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -589,9 +590,14 @@ public:
     ZTools::List<ZTools::UPair<int>> AssignRegions(ZTools::Dict<int, int>& pending);
 
 private:
+    friend class ZTools::EditCheck<SolidModel>;
     /// Stops the program when CheckConsistency finds a broken invariant; a
-    /// check of the test build only, run at the end of the whole-model edits.
+    /// check of the test build only, run when a public edit returns.
     void AssertConsistent() const;
+    /// Size of the model for the edit check: its faces.
+    long EditCheckSize() const { return faces.Count(); }
+    /// Public edits in progress (an edit calling another counts once).
+    mutable int editDepth = 0;
     /// The face-side walk of CollectFaceSides and FloodRegion; writes the
     /// region into every reached side when one is given.
     void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);

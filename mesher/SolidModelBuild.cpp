@@ -13,6 +13,7 @@ using ZTools::UPair;
 void SolidModel::AddFacet(int faceId, int flags, int region0, int region1, int node0, int node1, int node2,
                           const Trivex& p0, const Trivex& p1, const Trivex& p2, bool retained)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const Trivex normal = (p2 - p1).Cross(p0 - p1).Normalized();
     const ZTools::CubicBezSurf patch(p0, p1, p2, normal, normal, normal);
     const List<int> loop = {node0, node1, node2};
@@ -32,6 +33,7 @@ void SolidModel::AddFacet(int faceId, int flags, int region0, int region1, int n
 void SolidModel::AddTriangleFace(int faceId, int flags, int region0, int region1, const List<int>& loop,
                                  const ZTools::CubicBezSurf& surface)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
     List<BSpline3D> curves;
     curves.Append(BSpline3D({c0, c1}, true));
@@ -53,6 +55,7 @@ void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
 
 void SolidModel::AddFace(int faceId, int flags, const TrimmedFace& face)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     // A bridged inner loop is part of vertexIds already; an unjoined one would
     // make the outer and inner loop one loop that crosses itself.
     if (face.holeVertexIds.Count() > 0 && !face.holeBridged)
@@ -157,6 +160,7 @@ void SolidModel::MakeFaceData(int faceId, int flags, int region0, int region1, c
 
 void SolidModel::NewRetainedGroup(const List<int>& faceIds, const List<int>& nodeIds)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const int group = nextRetainedGroupId;
     retainedGroups.Set(group, RetainedGroup{faceIds, nodeIds});
     for (int f : faceIds)
@@ -166,6 +170,7 @@ void SolidModel::NewRetainedGroup(const List<int>& faceIds, const List<int>& nod
 
 void SolidModel::AddFaceToRetainedGroup(int groupId, int faceId)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     RetainedGroup* group = retainedGroups.Find(groupId);
     if (!group)
         throw TopoFaceError();

@@ -33,6 +33,7 @@ int RetainedNextFreeGroupId(const Dict<int, int>& groupOfFace, const Dict<int, S
 
 void SolidModel::SetFaceRegions(int faceId, int newRegion0, int newRegion1)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     FaceData* face = faces.Find(std::abs(faceId));
     if (!face)
         throw TopoFaceError();
@@ -63,6 +64,7 @@ void SolidModel::SetFaceRegions(int faceId, int newRegion0, int newRegion1)
 
 void SolidModel::SetFaceSurface(int faceId, const ZTools::CubicBezSurf& patch)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     if (TrimmedFace* geometry = faceGeometry.Find(std::abs(faceId)))
         geometry->surface = patch;
 }
@@ -79,12 +81,14 @@ void SolidModel::SetVertexTag4(int vertexId)
 
 void SolidModel::MergeVertexTags(const Dict<int, int>& otherTags)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (const auto entry : otherTags)
         OrIntoVertexTags(vertexTags, entry.key, entry.value);
 }
 
 void SolidModel::AddRetainedGroup(const List<int>& faceIds, const List<int>& nodeIds)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (int f : faceIds) {
         const int* group = retainedGroupOfFace.Find(f);
         if (!group)
@@ -110,6 +114,7 @@ void SolidModel::AddRetainedGroup(const List<int>& faceIds, const List<int>& nod
 
 void SolidModel::SetRetainedGroupOfFace(const Dict<int, int>& groupOfFace)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     retainedGroupOfFace = groupOfFace;
     int largest = -1;
     for (const auto entry : groupOfFace)
@@ -119,6 +124,7 @@ void SolidModel::SetRetainedGroupOfFace(const Dict<int, int>& groupOfFace)
 
 void SolidModel::ReplaceFaceInRetainedGroup(int faceId, const List<int>& newFaces)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const int* mapped = retainedGroupOfFace.Find(faceId);
     if (!mapped)
         return;

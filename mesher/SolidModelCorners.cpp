@@ -97,6 +97,7 @@ void SolidModel::InsertAfter(int value, List<int>& list, int index)
 
 void SolidModel::InsertCornerVertex(int a, int f, int g, const Trivex& position)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     f = std::abs(f);
     const FaceData* face = faces.Find(f);
     if (!face || g == a)

@@ -120,6 +120,7 @@ void SolidModel::RebuildEdgeIdIndex()
 
 bool SolidModel::SplitEdge(int edgeId, int newVertex, const Trivex& position, int kind)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const EdgeData* edge = edges.Find(std::abs(edgeId));
     if (!edge)
         return false;
@@ -128,6 +129,7 @@ bool SolidModel::SplitEdge(int edgeId, int newVertex, const Trivex& position, in
 
 bool SolidModel::SplitEdgeAt(int a, int newVertex, int c, const Trivex& position, int kind)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const int n = newVertex;
     if (n == a || n == c)
         return false;

@@ -133,6 +133,7 @@ void SolidModel::DropStalePassages(int faceId, int vertexId)
 
 void SolidModel::RemoveLoopSpikes()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     List<int> doomed;
     for (const auto entry : faceGeometry) {
         const int faceId = entry.key;

@@ -62,6 +62,7 @@ BSpline3D ShiftedSide(const BSpline3D& side, const Vec2D& shift, bool movedAtSta
 
 void SolidModel::MoveFaceVertex(int faceId, int vertexId, const Trivex& newPosition)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     TrimmedFace* face = faceGeometry.Find(faceId);
     if (!face)
         return;
@@ -150,6 +151,7 @@ void SolidModel::MoveFaceVertex(int faceId, int vertexId, const Trivex& newPosit
 
 void SolidModel::ReseatVertex(int faceId, int vertexId)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     List<int>& faceList = vertexFaces.Get(vertexId);
     List<int> kept;
     bool seen = false;

@@ -197,6 +197,7 @@ std::array<Trivex, 10> SolidModel::SubPatchPoints(int half, int piece, bool forw
 
 void SolidModel::SplitQuadSides(const int quad[4], int mids[2], List<int>& newFaces)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     mids[0] = -1;
     mids[1] = -1;
     newFaces.Clear();

@@ -21,7 +21,7 @@ int EntryVertex(const SolidModel::EdgeData& edge, int signedEdge)
 
 bool HasRegion(const SolidModel::FaceData& face)
 {
-    return face.region0 != -1 || face.region1 != -1;
+    return face.region0 != SolidModel::NoRegion || face.region1 != SolidModel::NoRegion;
 }
 
 } // namespace

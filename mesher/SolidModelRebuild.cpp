@@ -195,6 +195,7 @@ List<int> RebuildMateTwins(const SolidModel& model, int tId, const List<List<int
 
 void SolidModel::RebuildTopology()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     std::unique_ptr<TopoRecon> recon = RunTopoRecon();
 
     // Curves and groups of an earlier rebuild whose ids are not used again
@@ -222,6 +223,7 @@ void SolidModel::RebuildTopology()
 
 void SolidModel::FindTwinsInFaceGroups()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (const auto entry : faceGroups) {
         const FaceGroupData& group = entry.value;
         // Two faces make a narrow strip whose sides are no slit of one face.
@@ -241,6 +243,7 @@ void SolidModel::FindTwinsInFaceGroups()
 
 void SolidModel::FindTwinsBetweenMates()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (const auto entry : faceGroups) {
         const FaceGroupData& group = entry.value;
         if (group.mate < 0 || group.faces.Count() == 2)

@@ -38,6 +38,7 @@ bool StripFails(const List<Trivex>& points)
 
 std::unique_ptr<TopoRecon> SolidModel::RunTopoRecon()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (int run = 1;; ++run) {
         std::unique_ptr<TopoRecon> recon = SplineTopoRecon3D::Create(*this, faceGeometry, reconAngle, 1);
         FillTopoRecon(*recon);
@@ -186,6 +187,7 @@ List<int> SolidModel::StraightenRetainedSides(const List<UPair<int>>& sides, boo
 
 void SolidModel::ApplyFaceFlips(const List<int>& faceIds)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (int f : faceIds) {
         if (TrimmedFace* geometry = faceGeometry.Find(std::abs(f)))
             geometry->Reverse();

@@ -39,6 +39,7 @@ bool AssignFindOpenSide(const SolidModel& model, const Dict<int, int>& pending, 
 
 List<UPair<int>> SolidModel::AssignRegions()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     Dict<int, int> pending;
     List<UPair<int>> made = AssignRegions(pending);
     AssertConsistent();
@@ -47,6 +48,7 @@ List<UPair<int>> SolidModel::AssignRegions()
 
 List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     List<UPair<int>> created;
     pending.Clear();
     for (const auto entry : faces) {

@@ -29,6 +29,7 @@ void RemoveFirstOccurrence(List<int>* list, int value)
 
 void SolidModel::RemoveFace(int faceId)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const FaceData* face = faces.Find(faceId);
     if (!face)
         return;
@@ -51,6 +52,7 @@ void SolidModel::RemoveFace(int faceId)
 
 void SolidModel::RemoveSpikeVertex(int faceId, int vertexId)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const List<int> loop = faces.Get(faceId).edgeLoop;
     const int n = loop.Count();
     int in = -1;
@@ -92,6 +94,7 @@ void SolidModel::RemoveSpikeVertex(int faceId, int vertexId)
 
 void SolidModel::RenumberVertex(int oldId, int newId)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const int a = oldId;
     const int b = newId;
     if (a == b)

@@ -47,6 +47,7 @@ bool FeatureSidePoints(const SolidModel& model, int vertex0, int vertex1, List<T
 
 void SolidModel::FitSmoothGeometry()
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     RebuildTopology();
     ZTools::Dict<int, BSpline3D> fittedCurves;
     FitFeatureCurves(fittedCurves);

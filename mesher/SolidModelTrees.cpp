@@ -49,7 +49,7 @@ std::unique_ptr<ZTools::SearchTreeSpline> SolidModel::BuildFaceSurfaceTree() con
 {
     auto tree = std::make_unique<ZTools::SearchTreeSpline>();
     for (const auto entry : faces) {
-        if (entry.value.region0 == -1 && entry.value.region1 == -1)
+        if (entry.value.region0 == NoRegion && entry.value.region1 == NoRegion)
             continue;
         tree->ids.Append(entry.key);
         tree->patches.Set(entry.key, GeometryOf(entry.key).surface);

@@ -68,7 +68,7 @@ void SolidModel::UnzipFaceEdges(int pairedFace, int face, List<int>& cutCorners,
             if (other == a || other == b)
                 continue;
             const FaceData& otherData = faces.Get(other);
-            borders = otherData.region0 == -1 || otherData.region1 == -1;
+            borders = otherData.region0 == NoRegion || otherData.region1 == NoRegion;
         }
         cut.Append(borders);
     }
@@ -197,6 +197,7 @@ void SolidModel::UnzipEdgeRuns(int face, int signedEdge)
 
 void SolidModel::UnzipVertex(List<int>& newVertices, int vertex, int givenId, int keepFace, int* vertexCounter)
 {
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
     const int v = vertex;
     const List<int>* listed = vertexFaces.Find(v);
     if (!listed)

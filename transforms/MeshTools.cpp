@@ -169,7 +169,7 @@ void MeshTools::BuildSurfaceModel()
         const Fem::Elem& elem = entry.value;
         const ElemClass* solidClass = nullptr;
         const SurfElemClass* surfClass = nullptr;
-        const int kind = ElemClassOf(static_cast<Fem::ElemType>(elem.type), solidClass, surfClass);
+        const int kind = ElemClassOf(elem.type, solidClass, surfClass);
         if (kind != Fem::KindSolid && kind != Fem::KindPlanar)
             continue;
         for (int f = 0; f < solidClass->FaceCount(); ++f) {

@@ -68,7 +68,7 @@ public:
     /// The type code and node ids of an element as it is solved: quadratic
     /// elements lacking a node become linear, an eight-node brick with
     /// collapsed edges a tetrahedron, wedge or pyramid.
-    static int ReducedElem(const Elem& elem, List<int>& nodeIds);
+    static Fem::ElemType ReducedElem(const Elem& elem, List<int>& nodeIds);
     /// Natural coordinates of a point for a solid class and node positions,
     /// or NoSolution() when the Jacobian is singular.
     Trivex SolidNaturalCoords(const ElemClass& elemClass, const List<Trivex>& positions, const Trivex& point) const;

@@ -39,7 +39,7 @@ int FullNodeCount(int type)
 
 } // namespace
 
-int MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
+Fem::ElemType MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
 {
     nodes = elem.nodes;
     const int full = FullNodeCount(elem.type);
@@ -153,7 +153,7 @@ bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, Li
 bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
                                List<int>& nodeIds) const
 {
-    const int type = ReducedElem(elem, nodeIds);
+    const Fem::ElemType type = ReducedElem(elem, nodeIds);
     elemClass = Fem::SolidElemClassOf(type);
     positions.Clear();
     for (int id : nodeIds) {

@@ -82,7 +82,7 @@ void SolvedForm(const Fem::Elem& elem, List<int>& nodeIds, const ElemClass*& sol
 {
     solidClass = nullptr;
     surfClass = nullptr;
-    const int kind = FemModel::ElemClassOf(static_cast<Fem::ElemType>(elem.type), solidClass, surfClass);
+    const int kind = FemModel::ElemClassOf(elem.type, solidClass, surfClass);
     if (kind == Fem::KindSolid) {
         solidClass = Fem::SolidElemClassOf(MeshTools::ReducedElem(elem, nodeIds));
         return;

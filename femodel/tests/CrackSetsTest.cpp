@@ -291,7 +291,7 @@ TEST(CrackSets, CrackSetBuildersWithoutNodePairs)
     EdgeCrack().Build(model);
     model.BuildCrackFaces();
     // Without the pair set there is nothing to flood across: nothing is made.
-    model.nodeSetIds.Remove(Fem::AllCrackNodePairsName);
+    model.DeleteNodeSet(Fem::AllCrackNodePairsName);
     const int surfaceSets = model.surfSets.Count();
     EXPECT_EQ(model.CrackSurfaces().Count(), 0);
     EXPECT_EQ(model.CrackSideNodeSets().Count(), 0);

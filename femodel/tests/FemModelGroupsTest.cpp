@@ -123,7 +123,7 @@ TEST(FemModelGroups, CheckConsistencyNamesTheBrokenTable)
     const Case cases[] = {
         {"node counter", [](FemModel& m) { m.lastNodeId = 1; }, "node counter 1"},
         {"set name map", [](FemModel& m) { m.nodeSetIds.Set("ghost", 77); }, "\"ghost\" maps to the missing id 77"},
-        {"renamed set", [](FemModel& m) { m.NodeSet("left").name = "right"; }, "named \"right\""},
+        {"set counter", [](FemModel& m) { m.lastNodeSetId = 0; }, "node set counter 0 is below the id 1"},
         {"stale adjacency", [](FemModel& m) { m.nodeElemMap.Remove(1); }, "nodeElemMap"},
     };
     for (const Case& c : cases) {
@@ -138,5 +138,55 @@ TEST(FemModelGroups, CheckConsistencyNamesTheBrokenTable)
         c.breakIt(model);
         const std::string report = model.CheckConsistency();
         EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+    }
+}
+
+// A public edit that finds the tables broken stops the test build at once,
+// so a fault shows where it is made, not where it is noticed later.
+TEST(FemModelGroupsDeathTest, AnEditStopsOnBrokenTables)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FemModel model;
+    model.nodeSetIds.Set("ghost", 77);
+    EXPECT_DEATH(model.AddNode(1, Trivex(), 0), "\"ghost\" maps to the missing id 77");
+}
+
+// Faults the edit checks found, each left behind by a public edit.
+TEST(FemModelGroups, EditsLeaveTheTablesConsistent)
+{
+    {
+        SCOPED_TRACE("deleting a copied condition drops the name it was made under");
+        FemModel source;
+        FemModel::BoundCond& original = source.MakeBcName(2, FemModel::BoundCond::ElemTarget, 8,
+                                                          FemModel::BoundCond::Y, "");
+        original.name = "my_disp";
+        FemModel target;
+        target.AddBoundCondCopy(original);
+        target.DeleteBoundCond("my_disp");
+        EXPECT_FALSE(target.bcIds.Contains("DISP_ELEM8_Y"));
+        EXPECT_EQ(target.CheckConsistency(), "");
+    }
+    {
+        SCOPED_TRACE("a linear tetrahedron taking shared mid-side nodes is found from them");
+        FemModel model = MeshTest::UnitTet();
+        model.MakeQuadratic();
+        const int midside = model.elems.Get(1).nodes[4];
+        model.AddNode(20, Trivex(1, 1, 1), 0);
+        model.AddElem(2, 1, FemModel::ElemTet4, List<int>{1, 3, 2, 20});
+        model.BuildNodeElemMap();
+        model.FillAllSharedMidsideNodes();
+        ASSERT_EQ(model.elems.Get(2).type, FemModel::ElemTet10);
+        EXPECT_EQ(model.ElemsOfNode(midside).Count(), 2);
+        EXPECT_EQ(model.CheckConsistency(), "");
+    }
+    {
+        SCOPED_TRACE("definitions moved to a new mesh raise its counters");
+        FemModel source;
+        source.AddMatProps(3);
+        source.AddSection(2);
+        FemModel target;
+        source.TransferDefinitionsTo(target);
+        EXPECT_GT(target.AddMatProps("steel").id, 3);
+        EXPECT_EQ(target.CheckConsistency(), "");
     }
 }

@@ -137,6 +137,8 @@ void Fill(FemModel& model)
     condition.name = "DISP_FIX_X";
     condition.owner = &model;
     model.boundConds.Set(1, condition);
+    model.bcIds.Set(condition.name, 1);
+    model.lastBcId = 1;
     model.AddRigidBody(4).refNode = "ref";
     model.AddCoupling("c1");
     model.nodeElemMap.Set(1, std::make_unique<List<int>>(List<int>{1}));

@@ -164,7 +164,8 @@ TEST(MeshAdjacency, FaceClassLookups)
     EXPECT_EQ(Fem::SolidElemClassOf(FemModel::ElemSurfTri3), nullptr);
     ASSERT_NE(Fem::SolidElemClassOf(FemModel::ElemQuad8), nullptr);
     struct Case {
-        int type, face, nodeCount;
+        Fem::ElemType type;
+        int face, nodeCount;
     };
     const Case cases[] = {
         {FemModel::ElemTet4, 0, 3},      {FemModel::ElemTet10, 0, 6},      {FemModel::ElemPyramid5, 0, 4},

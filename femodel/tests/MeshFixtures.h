@@ -27,7 +27,7 @@ struct BrickGrid {
     /// Adds the nodes each element uses and the elements (ids CellId, section propId).
     void Build(FemModel& model, int propId = 1) const
     {
-        const int type = quadratic ? FemModel::ElemBrick20 : FemModel::ElemBrick8;
+        const Fem::ElemType type = quadratic ? FemModel::ElemBrick20 : FemModel::ElemBrick8;
         const ElemClass* elemClass = Fem::SolidElemClassOf(type);
         for (int k = 0; k < nz; ++k)
             for (int j = 0; j < ny; ++j)

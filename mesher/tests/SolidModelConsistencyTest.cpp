@@ -33,3 +33,14 @@ TEST(SolidModelConsistency, NamesTheBrokenTable)
         EXPECT_NE(report.find(c.reported), std::string::npos) << report;
     }
 }
+
+// A public edit that finds the tables broken stops the test build at once,
+// so a fault shows in the edit that made it.
+TEST(SolidModelConsistencyDeathTest, AnEditStopsOnBrokenTables)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SolidModel model(0);
+    Msh3D::Testing::BuildTetrahedron(model);
+    model.edgeIdByVertices.Clear();
+    EXPECT_DEATH(model.SetFaceRegions(1, -1, 0), "solid model invariants broken");
+}

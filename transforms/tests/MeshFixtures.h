@@ -69,7 +69,7 @@ public:
     }
 
     /// Adds an element of the type; node n sits at map(natural coordinates of n).
-    int AddMapped(int type, int propId, const std::function<Trivex(const Trivex&)>& map)
+    int AddMapped(ZTools::Fem::ElemType type, int propId, const std::function<Trivex(const Trivex&)>& map)
     {
         const ElemClass& elemClass = *ZTools::Fem::SolidElemClassOf(type);
         List<int> nodes;
@@ -84,7 +84,7 @@ public:
     int AddHex(int type, const Trivex& low, const Trivex& high, int propId = 1)
     {
         const double lowest = type == 6 ? 0.0 : -1.0;
-        return AddMapped(type, propId, [&](const Trivex& natural) {
+        return AddMapped(static_cast<ZTools::Fem::ElemType>(type), propId, [&](const Trivex& natural) {
             Trivex p;
             for (int axis = 0; axis < 3; ++axis)
                 p[axis] = low[axis] + (natural[axis] - lowest) / (1.0 - lowest) * (high[axis] - low[axis]);
@@ -97,7 +97,7 @@ public:
     {
         if ((a - d).Dot((b - d).Cross(c - d)) < 0.0)
             std::swap(a, b);
-        return AddMapped(type, propId, [&](const Trivex& natural) {
+        return AddMapped(static_cast<ZTools::Fem::ElemType>(type), propId, [&](const Trivex& natural) {
             return d + natural.x * (a - d) + natural.y * (b - d) + natural.z * (c - d);
         });
     }

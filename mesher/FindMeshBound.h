@@ -1,0 +1,120 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "geometry/ElemTopology.h"
+
+namespace Msh3D {
+
+/// Finds the closed boundary surfaces of a set of volume elements: every face
+/// on the outside of the set or between two regions, with the region pieces
+/// on its two sides, its owning elements and whether all of its corners are
+/// retained nodes. Regions are split into face-connected pieces first, so a
+/// region number may own several region indices.
+class FindMeshBound {
+public:
+    /// The corner node ids of a boundary face (three or four).
+    using FaceVts = ZTools::List<int>;
+
+    /// One distinct element face; corners in the first owner's order, a
+    /// triangle's fourth corner -1.
+    struct FaceRecord {
+        int secondOwner = -1;
+        int firstOwner = -1;
+        int secondLocal = -1;
+        int firstLocal = -1;
+        int corners[4] = {-1, -1, -1, -1};
+    };
+
+    /// The elements on the two sides of a boundary face and their local face numbers.
+    struct FaceOwners {
+        int secondOwner = -1;
+        int firstOwner = -1;
+        int secondLocal = -1;
+        int firstLocal = -1;
+    };
+
+    /// Bound to the front end's node flags; only a node's presence there counts
+    /// (a face is retained when all its corners are present).
+    explicit FindMeshBound(const ZTools::Dict<int, int>& nodeFlags);
+    FindMeshBound(const FindMeshBound&) = delete;
+    FindMeshBound& operator=(const FindMeshBound&) = delete;
+
+    /// Registers an element of a region with the faces of a shape table
+    /// (corner positions in the node list, -1 for a triangle's fourth). A
+    /// third element on a face replaces the face's second owner.
+    void AddElementFaces(int element, int region, const int* nodes, int faceCount, const int (*faceTable)[4]);
+    void AddTetFaces(int element, int region, const int* nodes);
+    void AddPyramidFaces(int element, int region, const int* nodes);
+    void AddWedgeFaces(int element, int region, const int* nodes);
+    void AddHexFaces(int element, int region, const int* nodes);
+
+    /// SplitRegions, then FindBoundary; once, after the last element.
+    void Compute();
+    /// Makes every region index one face-connected piece: the piece holding
+    /// the first element keeps the index, the rest moves to a new index of the
+    /// same region number (visited in turn, so it is split further).
+    void SplitRegions();
+    /// Collects the boundary faces and removes non-conforming contacts
+    /// (a quadrilateral against two triangles across its diagonal).
+    void FindBoundary();
+
+    /// Boundary-face id -> its corners.
+    const ZTools::Dict<int, FaceVts>& BoundaryFaces() const { return boundaryCorners; }
+    /// Boundary-face id -> (region index on the second owner's side or -1,
+    /// region index on the first owner's side or -1).
+    const ZTools::Dict<int, ZTools::UPair<int>>& BoundarySides() const { return boundarySides; }
+    /// Boundary-face id -> its owners.
+    const ZTools::Dict<int, FaceOwners>& BoundaryOwners() const { return boundaryOwners; }
+    /// Boundary faces whose corners are all flagged nodes (value 0).
+    const ZTools::Dict<int, int>& RetainedFaces() const { return retainedFaces; }
+    /// Region index -> region number.
+    const ZTools::Dict<int, int>& RegionNumbers() const { return regionNumberOf; }
+    /// Region index -> its element ids (value 0).
+    const ZTools::Dict<int, ZTools::Dict<int, int>>& RegionElements() const { return regionElements; }
+    /// Face index -> face record, in registration order of the indices.
+    const ZTools::Dict<int, FaceRecord>& Faces() const { return faces; }
+
+private:
+    /// The element across the face from the element, or -1.
+    int OtherOwner(const FaceRecord& face, int element) const;
+    /// Enters one boundary face met from the element in region index `region`.
+    void EnterBoundaryFace(int faceIndex, const FaceRecord& face, int element, int region);
+    /// Removes the faces where a quadrilateral meets two triangles and merges
+    /// the two regions on their sides when they differ.
+    void RemoveNonConformingContacts();
+    /// Boundary faces by corner key, and each face's place in the boundary table.
+    struct ContactIndex {
+        ZTools::Dict<ZTools::FaceKey, ZTools::List<int>> idsOfKey;
+        ZTools::Dict<int, int> tablePosition;
+    };
+    /// Faces matching the quadrilateral or the two triangles of its split, in
+    /// boundary-table order, appended once.
+    void CollectContact(const FaceVts& quad, const ContactIndex& index, ZTools::List<int>& collected,
+                        ZTools::Dict<int, int>& seen) const;
+    void RemoveBoundaryFace(int id);
+
+    const ZTools::Dict<int, int>& nodeFlags;
+    ZTools::Dict<int, ZTools::List<int>> elementFaces;
+    ZTools::Dict<int, FaceRecord> faces;
+    ZTools::Dict<ZTools::FaceKey, int> faceIndexOfKey;
+    int nextFaceIndex = 0;
+
+    ZTools::Dict<int, int> regionIndexOf;
+    ZTools::Dict<int, int> regionNumberOf;
+    ZTools::Dict<int, int> elementRegion;
+    ZTools::Dict<int, ZTools::Dict<int, int>> regionElements;
+    int regionCount = 0;
+
+    ZTools::Dict<int, FaceVts> boundaryCorners;
+    ZTools::Dict<int, ZTools::UPair<int>> boundarySides;
+    ZTools::Dict<int, FaceOwners> boundaryOwners;
+    ZTools::Dict<int, int> retainedFaces;
+    ZTools::Dict<int, int> boundaryIdOfFace;
+    ZTools::Dict<ZTools::FaceKey, int> boundaryTriangles;
+    ZTools::List<FaceVts> boundaryQuads;
+    int boundaryCount = 0;
+    bool computed = false;
+};
+
+} // namespace Msh3D

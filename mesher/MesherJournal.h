@@ -1,0 +1,55 @@
+#pragma once
+#include "base/List.h"
+#include "base/Trivex.h"
+
+#include <initializer_list>
+#include <ostream>
+
+namespace ZTools {
+class TemplateParams;
+}
+
+namespace Msh3D {
+
+class Flaw;
+struct MeshParams;
+
+/// The records of the mesher journal: a plain-text account of what the
+/// insertion front end was given, in the order it was given, so that a failed
+/// insertion can be replayed and studied. Each record is one or more lines
+/// starting with an upper-case tag and a colon; fields are separated by one
+/// blank, flags written as 1 or 0, and the stream is flushed after every
+/// record so the journal survives a crash. Numbers are written in the C
+/// locale, and the stream's own formatting state is never changed.
+namespace MesherJournal {
+
+/// The tag followed by each value (one blank before each), on one line.
+void WriteInts(std::ostream& out, const char* tag, std::initializer_list<int> values);
+/// "SYMS: " count, an empty line, then the face keys ten to a line.
+void WriteSymmetryFaces(std::ostream& out, const ZTools::List<int>& faceKeys);
+/// "NODE: " id, x, y, z (17 significant digits) and the retained flag.
+void WriteNode(std::ostream& out, int id, const ZTools::Trivex& position, bool retained);
+/// "ELEM: " id, region, shape letter, order letter and node count, then the
+/// node slots on a second line indented by three blanks.
+void WriteElement(std::ostream& out, int id, int region, int shape, int order, const int (&nodes)[20]);
+/// "BFCT: " id, the given id count, four corners (-1 unless exactly four were
+/// given), the two regions and the retained flag.
+void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corners, int regionA, int regionB,
+                       bool retained);
+/// "TEMPLATE_PARAMS: " alone, then the parameters' own section.
+void WriteTemplateParams(std::ostream& out, const ZTools::TemplateParams& params);
+/// "ATHS: " angle in degrees (17 significant digits).
+void WriteKinkAngle(std::ostream& out, double degrees);
+/// "PLNS: " angle in degrees (17 significant digits) and minimum facet count.
+void WritePlanarSeed(std::ostream& out, double degrees, int facets);
+/// "MCMD: PYRAMID" for 0, "MCMD: CONSTRAINT" otherwise.
+void WriteMeshCommand(std::ostream& out, int command);
+/// The "MSHP:" block of the meshing parameters (reals to 6 significant digits).
+void WriteMeshParams(std::ostream& out, const MeshParams& params);
+/// The flaw block from "CRCK:" (crack) or "FLAW:" (body) to "ENDF:" (reals to
+/// 17 significant digits).
+void WriteFlaw(std::ostream& out, const Flaw& flaw, bool crack);
+
+} // namespace MesherJournal
+
+} // namespace Msh3D
