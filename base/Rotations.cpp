@@ -182,4 +182,64 @@ DirectionTriples QuaternionToDirectionTriples(const Quaternion& q)
     return MatrixToDirectionTriples(QuaternionToMatrix(q));
 }
 
+namespace {
+
+/// The Bond matrix of the rows for stresses (strains = false) or engineering strains.
+Matrix6x6 BondMatrix(const Trivex (&r)[3], bool strains)
+{
+    const double normalFactor = strains ? 1.0 : 2.0;
+    const double shearFactor = strains ? 2.0 : 1.0;
+    Matrix6x6 m;
+    for (int i = 0; i < 3; ++i) {
+        m[6 * i + 0] = r[i].x * r[i].x;
+        m[6 * i + 1] = r[i].y * r[i].y;
+        m[6 * i + 2] = r[i].z * r[i].z;
+        m[6 * i + 3] = normalFactor * r[i].x * r[i].y;
+        m[6 * i + 4] = normalFactor * r[i].y * r[i].z;
+        m[6 * i + 5] = normalFactor * r[i].z * r[i].x;
+    }
+    const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    for (int p = 0; p < 3; ++p) {
+        const Trivex& a = r[pairs[p][0]];
+        const Trivex& b = r[pairs[p][1]];
+        const int row = 3 + p;
+        m[6 * row + 0] = shearFactor * a.x * b.x;
+        m[6 * row + 1] = shearFactor * a.y * b.y;
+        m[6 * row + 2] = shearFactor * a.z * b.z;
+        m[6 * row + 3] = a.x * b.y + a.y * b.x;
+        m[6 * row + 4] = a.y * b.z + a.z * b.y;
+        m[6 * row + 5] = a.z * b.x + a.x * b.z;
+    }
+    return m;
+}
+
+} // namespace
+
+Matrix6x6 BondStressMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2)
+{
+    const Trivex rows[3] = {r0, r1, r2};
+    return BondMatrix(rows, false);
+}
+
+Matrix6x6 RotateCompliance(const Matrix6x6& S, const Trivex& r1, const Trivex& r2, const Trivex& r3)
+{
+    const Trivex rows[3] = {r1, r2, r3};
+    return CongruenceProduct(BondMatrix(rows, true), S);
+}
+
+Matrix6x6 CongruenceProduct(const Matrix6x6& B, const Matrix6x6& A)
+{
+    Matrix6x6 BA;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k)
+                BA[6 * i + j] += B[6 * i + k] * A[6 * k + j];
+    Matrix6x6 result;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k)
+                result[6 * i + j] += BA[6 * i + k] * B[6 * j + k];
+    return result;
+}
+
 } // namespace ZTools

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FixedVector.h"
 #include "base/Trivex.h"
 
 #include <array>
@@ -27,5 +28,19 @@ Trivex QuaternionToEuler(const Quaternion& q);
 DirectionTriples MatrixToDirectionTriples(const RotationMatrix& m);
 /// Direction triples of a unit quaternion's matrix.
 DirectionTriples QuaternionToDirectionTriples(const Quaternion& q);
+
+/// A 6×6 matrix row by row in the component order xx, yy, zz, xy, yz, zx
+/// (engineering shear strains). Default all zeros.
+struct Matrix6x6 : FixedVector<36> {};
+
+/// The matrix that turns a six-component stress (xx, yy, zz, xy, yz, zx) into
+/// the frame whose axes are the three rows.
+Matrix6x6 BondStressMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2);
+/// The compliance S in the frame whose axes are the rows: T S Tᵀ with T the
+/// engineering-strain transformation. The rows need not be unit vectors (a
+/// zero row gives zero rows and columns).
+Matrix6x6 RotateCompliance(const Matrix6x6& S, const Trivex& r1, const Trivex& r2, const Trivex& r3);
+/// B A Bᵀ.
+Matrix6x6 CongruenceProduct(const Matrix6x6& B, const Matrix6x6& A);
 
 } // namespace ZTools

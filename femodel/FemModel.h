@@ -283,6 +283,10 @@ public:
     /// node's elements, narrowed node by node until exactly one is left.
     int CommonElem(const List<int>& nodeIds) const;
     int CommonElem(const int* nodeIds, int count) const;
+    /// The one element that holds every listed node (the intersection of the
+    /// nodes' element lists; builds the adjacency when stale); -1 when no
+    /// element or more than one holds them all.
+    int ElementWithNodes(const List<int>& nodeIds) const;
     /// False when an element names a node (other than 0) that `nodes` lacks.
     bool AllElemNodesExist() const;
     /// Whether a linear tetrahedron or pyramid shares a node with a 10-node tetrahedron.
@@ -561,6 +565,10 @@ public:
     Amplitude& AddAmplitude(int id, const Amplitude& other);
     void DeleteAmplitude(const String& name);
     void DeleteAmplitude(int id);
+    /// The value of the named amplitude at a time (Amplitude::ValueAt: outside
+    /// its points a warning and 1.0). The name must be one of the model's
+    /// amplitude names.
+    double AmplitudeAt(const String& name, double time);
     /// The reference temperature of the first load step: its "ref_temp", else
     /// the value of its first uniform temperature condition; false (and 0) when none.
     bool ReferenceTemperature(double& value) const;

@@ -157,6 +157,37 @@ void FemModel::CollectMidsideNodes(Dict<int, int>& out) const
     }
 }
 
+namespace {
+
+/// The distinct elements on the node.
+List<int> ElemsOnNode(const FemModel::IdListMap& nodeElems, int nodeId)
+{
+    List<int> elems;
+    if (const ClonePtr<List<int>>* elemIds = nodeElems.Find(nodeId))
+        for (int elemId : **elemIds)
+            elems.AppendUnique(elemId);
+    return elems;
+}
+
+/// The candidates that the node's element list also holds, in that list's order.
+List<int> ElemsAlsoOnNode(const FemModel::IdListMap& nodeElems, const List<int>& candidates, int nodeId)
+{
+    List<int> narrowed;
+    if (const ClonePtr<List<int>>* elemIds = nodeElems.Find(nodeId)) {
+        for (int elemId : **elemIds) {
+            for (int candidate : candidates) {
+                if (candidate == elemId) {
+                    narrowed.AppendUnique(elemId);
+                    break;
+                }
+            }
+        }
+    }
+    return narrowed;
+}
+
+} // namespace
+
 int FemModel::CommonElem(const List<int>& nodeIds) const
 {
     return CommonElem(nodeIds.begin(), nodeIds.Count());
@@ -168,29 +199,25 @@ int FemModel::CommonElem(const int* nodeIds, int count) const
         BuildNodeElemMap();
     if (count <= 0)
         return -1;
-    const ClonePtr<List<int>>* lead = nodeElemMap.Find(nodeIds[0]);
-    if (!lead)
-        return -1;
-    List<int> candidates;
-    for (int elemId : **lead)
-        candidates.AppendUnique(elemId);
-    for (int i = 1; i < count; ++i) {
-        List<int> narrowed;
-        if (const ClonePtr<List<int>>* elemIds = nodeElemMap.Find(nodeIds[i])) {
-            for (int elemId : **elemIds) {
-                for (int candidate : candidates) {
-                    if (candidate == elemId) {
-                        narrowed.AppendUnique(elemId);
-                        break;
-                    }
-                }
-            }
-        }
-        if (narrowed.Count() == 1)
-            return narrowed[0];
-        candidates = std::move(narrowed);
+    List<int> candidates = ElemsOnNode(nodeElemMap, nodeIds[0]);
+    for (int i = 1; i < count && candidates.Count() > 0; ++i) {
+        candidates = ElemsAlsoOnNode(nodeElemMap, candidates, nodeIds[i]);
+        if (candidates.Count() == 1)
+            return candidates[0];
     }
     return -1;
+}
+
+int FemModel::ElementWithNodes(const List<int>& nodeIds) const
+{
+    if (!nodeElemMapValid)
+        BuildNodeElemMap();
+    if (nodeIds.Count() == 0)
+        return -1;
+    List<int> candidates = ElemsOnNode(nodeElemMap, nodeIds[0]);
+    for (int i = 1; i < nodeIds.Count() && candidates.Count() > 0; ++i)
+        candidates = ElemsAlsoOnNode(nodeElemMap, candidates, nodeIds[i]);
+    return candidates.Count() == 1 ? candidates[0] : -1;
 }
 
 bool FemModel::AllElemNodesExist() const

@@ -209,6 +209,15 @@ void FemModel::DeleteAmplitude(int id)
     DeleteNamedRecord(amplitudes, amplitudeIds, id);
 }
 
+double FemModel::AmplitudeAt(const String& name, double time)
+{
+    const int* id = amplitudeIds.Find(name);
+    ZASSERT(id && amplitudes.Contains(*id));
+    if (!id || !amplitudes.Contains(*id))
+        return 1.0;
+    return amplitudes.Get(*id).ValueAt(time);
+}
+
 bool FemModel::ReferenceTemperature(double& value) const
 {
     value = 0.0;

@@ -43,58 +43,25 @@ FullTensor TurnTensor(const FullTensor& R, const FullTensor& T)
     return result;
 }
 
-/// The Bond matrix of R for stresses (strains = false) or engineering strains.
-Matrix6x6 BondMatrix(const FullTensor& R, bool strains)
+/// The rows of a 3×3 axes tensor.
+void AxisRows(const FullTensor& R, Trivex (&rows)[3])
 {
-    auto r = [&R](int i, int j) { return R[3 * i + j]; };
-    const double normalFactor = strains ? 1.0 : 2.0;
-    const double shearFactor = strains ? 2.0 : 1.0;
-    Matrix6x6 m;
-    for (int i = 0; i < 3; ++i) {
-        m[6 * i + 0] = r(i, 0) * r(i, 0);
-        m[6 * i + 1] = r(i, 1) * r(i, 1);
-        m[6 * i + 2] = r(i, 2) * r(i, 2);
-        m[6 * i + 3] = normalFactor * r(i, 0) * r(i, 1);
-        m[6 * i + 4] = normalFactor * r(i, 1) * r(i, 2);
-        m[6 * i + 5] = normalFactor * r(i, 2) * r(i, 0);
-    }
-    const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-    for (int p = 0; p < 3; ++p) {
-        const int i = pairs[p][0], j = pairs[p][1], row = 3 + p;
-        m[6 * row + 0] = shearFactor * r(i, 0) * r(j, 0);
-        m[6 * row + 1] = shearFactor * r(i, 1) * r(j, 1);
-        m[6 * row + 2] = shearFactor * r(i, 2) * r(j, 2);
-        m[6 * row + 3] = r(i, 0) * r(j, 1) + r(i, 1) * r(j, 0);
-        m[6 * row + 4] = r(i, 1) * r(j, 2) + r(i, 2) * r(j, 1);
-        m[6 * row + 5] = r(i, 2) * r(j, 0) + r(i, 0) * r(j, 2);
-    }
-    return m;
-}
-
-/// B A Bᵀ.
-Matrix6x6 Congruence(const Matrix6x6& B, const Matrix6x6& A)
-{
-    Matrix6x6 BA;
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            for (int k = 0; k < 6; ++k)
-                BA[6 * i + j] += B[6 * i + k] * A[6 * k + j];
-    Matrix6x6 result;
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            for (int k = 0; k < 6; ++k)
-                result[6 * i + j] += BA[6 * i + k] * B[6 * j + k];
-    return result;
+    for (int i = 0; i < 3; ++i)
+        rows[i] = Trivex(R[3 * i], R[3 * i + 1], R[3 * i + 2]);
 }
 
 Matrix6x6 TurnStiffness(const FullTensor& R, const Matrix6x6& C)
 {
-    return Congruence(BondMatrix(R, false), C);
+    Trivex r[3];
+    AxisRows(R, r);
+    return CongruenceProduct(BondStressMatrix(r[0], r[1], r[2]), C);
 }
 
 Matrix6x6 TurnCompliance(const FullTensor& R, const Matrix6x6& S)
 {
-    return Congruence(BondMatrix(R, true), S);
+    Trivex r[3];
+    AxisRows(R, r);
+    return RotateCompliance(S, r[0], r[1], r[2]);
 }
 
 /// The inverse by LU decomposition with pivoting; all NaN for a singular

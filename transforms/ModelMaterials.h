@@ -4,6 +4,7 @@
 #include "base/FixedVector.h"
 #include "base/FullTensor.h"
 #include "base/InterpFunc.h"
+#include "base/Rotations.h"
 #include "base/Trivex.h"
 #include "femodel/CoordSys.h"
 #include "mesher/SectionException.h"
@@ -16,10 +17,6 @@
 namespace ZTools {
 
 class FemModel;
-
-/// A 6×6 matrix row by row in the component order xx, yy, zz, xy, yz, zx
-/// (engineering shear strains). Default all zeros.
-struct Matrix6x6 : FixedVector<36> {};
 
 /// The condensed material of one section: property tables against
 /// temperature with presence flags. Names follow the material file keywords.

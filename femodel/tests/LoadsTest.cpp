@@ -176,6 +176,14 @@ TEST(Amplitude, ValueAtTime)
     EXPECT_EQ(capture.Messages().size(), 2u);
 }
 
+TEST(Amplitude, ByNameInTheModel)
+{
+    FemModel model;
+    model.AddAmplitude("ramp").points = {{0.0, 0.0}, {2.0, 4.0}};
+    EXPECT_EQ(model.AmplitudeAt("ramp", 0.5), 1.0);
+    EXPECT_EQ(model.AmplitudeAt("ramp", 3.0), 1.0); // outside: warning and 1
+}
+
 TEST(Amplitude, ModelTable)
 {
     FemModel model;

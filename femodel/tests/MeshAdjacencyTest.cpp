@@ -49,30 +49,35 @@ TEST(MeshAdjacency, NodeElemMapListsEveryUse)
     EXPECT_EQ(model.ElemsOfNode(999).Count(), 0);
 }
 
-TEST(MeshAdjacency, CommonElem)
+TEST(MeshAdjacency, CommonElemAndElementWithNodes)
 {
     FemModel model = TwoBricks();
     // The shared face x = 1 has the grid points with I = 2.
     const BrickGrid grid = TwoBrickGrid();
     const int a = grid.GridId(2, 0, 0), b = grid.GridId(2, 2, 0), c = grid.GridId(2, 2, 2);
     const int ownFirst = grid.GridId(0, 0, 0), ownSecond = grid.GridId(4, 0, 0);
+    // CommonElem stops at the first single candidate; ElementWithNodes takes
+    // the whole intersection.
     struct Case {
         const char* what;
         List<int> nodeIds;
-        int expected;
+        int common;
+        int holdingAll;
     };
     const Case cases[] = {
-        {"one node of one element", {ownFirst}, -1},
-        {"shared face corners only", {a, b, c}, -1},
-        {"shared corners and a node of element 1", {a, b, c, ownFirst}, 1},
-        {"shared corners and a node of element 2", {a, b, ownSecond}, 2},
-        {"lead node without elements", {999, a}, -1},
-        {"later node without elements", {a, 999, ownFirst}, -1},
-        {"no node", List<int>(), -1},
+        {"one node of one element", {ownFirst}, -1, 1},
+        {"shared face corners only", {a, b, c}, -1, -1},
+        {"shared corners and a node of element 1", {a, b, c, ownFirst}, 1, 1},
+        {"shared corners and a node of element 2", {a, b, ownSecond}, 2, 2},
+        {"nodes of both elements", {a, ownFirst, ownSecond}, 1, -1},
+        {"lead node without elements", {999, a}, -1, -1},
+        {"later node without elements", {a, 999, ownFirst}, -1, -1},
+        {"no node", List<int>(), -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(model.CommonElem(c.nodeIds), c.expected);
+        EXPECT_EQ(model.CommonElem(c.nodeIds), c.common);
+        EXPECT_EQ(model.ElementWithNodes(c.nodeIds), c.holdingAll);
     }
 }
 
