@@ -331,6 +331,14 @@ void SurfacePatch::IntersectEdgesWith(int side, SurfacePatch& other, StartPoints
     }
 }
 
+double SurfacePatch::MaxCornerNormalCosine(const Trivex& d) const
+{
+    double c = 0.0;
+    for (int i = 0; i < 3; ++i)
+        c = std::max(c, std::abs(d.Dot(UnitNormal(kPatchCornerUV[i][0], kPatchCornerUV[i][1]))));
+    return c;
+}
+
 SurfacePatch::StartPoints SurfacePatch::FindCoplanarStartPoints(SurfacePatch& other)
 {
     StartPoints list;
@@ -341,12 +349,8 @@ SurfacePatch::StartPoints SurfacePatch::FindCoplanarStartPoints(SurfacePatch& ot
     const double v = std::max(a.Hull().tolerance, b.Hull().tolerance);
 
     double c = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const Trivex nA = a.UnitNormal(kPatchCornerUV[i][0], kPatchCornerUV[i][1]);
-            const Trivex nB = b.UnitNormal(kPatchCornerUV[j][0], kPatchCornerUV[j][1]);
-            c = std::max(c, std::abs(nA.Dot(nB)));
-        }
+    for (int j = 0; j < 3; ++j)
+        c = std::max(c, a.MaxCornerNormalCosine(b.UnitNormal(kPatchCornerUV[j][0], kPatchCornerUV[j][1])));
     if (c < kCoplanarCosine)
         return list;
 

@@ -84,6 +84,9 @@ public:
     PatchPoint ProjectOnto(const ZTools::Trivex& x);
     /// The unit normal at (u, v); zero where the patch has none.
     ZTools::Trivex UnitNormal(double u, double v) const;
+    /// The largest |d·n| over the unit normals n at the three corners: how
+    /// nearly the patch faces direction d somewhere at a corner.
+    double MaxCornerNormalCosine(const ZTools::Trivex& d) const;
     /// Parameters of corner i (0, 1, 2).
     static SurfParCrd CornerParameters(int i);
     /// Parameters of the point at t along edge k.
