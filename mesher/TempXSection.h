@@ -51,6 +51,8 @@ public:
     /// A point section (at a segment end lying in a body surface): centre and
     /// tilt only; axes, frame and radius zero, no planes.
     TempXSection(double param, const ZTools::Trivex& centre, Tilt tilt);
+    TempXSection(const TempXSection&) = default;
+    TempXSection& operator=(const TempXSection&) = default;
     virtual ~TempXSection() = default;
 
     /// A copy of the same dynamic type, planes included, owned by the caller.
@@ -97,9 +99,6 @@ public:
     std::array<double, 9> frame{};
 
 protected:
-    TempXSection(const TempXSection&) = default;
-    TempXSection& operator=(const TempXSection&) = default;
-
     /// The point of the tilted plane through the origin with local in-plane coordinates (u, v).
     ZTools::Trivex PlanePoint(const ZTools::Trivex& origin, double u, double v) const;
     /// SetTilt about the given centre of the plane.
@@ -124,9 +123,6 @@ public:
     ZTools::Trivex PointAtLocal(double u, double v) const { return PlanePoint(notchCentre, u, v); }
 
     ZTools::Trivex notchCentre;
-
-protected:
-    NotchXSection(const NotchXSection&) = default;
 };
 
 } // namespace Msh3D

@@ -67,8 +67,9 @@ TEST(TempXSection, CirclePointsInTheTiltedPlane) {
             EXPECT_NEAR(std::hypot(d.x, d.y), 0.5, 1e-14);
             EXPECT_NEAR(own.normal.Dot(section.PointAt(theta)) + own.offset, 0.0, 1e-14);
             EXPECT_NEAR(section.AngleOf(section.PointAt(theta)), theta, 1e-14);
-            if (tilt.alpha == 0.0 && tilt.beta == 0.0)
+            if (tilt.alpha == 0.0 && tilt.beta == 0.0) {
                 EXPECT_EQ(d.z, 0.0);
+            }
         }
     }
 }
