@@ -303,6 +303,21 @@ TEST(NotchTemplate3DModel, ParameterKindsPickTheCrossSection) {
     }
 }
 
+// Values the notch cross-section cannot be made of are refused as arguments.
+TEST(NotchTemplate3DModel, BadCrossSectionValuesAreRefused) {
+    TplNotchFront front;
+    TemplateParams inside = TplNotchParams(TemplateParams::RadiusAndNarc, 0.25);
+    inside.NotchTotalRadius = 0.01;
+    EXPECT_THROW(front.Template(inside), ZTools::ArgumentError);
+    TemplateParams noRings = TplNotchParams(TemplateParams::NringAndNarc, 0.25);
+    noRings.NotchNumRings = 0;
+    EXPECT_THROW(front.Template(noRings), ZTools::ArgumentError);
+    auto zeroRoot = std::make_unique<NotchDesc>(0.0, 0.25, false, front.arc.chains, &front.arc.geometry,
+                                                front.arc.model);
+    EXPECT_THROW(NotchTemplate3D(3, std::move(zeroRoot), TplNotchParams(1, 0.25), false, false, nullptr),
+                 ZTools::ArgumentError);
+}
+
 // The draft angle is read at the draft location past the front's reference
 // parameter; a negative location counts back from the end of the front.
 TEST(NotchTemplate3DModel, DraftAngleAtTheDraftLocation) {
