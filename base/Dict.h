@@ -29,6 +29,14 @@ inline std::int32_t DictHash(const UPair<int>& key)
                                      + static_cast<std::uint32_t>(key.second));
 }
 
+/// first × 961 + second × 31 + third, in 32-bit wrap-around arithmetic.
+inline std::int32_t DictHash(const UTriple<int>& key)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.first) * 961u
+                                     + static_cast<std::uint32_t>(key.second) * 31u
+                                     + static_cast<std::uint32_t>(key.third));
+}
+
 /// first × 65536 + second, in 32-bit wrap-around arithmetic.
 inline std::int32_t DictHash(const Pair<int, int>& key)
 {

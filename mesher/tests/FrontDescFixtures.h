@@ -57,4 +57,35 @@ inline ZTools::FrontGeomSegment ArcGeometry(double a, double b)
     return g;
 }
 
+/// Unit-circle arcs of equal angle through the vertices 1, 2, ..., one face
+/// per edge (regions -1 and 0); a closed front ends at vertex 1 again.
+struct ArcFront {
+    SolidModel model{200};
+    ZTools::List<ZTools::List<int>> chains;
+    ZTools::List<ZTools::List<ZTools::FrontGeomSegment>> geometry;
+
+    ArcFront(int segments, double totalAngle, bool closed)
+    {
+        std::vector<int> ids;
+        std::vector<ZTools::Trivex> points;
+        std::vector<ZTools::UPair<int>> regions;
+        ZTools::List<int> chain;
+        ZTools::List<ZTools::FrontGeomSegment> pieces;
+        const double step = totalAngle / segments;
+        for (int i = 0; i <= segments; ++i) {
+            const int id = closed && i == segments ? 1 : i + 1;
+            ids.push_back(id);
+            points.push_back(CirclePoint(i * step));
+            chain.Append(id);
+            if (i < segments) {
+                regions.push_back({-1, 0});
+                pieces.Append(ArcGeometry(i * step, (i + 1) * step));
+            }
+        }
+        AddFrontFaces(model, ids, points, regions);
+        chains.Append(chain);
+        geometry.Append(pieces);
+    }
+};
+
 } // namespace Msh3D::Testing

@@ -23,35 +23,7 @@ namespace {
 
 constexpr double kFdQuarter = std::numbers::pi / 2.0;
 
-// Unit-circle arcs of equal angle through the vertices 1, 2, ..., one face per edge.
-struct FdArcFront {
-    SolidModel model{200};
-    List<List<int>> chains;
-    List<List<FrontGeomSegment>> geometry;
-
-    FdArcFront(int segments, double totalAngle, bool closed)
-    {
-        std::vector<int> ids;
-        std::vector<Trivex> points;
-        std::vector<ZTools::UPair<int>> regions;
-        List<int> chain;
-        List<FrontGeomSegment> pieces;
-        const double step = totalAngle / segments;
-        for (int i = 0; i <= segments; ++i) {
-            const int id = closed && i == segments ? 1 : i + 1;
-            ids.push_back(id);
-            points.push_back(T::CirclePoint(i * step));
-            chain.Append(id);
-            if (i < segments) {
-                regions.push_back({-1, 0});
-                pieces.Append(T::ArcGeometry(i * step, (i + 1) * step));
-            }
-        }
-        T::AddFrontFaces(model, ids, points, regions);
-        chains.Append(chain);
-        geometry.Append(pieces);
-    }
-};
+using FdArcFront = T::ArcFront;
 
 void FdExpectNear(const Trivex& actual, const Trivex& expected, double tolerance)
 {
