@@ -1,5 +1,6 @@
 #include "growth/loading/LoadEvent.h"
 
+#include "base/ExceptBase.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
@@ -338,9 +339,14 @@ bool LoadEvent::IsComplete() const
 
 void LoadEvent::CollectExternal(const LoadStepList& list, List<ExternalStepRef>& steps)
 {
-    if (list.items.Count() != 1 || list.items[0].step >= 0)
+    if (list.items.Count() == 1)
+        CollectExternal(list.items[0], steps);
+}
+
+void LoadEvent::CollectExternal(const LoadStepList::LoadStepItem& item, List<ExternalStepRef>& steps)
+{
+    if (item.step >= 0)
         return;
-    const LoadStepList::LoadStepItem& item = list.items[0];
     ExternalStepRef ref;
     ref.step = item.step;
     ref.subStep = item.subStep;
@@ -368,6 +374,11 @@ void LoadEvent::AssignExternal(LoadStepList& list, const List<int>& numbers, int
     // Pairs resolved before name no result set of the new steps.
     if (changed)
         list.resolved.Clear();
+}
+
+void LoadEvent::AssignStep(LoadStepList::LoadStepItem& item, const List<int>& numbers, int& position)
+{
+    TakeNumber(numbers, position, item.step);
 }
 
 void LoadEvent::AssignExternalSteps(const List<int>& numbers, int& position)
@@ -501,6 +512,24 @@ void LoadEvent::WarnNoFileTemperature(const char* reason)
                                TextCatalog::Instance().TranslateC(reason));
 }
 
+bool LoadEvent::LoadTemperatureModel()
+{
+    std::unique_ptr<FemModel> model;
+    std::unique_ptr<FemResults> results;
+    try {
+        if (!gTemperatureReader(tempSolver, tempMeshFile, tempResultsFile, model, results) || !model || !results)
+            return false;
+        auto tools = std::make_shared<MeshTools>(*model, results.get());
+        tempModel = std::move(model);
+        tempResults = std::move(results);
+        tempMeshTools = std::move(tools);
+    } catch (const ExceptBase&) {
+        // A temperature model the mesh tools cannot take counts as unreadable.
+        return false;
+    }
+    return true;
+}
+
 double LoadEvent::FileTemperature(const Trivex& point)
 {
     if (!tempMeshTools && !tempLoadTried_) {
@@ -509,15 +538,10 @@ double LoadEvent::FileTemperature(const Trivex& point)
             WarnNoFileTemperature("no reader for the temperature files of this solver");
             return NO_TEMPERATURE;
         }
-        std::unique_ptr<FemModel> model;
-        std::unique_ptr<FemResults> results;
-        if (!gTemperatureReader(tempSolver, tempMeshFile, tempResultsFile, model, results) || !model || !results) {
+        if (!LoadTemperatureModel()) {
             WarnNoFileTemperature("the temperature files could not be read");
             return NO_TEMPERATURE;
         }
-        tempModel = std::move(model);
-        tempResults = std::move(results);
-        tempMeshTools = std::make_shared<MeshTools>(*tempModel, tempResults.get());
     }
     if (!tempMeshTools)
         return NO_TEMPERATURE;

@@ -190,8 +190,12 @@ protected:
     static void AddToStepSet(const LoadStepList::LoadStepItem& item, ZTools::Dict<int, ZTools::List<int>>& set);
     /// Appends a record when the list holds one item of a negative step.
     static void CollectExternal(const LoadStepList& list, ZTools::List<ExternalStepRef>& steps);
+    /// Appends a record when the item's step is negative.
+    static void CollectExternal(const LoadStepList::LoadStepItem& item, ZTools::List<ExternalStepRef>& steps);
     /// Numbers the list's items of a negative step from the position on.
     static void AssignExternal(LoadStepList& list, const ZTools::List<int>& numbers, int& position);
+    /// Gives the item the number at the position, whatever its step, advancing it.
+    static void AssignStep(LoadStepList::LoadStepItem& item, const ZTools::List<int>& numbers, int& position);
     /// The container rules of the per-pass totals over the children.
     void ContainerCyclesPerPass();
     void ContainerTimePerPass();
@@ -199,6 +203,7 @@ protected:
 private:
     void CopyFields(const LoadEvent& other);
     double FileTemperature(const ZTools::Trivex& point);
+    bool LoadTemperatureModel();
     void WarnNoFileTemperature(const char* reason);
 
     // Whether loading the temperature files was tried and whether its

@@ -388,16 +388,13 @@ bool LowCycleRevEvent::IsComplete() const
 void LowCycleRevEvent::CollectExternalSteps(List<ExternalStepRef>& steps) const
 {
     LoadEvent::CollectExternalSteps(steps);
-    LoadStepList single;
-    single.items.Append(k);
-    CollectExternal(single, steps);
+    CollectExternal(k, steps);
 }
 
 void LowCycleRevEvent::AssignExternalSteps(const List<int>& numbers, int& position)
 {
     LoadEvent::AssignExternalSteps(numbers, position);
-    if (position >= 0 && position < numbers.Count())
-        k.step = numbers[position++];
+    AssignStep(k, numbers, position);
 }
 
 double LowCycleRevEvent::Temperature(const Trivex& point, const PointLoadData&, const List<double>& temperatures,
@@ -418,16 +415,13 @@ StepSet LowCycleRevEvent::LoadStepSet() const
 void HighCycleEvent::CollectExternalSteps(List<ExternalStepRef>& steps) const
 {
     LoadEvent::CollectExternalSteps(steps);
-    LoadStepList single;
-    single.items.Append(kstat);
-    CollectExternal(single, steps);
+    CollectExternal(kstat, steps);
 }
 
 void HighCycleEvent::AssignExternalSteps(const List<int>& numbers, int& position)
 {
     LoadEvent::AssignExternalSteps(numbers, position);
-    if (position >= 0 && position < numbers.Count())
-        kstat.step = numbers[position++];
+    AssignStep(kstat, numbers, position);
 }
 
 double HighCycleEvent::Temperature(const Trivex& point, const PointLoadData&, const List<double>& temperatures,
