@@ -526,6 +526,10 @@ TEST(LoadEventKinds, FileTemperatures)
         event.reset();
         EXPECT_NEAR(at(*after, Trivex(0.5, 0.5, 0.5)), 105.0, 1e-9);
         EXPECT_TRUE(log.messages.empty());
+        // Far outside the temperature model: no temperature, one warning.
+        EXPECT_EQ(at(*after, Trivex(50, 50, 50)), -1000.0);
+        EXPECT_EQ(at(*after, Trivex(-50, 50, 50)), -1000.0);
+        EXPECT_EQ(log.messages.size(), 1u);
     }
     LoadEvent::InstallTemperatureReader(nullptr);
 }
