@@ -15,7 +15,7 @@ using namespace ZTools;
 namespace {
 
 template <class Kind>
-Kind* Labelled(LoadEvent& parent, const char* label, int repeat = 1)
+Kind* AddLabelled(LoadEvent& parent, const char* label, int repeat = 1)
 {
     auto event = std::make_unique<Kind>();
     event->label = label;
@@ -28,7 +28,7 @@ Kind* Labelled(LoadEvent& parent, const char* label, int repeat = 1)
 // A spectrum event label of `points` load points per pass.
 SpectrumEvent* WithPoints(LoadEvent& parent, const char* label, int points, int repeat)
 {
-    SpectrumEvent* event = Labelled<SpectrumEvent>(parent, label, repeat);
+    SpectrumEvent* event = AddLabelled<SpectrumEvent>(parent, label, repeat);
     event->numCycles = points;
     return event;
 }
@@ -38,14 +38,14 @@ struct MixedTree {
     MixedTree()
     {
         LoadEvent& root = *schedule.root;
-        a = Labelled<SimpleCyclic>(root, "A");
-        LoadEvent* s = Labelled<ScheduleEvent>(root, "S");
-        b = Labelled<HoldEvent>(*s, "B");
-        c = Labelled<TransientEvent>(*s, "C");
-        dp = Labelled<DynamicPairEvent>(root, "DP");
-        d = Labelled<LowCycleRevEvent>(*dp, "D");
-        e = Labelled<CAHighCycleEvent>(*dp, "E");
-        f = Labelled<NonPropCyclic>(root, "F");
+        a = AddLabelled<SimpleCyclic>(root, "A");
+        LoadEvent* s = AddLabelled<ScheduleEvent>(root, "S");
+        b = AddLabelled<HoldEvent>(*s, "B");
+        c = AddLabelled<TransientEvent>(*s, "C");
+        dp = AddLabelled<DynamicPairEvent>(root, "DP");
+        d = AddLabelled<LowCycleRevEvent>(*dp, "D");
+        e = AddLabelled<CAHighCycleEvent>(*dp, "E");
+        f = AddLabelled<NonPropCyclic>(root, "F");
     }
 
     FatigueLoadSchedule schedule;
@@ -182,30 +182,30 @@ TEST(FatigueLoadSchedule, IteratorPositions)
     // Finite: a leaf of three load points twice, then a single cycle.
     FatigueLoadSchedule finite;
     WithPoints(*finite.root, "A", 3, 2);
-    Labelled<SimpleCyclic>(*finite.root, "B");
+    AddLabelled<SimpleCyclic>(*finite.root, "B");
     EXPECT_EQ(Positions(finite.root.get(), false), "A0/0 A1/0 A2/0 A0/1 A1/1 A2/1 B0/0");
 
     // A FOREVER root runs once, unless the iteration is endless.
     FatigueLoadSchedule forever;
     forever.SetRepeatCount(-1);
-    Labelled<SimpleCyclic>(*forever.root, "A");
-    Labelled<SimpleCyclic>(*forever.root, "B");
+    AddLabelled<SimpleCyclic>(*forever.root, "A");
+    AddLabelled<SimpleCyclic>(*forever.root, "B");
     EXPECT_EQ(Positions(forever.root.get(), false), "A0/0 B0/0");
     EXPECT_EQ(Positions(forever.root.get(), true, 5), "A0/0 B0/0 A0/0 B0/0 A0/0");
 
     // An inner FOREVER schedule repeats its children without end.
     FatigueLoadSchedule inner;
-    LoadEvent* s = Labelled<ScheduleEvent>(*inner.root, "S", -1);
-    Labelled<SimpleCyclic>(*s, "A");
-    Labelled<SimpleCyclic>(*s, "B", 2);
-    Labelled<SimpleCyclic>(*inner.root, "C");
+    LoadEvent* s = AddLabelled<ScheduleEvent>(*inner.root, "S", -1);
+    AddLabelled<SimpleCyclic>(*s, "A");
+    AddLabelled<SimpleCyclic>(*s, "B", 2);
+    AddLabelled<SimpleCyclic>(*inner.root, "C");
     EXPECT_EQ(Positions(inner.root.get(), false, 7), "A0/0 B0/0 B0/1 A0/0 B0/0 B0/1 A0/0");
 
     // A hold yields one position per pass; a dynamic pair runs as one event.
     FatigueLoadSchedule holds;
-    Labelled<HoldEvent>(*holds.root, "H", 3);
-    LoadEvent* pair = Labelled<DynamicPairEvent>(*holds.root, "P");
-    Labelled<SimpleCyclic>(*pair, "X");
+    AddLabelled<HoldEvent>(*holds.root, "H", 3);
+    LoadEvent* pair = AddLabelled<DynamicPairEvent>(*holds.root, "P");
+    AddLabelled<SimpleCyclic>(*pair, "X");
     EXPECT_EQ(Positions(holds.root.get(), false), "H0/0 H0/1 H0/2 P0/0");
 }
 
@@ -214,22 +214,22 @@ TEST(FatigueLoadSchedule, IteratorPositions)
 TEST(FatigueLoadSchedule, IteratorPassesEmptySchedules)
 {
     FatigueLoadSchedule tree;
-    Labelled<ScheduleEvent>(*tree.root, "E");
-    Labelled<SimpleCyclic>(*tree.root, "A");
-    LoadEvent* s = Labelled<ScheduleEvent>(*tree.root, "S", 3);
-    Labelled<ScheduleEvent>(*s, "E2");
-    Labelled<SimpleCyclic>(*tree.root, "B");
-    LoadEvent* t = Labelled<ScheduleEvent>(*tree.root, "T", 2);
-    Labelled<ScheduleEvent>(*t, "E3");
-    Labelled<SimpleCyclic>(*t, "C");
+    AddLabelled<ScheduleEvent>(*tree.root, "E");
+    AddLabelled<SimpleCyclic>(*tree.root, "A");
+    LoadEvent* s = AddLabelled<ScheduleEvent>(*tree.root, "S", 3);
+    AddLabelled<ScheduleEvent>(*s, "E2");
+    AddLabelled<SimpleCyclic>(*tree.root, "B");
+    LoadEvent* t = AddLabelled<ScheduleEvent>(*tree.root, "T", 2);
+    AddLabelled<ScheduleEvent>(*t, "E3");
+    AddLabelled<SimpleCyclic>(*t, "C");
     EXPECT_EQ(Positions(tree.root.get(), false), "A0/0 B0/0 C0/0 C0/0");
 
     for (bool endless : {false, true}) {
         SCOPED_TRACE(endless);
         FatigueLoadSchedule hollow;
         hollow.SetRepeatCount(-1);
-        LoadEvent* loop = Labelled<ScheduleEvent>(*hollow.root, "L", -1);
-        Labelled<ScheduleEvent>(*loop, "E");
+        LoadEvent* loop = AddLabelled<ScheduleEvent>(*hollow.root, "L", -1);
+        AddLabelled<ScheduleEvent>(*loop, "E");
         EXPECT_EQ(Positions(hollow.root.get(), endless), "");
     }
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Appends an event and answers it.
 template <class Kind>
-Kind* AddTo(LoadEvent& parent)
+Kind* AppendNew(LoadEvent& parent)
 {
     auto event = std::make_unique<Kind>();
     Kind* added = event.get();
@@ -32,7 +32,7 @@ std::string ChildLabels(const LoadEvent& event)
     return text;
 }
 
-LoadEvent* Labelled(LoadEvent* event, const char* label)
+LoadEvent* WithLabel(LoadEvent* event, const char* label)
 {
     event->label = label;
     return event;
@@ -67,7 +67,7 @@ TEST(LoadEventIds, CopiesKeepIdsAndCloneRelinksChildren)
 {
     ScheduleEvent schedule;
     for (int i = 0; i < 3; ++i)
-        AddTo<SimpleCyclic>(schedule);
+        AppendNew<SimpleCyclic>(schedule);
     const int last = LoadEvent::LastEventId();
 
     const std::unique_ptr<LoadEvent> clone = schedule.Clone();
@@ -90,7 +90,7 @@ TEST(LoadEventIds, CopiesKeepIdsAndCloneRelinksChildren)
 
     // A dynamic pair's copy keeps the id but draws one ordinary id.
     DynamicPairEvent pair;
-    AddTo<SimpleCyclic>(pair);
+    AppendNew<SimpleCyclic>(pair);
     pair.pairEvents.Append(std::make_unique<SimpleCyclic>(true));
     const int before = LoadEvent::LastEventId();
     const std::unique_ptr<LoadEvent> pairClone = pair.Clone();
@@ -105,10 +105,10 @@ TEST(LoadEventIds, CopiesKeepIdsAndCloneRelinksChildren)
 TEST(LoadEventTree, NeighbourQueries)
 {
     ScheduleEvent root;
-    LoadEvent* a = AddTo<SimpleCyclic>(root);
-    ScheduleEvent* inner = AddTo<ScheduleEvent>(root);
-    LoadEvent* b = AddTo<SimpleCyclic>(*inner);
-    LoadEvent* c = AddTo<HoldEvent>(root);
+    LoadEvent* a = AppendNew<SimpleCyclic>(root);
+    ScheduleEvent* inner = AppendNew<ScheduleEvent>(root);
+    LoadEvent* b = AppendNew<SimpleCyclic>(*inner);
+    LoadEvent* c = AppendNew<HoldEvent>(root);
     EXPECT_FALSE(root.HasNext());
     EXPECT_FALSE(root.HasPrev());
     EXPECT_FALSE(a->HasPrev());
@@ -131,11 +131,11 @@ TEST(LoadEventTree, NeighbourQueries)
 TEST(LoadEventTree, Edits)
 {
     ScheduleEvent root;
-    LoadEvent* a = Labelled(AddTo<SimpleCyclic>(root), "a");
-    LoadEvent* b = Labelled(AddTo<HoldEvent>(root), "b");
-    LoadEvent* s1 = Labelled(AddTo<ScheduleEvent>(root), "S");
-    LoadEvent* s2 = Labelled(AddTo<DynamicPairEvent>(root), "D");
-    Labelled(AddTo<SimpleCyclic>(*s2), "x");
+    LoadEvent* a = WithLabel(AppendNew<SimpleCyclic>(root), "a");
+    LoadEvent* b = WithLabel(AppendNew<HoldEvent>(root), "b");
+    LoadEvent* s1 = WithLabel(AppendNew<ScheduleEvent>(root), "S");
+    LoadEvent* s2 = WithLabel(AppendNew<DynamicPairEvent>(root), "D");
+    WithLabel(AppendNew<SimpleCyclic>(*s2), "x");
     EXPECT_EQ(ChildLabels(root), "abSD");
 
     a->MoveDown();
@@ -202,12 +202,12 @@ TEST(LoadEventTree, CyclesAndTimePerPass)
         for (const Child& spec : c.children) {
             LoadEvent* child = nullptr;
             if (spec.points == 1) {
-                child = AddTo<SimpleCyclic>(schedule);
+                child = AppendNew<SimpleCyclic>(schedule);
             } else {
                 // An inner schedule of `points` single cycles.
-                child = AddTo<ScheduleEvent>(schedule);
+                child = AppendNew<ScheduleEvent>(schedule);
                 for (int i = 0; i < spec.points; ++i)
-                    AddTo<SimpleCyclic>(*child);
+                    AppendNew<SimpleCyclic>(*child);
             }
             child->repeatCount = spec.repeat;
             child->holdTime = spec.hold;
