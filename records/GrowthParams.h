@@ -6,7 +6,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "records/CrackGrowthRate.h"
-#include "records/FatigueLoadSchedule.h"
+#include "records/FatigueLoadScheduleBase.h"
 #include "records/HouseFormat.h"
 #include "records/KinkAngleComputer.h"
 #include "records/LoadStepList.h"
@@ -165,7 +165,7 @@ public:
     bool accelerate;
     bool constantTimeK;
     std::int32_t extendType;
-    std::unique_ptr<FatigueLoadSchedule> loadSchedule;
+    std::unique_ptr<FatigueLoadScheduleBase> loadSchedule;
     std::unique_ptr<LoadStepMap> loadStepMap;
     const ZTools::FemModel* cacheModel = nullptr;   ///< the FE model the kink cache was built for
     ZTools::String loadSchedLabel;

@@ -255,7 +255,7 @@ void GrowthParams::ReadNested(FileIterator& in, const String& keyword)
         }
         in.PushBackLine();
         if (keyword == "FATIGUE_LOAD_SCHEDULE") {
-            loadSchedule = std::make_unique<FatigueLoadSchedule>();
+            loadSchedule = FatigueLoadScheduleBase::Make();
             loadSchedule->Read(in);
         } else if (keyword == "LOAD_STEP_MAP") {
             loadStepMap = std::make_unique<LoadStepMap>();

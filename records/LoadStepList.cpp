@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 #include "records/HouseFormat.h"
+#include "records/LoadStepMap.h"
 #include "records/SolverWords.h"
 
 #include <cstring>
@@ -37,6 +38,68 @@ List<String> CurrentFields(FileIterator& in)
     return fields;
 }
 
+// Sets a non-default temperature multiplier and offset back to 1 and 0, with
+// a warning: the program keeps no temperature adjustment per item.
+void ResetItemTemperature(LoadStepList::LoadStepItem& item)
+{
+    if (item.tempMult == 1.0 && item.tempOffset == 0.0)
+        return;
+    item.tempMult = 1.0;
+    item.tempOffset = 0.0;
+    ZTools::Logger::Instance().Warning(
+        "%s", ZTools::TextCatalog::Instance().TranslateC("Temperature multiplier and offset reset to 1.0 and 0.0"));
+}
+
+[[noreturn]] void FailAtLine(int index)
+{
+    LoadStepList::FormatError error;
+    error.Locate(String(), index + 1);
+    throw error;
+}
+
+const Trivex kMissingK(PointStepData::MissingK, PointStepData::MissingK, PointStepData::MissingK);
+
+Trivex KOfSet(const PointStepData& data, int index)
+{
+    if (data.kValues == nullptr || index < 0 || index >= data.kValues->Count())
+        return Trivex();
+    return (*data.kValues)[index];
+}
+
+// K0 + (K1 - K0) x, or the sentinel vector when either side has no K.
+Trivex BlendK(const Trivex& k0, const Trivex& k1, double x)
+{
+    if (k0.x == PointStepData::MissingK || k1.x == PointStepData::MissingK)
+        return kMissingK;
+    return k0 + (k1 - k0) * x;
+}
+
+Vec4D VectorOfSet(const List<Vec4D>& vectors, int index)
+{
+    if (index < 0 || index >= vectors.Count())
+        return Vec4D();
+    return vectors[index];
+}
+
+Vec4D BlendVectors(const Vec4D& v0, const Vec4D& v1, double x)
+{
+    Vec4D blend;
+    for (int c = 0; c < 4; ++c)
+        blend.v[c] = v0.v[c] + (v1.v[c] - v0.v[c]) * x;
+    return blend;
+}
+
+// The map has no result set for a step below 1 (an outside step).
+int MapResultIndex(LoadStepMap* map, int step, int subStep)
+{
+    return map != nullptr && step >= 1 ? map->ResultIndex(step, subStep) : -1;
+}
+
+int MapFinalIndex(LoadStepMap* map, int step)
+{
+    return map != nullptr && step >= 1 ? map->StepResultIndex(step) : -1;
+}
+
 } // namespace
 
 String LoadStepList::SubStepName(int code)
@@ -57,14 +120,39 @@ int LoadStepList::SubStepCode(const char* word)
     return ZTools::LeadingInt(word);
 }
 
+String LoadStepList::SolverName(int code)
+{
+    const char* word = SolverWord(code);
+    return word != nullptr ? word : "UNKNOWN";
+}
+
+int LoadStepList::SolverCode(const char* word)
+{
+    return SolverCodeOfWord(word);
+}
+
+LoadStepList& LoadStepList::operator=(const LoadStepList& other)
+{
+    if (this != &other) {
+        items = other.items;
+        resolved.Clear();
+    }
+    return *this;
+}
+
+void LoadStepList::Clear()
+{
+    items.Clear();
+    resolved.Clear();
+}
+
 String LoadStepList::LoadStepItem::FormatLine() const
 {
     HouseFormat::Line line("");
     line.Add(step).Add(SubStepName(subStep));
     line.AddReal(scale, kLoadStepDigits).AddReal(tempMult, kLoadStepDigits).AddReal(tempOffset, kLoadStepDigits);
     if (!modelFile.IsEmpty()) {
-        const char* solverWord = SolverWord(solver);
-        line.Add(solverWord != nullptr ? solverWord : "UNKNOWN").Add(modelFile).Add(resultsFile);
+        line.Add(SolverName(solver)).Add(modelFile).Add(resultsFile);
         line.Add(resultStep).Add(resultIncrement);
     }
     return String(line.Text().c_str() + 1);
@@ -114,7 +202,8 @@ void LoadStepList::Write(std::ostream& out, const String& prefix) const
 
 void LoadStepList::Read(FileIterator& in)
 {
-    items.Clear();
+    // Pairs resolved for the old items would point at the new ones.
+    Clear();
     in.Next();
     if (!in.More())
         HouseFormat::Fail<FormatError>(in);
@@ -132,15 +221,181 @@ void LoadStepList::Read(FileIterator& in)
     } else if (keyword != "NO_LOAD_STEPS:") {
         HouseFormat::Fail<FormatError>(in);
     }
-    for (int i = 0; i < items.Count(); ++i) {
-        LoadStepItem& item = items[i];
-        if (item.tempMult == 1.0 && item.tempOffset == 0.0)
-            continue;
-        item.tempMult = 1.0;
-        item.tempOffset = 0.0;
-        ZTools::Logger::Instance().Warning(
-            "%s", ZTools::TextCatalog::Instance().TranslateC("Temperature multiplier and offset reset to 1.0 and 0.0"));
+    for (int i = 0; i < items.Count(); ++i)
+        ResetItemTemperature(items[i]);
+}
+
+void LoadStepList::ReadLines(const List<String>& lines, int& index)
+{
+    Clear();
+    if (index < 0 || index >= lines.Count())
+        FailAtLine(index);
+    const List<String> fields = lines[index].Split(' ');
+    const String keyword = fields.Count() > 0 ? fields[0] : String();
+    if (keyword == "NO_LOAD_STEPS:")
+        return;
+    if (keyword == "ONE_STEP:") {
+        if (fields.Count() - 1 < 5 || fields.Count() - 1 == 9)
+            FailAtLine(index);
+        items.Append(LoadStepItem::FromFields(fields, 1));
+    } else if (keyword == "NUM_STEPS:" && fields.Count() >= 2) {
+        const int count = ZTools::LeadingInt(fields[1]);
+        for (int i = 0; i < count; ++i) {
+            if (index + 1 >= lines.Count())
+                FailAtLine(index + 1);
+            ++index;
+            const List<String> itemFields = lines[index].Split(' ');
+            if (itemFields.Count() < 5 || itemFields.Count() == 9)
+                FailAtLine(index);
+            items.Append(LoadStepItem::FromFields(itemFields, 0));
+        }
+    } else {
+        FailAtLine(index);
     }
+    if (items.Count() > 0)
+        ResetItemTemperature(items[-1]);
+}
+
+void LoadStepList::Resolve(LoadStepMap& map)
+{
+    resolved.Clear();
+    for (int i = 0; i < items.Count(); ++i) {
+        const LoadStepItem& item = items[i];
+        // An outside step keeps its negative number until the schedule's
+        // outside steps are numbered; the map has no result set for it.
+        if (item.step < 1)
+            continue;
+        if (item.subStep == SUB_NONE || item.subStep == SUB_FINAL) {
+            resolved.Append(UPair<int>{map.StepResultIndex(item.step), i});
+        } else if (item.subStep == SUB_ALL) {
+            UPair<int> range;
+            if (item.step <= map.NumLoadSteps()) {
+                range = map.ResultIndexRange(item.step);
+            } else {
+                range.first = map.StepResultIndex(item.step);
+                range.second = range.first;
+            }
+            for (int r = range.first; r <= range.second; ++r)
+                resolved.Append(UPair<int>{r, i});
+        } else {
+            resolved.Append(UPair<int>{map.ResultIndex(item.step, item.subStep), i});
+        }
+    }
+}
+
+bool LoadStepList::EnsureResolved(LoadStepMap* map)
+{
+    if (resolved.Count() == 0 && map != nullptr)
+        Resolve(*map);
+    return resolved.Count() > 0;
+}
+
+Trivex LoadStepList::SumKAt(const List<Trivex>& kValues, LoadStepMap& map)
+{
+    Trivex sum;
+    if (!EnsureResolved(&map))
+        return sum;
+    for (const UPair<int>& pair : resolved) {
+        const Trivex k = pair.first >= 0 && pair.first < kValues.Count() ? kValues[pair.first] : Trivex();
+        sum += k * items[pair.second].scale;
+    }
+    return sum;
+}
+
+Trivex LoadStepList::SumK(double x, const PointLoadData& point)
+{
+    Trivex sum;
+    if (!EnsureResolved(point.stepMap))
+        return sum;
+    for (const UPair<int>& pair : resolved) {
+        Trivex k = KOfSet(point, pair.first);
+        if (point.interpolate)
+            k = BlendK(k, KOfSet(point.next, pair.first), x);
+        sum += k * items[pair.second].scale;
+    }
+    return sum;
+}
+
+Vec4D LoadStepList::SumCrystal(double x, const PointLoadData& point, bool second)
+{
+    Vec4D sum;
+    if (!EnsureResolved(point.stepMap))
+        return sum;
+    const List<Vec4D>& current = second ? point.crystalB : point.crystalA;
+    const List<Vec4D>& next = second ? point.next.crystalB : point.next.crystalA;
+    for (const UPair<int>& pair : resolved) {
+        Vec4D v = VectorOfSet(current, pair.first);
+        if (point.interpolate)
+            v = BlendVectors(v, VectorOfSet(next, pair.first), x);
+        const double scale = items[pair.second].scale;
+        for (int c = 0; c < 4; ++c)
+            sum.v[c] += scale * v.v[c];
+    }
+    return sum;
+}
+
+Vec4D LoadStepList::SumCrystalA(double x, const PointLoadData& point)
+{
+    return SumCrystal(x, point, false);
+}
+
+Vec4D LoadStepList::SumCrystalB(double x, const PointLoadData& point)
+{
+    return SumCrystal(x, point, true);
+}
+
+double LoadStepList::Temperature(const List<double>& temperatures, LoadStepMap& map)
+{
+    constexpr double kNoTemperature = -1000.0;
+    if (!EnsureResolved(&map))
+        return kNoTemperature;
+    double sum = 0.0;
+    int count = 0;
+    for (const UPair<int>& pair : resolved) {
+        if (pair.first < 0 || pair.first >= temperatures.Count() || temperatures[pair.first] == kNoTemperature)
+            continue;
+        const LoadStepItem& item = items[pair.second];
+        sum += item.tempMult * temperatures[pair.first] + item.tempOffset;
+        ++count;
+    }
+    return count > 0 ? sum / count : kNoTemperature;
+}
+
+Trivex PointLoadData::K(int step, int subStep, double x) const
+{
+    const Trivex k0 = KOfSet(*this, MapResultIndex(stepMap, step, subStep));
+    if (!interpolate)
+        return k0;
+    return BlendK(k0, KOfSet(next, MapResultIndex(next.stepMap, step, subStep)), x);
+}
+
+Trivex PointLoadData::KFinal(int step, double x) const
+{
+    const Trivex k0 = KOfSet(*this, MapFinalIndex(stepMap, step));
+    if (!interpolate)
+        return k0;
+    return BlendK(k0, KOfSet(next, MapFinalIndex(next.stepMap, step)), x);
+}
+
+Vec4D PointLoadData::CrystalA(int step, int subStep, double x) const
+{
+    const Vec4D v0 = VectorOfSet(crystalA, MapResultIndex(stepMap, step, subStep));
+    if (!interpolate)
+        return v0;
+    return BlendVectors(v0, VectorOfSet(next.crystalA, MapResultIndex(next.stepMap, step, subStep)), x);
+}
+
+Vec4D PointLoadData::CrystalB(int step, int subStep, double x) const
+{
+    const Vec4D v0 = VectorOfSet(crystalB, MapResultIndex(stepMap, step, subStep));
+    if (!interpolate)
+        return v0;
+    return BlendVectors(v0, VectorOfSet(next.crystalB, MapResultIndex(next.stepMap, step, subStep)), x);
+}
+
+Vec4D PointLoadData::PointPair(double x) const
+{
+    return interpolate ? BlendVectors(pointPair, next.pointPair, x) : pointPair;
 }
 
 bool LoadStepList::operator==(const LoadStepList& other) const

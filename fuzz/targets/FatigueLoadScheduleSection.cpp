@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "records/FatigueLoadSchedule.h"
+#include "records/FatigueLoadScheduleBase.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;
@@ -9,6 +9,6 @@ using namespace ZTools::Fuzz;
 ZORVA_FUZZ_TARGET(FatigueLoadScheduleSection)
 {
     const std::string text = Fuzz::Text(data, size);
-    ReadLines(text, [](FileIterator& in) { FatigueLoadSchedule schedule; schedule.Read(in); });
+    ReadLines(text, [](FileIterator& in) { FatigueLoadScheduleBase schedule; schedule.Read(in); });
     return 0;
 }

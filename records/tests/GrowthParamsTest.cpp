@@ -44,9 +44,9 @@ public:
 };
 
 // A schedule whose body names itself, to see where the parameters put it.
-class TestSchedule : public FatigueLoadSchedule {
+class TestSchedule : public FatigueLoadScheduleBase {
 public:
-    std::unique_ptr<FatigueLoadSchedule> Clone() const override { return std::make_unique<TestSchedule>(*this); }
+    std::unique_ptr<FatigueLoadScheduleBase> Clone() const override { return std::make_unique<TestSchedule>(*this); }
     void Write(std::ostream& out, const String& prefix) const override { out << prefix.CStr() << "TEST_SCHEDULE\n"; }
 };
 
@@ -285,7 +285,7 @@ TEST(GrowthParamsSection, RichRecordRoundTrips)
     params.accelerate = false;
     params.loadStepMap = std::make_unique<LoadStepMap>();
     params.loadStepMap->EnsureSteps(2);
-    params.loadSchedule = std::make_unique<FatigueLoadSchedule>();
+    params.loadSchedule = std::make_unique<FatigueLoadScheduleBase>();
     params.SetGrowthRate({0, 0, 1}, std::make_unique<CrackGrowthRate>());
     params.SetGrowthRate({0, 0, 0}, std::make_unique<CrackGrowthRate>());
     params.SetCurrentGrowthRate({0, 0, 0});

@@ -1,4 +1,4 @@
-#include "records/FatigueLoadSchedule.h"
+#include "records/FatigueLoadScheduleBase.h"
 
 #include "base/NumberText.h"
 
@@ -7,12 +7,30 @@ using ZTools::String;
 
 namespace ZTools {
 
-std::unique_ptr<FatigueLoadSchedule> FatigueLoadSchedule::Clone() const
+namespace {
+
+FatigueLoadScheduleBase::Factory gScheduleFactory = nullptr;
+
+} // namespace
+
+void FatigueLoadScheduleBase::InstallFactory(Factory factory)
 {
-    return std::make_unique<FatigueLoadSchedule>(*this);
+    gScheduleFactory = factory;
 }
 
-void FatigueLoadSchedule::Read(FileIterator& in)
+std::unique_ptr<FatigueLoadScheduleBase> FatigueLoadScheduleBase::Make()
+{
+    if (gScheduleFactory != nullptr)
+        return gScheduleFactory();
+    return std::make_unique<FatigueLoadScheduleBase>();
+}
+
+std::unique_ptr<FatigueLoadScheduleBase> FatigueLoadScheduleBase::Clone() const
+{
+    return std::make_unique<FatigueLoadScheduleBase>(*this);
+}
+
+void FatigueLoadScheduleBase::Read(FileIterator& in)
 {
     HouseFormat::NextLine<FormatError>(in);
     HouseFormat::ExpectKeyword<FormatError>(in, "FATIGUE_LOAD_SCHEDULE", 1);
@@ -26,7 +44,7 @@ void FatigueLoadSchedule::Read(FileIterator& in)
         HouseFormat::Fail<FormatError>(in);
 }
 
-void FatigueLoadSchedule::Write(std::ostream& out, const String& prefix) const
+void FatigueLoadScheduleBase::Write(std::ostream& out, const String& prefix) const
 {
     out << prefix.CStr() << "FATIGUE_LOAD_SCHEDULE\n";
     out << prefix.CStr() << "(\n";

@@ -1,0 +1,256 @@
+#pragma once
+#include "growth/loading/LoadEvent.h"
+#include "growth/loading/LoadSpectrum.h"
+
+namespace ZTools {
+
+/// A constant-amplitude cycle: K at the maximum from `kmax`, the minimum by the ratio `r`.
+class SimpleCyclic : public LoadEvent {
+public:
+    explicit SimpleCyclic(bool auxiliary = false) : LoadEvent(SIMPLE_CYCLIC, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<SimpleCyclic>(*this); }
+    int KindIndex() const override { return 0; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    void ClearLoadSteps() override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    LoadStepList kmax;
+    double r = 0.0;
+    int pairingSubStep = 0;   ///< vibration sub-step chosen by dynamic pairing
+};
+
+/// A simple cycle made by dynamic pairing from a high-cycle event.
+class HCFSimpleCyclic : public SimpleCyclic {
+public:
+    explicit HCFSimpleCyclic(bool auxiliary = false) : SimpleCyclic(auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<HCFSimpleCyclic>(*this); }
+};
+
+/// A cycle whose maximum and minimum come from load steps of their own.
+class NonPropCyclic : public LoadEvent {
+public:
+    /// Vibration step, static step and vibration sub-step of the high-cycle
+    /// event that supplied an extreme during dynamic pairing.
+    struct PairOrigin {
+        int vibrationStep = 0;
+        int staticStep = 0;
+        int vibrationSubStep = 0;
+    };
+
+    explicit NonPropCyclic(bool auxiliary = false) : LoadEvent(NON_PROP_CYCLIC, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<NonPropCyclic>(*this); }
+    int KindIndex() const override { return 1; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    void ClearLoadSteps() override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    LoadStepList kmax;
+    LoadStepList kmin;
+    bool kminPaired = false;
+    bool kmaxPaired = false;
+    PairOrigin kminOrigin;   ///< meaningful only when kminPaired
+    PairOrigin kmaxOrigin;   ///< meaningful only when kmaxPaired
+};
+
+/// A transient: the K values of all its cases make one cycle.
+class TransientEvent : public LoadEvent {
+public:
+    explicit TransientEvent(bool auxiliary = false) : LoadEvent(TRANSIENT, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<TransientEvent>(*this); }
+    int KindIndex() const override { return 2; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    void ClearLoadSteps() override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    LoadStepList cases;
+};
+
+/// Spectra of load ranges, each scaling the K of its own load-step list.
+class SpectrumEvent : public LoadEvent {
+public:
+    /// One empty spectrum with one empty load-step list.
+    explicit SpectrumEvent(bool auxiliary = false);
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<SpectrumEvent>(*this); }
+    int KindIndex() const override { return 3; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    /// The cycles of the first spectrum (cached in numCycles).
+    int NumLoadPoints() override;
+    void ComputeCyclesPerPass() override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    void ClearLoadSteps() override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    int numCycles = 0;   ///< cycles per pass; 0 = not yet computed
+    ZTools::List<LoadStepList> spectrumSteps;
+    ZTools::List<LoadSpectrum> spectra;
+};
+
+/// Load-step lists scaled by a factor per time point.
+class MultiSpectraEvent : public LoadEvent {
+public:
+    explicit MultiSpectraEvent(bool auxiliary = false) : LoadEvent(MULTI_SPECTRA, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<MultiSpectraEvent>(*this); }
+    int KindIndex() const override { return 10; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    /// The number of time points (cached in numTimePoints).
+    int NumLoadPoints() override;
+    void ComputeCyclesPerPass() override;
+    /// 0 whatever the source.
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    void ClearLoadSteps() override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    int numTimePoints = 0;   ///< cycles per pass; 0 = not yet computed
+    ZTools::List<LoadStepList> spectrumSteps;
+    ZTools::List<ZTools::List<double>> timePoints;   ///< one factor per load-step list per row
+};
+
+/// A dwell under the hold cases; it makes no cycles.
+class HoldEvent : public LoadEvent {
+public:
+    explicit HoldEvent(bool auxiliary = false) : LoadEvent(HOLD, auxiliary) { hasHold = true; }
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<HoldEvent>(*this); }
+    int KindIndex() const override { return 4; }
+    bool HasHoldPart() const override { return true; }
+    int NumLoadPoints() override { return 0; }
+    void ComputeCyclesPerPass() override { cyclesPerPass = 0; }
+};
+
+/// Runs its children in order, repeatCount times.
+class ScheduleEvent : public LoadEvent {
+public:
+    explicit ScheduleEvent(bool auxiliary = false) : LoadEvent(SCHEDULE, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<ScheduleEvent>(*this); }
+    bool IsContainer() const override { return true; }
+    int KindIndex() const override { return 5; }
+    void ComputeCyclesPerPass() override { ContainerCyclesPerPass(); }
+    void ComputeTimePerPass() override { ContainerTimePerPass(); }
+};
+
+/// Children whose cycles are paired by rainflow counting at each front point.
+class DynamicPairEvent : public LoadEvent {
+public:
+    explicit DynamicPairEvent(bool auxiliary = false) : LoadEvent(DYNAMIC_PAIR, auxiliary) {}
+    /// Copies the event and clones the paired events. Like every copy it keeps
+    /// the source's id, but it draws (and drops) one ordinary id first.
+    DynamicPairEvent(const DynamicPairEvent& other);
+    DynamicPairEvent& operator=(const DynamicPairEvent& other);
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<DynamicPairEvent>(*this); }
+    bool IsContainer() const override { return true; }
+    int KindIndex() const override { return 6; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void ComputeCyclesPerPass() override { ContainerCyclesPerPass(); }
+    void ComputeTimePerPass() override { ContainerTimePerPass(); }
+
+    /// Events made by dynamic pairing from the children.
+    ZTools::List<std::unique_ptr<LoadEvent>> pairEvents;
+};
+
+/// A low-cycle reversal inside a dynamic pair, at load step `k`.
+class LowCycleRevEvent : public LoadEvent {
+public:
+    explicit LowCycleRevEvent(bool auxiliary = false) : LoadEvent(LOW_CYCLE_REVERSAL, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<LowCycleRevEvent>(*this); }
+    bool CanMoveOut() const override { return false; }
+    bool CanMoveIntoNext() const override { return false; }
+    int KindIndex() const override { return 7; }
+    bool IsComplete() const override;
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    LoadStepList::LoadStepItem k;
+};
+
+/// A vibration about a static load inside a dynamic pair; never made on its own.
+class HighCycleEvent : public LoadEvent {
+public:
+    bool CanMoveOut() const override { return false; }
+    bool CanMoveIntoNext() const override { return false; }
+    bool IsCyclic() const override { return true; }
+    void CollectExternalSteps(ZTools::List<ExternalStepRef>& steps) const override;
+    void AssignExternalSteps(const ZTools::List<int>& numbers, int& position) override;
+    double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
+                       LoadStepMap& map, const GrowthParams& params) override;
+    ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+
+    LoadStepList::LoadStepItem kstat;   ///< static (mean) load step
+    LoadStepList::LoadStepItem kvib;    ///< vibration load step
+    double frequency = 0.0;
+
+protected:
+    HighCycleEvent(int kind, bool auxiliary) : LoadEvent(kind, auxiliary) {}
+};
+
+/// A constant-amplitude vibration.
+class CAHighCycleEvent : public HighCycleEvent {
+public:
+    explicit CAHighCycleEvent(bool auxiliary = false) : HighCycleEvent(CONST_AMP_HIGH_CYCLE, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<CAHighCycleEvent>(*this); }
+    int KindIndex() const override { return 8; }
+    bool IsComplete() const override;
+};
+
+/// A resonance passage of a rotating part.
+class RCHighCycleEvent : public HighCycleEvent {
+public:
+    explicit RCHighCycleEvent(bool auxiliary = false) : HighCycleEvent(RESONANCE_BLOSSOM, auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<RCHighCycleEvent>(*this); }
+    int KindIndex() const override { return 9; }
+    bool IsComplete() const override;
+
+    double radialAcc = 0.0;
+    double engineOrder = 0.0;
+    double critDampRat = 0.0;
+};
+
+/// A resonance passage made by dynamic pairing.
+class HCFResonanceBlossom : public RCHighCycleEvent {
+public:
+    explicit HCFResonanceBlossom(bool auxiliary = false) : RCHighCycleEvent(auxiliary) {}
+
+    std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<HCFResonanceBlossom>(*this); }
+
+    int pairingSubStep = 0;   ///< vibration sub-step chosen by dynamic pairing
+};
+
+} // namespace ZTools
