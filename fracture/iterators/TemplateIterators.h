@@ -279,7 +279,8 @@ private:
 /// front element kind and the symmetric-front bit (64) of the options word;
 /// null for a kind without iterators or a front record that does not fit its
 /// kind (too short a node list, strides below the plane sizes, a node the
-/// model lacks). `allRings` walks every ring, else the first two.
+/// model lacks, no ring to walk, a notch's ring starts missing for a ring or
+/// falling outward). `allRings` walks every ring, else the first two.
 std::unique_ptr<LayerIterator> MakeTemplateIterator(bool allRings, const TemplateParams& templateParams,
                                                     const TemplateNodesFront& front, const FemModel& model,
                                                     const FemResults& results,
