@@ -28,13 +28,10 @@ public:
     int PlaneNodeCount(int rings, bool corner) const override;
     void FrontQuadDef(int& tipMid, int& tipCorner, PlaneIndex (&pairs)[8], Trivex& origin) const override;
 
-    /// Elements around each ring (A_i).
-    const List<int>& Around() const { return around_; }
-    /// Transition elements of each ring (B_i), half at each end.
-    const List<int>& Transitions() const { return transitions_; }
-
 private:
+    /// Elements around each ring (A_i).
     List<int> around_;
+    /// Transition elements of each ring (B_i), half at each end.
     List<int> transitions_;
 };
 

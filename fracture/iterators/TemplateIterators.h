@@ -142,12 +142,13 @@ protected:
     int index_ = 0;
 };
 
-/// Walks the faces of one ring that lie on the crack faces.
+/// Walks the faces of one ring that lie on the crack faces (or on a notch's
+/// root and flanks).
 class SurfaceIterator : public TemplateCellIterator {
 public:
     /// A running element count times ten plus a local face number.
     int FaceCode() const { return faceCode_; }
-    /// Which crack face (0 or 1) the current face lies on.
+    /// Which crack face (0 or 1) the current face lies on; for a notch the face counter.
     virtual int FaceIndex() const = 0;
 
 protected:
