@@ -195,6 +195,13 @@ TEST(CrackTemplateIterators, BadFrontRecordsGiveNoIterator)
                                                List<FP::LoadStepData>(), NoTensors(), 0, false),
                   nullptr);
     }
+    // Walking all rings of a template without rings would read a front quad
+    // outside the planes.
+    ZTools::TemplateNodesFront noRings = t.front;
+    noRings.num_rings = 0;
+    EXPECT_EQ(ZTools::MakeTemplateIterator(true, CrackParams(false), noRings, t.model, results,
+                                           List<FP::LoadStepData>(), NoTensors(), 0, false),
+              nullptr);
     ZTools::TemplateParams notch = CrackParams(false);
     notch.TemplateType = ZTools::TemplateParams::NotchTemplate;
     EXPECT_EQ(ZTools::MakeTemplateIterator(false, notch, t.front, t.model, results, List<FP::LoadStepData>(),
