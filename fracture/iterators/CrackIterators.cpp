@@ -1,38 +1,11 @@
 #include "fracture/iterators/CrackIterators.h"
 
 #include "femodel/FemModel.h"
+#include "fracture/iterators/TemplateNodeTables.h"
 
 namespace ZTools {
 
-namespace {
-
-constexpr TemplateNodeRef kWedgeTable[15] = {
-    {2, 0, 0}, {2, 2, 0}, {2, 2, 2}, {0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {2, 1, 0}, {2, 2, 1},
-    {2, 1, 1}, {0, 1, 0}, {0, 2, 1}, {0, 1, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}};
-constexpr TemplateNodeRef kBrickTable[20] = {
-    {0, 0, 0}, {0, 0, 2}, {0, 2, 0}, {0, 2, 2}, {2, 0, 0}, {2, 0, 2}, {2, 2, 0}, {2, 2, 2}, {0, 0, 1}, {0, 2, 1},
-    {2, 0, 1}, {2, 2, 1}, {0, 1, 0}, {0, 1, 1}, {2, 1, 0}, {2, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}};
-constexpr double kWedgePlateau[15] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-constexpr double kWedgeRamp[15] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
-constexpr double kBrickPlateau[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-constexpr double kBrickRamp[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0};
-
-constexpr TemplateNodeRef kFirstFaceTable[8] = {{2, 0, 0}, {0, 0, 0}, {0, 2, 0}, {2, 2, 0},
-                                                {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
-constexpr TemplateNodeRef kLastFaceTable[8] = {{2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0},
-                                               {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0}};
-constexpr double kFacePlateau[8] = {0, 0, 0, 0, 1, 0, 1, 0};
-constexpr double kFirstFaceRamp[8] = {0, 0, 0, 0, 1, 0, 0, 0};
-constexpr double kLastFaceRamp[8] = {0, 0, 0, 0, 0, 0, 1, 0};
-
-/// Sets the corner rows (planes 0 and 2) and the mid row of a start table.
-void SetStarts(StartTable& start, int inner, int radial, int outer, int midInner, int midOuter)
-{
-    start[0] = start[2] = {inner, radial, outer};
-    start[1] = {midInner, midOuter, 0};
-}
-
-} // namespace
+using namespace TemplateTables;
 
 // ---- layer ----
 

@@ -165,7 +165,7 @@ public:
     int SplitParity() const override { return cellParity_; }
     int NodeTable(const TemplateNodeRef*& table) const override;
 
-private:
+protected:
     int TetsPerCell() const { return ringIndex_ == 0 ? 3 : 5; }
 
     int ringIndex_;
@@ -194,7 +194,7 @@ public:
     int FaceIndex() const override { return 2 * sideCounter_ + triangle_ - 1; }
     int NodeTable(const TemplateNodeRef*& table) const override;
 
-private:
+protected:
     /// Moves the start values from the first to the last cell of the arcs.
     void MoveToArcEnd();
     int Choice() const { return ringIndex_ == 0 ? 1 : ringParity_; }

@@ -1,6 +1,7 @@
 #include "femodel/FemModel.h"
 #include "fracture/integrals/FractureParams.h"
 #include "fracture/iterators/CrackIterators.h"
+#include "fracture/iterators/NotchIterators.h"
 #include "fracture/iterators/TemplateIterators.h"
 #include "mesher/TemplateParams.h"
 #include "records/TemplateNodes.h"
@@ -20,14 +21,31 @@ std::unique_ptr<LayerIterator> MakeCrackFamily(bool symmetric, LayerIteratorArgs
     return std::make_unique<CrackFamilyLayerIterator<Collapsed, false>>(std::move(args));
 }
 
+/// Whether the counts that shape a template's planes make sense: a ring to walk
+/// and elements around a crack front; for a notch, ring starts for every ring
+/// that never fall from ring to ring, so that no plane count is negative.
+bool CountsFit(bool notch, const LayerIteratorArgs& args)
+{
+    if (args.ringsUsed < 1 || args.ringsUsed > args.rings)
+        return false;
+    if (!notch)
+        return args.elementsAround >= 1;
+    const List<int>& starts = *args.ringStarts;
+    if (starts.Count() < args.rings + 1 || starts[0] < 0)
+        return false;
+    for (int i = 0; i < args.rings; ++i)
+        if (starts[i + 1] < starts[i])
+            return false;
+    return true;
+}
+
 /// Whether the planes a walk loads lie inside the node list and name nodes of
 /// the model, so that no walk reads past the list or looks up a missing node.
 bool FitsTemplate(const LayerIterator& layers, const LayerIteratorArgs& args)
 {
     const int corner = layers.PlaneNodeCount(args.ringsUsed, true);
     const int mid = layers.PlaneNodeCount(args.ringsUsed, false);
-    if (args.elementsAround < 1 || args.ringsUsed > args.rings || args.cornerStride < corner
-        || args.midStride < mid)
+    if (args.cornerStride < corner || args.midStride < mid)
         return false;
     const List<int>& nodes = *args.nodes;
     auto planeFits = [&](int offset, int count) {
@@ -86,8 +104,15 @@ std::unique_ptr<LayerIterator> MakeTemplateIterator(bool allRings, const Templat
             layers = std::make_unique<SymCrackTetLayerIterator>(args);
         else if (templateParams.FrontElemType == TemplateParams::TetFront)
             layers = std::make_unique<CrackTetLayerIterator>(args);
+    } else if (templateParams.TemplateType == TemplateParams::NotchTemplate) {
+        // A notch template is never a half model.
+        if (templateParams.TetElems)
+            layers = std::make_unique<NotchTetLayerIterator>(args);
+        else
+            layers = std::make_unique<NotchBrickLayerIterator>(args);
     }
-    if (!layers || !FitsTemplate(*layers, args))
+    const bool notch = templateParams.TemplateType == TemplateParams::NotchTemplate;
+    if (!layers || !CountsFit(notch, args) || !FitsTemplate(*layers, args))
         return nullptr;
     return layers;
 }

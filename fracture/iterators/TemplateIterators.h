@@ -142,12 +142,13 @@ protected:
     int index_ = 0;
 };
 
-/// Walks the faces of one ring that lie on the crack faces.
+/// Walks the faces of one ring that lie on the crack faces (or on a notch's
+/// root and flanks).
 class SurfaceIterator : public TemplateCellIterator {
 public:
     /// A running element count times ten plus a local face number.
     int FaceCode() const { return faceCode_; }
-    /// Which crack face (0 or 1) the current face lies on.
+    /// Which crack face (0 or 1) the current face lies on; for a notch the face counter.
     virtual int FaceIndex() const = 0;
 
 protected:
@@ -279,7 +280,8 @@ private:
 /// front element kind and the symmetric-front bit (64) of the options word;
 /// null for a kind without iterators or a front record that does not fit its
 /// kind (too short a node list, strides below the plane sizes, a node the
-/// model lacks). `allRings` walks every ring, else the first two.
+/// model lacks, no ring to walk, a notch's ring starts missing for a ring or
+/// falling outward). `allRings` walks every ring, else the first two.
 std::unique_ptr<LayerIterator> MakeTemplateIterator(bool allRings, const TemplateParams& templateParams,
                                                     const TemplateNodesFront& front, const FemModel& model,
                                                     const FemResults& results,

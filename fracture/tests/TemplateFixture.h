@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Trivex.h"
+#include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "records/TemplateNodes.h"
 
@@ -11,6 +12,59 @@ namespace TemplateTest {
 using ZTools::FemModel;
 using ZTools::List;
 using ZTools::Trivex;
+
+/// Volume of an element from its local node positions, by Gauss rules exact
+/// for straight-sided wedges and bricks.
+inline double ElementVolume(const Trivex* nodes, int count)
+{
+    const double g = std::sqrt(0.6);
+    const double gauss[3] = {-g, 0.0, g};
+    const double weights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    const ZTools::ElemClass* solid = nullptr;
+    const ZTools::SurfElemClass* surface = nullptr;
+    ZTools::FemModel::ElemClassOf(count == 10   ? ZTools::FemModel::ElemTet10
+                                  : count == 15 ? ZTools::FemModel::ElemWedge15
+                                                : ZTools::FemModel::ElemBrick20,
+                                  solid, surface);
+    auto detJ = [&](const Trivex& p) {
+        Trivex d[20];
+        solid->ShapeDerivatives(p, d);
+        Trivex J[3];
+        for (int i = 0; i < count; ++i)
+            for (int a = 0; a < 3; ++a)
+                J[a] += nodes[i] * d[i][a];
+        return std::fabs(J[0].Dot(J[1].Cross(J[2])));
+    };
+    double volume = 0.0;
+    if (count == 10)   // straight-sided: a constant Jacobian
+        return detJ(Trivex(0.25, 0.25, 0.25)) / 6.0;
+    if (count == 15) {
+        const double tri[3][2] = {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}};
+        for (const auto& t : tri)
+            for (int k = 0; k < 3; ++k)
+                volume += detJ(Trivex(t[0], t[1], gauss[k])) * weights[k] / 6.0;
+        return volume;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                volume += detJ(Trivex(gauss[i], gauss[j], gauss[k])) * weights[i] * weights[j] * weights[k];
+    return volume;
+}
+
+/// A skew placement of a synthetic template: its local axes in model
+/// coordinates, turned about an oblique axis, and a shift.
+inline void SkewPlacement(Trivex (&axes)[3], Trivex& shift)
+{
+    const Trivex axis = Trivex(1.0, 2.0, 0.5).Normalized();
+    const double angle = 0.7;
+    for (int i = 0; i < 3; ++i) {
+        Trivex e;
+        e[i] = 1.0;
+        axes[i] = e * std::cos(angle) + axis.Cross(e) * std::sin(angle) + axis * (axis.Dot(e) * (1 - std::cos(angle)));
+    }
+    shift = Trivex(3.0, -1.0, 2.0);
+}
 
 /// A synthetic crack-front template around a straight front along local z,
 /// with straight-sided rings: ring r's outer arc lies on a polygon of radius
@@ -43,15 +97,7 @@ struct SyntheticTemplate {
         : nc(around), rings(ringCount), layers(layerCount), collapsed(collapsedFront), symmetric(half),
           tets(tetrahedra)
     {
-        // A skew placement: turned about an oblique axis, then shifted.
-        const Trivex axis = Trivex(1.0, 2.0, 0.5).Normalized();
-        const double angle = 0.7;
-        for (int i = 0; i < 3; ++i) {
-            Trivex e;
-            e[i] = 1.0;
-            axes[i] = e * std::cos(angle) + axis.Cross(e) * std::sin(angle) + axis * (axis.Dot(e) * (1 - std::cos(angle)));
-        }
-        shift = Trivex(3.0, -1.0, 2.0);
+        SkewPlacement(axes, shift);
         model.AddNode(999999, Trivex(100, 100, 100), 0);   // what the stride padding names
         for (int k = 0; k <= layers; ++k) {
             cornerPlanes.push_back(tets ? TetCornerPlane(k, k * layerLength) : CornerPlane(k * layerLength));

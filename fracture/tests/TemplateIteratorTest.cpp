@@ -8,6 +8,7 @@
 
 #include <functional>
 
+using TemplateTest::ElementVolume;
 using TemplateTest::SyntheticTemplate;
 using ZTools::FemResults;
 using ZTools::List;
@@ -23,45 +24,6 @@ ZTools::TemplateParams CrackParams(bool collapsed)
     params.TemplateType = ZTools::TemplateParams::CrackTemplate;
     params.FrontElemType = collapsed ? ZTools::TemplateParams::CollapsedBrickFront : ZTools::TemplateParams::WedgeFront;
     return params;
-}
-
-/// Volume of an element from its local node positions, by Gauss rules exact
-/// for straight-sided wedges and bricks.
-double ElementVolume(const Trivex* nodes, int count)
-{
-    const double g = std::sqrt(0.6);
-    const double gauss[3] = {-g, 0.0, g};
-    const double weights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
-    const ZTools::ElemClass* solid = nullptr;
-    const ZTools::SurfElemClass* surface = nullptr;
-    ZTools::FemModel::ElemClassOf(count == 10   ? ZTools::FemModel::ElemTet10
-                                  : count == 15 ? ZTools::FemModel::ElemWedge15
-                                                : ZTools::FemModel::ElemBrick20,
-                                  solid, surface);
-    auto detJ = [&](const Trivex& p) {
-        Trivex d[20];
-        solid->ShapeDerivatives(p, d);
-        Trivex J[3];
-        for (int i = 0; i < count; ++i)
-            for (int a = 0; a < 3; ++a)
-                J[a] += nodes[i] * d[i][a];
-        return std::fabs(J[0].Dot(J[1].Cross(J[2])));
-    };
-    double volume = 0.0;
-    if (count == 10)   // straight-sided: a constant Jacobian
-        return detJ(Trivex(0.25, 0.25, 0.25)) / 6.0;
-    if (count == 15) {
-        const double tri[3][2] = {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}};
-        for (const auto& t : tri)
-            for (int k = 0; k < 3; ++k)
-                volume += detJ(Trivex(t[0], t[1], gauss[k])) * weights[k] / 6.0;
-        return volume;
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                volume += detJ(Trivex(gauss[i], gauss[j], gauss[k])) * weights[i] * weights[j] * weights[k];
-    return volume;
 }
 
 struct VariantCase {
@@ -233,6 +195,13 @@ TEST(CrackTemplateIterators, BadFrontRecordsGiveNoIterator)
                                                List<FP::LoadStepData>(), NoTensors(), 0, false),
                   nullptr);
     }
+    // Walking all rings of a template without rings would read a front quad
+    // outside the planes.
+    ZTools::TemplateNodesFront noRings = t.front;
+    noRings.num_rings = 0;
+    EXPECT_EQ(ZTools::MakeTemplateIterator(true, CrackParams(false), noRings, t.model, results,
+                                           List<FP::LoadStepData>(), NoTensors(), 0, false),
+              nullptr);
     ZTools::TemplateParams notch = CrackParams(false);
     notch.TemplateType = ZTools::TemplateParams::NotchTemplate;
     EXPECT_EQ(ZTools::MakeTemplateIterator(false, notch, t.front, t.model, results, List<FP::LoadStepData>(),
