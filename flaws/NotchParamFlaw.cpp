@@ -128,13 +128,33 @@ Trivex NotchParamFlaw::FaceEndCentre(const Trivex& point, const Trivex& localX, 
 void NotchParamFlaw::TipArc(const Trivex& centre, const Trivex& localX, const Trivex& upperNormal, double radius,
                             double halfAngle, Trivex (&points)[7])
 {
-    const Trivex k = localX.Cross(upperNormal);
-    const Trivex v = k.Cross(localX).Normalized();
+    const Trivex v = localX.Cross(upperNormal).Cross(localX).Normalized();
+    ArcPoints(centre, radius * localX, radius * v, halfAngle, points);
+}
+
+void NotchParamFlaw::SectionArc(const Trivex& centre, const Trivex& tip, const Trivex& localX,
+                                const Trivex& upperNormal, double radius, double halfAngle, Trivex (&points)[7])
+{
+    const Trivex reach = tip - centre;
+    if ((reach - radius * localX).Length() <= 1e-9 * radius) {
+        TipArc(centre, localX, upperNormal, radius, halfAngle, points);
+        return;
+    }
+    // An end section whose centre was moved into a plate face cuts the tube
+    // obliquely: its arc reaches the tip, so that tube, closure and front
+    // meet at the tip vertex.
+    const Trivex v = localX.Cross(upperNormal).Cross(localX).Normalized();
+    ArcPoints(centre, reach, radius * v, halfAngle, points);
+}
+
+void NotchParamFlaw::ArcPoints(const Trivex& centre, const Trivex& across, const Trivex& up, double halfAngle,
+                               Trivex (&points)[7])
+{
     const double b = halfAngle;
-    points[0] = radius * (std::cos(b) * localX - std::sin(b) * v);
-    points[1] = 0.99 * radius * (std::cos(2.0 * b / 3.0) * localX - std::sin(2.0 * b / 3.0) * v);
-    points[2] = 0.99 * radius * (std::cos(b / 3.0) * localX - std::sin(b / 3.0) * v);
-    points[3] = radius * localX;
+    points[0] = std::cos(b) * across - std::sin(b) * up;
+    points[1] = 0.99 * (std::cos(2.0 * b / 3.0) * across - std::sin(2.0 * b / 3.0) * up);
+    points[2] = 0.99 * (std::cos(b / 3.0) * across - std::sin(b / 3.0) * up);
+    points[3] = across;
     for (int m = 4; m < 7; ++m) {
         points[m] = points[6 - m];
         points[m].z = -points[m].z;
@@ -159,17 +179,18 @@ void NotchParamFlaw::AddTubePatches(int i, int j, const Stations& stations)
     const PointData& si = stations[i];
     const PointData& sj = stations[j];
     Trivex grid[28];
-    auto arcInto = [&grid](int arc, const Trivex& centre, const Trivex& localX, const Trivex& normal, double radius,
-                           double half) {
+    auto arcInto = [&grid](int arc, const Trivex& centre, const Trivex& tip, const Trivex& localX,
+                           const Trivex& normal, double radius, double half) {
         Trivex points[7];
-        TipArc(centre, localX, normal, radius, half, points);
+        SectionArc(centre, tip, localX, normal, radius, half, points);
         for (int m = 0; m < 7; ++m)
             grid[7 * arc + m] = points[m];
     };
-    arcInto(0, si.centre, si.localX, si.upperNormal, r, si.halfAngle);
+    arcInto(0, si.centre, si.tip, si.localX, si.upperNormal, r, si.halfAngle);
     for (int k = 0; k < 2; ++k)
-        arcInto(1 + k, si.thirdCentre[k], si.thirdLocalX[k], si.thirdUpperNormal[k], r, si.thirdHalfAngle[k]);
-    arcInto(3, sj.centre, sj.localX, sj.upperNormal, r, sj.halfAngle);
+        arcInto(1 + k, si.thirdCentre[k], si.thirdTip[k], si.thirdLocalX[k], si.thirdUpperNormal[k], r,
+                si.thirdHalfAngle[k]);
+    arcInto(3, sj.centre, sj.tip, sj.localX, sj.upperNormal, r, sj.halfAngle);
 
     const int corners[4][3] = {
         {si.upperId, sj.tipId, si.tipId},
@@ -192,7 +213,7 @@ void NotchParamFlaw::AddEndClosure(int j, int o, const Stations& stations)
     const PointData& so = stations[o];
     const Trivex normal = OutlineSideNormal(sj.tip, so.tip);
     Trivex arc[7];
-    TipArc(sj.centre, sj.localX, sj.upperNormal, Radius(), sj.halfAngle, arc);
+    SectionArc(sj.centre, sj.tip, sj.localX, sj.upperNormal, Radius(), sj.halfAngle, arc);
     AddNotchPatch(sj.upperId, so.tipId, sj.tipId, CurvedEdgeTwoPatch(sj.upper, so.tip, sj.tip, normal, arc[4], arc[5]));
     AddNotchPatch(so.tipId, sj.upperId, so.upperId, FlatNormalPatch(so.tip, sj.upper, so.upper, normal));
     AddNotchPatch(sj.tipId, so.tipId, sj.lowerId, CurvedEdgeTwoPatch(sj.tip, so.tip, sj.lower, normal, arc[1], arc[2]));
@@ -205,7 +226,7 @@ void NotchParamFlaw::AddStartClosure(int i, int o, const Stations& stations)
     const PointData& so = stations[o];
     const Trivex normal = OutlineSideNormal(so.tip, si.tip);
     Trivex arc[7];
-    TipArc(si.centre, si.localX, si.upperNormal, Radius(), si.halfAngle, arc);
+    SectionArc(si.centre, si.tip, si.localX, si.upperNormal, Radius(), si.halfAngle, arc);
     AddNotchPatch(si.tipId, so.upperId, si.upperId, CurvedEdgeTwoPatch(si.tip, so.upper, si.upper, normal, arc[5], arc[4]));
     AddNotchPatch(so.tipId, so.upperId, si.tipId, FlatNormalPatch(so.tip, so.upper, si.tip, normal));
     AddNotchPatch(si.lowerId, so.lowerId, si.tipId, CurvedEdgeTwoPatch(si.lower, so.lower, si.tip, normal, arc[2], arc[1]));

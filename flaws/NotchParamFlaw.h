@@ -109,6 +109,14 @@ protected:
     virtual void SetFaceStation(Stations& stations, int v, int n, double x, double y, int& nextId);
 
 private:
+    /// TipArc of a station; where the tip does not lie at r along the local
+    /// x (an end section moved into a plate face) the arc is stretched across
+    /// to reach the tip.
+    static void SectionArc(const Trivex& centre, const Trivex& tip, const Trivex& localX, const Trivex& upperNormal,
+                           double radius, double halfAngle, Trivex (&points)[7]);
+    /// The seven arc points centre + cos(angle) across - sin(angle) up.
+    static void ArcPoints(const Trivex& centre, const Trivex& across, const Trivex& up, double halfAngle,
+                          Trivex (&points)[7]);
     void AddSidePatches(int n, const Stations& stations);
     void AddTubePatches(int i, int j, const Stations& stations);
     void AddEndClosure(int j, int o, const Stations& stations);

@@ -424,7 +424,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             int current = start;
             UPair<int> lastEdge{-1, -1};
             bool closed = false;
-            while (!closed) {
+            // On a boundary where more than two edges meet at a node the walk
+            // may circle without coming back; no closed walk is longer than
+            // the boundary.
+            while (!closed && walk.Count() <= boundaryEdges.Count()) {
                 bool added = false;
                 for (const auto& entry : boundaryEdges) {
                     const int a = entry.key.first, b = entry.key.second;

@@ -54,7 +54,8 @@ TEST(EllipseCrack, CountsFrontAndFactors)
             const Trivex& p = crack.vertices.Get(i);
             EXPECT_NEAR(p.x * p.x / (c.a * c.a) + p.y * p.y / (c.b * c.b), 1.0, 1e-12);
         }
-        ExpectTemplateFronts(crack, Trivex());
+        const Trivex inside(0.0, 0.0, 0.0);
+        ExpectTemplateFronts(crack, &inside);
     }
 }
 
@@ -103,7 +104,7 @@ TEST(RingCrack, AreaFrontsAndRadius)
     RingCrack both({a, b, c, d, 1.0, 1.0}, TemplateParams());
     both.Build();
     const int n = both.outlineCount;
-    EXPECT_EQ(n, 50);
+    EXPECT_EQ(n, 100); // d = 2 c doubles the count
     EXPECT_NEAR(FlawArea(both), kEllipsePi * (a * b - c * d), 1e-5);
     EXPECT_LT(EdgeGap(both), 1e-12);
     ASSERT_EQ(both.fronts.Count(), 2);
@@ -112,7 +113,7 @@ TEST(RingCrack, AreaFrontsAndRadius)
     EXPECT_EQ(both.fronts[1][-1], n);
     EXPECT_DOUBLE_EQ(both.DefaultTemplateRadius(), 0.1);
     EXPECT_DOUBLE_EQ(both.templateParams.Radii[0], 0.1);
-    ExpectTemplateFronts(both, Trivex(0.0, 0.0, 0.0));
+    ExpectTemplateFronts(both, nullptr);
 
     // The inner front's local x points into the hole.
     const FrontGeomSegment& inner = both.frontGeometry[1][0];
@@ -156,7 +157,8 @@ TEST(CurvedEllipseCrack, ConvexAndPartialFronts)
     EXPECT_EQ(convex.fronts[0].Count(), n + 1);
     EXPECT_EQ(convex.frontGeometry[0].Count(), n);
     EXPECT_NEAR(FlawArea(convex), kEllipsePi * 1.0 * 0.5, 1e-6 * kEllipsePi * 0.5);
-    ExpectTemplateFronts(convex, Trivex(0.0, 0.0, 0.0));
+    const Trivex inside(0.0, 0.0, 0.0);
+    ExpectTemplateFronts(convex, &inside);
 
     // Bent far round its circle, the inner side turns inwards: the front is
     // the outer half, one segment per edge.

@@ -98,9 +98,9 @@ inline double EdgeGap(const FlawGeometry& flaw)
 }
 
 /// Every front id is a vertex; every local x at the interpolation points is a
-/// unit vector in z = 0, normal to the front curve and pointing out of the
-/// surface (away from the flaw centre for these convex templates).
-inline void ExpectTemplateFronts(const FlawGeometry& flaw, const Trivex& inside)
+/// unit vector in z = 0, normal to the front curve and, given a point inside
+/// a convex flaw, pointing away from it.
+inline void ExpectTemplateFronts(const FlawGeometry& flaw, const Trivex* inside)
 {
     ASSERT_EQ(flaw.fronts.Count(), flaw.frontGeometry.Count());
     for (int f = 0; f < flaw.fronts.Count(); ++f) {
@@ -117,8 +117,9 @@ inline void ExpectTemplateFronts(const FlawGeometry& flaw, const Trivex& inside)
                 EXPECT_NEAR(x.Length(), 1.0, 1e-12);
                 EXPECT_EQ(x.z, 0.0);
                 EXPECT_LT(std::abs(x.Dot(segment.curve.Tangent(t).Normalized())), 2e-3);
-                const Trivex p = segment.curve.Evaluate(t);
-                EXPECT_GT(x.Dot(p - inside), 0.0);
+                if (inside != nullptr) {
+                    EXPECT_GT(x.Dot(segment.curve.Evaluate(t) - *inside), 0.0);
+                }
             }
         }
     }

@@ -36,7 +36,8 @@ TEST(ThroughCrack, GridFrontAndArea)
         // Simpson's rule is exact for the quadratic front.
         EXPECT_NEAR(FlawArea(crack), c.d * (c.a + 4.0 * c.b + c.c) / 6.0, 1e-12);
         EXPECT_LT(EdgeGap(crack), 1e-12);
-        ExpectTemplateFronts(crack, Trivex(c.d / 2.0, -1000.0, 0.0));
+        const Trivex inside(c.d / 2.0, -1000.0, 0.0);
+        ExpectTemplateFronts(crack, &inside);
         // The local x is the front's own direction at both faces too.
         EXPECT_LT(crack.frontGeometry[0][0].localX.Evaluate(0.0).Distance(crack.FrontLocalX(1.0)), 1e-12);
         EXPECT_LT(crack.frontGeometry[0][-1].localX.Evaluate(0.0).Distance(crack.FrontLocalX(1.0 / c.columns)),

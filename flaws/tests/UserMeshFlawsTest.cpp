@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -164,10 +165,14 @@ TEST(UserMeshCrack, Warnings)
                                                       "e 1 12 1 2 3\ne 2 12 1 4 3\n");
         folded->Build();
         EXPECT_EQ(folded->patches.Count(), 2);
-        ASSERT_FALSE(warnings.Messages().empty());
-        EXPECT_NE(warnings.Messages()[0].find("Surface normals at point (0.000000,0.000000,0.000000) differ"),
+        // Nodes 1 and 3 are shared by the two facets; each is named once.
+        std::vector<std::string> messages = warnings.Messages();
+        std::sort(messages.begin(), messages.end());
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_NE(messages[0].find("Surface normals at point (0.000000,0.000000,0.000000) differ significantly"),
                   std::string::npos)
-            << warnings.Messages()[0];
+            << messages[0];
+        EXPECT_NE(messages[1].find("(1.000000,1.000000,0.000000)"), std::string::npos) << messages[1];
     }
     {
         WarningCapture warnings;
@@ -250,18 +255,27 @@ TEST(UserMeshCrack, FrontChoices)
 TEST(UserMeshCrack, SingleBoundaryNodeKeepsVertices)
 {
     TestMeshFiles files;
-    // Three facets on one edge: the edge counts as boundary and the walks
-    // leave one node behind.
+    // Three facets meeting at nodes where more than two boundary edges join:
+    // the closed walks leave one boundary node behind.
     WarningCapture warnings;
+    auto crack = CrackFrom(files, "single.tmesh",
+                           "n 1 1 1 0\nn 2 2 4 0\nn 3 3 2 0\nn 4 4 2 0\nn 5 5 4 0\nn 6 6 1 0\n"
+                           "e 1 12 5 2 6\ne 2 12 2 4 3\ne 3 12 6 3 5\n");
+    crack->Build();
+    // The facets also disagree in orientation; the single node ends the list.
+    ASSERT_FALSE(warnings.Messages().empty());
+    EXPECT_NE(warnings.Messages().back().find("Error: single node on crack boundary"), std::string::npos);
+    EXPECT_EQ(crack->patches.Count(), 3);
+    EXPECT_EQ(crack->fronts.Count(), 0);
+    // The vertex table is still rebuilt from the patches.
+    EXPECT_EQ(crack->vertices.Count(), 5);
+
+    // Three facets on one edge: the walks over that boundary end.
     auto fan = CrackFrom(files, "fan.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\nn 4 0 -1 0\nn 5 0 0 1\n"
                                              "e 1 12 1 2 3\ne 2 12 2 1 4\ne 3 12 1 2 5\n");
     fan->Build();
     EXPECT_EQ(fan->patches.Count(), 3);
     EXPECT_EQ(fan->vertices.Count(), 5);
-    bool single = false;
-    for (const std::string& message : warnings.Messages())
-        single = single || message.find("Error: single node on crack boundary") != std::string::npos;
-    if (single) EXPECT_EQ(fan->fronts.Count(), 0);
 }
 
 TEST(UserMeshVoid, ExteriorFaces)
