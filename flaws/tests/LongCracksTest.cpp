@@ -89,3 +89,21 @@ TEST(LongCrack, NonPositiveParametersBuildNothing)
     EXPECT_EQ(noRadius.fronts.Count() + noLength.fronts.Count(), 0);
     EXPECT_TRUE(warnings.Messages().empty());
 }
+
+TEST(LongCrack, CrossingOutlineReportsOnce)
+{
+    // Corners deeper than the crack make the outline cross itself.
+    WarningCapture warnings;
+    TemplateParams params;
+    params.Radii = List<double>{0.7};
+    LongCrack crack({10.0, 1.0, 3.0}, params);
+    crack.Build();
+    EXPECT_EQ(crack.patches.Count(), 0);
+    EXPECT_EQ(crack.fronts.Count(), 0);
+    ASSERT_EQ(crack.templateParams.Radii.Count(), 1);
+    EXPECT_EQ(crack.templateParams.Radii[0], 0.7);
+    int reports = 0;
+    for (const std::string& message : warnings.Messages())
+        reports += message.find("Error defining new flaw") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
