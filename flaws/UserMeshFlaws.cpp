@@ -306,7 +306,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     for (const auto& entry : elems) {
         const Fem::Elem& elem = entry.value;
         const FacetShape shape = ShapeOf(elem);
-        if (shape.corners == 0) continue;
+        if (elem.nodes.Count() < 3) continue;
         int triangles[2][3] = {{elem.nodes[0], elem.nodes[1], elem.nodes[2]}, {0, 0, 0}};
         int count = 1;
         if (shape.corners == 4 && elem.nodes[2] != elem.nodes[3]) {

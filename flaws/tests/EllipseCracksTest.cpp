@@ -54,6 +54,14 @@ TEST(EllipseCrack, CountsFrontAndFactors)
             const Trivex& p = crack.vertices.Get(i);
             EXPECT_NEAR(p.x * p.x / (c.a * c.a) + p.y * p.y / (c.b * c.b), 1.0, 1e-12);
         }
+        // At its interpolation points the local x is the ellipse's own normal.
+        for (const FrontGeomSegment& segment : crack.frontGeometry[0]) {
+            for (int k = 0; k <= 3; ++k) {
+                const Trivex p = segment.curve.Evaluate(k / 3.0);
+                const Trivex normal = Trivex(p.x / (c.a * c.a), p.y / (c.b * c.b), 0.0).Normalized();
+                EXPECT_LT(segment.localX.Evaluate(k / 3.0).Distance(normal), 1e-9);
+            }
+        }
         const Trivex inside(0.0, 0.0, 0.0);
         ExpectTemplateFronts(crack, &inside);
     }
