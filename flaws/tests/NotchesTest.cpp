@@ -127,6 +127,29 @@ TEST(EllipseNotch, DraftedFacesMeetTheTipArcs)
         }
     }
     EXPECT_NEAR(HalfThickness(ellipse), apex.z, 0.05 * apex.z);
+
+    // Face vertices (after the 3 n station ids) lie on the fan triangle
+    // (apex, upper k, upper k + 1) over them.
+    const int n = ellipse.StationCount();
+    auto polar = [](const Trivex& p) {
+        const double angle = std::atan2(p.y, p.x);
+        return angle < 0.0 ? angle + 2.0 * kNotchTestPi : angle;
+    };
+    int checked = 0;
+    for (const auto& entry : ellipse.vertices) {
+        const Trivex& p = entry.value;
+        if (entry.key < 3 * n || p.z <= 0.0) continue;
+        for (int k = 0; k < n; ++k) {
+            const Trivex& upperK = ellipse.vertices.Get(3 * k + 1);
+            const Trivex& upperL = ellipse.vertices.Get(3 * ((k + 1) % n) + 1);
+            const double from = polar(upperK), to = k + 1 < n ? polar(upperL) : 2.0 * kNotchTestPi;
+            if (polar(p) < from || polar(p) >= to) continue;
+            const Trivex fan = (upperK - apex).Cross(upperL - apex).Normalized();
+            EXPECT_NEAR((p - apex).Dot(fan), 0.0, 1e-12);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(PlateNotches, ThroughNotchStationsAndBody)
