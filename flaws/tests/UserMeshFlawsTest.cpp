@@ -1,0 +1,318 @@
+#include "flaws/UserMeshFlaws.h"
+
+#include "base/tests/WarningCapture.h"
+#include "femodel/FemModel.h"
+#include "flaws/tests/FlawTestMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace ZTools;
+
+namespace {
+
+/// A small mesh text of the tests' own reader: "n id x y z", "e id type
+/// nodes...", "s name nodes..." lines.
+void ReadTestMesh(const String& path, FemModel& model)
+{
+    std::ifstream in(path.CStr());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "n") {
+            int id = 0;
+            double x = 0, y = 0, z = 0;
+            words >> id >> x >> y >> z;
+            model.AddNode(id, Trivex(x, y, z), 0);
+        } else if (kind == "e" || kind == "x") {
+            int id = 0, type = 0, node = 0;
+            words >> id >> type;
+            List<int> nodes;
+            while (words >> node)
+                nodes.Append(node);
+            if (kind == "e")
+                model.AddElem(id, 1, type, nodes);
+            else
+                model.AddNativeElem(id, 1, nodes);
+        } else if (kind == "s") {
+            std::string name;
+            int node = 0;
+            words >> name;
+            List<int> nodes;
+            while (words >> node)
+                nodes.Append(node);
+            model.AddNodeSet(int(model.nodeSets.Count()) + 10, String(name.c_str())).AddMembers(nodes, true);
+        }
+    }
+}
+
+/// Registers the test reader for "tmesh" files while it lives and writes the
+/// files the tests read.
+class TestMeshFiles {
+public:
+    TestMeshFiles() : directory(std::filesystem::temp_directory_path() / ("flaws_user_mesh_" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(directory);
+        UserMeshReaders::Register("TMesh", ReadTestMesh);
+    }
+    ~TestMeshFiles()
+    {
+        UserMeshReaders::Unregister("tmesh");
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+    String Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path path = directory / name;
+        std::ofstream(path) << text;
+        return String(path.string().c_str());
+    }
+
+    std::filesystem::path directory;
+};
+
+const char* const kTriangle = "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\ne 1 12 1 2 3\n";
+const char* const kTwoTriangles = "n 1 0 0 0\nn 2 1 0 0\nn 3 1 1 0\nn 4 0 1 0\ne 1 12 1 2 3\ne 2 12 1 3 4\n";
+
+std::unique_ptr<UserMeshCrack> CrackFrom(const TestMeshFiles& files, const std::string& name, const std::string& text)
+{
+    auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
+    crack->meshFile = files.Write(name, text);
+    return crack;
+}
+
+} // namespace
+
+TEST(UserMeshCrack, TrianglesAndQuads)
+{
+    TestMeshFiles files;
+    auto triangle = CrackFrom(files, "one.tmesh", kTriangle);
+    triangle->Build();
+    ASSERT_EQ(triangle->patches.Count(), 1);
+    ASSERT_EQ(triangle->fronts.Count(), 1);
+    EXPECT_EQ(triangle->fronts[0].Count(), 4);
+    EXPECT_EQ(triangle->fronts[0][0], triangle->fronts[0][-1]);
+    EXPECT_EQ(triangle->frontGeometry[0].Count(), 3);
+    EXPECT_EQ(triangle->DefaultTemplateRadius(), 0.1);
+
+    // The extension is compared in lower case; the shared edge is interior.
+    auto pair = CrackFrom(files, "pair.TMESH", kTwoTriangles);
+    pair->Build();
+    EXPECT_EQ(pair->patches.Count(), 2);
+    EXPECT_EQ(pair->boundaryEdges.Count(), 4);
+    EXPECT_FALSE(pair->boundaryEdges.Contains(UPair<int>{1, 3}));
+    ASSERT_EQ(pair->fronts.Count(), 1);
+    EXPECT_EQ(pair->fronts[0].Count(), 5);
+    EXPECT_NEAR(FlawArea(*pair), 1.0, 1e-14);
+
+    auto quad = CrackFrom(files, "quad.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 1 1 0\nn 4 0 1 0\ne 1 14 1 2 3 4\n");
+    quad->Build();
+    ASSERT_EQ(quad->patches.Count(), 2);
+    EXPECT_EQ(IdVector(List<int>(quad->patches[0].vertexIds, 3)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(IdVector(List<int>(quad->patches[1].vertexIds, 3)), (std::vector<int>{1, 3, 4}));
+    // The front runs the way the facets run round the boundary.
+    const List<int>& front = quad->fronts[0];
+    for (int i = 0; i + 1 < front.Count(); ++i) {
+        const int a = front[i], b = front[i + 1];
+        EXPECT_TRUE((b - a + 4) % 4 == 1) << a << " " << b;
+    }
+}
+
+TEST(UserMeshCrack, QuadraticBoundaryEdges)
+{
+    TestMeshFiles files;
+    // A 2 x 1 quadrilateral: the shortest boundary edge is 1, the tolerance 0.01.
+    const std::string corners = "n 1 0 0 0\nn 2 2 0 0\nn 3 2 1 0\nn 4 0 1 0\nn 6 2 0.5 0\nn 7 1 1 0\nn 8 0 0.5 0\n";
+    for (const auto& [offset, curved] : {std::pair{"-0.02", true}, std::pair{"-0.01", false}}) {
+        SCOPED_TRACE(offset);
+        auto crack = CrackFrom(files, "quad8.tmesh", corners + "n 5 1 " + offset + " 0\ne 1 15 1 2 3 4 5 6 7 8\n");
+        crack->Build();
+        ASSERT_EQ(crack->patches.Count(), 2);
+        const Trivex middle = crack->patches[0].surface.EdgeCurve(0).Evaluate(0.5);
+        EXPECT_EQ(std::abs(middle.y) > 1e-3, curved) << middle.y;
+        EXPECT_EQ(crack->edgeMidNodes.Count(), 4);
+    }
+
+    // Reversing a six-node triangle keeps each mid node on its edge.
+    auto reversed = CrackFrom(files, "tri6.tmesh",
+                              "n 1 0 0 0\nn 2 2 0 0\nn 3 0 2 0\nn 4 1 -0.3 0\nn 5 1 1 0\nn 6 0 1 0\n"
+                              "e 1 13 1 2 3 4 5 6\n");
+    reversed->doReverse = true;
+    reversed->Build();
+    ASSERT_EQ(reversed->patches.Count(), 1);
+    EXPECT_EQ(IdVector(List<int>(reversed->patches[0].vertexIds, 3)), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(*reversed->edgeMidNodes.Find(UPair<int>{1, 2}), 4);
+    // Edge 1 runs from node 2 to node 1 and bulges towards node 4.
+    EXPECT_LT(reversed->patches[0].surface.EdgeCurve(1).Evaluate(0.5).y, -0.1);
+    EXPECT_LT(reversed->patches[0].surface.Normal(0.3, 0.3).z, 0.0);
+}
+
+TEST(UserMeshCrack, Warnings)
+{
+    TestMeshFiles files;
+    {
+        WarningCapture warnings;
+        auto folded = CrackFrom(files, "folded.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 1 1 0\nn 4 0 1 0\n"
+                                                      "e 1 12 1 2 3\ne 2 12 1 4 3\n");
+        folded->Build();
+        EXPECT_EQ(folded->patches.Count(), 2);
+        // Nodes 1 and 3 are shared by the two facets; each is named once.
+        std::vector<std::string> messages = warnings.Messages();
+        std::sort(messages.begin(), messages.end());
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_NE(messages[0].find("Surface normals at point (0.000000,0.000000,0.000000) differ significantly"),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_NE(messages[1].find("(1.000000,1.000000,0.000000)"), std::string::npos) << messages[1];
+    }
+    {
+        WarningCapture warnings;
+        auto consistent = CrackFrom(files, "pair.tmesh", kTwoTriangles);
+        consistent->Build();
+        EXPECT_TRUE(warnings.Messages().empty());
+    }
+    {
+        WarningCapture warnings;
+        auto solid = CrackFrom(files, "solid.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\nn 4 0 0 1\ne 1 0 1 2 3 4\n");
+        solid->Build();
+        EXPECT_EQ(solid->patches.Count(), 0);
+        ASSERT_EQ(warnings.Messages().size(), 1u);
+        EXPECT_NE(warnings.Messages()[0].find("Only surface mesh facets allowed"), std::string::npos);
+    }
+    {
+        WarningCapture warnings;
+        auto native = CrackFrom(files, "native.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 1 1 0\nn 4 0 1 0\nn 5 2 2 0\nn 6 2 3 0\n"
+                                                      "x 1 0 1 2 3\nx 2 0 1 2 3 4 5 6\n");
+        native->doReverse = true;
+        native->Build();
+        ASSERT_FALSE(warnings.Messages().empty());
+        EXPECT_NE(warnings.Messages()[0].find("Reversing element node order not supported"), std::string::npos);
+    }
+    {
+        WarningCapture warnings;
+        auto missing = CrackFrom(files, "missing.tmesh", "n 1 0 0 0\nn 2 1 0 0\ne 1 12 1 2 3\n");
+        missing->Build();
+        EXPECT_EQ(missing->patches.Count(), 0);
+        ASSERT_EQ(warnings.Messages().size(), 1u);
+        EXPECT_NE(warnings.Messages()[0].find("missing node 3"), std::string::npos);
+    }
+    {
+        WarningCapture warnings;
+        UserMeshCrack unknown{TemplateParams()};
+        unknown.meshFile = files.Write("mesh.xyz", kTriangle);
+        unknown.Build();
+        EXPECT_EQ(unknown.patches.Count(), 0);
+        ASSERT_EQ(warnings.Messages().size(), 1u);
+        EXPECT_NE(warnings.Messages()[0].find("mesh.xyz"), std::string::npos);
+    }
+}
+
+TEST(UserMeshCrack, FrontChoices)
+{
+    TestMeshFiles files;
+    // A strip of two squares; the set names the nodes of its lower edge.
+    const std::string strip = "n 1 0 0 0\nn 2 1 0 0\nn 3 2 0 0\nn 4 2 1 0\nn 5 1 1 0\nn 6 0 1 0\n"
+                              "e 1 14 1 2 5 6\ne 2 14 2 3 4 5\n";
+    auto named = CrackFrom(files, "named.tmesh", strip + "s crack_front 1 2 3\n");
+    named->Build();
+    ASSERT_EQ(named->fronts.Count(), 1);
+    EXPECT_EQ(IdVector(named->fronts[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(named->frontGeometry[0].Count(), 2);
+
+    auto groups = CrackFrom(files, "groups.tmesh", strip + "s upper 4 5 6\n");
+    groups->frontGroups = List<String>{"nothing", "upper"};
+    groups->Build();
+    ASSERT_EQ(groups->fronts.Count(), 1);
+    EXPECT_EQ(IdVector(groups->fronts[0]), (std::vector<int>{4, 5, 6}));
+
+    auto points = CrackFrom(files, "points.tmesh", strip);
+    points->frontPoints = List<Trivex>{Trivex(2, 1, 0), Trivex(1, 1, 0)};
+    points->Build();
+    ASSERT_EQ(points->fronts.Count(), 1);
+    EXPECT_EQ(IdVector(points->fronts[0]), (std::vector<int>{4, 5}));
+
+    // One front point: the capture distance is huge, so the first node of the
+    // node table is taken.
+    FemModel model;
+    ReadTestMesh(files.Write("single.tmesh", strip), model);
+    const int firstNode = (*model.nodes.begin()).key;
+    UserMeshCrack single{TemplateParams()};
+    single.frontPoints = List<Trivex>{Trivex(50, 50, 0)};
+    single.BuildFromModel(model);
+    ASSERT_EQ(single.fronts.Count(), 1);
+    EXPECT_EQ(single.fronts[0][0], firstNode);
+}
+
+TEST(UserMeshCrack, SingleBoundaryNodeKeepsVertices)
+{
+    TestMeshFiles files;
+    // Three facets meeting at nodes where more than two boundary edges join:
+    // the closed walks leave one boundary node behind.
+    WarningCapture warnings;
+    auto crack = CrackFrom(files, "single.tmesh",
+                           "n 1 1 1 0\nn 2 2 4 0\nn 3 3 2 0\nn 4 4 2 0\nn 5 5 4 0\nn 6 6 1 0\n"
+                           "e 1 12 5 2 6\ne 2 12 2 4 3\ne 3 12 6 3 5\n");
+    crack->Build();
+    // The facets also disagree in orientation; the single node ends the list.
+    ASSERT_FALSE(warnings.Messages().empty());
+    EXPECT_NE(warnings.Messages().back().find("Error: single node on crack boundary"), std::string::npos);
+    EXPECT_EQ(crack->patches.Count(), 3);
+    EXPECT_EQ(crack->fronts.Count(), 0);
+    // The vertex table is still rebuilt from the patches.
+    EXPECT_EQ(crack->vertices.Count(), 5);
+
+    // Three facets on one edge: the walks over that boundary end.
+    auto fan = CrackFrom(files, "fan.tmesh", "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\nn 4 0 -1 0\nn 5 0 0 1\n"
+                                             "e 1 12 1 2 3\ne 2 12 2 1 4\ne 3 12 1 2 5\n");
+    fan->Build();
+    EXPECT_EQ(fan->patches.Count(), 3);
+    EXPECT_EQ(fan->vertices.Count(), 5);
+}
+
+TEST(UserMeshVoid, ExteriorFaces)
+{
+    TestMeshFiles files;
+    const std::string tet = "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\nn 4 0 0 1\ne 1 0 1 2 3 4\n";
+    UserMeshVoid single;
+    single.meshFile = files.Write("tet.tmesh", tet);
+    single.Build();
+    ASSERT_EQ(single.patches.Count(), 4);
+    EXPECT_EQ(UnpairedEdges(single), 0);
+    EXPECT_NEAR(FlawFluxVolume(single), -1.0 / 6.0, 1e-14);
+    EXPECT_EQ(single.fronts.Count(), 0);
+    EXPECT_EQ(single.DefaultTemplateRadius(), -1.0);
+
+    UserMeshVoid doubled;
+    doubled.meshFile = single.meshFile;
+    doubled.scaling = 2.0;
+    doubled.Build();
+    EXPECT_NEAR(FlawFluxVolume(doubled), -8.0 / 6.0, 1e-13);
+    EXPECT_EQ(doubled.vertices.Get(2).x, 2.0);
+
+    std::string bricks;
+    for (int layer = 0; layer < 3; ++layer)
+        for (int corner = 0; corner < 4; ++corner)
+            bricks += "n " + std::to_string(1 + 4 * layer + corner) + " " + std::to_string(corner == 1 || corner == 2) +
+                      " " + std::to_string(corner >= 2) + " " + std::to_string(layer) + "\n";
+    bricks += "e 1 6 1 2 3 4 5 6 7 8\ne 2 6 5 6 7 8 9 10 11 12\n";
+    UserMeshVoid two;
+    two.meshFile = files.Write("bricks.tmesh", bricks);
+    two.Build();
+    EXPECT_EQ(two.patches.Count(), 20);
+    EXPECT_EQ(UnpairedEdges(two), 0);
+    EXPECT_NEAR(std::abs(FlawFluxVolume(two)), 2.0, 1e-13);
+
+    UserMeshVoid shells;
+    shells.meshFile = files.Write("shell.tmesh", kTriangle);
+    shells.Build();
+    EXPECT_EQ(shells.patches.Count(), 0);
+}
