@@ -3,6 +3,7 @@
 
 #include "growth/GrowthCatalogue.h"
 #include "records/CrackGrowthRate.h"
+#include "records/GrowthModelErrors.h"
 
 #include <algorithm>
 
@@ -39,7 +40,11 @@ ZORVA_FUZZ_TARGET(CrackGrowthRateSection)
         return 0;
     ReadSection(text, [&lines](std::istream&) {
         const CrackGrowthRate::ModelList models = CrackGrowthRate::ReadListFromLines(lines);
-        (void)CrackGrowthRate::WriteListLines(models);
+        // A model without the sets its class writes is refused by the writer.
+        try {
+            (void)CrackGrowthRate::WriteListLines(models);
+        } catch (const GrowthModel::GrowthModelError&) {
+        }
     });
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "growth/GrowthCatalogue.h"
 #include "growth/MaterialData.h"
+#include "records/GrowthModelErrors.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;
@@ -18,8 +19,12 @@ ZORVA_FUZZ_TARGET(GrowthMaterialData)
         CrackGrowthRate::ModelList models;
         models.Append(std::make_unique<CrackGrowthRate>());
         ImportMaterialDataFile(*models[0], in);
-        std::ostringstream out;
-        CrackGrowthRate::WriteList(models, out, "");
+        // A run of data lines that stored no set leaves a model the writer refuses.
+        try {
+            std::ostringstream out;
+            CrackGrowthRate::WriteList(models, out, "");
+        } catch (const GrowthModel::GrowthModelError&) {
+        }
     });
     return 0;
 }
