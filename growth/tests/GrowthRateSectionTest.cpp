@@ -184,6 +184,15 @@ TEST(GrowthRateSection, CountsVersionsAndTheSkippedLine)
         EXPECT_THROW(CrackGrowthRate::ReadListFromLines(lines), CrackGrowthRate::FormatError);
     }
     EXPECT_THROW(CrackGrowthRate::ReadListFromLines(List<String>()), CrackGrowthRate::FormatError);
+
+    // The keyword readers take the leading number of the value, as atoi and atof do.
+    std::istringstream text("RATE: 2.5e-3x\nCOUNT: 12.7\nRATE:\nRATE 1\n");
+    FileIterator in(text);
+    EXPECT_EQ(CrackGrowthRate::ReadKeyReal(in, "RATE:"), 2.5e-3);
+    EXPECT_EQ(CrackGrowthRate::ReadKeyInt(in, "COUNT:"), 12);
+    EXPECT_THROW(CrackGrowthRate::ReadKeyReal(in, "RATE:"), CrackGrowthRate::FormatError);
+    EXPECT_THROW(CrackGrowthRate::ReadKeyInt(in, "RATE:"), CrackGrowthRate::FormatError);
+    EXPECT_THROW(CrackGrowthRate::ReadKeyInt(in, "RATE:"), CrackGrowthRate::FormatError);
 }
 
 TEST(GrowthRateSection, TableWordInBothSlotsAndCappedMarkers)
