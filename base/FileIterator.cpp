@@ -165,6 +165,24 @@ void FileIterator::PushBackLine()
     pushedBackNumbers.Append(lineNumber);
 }
 
+bool FileIterator::Rewind()
+{
+    pushedBack.Clear();
+    pushedBackNumbers.Clear();
+    lineNumber = 0;
+    streamLineNumber = 0;
+    fieldsReady = false;
+    line[0] = '\0';
+    stream.clear();
+    stream.seekg(0);
+    if (stream.fail()) {
+        streamEnded = true;
+        return false;
+    }
+    streamEnded = false;
+    return true;
+}
+
 void FileIterator::SkipTo(const char* keyword)
 {
     while (More()) {

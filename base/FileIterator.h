@@ -44,6 +44,10 @@ public:
     int Peek();
     /// Pushes the current line back; the next Next makes it current again.
     void PushBackLine();
+    /// Moves the stream back to its first byte, drops the pushed-back lines and
+    /// stands before the first line again; false when the stream cannot be
+    /// repositioned (the iterator then stands at the end of the input).
+    bool Rewind();
     /// Moves forward, starting with the current line, to a line whose first
     /// field is the keyword; stops quietly at the end of the input.
     void SkipTo(const char* keyword);

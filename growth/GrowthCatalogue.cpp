@@ -3,7 +3,9 @@
 #include "base/TextCatalog.h"
 #include "growth/GrowthEquations.h"
 #include "growth/GrowthModels.h"
+#include "growth/MaterialData.h"
 #include "growth/RatioModels.h"
+#include "growth/XmlRead.h"
 #include "records/UserAPI.h"
 
 #include <cmath>
@@ -276,6 +278,7 @@ RateResult BlendRateResults(double K, const RateResult& first, const RateResult&
 void InstallGrowthModels()
 {
     GrowthModelData::InstallFactory(&MakeGrowthModelData);
+    CrackGrowthRate::InstallReaders(&ImportMaterialDataFile, &ReadCrackGrowthRateXml);
 }
 
 } // namespace ZTools

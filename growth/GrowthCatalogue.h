@@ -23,7 +23,8 @@ std::unique_ptr<GrowthModelData> MakeGrowthModelData(int rateType, int equationC
 RateResult BlendRateResults(double K, const RateResult& first, const RateResult& second, double w);
 
 /// Installs MakeGrowthModelData as the factory through which the records
-/// readers make growth models. Called once at start-up (and by tests).
+/// readers make growth models, and the material data and XML material readers
+/// of the growth-rate section. Called once at start-up (and by tests).
 void InstallGrowthModels();
 
 } // namespace ZTools

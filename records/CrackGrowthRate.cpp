@@ -16,6 +16,9 @@ std::unique_ptr<GrowthModelData> ClonePart(const std::unique_ptr<GrowthModelData
     return part ? part->Clone() : nullptr;
 }
 
+CrackGrowthRate::MaterialImport gMaterialImport = nullptr;
+CrackGrowthRate::XmlImport gXmlImport = nullptr;
+
 [[noreturn]] void FailAt(int lineNumber)
 {
     CrackGrowthRate::FormatError error;
@@ -228,19 +231,43 @@ void CrackGrowthRate::Refresh()
         timePart->Refresh();
 }
 
+void CrackGrowthRate::InstallReaders(MaterialImport materialImport, XmlImport xmlImport)
+{
+    gMaterialImport = materialImport;
+    gXmlImport = xmlImport;
+}
+
+int CrackGrowthRate::ReadKeyInt(FileIterator& in, const char* keyword)
+{
+    HouseFormat::NextLine<FormatError>(in);
+    HouseFormat::ExpectKeyword<FormatError>(in, keyword, 2);
+    return ZTools::LeadingInt(in.Field(1));
+}
+
+double CrackGrowthRate::ReadKeyReal(FileIterator& in, const char* keyword)
+{
+    HouseFormat::NextLine<FormatError>(in);
+    HouseFormat::ExpectKeyword<FormatError>(in, keyword, 2);
+    return ZTools::LeadingDouble(in.Field(1));
+}
+
 CrackGrowthRate::ModelList CrackGrowthRate::ReadList(FileIterator& in)
 {
     ModelList models;
-    HouseFormat::NextLine<FormatError>(in);
-    HouseFormat::ExpectKeyword<FormatError>(in, "CRACK_GROWTH_RATE", 1);
-    HouseFormat::NextLine<FormatError>(in);   // "("
-    HouseFormat::NextLine<FormatError>(in);
-    HouseFormat::ExpectKeyword<FormatError>(in, "VERSION:", 2);
-    if (ZTools::LeadingInt(in.Field(1)) > 3)
+    in.Next();
+    if (in.More() && in.Peek() > 0 && in.Field(0) != "CRACK_GROWTH_RATE") {
+        // Not the section: the whole stream is a material data file.
+        if (!gMaterialImport)
+            HouseFormat::Fail<FormatError>(in);
+        auto model = std::make_unique<CrackGrowthRate>();
+        gMaterialImport(*model, in);
+        models.Append(std::move(model));
+        return models;
+    }
+    HouseFormat::NextLine<FormatError>(in);   // "(", not examined
+    if (ReadKeyInt(in, "VERSION:") > 3)
         HouseFormat::Fail<VersionException>(in);
-    HouseFormat::NextLine<FormatError>(in);
-    HouseFormat::ExpectKeyword<FormatError>(in, "NUM_MODELS:", 2);
-    const int count = ZTools::LeadingInt(in.Field(1));
+    const int count = ReadKeyInt(in, "NUM_MODELS:");
     auto next = [&in]() {
         HouseFormat::NextLine<FormatError>(in);
         KindLine line;
@@ -266,6 +293,26 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadList(FileIterator& in)
 
 CrackGrowthRate::ModelList CrackGrowthRate::ReadListFromLines(const List<String>& lines)
 {
+    if (lines.Count() == 0)
+        FailAt(1);
+    const List<String> first = lines[0].Split(' ');
+    if (first.Count() < 2)
+        FailAt(1);
+    if (first.Count() == 2 && first[0].Upper() == "XML_FILE:") {
+        int record = 0;
+        if (lines.Count() > 1) {
+            const List<String> second = lines[1].Split(' ');
+            if (second.Count() == 2 && second[0].Upper() == "XML_RECORD:")
+                record = ZTools::LeadingInt(second[1]);
+        }
+        if (!gXmlImport)
+            FailAt(1);
+        auto model = std::make_unique<CrackGrowthRate>();
+        gXmlImport(*model, first[1], record, lines);
+        ModelList models;
+        models.Append(std::move(model));
+        return models;
+    }
     int index = -1;
     auto next = [&lines, &index]() {
         if (index + 1 >= lines.Count())
@@ -277,10 +324,13 @@ CrackGrowthRate::ModelList CrackGrowthRate::ReadListFromLines(const List<String>
         return line;
     };
     const KindLine version = next();
-    if (version.fields.Count() < 2 || version.fields[0] != "VERSION:")
-        throw FormatError();
-    if (ZTools::LeadingInt(version.fields[1]) > 2)
-        throw VersionException();
+    if (version.fields[0] != "VERSION:")
+        FailAt(1);
+    if (ZTools::LeadingInt(version.fields[1]) > 2) {
+        VersionException error;
+        error.Locate(String(), 1);
+        throw error;
+    }
     const KindLine countLine = next();
     if (countLine.fields.Count() < 2 || countLine.fields[0] != "NUM_MODELS:")
         FailAt(countLine.lineNumber);

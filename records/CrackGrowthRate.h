@@ -358,8 +358,20 @@ public:
     class FormatError : public HouseFormat::SectionError {};
     /// A version above 3 (section) or above 2 (lines).
     class VersionException : public HouseFormat::SectionError {};
+    /// A material data file holds a value or a line its place cannot take.
+    class DataError : public HouseFormat::SectionError {};
 
     using ModelList = ZTools::List<std::unique_ptr<CrackGrowthRate>>;
+
+    /// Reads a whole material data file (from its first byte) into the model's cycles part.
+    using MaterialImport = void (*)(CrackGrowthRate& model, ZTools::FileIterator& in);
+    /// Fills the model from a record of an XML material file, given the lines of the XML form.
+    using XmlImport = void (*)(CrackGrowthRate& model, const ZTools::String& path, int recordNumber,
+                               const ZTools::List<ZTools::String>& lines);
+    /// Installs the readers of material data files and XML material files,
+    /// which live with the growth models; null removes one. Without them the
+    /// section readers refuse those forms with FormatError.
+    static void InstallReaders(MaterialImport materialImport, XmlImport xmlImport);
 
     /// No parts, threshold switch on.
     CrackGrowthRate() = default;
@@ -397,10 +409,18 @@ public:
     /// Refreshes both parts.
     void Refresh();
 
-    /// Reads the section from the iterator's next line; leaves it on ")".
+    /// Reads the section from the iterator's next line; leaves it on ")". A
+    /// stream whose first line is not the section name is read whole as a
+    /// material data file into a list of one model.
     static ModelList ReadList(ZTools::FileIterator& in);
-    /// Reads the lines form (no name, parentheses or indentation).
+    /// Reads the lines form (no name, parentheses or indentation), or the XML
+    /// form ("XML_FILE: path", optionally "XML_RECORD: n") into a list of one model.
     static ModelList ReadListFromLines(const ZTools::List<ZTools::String>& lines);
+    /// Steps one line; field 0 must be the keyword, with a value after it, else
+    /// FormatError. The value as atoi reads it.
+    static int ReadKeyInt(ZTools::FileIterator& in, const char* keyword);
+    /// The same with the value as atof reads it.
+    static double ReadKeyReal(ZTools::FileIterator& in, const char* keyword);
     /// Writes the section, every line behind the prefix.
     static void WriteList(const ModelList& models, std::ostream& out, const ZTools::String& prefix);
     /// The lines form.

@@ -95,6 +95,30 @@ TEST(FileIterator, PushBackReturnsLinesLastInFirstOut)
     EXPECT_EQ(it.LineNumber(), 4);
 }
 
+TEST(FileIterator, RewindStartsOverWithoutPushedBackLines)
+{
+    std::istringstream stream("first a\n\nsecond b\nthird");
+    FileIterator it(stream);
+    for (it.Next(); it.More(); it.Next()) {
+    }
+    it.PushBackLine();
+    ASSERT_TRUE(it.Rewind());
+    it.Next();
+    EXPECT_STREQ(it.Field(0), "first");
+    EXPECT_EQ(it.LineNumber(), 1);
+    it.Next();
+    it.PushBackLine();
+    ASSERT_TRUE(it.Rewind());
+    it.Next();
+    EXPECT_STREQ(it.Field(0), "first");
+
+    std::ifstream unopened("/nonexistent/zorva/file");
+    FileIterator none(unopened);
+    EXPECT_FALSE(none.Rewind());
+    none.Next();
+    EXPECT_FALSE(none.More());
+}
+
 TEST(FileIterator, CsvAndCommaSpaceSplitting)
 {
     EXPECT_EQ(CurrentLines<FileIteratorCsv>(" a , b c ,, d ,\n"),
