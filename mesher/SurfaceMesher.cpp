@@ -122,7 +122,8 @@ double SurfaceMesher::TargetSize(const Trivex& point)
         if (patchTree)
             candidates = patchTree->Query(point);
         Projection nearest = NearestPatch(point, candidates);
-        if (nearest.patch < 0)
+        cachedWithoutPatch = nearest.patch < 0;
+        if (cachedWithoutPatch)
             nearest = Projection{0, 0.0, 0.0, Trivex()};
         cachedPatch = nearest.patch;
         cachedU = nearest.u;
@@ -140,7 +141,7 @@ double SurfaceMesher::TargetSize(const Trivex& point)
 int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& normal, bool& nearPatchEdge,
                                     double radius)
 {
-    if (CacheHit(point)) {
+    if (CacheHit(point) && !cachedWithoutPatch) {
         if (const ZTools::CubicBezSurf* patch = patches.Find(cachedPatch)) {
             foot = patch->Evaluate(cachedU, cachedV);
             normal = patch->Normal(cachedU, cachedV).Normalized();
@@ -171,6 +172,7 @@ int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& n
         }
     }
     cachedPatch = nearest.patch;
+    cachedWithoutPatch = false;
     cachedPoint = point;
     cachedU = nearest.u;
     cachedV = nearest.v;

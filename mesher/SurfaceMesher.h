@@ -62,6 +62,11 @@ public:
     /// attempt fails, MaxElementsExceeded with the last attempt's mesh in the outputs.
     int Mesh(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut);
 
+    /// Mesh's outputs from the working state: every node of `nodes`, and the
+    /// elements through a set of node triples in which a triangle made an
+    /// even number of times over the same nodes cancels out.
+    void FillOutputs(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut) const;
+
     /// Size at the nearest patch point, interpolated between its corner sizes.
     double TargetSize(const ZTools::Trivex& point) override;
     int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
@@ -96,7 +101,10 @@ private:
     /// The nearest of the candidate patches (the first on ties).
     Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
     bool CacheHit(const ZTools::Trivex& point) const;
-    void FillOutputs(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut) const;
+
+    // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
+    // a size, not a foot: ProjectToSurface must not report it as one.
+    bool cachedWithoutPatch = false;
 };
 
 } // namespace Msh3D
