@@ -15,7 +15,7 @@ using ZTools::Vec2D;
 namespace {
 
 // Coordinates of p in the plane spanned by the unit axes e1, e2.
-Vec2D InPlane(const Trivex& p, const Trivex& e1, const Trivex& e2)
+Vec2D PlaneCoordinates(const Trivex& p, const Trivex& e1, const Trivex& e2)
 {
     return Vec2D(p.Dot(e1), p.Dot(e2));
 }
@@ -86,9 +86,9 @@ bool BaseSurfaceMesher::PointsInTriangle(const Trivex& a, const Trivex& b, const
 {
     const Trivex xAxis = (b - a).Normalized();
     const Trivex yAxis = n.Cross(xAxis).Normalized();
-    const Vec2D corners[3] = {Vec2D(), InPlane(b - a, xAxis, yAxis), InPlane(c - a, xAxis, yAxis)};
+    const Vec2D corners[3] = {Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)};
     for (const Trivex& point : points) {
-        const Vec2D q = InPlane(point - a, xAxis, yAxis);
+        const Vec2D q = PlaneCoordinates(point - a, xAxis, yAxis);
         bool atCorner = false;
         for (const Vec2D& corner : corners)
             atCorner = atCorner
@@ -132,9 +132,9 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
 
     const Trivex meanNormal = (uses[edge.firstUse].normal + uses[edge.secondUse].normal) * 0.5;
     if (edgeTree && meanNormal.Dot(normal) > 0.0) {
-        const Vec2D a2 = InPlane(p2, e1, e2);
-        const Vec2D x2 = InPlane(x, e1, e2);
-        const Vec2D b2 = InPlane(p1, e1, e2);
+        const Vec2D a2 = PlaneCoordinates(p2, e1, e2);
+        const Vec2D x2 = PlaneCoordinates(x, e1, e2);
+        const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
         for (int id : edgeTree->QueryBox(box)) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
@@ -146,8 +146,8 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
             if (!checkA && !checkB)
                 continue;
             const double tolOther = 0.03 * other->length;
-            const Vec2D f1 = InPlane(other->firstPoint, e1, e2);
-            const Vec2D f2 = InPlane(other->secondPoint, e1, e2);
+            const Vec2D f1 = PlaneCoordinates(other->firstPoint, e1, e2);
+            const Vec2D f2 = PlaneCoordinates(other->secondPoint, e1, e2);
             if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
                 return false;
             if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
@@ -216,8 +216,8 @@ bool BaseSurfaceMesher::SeesEdge(int use, const Trivex& q, const Trivex& m) cons
     auto onPlane = [&](const Trivex& p) { return p - unitNormal * (p - q).Dot(unitNormal); };
     const Trivex xAxis = (onPlane(UsePosition(record.next)) - q).Normalized();
     const Trivex yAxis = n.Cross(xAxis);
-    const Vec2D previous = UnitInPlane(InPlane(onPlane(UsePosition(record.previous)) - q, xAxis, yAxis));
-    const Vec2D toMidpoint = UnitInPlane(InPlane(m - q, xAxis, yAxis));
+    const Vec2D previous = UnitInPlane(PlaneCoordinates(onPlane(UsePosition(record.previous)) - q, xAxis, yAxis));
+    const Vec2D toMidpoint = UnitInPlane(PlaneCoordinates(m - q, xAxis, yAxis));
     const double s = HalfAngleCosine(Vec2D(1.0, 0.0), previous);
     const double t = HalfAngleCosine(Vec2D(1.0, 0.0), toMidpoint);
     return std::fabs(s) > 0.99999 || s < t;
