@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <numbers>
 
 namespace {
@@ -289,6 +291,75 @@ TEST(SurfaceMeshAdvance, FourEdgeLoopsCloseAlongTheBetterDiagonal)
         EXPECT_EQ(closure.previousUse, c.alongAC ? 1 : 2);
         EXPECT_EQ(closure.nextUse, c.alongAC ? 3 : 0);
     }
+}
+
+// The front's links agree, and the sizes of its loops, longest first.
+std::vector<int> FrontLoopSizes(const SurfaceMesher& mesher)
+{
+    ZTools::Dict<int, int> seen;
+    std::vector<int> sizes;
+    for (const auto entry : mesher.edges) {
+        const auto& edge = entry.value;
+        EXPECT_EQ(mesher.uses[edge.firstUse].outgoing, edge.id);
+        EXPECT_EQ(mesher.uses[edge.secondUse].incoming, edge.id);
+        EXPECT_EQ(mesher.edges.Get(edge.next).previous, edge.id);
+        EXPECT_EQ(mesher.edges.Get(edge.next).firstUse, edge.secondUse);
+        EXPECT_TRUE(mesher.useTree->ContainsId(edge.firstUse));
+        if (seen.Contains(entry.key))
+            continue;
+        int size = 0;
+        for (int id = entry.key; !seen.Contains(id) && size <= mesher.edges.Count(); id = mesher.edges.Get(id).next) {
+            seen.Set(id, 0);
+            ++size;
+        }
+        sizes.push_back(size);
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
+TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
+{
+    // The square [0, 4]² with a node every 1: edge k runs from use k to use k+1.
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    int id = 1;
+    const Trivex corners[4] = {Trivex(0, 0, 0), Trivex(4, 0, 0), Trivex(4, 4, 0), Trivex(0, 4, 0)};
+    for (int i = 0; i < 4; ++i)
+        AddSide(loop, id, corners[i], corners[(i + 1) % 4], 4);
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(0, 0, 0), Trivex(4, 0, 0)), Trivex(1, 1, 1));
+    mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(4, 0, 0), Trivex(4, 4, 0)), Trivex(1, 1, 1));
+    StartFront(mesher, 100);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{16}));
+
+    // A new node on edge 0 replaces it by two edges.
+    List<int> nodeUses = {mesher.NewNode(Trivex(0.5, 0.8, 0), Trivex(0, 0, 1))};
+    mesher.UpdateFront(0, nodeUses);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{17}));
+    EXPECT_EQ(mesher.uses[nodeUses[0]].previous, 0);
+    EXPECT_EQ(mesher.uses[nodeUses[0]].next, 1);
+    EXPECT_TRUE(mesher.usedEdges.Contains({0, 1}));
+
+    // Edge 1, (1, 0) to (2, 0), joined to the top node (2, 4): the front
+    // touches itself there and splits into two loops sharing that node.
+    const int top = 10;
+    const int usesBefore = mesher.uses.Count();
+    List<int> topUses = {top};
+    mesher.UpdateFront(1, topUses);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 9}));
+    ASSERT_EQ(topUses.Count(), 2);
+    EXPECT_EQ(topUses[1], usesBefore);
+    EXPECT_EQ(mesher.uses[topUses[1]].node, mesher.uses[top].node);
+    EXPECT_TRUE(mesher.useTree->ContainsId(topUses[1]));
+    EXPECT_FALSE(mesher.edges.Contains(1));
+
+    // The edge from the new node to (1, 0) joined to the node before the new
+    // node, (0, 0): one edge (0, 0)-(1, 0) replaces two, the new node leaves.
+    const int fromNew = mesher.uses[nodeUses[0]].outgoing;
+    List<int> before = {mesher.uses[nodeUses[0]].previous};
+    mesher.UpdateFront(fromNew, before);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 8}));
 }
 
 TEST(SurfaceMeshAdvance, ThreeNodeLoopIsOneTriangle)
