@@ -381,6 +381,27 @@ TEST(SurfaceMeshAdvance, ThreeNodeLoopIsOneTriangle)
     ExpectConformingMesh(mesh, {loop}, Upward, 100, 1);
 }
 
+TEST(SurfaceMeshAdvance, ZeroLengthEdgeFailsWithoutOutput)
+{
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    loop.Add(1, Trivex(0, 0, 0));
+    loop.Add(2, Trivex(1, 0, 0));
+    loop.Add(3, Trivex(1, 0, 0));
+    loop.Add(4, Trivex(0, 1, 0));
+    List<Trivex> directions = loop.Directions(Upward);
+    directions[1] = Trivex(0, 1, 0);
+    for (int i = 0; i < 4; ++i)
+        mesher.AddNode(loop.ids[i], loop.positions[i], 0, 1);
+    mesher.SetLoops({loop.ids}, {directions});
+    mesher.AddPatch(FlatPatch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0)), Trivex(0.3, 0.3, 0.3));
+    FaceMesh mesh;
+    mesh.nodes.Set(42, Trivex(4, 2, 0));
+    EXPECT_THROW(mesher.Mesh(mesh.nodes, mesh.elements), BaseSurfaceMesher::UnknownMeshError);
+    EXPECT_EQ(mesh.nodes.Count(), 1);
+    EXPECT_EQ(mesh.elements.Count(), 0);
+}
+
 TEST(SurfaceMeshAdvance, BoundaryOffEveryPatchEndsWithMaxElementsExceeded)
 {
     SurfaceMesher mesher;
