@@ -45,16 +45,19 @@ void SurfaceMesher::AddNode(int id, const Trivex& position, int tag, int tag2)
 
 void SurfaceMesher::SetLoops(const List<List<int>>& newLoops, const List<List<Trivex>>& directions)
 {
+    using ZTools::String;
     if (directions.Count() != newLoops.Count())
-        throw Exception("every boundary loop needs its list of directions");
+        throw Exception(String::Format("%d boundary loops but %d lists of directions", newLoops.Count(),
+                                       directions.Count()));
     for (int i = 0; i < newLoops.Count(); ++i) {
         if (directions[i].Count() != newLoops[i].Count())
-            throw Exception("a boundary loop needs one direction per edge");
+            throw Exception(String::Format("boundary loop %d has %d nodes but %d directions", i,
+                                           newLoops[i].Count(), directions[i].Count()));
         if (newLoops[i].Count() < 3)
-            throw Exception("a boundary loop needs at least three nodes");
+            throw Exception(String::Format("boundary loop %d has fewer than three nodes", i));
         for (int id : newLoops[i])
             if (!inputNodes.Contains(id))
-                throw Exception("a boundary loop uses a node that was not added");
+                throw Exception(String::Format("boundary loop %d uses node %d, which was not added", i, id));
     }
     for (int i = 0; i < newLoops.Count(); ++i) {
         loops.Append(newLoops[i]);

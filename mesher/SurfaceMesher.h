@@ -3,6 +3,7 @@
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/RangeSearchTree.h"
+#include "base/String.h"
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/BaseSurfaceMesher.h"
@@ -22,7 +23,7 @@ public:
     /// A refused input; the text says what was wrong.
     class Exception : public ZTools::ExceptBase {
     public:
-        explicit Exception(const char* text) : ExceptBase(0, text) {}
+        explicit Exception(const ZTools::String& text) : ExceptBase(0, text) {}
     };
 
     struct InputNode {

@@ -42,8 +42,25 @@ TEST(SurfaceMesherInput, LoopsMustUseAddedNodesAndMatchTheirDirections)
     for (int id = 1; id <= 3; ++id)
         mesher.AddNode(id, Trivex(id, 0, 0), 0, 1);
     const List<Trivex> three = {Trivex(0, 1, 0), Trivex(0, 1, 0), Trivex(0, 1, 0)};
-    EXPECT_THROW(mesher.SetLoops({List<int>{1, 2, 4}}, {three}), SurfaceMesher::Exception);
-    EXPECT_THROW(mesher.SetLoops({List<int>{1, 2, 3}}, {List<Trivex>{Trivex(0, 1, 0)}}), SurfaceMesher::Exception);
+    struct Case {
+        List<int> loop;
+        List<Trivex> directions;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{1, 2, 4}, three, "boundary loop 0 uses node 4, which was not added"},
+        {{1, 2, 3}, {Trivex(0, 1, 0)}, "boundary loop 0 has 3 nodes but 1 directions"},
+        {{1, 2}, {Trivex(0, 1, 0), Trivex(0, 1, 0)}, "boundary loop 0 has fewer than three nodes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            mesher.SetLoops({c.loop}, {c.directions});
+            ADD_FAILURE() << "no exception";
+        } catch (const SurfaceMesher::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
     EXPECT_EQ(mesher.loops.Count(), 0);
     mesher.SetLoops({List<int>{1, 2, 3}}, {three});
     mesher.SetLoops({List<int>{3, 2, 1}}, {three});
