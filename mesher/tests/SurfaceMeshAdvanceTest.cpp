@@ -362,6 +362,25 @@ TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
     EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 8}));
 }
 
+TEST(SurfaceMeshAdvance, ShortNeighbourAtASharpCornerGivesItsFarNode)
+{
+    // Edge 0 runs (0, 0) to (1, 0); the edge before it comes from J = (0.1, 0.17),
+    // shorter than a quarter of edge 0, at a corner of about 60 degrees.
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    loop.Add(1, Trivex(0, 0, 0));
+    loop.Add(2, Trivex(1, 0, 0));
+    loop.Add(3, Trivex(1, 1, 0));
+    loop.Add(4, Trivex(0.1, 1, 0));
+    loop.Add(5, Trivex(0.1, 0.17, 0));
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddPatch(FlatPatch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0)), Trivex(1, 1, 1));
+    StartFront(mesher, 10);
+    const auto& edge = mesher.edges.Get(0);
+    ASSERT_LT(edge.firstAngle, 1.57);
+    EXPECT_EQ(mesher.FindExistingNode(edge, Trivex(0.5, 0.85, 0), Trivex(0, 0, 1), 1.0), 4);
+}
+
 TEST(SurfaceMeshAdvance, ThreeNodeLoopIsOneTriangle)
 {
     SurfaceMesher mesher;
