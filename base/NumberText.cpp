@@ -27,16 +27,33 @@ String RoundTripText(double value)
     return String(text, static_cast<int>(result.ptr - text));
 }
 
-String GeneralText(double value, int digits, int width)
+namespace {
+
+String PrintfText(double value, std::chars_format format, int digits, int width)
 {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    // Fixed form of a large double needs up to 309 digits before the point.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, format, digits);
+    if (result.ec != std::errc())
+        return String("?");
     const int length = static_cast<int>(result.ptr - text);
     if (width <= length)
         return String(text, length);
     String padded = String::Format("%*s", width - length, "");
     padded += String(text, length);
     return padded;
+}
+
+} // namespace
+
+String GeneralText(double value, int digits, int width)
+{
+    return PrintfText(value, std::chars_format::general, digits, width);
+}
+
+String FixedText(double value, int digits, int width)
+{
+    return PrintfText(value, std::chars_format::fixed, digits, width);
 }
 
 void WriteRoundTrip(std::ostream& out, double value)

@@ -12,6 +12,8 @@ namespace ZTools {
 String RoundTripText(double value);
 /// The text of printf's "%<width>.<digits>g" in the C locale (right-aligned in width).
 String GeneralText(double value, int digits, int width = 0);
+/// The text of printf's "%<width>.<digits>f" in the C locale (right-aligned in width).
+String FixedText(double value, int digits, int width = 0);
 /// Writes RoundTripText(value) to the stream without touching its state.
 void WriteRoundTrip(std::ostream& out, double value);
 

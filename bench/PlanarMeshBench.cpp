@@ -1,7 +1,10 @@
-// The planar advancing-front mesher against CGAL's constrained Delaunay mesher
-// on a unit square with four circular holes, boundary edges of one length.
+// The planar advancing-front mesher and the surface mesher (on the same face
+// as two flat patches) against CGAL's constrained Delaunay mesher on a unit
+// square with four circular holes, boundary edges of one length.
 // Triangle count and the smallest angle are reported beside the time.
+#include "geometry/CubicBezSurf.h"
 #include "geometry/PlanarMesh.h"
+#include "mesher/SurfaceMesher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <span>
 #include <vector>
 
 namespace {
@@ -109,6 +114,64 @@ void Ours(benchmark::State& state) {
     quality.Report(state);
 }
 
+// The flat patch S(u, v) = u·c2 + v·c0 + w·c1 as ten control points.
+ZTools::CubicBezSurf FlatPatch(const ZTools::Trivex& c0, const ZTools::Trivex& c1, const ZTools::Trivex& c2) {
+    static constexpr int kU[10] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+    static constexpr int kV[10] = {3, 2, 2, 1, 1, 1, 0, 0, 0, 0};
+    ZTools::Trivex points[10];
+    for (int i = 0; i < 10; ++i)
+        points[i] = c2 * (kU[i] / 3.0) + c0 * (kV[i] / 3.0) + c1 * (1.0 - (kU[i] + kV[i]) / 3.0);
+    return ZTools::CubicBezSurf(true, std::span<const ZTools::Trivex>(points, 10), false);
+}
+
+void Surface(benchmark::State& state) {
+    const double h = EdgeLength(state.range(0));
+    const auto loops = Loops(h);
+    const ZTools::Trivex up(0, 0, 1);
+    Quality quality;
+    for (auto _ : state) {
+        Msh3D::SurfaceMesher mesher;
+        ZTools::List<ZTools::List<int>> ids;
+        ZTools::List<ZTools::List<ZTools::Trivex>> directions;
+        int id = 1;
+        for (const auto& loop : loops) {
+            ids.AppendDefault();
+            directions.AppendDefault();
+            for (std::size_t i = 0; i < loop.size(); ++i) {
+                const auto& p = loop[i];
+                const auto& q = loop[(i + 1) % loop.size()];
+                mesher.AddNode(id, ZTools::Trivex(p.x, p.y, 0), 0, 1);
+                ids[-1].Append(id++);
+                directions[-1].Append(up.Cross(ZTools::Trivex(q.x - p.x, q.y - p.y, 0)).Normalized());
+            }
+        }
+        mesher.SetLoops(ids, directions);
+        const ZTools::Trivex size(h, h, h);
+        mesher.AddPatch(FlatPatch({0, 1, 0}, {0, 0, 0}, {1, 0, 0}), size);
+        mesher.AddPatch(FlatPatch({0, 1, 0}, {1, 0, 0}, {1, 1, 0}), size);
+        mesher.newNodeBase = id;
+        ZTools::Dict<int, ZTools::Trivex> nodes;
+        ZTools::List<Msh3D::BaseSurfaceMesher::Element> elements;
+        try {
+            mesher.Mesh(nodes, elements);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.PauseTiming();
+        quality = Quality();
+        for (const auto& e : elements) {
+            const auto& a = nodes.Get(e.nodes[0]);
+            const auto& b = nodes.Get(e.nodes[1]);
+            const auto& c = nodes.Get(e.nodes[2]);
+            quality.Add(a.x, a.y, b.x, b.y, c.x, c.y);
+        }
+        state.ResumeTiming();
+    }
+    if (quality.triangles == 0) state.SkipWithError("the mesher gave no triangles");
+    quality.Report(state);
+}
+
 void Peer(benchmark::State& state) {
     const double h = EdgeLength(state.range(0));
     const auto loops = Loops(h);
@@ -141,5 +204,7 @@ void Peer(benchmark::State& state) {
 
 BENCHMARK(Ours)->Name("PlanarMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Peer)->Name("PlanarMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Surface)->Name("SurfaceMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Name("SurfaceMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

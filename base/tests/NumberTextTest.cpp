@@ -40,6 +40,21 @@ TEST(NumberText, GeneralMatchesPrintfG)
     }
 }
 
+TEST(NumberText, FixedMatchesPrintfF)
+{
+    const GeneralCase cases[] = {
+        {0.25, 17, 23, "    0.25000000000000000"},
+        {-2.5, 3, 0, "-2.500"},
+        {1e20, 2, 5, "100000000000000000000.00"},
+        {0.1, 17, 0, "0.10000000000000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(FixedText(c.value, c.digits, c.width), c.text);
+        EXPECT_STREQ(FixedText(c.value, c.digits, c.width), String::Format("%*.*f", c.width, c.digits, c.value));
+    }
+}
+
 struct LeadingCase { const char* text; double real; int whole; };
 const LeadingCase kLeading[] = {
     {"  12.5abc", 12.5, 12},

@@ -1,5 +1,6 @@
 #include "base/ExceptBase.h"
 #include "geometry/MeshTopo3D.h"
+#include "mesher/BaseSurfaceMesher.h"
 #include "mesher/SolidModel.h"
 #include "mesher/TrimmedFace.h"
 
@@ -51,6 +52,9 @@ TEST(MesherErrors, ModelErrorsShareTheRoot)
         {"WatertightMeshError", Catch<Msh3D::TrimmedFace::WatertightMeshError>()},
         {"MeshTopologyError", Catch<ZTools::MeshTopo3D::MeshTopologyError>()},
         {"BSpline3D::OutOfRangeError", Catch<ZTools::BSpline3D::OutOfRangeError>()},
+        {"UnknownMeshError", Catch<Msh3D::BaseSurfaceMesher::UnknownMeshError>()},
+        {"ReUsedEdgeError", Catch<Msh3D::BaseSurfaceMesher::ReUsedEdgeError>()},
+        {"MaxElementsExceeded", Catch<Msh3D::BaseSurfaceMesher::MaxElementsExceeded>()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,293 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/ExceptBase.h"
+#include "base/Heap.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/PointSearchTree.h"
+#include "base/RangeSearchTree.h"
+#include "base/Trivex.h"
+#include "base/Vec2D.h"
+
+#include <iosfwd>
+#include <memory>
+
+namespace Msh3D {
+
+/// Advancing-front triangulator of one face. It knows neither how the surface
+/// nor how the size field is represented: a derived class answers the target
+/// size at a point and the projection of a point onto the surface. The front
+/// queue, the node lookups and the edge and element box tests cost O(log n)
+/// per step (heaps, point and box trees), so the front is never rescanned.
+///
+/// The unmeshed region lies to the left of every front edge seen from the
+/// surface normal: boundary loops run counter-clockwise around the face and
+/// clockwise around holes.
+class BaseSurfaceMesher {
+public:
+    /// A node of the face; fixed nodes (boundary loops) never move and are never removed.
+    struct MeshNode {
+        ZTools::Trivex position;
+        bool fixed = false;
+    };
+
+    /// One occurrence of a node on the front. A node on the front twice (after
+    /// the front touched itself) has two uses with their own neighbours.
+    struct NodeUse {
+        int node = 0;
+        int previous = -1;      ///< previous use of the loop, -1 when none
+        int next = -1;          ///< next use of the loop, -1 when none
+        int incoming = -1;      ///< front edge that ends here
+        int outgoing = -1;      ///< front edge that starts here
+        ZTools::Trivex normal;  ///< unit surface normal at the node
+    };
+
+    /// A triangle, counter-clockwise about the surface normal; -1 in all three
+    /// places once the clean-up has removed it.
+    struct Element {
+        int nodes[3] = {-1, -1, -1};
+
+        bool Deleted() const { return nodes[0] < 0; }
+        bool operator==(const Element&) const = default;
+    };
+
+    using QueueHandle = ZTools::Heap<int>::Handle;
+
+    struct FrontEdge {
+        int id = 0;
+        int firstUse = -1;
+        int secondUse = -1;
+        int previous = -1;          ///< front edge before this one in its loop
+        int next = -1;              ///< front edge after this one in its loop
+        int retries = 0;
+        int generation = 0;         ///< 0 on the boundary, +1 per replacement
+        double length = 0.0;
+        ZTools::Trivex midpoint;    ///< chord midpoint projected onto the surface
+        ZTools::Trivex direction;   ///< unit, tangent, into the unmeshed region
+        ZTools::Trivex firstPoint;
+        ZTools::Trivex secondPoint;
+        double firstAngle = 0.0;    ///< angle of the unmeshed region at the first end
+        double secondAngle = 0.0;   ///< the same at the second end
+        QueueHandle* queueHandle = nullptr;
+    };
+
+    /// Front edges in processing order: fewest retries, young generations,
+    /// much shorter edges, sharp corners, then the shorter edge.
+    class EdgeHeapClass : public ZTools::Heap<int> {
+    public:
+        explicit EdgeHeapClass(const ZTools::Dict<int, FrontEdge>& edges) : Heap(1000), edges(&edges) {}
+        int Compare(const int& a, const int& b) const override;
+
+    private:
+        const ZTools::Dict<int, FrontEdge>* edges;
+    };
+
+    /// Candidate node uses of the edge being processed: the use that sees the
+    /// edge under the largest angle first.
+    class NodeHeapClass : public ZTools::Heap<int> {
+    public:
+        NodeHeapClass(const ZTools::List<NodeUse>& uses, const ZTools::Dict<int, MeshNode>& nodes)
+            : Heap(100), uses(&uses), nodes(&nodes) {}
+        int Compare(const int& a, const int& b) const override;
+        /// Cosine of the angle at the use's node subtended by the edge (cached).
+        double Key(int use) const;
+
+        ZTools::Trivex firstPoint;
+        ZTools::Trivex secondPoint;
+        ZTools::Trivex midpoint;
+        int useBefore = -1;   ///< the use before the edge's first use
+        int useAfter = -1;    ///< the use after the edge's second use
+        mutable ZTools::Dict<int, double> keyCache;
+
+    private:
+        const ZTools::Trivex& PositionOf(int use) const;
+
+        const ZTools::List<NodeUse>* uses;
+        const ZTools::Dict<int, MeshNode>* nodes;
+    };
+
+    /// A front edge of zero length where elements of positive size are wanted.
+    class UnknownMeshError : public ZTools::PlainError {
+    public:
+        UnknownMeshError() : PlainError("surface meshing failed: a front edge has zero length") {}
+    };
+    /// A front edge already consumed by a triangle came up again.
+    class ReUsedEdgeError : public ZTools::PlainError {
+    public:
+        ReUsedEdgeError() : PlainError("surface meshing failed: a used front edge came up again") {}
+    };
+    /// No meshing attempt closed the front.
+    class MaxElementsExceeded : public ZTools::PlainError {
+    public:
+        MaxElementsExceeded() : PlainError("surface meshing failed in every attempt") {}
+    };
+
+    BaseSurfaceMesher();
+    BaseSurfaceMesher(const BaseSurfaceMesher&) = delete;
+    BaseSurfaceMesher& operator=(const BaseSurfaceMesher&) = delete;
+    virtual ~BaseSurfaceMesher();
+
+    /// The element size wanted at a point.
+    virtual double TargetSize(const ZTools::Trivex& point) = 0;
+    /// Foot and unit normal of the point on the surface; with radius <= 0 also
+    /// whether the foot lies near a patch edge. Returns the patch index, or -1
+    /// (outputs untouched) when no patch was found.
+    virtual int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
+                                 bool& nearPatchEdge, double radius) = 0;
+
+    /// The process-wide step counter: 0 at the start of every attempt, advanced per triangle step.
+    static int StepCounter() { return stepCounter; }
+
+    // Triangle acceptance tests.
+
+    /// Whether the triangle (E's end points, X) crosses or touches no front
+    /// edge and lies over no element.
+    bool IsValidTriangle(const FrontEdge& edge, const ZTools::Trivex& x);
+    /// Whether the triangle (F's end points, X) stays close to the surface.
+    bool FollowsSurface(const FrontEdge& edge, const ZTools::Trivex& x, bool self, bool neighbour);
+    /// Whether M lies inside the unmeshed wedge at the use's node (at Q).
+    bool SeesEdge(int use, const ZTools::Trivex& q, const ZTools::Trivex& m) const;
+    /// Whether the triangle (E, Q) has base angles within [0.01, 1.9] and at most 1.9.
+    static bool BaseAnglesOk(const FrontEdge& edge, const ZTools::Trivex& q);
+    /// Whether Q lies in the search region between E's midpoint and the ideal point X.
+    static bool InSearchRegion(const FrontEdge& edge, const ZTools::Trivex& x, double radius, const ZTools::Trivex& q,
+                               const ZTools::Trivex& foot, double d);
+    /// Whether the use's node lies within 20 mean front-edge lengths of E's midpoint.
+    bool WithinReach(const FrontEdge& edge, int use) const;
+    /// 2√3·area / Σ squared sides: 1 for an equilateral triangle, 0 for a degenerate one.
+    static double TriangleQuality(const ZTools::Trivex& p, const ZTools::Trivex& r, const ZTools::Trivex& q);
+    /// Whether any point lies inside the triangle (a, b, c) seen along n; points
+    /// within `coincidence` of a corner do not count.
+    bool PointsInTriangle(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,
+                          const ZTools::List<ZTools::Trivex>& points, const ZTools::Trivex& n) const;
+    /// Whether the segments a–c and b–d cross strictly; shared end points never cross.
+    static bool SegmentsCross(const ZTools::Vec2D& a, const ZTools::Vec2D& c, const ZTools::Vec2D& b,
+                              const ZTools::Vec2D& d);
+    /// Whether q projects onto the middle half of a–b and lies within tol of it.
+    static bool NearSegmentMiddle(const ZTools::Vec2D& q, const ZTools::Vec2D& a, const ZTools::Vec2D& b, double tol);
+    /// cos(φ/2), negated for φ > π, of the counter-clockwise angle φ from a to b.
+    static double HalfAngleCosine(const ZTools::Vec2D& a, const ZTools::Vec2D& b);
+    /// Angle at P about N from the direction of Q to that of R, in [0, 2π); 0 when either is at P.
+    static double FrontAngle(const ZTools::Trivex& p, const ZTools::Trivex& n, const ZTools::Trivex& q,
+                             const ZTools::Trivex& r);
+
+    // Clean-up and smoothing at the end of a successful attempt.
+
+    /// Merges the three triangles around every free node of degree three into one.
+    void RemoveDegreeThreeNodes();
+    /// Moves free nodes toward the mean of their neighbours, on the surface,
+    /// while no triangle flips or degenerates.
+    void Smooth();
+
+    // Debug output.
+
+    /// Writes the front to the plot stream; with the trailer, the step and the frame end.
+    void PlotFront(bool trailer);
+    /// Writes the elements to the plot stream; with the trailer, the step and the frame end.
+    void PlotElements(bool trailer);
+
+    // The triangulator.
+
+    /// Where a closed quadrilateral puts its two triangles: each an edge (as it
+    /// was when removed from the front) and the use opposite it.
+    struct QuadClosure {
+        FrontEdge previousEdge;
+        int previousUse = -1;
+        FrontEdge nextEdge;
+        int nextUse = -1;
+    };
+    /// Where a new node for an edge should go.
+    struct IdealPointResult {
+        bool found = false;       ///< false: no projection succeeded, the edge waits
+        ZTools::Trivex point;
+        ZTools::Trivex normal;
+        double size = 0.0;
+    };
+
+    /// One meshing attempt (0 to 4); true when the front closed.
+    bool RunAttempt(const ZTools::Dict<int, MeshNode>& fixedNodes, const ZTools::List<ZTools::List<int>>& loops,
+                    const ZTools::List<ZTools::List<ZTools::Trivex>>& directions, int attempt, int firstNewNodeId);
+    /// Resets all working state and builds the front from the boundary loops.
+    void InitFront(const ZTools::Dict<int, MeshNode>& fixedNodes, const ZTools::List<ZTools::List<int>>& loops,
+                   const ZTools::List<ZTools::List<ZTools::Trivex>>& directions, int firstNewNodeId, int attempt);
+    /// A new front edge from use a to use b, queued; returns its id.
+    int NewFrontEdge(int a, int b, int previous, int next, int generation);
+    /// NewFrontEdge with a given direction.
+    int NewBoundaryEdge(int a, int b, int previous, int next, int generation, const ZTools::Trivex& direction);
+    /// Closes a three-edge loop; the third use, or -1.
+    int CloseTriangle(int edgeId);
+    /// Closes a four-edge loop with two triangles; false when it cannot.
+    bool CloseQuadrilateral(int edgeId, QuadClosure& closure);
+    /// Where a new node for the edge should go.
+    IdealPointResult IdealPoint(const FrontEdge& edge);
+    /// An existing front use to form the triangle with, or -1.
+    int FindExistingNode(const FrontEdge& edge, const ZTools::Trivex& x, const ZTools::Trivex& n, double radius);
+    /// The front edges a new node at x will join; may move x and n.
+    ZTools::List<int> FindConnectingEdges(const FrontEdge& edge, ZTools::Trivex& x, double size, ZTools::Trivex& n);
+    /// A new free node and its first use; returns the use index.
+    int NewNode(const ZTools::Trivex& x, const ZTools::Trivex& n);
+    /// Appends the element (edge's first node, edge's second node, use's node).
+    void AddTriangle(const FrontEdge& edge, int use);
+    /// Replaces the edge by the front edges to the node of `nodeUses`, which
+    /// may gain a further use when the front splits.
+    void UpdateFront(int edgeId, ZTools::List<int>& nodeUses);
+    /// Recomputes the front angle at the node shared by edge a and its next edge b.
+    void UpdateFrontAngle(int a, int b);
+    /// Moves the edge to its new place in the queue.
+    void RequeueEdge(int edgeId);
+    /// Takes the edge out of the queue, the edge tree and the front.
+    void RemoveFrontEdge(int edgeId);
+    /// Takes the use off the front (out of the use tree).
+    void RemoveUse(int use);
+
+    bool smoothing = true;
+    bool curvatureCorrection = true;
+    ZTools::Dict<int, FrontEdge> edges;
+    EdgeHeapClass edgeQueue;
+    std::unique_ptr<ZTools::RangeSearchTree> edgeTree;
+    ZTools::List<Element> elements;
+    ZTools::List<ZTools::Trivex> elementNormals;
+    std::unique_ptr<ZTools::RangeSearchTree> elementTree;
+    int nextEdgeId = 0;
+    int nextNodeId = 0;
+    int nextUse = 0;
+    NodeHeapClass nodeQueue;
+    ZTools::Dict<int, MeshNode> nodes;
+    ZTools::List<NodeUse> uses;
+    std::unique_ptr<ZTools::PointSearchTree> useTree;
+    double coincidence = 0.0;
+    double sizeFactor = 1.0;
+    double reachFactor = 2.0;
+    ZTools::Dict<ZTools::UPair<int>, int> usedEdges;
+    bool verbose = false;
+    bool plot = false;
+    bool debugLog = false;
+    int plotFromStep = 0;
+
+protected:
+    static int stepCounter;
+
+private:
+    /// Ideal point and the stream writes of the general step.
+    bool ProcessEdge(const FrontEdge& edge, int& lastFailedEdge);
+    /// The triangles of one closing step.
+    void CloseTriangleStep(const FrontEdge& edge, int use);
+    void CloseQuadrilateralStep(const QuadClosure& closure);
+    /// Counts the failure of an edge that could not be processed.
+    void FailEdge(const FrontEdge& edge, int& lastFailedEdge);
+    /// The use that UpdateFront joins to the edge.
+    int ChooseUse(const FrontEdge& edge, const ZTools::List<int>& nodeUses) const;
+    void InsertEdgeBox(const FrontEdge& edge, double halfWidth);
+    const ZTools::Trivex& UsePosition(int use) const;
+    bool Plotting() const;
+    std::ostream& PlotOut() const;
+    void PlotPoint(std::ostream& out, const ZTools::Trivex& p) const;
+    void PlotSegment(std::ostream& out, const ZTools::Trivex& p, const ZTools::Trivex& q) const;
+    void PlotTrailer(std::ostream& out) const;
+    void OpenStepLog();
+    void CloseStepLog();
+
+    std::unique_ptr<std::ofstream> stepLog;
+};
+
+} // namespace Msh3D
