@@ -48,18 +48,20 @@ struct ShearedPair {
         }
         for (int node : {11, 13, 15, 17})
             blocks.results.AddValue(node, 0, FemResults::Displacement, Trivex(), kContactCase);
-        criterion.model = &blocks.model;
-        criterion.results = &blocks.results;
-        criterion.pointLocator = tools.get();
     }
-    void Prepare(const ResultsId& minCase)
+    void Prepare(const ResultsId& minCase) { Feed(criterion, minCase); }
+    /// Hands a criterion the analysis and the processed contact data.
+    void Feed(FrettingNucleationLife& target, const ResultsId& minCase)
     {
         const FretContactData& data = blocks.data;
-        criterion.SetLoadCases(kContactCase, minCase);
-        criterion.SetContactNodes(data.inContactIds, data.inContactCoords, data.contactNormals, data.pairedNodeIds,
-                                  data.pairedPoints);
-        criterion.SetSurfaces(data.edgeNodeIds, data.edgeNodeCoords, data.edgeBases, data.contactFacets,
-                              data.targetFacets);
+        target.model = &blocks.model;
+        target.results = &blocks.results;
+        target.pointLocator = tools.get();
+        target.SetLoadCases(kContactCase, minCase);
+        target.SetContactNodes(data.inContactIds, data.inContactCoords, data.contactNormals, data.pairedNodeIds,
+                               data.pairedPoints);
+        target.SetSurfaces(data.edgeNodeIds, data.edgeNodeCoords, data.edgeBases, data.contactFacets,
+                           data.targetFacets);
     }
 
     TwoBlocks blocks;
@@ -374,6 +376,67 @@ TEST(FrettingCriteria, GcritFacetModeAveragesTheFacet)
     const std::vector<std::string> lines = LinesOf(report.str());
     EXPECT_EQ(lines[4], "\t element \t\t x \t\t y \t\t z \t\t parameter \t   cycles");
     EXPECT_EQ(lines[7], "\t element \t\t x \t\t y \t\t z \t\t parameter \t   cycles");
+}
+
+TEST(FrettingCriteria, RuizOnTheSecondSurfaceNamesThePairedNode)
+{
+    ShearedPair pair(FrettingNucleationLife::AverageNone);
+    Dict<String, double> params = GcritParams();
+    params.Set("rotate", 0.0);
+    FrettingNucleationRuiz ruiz(params, FrettingNucleationLife::AverageNone);
+    FemResults& results = pair.blocks.results;
+    for (int node : {2, 4, 6, 8}) {
+        results.AddValue(node, 0, FemResults::ContactSlip, 0.01, kContactCase);
+        results.AddValue(node, 0, FemResults::ContactFriction, node == 8 ? 20.0 : 10.0, kContactCase);
+    }
+    // Tension along the slip in the upper block only: δ·τ·σxx there.
+    for (int node = 11; node <= 18; ++node)
+        results.AddValue(node, 0, FemResults::Stress, ColTensor(10, 0, 0, 0, 0, 0), kContactCase);
+    pair.Feed(ruiz, kUnsetCase);
+    ASSERT_TRUE(ruiz.Evaluate());
+    EXPECT_DOUBLE_EQ(ruiz.maxParam, 0.01 * 20.0 * 10.0);
+    EXPECT_EQ(ruiz.criticalId, 17);   // the node paired with node 8
+    EXPECT_FALSE(ruiz.criticalOnFirst);
+    ExpectNear(ruiz.criticalPoint, Trivex(1, 1, 1));
+    EXPECT_EQ(ruiz.criticalProperty, 2);
+    EXPECT_EQ(ruiz.angle, 0.0);
+    FacetNode first;
+    first.isNode = true;
+    first.nodeId = 8;
+    EXPECT_DOUBLE_EQ(ruiz.firstParams.Get(first), 0.01 * 20.0);   // no tension: δ·τ
+    FacetNode second = first;
+    second.nodeId = 17;
+    EXPECT_DOUBLE_EQ(ruiz.secondParams.Get(second), 2.0);
+}
+
+TEST(FrettingCriteria, SeqCorrectsEachSurfaceByArea)
+{
+    ShearedPair pair(FrettingNucleationLife::AverageNone);
+    Dict<String, double> params = GcritParams();
+    params.Set("a", 1000.0);
+    params.Set("b", -0.1);
+    params.Set("w", 0.5);
+    params.Set("alpha", 1.0);
+    params.Set("fs1", -1.0);
+    FrettingNucleationSeq seq(params, FrettingNucleationLife::AverageNone);
+    pair.Feed(seq, kUnsetCase);
+    ASSERT_TRUE(seq.Evaluate());
+    // Each corner of the lower brick carries three unit faces: area 1. Shear
+    // τ gives s = 0.5·√(τ√3 · τ√3/2); W = −(1 + 3 · 0.5) and fs1 = −1.
+    const double s100 = 0.5 * std::sqrt(100.0 * std::sqrt(3.0) * 100.0 * std::sqrt(3.0) / 2.0);
+    EXPECT_NEAR(seq.seqMax, s100, 1e-9);
+    EXPECT_NEAR(seq.areaCorrectedSeqMax, 2.5 * s100, 1e-9);
+    EXPECT_EQ(seq.maxParam, seq.areaCorrectedSeqMax);
+    EXPECT_EQ(seq.cycles, CyclesOfParameter(seq.curve, seq.areaCorrectedSeqMax));
+    EXPECT_EQ(seq.criticalId, 6);
+    EXPECT_TRUE(seq.criticalOnFirst);
+    EXPECT_EQ(seq.angle, 0.0);
+    EXPECT_EQ(seq.firstParams.Count(), 4);
+    EXPECT_EQ(seq.secondParams.Count(), 4);   // keyed by the paired nodes, at their own places
+    for (const auto& entry : seq.secondCycles) {
+        EXPECT_EQ(entry.value, 1e9);
+        EXPECT_EQ(entry.key.point, pair.blocks.model.nodes.Get(entry.key.nodeId).position);
+    }
 }
 
 TEST(FrettingCriteria, CreationByCodeAndMissingKeys)
