@@ -126,12 +126,7 @@ bool FrettingNucleationSWT::Evaluate()
 
 bool FrettingNucleationSeq::Evaluate()
 {
-    firstCycles.Clear();
-    secondCycles.Clear();
-    firstParams.Clear();
-    secondParams.Clear();
-    if (!basesReady)
-        ComputeLocalBases();
+    StartEvaluation();
     seqMax = 0.0;
     areaCorrectedSeqMax = 0.0;
     List<SeqValue> first;
@@ -165,42 +160,26 @@ void FrettingNucleationSeq::EvaluateSeqNodes(List<SeqValue>& first, List<SeqValu
 {
     // Per contact node: its area, used by both surfaces.
     Dict<int, double> areas;
-    for (const auto& entry : contactNodes) {
-        const int nodeId = entry.key;
-        if (!nodePairs.Contains(nodeId))
-            continue;
-        const Basis frame = NodeFrame(nodeId);
-        LocationInput input;
-        SampleNode(nodeId, frame, false, input);
-        const double s = SeqParameter(input.maxStress, input.minStress, w);
-        const double area = NodeFaceArea(nodeId);
-        areas.Set(nodeId, area);
-        RecordSeq(s, nodeId, true, true, entry.value, frame, input);
+    VisitNodeLocations([&](const NodeVisit& at) {
+        const double s = SeqParameter(at.input.maxStress, at.input.minStress, w);
+        RecordSeq(s, at.nodeId, true, at.onFirst, at.point, at.frame, at.input);
         FacetNode location;
         location.isNode = true;
-        location.nodeId = nodeId;
-        location.point = location.centroid = entry.value;
-        first.Append(SeqValue{location, s, area});
-    }
-    for (const auto& entry : nodePairs) {
-        const int nodeId = entry.key;
-        if (!contactNodes.Contains(nodeId))
-            continue;
-        const PairRecord& pair = entry.value;
-        const Basis frame = NodeFrame(nodeId);
-        LocationInput input;
-        SamplePair(pair, frame, false, input);
-        const double s = SeqParameter(input.maxStress, input.minStress, w);
-        RecordSeq(s, nodeId, true, false, pair.contactPoint, frame, input);
+        if (at.onFirst) {
+            const double area = NodeFaceArea(at.nodeId);
+            areas.Set(at.nodeId, area);
+            location.nodeId = at.nodeId;
+            location.point = location.centroid = at.point;
+            first.Append(SeqValue{location, s, area});
+            return;
+        }
         // The second surface's location is the paired node at its own place.
-        FacetNode location;
-        location.isNode = true;
-        location.nodeId = pair.pairedNode;
-        const FemModel::Node* node = model ? model->nodes.Find(pair.pairedNode) : nullptr;
-        location.point = location.centroid = node ? node->position : pair.contactPoint;
-        const double* area = areas.Find(nodeId);
-        second.Append(SeqValue{location, s, area ? *area : NodeFaceArea(nodeId)});
-    }
+        location.nodeId = at.pairedNode;
+        const FemModel::Node* node = model ? model->nodes.Find(at.pairedNode) : nullptr;
+        location.point = location.centroid = node ? node->position : at.point;
+        const double* area = areas.Find(at.nodeId);
+        second.Append(SeqValue{location, s, area ? *area : NodeFaceArea(at.nodeId)});
+    });
 }
 
 void FrettingNucleationSeq::EvaluateSeqFacets(List<SeqValue>& first, List<SeqValue>& second)

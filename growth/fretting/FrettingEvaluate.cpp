@@ -118,61 +118,43 @@ void FrettingNucleationLife::SetCriticalProperty()
         criticalProperty = region;
 }
 
-bool FrettingNucleationLife::EvaluatePlanes()
+void FrettingNucleationLife::VisitNodeLocations(const std::function<void(const NodeVisit&)>& visit) const
 {
-    firstCycles.Clear();
-    secondCycles.Clear();
-    firstParams.Clear();
-    secondParams.Clear();
-    if (!basesReady)
-        ComputeLocalBases();
-    if (averaging == ElementCentroid)
-        return EvaluateFacets();
-
-    double& running = RunningMax();
-    running = 0.0;
-    bool recorded = false;
     const bool strains = UsesStrain();
-    const auto visit = [&](int criticalIdOf, bool onFirst, const Trivex& point, const Basis& frame,
-                           const LocationInput& input, int tableId, Dict<FacetNode, double>& cyclesTable,
-                           Dict<FacetNode, double>& paramsTable) {
-        double planeAngle = 0.0;
-        const double P = Parameter(input, planeAngle);
-        if (P > running) {
-            running = P;
-            RecordCritical(criticalIdOf, true, onFirst, point, frame, ReportsAngle() ? planeAngle : 0.0);
-            KeepTensors(input, strains);
-            recorded = true;
-        }
-        const FacetNode location = NodeLocation(tableId, point);
-        cyclesTable.Set(location, CyclesOfParameter(curve, P));
-        paramsTable.Set(location, P);
-    };
-
     for (const auto& entry : contactNodes) {
-        const int nodeId = entry.key;
-        if (!nodePairs.Contains(nodeId))
+        const PairRecord* pair = nodePairs.Find(entry.key);
+        if (!pair)
             continue;
-        const Basis frame = NodeFrame(nodeId);
-        LocationInput input;
-        SampleNode(nodeId, frame, strains, input);
+        NodeVisit at;
+        at.onFirst = true;
+        at.nodeId = entry.key;
+        at.pairedNode = pair->pairedNode;
+        at.point = entry.value;
+        at.frame = NodeFrame(entry.key);
+        SampleNode(entry.key, at.frame, strains, at.input);
         if (UsesSlip())
-            SlipAndShear(nodeId, input.slip, input.shear);
-        visit(nodeId, true, entry.value, frame, input, nodeId, firstCycles, firstParams);
+            SlipAndShear(entry.key, at.input.slip, at.input.shear);
+        visit(at);
     }
     for (const auto& entry : nodePairs) {
-        const int nodeId = entry.key;
-        if (!contactNodes.Contains(nodeId))
+        if (!contactNodes.Contains(entry.key))
             continue;
-        const PairRecord& pair = entry.value;
-        const Basis frame = NodeFrame(nodeId);
-        LocationInput input;
-        SamplePair(pair, frame, strains, input);
+        NodeVisit at;
+        at.onFirst = false;
+        at.nodeId = entry.key;
+        at.pairedNode = entry.value.pairedNode;
+        at.point = entry.value.contactPoint;
+        at.frame = NodeFrame(entry.key);
+        SamplePair(entry.value, at.frame, strains, at.input);
         if (UsesSlip())
-            SlipAndShear(nodeId, input.slip, input.shear);
-        visit(CriticalIdIsPaired() ? pair.pairedNode : nodeId, false, pair.contactPoint, frame, input,
-              pair.pairedNode, secondCycles, secondParams);
+            SlipAndShear(entry.key, at.input.slip, at.input.shear);
+        visit(at);
     }
+}
+
+void FrettingNucleationLife::FinishEvaluation(bool recorded, double running)
+{
+    // Only an angle stored by this evaluation is still in radians.
     if (recorded && ReportsAngle())
         angle *= kDegreesPerRadian;
     if (running > 0.0) {
@@ -180,6 +162,43 @@ bool FrettingNucleationLife::EvaluatePlanes()
         SetCriticalProperty();
         maxParam = running;
     }
+}
+
+void FrettingNucleationLife::StartEvaluation()
+{
+    firstCycles.Clear();
+    secondCycles.Clear();
+    firstParams.Clear();
+    secondParams.Clear();
+    if (!basesReady)
+        ComputeLocalBases();
+}
+
+bool FrettingNucleationLife::EvaluatePlanes()
+{
+    StartEvaluation();
+    if (averaging == ElementCentroid)
+        return EvaluateFacets();
+
+    double& running = RunningMax();
+    running = 0.0;
+    bool recorded = false;
+    const bool strains = UsesStrain();
+    VisitNodeLocations([&](const NodeVisit& at) {
+        double planeAngle = 0.0;
+        const double P = Parameter(at.input, planeAngle);
+        if (P > running) {
+            running = P;
+            const int id = !at.onFirst && CriticalIdIsPaired() ? at.pairedNode : at.nodeId;
+            RecordCritical(id, true, at.onFirst, at.point, at.frame, ReportsAngle() ? planeAngle : 0.0);
+            KeepTensors(at.input, strains);
+            recorded = true;
+        }
+        const FacetNode location = NodeLocation(at.onFirst ? at.nodeId : at.pairedNode, at.point);
+        (at.onFirst ? firstCycles : secondCycles).Set(location, CyclesOfParameter(curve, P));
+        (at.onFirst ? firstParams : secondParams).Set(location, P);
+    });
+    FinishEvaluation(recorded, running);
     return true;
 }
 
@@ -217,13 +236,7 @@ bool FrettingNucleationLife::EvaluateFacets()
     };
     visit(firstFacets, true, firstCycles, firstParams);
     visit(secondFacets, false, secondCycles, secondParams);
-    if (recorded && ReportsAngle())
-        angle *= kDegreesPerRadian;
-    if (running > 0.0) {
-        cycles = CyclesOfParameter(curve, running);
-        maxParam = running;
-        SetCriticalProperty();
-    }
+    FinishEvaluation(recorded, running);
     return true;
 }
 

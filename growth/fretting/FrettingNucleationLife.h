@@ -10,6 +10,7 @@
 #include "growth/fretting/FretContactData.h"
 #include "growth/fretting/FretDamage.h"
 
+#include <functional>
 #include <ostream>
 
 namespace ZTools {
@@ -214,6 +215,22 @@ protected:
         double shear = 0.0;
     };
 
+    /// One contact location of the node modes: a contact node (first
+    /// surface) or its partner's contact point (second surface), with the
+    /// contact node's frame and the sampled stresses (strains, slip and shear
+    /// as the criterion uses them).
+    struct NodeVisit {
+        bool onFirst = true;
+        int nodeId = 0;       ///< the contact node
+        int pairedNode = 0;
+        Trivex point;         ///< the node's position, or the contact point
+        Basis frame;
+        LocationInput input;
+    };
+    /// Visits the contact nodes that have a partner in the contact nodes'
+    /// order, then the partners in the pairs' order.
+    void VisitNodeLocations(const std::function<void(const NodeVisit&)>& visit) const;
+
     void RecordCritical(int id, bool isNode, bool onFirst, const Trivex& point, const Basis& frame,
                         double criticalAngle);
     /// Reads one key of the parameter dictionary; LookupError naming a missing key.
@@ -226,6 +243,8 @@ protected:
 
     // The plane criteria (GCrit, MSwt, Ruiz, SWT) share one evaluation; these
     // hooks say what each one needs.
+    /// Empties the result tables and forms the local frames when needed.
+    void StartEvaluation();
     /// The evaluation over nodes (or facets), with the hooks below.
     bool EvaluatePlanes();
     virtual bool UsesStrain() const { return false; }
@@ -259,6 +278,9 @@ private:
     double unusedMax = 0.0;
 
     bool EvaluateFacets();
+    /// The angle in degrees and, after a positive maximum, its cycles, the
+    /// critical property and the maximum parameter.
+    void FinishEvaluation(bool recorded, double running);
     /// Plain or averaged tensor of a node or a point at one load case.
     bool NodeTensor(int nodeId, FemResults::ResultsType type, const ResultsId& loadCase, ColTensor& tensor) const;
     bool PointTensor(const PairRecord& pair, FemResults::ResultsType type, const ResultsId& loadCase,
