@@ -213,6 +213,16 @@ TEST(FretLocalFrames, ContactFrameFollowsTheRelativeSlip)
     ExpectNear(frame.rows[2], Trivex(0, 1, 0));
     EXPECT_FALSE(criterion.LocalContactBasis(99, frame));
 
+    // The display's slip vectors: twice the max displacement along the slip.
+    List<Trivex> points;
+    List<Trivex> vectors;
+    criterion.SlipDisplayVectors(points, vectors);
+    EXPECT_TRUE(criterion.basesReady);
+    ASSERT_EQ(points.Count(), 4);
+    ASSERT_EQ(vectors.Count(), 4);
+    for (const Trivex& vector : vectors)
+        ExpectNear(vector, Trivex(0.02, 0, 0));
+
     // The partner's min displacement is subtracted: moving like the node
     // between the load cases, it leaves no slip direction.
     criterion.SetLoadCases(kContactCase, kUnloadedCase);
