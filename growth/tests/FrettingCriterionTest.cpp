@@ -388,6 +388,34 @@ TEST(FrettingCriteria, GcritFacetModeAveragesTheFacet)
     EXPECT_EQ(lines[7], "\t element \t\t x \t\t y \t\t z \t\t parameter \t   cycles");
 }
 
+TEST(FrettingCriteria, PlaneAnglesInDegreesAndStrainsKept)
+{
+    ShearedPair pair(FrettingNucleationLife::AverageNone);
+    FemResults& results = pair.blocks.results;
+    for (int node : {2, 4, 6, 8}) {
+        results.AddValue(node, 0, FemResults::Stress, ColTensor(node == 4 ? 200 : 100, 0, 0, 0, 0, 0), kContactCase);
+        results.AddValue(node, 0, FemResults::TotalStrain, ColTensor(0.001, 0, 0, 0, 0, 0), kContactCase);
+    }
+    // Tension along the slip: the critical shear plane lies at 45°.
+    pair.Prepare(kUnsetCase);
+    ASSERT_TRUE(pair.criterion.Evaluate());
+    EXPECT_EQ(pair.criterion.criticalId, 4);
+    EXPECT_NEAR(pair.criterion.angle, 45.0, 1e-12);
+    EXPECT_DOUBLE_EQ(pair.criterion.maxParam, 100.0 / kShearModulus);
+
+    Dict<String, double> params = GcritParams();
+    for (const char* key : {"E", "sf", "ef", "B", "C"})
+        params.Set(key, 1.0);
+    FrettingNucleationSWT swt(params, FrettingNucleationLife::AverageNone);
+    pair.Feed(swt, kUnsetCase);
+    ASSERT_TRUE(swt.Evaluate());
+    EXPECT_DOUBLE_EQ(swt.maxParam, 0.0005 * 200.0);
+    EXPECT_EQ(swt.angle, 0.0);
+    EXPECT_EQ(swt.criticalId, 4);
+    EXPECT_DOUBLE_EQ(swt.maxStrain[0], 0.001);
+    EXPECT_EQ(swt.minStrain, ColTensor());
+}
+
 TEST(FrettingCriteria, RuizOnTheSecondSurfaceNamesThePairedNode)
 {
     ShearedPair pair(FrettingNucleationLife::AverageNone);
