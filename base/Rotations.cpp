@@ -221,6 +221,12 @@ Matrix6x6 BondStressMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2)
     return BondMatrix(rows, false);
 }
 
+Matrix6x6 BondStrainMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2)
+{
+    const Trivex rows[3] = {r0, r1, r2};
+    return BondMatrix(rows, true);
+}
+
 Matrix6x6 RotateCompliance(const Matrix6x6& S, const Trivex& r1, const Trivex& r2, const Trivex& r3)
 {
     const Trivex rows[3] = {r1, r2, r3};

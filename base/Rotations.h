@@ -36,6 +36,8 @@ struct Matrix6x6 : FixedVector<36> {};
 /// The matrix that turns a six-component stress (xx, yy, zz, xy, yz, zx) into
 /// the frame whose axes are the three rows.
 Matrix6x6 BondStressMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2);
+/// The same for a six-component strain with engineering shear.
+Matrix6x6 BondStrainMatrix(const Trivex& r0, const Trivex& r1, const Trivex& r2);
 /// The compliance S in the frame whose axes are the rows: T S Tᵀ with T the
 /// engineering-strain transformation. The rows need not be unit vectors (a
 /// zero row gives zero rows and columns).

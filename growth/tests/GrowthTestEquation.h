@@ -5,6 +5,11 @@
 #include <cmath>
 #include <memory>
 
+using ZTools::GrowthBaseModel;
+using ZTools::RateContext;
+using ZTools::RateResult;
+using ZTools::Units;
+
 // A power law written out in the test, to drive the growth-model classes
 // independently of the catalogue's equations: parameters C, n, DKth, Kc;
 // rate C·K^n; threshold (DKth, C·DKth^n); toughness ((1 − R)·Kc, C·((1 − R)·Kc)^n).
