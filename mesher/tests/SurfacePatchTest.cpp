@@ -267,8 +267,6 @@ TEST(SurfacePatchEdgeCrossings, HitNearAnEdgeEndSetsBothEdgesOfThatCorner)
     EXPECT_EQ(sp.params.first, SurfacePatch::EdgeParameters(1, 0.0));
 }
 
-} // namespace
-} // namespace Msh3D
 
 TEST(SurfacePatchCoplanar, MaxCornerNormalCosineTakesTheBestCorner)
 {
@@ -283,3 +281,6 @@ TEST(SurfacePatchCoplanar, MaxCornerNormalCosineTakesTheBestCorner)
     EXPECT_NEAR(patch.MaxCornerNormalCosine({0.0, 0.0, -1.0}), 1.0, 1e-12);
     EXPECT_NEAR(patch.MaxCornerNormalCosine({0.0, 1.0, 0.0}), 0.0, 1e-12);
 }
+
+} // namespace
+} // namespace Msh3D
