@@ -162,3 +162,52 @@ TEST_F(CollectFixture, CollectedSetsAndSurfaces)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
+{
+    MapBc mapping(source, target);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    const auto targetNode = [this](const Trivex& p) {
+        int id = -1;
+        target.FindNodeAt(p, 1e-9, id);
+        return id;
+    };
+    const Dict<int, int> noCrack;
+    struct UseCase {
+        const char* name;
+        Trivex at;
+        bool facesOnly;
+        int points, edges, faces;
+    };
+    const UseCase cases[] = {
+        // A block corner: itself, its three edges, its three faces and the three edge pairs.
+        {"block corner", Trivex(0, 0, 0), false, 1, 6, 3},
+        {"block corner, faces only", Trivex(0, 0, 0), true, 0, 0, 3},
+        // A mid-side node inside the bottom: one face direction and its edge.
+        {"mid-side node in a face", Trivex(1, 0.5, 0), false, 0, 1, 1},
+        // A mid-side node on a block edge: two face directions and its edge.
+        {"mid-side node on an edge", Trivex(0.5, 0, 0), false, 0, 1, 2},
+    };
+    for (const UseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const List<NodeUse> uses = mapping.TargetNodeUses(targetNode(c.at), noCrack, Trivex(), c.facesOnly);
+        EXPECT_EQ(CountKind(uses, NodeUse::Point), c.points);
+        EXPECT_EQ(CountKind(uses, NodeUse::Edge), c.edges);
+        EXPECT_EQ(CountKind(uses, NodeUse::Face), c.faces);
+    }
+    // On the crack face of a symmetry crack in the bottom plane the bottom
+    // direction is not offered.
+    Dict<int, int> crack;
+    crack.Set(targetNode(Trivex(0.5, 0, 0)), 0);
+    const List<NodeUse> uses = mapping.TargetNodeUses(targetNode(Trivex(0.5, 0, 0)), crack, Trivex(0, 0, 1), false);
+    ASSERT_EQ(CountKind(uses, NodeUse::Face), 1);
+    for (const NodeUse& use : uses) {
+        if (use.kind == NodeUse::Face) {
+            EXPECT_NEAR(use.dir1.Distance(Trivex(0, -1, 0)), 0.0, 1e-12);
+        }
+    }
+}
+
+} // namespace
