@@ -5,6 +5,7 @@
 #include "transforms/NodalForceDensity.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ZTools {
 
@@ -124,6 +125,48 @@ void MapBc::NodalForceDensity(const FemModel::Set& sourceSet, int targetId, int 
     const SetTableKey key{targetId, tableIndex};
     densityTables.Set(key, std::move(result.density));
     densityTotals.Set(key, result.total);
+}
+
+void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackNormal)
+{
+    UseTable useTable;
+    FaceRefTable faceRefTable;
+    EdgeRefTable edgeRefTable;
+    double useSize = 0.0;
+    double refSize = 0.0;
+    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize);
+    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0)
+        return;
+    const double unset = std::numeric_limits<double>::max();
+    if (refSize == unset && useSize != unset)
+        refSize = useSize;
+    PointUseTable pointUseTable = CollectPointUses(useTable);
+
+    const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
+    std::unique_ptr<RangeSearchTree> faceTree;
+    if (faceRefTable.Count() > 0) {
+        List<int> faces;
+        for (const auto& entry : faceRefTable)
+            faces.Append(entry.key);
+        faceTree = BuildFaceTree(faces, sourceTools);
+    }
+    std::unique_ptr<RangeSearchTree> edgeTree;
+    if (edgeRefTable.Count() > 0) {
+        List<EdgeId> edges;
+        for (const auto& entry : edgeRefTable)
+            edges.Append(entry.key);
+        edgeTree = BuildEdgeTree(edges);
+    }
+    targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+
+    MatchTable matches;
+    MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,
+                     matches, crackNodes, crackNormal, refSize);
+    if (pointUseTable.Count() > 0)
+        MatchPointUses(pointUseTable, 0.25 * refSize, useTable, matches);
+    const Dict<String, List<int>> fallbackNames = ApplyMatches(matches, 0.1 * refSize, faceTree.get());
+    if (pointUseTable.Count() > 0)
+        SpreadPointLoads(pointUseTable, fallbackNames);
 }
 
 const FemModel::Set* MapBc::SourceNodeSet(const String& name) const

@@ -257,6 +257,8 @@ private:
     const ElemInfo* ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes, int& count);
     /// Shape functions of the element at the natural point into shapes; the count.
     static int Shapes(const ElemInfo& elem, const Trivex& natural, double* shapes);
+    /// Lowers size to the shortest segment of the source elements on the node.
+    void LowerToElemSizes(int node, double& size) const;
     /// The target id a node set, surface set or element set takes.
     int NextNodeSetId();
     int FirstFreeElemSetId(int id) const;

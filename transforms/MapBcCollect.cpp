@@ -173,6 +173,9 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         }
         RefsOf(useTable, MakeUse(id, node->position, NodeUse::Point, node->coordSys))
             .Append(MakeRef(id, SetRef::SingleNode, List<int>()));
+        // Without a size of its own a single node would put every source
+        // use into one position cluster.
+        LowerToElemSizes(id, useSize);
     }
 }
 
@@ -208,19 +211,13 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
                              entry.value.second));
             nodes.Remove(entry.key);
         }
-        if (!sourceModel->nodeElemMapValid)
-            sourceModel->BuildNodeElemMap();
         for (const auto& entry : nodes) {
             const int id = entry.key;
             if (const FemModel::Node* extra = sourceModel->nativeNodes.Find(id)) {
                 uses.Add(MakeUse(id, extra->position, NodeUse::ExtraNode, extra->coordSys));
             } else if (const FemModel::Node* node = sourceModel->nodes.Find(id)) {
                 uses.Add(MakeUse(id, node->position, NodeUse::Point, node->coordSys));
-                if (const auto* elems = sourceModel->nodeElemMap.Find(id); elems && *elems)
-                    for (int elemId : **elems)
-                        if (Fem::SolidElemClassOf(sourceModel->elems.Get(elemId).type))
-                            useSize = std::min(useSize,
-                                               FemModelTools::ElemMinEdgeLength(sourceTools.ElemInfoOf(elemId)));
+                LowerToElemSizes(id, useSize);
             } else if (id > 0) {
                 FemWarning("MapBc node %d not in model", id);
             }
@@ -254,6 +251,18 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
                 uses.Add(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
     return uses.uses;
+}
+
+void MapBc::LowerToElemSizes(int node, double& size) const
+{
+    if (!sourceModel->nodeElemMapValid)
+        sourceModel->BuildNodeElemMap();
+    const auto* elems = sourceModel->nodeElemMap.Find(node);
+    if (!elems || !*elems)
+        return;
+    for (int elemId : **elems)
+        if (Fem::SolidElemClassOf(sourceModel->elems.Get(elemId).type))
+            size = std::min(size, FemModelTools::ElemMinEdgeLength(sourceTools.ElemInfoOf(elemId)));
 }
 
 Dict<MapBc::EdgeId, int> MapBc::SetEdges(const Dict<int, int>& nodes) const

@@ -55,10 +55,7 @@ struct TransferFixture : testing::Test {
     }
     FemModel::BoundCond& Condition(int type, int targetKind, int targetId)
     {
-        FemModel::BoundCond& bc = source.MakeBcName(type, targetKind, targetId);
-        source.loadSteps[0].bcIds.Append(bc.id);
-        source.loadSteps[0].factors.Append(1.0);
-        return bc;
+        return MeshFixtures::AddStepCondition(source, type, targetKind, targetId);
     }
     int TargetNodeSetId(const char* name) const
     {
