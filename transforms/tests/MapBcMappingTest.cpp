@@ -15,6 +15,7 @@ using ZTools::FemModel;
 using ZTools::FemModelTools;
 using ZTools::List;
 using ZTools::MapBc;
+using ZTools::NodeUse;
 using ZTools::Trivex;
 
 using NodeFilter = std::function<bool(const Trivex&)>;
@@ -261,6 +262,147 @@ TEST(MapBcFaceOverlap, CoveredShares)
     const ZTools::Vec2D crossing = MapBc::LineIntersection2D({0, 0}, {2, 2}, {0, 2}, {2, 0});
     EXPECT_NEAR(crossing.x, 1.0, 1e-15);
     EXPECT_NEAR(crossing.y, 1.0, 1e-15);
+}
+
+} // namespace
+
+namespace {
+
+// One element of the type in both models (the same mesh, so the same ids)
+// with a named node set 5 and a condition on it in both.
+struct WriteFixture : testing::Test {
+    void Build(int type, int conditionType)
+    {
+        if (type >= 6) {
+            MeshBuilder(source).AddHex(type, Trivex(), Trivex(1, 1, 1));
+            MeshBuilder(target).AddHex(type, Trivex(), Trivex(1, 1, 1));
+        } else {
+            MeshBuilder(source).AddTet(type, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(0, 0, 1));
+            MeshBuilder(target).AddTet(type, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(0, 0, 1));
+        }
+        source.AddNodeSet(5, "LOADS");
+        target.AddNodeSet(5, "LOADS");
+        FemModel::BoundCond& bc = source.MakeBcName(conditionType, FemModel::BoundCond::NodeSetTarget, 5);
+        bc.value = 12.0;
+        sourceBc = bc.id;
+        target.AddBoundCondCopy(bc);
+    }
+    // The face whose nodes all lie at z = 0.
+    int BottomFace(MapBc& mapping) const
+    {
+        for (int f = 0; f < 6; ++f) {
+            const FemModelTools::FaceInfo face = mapping.targetTools.FaceInfoOf(10 + f);
+            bool flat = face.nodeCount > 0;
+            for (const Trivex& p : face.pos)
+                flat = flat && Near(p.z, 0.0);
+            if (flat)
+                return 10 + f;
+        }
+        return -1;
+    }
+    int NodeAt(const Trivex& p) const
+    {
+        int id = -1;
+        target.FindNodeAt(p, 1e-9, id);
+        return id;
+    }
+    FemModel source;
+    FemModel target;
+    int sourceBc = -1;
+};
+
+TEST_F(WriteFixture, PointLoadsSpreadOverTheFaceBeneath)
+{
+    struct SpreadCase {
+        const char* name;
+        int type;
+        double corner;
+        double mid;
+        bool cornersAdded;
+    };
+    const SpreadCase cases[] = {
+        {"eight-node face", 7, -1.0, 4.0, true},
+        {"six-node face", 1, 0.0, 4.0, false},
+        {"four-node face", 6, 3.0, 0.0, true},
+    };
+    for (const SpreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        source = FemModel();
+        target = FemModel();
+        Build(c.type, 4);
+        MapBc mapping(source, target);
+        MapBc::PointRec record;
+        record.setIds.Append(5);
+        record.bcIds.Append(List<int>{sourceBc});
+        record.values.AppendDefault();
+        record.face = BottomFace(mapping);
+        ASSERT_GE(record.face, 0);
+        NodeUse key;
+        key.node = 1;
+        MapBc::PointUseTable points;
+        points.Set(key, record);
+        mapping.SpreadPointLoads(points, Dict<ZTools::String, List<int>>());
+
+        const FemModel::Set& set = target.nodeSets.Get(5);
+        const FemModel::BoundCond& condition = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(sourceBc).name));
+        ASSERT_EQ(condition.fromSetValues, 1);
+        ASSERT_EQ(set.distributions.Count(), 1);
+        const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(record.face);
+        double total = 0.0;
+        for (int k = 0; k < face.nodeCount; ++k) {
+            const bool corner = k < face.cornerCount;
+            const double* value = set.distributions[0].Find(face.nodes[k]);
+            EXPECT_EQ(set.Contains(face.nodes[k]), !corner || c.cornersAdded);
+            if (value)
+                total += *value;
+            if (corner && c.cornersAdded) {
+                EXPECT_DOUBLE_EQ(*value, c.corner);
+            }
+            if (!corner) {
+                EXPECT_DOUBLE_EQ(*value, c.mid);
+            }
+        }
+        EXPECT_DOUBLE_EQ(total, 12.0);
+    }
+}
+
+TEST_F(WriteFixture, DensitiesFallBackToNearestNodes)
+{
+    // The matched nodes are the bottom face's and one node above it: that
+    // node lies on no face of the set, so the table cannot be re-integrated.
+    Build(7, 4);
+    MapBc mapping(source, target);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    const int bottom = BottomFace(mapping);
+    const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(bottom);
+    FemModel::Set& sourceSet = source.nodeSets.Get(5);
+    Dict<int, double> forces;
+    for (int node : face.nodes) {
+        sourceSet.AddMember(node);
+        forces.Set(node, 0.5);
+    }
+    sourceSet.distributions.Append(forces);
+    target.nodeSets.Get(5).distributions.AppendDefault();
+    mapping.densityTables.Set({5, 0}, Dict<int, double>());
+    mapping.densityTotals.Set({5, 0}, 4.0);
+
+    MapBc::MatchUses matched;
+    List<int> nodes = face.nodes;
+    nodes.Append(NodeAt(Trivex(0, 0, 1)));
+    for (int node : nodes) {
+        NodeUse use;
+        use.node = node;
+        matched.Set(MapBc::ValuedNodeUse(use, List<double>{1.0}), List<int>());
+    }
+    FemModel::Set& set = target.nodeSets.Get(5);
+    const List<int> fallback = mapping.ApplyNodeSet(set, matched, 0.1);
+    ASSERT_EQ(fallback.Count(), 1);
+    EXPECT_EQ(fallback[0], 0);
+    // Rebuilt from the source members, each on its nearest exterior node.
+    EXPECT_EQ(set.Size(), face.nodeCount);
+    for (int node : face.nodes)
+        EXPECT_DOUBLE_EQ(set.distributions[0].Get(node), 0.5);
+    EXPECT_FALSE(set.Contains(NodeAt(Trivex(0, 0, 1))));
 }
 
 } // namespace
