@@ -229,3 +229,40 @@ TEST_F(TransferFixture, ElementSetsKeepTheSetsAlreadyThere)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferFixture, NothingPresentIsOverwrittenOrPointedAtWrongly)
+{
+    // A rigid body already under the id the count names keeps it.
+    target.AddRigidBody(1);
+    target.rigidBodies.Get(1).elemSet = "KEPT";
+    source.AddRigidBody(5);
+    // Two temperature conditions on one set copy it once.
+    NodesAt(source, 3, "WARM", 0.0);
+    Condition(kTemp, FemModel::BoundCond::NodeSetTarget, 3);
+    Condition(kTemp + 1, FemModel::BoundCond::NodeSetTarget, 3);
+    // A step entry naming a condition the source does not have.
+    const int force = Condition(kForce, FemModel::BoundCond::NodeTarget, 1).id;
+    source.loadSteps[0].bcIds.Append(99);
+    source.loadSteps[0].factors.Append(2.0);
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+
+    EXPECT_EQ(target.rigidBodies.Count(), 2);
+    EXPECT_EQ(target.rigidBodies.Get(1).elemSet, ZTools::String("KEPT"));
+    EXPECT_TRUE(target.rigidBodies.Contains(2));
+
+    int warmSets = 0;
+    for (const auto& entry : target.nodeSets)
+        warmSets += entry.value.name == "WARM";
+    EXPECT_EQ(warmSets, 1);
+
+    const FemModel::LoadStep& step = target.loadSteps[0];
+    ASSERT_EQ(step.bcIds.Count(), 3);
+    ASSERT_EQ(step.factors.Count(), 3);
+    EXPECT_EQ(target.boundConds.Get(step.bcIds[2]).name, source.boundConds.Get(force).name);
+}
+
+} // namespace
