@@ -263,7 +263,7 @@ private:
     int NextNodeSetId();
     int FirstFreeElemSetId(int id) const;
     /// A TEMP condition's node set copied with its members (once per name).
-    int CopyTempNodeSet(const String& name);
+    int CopyTempNodeSet(const FemModel::Set& source);
     void TransferConditions();
     void TransferConstraints();
     void TransferLoadSteps();

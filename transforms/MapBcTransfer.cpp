@@ -231,11 +231,11 @@ int MapBc::MapSurface(const String& name, int bc)
     return source->id;
 }
 
-int MapBc::CopyTempNodeSet(const String& name)
+int MapBc::CopyTempNodeSet(const FemModel::Set& source)
 {
+    const String& name = source.name;
     if (const int* known = tempSetIds.Find(name))
         return *known;
-    const FemModel::Set& source = *SourceNodeSet(name);
     const int numbered = NumberedNodeSetId(name);
     const int id = numbered > 0 ? numbered : NextNodeSetId();
     FemModel::Set& copy = targetModel->ReplaceNodeSet(id, name, source);
@@ -269,7 +269,7 @@ void MapBc::TransferConditions()
             } else if (!IsTemperature(condition.type)) {
                 mapped = MapNodeSet(set->name, condition.id, -1);
             } else {
-                mapped = CopyTempNodeSet(set->name);
+                mapped = CopyTempNodeSet(*set);
             }
             if ((wholeModel || IsTemperature(condition.type)) && condition.fromSetValues)
                 interpSetNames.AppendUnique(set->name);

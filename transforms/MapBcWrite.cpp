@@ -464,6 +464,10 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                 const double e = !tabled ? condition.value
                                  : condition.setValueList < carried.Count() ? carried[condition.setValueList]
                                                                              : 0.0;
+                // A condition may name a table the set does not have yet.
+                if (tabled)
+                    while (set->distributions.Count() <= condition.setValueList)
+                        set->distributions.AppendDefault();
                 if (IsForceOrMomentType(condition.type)) {
                     if (!tabled) {
                         Dict<int, double> constant;
@@ -483,8 +487,6 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                     continue;
                 }
                 if (tabled) {
-                    while (set->distributions.Count() <= condition.setValueList)
-                        set->distributions.AppendDefault();
                     for (int node : face.nodes)
                         set->distributions[condition.setValueList].Set(node, e);
                 }
