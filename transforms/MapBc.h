@@ -257,6 +257,9 @@ private:
     const ElemInfo* ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes, int& count);
     /// Shape functions of the element at the natural point into shapes; the count.
     static int Shapes(const ElemInfo& elem, const Trivex& natural, double* shapes);
+    /// The sum of a node set's source forces in the table over the nodes its
+    /// densities were computed for; 0 when unknown.
+    double SourceNetForce(const FemModel::Set& set, int table) const;
     /// Lowers size to the shortest segment of the source elements on the node.
     void LowerToElemSizes(int node, double& size) const;
     /// The target id a node set, surface set or element set takes.

@@ -262,12 +262,35 @@ Dict<int, double> MapBc::ReintegrateDensity(const FemModel::Set& set, const Matc
             sum += std::abs(nodal[i]);
         }
     }
-    // Scaled back to the source total; nothing to scale by when the
-    // re-integrated values are all zero.
-    if (sum > 0.0)
-        for (auto entry : result)
-            entry.value *= total / sum;
+    // Scaled back to the source: to its net force when it has one, since the
+    // sums of absolute values differ between face kinds (a traction on
+    // eight-node faces pulls the corners back, on six-node faces it does
+    // not); to its total of absolute values for a self-balanced load; not at
+    // all when the re-integrated values are all zero.
+    const double sourceNet = SourceNetForce(set, table);
+    double net = 0.0;
+    for (const auto& entry : result)
+        net += entry.value;
+    double scale = sum > 0.0 ? total / sum : 1.0;
+    if (std::abs(sourceNet) > 1e-9 * total && std::abs(net) > 1e-9 * sum)
+        scale = sourceNet / net;
+    for (auto entry : result)
+        entry.value *= scale;
     return result;
+}
+
+double MapBc::SourceNetForce(const FemModel::Set& set, int table) const
+{
+    // The nodes that took part in the densities are those of the density table.
+    const FemModel::Set* source = SourceNodeSet(set.name);
+    const Dict<int, double>* densities = densityTables.Find({set.id, table});
+    if (!source || !densities || table >= source->distributions.Count())
+        return 0.0;
+    double net = 0.0;
+    for (const auto& entry : *densities)
+        if (const double* force = source->distributions[table].Find(entry.key))
+            net += *force;
+    return net;
 }
 
 void MapBc::ApplyEdgeSet(FemModel::Set& set, const MatchUses& matched)

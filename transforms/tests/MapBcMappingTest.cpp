@@ -27,7 +27,8 @@ bool Near(double a, double b)
 
 // Nodal loads of a unit traction on the faces whose nodes all pass the
 // filter: an eight-node face of area A puts -A/12 on each corner and A/3 on
-// each mid-side node.
+// each mid-side node, a six-node face nothing on its corners and A/3 on each
+// mid-side node.
 Dict<int, double> UnitTractionLoads(FemModel& model, const NodeFilter& onFace)
 {
     FemModel::Set probe;
@@ -40,9 +41,11 @@ Dict<int, double> UnitTractionLoads(FemModel& model, const NodeFilter& onFace)
     Dict<int, double> loads;
     for (const auto& entry : probe.FacesOnNodes()) {
         const FemModelTools::FaceInfo face = tools.FaceInfoOf(entry.key);
-        const double area = (face.pos[1] - face.pos[0]).Cross(face.pos[3] - face.pos[0]).Length();
+        const bool triangle = face.cornerCount == 3;
+        const double area = (face.pos[1] - face.pos[0]).Cross(face.pos[triangle ? 2 : 3] - face.pos[0]).Length()
+                            * (triangle ? 0.5 : 1.0);
         for (int k = 0; k < face.nodeCount; ++k) {
-            const double share = k < face.cornerCount ? -area / 12.0 : area / 3.0;
+            const double share = k < face.cornerCount ? (triangle ? 0.0 : -area / 12.0) : area / 3.0;
             if (double* present = loads.Find(face.nodes[k]))
                 *present += share;
             else
@@ -180,6 +183,41 @@ TEST_F(MappingFixture, LoadsAndSetsFollowTheGeometry)
     EXPECT_EQ(pointCopy.targetKind, FemModel::BoundCond::NodeTarget);
     EXPECT_EQ(pointCopy.targetId, NodeAt(target, pointPlace));
     EXPECT_DOUBLE_EQ(pointCopy.value, 7.0);
+}
+
+TEST_F(MappingFixture, TractionKeepsItsNetForceOnTetrahedra)
+{
+    // The same block remeshed as 3 × 3 × 3 cubes of ten-node tetrahedra: the
+    // traction on the top gives the consistent loads of the six-node faces,
+    // whose absolute sum differs from the source's but whose net force is 4.
+    target = FemModel();
+    MeshBuilder remesh(target);
+    remesh.lastNode = 10000;
+    remesh.lastElem = 10000;
+    remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
+    target.AllNodesSet();
+    const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
+    FemModel::Set& loaded = SourceNodeSet(3, "LOADED", top);
+    loaded.distributions.Append(UnitTractionLoads(source, top));
+    FemModel::BoundCond& force = Condition(6, FemModel::BoundCond::NodeSetTarget, 3);
+    force.fromSetValues = 1;
+    force.setValueList = 0;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::Set& copy = target.nodeSets.Get(target.nodeSetIds.Get("LOADED"));
+    ASSERT_EQ(copy.distributions.Count(), 1);
+    const Dict<int, double> expected = UnitTractionLoads(target, top);
+    double net = 0.0;
+    for (const auto& entry : expected) {
+        const double* value = copy.distributions[0].Find(entry.key);
+        ASSERT_NE(value, nullptr) << "node " << entry.key;
+        EXPECT_NEAR(*value, entry.value, 1e-8) << "node " << entry.key;
+        net += *value;
+    }
+    EXPECT_NEAR(net, 4.0, 1e-8);
 }
 
 TEST_F(MappingFixture, EdgeSetsKeepWholeEdges)
