@@ -78,6 +78,17 @@ struct MappingFixture : testing::Test {
                 set.AddMember(entry.key);
         return set;
     }
+    // The top face's unit traction as per-node forces of node set 3; the condition id.
+    int TopTraction()
+    {
+        const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
+        FemModel::Set& loaded = SourceNodeSet(3, "LOADED", top);
+        loaded.distributions.Append(UnitTractionLoads(source, top));
+        FemModel::BoundCond& force = Condition(6, FemModel::BoundCond::NodeSetTarget, 3);
+        force.fromSetValues = 1;
+        force.setValueList = 0;
+        return force.id;
+    }
     FemModel::BoundCond& Condition(int type, int targetKind, int targetId)
     {
         return MeshFixtures::AddStepCondition(source, type, targetKind, targetId);
@@ -103,12 +114,8 @@ TEST_F(MappingFixture, LoadsAndSetsFollowTheGeometry)
     const NodeFilter fixedSide = [](const Trivex& p) { return Near(p.x, 0.0); };
     const NodeFilter pressedSide = [](const Trivex& p) { return Near(p.y, 0.0); };
 
-    FemModel::Set& loaded = SourceNodeSet(3, "LOADED", top);
-    loaded.distributions.Append(UnitTractionLoads(source, top));
-    FemModel::BoundCond& force = Condition(6, FemModel::BoundCond::NodeSetTarget, 3);
-    force.fromSetValues = 1;
-    force.setValueList = 0;
-    const int forceId = force.id;
+    const int forceId = TopTraction();
+    const FemModel::Set& loaded = source.nodeSets.Get(3);
 
     SourceNodeSet(4, "FIXED", fixedSide);
     const int dispId = Condition(1, FemModel::BoundCond::NodeSetTarget, 4).id;
@@ -197,11 +204,7 @@ TEST_F(MappingFixture, TractionKeepsItsNetForceOnTetrahedra)
     remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
     target.AllNodesSet();
     const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
-    FemModel::Set& loaded = SourceNodeSet(3, "LOADED", top);
-    loaded.distributions.Append(UnitTractionLoads(source, top));
-    FemModel::BoundCond& force = Condition(6, FemModel::BoundCond::NodeSetTarget, 3);
-    force.fromSetValues = 1;
-    force.setValueList = 0;
+    TopTraction();
 
     MapBc mapping(source, target);
     mapping.TransferModelData();
