@@ -447,3 +447,58 @@ TEST_F(WriteFixture, DensitiesFallBackToNearestNodes)
 }
 
 } // namespace
+
+namespace {
+
+// The source block [0, 2]³ of eight twenty-node cubes mapped onto one
+// twenty-node cube: source corners in the middle of the cube's edges meet
+// its mid-side nodes, source mid-side nodes there meet no node at all.
+TEST(MapBcPointUses, LeftOverPointsFindFaceNodesOrSpread)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+    MeshBuilder coarse(target);
+    coarse.lastNode = 500;
+    coarse.lastElem = 500;
+    coarse.AddHex(7, Trivex(), Trivex(2, 2, 2));
+    source.AllNodesSet();
+    target.AllNodesSet();
+    const auto nodeAt = [](const FemModel& model, const Trivex& p) {
+        int id = -1;
+        model.FindNodeAt(p, 1e-9, id);
+        return id;
+    };
+
+    // A single-node load on the source corner at a target mid-side node.
+    const int single = MeshFixtures::AddStepCondition(source, 4, FemModel::BoundCond::NodeTarget,
+                                                      nodeAt(source, Trivex(1, 0, 2)))
+                           .id;
+    // A constant force of 12 on a one-node set between target nodes.
+    FemModel::Set& point = source.AddNodeSet(3, "POINT");
+    point.AddMember(nodeAt(source, Trivex(0.5, 0, 2)));
+    FemModel::BoundCond& force = MeshFixtures::AddStepCondition(source, 4, FemModel::BoundCond::NodeSetTarget, 3);
+    force.value = 12.0;
+    const int forceId = force.id;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::BoundCond& singleCopy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(single).name));
+    EXPECT_EQ(singleCopy.targetKind, FemModel::BoundCond::NodeTarget);
+    EXPECT_EQ(singleCopy.targetId, nodeAt(target, Trivex(1, 0, 2)));
+
+    // The force is spread over the eight nodes of a face beneath the point.
+    const FemModel::BoundCond& forceCopy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(forceId).name));
+    const FemModel::Set& set = target.nodeSets.Get(forceCopy.targetId);
+    ASSERT_EQ(forceCopy.fromSetValues, 1);
+    ASSERT_EQ(set.distributions.Count(), forceCopy.setValueList + 1);
+    EXPECT_EQ(set.Size(), 8);
+    double total = 0.0;
+    for (const auto& entry : set.distributions[forceCopy.setValueList])
+        total += entry.value;
+    EXPECT_DOUBLE_EQ(total, 12.0);
+}
+
+} // namespace
