@@ -47,6 +47,9 @@ public:
     /// face), corners first, with the surface class of its node count (null
     /// for a count other than 3, 4, 6 or 8).
     struct FaceNodes {
+        // Declared so that a table's value-initialised entry calls the lists'
+        // own constructors instead of list-initialising them.
+        FaceNodes() = default;
         int elem = 0;
         int face = 0;
         int nodeCount = 0;
@@ -58,6 +61,7 @@ public:
     /// A face with node positions, outward unit normals (none for the side of
     /// a planar element) and coordinate systems.
     struct FaceInfo : FaceNodes {
+        FaceInfo() = default;
         List<Trivex> pos;
         List<Trivex> normals;
         List<int> csys;
@@ -65,6 +69,7 @@ public:
 
     /// An element's class, node ids, positions and bounding box.
     struct ElemInfo {
+        ElemInfo() = default;
         int nodeCount = 0;
         const ElemClass* elemClass = nullptr;
         List<int> nodes;

@@ -132,4 +132,13 @@ private:
     std::map<std::array<long long, 3>, int> ids;
 };
 
+/// A new condition of the model, listed in its first load step with factor 1.
+inline FemModel::BoundCond& AddStepCondition(FemModel& model, int type, int targetKind, int targetId)
+{
+    FemModel::BoundCond& bc = model.MakeBcName(type, targetKind, targetId);
+    model.loadSteps[0].bcIds.Append(bc.id);
+    model.loadSteps[0].factors.Append(1.0);
+    return bc;
+}
+
 } // namespace MeshFixtures

@@ -1,0 +1,190 @@
+#include "transforms/MapBc.h"
+
+#include "femodel/ElemClass.h"
+#include "femodel/FemWarning.h"
+#include "transforms/NodalForceDensity.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ZTools {
+
+namespace {
+
+constexpr int kMaxShapeCount = 27;
+
+// The members of a set (every node of the owner for a whole-model set).
+List<int> MembersOf(const FemModel::Set& set)
+{
+    List<int> ids;
+    set.GetData(ids, true);
+    return ids;
+}
+
+} // namespace
+
+MapBc::MapBc(FemModel& source, FemModel& target)
+    : sourceModel(&source), targetModel(&target), sourceTools(source), targetTools(target)
+{
+}
+
+MapBc::~MapBc() = default;
+
+double MapBc::InterpolationSize(double smallestSegment) const
+{
+    if (targetSurfNodes.Count() == 0)
+        return smallestSegment;
+    double largest = 0.0;
+    for (const auto& entry : targetSurfNodes)
+        largest = std::max(largest, entry.value);
+    return 0.01 * largest;
+}
+
+const MapBc::ElemInfo* MapBc::ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes,
+                                                 int& count)
+{
+    const FemModel::Node* record = targetModel->nodes.Find(node);
+    if (!record)
+        return nullptr;
+    Trivex natural;
+    const ElemInfo* elem = ContainingElem(record->position, tree, r0, natural);
+    if (elem)
+        count = Shapes(*elem, natural, shapes);
+    return elem;
+}
+
+void MapBc::InterpolateField(Dict<int, double>& result, const FemModel::Set& /*sourceSet*/,
+                             const FemModel::Set& targetSet, const Dict<int, double>& sourceValues)
+{
+    result.Clear();
+    double smallestSegment = 0.0;
+    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    for (int node : MembersOf(targetSet)) {
+        double shapes[kMaxShapeCount];
+        int count = 0;
+        const ElemInfo* elem = ShapesAtTargetNode(node, *tree, r0, shapes, count);
+        if (!elem)
+            continue; // logged by the search; the node keeps no value
+        double value = 0.0;
+        for (int i = 0; i < count; ++i)
+            if (const double* v = sourceValues.Find(elem->nodes[i]))
+                value += shapes[i] * *v;
+        result.Set(node, value);
+    }
+}
+
+void MapBc::InterpolateNodalValues()
+{
+    if (interpSetNames.Count() == 0)
+        return;
+    double smallestSegment = 0.0;
+    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    for (const String& name : interpSetNames) {
+        const FemModel::Set* source = SourceNodeSet(name);
+        const int* targetId = targetModel->nodeSetIds.Find(name);
+        FemModel::Set* target = targetId ? targetModel->nodeSets.Find(*targetId) : nullptr;
+        if (!source || !target)
+            continue;
+        const int tableCount = source->distributions.Count();
+        target->distributions.Clear();
+        for (int l = 0; l < tableCount; ++l)
+            target->distributions.AppendDefault();
+
+        bool missing = false;
+        for (int node : MembersOf(*target)) {
+            double shapes[kMaxShapeCount];
+            int count = 0;
+            const ElemInfo* elem = ShapesAtTargetNode(node, *tree, r0, shapes, count);
+            if (!elem)
+                continue;
+            for (int l = 0; l < tableCount; ++l) {
+                const Dict<int, double>& values = source->distributions[l];
+                double value = 0.0;
+                for (int i = 0; i < count; ++i) {
+                    if (const double* v = values.Find(elem->nodes[i]))
+                        value += shapes[i] * *v;
+                    else
+                        missing = true;
+                }
+                target->distributions[l].Set(node, value);
+            }
+        }
+        if (missing)
+            FemWarning("Boundary condition is missing nodal values");
+    }
+}
+
+void MapBc::NodalForceDensity(const FemModel::Set& sourceSet, int targetId, int tableIndex)
+{
+    Dict<int, double> none;
+    const Dict<int, double>& forces =
+        tableIndex >= 0 && tableIndex < sourceSet.distributions.Count() ? sourceSet.distributions[tableIndex] : none;
+    NodalDensities result = NodalForceDensities(sourceTools, sourceSet, forces, sourceModel->fromLinear);
+    const SetTableKey key{targetId, tableIndex};
+    densityTables.Set(key, std::move(result.density));
+    densityTotals.Set(key, result.total);
+}
+
+void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackNormal)
+{
+    UseTable useTable;
+    FaceRefTable faceRefTable;
+    EdgeRefTable edgeRefTable;
+    double useSize = 0.0;
+    double refSize = 0.0;
+    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize);
+    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0)
+        return;
+    const double unset = std::numeric_limits<double>::max();
+    if (refSize == unset && useSize != unset)
+        refSize = useSize;
+    PointUseTable pointUseTable = CollectPointUses(useTable);
+
+    const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
+    std::unique_ptr<RangeSearchTree> faceTree;
+    if (faceRefTable.Count() > 0) {
+        List<int> faces;
+        for (const auto& entry : faceRefTable)
+            faces.Append(entry.key);
+        faceTree = BuildFaceTree(faces, sourceTools);
+    }
+    std::unique_ptr<RangeSearchTree> edgeTree;
+    if (edgeRefTable.Count() > 0) {
+        List<EdgeId> edges;
+        for (const auto& entry : edgeRefTable)
+            edges.Append(entry.key);
+        edgeTree = BuildEdgeTree(edges);
+    }
+    targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+
+    MatchTable matches;
+    MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,
+                     matches, crackNodes, crackNormal, refSize);
+    if (pointUseTable.Count() > 0)
+        MatchPointUses(pointUseTable, 0.25 * refSize, useTable, matches);
+    const Dict<String, List<int>> fallbackNames = ApplyMatches(matches, 0.1 * refSize, faceTree.get());
+    if (pointUseTable.Count() > 0)
+        SpreadPointLoads(pointUseTable, fallbackNames);
+}
+
+const FemModel::Set* MapBc::SourceNodeSet(const String& name) const
+{
+    const int* id = sourceModel->nodeSetIds.Find(name);
+    return id ? sourceModel->nodeSets.Find(*id) : nullptr;
+}
+
+const FemModel::Set* MapBc::SourceSurfSet(const String& name) const
+{
+    const int* id = sourceModel->surfSetIds.Find(name);
+    return id ? sourceModel->surfSets.Find(*id) : nullptr;
+}
+
+const FemModel::Set* MapBc::SourceElemSet(const String& name) const
+{
+    const int* id = sourceModel->elemSetIds.Find(name);
+    return id ? sourceModel->elemSets.Find(*id) : nullptr;
+}
+
+} // namespace ZTools

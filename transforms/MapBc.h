@@ -1,0 +1,285 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/PointSearchTree.h"
+#include "base/RangeSearchTree.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "base/Vec2D.h"
+#include "femodel/FemModel.h"
+#include "transforms/FemModelTools.h"
+#include "transforms/NodeUse.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace ZTools {
+
+/// Carries the sets, conditions, constraints and loads of one FE model (the
+/// source) over to another model of the same part meshed differently (the
+/// target). A run is TransferModelData, MapByGeometry, InterpolateNodalValues
+/// in that order, once each: the first copies the definitions and registers
+/// the sets to refill, the second finds their members and values again on the
+/// target's exterior by geometry, the third interpolates nodal value tables
+/// through the source elements. The models are borrowed; the target's sets,
+/// conditions, value tables and node coordinate-system ids are changed.
+class MapBc {
+public:
+    using EdgeId = FemModelTools::EdgeId;
+    using EdgeInfo = FemModelTools::EdgeInfo;
+    using FaceInfo = FemModelTools::FaceInfo;
+    using ElemInfo = FemModelTools::ElemInfo;
+    /// (target set id, value-table index).
+    using SetTableKey = Pair<int, int>;
+
+    /// A source set registered for the target: its id there and the ids of
+    /// the source conditions that use it (-1 for a registration without one).
+    struct MappedSet {
+        MappedSet() = default;
+        std::int32_t newId = -1;
+        List<int> users;
+    };
+
+    /// One use of a source node, face or edge by one mapped set.
+    struct SetRef {
+        SetRef() = default;
+        enum Kind : std::int32_t { NodeSetUse = 0, SurfSetUse = 1, EdgeSetUse = 2, SingleNode = 3 };
+        /// Target set id; the source node id for a single-node condition.
+        std::int32_t setId = -1;
+        std::int32_t kind = NodeSetUse;
+        List<int> bcIds;
+        /// The value in each value table of the set, in table order.
+        List<double> values;
+        /// For a surface-set use of a node: the source faces of the set that hold it.
+        List<int> faces;
+    };
+
+    /// A point projected into a face: face key (-1 unset), the coordinate
+    /// system, the unit normal there and the face's local coordinates.
+    struct SurfRef {
+        std::int32_t face = -1;
+        std::int32_t csys = 0;
+        Trivex normal;
+        Vec2D local;
+    };
+
+    /// The nearest edge point: edge-tree box (-1 when none), the system of the
+    /// nearer edge end, the edge parameter and the point.
+    struct EdgePoint {
+        int box = -1;
+        int csys = 0;
+        double t = 0.0;
+        Trivex point;
+    };
+
+    // The records declare their constructors so that a table's value-initialised
+    // entry calls the lists' own constructors instead of list-initialising them.
+
+    /// A target use carrying the source values of one SetRef; keys compare by
+    /// their use only.
+    struct ValuedNodeUse {
+        ValuedNodeUse() = default;
+        ValuedNodeUse(const NodeUse& u, const List<double>& v) : use(u), values(v) {}
+        NodeUse use;
+        List<double> values;
+        bool operator==(const ValuedNodeUse& other) const { return NodeUse::Matches(use, other.use); }
+    };
+
+    /// A source point use waiting for a target node: per SetRef its set, its
+    /// conditions and its values; and a target face found near it (-1 none).
+    struct PointRec {
+        PointRec() = default;
+        List<int> setIds;
+        List<List<int>> bcIds;
+        List<List<double>> values;
+        std::int32_t face = -1;
+    };
+
+    using UseTable = Dict<NodeUse, List<SetRef>>;
+    using FaceRefTable = Dict<int, List<SetRef>>;
+    using EdgeRefTable = Dict<EdgeId, List<SetRef>>;
+    using PointUseTable = Dict<NodeUse, PointRec>;
+    using MatchUses = Dict<ValuedNodeUse, List<int>>;
+    /// (SetRef set id, SetRef kind) -> matched target uses -> source face keys.
+    using MatchTable = Dict<Pair<int, int>, MatchUses>;
+
+    /// Binds both models (which must outlive the object); every table empty.
+    MapBc(FemModel& source, FemModel& target);
+    ~MapBc();
+    MapBc(const MapBc&) = delete;
+    MapBc& operator=(const MapBc&) = delete;
+
+    // The run.
+
+    /// Copies the source's sets, conditions, surfaces, constraints and load
+    /// steps into the target and registers the sets to refill.
+    void TransferModelData();
+    /// Finds the members and values of the registered sets and of the
+    /// single-node conditions on the target's exterior. Crack-face nodes of a
+    /// symmetry crack (crackNodes) offer no use normal to crackNormal.
+    void MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackNormal);
+    /// Fills the value tables of the target node sets named in interpSetNames.
+    void InterpolateNodalValues();
+    /// result (emptied first) = the source values interpolated at every member
+    /// of the target set; a node no source element holds gets no value.
+    void InterpolateField(Dict<int, double>& result, const FemModel::Set& sourceSet, const FemModel::Set& targetSet,
+                          const Dict<int, double>& sourceValues);
+
+    // Registration of sets for the target; each returns the target id, -1
+    // when the source has no set or surface of that name.
+
+    /// A node set, refilled later unless made of extra nodes; a force or moment
+    /// condition with per-node values has them turned into densities.
+    int MapNodeSet(const String& name, int bc, int forced);
+    int MapElemSet(const String& name, int bc);
+    int MapSurfSet(const String& name, int bc, int forced);
+    /// A surface; an element-based one is served by one set named after its first member.
+    int MapSurface(const String& name, int bc);
+    /// Densities of a node set's per-node forces in value table `tableIndex`,
+    /// stored under (targetId, tableIndex) with the total of the forces.
+    void NodalForceDensity(const FemModel::Set& sourceSet, int targetId, int tableIndex);
+
+    // Point location in the source mesh.
+
+    /// Element boxes of every source element (grown by 0.1 × their diagonal);
+    /// smallestSegment gets the shortest element edge segment.
+    std::unique_ptr<RangeSearchTree> BuildElemTree(double& smallestSegment);
+    /// Boxes of the source edges, ids 0, 1, ... in list order (edgeBoxKeys filled).
+    std::unique_ptr<RangeSearchTree> BuildEdgeTree(const List<EdgeId>& edges);
+    /// Corner boxes of the faces of the tools' model; null without faces.
+    static std::unique_ptr<RangeSearchTree> BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools);
+    /// The source element holding p (or, failing that, the nearest element
+    /// whose natural coordinates converged, clamped into it) with p's natural
+    /// coordinates; null when nothing lies within 512 h (logged).
+    const ElemInfo* ContainingElem(const Trivex& p, const RangeSearchTree& tree, double h, Trivex& natural);
+    /// The nearest point, closer than dMax, on an edge whose box lies within h of p.
+    EdgePoint NearestEdgePoint(const Trivex& p, const RangeSearchTree& tree, double h, double dMax);
+    /// p's projections into the faces whose boxes lie within h of p, in query order.
+    static List<SurfRef> ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
+                                        const FemModelTools& tools, Dict<int, FaceInfo>& cache);
+    /// The nearest exterior target node of every point (-1 when none within
+    /// 512 times the search half-size, which grows for later points too).
+    List<int> NearestNodes(const List<Trivex>& points, double h);
+    /// The clusters of every use of the table (the angle is not used).
+    std::unique_ptr<NodeUseClusters> BuildNodeUseClusters(const UseTable& uses, double tolerance, double angle) const;
+
+    // Use collection.
+
+    void CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
+                     double& refSize);
+    /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
+    List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+                                  double& useSize);
+    /// The element edges whose two ends are both in the table.
+    Dict<EdgeId, int> SetEdges(const Dict<int, int>& nodes) const;
+    /// Face uses of a surface set's nodes, their face-averaged values and faces.
+    void ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<Dict<int, double>>& values,
+                         Dict<int, List<int>>& nodeFaces, double& useSize);
+    void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
+                     const FemModel::Set& set, double& refSize);
+    void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
+                     double& refSize);
+    static PointUseTable CollectPointUses(const UseTable& useTable);
+
+    // Node matching on the target.
+
+    /// The uses a target exterior node offers.
+    List<NodeUse> TargetNodeUses(int node, const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                 bool facesOnly);
+    void MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable, const FaceRefTable& faceRefTable,
+                          const EdgeRefTable& edgeRefTable, const RangeSearchTree* faceTree,
+                          const RangeSearchTree* edgeTree, PointUseTable& pointUseTable, MatchTable& matches,
+                          const Dict<int, int>& crackNodes, const Trivex& crackNormal, double refSize);
+    void MatchPointUses(PointUseTable& pointUseTable, double x, const UseTable& useTable, MatchTable& matches);
+    static void AddNodeMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref);
+    static void AddFaceMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref, int faceKey);
+    static void AddEdgeMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref);
+
+    // Writing the matches.
+
+    /// Writes every match into the target; returns the node sets (by name)
+    /// whose listed value tables fell back to nearest nodes.
+    Dict<String, List<int>> ApplyMatches(const MatchTable& matches, double x, const RangeSearchTree* sourceFaceTree);
+    List<int> ApplyNodeSet(FemModel::Set& set, const MatchUses& matched, double x);
+    Dict<int, double> ReintegrateDensity(const FemModel::Set& set, const MatchUses& matched, int table, double total);
+    void ApplyEdgeSet(FemModel::Set& set, const MatchUses& matched);
+    void ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dict<int, List<int>>& nodeFaces,
+                      const RangeSearchTree* sourceFaceTree);
+    /// The share of the target face that the source face covers, over the
+    /// triangle of the target's first three corners; 0 for faces more than 30
+    /// degrees from parallel or opposite.
+    double FaceOverlapRatio(int targetFace, int sourceFace);
+    /// The crossing of the lines p1 p2 and q1 q2; (0, 0) for parallel lines.
+    static Vec2D LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2);
+    Dict<int, List<int>> NodeFaceMap() const;
+    void SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames);
+
+    FemModel* sourceModel;
+    FemModel* targetModel;
+    FemModelTools sourceTools;
+    FemModelTools targetTools;
+    Dict<String, MappedSet> nodeSetMap;
+    Dict<String, MappedSet> surfSetMap;
+    Dict<String, MappedSet> elemSetMap;
+    Dict<String, MappedSet> surfaceMap;
+    /// Source node id -> ids of the conditions on that single node.
+    Dict<int, Dict<int, int>> nodeBcMap;
+    /// Node sets of extra nodes, copied with their members.
+    Dict<String, MappedSet> refNodeSetMap;
+    /// Node sets whose forces became densities -> target set id.
+    Dict<String, int> densitySetIds;
+    /// Merged surface set -> its member surface sets (its own name first).
+    Dict<String, List<String>> surfGroups;
+    /// Member surface set -> merged surface set.
+    Dict<String, String> surfGroupOf;
+    List<String> interpSetNames;
+    Dict<int, double> targetSurfNodes;
+    Dict<int, double> targetSurfFaces;
+    Dict<EdgeId, double> targetSurfEdges;
+    Dict<int, List<Trivex>> faceNormalCache;
+    Dict<EdgeId, EdgeInfo> edgeInfoCache;
+    Dict<int, FaceInfo> sourceFaceCache;
+    Dict<int, ElemInfo> sourceElemCache;
+    Dict<int, FaceInfo> targetFaceCache;
+    Dict<int, EdgeId> edgeBoxKeys;
+    Dict<SetTableKey, Dict<int, double>> densityTables;
+    Dict<SetTableKey, double> densityTotals;
+    std::unique_ptr<PointSearchTree> targetNodeTree;
+
+private:
+    /// Search size of the interpolations: 0.01 × the largest exterior node
+    /// size, else the smallest source element segment.
+    double InterpolationSize(double smallestSegment) const;
+    /// The source element holding a target node and its shape functions
+    /// there (count of them); null when none is found or the node is unknown.
+    const ElemInfo* ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes, int& count);
+    /// Shape functions of the element at the natural point into shapes; the count.
+    static int Shapes(const ElemInfo& elem, const Trivex& natural, double* shapes);
+    /// The sum of a node set's source forces in the table over the nodes its
+    /// densities were computed for; 0 when unknown.
+    double SourceNetForce(const FemModel::Set& set, int table) const;
+    /// Lowers size to the shortest segment of the source elements on the node.
+    void LowerToElemSizes(int node, double& size) const;
+    /// The target id a node set, surface set or element set takes.
+    int NextNodeSetId();
+    int FirstFreeElemSetId(int id) const;
+    /// A TEMP condition's node set copied with its members (once per name).
+    int CopyTempNodeSet(const FemModel::Set& source);
+    void TransferConditions();
+    void TransferConstraints();
+    void TransferLoadSteps();
+    /// Source sets by name; null when absent.
+    const FemModel::Set* SourceNodeSet(const String& name) const;
+    const FemModel::Set* SourceSurfSet(const String& name) const;
+    const FemModel::Set* SourceElemSet(const String& name) const;
+
+    /// Node sets copied for temperature conditions, by name.
+    Dict<String, int> tempSetIds;
+};
+
+/// Bucket of a valued use: that of its use.
+inline std::int32_t DictHash(const MapBc::ValuedNodeUse& key) { return key.use.node; }
+
+} // namespace ZTools

@@ -1,0 +1,411 @@
+#include "transforms/MapBc.h"
+
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
+
+namespace ZTools {
+
+namespace {
+
+// A list of uses in which a use is added only when no matching one is
+// present; the table finds the match in the node's bucket.
+class UseList {
+public:
+    void Add(const NodeUse& use)
+    {
+        if (seen.Contains(use))
+            return;
+        seen.Set(use, 0);
+        uses.Append(use);
+    }
+    List<NodeUse> uses;
+
+private:
+    Dict<NodeUse, int> seen;
+};
+
+NodeUse MakeUse(int node, const Trivex& pos, int kind, int csys, const Trivex& dir1 = Trivex(),
+                const Trivex& dir2 = NodeUse::NoDirection)
+{
+    NodeUse use;
+    use.node = node;
+    use.pos = pos;
+    use.dir1 = dir1;
+    use.dir2 = dir2;
+    use.kind = kind;
+    use.csys = csys;
+    return use;
+}
+
+// The list of SetRefs of the table entry matching the use, added when absent.
+List<MapBc::SetRef>& RefsOf(MapBc::UseTable& table, const NodeUse& use)
+{
+    if (List<MapBc::SetRef>* refs = table.Find(use))
+        return *refs;
+    table.Set(use, List<MapBc::SetRef>());
+    return *table.Find(use);
+}
+
+template <class Key>
+List<MapBc::SetRef>& RefsOf(Dict<Key, List<MapBc::SetRef>>& table, const Key& key)
+{
+    if (List<MapBc::SetRef>* refs = table.Find(key))
+        return *refs;
+    table.Set(key, List<MapBc::SetRef>());
+    return *table.Find(key);
+}
+
+MapBc::SetRef MakeRef(int setId, int kind, const List<int>& users)
+{
+    MapBc::SetRef ref;
+    ref.setId = setId;
+    ref.kind = kind;
+    ref.bcIds = users;
+    return ref;
+}
+
+double ValueAt(const Dict<int, double>& table, int id)
+{
+    const double* value = table.Find(id);
+    return value ? *value : 0.0;
+}
+
+// Puts a face normal into the first group whose mean lies within 30 degrees, or a new group.
+void AddToGroups(List<AvgData>& groups, const Trivex& normal)
+{
+    for (AvgData& group : groups)
+        if (normal.Dot(group.avg) > NodeUse::FaceCosine) {
+            group.sum += normal;
+            group.count += 1;
+            group.avg = group.sum / group.count;
+            return;
+        }
+    AvgData group;
+    group.avg = normal;
+    group.sum = normal;
+    group.count = 1;
+    groups.Append(group);
+}
+
+} // namespace
+
+void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
+                        double& refSize)
+{
+    useSize = std::numeric_limits<double>::max();
+    refSize = std::numeric_limits<double>::max();
+
+    for (const auto& entry : nodeSetMap) {
+        const FemModel::Set* set = SourceNodeSet(entry.key);
+        if (!set)
+            continue;
+        const MappedSet& mapped = entry.value;
+        Dict<int, int> faces;
+        Dict<EdgeId, int> edges;
+        const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
+        if (uses.Count() == 0)
+            continue;
+        if (uses[0].kind == NodeUse::ExtraNode) {
+            refNodeSetMap.Set(entry.key, mapped);
+            continue;
+        }
+        for (const NodeUse& use : uses) {
+            SetRef ref = MakeRef(mapped.newId, use.kind == NodeUse::Edge ? SetRef::EdgeSetUse : SetRef::NodeSetUse,
+                                 mapped.users);
+            for (int l = 0; l < set->distributions.Count(); ++l) {
+                const Dict<int, double>* densities = densityTables.Find({mapped.newId, l});
+                const double* density = densities ? densities->Find(use.node) : nullptr;
+                ref.values.Append(density ? *density : ValueAt(set->distributions[l], use.node));
+            }
+            RefsOf(useTable, use).Append(ref);
+        }
+        if (uses.Count() < 2)
+            continue;
+        if (faces.Count() > 0) {
+            List<int> keys;
+            for (const auto& face : faces)
+                keys.Append(face.key);
+            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize);
+        } else if (edges.Count() > 0) {
+            List<EdgeId> keys;
+            for (const auto& edge : edges)
+                keys.Append(edge.key);
+            AddEdgeRefs(edgeRefTable, keys, mapped.newId, SetRef::EdgeSetUse, mapped.users, refSize);
+        }
+    }
+
+    for (const auto& entry : surfSetMap) {
+        const MappedSet& mapped = entry.value;
+        const List<String>* group = surfGroups.Find(entry.key);
+        const List<String> members = group ? *group : List<String>{entry.key};
+        for (const String& name : members) {
+            const FemModel::Set* set = SourceSurfSet(name);
+            if (!set)
+                continue;
+            List<int> faces;
+            set->GetData(faces, true);
+            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::SurfSetUse, mapped.users, *set, refSize);
+            List<NodeUse> uses;
+            List<Dict<int, double>> values;
+            Dict<int, List<int>> nodeFaces;
+            ClassifySurface(*set, uses, values, nodeFaces, useSize);
+            for (const NodeUse& use : uses) {
+                SetRef ref = MakeRef(mapped.newId, SetRef::SurfSetUse, mapped.users);
+                ref.faces = nodeFaces.Get(use.node);
+                for (const Dict<int, double>& table : values)
+                    ref.values.Append(ValueAt(table, use.node));
+                RefsOf(useTable, use).Append(ref);
+            }
+        }
+    }
+
+    for (const auto& entry : nodeBcMap) {
+        const int id = entry.key;
+        const FemModel::Node* node = sourceModel->nodes.Find(id);
+        if (!node)
+            node = sourceModel->nativeNodes.Find(id);
+        if (!node) {
+            FemWarning("MapBc node %d not in model", id);
+            continue;
+        }
+        RefsOf(useTable, MakeUse(id, node->position, NodeUse::Point, node->coordSys))
+            .Append(MakeRef(id, SetRef::SingleNode, List<int>()));
+        // Without a size of its own a single node would put every source
+        // use into one position cluster.
+        LowerToElemSizes(id, useSize);
+    }
+}
+
+List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+                                     double& useSize)
+{
+    Dict<int, int> nodes;
+    set.GetData(nodes, true);
+    faces = set.FacesOnNodes();
+    UseList uses;
+
+    if (faces.Count() == 0) {
+        edges = SetEdges(nodes);
+        // Node -> (first direction, second direction or none).
+        Dict<int, Pair<Trivex, Trivex>> directions;
+        const auto addDirection = [&directions](int node, const Trivex& dir) {
+            if (Pair<Trivex, Trivex>* present = directions.Find(node))
+                present->second = dir;
+            else
+                directions.Set(node, {dir, NodeUse::NoDirection});
+        };
+        for (const auto& entry : edges) {
+            const EdgeInfo edge = sourceTools.EdgeInfoOf(entry.key);
+            addDirection(edge.first, edge.dir);
+            addDirection(edge.second, -edge.dir);
+            if (edge.mid >= 0)
+                directions.Set(edge.mid, {edge.dir, -edge.dir});
+            useSize = std::min(useSize, FemModelTools::EdgeLength(edge));
+        }
+        for (const auto& entry : directions) {
+            const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+            uses.Add(MakeUse(entry.key, node.position, NodeUse::Edge, node.coordSys, entry.value.first,
+                             entry.value.second));
+            nodes.Remove(entry.key);
+        }
+        for (const auto& entry : nodes) {
+            const int id = entry.key;
+            if (const FemModel::Node* extra = sourceModel->nativeNodes.Find(id)) {
+                uses.Add(MakeUse(id, extra->position, NodeUse::ExtraNode, extra->coordSys));
+            } else if (const FemModel::Node* node = sourceModel->nodes.Find(id)) {
+                uses.Add(MakeUse(id, node->position, NodeUse::Point, node->coordSys));
+                LowerToElemSizes(id, useSize);
+            } else if (id > 0) {
+                FemWarning("MapBc node %d not in model", id);
+            }
+        }
+        return uses.uses;
+    }
+
+    Dict<int, List<AvgData>> groups;
+    List<int> order;
+    for (const auto& entry : faces) {
+        const FaceInfo face = sourceTools.FaceInfoOf(entry.key);
+        for (int i = 0; i < face.nodes.Count() && i < face.normals.Count(); ++i) {
+            List<AvgData>* nodeGroups = groups.Find(face.nodes[i]);
+            if (!nodeGroups) {
+                groups.Set(face.nodes[i], List<AvgData>());
+                nodeGroups = groups.Find(face.nodes[i]);
+            }
+            AddToGroups(*nodeGroups, face.normals[i]);
+        }
+        useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
+    }
+    for (const auto& entry : groups) {
+        const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+        for (const AvgData& group : entry.value)
+            uses.Add(MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, group.avg));
+        nodes.Remove(entry.key);
+    }
+    // Forces off the faces still have to reach the target as point loads.
+    if (densitySetIds.Contains(set.name))
+        for (const auto& entry : nodes)
+            if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
+                uses.Add(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+    return uses.uses;
+}
+
+void MapBc::LowerToElemSizes(int node, double& size) const
+{
+    if (!sourceModel->nodeElemMapValid)
+        sourceModel->BuildNodeElemMap();
+    const auto* elems = sourceModel->nodeElemMap.Find(node);
+    if (!elems || !*elems)
+        return;
+    for (int elemId : **elems)
+        if (Fem::SolidElemClassOf(sourceModel->elems.Get(elemId).type))
+            size = std::min(size, FemModelTools::ElemMinEdgeLength(sourceTools.ElemInfoOf(elemId)));
+}
+
+Dict<MapBc::EdgeId, int> MapBc::SetEdges(const Dict<int, int>& nodes) const
+{
+    Dict<EdgeId, int> result;
+    if (!sourceModel->nodeElemMapValid)
+        sourceModel->BuildNodeElemMap();
+    Dict<int, int> visited;
+    for (const auto& entry : nodes) {
+        const auto* elems = sourceModel->nodeElemMap.Find(entry.key);
+        if (!elems || !*elems)
+            continue;
+        for (int elemId : **elems) {
+            if (visited.Contains(elemId))
+                continue;
+            visited.Set(elemId, 0);
+            const FemModel::Elem& elem = sourceModel->elems.Get(elemId);
+            const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+            if (!elemClass)
+                continue;
+            for (int e = 0; e < elemClass->EdgeCount(); ++e) {
+                const int* ends = elemClass->EdgeNodes(e);
+                if (ends[0] >= elem.nodes.Count() || ends[1] >= elem.nodes.Count())
+                    continue;
+                const int a = elem.nodes[ends[0]];
+                const int b = elem.nodes[ends[1]];
+                if (nodes.Contains(a) && nodes.Contains(b))
+                    result.Set(EdgeId{std::min(a, b), std::max(a, b)}, 0);
+            }
+        }
+    }
+    return result;
+}
+
+void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<Dict<int, double>>& values,
+                            Dict<int, List<int>>& nodeFaces, double& useSize)
+{
+    values.Clear();
+    for (int j = 0; j < set.distributions.Count(); ++j)
+        values.AppendDefault();
+    Dict<int, Pair<Trivex, int>> sums;
+    List<int> faces;
+    set.GetData(faces, true);
+    for (int key : faces) {
+        if (!faceNormalCache.Contains(key)) {
+            const FaceInfo face = sourceTools.FaceInfoOf(key);
+            faceNormalCache.Set(key, face.normals);
+            useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
+        }
+        const List<Trivex>& normals = faceNormalCache.Get(key);
+        const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
+        for (int i = 0; i < face.nodes.Count(); ++i) {
+            const int node = face.nodes[i];
+            Pair<Trivex, int>* sum = sums.Find(node);
+            if (!sum) {
+                sums.Set(node, {Trivex(), 0});
+                sum = sums.Find(node);
+                nodeFaces.Set(node, List<int>());
+            }
+            if (i < normals.Count())
+                sum->first += normals[i];
+            sum->second += 1;
+            nodeFaces.Get(node).Append(key);
+            for (int j = 0; j < set.distributions.Count(); ++j) {
+                const double value = ValueAt(set.distributions[j], key);
+                if (double* present = values[j].Find(node))
+                    *present += value;
+                else
+                    values[j].Set(node, value);
+            }
+        }
+    }
+    UseList found;
+    for (const NodeUse& use : uses)
+        found.Add(use);
+    for (const auto& entry : sums) {
+        const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+        const Trivex mean = entry.value.first / entry.value.second;
+        found.Add(MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, mean.Normalized()));
+        for (Dict<int, double>& table : values)
+            table.Get(entry.key) /= entry.value.second;
+    }
+    uses = found.uses;
+}
+
+void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
+                        const FemModel::Set& set, double& refSize)
+{
+    const int tableCount = set.distributions.Count();
+    for (int f : faces) {
+        SetRef ref = MakeRef(id, kind, users);
+        if (kind == SetRef::NodeSetUse && tableCount > 0) {
+            // The mean over the face's nodes of their densities, or of their values.
+            const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(f);
+            for (int k = 0; k < tableCount; ++k) {
+                const Dict<int, double>* densities = densityTables.Find({id, k});
+                const Dict<int, double>& values = densities ? *densities : set.distributions[k];
+                double sum = 0.0;
+                for (int node : face.nodes)
+                    sum += ValueAt(values, node);
+                ref.values.Append(face.nodes.Count() > 0 ? sum / face.nodes.Count() : 0.0);
+            }
+        } else if (kind == SetRef::SurfSetUse) {
+            for (int j = 0; j < tableCount; ++j)
+                ref.values.Append(ValueAt(set.distributions[j], f));
+        }
+        RefsOf(faceRefTable, f).Append(ref);
+        if (!faceNormalCache.Contains(f)) {
+            const FaceInfo face = sourceTools.FaceInfoOf(f);
+            faceNormalCache.Set(f, face.normals);
+            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(face));
+        }
+    }
+}
+
+void MapBc::AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind,
+                        const List<int>& users, double& refSize)
+{
+    for (const EdgeId& edge : edges) {
+        RefsOf(edgeRefTable, edge).Append(MakeRef(id, kind, users));
+        if (!edgeInfoCache.Contains(edge)) {
+            const EdgeInfo info = sourceTools.EdgeInfoOf(edge);
+            refSize = std::min(refSize, FemModelTools::EdgeLength(info));
+            edgeInfoCache.Set(edge, info);
+        }
+    }
+}
+
+MapBc::PointUseTable MapBc::CollectPointUses(const UseTable& useTable)
+{
+    PointUseTable points;
+    for (const auto& entry : useTable) {
+        if (entry.key.kind != NodeUse::Point)
+            continue;
+        PointRec record;
+        for (const SetRef& ref : entry.value) {
+            record.setIds.Append(ref.setId);
+            record.bcIds.Append(ref.bcIds);
+            record.values.Append(ref.values);
+        }
+        points.Set(entry.key, record);
+    }
+    return points;
+}
+
+} // namespace ZTools

@@ -1,0 +1,288 @@
+#include "transforms/MapBc.h"
+
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
+#include "femodel/SurfElemClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ZTools {
+
+namespace {
+
+constexpr int kMaxSearchQueries = 10;
+constexpr int kMaxNodesPerElem = 27;
+
+// Grows a box of points on every side by a share of its own diagonal.
+struct GrowingBox {
+    Trivex low;
+    Trivex high;
+    bool empty = true;
+
+    void Add(const Trivex& p)
+    {
+        if (empty) {
+            low = high = p;
+            empty = false;
+            return;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], p[axis]);
+            high[axis] = std::max(high[axis], p[axis]);
+        }
+    }
+    RangeSearchTree::AABB Grown(double share, int id) const
+    {
+        const double margin = share * low.Distance(high);
+        RangeSearchTree::AABB box{};
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] = low[axis] - margin;
+            box.max[axis] = high[axis] + margin;
+        }
+        box.id = id;
+        return box;
+    }
+};
+
+RangeSearchTree::AABB BoxAround(const Trivex& p, const Trivex& halfWidths)
+{
+    RangeSearchTree::AABB box{};
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = p[axis] - halfWidths[axis];
+        box.max[axis] = p[axis] + halfWidths[axis];
+    }
+    box.id = -1;
+    return box;
+}
+
+// The coordinate system of a projection: the one all face nodes share, else
+// that of the corner nearest to the point (the earlier corner on a tie).
+int ProjectionCsys(const FemModelTools::FaceInfo& face, const Trivex& p)
+{
+    bool shared = true;
+    for (int i = 1; i < face.csys.Count(); ++i)
+        shared = shared && face.csys[i] == face.csys[0];
+    if (shared)
+        return face.csys.Count() > 0 ? face.csys[0] : 0;
+    int nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < face.cornerCount && i < face.pos.Count(); ++i) {
+        const double d = face.pos[i].Distance(p);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    return face.csys[nearest];
+}
+
+} // namespace
+
+std::unique_ptr<RangeSearchTree> MapBc::BuildElemTree(double& smallestSegment)
+{
+    smallestSegment = std::numeric_limits<double>::max();
+    List<RangeSearchTree::AABB> boxes;
+    for (const auto& entry : sourceModel->elems) {
+        // Only solid and planar elements can hold a point.
+        if (!Fem::SolidElemClassOf(entry.value.type))
+            continue;
+        const ElemInfo info = sourceTools.ElemInfoOf(entry.key);
+        GrowingBox box;
+        box.Add(info.boxMin);
+        box.Add(info.boxMax);
+        boxes.Append(box.Grown(0.1, entry.key));
+        smallestSegment = std::min(smallestSegment, FemModelTools::ElemMinEdgeLength(info));
+    }
+    return RangeSearchTree::Create(boxes);
+}
+
+std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const List<EdgeId>& edges)
+{
+    List<RangeSearchTree::AABB> boxes;
+    for (const EdgeId& edge : edges) {
+        const EdgeInfo info = sourceTools.EdgeInfoOf(edge);
+        GrowingBox box;
+        box.Add(info.firstPos);
+        box.Add(info.secondPos);
+        if (info.mid >= 0)
+            box.Add(info.midPos);
+        const int index = boxes.Count();
+        boxes.Append(box.Grown(0.25, index));
+        edgeBoxKeys.Set(index, edge);
+    }
+    return RangeSearchTree::Create(boxes);
+}
+
+std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools)
+{
+    List<RangeSearchTree::AABB> boxes;
+    for (int key : faceKeys) {
+        const FaceInfo face = tools.FaceInfoOf(key);
+        GrowingBox box;
+        for (int i = 0; i < face.cornerCount && i < face.pos.Count(); ++i)
+            box.Add(face.pos[i]);
+        if (!box.empty)
+            boxes.Append(box.Grown(0.25, key));
+    }
+    if (boxes.Count() == 0)
+        return nullptr;
+    return RangeSearchTree::Create(boxes);
+}
+
+const MapBc::ElemInfo* MapBc::ContainingElem(const Trivex& p, const RangeSearchTree& tree, double h,
+                                             Trivex& natural)
+{
+    natural = Trivex();
+    List<int> candidates;
+    double reach = h;
+    for (int query = 0; query < kMaxSearchQueries && candidates.Count() == 0; ++query, reach *= 2.0)
+        candidates = tree.QueryBox(BoxAround(p, Trivex(reach, reach, reach)));
+    if (candidates.Count() == 0) {
+        FemWarning("MapBc::ContainingElem can't find any nearby elements");
+        return nullptr;
+    }
+
+    List<Pair<const ElemInfo*, Trivex>> fallbacks;
+    for (int elemId : candidates) {
+        const ElemInfo* info = sourceElemCache.Find(elemId);
+        if (!info) {
+            sourceElemCache.Set(elemId, sourceTools.ElemInfoOf(elemId));
+            info = sourceElemCache.Find(elemId);
+        }
+        Trivex coords;
+        if (!FemModelTools::NaturalCoords(*info, p, coords))
+            continue;
+        if (info->elemClass->IsInside(coords, 0.001)) {
+            natural = coords;
+            return info;
+        }
+        fallbacks.Append({info, coords});
+    }
+
+    // Nothing holds the point: the candidate whose clamped point lies nearest.
+    const ElemInfo* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const auto& fallback : fallbacks) {
+        const Trivex clamped = fallback.first->elemClass->ClampInside(fallback.second);
+        double shapes[kMaxNodesPerElem];
+        const int count = Shapes(*fallback.first, clamped, shapes);
+        Trivex x;
+        for (int i = 0; i < count; ++i)
+            x += shapes[i] * fallback.first->pos[i];
+        const double d = p.Distance(x);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = fallback.first;
+            natural = clamped;
+        }
+    }
+    return best;
+}
+
+int MapBc::Shapes(const ElemInfo& elem, const Trivex& natural, double* shapes)
+{
+    return std::min(elem.elemClass->ShapeFunctions(natural, shapes), elem.pos.Count());
+}
+
+MapBc::EdgePoint MapBc::NearestEdgePoint(const Trivex& p, const RangeSearchTree& tree, double h, double dMax)
+{
+    EdgePoint result;
+    const List<int> boxes = tree.QueryBox(BoxAround(p, Trivex(h, h, h)));
+    double best = std::numeric_limits<double>::infinity();
+    for (int box : boxes) {
+        const EdgeInfo edge = sourceTools.EdgeInfoOf(edgeBoxKeys.Get(box));
+        Trivex closest;
+        double t = 0.0;
+        if (!FemModelTools::ClosestPointOnEdge(edge, p, closest, t))
+            continue;
+        const double d = p.Distance(closest);
+        if (!(t > -0.05 && t < 1.05) || d >= dMax || d >= best)
+            continue;
+        best = d;
+        result.box = box;
+        result.csys = t <= 0.5 ? edge.firstCsys : edge.secondCsys;
+        result.t = t;
+        result.point = closest;
+    }
+    return result;
+}
+
+List<MapBc::SurfRef> MapBc::ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
+                                            const FemModelTools& tools, Dict<int, FaceInfo>& cache)
+{
+    List<SurfRef> result;
+    const List<int> keys = tree.QueryBox(BoxAround(p, Trivex(h, h, h)));
+    for (int key : keys) {
+        const FaceInfo* face = cache.Find(key);
+        if (!face) {
+            cache.Set(key, tools.FaceInfoOf(key));
+            face = cache.Find(key);
+        }
+        Vec2D local;
+        Trivex closest;
+        if (!FemModelTools::ClosestPointOnFace(*face, p, local, closest)
+            || !face->faceClass->IsInside(local, 0.05))
+            continue;
+        double shapes[8] = {};
+        const int count = std::min(face->faceClass->ShapeFunctions(local, shapes), face->normals.Count());
+        Trivex normal;
+        for (int i = 0; i < count; ++i)
+            normal += shapes[i] * face->normals[i];
+        SurfRef ref;
+        ref.face = key;
+        ref.local = local;
+        ref.normal = normal.Normalized();
+        ref.csys = ProjectionCsys(*face, p);
+        result.Append(ref);
+    }
+    return result;
+}
+
+List<int> MapBc::NearestNodes(const List<Trivex>& points, double h)
+{
+    if (!targetNodeTree) {
+        List<Pair<Trivex, int>> nodes;
+        for (const auto& entry : targetSurfNodes)
+            if (const FemModel::Node* node = targetModel->nodes.Find(entry.key))
+                nodes.Append({node->position, entry.key});
+        targetNodeTree = PointSearchTree::Create(nodes);
+    }
+    List<int> result;
+    // The widths carry over from point to point: a search that had to grow
+    // for one point starts the next one as wide.
+    Trivex widths(h, h, h);
+    for (const Trivex& point : points) {
+        int found = -1;
+        for (int query = 0; query < kMaxSearchQueries && found < 0; ++query) {
+            const List<int> ids = targetNodeTree->FindNear(point - widths, point + widths);
+            if (ids.Count() == 0) {
+                widths = 2.0 * widths;
+                continue;
+            }
+            double best = std::numeric_limits<double>::infinity();
+            for (int id : ids) {
+                const double d = targetModel->nodes.Get(id).position.Distance(point);
+                if (d < best) {
+                    best = d;
+                    found = id;
+                }
+            }
+        }
+        result.Append(found);
+    }
+    return result;
+}
+
+std::unique_ptr<NodeUseClusters> MapBc::BuildNodeUseClusters(const UseTable& uses, double tolerance,
+                                                             double /*angle*/) const
+{
+    std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(this, tolerance);
+    for (const auto& entry : uses)
+        clusters->Add(entry.key);
+    return clusters;
+}
+
+} // namespace ZTools

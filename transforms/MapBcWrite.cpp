@@ -1,0 +1,523 @@
+#include "transforms/MapBc.h"
+
+#include "femodel/SurfElemClass.h"
+
+#include <cmath>
+
+namespace ZTools {
+
+namespace {
+
+// Set members as a table.
+Dict<int, int> MemberTable(const FemModel::Set& set)
+{
+    Dict<int, int> members;
+    set.GetData(members, true);
+    return members;
+}
+
+void AddTo(Dict<int, double>& table, int id, double value)
+{
+    if (double* present = table.Find(id))
+        *present += value;
+    else
+        table.Set(id, value);
+}
+
+// Matched node -> the values it carries (the last key in table order wins).
+Dict<int, List<double>> CarriedValues(const MapBc::MatchUses& matched)
+{
+    Dict<int, List<double>> values;
+    for (const auto& entry : matched)
+        values.Set(entry.key.use.node, entry.key.values);
+    return values;
+}
+
+// The unit face direction: the mean of the corner normals.
+Trivex FaceDirection(const FemModelTools::FaceInfo& face)
+{
+    Trivex sum;
+    for (int i = 0; i < face.cornerCount && i < face.normals.Count(); ++i)
+        sum += face.normals[i];
+    return sum.Normalized();
+}
+
+double Cross2D(const Vec2D& v, const Vec2D& w)
+{
+    return v.x * w.y - v.y * w.x;
+}
+
+double SignedArea(const List<Vec2D>& polygon)
+{
+    double sum = 0.0;
+    for (int k = 0; k < polygon.Count(); ++k) {
+        const Vec2D& previous = polygon[k == 0 ? polygon.Count() - 1 : k - 1];
+        sum += previous.x * polygon[k].y - previous.y * polygon[k].x;
+    }
+    return 0.5 * sum;
+}
+
+// One Sutherland–Hodgman pass: the part of the polygon on the left of the
+// clip edge (from to to); sides closer than eps count as on the edge.
+List<Vec2D> ClipByEdge(const List<Vec2D>& polygon, const Vec2D& from, const Vec2D& to, double eps)
+{
+    List<Vec2D> output;
+    const Vec2D edge(to.x - from.x, to.y - from.y);
+    const auto side = [&](const Vec2D& c) {
+        const double s = Cross2D(edge, Vec2D(c.x - from.x, c.y - from.y));
+        return std::abs(s) < eps ? 0.0 : s;
+    };
+    for (int i = 0; i < polygon.Count(); ++i) {
+        const Vec2D& c = polygon[i];
+        const Vec2D& next = polygon[(i + 1) % polygon.Count()];
+        const double s = side(c);
+        const double sNext = side(next);
+        if (s > 0.0 && sNext > 0.0) {
+            output.Append(next);
+        } else if (s > 0.0) {
+            output.Append(MapBc::LineIntersection2D(c, next, from, to));
+        } else if (s < 0.0 && sNext >= 0.0) {
+            output.Append(MapBc::LineIntersection2D(c, next, from, to));
+            if (sNext > 0.0)
+                output.Append(next);
+        } else if (s == 0.0 && sNext >= 0.0) {
+            output.Append(next);
+        }
+    }
+    return output;
+}
+
+// The consistent-load weights of a point load e on a face of k nodes.
+double PointLoadWeight(int nodeCount, int position, int cornerCount, double e)
+{
+    const bool corner = position < cornerCount;
+    switch (nodeCount) {
+    case 3:
+        return e / 3.0;
+    case 4:
+        return e / 4.0;
+    case 6:
+        return corner ? 0.0 : e / 3.0;
+    case 8:
+        return corner ? -e / 12.0 : e / 3.0;
+    default:
+        return e / nodeCount;
+    }
+}
+
+bool IsForceOrMomentType(int type)
+{
+    return type >= 4 && type <= 9;
+}
+
+} // namespace
+
+Dict<int, List<int>> MapBc::NodeFaceMap() const
+{
+    Dict<int, List<int>> nodeFaces;
+    for (const auto& entry : targetSurfFaces)
+        for (int node : targetTools.FaceNodesOf(entry.key).nodes) {
+            if (!nodeFaces.Contains(node))
+                nodeFaces.Set(node, List<int>());
+            nodeFaces.Get(node).AppendUnique(entry.key);
+        }
+    return nodeFaces;
+}
+
+Dict<String, List<int>> MapBc::ApplyMatches(const MatchTable& matches, double x, const RangeSearchTree* sourceFaceTree)
+{
+    Dict<String, List<int>> fallbackNames;
+    Dict<int, List<int>> nodeFaces;
+    for (const auto& entry : matches)
+        if (entry.key.second == SetRef::SurfSetUse) {
+            nodeFaces = NodeFaceMap();
+            break;
+        }
+    for (const auto& entry : matches) {
+        const int id = entry.key.first;
+        switch (entry.key.second) {
+        case SetRef::NodeSetUse:
+            if (FemModel::Set* set = targetModel->nodeSets.Find(id)) {
+                const List<int> fallback = ApplyNodeSet(*set, entry.value, x);
+                if (fallback.Count() > 0)
+                    fallbackNames.Set(set->name, fallback);
+            }
+            break;
+        case SetRef::SurfSetUse:
+            if (FemModel::Set* set = targetModel->surfSets.Find(id))
+                ApplySurface(*set, entry.value, nodeFaces, sourceFaceTree);
+            break;
+        case SetRef::EdgeSetUse:
+            if (FemModel::Set* set = targetModel->nodeSets.Find(id))
+                ApplyEdgeSet(*set, entry.value);
+            break;
+        case SetRef::SingleNode: {
+            // The conditions point at the target node that took over the
+            // source node (the same id for a retained node).
+            const Dict<int, int>* conditions = nodeBcMap.Find(id);
+            if (!conditions || entry.value.Count() == 0)
+                break;
+            const int node = (*entry.value.begin()).key.use.node;
+            for (const auto& condition : *conditions) {
+                const FemModel::BoundCond* source = sourceModel->boundConds.Find(condition.key);
+                const int* targetId = source ? targetModel->bcIds.Find(source->name) : nullptr;
+                if (!targetId)
+                    continue;
+                FemModel::BoundCond& target = targetModel->boundConds.Get(*targetId);
+                target.targetKind = FemModel::BoundCond::NodeTarget;
+                target.targetId = node;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return fallbackNames;
+}
+
+List<int> MapBc::ApplyNodeSet(FemModel::Set& set, const MatchUses& matched, double x)
+{
+    List<int> fallback;
+    for (const auto& entry : matched)
+        set.AddMember(entry.key.use.node);
+    const FemModel::Set* source = SourceNodeSet(set.name);
+    for (int n = 0; n < set.distributions.Count(); ++n) {
+        const SetTableKey key{set.id, n};
+        if (!densityTables.Contains(key)) {
+            for (const auto& entry : matched)
+                if (n < entry.key.values.Count())
+                    set.distributions[n].Set(entry.key.use.node, entry.key.values[n]);
+            continue;
+        }
+        const Dict<int, double> reintegrated = ReintegrateDensity(set, matched, n, densityTotals.Get(key));
+        bool complete = true;
+        for (const auto& entry : matched)
+            complete = complete && reintegrated.Contains(entry.key.use.node);
+        if (complete) {
+            for (const auto& entry : matched) {
+                const int node = entry.key.use.node;
+                const double* original =
+                    source && n < source->distributions.Count() ? source->distributions[n].Find(node) : nullptr;
+                set.distributions[n].Set(node, original ? *original : reintegrated.Get(node));
+            }
+            continue;
+        }
+
+        // A matched node off the set's faces: the source forces go to the
+        // nearest exterior nodes instead, and the set is rebuilt from them.
+        fallback.Append(n);
+        if (!source)
+            continue;
+        List<int> members;
+        source->GetData(members, true);
+        List<Trivex> positions;
+        List<int> placed;
+        for (int member : members)
+            if (const FemModel::Node* node = sourceModel->nodes.Find(member)) {
+                positions.Append(node->position);
+                placed.Append(member);
+            }
+        const List<int> nearest = NearestNodes(positions, 4.0 * x);
+        set.Clear();
+        for (int i = 0; i < placed.Count(); ++i) {
+            const double* value =
+                n < source->distributions.Count() ? source->distributions[n].Find(placed[i]) : nullptr;
+            if (nearest[i] < 0 || !value)
+                continue;
+            set.AddMember(nearest[i]);
+            AddTo(set.distributions[n], nearest[i], *value);
+        }
+    }
+    return fallback;
+}
+
+Dict<int, double> MapBc::ReintegrateDensity(const FemModel::Set& set, const MatchUses& matched, int table,
+                                            double total)
+{
+    Dict<int, double> density;
+    for (const auto& entry : matched)
+        if (table < entry.key.values.Count())
+            density.Set(entry.key.use.node, entry.key.values[table]);
+
+    Dict<int, double> result;
+    double sum = 0.0;
+    for (const auto& entry : set.FacesOnNodes()) {
+        const FaceInfo face = targetTools.FaceInfoOf(entry.key);
+        if (!face.faceClass)
+            continue;
+        double values[8] = {};
+        double nodal[8] = {};
+        const int corners = face.cornerCount;
+        for (int i = 0; i < corners; ++i) {
+            const double* value = density.Find(face.nodes[i]);
+            values[i] = value ? *value : 0.0;
+        }
+        // The density runs linearly along each edge.
+        for (int j = 0; corners + j < face.nodeCount; ++j)
+            values[corners + j] = (values[j] + values[(j + 1) % corners]) / 2.0;
+        face.faceClass->ConsistentNodalScalars(&face.pos[0], values, nodal);
+        for (int i = 0; i < face.nodeCount; ++i) {
+            AddTo(result, face.nodes[i], nodal[i]);
+            sum += std::abs(nodal[i]);
+        }
+    }
+    // Scaled back to the source: to its net force when it has one, since the
+    // sums of absolute values differ between face kinds (a traction on
+    // eight-node faces pulls the corners back, on six-node faces it does
+    // not); to its total of absolute values for a self-balanced load; not at
+    // all when the re-integrated values are all zero.
+    const double sourceNet = SourceNetForce(set, table);
+    double net = 0.0;
+    for (const auto& entry : result)
+        net += entry.value;
+    double scale = sum > 0.0 ? total / sum : 1.0;
+    if (std::abs(sourceNet) > 1e-9 * total && std::abs(net) > 1e-9 * sum)
+        scale = sourceNet / net;
+    for (auto entry : result)
+        entry.value *= scale;
+    return result;
+}
+
+double MapBc::SourceNetForce(const FemModel::Set& set, int table) const
+{
+    // The nodes that took part in the densities are those of the density table.
+    const FemModel::Set* source = SourceNodeSet(set.name);
+    const Dict<int, double>* densities = densityTables.Find({set.id, table});
+    if (!source || !densities || table >= source->distributions.Count())
+        return 0.0;
+    double net = 0.0;
+    for (const auto& entry : *densities)
+        if (const double* force = source->distributions[table].Find(entry.key))
+            net += *force;
+    return net;
+}
+
+void MapBc::ApplyEdgeSet(FemModel::Set& set, const MatchUses& matched)
+{
+    const Dict<int, List<double>> values = CarriedValues(matched);
+    Dict<EdgeId, int> seen;
+    List<EdgeInfo> kept;
+    for (const auto& entry : values) {
+        for (const EdgeId& edge : targetTools.EdgesAtNode(entry.key)) {
+            if (seen.Contains(edge))
+                continue;
+            seen.Set(edge, 0);
+            const EdgeInfo info = targetTools.EdgeInfoOf(edge);
+            if (values.Contains(info.first) && values.Contains(info.second)
+                && (info.mid < 0 || values.Contains(info.mid)))
+                kept.Append(info);
+        }
+    }
+    const auto place = [&](int node, int count) {
+        set.AddMember(node);
+        const List<double>& carried = values.Get(node);
+        for (int j = 0; j < count && j < set.distributions.Count(); ++j)
+            set.distributions[j].Set(node, carried[j]);
+    };
+    for (const EdgeInfo& edge : kept) {
+        const int shared = std::min(values.Get(edge.first).Count(), values.Get(edge.second).Count());
+        place(edge.first, shared);
+        place(edge.second, shared);
+        if (edge.mid >= 0)
+            place(edge.mid, std::min(shared, values.Get(edge.mid).Count()));
+    }
+}
+
+void MapBc::ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dict<int, List<int>>& nodeFaces,
+                         const RangeSearchTree* sourceFaceTree)
+{
+    const Dict<int, List<double>> values = CarriedValues(matched);
+    Dict<int, List<int>> faceLists;
+    Dict<int, int> sourceFaces;
+    bool valued = false;
+    for (const auto& entry : matched) {
+        faceLists.Set(entry.key.use.node, entry.value);
+        for (int face : entry.value)
+            sourceFaces.Set(face, 0);
+        valued = valued || entry.key.values.Count() > 0;
+    }
+
+    Dict<int, int> visited;
+    for (const auto& entry : values) {
+        const List<int>* faces = nodeFaces.Find(entry.key);
+        if (!faces)
+            continue;
+        for (int face : *faces) {
+            if (visited.Contains(face))
+                continue;
+            visited.Set(face, 0);
+            if (valued) {
+                const List<int> nodes = targetTools.FaceNodesOf(face).nodes;
+                bool all = true;
+                for (int node : nodes)
+                    all = all && values.Contains(node);
+                if (!all)
+                    continue;
+                set.AddMember(face);
+                for (int m = 0; m < set.distributions.Count(); ++m) {
+                    double sum = 0.0;
+                    for (int node : nodes) {
+                        const List<double>& carried = values.Get(node);
+                        sum += m < carried.Count() ? carried[m] : 0.0;
+                    }
+                    set.distributions[m].Set(face, sum / nodes.Count());
+                }
+                continue;
+            }
+            if (!sourceFaceTree)
+                continue;
+            const FaceInfo info = targetTools.FaceInfoOf(face);
+            RangeSearchTree::AABB box{};
+            for (int axis = 0; axis < 3; ++axis) {
+                box.min[axis] = box.max[axis] = info.pos[0][axis];
+                for (int i = 1; i < info.cornerCount; ++i) {
+                    box.min[axis] = std::min(box.min[axis], info.pos[i][axis]);
+                    box.max[axis] = std::max(box.max[axis], info.pos[i][axis]);
+                }
+            }
+            const double margin =
+                0.25 * Trivex(box.min[0], box.min[1], box.min[2]).Distance(Trivex(box.max[0], box.max[1], box.max[2]));
+            for (int axis = 0; axis < 3; ++axis) {
+                box.min[axis] -= margin;
+                box.max[axis] += margin;
+            }
+            double covered = 0.0;
+            for (int source : sourceFaceTree->QueryBox(box))
+                if (sourceFaces.Contains(source))
+                    covered += FaceOverlapRatio(face, source);
+            if (covered > 0.495)
+                set.AddMember(face);
+        }
+    }
+}
+
+double MapBc::FaceOverlapRatio(int targetFace, int sourceFace)
+{
+    if (!targetFaceCache.Contains(targetFace))
+        targetFaceCache.Set(targetFace, targetTools.FaceInfoOf(targetFace));
+    if (!sourceFaceCache.Contains(sourceFace))
+        sourceFaceCache.Set(sourceFace, sourceTools.FaceInfoOf(sourceFace));
+    const FaceInfo& a = targetFaceCache.Get(targetFace);
+    const FaceInfo& b = sourceFaceCache.Get(sourceFace);
+    const Trivex directionA = FaceDirection(a);
+    const Trivex directionB = FaceDirection(b);
+    if (std::abs(directionA.Dot(directionB)) < NodeUse::FaceCosine)
+        return 0.0;
+
+    // Faces facing opposite ways have no mean direction: project on the target's plane.
+    Trivex normal = ((directionA + directionB) / 2.0).Normalized();
+    if (normal.Length() == 0.0)
+        normal = directionA;
+    Trivex u;
+    if (std::abs(normal.x) > std::abs(normal.y) && std::abs(normal.x) > std::abs(normal.z))
+        u = Trivex(-normal.y / normal.x, 1.0, 0.0).Normalized();
+    else if (std::abs(normal.y) > std::abs(normal.z))
+        u = Trivex(0.0, -normal.z / normal.y, 1.0).Normalized();
+    else if (normal.z != 0.0)
+        u = Trivex(1.0, 0.0, -normal.x / normal.z).Normalized();
+    else
+        return 0.0;
+    const Trivex w = normal.Cross(u).Normalized();
+
+    const auto project = [&](const FaceInfo& face) {
+        List<Vec2D> polygon;
+        for (int i = 0; i < face.cornerCount; ++i)
+            polygon.Append(Vec2D(face.pos[i].Dot(u), face.pos[i].Dot(w)));
+        return polygon;
+    };
+    List<Vec2D> clipped = project(a);
+    List<Vec2D> clip = project(b);
+    if (clipped.Count() < 3 || clip.Count() < 3)
+        return 0.0;
+    // The clip polygon must turn left for its inside to be on the left of its edges.
+    if (SignedArea(clip) < 0.0)
+        clip.Reverse();
+    double perimeter = 0.0;
+    for (int k = 0; k < clip.Count(); ++k)
+        perimeter += clip[k].Distance(clip[(k + 1) % clip.Count()]);
+    const double eps = perimeter * 1e-10 / clip.Count();
+    for (int k = 0; k < clip.Count() && clipped.Count() > 0; ++k)
+        clipped = ClipByEdge(clipped, clip[k], clip[(k + 1) % clip.Count()], eps);
+    if (clipped.Count() < 3)
+        return 0.0;
+    const List<Vec2D> corners = project(a);
+    const double divisor = 0.5 * Cross2D(Vec2D(corners[1].x - corners[0].x, corners[1].y - corners[0].y),
+                                         Vec2D(corners[2].x - corners[0].x, corners[2].y - corners[0].y));
+    return divisor == 0.0 ? 0.0 : SignedArea(clipped) / divisor;
+}
+
+Vec2D MapBc::LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2)
+{
+    Vec2D d1(p2.x - p1.x, p2.y - p1.y);
+    Vec2D d2(q2.x - q1.x, q2.y - q1.y);
+    if (d1.Length() > 0.0)
+        d1 *= 1.0 / d1.Length();
+    if (d2.Length() > 0.0)
+        d2 *= 1.0 / d2.Length();
+    const double cross = Cross2D(d1, d2);
+    if (cross == 0.0)
+        return Vec2D(0.0, 0.0);
+    const double t = Cross2D(Vec2D(q1.x - p1.x, q1.y - p1.y), d2) / cross;
+    return Vec2D(p1.x + t * d1.x, p1.y + t * d1.y);
+}
+
+void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames)
+{
+    for (const auto& entry : pointUseTable) {
+        const PointRec& record = entry.value;
+        if (record.face < 0)
+            continue;
+        const FemModelTools::FaceNodes face = targetTools.FaceNodesOf(record.face);
+        for (int i = 0; i < record.setIds.Count(); ++i) {
+            FemModel::Set* set = targetModel->nodeSets.Find(record.setIds[i]);
+            if (!set || fallbackNames.Contains(set->name))
+                continue;
+            for (int bc : record.bcIds[i]) {
+                if (bc <= 0)
+                    continue;
+                // The users are source ids; the copy carries the same name.
+                const FemModel::BoundCond* source = sourceModel->boundConds.Find(bc);
+                const int* targetId = source ? targetModel->bcIds.Find(source->name) : nullptr;
+                if (!targetId)
+                    continue;
+                FemModel::BoundCond& condition = targetModel->boundConds.Get(*targetId);
+                const bool tabled = condition.fromSetValues && condition.setValueList >= 0;
+                const List<double>& carried = record.values[i];
+                const double e = !tabled ? condition.value
+                                 : condition.setValueList < carried.Count() ? carried[condition.setValueList]
+                                                                             : 0.0;
+                // A condition may name a table the set does not have yet.
+                if (tabled)
+                    while (set->distributions.Count() <= condition.setValueList)
+                        set->distributions.AppendDefault();
+                if (IsForceOrMomentType(condition.type)) {
+                    if (!tabled) {
+                        Dict<int, double> constant;
+                        for (const auto& member : MemberTable(*set))
+                            constant.Set(member.key, condition.value);
+                        set->distributions.Append(constant);
+                        condition.fromSetValues = 1;
+                        condition.setValueList = set->distributions.Count() - 1;
+                    }
+                    for (int k = 0; k < face.nodeCount; ++k) {
+                        const double weight = PointLoadWeight(face.nodeCount, k, face.cornerCount, e);
+                        if (weight == 0.0)
+                            continue;
+                        set->AddMember(face.nodes[k]);
+                        AddTo(set->distributions[condition.setValueList], face.nodes[k], weight);
+                    }
+                    continue;
+                }
+                if (tabled) {
+                    for (int node : face.nodes)
+                        set->distributions[condition.setValueList].Set(node, e);
+                }
+                for (int node : face.nodes)
+                    set->AddMember(node);
+            }
+        }
+    }
+}
+
+} // namespace ZTools

@@ -1,0 +1,213 @@
+#include "transforms/MapBc.h"
+#include "transforms/tests/MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using MeshFixtures::MeshBuilder;
+using ZTools::Dict;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::MapBc;
+using ZTools::NodeUse;
+using ZTools::Trivex;
+
+// Two twenty-node cubes side by side along x: [0, 2] × [0, 1] × [0, 1].
+struct CollectFixture : testing::Test {
+    CollectFixture()
+    {
+        MeshBuilder(source).AddBlock(7, 2, 1, 1, Trivex(), 1.0);
+        MeshBuilder(target).AddBlock(7, 2, 1, 1, Trivex(), 1.0);
+    }
+    FemModel::Set& SetOf(int id, const std::function<bool(const Trivex&)>& member)
+    {
+        FemModel::Set& set = source.AddNodeSet(id, ZTools::String::Format("SET%d", id));
+        for (const auto& entry : source.nodes)
+            if (member(entry.value.position))
+                set.AddMember(entry.key);
+        return set;
+    }
+    int NodeAt(const Trivex& p) const
+    {
+        int id = -1;
+        source.FindNodeAt(p, 1e-9, id);
+        return id;
+    }
+    static int CountKind(const List<NodeUse>& uses, int kind)
+    {
+        int count = 0;
+        for (const NodeUse& use : uses)
+            count += use.kind == kind;
+        return count;
+    }
+    FemModel source;
+    FemModel target;
+};
+
+TEST_F(CollectFixture, NodeSetUses)
+{
+    MapBc mapping(source, target);
+    double size = std::numeric_limits<double>::max();
+    Dict<int, int> faces;
+    Dict<ZTools::FemModelTools::EdgeId, int> edges;
+
+    // One node: one point use; the size is that of its element.
+    const List<NodeUse> single = mapping.ClassifyNodeSet(SetOf(1, [](const Trivex& p) {
+        return p.Distance(Trivex(0, 0, 0)) < 1e-9;
+    }), faces, edges, size);
+    ASSERT_EQ(single.Count(), 1);
+    EXPECT_EQ(single[0].kind, NodeUse::Point);
+    EXPECT_DOUBLE_EQ(size, 0.5);
+
+    // The bottom face of both cubes: one face use per node, normal -z.
+    const List<NodeUse> bottom = mapping.ClassifyNodeSet(SetOf(2, [](const Trivex& p) { return p.z == 0.0; }),
+                                                         faces, edges, size);
+    EXPECT_EQ(faces.Count(), 2);
+    EXPECT_EQ(bottom.Count(), 13);
+    EXPECT_EQ(CountKind(bottom, NodeUse::Face), 13);
+    for (const NodeUse& use : bottom)
+        EXPECT_NEAR(use.dir1.Distance(Trivex(0, 0, -1)), 0.0, 1e-12);
+
+    // The bottom and front faces meet at 90 degrees: the nodes of their
+    // shared edge have two face uses.
+    mapping.ClassifyNodeSet(SetOf(3, [](const Trivex& p) { return p.z == 0.0 || p.y == 0.0; }), faces, edges, size);
+    const List<NodeUse> corner = mapping.ClassifyNodeSet(source.nodeSets.Get(3), faces, edges, size);
+    int onEdge = 0;
+    for (const NodeUse& use : corner)
+        onEdge += use.node == NodeAt(Trivex(1, 0, 0));
+    EXPECT_EQ(onEdge, 2);
+
+    // The edge from (0, 0, 0) to (1, 0, 0): ends with one direction, the mid
+    // node with both.
+    const List<NodeUse> edge = mapping.ClassifyNodeSet(SetOf(4, [](const Trivex& p) {
+        return p.y == 0.0 && p.z == 0.0 && p.x <= 1.0;
+    }), faces, edges, size);
+    ASSERT_EQ(edge.Count(), 3);
+    EXPECT_EQ(edges.Count(), 1); // one quadratic edge with its mid node
+    for (const NodeUse& use : edge) {
+        EXPECT_EQ(use.kind, NodeUse::Edge);
+        const bool mid = use.node == NodeAt(Trivex(0.5, 0, 0));
+        EXPECT_EQ(use.dir2.x > 1.1, !mid) << "node " << use.node;
+        EXPECT_NEAR(std::abs(use.dir1.x), 1.0, 1e-12);
+    }
+}
+
+TEST_F(CollectFixture, CollectedSetsAndSurfaces)
+{
+    // A node set on the top face with per-node values, and a valued surface
+    // set of the two top faces: each node takes the mean of its faces.
+    FemModel::Set& top = SetOf(5, [](const Trivex& p) { return p.z == 1.0; });
+    Dict<int, double> values;
+    for (const auto& entry : top.members)
+        values.Set(entry.key, 2.0);
+    top.distributions.Append(values);
+    FemModel::Set& surface = source.AddSurfSet(1, "TOPFACES");
+    Dict<int, double> faceValues;
+    for (const auto& entry : top.FacesOnNodes()) {
+        surface.AddMember(entry.key);
+        faceValues.Set(entry.key, ZTools::Fem::FaceCodeElem(entry.key) == 1 ? 1.0 : 3.0);
+    }
+    surface.distributions.Append(faceValues);
+    source.AddNativeNode(900, Trivex(1, 0.5, 3));
+    source.AddNodeSet(6, "PILOT").AddMember(900);
+
+    MapBc mapping(source, target);
+    mapping.nodeSetMap.Set("SET5", MapBc::MappedSet());
+    mapping.nodeSetMap.Get("SET5").newId = 40;
+    mapping.nodeSetMap.Set("PILOT", MapBc::MappedSet());
+    mapping.surfSetMap.Set("TOPFACES", MapBc::MappedSet());
+    mapping.surfSetMap.Get("TOPFACES").newId = 41;
+    mapping.nodeBcMap.Set(NodeAt(Trivex(2, 1, 1)), Dict<int, int>());
+
+    MapBc::UseTable uses;
+    MapBc::FaceRefTable faceRefs;
+    MapBc::EdgeRefTable edgeRefs;
+    double useSize = 0.0, refSize = 0.0;
+    mapping.CollectUses(uses, faceRefs, edgeRefs, useSize, refSize);
+
+    EXPECT_TRUE(mapping.refNodeSetMap.Contains("PILOT"));
+    EXPECT_EQ(faceRefs.Count(), 2);
+    for (const auto& entry : faceRefs)
+        EXPECT_EQ(entry.value.Count(), 2); // the node set's and the surface set's
+    EXPECT_DOUBLE_EQ(useSize, 0.5);
+    EXPECT_DOUBLE_EQ(refSize, 0.5);
+
+    // The node on the middle edge of the top: face values 1 and 3 give 2.
+    NodeUse middle;
+    middle.node = NodeAt(Trivex(1, 0.5, 1));
+    middle.kind = NodeUse::Face;
+    middle.dir1 = Trivex(0, 0, 1);
+    const List<MapBc::SetRef>& refs = uses.Get(middle);
+    ASSERT_EQ(refs.Count(), 2);
+    for (const MapBc::SetRef& ref : refs) {
+        ASSERT_EQ(ref.values.Count(), 1);
+        EXPECT_DOUBLE_EQ(ref.values[0], 2.0);
+        EXPECT_EQ(ref.faces.Count(), ref.kind == MapBc::SetRef::SurfSetUse ? 2 : 0);
+    }
+
+    // The single-node condition's node: a point use and a face use.
+    NodeUse single;
+    single.node = NodeAt(Trivex(2, 1, 1));
+    single.kind = NodeUse::Point;
+    ASSERT_NE(uses.Find(single), nullptr);
+    EXPECT_EQ(uses.Get(single)[0].kind, MapBc::SetRef::SingleNode);
+    const MapBc::PointUseTable points = MapBc::CollectPointUses(uses);
+    EXPECT_EQ(points.Count(), 1);
+    EXPECT_EQ(points.Get(single).face, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
+{
+    MapBc mapping(source, target);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    const auto targetNode = [this](const Trivex& p) {
+        int id = -1;
+        target.FindNodeAt(p, 1e-9, id);
+        return id;
+    };
+    const Dict<int, int> noCrack;
+    struct UseCase {
+        const char* name;
+        Trivex at;
+        bool facesOnly;
+        int points, edges, faces;
+    };
+    const UseCase cases[] = {
+        // A block corner: itself, its three edges, its three faces and the three edge pairs.
+        {"block corner", Trivex(0, 0, 0), false, 1, 6, 3},
+        {"block corner, faces only", Trivex(0, 0, 0), true, 0, 0, 3},
+        // A mid-side node inside the bottom: one face direction and its edge.
+        {"mid-side node in a face", Trivex(1, 0.5, 0), false, 0, 1, 1},
+        // A mid-side node on a block edge: two face directions and its edge.
+        {"mid-side node on an edge", Trivex(0.5, 0, 0), false, 0, 1, 2},
+    };
+    for (const UseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const List<NodeUse> uses = mapping.TargetNodeUses(targetNode(c.at), noCrack, Trivex(), c.facesOnly);
+        EXPECT_EQ(CountKind(uses, NodeUse::Point), c.points);
+        EXPECT_EQ(CountKind(uses, NodeUse::Edge), c.edges);
+        EXPECT_EQ(CountKind(uses, NodeUse::Face), c.faces);
+    }
+    // On the crack face of a symmetry crack in the bottom plane the bottom
+    // direction is not offered.
+    Dict<int, int> crack;
+    crack.Set(targetNode(Trivex(0.5, 0, 0)), 0);
+    const List<NodeUse> uses = mapping.TargetNodeUses(targetNode(Trivex(0.5, 0, 0)), crack, Trivex(0, 0, 1), false);
+    ASSERT_EQ(CountKind(uses, NodeUse::Face), 1);
+    for (const NodeUse& use : uses) {
+        if (use.kind == NodeUse::Face) {
+            EXPECT_NEAR(use.dir1.Distance(Trivex(0, -1, 0)), 0.0, 1e-12);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,504 @@
+#include "transforms/FemModelTools.h"
+#include "transforms/MapBc.h"
+#include "transforms/tests/MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using MeshFixtures::MeshBuilder;
+using ZTools::Dict;
+using ZTools::FemModel;
+using ZTools::FemModelTools;
+using ZTools::List;
+using ZTools::MapBc;
+using ZTools::NodeUse;
+using ZTools::Trivex;
+
+using NodeFilter = std::function<bool(const Trivex&)>;
+
+bool Near(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
+
+// Nodal loads of a unit traction on the faces whose nodes all pass the
+// filter: an eight-node face of area A puts -A/12 on each corner and A/3 on
+// each mid-side node, a six-node face nothing on its corners and A/3 on each
+// mid-side node.
+Dict<int, double> UnitTractionLoads(FemModel& model, const NodeFilter& onFace)
+{
+    FemModel::Set probe;
+    probe.owner = &model;
+    probe.flags = FemModel::Set::NodeSetKind;
+    for (const auto& entry : model.nodes)
+        if (onFace(entry.value.position))
+            probe.AddMember(entry.key);
+    FemModelTools tools(model);
+    Dict<int, double> loads;
+    for (const auto& entry : probe.FacesOnNodes()) {
+        const FemModelTools::FaceInfo face = tools.FaceInfoOf(entry.key);
+        const bool triangle = face.cornerCount == 3;
+        const double area = (face.pos[1] - face.pos[0]).Cross(face.pos[triangle ? 2 : 3] - face.pos[0]).Length()
+                            * (triangle ? 0.5 : 1.0);
+        for (int k = 0; k < face.nodeCount; ++k) {
+            const double share = k < face.cornerCount ? (triangle ? 0.0 : -area / 12.0) : area / 3.0;
+            if (double* present = loads.Find(face.nodes[k]))
+                *present += share;
+            else
+                loads.Set(face.nodes[k], share);
+        }
+    }
+    return loads;
+}
+
+// A source block [0, 2]³ of 2 × 2 × 2 twenty-node cubes with a traction load
+// on its top, a fixed side, a pressed side and a point load; the target is
+// the same block remeshed as 4 × 4 × 4 cubes with other node and element ids.
+struct MappingFixture : testing::Test {
+    MappingFixture()
+    {
+        MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+        MeshBuilder remesh(target);
+        remesh.lastNode = 10000;
+        remesh.lastElem = 10000;
+        remesh.AddBlock(7, 4, 4, 4, Trivex(), 0.5);
+        source.AllNodesSet();
+        target.AllNodesSet();
+    }
+
+    FemModel::Set& SourceNodeSet(int id, const char* name, const NodeFilter& member)
+    {
+        FemModel::Set& set = source.AddNodeSet(id, name);
+        for (const auto& entry : source.nodes)
+            if (member(entry.value.position))
+                set.AddMember(entry.key);
+        return set;
+    }
+    // The top face's unit traction as per-node forces of node set 3; the condition id.
+    int TopTraction()
+    {
+        const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
+        FemModel::Set& loaded = SourceNodeSet(3, "LOADED", top);
+        loaded.distributions.Append(UnitTractionLoads(source, top));
+        FemModel::BoundCond& force = Condition(6, FemModel::BoundCond::NodeSetTarget, 3);
+        force.fromSetValues = 1;
+        force.setValueList = 0;
+        return force.id;
+    }
+    FemModel::BoundCond& Condition(int type, int targetKind, int targetId)
+    {
+        return MeshFixtures::AddStepCondition(source, type, targetKind, targetId);
+    }
+    const FemModel::BoundCond& TargetCopy(int sourceId) const
+    {
+        return target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(sourceId).name));
+    }
+    static int NodeAt(const FemModel& model, const Trivex& p)
+    {
+        int id = -1;
+        model.FindNodeAt(p, 1e-9, id);
+        return id;
+    }
+
+    FemModel source;
+    FemModel target;
+};
+
+TEST_F(MappingFixture, LoadsAndSetsFollowTheGeometry)
+{
+    const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
+    const NodeFilter fixedSide = [](const Trivex& p) { return Near(p.x, 0.0); };
+    const NodeFilter pressedSide = [](const Trivex& p) { return Near(p.y, 0.0); };
+
+    const int forceId = TopTraction();
+    const FemModel::Set& loaded = source.nodeSets.Get(3);
+
+    SourceNodeSet(4, "FIXED", fixedSide);
+    const int dispId = Condition(1, FemModel::BoundCond::NodeSetTarget, 4).id;
+
+    FemModel::Set& pressed = source.AddSurfSet(1, "PRESSED");
+    {
+        FemModel::Set probe;
+        probe.owner = &source;
+        for (const auto& entry : source.nodes)
+            if (pressedSide(entry.value.position))
+                probe.AddMember(entry.key);
+        for (const auto& entry : probe.FacesOnNodes())
+            pressed.AddMember(entry.key);
+    }
+    ASSERT_EQ(pressed.Size(), 4);
+    const int pressId = Condition(10, FemModel::BoundCond::SurfSetTarget, 1).id;
+
+    const Trivex pointPlace(2.0, 1.0, 1.0);
+    const int pointId = Condition(4, FemModel::BoundCond::NodeTarget, NodeAt(source, pointPlace)).id;
+    source.boundConds.Get(pointId).value = 7.0;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+    mapping.InterpolateNodalValues();
+
+    // The traction's nodal loads are those of the same traction on the new faces.
+    const FemModel::BoundCond& forceCopy = TargetCopy(forceId);
+    const FemModel::Set& loadedCopy = target.nodeSets.Get(forceCopy.targetId);
+    ASSERT_EQ(loadedCopy.distributions.Count(), 1);
+    const Dict<int, double> expected = UnitTractionLoads(target, top);
+    EXPECT_EQ(loadedCopy.Size(), expected.Count());
+    double net = 0.0, absolute = 0.0, sourceAbsolute = 0.0;
+    for (const auto& entry : expected) {
+        const double* value = loadedCopy.distributions[0].Find(entry.key);
+        ASSERT_NE(value, nullptr) << "node " << entry.key;
+        EXPECT_NEAR(*value, entry.value, 1e-8) << "node " << entry.key;
+        net += *value;
+        absolute += std::abs(*value);
+    }
+    for (const auto& entry : loaded.distributions[0])
+        sourceAbsolute += std::abs(entry.value);
+    EXPECT_NEAR(net, 4.0, 1e-8);
+    EXPECT_NEAR(absolute, sourceAbsolute, 1e-8);
+
+    // The fixed set is the new side's nodes.
+    const FemModel::Set& fixedCopy = target.nodeSets.Get(TargetCopy(dispId).targetId);
+    int onSide = 0;
+    for (const auto& entry : target.nodes) {
+        const bool side = fixedSide(entry.value.position);
+        onSide += side;
+        EXPECT_EQ(fixedCopy.Contains(entry.key), side) << "node " << entry.key;
+    }
+    EXPECT_EQ(fixedCopy.Size(), onSide);
+
+    // The pressed faces cover the side's area.
+    const FemModel::Set& pressedCopy = target.surfSets.Get(TargetCopy(pressId).targetId);
+    FemModelTools tools(target);
+    double area = 0.0;
+    List<int> faces;
+    pressedCopy.GetData(faces, true);
+    for (int key : faces) {
+        const FemModelTools::FaceInfo face = tools.FaceInfoOf(key);
+        for (const Trivex& p : face.pos)
+            EXPECT_TRUE(pressedSide(p));
+        area += (face.pos[1] - face.pos[0]).Cross(face.pos[3] - face.pos[0]).Length();
+    }
+    EXPECT_NEAR(area, 4.0, 1e-12);
+
+    // The point load sits on the new node at its place.
+    const FemModel::BoundCond& pointCopy = TargetCopy(pointId);
+    EXPECT_EQ(pointCopy.targetKind, FemModel::BoundCond::NodeTarget);
+    EXPECT_EQ(pointCopy.targetId, NodeAt(target, pointPlace));
+    EXPECT_DOUBLE_EQ(pointCopy.value, 7.0);
+}
+
+TEST_F(MappingFixture, TractionKeepsItsNetForceOnTetrahedra)
+{
+    // The same block remeshed as 3 × 3 × 3 cubes of ten-node tetrahedra: the
+    // traction on the top gives the consistent loads of the six-node faces,
+    // whose absolute sum differs from the source's but whose net force is 4.
+    target = FemModel();
+    MeshBuilder remesh(target);
+    remesh.lastNode = 10000;
+    remesh.lastElem = 10000;
+    remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
+    target.AllNodesSet();
+    const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
+    TopTraction();
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::Set& copy = target.nodeSets.Get(target.nodeSetIds.Get("LOADED"));
+    ASSERT_EQ(copy.distributions.Count(), 1);
+    const Dict<int, double> expected = UnitTractionLoads(target, top);
+    double net = 0.0;
+    for (const auto& entry : expected) {
+        const double* value = copy.distributions[0].Find(entry.key);
+        ASSERT_NE(value, nullptr) << "node " << entry.key;
+        EXPECT_NEAR(*value, entry.value, 1e-8) << "node " << entry.key;
+        net += *value;
+    }
+    EXPECT_NEAR(net, 4.0, 1e-8);
+}
+
+TEST_F(MappingFixture, EdgeSetsKeepWholeEdges)
+{
+    // The block's edge along x at y = 0, z = 0, with a value per node.
+    const NodeFilter edge = [](const Trivex& p) { return Near(p.y, 0.0) && Near(p.z, 0.0); };
+    FemModel::Set& set = SourceNodeSet(5, "EDGE", edge);
+    Dict<int, double> values;
+    for (const auto& entry : set.members)
+        values.Set(entry.key, 3.0);
+    set.distributions.Append(values);
+    const int dispId = Condition(1, FemModel::BoundCond::NodeSetTarget, 5).id;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::Set& copy = target.nodeSets.Get(TargetCopy(dispId).targetId);
+    int onEdge = 0;
+    for (const auto& entry : target.nodes) {
+        const bool member = edge(entry.value.position);
+        onEdge += member;
+        EXPECT_EQ(copy.Contains(entry.key), member) << "node " << entry.key;
+    }
+    EXPECT_EQ(onEdge, 9);
+    ASSERT_EQ(copy.distributions.Count(), 1);
+    for (const auto& entry : copy.distributions[0])
+        EXPECT_DOUBLE_EQ(entry.value, 3.0);
+}
+
+TEST(MapBcFaceOverlap, CoveredShares)
+{
+    // Two flat quadrilateral faces: the target unit square and a source
+    // square shifted along x, both facing +z, or the source facing -z.
+    FemModel target;
+    FemModel source;
+    MeshBuilder(target).AddHex(6, Trivex(0, 0, -1), Trivex(1, 1, 0));
+    struct OverlapCase {
+        const char* name;
+        double shift;
+        bool flipped;
+        double ratio;
+    };
+    const OverlapCase cases[] = {
+        {"fully covered square", 0.0, false, 2.0},
+        {"half covered", 0.5, false, 1.0},
+        {"30 percent covered", 0.7, false, 0.6},
+        {"opposite faces", 0.5, true, 1.0},
+        {"apart", 2.0, false, 0.0},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        // The source face at z = 0 is the top of a cube below (+z) or the
+        // bottom of a cube above (-z).
+        if (c.flipped)
+            MeshBuilder(model).AddHex(6, Trivex(c.shift, 0, 0), Trivex(c.shift + 1, 1, 1));
+        else
+            MeshBuilder(model).AddHex(6, Trivex(c.shift, 0, -1), Trivex(c.shift + 1, 1, 0));
+        MapBc mapping(model, target);
+        int sourceFace = -1, targetFace = -1;
+        for (int f = 0; f < 6; ++f) {
+            const FemModelTools::FaceInfo s = mapping.sourceTools.FaceInfoOf(10 + f);
+            const FemModelTools::FaceInfo t = mapping.targetTools.FaceInfoOf(10 + f);
+            bool sourceFlat = true, targetFlat = true;
+            for (int i = 0; i < 4; ++i) {
+                sourceFlat = sourceFlat && Near(s.pos[i].z, 0.0);
+                targetFlat = targetFlat && Near(t.pos[i].z, 0.0);
+            }
+            if (sourceFlat)
+                sourceFace = 10 + f;
+            if (targetFlat)
+                targetFace = 10 + f;
+        }
+        ASSERT_GE(sourceFace, 0);
+        ASSERT_GE(targetFace, 0);
+        EXPECT_NEAR(mapping.FaceOverlapRatio(targetFace, sourceFace), c.ratio, 1e-9);
+    }
+    EXPECT_EQ(MapBc::LineIntersection2D({0, 0}, {1, 0}, {0, 1}, {1, 1}).x, 0.0);
+    const ZTools::Vec2D crossing = MapBc::LineIntersection2D({0, 0}, {2, 2}, {0, 2}, {2, 0});
+    EXPECT_NEAR(crossing.x, 1.0, 1e-15);
+    EXPECT_NEAR(crossing.y, 1.0, 1e-15);
+}
+
+} // namespace
+
+namespace {
+
+// One element of the type in both models (the same mesh, so the same ids)
+// with a named node set 5 and a condition on it in both.
+struct WriteFixture : testing::Test {
+    void Build(int type, int conditionType)
+    {
+        if (type >= 6) {
+            MeshBuilder(source).AddHex(type, Trivex(), Trivex(1, 1, 1));
+            MeshBuilder(target).AddHex(type, Trivex(), Trivex(1, 1, 1));
+        } else {
+            MeshBuilder(source).AddTet(type, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(0, 0, 1));
+            MeshBuilder(target).AddTet(type, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(0, 0, 1));
+        }
+        source.AddNodeSet(5, "LOADS");
+        target.AddNodeSet(5, "LOADS");
+        FemModel::BoundCond& bc = source.MakeBcName(conditionType, FemModel::BoundCond::NodeSetTarget, 5);
+        bc.value = 12.0;
+        sourceBc = bc.id;
+        target.AddBoundCondCopy(bc);
+    }
+    // The face whose nodes all lie at z = 0.
+    int BottomFace(MapBc& mapping) const
+    {
+        for (int f = 0; f < 6; ++f) {
+            const FemModelTools::FaceInfo face = mapping.targetTools.FaceInfoOf(10 + f);
+            bool flat = face.nodeCount > 0;
+            for (const Trivex& p : face.pos)
+                flat = flat && Near(p.z, 0.0);
+            if (flat)
+                return 10 + f;
+        }
+        return -1;
+    }
+    int NodeAt(const Trivex& p) const
+    {
+        int id = -1;
+        target.FindNodeAt(p, 1e-9, id);
+        return id;
+    }
+    FemModel source;
+    FemModel target;
+    int sourceBc = -1;
+};
+
+TEST_F(WriteFixture, PointLoadsSpreadOverTheFaceBeneath)
+{
+    struct SpreadCase {
+        const char* name;
+        int type;
+        double corner;
+        double mid;
+        bool cornersAdded;
+    };
+    const SpreadCase cases[] = {
+        {"eight-node face", 7, -1.0, 4.0, true},
+        {"six-node face", 1, 0.0, 4.0, false},
+        {"four-node face", 6, 3.0, 0.0, true},
+    };
+    for (const SpreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        source = FemModel();
+        target = FemModel();
+        Build(c.type, 4);
+        MapBc mapping(source, target);
+        MapBc::PointRec record;
+        record.setIds.Append(5);
+        record.bcIds.Append(List<int>{sourceBc});
+        record.values.AppendDefault();
+        record.face = BottomFace(mapping);
+        ASSERT_GE(record.face, 0);
+        NodeUse key;
+        key.node = 1;
+        MapBc::PointUseTable points;
+        points.Set(key, record);
+        mapping.SpreadPointLoads(points, Dict<ZTools::String, List<int>>());
+
+        const FemModel::Set& set = target.nodeSets.Get(5);
+        const FemModel::BoundCond& condition = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(sourceBc).name));
+        ASSERT_EQ(condition.fromSetValues, 1);
+        ASSERT_EQ(set.distributions.Count(), 1);
+        const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(record.face);
+        double total = 0.0;
+        for (int k = 0; k < face.nodeCount; ++k) {
+            const bool corner = k < face.cornerCount;
+            const double* value = set.distributions[0].Find(face.nodes[k]);
+            EXPECT_EQ(set.Contains(face.nodes[k]), !corner || c.cornersAdded);
+            if (value)
+                total += *value;
+            if (corner && c.cornersAdded) {
+                EXPECT_DOUBLE_EQ(*value, c.corner);
+            }
+            if (!corner) {
+                EXPECT_DOUBLE_EQ(*value, c.mid);
+            }
+        }
+        EXPECT_DOUBLE_EQ(total, 12.0);
+    }
+}
+
+TEST_F(WriteFixture, DensitiesFallBackToNearestNodes)
+{
+    // The matched nodes are the bottom face's and one node above it: that
+    // node lies on no face of the set, so the table cannot be re-integrated.
+    Build(7, 4);
+    MapBc mapping(source, target);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    const int bottom = BottomFace(mapping);
+    const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(bottom);
+    FemModel::Set& sourceSet = source.nodeSets.Get(5);
+    Dict<int, double> forces;
+    for (int node : face.nodes) {
+        sourceSet.AddMember(node);
+        forces.Set(node, 0.5);
+    }
+    sourceSet.distributions.Append(forces);
+    target.nodeSets.Get(5).distributions.AppendDefault();
+    mapping.densityTables.Set({5, 0}, Dict<int, double>());
+    mapping.densityTotals.Set({5, 0}, 4.0);
+
+    MapBc::MatchUses matched;
+    List<int> nodes = face.nodes;
+    nodes.Append(NodeAt(Trivex(0, 0, 1)));
+    for (int node : nodes) {
+        NodeUse use;
+        use.node = node;
+        matched.Set(MapBc::ValuedNodeUse(use, List<double>{1.0}), List<int>());
+    }
+    FemModel::Set& set = target.nodeSets.Get(5);
+    const List<int> fallback = mapping.ApplyNodeSet(set, matched, 0.1);
+    ASSERT_EQ(fallback.Count(), 1);
+    EXPECT_EQ(fallback[0], 0);
+    // Rebuilt from the source members, each on its nearest exterior node.
+    EXPECT_EQ(set.Size(), face.nodeCount);
+    for (int node : face.nodes)
+        EXPECT_DOUBLE_EQ(set.distributions[0].Get(node), 0.5);
+    EXPECT_FALSE(set.Contains(NodeAt(Trivex(0, 0, 1))));
+}
+
+} // namespace
+
+namespace {
+
+// The source block [0, 2]³ of eight twenty-node cubes mapped onto one
+// twenty-node cube: source corners in the middle of the cube's edges meet
+// its mid-side nodes, source mid-side nodes there meet no node at all.
+TEST(MapBcPointUses, LeftOverPointsFindFaceNodesOrSpread)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+    MeshBuilder coarse(target);
+    coarse.lastNode = 500;
+    coarse.lastElem = 500;
+    coarse.AddHex(7, Trivex(), Trivex(2, 2, 2));
+    source.AllNodesSet();
+    target.AllNodesSet();
+    const auto nodeAt = [](const FemModel& model, const Trivex& p) {
+        int id = -1;
+        model.FindNodeAt(p, 1e-9, id);
+        return id;
+    };
+
+    // A single-node load on the source corner at a target mid-side node.
+    const int single = MeshFixtures::AddStepCondition(source, 4, FemModel::BoundCond::NodeTarget,
+                                                      nodeAt(source, Trivex(1, 0, 2)))
+                           .id;
+    // A constant force of 12 on a one-node set between target nodes.
+    FemModel::Set& point = source.AddNodeSet(3, "POINT");
+    point.AddMember(nodeAt(source, Trivex(0.5, 0, 2)));
+    FemModel::BoundCond& force = MeshFixtures::AddStepCondition(source, 4, FemModel::BoundCond::NodeSetTarget, 3);
+    force.value = 12.0;
+    const int forceId = force.id;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::BoundCond& singleCopy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(single).name));
+    EXPECT_EQ(singleCopy.targetKind, FemModel::BoundCond::NodeTarget);
+    EXPECT_EQ(singleCopy.targetId, nodeAt(target, Trivex(1, 0, 2)));
+
+    // The force is spread over the eight nodes of a face beneath the point.
+    const FemModel::BoundCond& forceCopy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(forceId).name));
+    const FemModel::Set& set = target.nodeSets.Get(forceCopy.targetId);
+    ASSERT_EQ(forceCopy.fromSetValues, 1);
+    ASSERT_EQ(set.distributions.Count(), forceCopy.setValueList + 1);
+    EXPECT_EQ(set.Size(), 8);
+    double total = 0.0;
+    for (const auto& entry : set.distributions[forceCopy.setValueList])
+        total += entry.value;
+    EXPECT_DOUBLE_EQ(total, 12.0);
+}
+
+} // namespace
