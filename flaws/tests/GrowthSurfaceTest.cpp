@@ -185,26 +185,31 @@ TEST(GrowOperations, ThroughCrackGrownByAParallelFront)
     const auto body = EditCrackBoxBody(Trivex(0, -1, -5), Trivex(4, 10, 5));
     const FlawGeometry flaw = ThroughGridCrack();
     const double before = FlawArea(flaw);
-    auto grown = GrowthCopy(flaw);
-    const List<Trivex> reference = RowAt(2.0, 4.0, 0.0, 5);
-    const List<Trivex> fitted = RowAt(3.0, 4.0, 0.0, 9);
-    ASSERT_EQ(FlawGrowth::GrowFront(flaw, 0, 0, false, reference, fitted, Extensions(9, 1.0), *body, false, grown), 0);
+    // The growth data may list the front either way; the patches run it from x = 4 to 0.
+    for (const bool alongPatches : {true, false}) {
+        SCOPED_TRACE(alongPatches);
+        const double from = alongPatches ? 4.0 : 0.0;
+        const List<Trivex> reference = RowAt(2.0, from, 4.0 - from, 5);
+        const List<Trivex> fitted = RowAt(3.0, from, 4.0 - from, 9);
+        auto grown = GrowthCopy(flaw);
+        ASSERT_EQ(
+            FlawGrowth::GrowFront(flaw, 0, 0, false, reference, fitted, Extensions(9, 1.0), *body, false, grown), 0);
 
-    EXPECT_NEAR(FlawArea(*grown), before + 4.0, 0.01 * (before + 4.0));
-    EXPECT_EQ(RepeatedDirectedEdges(*grown), 0);
-    ASSERT_EQ(grown->fronts.Count(), 1);
-    const List<int>& front = grown->fronts[0];
-    double lowest = 10.0, highest = -10.0;
-    for (int id : front) {
-        const Trivex p = grown->vertices.Get(id);
-        EXPECT_NEAR(p.y, 3.0, 1e-9);
-        EXPECT_NEAR(p.z, 0.0, 1e-9);
-        lowest = std::min(lowest, p.x);
-        highest = std::max(highest, p.x);
+        EXPECT_NEAR(FlawArea(*grown), before + 4.0, 0.01 * (before + 4.0));
+        EXPECT_EQ(RepeatedDirectedEdges(*grown), 0);
+        ASSERT_EQ(grown->fronts.Count(), 1);
+        double lowest = 10.0, highest = -10.0;
+        for (int id : grown->fronts[0]) {
+            const Trivex p = grown->vertices.Get(id);
+            EXPECT_NEAR(p.y, 3.0, 1e-9);
+            EXPECT_NEAR(p.z, 0.0, 1e-9);
+            lowest = std::min(lowest, p.x);
+            highest = std::max(highest, p.x);
+        }
+        EXPECT_NEAR(lowest, 0.0, 1e-9);
+        EXPECT_NEAR(highest, 4.0, 1e-9);
+        ExpectFrontAlongPatches(*grown, 0, [](const Trivex&) { return Trivex(0, 1, 0); });
     }
-    EXPECT_NEAR(lowest, 0.0, 1e-9);
-    EXPECT_NEAR(highest, 4.0, 1e-9);
-    ExpectFrontAlongPatches(*grown, 0, [](const Trivex&) { return Trivex(0, 1, 0); });
 }
 
 TEST(GrowOperations, PennyCrackGrownByARing)
@@ -228,6 +233,37 @@ TEST(GrowOperations, PennyCrackGrownByARing)
     ASSERT_EQ(grown->fronts.Count(), 1);
     EXPECT_EQ(grown->fronts[0][0], grown->fronts[0][-1]);
     for (int id : grown->fronts[0])
+        EXPECT_NEAR(grown->vertices.Get(id).Length(), 1.2, 1e-6);
+    ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });
+}
+
+TEST(GrowOperations, ClosedFrontCutOpenByTheBodyGrowsByABand)
+{
+    // The body's face x = 0.8 cuts the penny; the new front is the arc of
+    // radius 1.2 inside the body, its ends just outside.
+    const auto body = EditCrackBoxBody(Trivex(-5, -5, -5), Trivex(0.8, 5, 5));
+    EllipseCrack penny({1.0, 1.0}, TemplateParams());
+    penny.Build();
+    List<Trivex> reference;
+    for (int id : penny.fronts[0]) {
+        const Trivex p = penny.vertices.Get(id);
+        const double angle = std::atan2(p.y, p.x) * 180.0 / M_PI;
+        if (std::fabs(angle) >= 40.0 && (reference.Count() == 0 || reference[-1] != p))
+            reference.Append(p);
+    }
+    List<Trivex> fitted;
+    for (int i = 0; i <= 56; ++i) {
+        const double angle = (40.0 + 5.0 * i) * M_PI / 180.0;
+        fitted.Append(Trivex(1.2 * std::cos(angle), 1.2 * std::sin(angle), 0));
+    }
+    auto grown = GrowthCopy(penny);
+    ASSERT_EQ(FlawGrowth::GrowFront(penny, 0, 0, false, reference, fitted, Extensions(57, 0.2), *body, false, grown),
+              0);
+    EXPECT_EQ(RepeatedDirectedEdges(*grown), 0);
+    ASSERT_EQ(grown->fronts.Count(), 1);
+    const List<int>& front = grown->fronts[0];
+    EXPECT_NE(front[0], front[-1]);
+    for (int id : front)
         EXPECT_NEAR(grown->vertices.Get(id).Length(), 1.2, 1e-6);
     ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });
 }
