@@ -69,16 +69,24 @@ TEST(FlawTypeName, EveryKindAndCode)
 
 TEST(FlawTypeName, ReadAndMergedFlaws)
 {
-    const auto crack = createCrackFlaw(3, {1.0, 0.5}, TemplateParams());
-    ASSERT_TRUE(crack);
-    std::stringstream text;
-    crack->Write(text);
-    const auto read = FlawGeometry::ReadFile(text);
-    EXPECT_STREQ(read->TypeName(), "crack_unknown");
-
-    FlawGeometry merged = *crack;
-    merged.Merge(*crack);
-    EXPECT_STREQ(merged.TypeName(), "crack_generic");
+    TemplateParams notchParams;
+    notchParams.TemplateType = TemplateParams::NotchTemplate;
+    notchParams.NotchRadius = 0.05;
+    const std::unique_ptr<FlawGeometry> flaws[] = {createCrackFlaw(3, {1.0, 0.5}, TemplateParams()),
+                                                   createNotchFlaw(3, {4.0, 1.0, 0.4, 0.05}, notchParams),
+                                                   createVoidFlaw(0, {1.0, 2.0, 3.0})};
+    const char* const readNames[] = {"crack_unknown", "notch_unknown", "void_unknown"};
+    const char* const mergedNames[] = {"crack_generic", "notch_generic", "void_generic"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(readNames[k]);
+        ASSERT_TRUE(flaws[k]);
+        std::stringstream text;
+        flaws[k]->Write(text);
+        EXPECT_STREQ(FlawGeometry::ReadFile(text)->TypeName(), readNames[k]);
+        FlawGeometry merged = *flaws[k];
+        merged.Merge(*flaws[k]);
+        EXPECT_STREQ(merged.TypeName(), mergedNames[k]);
+    }
 }
 
 struct FactoryCase {
