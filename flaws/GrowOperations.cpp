@@ -4,6 +4,7 @@
 #include "geometry/GeoSearchTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZTools::FlawGrowth {
 
@@ -162,6 +163,55 @@ bool InnerBoundaryEnds(const Dict<UPair<int>, int>& ringBoundary, const List<Fro
     return false;
 }
 
+/// Evenly spaced points strictly between a and b: count - 1 of them, with ids from next.
+List<FrontPoint> GapPoints(const Trivex& a, const Trivex& b, int count, int& next)
+{
+    List<FrontPoint> points;
+    for (int k = 1; k < count; ++k)
+        points.Append(FrontPoint{next++, a + (b - a) * (static_cast<double>(k) / count)});
+    return points;
+}
+
+/// How many parts a side gap of length g is cut into: 2 for a gap short
+/// against the band's width, else about g over the new spacing; 0 for none.
+int GapParts(double gap, double across, double spacing)
+{
+    if (gap < 0.65 * across)
+        return 2;
+    const int parts = spacing > 0.0 ? static_cast<int>(std::floor(gap / spacing)) - 1 : 0;
+    return parts > 1 ? parts : 0;
+}
+
+/// Subdivides the two side gaps of a band between the inner boundary and the
+/// new points, so that the triangles there follow the new front's spacing:
+/// the points of the gap from the inner boundary's end to the first new point
+/// are appended to inner, those of the gap from the last new point back to
+/// the inner boundary's start are put before it.
+void FillSideGaps(const List<FrontPoint>& added, const List<double>& extensions, int& next,
+                  List<FrontPoint>& inner)
+{
+    if (inner.Count() < 5 || added.Count() < 5 || extensions.Count() == 0)
+        return;
+    double spacing = 0.0;
+    for (int i = 1; i < added.Count(); ++i)
+        spacing += added[i].position.Distance(added[i - 1].position);
+    spacing /= added.Count() - 1;
+    const Trivex innerFirst = inner[0].position, innerLast = inner[-1].position;
+    List<FrontPoint> before;
+    if (extensions[0] > 0.0) {
+        const double gap = added[0].position.Distance(innerLast);
+        const int parts = GapParts(gap, added[-1].position.Distance(inner[-2].position), spacing);
+        inner.AppendAll(GapPoints(innerLast, added[0].position, parts, next));
+    }
+    if (extensions[-1] > 0.0) {
+        const double gap = added[-1].position.Distance(innerFirst);
+        const int parts = GapParts(gap, added[1].position.Distance(innerFirst), spacing);
+        before = GapPoints(added[-1].position, innerFirst, parts, next);
+    }
+    before.AppendAll(inner);
+    inner = before;
+}
+
 } // namespace
 
 bool WalkEdges(int start, int end, EdgeTable& edges, const Dict<int, int>& avoid, const Dict<int, Trivex>& positions,
@@ -275,7 +325,6 @@ int RegrowFrontRing(const FlawGeometry& flaw, int flawFront, int resultFront, bo
                     const List<Trivex>& reference, const List<Trivex>& newFront, const List<double>& extensions,
                     GeoSearchTree& tree, std::unique_ptr<FlawGeometry>& grown)
 {
-    (void)extensions; // the ring takes its points from the new front alone
     GrowthStart start;
     if (!PrepareFront(flaw, flawFront, useClassifiedEnds, reference, newFront, tree, *grown, start))
         return kNotPrepared;
@@ -330,6 +379,8 @@ int RegrowFrontRing(const FlawGeometry& flaw, int flawFront, int resultFront, bo
         if (newDirection.Dot(innerDirection) < 0.0)
             inner.Reverse();
     }
+    if (!start.newClosed && !useClassifiedEnds)
+        FillSideGaps(added, extensions, start.next, inner);
     const EdgeTable boundary = BoundaryEdges(*grown);
     const bool assembled =
         start.newClosed

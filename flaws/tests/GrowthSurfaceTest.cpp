@@ -382,6 +382,14 @@ TEST(GrowOperations, RegrowFrontRingReplacesThePatchesAtTheOldFront)
         EXPECT_TRUE(xs.count(std::round(fitted[k].x * 1e6) / 1e6)) << k;
     EXPECT_TRUE(xs.count(0.0));
     ExpectFrontAlongPatches(*grown, 0, [](const Trivex&) { return Trivex(0, 1, 0); });
+    // The side gaps from y = 1 to the new front, short against the band's
+    // length, are cut in two.
+    for (const Trivex& middle : {Trivex(0, 1.525, 0), Trivex(9, 1.525, 0)}) {
+        bool found = false;
+        for (auto entry : grown->vertices)
+            found = found || entry.value.Distance(middle) < 1e-9;
+        EXPECT_TRUE(found) << middle.x;
+    }
 }
 
 } // namespace
