@@ -1,4 +1,5 @@
 #include "base/tests/WarningCapture.h"
+#include "flaws/EllipseCracks.h"
 #include "flaws/FlawGrowth.h"
 #include "flaws/FrontMergeData.h"
 #include "flaws/tests/EditCrackTestModels.h"
@@ -106,6 +107,39 @@ TEST(GrowMerge, TwoCollinearFrontsBecomeOne)
     EXPECT_NEAR(lowest, 0.0, 1e-9);
     EXPECT_NEAR(highest, 6.0, 1e-9);
     EXPECT_EQ(RepeatedDirectedEdges(*grown), 0);
+}
+
+TEST(GrowMerge, TwoHalvesOfALoopBecomeOneClosedFront)
+{
+    const auto body = EditCrackBoxBody(Trivex(-5, -5, -5), Trivex(5, 5, 5));
+    EllipseCrack penny({1.0, 1.0}, TemplateParams());
+    penny.Build();
+    ASSERT_EQ(penny.fronts.Count(), 1);
+    const List<int> loop = penny.fronts[0];
+    const int half = loop.Count() / 2;
+    FlawGeometry halves = penny;
+    halves.fronts.Clear();
+    halves.frontGeometry.Clear();
+    halves.fronts.AppendDefault();
+    halves.fronts.AppendDefault();
+    for (int i = 0; i + 1 < loop.Count(); ++i)
+        halves.fronts[i < half ? 0 : 1].Append(loop[i]);
+    FrontMergeData merge;
+    for (int i = 0; i <= 60; ++i)
+        merge.merge_fit_points.Append(Trivex(1.2 * std::cos(2 * M_PI * i / 60), 1.2 * std::sin(2 * M_PI * i / 60), 0));
+    merge.merge_fit_points[-1] = merge.merge_fit_points[0];
+    merge.front_merge_index = {0, 1};
+    merge.front_merge_order = {true, true};
+    merge.frontIndexMap.Set(0, 0);
+    merge.frontIndexMap.Set(1, 0);
+    auto grown = GrowthCopy(halves);
+    ASSERT_EQ(FlawGrowth::GrowMergeFronts(halves, merge, *body, grown), 0);
+    EXPECT_NEAR(FlawArea(*grown), 1.44 * M_PI, 0.01 * 1.44 * M_PI);
+    EXPECT_EQ(RepeatedDirectedEdges(*grown), 0);
+    ASSERT_EQ(grown->fronts.Count(), 1);
+    EXPECT_EQ(grown->fronts[0][0], grown->fronts[0][-1]);
+    for (int id : grown->fronts[0])
+        EXPECT_NEAR(grown->vertices.Get(id).Length(), 1.2, 1e-6);
 }
 
 TEST(GrowMerge, InconsistentDescriptionsAreRefused)
