@@ -123,6 +123,8 @@ void MergedFrontPoints(const List<Trivex>& points, bool closed, int& nextVertexI
 int GrowMergeFronts(const FlawGeometry& prior, const FrontMergeData& merge, GeoSearchTree& tree,
                     std::unique_ptr<FlawGeometry>& grown)
 {
+    if (!grown)
+        return kMergeFailed;
     if (merge.front_merge_index.Count() + merge.front_not_merged.Count() + merge.front_skipped.Count()
         != prior.fronts.Count()) {
         MergeWarning("Inconsistent number of fronts");

@@ -271,6 +271,8 @@ int GrowFront(const FlawGeometry& flaw, int flawFront, int resultFront, bool use
               GeoSearchTree& tree, bool keepAllPoints, std::unique_ptr<FlawGeometry>& grown)
 {
     GrowthStart start;
+    if (!grown)
+        return kNotPrepared;
     if (!PrepareFront(flaw, flawFront, useClassifiedEnds, reference, newFront, tree, *grown, start))
         return kNotPrepared;
     List<FrontPoint> added;
@@ -301,6 +303,8 @@ int GrowFrontSimple(const FlawGeometry& flaw, int flawFront, int resultFront, co
                     std::unique_ptr<FlawGeometry>& grown)
 {
     GrowthStart start;
+    if (!grown)
+        return kNotPrepared;
     if (!PrepareFront(flaw, flawFront, false, reference, newFront, tree, *grown, start))
         return kNotPrepared;
     List<FrontPoint> added;
@@ -326,6 +330,8 @@ int RegrowFrontRing(const FlawGeometry& flaw, int flawFront, int resultFront, bo
                     GeoSearchTree& tree, std::unique_ptr<FlawGeometry>& grown)
 {
     GrowthStart start;
+    if (!grown)
+        return kNotPrepared;
     if (!PrepareFront(flaw, flawFront, useClassifiedEnds, reference, newFront, tree, *grown, start))
         return kNotPrepared;
     const int n = newFront.Count();
