@@ -244,4 +244,27 @@ void FlawGeometry::CollectFrontEdges()
     }
 }
 
+String FlawGeometry::TypeName() const
+{
+    static const char* const crackSuffixes[] = {"_generic",         "_through",   "_center_through",
+                                                "_ellipse",         "_elongated_surface", "_ring",
+                                                "_elongated_interior", "_curved_ellipse", "_user_defined",
+                                                "_user_defined",    "_unknown"};
+    static const char* const notchSuffixes[] = {"_ellipse",        "_through", "_center_through", "_elongated_surface",
+                                                "_curved_ellipse", "_generic", "_unknown"};
+    static const char* const voidSuffixes[] = {"_ellipsoid", "_user_defined", "_generic", "_unknown"};
+    auto compose = [](const char* word, int code, const char* const* suffixes, int count) {
+        String name(word);
+        if (code >= 0 && code < count)
+            name += suffixes[code];
+        return name;
+    };
+    switch (flawKind) {
+    case Crack: return compose("crack", crackType, crackSuffixes, 11);
+    case Notch: return compose("notch", notchType, notchSuffixes, 7);
+    case Void: return compose("void", voidType, voidSuffixes, 4);
+    default: return String("unknown_flaw");
+    }
+}
+
 } // namespace ZTools

@@ -112,6 +112,11 @@ public:
     /// vertex ids; this flaw's type becomes the generic one of its kind.
     void Merge(const FlawGeometry& other);
 
+    /// The kind's word ("crack", "notch", "void") with the type's suffix
+    /// ("crack_ellipse"); a type code without a suffix gives the bare word,
+    /// another kind "unknown_flaw".
+    String TypeName() const;
+
     /// Area of the flat triangle through the patch corners.
     static double CornerArea(const CubicBezSurf& surface);
     /// The mean CornerArea of the patches; 0 without patches.
