@@ -1,0 +1,129 @@
+#include "fracture/drivers/SifFrame.h"
+#include "fracture/integrals/TemplateRoutines.h"
+#include "fracture/tests/WilliamsFixture.h"
+#include "records/CrackGrowthData.h"
+
+#include <gtest/gtest.h>
+
+using TemplateTest::WilliamsLoad;
+using TemplateTest::WilliamsTemplate;
+using ZTools::List;
+using ZTools::NO_DBL_VALUE;
+using ZTools::Trivex;
+namespace FP = ZTools::FractureParams;
+
+namespace {
+
+const ZTools::Dict<int, ZTools::ColTensor> kNoInitialFields;
+
+/// Mixed-mode load with a T-stress and a rigid translation.
+const WilliamsLoad kMixedLoad{Trivex(100.0, 40.0, 30.0), 50.0, Trivex(0.01, -0.02, 0.03)};
+
+void ExpectRelative(double value, double expected, double tolerance)
+{
+    EXPECT_NEAR(value, expected, tolerance * std::fabs(expected));
+}
+
+struct MCase {
+    int around;
+    double kTolerance;
+};
+
+TEST(MIntegral, WilliamsFieldGivesBackKJAndT)
+{
+    for (const MCase& c : {MCase{16, 0.01}, MCase{8, 0.02}}) {
+        SCOPED_TRACE(c.around);
+        WilliamsTemplate w(c.around, 3, 5, false, {kMixedLoad});
+        List<FP::CrackParams> out;
+        ZTools::EvaluateMIntegral(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries,
+                                  kNoInitialFields, 0.0, ZTools::SifOptions::SingleSection);
+        ASSERT_EQ(out.Count(), 5);
+        for (const FP::CrackParams& point : out) {
+            ASSERT_EQ(point.ks.Count(), 1);
+            ASSERT_EQ(point.ts.Count(), 1);
+            for (int mode = 0; mode < 3; ++mode)
+                ExpectRelative(point.ks[0][mode], kMixedLoad.K[mode], c.kTolerance);
+            ExpectRelative(point.js[0], w.ExactJ(kMixedLoad.K), 0.01);
+            ExpectRelative(point.ts[0], kMixedLoad.T, 0.03);
+            EXPECT_EQ(point.temperatures.Count(), 1);
+            EXPECT_EQ(point.sectionIds[0], point.sectionIds[1]);
+            EXPECT_EQ(point.gs.Count(), 0);
+        }
+    }
+}
+
+TEST(MIntegral, SymmetricHalfGivesModeIOnly)
+{
+    const WilliamsLoad opening{Trivex(120.0, 0.0, 0.0), 20.0, Trivex(0.0, 0.0, 0.01)};
+    WilliamsTemplate w(8, 2, 3, true, {opening});
+    List<FP::CrackParams> out;
+    ZTools::EvaluateMIntegral(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields,
+                              0.0, ZTools::SifOptions::SingleSection | ZTools::SifOptions::Symmetric);
+    ASSERT_EQ(out.Count(), 3);
+    for (const FP::CrackParams& point : out) {
+        ExpectRelative(point.ks[0].x, opening.K.x, 0.01);
+        EXPECT_EQ(point.ks[0].y, 0.0);
+        EXPECT_EQ(point.ks[0].z, 0.0);
+        ExpectRelative(point.js[0], w.ExactJ(opening.K), 0.01);
+    }
+}
+
+TEST(JRings, RingsAgreeAndEntriesWithoutResultsGetMarkers)
+{
+    WilliamsTemplate w(16, 4, 3, false, {kMixedLoad, kMixedLoad});
+    w.entries.AppendDefault();
+    w.entries[-1].loadStep = 3;
+    w.entries[-1].subStep = 1;
+    w.entries[-1].noResults = true;
+    w.results.pendingSubSteps.Set(ZTools::ResultsId{3, 1}, 0.0);
+    std::swap(w.entries[1], w.entries[2]);   // the set without results in the middle
+    List<FP::JOnlyParams> out;
+    ZTools::EvaluateJRings(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                           ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(out.Count(), 3);
+    const double exact = w.ExactJ(kMixedLoad.K);
+    for (const FP::JOnlyParams& point : out) {
+        ASSERT_EQ(point.ringJs.Count(), 3);
+        ASSERT_EQ(point.temperatures.Count(), 3);
+        EXPECT_EQ(point.temperatures[1], NO_DBL_VALUE);
+        for (int entry : {0, 2}) {
+            const List<double>& js = point.ringJs[entry];
+            ASSERT_EQ(js.Count(), 3);
+            for (double J : js) {
+                ExpectRelative(J, exact, 0.01);
+                ExpectRelative(J, js[0], 0.005);
+            }
+        }
+        for (double J : point.ringJs[1])
+            EXPECT_EQ(J, NO_DBL_VALUE);
+        EXPECT_EQ(point.ringJs[1].Count(), 3);
+        EXPECT_EQ(point.sectionIds[0], 0);
+    }
+
+    // The M-integral's J is that of the smallest ring domain.
+    List<FP::CrackParams> m;
+    ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(m.Count(), 3);
+    EXPECT_NEAR(m[1].js[0], out[1].ringJs[0][0], 1e-9 * exact);
+    EXPECT_EQ(m[1].ks[1], Trivex(NO_DBL_VALUE, NO_DBL_VALUE, NO_DBL_VALUE));
+    EXPECT_EQ(m[1].ts[1], NO_DBL_VALUE);
+}
+
+TEST(JRings, SingleRingGivesEmptyDomainLists)
+{
+    WilliamsTemplate w(8, 1, 2, false, {kMixedLoad});
+    List<FP::JOnlyParams> out;
+    ZTools::EvaluateJRings(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                           ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(out.Count(), 2);
+    EXPECT_EQ(out[0].ringJs.Count(), 1);
+    EXPECT_EQ(out[0].ringJs[0].Count(), 0);
+    // The interaction integral needs two rings: nothing to walk.
+    List<FP::CrackParams> m;
+    ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              ZTools::SifOptions::SingleSection);
+    EXPECT_EQ(m.Count(), 0);
+}
+
+} // namespace

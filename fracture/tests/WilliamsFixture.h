@@ -1,0 +1,93 @@
+#pragma once
+#include "femodel/FemResults.h"
+#include "fracture/fields/CrackTipFields.h"
+#include "fracture/integrals/FractureParams.h"
+#include "fracture/tests/TemplateFixture.h"
+#include "mesher/TemplateParams.h"
+
+#include <cmath>
+
+namespace TemplateTest {
+
+/// One result set's analytic field: the near-tip field of K, a uniform
+/// T-stress σxx = T (plane strain) and a rigid translation (local axes).
+struct WilliamsLoad {
+    Trivex K;
+    double T = 0.0;
+    Trivex translation;
+};
+
+/// A straight-front wedge template whose nodes carry the plane-strain
+/// Williams displacements of an isotropic material (E, ν) for every load, as
+/// the results of load step 1, 2, ... (sub-step 0). Ring 0 has quarter-point
+/// nodes; the front runs along local z, so the exact J and K are the same at
+/// every front point.
+struct WilliamsTemplate {
+    SyntheticTemplate t;
+    ZTools::FemResults results;
+    ZTools::TemplateParams templateParams;
+    ZTools::List<ZTools::FractureParams::LoadStepData> entries;
+    double E = 200000.0;
+    double nu = 0.3;
+
+    WilliamsTemplate(int around, int rings, int layers, bool symmetric, const std::vector<WilliamsLoad>& loads,
+                     bool quarterPoints = true, double spacing = 0.5)
+        : t(around, rings, layers, false, symmetric, false, quarterPoints, spacing)
+    {
+        ZTools::Fem::MatProps& steel = t.model.materials.Get(t.model.sections.Get(1).matId);
+        steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, E, 0.0);
+        steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, nu, 0.0);
+        templateParams.TemplateType = ZTools::TemplateParams::CrackTemplate;
+        templateParams.FrontElemType = ZTools::TemplateParams::WedgeFront;
+        templateParams.UseQrtrPoints = quarterPoints;
+        for (int k = 0; k <= layers; ++k) {
+            t.front.front_nodes.Append(t.cornerPlanes[k][0]);
+            if (k < layers)
+                t.front.front_nodes.Append(t.midPlanes[k][0]);
+        }
+        for (std::size_t step = 0; step < loads.size(); ++step) {
+            t.model.AddLoadStep();
+            AddLoad(static_cast<int>(step) + 1, loads[step]);
+        }
+    }
+
+    /// The local displacement of the load at a local position.
+    Trivex LocalDisplacement(const WilliamsLoad& load, const Trivex& local) const
+    {
+        const ZTools::IsotropicCTFields fields(E, nu);
+        ZTools::FieldMatrix u;
+        fields.DisplacementAt(std::hypot(local.x, local.y), std::atan2(local.y, local.x), u);
+        Trivex d = load.translation;
+        for (int i = 0; i < 3; ++i)
+            d[i] += u[3 * i] * load.K.x + u[3 * i + 1] * load.K.y + u[3 * i + 2] * load.K.z;
+        d.x += (1.0 - nu * nu) / E * load.T * local.x;
+        d.y += -nu * (1.0 + nu) / E * load.T * local.y;
+        return d;
+    }
+
+    void AddLoad(int step, const WilliamsLoad& load) { AddLoad(ZTools::ResultsId{step, 0}, load); }
+
+    /// The load as the results of one result set, with its entry.
+    void AddLoad(const ZTools::ResultsId& set, const WilliamsLoad& load)
+    {
+        for (std::size_t index = 0; index < t.localPositions.size(); ++index) {
+            const Trivex d = LocalDisplacement(load, t.localPositions[index]);
+            const Trivex global = t.axes[0] * d.x + t.axes[1] * d.y + t.axes[2] * d.z;
+            results.AddValue(static_cast<int>(index) + 1, 0, ZTools::FemResults::Displacement, global,
+                             set);
+        }
+        // The padding id of the node list is a template node too.
+        results.AddValue(999999, 0, ZTools::FemResults::Displacement, Trivex(), set);
+        entries.AppendDefault();
+        entries[-1].loadStep = set.step;
+        entries[-1].subStep = set.subStep;
+    }
+
+    /// J of the plane-strain field of K.
+    double ExactJ(const Trivex& K) const
+    {
+        return (1.0 - nu * nu) * (K.x * K.x + K.y * K.y) / E + (1.0 + nu) * K.z * K.z / E;
+    }
+};
+
+} // namespace TemplateTest
