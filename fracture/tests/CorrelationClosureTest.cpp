@@ -79,6 +79,21 @@ TEST(DisplacementCorrelation, IsotropicClosedFormWithStoredConstants)
     }
 }
 
+TEST(DisplacementCorrelation, ZeroMeasuringDistanceStoresNoValue)
+{
+    WilliamsTemplate w(8, 2, 3, false, {kCorrelationLoad});
+    // Layer 1's outer node on the first crack face falls onto the front.
+    const int measuring = w.t.midPlanes[1][w.t.MidRow(1, 0)];
+    w.t.model.nodes.Get(measuring).position = w.t.model.nodes.Get(w.t.midPlanes[1][0]).position;
+    List<FP::CrackParams> out;
+    ZTools::EvaluateDisplacementCorrelation(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, 0.0,
+                                            ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(out.Count(), 3);
+    EXPECT_EQ(out[1].ks[0], kNoValue);
+    for (int layer : {0, 2})
+        EXPECT_NEAR(out[layer].ks[0].x, kCorrelationLoad.K.x, 1e-8 * kCorrelationLoad.K.x);
+}
+
 TEST(CrackClosure, QuarterPointWeightsGiveBackGAndK)
 {
     const WilliamsLoad load{Trivex(100.0, 40.0, 30.0), 0.0, Trivex(0.01, -0.02, 0.03)};

@@ -1,4 +1,7 @@
+#include "femodel/ElemClass.h"
 #include "fracture/drivers/SifFrame.h"
+#include "fracture/integrals/ElementIntegration.h"
+#include "fracture/iterators/TemplateIterators.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/tests/WilliamsFixture.h"
 #include "records/CrackGrowthData.h"
@@ -108,6 +111,79 @@ TEST(JRings, RingsAgreeAndEntriesWithoutResultsGetMarkers)
     EXPECT_NEAR(m[1].js[0], out[1].ringJs[0][0], 1e-9 * exact);
     EXPECT_EQ(m[1].ks[1], Trivex(NO_DBL_VALUE, NO_DBL_VALUE, NO_DBL_VALUE));
     EXPECT_EQ(m[1].ts[1], NO_DBL_VALUE);
+}
+
+/// The load's exact plane-strain stresses at the rule points of every
+/// template element, stored as the solver's integration-point stresses (model
+/// axes) of the model element that holds its nodes.
+void AddPointStresses(WilliamsTemplate& w, const WilliamsLoad& load, const ZTools::ResultsId& set)
+{
+    const ZTools::IsotropicCTFields fields(w.E, w.nu);
+    std::unique_ptr<ZTools::LayerIterator> layers = ZTools::MakeTemplateIterator(
+        true, w.templateParams, w.t.front, w.t.model, w.results, w.entries, kNoInitialFields, 0, true);
+    ASSERT_TRUE(layers);
+    for (layers->First(); layers->More(); layers->Next()) {
+        const Trivex(&A)[3] = layers->Axes();
+        std::unique_ptr<ZTools::RingIterator> ring = layers->MakeRingIterator();
+        for (ring->First(); ring->More(); ring->Next()) {
+            std::unique_ptr<ZTools::ElementIterator> elements = ring->MakeElementIterator();
+            for (elements->First(); elements->More(); elements->Next()) {
+                Trivex x[20];
+                const int n = elements->NodeCoords(x);
+                const ZTools::ElemClass* solid = nullptr;
+                const ZTools::SurfElemClass* surface = nullptr;
+                ZTools::FemModel::ElemClassOf(n == 20 ? ZTools::FemModel::ElemBrick20 : ZTools::FemModel::ElemWedge15,
+                                              solid, surface);
+                const ZTools::IntegrationRule& rule
+                    = *ZTools::FindRule(n == 20 ? ZTools::BrickShape : ZTools::WedgeShape, n == 20 ? 27 : 28);
+                List<ZTools::ColTensor> stresses;
+                for (int p = 0; p < rule.count; ++p) {
+                    double N[20];
+                    solid->ShapeFunctions(rule.points[p], N);
+                    Trivex X;
+                    for (int k = 0; k < n; ++k)
+                        X += x[k] * N[k];
+                    ZTools::FieldStress local;
+                    fields.StressAt(std::hypot(X.x, X.y), std::atan2(X.y, X.x), load.K, local);
+                    local[0] += load.T;
+                    local[2] += w.nu * load.T;
+                    const double L[3][3] = {{local[0], local[3], local[5]},
+                                            {local[3], local[1], local[4]},
+                                            {local[5], local[4], local[2]}};
+                    double G[3][3] = {};
+                    for (int i = 0; i < 3; ++i)
+                        for (int j = 0; j < 3; ++j)
+                            for (int a = 0; a < 3; ++a)
+                                for (int b = 0; b < 3; ++b)
+                                    G[i][j] += A[a][i] * L[a][b] * A[b][j];
+                    ZTools::ColTensor global;
+                    const double values[6] = {G[0][0], G[1][1], G[2][2], G[0][1], G[1][2], G[0][2]};
+                    for (int i = 0; i < 6; ++i)
+                        global[i] = values[i];
+                    stresses.Append(global);
+                }
+                w.results.AddValue(w.t.model.ElementWithNodes(elements->NodeIds()), 1, ZTools::FemResults::ElemStress,
+                                   stresses, set);
+            }
+        }
+    }
+}
+
+TEST(JRings, ElasticPlasticFormWithTheSolversStresses)
+{
+    WilliamsTemplate w(16, 3, 2, false, {kMixedLoad});
+    AddPointStresses(w, kMixedLoad, ZTools::ResultsId{1, 0});
+    const double exact = w.ExactJ(kMixedLoad.K);
+    for (int finite : {0, static_cast<int>(ZTools::SifOptions::FiniteStrains)}) {
+        SCOPED_TRACE(finite);
+        List<FP::JOnlyParams> out;
+        ZTools::EvaluateJRings(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields,
+                               0.0, ZTools::SifOptions::SingleSection | ZTools::SifOptions::Epj | finite);
+        ASSERT_EQ(out.Count(), 2);
+        for (const FP::JOnlyParams& point : out)
+            for (double J : point.ringJs[0])
+                ExpectRelative(J, exact, 0.01);
+    }
 }
 
 TEST(JRings, SingleRingGivesEmptyDomainLists)
