@@ -186,6 +186,45 @@ TEST(JRings, ElasticPlasticFormWithTheSolversStresses)
     }
 }
 
+TEST(DomainIntegrals, CrackFacePressureTermsKeepKAndJ)
+{
+    // A uniform σyy = p balanced by a pressure p on the crack faces adds no
+    // K: only with the crack-face terms do the integrals give back the K field.
+    WilliamsLoad load = kMixedLoad;
+    load.T = 0.0;
+    load.pressure = 80.0;
+    WilliamsTemplate w(16, 3, 2, false, {load});
+    w.AddCrackFacePressure(1, load.pressure);
+    w.entries[0].tractionFactor = 1.0;
+    const double exact = w.ExactJ(load.K);
+    List<FP::CrackParams> m;
+    ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(m.Count(), 2);
+    for (const FP::CrackParams& point : m) {
+        for (int mode = 0; mode < 3; ++mode)
+            ExpectRelative(point.ks[0][mode], load.K[mode], 0.01);
+        ExpectRelative(point.js[0], exact, 0.01);
+        EXPECT_NEAR(point.ts[0], 0.0, 0.03 * load.pressure);
+    }
+    List<FP::JOnlyParams> rings;
+    ZTools::EvaluateJRings(rings, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                           ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(rings.Count(), 2);
+    for (const FP::JOnlyParams& point : rings)
+        for (double J : point.ringJs[0])
+            ExpectRelative(J, exact, 0.01);
+
+    // Without the face terms the pressure's work is missing.
+    w.entries[0].tractionFactor = 0.0;
+    List<FP::CrackParams> without;
+    ZTools::EvaluateMIntegral(without, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields,
+                              0.0, ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(without.Count(), 2);
+    EXPECT_GT(std::fabs(without[0].js[0] - exact), 0.05 * exact);
+    EXPECT_GT(std::fabs(without[0].ks[0].x - load.K.x), 0.05 * load.K.x);
+}
+
 TEST(JRings, SingleRingGivesEmptyDomainLists)
 {
     WilliamsTemplate w(8, 1, 2, false, {kMixedLoad});

@@ -2,6 +2,7 @@
 #include "femodel/FemResults.h"
 #include "fracture/fields/CrackTipFields.h"
 #include "fracture/integrals/FractureParams.h"
+#include "fracture/iterators/TemplateIterators.h"
 #include "fracture/tests/TemplateFixture.h"
 #include "mesher/TemplateParams.h"
 
@@ -10,11 +11,13 @@
 namespace TemplateTest {
 
 /// One result set's analytic field: the near-tip field of K, a uniform
-/// T-stress σxx = T (plane strain) and a rigid translation (local axes).
+/// T-stress σxx = T (plane strain), a rigid translation (local axes) and a
+/// uniform σyy = p, which a pressure p on the crack faces holds in balance.
 struct WilliamsLoad {
     Trivex K;
     double T = 0.0;
     Trivex translation;
+    double pressure = 0.0;
 };
 
 /// A straight-front wedge template whose nodes carry the plane-strain
@@ -62,6 +65,8 @@ struct WilliamsTemplate {
             d[i] += u[3 * i] * load.K.x + u[3 * i + 1] * load.K.y + u[3 * i + 2] * load.K.z;
         d.x += (1.0 - nu * nu) / E * load.T * local.x;
         d.y += -nu * (1.0 + nu) / E * load.T * local.y;
+        d.x += -nu * (1.0 + nu) / E * load.pressure * local.x;
+        d.y += (1.0 - nu * nu) / E * load.pressure * local.y;
         return d;
     }
 
@@ -81,6 +86,37 @@ struct WilliamsTemplate {
         entries.AppendDefault();
         entries[-1].loadStep = set.step;
         entries[-1].subStep = set.subStep;
+    }
+
+    /// A face pressure on every crack-face element of the template in load
+    /// step `step`: crack-face records of the model and one pressure condition.
+    void AddCrackFacePressure(int step, double pressure)
+    {
+        const ZTools::Dict<int, ZTools::ColTensor> noTensors;
+        std::unique_ptr<ZTools::LayerIterator> layers = ZTools::MakeTemplateIterator(
+            true, templateParams, t.front, t.model, results, entries, noTensors, t.symmetric ? 64 : 0, true);
+        ZTools::FemModel::BoundCond& condition = t.model.MakeBcName(28, ZTools::Fem::BoundCond::FaceTarget, 0);
+        for (layers->First(); layers->More(); layers->Next()) {
+            std::unique_ptr<ZTools::RingIterator> ring = layers->MakeRingIterator();
+            for (ring->First(); ring->More(); ring->Next()) {
+                std::unique_ptr<ZTools::SurfaceIterator> faces = ring->MakeSurfaceIterator();
+                for (faces->First(); faces->More(); faces->Next()) {
+                    ZTools::Fem::CrackFace face;
+                    face.nodes = faces->NodeIds();
+                    face.elemId = t.model.ElementWithNodes(face.nodes);
+                    const int code = face.elemId * 10;
+                    for (int id : face.nodes) {
+                        if (!t.model.crackFacesOfNode.Contains(id))
+                            t.model.crackFacesOfNode.Set(id, std::make_unique<ZTools::List<int>>());
+                        t.model.crackFacesOfNode.Get(id)->Append(code);
+                    }
+                    t.model.crackFaces.Set(code, face);
+                    condition.memberValues.Set(code, ZTools::List<double>{pressure});
+                }
+            }
+        }
+        t.model.loadSteps[step].bcIds.Append(condition.id);
+        t.model.loadSteps[step].factors.Append(1.0);
     }
 
     /// J of the plane-strain field of K.
