@@ -114,6 +114,28 @@ TEST(CrackClosure, QuarterPointWeightsGiveBackGAndK)
     }
 }
 
+TEST(CrackClosure, CrackFacePressureWorkIsTakenOff)
+{
+    const WilliamsLoad load{Trivex(100.0, 40.0, 30.0), 0.0, Trivex(), 80.0};
+    WilliamsTemplate w(16, 3, 2, false, {load});
+    w.AddCrackFacePressure(1, load.pressure);
+    const Trivex G((1 - w.nu * w.nu) * load.K.x * load.K.x / w.E, (1 - w.nu * w.nu) * load.K.y * load.K.y / w.E,
+                   (1 + w.nu) * load.K.z * load.K.z / w.E);
+    for (double factor : {0.0, 1.0}) {
+        SCOPED_TRACE(factor);
+        w.entries[0].tractionFactor = factor;
+        List<FP::CrackParams> out;
+        ZTools::EvaluateCrackClosure(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, 0.0,
+                                     ZTools::SifOptions::SingleSection);
+        ASSERT_EQ(out.Count(), 2);
+        const double error = std::fabs(out[0].gs[0].x - G.x) / G.x;
+        if (factor == 0.0)
+            EXPECT_GT(error, 0.05);
+        else
+            EXPECT_LT(error, 0.02);
+    }
+}
+
 TEST(CrackClosure, SymmetricFrontHasOpeningModeOnly)
 {
     const WilliamsLoad load{Trivex(100.0, 0.0, 0.0), 0.0, Trivex()};
