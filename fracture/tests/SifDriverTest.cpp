@@ -189,6 +189,16 @@ TEST(SifDriver, CrackOpeningsAndFrontGeometry)
         EXPECT_NEAR((point.Coord - d.w.t.Place(Trivex(0, 0, (k + 0.5) * d.w.t.layerLength))).Length(), 0.0, 1e-12);
         EXPECT_NEAR((point.Axes[1] - d.w.t.axes[1]).Length(), 0.0, 1e-12);
     }
+
+    // A template kind without iterators: no points, the header all the same.
+    ZTools::CrackGrowthData fresh;
+    ZTools::TemplateParams unknown = d.w.templateParams;
+    unknown.TemplateType = 7;
+    ZTools::RecordFrontGeometry(false, d.w.t.model, unknown, d.w.t.front, fresh, 1);
+    ASSERT_EQ(fresh.steps.Count(), 1);
+    ASSERT_EQ(fresh.steps[0].fronts.Count(), 2);
+    EXPECT_EQ(fresh.steps[0].fronts[1].points.Count(), 0);
+    EXPECT_TRUE(fresh.steps[0].fronts[1].presence & ZTools::CrackFront::HAS_START);
 }
 
 } // namespace
