@@ -94,6 +94,24 @@ TEST(DisplacementCorrelation, ZeroMeasuringDistanceStoresNoValue)
         EXPECT_NEAR(out[layer].ks[0].x, kCorrelationLoad.K.x, 1e-8 * kCorrelationLoad.K.x);
 }
 
+TEST(DisplacementCorrelation, InterfaceCrackUsesTheBimaterialField)
+{
+    WilliamsTemplate w(8, 2, 2, false, {});
+    w.MakeInterface(70000.0, 0.33);
+    w.t.model.AddLoadStep();
+    const WilliamsLoad load{Trivex(80.0, 20.0, 10.0), 0.0, Trivex(0.01, 0.0, 0.0)};
+    w.AddLoad(1, load);
+    List<FP::CrackParams> out;
+    ZTools::EvaluateDisplacementCorrelation(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, 0.0,
+                                            0);
+    ASSERT_EQ(out.Count(), 2);
+    for (const FP::CrackParams& point : out) {
+        EXPECT_EQ(point.sectionIds[0], 2);   // the element of the first crack face
+        EXPECT_EQ(point.sectionIds[1], 1);
+        EXPECT_NEAR((point.ks[0] - load.K).Length(), 0.0, 1e-8 * load.K.Length());
+    }
+}
+
 TEST(CrackClosure, QuarterPointWeightsGiveBackGAndK)
 {
     const WilliamsLoad load{Trivex(100.0, 40.0, 30.0), 0.0, Trivex(0.01, -0.02, 0.03)};

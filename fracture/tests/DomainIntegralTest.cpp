@@ -71,6 +71,27 @@ TEST(MIntegral, SymmetricHalfGivesModeIOnly)
     }
 }
 
+TEST(MIntegral, InterfaceCrackWithoutT)
+{
+    WilliamsTemplate w(16, 2, 2, false, {});
+    w.MakeInterface(70000.0, 0.33);
+    w.t.model.AddLoadStep();
+    const WilliamsLoad load{Trivex(80.0, 20.0, 10.0), 0.0, Trivex(0.01, 0.0, 0.0)};
+    w.AddLoad(1, load);
+    List<FP::CrackParams> out;
+    ZTools::EvaluateMIntegral(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              0);
+    ASSERT_EQ(out.Count(), 2);
+    for (const FP::CrackParams& point : out) {
+        EXPECT_EQ(point.sectionIds[0], 2);
+        EXPECT_EQ(point.sectionIds[1], 1);
+        for (int mode = 0; mode < 3; ++mode)
+            EXPECT_NEAR(point.ks[0][mode], load.K[mode], 0.02 * load.K.Length());
+        EXPECT_EQ(point.ts.Count(), 0);
+        EXPECT_EQ(point.js.Count(), 1);
+    }
+}
+
 TEST(JRings, RingsAgreeAndEntriesWithoutResultsGetMarkers)
 {
     WilliamsTemplate w(16, 4, 3, false, {kMixedLoad, kMixedLoad});

@@ -1,12 +1,14 @@
 #pragma once
 #include "femodel/FemResults.h"
 #include "fracture/fields/CrackTipFields.h"
+#include "fracture/fields/IsoBiMatCTFields.h"
 #include "fracture/integrals/FractureParams.h"
 #include "fracture/iterators/TemplateIterators.h"
 #include "fracture/tests/TemplateFixture.h"
 #include "mesher/TemplateParams.h"
 
 #include <cmath>
+#include <memory>
 
 namespace TemplateTest {
 
@@ -32,6 +34,8 @@ struct WilliamsTemplate {
     ZTools::List<ZTools::FractureParams::LoadStepData> entries;
     double E = 200000.0;
     double nu = 0.3;
+    /// The interface field when the elements below the crack plane are of a second material.
+    std::unique_ptr<ZTools::IsoBiMatCTFields> interfaceField;
 
     WilliamsTemplate(int around, int rings, int layers, bool symmetric, const std::vector<WilliamsLoad>& loads,
                      bool quarterPoints = true, double spacing = 0.5)
@@ -54,10 +58,31 @@ struct WilliamsTemplate {
         }
     }
 
+    /// Makes the elements below the crack plane section 2 of a second
+    /// isotropic material: the crack lies on an interface, and loads added
+    /// from now on carry the interface field of their K.
+    void MakeInterface(double lowerE, double lowerNu)
+    {
+        ZTools::Fem::MatProps& lower = t.model.AddMatProps("aluminium");
+        lower.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, lowerE, 0.0);
+        lower.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, lowerNu, 0.0);
+        t.model.AddSection(2).matId = lower.id;
+        for (auto entry : t.model.elems) {
+            double y = 0.0;
+            for (int id : entry.value.nodes)
+                y += t.localPositions[id - 1].y;
+            if (y < 0.0)
+                entry.value.propId = 2;
+        }
+        interfaceField = std::make_unique<ZTools::IsoBiMatCTFields>(E, lowerE, nu, lowerNu);
+    }
+
     /// The local displacement of the load at a local position.
     Trivex LocalDisplacement(const WilliamsLoad& load, const Trivex& local) const
     {
-        const ZTools::IsotropicCTFields fields(E, nu);
+        const ZTools::IsotropicCTFields isotropic(E, nu);
+        const ZTools::CrackTipFields& fields = interfaceField ? static_cast<const ZTools::CrackTipFields&>(*interfaceField)
+                                                              : isotropic;
         ZTools::FieldMatrix u;
         fields.DisplacementAt(std::hypot(local.x, local.y), std::atan2(local.y, local.x), u);
         Trivex d = load.translation;
