@@ -92,6 +92,40 @@ TEST(MIntegral, InterfaceCrackWithoutT)
     }
 }
 
+TEST(DomainIntegrals, ThermalStrainsTakenOff)
+{
+    // A free expansion of a temperature linear in x adds strain but no stress.
+    WilliamsLoad load = kMixedLoad;
+    load.thermalGradient = 100.0;
+    WilliamsTemplate w(16, 3, 2, false, {load});
+    const double exact = w.ExactJ(load.K);
+    for (bool thermal : {true, false}) {
+        SCOPED_TRACE(thermal);
+        w.entries[0].thermal = thermal;
+        List<FP::CrackParams> m;
+        ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields,
+                                  w.referenceTemperature, ZTools::SifOptions::SingleSection);
+        List<FP::JOnlyParams> rings;
+        ZTools::EvaluateJRings(rings, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields,
+                               w.referenceTemperature, ZTools::SifOptions::SingleSection);
+        ASSERT_EQ(m.Count(), 2);
+        ASSERT_EQ(rings.Count(), 2);
+        if (!thermal) {
+            EXPECT_GT(std::fabs(m[0].js[0] - exact), 0.05 * exact);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            for (int mode = 0; mode < 3; ++mode)
+                ExpectRelative(m[k].ks[0][mode], load.K[mode], 0.01);
+            ExpectRelative(m[k].js[0], exact, 0.01);
+            ExpectRelative(m[k].ts[0], load.T, 0.03);
+            EXPECT_DOUBLE_EQ(m[k].temperatures[0], w.referenceTemperature);
+            for (double J : rings[k].ringJs[0])
+                ExpectRelative(J, exact, 0.01);
+        }
+    }
+}
+
 TEST(JRings, RingsAgreeAndEntriesWithoutResultsGetMarkers)
 {
     WilliamsTemplate w(16, 4, 3, false, {kMixedLoad, kMixedLoad});

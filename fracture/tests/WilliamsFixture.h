@@ -20,6 +20,9 @@ struct WilliamsLoad {
     double T = 0.0;
     Trivex translation;
     double pressure = 0.0;
+    /// Temperature rise per unit local x above the reference temperature: a
+    /// stress-free thermal expansion (with the fixture's expansion coefficient).
+    double thermalGradient = 0.0;
 };
 
 /// A straight-front wedge template whose nodes carry the plane-strain
@@ -34,6 +37,8 @@ struct WilliamsTemplate {
     ZTools::List<ZTools::FractureParams::LoadStepData> entries;
     double E = 200000.0;
     double nu = 0.3;
+    double alpha = 1e-5;
+    double referenceTemperature = 20.0;
     /// The interface field when the elements below the crack plane are of a second material.
     std::unique_ptr<ZTools::IsoBiMatCTFields> interfaceField;
 
@@ -44,6 +49,7 @@ struct WilliamsTemplate {
         ZTools::Fem::MatProps& steel = t.model.materials.Get(t.model.sections.Get(1).matId);
         steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, E, 0.0);
         steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, nu, 0.0);
+        steel.SetValue(ZTools::Fem::MatProps::ThermalExpansion, 0, alpha, 0.0);
         templateParams.TemplateType = ZTools::TemplateParams::CrackTemplate;
         templateParams.FrontElemType = ZTools::TemplateParams::WedgeFront;
         templateParams.UseQrtrPoints = quarterPoints;
@@ -92,6 +98,10 @@ struct WilliamsTemplate {
         d.y += -nu * (1.0 + nu) / E * load.T * local.y;
         d.x += -nu * (1.0 + nu) / E * load.pressure * local.x;
         d.y += (1.0 - nu * nu) / E * load.pressure * local.y;
+        // ε = α a x in every direction without shear: compatible, stress free.
+        const double a = alpha * load.thermalGradient;
+        d += Trivex(0.5 * (local.x * local.x - local.y * local.y - local.z * local.z), local.x * local.y,
+                    local.x * local.z) * a;
         return d;
     }
 
@@ -105,9 +115,16 @@ struct WilliamsTemplate {
             const Trivex global = t.axes[0] * d.x + t.axes[1] * d.y + t.axes[2] * d.z;
             results.AddValue(static_cast<int>(index) + 1, 0, ZTools::FemResults::Displacement, global,
                              set);
+            if (load.thermalGradient != 0.0)
+                results.AddValue(static_cast<int>(index) + 1, 0, ZTools::FemResults::Temperature,
+                                 referenceTemperature + load.thermalGradient * t.localPositions[index].x, set);
         }
         // The padding id of the node list is a template node too.
         results.AddValue(999999, 0, ZTools::FemResults::Displacement, Trivex(), set);
+        if (load.thermalGradient != 0.0) {
+            results.AddValue(999999, 0, ZTools::FemResults::Temperature, referenceTemperature, set);
+            results.AddType(ZTools::FemResults::Temperature, 0);
+        }
         entries.AppendDefault();
         entries[-1].loadStep = set.step;
         entries[-1].subStep = set.subStep;
