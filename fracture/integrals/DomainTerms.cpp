@@ -391,12 +391,15 @@ FlawIntegral::MJTContrib FlawIntegral::MFaceTerm(const CellData& face, const dou
             t += face.loads[k] * N[k];
             x += face.positions[k].x * N[k];
         }
+        const double F = area * rule.weights[p] * Interpolate(N, q, n);
+        // J pairs the face's own traction with its own displacements.
+        sums.j += t.Dot(FirstRow(DisplacementGradient(face.displacements, dNdx, n, FieldMatrix{}))) * F;
+        // The auxiliary fields are those of the first crack face: a face
+        // facing the other way takes the traction the first face would carry.
         if (unitNormal.y < 0.0)
             t = t * -1.0;
-        const double F = area * rule.weights[p] * Interpolate(N, q, n);
         for (int m = 0; m < 3; ++m)
             sums.m[m] += t.Dot(FirstRow(DisplacementGradient(auxiliary[m], dNdx, n, FieldMatrix{}))) * F;
-        sums.j += t.Dot(FirstRow(DisplacementGradient(face.displacements, dNdx, n, FieldMatrix{}))) * F;
         FieldMatrix forceGradient;
         fields_->PointForceStrain(-x, kDomainPi, 1.0, forceGradient);
         sums.mT += t.Dot(FirstRow(forceGradient)) * F;

@@ -92,6 +92,32 @@ TEST(MIntegral, InterfaceCrackWithoutT)
     }
 }
 
+TEST(DomainIntegrals, CrackFacePressureOnAHalfTemplate)
+{
+    // The half template's crack face faces the other way than the first
+    // crack face of a full one: J still takes the face's own traction.
+    const WilliamsLoad load{Trivex(100.0, 0.0, 0.0), 0.0, Trivex(), 80.0};
+    WilliamsTemplate w(8, 3, 2, true, {load});
+    w.AddCrackFacePressure(1, load.pressure);
+    w.entries[0].tractionFactor = 1.0;
+    const int options = ZTools::SifOptions::SingleSection | ZTools::SifOptions::Symmetric;
+    List<FP::CrackParams> m;
+    ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              options);
+    List<FP::JOnlyParams> rings;
+    ZTools::EvaluateJRings(rings, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                           options);
+    ASSERT_EQ(m.Count(), 2);
+    ASSERT_EQ(rings.Count(), 2);
+    const double exact = w.ExactJ(load.K);
+    for (int k = 0; k < 2; ++k) {
+        ExpectRelative(m[k].ks[0].x, load.K.x, 0.01);
+        ExpectRelative(m[k].js[0], exact, 0.01);
+        for (double J : rings[k].ringJs[0])
+            ExpectRelative(J, exact, 0.01);
+    }
+}
+
 TEST(DomainIntegrals, ThermalStrainsTakenOff)
 {
     // A free expansion of a temperature linear in x adds strain but no stress.
