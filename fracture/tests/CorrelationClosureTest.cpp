@@ -112,6 +112,21 @@ TEST(DisplacementCorrelation, InterfaceCrackUsesTheBimaterialField)
     }
 }
 
+TEST(DisplacementCorrelation, AnisotropicMaterialInTheLayerAxes)
+{
+    WilliamsTemplate w(8, 2, 2, false, {});
+    w.MakeOrthotropic({150000.0, 10000.0, 12000.0}, {0.3, 0.28, 0.4}, {5000.0, 3600.0, 4400.0});
+    w.t.model.AddLoadStep();
+    const WilliamsLoad load{Trivex(80.0, 20.0, 10.0), 0.0, Trivex(0.01, 0.0, 0.0)};
+    w.AddLoad(1, load);
+    List<FP::CrackParams> out;
+    ZTools::EvaluateDisplacementCorrelation(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, 0.0,
+                                            ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(out.Count(), 2);
+    for (const FP::CrackParams& point : out)
+        EXPECT_NEAR((point.ks[0] - load.K).Length(), 0.0, 1e-8 * load.K.Length());
+}
+
 TEST(CrackClosure, QuarterPointWeightsGiveBackGAndK)
 {
     const WilliamsLoad load{Trivex(100.0, 40.0, 30.0), 0.0, Trivex(0.01, -0.02, 0.03)};

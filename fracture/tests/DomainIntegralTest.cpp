@@ -152,6 +152,25 @@ TEST(DomainIntegrals, ThermalStrainsTakenOff)
     }
 }
 
+TEST(MIntegral, AnisotropicMaterialWithoutT)
+{
+    WilliamsTemplate w(16, 2, 2, false, {});
+    w.MakeOrthotropic({150000.0, 10000.0, 12000.0}, {0.3, 0.28, 0.4}, {5000.0, 3600.0, 4400.0});
+    w.t.model.AddLoadStep();
+    const WilliamsLoad load{Trivex(80.0, 20.0, 10.0), 0.0, Trivex(0.01, 0.0, 0.0)};
+    w.AddLoad(1, load);
+    List<FP::CrackParams> out;
+    ZTools::EvaluateMIntegral(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, kNoInitialFields, 0.0,
+                              ZTools::SifOptions::SingleSection);
+    ASSERT_EQ(out.Count(), 2);
+    for (const FP::CrackParams& point : out) {
+        for (int mode = 0; mode < 3; ++mode)
+            EXPECT_NEAR(point.ks[0][mode], load.K[mode], 0.02 * load.K.Length());
+        EXPECT_EQ(point.ts.Count(), 0);
+        EXPECT_EQ(point.js.Count(), 1);
+    }
+}
+
 TEST(JRings, RingsAgreeAndEntriesWithoutResultsGetMarkers)
 {
     WilliamsTemplate w(16, 4, 3, false, {kMixedLoad, kMixedLoad});

@@ -1,11 +1,13 @@
 #pragma once
 #include "femodel/FemResults.h"
 #include "fracture/fields/CrackTipFields.h"
+#include "fracture/fields/AnisoCTFields.h"
 #include "fracture/fields/IsoBiMatCTFields.h"
 #include "fracture/integrals/FractureParams.h"
 #include "fracture/iterators/TemplateIterators.h"
 #include "fracture/tests/TemplateFixture.h"
 #include "mesher/TemplateParams.h"
+#include "transforms/ModelMaterials.h"
 
 #include <cmath>
 #include <memory>
@@ -39,8 +41,9 @@ struct WilliamsTemplate {
     double nu = 0.3;
     double alpha = 1e-5;
     double referenceTemperature = 20.0;
-    /// The interface field when the elements below the crack plane are of a second material.
-    std::unique_ptr<ZTools::IsoBiMatCTFields> interfaceField;
+    /// The field of an interface crack or of an anisotropic material, when the
+    /// loads do not carry the isotropic one.
+    std::unique_ptr<ZTools::CrackTipFields> customField;
 
     WilliamsTemplate(int around, int rings, int layers, bool symmetric, const std::vector<WilliamsLoad>& loads,
                      bool quarterPoints = true, double spacing = 0.5)
@@ -80,15 +83,35 @@ struct WilliamsTemplate {
             if (y < 0.0)
                 entry.value.propId = 2;
         }
-        interfaceField = std::make_unique<ZTools::IsoBiMatCTFields>(E, lowerE, nu, lowerNu);
+        customField = std::make_unique<ZTools::IsoBiMatCTFields>(E, lowerE, nu, lowerNu);
+    }
+
+    /// Makes the material orthotropic in the model axes (moduli E_i, ratios
+    /// ν_12, ν_13, ν_23, shear moduli G_12, G_23, G_13): loads added from now on
+    /// carry the near-tip field of its compliance in the template's axes.
+    void MakeOrthotropic(const double (&moduli)[3], const double (&ratios)[3], const double (&shear)[3])
+    {
+        ZTools::Fem::MatProps& steel = t.model.materials.Get(t.model.sections.Get(1).matId);
+        for (int i = 0; i < 3; ++i) {
+            steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, i, moduli[i], 0.0);
+            steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, i, ratios[i], 0.0);
+            steel.SetValue(ZTools::Fem::MatProps::ShearModulus, i, shear[i], 0.0);
+        }
+        ZTools::ModelMaterials materials(t.model);
+        ZTools::FullTensor orientation;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                orientation[3 * i + j] = t.axes[i][j];
+        materials.SetOrientation(orientation);
+        customField = std::make_unique<ZTools::AnisoCTFields>(materials.Compliance(1, Trivex(), 0.0));
     }
 
     /// The local displacement of the load at a local position.
     Trivex LocalDisplacement(const WilliamsLoad& load, const Trivex& local) const
     {
         const ZTools::IsotropicCTFields isotropic(E, nu);
-        const ZTools::CrackTipFields& fields = interfaceField ? static_cast<const ZTools::CrackTipFields&>(*interfaceField)
-                                                              : isotropic;
+        const ZTools::CrackTipFields& fields = customField ? *customField
+                                                           : static_cast<const ZTools::CrackTipFields&>(isotropic);
         ZTools::FieldMatrix u;
         fields.DisplacementAt(std::hypot(local.x, local.y), std::atan2(local.y, local.x), u);
         Trivex d = load.translation;
