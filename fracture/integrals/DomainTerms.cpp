@@ -46,15 +46,6 @@ double Dot6(const FieldStress& a, const FieldStress& b)
     return sum;
 }
 
-FieldStress Times(const Matrix6x6& D, const FieldStress& e)
-{
-    FieldStress s = {};
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            s[i] += D[6 * i + j] * e[j];
-    return s;
-}
-
 /// Shape functions, the global derivatives and the volume factor |det J| w of
 /// a rule point.
 double VolumePoint(const ElemClass& shape, const CellData& cell, const IntegrationRule& rule, int p, double (&N)[20],
@@ -209,7 +200,7 @@ void FlawIntegral::JVolumeTerm(const CellData& cell, int materialId, const Integ
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
         FieldStress eigenDerivative = {};
         const FieldStress e = MechanicalStrain(H, withEigen, eigen, N, dNdx, n, eigenDerivative);
-        const FieldStress s = Times(D, e);
+        const FieldStress s = RotateStress(D, e);
         const Trivex P = StressTimesVector(s, FirstRow(H));
         const double W = 0.5 * Dot6(s, e);
         for (int w = 0; w < 2; ++w) {
@@ -344,7 +335,7 @@ FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const d
 
         FieldStress eigenDerivative = {};
         const FieldStress e = MechanicalStrain(H, withEigen, eigen, N, dNdx, n, eigenDerivative);
-        const FieldStress stress = Times(D, e);
+        const FieldStress stress = RotateStress(D, e);
         const Trivex h = FirstRow(H);
         const double Q = withEigen ? Interpolate(N, q, n) * f : 0.0;
         for (int m = 0; m < 3; ++m) {
