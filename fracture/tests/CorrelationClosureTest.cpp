@@ -1,9 +1,13 @@
+#include "base/Logger.h"
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/tests/WilliamsFixture.h"
 #include "records/CrackGrowthData.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using TemplateTest::WilliamsLoad;
 using TemplateTest::WilliamsTemplate;
@@ -79,19 +83,40 @@ TEST(DisplacementCorrelation, IsotropicClosedFormWithStoredConstants)
     }
 }
 
-TEST(DisplacementCorrelation, ZeroMeasuringDistanceStoresNoValue)
+/// Collects the messages of the log while it lives.
+class LogCapture : public ZTools::LogHandler {
+public:
+    explicit LogCapture(std::vector<std::string>& messages) : LogHandler(ZTools::LogDebug), messages_(messages) {}
+    void Handle(const ZTools::LogRecord& record) override { messages_.push_back(record.message.CStr()); }
+    void Close() override {}
+    void Write(const ZTools::String&) override {}
+
+private:
+    std::vector<std::string>& messages_;
+};
+
+TEST(DisplacementCorrelation, ZeroMeasuringDistanceStoresNoValueWithOneWarning)
 {
-    WilliamsTemplate w(8, 2, 3, false, {kCorrelationLoad});
-    // Layer 1's outer node on the first crack face falls onto the front.
-    const int measuring = w.t.midPlanes[1][w.t.MidRow(1, 0)];
-    w.t.model.nodes.Get(measuring).position = w.t.model.nodes.Get(w.t.midPlanes[1][0]).position;
+    WilliamsTemplate w(8, 2, 4, false, {kCorrelationLoad});
+    // The outer nodes of layers 1 and 2 on the first crack face fall onto the front.
+    for (int layer : {1, 2}) {
+        const int measuring = w.t.midPlanes[layer][w.t.MidRow(1, 0)];
+        w.t.model.nodes.Get(measuring).position = w.t.model.nodes.Get(w.t.midPlanes[layer][0]).position;
+    }
+    std::vector<std::string> warnings;
+    ZTools::Logger::Shutdown();
+    ZTools::Logger::Instance().AddHandler(std::make_unique<LogCapture>(warnings));
     List<FP::CrackParams> out;
     ZTools::EvaluateDisplacementCorrelation(out, w.t.model, w.results, w.templateParams, w.t.front, w.entries, 0.0,
                                             ZTools::SifOptions::SingleSection);
-    ASSERT_EQ(out.Count(), 3);
+    ZTools::Logger::Shutdown();
+    ASSERT_EQ(out.Count(), 4);
     EXPECT_EQ(out[1].ks[0], kNoValue);
-    for (int layer : {0, 2})
+    EXPECT_EQ(out[2].ks[0], kNoValue);
+    for (int layer : {0, 3})
         EXPECT_NEAR(out[layer].ks[0].x, kCorrelationLoad.K.x, 1e-8 * kCorrelationLoad.K.x);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("No finite result at front node"), std::string::npos);
 }
 
 TEST(DisplacementCorrelation, InterfaceCrackUsesTheBimaterialField)
