@@ -91,6 +91,7 @@ void SifCompParams::Write(std::ostream& out) const
 
 void SifCompParams::Read(FileIterator& in)
 {
+    pressureTermsRunTime = false;
     HouseFormat::NextLine<FormatException>(in);
     if (in.Field(0) == "SIF_COMP_PARAMS")
         HouseFormat::NextLine<FormatException>(in);   // "("

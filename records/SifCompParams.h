@@ -33,7 +33,8 @@ public:
         bool operator==(const InitialField&) const = default;
     };
 
-    /// Compares every member except finite strains.
+    /// Compares every member except the run-time switches (finite strains,
+    /// J rings, run-time pressure terms).
     bool operator==(const SifCompParams& other) const;
     bool operator!=(const SifCompParams& other) const { return !(*this == other); }
 
@@ -59,6 +60,12 @@ public:
     bool haveEpjData = false;
     bool midsideDispCorr = false;
     bool finiteStrains = false;        ///< not stored and not compared
+    /// J over the ring domains instead of the method's SIFs: set by the J-rings
+    /// operation, cleared by the SIF operation; not stored and not compared.
+    bool jRings = false;
+    /// Crack-face pressure terms of this run: follows DO_PRESSURE_TERMS where
+    /// the parameters are handed out, cleared by Read; not stored and not compared.
+    bool pressureTermsRunTime = false;
 
 private:
     void ReadInitialField(ZTools::FileIterator& in, InitialField& field, const char* filesKeyword,

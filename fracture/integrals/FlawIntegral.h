@@ -9,10 +9,26 @@
 
 namespace ZTools {
 
+class ElemClass;
 class FemModel;
 class LayerIterator;
 class ModelMaterials;
+class SurfElemClass;
 struct IntegrationRule;
+
+/// The nodal data of one template element or crack-face element in its own
+/// node order, in the layer frame; fixed arrays, so that the element loops
+/// allocate nothing.
+struct CellData {
+    int count = 0;
+    Trivex positions[20];
+    Trivex displacements[20];
+    double temperatures[20] = {};
+    /// Nodal initial-state tensors (read only with the initial-strain option).
+    ColTensor initialTensors[20];
+    /// Crack-face elements: the nodal loads.
+    Trivex loads[8];
+};
 
 /// The evaluator of the template integrals of one routine call: the layer's
 /// front segment and the ring's front quad for polar coordinates, and the
@@ -72,6 +88,50 @@ public:
     Trivex KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int materialId, double T, const Trivex& d);
     /// The inverse of the current fields' crack-face displacements per unit K at distance r.
     FieldMatrix FaceDisplacementInverse(double r) const;
+    /// The inverse of the opening of the two crack faces per unit K at distance r.
+    FieldMatrix OpeningDisplacementInverse(double r) const;
+    /// K of an interface crack from its energy release rates: K_j = √(G_j / B_jj)
+    /// with the energy matrix of the pair's bimaterial fields at T (which
+    /// become the current fields).
+    Trivex KFromEnergyReleaseBimaterial(const Trivex& G, int firstId, int secondId, double T);
+
+    /// The seven sums of the interaction integral over elements.
+    struct MJTContrib {
+        double m[3] = {0.0, 0.0, 0.0};   ///< with the unit mode I, II, III fields
+        double j = 0.0;
+        double mT = 0.0;                 ///< with the unit point-force field
+        double normalTraction = 0.0;     ///< crack-face ∫ t_y
+        double area = 0.0;               ///< crack-face area
+
+        MJTContrib& operator+=(const MJTContrib& other);
+    };
+
+    /// Small-strain J of one volume element, with the plateau (values[0]) and
+    /// the ramp (values[1]) weights; thermal strains (option bit 1) and
+    /// initial strains (bit 16) are taken off the strain and add their
+    /// gradient term.
+    void JVolumeTerm(const CellData& cell, int materialId, const IntegrationRule& rule, const ElemClass& shape,
+                     const Matrix6x6& D, const double* plateau, const double* ramp, int options,
+                     double (&values)[2]);
+    /// Elastic-plastic J of one volume element from the solver's stresses at
+    /// the rule's points (model axes, turned into the layer axes); Green-Lagrange
+    /// strain and first Piola-Kirchhoff stress with the finite-strain bit (8192).
+    void JVolumeTermEpj(const CellData& cell, int materialId, const IntegrationRule& rule, const ElemClass& shape,
+                        const ColTensor* pointStresses, const Trivex (&axes)[3], const double* plateau,
+                        const double* ramp, int options, double (&values)[2]);
+    /// The crack-face load term of J over one face element (nodal loads in the cell).
+    void JFaceTerm(const CellData& face, const IntegrationRule& rule, const SurfElemClass& shape,
+                   const double* plateau, const double* ramp, double (&values)[2]) const;
+    /// Interaction integrals and J of one volume element (20-node brick or
+    /// 15-node wedge) with the weights q; needs the front segment and the ring's
+    /// front quad.
+    MJTContrib MVolumeTerm(const CellData& cell, const double* q, const IntegrationRule& rule, const ElemClass& shape,
+                           const Matrix6x6& D, int materialId, int options);
+    /// The crack-face load terms of one 8-node face element on the crack face.
+    MJTContrib MFaceTerm(const CellData& face, const double* q, const IntegrationRule& rule,
+                         const SurfElemClass& shape) const;
+    /// K = InteractionToK of the current fields times (M_I, M_II, M_III).
+    Trivex KFromInteraction(const double (&m)[3]) const;
 
     MaterialKind Kind() const { return kind_; }
     const Matrix6x6& Stiffness() const { return stiffness_; }
@@ -81,6 +141,12 @@ public:
     double SegmentLength() const { return segmentLength_; }
 
 private:
+    /// The nodal thermal strains (option bit 1, when `withThermal`) plus the
+    /// initial-state strains (bit 16, when `withInitial`) in Voigt order with
+    /// engineering shears; false when neither applies.
+    bool NodalEigenstrains(const CellData& cell, int materialId, int options, bool withInitial,
+                           double (&eigen)[20][6]);
+
     const FemModel& model_;
     ModelMaterials& materials_;
     double referenceTemperature_;

@@ -91,11 +91,15 @@ struct SyntheticTemplate {
     std::vector<std::vector<int>> midPlanes;
     int padding = 2;
     int nextId = 1;
+    /// Ring 0's radial mid-side nodes at the quarter points next to the front.
+    bool quarterPoints = false;
+    /// Every node's local position, by id − 1.
+    std::vector<Trivex> localPositions;
 
     SyntheticTemplate(int around, int ringCount, int layerCount, bool collapsedFront, bool half,
-                      bool tetrahedra = false)
+                      bool tetrahedra = false, bool quarterPointNodes = false, double ringSpacing = 0.5)
         : nc(around), rings(ringCount), layers(layerCount), collapsed(collapsedFront), symmetric(half),
-          tets(tetrahedra)
+          tets(tetrahedra), spacing(ringSpacing), quarterPoints(quarterPointNodes)
     {
         SkewPlacement(axes, shift);
         model.AddNode(999999, Trivex(100, 100, 100), 0);   // what the stride padding names
@@ -144,6 +148,7 @@ struct SyntheticTemplate {
     {
         const int id = nextId++;
         model.AddNode(id, Place(local), 0);
+        localPositions.push_back(local);
         return id;
     }
     std::vector<int> CornerPlane(double z)
@@ -158,11 +163,13 @@ struct SyntheticTemplate {
         }
         return ids;
     }
-    /// Ring r's nc+1 nodes halfway between its inner and outer polygon vertices.
+    /// Ring r's nc+1 nodes halfway between its inner and outer polygon vertices (ring 1 at the
+    /// quarter points with `quarterPoints`).
     void AppendRadialRow(std::vector<int>& ids, int r, double z)
     {
+        const double inner = quarterPoints && r == 1 ? 0.75 : 0.5;
         for (int j = 0; j <= nc; ++j)
-            ids.push_back(NewNode((Vertex(spacing * (r - 1), j, z) + Vertex(spacing * r, j, z)) * 0.5));
+            ids.push_back(NewNode(Vertex(spacing * (r - 1), j, z) * inner + Vertex(spacing * r, j, z) * (1.0 - inner)));
     }
     /// Ring r's outer arc of 2nc+1 nodes.
     void AppendArc(std::vector<int>& ids, int r, double z)
