@@ -12,6 +12,8 @@ namespace {
 
 // Surface directions further apart than this (radians) leave an open angle range.
 constexpr double kOpenRangeAngle = 0.001;
+// More sections than this on one segment mean a template radius far too small for the front.
+constexpr int kMaxSectionsPerSegment = 100000;
 
 // Tetrahedral elements and the tetrahedral front element type are read by
 // different operations (element generation, node runs); a template that set
@@ -158,7 +160,13 @@ bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bo
     const int startSide = start.type == Kink ? 2 : 0;
     const int endSide = end.type == Kink ? 1 : 0;
     const double radius = 0.5 * (front->Radius(start.param) + front->Radius(end.param));
+    // A front without a usable radius cannot be sampled; the attempt fails
+    // instead of placing degenerate or countless sections.
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return false;
     int count = SectionCount(radius, start.param, end.param);
+    if (count > kMaxSectionsPerSegment)
+        return false;
     if (closedFront && count % 2 == 1)
         ++count;
     SectionSequence sequence;

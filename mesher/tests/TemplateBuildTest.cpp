@@ -325,4 +325,18 @@ TEST(TemplateBuild, FemModelOfTheTemplate) {
     EXPECT_EQ(back.elems.Get(1).nodes.Count(), model.elems.Get(1).nodes.Count());
 }
 
+// A front whose template radius is zero, or so small that the sections
+// could not be counted, ends with the build error in both attempts.
+TEST(TemplateBuild, UnusableRadiusIsABuildError) {
+    for (double radius : {0.0, 1e-12}) {
+        SCOPED_TRACE(radius);
+        T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
+        auto t = line.Template(BuildParams(TemplateParams::WedgeFront, false), radius);
+        BuildTrees trees;
+        EXPECT_THROW(t->Build(trees.surfaces, trees.edges), Template3D::TemplateError);
+        EXPECT_TRUE(t->simpleIntersection);
+        EXPECT_EQ(t->vertexCount, 0);
+    }
+}
+
 } // namespace
