@@ -325,6 +325,73 @@ TEST(TemplateBuild, FemModelOfTheTemplate) {
     EXPECT_EQ(back.elems.Get(1).nodes.Count(), model.elems.Get(1).nodes.Count());
 }
 
+// Node runs of one section list every vertex and midside node of the
+// section once per use: as many as the section's quadratic node count.
+TEST(TemplateBuild, SectionNodeRunsMatchTheNodeCounts) {
+    struct RunCase {
+        const char* name;
+        int frontType;
+        bool tets;
+    };
+    const RunCase cases[] = {
+        {"wedge", TemplateParams::WedgeFront, false},
+        {"collapsed brick", TemplateParams::CollapsedBrickFront, false},
+        {"tetrahedra", TemplateParams::WedgeFront, true},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
+        auto t = line.Template(BuildParams(c.frontType, c.tets), 0.3);
+        BuildTrees trees;
+        t->Build(trees.surfaces, trees.edges);
+        Template3D::VertexNodes vertexToNode;
+        Template3D::EdgeNodes edgeToNode;
+        for (const auto entry : t->vertices) {
+            t->vertices.Get(entry.key).modelVertex = entry.key + 100;
+            vertexToNode.Set(entry.key + 100, entry.key + 1000);
+        }
+        ZTools::List<ZTools::List<int>> runs;
+        runs.AppendDefault();
+        t->SectionNodes(1, vertexToNode, edgeToNode, runs);
+        EXPECT_EQ(runs[0].Count(), t->NodeCountPerSection());
+        runs.AppendDefault();
+        t->AheadLineNodes(1, vertexToNode, edgeToNode, runs);
+        ASSERT_EQ(runs[1].Count(), 1 + 2 * 3);
+        EXPECT_EQ(runs[1][6], t->NodeAt(1, 4, 3, vertexToNode));
+        EXPECT_EQ(runs[1][1], -1);
+        runs.AppendDefault();
+        t->OuterRingNodes(1, vertexToNode, edgeToNode, runs);
+        EXPECT_EQ(runs[2].Count(), 2 * 8 + 1);
+        EXPECT_EQ(runs[2][16], t->NodeAt(1, 8, 3, vertexToNode));
+    }
+    EXPECT_EQ(Template3D::MidNode(7, 7, Template3D::EdgeNodes()), 7);
+    Template3D::EdgeNodes edges;
+    edges.Set({3, 9}, 40);
+    EXPECT_EQ(Template3D::MidNode(9, 3, edges), 40);
+}
+
+// A closed front with corners: a kink end at every corner, one segment per
+// side, a single front vertex at each kink and the closing kink aliased.
+TEST(TemplateBuild, KinkedClosedFront) {
+    T::BuildFront square(T::Polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}), true, {5, 5, 5, 5});
+    auto t = square.Template(BuildParams(TemplateParams::WedgeFront, false), 0.1);
+    BuildTrees trees;
+    t->Build(trees.surfaces, trees.edges);
+    EXPECT_TRUE(t->closedFront);
+    ASSERT_EQ(t->segmentRanges.Count(), 4);
+    int kinkVertices = 0;
+    for (const auto entry : t->frontVertices)
+        kinkVertices += entry.value == 1 ? 1 : 0;
+    EXPECT_EQ(kinkVertices, 4);
+    const int last = t->positionCount - 1;
+    EXPECT_EQ(t->VertexAt(last, 0, 0), t->VertexAt(0, 0, 0));
+    EXPECT_EQ(t->segmentRanges[3].second, t->positionCount);
+    int cells = 0;
+    for (const ZTools::UPair<int>& range : t->segmentRanges)
+        cells += range.second - range.first - 1;
+    EXPECT_EQ(t->elements.Count(), cells * 3 * 8);
+}
+
 // A front whose template radius is zero, or so small that the sections
 // could not be counted, ends with the build error in both attempts.
 TEST(TemplateBuild, UnusableRadiusIsABuildError) {
