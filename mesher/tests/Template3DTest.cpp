@@ -363,6 +363,32 @@ TEST(NotchTemplate3DModel, DraftAngleAtTheDraftLocation) {
     }
 }
 
+// The vertices of a notch ring are the cross-section mesh nodes of that
+// ring, each once, in increasing sector order around the ring.
+TEST(NotchTemplate3DModel, RingVerticesRunAroundTheRing) {
+    TplNotchFront front;
+    auto t = front.Template(TplNotchParams(TemplateParams::NringAndNarc, 0.25));
+    for (int ring = 0; ring <= t->xcMesh.layers.Count(); ++ring) {
+        SCOPED_TRACE(ring);
+        const ZTools::List<int> ids = t->NotchRingVertices(ring);
+        ASSERT_GT(ids.Count(), 2);
+        for (int i = 0; i < ids.Count(); ++i) {
+            EXPECT_EQ(t->xcMesh.nodes.Get(ids[i]).ring, ring);
+            if (i > 0) {
+                EXPECT_NE(ids[i], ids[i - 1]);
+                EXPECT_LT(t->xcMesh.nodes.Get(ids[i - 1]).sector, t->xcMesh.nodes.Get(ids[i]).sector);
+            }
+        }
+        if (ring > 0) {
+            EXPECT_EQ(ids.Count(), t->xcMesh.layers[ring - 1].Count() + 1);
+        }
+    }
+    EXPECT_EQ(t->GetAngles(0.5, 0, true).Count(), 0);
+    // Ring 0 starts the diagonal parity at 0: even position plus index.
+    EXPECT_TRUE(t->DiagonalParity(2, 0, 4));
+    EXPECT_FALSE(t->DiagonalParity(2, 0, 3));
+}
+
 // A notch clone is a notch template with its own description and its own
 // cross-section mesh.
 TEST(NotchTemplate3DModel, CloneOwnsItsCrossSection) {
