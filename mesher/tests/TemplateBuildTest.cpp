@@ -58,7 +58,8 @@ BuildVolume BuildElementVolume(const Template3D& t, const ZTools::List<int>& ele
         points.push_back(BuildCorner(t, element, i));
     BuildVolume result;
     if (corners == 4) {
-        result.volume = std::fabs((points[1] - points[0]).Dot((points[2] - points[0]).Cross(points[3] - points[0]))) / 6.0;
+        const Trivex a = points[1] - points[0];
+        result.volume = std::fabs(a.Dot((points[2] - points[0]).Cross(points[3] - points[0]))) / 6.0;
         return result;
     }
     const double g[2] = {0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)};
