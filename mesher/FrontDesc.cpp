@@ -371,6 +371,14 @@ bool FrontDesc::StartKindIsZero(double t)
     return segs[SegmentAt(t, 0)].surfs[0].kind == 0;
 }
 
+bool FrontDesc::WrapsAround(double t)
+{
+    const List<SurfData>& surfs = segs[SegmentAt(t, 0)].surfs;
+    if (surfs.Count() <= 1)
+        return true;
+    return surfs[surfs.Count() - 1].regionSecond == surfs[0].regionFirst;
+}
+
 ZTools::Trivex FrontDesc::FaceDirection(double t, int side, int k)
 {
     const int seg = SegmentAt(t, side);

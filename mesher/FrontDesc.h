@@ -128,6 +128,10 @@ public:
     int FaceCount(double t, int side);
     /// Whether the start face entry at t has kind 0.
     bool StartKindIsZero(double t);
+    /// Whether the faces around the front at t close the full circle: a single
+    /// face entry (the crack seen from both sides), or a walk around the edge
+    /// that ends in the region it started from.
+    bool WrapsAround(double t);
     /// In-face direction of entry k at t, not normalised.
     ZTools::Trivex FaceDirection(double t, int side, int k);
 

@@ -27,6 +27,16 @@ public:
 
     std::unique_ptr<Template3D> Clone() const override;
 
+    int SectionCount(double radius, double startParam, double endParam) override;
+    /// A notch template places its vertices from the cross-section mesh; it has no angle positions.
+    ZTools::List<AnglePosition> GetAngles(double param, int side, bool fullCircle) override;
+    int NodeCountPerSection() override;
+    int VertexCountPerSection() override;
+    /// Alternates the diagonals along the notch rings by the ring's arc parity.
+    bool DiagonalParity(int position, int ring, int index) override;
+    /// The cross-section mesh vertices of a ring, in order around it.
+    ZTools::List<int> NotchRingVertices(int ring) const;
+
     /// The front description seen as a notch description.
     NotchDesc& Notch() { return static_cast<NotchDesc&>(*front); }
 

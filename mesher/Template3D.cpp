@@ -1,10 +1,19 @@
 #include "mesher/Template3D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Msh3D {
 
+using ZTools::Trivex;
+
 namespace {
+
+// Surface directions further apart than this (radians) leave an open angle range.
+constexpr double kOpenRangeAngle = 0.001;
+// More sections than this on one segment mean a template radius far too small for the front.
+constexpr int kMaxSectionsPerSegment = 100000;
 
 // Tetrahedral elements and the tetrahedral front element type are read by
 // different operations (element generation, node runs); a template that set
@@ -79,10 +88,12 @@ std::unique_ptr<Template3D> Template3D::Clone() const
 
 void Template3D::Build(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree)
 {
+    // Every attempt starts from an empty template: an attempt changes the
+    // closure flag and prepares the front description's frames, and the
+    // strict retry must not start from those or from half-built positions.
+    const bool closedAtStart = closedFront;
+    ClearBuild(closedAtStart);
     if (!simpleIntersection) {
-        // The attempt changes the closure flag and prepares the front
-        // description's frames; the strict retry must not start from those.
-        const bool closedAtStart = closedFront;
         std::unique_ptr<FrontDesc> frontAtStart = front->Clone();
         if (BuildAttempt(surfaceTree, edgeTree))
             return;
@@ -90,16 +101,114 @@ void Template3D::Build(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree
         ClearBuild(closedAtStart);
         simpleIntersection = true;
     }
-    if (!BuildAttempt(surfaceTree, edgeTree))
+    if (!BuildAttempt(surfaceTree, edgeTree)) {
+        ClearBuild(closedAtStart);
         throw TemplateError();
+    }
 }
 
-bool Template3D::BuildAttempt(ZTools::GeoSearchTree& /*surfaceTree*/, ZTools::GeoSearchTree& /*edgeTree*/)
+bool Template3D::BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree)
 {
-    // An attempt finds the segment ends, places the section sequences with
-    // their vertices and generates the elements; the template does not have
-    // those operations yet, so no attempt can place a section.
-    return false;
+    wrapsAround = front->WrapsAround(0.5);
+    ZTools::List<SegmentEnd> ends;
+    ZTools::List<int> kinks;
+    FindSegmentEnds(ends, kinks);
+    front->SmoothDirections(kinks);
+
+    bool fullCircle = !halfTemplate;
+    if (fullCircle && front->FaceCount(0.5, 0) > 1 && !front->WrapsAround(0.5)) {
+        const Trivex first = front->FaceDirection(0.5, 0, 0).Normalized();
+        const Trivex last = front->FaceDirection(0.5, 0, -1).Normalized();
+        if (std::acos(std::clamp(first.Dot(last), -1.0, 1.0)) > kOpenRangeAngle)
+            fullCircle = false;
+    }
+    ZTools::List<Trivex> directions;
+    ZTools::List<ZTools::List<Trivex>> kinkPoints;
+    SegmentEndDirections(ends, fullCircle, directions, kinkPoints);
+    const ZTools::List<double> fractions = RingFractions();
+    ends = RepairSegmentEnds(ends, directions, fullCircle, edgeTree);
+
+    endTypes.Clear();
+    int d = 0;
+    const int last = ends.Count() - 1;
+    // The position that closes a closed front is the alias of position 0.
+    const bool aliasesClosure = closedFront && last >= 1 &&
+        ((ends[0].type == FrontEndOnSurface && ends[last].type == FrontEndOnSurface) ||
+         (ends[last].type == Kink && ends[last - 1].type == Kink));
+    for (int i = 0; i < last; ++i) {
+        const SegmentEnd& start = ends[i];
+        const SegmentEnd& end = ends[i + 1];
+        if ((start.type & SegmentStartsBit) == 0 || (end.type & SegmentEndsBit) == 0)
+            continue;
+        if (!BuildSegment(start, end, i + 1 == last && !aliasesClosure, fullCircle, fractions, surfaceTree,
+                          edgeTree, d))
+            return false;
+    }
+    positionCount = d;
+    if (aliasesClosure) {
+        AliasPosition(0.0, 2, fullCircle, 0, d);
+        ++positionCount;
+    }
+    GenerateElements();
+    return true;
+}
+
+bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,
+                              const ZTools::List<double>& fractions, ZTools::GeoSearchTree& surfaceTree,
+                              ZTools::GeoSearchTree& edgeTree, int& d)
+{
+    const int startSide = start.type == Kink ? 2 : 0;
+    const int endSide = end.type == Kink ? 1 : 0;
+    const double radius = 0.5 * (front->Radius(start.param) + front->Radius(end.param));
+    // A front without a usable radius cannot be sampled; the attempt fails
+    // instead of placing degenerate or countless sections.
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return false;
+    int count = SectionCount(radius, start.param, end.param);
+    if (count > kMaxSectionsPerSegment)
+        return false;
+    if (closedFront && count % 2 == 1)
+        ++count;
+    SectionSequence sequence;
+    if (!BuildSections(sequence, count, radius, startSide, endSide, start, end) || sequence.sections.Count() == 0)
+        return false;
+    const ZTools::List<std::unique_ptr<TempXSection>>& sections = sequence.sections;
+    sectionCentres.AppendDefault();
+    for (const std::unique_ptr<TempXSection>& section : sections)
+        sectionCentres[-1].Append(section->centre);
+
+    endTypes.Append({d, start.type});
+    const bool freeStart = start.type != Kink && (start.type & (InSurfaceBit | SegmentEndsBit)) == 0 &&
+        (start.type & SegmentStartsBit) != 0;
+    if (freeStart)
+        freeStartPositions.Append(d);
+    segmentRanges.Append({d, -1});
+    segmentStartsRun.Append(segmentRanges.Count() == 1 || (start.type & SegmentEndsBit) == 0);
+
+    if (start.type == Kink)
+        KinkSection(*sections[0], fullCircle, fractions, start, surfaceTree, d);
+    else if ((start.type & InSurfaceBit) != 0 && start.inSurface)
+        AddEndSection(startSide, fullCircle, fractions, start, surfaceTree, edgeTree, d);
+    else
+        AddSection(*sections[0], fullCircle, fractions, freeStart, surfaceTree, d);
+    for (int k = 1; k + 1 < sections.Count(); ++k)
+        AddSection(*sections[k], fullCircle, fractions, false, surfaceTree, d);
+    segmentRanges[-1].second = d + 1;
+
+    // An end that starts the next segment leaves its position to that segment,
+    // except the front's last end, which always closes its segment.
+    if ((end.type & SegmentStartsBit) != 0 && !closesFront)
+        return true;
+    const bool freeEnd = end.type == FreeEnd ||
+        ((end.type & SegmentEndsBit) != 0 && (end.type & (InSurfaceBit | SegmentStartsBit)) == 0);
+    if (freeEnd)
+        freeEndPositions.Append(d);
+    endTypes.Append({d, end.type});
+    if ((end.type & InSurfaceBit) != 0 && end.inSurface)
+        AddEndSection(1, fullCircle, fractions, end, surfaceTree, edgeTree, d);
+    else
+        AddSection(*sections[-1], fullCircle, fractions, freeEnd, surfaceTree, d);
+    return true;
 }
 
 void Template3D::ClearBuild(bool closedAtStart)

@@ -5,12 +5,16 @@
 #include "base/Pair.h"
 #include "base/Trivex.h"
 #include "mesher/FrontDesc.h"
+#include "mesher/TempXSection.h"
 #include "mesher/TemplateParams.h"
 
+#include <functional>
 #include <memory>
 
 namespace ZTools {
+class FemModel;
 class GeoSearchTree;
+class SearchTreeSpline;
 }
 
 namespace Msh3D {
@@ -89,6 +93,23 @@ public:
     /// Key of `vertexIndex`: (position, circumferential index, ring).
     using VertexKey = ZTools::UTriple<int>;
 
+    /// One end of a stretch of front the tube runs along without interruption.
+    struct SegmentEnd {
+        /// Front segment that starts here; the last segment for the final end
+        /// of an open front, the segment count for the closing end of a closed one.
+        int index = 0;
+        double param = 0.0;
+        SType type = FrontEndOffSurface;
+        int surfaceBefore = -1;  ///< surface id before the end; -1 none
+        int surfaceAfter = -1;   ///< surface id after the end; -1 none
+        /// The end cross-section lies in a body surface and is given by surfacePoints.
+        bool inSurface = false;
+        ZTools::Trivex direction;
+        ZTools::Trivex point;  ///< centre of the end cross-section
+        ZTools::List<ZTools::Trivex> surfacePoints;  ///< one per angle position
+        ZTools::List<double> surfaceAngles;
+    };
+
     /// An empty template of the front. It takes over the front description (a
     /// NotchDesc for a notch template) and keeps its own copy of the
     /// parameters, in which tetrahedral elements (TET_ELEMS) and the
@@ -103,9 +124,165 @@ public:
     /// A deep copy of the same dynamic type (its own front description), owned by the caller.
     virtual std::unique_ptr<Template3D> Clone() const;
 
-    /// Builds positions, vertices and elements. Unless `simpleIntersection` is
-    /// set, a failed attempt is repeated in strict mode from a cleared
-    /// template (front description included); throws TemplateError when the
+    // Segment ends and front sampling.
+
+    /// The ends, kinks and surface passages along the front, in front order,
+    /// and the segment indices of the kinks (-1 for a kinked start of a closed
+    /// front). Replaces `closedFront` by whether the template closes on itself.
+    void FindSegmentEnds(ZTools::List<SegmentEnd>& ends, ZTools::List<int>& kinks);
+    /// One direction and one list of kink section points per end, in end order.
+    void SegmentEndDirections(const ZTools::List<SegmentEnd>& ends, bool fullCircle,
+                              ZTools::List<ZTools::Trivex>& directions,
+                              ZTools::List<ZTools::List<ZTools::Trivex>>& kinkPoints);
+    /// Shares the circumferential elements among the regions of a multi-region front.
+    void RegionSplit();
+    /// Number of cross-section intervals for the stretch of front between two parameters.
+    virtual int SectionCount(double radius, double startParam, double endParam);
+    /// Width of the innermost ring when ring widths grow by TEMP_PROG_RATIO out to the radius.
+    double FirstRingWidth(double radius) const;
+    /// The front parameter, searched from segment a towards segment b in
+    /// direction ±1, from which every angle position of the tube lies inside
+    /// the body by more than 0.75 of the template radius.
+    double InsideParam(int startSegment, int endSegment, int direction, ZTools::GeoSearchTree& surfaceTree,
+                       ZTools::GeoSearchTree* halfTree, double firstAngle, double angleStep);
+    /// Whether the segment p0-p1 crosses the tree's surfaces; hit gets the crossing nearest p0.
+    static bool SegmentCrossing(ZTools::GeoSearchTree& tree, const ZTools::Trivex& p0, const ZTools::Trivex& p1,
+                                ZTools::Trivex& hit);
+    // Section sequences and angle positions.
+
+    /// Angle position and its SurfCode.
+    using AnglePosition = ZTools::Pair<double, SurfCode>;
+    /// The cross-sections of one segment, in order along the front, with the tilts at its ends.
+    struct SectionSequence {
+        TempXSection::Tilt startTilt;
+        TempXSection::Tilt endTilt;
+        ZTools::List<std::unique_ptr<TempXSection>> sections;
+    };
+
+    /// The angle positions 0 .. TEMP_NUM_CIRC around the front at a parameter.
+    virtual ZTools::List<AnglePosition> GetAngles(double param, int side, bool fullCircle);
+    /// The n + 1 cross-sections of a segment between two ends, tilts smoothed;
+    /// false (and no sections) when the tilts cannot be fitted.
+    virtual bool BuildSections(SectionSequence& sequence, int count, double radius, int startSide, int endSide,
+                               const SegmentEnd& start, const SegmentEnd& end);
+    /// Fraction of the outer radius per ring: 0 for the front, 1 for the outer ring.
+    ZTools::List<double> RingFractions() const;
+    /// Keeps neighbouring sections of a sequence from cutting each other; false when a tilt cannot be fitted.
+    static bool SmoothSectionTilts(SectionSequence& sequence);
+    /// Intervals for a length with element sizes a and b at its ends: the integer
+    /// part of 2·length / (a + b), plus one when the fraction is at least 0.1.
+    static int SubdivisionCount(double length, double sizeA, double sizeB);
+    /// The section tilt that turns the section normal towards the direction, in the front frame at (param, side).
+    TempXSection::Tilt TiltToward(double param, int side, const ZTools::Trivex& direction);
+
+    // Section vertices.
+
+    /// Vertices of a regular cross-section at position p (advanced); with
+    /// pairInner the inner crack-face vertices are paired as well.
+    virtual void AddSection(const TempXSection& section, bool fullCircle, const ZTools::List<double>& ringFractions,
+                            bool pairInner, ZTools::GeoSearchTree& surfaceTree, int& p);
+    /// Vertices of an end cross-section lying in a body surface, from the end's surface points.
+    virtual void AddEndSection(int side, bool fullCircle, const ZTools::List<double>& ringFractions,
+                               const SegmentEnd& end, ZTools::GeoSearchTree& surfaceTree,
+                               ZTools::GeoSearchTree& edgeTree, int& p);
+    /// Vertices of the section at a kink, with a single front vertex.
+    void KinkSection(const TempXSection& section, bool fullCircle, const ZTools::List<double>& ringFractions,
+                     const SegmentEnd& end, ZTools::GeoSearchTree& surfaceTree, int& p);
+    /// Makes position `to` share the vertices of position `from`; creates no vertex.
+    virtual void AliasPosition(double param, int side, bool fullCircle, int from, int to);
+    /// A new template vertex; returns its id.
+    int NewVertex(const ZTools::Trivex& position, double size);
+    /// The template vertex id at (p, c, r); throws LookupError when there is none.
+    int VertexAt(int p, int c, int r) const;
+
+    // Segment-end repair.
+
+    /// The segment ends with surface ends sampled in the body surface, or
+    /// replaced by free ends and starts where the whole tube lies inside.
+    ZTools::List<SegmentEnd> RepairSegmentEnds(const ZTools::List<SegmentEnd>& ends,
+                                               const ZTools::List<ZTools::Trivex>& directions, bool fullCircle,
+                                               ZTools::GeoSearchTree& edgeTree);
+
+    /// Samples the end cross-section at a front parameter with its outer
+    /// points on the body faces (crack-face points on the edges); false when
+    /// the front meets the surface too flat or a point does not lie on the
+    /// crack's surface. The crack template ignores the sign.
+    virtual bool SampleSection(double param, double sign, int side, const ZTools::Trivex& direction, bool fullCircle,
+                               ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree,
+                               ZTools::Trivex& centre, double& sampledParam, ZTools::List<ZTools::Trivex>& points,
+                               ZTools::List<double>& angles);
+
+    // Body-face search trees (possibly empty).
+
+    /// Every face except the outer faces lying in the symmetry plane.
+    std::unique_ptr<ZTools::SearchTreeSpline> NonSymmetryFacesTree() const;
+    /// flaggedOnly: the outer faces flagged as such; otherwise every face between different regions.
+    std::unique_ptr<ZTools::SearchTreeSpline> FlaggedFacesTree(bool flaggedOnly) const;
+    /// The faces between the region and another.
+    std::unique_ptr<ZTools::SearchTreeSpline> RegionFacesTree(int region) const;
+
+    // Node runs, element node lists and vertex flags.
+
+    /// Model vertex id to FE node id.
+    using VertexNodes = ZTools::Dict<int, int>;
+    /// FE node pair (smaller first) to the midside node on that edge.
+    using EdgeNodes = ZTools::Dict<ZTools::UPair<int>, int>;
+
+    /// Appends the FE nodes of the section at position p to the last run,
+    /// ring by ring, vertices and midside nodes interleaved.
+    void SectionNodes(int p, const VertexNodes& vertexToNode, const EdgeNodes& edgeToNode,
+                      ZTools::List<ZTools::List<int>>& runs);
+    /// Appends the FE nodes of the radial line straight ahead of the front.
+    void AheadLineNodes(int p, const VertexNodes& vertexToNode, const EdgeNodes& edgeToNode,
+                        ZTools::List<ZTools::List<int>>& runs);
+    /// Appends the FE nodes of the outer ring.
+    void OuterRingNodes(int p, const VertexNodes& vertexToNode, const EdgeNodes& edgeToNode,
+                        ZTools::List<ZTools::List<int>>& runs);
+    /// FE node of the template vertex (p, c, r).
+    int NodeAt(int p, int c, int r, const VertexNodes& vertexToNode) const;
+    /// The midside node between two FE nodes: a itself when they are equal, -1 when the edge has none.
+    static int MidNode(int a, int b, const EdgeNodes& edgeToNode);
+    /// Brick between positions p and p + 1 at sector c of ring r, then the region id.
+    ZTools::List<int> BrickNodes(int p, int r, int c, int region) const;
+    /// Brick between positions p and q.
+    ZTools::List<int> BrickNodesBetween(int p, int q, int c, int r, int region) const;
+    /// Collapsed brick at a constrained front: the front vertex twice at each position.
+    ZTools::List<int> CollapsedBrickNodes(int p, int q, int c, int region) const;
+    /// Front wedge of sector k between positions p and q.
+    ZTools::List<int> FrontWedgeNodes(int p, int q, int k, int region) const;
+    /// Stores the five tetrahedra of a brick; parity picks the diagonals.
+    void SplitBrick(const ZTools::List<int>& brick, int region, bool parity);
+    /// Stores the three tetrahedra of a front wedge; parity picks the diagonals.
+    void SplitFrontWedge(const ZTools::List<int>& wedge, int region, bool parity);
+    /// flags[vertex] |= bits.
+    static void AddVertexFlags(ZTools::Dict<int, int>& flags, int vertex, int bits);
+
+    // Elements.
+
+    /// Quadratic node count of one cross-section.
+    virtual int NodeCountPerSection();
+    /// Vertex count of one cross-section.
+    virtual int VertexCountPerSection();
+    /// TEMP_NUM_CIRC for free collapsed-brick front elements, else 0.
+    int CollapsedFrontCount() const;
+    /// Half of CollapsedFrontCount.
+    int CollapsedFrontHalfCount() const;
+    /// Fills `elements` between neighbouring positions of every segment.
+    virtual void GenerateElements();
+    /// Region id of every circumferential sector at a front parameter.
+    virtual ZTools::List<int> RegionIds(double param, bool wraps);
+    /// Which diagonal pattern the cell at (position, ring, index) uses.
+    virtual bool DiagonalParity(int position, int ring, int index);
+    /// The template's wedges and bricks as a stand-alone FE model, moved by shift; returns out.
+    virtual ZTools::FemModel& MakeFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
+
+    /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
+    int SegmentSurface(int segment) const;
+
+    /// Builds positions, vertices and elements, starting from a cleared
+    /// template. Unless `simpleIntersection` is set, a failed attempt is
+    /// repeated in strict mode from a cleared template (front description
+    /// included); throws TemplateError, leaving the template cleared, when the
     /// last attempt fails. surfaceTree searches the body's faces, edgeTree its edges.
     void Build(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree);
 
@@ -172,10 +349,58 @@ protected:
     Template3D(const Template3D& other);
 
 private:
+    /// FE node id of a template vertex: its model vertex, else its own id + 1.
+    int FemNodeId(int vertex) const;
+    /// Where the node of a template vertex lies.
+    ZTools::Trivex FemNodePosition(int vertex) const;
+    /// The trees and the angle range of one segment-end repair.
+    struct RepairTrees {
+        std::unique_ptr<ZTools::SearchTreeSpline> outer;
+        std::unique_ptr<ZTools::SearchTreeSpline> half;
+        std::unique_ptr<ZTools::SearchTreeSpline> between;
+        double firstAngle = 0.0;
+        double angleStep = 0.0;
+    };
+    /// Appends a free start placed where the tube after input end i lies inside the body.
+    void AddFreeStart(int i, const ZTools::List<SegmentEnd>& ends, ZTools::List<SegmentEnd>& out, bool byRegion,
+                      RepairTrees& trees);
+    /// Appends a free end placed where the tube before input end i lies inside the body.
+    void AddFreeEnd(int i, const ZTools::List<SegmentEnd>& ends, ZTools::List<SegmentEnd>& out, bool byRegion,
+                    RepairTrees& trees);
+    /// A free start or free end at the parameter, inside the given surface.
+    SegmentEnd FreeEndAt(double param, SType type, int surface);
+    /// The half-template tree, made on first need; null for a full template.
+    ZTools::GeoSearchTree* HalfTree(RepairTrees& trees) const;
+    /// A tree over the faces with geometry that keep(face, region0, region1) accepts.
+    std::unique_ptr<ZTools::SearchTreeSpline> FacesTree(const std::function<bool(int, int, int)>& keep) const;
+    /// The nearest point of the tree's items, or the point itself when there is
+    /// none; bounded sets the tree's bounded closest-point search first.
+    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
+    /// The front vertices of a position with k angle positions.
+    void AddFrontVertices(int p, int k, const ZTools::Trivex& frontPoint);
+    /// Pairs the outer (and with pairInner the inner) crack-face vertices of a position and marks their kinds.
+    void PairCrackFaces(int p, bool fullCircle, bool pairInner);
+    /// The entry of TEMP_RADII for this front; 0 when there is none.
+    double GivenRadius() const;
+    /// The positions of one segment between two ends; closesFront makes the
+    /// end build its position even when it would start another segment.
+    bool BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,
+                      const ZTools::List<double>& fractions, ZTools::GeoSearchTree& surfaceTree,
+                      ZTools::GeoSearchTree& edgeTree, int& d);
     /// One build attempt; false when a segment found no place for its sections.
     bool BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree);
     /// Empties everything an attempt makes and restores the closure flag.
     void ClearBuild(bool closedAtStart);
+};
+
+/// How one angle position of the tube met the body surface while the front
+/// was marched for a place where the whole tube lies inside.
+struct SurfInt {
+    bool crossed = false;  ///< the ray at this angle has crossed the body surface
+    bool inside = false;   ///< its latest sample point lies inside the body
+    bool done = false;     ///< the ray is settled
+    double param = 0.0;    ///< front parameter at which it settled
+    ZTools::Trivex hit;    ///< the crossing point
 };
 
 } // namespace Msh3D

@@ -14,6 +14,7 @@
 using Msh3D::FrontDesc;
 using Msh3D::NotchDesc;
 using Msh3D::NotchTemplate3D;
+using Msh3D::SolidModel;
 using Msh3D::NotchTempXCGeometry;
 using Msh3D::Template3D;
 using ZTools::TemplateParams;
@@ -186,44 +187,72 @@ TEST(Template3DModel, TetrahedralSwitchesGoTogether) {
     }
 }
 
-// A failed first attempt is retried in strict mode on a cleared template; a
-// template already in strict mode is not retried. Either way the failure is a
-// TemplateError.
+// A template whose section sequences fail a given number of times.
+class TplFailingTemplate : public Template3D {
+public:
+    using Template3D::Template3D;
+    bool BuildSections(SectionSequence& sequence, int count, double radius, int startSide, int endSide,
+                       const SegmentEnd& start, const SegmentEnd& end) override
+    {
+        if (failures > 0) {
+            --failures;
+            return false;
+        }
+        return Template3D::BuildSections(sequence, count, radius, startSide, endSide, start, end);
+    }
+    int failures = 0;
+};
+
+// A failed first attempt is retried in strict mode on a cleared template, so
+// the retry builds the template once; a template already in strict mode is
+// not retried. A failure of the last attempt is a TemplateError.
 TEST(Template3DModel, StrictRetryStartsFromAClearedTemplate) {
     T::ArcFront arc(4, 2.0 * kTplPi, true);
+    SolidModel::FaceGroupData surface;
+    for (int face = 1; face <= 4; ++face)
+        surface.faces.Append(face);
+    arc.model.faceGroups.Set(1, surface);
     ZTools::SearchTreeSpline surfaces;
     ZTools::SearchTreeSpline edges;
+    const auto make = [&arc](int failures, bool strict) {
+        auto front = std::make_unique<FrontDesc>(0.25, true, arc.chains, &arc.geometry, arc.model, false);
+        auto t = std::make_unique<TplFailingTemplate>(7, std::move(front), TemplateParams(), true, false, &arc.model);
+        t->failures = failures;
+        t->simpleIntersection = strict;
+        TplFillRecords(*t);
+        return t;
+    };
 
-    auto t = TplCrackTemplate(arc, true, TemplateParams());
-    TplFillRecords(*t);
-    EXPECT_THROW(t->Build(surfaces, edges), Template3D::TemplateError);
-    EXPECT_TRUE(t->simpleIntersection);
-    EXPECT_TRUE(t->closedFront);
-    EXPECT_EQ(t->vertexCount, 0);
-    EXPECT_EQ(t->vertices.Count(), 0);
-    EXPECT_EQ(t->vertexIndex.Count(), 0);
-    EXPECT_EQ(t->elements.Count(), 0);
-    EXPECT_EQ(t->positionParam.Count(), 0);
-    EXPECT_EQ(t->positionCount, 0);
-    EXPECT_EQ(t->segmentRanges.Count(), 0);
-    EXPECT_EQ(t->segmentStartsRun.Count(), 0);
-    EXPECT_EQ(t->endTypes.Count(), 0);
-    EXPECT_EQ(t->freeStartPositions.Count(), 0);
-    EXPECT_EQ(t->sectionCentres.Count(), 0);
-    EXPECT_EQ(t->frontVertices.Count(), 0);
-    EXPECT_EQ(t->faces.Count(), 0);
-    EXPECT_EQ(t->regionCircCounts.Count(), 0);
-    EXPECT_EQ(t->symmetryNormal, Trivex());
-    EXPECT_FALSE(t->wrapsAround);
-    ASSERT_NE(t->front, nullptr);
-    EXPECT_EQ(t->front->segs.Count(), 4);
+    auto clean = make(0, false);
+    clean->Build(surfaces, edges);
+    EXPECT_FALSE(clean->simpleIntersection);
+    EXPECT_GT(clean->elements.Count(), 0);
 
-    auto strict = TplCrackTemplate(arc, true, TemplateParams());
-    TplFillRecords(*strict);
-    strict->simpleIntersection = true;
+    auto retried = make(1, false);
+    retried->Build(surfaces, edges);
+    EXPECT_TRUE(retried->simpleIntersection);
+    EXPECT_TRUE(retried->closedFront);
+    EXPECT_EQ(retried->vertexCount, clean->vertexCount);
+    EXPECT_EQ(retried->positionCount, clean->positionCount);
+    EXPECT_EQ(retried->elements.Count(), clean->elements.Count());
+    EXPECT_EQ(retried->segmentRanges.Count(), 1);
+    EXPECT_EQ(retried->endTypes.Count(), clean->endTypes.Count());
+    EXPECT_EQ(retried->freeStartPositions.Count(), 0);
+    EXPECT_EQ(retried->sectionCentres.Count(), 1);
+    EXPECT_EQ(retried->faces.Count(), 0);
+
+    auto failed = make(2, false);
+    EXPECT_THROW(failed->Build(surfaces, edges), Template3D::TemplateError);
+    EXPECT_TRUE(failed->simpleIntersection);
+    EXPECT_EQ(failed->vertexCount, 0);
+    EXPECT_EQ(failed->elements.Count(), 0);
+    EXPECT_EQ(failed->segmentRanges.Count(), 0);
+    ASSERT_NE(failed->front, nullptr);
+    EXPECT_EQ(failed->front->segs.Count(), 4);
+
+    auto strict = make(1, true);
     EXPECT_THROW(strict->Build(surfaces, edges), Template3D::TemplateError);
-    EXPECT_EQ(strict->vertexCount, 1);
-    EXPECT_EQ(strict->segmentRanges.Count(), 1);
+    EXPECT_EQ(strict->failures, 0);
 }
 
 // Notch fronts: two segments with different draft angles (0.2 and 0.6).
@@ -332,6 +361,32 @@ TEST(NotchTemplate3DModel, DraftAngleAtTheDraftLocation) {
         auto t = front.Template(TplNotchParams(TemplateParams::NringAndNarc, c.location));
         TplExpectSameSection(t->xcParams, NotchTempXCGeometry::FromRingsAndArcCount(0.05, c.angle, 1.0, 3, 8));
     }
+}
+
+// The vertices of a notch ring are the cross-section mesh nodes of that
+// ring, each once, in increasing sector order around the ring.
+TEST(NotchTemplate3DModel, RingVerticesRunAroundTheRing) {
+    TplNotchFront front;
+    auto t = front.Template(TplNotchParams(TemplateParams::NringAndNarc, 0.25));
+    for (int ring = 0; ring <= t->xcMesh.layers.Count(); ++ring) {
+        SCOPED_TRACE(ring);
+        const ZTools::List<int> ids = t->NotchRingVertices(ring);
+        ASSERT_GT(ids.Count(), 2);
+        for (int i = 0; i < ids.Count(); ++i) {
+            EXPECT_EQ(t->xcMesh.nodes.Get(ids[i]).ring, ring);
+            if (i > 0) {
+                EXPECT_NE(ids[i], ids[i - 1]);
+                EXPECT_LT(t->xcMesh.nodes.Get(ids[i - 1]).sector, t->xcMesh.nodes.Get(ids[i]).sector);
+            }
+        }
+        if (ring > 0) {
+            EXPECT_EQ(ids.Count(), t->xcMesh.layers[ring - 1].Count() + 1);
+        }
+    }
+    EXPECT_EQ(t->GetAngles(0.5, 0, true).Count(), 0);
+    // Ring 0 starts the diagonal parity at 0: even position plus index.
+    EXPECT_TRUE(t->DiagonalParity(2, 0, 4));
+    EXPECT_FALSE(t->DiagonalParity(2, 0, 3));
 }
 
 // A notch clone is a notch template with its own description and its own
