@@ -251,6 +251,45 @@ TEST(VolumeMeshShapes, MeshFillsEveryShape)
     }
 }
 
+TEST(VolumeMeshShapes, PyramidsAndTheTriangleFrontEncloseTheRegion)
+{
+    const FemModel region = ShapeQuadBlock();
+    VolumeMesh mesh;
+    std::unique_ptr<FemModel> pyramids;
+    std::unique_ptr<FemModel> surface;
+    mesh.MeshPyramidsOnly(region, pyramids, surface);
+    ASSERT_NE(pyramids, nullptr);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(pyramids->elems.Count(), 36) << "one pyramid per quadrilateral";
+    double pyramidVolume = 0.0;
+    for (const auto entry : pyramids->elems) {
+        const List<int>& n = entry.value.nodes;
+        const auto at = [&](int k) { return pyramids->nodes.Get(n[k]).position; };
+        pyramidVolume += ((at(1) - at(0)).Cross(at(2) - at(0)).Dot(at(4) - at(0))
+                          + (at(2) - at(0)).Cross(at(3) - at(0)).Dot(at(4) - at(0)))
+            / 6.0;
+    }
+    const double expected = ShapeBoundaryVolume(region);
+    EXPECT_NEAR(pyramidVolume + ShapeBoundaryVolume(*surface), expected, 1e-9 * expected);
+
+    // Every input triangle is on the front as it was given (up to rotation).
+    std::map<std::vector<int>, std::vector<int>> front;
+    for (const auto entry : surface->elems) {
+        std::vector<int> ids(entry.value.nodes.begin(), entry.value.nodes.end());
+        std::rotate(ids.begin(), std::min_element(ids.begin(), ids.end()), ids.end());
+        front[ShapeKey(ids)] = ids;
+    }
+    for (const auto entry : region.elems) {
+        if (entry.value.type != 8)
+            continue;
+        std::vector<int> ids(entry.value.nodes.begin(), entry.value.nodes.end());
+        std::rotate(ids.begin(), std::min_element(ids.begin(), ids.end()), ids.end());
+        const auto found = front.find(ShapeKey(ids));
+        ASSERT_NE(found, front.end()) << "input triangle " << entry.key;
+        EXPECT_EQ(found->second, ids) << "input triangle " << entry.key;
+    }
+}
+
 TEST(VolumeMeshShapes, RegionFileGivesTheSameMesh)
 {
     TempDirectory directory;
