@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 
 namespace {
 
@@ -283,6 +284,40 @@ TEST(VolumeSmoothRemoval, RemovalsRaiseTheWorstQualityOrChangeNothing)
         EXPECT_GT(SmoothWorst(stack.positions, stack.tets), before);
         EXPECT_NEAR(SmoothTotalVolume(stack.positions, stack.tets), SmoothTotalVolume(original.positions, original.tets),
                     1e-12);
+    }
+}
+
+TEST(VolumeSmoothRemoval, RingsOfSixAreTriangulatedRingsOfEightKept)
+{
+    // n points on the unit circle round the edge from (0, 0, -3) to (0, 0, 3).
+    for (int n : {6, 8}) {
+        SCOPED_TRACE(n);
+        Dict<int, Trivex> p;
+        for (int i = 0; i < n; ++i)
+            p.Set(i + 1, {std::cos(2 * std::numbers::pi * i / n), std::sin(2 * std::numbers::pi * i / n), 0});
+        p.Set(100, {0, 0, -3});
+        p.Set(101, {0, 0, 3});
+        // The tetrahedra in table order turn round the edge, so that its chain closes.
+        Dict<int, SmoothTet> tets;
+        for (int i = 0; i < n; ++i)
+            tets.Set(i + 1, {});
+        List<int> order;
+        for (const auto entry : tets)
+            order.Append(entry.key);
+        for (int i = 0; i < n; ++i)
+            SmoothAddTet(tets, p, order[i], {100, 101, i + 1, (i + 1) % n + 1});
+        const double before = SmoothWorst(p, tets);
+        const double volume = SmoothTotalVolume(p, tets);
+        const Dict<int, int> fixed;
+        VolumeSmooth smooth(tets, SmoothNoPyramids(), p, fixed);
+        int nextId = 50;
+        const bool removed = smooth.RemoveEdges(nextId);
+        EXPECT_EQ(removed, n == 6);
+        EXPECT_EQ(tets.Count(), n == 6 ? 2 * (n - 2) : n);
+        EXPECT_NEAR(SmoothTotalVolume(p, tets), volume, 1e-12);
+        if (removed) {
+            EXPECT_GT(SmoothWorst(p, tets), before);
+        }
     }
 }
 
