@@ -106,6 +106,9 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
             smooth.RemoveFaces(nextElementId);
         }
     }
+    // Face removal turns two tetrahedra into three: the limit holds for the result too.
+    if (pyramidNodes.Count() + tetNodes.Count() > maxElements)
+        throw MaxGeneratedElementsError();
 
     auto result = std::make_unique<FemModel>();
     auto smoothed = [&](int id) { return positions.Get(id); };
