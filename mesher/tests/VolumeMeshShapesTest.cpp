@@ -3,6 +3,7 @@
 #include "base/tests/TestFiles.h"
 #include "femodel/FemModel.h"
 #include "mesher/VolumeMesh.h"
+#include "mesher/VolumeSmooth.h"
 #include "mesher/tests/VolumeMeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,39 @@ TEST(VolumeMeshShapes, MeshFillsEveryShape)
         std::unique_ptr<FemModel> model;
         ASSERT_NO_THROW(model = mesh.Mesh(1000000, 4, region));
         ExpectShapeMesh(region, *model);
+    }
+}
+
+TEST(VolumeMeshShapes, SmoothingNeverLowersTheWorstTetrahedron)
+{
+    for (const ShapeCase& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const FemModel region = shape.build();
+        // The same first attempt without smoothing.
+        VolumeMesh raw;
+        raw.LoadRegion(region);
+        raw.GeneratePyramids();
+        raw.AdvanceFront(0, 0);
+        double rawWorst = 100.0;
+        for (const auto entry : raw.tetNodes) {
+            const auto& t = entry.value;
+            rawWorst = std::min(rawWorst, Msh3D::VolumeSmooth::TetQuality(
+                                              raw.vertices.Get(t[0]).position, raw.vertices.Get(t[1]).position,
+                                              raw.vertices.Get(t[2]).position, raw.vertices.Get(t[3]).position));
+        }
+        VolumeMesh mesh;
+        const std::unique_ptr<FemModel> model = mesh.Mesh(1000000, 1, region);
+        double worst = 100.0;
+        for (const auto entry : model->elems) {
+            if (entry.value.type != 0)
+                continue;
+            const List<int>& n = entry.value.nodes;
+            const auto at = [&](int k) { return model->nodes.Get(n[k]).position; };
+            worst = std::min(worst, Msh3D::VolumeSmooth::TetQuality(at(0), at(1), at(2), at(3)));
+        }
+        EXPECT_GE(worst, rawWorst);
+        // The unsmoothed sphere and slit cube hold slivers below 0.1.
+        EXPECT_GT(worst, 0.3);
     }
 }
 
