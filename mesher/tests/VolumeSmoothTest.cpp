@@ -156,9 +156,9 @@ struct SmoothStar {
     Dict<int, Trivex> positions;
     Dict<int, SmoothTet> tets;
     Dict<int, int> fixed;
-    explicit SmoothStar(const Trivex& centre)
+    explicit SmoothStar(const Trivex& centre, double height = 1.0)
     {
-        const Trivex axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        const Trivex axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, height}, {0, 0, -height}};
         for (int i = 0; i < 6; ++i) {
             positions.Set(i + 1, axes[i]);
             fixed.Set(i + 1, 0);
@@ -215,6 +215,18 @@ TEST(VolumeSmoothVertices, LoneTetrahedronAndGoodStarStay)
     VolumeSmooth smooth(star.tets, SmoothNoPyramids(), star.positions, star.fixed);
     EXPECT_FALSE(smooth.SmoothVertices());
     EXPECT_EQ(star.positions.Get(7), Trivex(0, 0, 0));
+
+    // Centred in a flattened octahedron: all eight equally bad and all active,
+    // so no step is bounded (or the hull system of eight gradients in 3D is
+    // singular); either way the vertex stays and its qualities stand.
+    SmoothStar flat({0, 0, 0}, 0.2);
+    VolumeSmooth flattened(flat.tets, SmoothNoPyramids(), flat.positions, flat.fixed);
+    const double bad = flattened.Qualities().Get(1);
+    ASSERT_LT(bad, 0.5);
+    EXPECT_TRUE(flattened.SmoothVertices());
+    EXPECT_EQ(flat.positions.Get(7), Trivex(0, 0, 0));
+    for (const auto entry : flat.tets)
+        EXPECT_NEAR(flattened.Qualities().Get(entry.key), bad, 1e-12);
 
     const List<int> histogram = smooth.QualityHistogram();
     ASSERT_EQ(histogram.Count(), 100);
