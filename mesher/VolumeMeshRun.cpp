@@ -2,6 +2,7 @@
 
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
+#include "mesher/VolumeSmooth.h"
 
 #include <iostream>
 
@@ -13,19 +14,25 @@ using ZTools::List;
 namespace {
 
 // Adds the elements of a table with their type and the vertices they use.
-template <class Table>
-void AddRunElements(FemModel& model, const Table& table, int type,
-                    const ZTools::Dict<int, VolumeMesh::Vertex>& vertices)
+template <class Table, class PositionOf>
+void AddRunElements(FemModel& model, const Table& table, int type, PositionOf positionOf)
 {
     for (const auto entry : table) {
         List<int> ids;
         for (int id : entry.value) {
             ids.Append(id);
             if (!model.nodes.Contains(id))
-                model.AddNode(id, vertices.Get(id).position, 0);
+                model.AddNode(id, positionOf(id), 0);
         }
         model.AddElem(entry.key, 0, type, ids);
     }
+}
+
+template <class Table>
+void AddRunElements(FemModel& model, const Table& table, int type,
+                    const ZTools::Dict<int, VolumeMesh::Vertex>& vertices)
+{
+    AddRunElements(model, table, type, [&](int id) { return vertices.Get(id).position; });
 }
 
 } // namespace
@@ -88,9 +95,25 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     if (!meshed)
         throw MaxRestartError();
 
+    ZTools::Dict<int, ZTools::Trivex> positions;
+    for (const auto entry : vertices)
+        positions.Set(entry.key, entry.value.position);
+    {
+        VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
+        for (int round = 0; round < 3; ++round) {
+            smooth.SmoothVertices();
+            smooth.RemoveEdges(nextElementId);
+            smooth.RemoveFaces(nextElementId);
+        }
+    }
+    // Face removal turns two tetrahedra into three: the limit holds for the result too.
+    if (pyramidNodes.Count() + tetNodes.Count() > maxElements)
+        throw MaxGeneratedElementsError();
+
     auto result = std::make_unique<FemModel>();
-    AddRunElements(*result, pyramidNodes, 2, vertices);
-    AddRunElements(*result, tetNodes, 0, vertices);
+    auto smoothed = [&](int id) { return positions.Get(id); };
+    AddRunElements(*result, pyramidNodes, 2, smoothed);
+    AddRunElements(*result, tetNodes, 0, smoothed);
     return result;
 }
 

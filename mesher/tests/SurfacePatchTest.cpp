@@ -272,9 +272,10 @@ TEST(SurfacePatchCoplanar, MaxCornerNormalCosineTakesTheBestCorner)
 {
     // Corner normals z, z and one turned 45 degrees towards x: a direction
     // along x sees only the turned corner, and the sign of d does not matter.
+    using ZTools::Trivex;
     const Trivex turned = Trivex(1.0, 0.0, 1.0) * (1.0 / std::sqrt(2.0));
     const Trivex up(0.0, 0.0, 1.0);
-    const SurfacePatch patch(
+    const Msh3D::SurfacePatch patch(
         ZTools::CubicBezSurf({0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, up, up, turned), 1);
     EXPECT_NEAR(patch.MaxCornerNormalCosine({1.0, 0.0, 0.0}), 1.0 / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(patch.MaxCornerNormalCosine({-1.0, 0.0, 0.0}), 1.0 / std::sqrt(2.0), 1e-12);

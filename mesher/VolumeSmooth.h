@@ -1,0 +1,149 @@
+#pragma once
+#include "base/BlockPool.h"
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Trivex.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Msh3D {
+
+/// Improves the tetrahedra of a finished volume mesh: moves free vertices so
+/// that the worst tetrahedron around each gets better, and replaces groups of
+/// tetrahedra around an edge or across a face by better ones. Pyramids are
+/// kept, each watched through two tetrahedra so that a move cannot spoil it;
+/// fixed (boundary) vertices never move.
+class VolumeSmooth {
+public:
+    using TetCorners = std::array<int, 4>;
+    using PyramidCorners = std::array<int, 5>;
+
+    /// Three vertex ids in ascending order.
+    struct FaceKey {
+        int ids[3] = {};
+        FaceKey() = default;
+        FaceKey(int a, int b, int c);
+        explicit FaceKey(const int corners[3]) : FaceKey(corners[0], corners[1], corners[2]) {}
+        bool operator==(const FaceKey& other) const
+        {
+            return ids[0] == other.ids[0] && ids[1] == other.ids[1] && ids[2] == other.ids[2];
+        }
+    };
+
+    /// Thrown when a linear system of the smoothing has no solution; caught inside.
+    class SingularSystem {};
+
+    /// Builds the pyramids' tetrahedra and the quality of every tetrahedron.
+    VolumeSmooth(ZTools::Dict<int, TetCorners>& tets, const ZTools::Dict<int, PyramidCorners>& pyramids,
+                 ZTools::Dict<int, ZTools::Trivex>& positions, const ZTools::Dict<int, int>& fixedVertices);
+    VolumeSmooth(const VolumeSmooth&) = delete;
+    VolumeSmooth& operator=(const VolumeSmooth&) = delete;
+    ~VolumeSmooth();
+
+    /// One smoothing pass; true when at least one vertex was optimised.
+    bool SmoothVertices();
+    /// Replaces the tetrahedra around bad edges (3 to 7 around) by the best
+    /// triangulation of their ring; new ids from nextId. True when one was removed.
+    bool RemoveEdges(int& nextId);
+    /// Replaces two tetrahedra across a bad face (and further faces between the
+    /// same apexes) by tetrahedra around the apex edge. True when one was removed.
+    bool RemoveFaces(int& nextId);
+
+    /// 1 for a regular tetrahedron, 0 for a flat one, negative when inverted;
+    /// 0 when the corners all coincide.
+    static double TetQuality(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                             const ZTools::Trivex& p3);
+    /// The quality of the four points and its gradient with respect to the fourth.
+    static double TetQualityGradient(const ZTools::List<ZTools::Trivex*>& points, ZTools::Trivex& gradient);
+    /// TetQuality of a tetrahedron of tets at the current positions; -1000 when absent.
+    double ComputeQuality(int tetId) const;
+    /// 100 counts of the stored qualities by hundredths; qualities outside [0, 1) are not counted.
+    ZTools::List<int> QualityHistogram() const;
+
+    /// The two tetrahedra (ids -1, -2, ...) of every pyramid.
+    const ZTools::Dict<int, TetCorners>& PyramidTets() const { return pyramidTets; }
+    /// The current quality of every tetrahedron, pyramid tetrahedra included.
+    const ZTools::Dict<int, double>& Qualities() const { return quality; }
+
+    /// The orientation of p0 against the plane of p1, p2, p3 (six times a signed volume).
+    static double Orient3D(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                           const ZTools::Trivex& p3);
+    /// Whether the segment a-b meets the triangle (c, d, e) or passes beyond one of its edges only.
+    static bool SegmentNearFace(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,
+                                const ZTools::Trivex& d, const ZTools::Trivex& e);
+    /// Weights w >= 0 summing to 1 that minimise w^T G w (G is m x m, row-major).
+    /// Throws SingularSystem.
+    static ZTools::List<double> MinNormWeights(const ZTools::List<double>& gram, int m);
+
+private:
+    struct RingEntry {
+        int tet = 0;
+        int from = 0;
+        int to = 0;
+        RingEntry* next = nullptr;
+    };
+    struct EdgeRing {
+        bool closed = false;
+        RingEntry* first = nullptr;
+    };
+    /// Tetrahedra around every edge, chained in the order in which they turn about it.
+    class EdgeRings {
+    public:
+        void Add(int tetId, const TetCorners& corners);
+        void Remove(int tetId, const TetCorners& corners);
+        void ComputeClosed();
+        ZTools::List<int> Tets(int a, int b) const;
+        ZTools::List<int> Ring(int a, int b) const;
+        ZTools::Dict<ZTools::Pair<int, int>, EdgeRing> edges;
+
+    private:
+        RingEntry* TakeEntry();
+        ZTools::BlockPool<RingEntry, 2000> pool;
+        RingEntry* freeEntries = nullptr;
+    };
+    struct FaceNode {
+        int a = 0;
+        int f = 0;
+        int b = 0;
+        std::unique_ptr<FaceNode> children[2];
+    };
+    struct GrownTree {
+        std::unique_ptr<FaceNode> node;
+        double removedWorst = 100.0;
+        double createdWorst = 0.0;
+    };
+
+    bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
+    ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
+    bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
+                    int& nextId);
+    GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
+    void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
+    const TetCorners& TetOf(int id) const;
+    double QualityOf(const TetCorners& corners) const;
+    void AddFaces(int tetId, const TetCorners& corners);
+    void RemoveFacesOf(int tetId, const TetCorners& corners);
+
+    ZTools::Dict<int, TetCorners>& tets;
+    ZTools::Dict<int, TetCorners> pyramidTets;
+    ZTools::Dict<int, ZTools::Trivex>& positions;
+    const ZTools::Dict<int, int>& fixedVertices;
+    ZTools::Dict<int, double> quality;
+    ZTools::Dict<int, ZTools::List<ZTools::UPair<int>>> vertexTets;
+    // Live only during RemoveFaces.
+    EdgeRings* faceRings = nullptr;
+    ZTools::Dict<FaceKey, ZTools::UPair<int>>* faceTets = nullptr;
+};
+
+/// (k0 << 20) + (k1 << 10) + k2 in 32-bit wrap-around arithmetic.
+inline std::int32_t DictHash(const VolumeSmooth::FaceKey& key)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(key.ids[0]) << 20)
+                                     + (static_cast<std::uint32_t>(key.ids[1]) << 10)
+                                     + static_cast<std::uint32_t>(key.ids[2]));
+}
+
+} // namespace Msh3D
