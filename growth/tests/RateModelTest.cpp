@@ -26,7 +26,7 @@ const Units kInchKsi = MakeUnits(Units::LEN_INCH, Units::STR_KSI);
 const Units kMmMpa = MakeUnits(Units::LEN_MM, Units::STR_MPA);
 const RateContext kNoConditions;
 
-std::vector<double> ParamsOf(const FCGModel& model)
+std::vector<double> FixedParamsOf(const FCGModel& model)
 {
     List<double> params;
     model.GetParams(params);
@@ -182,17 +182,17 @@ TEST(FixedRateModels, ParisLineText)
 TEST(FixedRateModels, BlocksReadBack)
 {
     const ParisModel paris(kInchKsi, 1.234567891e-10, 3.1, 2.5, 60.0);
-    EXPECT_EQ(ParamsOf(*WriteAndRead(paris)), ParamsOf(paris));
+    EXPECT_EQ(FixedParamsOf(*WriteAndRead(paris)), FixedParamsOf(paris));
     const SxAccParisModel sx(kInchKsi, 1e-10, 3.0, 2e-9, 2.5, -1.0, 70.0);
-    EXPECT_EQ(ParamsOf(*WriteAndRead(sx)), ParamsOf(sx));
+    EXPECT_EQ(FixedParamsOf(*WriteAndRead(sx)), FixedParamsOf(sx));
     const BilinearParisModel bilinear(kInchKsi, 1e-10, 4.0, 1e-8, 2.0, 1.0, 50.0);
     const auto bilinearBack = WriteAndRead(bilinear);
-    EXPECT_EQ(ParamsOf(*bilinearBack), ParamsOf(bilinear));
+    EXPECT_EQ(FixedParamsOf(*bilinearBack), FixedParamsOf(bilinear));
     EXPECT_EQ(bilinearBack->DKStar, bilinear.DKStar);
     const SigmoidalModel sigmoidal(kInchKsi, -20.0, 2.0, 0.5, -0.5, 3.0, 30.0);
-    EXPECT_EQ(ParamsOf(*WriteAndRead(sigmoidal)), ParamsOf(sigmoidal));
+    EXPECT_EQ(FixedParamsOf(*WriteAndRead(sigmoidal)), FixedParamsOf(sigmoidal));
     const SinhModel sinh(kInchKsi, 0.5, 2.0, -1.0, -6.0, 3.0, 40.0);
-    EXPECT_EQ(ParamsOf(*WriteAndRead(sinh)), ParamsOf(sinh));
+    EXPECT_EQ(FixedParamsOf(*WriteAndRead(sinh)), FixedParamsOf(sinh));
     const TableModel table(kInchKsi, 40.0, {2.0, 10.0, 20.0}, {1e-7, 1.1e-5, 1e-4});
     const auto tableBack = WriteAndRead(table);
     EXPECT_EQ(tableBack->KCrit, 40.0);
@@ -214,12 +214,12 @@ TEST(FixedRateModels, KeywordLineFormsMatchOneLineForms)
 {
     std::stringstream paris("PARIS: C: 1e-10 n: 3 DKth: 2 Kc: 60\nC: 1e-10\nn: 3\nDKThresh: 2\nKCrit: 60\n");
     FileIterator parisIn(paris);
-    EXPECT_EQ(ParamsOf(*ParisModel::Read(parisIn, kInchKsi)), ParamsOf(*ParisModel::Read(parisIn, kInchKsi)));
+    EXPECT_EQ(FixedParamsOf(*ParisModel::Read(parisIn, kInchKsi)), FixedParamsOf(*ParisModel::Read(parisIn, kInchKsi)));
 
     std::stringstream sx("PARIS: C: 1e-10 n: 3 CSX: 2 nSX: 4 DKth: 2 Kc: 60\n"
                          "C: 1e-10\nn: 3\nCSX: 2\nnSX: 4\nDKThresh: 2\nKCrit: 60\n");
     FileIterator sxIn(sx);
-    EXPECT_EQ(ParamsOf(*SxAccParisModel::Read(sxIn, kInchKsi)), ParamsOf(*SxAccParisModel::Read(sxIn, kInchKsi)));
+    EXPECT_EQ(FixedParamsOf(*SxAccParisModel::Read(sxIn, kInchKsi)), FixedParamsOf(*SxAccParisModel::Read(sxIn, kInchKsi)));
 
     std::stringstream walker("WALKER: m_pos: 0.5 m_neg: 0.3\nm_pos: 0.5\nm_neg: 0.3\n");
     FileIterator walkerIn(walker);
