@@ -54,6 +54,28 @@ void EquationPlot(double thresholdK, double toughnessK, double R, RateAt rateAt,
     }
 }
 
+template <class Record>
+double NasgroRate(Record& record, Units model, double dK, double R, Units caller, const RateContext* conditions)
+{
+    const double k = caller.ConvertK(dK, model);
+    try {
+        return model.ConvertLength(record.DadN(k, R, CrackLengthOf(conditions, caller, model)), caller);
+    } catch (const typename Record::UnstableGrowth&) {
+        return kFullUnstableRate;
+    }
+}
+
+// Plot data of a NASGRO record: no small-crack term, every value from the model's units.
+template <class Record>
+void NasgroPlot(Record& record, double toughness, Units model, double R, Units caller, RatePoint* lower,
+                RatePoint* upper, List<RatePoint>* points)
+{
+    EquationPlot(
+        model.ConvertK(record.Threshold(R, -1.0), caller), model.ConvertK(toughness, caller), R,
+        [&](double k) { return model.ConvertLength(record.DadN(caller.ConvertK(k, model), R, -1.0), caller); },
+        lower, upper, points);
+}
+
 std::unique_ptr<FCGModel> DefaultRateModel(int kind, Units units, bool withCrystallographic)
 {
     switch (kind) {
@@ -228,12 +250,7 @@ Nasgro3Wrapper::Nasgro3Wrapper(const Nasgro3& record, Units units)
 
 double Nasgro3Wrapper::Rate(double dK, double R, Units caller, const RateContext* conditions) const
 {
-    const double k = caller.ConvertK(dK, units);
-    try {
-        return units.ConvertLength(params->DadN(k, R, CrackLengthOf(conditions, caller, units)), caller);
-    } catch (const Nasgro3::UnstableGrowth&) {
-        return kFullUnstableRate;
-    }
+    return NasgroRate(*params, units, dK, R, caller, conditions);
 }
 
 double Nasgro3Wrapper::Threshold(double R, Units caller, const RateContext* conditions) const
@@ -270,17 +287,13 @@ void Nasgro3Wrapper::SetParams(const List<double>& list)
 
 void Nasgro3Wrapper::PlotRange(double R, Units caller, const RateContext*, RatePoint& lower, RatePoint& upper) const
 {
-    EquationPlot(units.ConvertK(params->Threshold(R, -1.0), caller), units.ConvertK(params->CriticalK(), caller), R,
-                 [&](double k) { return units.ConvertLength(params->DadN(caller.ConvertK(k, units), R, -1.0), caller); },
-                 &lower, &upper, nullptr);
+    NasgroPlot(*params, params->CriticalK(), units, R, caller, &lower, &upper, nullptr);
 }
 
 void Nasgro3Wrapper::PlotCurve(double R, Units caller, const RateContext*, RatePoint&, RatePoint&,
                                List<RatePoint>& points) const
 {
-    EquationPlot(units.ConvertK(params->Threshold(R, -1.0), caller), units.ConvertK(params->CriticalK(), caller), R,
-                 [&](double k) { return units.ConvertLength(params->DadN(caller.ConvertK(k, units), R, -1.0), caller); },
-                 nullptr, nullptr, &points);
+    NasgroPlot(*params, params->CriticalK(), units, R, caller, nullptr, nullptr, &points);
 }
 
 std::unique_ptr<GrowthRateModel> Nasgro3Wrapper::Clone() const
@@ -313,12 +326,7 @@ Nasgro4Wrapper::Nasgro4Wrapper(const Nasgro4& record, Units units)
 
 double Nasgro4Wrapper::Rate(double dK, double R, Units caller, const RateContext* conditions) const
 {
-    const double k = caller.ConvertK(dK, units);
-    try {
-        return units.ConvertLength(params->DadN(k, R, CrackLengthOf(conditions, caller, units)), caller);
-    } catch (const Nasgro4::UnstableGrowth&) {
-        return kFullUnstableRate;
-    }
+    return NasgroRate(*params, units, dK, R, caller, conditions);
 }
 
 double Nasgro4Wrapper::Threshold(double R, Units caller, const RateContext* conditions) const
@@ -383,17 +391,13 @@ void Nasgro4Wrapper::SetRatioProps(const List<double>&)
 
 void Nasgro4Wrapper::PlotRange(double R, Units caller, const RateContext*, RatePoint& lower, RatePoint& upper) const
 {
-    EquationPlot(units.ConvertK(params->Threshold(R, -1.0), caller), units.ConvertK(params->KcLimit(), caller), R,
-                 [&](double k) { return units.ConvertLength(params->DadN(caller.ConvertK(k, units), R, -1.0), caller); },
-                 &lower, &upper, nullptr);
+    NasgroPlot(*params, params->KcLimit(), units, R, caller, &lower, &upper, nullptr);
 }
 
 void Nasgro4Wrapper::PlotCurve(double R, Units caller, const RateContext*, RatePoint&, RatePoint&,
                                List<RatePoint>& points) const
 {
-    EquationPlot(units.ConvertK(params->Threshold(R, -1.0), caller), units.ConvertK(params->KcLimit(), caller), R,
-                 [&](double k) { return units.ConvertLength(params->DadN(caller.ConvertK(k, units), R, -1.0), caller); },
-                 nullptr, nullptr, &points);
+    NasgroPlot(*params, params->KcLimit(), units, R, caller, nullptr, nullptr, &points);
 }
 
 std::unique_ptr<GrowthRateModel> Nasgro4Wrapper::Clone() const

@@ -1,7 +1,8 @@
 #include "growth/FullRateModels.h"
 
-#include "growth/tests/NasgroTestRecords.h"
 #include "records/GrowthModelErrors.h"
+
+#include "NasgroTestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,6 @@ std::vector<double> FullParamsOf(const GrowthRateModel& model)
     List<double> params;
     model.GetParams(params);
     return std::vector<double>(params.begin(), params.end());
-}
-
-Nasgro3 ActiveNasgro3()
-{
-    Nasgro3 record;
-    record.K1c = 60.0;
-    record.Kc_opt = Nasgro3::USE_KIc;
-    record.C = 1e-9;
-    record.n = 3.0;
-    record.p = 0.5;
-    record.q = 1.0;
-    record.DK0 = 3.0;
-    record.Cth = 1.5;
-    record.alpha = 2.0;
-    record.SmaxRatio = 0.3;
-    record.a0 = 0.01;
-    return record;
 }
 
 // A da/dN model that counts its rate queries.
