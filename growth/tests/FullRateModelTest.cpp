@@ -269,3 +269,25 @@ TEST(FullRateModels, RatioTableOfTablesReadsBack)
     FileIterator parisIn(parisText, "rtable");
     EXPECT_THROW(RTableModel::Read(parisIn, kFullUnits), CrackGrowthRate::FormatError);
 }
+
+TEST(FullRateModels, PlotEndsInCallerRange)
+{
+    // The paired plot ends at Kmax = Kc, whatever the correction does to ΔK.
+    PairedModel walker(std::make_unique<ParisModel>(kFullUnits, 1e-10, 3.0, 4.0, 60.0),
+                       std::make_unique<WalkerEquation>(0.5, 0.2));
+    RatePoint lower, upper;
+    walker.PlotRange(0.5, kFullUnits, nullptr, lower, upper);
+    EXPECT_DOUBLE_EQ(upper.first, 30.0);
+    EXPECT_DOUBLE_EQ(lower.first, walker.Threshold(0.5, kFullUnits, nullptr));
+
+    // Between two ratios both corners are blended.
+    const auto table = TwoEntryTable();
+    table->PlotRange(0.25, kFullUnits, nullptr, lower, upper);
+    EXPECT_DOUBLE_EQ(lower.first, 1.5);
+    EXPECT_DOUBLE_EQ(upper.first, 45.0);
+    List<RatePoint> points;
+    table->PlotCurve(0.25, kFullUnits, nullptr, lower, upper, points);
+    ASSERT_EQ(points.Count(), 4);
+    EXPECT_DOUBLE_EQ(points[2].first, 45.0);
+    EXPECT_DOUBLE_EQ(points[2].second, 0.5 * (1e-10 + 4e-10) * std::pow(45.0, 3.0));
+}
