@@ -290,7 +290,7 @@ void FillRows(const InterpFunc& rows, ObsMixedTable& target);
 void ReadRows(const ObsMixedTable& source, InterpFunc& rows);
 /// Writes every row as four blanks, x, a blank, y and a line end.
 void WriteRows(std::ostream& out, const InterpFunc& rows);
-/// Writes " keyword" value pairs ("KCrit: " 60) followed by a line end.
+/// Writes the keyword, a blank, the value (text that reads back exactly) and a line end.
 void WriteKeyLine(std::ostream& out, const char* keyword, double value);
 
 } // namespace ZTools
