@@ -307,30 +307,9 @@ TEST(Nasgro4, ParameterListForm)
     EXPECT_EQ(odd.CriticalK(), 60.0);   // an unknown Kc option acts as the thickness option
 }
 
-namespace {
-
-Nasgro3 Nasgro3Record()
-{
-    Nasgro3 record;
-    record.K1c = 60.0;
-    record.Kc_opt = Nasgro3::USE_KIc;
-    record.C = 1e-9;
-    record.n = 3.0;
-    record.p = 0.5;
-    record.q = 1.0;
-    record.DK0 = 3.0;
-    record.Cth = 1.5;
-    record.alpha = 2.0;
-    record.SmaxRatio = 0.3;
-    record.a0 = 0.01;
-    return record;
-}
-
-} // namespace
-
 TEST(Nasgro3, RateAndLimits)
 {
-    Nasgro3 record = Nasgro3Record();
+    Nasgro3 record = ActiveNasgro3();
     EXPECT_NO_THROW(record.DadN(0.1, 0.995, -1.0));
     EXPECT_THROW(record.DadN(0.1, 1.0, -1.0), Nasgro3::InvalidInput);
     EXPECT_EQ(record.Threshold(0.1, 0.0), record.Threshold(0.1, -1.0));
@@ -358,7 +337,7 @@ TEST(Nasgro3, RateAndLimits)
 
 TEST(Nasgro3, ParameterFile)
 {
-    Nasgro3 record = Nasgro3Record();
+    Nasgro3 record = ActiveNasgro3();
     record.C = 1e-9 / 3.0;
     record.Thickness = 0.3;
     record.Label = "7075 sheet";
@@ -385,7 +364,7 @@ TEST(Nasgro3, ParameterFile)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Nasgro3 target = Nasgro3Record();
+        Nasgro3 target = ActiveNasgro3();
         target.Thickness = 9.0;
         std::istringstream text(row.text);
         if (row.reads) {
@@ -399,7 +378,7 @@ TEST(Nasgro3, ParameterFile)
         }
     }
     // A Kc option outside the three words writes no line and does not read back.
-    Nasgro3 odd = Nasgro3Record();
+    Nasgro3 odd = ActiveNasgro3();
     odd.Kc_opt = 5;
     std::ostringstream oddText;
     odd.WriteParams(oddText);

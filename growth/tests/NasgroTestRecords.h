@@ -1,4 +1,5 @@
 #pragma once
+#include "growth/Nasgro3.h"
 #include "growth/Nasgro4.h"
 
 // A NASGRO 4 record with every term of the rate active: Kc from K1c = 60, the
@@ -21,4 +22,22 @@ inline ZTools::Nasgro4 ActiveNasgro4(double alphaThreshold)
     record.SmaxRatio_th = 0.3;
     record.Cth_opt = ZTools::Nasgro4::Cth_INPUT;
     return ZTools::Nasgro4::FromParamList(record.ToParamList());
+}
+
+// A NASGRO 3 record with every term of the rate active: Kc from K1c = 60.
+inline ZTools::Nasgro3 ActiveNasgro3()
+{
+    ZTools::Nasgro3 record;
+    record.K1c = 60.0;
+    record.Kc_opt = ZTools::Nasgro3::USE_KIc;
+    record.C = 1e-9;
+    record.n = 3.0;
+    record.p = 0.5;
+    record.q = 1.0;
+    record.DK0 = 3.0;
+    record.Cth = 1.5;
+    record.alpha = 2.0;
+    record.SmaxRatio = 0.3;
+    record.a0 = 0.01;
+    return record;
 }
