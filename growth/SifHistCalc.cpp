@@ -25,7 +25,7 @@ double Lerp(double a, double b, double t) { return a * (1.0 - t) + b * t; }
 
 /// Interpolates per-result-set values; a value missing at the second point counts as zero.
 template <class T>
-void LerpList(const List<T>& first, const List<T>& second, double t, List<T>& out)
+void LerpList(const ZTools::LeanList<T>& first, const ZTools::LeanList<T>& second, double t, List<T>& out)
 {
     out.Clear();
     for (int k = 0; k < first.Count(); ++k) out.Append(Lerp(first[k], k < second.Count() ? second[k] : T {}, t));
