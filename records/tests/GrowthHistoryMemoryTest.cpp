@@ -105,7 +105,7 @@ TEST(GrowthHistoryMemory, HundredStepsOfFiftyPointsWithOneCopy)
 
 // The growth history of a long run, 200 steps of two fronts of 50 points,
 // stays under 10 MB, built and when read back from its section (with six
-// records inline in every per-result-set list it took about 38 MB).
+// records inline in every per-result-set list it took about 39 MB).
 TEST(GrowthHistoryMemory, TwoHundredStepsOfTwoFrontsUnderTenMegabytes)
 {
 #ifdef ZORVA3D_COUNTS_HEAP
