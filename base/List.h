@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include "base/SourceLocation.h"
@@ -24,14 +25,27 @@ struct ListIndex {
     SourceLocation where;
 };
 
+/// How a list keeps its first elements.
+enum class ListSlots {
+    /// Six slots of its own (see List).
+    Six,
+    /// No slots of its own: a heap array of one slot comes with the first
+    /// element and doubles as needed. For lists that are held by the thousand
+    /// and carry one or two elements each, where six empty slots would be most
+    /// of the memory.
+    Lean,
+};
+
 /// The growable array of the whole program. The first six slots are storage
 /// of the list itself (for elements of up to 32 bytes inside the list object,
 /// for larger elements a block of six allocated with the first element, so that
 /// a list of large records stays small); a seventh element moves them to a heap
 /// array, which then doubles as needed. Only the elements that exist are ever
 /// constructed: free slots are raw storage. A negative index counts from the
-/// end: -1 is the last element.
-template <class T>
+/// end: -1 is the last element. A lean list (ListSlots::Lean, see LeanList)
+/// behaves the same with no slots of its own: where this page says 6 for the
+/// slots of a list without a heap array, read 0 for a lean list.
+template <class T, ListSlots Slots = ListSlots::Six>
 class List {
 public:
     /// Empty list; a capacity above 6 allocates a heap array of exactly that many slots.
@@ -47,6 +61,12 @@ public:
     /// its own six slots (a list of large elements takes over the source's
     /// storage whatever its count); the source is left empty with six slots.
     List(List&& other) noexcept;
+    /// Copies the elements of a list of the other kind into storage of this
+    /// kind (implicit, so that a lean list can be handed to code taking a List
+    /// and the other way round, at the cost of a copy).
+    template <ListSlots OtherSlots>
+        requires(OtherSlots != Slots)
+    List(const List<T, OtherSlots>& other);
     List& operator=(const List& other);
     List& operator=(List&& other) noexcept;
     ~List();
@@ -98,12 +118,29 @@ public:
     void Sort(Compare cmp);
 
 private:
-    static constexpr int InlineCapacity = 6;
+    template <class, ListSlots>
+    friend class List;
+
+    static constexpr bool IsLean = Slots == ListSlots::Lean;
+    // The slots of a list without a heap array, as Capacity() reports them.
+    static constexpr int InlineCapacity = IsLean ? 0 : 6;
     // Elements this small keep their six slots inside the list object.
-    static constexpr bool HasInlineSlots = sizeof(T) <= 32;
+    static constexpr bool HasInlineSlots = !IsLean && sizeof(T) <= 32;
     // The capacity of a list without a heap array: six inline slots, or none
-    // yet for large elements (their block of six comes with the first element).
+    // yet for large elements (their block of six comes with the first element)
+    // and for lean lists.
     static constexpr int SixSlotCapacity = HasInlineSlots ? InlineCapacity : 0;
+    // The first storage a list allocates: a block of six, or one slot for a lean list.
+    static constexpr int FirstBlock = IsLean ? 1 : 6;
+    // The six inline slots, one byte for other lists of the six-slot kind
+    // (their layout as it always was), nothing for a lean list.
+    template <std::size_t Bytes>
+    struct InlineBuffer {
+        alignas(T) unsigned char bytes[Bytes];
+    };
+    struct NoBuffer {
+    };
+    using Buffer = std::conditional_t<IsLean, NoBuffer, InlineBuffer<HasInlineSlots ? 6 * sizeof(T) : 1>>;
 
     int Checked(const ListIndex& i) const
     {
@@ -115,7 +152,7 @@ private:
     T* InlineSlots()
     {
         if constexpr (HasInlineSlots)
-            return reinterpret_cast<T*>(inlineBuffer);
+            return reinterpret_cast<T*>(inlineBuffer.bytes);
         else
             return nullptr;
     }
@@ -131,11 +168,30 @@ private:
     T* data;
     int count;
     int capacity;   // slots of the storage data points to: 0 (none yet), 6 or a heap array's size
-    alignas(T) unsigned char inlineBuffer[HasInlineSlots ? InlineCapacity * sizeof(T) : 1];
+    [[no_unique_address]] Buffer inlineBuffer;
 };
 
+/// A list without slots of its own (16 bytes): for the short lists of records
+/// held by the thousand, such as the per-result-set values of a front point.
 template <class T>
-List<T>::List(int initialCapacity) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
+using LeanList = List<T, ListSlots::Lean>;
+
+/// Moves the elements into storage of exactly their number (the list's own
+/// slots when they take them), for a list kept long after it stopped growing:
+/// a doubled array holds up to twice the memory its elements need.
+template <class T, ListSlots Slots>
+void ShrinkToCount(List<T, Slots>& list)
+{
+    if (list.Capacity() == list.Count())
+        return;
+    List<T, Slots> exact(list.Count());
+    for (T& element : list)
+        exact.Append(std::move(element));
+    list = std::move(exact);
+}
+
+template <class T, ListSlots Slots>
+List<T, Slots>::List(int initialCapacity) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     if (initialCapacity > InlineCapacity) {
         data = Allocate(initialCapacity);
@@ -143,34 +199,43 @@ List<T>::List(int initialCapacity) : data(InlineSlots()), count(0), capacity(Six
     }
 }
 
-template <class T>
-List<T>::List(const T* values, int n, int minCapacity) : List(std::max(n, minCapacity))
+template <class T, ListSlots Slots>
+List<T, Slots>::List(const T* values, int n, int minCapacity) : List(std::max(n, minCapacity))
 {
     for (int i = 0; i < n; ++i)
         Append(values[i]);
 }
 
-template <class T>
-List<T>::List(std::initializer_list<T> values) : List(static_cast<int>(values.size()))
+template <class T, ListSlots Slots>
+List<T, Slots>::List(std::initializer_list<T> values) : List(static_cast<int>(values.size()))
 {
     for (const T& value : values)
         Append(value);
 }
 
-template <class T>
-List<T>::List(const List& other) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
+template <class T, ListSlots Slots>
+List<T, Slots>::List(const List& other) : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     CopyFrom(other);
 }
 
-template <class T>
-List<T>::List(List&& other) noexcept : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
+template <class T, ListSlots Slots>
+List<T, Slots>::List(List&& other) noexcept : data(InlineSlots()), count(0), capacity(SixSlotCapacity)
 {
     MoveFrom(other);
 }
 
-template <class T>
-List<T>& List<T>::operator=(const List& other)
+template <class T, ListSlots Slots>
+template <ListSlots OtherSlots>
+    requires(OtherSlots != Slots)
+List<T, Slots>::List(const List<T, OtherSlots>& other) : List(other.count)
+{
+    for (int i = 0; i < other.count; ++i)
+        Append(other.data[i]);
+}
+
+template <class T, ListSlots Slots>
+List<T, Slots>& List<T, Slots>::operator=(const List& other)
 {
     if (this == &other)
         return *this;
@@ -179,8 +244,8 @@ List<T>& List<T>::operator=(const List& other)
     return *this;
 }
 
-template <class T>
-List<T>& List<T>::operator=(List&& other) noexcept
+template <class T, ListSlots Slots>
+List<T, Slots>& List<T, Slots>::operator=(List&& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -189,29 +254,29 @@ List<T>& List<T>::operator=(List&& other) noexcept
     return *this;
 }
 
-template <class T>
-List<T>::~List()
+template <class T, ListSlots Slots>
+List<T, Slots>::~List()
 {
     Release();
 }
 
-template <class T>
-void List<T>::DestroyFrom(int first)
+template <class T, ListSlots Slots>
+void List<T, Slots>::DestroyFrom(int first)
 {
     std::destroy(data + first, data + count);
     count = first;
 }
 
-template <class T>
-void List<T>::Clear()
+template <class T, ListSlots Slots>
+void List<T, Slots>::Clear()
 {
     DestroyFrom(0);
 }
 
 // Destroys the elements and frees a heap array: the list is then empty with
 // its six slots.
-template <class T>
-void List<T>::Release()
+template <class T, ListSlots Slots>
+void List<T, Slots>::Release()
 {
     DestroyFrom(0);
     if (data != InlineSlots())
@@ -221,8 +286,8 @@ void List<T>::Release()
 }
 
 // Expects an empty list with its six slots.
-template <class T>
-void List<T>::CopyFrom(const List& other)
+template <class T, ListSlots Slots>
+void List<T, Slots>::CopyFrom(const List& other)
 {
     if (other.count > InlineCapacity) {
         data = Allocate(other.capacity);
@@ -233,8 +298,8 @@ void List<T>::CopyFrom(const List& other)
 }
 
 // Expects an empty list with its six slots.
-template <class T>
-void List<T>::MoveFrom(List& other) noexcept
+template <class T, ListSlots Slots>
+void List<T, Slots>::MoveFrom(List& other) noexcept
 {
     if (other.count > InlineCapacity || (!HasInlineSlots && other.data != nullptr)) {
         data = other.data;
@@ -254,11 +319,11 @@ void List<T>::MoveFrom(List& other) noexcept
 
 // The new element goes into the new storage before the old elements are moved
 // over, so a value that refers into this list is read while still intact.
-template <class T>
+template <class T, ListSlots Slots>
 template <class Value>
-void List<T>::AppendGrowing(Value&& value)
+void List<T, Slots>::AppendGrowing(Value&& value)
 {
-    const int newCapacity = capacity == 0 ? InlineCapacity : 2 * capacity;
+    const int newCapacity = capacity == 0 ? FirstBlock : 2 * capacity;
     // Frees the new storage when constructing an element throws.
     struct Storage {
         T* slots;
@@ -286,8 +351,8 @@ void List<T>::AppendGrowing(Value&& value)
     ++count;
 }
 
-template <class T>
-inline void List<T>::Append(const T& value)
+template <class T, ListSlots Slots>
+inline void List<T, Slots>::Append(const T& value)
 {
     if (count == capacity) [[unlikely]] {
         AppendGrowing(value);
@@ -297,8 +362,8 @@ inline void List<T>::Append(const T& value)
     ++count;
 }
 
-template <class T>
-inline void List<T>::Append(T&& value)
+template <class T, ListSlots Slots>
+inline void List<T, Slots>::Append(T&& value)
 {
     if (count == capacity) [[unlikely]] {
         AppendGrowing(std::move(value));
@@ -308,8 +373,8 @@ inline void List<T>::Append(T&& value)
     ++count;
 }
 
-template <class T>
-void List<T>::AppendDefault()
+template <class T, ListSlots Slots>
+void List<T, Slots>::AppendDefault()
 {
     if (count == capacity) [[unlikely]] {
         AppendGrowing(T());
@@ -319,8 +384,8 @@ void List<T>::AppendDefault()
     ++count;
 }
 
-template <class T>
-void List<T>::AppendAll(const List& other)
+template <class T, ListSlots Slots>
+void List<T, Slots>::AppendAll(const List& other)
 {
     // Re-read other.data each time: with other == *this the storage may move.
     const int n = other.count;
@@ -328,8 +393,8 @@ void List<T>::AppendAll(const List& other)
         Append(other.data[i]);
 }
 
-template <class T>
-void List<T>::AppendUnique(const T& value)
+template <class T, ListSlots Slots>
+void List<T, Slots>::AppendUnique(const T& value)
 {
     for (int i = 0; i < count; ++i) {
         if (data[i] == value)
@@ -338,8 +403,8 @@ void List<T>::AppendUnique(const T& value)
     Append(value);
 }
 
-template <class T>
-void List<T>::Insert(ListIndex where, T value)
+template <class T, ListSlots Slots>
+void List<T, Slots>::Insert(ListIndex where, T value)
 {
     const int index = where.value;
     if (index < 0 || index > count)
@@ -350,8 +415,8 @@ void List<T>::Insert(ListIndex where, T value)
     data[index] = std::move(value);
 }
 
-template <class T>
-int List<T>::RemoveAt(ListIndex index)
+template <class T, ListSlots Slots>
+int List<T, Slots>::RemoveAt(ListIndex index)
 {
     const int at = Checked(index);
     for (int i = at; i < count - 1; ++i)
@@ -360,16 +425,16 @@ int List<T>::RemoveAt(ListIndex index)
     return count;
 }
 
-template <class T>
-int List<T>::RemoveLast()
+template <class T, ListSlots Slots>
+int List<T, Slots>::RemoveLast()
 {
     if (count > 0)
         DestroyFrom(count - 1);
     return count;
 }
 
-template <class T>
-void List<T>::Reverse()
+template <class T, ListSlots Slots>
+void List<T, Slots>::Reverse()
 {
     for (int i = 0; i < count / 2; ++i) {
         using std::swap;
@@ -377,9 +442,9 @@ void List<T>::Reverse()
     }
 }
 
-template <class T>
+template <class T, ListSlots Slots>
 template <class Compare>
-void List<T>::Sort(Compare cmp)
+void List<T, Slots>::Sort(Compare cmp)
 {
     // std::sort moves elements with their own operations; a byte-wise sort
     // would corrupt elements that point into themselves (inline buffers).

@@ -202,8 +202,10 @@ void Peer(benchmark::State& state) {
     quality.Report(state);
 }
 
-BENCHMARK(Ours)->Name("PlanarMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("PlanarMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->Name("PlanarMesh.SquareFourHoles/ours")->RangeMultiplier(10)->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Name("PlanarMesh.SquareFourHoles/peer")->RangeMultiplier(10)->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Surface)->Name("SurfaceMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Peer)->Name("SurfaceMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

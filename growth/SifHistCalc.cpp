@@ -24,8 +24,8 @@ Trivex Lerp(const Trivex& a, const Trivex& b, double t) { return a * (1.0 - t) +
 double Lerp(double a, double b, double t) { return a * (1.0 - t) + b * t; }
 
 /// Interpolates per-result-set values; a value missing at the second point counts as zero.
-template <class T>
-void LerpList(const List<T>& first, const List<T>& second, double t, List<T>& out)
+template <class T, ZTools::ListSlots Slots>
+void LerpList(const List<T, Slots>& first, const List<T, Slots>& second, double t, List<T>& out)
 {
     out.Clear();
     for (int k = 0; k < first.Count(); ++k) out.Append(Lerp(first[k], k < second.Count() ? second[k] : T {}, t));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 using ZTools::FileIterator;
+using ZTools::LeanList;
 using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
@@ -40,7 +41,7 @@ void GrowTo(List<T>& list, int index)
 }
 
 // Largest and smallest entry of a non-empty list.
-UPair<double> RangeOf(const List<double>& values)
+UPair<double> RangeOf(const LeanList<double>& values)
 {
     UPair<double> range{values[0], values[0]};
     for (double value : values) {
@@ -50,7 +51,7 @@ UPair<double> RangeOf(const List<double>& values)
     return range;
 }
 
-double SumOf(const List<double>& values)
+double SumOf(const LeanList<double>& values)
 {
     double sum = 0.0;
     for (double value : values)
@@ -60,7 +61,7 @@ double SumOf(const List<double>& values)
 
 // The two result sets that replace 72 modal sub-steps: the amplitude and
 // phase of the K_I pair give the peak, and its negative follows.
-void AppendModalPeak(List<Trivex>& out, const Trivex& a, const Trivex& b)
+void AppendModalPeak(LeanList<Trivex>& out, const Trivex& a, const Trivex& b)
 {
     const double peakI = std::sqrt(a.x * a.x + b.x * b.x);
     const double phase = M_PI / 2.0 - std::atan2(b.x, a.x);
@@ -72,10 +73,10 @@ void AppendModalPeak(List<Trivex>& out, const Trivex& a, const Trivex& b)
 
 // Ks rebuilt over the remembered modal ranges (first and last result set of
 // each 72-sub-step load step, ending with a guard pair).
-List<Trivex> ReducedKs(const List<Trivex>& ks, const List<UPair<int>>& modalRanges)
+LeanList<Trivex> ReducedKs(const LeanList<Trivex>& ks, const List<UPair<int>>& modalRanges)
 {
     constexpr int modalCount = 72;
-    List<Trivex> reduced;
+    LeanList<Trivex> reduced;
     int range = 0;
     int s = 0;
     while (s < ks.Count()) {
@@ -107,6 +108,37 @@ FractionalPart FractionalPart::Parse(const char* text)
     part.name = whole.Substring(0, colon);
     part.value = ZTools::LeadingInt(text + colon + 1) / 1000.0;
     return part;
+}
+
+FrontPoint::ExtrasHolder::ExtrasHolder(const ExtrasHolder& other)
+    : part(other.part ? std::make_unique<FrontPointExtras>(*other.part) : nullptr)
+{
+}
+
+FrontPoint::ExtrasHolder& FrontPoint::ExtrasHolder::operator=(const ExtrasHolder& other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.part)
+        part.reset();
+    else if (part)
+        *part = *other.part;
+    else
+        part = std::make_unique<FrontPointExtras>(*other.part);
+    return *this;
+}
+
+const FrontPointExtras& FrontPoint::NoExtras()
+{
+    static const FrontPointExtras none;
+    return none;
+}
+
+FrontPointExtras& FrontPoint::EditExtras()
+{
+    if (!extras.part)
+        extras.part = std::make_unique<FrontPointExtras>();
+    return *extras.part;
 }
 
 void FrontPoint::ClearSifData()
@@ -344,7 +376,7 @@ double CrackGrowthData::MinTemp(int step, int front, int point) const
 
 UPair<Trivex> CrackGrowthData::KIRange(int step, int front, int point) const
 {
-    const List<Trivex>& ks = Point(step, front, point).Ks;
+    const LeanList<Trivex>& ks = Point(step, front, point).Ks;
     UPair<Trivex> range{ks[0], ks[0]};
     for (const Trivex& k : ks) {
         if (k.x > range.first.x)

@@ -31,10 +31,26 @@ struct FractionalPart {
     bool operator==(const FractionalPart&) const = default;
 };
 
+/// The members of a front point that few points carry. They live apart from
+/// the point, made when the first of them is set, so that the points of a
+/// long growth history stay small.
+struct FrontPointExtras {
+    ZTools::Trivex DcPoint;            ///< point of the crack-opening displacements
+    double Moduli = 0.0;
+    double Moduli2 = 0.0;              ///< kept beside Moduli, copied with the point, never stored
+    double YS = 0.0;
+    double DEPTH = 0.0;
+    ZTools::String CGM;
+    ZTools::String TGM;
+};
+
 /// One point of a crack front with the values computed for it. A member with
 /// a presence bit holds a value only while its bit is set; the per-result-set
 /// lists hold one entry per result set of the step's load-step map, and an
-/// entry equal to NO_DBL_VALUE stands for a missing value.
+/// entry equal to NO_DBL_VALUE stands for a missing value. The per-result-set
+/// lists are lean (no slots of their own) and the rarely set members are in
+/// Extras(): a point as a growth run leaves it takes about 300 bytes and a
+/// heap block per list it fills.
 struct FrontPoint {
     enum : std::uint32_t {
         HAS_NPOS = 0x1,
@@ -62,33 +78,48 @@ struct FrontPoint {
     };
 
     std::uint32_t presence = 0;
-    double NPos = 0.0;                 ///< normalized position along the front
-    ZTools::List<ZTools::Trivex> Ks;   ///< K_I, K_II, K_III per result set
-    ZTools::List<ZTools::Trivex> Gs;   ///< energy release rates per result set
-    ZTools::List<double> Js;           ///< J per result set
-    ZTools::List<double> Ts;           ///< T-stress per result set
-    ZTools::List<double> Temp;         ///< temperature per result set
-    ZTools::Trivex Coord;              ///< position
+    double NPos = 0.0;                     ///< normalized position along the front
+    ZTools::LeanList<ZTools::Trivex> Ks;   ///< K_I, K_II, K_III per result set
+    ZTools::LeanList<ZTools::Trivex> Gs;   ///< energy release rates per result set
+    ZTools::LeanList<double> Js;           ///< J per result set
+    ZTools::LeanList<double> Ts;           ///< T-stress per result set
+    ZTools::LeanList<double> Temp;         ///< temperature per result set
+    ZTools::Trivex Coord;                  ///< position
     ZTools::Trivex Axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};   ///< local x, y, z axes (rows)
-    double KAng = 0.0;                 ///< kink angle (radians)
-    double Ext = 0.0;                  ///< extension for the next step
-    std::int32_t NodeId = 0;           ///< FE node at the point
-    std::int16_t SectId[2] = {-1, -1}; ///< section ids
-    ZTools::List<ZTools::Trivex> CODs; ///< crack-opening displacements per result set
-    ZTools::Trivex DcPoint;            ///< point of the crack-opening displacements
-    double Moduli = 0.0;
-    double Moduli2 = 0.0;              ///< kept beside Moduli, copied with the point, never stored
-    double YS = 0.0;
-    double DEPTH = 0.0;
+    double KAng = 0.0;                     ///< kink angle (radians)
+    double Ext = 0.0;                      ///< extension for the next step
+    std::int32_t NodeId = 0;               ///< FE node at the point
+    std::int16_t SectId[2] = {-1, -1};     ///< section ids
+    ZTools::LeanList<ZTools::Trivex> CODs; ///< crack-opening displacements per result set
     ZTools::List<ZTools::List<double>> EPJs;   ///< elastic-plastic J values
     ZTools::List<FractionalPart> FExt;         ///< named fractions of the extension
     ZTools::List<FractionalPart> FAng;         ///< named fractions of the kink angle
-    ZTools::String CGM;
-    ZTools::String TGM;
+
+    /// The rarely set members (DcPoint, Moduli, YS, DEPTH, CGM, TGM): the
+    /// point's own, or defaults when none has been set.
+    const FrontPointExtras& Extras() const { return extras.part ? *extras.part : NoExtras(); }
+    /// The rarely set members for changing them, made on first use.
+    FrontPointExtras& EditExtras();
+    /// Whether the point holds rarely set members of its own.
+    bool HasExtras() const { return extras.part != nullptr; }
 
     /// Empties the per-result-set values (and FExt, FAng, EPJs) and clears their
     /// bits and those of KAng and Ext.
     void ClearSifData();
+
+private:
+    // Owns the extras and copies them with the point.
+    struct ExtrasHolder {
+        ExtrasHolder() = default;
+        ExtrasHolder(const ExtrasHolder& other);
+        ExtrasHolder(ExtrasHolder&&) noexcept = default;
+        ExtrasHolder& operator=(const ExtrasHolder& other);
+        ExtrasHolder& operator=(ExtrasHolder&&) noexcept = default;
+        ~ExtrasHolder() = default;
+        std::unique_ptr<FrontPointExtras> part;
+    };
+    static const FrontPointExtras& NoExtras();
+    ExtrasHolder extras;
 };
 
 /// One crack front of a crack step.

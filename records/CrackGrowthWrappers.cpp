@@ -62,9 +62,10 @@ Trivex VectorOf(FileIterator& in, int first)
     return value;
 }
 
-List<double> RealsFrom(FileIterator& in, int first)
+template <ZTools::ListSlots Slots = ZTools::ListSlots::Six>
+List<double, Slots> RealsFrom(FileIterator& in, int first)
 {
-    List<double> values;
+    List<double, Slots> values;
     for (int i = first; i < in.Peek(); ++i)
         values.Append(RealOf(in.Field(i)));
     return values;
@@ -142,7 +143,11 @@ public:
     bool operator()(double& value) { return Set(value, RealOf(in.Field(1))); }
     bool operator()(bool& value) { return Set(value, LeadingInt(in.Field(1)) != 0); }
     bool operator()(Trivex& value) { return Set(value, VectorOf(in, 1)); }
-    bool operator()(List<double>& values) { return Set(values, RealsFrom(in, 1)); }
+    template <ZTools::ListSlots Slots>
+    bool operator()(List<double, Slots>& values)
+    {
+        return Set(values, RealsFrom<Slots>(in, 1));
+    }
 
     // Field 1 and every later field joined with single blanks.
     bool operator()(String& text)
@@ -152,9 +157,10 @@ public:
     }
 
     // The fields from 1 on, in threes; an incomplete last group throws NumValuesExc.
-    bool operator()(List<Trivex>& values)
+    template <ZTools::ListSlots Slots>
+    bool operator()(List<Trivex, Slots>& values)
     {
-        List<Trivex> read;
+        List<Trivex, Slots> read;
         for (int i = 1; i < in.Peek(); i += 3)
             read.Append(VectorOf(in, i));
         return Set(values, read);
@@ -266,14 +272,16 @@ public:
             Put(line.Add(text));
     }
 
-    void operator()(Line& line, const List<double>& values)
+    template <ZTools::ListSlots Slots>
+    void operator()(Line& line, const List<double, Slots>& values)
     {
         for (double value : values)
             AddSectionReal(line, value);
         Put(line);
     }
 
-    void operator()(Line& line, const List<Trivex>& values)
+    template <ZTools::ListSlots Slots>
+    void operator()(Line& line, const List<Trivex, Slots>& values)
     {
         for (const Trivex& value : values)
             AddSectionVector(line, value);
@@ -336,12 +344,38 @@ private:
     const EnumNames* smoothingTypes;
 };
 
+// The member a table entry names: one of the record's own, or one of a front
+// point's extras (made on the first write).
+template <class Record, class T>
+T& MemberOf(Record& record, T Record::*member)
+{
+    return record.*member;
+}
+
+template <class Record, class T>
+const T& MemberOf(const Record& record, T Record::*member)
+{
+    return record.*member;
+}
+
+template <class T>
+T& MemberOf(FrontPoint& point, T FrontPointExtras::*member)
+{
+    return point.EditExtras().*member;
+}
+
+template <class T>
+const T& MemberOf(const FrontPoint& point, T FrontPointExtras::*member)
+{
+    return point.Extras().*member;
+}
+
 // Reads the member of a table entry; sets its presence bit unless the line was skipped.
 template <class Record, class Desc>
 void ReadMember(Record& record, const Desc& desc, ValueReader reader)
 {
     std::visit([&](auto member) {
-        if (reader(record.*member))
+        if (reader(MemberOf(record, member)))
             record.presence |= desc.bit;
     }, desc.member);
 }
@@ -351,7 +385,7 @@ template <class Record, class Desc>
 void WriteMember(const Record& record, const Desc& desc, ValueWriter writer)
 {
     Line line((desc.name + ":").CStr());
-    std::visit([&](auto member) { writer(line, record.*member); }, desc.member);
+    std::visit([&](auto member) { writer(line, MemberOf(record, member)); }, desc.member);
 }
 
 // Writes a field line for every member present, in table order.
@@ -623,6 +657,8 @@ void CrackFrontWrapper::Read(CrackFront& front, FileIterator& in)
                 front.points[-1] = FrontPoint();
                 pointWrapper.Read(front.points[-1], in);
             }
+            // The points stay as long as the history: no doubled array's slack.
+            ShrinkToCount(front.points);
             in.Next();   // the "ENDCF" of the front
             return;
         }
@@ -662,15 +698,16 @@ FrontPointWrapper::FrontPointWrapper()
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_NODE_ID, "NodeId", INT32, &P::NodeId));
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_SECT_ID, "SectId", INT16_PAIR, &P::SectId));
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_CODS, "CODs", VECTOR_LIST, &P::CODs));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_DC_POINT, "DcPoint", VECTOR, &P::DcPoint));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_MODULI, "Moduli", REAL, &P::Moduli));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_YS, "YS", REAL, &P::YS));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_DEPTH, "DEPTH", REAL, &P::DEPTH));
+    using X = FrontPointExtras;
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_DC_POINT, "DcPoint", VECTOR, &X::DcPoint));
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_MODULI, "Moduli", REAL, &X::Moduli));
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_YS, "YS", REAL, &X::YS));
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_DEPTH, "DEPTH", REAL, &X::DEPTH));
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_EPJS, "EPJs", REAL_LISTS, &P::EPJs));
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_FEXT, "FExt", FRACTIONS, &P::FExt));
     table_.Append(MakeDesc<FrontPointDesc>(P::HAS_FANG, "FAng", FRACTIONS, &P::FAng));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_CGM, "CGM", TEXT, &P::CGM));
-    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_TGM, "TGM", TEXT, &P::TGM));
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_CGM, "CGM", TEXT, &X::CGM));
+    table_.Append(MakeDesc<FrontPointDesc>(P::HAS_TGM, "TGM", TEXT, &X::TGM));
 }
 
 void FrontPointWrapper::Read(FrontPoint& point, FileIterator& in)
@@ -706,8 +743,8 @@ void FrontPointWrapper::Merge(FrontPoint& target, const FrontPoint& source) cons
             continue;
         target.presence |= desc.bit;
         std::visit([&](auto member) {
-            auto& to = target.*member;
-            const auto& from = source.*member;
+            auto& to = MemberOf(target, member);
+            const auto& from = MemberOf(source, member);
             if constexpr (std::is_array_v<std::remove_reference_t<decltype(to)>>) {
                 for (std::size_t i = 0; i < std::size(to); ++i)
                     to[i] = from[i];

@@ -139,10 +139,10 @@ public:
         ZTools::String name;
         int kind;
         std::variant<std::int32_t FrontPoint::*, double FrontPoint::*, ZTools::Trivex FrontPoint::*,
-                     ZTools::String FrontPoint::*, ZTools::List<double> FrontPoint::*,
-                     ZTools::List<ZTools::Trivex> FrontPoint::*, ZTools::List<FractionalPart> FrontPoint::*,
-                     ZTools::List<ZTools::List<double>> FrontPoint::*, Axes FrontPoint::*,
-                     SectionPair FrontPoint::*>
+                     ZTools::LeanList<double> FrontPoint::*, ZTools::LeanList<ZTools::Trivex> FrontPoint::*,
+                     ZTools::List<FractionalPart> FrontPoint::*, ZTools::List<ZTools::List<double>> FrontPoint::*,
+                     Axes FrontPoint::*, SectionPair FrontPoint::*, double FrontPointExtras::*,
+                     ZTools::Trivex FrontPointExtras::*, ZTools::String FrontPointExtras::*>
             member;
     };
 

@@ -88,8 +88,8 @@ PyObject* RealObject(const double& value)
 }
 
 // A Python list of the converted items; null with the Python error set.
-template <class T, PyObject* (*Convert)(const T&)>
-PyObject* ListObject(const List<T>& values)
+template <class T, PyObject* (*Convert)(const T&), ZTools::ListSlots Slots>
+PyObject* ListObject(const List<T, Slots>& values)
 {
     PyObject* list = PyList_New(values.Count());
     if (list == nullptr)

@@ -3,8 +3,11 @@
 Google Benchmark JSON file and prints one table: our time, the peer's time and
 their ratio, with the counters of both (hits, triangles, smallest angle).
 Times are the process CPU time per iteration, which a busy machine disturbs
-less than the wall clock."""
+less than the wall clock. For every case measured at three sizes or more it
+then prints the growth exponent of each side: the least-squares slope of
+log(time) over log(size), 1 for linear growth, 2 for quadratic."""
 import json
+import math
 import sys
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -52,12 +55,57 @@ def main(path):
         if ours and peer and not isinstance(ours[0], str) and not isinstance(peer[0], str) and peer[0] > 0:
             ratio = "%.2f" % (ours[0] / peer[0])
         table.append((key, text(ours), text(peer), ratio, notes(ours), notes(peer)))
+    print_table(table, (0, 4, 5))
+    exponents = growth_exponents(rows, order)
+    if exponents:
+        print()
+        print_table([("case", "sizes", "ours: exponent", "peer: exponent")] + exponents, (0, 1))
+
+
+def print_table(table, left_columns):
     widths = [max(len(row[i]) for row in table) for i in range(len(table[0]))]
     for n, row in enumerate(table):
-        print("  ".join(cell.ljust(w) if i in (0, 4, 5) else cell.rjust(w)
+        print("  ".join(cell.ljust(w) if i in left_columns else cell.rjust(w)
                         for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
         if n == 0:
             print("  ".join("-" * w for w in widths))
+
+
+def slope(points):
+    """Least-squares slope of log(time) over log(size); None below two points."""
+    if len(points) < 2:
+        return None
+    xs = [math.log(size) for size, _ in points]
+    ys = [math.log(ms) for _, ms in points]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    sxx = sum((x - mx) ** 2 for x in xs)
+    if sxx == 0:
+        return None
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
+
+
+def growth_exponents(rows, order):
+    """One row per case with at least three numeric sizes: the sizes and the
+    growth exponent of our side and of the peer's."""
+    cases = {}
+    for key in order:
+        case, _, size = key.partition("/")
+        if not size.isdigit():
+            continue
+        cases.setdefault(case, []).append((int(size), rows[key]))
+    result = []
+    for case, entries in cases.items():
+        if len(entries) < 3:
+            continue
+        cells = []
+        for side in ("ours", "peer"):
+            points = [(size, entry[side][0]) for size, entry in entries
+                      if side in entry and not isinstance(entry[side][0], str) and entry[side][0] > 0]
+            value = slope(points)
+            cells.append("-" if value is None else "%.2f" % value)
+        sizes = ",".join("%g" % size for size, _ in entries)
+        result.append((case, sizes, cells[0], cells[1]))
+    return result
 
 
 if __name__ == "__main__":

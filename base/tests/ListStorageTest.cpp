@@ -100,3 +100,75 @@ TEST(ListStorage, ListsOfLargeElementsStaySmall)
     const auto* first = reinterpret_cast<const char*>(numbers.begin());
     EXPECT_TRUE(first >= self && first < self + sizeof(numbers));
 }
+
+TEST(ListStorage, LeanListsKeepNoSlotsOfTheirOwn)
+{
+    using Small = Counted<4>;
+    using ZTools::LeanList;
+    EXPECT_EQ(sizeof(LeanList<Small>), sizeof(void*) + 2 * sizeof(int));
+    EXPECT_EQ(sizeof(LeanList<Counted<4000>>), sizeof(LeanList<Small>));
+    Small::alive = 0;
+    {
+        LeanList<Small> list;
+        EXPECT_EQ(list.Capacity(), 0);
+        EXPECT_EQ(list.begin(), nullptr);
+        // One slot with the first element, then doubling.
+        const int capacities[] = {1, 2, 4, 4, 8, 8, 8, 8};
+        for (int i = 0; i < 8; ++i) {
+            list.Append(Small(i));
+            EXPECT_EQ(list.Capacity(), capacities[i]) << "after element " << i;
+        }
+        EXPECT_EQ(Small::alive, 8);
+        list.Append(list[0]);   // an element of the list itself, while the storage moves
+        EXPECT_EQ(list.Capacity(), 16);
+        EXPECT_EQ(list[-1].value, 0);
+
+        LeanList<Small> copy(list);
+        EXPECT_EQ(copy.Capacity(), 16);
+        LeanList<Small> moved(std::move(copy));
+        EXPECT_EQ(copy.Count(), 0);
+        EXPECT_EQ(copy.Capacity(), 0);
+        EXPECT_EQ(moved.Count(), 9);
+        EXPECT_EQ(Small::alive, 18);
+
+        // Lists of the two kinds convert into each other element by element.
+        const List<Small> six = moved;
+        EXPECT_EQ(six.Count(), 9);
+        EXPECT_EQ(six.Capacity(), 9);
+        LeanList<Small> back;
+        back = six;
+        EXPECT_EQ(back.Capacity(), 9);
+        EXPECT_EQ(back[8].value, 0);
+        EXPECT_EQ(Small::alive, 36);
+
+        LeanList<Small> single{Small(7)};
+        EXPECT_EQ(single.Capacity(), 1);
+        single.Clear();
+        EXPECT_EQ(single.Capacity(), 1) << "Clear keeps the storage";
+    }
+    EXPECT_EQ(Small::alive, 0) << "every element built is destroyed";
+}
+
+TEST(ListStorage, ShrinkToCountLeavesNoSlack)
+{
+    List<Counted<200>> large;
+    for (int i = 0; i < 50; ++i)
+        large.Append(Counted<200>(i));
+    EXPECT_EQ(large.Capacity(), 96);
+    ZTools::ShrinkToCount(large);
+    EXPECT_EQ(large.Capacity(), 50);
+    EXPECT_EQ(large[49].value, 49);
+
+    List<int> small{1, 2, 3, 4, 5, 6, 7};
+    small.RemoveLast();
+    ZTools::ShrinkToCount(small);
+    EXPECT_EQ(small.Capacity(), 6) << "back in the list's own slots";
+    EXPECT_EQ(small[5], 6);
+
+    ZTools::LeanList<double> lean{1.0, 2.0, 3.0};
+    lean.Append(4.0);
+    lean.Append(5.0);
+    ZTools::ShrinkToCount(lean);
+    EXPECT_EQ(lean.Capacity(), 5);
+    EXPECT_EQ(lean[4], 5.0);
+}

@@ -346,6 +346,8 @@ void StoreFrontPoints(CrackGrowthData& growth, int frontIndex, const List<FrontP
     List<FrontPoint>& target = growth.steps[-1].fronts[frontIndex].points;
     for (const FrontPoint& point : points)
         target.Append(point);
+    // The points stay as long as the history: no doubled array's slack.
+    ShrinkToCount(target);
 }
 
 double NodeTemperature(int nodeId, const FemModel& model, const FemResults& results, const ResultsId& set)

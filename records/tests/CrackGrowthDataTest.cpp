@@ -239,7 +239,7 @@ TEST(CrackGrowthData, ReduceModalSteps)
     map.SetLabel(1, "modal");
     data->SetLoadStepMap(0, map);
     data->EnsureStepFrontPoint(0, 0, 0);
-    List<Trivex>& ks = data->steps[0].fronts[0].points[0].Ks;
+    LeanList<Trivex>& ks = data->steps[0].fronts[0].points[0].Ks;
     for (int i = 0; i < 72 + 71; ++i)
         ks.Append(Trivex(i, 0, 0));
     ks[0] = Trivex(3, 1, 0);
@@ -284,4 +284,36 @@ TEST(FrontPointWrapper, MergeCopiesPresentMembersOnly)
     data->EnsureStepFrontPoint(0, 0, 1);
     data->MergeFrontPoints(0, 0, {source, source});
     EXPECT_EQ(data->steps[0].fronts[0].points[1].FExt.Count(), 1);
+}
+
+// The rarely set members live apart from the point: a copy takes its own,
+// a merge makes them only when the source carries one of them.
+TEST(FrontPointWrapper, RarelySetMembersTravelWithThePoint)
+{
+    FrontPoint source;
+    EXPECT_FALSE(source.HasExtras());
+    EXPECT_EQ(source.Extras().YS, 0.0);
+    EXPECT_FALSE(source.HasExtras()) << "reading makes nothing";
+    source.presence = FrontPoint::HAS_YS | FrontPoint::HAS_CGM;
+    source.EditExtras().YS = 350.0;
+    source.EditExtras().CGM = "Paris law";
+    source.EditExtras().Moduli2 = 7.0;
+
+    FrontPoint copy = source;
+    copy.EditExtras().YS = 400.0;
+    EXPECT_EQ(source.Extras().YS, 350.0) << "the copy has extras of its own";
+    EXPECT_EQ(copy.Extras().Moduli2, 7.0);
+    copy = FrontPoint();
+    EXPECT_FALSE(copy.HasExtras());
+
+    FrontPoint plain;
+    plain.presence = FrontPoint::HAS_KANG;
+    FrontPoint target;
+    FrontPointWrapper().Merge(target, plain);
+    EXPECT_FALSE(target.HasExtras());
+    FrontPointWrapper().Merge(target, source);
+    EXPECT_EQ(target.presence, FrontPoint::HAS_KANG | FrontPoint::HAS_YS | FrontPoint::HAS_CGM);
+    EXPECT_EQ(target.Extras().YS, 350.0);
+    EXPECT_STREQ(target.Extras().CGM, "Paris law");
+    EXPECT_EQ(target.Extras().Moduli2, 0.0) << "Moduli2 is no stored member";
 }

@@ -52,15 +52,15 @@ FrontPoint FullPoint()
     point.SectId[0] = 7;
     point.SectId[1] = 0;
     point.CODs = {Trivex(1e-5, 2e-5, 3e-5)};
-    point.DcPoint = Trivex(NO_DBL_VALUE, 0.5, 0.5);
-    point.Moduli = 200000;
-    point.YS = 350;
-    point.DEPTH = 0.75;
+    point.EditExtras().DcPoint = Trivex(NO_DBL_VALUE, 0.5, 0.5);
+    point.EditExtras().Moduli = 200000;
+    point.EditExtras().YS = 350;
+    point.EditExtras().DEPTH = 0.75;
     point.EPJs = {List<double>{1, 2, 3}, List<double>{}, List<double>{NO_DBL_VALUE}};
     point.FExt = {FractionalPart{"LoadCase_1", 0.5}, FractionalPart{"LoadCase_2", 0.25}};
     point.FAng = {FractionalPart{"Mode", -0.125}};
-    point.CGM = "Paris law";
-    point.TGM = "none";
+    point.EditExtras().CGM = "Paris law";
+    point.EditExtras().TGM = "none";
     return point;
 }
 
@@ -126,13 +126,13 @@ TEST(CrackGrowthSection, RoundTripIsIdentical)
     EXPECT_EQ(point.Ks[0].z, NO_DBL_VALUE);
     EXPECT_EQ(point.Js[1], NO_DBL_VALUE);
     EXPECT_EQ(point.KAng, NO_DBL_VALUE);
-    EXPECT_EQ(point.DcPoint.x, NO_DBL_VALUE);
+    EXPECT_EQ(point.Extras().DcPoint.x, NO_DBL_VALUE);
     EXPECT_EQ(point.EPJs.Count(), 3);
     EXPECT_EQ(point.EPJs[1].Count(), 0);
     EXPECT_EQ(point.EPJs[2][0], NO_DBL_VALUE);
     EXPECT_EQ(point.SectId[1], 0);
     EXPECT_EQ(point.FExt[1], (FractionalPart{"LoadCase_2", 0.25}));
-    EXPECT_STREQ(point.CGM, "Paris law");
+    EXPECT_STREQ(point.Extras().CGM, "Paris law");
     const CrackStep& step = back->steps[1];
     EXPECT_EQ(step.cycles, 123456789012345);
     EXPECT_EQ(step.sifCompFlags, CrackStep::M_INTEGRAL | CrackStep::CFT | CrackStep::EPS0);
