@@ -91,12 +91,15 @@ void SolidModel::FitFeatureCurves(ZTools::Dict<int, BSpline3D>& fittedCurves)
         } else {
             List<double> lengths(n);
             int shortest = 0;
+            double unit = 0.0;
             for (int i = 0; i < n; ++i) {
-                lengths.Append(at(spans[i].vertex0).Distance(at(spans[i].vertex1)));
-                if (lengths[i] < lengths[shortest])
+                const double length = at(spans[i].vertex0).Distance(at(spans[i].vertex1));
+                lengths.Append(length);
+                if (i == 0 || length < unit) {
                     shortest = i;
+                    unit = length;
+                }
             }
-            double unit = lengths[shortest];
             const bool tiny = (shortest > 0 && unit < FeatureTinySpanShare * lengths[shortest - 1])
                               || (shortest < n - 1 && unit < FeatureTinySpanShare * lengths[shortest + 1]);
             if (tiny) {
