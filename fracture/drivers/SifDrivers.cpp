@@ -196,7 +196,7 @@ int ComputeFrontCods(bool symmetric, FemModel& model, const FemResults& results,
     for (const FP::CODParams& record : records) {
         AppendFrontPoint(points, record, positions);
         points[-1].CODs = record.cods;
-        points[-1].DcPoint = record.dcPoint;
+        points[-1].EditExtras().DcPoint = record.dcPoint;
         points[-1].presence |= FrontPoint::HAS_CODS | FrontPoint::HAS_DC_POINT;
     }
     StoreFrontPoints(growth, frontIndex, points, true);

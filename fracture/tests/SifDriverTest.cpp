@@ -175,7 +175,7 @@ TEST(SifDriver, CrackOpeningsAndFrontGeometry)
         const Trivex delta = upper - lower;
         EXPECT_NEAR((point.CODs[0] - Trivex(delta.y, delta.x, delta.z)).Length(), 0.0, 1e-12);
         const Trivex measuring = d.w.t.Place(Trivex(-0.5, 0.0, (k + 0.5) * d.w.t.layerLength));
-        EXPECT_NEAR((point.DcPoint - measuring).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((point.Extras().DcPoint - measuring).Length(), 0.0, 1e-12);
     }
 
     // The geometry record replaces the points by layer middles, positions and axes only.
