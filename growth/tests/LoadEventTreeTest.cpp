@@ -199,18 +199,18 @@ TEST(LoadEventTree, CyclesAndTimePerPass)
         SCOPED_TRACE(c.name);
         ScheduleEvent schedule;
         schedule.repeatCount = c.repeat;
-        for (const Child& spec : c.children) {
+        for (const Child& wanted : c.children) {
             LoadEvent* child = nullptr;
-            if (spec.points == 1) {
+            if (wanted.points == 1) {
                 child = AppendNew<SimpleCyclic>(schedule);
             } else {
                 // An inner schedule of `points` single cycles.
                 child = AppendNew<ScheduleEvent>(schedule);
-                for (int i = 0; i < spec.points; ++i)
+                for (int i = 0; i < wanted.points; ++i)
                     AppendNew<SimpleCyclic>(*child);
             }
-            child->repeatCount = spec.repeat;
-            child->holdTime = spec.hold;
+            child->repeatCount = wanted.repeat;
+            child->holdTime = wanted.hold;
         }
         schedule.ComputeCyclesPerPass();
         schedule.ComputeTimePerPass();
