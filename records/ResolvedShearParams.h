@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Rotations.h"
 #include "base/Trivex.h"
 
 namespace ZTools {
@@ -14,6 +15,9 @@ struct ResolvedShearParams {
     /// The computation that goes with these parameters; the stress-intensity
     /// extraction, which owns it, sets it together with the parameters.
     Intensity resolvedShearStressIntensity = nullptr;
+    /// The crystal's 6×6 compliance in the point's crack-front frame
+    /// (engineering shears); all zeros until set.
+    Matrix6x6 elasticMatrix;
 };
 
 } // namespace ZTools
