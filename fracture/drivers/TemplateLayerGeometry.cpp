@@ -114,6 +114,16 @@ int BrickNodeIndex(int j, int k, int nc)
     }
 }
 
+int FirstElementSection(const FemModel& model, int nodeId)
+{
+    model.BuildNodeElemMap();
+    const auto* list = model.nodeElemMap.Find(nodeId);
+    if (list == nullptr || !*list || (*list)->Count() == 0)
+        return -1;
+    const FemModel::Elem* element = model.elems.Find((**list)[0]);
+    return element ? element->propId : -1;
+}
+
 int ElementSharingNodes(const FemModel& model, const List<int>& nodeIds)
 {
     if (nodeIds.Count() < 2)

@@ -49,6 +49,10 @@ int BrickNodeIndex(int j, int k, int nc);
 extern const double kLayerWedgePlateau[15];
 extern const double kLayerBrickRamp[20];
 
+/// The section of the first element in the node's element list; -1 for a
+/// node on no element.
+int FirstElementSection(const FemModel& model, int nodeId);
+
 /// The first element, in storage order of a count table, that holds every
 /// listed node (at least two); -1 when none does.
 int ElementSharingNodes(const FemModel& model, const List<int>& nodeIds);

@@ -1,6 +1,7 @@
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "fracture/drivers/SifFrame.h"
+#include "fracture/integrals/ClosureWork.h"
 #include "fracture/integrals/ElementIntegration.h"
 #include "fracture/integrals/FlawIntegral.h"
 #include "fracture/integrals/FrontLoads.h"
@@ -16,35 +17,8 @@ namespace ZTools {
 
 namespace {
 
-/// The quarter-point weights of the closure work: row = force slot s1..s8,
-/// column = opening o1..o5.
-struct ClosureWeights {
-    double w[8][5];
-    ClosureWeights()
-    {
-        const double w1 = -0.16372121577, w2 = 1.10177128979, w3 = -0.12168197169, w4 = 0.98672286269,
-                     w5 = -0.18583972983, w6 = 0.59291986491, w7 = 0.50663856865, w8 = 0.01050981102,
-                     w9 = 1.0199106819, w10 = -0.2771012086, w11 = 0.30752170152;
-        const double table[8][5] = {
-            {w1, w2, w3, -w3 / 2, 0},        {w4, w5, w3, -w3 / 2, 0},          {0, -w3 / 2, w3, w5, w4},
-            {0, -w3 / 2, w3, w2, w1},        {0, w3 / 4, -w3 / 2, w6, w7},     {w1 / 2, w8, w9, w8, w1 / 2},
-            {w7, w6, -w3 / 2, w3 / 4, 0},    {w4 / 2, w10, w11, w10, w4 / 2}};
-        for (int k = 0; k < 8; ++k)
-            for (int l = 0; l < 5; ++l)
-                w[k][l] = table[k][l];
-    }
-};
-
-const ClosureWeights& QuarterPointWeights()
-{
-    static const ClosureWeights weights;
-    return weights;
-}
-
-/// Force slots s1..s8 (index 0..7) of one half of the first ring.
-using ForceSlots = Trivex[8];
-/// Opening vectors o1..o5 (index 0..4).
-using Openings = Trivex[5];
+using ForceSlots = ClosureForces;
+using Openings = ClosureOpenings;
 
 /// The opening vectors of a layer for one set: one material, one face of an
 /// interface crack (`face` 0 or 1), or the symmetric front.
@@ -86,34 +60,8 @@ void GatherForces(ElementIterator& elements, int begin, int end, int ligament, b
         if (j == begin && frontTemperature)
             *frontTemperature = temperatures[12];
         integral.WedgeNodalForces(material, x, u, temperatures, noInitial, rule, options, forces);
-        slots[0] -= forces[3];
-        slots[3] -= forces[0];
-        slots[5] -= forces[12];
-        if (j != ligament)
-            continue;
-        const int nodes[5] = {secondRay ? 5 : 4, secondRay ? 2 : 1, secondRay ? 8 : 6, secondRay ? 11 : 9,
-                              secondRay ? 14 : 13};
-        const int slotOf[5] = {1, 2, 4, 6, 7};
-        for (int k = 0; k < 5; ++k)
-            slots[slotOf[k]] = forces[nodes[k]] * -1.0;
+        AddWedgeClosureForces(forces, j == ligament, secondRay, slots);
     }
-}
-
-/// The closure work of one half per component.
-Trivex ClosureWork(const ForceSlots& F, const Openings& o, bool quarterPoint)
-{
-    Trivex V;
-    for (int c = 0; c < 3; ++c) {
-        if (!quarterPoint) {
-            V[c] = F[6][c] * o[0][c] + F[0][c] * o[1][c] + F[5][c] * o[2][c] + F[3][c] * o[3][c] + F[4][c] * o[4][c];
-            continue;
-        }
-        const ClosureWeights& W = QuarterPointWeights();
-        for (int k = 0; k < 8; ++k)
-            for (int l = 0; l < 5; ++l)
-                V[c] += F[k][c] * W.w[k][l] * o[l][c];
-    }
-    return V;
 }
 
 Trivex Absolute(const Trivex& v)
@@ -145,33 +93,109 @@ bool CrackFaceWork(const LayerIterator& layers, const FractureParams::LoadStepDa
     const Trivex* fullOpenings[8] = {&zero, &zero, &o[1], &o[3], &zero, &o[0], &o[2], &o[4]};
     const Trivex* halfOpenings[8] = {&zero, &zero, &o[3], &o[1], &zero, &o[4], &o[2], &o[0]};
     List<int> faceIds;
-    Trivex positions[8], openings[8], loads[8];
+    Trivex positions[8], openings[8];
     for (int k = 0; k < 8; ++k) {
         const int* node = symmetric ? half[k] : full[k];
         faceIds.Append(ids[node[0]][node[1]]);
         positions[k] = x[node[0]][node[1]];
         openings[k] = *(symmetric ? halfOpenings[k] : fullOpenings[k]);
     }
+    CrackFaceLoadSets sets;
+    sets.pressure = !(entry.tractionFactor == 0.0);
+    sets.pressureSet = ResultsId{entry.loadStep, entry.subStep};
+    sets.loadFactor = entry.tractionFactor;
+    sets.contact = entry.contact;
+    sets.contactSet = sets.pressureSet;
+    return CrackFaceLoadWork(faceIds, positions, openings, sets, layers.Axes(), model, results, integral, work);
+}
+
+} // namespace
+
+using namespace RoutineDetail;
+
+namespace {
+
+/// The quarter-point weights of the closure work: row = force slot s1..s8,
+/// column = opening o1..o5.
+struct ClosureWeights {
+    double w[8][5];
+    ClosureWeights()
+    {
+        const double w1 = -0.16372121577, w2 = 1.10177128979, w3 = -0.12168197169, w4 = 0.98672286269,
+                     w5 = -0.18583972983, w6 = 0.59291986491, w7 = 0.50663856865, w8 = 0.01050981102,
+                     w9 = 1.0199106819, w10 = -0.2771012086, w11 = 0.30752170152;
+        const double table[8][5] = {
+            {w1, w2, w3, -w3 / 2, 0},        {w4, w5, w3, -w3 / 2, 0},          {0, -w3 / 2, w3, w5, w4},
+            {0, -w3 / 2, w3, w2, w1},        {0, w3 / 4, -w3 / 2, w6, w7},     {w1 / 2, w8, w9, w8, w1 / 2},
+            {w7, w6, -w3 / 2, w3 / 4, 0},    {w4 / 2, w10, w11, w10, w4 / 2}};
+        for (int k = 0; k < 8; ++k)
+            for (int l = 0; l < 5; ++l)
+                w[k][l] = table[k][l];
+    }
+};
+
+const ClosureWeights& QuarterPointWeights()
+{
+    static const ClosureWeights weights;
+    return weights;
+}
+
+} // namespace
+
+void AddWedgeClosureForces(const Trivex (&forces)[15], bool ligament, bool secondLine, ClosureForces& slots)
+{
+    slots[0] -= forces[3];
+    slots[3] -= forces[0];
+    slots[5] -= forces[12];
+    if (!ligament)
+        return;
+    const int nodes[5] = {secondLine ? 5 : 4, secondLine ? 2 : 1, secondLine ? 8 : 6, secondLine ? 11 : 9,
+                          secondLine ? 14 : 13};
+    const int slotOf[5] = {1, 2, 4, 6, 7};
+    for (int k = 0; k < 5; ++k)
+        slots[slotOf[k]] = forces[nodes[k]] * -1.0;
+}
+
+/// The closure work of one half per component.
+Trivex ClosureWork(const ClosureForces& F, const ClosureOpenings& o, bool quarterPoint)
+{
+    Trivex V;
+    for (int c = 0; c < 3; ++c) {
+        if (!quarterPoint) {
+            V[c] = F[6][c] * o[0][c] + F[0][c] * o[1][c] + F[5][c] * o[2][c] + F[3][c] * o[3][c] + F[4][c] * o[4][c];
+            continue;
+        }
+        const ClosureWeights& W = QuarterPointWeights();
+        for (int k = 0; k < 8; ++k)
+            for (int l = 0; l < 5; ++l)
+                V[c] += F[k][c] * W.w[k][l] * o[l][c];
+    }
+    return V;
+}
+
+bool CrackFaceLoadWork(const List<int>& faceIds, const Trivex (&positions)[8], const Trivex (&openings)[8],
+                       const CrackFaceLoadSets& sets, const Trivex (&axes)[3], FemModel& model,
+                       const FemResults& results, const FlawIntegral& integral, Trivex& work)
+{
+    Trivex loads[8];
     bool found = false;
-    if (!(entry.tractionFactor == 0.0)) {
+    if (sets.pressure) {
         Trivex global[8];
-        if (CrackFaceLoads(faceIds, entry.loadStep, entry.subStep, model, entry.tractionFactor, global)) {
+        if (CrackFaceLoads(faceIds, sets.pressureSet.step, sets.pressureSet.subStep, model, sets.loadFactor,
+                           global)) {
             found = true;
-            const Trivex (&axes)[3] = layers.Axes();
             for (int k = 0; k < 8; ++k)
                 loads[k] += Trivex(axes[0].Dot(global[k]), axes[1].Dot(global[k]), axes[2].Dot(global[k]));
         }
     }
-    if (entry.contact && ContactPressureLoads(faceIds, entry.loadStep, entry.subStep, results, true, loads))
+    if (sets.contact
+        && ContactPressureLoads(faceIds, sets.contactSet.step, sets.contactSet.subStep, results, true, loads))
         found = true;
     if (found)
         work = integral.FaceProductIntegral(positions, loads, openings);
     return found;
 }
 
-} // namespace
-
-using namespace RoutineDetail;
 
 bool CrackClosureFitsTemplate(const TemplateParams& templateParams)
 {

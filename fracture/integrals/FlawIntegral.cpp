@@ -34,6 +34,7 @@ void FrontQuadShape(double s, double t, double (&N)[8])
 
 constexpr int kThermalOption = 1;
 constexpr int kInitialStressOption = 8;
+constexpr int kInitialStrainOption = 16;
 constexpr int kNewtonSteps = 30;
 
 double SignOf(double value)
@@ -168,7 +169,8 @@ bool FlawIntegral::SetupStepMaterial(int entry, const LayerIterator& layer, bool
 
 void FlawIntegral::WedgeNodalForces(int materialId, const Trivex (&x)[15], const Trivex (&u)[15],
                                     const double (&temperatures)[15], const ColTensor (&initialStresses)[15],
-                                    const IntegrationRule& rule, int options, Trivex (&forces)[15])
+                                    const IntegrationRule& rule, int options, Trivex (&forces)[15],
+                                    const ColTensor* initialStrains)
 {
     const ElemClass& wedge = WedgeClass();
     for (Trivex& f : forces)
@@ -197,7 +199,11 @@ void FlawIntegral::WedgeNodalForces(int materialId, const Trivex (&x)[15], const
                 offset[i] = thermal[i];
         }
         const FieldMatrix H = DisplacementGradient(u, dNdx, 15, offset);
-        const double strain[6] = {H[0], H[4], H[8], H[1] + H[3], H[5] + H[7], H[6] + H[2]};
+        double strain[6] = {H[0], H[4], H[8], H[1] + H[3], H[5] + H[7], H[6] + H[2]};
+        if ((options & kInitialStrainOption) && initialStrains != nullptr)
+            for (int k = 0; k < 15; ++k)
+                for (int i = 0; i < 6; ++i)
+                    strain[i] -= N[k] * initialStrains[k][i];
         FieldStress stress = {};
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j)
@@ -236,18 +242,18 @@ Trivex FlawIntegral::FaceProductIntegral(const Trivex (&x)[8], const Trivex (&a)
 }
 
 Trivex FlawIntegral::KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int materialId, double T,
-                                        const Trivex& d)
+                                        const Trivex& d, double relativeTolerance, bool keepZeroStart)
 {
     double E = 0.0, nu = 0.0;
     materials_.IsotropicConstants(materialId, T, E, nu);
     Trivex K(-SignOf(d.y) * std::sqrt(std::fabs(G.x) * E / (1.0 - nu * nu)),
              -SignOf(d.x) * std::sqrt(std::fabs(G.y) * E / (1.0 - nu * nu)),
              -SignOf(d.z) * std::sqrt(std::fabs(G.z) * E / (1.0 + nu)));
-    if (isotropicOnly || !fields_)
+    if (isotropicOnly || !fields_ || (keepZeroStart && K == Trivex()))
         return K;
     FieldMatrix B;
     fields_->EnergyMatrix(B);
-    const double tol = 1e-6 * std::max({G.x, G.y, G.z});
+    const double tol = relativeTolerance * std::max({G.x, G.y, G.z});
     for (int step = 0; step < kNewtonSteps; ++step) {
         const Trivex BK = MatrixTimesVector(B, K);
         const Trivex R(K.x * BK.x - G.x, K.y * BK.y - G.y, K.z * BK.z - G.z);

@@ -75,17 +75,22 @@ public:
 
     /// The nodal forces Σ_p Bᵀ σ |det J| w_p of a 15-node wedge over the rule,
     /// the stiffness taken at every point's own position and temperature;
-    /// thermal strains (option bit 1) and initial stresses (bit 8) are taken off.
+    /// thermal strains (option bit 1) and initial stresses (bit 8) are taken
+    /// off, and with bit 16 the interpolated nodal initial strains (engineering
+    /// shears) are taken off the strain before the stiffness product.
     void WedgeNodalForces(int materialId, const Trivex (&positions)[15], const Trivex (&displacements)[15],
                           const double (&temperatures)[15], const ColTensor (&initialStresses)[15],
-                          const IntegrationRule& rule, int options, Trivex (&forces)[15]);
+                          const IntegrationRule& rule, int options, Trivex (&forces)[15],
+                          const ColTensor* initialStrains = nullptr);
     /// ∫ (a_x b_x, a_y b_y, a_z b_z) over an 8-node quadrilateral face (9-point rule).
     Trivex FaceProductIntegral(const Trivex (&positions)[8], const Trivex (&a)[8], const Trivex (&b)[8]) const;
     /// K from the energy release rates: the isotropic closed form, signed by
     /// the node-pair opening d (0 for a mode without opening), refined by
     /// Newton steps on G_j = K_j (B K)_j with the current fields' energy matrix
-    /// unless `isotropicOnly`.
-    Trivex KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int materialId, double T, const Trivex& d);
+    /// unless `isotropicOnly`, to `relativeTolerance` times the largest G;
+    /// with `keepZeroStart` a start of three zeros is not refined.
+    Trivex KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int materialId, double T, const Trivex& d,
+                              double relativeTolerance = 1e-6, bool keepZeroStart = false);
     /// The inverse of the current fields' crack-face displacements per unit K at distance r.
     FieldMatrix FaceDisplacementInverse(double r) const;
     /// The inverse of the opening of the two crack faces per unit K at distance r.

@@ -1,0 +1,221 @@
+#include "fracture/drivers/EnergyReleaseDrivers.h"
+#include "fracture/drivers/SifFrame.h"
+#include "fracture/tests/WilliamsFixture.h"
+#include "records/LoadStepMap.h"
+#include "records/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using TemplateTest::WilliamsLoad;
+using TemplateTest::WilliamsTemplate;
+using ZTools::FrontPoint;
+using ZTools::List;
+using ZTools::NO_DBL_VALUE;
+using ZTools::Trivex;
+
+namespace {
+
+const ZTools::Dict<int, ZTools::ColTensor> kNoNodalTensors;
+
+/// A wedge template of 16 elements around, two rings and shared corner
+/// planes, carrying Williams fields, with its crack-growth data.
+struct LayerCase {
+    WilliamsTemplate w;
+    ZTools::CrackGrowthData growth;
+    ZTools::SifCompParams params;
+
+    LayerCase(int layers, const std::vector<WilliamsLoad>& loads, bool symmetric = false)
+        : w(16, 2, layers, symmetric, loads)
+    {
+        w.t.front.num_layers = 2 * layers + 1;
+        w.t.front.stride = 1;
+        growth.GetLoadStepMap(-1).EnsureSteps(static_cast<int>(loads.size()));
+    }
+    int Vcct()
+    {
+        return ZTools::ComputeFrontVcct(w.t.model, w.results, w.t.front, params, growth, 0, kNoNodalTensors,
+                                        kNoNodalTensors, -1, true);
+    }
+    bool Written() const { return growth.steps.Count() > 0 && growth.steps[-1].fronts.Count() > 0; }
+    const List<FrontPoint>& Points() const { return growth.steps[-1].fronts[0].points; }
+    /// The plane-strain energy release rates of K, mode by mode.
+    Trivex ExactG(const Trivex& K) const
+    {
+        const double nu = w.nu, E = w.E;
+        return Trivex((1 - nu * nu) * K.x * K.x / E, (1 - nu * nu) * K.y * K.y / E, (1 + nu) * K.z * K.z / E);
+    }
+};
+
+/// Each mode within the relative tolerance; a mode of 0 within 1e-4 of the largest.
+void ExpectRelative(const Trivex& value, const Trivex& expected, double tolerance)
+{
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        const double scale = expected[mode] != 0.0 ? tolerance * std::fabs(expected[mode]) : 1e-4 * expected.Length();
+        EXPECT_NEAR(value[mode], expected[mode], scale);
+    }
+}
+
+const WilliamsLoad kLayerLoad{Trivex(100.0, 40.0, 30.0), 50.0, Trivex(0.01, -0.02, 0.03)};
+
+TEST(VcctDriver, WilliamsFieldGivesGAndK)
+{
+    LayerCase c(3, {kLayerLoad, WilliamsLoad{Trivex(60.0, 0.0, 0.0), -20.0, Trivex(0.1, 0.0, 0.0)}});
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    ASSERT_EQ(c.Points().Count(), 3);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const FrontPoint& point = c.Points()[k];
+        EXPECT_EQ(point.presence, 2658u | FrontPoint::HAS_NPOS);
+        EXPECT_NEAR(point.NPos, (k + 0.5) / 3.0, 1e-12);
+        EXPECT_EQ(point.NodeId, c.w.t.midPlanes[k][0]);
+        EXPECT_EQ(point.Coord, c.w.t.model.nodes.Get(c.w.t.midPlanes[k][0]).position);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(point.Axes[i][j], c.w.t.axes[i][j], 1e-12);
+        ASSERT_EQ(point.Gs.Count(), 2);
+        ASSERT_EQ(point.Ks.Count(), 2);
+        EXPECT_EQ(point.Temp.Count(), 0);
+        ExpectRelative(point.Gs[0], c.ExactG(kLayerLoad.K), 0.02);
+        ExpectRelative(point.Ks[0], kLayerLoad.K, 0.01);
+        ExpectRelative(point.Ks[1], Trivex(60.0, 0.0, 0.0), 0.01);
+        EXPECT_NEAR(point.Gs[1].y, 0.0, 1e-6 * point.Gs[1].x);
+        EXPECT_NEAR(point.Gs[1].z, 0.0, 1e-6 * point.Gs[1].x);
+    }
+    const ZTools::CrackFront& header = c.growth.steps[-1].fronts[0];
+    EXPECT_TRUE(header.presence & ZTools::CrackFront::HAS_START);
+    EXPECT_FALSE(header.presence & ZTools::CrackFront::HAS_SYMMETRY);
+
+    // A second run replaces the points.
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    EXPECT_EQ(c.Points().Count(), 3);
+}
+
+TEST(VcctDriver, SignsFollowTheOpenings)
+{
+    LayerCase c(1, {WilliamsLoad{Trivex(80.0, -30.0, -20.0), 0.0, Trivex()}});
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    ExpectRelative(c.Points()[0].Ks[0], Trivex(80.0, -30.0, -20.0), 0.01);
+}
+
+TEST(VcctDriver, ThermalTermsAndCrackFacePressure)
+{
+    // A stress-free thermal expansion adds nothing with thermal terms on.
+    WilliamsLoad warm = kLayerLoad;
+    warm.thermalGradient = 40.0;
+    LayerCase thermal(2, {warm});
+    thermal.params.thermalTerms = true;
+    thermal.params.refTemperature = thermal.w.referenceTemperature;
+    ASSERT_EQ(thermal.Vcct(), ZTools::SifStored);
+    for (const FrontPoint& point : thermal.Points()) {
+        EXPECT_EQ(point.presence, 2674u | FrontPoint::HAS_NPOS);
+        ASSERT_EQ(point.Temp.Count(), 1);
+        EXPECT_NEAR(point.Temp[0], thermal.w.referenceTemperature, 1e-9);
+        ExpectRelative(point.Gs[0], thermal.ExactG(kLayerLoad.K), 0.02);
+    }
+
+    // A crack-face pressure balanced by a uniform σyy: its work comes off.
+    WilliamsLoad pressed{Trivex(50.0, 0.0, 0.0), 0.0, Trivex(), 30.0};
+    LayerCase pressure(2, {pressed});
+    pressure.w.AddCrackFacePressure(1, 30.0);
+    ASSERT_EQ(pressure.Vcct(), ZTools::SifStored);
+    const double without = pressure.Points()[0].Gs[0].x;
+    pressure.params.pressureTerms = true;
+    ASSERT_EQ(pressure.Vcct(), ZTools::SifStored);
+    for (const FrontPoint& point : pressure.Points())
+        EXPECT_NEAR(point.Gs[0].x, pressure.ExactG(pressed.K).x, 0.02 * pressure.ExactG(pressed.K).x);
+    EXPECT_GT(std::fabs(without - pressure.Points()[0].Gs[0].x), 0.01 * without);
+}
+
+TEST(VcctDriver, InitialStressesComeOffTheStress)
+{
+    // A uniform σyy that no crack-face load balances changes G; the same
+    // stress given as every node's initial stress takes it off again, and a
+    // map without the nodes contributes nothing.
+    WilliamsLoad stressed{Trivex(50.0, 10.0, 0.0), 0.0, Trivex(), 25.0};
+    LayerCase c(1, {stressed});
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    const Trivex plain = c.Points()[0].Gs[0];
+    EXPECT_GT(std::fabs(plain.x - c.ExactG(stressed.K).x), 0.03 * c.ExactG(stressed.K).x);
+
+    c.params.initStress.present = true;
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    EXPECT_EQ(c.Points()[0].Gs[0], plain);
+
+    const Trivex& n = c.w.t.axes[1];
+    const double p = stressed.pressure;
+    const ZTools::ColTensor modelStress(p * n.x * n.x, p * n.y * n.y, p * n.z * n.z, p * n.x * n.y, p * n.y * n.z,
+                                       p * n.x * n.z);
+    ZTools::Dict<int, ZTools::ColTensor> initial;
+    for (int id : c.w.t.front.nodes)
+        initial.Set(id, modelStress);
+    ASSERT_EQ(ZTools::ComputeFrontVcct(c.w.t.model, c.w.results, c.w.t.front, c.params, c.growth, 0, initial,
+                                       kNoNodalTensors, -1, true),
+              ZTools::SifStored);
+    ExpectRelative(c.Points()[0].Gs[0], c.ExactG(stressed.K), 0.02);
+}
+
+TEST(VcctDriver, InterfaceLayerUsesBothMaterials)
+{
+    LayerCase c(1, {});
+    c.w.MakeInterface(70000.0, 0.33);
+    c.w.t.model.AddLoadStep();
+    c.w.AddLoad(1, WilliamsLoad{Trivex(40.0, 15.0, 10.0), 0.0, Trivex()});
+    c.growth.GetLoadStepMap(-1).EnsureSteps(1);
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    const FrontPoint& point = c.Points()[0];
+    ZTools::FieldMatrix B;
+    c.w.customField->EnergyMatrix(B);
+    const Trivex K(40.0, 15.0, 10.0);
+    double exact = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            exact += K[i] * B[3 * i + j] * K[j];
+    const Trivex& G = point.Gs[0];
+    EXPECT_NEAR(G.x + G.y + G.z, exact, 0.03 * exact);
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_GT(point.Ks[0][mode], 0.0);
+}
+
+TEST(VcctDriver, RefusalsWriteNothing)
+{
+    {
+        SCOPED_TRACE("half template");
+        LayerCase c(2, {kLayerLoad}, true);
+        ::LogCapture log;
+        EXPECT_EQ(c.Vcct(), ZTools::SifNotApplicable);
+        EXPECT_FALSE(c.Written());
+        EXPECT_EQ(log.messages.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("short node list");
+        LayerCase c(2, {kLayerLoad});
+        c.w.t.front.num_layers = 7;
+        EXPECT_EQ(c.Vcct(), ZTools::SifNotApplicable);
+        EXPECT_FALSE(c.Written());
+    }
+    {
+        SCOPED_TRACE("missing displacement");
+        LayerCase c(1, {kLayerLoad});
+        c.w.t.front.nodes.Append(123456);
+        c.w.t.model.AddNode(123456, Trivex(), 0);
+        EXPECT_EQ(c.Vcct(), ZTools::SifNoDisplacement);
+        EXPECT_FALSE(c.Written());
+    }
+}
+
+TEST(VcctDriver, SetWithoutDisplacementsGetsTheMarker)
+{
+    LayerCase c(1, {kLayerLoad, kLayerLoad, kLayerLoad});
+    c.growth.GetLoadStepMap(-1).AddSubStep(2, 1);
+    c.w.results.pendingSubSteps.Set(ZTools::ResultsId{2, 1}, 0.0);
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    const FrontPoint& point = c.Points()[0];
+    ASSERT_EQ(point.Gs.Count(), 3);
+    EXPECT_EQ(point.Gs[1], Trivex(NO_DBL_VALUE, NO_DBL_VALUE, NO_DBL_VALUE));
+    EXPECT_EQ(point.Ks[1], Trivex(NO_DBL_VALUE, NO_DBL_VALUE, NO_DBL_VALUE));
+    ExpectRelative(point.Ks[0], kLayerLoad.K, 0.01);
+    ExpectRelative(point.Ks[2], kLayerLoad.K, 0.01);
+}
+
+} // namespace
