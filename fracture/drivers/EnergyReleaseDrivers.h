@@ -12,6 +12,7 @@ namespace ZTools {
 
 class FemModel;
 class FemResults;
+class LoadStepMap;
 struct LayerPlanes;
 
 /// The per-front drivers of the core's energy-release-rate operations. They
@@ -32,6 +33,22 @@ int ComputeFrontVcct(FemModel& model, const FemResults& results, const TemplateN
                      SifCompParams& params, CrackGrowthData& growth, int frontIndex,
                      const Dict<int, ColTensor>& initialStresses, const Dict<int, ColTensor>& initialStrains,
                      int loadStep, bool check);
+
+/// G_I, G_II, G_III ("Gs") and K ("Ks") of every layer by virtual crack
+/// extension: the stiffness derivative of the two innermost rings applied to
+/// the mode I, II and III parts of the displacements (split by symmetry about
+/// the crack plane), with the thermal load derivative under thermal terms and
+/// the layer-width weight under the run-time pressure switch. Writes one line
+/// of the three mode-coupling sums per layer and result set to standard output.
+int ComputeFrontVce(const FemModel& model, const FemResults& results, const TemplateNodesFront& front,
+                    const SifCompParams& params, CrackGrowthData& growth, int frontIndex, int loadStep, bool check);
+
+/// The results check of the closure and extension drivers (materials and
+/// displacements, when `check`), then the refusal of a half template with a
+/// warning (0): the full-template formulas would count one crack face only.
+/// 1 to go on.
+int CheckFullTemplateFront(const FemModel& model, const FemResults& results, const TemplateNodesFront& front,
+                           int loadStep, bool check, LoadStepMap& map);
 
 /// The frame the layer drivers share, after their results check: cuts the
 /// layers (at least `minRings` rings), writes the front's start and stop, runs

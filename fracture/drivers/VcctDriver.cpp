@@ -1,9 +1,8 @@
-#include "base/Logger.h"
-#include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "femodel/SurfElemClass.h"
 #include "fracture/drivers/EnergyReleaseDrivers.h"
+#include "fracture/drivers/LayerDriverSteps.h"
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/drivers/VcctLayer.h"
 #include "fracture/integrals/ElementIntegration.h"
@@ -18,8 +17,6 @@
 namespace ZTools {
 
 namespace {
-
-constexpr double kVcctNoValue = 1.7976931348623157e308;
 
 Trivex TurnInto(const Trivex (&axes)[3], const Trivex& v)
 {
@@ -98,7 +95,6 @@ void ComputeVcctLayer(const LayerPlanes& planes, int nc, int rings, FemModel& mo
     layer.SetUp(planes);
     points.AppendDefault();
     FrontPoint& point = points[-1];
-    const Trivex noValue(kVcctNoValue, kVcctNoValue, kVcctNoValue);
     LayerNodalValues values;
     for (int p = 0; p < 3; ++p) {
         const int count = planes.ids[p].Count();
@@ -114,24 +110,14 @@ void ComputeVcctLayer(const LayerPlanes& planes, int nc, int rings, FemModel& mo
     }
     for (const UPair<int>& at : map.ResultSets()) {
         const ResultsId set{at.first, at.second};
-        if (results.IsPendingSubStep(0, FemResults::Displacement, set)) {
-            point.Gs.Append(noValue);
-            point.Ks.Append(noValue);
-            point.Temp.Clear();
+        if (!ReadLayerSet(planes, model, results, set, params.thermalTerms, values.displacements,
+                          values.temperatures)) {
+            AppendNoValueSet(point);
             continue;
         }
-        for (int p = 0; p < 3; ++p)
-            for (int i = 0; i < planes.ids[p].Count(); ++i) {
-                const int id = planes.ids[p][i];
-                values.displacements[p][i] = results.VectorValue(id, 0, FemResults::Displacement, set);
-                if (params.thermalTerms)
-                    values.temperatures[p][i] = NodeTemperature(id, model, results, set);
-            }
         if (params.thermalTerms)
             layer.SetReferenceTemperature(params.refTemperature);
-        point.Coord = layer.Origin();
-        for (int i = 0; i < 3; ++i)
-            point.Axes[i] = layer.Axes()[i];
+        SetPointFrame(point, layer);
         layer.faceLoads = CrackFaceLoadSets();
         layer.faceLoads.pressure = params.pressureTerms;
         layer.faceLoads.pressureSet = set;
@@ -140,18 +126,10 @@ void ComputeVcctLayer(const LayerPlanes& planes, int nc, int rings, FemModel& mo
         Trivex G, K;
         layer.CrackClosure(values, options, wedgeMaterials, planes, true, G, K);
         ModalNote(model, set);
-        point.Gs.Append(G);
-        point.Ks.Append(K);
-        if (params.thermalTerms)
-            point.Temp.Append(values.temperatures[1][0]);
-        else
-            point.Temp.Clear();
+        AppendLayerSet(point, G, K, params.thermalTerms, values.temperatures[1][0]);
         point.NodeId = planes.ids[1][0];
     }
-    point.presence = FrontPoint::HAS_KS | FrontPoint::HAS_COORD | FrontPoint::HAS_AXES | FrontPoint::HAS_NODE_ID
-                     | FrontPoint::HAS_GS;
-    if (point.Temp.Count() > 0)
-        point.presence |= FrontPoint::HAS_TEMP;
+    SetLayerPointFlags(point);
 }
 
 } // namespace
@@ -342,17 +320,9 @@ int ComputeFrontVcct(FemModel& model, const FemResults& results, const TemplateN
     LoadStepMap& map = growth.GetLoadStepMap(-1);
     if (params.thermalTerms)
         CompleteReferenceTemperature(model, params);
-    if (check) {
-        const int code = CheckFrontResults(model, results, front, SifCompParams(), loadStep, map);
-        if (code != SifStored)
-            return code;
-    }
-    if (front.symmetric) {
-        Logger::Instance().Warning(
-            "%s", TextCatalog::Instance().TranslateC("Energy release rates need a full crack template; the front's "
-                                                     "template is symmetric"));
-        return SifNotApplicable;
-    }
+    const int code = CheckFullTemplateFront(model, results, front, loadStep, check, map);
+    if (code != SifStored)
+        return code;
     const int nc = front.num_circ - 1;
     const int rings = front.num_rings;
     return RunLayerDriver(model, front, growth, frontIndex, 1, [&](const LayerPlanes& planes, List<FrontPoint>& points) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using TemplateTest::WilliamsLoad;
 using TemplateTest::WilliamsTemplate;
 using ZTools::FrontPoint;
@@ -35,6 +38,10 @@ struct LayerCase {
     {
         return ZTools::ComputeFrontVcct(w.t.model, w.results, w.t.front, params, growth, 0, kNoNodalTensors,
                                         kNoNodalTensors, -1, true);
+    }
+    int Vce()
+    {
+        return ZTools::ComputeFrontVce(w.t.model, w.results, w.t.front, params, growth, 0, -1, true);
     }
     bool Written() const { return growth.steps.Count() > 0 && growth.steps[-1].fronts.Count() > 0; }
     const List<FrontPoint>& Points() const { return growth.steps[-1].fronts[0].points; }
@@ -184,14 +191,16 @@ TEST(VcctDriver, RefusalsWriteNothing)
         LayerCase c(2, {kLayerLoad}, true);
         ::LogCapture log;
         EXPECT_EQ(c.Vcct(), ZTools::SifNotApplicable);
+        EXPECT_EQ(c.Vce(), ZTools::SifNotApplicable);
         EXPECT_FALSE(c.Written());
-        EXPECT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages.size(), 2u);
     }
     {
         SCOPED_TRACE("short node list");
         LayerCase c(2, {kLayerLoad});
         c.w.t.front.num_layers = 7;
         EXPECT_EQ(c.Vcct(), ZTools::SifNotApplicable);
+        EXPECT_EQ(c.Vce(), ZTools::SifNotApplicable);
         EXPECT_FALSE(c.Written());
     }
     {
@@ -200,6 +209,7 @@ TEST(VcctDriver, RefusalsWriteNothing)
         c.w.t.front.nodes.Append(123456);
         c.w.t.model.AddNode(123456, Trivex(), 0);
         EXPECT_EQ(c.Vcct(), ZTools::SifNoDisplacement);
+        EXPECT_EQ(c.Vce(), ZTools::SifNoDisplacement);
         EXPECT_FALSE(c.Written());
     }
 }
@@ -216,6 +226,65 @@ TEST(VcctDriver, SetWithoutDisplacementsGetsTheMarker)
     EXPECT_EQ(point.Ks[1], Trivex(NO_DBL_VALUE, NO_DBL_VALUE, NO_DBL_VALUE));
     ExpectRelative(point.Ks[0], kLayerLoad.K, 0.01);
     ExpectRelative(point.Ks[2], kLayerLoad.K, 0.01);
+}
+
+TEST(VceDriver, WilliamsFieldGivesModeSeparatedG)
+{
+    const WilliamsLoad opening{Trivex(70.0, 0.0, 0.0), 30.0, Trivex(0.05, 0.02, -0.01)};
+    LayerCase c(2, {kLayerLoad, opening});
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(c.Vce(), ZTools::SifStored);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // One line of three coupling sums per layer and result set.
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4);
+    ASSERT_EQ(c.Points().Count(), 2);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const FrontPoint& point = c.Points()[k];
+        EXPECT_EQ(point.presence, 2658u | FrontPoint::HAS_NPOS);
+        EXPECT_NEAR(point.NPos, (k + 0.5) / 2.0, 1e-12);
+        EXPECT_EQ(point.NodeId, c.w.t.midPlanes[k][0]);
+        ASSERT_EQ(point.Gs.Count(), 2);
+        ExpectRelative(point.Gs[0], c.ExactG(kLayerLoad.K), 0.01);
+        ExpectRelative(point.Ks[0], kLayerLoad.K, 0.01);
+        // Pure opening: no sliding or tearing energy, K_II = K_III = 0.
+        const Trivex& G = point.Gs[1];
+        EXPECT_NEAR(G.x, c.ExactG(opening.K).x, 0.01 * c.ExactG(opening.K).x);
+        EXPECT_NEAR(G.y, 0.0, 1e-10 * G.x);
+        EXPECT_NEAR(G.z, 0.0, 1e-10 * G.x);
+        EXPECT_NEAR(point.Ks[1].x, 70.0, 0.7);
+        EXPECT_NEAR(point.Ks[1].y, 0.0, 1e-4);
+        EXPECT_NEAR(point.Ks[1].z, 0.0, 1e-4);
+    }
+}
+
+TEST(VceDriver, ThermalTermsAndLayerWidth)
+{
+    // A uniform rise: the thermal load derivative holds the expansion at a
+    // point, so a temperature gradient ahead of the front is beyond it.
+    WilliamsLoad warm = kLayerLoad;
+    warm.thermalRise = 60.0;
+    LayerCase c(1, {warm});
+    c.params.thermalTerms = true;
+    c.params.refTemperature = c.w.referenceTemperature;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(c.Vce(), ZTools::SifStored);
+    const FrontPoint point = c.Points()[0];
+    EXPECT_EQ(point.presence, 2674u | FrontPoint::HAS_NPOS);
+    ExpectRelative(point.Gs[0], c.ExactG(kLayerLoad.K), 0.01);
+    // Without the thermal load derivative the expansion shows in G.
+    c.params.thermalTerms = false;
+    ASSERT_EQ(c.Vce(), ZTools::SifStored);
+    EXPECT_GT(std::fabs(c.Points()[0].Gs[0].x - point.Gs[0].x), 0.01 * point.Gs[0].x);
+    EXPECT_EQ(c.Points()[0].presence, 2658u | FrontPoint::HAS_NPOS);
+
+    // A straight front has the same width at ring 2 as at the front: the
+    // layer-width weight is 1 everywhere.
+    c.params.thermalTerms = true;
+    c.params.pressureTermsRunTime = true;
+    ASSERT_EQ(c.Vce(), ZTools::SifStored);
+    ExpectRelative(c.Points()[0].Gs[0], point.Gs[0], 1e-9);
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace

@@ -25,6 +25,9 @@ struct WilliamsLoad {
     /// Temperature rise per unit local x above the reference temperature: a
     /// stress-free thermal expansion (with the fixture's expansion coefficient).
     double thermalGradient = 0.0;
+    /// A uniform temperature rise above the reference temperature: a
+    /// stress-free uniform expansion.
+    double thermalRise = 0.0;
 };
 
 /// A straight-front wedge template whose nodes carry the plane-strain
@@ -125,6 +128,7 @@ struct WilliamsTemplate {
         const double a = alpha * load.thermalGradient;
         d += Trivex(0.5 * (local.x * local.x - local.y * local.y - local.z * local.z), local.x * local.y,
                     local.x * local.z) * a;
+        d += local * (alpha * load.thermalRise);
         return d;
     }
 
@@ -138,13 +142,15 @@ struct WilliamsTemplate {
             const Trivex global = t.axes[0] * d.x + t.axes[1] * d.y + t.axes[2] * d.z;
             results.AddValue(static_cast<int>(index) + 1, 0, ZTools::FemResults::Displacement, global,
                              set);
-            if (load.thermalGradient != 0.0)
+            if (load.thermalGradient != 0.0 || load.thermalRise != 0.0)
                 results.AddValue(static_cast<int>(index) + 1, 0, ZTools::FemResults::Temperature,
-                                 referenceTemperature + load.thermalGradient * t.localPositions[index].x, set);
+                                 referenceTemperature + load.thermalGradient * t.localPositions[index].x
+                                     + load.thermalRise,
+                                 set);
         }
         // The padding id of the node list is a template node too.
         results.AddValue(999999, 0, ZTools::FemResults::Displacement, Trivex(), set);
-        if (load.thermalGradient != 0.0) {
+        if (load.thermalGradient != 0.0 || load.thermalRise != 0.0) {
             results.AddValue(999999, 0, ZTools::FemResults::Temperature, referenceTemperature, set);
             results.AddType(ZTools::FemResults::Temperature, 0);
         }
