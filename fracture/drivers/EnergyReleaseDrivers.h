@@ -43,6 +43,14 @@ int ComputeFrontVcct(FemModel& model, const FemResults& results, const TemplateN
 int ComputeFrontVce(const FemModel& model, const FemResults& results, const TemplateNodesFront& front,
                     const SifCompParams& params, CrackGrowthData& growth, int frontIndex, int loadStep, bool check);
 
+/// The electrostatic energy release rate per unit permittivity ("Js", one
+/// per result set) of every layer, from the nodal voltages: the virtual
+/// crack extension integral of ε φ,x (∇q · ∇φ) over the ring-1 wedges and
+/// ring-2 bricks over the extension area. A half template takes its own axes
+/// and counts every element twice. 5 when a template node lacks a voltage.
+int ComputeFrontErr(const FemModel& model, const FemResults& results, const TemplateNodesFront& front,
+                    CrackGrowthData& growth, int frontIndex, int loadStep, bool check);
+
 /// The results check of the closure and extension drivers (materials and
 /// displacements, when `check`), then the refusal of a half template with a
 /// warning (0): the full-template formulas would count one crack face only.

@@ -287,4 +287,84 @@ TEST(VceDriver, ThermalTermsAndLayerWidth)
     testing::internal::GetCapturedStdout();
 }
 
+/// A template whose nodes carry the potential φ = c √r sin(θ/2) + offset in
+/// every load step (one per constant), as the voltages of load step 1, 2, ...
+struct PotentialCase {
+    TemplateTest::SyntheticTemplate t;
+    ZTools::FemResults results;
+    ZTools::CrackGrowthData growth;
+
+    PotentialCase(bool half, const std::vector<Trivex>& fields) : t(16, 2, 2, false, half)
+    {
+        t.front.num_layers = 5;
+        t.front.stride = 1;
+        for (int k = 0; k <= 2; ++k) {
+            t.front.front_nodes.Append(t.cornerPlanes[k][0]);
+            if (k < 2)
+                t.front.front_nodes.Append(t.midPlanes[k][0]);
+        }
+        for (std::size_t step = 0; step < fields.size(); ++step) {
+            t.model.AddLoadStep();
+            const double c = fields[step].x;
+            const double offset = fields[step].y;
+            const ZTools::ResultsId set{static_cast<int>(step) + 1, 0};
+            for (std::size_t i = 0; i < t.localPositions.size(); ++i) {
+                const Trivex& p = t.localPositions[i];
+                const double phi = c * std::sqrt(std::hypot(p.x, p.y)) * std::sin(0.5 * std::atan2(p.y, p.x)) + offset;
+                results.AddValue(static_cast<int>(i) + 1, 0, ZTools::FemResults::Voltage, phi, set);
+            }
+            results.AddValue(999999, 0, ZTools::FemResults::Voltage, offset, set);
+        }
+        growth.GetLoadStepMap(-1).EnsureSteps(static_cast<int>(fields.size()));
+    }
+    int Run() { return ZTools::ComputeFrontErr(t.model, results, t.front, growth, 0, -1, true); }
+};
+
+TEST(ElectrostaticDriver, SquareRootPotential)
+{
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half template" : "full template");
+        PotentialCase c(half, {Trivex(2.0, 0.0, 0.0), Trivex(0.0, 5.0, 0.0), Trivex(-3.0, 7.0, 0.0)});
+        ASSERT_EQ(c.Run(), ZTools::SifStored);
+        const List<FrontPoint>& points = c.growth.steps[-1].fronts[0].points;
+        ASSERT_EQ(points.Count(), 2);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            const FrontPoint& point = points[k];
+            EXPECT_EQ(point.presence, 0x664u | FrontPoint::HAS_NPOS);
+            EXPECT_NEAR(point.NPos, (k + 0.5) / 2.0, 1e-12);
+            EXPECT_EQ(point.NodeId, c.t.midPlanes[k][0]);
+            EXPECT_EQ(point.SectId[0], 1);
+            EXPECT_EQ(point.SectId[1], -1);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(point.Axes[i][j], c.t.axes[i][j], 1e-12);
+            ASSERT_EQ(point.Js.Count(), 3);
+            EXPECT_NEAR(point.Js[0], M_PI * 4.0 / 4.0, 0.01 * M_PI);
+            EXPECT_NEAR(point.Js[1], 0.0, 1e-12);
+            EXPECT_NEAR(point.Js[2], M_PI * 9.0 / 4.0, 0.01 * M_PI * 9.0 / 4.0);
+        }
+        const ZTools::CrackFront& header = c.growth.steps[-1].fronts[0];
+        EXPECT_FALSE(header.presence & ZTools::CrackFront::HAS_SYMMETRY);
+    }
+}
+
+TEST(ElectrostaticDriver, RefusalsWriteNothing)
+{
+    {
+        SCOPED_TRACE("missing voltage");
+        PotentialCase c(false, {Trivex(1.0, 0.0, 0.0)});
+        c.t.model.AddNode(123456, Trivex(), 0);
+        c.t.front.nodes.Append(123456);
+        EXPECT_EQ(c.Run(), ZTools::SifNoVoltage);
+        EXPECT_EQ(c.growth.steps.Count() > 0 && c.growth.steps[-1].fronts.Count() > 0, false);
+    }
+    {
+        SCOPED_TRACE("one ring");
+        PotentialCase c(false, {Trivex(1.0, 0.0, 0.0)});
+        c.t.front.num_rings = 1;
+        EXPECT_EQ(c.Run(), ZTools::SifNotApplicable);
+    }
+}
+
 } // namespace
