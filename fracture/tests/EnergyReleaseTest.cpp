@@ -1,5 +1,6 @@
 #include "fracture/drivers/EnergyReleaseDrivers.h"
 #include "fracture/drivers/SifFrame.h"
+#include "fracture/fields/ZSymCTFields.h"
 #include "fracture/tests/WilliamsFixture.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
@@ -214,6 +215,24 @@ TEST(VcctDriver, RefusalsWriteNothing)
     }
 }
 
+TEST(VcctDriver, ModalStepNote)
+{
+    LayerCase c(2, {kLayerLoad, kLayerLoad});
+    ZTools::FemModel::LoadStep& step = c.w.t.model.loadSteps[2];
+    step.attrs = std::make_unique<ZTools::Fem::AttrTable>();
+    step.attrs->SetInt("modal_step", 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // A modal step naming its partner: the note once per layer, values unchanged.
+    step.attrs->SetInt("modal_first_step", 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(c.Vcct(), ZTools::SifStored);
+    const std::string note = "Modal load step VCCT SIF might not reflect true amplitude \n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), note + note);
+    ExpectRelative(c.Points()[1].Ks[1], kLayerLoad.K, 0.01);
+}
+
 TEST(VcctDriver, SetWithoutDisplacementsGetsTheMarker)
 {
     LayerCase c(1, {kLayerLoad, kLayerLoad, kLayerLoad});
@@ -285,6 +304,57 @@ TEST(VceDriver, ThermalTermsAndLayerWidth)
     ASSERT_EQ(c.Vce(), ZTools::SifStored);
     ExpectRelative(c.Points()[0].Gs[0], point.Gs[0], 1e-9);
     testing::internal::GetCapturedStdout();
+}
+
+/// K by the energy matrix of an orthotropic material, turned off the template
+/// axes (anisotropic in the layer axes) or along them (z-symmetric).
+void CheckOrthotropic(bool alongTemplate, bool extension)
+{
+    const WilliamsLoad load{Trivex(80.0, 20.0, 10.0), 0.0, Trivex(0.01, 0.0, 0.0)};
+    LayerCase c(1, {});
+    c.w.MakeOrthotropic({150000.0, 10000.0, 12000.0}, {0.3, 0.28, 0.4}, {5000.0, 3600.0, 4400.0});
+    if (alongTemplate) {
+        ZTools::Fem::CoordSys& system = c.w.t.model.AddCoordSys(5, "template");
+        system.firstVector = c.w.t.axes[0];
+        system.secondVector = c.w.t.axes[1];
+        c.w.t.model.sections.Get(1).coordSysId = 5;
+        ZTools::ModelMaterials materials(c.w.t.model);
+        ZTools::FullTensor orientation;
+        for (int i = 0; i < 9; ++i)
+            orientation[i] = c.w.t.axes[i / 3][i % 3];
+        materials.SetOrientation(orientation);
+        const ZTools::Matrix6x6 S = materials.Compliance(1, Trivex(), 0.0);
+        ASSERT_EQ(ZTools::ClassifyCompliance(S), ZTools::ZSymmetricKind);
+        c.w.customField = std::make_unique<ZTools::ZSymCTFields>(S);
+    }
+    c.w.t.model.AddLoadStep();
+    c.w.AddLoad(1, load);
+    c.growth.GetLoadStepMap(-1).EnsureSteps(1);
+    testing::internal::CaptureStdout();
+    const int code = extension ? c.Vce() : c.Vcct();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, ZTools::SifStored);
+    const FrontPoint& point = c.Points()[0];
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_NEAR(point.Ks[0][mode], load.K[mode], 0.01 * load.K.Length());
+}
+
+TEST(EnergyReleaseDrivers, OrthotropicMaterialConvertsGByItsEnergyMatrix)
+{
+    // The symmetry split of the extension assumes modes that do not couple,
+    // so the anisotropic case is the closure's only.
+    {
+        SCOPED_TRACE("anisotropic, closure");
+        CheckOrthotropic(false, false);
+    }
+    {
+        SCOPED_TRACE("z-symmetric, closure");
+        CheckOrthotropic(true, false);
+    }
+    {
+        SCOPED_TRACE("z-symmetric, extension");
+        CheckOrthotropic(true, true);
+    }
 }
 
 /// A template whose nodes carry the potential φ = c √r sin(θ/2) + offset in
