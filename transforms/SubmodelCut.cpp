@@ -14,12 +14,6 @@ namespace {
 
 using CutSet = FemModel::Set;
 
-// The flags a copied set starts with: its storage form is rebuilt member by member.
-std::uint32_t CopiedFlags(const CutSet& source)
-{
-    return source.flags & ~static_cast<std::uint32_t>(CutSet::Compressed | CutSet::Nested);
-}
-
 // Which model a set member goes to: bit 1 local, bit 2 global, 0 neither.
 constexpr int kToLocal = 1;
 constexpr int kToGlobal = 2;
@@ -29,7 +23,7 @@ constexpr int kToGlobal = 2;
 // source, the entries of the part's members.
 void FillSetPart(const CutSet& source, const List<Pair<int, int>>& part, CutSet& target)
 {
-    target.flags = CopiedFlags(source);
+    target.flags = CopiedSetFlags(source);
     Dict<int, int> members;
     for (const auto& [member, partner] : part) {
         members.Set(member, 0);
@@ -57,7 +51,7 @@ void SplitWholeSet(const CutSet& source, Make make, Where where)
     CutSet& local = make(true);
     CutSet& global = make(false);
     for (CutSet* target : {&local, &global}) {
-        target->flags = CopiedFlags(source);
+        target->flags = CopiedSetFlags(source);
         target->attrs = source.attrs;
     }
     for (const Dict<int, double>& table : source.distributions) {

@@ -6,6 +6,8 @@
 #include "base/String.h"
 #include "femodel/FemModel.h"
 
+#include <cstdint>
+
 namespace ZTools {
 namespace SubmodelDetail {
 
@@ -61,6 +63,13 @@ inline List<Pair<int, int>> SetEntries(const FemModel::Set& set)
     for (iter.First(); iter.More(); iter.Advance())
         entries.Append({iter.Current(), iter.CurrentValue()});
     return entries;
+}
+
+/// The flags a copied set starts with: its storage form (ranges, sub-sets)
+/// is rebuilt member by member.
+inline std::uint32_t CopiedSetFlags(const FemModel::Set& source)
+{
+    return source.flags & ~static_cast<std::uint32_t>(FemModel::Set::Compressed | FemModel::Set::Nested);
 }
 
 /// The next id above the largest key of the table (1 for an empty table).

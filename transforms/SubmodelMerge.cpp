@@ -39,7 +39,7 @@ void MergeValueTables(const ModelSet& source, ModelSet& target, Translate transl
 template <class Translate>
 void FillNewSet(const ModelSet& source, ModelSet& target, Translate translate)
 {
-    target.flags = source.flags;
+    target.flags = CopiedSetFlags(source);
     for (const auto& [member, partner] : SetEntries(source)) {
         const int id = translate(member);
         if (id < 0)
@@ -83,7 +83,7 @@ void MergeSetTable(const Dict<int, ModelSet>& sources, Dict<int, ModelSet>& targ
         if (!target) {
             // A whole-model set the global model lacks stays one.
             target = &create(source.name);
-            target->flags = source.flags;
+            target->flags = CopiedSetFlags(source);
         }
         if (!whole)
             AddTranslatedMembers(source, *target, translate);

@@ -137,6 +137,11 @@ TEST(SubmodelMerge, NodeSetsOfOneNameBecomeOneSet)
     FemModel::Set& whole = m.local.AllNodesSet();
     whole.distributions.Append(ZTools::Dict<int, double>());
     whole.distributions[0].Set(1, 4.0);
+    // A whole-model set the global model lacks.
+    FemModel::Set& everything = m.local.NodeSet("everything");
+    everything.flags |= FemModel::Set::WholeModel;
+    everything.distributions.Append(ZTools::Dict<int, double>());
+    everything.distributions[0].Set(1, 5.0);
     m.Merge();
     const auto& set = m.merged.nodeSets.Get(m.merged.nodeSetIds.Get("load_nodes"));
     const int one = m.merger.NodeMap().Get(1);
@@ -149,6 +154,10 @@ TEST(SubmodelMerge, NodeSetsOfOneNameBecomeOneSet)
     const auto& all = m.merged.AllNodesSet();
     EXPECT_DOUBLE_EQ(all.distributions[0].Get(one), 4.0);
     EXPECT_EQ(all.members.Count(), 0);
+    const auto& created = m.merged.nodeSets.Get(m.merged.nodeSetIds.Get("everything"));
+    EXPECT_TRUE(created.flags & FemModel::Set::WholeModel);
+    EXPECT_DOUBLE_EQ(created.distributions[0].Get(one), 5.0);
+    EXPECT_EQ(created.members.Count(), 0);
 }
 
 TEST(SubmodelMerge, ConstraintRecordsNeverOverwriteHeldOnes)
@@ -225,17 +234,27 @@ TEST(SubmodelMerge, LoadStepsCarryLocalConditionsOnlyIntoSeveralSteps)
         int globalSteps;
         int copied; // local conditions in the merged step 0
     };
-    for (const StepCase c : {StepCase {1, 0}, StepCase {2, 1}}) {
+    for (const StepCase c : {StepCase {1, 0}, StepCase {2, 1}, StepCase {3, 1}}) {
         SCOPED_TRACE(c.globalSteps);
         MergePair m;
         if (c.globalSteps == 1)
             m.global.loadSteps.RemoveLast();
+        // A third global step, which the local model lacks, keeps its own conditions.
+        const int kept = m.global.MakeBcName(1, BoundCond::NodeTarget, 51).id;
+        if (c.globalSteps == 3) {
+            m.global.AddLoadStep().bcIds.Append(kept);
+            m.global.loadSteps[2].factors.Append(1.0);
+        }
         m.local.NodeSet("fix");
         const int bc = m.local.MakeBcName(1, BoundCond::NodeSetTarget, m.local.nodeSetIds.Get("fix")).id;
         m.local.loadSteps[0].bcIds.Append(bc);
         m.local.loadSteps[0].factors.Append(1.0);
         m.Merge();
         EXPECT_EQ(m.merged.loadSteps[0].bcIds.Count(), c.copied);
+        EXPECT_EQ(m.merged.loadSteps.Count(), c.globalSteps);
+        if (c.globalSteps == 3) {
+            EXPECT_EQ(SubmodelFixtures::Ids(m.merged.loadSteps[2].bcIds), std::vector<int> {kept});
+        }
     }
 }
 
