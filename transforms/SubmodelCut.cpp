@@ -290,8 +290,10 @@ void SubmodelMerger::CutSurfaces(const FemModel& full, FemModel& local, FemModel
         if (HasAnyAttr(source.attrs.get(), "shell_surf", "edge_surf")) {
             List<int> ids;
             for (int setId : source.setIds) {
+                // A set id the global model has no set for is left out, not kept as -1.
                 const int id = NamedId(global.surfSetIds, SetName(full.surfSets, setId));
-                ids.Append(id);
+                if (id >= 0)
+                    ids.Append(id);
             }
             make(global, ids);
             continue;

@@ -132,6 +132,34 @@ TEST(SubmodelCut, MixedSetsSplitUnderTheirIdAndName)
     EXPECT_FALSE(globalZone.Contains(c.ElemAt(1, 1, 1)));
 }
 
+TEST(SubmodelCut, ShellSetsAndSectionsFollowTheirSets)
+{
+    BlockCut c;
+    FemModel::Set& shell = c.full.AddSurfSet("shell");
+    shell.AddMembers(List<int> {c.ElemAt(1, 1, 1) * 10, c.ElemAt(0, 0, 0) * 10}, false);
+    shell.attrs.Ensure().SetInt("shell_surf_set", 1);
+    FemModel::Surface& skin = c.full.AddSurface("skin", 2);
+    skin.AddSetId(shell.id);
+    skin.attrs.Ensure().SetInt("shell_surf", 1);
+    // Section 1 on every element, section 2 on a set of global elements that
+    // the selected elements name too.
+    FemModel::Section& all = c.full.AddSection(1);
+    all.elemSetId = c.full.AllElemsSet().id;
+    FemModel::Set& outer = c.full.ElemSet("outer");
+    outer.AddMember(c.ElemAt(0, 0, 0));
+    c.full.AddSection(2).elemSetId = outer.id;
+    for (int id : c.selected)
+        c.full.elems.Get(id).propId = 2;
+    c.Cut();
+    EXPECT_FALSE(c.local.surfSetIds.Contains("shell"));
+    EXPECT_EQ(c.global.surfSets.Get(shell.id).Size(), 2);
+    EXPECT_FALSE(c.local.surfaceIds.Contains("skin"));
+    EXPECT_EQ(SubmodelFixtures::Ids(c.global.surfaces.Get(skin.id).setIds), std::vector<int> {shell.id});
+    EXPECT_TRUE(c.local.sections.Contains(1) && c.global.sections.Contains(1));
+    EXPECT_TRUE(c.global.sections.Contains(2));
+    EXPECT_TRUE(c.local.sections.Contains(2)); // the selected elements use it
+}
+
 TEST(SubmodelCut, SingleTargetConditionsGoWithTheirEntity)
 {
     BlockCut c;
