@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -112,13 +113,17 @@ void SubmodelMerger::ComputeTolerance()
 
 void SubmodelMerger::ToggleFace(const FaceRecord& face, FaceTable& faces)
 {
-    int sorted[4];
+    int sorted[4] = {-1, -1, -1, -1};
     int count = 0;
     for (int corner : face.corners) {
         if (corner != -1)
             sorted[count++] = corner;
     }
-    std::sort(sorted, sorted + count);
+    // Three or four ids: an insertion sort, which the optimiser sees through.
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && sorted[j - 1] > sorted[j]; --j)
+            std::swap(sorted[j - 1], sorted[j]);
+    }
     const UTriple<int> key {sorted[0], sorted[1], sorted[2]};
     if (faces.Contains(key))
         faces.Remove(key);
