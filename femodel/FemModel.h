@@ -543,7 +543,8 @@ public:
     static String GenBcName(int type, const String& target, std::uint32_t components);
     /// A new condition under the next id, named prefix + GenBcName made unique
     /// with "_2", "_3", ...; the target text is the target's name (kinds 1 to
-    /// 4) or "NODE%d", "ELEM%d", "FACE%d" with its id.
+    /// 4; empty when the model lacks the target) or "NODE%d", "ELEM%d",
+    /// "FACE%d" with its id.
     BoundCond& MakeBcName(int type, int targetKind, int targetId, std::uint32_t components,
                           const String& prefix);
     BoundCond& MakeBcName(int type, int targetKind, int targetId);

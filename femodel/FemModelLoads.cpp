@@ -81,15 +81,21 @@ String FemModel::GenBcName(int type, const String& target, std::uint32_t compone
 
 String FemModel::BcTargetText(int targetKind, int targetId) const
 {
+    // A target the model lacks (a condition copied into a model that has no
+    // set of that name) names nothing rather than failing the copy.
+    const auto nameOf = [targetId](const auto& table) {
+        const auto* record = table.Find(targetId);
+        return record ? record->name : String();
+    };
     switch (targetKind) {
     case BoundCond::NodeSetTarget:
-        return nodeSets.Get(targetId).name;
+        return nameOf(nodeSets);
     case BoundCond::ElemSetTarget:
-        return elemSets.Get(targetId).name;
+        return nameOf(elemSets);
     case BoundCond::SurfSetTarget:
-        return surfSets.Get(targetId).name;
+        return nameOf(surfSets);
     case BoundCond::SurfaceTarget:
-        return surfaces.Get(targetId).name;
+        return nameOf(surfaces);
     case BoundCond::NodeTarget:
         return String::Format("NODE%d", targetId);
     case BoundCond::ElemTarget:

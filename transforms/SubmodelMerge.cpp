@@ -1,0 +1,488 @@
+// The merge of a cracked local model into its global model: paired cut-surface
+// nodes become one node (or stay two), local nodes and elements take new ids
+// above the global ones, and sets, surfaces, load steps, sections, coordinate
+// systems, constraints, solver blocks and attributes follow them.
+#include "transforms/SubmodelMerger.h"
+
+#include "base/NumberText.h"
+#include "femodel/FemWarning.h"
+#include "transforms/SubmodelDetail.h"
+
+#include <algorithm>
+
+namespace ZTools {
+
+using namespace SubmodelDetail;
+
+namespace {
+
+using ModelSet = FemModel::Set;
+
+// A set's value tables merged into the target's tables of the same index;
+// entries whose member does not translate are dropped.
+template <class Translate>
+void MergeValueTables(const ModelSet& source, ModelSet& target, Translate translate)
+{
+    for (int j = 0; j < source.distributions.Count(); ++j) {
+        while (target.distributions.Count() <= j)
+            target.distributions.Append(Dict<int, double>());
+        for (const auto entry : source.distributions[j]) {
+            const int id = translate(entry.key);
+            if (id >= 0)
+                target.distributions[j].Set(id, entry.value);
+        }
+    }
+}
+
+// Fills a set new in the merged model: flags, translated members (pairs kept
+// where both ends translate), attributes and value tables.
+template <class Translate>
+void FillNewSet(const ModelSet& source, ModelSet& target, Translate translate)
+{
+    target.flags = CopiedSetFlags(source);
+    for (const auto& [member, partner] : SetEntries(source)) {
+        const int id = translate(member);
+        if (id < 0)
+            continue;
+        const int pair = (source.flags & ModelSet::WithValues) && partner >= 0 ? translate(partner) : -1;
+        if (pair >= 0)
+            target.AddMember(id, pair);
+        else
+            target.AddMember(id);
+    }
+    target.attrs = source.attrs;
+    MergeValueTables(source, target, translate);
+}
+
+// Adds the translated members to a set the merged model already has.
+template <class Translate>
+void AddTranslatedMembers(const ModelSet& source, ModelSet& target, Translate translate)
+{
+    for (const auto& [member, partner] : SetEntries(source)) {
+        (void)partner;
+        const int id = translate(member);
+        if (id >= 0)
+            target.AddMember(id);
+    }
+}
+
+// Node or element sets: a set meets the merged set of its name (a whole-model
+// set gives only its values); any other becomes a new set under the next id.
+template <class Create, class Translate>
+void MergeSetTable(const Dict<int, ModelSet>& sources, Dict<int, ModelSet>& targets,
+                   const Dict<String, int>& names, Create create, Translate translate)
+{
+    for (const auto entry : sources) {
+        const ModelSet& source = entry.value;
+        const bool whole = (source.flags & ModelSet::WholeModel) != 0;
+        ModelSet* target = Named(targets, names, source.name);
+        if (!whole && !target) {
+            FillNewSet(source, create(source.name), translate);
+            continue;
+        }
+        if (!target) {
+            // A whole-model set the global model lacks stays one.
+            target = &create(source.name);
+            target->flags = CopiedSetFlags(source);
+        }
+        if (!whole)
+            AddTranslatedMembers(source, *target, translate);
+        MergeValueTables(source, *target, translate);
+    }
+}
+
+// The id the merged model gives a copied constraint record: its own id, moved
+// up by the count of records the merged model held when it is at most that
+// count, and the next id above the largest when that one is taken (a record
+// of the global model, or one copied before).
+template <class Record>
+int CopiedRecordId(int id, int heldBefore, const Dict<int, Record>& mergedTable)
+{
+    int wanted = id <= heldBefore ? id + heldBefore : id;
+    if (mergedTable.Contains(wanted))
+        wanted = NextIdAbove(mergedTable);
+    return wanted;
+}
+
+// Own id unless the merged model holds it already.
+template <class Record>
+int FreeRecordId(int id, const Dict<int, Record>& mergedTable)
+{
+    return mergedTable.Contains(id) ? NextIdAbove(mergedTable) : id;
+}
+
+// The crack-tip entry with its node id replaced: the text up to and including
+// the first "_" stays; false when the rest is no node with a merged id.
+bool RenameCrackTipEntry(const String& entry, const SubmodelMerger::IdMap& nodeMap, String& out)
+{
+    const int at = entry.Find('_');
+    const String prefix = at < 0 ? String() : entry.Substring(0, at + 1);
+    const String rest = at < 0 ? entry : entry.Substring(at + 1);
+    int id = 0;
+    if (!ParseInt(rest.CStr(), id))
+        return false;
+    const int* merged = nodeMap.Find(id);
+    if (!merged)
+        return false;
+    out = String::Format("%s%d", prefix.CStr(), *merged);
+    return true;
+}
+
+} // namespace
+
+int SubmodelMerger::LargestGlobalNodeId() const
+{
+    const FemModel& global = *globalModel;
+    int largest = 0;
+    for (const auto entry : global.nodes)
+        largest = std::max(largest, entry.key);
+    for (const auto entry : global.nativeNodes)
+        largest = std::max(largest, entry.key);
+    if (const List<int>* pilots = Attr<FemModel::ValueIntList>(&global.attrs, "PilotNode")) {
+        for (int id : *pilots)
+            largest = std::max(largest, id);
+    }
+    return largest;
+}
+
+int SubmodelMerger::LargestGlobalElemId() const
+{
+    const FemModel& global = *globalModel;
+    int largest = 0;
+    for (const auto entry : global.elems)
+        largest = std::max(largest, entry.key);
+    for (const auto entry : global.nativeElems)
+        largest = std::max(largest, entry.key);
+    return largest;
+}
+
+void SubmodelMerger::MergeModels(const FemModel& local, const FemModel& global, bool separateNodes, FemModel& merged)
+{
+    SetModels(local, global);
+    ComputeTolerance();
+    ScanLocalModel();
+    ScanGlobalNearRegion();
+    MatchNodesByPosition();
+    if (globalEdges.Count() > 0)
+        MatchMidsideNodes(true);
+
+    merged = global;
+    MergeNodesAndElems(merged, separateNodes);
+    MergeNativeElems(merged);
+    MergeNodeSets(merged);
+    // Every local node and element, paired or not, under its merged id.
+    List<int> cracked;
+    for (const auto entry : local.nodes)
+        cracked.Append(nodeMap.Get(entry.key));
+    merged.NodeSet("local_cracked_nodes").AddMembers(cracked, false);
+    MergeElemSets(merged);
+    cracked.Clear();
+    for (const auto entry : local.elems)
+        cracked.Append(elemMap.Get(entry.key));
+    ModelSet* crackedElems = Named(merged.elemSets, merged.elemSetIds, "local_cracked_elems");
+    (crackedElems ? *crackedElems : merged.ElemSet("local_cracked_elems")).AddMembers(cracked, false);
+    MergeSurfSets(merged);
+    MergeSurfaces(merged);
+    MergeLoadSteps(merged);
+    MergeSections(merged);
+    MergeCoordSystems(merged);
+    MergeConstraints(merged);
+    MergePassThroughBlocks(merged);
+    for (const auto entry : local.attrs) {
+        if (!merged.attrs.Has(entry.key))
+            merged.attrs.Set(entry.key, entry.value->Clone());
+    }
+    MergeCrackTipNodes(merged);
+}
+
+void SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes)
+{
+    const FemModel& local = *localModel;
+    int nextNode = LargestGlobalNodeId();
+    int nextElem = LargestGlobalElemId();
+    for (const auto entry : local.nodes) {
+        const int* paired = separateNodes ? nullptr : matchedNodes.Find(entry.key);
+        const int id = paired ? *paired : ++nextNode;
+        nodeMap.Set(entry.key, id);
+        merged.AddNode(id, entry.value);
+    }
+    for (const auto entry : local.elems) {
+        const int id = ++nextElem;
+        elemMap.Set(entry.key, id);
+        FemModel::Elem elem = entry.value;
+        for (int& node : elem.nodes) {
+            // 0 marks an empty place; a node the local model lacks keeps its id.
+            const int* translated = node != 0 ? nodeMap.Find(node) : nullptr;
+            if (translated)
+                node = *translated;
+        }
+        merged.AddElem(id, elem);
+    }
+}
+
+void SubmodelMerger::MergeNativeElems(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    for (const auto entry : local.nativeElems) {
+        // Its nodes are merged nodes now, and its own id may name a global element.
+        const bool taken = merged.elems.Contains(entry.key) || merged.nativeElems.Contains(entry.key);
+        const int id = taken ? std::max(merged.lastElemId, LargestGlobalElemId()) + 1 : entry.key;
+        FemModel::Elem elem = entry.value;
+        for (int& node : elem.nodes) {
+            if (const int* translated = nodeMap.Find(node))
+                node = *translated;
+        }
+        merged.AddNativeElem(id, elem);
+        if (const List<int>* nodes = local.nativeElemNodes.Find(entry.key)) {
+            List<int> translated = *nodes;
+            for (int& node : translated) {
+                if (const int* to = nodeMap.Find(node))
+                    node = *to;
+            }
+            merged.nativeElemNodes.Set(id, translated);
+        }
+        if (const int* type = local.nativeElemTypes.Find(entry.key))
+            merged.nativeElemTypes.Set(id, *type);
+    }
+}
+
+void SubmodelMerger::MergeNodeSets(FemModel& merged)
+{
+    const auto create = [&merged](const String& name) -> ModelSet& {
+        merged.AllNodesSet();
+        return merged.AddNodeSet(merged.lastNodeSetId + 1, name);
+    };
+    MergeSetTable(localModel->nodeSets, merged.nodeSets, merged.nodeSetIds, create,
+                  [this](int id) { return TranslateNode(id); });
+}
+
+void SubmodelMerger::MergeElemSets(FemModel& merged)
+{
+    const auto create = [&merged](const String& name) -> ModelSet& {
+        merged.AllElemsSet();
+        return merged.AddElemSet(merged.lastElemSetId + 1, name);
+    };
+    MergeSetTable(localModel->elemSets, merged.elemSets, merged.elemSetIds, create,
+                  [this](int id) { return TranslateElem(id); });
+}
+
+void SubmodelMerger::MergeSurfSets(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    const auto translate = [this](int code) { return TranslateFace(code); };
+    for (const auto entry : local.surfSets) {
+        const ModelSet& source = entry.value;
+        if (ModelSet* target = Named(merged.surfSets, merged.surfSetIds, source.name)) {
+            AddTranslatedMembers(source, *target, translate);
+            MergeValueTables(source, *target, translate);
+            continue;
+        }
+        FillNewSet(source, merged.AddSurfSet(source.name), translate);
+    }
+}
+
+void SubmodelMerger::MergeSurfaces(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    for (const auto entry : local.surfaces) {
+        const FemModel::Surface& source = entry.value;
+        List<int> ids;
+        for (int setId : source.setIds) {
+            int id = -1;
+            if (source.type == FemModel::Surface::NodeBased)
+                id = NamedId(merged.nodeSetIds, SetName(local.nodeSets, setId));
+            else if (source.type == FemModel::Surface::FaceBased)
+                id = NamedId(merged.surfSetIds, SetName(local.surfSets, setId));
+            if (id >= 0)
+                ids.Append(id);
+        }
+        if (FemModel::Surface* target = Named(merged.surfaces, merged.surfaceIds, source.name)) {
+            if (target->type == source.type)
+                target->AddSetIds(ids);
+            else
+                FemWarning("Surface names are the same, but types are different");
+            continue;
+        }
+        FemModel::Surface& created = merged.AddSurface(source.name, source.type);
+        created.AddSetIds(ids);
+        created.attrs = source.attrs;
+    }
+}
+
+void SubmodelMerger::MergeSections(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    for (const auto entry : local.sections) {
+        const FemModel::Section& source = entry.value;
+        const FemModel::MatProps* material = local.materials.Find(source.matId);
+        const String matName = material ? material->name : String();
+        const String setName = SetName(local.elemSets, source.elemSetId);
+        const FemModel::CoordSys* system = source.coordSysId != 0 ? local.coordSystems.Find(source.coordSysId) : nullptr;
+        const String systemName = system ? system->name : String();
+
+        int found = -1;
+        if (merged.FindSection(source.kind, matName, setName, systemName, found)) {
+            FemModel::Section& target = merged.sections.Get(found);
+            for (const auto type : source.intTable) {
+                const int* held = target.intTable.Find(type.key);
+                if (!held)
+                    target.intTable.Set(type.key, type.value);
+                else if (*held != type.value)
+                    FemWarning("Element type conflict in cracked local and global");
+            }
+            for (const auto pairs : source.pairTable) {
+                if (!target.pairTable.Contains(pairs.key))
+                    target.pairTable.Set(pairs.key, pairs.value);
+            }
+            for (const auto text : source.textTable) {
+                if (!target.textTable.Contains(text.key))
+                    target.textTable.Set(text.key, text.value);
+            }
+            continue;
+        }
+
+        const int matId = NamedId(merged.matIds, matName);
+        const int systemId = system ? NamedId(merged.coordSysIds, systemName) : 0;
+        if (matId < 0 || systemId < 0)
+            continue;
+        const int id = merged.sections.Contains(entry.key) ? merged.lastSectionId + 1 : entry.key;
+        FemModel::Section section = source;
+        section.matId = matId;
+        section.coordSysId = systemId;
+        section.elemSetId = NamedId(merged.elemSetIds, setName);
+        merged.AddSection(id, section);
+        if (const ModelSet* members = local.elemSets.Find(source.elemSetId)) {
+            List<int> ids;
+            members->GetData(ids, true);
+            for (int member : ids) {
+                if (FemModel::Elem* elem = merged.elems.Find(TranslateElem(member)))
+                    elem->propId = id;
+            }
+        }
+    }
+}
+
+void SubmodelMerger::MergeCoordSystems(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    Dict<int, List<int>> groups;
+    for (const auto entry : local.nodes) {
+        if (entry.value.coordSys == 0)
+            continue;
+        if (!groups.Contains(entry.value.coordSys))
+            groups.Set(entry.value.coordSys, List<int>());
+        groups.Get(entry.value.coordSys).Append(entry.key);
+    }
+    const auto moveGroup = [&](int localSystem, int target) {
+        const List<int>* group = groups.Find(localSystem);
+        if (!group)
+            return;
+        for (int node : *group) {
+            if (FemModel::Node* copy = merged.nodes.Find(TranslateNode(node)))
+                copy->coordSys = target;
+        }
+    };
+    for (const auto entry : local.coordSystems) {
+        if (entry.key == 0)
+            continue;
+        const FemModel::CoordSys& source = entry.value;
+        const FemModel::CoordSys* same = Named(merged.coordSystems, merged.coordSysIds, source.name);
+        if (source.flags & FemModel::CoordSys::NodalRotation) {
+            const int id = NextIdAbove(merged.coordSystems);
+            merged.AddCoordSys(id, source);
+            moveGroup(entry.key, id);
+        } else if (source.flags & FemModel::CoordSys::NodalTransform) {
+            int target = -1;
+            if (same && (same->flags & FemModel::CoordSys::NodalTransform))
+                target = same->id;
+            if (target < 0) {
+                target = NextIdAbove(merged.coordSystems);
+                merged.AddCoordSys(target, source);
+            }
+            moveGroup(entry.key, target);
+        } else if (!same || (same->flags & FemModel::CoordSys::NodalRotation)) {
+            merged.AddCoordSys(NextIdAbove(merged.coordSystems), source);
+        }
+    }
+}
+
+void SubmodelMerger::MergeConstraints(FemModel& merged)
+{
+    const FemModel& local = *localModel;
+    const auto translateList = [this](List<int>& ids) {
+        for (int& id : ids) {
+            if (const int* to = nodeMap.Find(id))
+                id = *to;
+        }
+    };
+    const auto translateKeys = [this](Dict<int, Trivex>& positions) {
+        Dict<int, Trivex> moved;
+        for (const auto entry : positions) {
+            const int* to = nodeMap.Find(entry.key);
+            moved.Set(to ? *to : entry.key, entry.value);
+        }
+        positions = moved;
+    };
+
+    for (const auto entry : local.contactPairs)
+        merged.AddContactPair(entry.value);
+    for (const auto entry : local.ties)
+        merged.AddTie(entry.value);
+    for (const auto entry : local.rigidBodies)
+        merged.AddRigidBody(FreeRecordId(entry.key, merged.rigidBodies), entry.value);
+    for (const auto entry : local.couplings)
+        merged.AddCoupling(FreeRecordId(entry.key, merged.couplings), entry.value);
+    for (const auto entry : local.cpSets) {
+        FemModel::CpSet copy = entry.value;
+        copy.id = FreeRecordId(entry.key, merged.cpSets);
+        merged.AddCpSet(copy);
+    }
+    for (const auto entry : local.groups) {
+        FemModel::Group copy = entry.value;
+        translateList(copy.ids);
+        copy.id = FreeRecordId(entry.key, merged.groups);
+        merged.groups.Set(copy.id, copy);
+    }
+
+    const int mpcsBefore = merged.mpcs.Count();
+    for (const auto entry : local.mpcs) {
+        FemModel::Mpc copy = entry.value;
+        translateList(copy.refNodes);
+        translateList(copy.nodes);
+        translateList(copy.extraNodes);
+        translateKeys(copy.refPositions);
+        translateKeys(copy.positions);
+        merged.AddMpc(CopiedRecordId(entry.key, mpcsBefore, merged.mpcs), copy);
+    }
+    const int pretensionsBefore = merged.pretensionSections.Count();
+    for (const auto entry : local.pretensionSections) {
+        const int id = CopiedRecordId(entry.key, pretensionsBefore, merged.pretensionSections);
+        merged.AddPretensionSection(id, entry.value);
+    }
+    const int amplitudesBefore = merged.amplitudes.Count();
+    for (const auto entry : local.amplitudes) {
+        if (entry.key <= 0 || merged.amplitudeIds.Contains(entry.value.name))
+            continue;
+        merged.AddAmplitude(CopiedRecordId(entry.key, amplitudesBefore, merged.amplitudes), entry.value);
+    }
+}
+
+void SubmodelMerger::MergeCrackTipNodes(FemModel& merged)
+{
+    const List<String>* entries = Attr<FemModel::ValueStringList>(&localModel->attrs, "ct_nodes");
+    if (!entries)
+        return;
+    List<String> renamed;
+    for (const String& entry : *entries) {
+        String name;
+        if (!RenameCrackTipEntry(entry, nodeMap, name)) {
+            FemWarning("Crack-tip node %s has no node in the merged model", entry.CStr());
+            name = entry;
+        }
+        renamed.Append(name);
+    }
+    merged.attrs.Remove("ct_nodes");
+    merged.attrs.SetStringList("ct_nodes", renamed);
+}
+
+} // namespace ZTools

@@ -1,0 +1,409 @@
+#include "transforms/SubmodelMerger.h"
+
+#include "records/tests/LogCapture.h"
+#include "transforms/tests/SubmodelFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SubmodelFixtures::AddBricks;
+using SubmodelFixtures::Block;
+using SubmodelFixtures::CountMessages;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::String;
+using ZTools::SubmodelMerger;
+using ZTools::Trivex;
+using BoundCond = FemModel::BoundCond;
+using Place = std::array<long long, 3>;
+
+Place PlaceOf(const Trivex& p)
+{
+    return {std::llround(p.x * 1000), std::llround(p.y * 1000), std::llround(p.z * 1000)};
+}
+
+// A block of 4 × 4 × 4 unit bricks; the inner 2 × 2 × 2 bricks are selected.
+// The cut surface is the inner cube's surface: 26 nodes.
+struct BlockCut {
+    BlockCut()
+    {
+        b.nx = b.ny = b.nz = 4;
+        AddBricks(full, b);
+        for (int z = 1; z <= 2; ++z)
+            for (int y = 1; y <= 2; ++y)
+                for (int x = 1; x <= 2; ++x)
+                    selected.Append(ElemAt(x, y, z));
+        full.AddLoadStep();
+    }
+    int ElemAt(int x, int y, int z) const { return 1 + x + 4 * (y + 4 * z); }
+    int NodeAt(int x, int y, int z) const { return SubmodelFixtures::LatticeId(b, 2 * x, 2 * y, 2 * z); }
+    void Cut() { merger.CutSubmodel(full, selected, local, global); }
+
+    // Adds a condition of the type on the target to a load step of the full model.
+    int AddLoad(int step, int type, int kind, int target, double value)
+    {
+        BoundCond& bc = full.MakeBcName(type, kind, target);
+        bc.value = value;
+        full.loadSteps[step].bcIds.Append(bc.id);
+        full.loadSteps[step].factors.Append(1.0 + step);
+        return bc.id;
+    }
+
+    Block b;
+    FemModel full;
+    List<int> selected;
+    FemModel local;
+    FemModel global;
+    SubmodelMerger merger;
+};
+
+std::set<int> Members(const FemModel& model, const char* name)
+{
+    const FemModel::Set& set = model.nodeSets.Get(model.nodeSetIds.Get(name));
+    List<int> ids;
+    set.GetData(ids, true);
+    return std::set<int>(ids.begin(), ids.end());
+}
+
+TEST(SubmodelCut, CutSurfaceNodeSetsHoldTheSharedNodes)
+{
+    BlockCut c;
+    c.full.AddNode(999, Trivex(9, 9, 9), 0); // used by no element
+    c.Cut();
+    std::set<int> shared;
+    for (int z = 1; z <= 3; ++z)
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x)
+                if (x != 2 || y != 2 || z != 2)
+                    shared.insert(c.NodeAt(x, y, z));
+    ASSERT_EQ(shared.size(), 26u);
+    EXPECT_EQ(Members(c.local, "AUTO_CUT_SURF"), shared);
+    EXPECT_EQ(Members(c.global, "GLOBAL_CONNECT_SURF"), shared);
+    EXPECT_EQ(c.local.elems.Count(), 8);
+    EXPECT_EQ(c.global.elems.Count(), 56);
+    EXPECT_EQ(c.local.nodes.Count(), 27);
+    EXPECT_EQ(c.global.nodes.Count(), 125 - 1 + 1);
+    EXPECT_FALSE(c.local.nodes.Contains(999));
+    EXPECT_TRUE(c.global.nodes.Contains(999));
+    EXPECT_EQ(c.local.CheckConsistency(), "");
+    EXPECT_EQ(c.global.CheckConsistency(), "");
+}
+
+TEST(SubmodelCut, MixedSetsSplitUnderTheirIdAndName)
+{
+    BlockCut c;
+    const int inner = c.NodeAt(2, 2, 2);
+    const int cut = c.NodeAt(1, 1, 1);
+    const int outer = c.NodeAt(0, 0, 0);
+    FemModel::Set& nodes = c.full.NodeSet("mixed");
+    nodes.AddMembers(List<int> {inner, cut, outer}, false);
+    nodes.distributions.Append(ZTools::Dict<int, double>());
+    for (int id : {inner, cut, outer})
+        nodes.distributions[0].Set(id, id * 0.5);
+    FemModel::Set& elems = c.full.ElemSet("zone");
+    elems.AddMembers(List<int> {c.ElemAt(1, 1, 1), c.ElemAt(0, 0, 0)}, false);
+    elems.distributions.Append(ZTools::Dict<int, double>());
+    elems.distributions[0].Set(c.ElemAt(1, 1, 1), 1.0);
+    elems.distributions[0].Set(c.ElemAt(0, 0, 0), 2.0);
+    c.Cut();
+
+    const auto& localSet = c.local.nodeSets.Get(nodes.id);
+    const auto& globalSet = c.global.nodeSets.Get(nodes.id);
+    EXPECT_EQ(localSet.name, "mixed");
+    EXPECT_EQ(globalSet.name, "mixed");
+    EXPECT_EQ(Members(c.local, "mixed"), (std::set<int> {inner, cut}));
+    EXPECT_EQ(Members(c.global, "mixed"), (std::set<int> {cut, outer}));
+    EXPECT_EQ(localSet.distributions[0].Count(), 2);
+    EXPECT_DOUBLE_EQ(globalSet.distributions[0].Get(outer), outer * 0.5);
+    const auto& localZone = c.local.elemSets.Get(elems.id);
+    const auto& globalZone = c.global.elemSets.Get(elems.id);
+    EXPECT_EQ(localZone.distributions[0].Count(), 1);
+    EXPECT_DOUBLE_EQ(localZone.distributions[0].Get(c.ElemAt(1, 1, 1)), 1.0);
+    EXPECT_DOUBLE_EQ(globalZone.distributions[0].Get(c.ElemAt(0, 0, 0)), 2.0);
+    EXPECT_FALSE(globalZone.Contains(c.ElemAt(1, 1, 1)));
+}
+
+TEST(SubmodelCut, ShellSetsAndSectionsFollowTheirSets)
+{
+    BlockCut c;
+    FemModel::Set& shell = c.full.AddSurfSet("shell");
+    shell.AddMembers(List<int> {c.ElemAt(1, 1, 1) * 10, c.ElemAt(0, 0, 0) * 10}, false);
+    shell.attrs.Ensure().SetInt("shell_surf_set", 1);
+    FemModel::Surface& skin = c.full.AddSurface("skin", 2);
+    skin.AddSetId(shell.id);
+    skin.attrs.Ensure().SetInt("shell_surf", 1);
+    // Section 1 on every element, section 2 on a set of global elements that
+    // the selected elements name too.
+    FemModel::Section& all = c.full.AddSection(1);
+    all.elemSetId = c.full.AllElemsSet().id;
+    FemModel::Set& outer = c.full.ElemSet("outer");
+    outer.AddMember(c.ElemAt(0, 0, 0));
+    c.full.AddSection(2).elemSetId = outer.id;
+    for (int id : c.selected)
+        c.full.elems.Get(id).propId = 2;
+    c.Cut();
+    EXPECT_FALSE(c.local.surfSetIds.Contains("shell"));
+    EXPECT_EQ(c.global.surfSets.Get(shell.id).Size(), 2);
+    EXPECT_FALSE(c.local.surfaceIds.Contains("skin"));
+    EXPECT_EQ(SubmodelFixtures::Ids(c.global.surfaces.Get(skin.id).setIds), std::vector<int> {shell.id});
+    EXPECT_TRUE(c.local.sections.Contains(1) && c.global.sections.Contains(1));
+    EXPECT_TRUE(c.global.sections.Contains(2));
+    EXPECT_TRUE(c.local.sections.Contains(2)); // the selected elements use it
+}
+
+TEST(SubmodelCut, SingleTargetConditionsGoWithTheirEntity)
+{
+    BlockCut c;
+    struct TargetCase {
+        const char* what;
+        int kind;
+        int target;
+        bool local;
+    };
+    const TargetCase cases[] = {
+        {"inner node", BoundCond::NodeTarget, c.NodeAt(2, 2, 2), true},
+        {"cut-surface node", BoundCond::NodeTarget, c.NodeAt(1, 1, 1), false},
+        {"outer node", BoundCond::NodeTarget, c.NodeAt(0, 0, 0), false},
+        {"selected element", BoundCond::ElemTarget, c.ElemAt(1, 2, 1), true},
+        {"face of a selected element", BoundCond::FaceTarget, c.ElemAt(2, 2, 2) * 10 + 3, true},
+        {"face of another element", BoundCond::FaceTarget, c.ElemAt(3, 2, 2) * 10 + 3, false},
+    };
+    for (const auto& t : cases)
+        c.AddLoad(1, 4, t.kind, t.target, 1.0);
+    c.Cut();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const FemModel::BoundCond& source = c.full.boundConds.Get(c.full.loadSteps[1].bcIds[i]);
+        EXPECT_EQ(c.local.bcIds.Contains(source.name), cases[i].local);
+        EXPECT_EQ(c.global.bcIds.Contains(source.name), !cases[i].local);
+    }
+    EXPECT_EQ(c.local.loadSteps[1].bcIds.Count(), 3);
+    EXPECT_EQ(c.global.loadSteps[1].bcIds.Count(), 3);
+    EXPECT_DOUBLE_EQ(c.local.loadSteps[1].factors[0], 2.0);
+}
+
+TEST(SubmodelCut, ConnectionsAcrossTheCutAreReported)
+{
+    BlockCut c;
+    c.full.NodeSet("inner").AddMember(c.NodeAt(2, 2, 2));
+    c.full.NodeSet("outer").AddMember(c.NodeAt(0, 0, 0));
+    c.full.NodeSet("outer2").AddMember(c.NodeAt(4, 4, 4));
+    FemModel::SurfPairDef tie;
+    tie.name = "glue";
+    tie.firstSurfaces = {"inner"};
+    tie.secondSurfaces = {"outer"};
+    c.full.AddTie(tie);
+    tie.name = "outside";
+    tie.firstSurfaces = {"outer"};
+    tie.secondSurfaces = {"outer2"};
+    c.full.AddTie(tie);
+    c.full.AddContactPair("touch", "contact1", "target1");
+    c.full.NodeSet("contact1").AddMember(c.NodeAt(2, 2, 2));
+    c.full.NodeSet("target1").AddMember(c.NodeAt(0, 0, 0));
+    LogCapture log;
+    c.Cut();
+    EXPECT_FALSE(c.local.ties.Contains("glue"));
+    EXPECT_FALSE(c.global.ties.Contains("glue"));
+    EXPECT_TRUE(c.global.ties.Contains("outside"));
+    EXPECT_EQ(CountMessages(log.messages, "*Tie glue not copied to either local or global"), 1);
+    EXPECT_EQ(CountMessages(log.messages, "Define a (extra) connection for inner and outer"), 1);
+    ASSERT_TRUE(c.global.contactPairs.Contains("touch"));
+    EXPECT_EQ(c.global.contactPairs.Get("touch").attrs->GetString("split_contact_surface"), "contact1_target1");
+    EXPECT_FALSE(c.local.contactPairs.Contains("touch"));
+}
+
+TEST(SubmodelCut, NativeSurfaceElementsSplitIntoNodeSets)
+{
+    struct NativeCase {
+        const char* what;
+        int globalSet; // element-set number of the global native element
+        int type;      // element type of the local ones
+        const char* localSet;
+        int localLeft;
+    };
+    const NativeCase cases[] = {
+        {"shared real constants only", 7, 0, "local_contact_rcset_5", 1},
+        {"shared element set of type 154", 3, 154, "local_surf154_nodes", 0},
+    };
+    for (const auto& n : cases) {
+        SCOPED_TRACE(n.what);
+        BlockCut c;
+        const auto addNative = [&](int id, List<int> nodes, int set, int rc, int type) {
+            FemModel::Elem& e = c.full.AddNativeElem(id, 0, nodes);
+            e.attrs.Ensure().SetInt("native_element_eset", set);
+            e.attrs->SetInt("native_element_rc", rc);
+            if (type > 0)
+                e.attrs->SetInt("native_element_et", type);
+        };
+        const int a = c.NodeAt(2, 2, 2), b = c.NodeAt(1, 2, 2), d = c.NodeAt(2, 1, 2), e = c.NodeAt(1, 1, 2);
+        addNative(901, {a, b, d, d}, 3, 5, n.type); // a triangle: the fourth node repeats the third
+        addNative(902, {a, b, e}, 4, 6, n.type);
+        addNative(903, {c.NodeAt(0, 0, 0), c.NodeAt(0, 1, 0), c.NodeAt(1, 0, 0)}, n.globalSet, 5, 0);
+        LogCapture log;
+        c.Cut();
+        EXPECT_EQ(CountMessages(log.messages, "Surface split between local and global"), 1);
+        EXPECT_EQ(c.local.nativeElems.Count(), n.localLeft);
+        EXPECT_EQ(c.global.nativeElems.Count(), 1);
+        const std::set<int> corners = Members(c.local, n.localSet);
+        EXPECT_TRUE(corners.count(a) && corners.count(b) && corners.count(d));
+        if (n.localLeft == 1) {
+            EXPECT_EQ(Members(c.global, "global_contact_rcset_5").size(), 3u);
+        }
+    }
+}
+
+TEST(SubmodelCut, ConstraintRecordsGoWhereTheirNodesAndSetsWent)
+{
+    BlockCut c;
+    c.full.NodeSet("in_a").AddMember(c.NodeAt(2, 2, 2));
+    c.full.NodeSet("in_b").AddMember(c.NodeAt(2, 2, 2));
+    c.full.NodeSet("both").AddMember(c.NodeAt(1, 1, 1));
+    c.full.AddCpSet(1, "in_a", "in_b");
+    c.full.AddCpSet(2, "both");
+    FemModel::Group equation;
+    equation.ids = {c.NodeAt(2, 2, 2)};
+    c.full.groups.Set(1, equation);
+    equation.attrs.Ensure().SetStringList("group_list", {"g"});
+    c.full.groups.Set(2, equation);
+    c.full.AddMpc(1, 0).nodes = {c.NodeAt(2, 2, 2)};
+    c.full.AddMpc(2, 0).nodes = {c.NodeAt(2, 2, 2), c.NodeAt(1, 1, 1)};
+    c.full.AddAmplitude(1, "empty");
+    c.full.AddAmplitude(2, "ramp").points.Append({0.0, 1.0});
+    LogCapture log;
+    c.Cut();
+    EXPECT_TRUE(c.local.cpSets.Contains(1));
+    EXPECT_TRUE(c.global.cpSets.Contains(2));
+    EXPECT_FALSE(c.local.cpSets.Contains(2));
+    EXPECT_EQ(CountMessages(log.messages, "CP data cannot be split between local and global"), 1);
+    EXPECT_TRUE(c.local.groups.Contains(1));
+    EXPECT_TRUE(c.global.groups.Contains(2));
+    EXPECT_TRUE(c.local.mpcs.Contains(1));
+    EXPECT_TRUE(c.global.mpcs.Contains(2));
+    EXPECT_FALSE(c.local.amplitudes.Contains(1));
+    EXPECT_TRUE(c.global.amplitudes.Contains(1));
+    EXPECT_TRUE(c.local.amplitudes.Contains(2) && c.global.amplitudes.Contains(2));
+}
+
+// Positions of a node set's members.
+std::multiset<Place> SetPlaces(const FemModel& model, const char* name)
+{
+    std::multiset<Place> places;
+    const FemModel::Set& set = model.nodeSets.Get(model.nodeSetIds.Get(name));
+    List<int> ids;
+    set.GetData(ids, true);
+    for (int id : ids)
+        places.insert(PlaceOf(model.nodes.Get(id).position));
+    return places;
+}
+
+Trivex Centroid(const FemModel& model, const FemModel::Elem& elem)
+{
+    Trivex sum;
+    for (int i = 0; i < 8; ++i)
+        sum = sum + model.nodes.Get(elem.nodes[i]).position;
+    return sum * 0.125;
+}
+
+// (element centroid, face number) of a surface set's members.
+std::multiset<std::pair<Place, int>> FacePlaces(const FemModel& model, const char* name)
+{
+    std::multiset<std::pair<Place, int>> places;
+    const FemModel::Set& set = model.surfSets.Get(model.surfSetIds.Get(name));
+    List<int> codes;
+    set.GetData(codes, true);
+    for (int code : codes)
+        places.insert({PlaceOf(Centroid(model, model.elems.Get(code / 10))), code % 10});
+    return places;
+}
+
+// (type, value × factor, target places) of the conditions of a load step on node sets.
+std::multiset<std::pair<double, std::multiset<Place>>> StepLoads(const FemModel& model, int step)
+{
+    std::multiset<std::pair<double, std::multiset<Place>>> loads;
+    const auto& s = model.loadSteps[step];
+    for (int k = 0; k < s.bcIds.Count(); ++k) {
+        const BoundCond& bc = model.boundConds.Get(s.bcIds[k]);
+        const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
+        loads.insert({bc.type * 1000 + bc.value * s.factors[k], SetPlaces(model, set.name.CStr())});
+    }
+    return loads;
+}
+
+TEST(SubmodelCut, CutThenMergeGivesTheFullModelBack)
+{
+    for (const bool separate : {false, true}) {
+        SCOPED_TRACE(separate);
+        BlockCut c;
+        // A node set across the cut, one only inside, one only outside, with loads
+        // in step 1; a surface set on faces of both parts.
+        FemModel::Set& across = c.full.NodeSet("across");
+        across.AddMembers(List<int> {c.NodeAt(2, 2, 2), c.NodeAt(1, 1, 1), c.NodeAt(0, 0, 0)}, false);
+        c.full.NodeSet("inside").AddMember(c.NodeAt(2, 2, 2));
+        c.full.NodeSet("outside").AddMember(c.NodeAt(4, 4, 4));
+        c.full.AddSurfSet("faces").AddMembers(List<int> {c.ElemAt(1, 1, 1) * 10 + 2, c.ElemAt(0, 0, 0) * 10 + 5},
+                                               false);
+        for (const char* name : {"across", "inside", "outside"})
+            c.AddLoad(1, 4, BoundCond::NodeSetTarget, c.full.nodeSetIds.Get(name), 3.0);
+        c.Cut();
+        FemModel merged;
+        SubmodelMerger merger;
+        merger.MergeModels(c.local, c.global, separate, merged);
+
+        // One-to-one id maps over all local nodes and elements.
+        std::set<int> nodeIds;
+        for (const auto entry : merger.NodeMap())
+            nodeIds.insert(entry.value);
+        EXPECT_EQ(nodeIds.size(), static_cast<size_t>(c.local.nodes.Count()));
+        std::set<int> elemIds;
+        for (const auto entry : merger.ElemMap())
+            elemIds.insert(entry.value);
+        EXPECT_EQ(elemIds.size(), 8u);
+
+        // Every place once (twice on the cut surface with separate nodes).
+        std::map<Place, int> places;
+        for (const auto entry : merged.nodes)
+            ++places[PlaceOf(entry.value.position)];
+        EXPECT_EQ(places.size(), static_cast<size_t>(c.full.nodes.Count()));
+        int doubled = 0;
+        for (const auto& [place, count] : places)
+            doubled += count - 1;
+        EXPECT_EQ(doubled, separate ? 26 : 0);
+        EXPECT_EQ(merged.elems.Count(), c.full.elems.Count());
+
+        // Each element's corners, in order, at the places of the full model's element there.
+        std::map<Place, std::vector<Place>> fullCorners;
+        for (const auto entry : c.full.elems) {
+            std::vector<Place> corners;
+            for (int node : entry.value.nodes)
+                corners.push_back(PlaceOf(c.full.nodes.Get(node).position));
+            fullCorners[PlaceOf(Centroid(c.full, entry.value))] = corners;
+        }
+        for (const auto entry : merged.elems) {
+            std::vector<Place> corners;
+            for (int node : entry.value.nodes)
+                corners.push_back(PlaceOf(merged.nodes.Get(node).position));
+            EXPECT_EQ(fullCorners[PlaceOf(Centroid(merged, entry.value))], corners) << entry.key;
+        }
+
+        if (separate)
+            continue;
+        for (const char* name : {"across", "inside", "outside"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(SetPlaces(merged, name), SetPlaces(c.full, name));
+        }
+        EXPECT_EQ(FacePlaces(merged, "faces"), FacePlaces(c.full, "faces"));
+        EXPECT_EQ(StepLoads(merged, 1), StepLoads(c.full, 1));
+        EXPECT_EQ(merged.CheckConsistency(), "");
+    }
+}
+
+} // namespace
