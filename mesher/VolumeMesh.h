@@ -306,8 +306,9 @@ public:
 
     /// Enters the region's boundary from the model (or from the region file when
     /// readRegionFile is set) and prepares the front. A bad region file throws
-    /// ZTools::FileIterator::NumValuesExc naming file, line and its text, and
-    /// leaves the mesher unchanged.
+    /// ZTools::FileIterator::NumValuesExc naming file, line and its text, a bad
+    /// model ZTools::LookupError (a node missing) or ZTools::ArgumentError (two
+    /// faces on the same corners); either leaves the mesher unchanged.
     void LoadRegion(const ZTools::FemModel& regionModel);
     /// The region file's name: regionFileName, else "volume_rgn.rgn".
     ZTools::String RegionFilePath() const;
@@ -496,6 +497,9 @@ private:
     };
 
     void MakePyramid(const int corners[5]);
+    /// Throws MeshingFailure for a new vertex outside the octree's cube: only a
+    /// front with a hole puts one there, and such a front grows without end.
+    void RequireInsideRegion(const ZTools::Trivex& point) const;
     void ClearForRestart();
     void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);

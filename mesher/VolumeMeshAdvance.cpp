@@ -1,5 +1,7 @@
 #include "mesher/VolumeMesh.h"
 
+#include <cmath>
+
 namespace Msh3D {
 
 namespace {
@@ -8,6 +10,16 @@ namespace {
 constexpr int kFailuresBeforeBacktrack = 3;
 
 } // namespace
+
+void VolumeMesh::RequireInsideRegion(const ZTools::Trivex& point) const
+{
+    if (!octree)
+        return;
+    const double half = 0.5 * octree->size;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(point[axis] - octree->center[axis]) <= half))
+            throw MeshingFailure();
+}
 
 void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
 {
@@ -44,6 +56,7 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
         if (CheckNewVertex(face, ideal.point, ZTools::List<const Vertex*>())) {
             const NewVertexPlacement placement = PlaceNewVertex(face, ideal.point);
             if (placement.faces.Count() > 0) {
+                RequireInsideRegion(placement.point);
                 const Vertex* vertex = AddVertex(placement.point);
                 for (int id : placement.faces)
                     if (const Face* member = faces.Find(id))

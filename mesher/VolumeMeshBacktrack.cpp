@@ -62,6 +62,7 @@ const VolumeMesh::Face* VolumeMesh::BacktrackRegion(const Face& face, int maxPas
         kernel = CavityKernelPoint(cavity);
     }
     mode = 2;
+    RequireInsideRegion(kernel.point);
     const Vertex* apex = AddVertex(kernel.point);
     for (int id : cavity)
         if (const Face* open = faces.Find(id))

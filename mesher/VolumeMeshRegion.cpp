@@ -92,6 +92,7 @@ void VolumeMesh::LoadRegion(const ZTools::FemModel& regionModel)
 void VolumeMesh::LoadModelBoundary(const ZTools::FemModel& regionModel)
 {
     // Every face must find its corners before anything is entered.
+    ZTools::Dict<FaceKey, int> elemOfKey;
     for (const auto entry : regionModel.elems) {
         const ZTools::Fem::Elem& elem = entry.value;
         const int corners = RegionCornerCount(elem.type);
@@ -106,6 +107,13 @@ void VolumeMesh::LoadModelBoundary(const ZTools::FemModel& regionModel)
                 throw ZTools::LookupError(
                     String::Format("region element %d names node %d, which the region model lacks", entry.key,
                                    elem.nodes[i]));
+        const FaceKey key = KeyOf(corners, elem.nodes.begin());
+        if (const int* other = elemOfKey.Find(key))
+            throw ZTools::ArgumentError(String::Format(
+                "region elements %d and %d have the same corners %d, %d, %d: a crack side needs its own "
+                "(coincident) inner nodes, a face may not be shared by both sides",
+                *other, entry.key, key.ids[0], key.ids[1], key.ids[2]));
+        elemOfKey.Set(key, entry.key);
     }
     for (const auto entry : regionModel.nodes)
         StoreVertex(entry.key, entry.value.position);
@@ -202,11 +210,19 @@ void VolumeMesh::ReadRegionFile()
             regionFaces.Append(face);
         }
     }
-    for (const RegionFileFace& face : regionFaces)
+    ZTools::Dict<FaceKey, int> lineOfKey;
+    for (const RegionFileFace& face : regionFaces) {
         for (int i = 0; i < face.count; ++i)
             if (!nodeIds.Contains(face.ids[i]))
                 throw ZTools::FileIterator::NumValuesExc(
                     String::Format("%s, line %d: %s", path.CStr(), face.lineNumber, face.line.CStr()));
+        const FaceKey key = KeyOf(face.count, face.ids);
+        if (const int* other = lineOfKey.Find(key))
+            throw ZTools::FileIterator::NumValuesExc(
+                String::Format("%s, line %d: %s (the corners of line %d again)", path.CStr(), face.lineNumber,
+                               face.line.CStr(), *other));
+        lineOfKey.Set(key, face.lineNumber);
+    }
 
     for (const auto& node : nodes)
         StoreVertex(node.first, node.second);

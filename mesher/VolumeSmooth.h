@@ -96,10 +96,12 @@ private:
         void Remove(int tetId, const TetCorners& corners);
         void ComputeClosed();
         ZTools::List<int> Tets(int a, int b) const;
+        /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
         ZTools::Dict<ZTools::Pair<int, int>, EdgeRing> edges;
 
     private:
+        static bool ChainTurnsOnce(const EdgeRing& ring);
         RingEntry* TakeEntry();
         ZTools::BlockPool<RingEntry, 2000> pool;
         RingEntry* freeEntries = nullptr;

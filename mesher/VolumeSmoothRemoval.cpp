@@ -91,18 +91,23 @@ void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
     }
 }
 
+bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring)
+{
+    if (!ring.first)
+        return false;
+    const RingEntry* last = ring.first;
+    for (const RingEntry* e = ring.first; e->next; e = e->next) {
+        if (e->to != e->next->from)
+            return false;
+        last = e->next;
+    }
+    return last->to == ring.first->from;
+}
+
 void VolumeSmooth::EdgeRings::ComputeClosed()
 {
-    for (auto entry : edges) {
-        EdgeRing& ring = entry.value;
-        bool closed = ring.first != nullptr;
-        const RingEntry* last = ring.first;
-        for (const RingEntry* e = ring.first; e && e->next; e = e->next) {
-            closed = closed && e->to == e->next->from;
-            last = e->next;
-        }
-        ring.closed = closed && last->to == ring.first->from;
-    }
+    for (auto entry : edges)
+        entry.value.closed = ChainTurnsOnce(entry.value);
 }
 
 List<int> VolumeSmooth::EdgeRings::Tets(int a, int b) const
@@ -118,7 +123,11 @@ List<int> VolumeSmooth::EdgeRings::Ring(int a, int b) const
 {
     List<int> ring;
     const EdgeRing* edge = edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
-    if (!edge || !edge->closed)
+    // Face removal relinks chains after `closed` was computed, and an insertion
+    // into a chain with a gap can land out of turn: such a chain no longer lists
+    // the ring in order, and reading it as one would hand the removal a vertex
+    // that is not across the edge (a flat tetrahedron, the face table spoiled).
+    if (!edge || !edge->closed || !ChainTurnsOnce(*edge))
         return ring;
     for (const RingEntry* e = edge->first; e; e = e->next)
         ring.Append(e->from);

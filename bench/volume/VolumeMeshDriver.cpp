@@ -126,10 +126,18 @@ Boundary Slit(int n)
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < m; ++i) {
             const int k[4] = {j * (m + 1) + i, j * (m + 1) + i + 1, (j + 1) * (m + 1) + i + 1, (j + 1) * (m + 1) + i};
+            // Every triangle gets a doubled inner point: one with all three
+            // corners on the rim would be one and the same face on both sides
+            // (the slit closed there), which the mesher refuses. A square at a
+            // corner of the slit has one inner point only, so its diagonal runs
+            // from that point.
+            const bool inner0 = upper[k[0]] != lower[k[0]];
+            const bool inner2 = upper[k[2]] != lower[k[2]];
             // Counter-clockwise seen from above: the lower material faces up,
             // the upper material faces down.
             const std::array<int, 3> tris[2] = {{k[0], k[1], k[2]}, {k[0], k[2], k[3]}};
-            for (const auto& t : tris) {
+            const std::array<int, 3> turned[2] = {{k[0], k[1], k[3]}, {k[1], k[2], k[3]}};
+            for (const auto& t : inner0 || inner2 ? tris : turned) {
                 b.triangles.push_back({lower[t[0]], lower[t[1]], lower[t[2]]});
                 b.triangles.push_back({upper[t[0]], upper[t[2]], upper[t[1]]});
                 b.slit.push_back({upper[t[0]], upper[t[1]], upper[t[2]]});

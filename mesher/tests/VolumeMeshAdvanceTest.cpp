@@ -83,4 +83,19 @@ TEST(VolumeMeshAdvance, ElementLimitStopsTheLoop)
     EXPECT_LE(mesh.tetNodes.Count(), 6);
 }
 
+TEST(VolumeMeshAdvance, FrontWithAHoleFailsInsteadOfGrowingOutward)
+{
+    // Without the side face 1 the front is open: it used to grow out through
+    // the hole, one vertex after another, until memory ran out.
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+    mesh.CloseFace(1, 0);
+    EXPECT_THROW(mesh.AdvanceFront(0, 0), VolumeMesh::MeshingFailure);
+    for (const auto entry : mesh.vertices)
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(entry.value.position[axis], -0.1);
+            EXPECT_LE(entry.value.position[axis], 3.1);
+        }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
+#include "base/ExceptBase.h"
 #include "base/FileIterator.h"
 #include "base/tests/TestFiles.h"
+#include "femodel/FemModel.h"
 #include "mesher/VolumeMesh.h"
 #include "mesher/tests/VolumeMeshChecks.h"
 
@@ -116,6 +118,8 @@ TEST(VolumeMeshRegion, BadRegionLinesThrowAndLeaveTheMesherEmpty)
         {"two corners", "NODE: 1 0 0 0\nFACE: 2 1 1\n", "FACE: 2 1 1"},
         {"ids missing", "NODE: 1 0 0 0\nFACE: 4 1 1 1\n", "FACE: 4 1 1 1"},
         {"unknown node", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nFACE: 3 1 2 7\n", "FACE: 3 1 2 7"},
+        {"a face on both sides", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 3 1 2 3\nFACE: 3 3 2 1\n",
+         "FACE: 3 3 2 1"},
         {"no id", "NODE:\n", "NODE:"},
         {"bad id", "NODE: x 0 0 0\n", "NODE: x 0 0 0"},
         {"missing coordinate", "NODE: 1 0 0\n", "NODE: 1 0 0"},
@@ -143,6 +147,30 @@ TEST(VolumeMeshRegion, BadRegionLinesThrowAndLeaveTheMesherEmpty)
         EXPECT_EQ(mesh.vertices.Count(), 0);
         EXPECT_EQ(mesh.faces.Count(), 0);
     }
+}
+
+TEST(VolumeMeshRegion, FaceOnBothSidesOfACrackIsRefused)
+{
+    // A slit triangle whose corners all lie on the crack front: both sides
+    // would be one face under one key, and the front came apart (a face lost
+    // its neighbour, the front grew out of the region without end).
+    ZTools::FemModel region = VolumeMeshTesting::CubeRegion();
+    region.AddNode(100, Trivex(1, 1, 1.5), 0);
+    region.AddNode(101, Trivex(2, 1, 1.5), 0);
+    region.AddNode(102, Trivex(1, 2, 1.5), 0);
+    region.AddElem(1000, 1, 8, ZTools::List<int>{100, 101, 102});
+    region.AddElem(1001, 1, 8, ZTools::List<int>{100, 102, 101});
+    VolumeMesh mesh;
+    try {
+        mesh.LoadRegion(region);
+        ADD_FAILURE() << "no exception";
+    } catch (const ZTools::ArgumentError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("1000 and 1001"), std::string::npos) << message;
+    }
+    EXPECT_EQ(mesh.vertices.Count(), 0);
+    EXPECT_EQ(mesh.faces.Count(), 0);
+    EXPECT_THROW(VolumeMesh().Mesh(100000, 4, region), ZTools::ArgumentError);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -331,6 +332,77 @@ TEST(VolumeSmoothRemoval, RingsOfSixAreTriangulatedRingsOfEightKept)
             EXPECT_GT(SmoothWorst(p, tets), before);
         }
     }
+}
+
+// Whether every tetrahedron has four distinct corners and positive volume and
+// no two tetrahedra hold the same face in the same turn (no overlap).
+bool SmoothTetsValid(const Dict<int, Trivex>& p, const Dict<int, SmoothTet>& tets)
+{
+    const int faceCorners[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
+    std::set<std::array<int, 3>> faces;
+    for (const auto entry : tets) {
+        const SmoothTet& t = entry.value;
+        if (std::set<int>(t.begin(), t.end()).size() != 4 || !(SmoothVolume(p, t) > 0.0))
+            return false;
+        for (const auto& f : faceCorners) {
+            std::array<int, 3> face{t[f[0]], t[f[1]], t[f[2]]};
+            std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
+            if (!faces.insert(face).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(VolumeSmoothRemoval, FourToFourThenAFaceOnARelinkedEdge)
+{
+    // Six tetrahedra cut from a meshed sphere. The face (234, 246, 918) is
+    // removed 4 -> 4 (the apex segment 922-233 passes beyond its edge 246-918);
+    // that relinks the chain of edge 233-918 out of turn, and the next candidate
+    // face (233, 915, 918) must not read that chain as its ring: it did, took
+    // the apex 963 for the vertex across the edge and made flat tetrahedra.
+    Dict<int, Trivex> p;
+    p.Set(915, {0.92713132520840302, 0.30876330977111027, 0.77745969436250584});
+    p.Set(918, {0.81037691753967334, 0.37232709379575019, 0.88804493272381069});
+    p.Set(233, {0.96560793307891557, 0.3752407303419803, 0.85727353286855368});
+    p.Set(234, {0.91684795436411948, 0.38830592726156865, 0.91684795436411948});
+    p.Set(922, {0.84954913085507644, 0.50549563612408643, 0.86817730058110887});
+    p.Set(963, {0.91373506735025645, 0.45769650854881022, 0.7656846430710279});
+    p.Set(246, {0.97343660990265302, 0.43767088785700614, 0.86328068787557277});
+    // Entered in this order, the table hands them to the edge chains in the
+    // order that puts the relinked chain out of turn.
+    Dict<int, SmoothTet> tets;
+    tets.Set(2675, {246, 918, 922, 963});
+    tets.Set(738, {233, 234, 246, 918});
+    tets.Set(2179, {234, 918, 233, 915});
+    tets.Set(3711, {233, 963, 918, 246});
+    tets.Set(3710, {233, 918, 963, 915});
+    tets.Set(2337, {234, 246, 918, 922});
+    ASSERT_TRUE(SmoothTetsValid(p, tets));
+    const double volume = SmoothTotalVolume(p, tets);
+    Dict<int, SmoothTet> removed;
+    for (int id : {2337, 738, 3711, 2675})
+        removed.Set(id, tets.Get(id));
+    const Dict<int, int> fixed;
+    VolumeSmooth smooth(tets, SmoothNoPyramids(), p, fixed);
+    int nextId = 3786;
+    EXPECT_TRUE(smooth.RemoveFaces(nextId));
+    EXPECT_TRUE(SmoothTetsValid(p, tets));
+    EXPECT_NEAR(SmoothTotalVolume(p, tets), volume, 1e-12 * volume);
+    // The four around the removed face became four better ones around 922-233.
+    EXPECT_EQ(nextId, 3790);
+    EXPECT_EQ(tets.Count(), 6);
+    Dict<int, SmoothTet> made;
+    for (int id = 3786; id < nextId; ++id) {
+        ASSERT_TRUE(tets.Contains(id));
+        const SmoothTet& t = tets.Get(id);
+        EXPECT_TRUE(std::count(t.begin(), t.end(), 922) == 1 && std::count(t.begin(), t.end(), 233) == 1);
+        made.Set(id, t);
+    }
+    EXPECT_GT(SmoothWorst(p, made), SmoothWorst(p, removed));
+    for (const auto entry : removed)
+        EXPECT_FALSE(tets.Contains(entry.key));
+    EXPECT_EQ(smooth.Qualities().Count(), tets.Count());
 }
 
 TEST(VolumeSmoothRemoval, SegmentNearFaceAcceptsInsideAndBeyondOneEdge)
