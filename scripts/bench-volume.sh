@@ -12,9 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" libbenchmark-dev libboost-dev libnanoflann-dev libcgal-dev tetgen gmsh
 
 # Boundary edges along a cube side for about 10^4, 10^5 and 10^6 of our tetrahedra.
-sizes=(20 44)  # --large adds 95: minutes for our mesher
+sizes=(20 44)  # --large adds 112: minutes for our mesher
 if [ "${1:-}" = "--large" ]; then
-    sizes+=(95)
+    sizes+=(112)
 elif [ -n "${1:-}" ]; then
     echo "usage: bash scripts/bench-volume.sh [--large]" >&2
     exit 2
