@@ -231,15 +231,18 @@ std::istream& operator>>(std::istream& in, InterpFunc& table)
     int logX = 0, logY = 0, count = 0;
     if (!ReadTableFlag(in, logX) || !ReadTableFlag(in, logY) || !ReadTableCount(in, count))
         return in;
-    table.logX = logX;
-    table.logY = logY;
-    table.points.Clear();
+    // Points into a table of their own: a short or bad table leaves this one as it was.
+    InterpFunc read(table);
+    read.logX = logX;
+    read.logY = logY;
+    read.points.Clear();
     for (int i = 0; i < count; ++i) {
         double x = 0.0, y = 0.0;
         if (!(in >> x >> y))
             return in;
-        table.AddPoint(x, y);
+        read.AddPoint(x, y);
     }
+    table = std::move(read);
     return in;
 }
 
@@ -367,19 +370,24 @@ std::istream& operator>>(std::istream& in, InterpFunc2D& table)
     int logX = 0, logY = 0, third = 0, count = 0;
     if (!ReadTableFlag(in, logX) || !ReadTableFlag(in, logY) || !ReadTableFlag(in, third) || !ReadTableCount(in, count))
         return in;
-    table.logX = logX;
-    table.logY = logY;
-    table.thirdFlag = third;
-    table.curves.Clear();
-    table.zValues.Clear();
+    InterpFunc2D read(table);
+    read.logX = logX;
+    read.logY = logY;
+    read.thirdFlag = third;
+    read.curves.Clear();
+    read.zValues.Clear();
     for (int i = 0; i < count; ++i) {
         double z = 0.0;
         InterpFunc curve;
         if (!(in >> z >> curve))
             return in;
         for (const UPair<double>& point : curve.Points())
-            table.AddPoint(point.first, z, point.second);
+            read.AddPoint(point.first, z, point.second);
     }
+    // Assignment keeps the target's log-x and third flags; the read ones replace them.
+    table = read;
+    table.logX = read.logX;
+    table.thirdFlag = read.thirdFlag;
     return in;
 }
 

@@ -73,7 +73,8 @@ public:
 
     /// Writes "logX logY n", then one "x y" line per point.
     friend std::ostream& operator<<(std::ostream& out, const InterpFunc& table);
-    /// Reads the form written by operator<<; the range mode stays. Sets failbit on bad input.
+    /// Reads the form written by operator<<; the range mode stays. Sets failbit on bad
+    /// input, and the table is then unchanged.
     friend std::istream& operator>>(std::istream& in, InterpFunc& table);
 
 private:
@@ -131,7 +132,8 @@ public:
 
     /// Writes "logX logY third n", then per curve its z on a line and the curve.
     friend std::ostream& operator<<(std::ostream& out, const InterpFunc2D& table);
-    /// Reads the form written by operator<<. Sets failbit on bad input.
+    /// Reads the form written by operator<<. Sets failbit on bad input, and the table
+    /// is then unchanged.
     friend std::istream& operator>>(std::istream& in, InterpFunc2D& table);
 
 private:

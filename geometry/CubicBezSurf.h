@@ -120,7 +120,7 @@ public:
     /// Replaces the control points by those of the next "BEZ_SURF (" block.
     /// False, with a message on standard error and the patch unchanged, when
     /// the next line starts another block; throws FileIterator::NumValuesExc
-    /// for a control point line without three numbers.
+    /// for a control point line without three numbers, the patch unchanged.
     bool Read(FileIterator& in);
     /// n segments of each edge as "e " lines.
     void WriteSamples(std::ostream& out, int n) const;

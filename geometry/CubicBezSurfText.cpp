@@ -3,8 +3,10 @@
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 namespace ZTools {
 
@@ -47,14 +49,17 @@ bool CubicBezSurf::Read(FileIterator& in)
         std::cerr << "Error reading CubicBezSurf" << std::endl;
         return false;
     }
-    samples.reset();
-    for (Trivex& p : controlPoints) {
+    // All ten points first: a short block leaves the patch as it was.
+    decltype(controlPoints) read;
+    for (Trivex& p : read) {
         in.Next();
         double x = ReadCoordinate(in, 0);
         double y = ReadCoordinate(in, 1);
         double z = ReadCoordinate(in, 2);
         p = Trivex(x, y, z);
     }
+    samples.reset();
+    std::copy(std::begin(read), std::end(read), std::begin(controlPoints));
     in.Next(); // the closing ")"
     return true;
 }

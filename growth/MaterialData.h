@@ -20,7 +20,8 @@ const Dict<String, int>& MaterialDataKeywords();
 /// the file's last run of data lines; the time part is not touched. Throws
 /// CrackGrowthRate::FormatError (no "FCG_FORMAT", a stream that cannot be
 /// rewound), CrackGrowthRate::DataError (a value or line the file may not hold
-/// there) and FileIterator::NumValuesExc (a line short of values).
+/// there) and FileIterator::NumValuesExc (a line short of values); the model
+/// is then unchanged.
 void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in);
 
 // The block readers. Each starts on the first data line of a block, stores the

@@ -175,7 +175,9 @@ const Dict<String, int>& MaterialDataKeywords()
     return keywords;
 }
 
-void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in)
+namespace {
+
+void ImportMaterialDataInPlace(CrackGrowthRate& model, FileIterator& in)
 {
     const Dict<String, int>& keywords = MaterialDataKeywords();
     ImportState state;
@@ -206,6 +208,19 @@ void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in)
     }
     if (!state.formatGiven)
         HouseFormat::Fail<CrackGrowthRate::FormatError>(in);
+}
+
+} // namespace
+
+void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in)
+{
+    // Each run of data lines replaces the cycles part. The runs go into a model
+    // of their own, so that a later bad line does not leave this one with the
+    // part of an earlier run; the time part is never touched.
+    CrackGrowthRate read;
+    ImportMaterialDataInPlace(read, in);
+    if (read.cyclesPart)
+        model.cyclesPart = std::move(read.cyclesPart);
 }
 
 } // namespace ZTools

@@ -128,6 +128,23 @@ void RequireParams(const List<double>& params, int needed)
     }
 }
 
+void FixedParamList::AppendParams(List<double>& params) const
+{
+    // The slots are only read here; ParamSlots is not const so that
+    // StoreParams writes through the same list.
+    for (const double* value : const_cast<FixedParamList*>(this)->ParamSlots())
+        params.Append(*value);
+}
+
+void FixedParamList::StoreParams(const List<double>& params)
+{
+    const List<double*> slots = ParamSlots();
+    RequireParams(params, slots.Count());
+    for (int i = 0; i < slots.Count(); ++i)
+        *slots[i] = params[i];
+    ParamsChanged();
+}
+
 void WriteKeyLine(std::ostream& out, const char* keyword, double value)
 {
     out << keyword << ' ';
@@ -164,44 +181,36 @@ void WriteRows(std::ostream& out, const InterpFunc& rows)
     }
 }
 
-// ---- ParisModel ----------------------------------------------------------
+// ---- FixedParamModel -----------------------------------------------------
 
-ParisModel::ParisModel(Units units, double C, double n, double DKth, double Kc)
-    : FCGModel(units), C(C), n(n), DKth(DKth), Kc(Kc)
-{
-}
-
-double ParisModel::Rate(double dK, Units caller, const RateContext&) const
+double FixedParamModel::Rate(double dK, Units caller, const RateContext&) const
 {
     const double k = caller.ConvertK(dK, units);
     if (DKth >= 0.0 && k < DKth)
         return 0.0;
-    return units.ConvertLength(PowerLaw(C, n, k), caller);
+    return units.ConvertLength(Formula(k), caller);
 }
 
-double ParisModel::Threshold(Units caller, const RateContext&) const
+double FixedParamModel::Threshold(Units caller, const RateContext&) const
 {
     return SetThreshold(DKth, units, caller);
 }
 
-double ParisModel::Toughness(Units caller, const RateContext&) const
+double FixedParamModel::Toughness(Units caller, const RateContext&) const
 {
     return SetToughness(Kc, units, caller);
 }
 
-void ParisModel::GetParams(List<double>& params) const
+// ---- ParisModel ----------------------------------------------------------
+
+ParisModel::ParisModel(Units units, double C, double n, double DKth, double Kc)
+    : FixedParamModel(units, DKth, Kc), C(C), n(n)
 {
-    for (double value : {C, n, DKth, Kc})
-        params.Append(value);
 }
 
-void ParisModel::SetParams(const List<double>& params)
+double ParisModel::Formula(double k) const
 {
-    RequireParams(params, 4);
-    C = params[0];
-    n = params[1];
-    DKth = params[2];
-    Kc = params[3];
+    return PowerLaw(C, n, k);
 }
 
 double ParisModel::PlotRange(double xmax, Units caller, const RateContext&, RatePoint& lower, RatePoint& upper) const
@@ -236,43 +245,13 @@ std::unique_ptr<ParisModel> ParisModel::Read(FileIterator& in, Units units)
 // ---- SxAccParisModel -----------------------------------------------------
 
 SxAccParisModel::SxAccParisModel(Units units, double C, double n, double CSX, double nSX, double DKth, double Kc)
-    : FCGModel(units), C(C), n(n), CSX(CSX), nSX(nSX), DKth(DKth), Kc(Kc)
+    : FixedParamModel(units, DKth, Kc), C(C), n(n), CSX(CSX), nSX(nSX)
 {
 }
 
-double SxAccParisModel::Rate(double dK, Units caller, const RateContext&) const
+double SxAccParisModel::Formula(double k) const
 {
-    const double k = caller.ConvertK(dK, units);
-    if (DKth >= 0.0 && k < DKth)
-        return 0.0;
-    return units.ConvertLength(PowerLaw(C, n, k), caller);
-}
-
-double SxAccParisModel::Threshold(Units caller, const RateContext&) const
-{
-    return SetThreshold(DKth, units, caller);
-}
-
-double SxAccParisModel::Toughness(Units caller, const RateContext&) const
-{
-    return SetToughness(Kc, units, caller);
-}
-
-void SxAccParisModel::GetParams(List<double>& params) const
-{
-    for (double value : {C, n, CSX, nSX, DKth, Kc})
-        params.Append(value);
-}
-
-void SxAccParisModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 6);
-    C = params[0];
-    n = params[1];
-    CSX = params[2];
-    nSX = params[3];
-    DKth = params[4];
-    Kc = params[5];
+    return PowerLaw(C, n, k);
 }
 
 double SxAccParisModel::PlotRange(double xmax, Units caller, const RateContext&, RatePoint& lower,
@@ -309,9 +288,9 @@ std::unique_ptr<SxAccParisModel> SxAccParisModel::Read(FileIterator& in, Units u
 
 // ---- BilinearParisModel --------------------------------------------------
 
-BilinearParisModel::BilinearParisModel(Units units, double C1, double n1, double C2, double n2, double DKThresh,
-                                       double KCrit)
-    : FCGModel(units), C1(C1), C2(C2), n1(n1), n2(n2), DKStar(0.0), DKThresh(DKThresh), KCrit(KCrit)
+BilinearParisModel::BilinearParisModel(Units units, double C1, double n1, double C2, double n2, double DKth,
+                                       double Kc)
+    : FixedParamModel(units, DKth, Kc), C1(C1), C2(C2), n1(n1), n2(n2), DKStar(0.0)
 {
     DeriveDKStar();
 }
@@ -321,7 +300,7 @@ void BilinearParisModel::DeriveDKStar()
     if (n1 - n2 != 0.0 && C2 != 0.0)
         DKStar = std::exp(-std::log(C1 / C2) / (n1 - n2));
     else
-        DKStar = DKThresh;
+        DKStar = DKth;
 }
 
 double BilinearParisModel::Formula(double k) const
@@ -329,48 +308,12 @@ double BilinearParisModel::Formula(double k) const
     return k <= DKStar ? PowerLaw(C1, n1, k) : PowerLaw(C2, n2, k);
 }
 
-double BilinearParisModel::Rate(double dK, Units caller, const RateContext&) const
-{
-    const double k = caller.ConvertK(dK, units);
-    if (DKThresh >= 0.0 && k < DKThresh)
-        return 0.0;
-    return units.ConvertLength(Formula(k), caller);
-}
-
-double BilinearParisModel::Threshold(Units caller, const RateContext&) const
-{
-    return SetThreshold(DKThresh, units, caller);
-}
-
-double BilinearParisModel::Toughness(Units caller, const RateContext&) const
-{
-    return SetToughness(KCrit, units, caller);
-}
-
-void BilinearParisModel::GetParams(List<double>& params) const
-{
-    for (double value : {C1, n1, C2, n2, DKThresh, KCrit})
-        params.Append(value);
-}
-
-void BilinearParisModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 6);
-    C1 = params[0];
-    n1 = params[1];
-    C2 = params[2];
-    n2 = params[3];
-    DKThresh = params[4];
-    KCrit = params[5];
-    DeriveDKStar();
-}
-
 double BilinearParisModel::PlotRange(double xmax, Units caller, const RateContext&, RatePoint& lower,
                                      RatePoint& upper) const
 {
     const double xm = caller.ConvertK(xmax, units);
     const double top = xm < DKStar ? PowerLaw(C1, n1, xm) : PowerLaw(C2, n2, xm);
-    lower = {units.ConvertK(DKThresh, caller), DecadeBelow(units.ConvertLength(PowerLaw(C1, n1, DKThresh), caller))};
+    lower = {units.ConvertK(DKth, caller), DecadeBelow(units.ConvertLength(PowerLaw(C1, n1, DKth), caller))};
     upper = {xmax, DecadeAbove(units.ConvertLength(top, caller))};
     return upper.second;
 }
@@ -380,9 +323,9 @@ void BilinearParisModel::PlotCurve(double xmax, Units caller, const RateContext&
 {
     points.Clear();
     const double xm = caller.ConvertK(xmax, units);
-    const double x0 = units.ConvertK(DKThresh, caller);
+    const double x0 = units.ConvertK(DKth, caller);
     points.Append({x0, lower.second});
-    points.Append({x0, units.ConvertLength(PowerLaw(C1, n1, DKThresh), caller)});
+    points.Append({x0, units.ConvertLength(PowerLaw(C1, n1, DKth), caller)});
     if (xm >= DKStar)
         points.Append({units.ConvertK(DKStar, caller), units.ConvertLength(PowerLaw(C1, n1, DKStar), caller)});
     const double top = xm < DKStar ? PowerLaw(C1, n1, xm) : PowerLaw(C2, n2, xm);
@@ -397,8 +340,8 @@ void BilinearParisModel::Write(std::ostream& out) const
     WriteKeyLine(out, "n1:", n1);
     WriteKeyLine(out, "n2:", n2);
     WriteKeyLine(out, "DKStar:", DKStar);
-    WriteKeyLine(out, "DKThresh:", DKThresh);
-    WriteKeyLine(out, "KCrit:", KCrit);
+    WriteKeyLine(out, "DKThresh:", DKth);
+    WriteKeyLine(out, "KCrit:", Kc);
 }
 
 std::unique_ptr<BilinearParisModel> BilinearParisModel::Read(FileIterator& in, Units units)
@@ -408,67 +351,32 @@ std::unique_ptr<BilinearParisModel> BilinearParisModel::Read(FileIterator& in, U
     const double n1 = CrackGrowthRate::ReadKeyReal(in, "n1:");
     const double n2 = CrackGrowthRate::ReadKeyReal(in, "n2:");
     CrackGrowthRate::ReadKeyReal(in, "DKStar:");   // derived again
-    const double DKThresh = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
-    const double KCrit = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
-    return std::make_unique<BilinearParisModel>(units, C1, n1, C2, n2, DKThresh, KCrit);
+    const double DKth = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
+    const double Kc = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
+    return std::make_unique<BilinearParisModel>(units, C1, n1, C2, n2, DKth, Kc);
 }
 
 // ---- SigmoidalModel ------------------------------------------------------
 
-SigmoidalModel::SigmoidalModel(Units units, double B, double P, double Q, double D, double DKThresh, double KCrit)
-    : FCGModel(units), B(B), P(P), Q(Q), D(D), DKThresh(DKThresh), KCrit(KCrit)
+SigmoidalModel::SigmoidalModel(Units units, double B, double P, double Q, double D, double DKth, double Kc)
+    : FixedParamModel(units, DKth, Kc), B(B), P(P), Q(Q), D(D)
 {
 }
 
 double SigmoidalModel::Formula(double k) const
 {
-    double c = KCrit / k;
+    double c = Kc / k;
     if (c <= 1.0)
         c = 1.001;
-    return SigmoidalValue(B, P, Q, D, k / DKThresh, c);
-}
-
-double SigmoidalModel::Rate(double dK, Units caller, const RateContext&) const
-{
-    const double k = caller.ConvertK(dK, units);
-    if (DKThresh >= 0.0 && k < DKThresh)
-        return 0.0;
-    return units.ConvertLength(Formula(k), caller);
-}
-
-double SigmoidalModel::Threshold(Units caller, const RateContext&) const
-{
-    return SetThreshold(DKThresh, units, caller);
-}
-
-double SigmoidalModel::Toughness(Units caller, const RateContext&) const
-{
-    return SetToughness(KCrit, units, caller);
-}
-
-void SigmoidalModel::GetParams(List<double>& params) const
-{
-    for (double value : {B, P, Q, D, DKThresh, KCrit})
-        params.Append(value);
-}
-
-void SigmoidalModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 6);
-    B = params[0];
-    P = params[1];
-    Q = params[2];
-    D = params[3];
-    DKThresh = params[4];
-    KCrit = params[5];
+    return SigmoidalValue(B, P, Q, D, k / DKth, c);
 }
 
 double SigmoidalModel::PlotRange(double xmax, Units caller, const RateContext&, RatePoint& lower,
                                  RatePoint& upper) const
 {
     const double xm = caller.ConvertK(xmax, units);
-    lower = {units.ConvertK(DKThresh, caller),
-             units.ConvertLength(SigmoidalValue(B, P, Q, D, 1.001, KCrit / DKThresh), caller)};
+    lower = {units.ConvertK(DKth, caller),
+             units.ConvertLength(SigmoidalValue(B, P, Q, D, 1.001, Kc / DKth), caller)};
     upper = {xmax, units.ConvertLength(Formula(xm), caller)};
     return upper.second;
 }
@@ -479,9 +387,9 @@ void SigmoidalModel::PlotCurve(double xmax, Units caller, const RateContext&, co
     points.Clear();
     const double xm = caller.ConvertK(xmax, units);
     for (int i = 0; i <= 100; ++i) {
-        const double k = DKThresh + i * (xm - DKThresh) / 100.0;
-        const double r = std::max(1.001, k / DKThresh);
-        const double c = std::max(1.001, KCrit / k);
+        const double k = DKth + i * (xm - DKth) / 100.0;
+        const double r = std::max(1.001, k / DKth);
+        const double c = std::max(1.001, Kc / k);
         points.Append({units.ConvertK(k, caller), units.ConvertLength(SigmoidalValue(B, P, Q, D, r, c), caller)});
     }
 }
@@ -492,8 +400,8 @@ void SigmoidalModel::Write(std::ostream& out) const
     WriteKeyLine(out, "D:", D);
     WriteKeyLine(out, "P:", P);
     WriteKeyLine(out, "Q:", Q);
-    WriteKeyLine(out, "DKThresh:", DKThresh);
-    WriteKeyLine(out, "KCrit:", KCrit);
+    WriteKeyLine(out, "DKThresh:", DKth);
+    WriteKeyLine(out, "KCrit:", Kc);
 }
 
 std::unique_ptr<SigmoidalModel> SigmoidalModel::Read(FileIterator& in, Units units)
@@ -502,15 +410,15 @@ std::unique_ptr<SigmoidalModel> SigmoidalModel::Read(FileIterator& in, Units uni
     const double D = CrackGrowthRate::ReadKeyReal(in, "D:");
     const double P = CrackGrowthRate::ReadKeyReal(in, "P:");
     const double Q = CrackGrowthRate::ReadKeyReal(in, "Q:");
-    const double DKThresh = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
-    const double KCrit = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
-    return std::make_unique<SigmoidalModel>(units, B, P, Q, D, DKThresh, KCrit);
+    const double DKth = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
+    const double Kc = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
+    return std::make_unique<SigmoidalModel>(units, B, P, Q, D, DKth, Kc);
 }
 
 // ---- SinhModel -----------------------------------------------------------
 
-SinhModel::SinhModel(Units units, double C1, double C2, double C3, double C4, double DKThresh, double KCrit)
-    : FCGModel(units), C1(C1), C2(C2), C3(C3), C4(C4), DKThresh(DKThresh), KCrit(KCrit)
+SinhModel::SinhModel(Units units, double C1, double C2, double C3, double C4, double DKth, double Kc)
+    : FixedParamModel(units, DKth, Kc), C1(C1), C2(C2), C3(C3), C4(C4)
 {
 }
 
@@ -519,46 +427,16 @@ double SinhModel::Exponent(double k) const
     return C1 * std::sinh(C2 * (std::log10(k) + C3)) + C4;
 }
 
-double SinhModel::Rate(double dK, Units caller, const RateContext&) const
+double SinhModel::Formula(double k) const
 {
-    const double k = caller.ConvertK(dK, units);
-    if (DKThresh >= 0.0 && k < DKThresh)
-        return 0.0;
-    return units.ConvertLength(std::pow(10.0, Exponent(k)), caller);
-}
-
-double SinhModel::Threshold(Units caller, const RateContext&) const
-{
-    return SetThreshold(DKThresh, units, caller);
-}
-
-double SinhModel::Toughness(Units caller, const RateContext&) const
-{
-    return SetToughness(KCrit, units, caller);
-}
-
-void SinhModel::GetParams(List<double>& params) const
-{
-    for (double value : {C1, C2, C3, C4, DKThresh, KCrit})
-        params.Append(value);
-}
-
-void SinhModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 6);
-    C1 = params[0];
-    C2 = params[1];
-    C3 = params[2];
-    C4 = params[3];
-    DKThresh = params[4];
-    KCrit = params[5];
+    return std::pow(10.0, Exponent(k));
 }
 
 double SinhModel::PlotRange(double xmax, Units caller, const RateContext&, RatePoint& lower, RatePoint& upper) const
 {
     const double xm = caller.ConvertK(xmax, units);
-    const double j = -std::trunc(-Exponent(DKThresh)) - 1.0;
-    lower = {units.ConvertK(DKThresh, caller), units.ConvertLength(std::pow(10.0, j), caller)};
+    const double j = -std::trunc(-Exponent(DKth)) - 1.0;
+    lower = {units.ConvertK(DKth, caller), units.ConvertLength(std::pow(10.0, j), caller)};
     upper = {xmax, DecadeAbove(units.ConvertLength(std::pow(10.0, Exponent(xm)), caller))};
     return upper.second;
 }
@@ -569,7 +447,7 @@ void SinhModel::PlotCurve(double xmax, Units caller, const RateContext&, const R
     points.Clear();
     const double xm = caller.ConvertK(xmax, units);
     for (int i = 0; i <= 100; ++i) {
-        const double k = DKThresh + i * (xm - DKThresh) / 100.0;
+        const double k = DKth + i * (xm - DKth) / 100.0;
         points.Append({units.ConvertK(k, caller), units.ConvertLength(std::pow(10.0, Exponent(k)), caller)});
     }
 }
@@ -580,8 +458,8 @@ void SinhModel::Write(std::ostream& out) const
     WriteKeyLine(out, "C2:", C2);
     WriteKeyLine(out, "C3:", C3);
     WriteKeyLine(out, "C4:", C4);
-    WriteKeyLine(out, "DKThresh:", DKThresh);
-    WriteKeyLine(out, "KCrit:", KCrit);
+    WriteKeyLine(out, "DKThresh:", DKth);
+    WriteKeyLine(out, "KCrit:", Kc);
 }
 
 std::unique_ptr<SinhModel> SinhModel::Read(FileIterator& in, Units units)
@@ -590,9 +468,9 @@ std::unique_ptr<SinhModel> SinhModel::Read(FileIterator& in, Units units)
     const double C2 = CrackGrowthRate::ReadKeyReal(in, "C2:");
     const double C3 = CrackGrowthRate::ReadKeyReal(in, "C3:");
     const double C4 = CrackGrowthRate::ReadKeyReal(in, "C4:");
-    const double DKThresh = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
-    const double KCrit = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
-    return std::make_unique<SinhModel>(units, C1, C2, C3, C4, DKThresh, KCrit);
+    const double DKth = CrackGrowthRate::ReadKeyReal(in, "DKThresh:");
+    const double Kc = CrackGrowthRate::ReadKeyReal(in, "KCrit:");
+    return std::make_unique<SinhModel>(units, C1, C2, C3, C4, DKth, Kc);
 }
 
 // ---- TableModel ----------------------------------------------------------

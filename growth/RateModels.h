@@ -63,21 +63,56 @@ protected:
     Units units;
 };
 
+/// The parameter list of a formula model (da/dN or da/dt): the model names its
+/// parameter members once, in parameter order, and gets and sets them by that list.
+class FixedParamList {
+public:
+    virtual ~FixedParamList() = default;
+
+protected:
+    /// The parameter members in parameter order.
+    virtual List<double*> ParamSlots() = 0;
+    /// Brings values derived from the parameters up to date after StoreParams.
+    virtual void ParamsChanged() {}
+    /// Appends the parameters in parameter order.
+    void AppendParams(List<double>& params) const;
+    /// Takes the parameters in parameter order; CrackGrowthRate::DataError and
+    /// no change for a list shorter than the parameters.
+    void StoreParams(const List<double>& params);
+};
+
+/// A da/dN model of fixed parameters given by a formula: da/dN is 0 below the
+/// threshold DKth and the formula at and above it. A negative DKth means no
+/// threshold (no cut, threshold 0), a negative toughness Kc none (toughness
+/// 1e50). The keyword-line forms write them as "DKThresh:" and "KCrit:". A
+/// model states its formula and its parameter list.
+class FixedParamModel : public FCGModel, protected FixedParamList {
+public:
+    double Rate(double dK, Units caller, const RateContext& context) const override;
+    double Threshold(Units caller, const RateContext& context) const override;
+    double Toughness(Units caller, const RateContext& context) const override;
+    void GetParams(List<double>& params) const override { AppendParams(params); }
+    void FillTable(ObsMixedTable&) const override {}
+    void SetParams(const List<double>& params) override { StoreParams(params); }
+    void ReadTable(const ObsMixedTable&) override {}
+
+    double DKth, Kc;
+
+protected:
+    FixedParamModel(Units units, double DKth, double Kc) : FCGModel(units), DKth(DKth), Kc(Kc) {}
+
+    /// da/dN in the model's units at ΔK = k (model units), k at or above the threshold.
+    virtual double Formula(double k) const = 0;
+};
+
 /// da/dN = C·ΔK^n above DKth.
-class ParisModel : public FCGModel {
+class ParisModel : public FixedParamModel {
 public:
     ParisModel(Units units, double C, double n, double DKth, double Kc);
     /// Reads "PARIS: C: c n: n DKth: t Kc: k", or the keyword lines "C:", "n:",
     /// "DKThresh:", "KCrit:", from the next line. Throws CrackGrowthRate::FormatError.
     static std::unique_ptr<ParisModel> Read(FileIterator& in, Units units);
 
-    double Rate(double dK, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller, const RateContext& context) const override;
-    double Toughness(Units caller, const RateContext& context) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(double xmax, Units caller, const RateContext& context, RatePoint& lower,
                      RatePoint& upper) const override;
     void PlotCurve(double xmax, Units caller, const RateContext& context, const RatePoint& lower,
@@ -85,24 +120,21 @@ public:
     std::unique_ptr<FCGModel> Clone() const override { return std::make_unique<ParisModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double C, n, DKth, Kc;
+    double C, n;
+
+private:
+    double Formula(double k) const override;
+    List<double*> ParamSlots() override { return {&C, &n, &DKth, &Kc}; }
 };
 
 /// The Paris law of the crystallographic accelerated equation; CSX and nSX
 /// (the resolved-shear law) are carried as parameters only.
-class SxAccParisModel : public FCGModel {
+class SxAccParisModel : public FixedParamModel {
 public:
     SxAccParisModel(Units units, double C, double n, double CSX, double nSX, double DKth, double Kc);
     /// Reads the one-line "PARIS:" form with CSX and nSX, or the keyword lines.
     static std::unique_ptr<SxAccParisModel> Read(FileIterator& in, Units units);
 
-    double Rate(double dK, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller, const RateContext& context) const override;
-    double Toughness(Units caller, const RateContext& context) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(double xmax, Units caller, const RateContext& context, RatePoint& lower,
                      RatePoint& upper) const override;
     void PlotCurve(double xmax, Units caller, const RateContext& context, const RatePoint& lower,
@@ -110,23 +142,20 @@ public:
     std::unique_ptr<FCGModel> Clone() const override { return std::make_unique<SxAccParisModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double C, n, CSX, nSX, DKth, Kc;
+    double C, n, CSX, nSX;
+
+private:
+    double Formula(double k) const override;
+    List<double*> ParamSlots() override { return {&C, &n, &CSX, &nSX, &DKth, &Kc}; }
 };
 
 /// Two Paris segments meeting at DKStar (derived from the segments).
-class BilinearParisModel : public FCGModel {
+class BilinearParisModel : public FixedParamModel {
 public:
-    BilinearParisModel(Units units, double C1, double n1, double C2, double n2, double DKThresh, double KCrit);
+    BilinearParisModel(Units units, double C1, double n1, double C2, double n2, double DKth, double Kc);
     /// Reads the keyword lines "C1:" … "KCrit:"; the "DKStar:" value is derived again.
     static std::unique_ptr<BilinearParisModel> Read(FileIterator& in, Units units);
 
-    double Rate(double dK, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller, const RateContext& context) const override;
-    double Toughness(Units caller, const RateContext& context) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(double xmax, Units caller, const RateContext& context, RatePoint& lower,
                      RatePoint& upper) const override;
     void PlotCurve(double xmax, Units caller, const RateContext& context, const RatePoint& lower,
@@ -134,27 +163,22 @@ public:
     std::unique_ptr<FCGModel> Clone() const override { return std::make_unique<BilinearParisModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double C1, C2, n1, n2, DKStar, DKThresh, KCrit;
+    double C1, C2, n1, n2, DKStar;
 
 private:
     void DeriveDKStar();
-    double Formula(double k) const;
+    double Formula(double k) const override;
+    List<double*> ParamSlots() override { return {&C1, &n1, &C2, &n2, &DKth, &Kc}; }
+    void ParamsChanged() override { DeriveDKStar(); }
 };
 
-/// da/dN = e^B·r^P·(ln r)^Q·(ln c)^D with r = ΔK/DKThresh and c = KCrit/ΔK.
-class SigmoidalModel : public FCGModel {
+/// da/dN = e^B·r^P·(ln r)^Q·(ln c)^D with r = ΔK/DKth and c = Kc/ΔK.
+class SigmoidalModel : public FixedParamModel {
 public:
-    SigmoidalModel(Units units, double B, double P, double Q, double D, double DKThresh, double KCrit);
+    SigmoidalModel(Units units, double B, double P, double Q, double D, double DKth, double Kc);
     /// Reads the keyword lines "B:", "D:", "P:", "Q:", "DKThresh:", "KCrit:".
     static std::unique_ptr<SigmoidalModel> Read(FileIterator& in, Units units);
 
-    double Rate(double dK, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller, const RateContext& context) const override;
-    double Toughness(Units caller, const RateContext& context) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(double xmax, Units caller, const RateContext& context, RatePoint& lower,
                      RatePoint& upper) const override;
     void PlotCurve(double xmax, Units caller, const RateContext& context, const RatePoint& lower,
@@ -162,26 +186,20 @@ public:
     std::unique_ptr<FCGModel> Clone() const override { return std::make_unique<SigmoidalModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double B, P, Q, D, DKThresh, KCrit;
+    double B, P, Q, D;
 
 private:
-    double Formula(double k) const;
+    double Formula(double k) const override;
+    List<double*> ParamSlots() override { return {&B, &P, &Q, &D, &DKth, &Kc}; }
 };
 
 /// da/dN = 10^(C1·sinh(C2·(log10 ΔK + C3)) + C4).
-class SinhModel : public FCGModel {
+class SinhModel : public FixedParamModel {
 public:
-    SinhModel(Units units, double C1, double C2, double C3, double C4, double DKThresh, double KCrit);
+    SinhModel(Units units, double C1, double C2, double C3, double C4, double DKth, double Kc);
     /// Reads the keyword lines "C1:" … "C4:", "DKThresh:", "KCrit:".
     static std::unique_ptr<SinhModel> Read(FileIterator& in, Units units);
 
-    double Rate(double dK, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller, const RateContext& context) const override;
-    double Toughness(Units caller, const RateContext& context) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(double xmax, Units caller, const RateContext& context, RatePoint& lower,
                      RatePoint& upper) const override;
     void PlotCurve(double xmax, Units caller, const RateContext& context, const RatePoint& lower,
@@ -189,10 +207,12 @@ public:
     std::unique_ptr<FCGModel> Clone() const override { return std::make_unique<SinhModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double C1, C2, C3, C4, DKThresh, KCrit;
+    double C1, C2, C3, C4;
 
 private:
     double Exponent(double k) const;
+    double Formula(double k) const override;
+    List<double*> ParamSlots() override { return {&C1, &C2, &C3, &C4, &DKth, &Kc}; }
 };
 
 /// A (ΔK, da/dN) table interpolated in log-log: 0 below its first row, 1e50

@@ -1,6 +1,7 @@
 #include "growth/SifHistParams.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 namespace ZTools {
 
@@ -263,6 +264,11 @@ void SifHistParams::Read(std::istream& in)
 
 void SifHistParams::Read(FileIterator& in)
 {
+    ZTools::ReadAllOrNothing(*this, [&in](SifHistParams& read) { read.ReadInPlace(in); });
+}
+
+void SifHistParams::ReadInPlace(FileIterator& in)
+{
     ReadSifParamsHead<SifHistParams>(in, "SIF_HIST_PARAMS");
     ReadSifPositionLines(in, *this, false);
     switch (ReadSifPathTypeLine<SifHistParams>(in)) {
@@ -332,6 +338,11 @@ void SifPathParams::Read(std::istream& in)
 }
 
 void SifPathParams::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](SifPathParams& read) { read.ReadInPlace(in); });
+}
+
+void SifPathParams::ReadInPlace(FileIterator& in)
 {
     ReadSifParamsHead<SifPathParams>(in, "SIF_PATH_PARAMS");
     ReadSifPositionLines(in, *this, true);

@@ -58,6 +58,10 @@ struct SifHistParams {
     void Read(std::istream& in);
     /// The same from a line reader.
     void Read(FileIterator& in);
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(FileIterator& in);
 };
 
 /// How a SIF path of the path writers and panels is laid; section "SIF_PATH_PARAMS".
@@ -94,6 +98,10 @@ struct SifPathParams {
     /// SifHistParams::FormatException, the section's own structure SifPathParams ones.
     void Read(std::istream& in);
     void Read(FileIterator& in);
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(FileIterator& in);
 };
 
 /// Keyword value lines shared by both sections: the next line must start with

@@ -137,44 +137,35 @@ void ThresholdPlotCurve(const Model& model, Units units, Units caller, const Rat
 
 } // namespace
 
-// ---- PowerLawTimeModel ----------------------------------------------------
+// ---- FixedTimeModel -------------------------------------------------------
 
-PowerLawTimeModel::PowerLawTimeModel(Units units, double A, double m, double Kth, double Kc)
-    : TimeRateModel(units), A(A), m(m), Kth(Kth), Kc(Kc)
+double FixedTimeModel::Rate(double K, Units caller, const RateContext& context) const
 {
+    return RateOut(Formula(caller.ConvertK(K, units), caller, context), caller);
 }
 
-double PowerLawTimeModel::Rate(double K, Units caller, const RateContext&) const
-{
-    const double k = caller.ConvertK(K, units);
-    if (Kth >= 0.0 && k < Kth)
-        return 0.0;
-    return RateOut(A * std::pow(k, m), caller);
-}
-
-double PowerLawTimeModel::Threshold(Units caller) const
+double FixedTimeModel::Threshold(Units caller) const
 {
     return Kth >= 0.0 ? units.ConvertK(Kth, caller) : 0.0;
 }
 
-double PowerLawTimeModel::Toughness(Units caller) const
+double FixedTimeModel::Toughness(Units caller) const
 {
     return Kc >= 0.0 ? units.ConvertK(Kc, caller) : kTimeNoToughness;
 }
 
-void PowerLawTimeModel::GetParams(List<double>& params) const
+// ---- PowerLawTimeModel ----------------------------------------------------
+
+PowerLawTimeModel::PowerLawTimeModel(Units units, double A, double m, double Kth, double Kc)
+    : FixedTimeModel(units, Kth, Kc), A(A), m(m)
 {
-    for (double value : {A, m, Kth, Kc})
-        params.Append(value);
 }
 
-void PowerLawTimeModel::SetParams(const List<double>& params)
+double PowerLawTimeModel::Formula(double k, Units, const RateContext&) const
 {
-    RequireParams(params, 4);
-    A = params[0];
-    m = params[1];
-    Kth = params[2];
-    Kc = params[3];
+    if (Kth >= 0.0 && k < Kth)
+        return 0.0;
+    return A * std::pow(k, m);
 }
 
 double PowerLawTimeModel::PlotRange(Units caller, const RateContext& context, RatePoint& lower,
@@ -210,59 +201,29 @@ std::unique_ptr<PowerLawTimeModel> PowerLawTimeModel::Read(FileIterator& in, Uni
 
 TerachiTimeModel::TerachiTimeModel(Units units, double A, double m, double n, double Q, double Kth, double Kc,
                                    double YS)
-    : TimeRateModel(units), A(A), m(m), n(n), Q(Q), Kth(Kth), Kc(Kc), YS(YS)
+    : FixedTimeModel(units, Kth, Kc), A(A), m(m), n(n), Q(Q), YS(YS)
 {
 }
 
 TerachiTimeModel::TerachiTimeModel(Units units, double A, double m, double n, double Q, double Kth, double Kc,
                                    const List<double>& abscissae, const List<double>& yieldStrengths)
-    : TimeRateModel(units), A(A), m(m), n(n), Q(Q), Kth(Kth), Kc(Kc), YS(-1.0)
+    : FixedTimeModel(units, Kth, Kc), A(A), m(m), n(n), Q(Q), YS(-1.0)
 {
     for (int i = 0; i < abscissae.Count() && i < yieldStrengths.Count(); ++i)
         yieldTable.AddPoint(abscissae[i], yieldStrengths[i]);
 }
 
 TerachiTimeModel::TerachiTimeModel(const TerachiTimeModel& other)
-    : TimeRateModel(other.units), A(other.A), m(other.m), n(other.n), Q(other.Q), Kth(other.Kth), Kc(other.Kc),
-      YS(other.YS)
+    : FixedTimeModel(other.units, other.Kth, other.Kc), A(other.A), m(other.m), n(other.n), Q(other.Q), YS(other.YS)
 {
     yieldTable.CopyFrom(other.yieldTable);
 }
 
-double TerachiTimeModel::Rate(double K, Units caller, const RateContext& context) const
+double TerachiTimeModel::Formula(double k, Units caller, const RateContext& context) const
 {
-    const double k = caller.ConvertK(K, units);
     const double T = caller.ConvertTemperature(context.temperature, KelvinWord());
     const double sigma = caller.ConvertStress(context.yieldStress, units);
-    return RateOut(A * std::pow(sigma, m) * std::pow(k, n) * std::exp(-Q / (kGasConstant * T)), caller);
-}
-
-double TerachiTimeModel::Threshold(Units caller) const
-{
-    return Kth >= 0.0 ? units.ConvertK(Kth, caller) : 0.0;
-}
-
-double TerachiTimeModel::Toughness(Units caller) const
-{
-    return Kc >= 0.0 ? units.ConvertK(Kc, caller) : kTimeNoToughness;
-}
-
-void TerachiTimeModel::GetParams(List<double>& params) const
-{
-    for (double value : {A, m, n, Q, Kth, Kc, YS})
-        params.Append(value);
-}
-
-void TerachiTimeModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 7);
-    A = params[0];
-    m = params[1];
-    n = params[2];
-    Q = params[3];
-    Kth = params[4];
-    Kc = params[5];
-    YS = params[6];
+    return A * std::pow(sigma, m) * std::pow(k, n) * std::exp(-Q / (kGasConstant * T));
 }
 
 void TerachiTimeModel::FillTable(ObsMixedTable& table) const
@@ -330,7 +291,7 @@ std::unique_ptr<TerachiTimeModel> TerachiTimeModel::Read(FileIterator& in, Units
 // ---- CometTimeModel -------------------------------------------------------
 
 CometTimeModel::CometTimeModel(Units units, double n, double A, double B, double Tth, double Tb, double Kc)
-    : TimeRateModel(units), n(n), A(A), B(B), Tth(Tth), Tb(Tb), Kc(Kc)
+    : FixedTimeModel(units, -1.0, Kc), n(n), A(A), B(B), Tth(Tth), Tb(Tb)
 {
     DeriveBlend();
 }
@@ -356,41 +317,12 @@ double CometTimeModel::Coefficient(double T) const
     return A * std::exp(-B / T);
 }
 
-double CometTimeModel::Rate(double K, Units caller, const RateContext& context) const
+double CometTimeModel::Formula(double k, Units caller, const RateContext& context) const
 {
-    const double k = caller.ConvertK(K, units);
     if (k < 0.0)
         return 0.0;
     const double T = caller.ConvertTemperature(context.temperature, KelvinWord());
-    return RateOut(Coefficient(T) * std::pow(k, n), caller);
-}
-
-double CometTimeModel::Threshold(Units) const
-{
-    return 0.0;
-}
-
-double CometTimeModel::Toughness(Units caller) const
-{
-    return Kc >= 0.0 ? units.ConvertK(Kc, caller) : kTimeNoToughness;
-}
-
-void CometTimeModel::GetParams(List<double>& params) const
-{
-    for (double value : {n, A, B, Tth, Tb, Kc})
-        params.Append(value);
-}
-
-void CometTimeModel::SetParams(const List<double>& params)
-{
-    RequireParams(params, 6);
-    n = params[0];
-    A = params[1];
-    B = params[2];
-    Tth = params[3];
-    Tb = params[4];
-    Kc = params[5];
-    DeriveBlend();
+    return Coefficient(T) * std::pow(k, n);
 }
 
 double CometTimeModel::PlotRange(Units caller, const RateContext& context, RatePoint& lower, RatePoint& upper) const

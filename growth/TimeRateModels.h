@@ -49,33 +49,53 @@ protected:
     double RateOut(double rate, Units caller) const;
 };
 
+/// A da/dt model of fixed parameters given by a formula. A negative threshold
+/// Kth means none (threshold 0), a negative toughness Kc none (toughness 1e50);
+/// whether the formula cuts at the threshold is the model's own. A model states
+/// its formula and its parameter list.
+class FixedTimeModel : public TimeRateModel, protected FixedParamList {
+public:
+    double Rate(double K, Units caller, const RateContext& context) const override;
+    double Threshold(Units caller) const override;
+    double Toughness(Units caller) const override;
+    void GetParams(List<double>& params) const override { AppendParams(params); }
+    void FillTable(ObsMixedTable&) const override {}
+    void SetParams(const List<double>& params) override { StoreParams(params); }
+    void ReadTable(const ObsMixedTable&) override {}
+
+    double Kth, Kc;
+
+protected:
+    FixedTimeModel(Units units, double Kth, double Kc) : TimeRateModel(units), Kth(Kth), Kc(Kc) {}
+
+    /// da/dt in the model's units at K = k (model units); the conditions are in the caller's units.
+    virtual double Formula(double k, Units caller, const RateContext& context) const = 0;
+};
+
 /// da/dt = A·K^m above Kth.
-class PowerLawTimeModel : public TimeRateModel {
+class PowerLawTimeModel : public FixedTimeModel {
 public:
     PowerLawTimeModel(Units units, double A, double m, double Kth, double Kc);
     /// Reads "POWER: A: a m: m Kth: t Kc: k" from field `first` of the current line.
     static std::unique_ptr<PowerLawTimeModel> Read(FileIterator& in, Units units, int first);
 
-    double Rate(double K, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller) const override;
-    double Toughness(Units caller) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(Units caller, const RateContext& context, RatePoint& lower, RatePoint& upper) const override;
     void PlotCurve(Units caller, const RateContext& context, const RatePoint& lower, const RatePoint& upper,
                    List<RatePoint>& points) const override;
     std::unique_ptr<TimeRateModel> Clone() const override { return std::make_unique<PowerLawTimeModel>(*this); }
     void Write(std::ostream& out) const override;
 
-    double A, m, Kth, Kc;
+    double A, m;
+
+private:
+    double Formula(double k, Units caller, const RateContext& context) const override;
+    List<double*> ParamSlots() override { return {&A, &m, &Kth, &Kc}; }
 };
 
 /// da/dt = A·σ^m·K^n·exp(−Q/(R·T)) with σ the yield strength of the conditions;
 /// the threshold is reported but not applied. A negative YS means the yield
 /// strength comes from the table, which the caller evaluates.
-class TerachiTimeModel : public TimeRateModel {
+class TerachiTimeModel : public FixedTimeModel {
 public:
     TerachiTimeModel(Units units, double A, double m, double n, double Q, double Kth, double Kc, double YS);
     /// With a yield-strength table (YS becomes −1).
@@ -85,12 +105,7 @@ public:
     /// Reads the "TERACHI:" line from field `first`, then the "NUMYS:" table when YS < 0.
     static std::unique_ptr<TerachiTimeModel> Read(FileIterator& in, Units units, int first);
 
-    double Rate(double K, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller) const override;
-    double Toughness(Units caller) const override;
-    void GetParams(List<double>& params) const override;
     void FillTable(ObsMixedTable& table) const override;
-    void SetParams(const List<double>& params) override;
     void ReadTable(const ObsMixedTable& table) override;
     double PlotRange(Units caller, const RateContext& context, RatePoint& lower, RatePoint& upper) const override;
     void PlotCurve(Units caller, const RateContext& context, const RatePoint& lower, const RatePoint& upper,
@@ -100,28 +115,24 @@ public:
 
     const InterpFunc& YieldTable() const { return yieldTable; }
 
-    double A, m, n, Q, Kth, Kc, YS;
+    double A, m, n, Q, YS;
 
 private:
+    double Formula(double k, Units caller, const RateContext& context) const override;
+    List<double*> ParamSlots() override { return {&A, &m, &n, &Q, &Kth, &Kc, &YS}; }
+
     InterpFunc yieldTable;
 };
 
 /// da/dt = D(T)·K^n; D is 0 below Tth, E·(T − Tth)^F in the blend range of
 /// width Tb and A·exp(−B/T) above it. Temperatures in kelvin; E and F are
-/// derived so that both branches meet with equal value and slope.
-class CometTimeModel : public TimeRateModel {
+/// derived so that both branches meet with equal value and slope. No threshold.
+class CometTimeModel : public FixedTimeModel {
 public:
     CometTimeModel(Units units, double n, double A, double B, double Tth, double Tb, double Kc);
     /// Reads "COMET: n: n A: a B: b Tth: t Tb: t Kc: k" from field `first`.
     static std::unique_ptr<CometTimeModel> Read(FileIterator& in, Units units, int first);
 
-    double Rate(double K, Units caller, const RateContext& context) const override;
-    double Threshold(Units caller) const override;
-    double Toughness(Units caller) const override;
-    void GetParams(List<double>& params) const override;
-    void FillTable(ObsMixedTable&) const override {}
-    void SetParams(const List<double>& params) override;
-    void ReadTable(const ObsMixedTable&) override {}
     double PlotRange(Units caller, const RateContext& context, RatePoint& lower, RatePoint& upper) const override;
     void PlotCurve(Units caller, const RateContext& context, const RatePoint& lower, const RatePoint& upper,
                    List<RatePoint>& points) const override;
@@ -131,10 +142,13 @@ public:
     /// The coefficient D at a temperature in kelvin.
     double Coefficient(double T) const;
 
-    double n, A, B, Tth, Tb, Kc, E = 0.0, F = 1.0;
+    double n, A, B, Tth, Tb, E = 0.0, F = 1.0;
 
 private:
     void DeriveBlend();
+    double Formula(double k, Units caller, const RateContext& context) const override;
+    List<double*> ParamSlots() override { return {&n, &A, &B, &Tth, &Tb, &Kc}; }
+    void ParamsChanged() override { DeriveBlend(); }
 };
 
 /// A (K, da/dt) table interpolated in log-log: 0 below its first row, 1e50

@@ -1,6 +1,7 @@
 #include "records/AnalysisMeta.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "records/SolverWords.h"
 
 #include <cstring>
@@ -57,6 +58,11 @@ void AnalysisMeta::Reset()
 }
 
 void AnalysisMeta::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](AnalysisMeta& read) { read.ReadInPlace(in); });
+}
+
+void AnalysisMeta::ReadInPlace(FileIterator& in)
 {
     Reset();
     NextLine<FormatException>(in);

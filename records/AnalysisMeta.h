@@ -51,7 +51,7 @@ public:
     /// Reads the section; the iterator stands just before its "STATICMETA" line
     /// or just before its "(" line. Leaves the iterator on the ")" line. Throws
     /// FormatException, VersionException or FileIterator::NumValuesExc; the
-    /// record then holds what was read up to the failing line.
+    /// record is then unchanged.
     void Read(ZTools::FileIterator& in);
     /// Writes the section. A record without a known solver writes "ANAL_TYPE: UNKNOWN".
     void Write(std::ostream& out) const;
@@ -66,6 +66,8 @@ public:
     static int CoordSysTypeOf(const char* name);
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     void Reset();
     /// Reads the entries of a LOAD_STEPS: or COORD_SYSTEMS: list; false when
     /// the list ran into the section's ")".

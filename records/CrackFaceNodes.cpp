@@ -1,6 +1,7 @@
 #include "records/CrackFaceNodes.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "femodel/FemModel.h"
 
 #include <cstring>
@@ -112,6 +113,11 @@ void CrackFaceNodes::ReadCrackFaceNodesSection(std::istream& in)
 }
 
 void CrackFaceNodes::ReadFrom(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](CrackFaceNodes& read) { read.ReadInPlace(in); });
+}
+
+void CrackFaceNodes::ReadInPlace(FileIterator& in)
 {
     node_pairs.Clear();
     face_pairs.Clear();

@@ -73,6 +73,8 @@ public:
     ZTools::List<ZTools::List<int>> legacy_faces;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     void CompleteLegacy(ZTools::FemModel& model);
     void CreateSets(ZTools::FemModel& model) const;
 };

@@ -1,6 +1,7 @@
 #include "records/CrackFrontIds.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 #include <string>
 
@@ -87,6 +88,11 @@ void CrackFrontIds::ReadCrackFrontIdsSection(std::istream& in)
 }
 
 void CrackFrontIds::ReadFrom(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](CrackFrontIds& read) { read.ReadInPlace(in); });
+}
+
+void CrackFrontIds::ReadInPlace(FileIterator& in)
 {
     old_ids.Clear();
     new_ids.Clear();

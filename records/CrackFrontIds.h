@@ -43,6 +43,10 @@ public:
     ZTools::List<int> term_ids;
     ZTools::Dict<int, ZTools::List<int>> splits;
     ZTools::Dict<int, ZTools::List<int>> merges;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
 };
 
 } // namespace ZTools

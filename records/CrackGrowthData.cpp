@@ -1,6 +1,7 @@
 #include "records/CrackGrowthData.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "records/CrackGrowthWrappers.h"
 #include "records/HouseFormat.h"
 
@@ -491,6 +492,11 @@ bool CrackGrowthData::StepsWithFewResultSets(int n, List<int>& stepList, bool sk
 
 void CrackGrowthData::Read(FileIterator& in)
 {
+    ZTools::ReadAllOrNothing(*this, [&in](CrackGrowthData& read) { read.ReadInPlace(in); });
+}
+
+void CrackGrowthData::ReadInPlace(FileIterator& in)
+{
     presence = 0;
     steps.Clear();
     in.Next();
@@ -528,7 +534,13 @@ void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in)
 {
     FileIterator lines(in);
     lines.Next();   // "("
-    data.Read(lines);
+    // The body reader stops quietly at the end of the input; in a section that
+    // is a file cut short, and taking it would drop the steps that were cut off.
+    ReadAllOrNothing(data, [&lines](CrackGrowthData& read) {
+        read.ReadInPlace(lines);
+        if (!lines.More())
+            HouseFormat::Fail<CrackGrowthData::FormatError>(lines);
+    });
     lines.Next();   // ")"
 }
 

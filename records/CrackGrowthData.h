@@ -5,6 +5,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "records/FitFrontParams.h"
+#include "records/HouseFormat.h"
 #include "records/LoadStepMap.h"
 
 #include <cfloat>
@@ -195,6 +196,9 @@ struct CrackStep {
 /// Indices count from 0; a negative index counts from the end.
 class CrackGrowthData {
 public:
+    /// A "CRACK_GROWTH_DATA" section whose input ends before its "ENDFCGD" line.
+    class FormatError : public HouseFormat::SectionError {};
+
     enum : std::uint32_t { HAS_START_POINT = 0x1, HAS_START_LEN = 0x2 };
 
     std::uint32_t presence = 0;
@@ -298,6 +302,9 @@ public:
     bool WritePropagation(const ZTools::String& fileName) const;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
+    friend void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in);
     bool LastPointHas(std::uint32_t bit) const;
     const FrontPoint& Point(int step, int front, int point) const;
     template <class Count>
@@ -305,7 +312,9 @@ private:
 };
 
 /// Reads the "CRACK_GROWTH_DATA" section from a stream whose name line the
-/// caller has consumed; leaves the stream just past the closing ")".
+/// caller has consumed; leaves the stream just past the closing ")". Throws
+/// CrackGrowthData::FormatError when the input ends before the body's
+/// "ENDFCGD" line, and FileIterator::NumValuesExc; the history is then unchanged.
 void ReadCrackGrowthDataSection(CrackGrowthData& data, std::istream& in);
 
 } // namespace ZTools

@@ -518,6 +518,14 @@ void CrackTractionList::Write(std::ostream& out) const
 
 void CrackTractionList::Read(std::istream& stream)
 {
+    // The tractions are owned, so the list is read afresh rather than copied.
+    CrackTractionList read;
+    read.ReadInPlace(stream);
+    *this = std::move(read);
+}
+
+void CrackTractionList::ReadInPlace(std::istream& stream)
+{
     tractions.Clear();
     FileIterator in(stream);
     HouseFormat::NextLine<FormatException>(in);

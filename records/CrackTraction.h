@@ -161,14 +161,18 @@ public:
 
     /// Writes the "CRACK_TRACT_LIST" section.
     void Write(std::ostream& out) const;
-    /// Empties the list and reads the section (its name line may have been
-    /// consumed) through a line iterator of its own. Tractions read before a
-    /// failure stay. Throws the list's or CrackTraction's exceptions or
+    /// Replaces the list by the section (its name line may have been consumed),
+    /// read through a line iterator of its own; a failure leaves the list
+    /// unchanged. Throws the list's or CrackTraction's exceptions or
     /// FileIterator::NumValuesExc.
     void Read(std::istream& in);
 
     std::int32_t nextId = 0;
     ZTools::List<std::unique_ptr<CrackTraction>> tractions;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
 };
 
 } // namespace ZTools

@@ -2,6 +2,7 @@
 
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 using HouseFormat::Line;
 using ZTools::FileIterator;
@@ -61,6 +62,11 @@ void EdgeExtractParams::Write(std::ostream& out) const
 }
 
 void EdgeExtractParams::Read(std::istream& stream)
+{
+    ZTools::ReadAllOrNothing(*this, [&stream](EdgeExtractParams& read) { read.ReadInPlace(stream); });
+}
+
+void EdgeExtractParams::ReadInPlace(std::istream& stream)
 {
     FileIterator in(stream);
     HouseFormat::NextLine<EEFormatException>(in);

@@ -38,6 +38,10 @@ public:
     ZTools::List<ZTools::Trivex> retainEnds;   ///< two per line, first end then second
     ZTools::List<bool> retainInfinite;
     ZTools::List<double> retainTolerance;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
 };
 
 } // namespace ZTools

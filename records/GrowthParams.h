@@ -205,6 +205,8 @@ public:
     ResolvedShearParams resolvedShearParams;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     void ClearGrowthRates();
     void StoreReadModels(CrackGrowthRate::ModelList& models);
     void ReadKeywordForm(ZTools::FileIterator& in);

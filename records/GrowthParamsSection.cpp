@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 #include <cstring>
 
@@ -213,6 +214,13 @@ void GrowthParams::WriteOptions(std::ostream& out, const String& prefix) const
 }
 
 void GrowthParams::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](GrowthParams& read) { read.ReadInPlace(in); });
+    // Assignment keeps the kink computers; they were built for the parameters just replaced.
+    kinkCache_.Clear();
+}
+
+void GrowthParams::ReadInPlace(FileIterator& in)
 {
     HouseFormat::NextLine<FormatException>(in);
     HouseFormat::ExpectKeyword<FormatException>(in, "GROWTH_PARAMS", 1);

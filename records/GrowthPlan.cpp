@@ -1,6 +1,7 @@
 #include "records/GrowthPlan.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "records/WholeNumber.h"
 
 #include <cstring>
@@ -137,6 +138,11 @@ int GrowthPlan::ReadInt(FileIterator& in, const char* keyword)
 }
 
 void GrowthPlan::Read(std::istream& stream)
+{
+    ZTools::ReadAllOrNothing(*this, [&stream](GrowthPlan& read) { read.ReadInPlace(stream); });
+}
+
+void GrowthPlan::ReadInPlace(std::istream& stream)
 {
     FileIterator in(stream);
     HouseFormat::NextLine<FormatException>(in);

@@ -43,7 +43,7 @@ public:
     void Write(std::ostream& out) const;
     /// Reads the section from a stream standing at its name line or its "(" line,
     /// through an iterator of its own. Throws FormatException or VersionException;
-    /// the plan then holds what was read so far.
+    /// the plan is then unchanged.
     void Read(std::istream& in);
 
     /// Steps one line; field 0 must be the keyword; returns field 1 as a real.
@@ -66,6 +66,8 @@ public:
     double compStepFactor;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
     void ReadSteps(ZTools::FileIterator& in);
     void ReadCriteria(ZTools::FileIterator& in);
 };

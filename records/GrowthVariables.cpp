@@ -1,6 +1,7 @@
 #include "records/GrowthVariables.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "records/WholeNumber.h"
 
 #include <cstring>
@@ -72,6 +73,11 @@ void GrowthVariables::Write(std::ostream& out) const
 }
 
 void GrowthVariables::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](GrowthVariables& read) { read.ReadInPlace(in); });
+}
+
+void GrowthVariables::ReadInPlace(FileIterator& in)
 {
     HouseFormat::NextLine<FormatException>(in);
     HouseFormat::ExpectKeyword<FormatException>(in, "GROWTH_VARIABLES", 1);

@@ -36,6 +36,10 @@ public:
     double endCycle;        ///< a whole number
     double endTime;
     ZTools::List<double> frontMult;   ///< one factor per crack front
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
 };
 
 } // namespace ZTools

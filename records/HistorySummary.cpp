@@ -1,6 +1,7 @@
 #include "records/HistorySummary.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 #include <ctime>
 
@@ -66,6 +67,11 @@ void HistoryItem::Write(std::ostream& out) const
 
 void HistoryItem::Read(FileIterator& in)
 {
+    ZTools::ReadAllOrNothing(*this, [&in](HistoryItem& read) { read.ReadInPlace(in); });
+}
+
+void HistoryItem::ReadInPlace(FileIterator& in)
+{
     NextItemLine(in, "STEP_NUM:");
     step = ZTools::LeadingInt(in.Field(1));
     NextItemLine(in, "FILE_NAME:");
@@ -107,6 +113,11 @@ void HistorySummary::Write(std::ostream& out) const
 }
 
 void HistorySummary::Read(std::istream& stream)
+{
+    ZTools::ReadAllOrNothing(*this, [&stream](HistorySummary& read) { read.ReadInPlace(stream); });
+}
+
+void HistorySummary::ReadInPlace(std::istream& stream)
 {
     items.Clear();
     FileIterator in(stream);

@@ -34,6 +34,10 @@ struct HistoryItem {
     /// Reads the item's four lines after the current line. Throws
     /// FormatException or FileIterator::NumValuesExc.
     void Read(ZTools::FileIterator& in);
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
 };
 
 /// The model databases written for the crack-growth steps, one item per step,
@@ -56,6 +60,10 @@ public:
 
     /// The items in step order.
     ZTools::List<HistoryItem> items;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
 };
 
 } // namespace ZTools

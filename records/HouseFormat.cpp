@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace HouseFormat {
 
@@ -55,6 +56,25 @@ void SectionError::Locate(const String& file, int line)
     detail = file.Length() > 0 ? String::FormatUnbounded("%s, line %d", file.CStr(), line)
                                : String::Format("line %d", line);
     SetMessage(String::FormatUnbounded("bad file section at %s", detail.CStr()));
+}
+
+void SectionError::LocateAt(const ZTools::FileIterator& in)
+{
+    Locate(in.Name(), in.LineNumber());
+    const char* text = in.More() ? in.Line() : nullptr;
+    // The refused line, shortened and with control bytes replaced, tells the
+    // user what was wrong without flooding a log with a binary file.
+    constexpr int kShownChars = 80;
+    std::string shown;
+    for (const char* p = text; p != nullptr && *p != '\0' && static_cast<int>(shown.size()) < kShownChars; ++p)
+        shown += static_cast<unsigned char>(*p) < 32 || *p == 127 ? '?' : *p;
+    if (text != nullptr && std::strlen(text) > shown.size())
+        shown += "...";
+    lineText = String(shown.c_str());
+    if (text == nullptr)
+        SetMessage(String::FormatUnbounded("bad file section at %s: the input ends", detail.CStr()));
+    else
+        SetMessage(String::FormatUnbounded("bad file section at %s: \"%s\"", detail.CStr(), lineText.CStr()));
 }
 
 std::int64_t ParseWholeNumber(const char* text)

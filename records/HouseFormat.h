@@ -15,22 +15,27 @@
 namespace HouseFormat {
 
 /// Base of the section exceptions: the file and the line (from 1) at which the
-/// read failed; an empty name and line 0 when unknown. what() names both.
+/// read failed; an empty name and line 0 when unknown. what() names both, and
+/// the text of the refused line when there is one.
 struct SectionError : public ZTools::ExceptBase {
     SectionError();
     /// Sets the file name and line and the message that names them.
     void Locate(const ZTools::String& file, int line);
+    /// Sets the iterator's file name and line, the refused line's text (none
+    /// at the end of the input) and the message that names them.
+    void LocateAt(const ZTools::FileIterator& in);
 
     int lineNumber = 0;
     ZTools::String fileName;
+    ZTools::String lineText;   ///< the start of the refused line, printable; empty at the end of the input
 };
 
-/// Throws Error carrying the iterator's file name and current line number.
+/// Throws Error carrying the iterator's file name, current line number and line text.
 template <class Error>
 [[noreturn]] void Fail(const ZTools::FileIterator& in)
 {
     Error error;
-    error.Locate(in.Name(), in.LineNumber());
+    error.LocateAt(in);
     throw error;
 }
 

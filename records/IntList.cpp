@@ -38,7 +38,13 @@ void IntList::Write(const List<std::int32_t>& list, const char* name, std::ostre
 
 void IntList::Read(List<std::int32_t>& list, FileIterator& in)
 {
-    list.Clear();
+    List<std::int32_t> read;
+    ReadInPlace(read, in);
+    list = std::move(read);
+}
+
+void IntList::ReadInPlace(List<std::int32_t>& list, FileIterator& in)
+{
     NextLine<FormatException>(in);   // the name line
     NextLine<FormatException>(in);   // "("
     NextLine<FormatException>(in);

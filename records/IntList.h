@@ -23,8 +23,12 @@ public:
     /// Fills the list from the section; the iterator stands just before the
     /// name line, which is passed over unchecked. Leaves the iterator on the
     /// ")" line. Throws FormatException, VersionException or
-    /// FileIterator::NumValuesExc; the list then holds the values read so far.
+    /// FileIterator::NumValuesExc; the list is then unchanged.
     static void Read(ZTools::List<std::int32_t>& list, ZTools::FileIterator& in);
+
+private:
+    /// Read's body, straight into the list (a failure leaves it half-read).
+    static void ReadInPlace(ZTools::List<std::int32_t>& list, ZTools::FileIterator& in);
 };
 
 } // namespace ZTools

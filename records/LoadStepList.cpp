@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "base/TextCatalog.h"
 #include "records/HouseFormat.h"
 #include "records/LoadStepMap.h"
@@ -202,6 +203,11 @@ void LoadStepList::Write(std::ostream& out, const String& prefix) const
 
 void LoadStepList::Read(FileIterator& in)
 {
+    ZTools::ReadAllOrNothing(*this, [&in](LoadStepList& read) { read.ReadInPlace(in); });
+}
+
+void LoadStepList::ReadInPlace(FileIterator& in)
+{
     // Pairs resolved for the old items would point at the new ones.
     Clear();
     in.Next();
@@ -226,6 +232,13 @@ void LoadStepList::Read(FileIterator& in)
 }
 
 void LoadStepList::ReadLines(const List<String>& lines, int& index)
+{
+    int at = index;
+    ZTools::ReadAllOrNothing(*this, [&lines, &at](LoadStepList& read) { read.ReadLinesInPlace(lines, at); });
+    index = at;
+}
+
+void LoadStepList::ReadLinesInPlace(const List<String>& lines, int& index)
 {
     Clear();
     if (index < 0 || index >= lines.Count())

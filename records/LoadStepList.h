@@ -111,6 +111,10 @@ public:
     ZTools::List<ZTools::UPair<int>> resolved;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadLinesInPlace(const ZTools::List<ZTools::String>& lines, int& index);
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     bool EnsureResolved(LoadStepMap* map);
     ZTools::Vec4D SumCrystal(double x, const PointLoadData& point, bool second);
 };

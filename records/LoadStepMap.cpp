@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "base/TextCatalog.h"
 
 using HouseFormat::Fail;
@@ -346,6 +347,11 @@ void LoadStepMap::ReadCftEntry(const List<String>& fields)
 
 void LoadStepMap::Read(FileIterator& in)
 {
+    ZTools::ReadAllOrNothing(*this, [&in](LoadStepMap& read) { read.ReadInPlace(in); });
+}
+
+void LoadStepMap::ReadInPlace(FileIterator& in)
+{
     ClearAll();
     HouseFormat::NextLine<FormatError>(in);
     HouseFormat::ExpectKeyword<FormatError>(in, "LOAD_STEP_MAP", 1);
@@ -457,6 +463,11 @@ void ExpectItemKeyword(const List<String>& fields, const char* keyword, int minF
 } // namespace
 
 void LoadStepMap::ReadLines(const List<String>& lines)
+{
+    ZTools::ReadAllOrNothing(*this, [&lines](LoadStepMap& read) { read.ReadLinesInPlace(lines); });
+}
+
+void LoadStepMap::ReadLinesInPlace(const List<String>& lines)
 {
     ClearAll();
     int at = 0;

@@ -134,6 +134,10 @@ public:
     bool IsStale() const { return stale_; }
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadLinesInPlace(const ZTools::List<ZTools::String>& lines);
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     bool StepExists(int step) const { return step >= 1 && step <= subRanges_.Count(); }
     void EnsureIndex();
     void ClearAll();

@@ -1,6 +1,7 @@
 #include "records/SifCompParams.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "records/SolverWords.h"
 
 #include <cstring>
@@ -90,6 +91,11 @@ void SifCompParams::Write(std::ostream& out) const
 }
 
 void SifCompParams::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](SifCompParams& read) { read.ReadInPlace(in); });
+}
+
+void SifCompParams::ReadInPlace(FileIterator& in)
 {
     pressureTermsRunTime = false;
     HouseFormat::NextLine<FormatException>(in);

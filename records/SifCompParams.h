@@ -68,6 +68,8 @@ public:
     bool pressureTermsRunTime = false;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     void ReadInitialField(ZTools::FileIterator& in, InitialField& field, const char* filesKeyword,
                           const char* stepKeyword);
 };

@@ -2,6 +2,7 @@
 
 #include "base/ExceptBase.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,11 @@ void CollectPresent(int& flags, int bit, double value)
 } // namespace
 
 void SifPath::ReadFrom(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](SifPath& read) { read.ReadInPlace(in); });
+}
+
+void SifPath::ReadInPlace(FileIterator& in)
 {
     flags = 0;
     entries.Clear();

@@ -74,6 +74,8 @@ public:
     void LengthsAndK(ZTools::List<ZTools::Vec4D>& rows, int loadCase) const;
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
     void ReadEntryLines(ZTools::FileIterator& in, SifEntry& entry, bool collectFlags);
     /// The K row of the load case at a point; throws std::out_of_range when absent.
     const ZTools::Trivex& LoadCaseK(int point, int loadCase) const;

@@ -3,6 +3,7 @@
 #include "base/ExceptBase.h"
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 #include <stdexcept>
 
@@ -136,6 +137,11 @@ void StdTemplateData::Write(std::ostream& out) const
 }
 
 void StdTemplateData::Read(std::istream& stream)
+{
+    ZTools::ReadAllOrNothing(*this, [&stream](StdTemplateData& read) { read.ReadInPlace(stream); });
+}
+
+void StdTemplateData::ReadInPlace(std::istream& stream)
 {
     corner_sets.Clear();
     side_sets.Clear();

@@ -39,6 +39,8 @@ public:
     void Read(std::istream& in);
 
 private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
     void CheckSets() const;
 };
 

@@ -1,6 +1,7 @@
 #include "records/TemplateNodes.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 #include "femodel/FemModel.h"
 
 #include <iostream>
@@ -117,6 +118,11 @@ void ReadTemplateSectionEnd(FileIterator& in)
 } // namespace
 
 void TemplateNodes::Read(FileIterator& in)
+{
+    ZTools::ReadAllOrNothing(*this, [&in](TemplateNodes& read) { read.ReadInPlace(in); });
+}
+
+void TemplateNodes::ReadInPlace(FileIterator& in)
 {
     fronts.Clear();
     HouseFormat::NextLine<FormatException>(in);
@@ -247,6 +253,11 @@ void TemplateNodes::DeriveFrontNodes(FrontData& front)
 }
 
 void TemplateNodeCoords::Read(std::istream& stream)
+{
+    ZTools::ReadAllOrNothing(*this, [&stream](TemplateNodeCoords& read) { read.ReadInPlace(stream); });
+}
+
+void TemplateNodeCoords::ReadInPlace(std::istream& stream)
 {
     fronts.Clear();
     FileIterator in(stream);

@@ -55,6 +55,10 @@ public:
 
     /// The fronts in section order.
     ZTools::List<TemplateNodesFront> fronts;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(ZTools::FileIterator& in);
 };
 
 /// Positions of the template nodes at save time, so that a reopened model can
@@ -85,6 +89,10 @@ public:
 
     double tolerance = 0.0;
     ZTools::List<FrontData> fronts;
+
+private:
+    /// Read's body, straight into this record (a failure leaves it half-read).
+    void ReadInPlace(std::istream& in);
 };
 
 } // namespace ZTools

@@ -139,12 +139,16 @@ TEST(InterpFunc, TextRoundTrip)
 
 TEST(InterpFunc, TextInputRejectsBadCounts)
 {
-    for (const char* text : {"0 0 -1\n", "0 0 3\n1 2\n3 4\n", "0 x 1\n"}) {
+    for (const char* text : {"0 0 -1\n", "0 0 3\n1 2\n3 4\n", "1 1 2\n5 6\nx 7\n", "0 x 1\n"}) {
         SCOPED_TRACE(text);
-        InterpFunc table;
+        InterpFunc table = TenTwentyForty(0);
         std::istringstream in(text);
         in >> table;
         EXPECT_TRUE(in.fail());
+        // A refused table leaves the one read into as it was, flags and points.
+        EXPECT_TRUE(table == TenTwentyForty(0));
+        EXPECT_FALSE(table.LogX());
+        EXPECT_FALSE(table.LogY());
     }
 }
 
@@ -231,4 +235,28 @@ TEST(InterpFunc2D, TextRoundTripDropsEmptyCurves)
     ASSERT_EQ(read.Curves().Count(), 2);
     EXPECT_TRUE(read.Curves()[1] == table.Curves()[2]);
     EXPECT_EQ(read.ZValues()[1], 3);
+}
+
+TEST(InterpFunc2D, RefusedTextLeavesTable)
+{
+    InterpFunc2D other = TwoCurves(false);
+    other.SetLogX(true);
+    other.SetThirdFlag(true);
+    other.AddPoint(5, 2, 7);
+    std::ostringstream otherText;
+    otherText << other;
+    const std::string text = otherText.str();
+    // Cut after each line but the last: the header names three curves, so each cut is refused.
+    for (std::size_t length = text.find('\n') + 1; length > 0 && length < text.size();
+         length = text.find('\n', length) + 1) {
+        InterpFunc2D table = TwoCurves(true);
+        std::ostringstream before;
+        before << table;
+        std::istringstream in(text.substr(0, length));
+        in >> table;
+        ASSERT_TRUE(in.fail()) << text.substr(0, length);
+        std::ostringstream after;
+        after << table;
+        EXPECT_EQ(after.str(), before.str()) << text.substr(0, length);
+    }
 }

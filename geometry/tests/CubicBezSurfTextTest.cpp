@@ -76,8 +76,11 @@ TEST(CubicBezSurfText, ReadThrowsOnAShortOrBadPointLine)
         SCOPED_TRACE(block);
         std::istringstream in(block);
         FileIterator iterator(in);
-        CubicBezSurf patch;
+        CubicBezSurf patch = OddPatch();
         EXPECT_THROW(patch.Read(iterator), FileIterator::NumValuesExc);
+        // The points read before the bad line are not kept.
+        for (int k = 0; k < 10; ++k)
+            ExpectSame(patch.controlPoints[k], OddPatch().controlPoints[k]);
     }
 }
 

@@ -363,3 +363,19 @@ TEST(MaterialDataReaders, DataWithoutItsContextIsRefused)
     EXPECT_THROW(ImportText(Block("TABLE", "NONE", "TEMP 70\nTOUGHNESS\n")), FileIterator::NumValuesExc);
     EXPECT_THROW(ImportText(Block("TABLE", "NONE", "TEMP 70\nTOUGHNESS 60\nDADN\n1e-8\n")), FileIterator::NumValuesExc);
 }
+
+TEST(MaterialDataImport, RefusedFileLeavesTheModel)
+{
+    auto model = ImportText(kWorkedFile);
+    const List<double> first = ParamsOf(*model->cyclesPart, 0);
+    // A second block replaces the cycles part; its short data line then fails the import.
+    std::istringstream stream(std::string(kWorkedFile) + Block("PARIS", "NONE", "1e-9 3 2 60 70\n1e-9 3\n"));
+    FileIterator in(stream, "material.dat");
+    EXPECT_THROW(ImportMaterialDataFile(*model, in), FileIterator::NumValuesExc);
+    ASSERT_TRUE(model->cyclesPart);
+    EXPECT_EQ(model->cyclesPart->temperatureSets.Count(), 2);
+    const List<double>& kept = ParamsOf(*model->cyclesPart, 0);
+    ASSERT_EQ(kept.Count(), first.Count());
+    for (int i = 0; i < first.Count(); ++i)
+        EXPECT_EQ(kept[i], first[i]);
+}

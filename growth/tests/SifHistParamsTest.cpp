@@ -1,5 +1,7 @@
 #include "growth/SifHistParams.h"
 
+#include "base/tests/ReadFailureChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -165,4 +167,27 @@ TEST(SifPathParams, RoundTripAndForgivingWords)
 }
 
 } // namespace
+TEST(SifHistParams, RefusedSectionsLeaveTheParameters)
+{
+    auto read = [](auto& params, const std::string& text) {
+        std::istringstream stream(text);
+        params.Read(stream);
+    };
+    ExpectFailedReadsLeaveRecord<SifHistParams>(
+        "SIF_HIST_PARAMS\n(\nVERSION: 1\nSTART_STEP: 2\nFINAL_STEP: 7\nPATH_TYPE: PLANE\nPLANE_NORMAL: 0 1 0\n"
+        "PLANE_POINT: 1 2 3\nSMOOTH_KS: TRUE\nKS_POLY_ORDER: 3\nLEAST_SQUARES: TRUE\nPOLY_ORDER: 2\n"
+        "MIN_SMOOTH_NDIST: 0.1\nMAX_SMOOTH_NDIST: 0.9\nMIN_NDIST: 0.05\nMAX_NDIST: 0.95\nSTART_TYPE: LENGTH\n"
+        "START_LENGTH: 0.5\n)\n",
+        "SIF_HIST_PARAMS\n(\nVERSION: 1\nSTART_STEP: 0\nFINAL_STEP: -1\nPATH_TYPE: CONST_N\nCONST_N_DIST: 0.5\n"
+        "SMOOTH_KS: FALSE\nLEAST_SQUARES: FALSE\nMIN_NDIST: 0\nMAX_NDIST: 1\nSTART_TYPE: LENGTH\nSTART_LENGTH: 0\n)\n",
+        read);
+    ExpectFailedReadsLeaveRecord<SifPathParams>(
+        "SIF_PATH_PARAMS\n(\nVERSION: 1\nSTART_STEP: 0\nFINAL_STEP: -1\nPATH_TYPE: PLANE\nPLANE_NORMAL: 0 0 1\n"
+        "PLANE_D: 0\nPLANE_START_POINT: 0 0 0\nMIN_NDIST: 0\nMAX_NDIST: 1\nSMOOTH: TRUE\nPOLY_ORDER: 1\n"
+        "MIN_SMOOTH_NDIST: 0\nMAX_SMOOTH_NDIST: 1\nSTART_TYPE: LENGTH\nSTART_LENGTH: 0\n)\n",
+        "SIF_PATH_PARAMS\n(\nVERSION: 1\nSTART_STEP: 3\nFINAL_STEP: 9\nPATH_TYPE: CLOSEST\nNEAR_N_DIST: 0.25\n"
+        "MIN_NDIST: 0.125\nMAX_NDIST: 0.75\nSMOOTH: FALSE\nSTART_TYPE: LENGTH\nSTART_LENGTH: 2\n)\n",
+        read);
+}
+
 } // namespace ZTools

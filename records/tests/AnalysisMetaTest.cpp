@@ -204,7 +204,8 @@ TEST(IntList, ReaderCases)
     read("NODES\n(\nVERSION: 0\nLEN: 3\n 5 -6 7 8\n)\n", list);
     EXPECT_EQ(Values(list), (std::vector<int>{5, -6, 7}));
     EXPECT_THROW(read("NODES\n(\nVERSION: 1\nLEN: 2\n 5\n)\n", list), FileIterator::NumValuesExc);
-    EXPECT_EQ(list.Count(), 1);
+    // A refused list leaves the one read into as it was.
+    EXPECT_EQ(Values(list), (std::vector<int>{5, -6, 7}));
     EXPECT_THROW(read("NODES\n(\nVERSION: 2\nLEN: 0\n)\n", list), IntList::VersionException);
     EXPECT_THROW(read("NODES\n(\nVERSION: 1\nCOUNT: 0\n)\n", list), IntList::FormatException);
     EXPECT_THROW(read("NODES\n(\nVERSION: 1\nLEN: 1\n 4\n 5\n)\n", list), IntList::FormatException);

@@ -28,7 +28,9 @@ TEST(RecordErrors, SectionErrorNamesFileAndLine)
         ASSERT_NE(section, nullptr);
         EXPECT_STREQ(section->fileName, "model/retained.txt");
         EXPECT_EQ(section->lineNumber, 6);
-        EXPECT_NE(std::string(error.what()).find("model/retained.txt, line 6"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("model/retained.txt, line 6: \"stray\""), std::string::npos)
+            << error.what();
+        EXPECT_STREQ(section->lineText, "stray");
     }
 }
 
@@ -43,6 +45,7 @@ TEST(RecordErrors, LoadStepListFormatErrorIsASectionError)
     } catch (const HouseFormat::SectionError& error) {
         EXPECT_STREQ(error.fileName, "steps.txt");
         EXPECT_GT(error.lineNumber, 0);
+        EXPECT_NE(std::string(error.what()).find("the input ends"), std::string::npos) << error.what();
     }
 }
 
