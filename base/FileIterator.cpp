@@ -141,6 +141,16 @@ bool FileIterator::More() const
     return !(streamEnded && line[0] == '\0');
 }
 
+FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& inputName, int lineNumber)
+    : ExceptBase(0, line,
+                 inputName.IsEmpty()
+                     ? String::FormatUnbounded("line %d: a line lacks a field: %s", lineNumber, line.CStr()).CStr()
+                     : String::FormatUnbounded("%s, line %d: a line lacks a field: %s", inputName.CStr(), lineNumber,
+                                               line.CStr()).CStr()),
+      line(line), lineNumber(lineNumber)
+{
+}
+
 String& FileIterator::Field(int index)
 {
     EnsureFields();
@@ -149,7 +159,7 @@ String& FileIterator::Field(int index)
     const int count = fields.Count();
     const int at = index < 0 ? index + count : index;
     if (at < 0 || at >= count)
-        throw NumValuesExc(String(line.get()));
+        throw NumValuesExc(String(line.get()), name, lineNumber);
     return fields[at];
 }
 

@@ -21,7 +21,11 @@ public:
             : ExceptBase(0, line, String::FormatUnbounded("a line lacks a field: %s", line.CStr())), line(line)
         {
         }
-        String line;   ///< raw text of the line
+        /// The same, with the input's name (when not empty) and the line's
+        /// number (from 1) in front, so the user can find the line.
+        NumValuesExc(const String& line, const String& inputName, int lineNumber);
+        String line;          ///< raw text of the line
+        int lineNumber = 0;   ///< number of the line in its input; 0 when unknown
     };
 
     /// An iterator positioned before the first line; the name (as a rule the

@@ -65,6 +65,8 @@ TEST(FileIterator, MissingFieldThrowsWithLine)
             ADD_FAILURE() << "no exception";
         } catch (const FileIterator::NumValuesExc& e) {
             EXPECT_STREQ(e.line, "A 1 2");
+            EXPECT_EQ(e.lineNumber, 1);
+            EXPECT_STREQ(e.what(), "line 1: a line lacks a field: A 1 2");
         }
     }
     EXPECT_STREQ(it.Field(0), "A");   // still on the line
@@ -73,6 +75,21 @@ TEST(FileIterator, MissingFieldThrowsWithLine)
     EXPECT_FALSE(it.More());
     EXPECT_STREQ(it.Field(0), "");    // an empty line gets one empty field
     EXPECT_EQ(it.Peek(), 1);
+}
+
+TEST(FileIterator, MissingFieldNamesTheInputAndTheLine)
+{
+    std::istringstream stream("HEADER\n\nA 1\n");
+    FileIterator it(stream, "deck.txt");
+    it.Next();
+    it.Next();
+    try {
+        it.Field(2);
+        ADD_FAILURE() << "no exception";
+    } catch (const FileIterator::NumValuesExc& e) {
+        EXPECT_STREQ(e.what(), "deck.txt, line 3: a line lacks a field: A 1");
+        EXPECT_STREQ(e.line, "A 1");
+    }
 }
 
 TEST(FileIterator, PushBackReturnsLinesLastInFirstOut)
