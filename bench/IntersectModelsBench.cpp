@@ -73,9 +73,10 @@ struct IntersectionScene {
             bodyPatches.Set(face, patch);
             ++face;
         });
-        // The flaw sheet crosses the body sheet: slightly lower, waving the other way.
+        // The flaw sheet crosses the body sheet: slightly raised (so that the two never
+        // coincide along a line), waving the other way.
         int facet = 100000;
-        SheetPatches(kFlawGrid, 0.5, -0.03, 1.5, 100000, [&](const int (&c)[3], const CubicBezSurf& patch) {
+        SheetPatches(kFlawGrid, 0.505, -0.03, 1.5, 100000, [&](const int (&c)[3], const CubicBezSurf& patch) {
             flaw.Facets.Set(facet, Msh3D::Flaw::FlawFacet {{c[0], c[1], c[2]}, 0});
             flaw.Patches.Set(facet, patch);
             flawPatches.Set(facet, patch);

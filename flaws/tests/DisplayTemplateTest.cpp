@@ -113,7 +113,10 @@ TEST(DisplayTemplate, StraightFrontTube)
             EXPECT_NEAR(Dot(tube.points.Get(section.radialIds[k]) - section.position, section.frame[0]),
                         expected[k], 1e-9);
     }
-    EXPECT_EQ(tube.SectionRim(0).Count(), 9);
+    // A full circle: the rim closes where the two crack faces meet behind the front.
+    const List<Trivex> rim = tube.SectionRim(0);
+    ASSERT_EQ(rim.Count(), 9);
+    EXPECT_NEAR(Distance(rim[0], rim[-1]), 0.0, 1e-12);
     EXPECT_EQ(tube.LowerQuads().Count(), 15 * 4);
     EXPECT_EQ(tube.UpperQuads().Count(), 15 * 4);
     EXPECT_EQ(tube.RadialQuads().Count(), 15 * 6);
@@ -183,6 +186,13 @@ TEST(DisplayTemplate, KinkedFront)
             EXPECT_NEAR(Dot(p - Trivex(2, 0, 0), bisector), 0.0, 1e-9);
         }
     }
+    // A segment index picks the section of its sector at the segment's share:
+    // segment 2 opens the second sector, so its rim is the corner section's.
+    const List<Trivex> rim = tube.SectionRim(2);
+    ASSERT_EQ(rim.Count(), 9);
+    EXPECT_NEAR(Distance(rim[0], tube.points.Get(corner1.lowerIds[0])), 0.0, 1e-15);
+    EXPECT_NEAR(Distance(tube.SectionRim(1)[0], tube.points.Get(first.sections[first.sections.Count() / 2]->lowerIds[0])),
+                0.0, 1e-15);
     bool someEased = false;
     for (const DisplayTemplate::Sector* sector : {&first, &second}) {
         for (int s = 0; s < sector->sections.Count(); ++s) {
