@@ -296,21 +296,18 @@ List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model,
         outer.holeParamCurves.Append(curve);
     };
     if (head == tail) {
-        int first = 0;
-        for (int i = 1; i < chain.Count(); ++i) {
-            if (chain[i].fromU < chain[first].fromU
-                || (chain[i].fromU == chain[first].fromU && chain[i].fromV < chain[first].fromV))
-                first = i;
+        // The face's bridge joins the hole into the outer loop as it is given:
+        // the hole must run against the outer loop in the parameter plane.
+        double chainArea = 0.0;
+        for (const TopoSortItem& it : chain)
+            chainArea += it.fromU * it.toV - it.toU * it.fromV;
+        double outerArea = 0.0;
+        for (int i = 0; i < outer.paramPoints.Count(); ++i) {
+            const Vec2D& p = outer.paramPoints[i];
+            const Vec2D& q = outer.paramPoints[(i + 1) % outer.paramPoints.Count()];
+            outerArea += p.x * q.y - q.x * p.y;
         }
-        const TopoSortItem& e = chain[first];
-        const TopoSortItem& before = chain[first == 0 ? chain.Count() - 1 : first - 1];
-        const IntersectionCurve& ce = curves.Get(e.curve);
-        const IntersectionCurve& cb = curves.Get(before.curve);
-        const Trivex g = ce.curve.Evaluate(1.0) - ce.curve.Evaluate(0.0);
-        const Trivex h = cb.curve.Evaluate(0.0) - cb.curve.Evaluate(1.0);
-        const Trivex x = Cross(g, h).Normalized();
-        const Trivex n = patch.Normal(e.fromU, e.fromV).Normalized();
-        if (Dot(x, n) > 0.0) {
+        if ((chainArea > 0.0) != (outerArea > 0.0)) {
             for (const TopoSortItem& it : chain)
                 addForward(it);
         } else {

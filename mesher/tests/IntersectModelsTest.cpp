@@ -383,3 +383,191 @@ TEST(IntersectModels, FlawPatchMappedOntoABodyFace)
         }
     }
 }
+
+// The merge tolerance is the smaller of a quarter percent of the flaw's
+// smallest mean facet side and 0.75 % of the body's smallest mean face side;
+// a flaw without facets gives 0. Vertices of kind 2 are marked unless they lie
+// within 1 % of the template radius of a body patch; front vertices get bit 1
+// when the flaw asks for it.
+TEST(IntersectModels, FlawModelAndTolerance)
+{
+    ImtBox box;
+    IntersectModels::VertexTable vertexTable;
+    IntersectModels::PatchTable bodyPatches;
+    for (int face : box.model.FaceIds())
+        bodyPatches.Set(face, box.model.faceGeometry.Get(face).surface);
+    {
+        IntersectModels intersect;
+        intersect.bodyModel = &box.model;
+        EXPECT_EQ(intersect.BuildFlawModel(Flaw(), -1.0, vertexTable, bodyPatches), 0.0);
+        EXPECT_EQ(intersect.flawModel->faces.Count(), 0);
+    }
+    Flaw flaw = ImtFlaw({{0.4, 0.4, 0.05}, {0.6, 0.4, 0.05}, {0.5, 0.6, 0.2}}, {{0, 1, 2}});
+    flaw.VertexKinds.Set(101, 2);
+    flaw.VertexKinds.Set(103, 2);
+    flaw.Fronts.Set(0, List<int> {101, 102});
+    flaw.MarkFrontVertices = true;
+    const double sides = (0.2 + Distance(Trivex(0.6, 0.4, 0.05), Trivex(0.5, 0.6, 0.2))
+                          + Distance(Trivex(0.5, 0.6, 0.2), Trivex(0.4, 0.4, 0.05))) / 3.0;
+    struct Row { double radius; bool marked101, marked103; };
+    for (const Row row : {Row {10.0, false, true}, Row {-1.0, true, true}}) {
+        SCOPED_TRACE(row.radius);
+        IntersectModels intersect;
+        intersect.bodyModel = &box.model;
+        const double tol = intersect.BuildFlawModel(flaw, row.radius, vertexTable, bodyPatches);
+        EXPECT_NEAR(tol, std::min(0.0025 * sides, 0.0075 * (2.0 + std::sqrt(2.0)) / 3.0), 1e-15);
+        const SolidModel& model = *intersect.flawModel;
+        ASSERT_TRUE(model.faces.Contains(100));
+        EXPECT_EQ(model.faces.Get(100).flags, IntersectModels::kOpenFlawKind);
+        EXPECT_EQ(model.faces.Get(100).region0, -1);
+        EXPECT_EQ(model.faces.Get(100).region1, -2);
+        auto tags = [&model](int v) { return model.vertexTags.Find(v) ? *model.vertexTags.Find(v) : 0; };
+        EXPECT_EQ((tags(101) & 4) != 0, row.marked101);
+        EXPECT_EQ((tags(103) & 4) != 0, row.marked103);
+        EXPECT_EQ(tags(101) & 1, 1);
+        EXPECT_EQ(tags(102), 1);
+    }
+}
+
+// A flaw that cuts a body face whose vertices are all retained stops the insertion.
+TEST(IntersectModels, CutThroughARetainedFace)
+{
+    const Flaw flaw = ImtFlaw({{0.3, 0.2, 1.4}, {0.3, 0.2, 0.6}, {0.3, 0.8, 0.6}, {0.3, 0.8, 1.4}},
+                              {{0, 1, 2}, {0, 2, 3}});
+    ImtRun run;
+    for (int v : {5, 6, 7, 8})
+        run.box.model.SetVertexTag(v, false);
+    EXPECT_THROW(run.Run(flaw), IntersectModels::InsertInRetained);
+}
+
+// A closed inclusion inside the box: its space becomes a new region with the
+// inclusion's material, the box's region surrounds it.
+TEST(IntersectModels, InclusionGetsItsOwnRegion)
+{
+    // Corner order with every normal pointing into the inclusion.
+    Flaw flaw = ImtFlaw({{0.4, 0.4, 0.4}, {0.6, 0.4, 0.4}, {0.4, 0.6, 0.4}, {0.4, 0.4, 0.6}},
+                        {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}});
+    flaw.IsClosedBody = true;
+    for (int facet : flaw.FacetIds())
+        flaw.Facets.Find(facet)->tag = 2;
+    ImtRun run;
+    run.record.inclusionMaterial = 9;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    const SolidModel::FaceData& face = cut->faces.Get(100);
+    EXPECT_EQ(face.flags, IntersectModels::kClosedFlawKind);
+    EXPECT_GE(face.region0, 1);
+    EXPECT_EQ(face.region1, 0);
+    for (int facet = 101; facet < 104; ++facet)
+        EXPECT_EQ(cut->faces.Get(facet).region0, face.region0);
+    ASSERT_NE(run.regionMaterials.Find(face.region0), nullptr);
+    EXPECT_EQ(*run.regionMaterials.Find(face.region0), 9);
+    EXPECT_EQ(*run.regionMaterials.Find(0), 7);
+}
+
+// Curve ends near a body corner: within twice the merge tolerance of it they
+// reach it, within six times only when the flaw lists the corner; a listed
+// body corner is not moved, its merge radius becomes 15 tolerances.
+TEST(IntersectModels, CurveEndsAtBodyCorners)
+{
+    struct Row { double offset; bool listed; bool reached; };
+    const Row rows[] = {{1.5, false, true}, {3.0, false, false}, {3.0, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset << (row.listed ? " listed" : ""));
+        SolidModel body(0);
+        const Trivex p[3] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+        body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(p[0], p[1], p[2]));
+        IntersectModels intersect;
+        intersect.bodyModel = &body;
+        IntersectModels::PatchTable bodyPatches;
+        bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+        // The tolerance from the body face alone, then a flaw plane that far from corner 1.
+        IntersectModels::VertexTable vertexTable;
+        const double tol = 0.0075 * (2.0 + std::sqrt(2.0)) / 3.0;
+        const double x = row.offset * tol;
+        Flaw flaw = ImtFlaw({{x, -1, -1}, {x, 2, -1}, {x, 0.5, 2}}, {{0, 1, 2}});
+        if (row.listed)
+            flaw.Corners.Append(2);
+        intersect.BuildFlawModel(flaw, -1.0, vertexTable, bodyPatches);
+        CoincidentVertices registry;
+        registry.tolerance = tol;
+        for (int i = 0; i < 3; ++i)
+            registry.AddVertex(1 + i, p[i], 1, 0);
+        IntersectModels::PatchTable flawPatches;
+        flawPatches.Set(100, flaw.Patches.Get(100));
+        intersect.IntersectSurfaces(false, flaw, bodyPatches, flawPatches, registry);
+        ASSERT_EQ(intersect.curves.Count(), 1);
+        Dict<int, bool> found;
+        const bool flags[3] = {false, row.listed, false};
+        intersect.CurveEndCorners(1, intersect.faceCurves.Get(1), bodyPatches.Get(1), flags, body, tol, found);
+        EXPECT_EQ(found.Contains(2), row.reached);
+        if (!row.listed)
+            continue;
+        intersect.ReconstructVertices(body, flaw.Corners, true, registry);
+        EXPECT_NEAR(registry.vertices.Get(2).radius, 15.0 * tol, 1e-15);
+        EXPECT_EQ(registry.vertices.Get(2).position, p[1]);
+    }
+}
+
+// A prism tube through a body face: its curves close inside the face, which
+// stays whole with the closed chain as a hole (run against the outer loop, so
+// the face keeps the triangle's area less the tube's cross-section), while
+// every tube facet is cut in two across its sides.
+TEST(IntersectModels, ClosedChainInsideAFaceBecomesAHole)
+{
+    SolidModel body(0);
+    const Trivex p[3] = {{0, 10, 0}, {0, 0, 0}, {10, 0, 0}};
+    body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(p[0], p[1], p[2]));
+    List<Trivex> points;
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * 2.0 * M_PI / 3.0;
+            points.Append({2.0 + 0.5 * std::cos(a), 2.0 + 0.5 * std::sin(a), level == 0 ? -1.0 : 1.0});
+        }
+    List<List<int>> facets;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        facets.Append(List<int> {i, j, 3 + j});
+        facets.Append(List<int> {i, 3 + j, 3 + i});
+    }
+    const Flaw flaw = ImtFlaw(points, facets);
+
+    IntersectModels intersect;
+    intersect.bodyModel = &body;
+    intersect.nextFaceId = 500;
+    IntersectModels::PatchTable bodyPatches;
+    bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+    IntersectModels::VertexTable vertexTable;
+    CoincidentVertices registry;
+    registry.tolerance = intersect.BuildFlawModel(flaw, -1.0, vertexTable, bodyPatches);
+    for (int i = 0; i < 3; ++i)
+        registry.AddVertex(1 + i, p[i], 1, 0);
+    for (const auto entry : flaw.Vertices)
+        registry.AddVertex(entry.key, entry.value, 2, 0);
+    registry.nextId = 200;
+    IntersectModels::PatchTable flawPatches;
+    for (int facet : flaw.FacetIds())
+        flawPatches.Set(facet, flaw.Patches.Get(facet));
+    intersect.IntersectSurfaces(false, flaw, bodyPatches, flawPatches, registry);
+    EXPECT_EQ(intersect.curves.Count(), 6);
+
+    SolidModel cut(0);
+    Dict<int, bool> trimmed;
+    CrackInsertRecord record;
+    intersect.AssembleCutModel(trimmed, flaw, registry, cut, record);
+    ASSERT_TRUE(cut.faces.Contains(1));
+    double signedArea = 0.0;
+    const List<int> loop = cut.FaceVertices(1);
+    for (int i = 0; i < loop.Count(); ++i) {
+        const Trivex& a = cut.vertices.Get(loop[i]).position;
+        const Trivex& b = cut.vertices.Get(loop[(i + 1) % loop.Count()]).position;
+        signedArea += (a.x * b.y - b.x * a.y) / 2.0;
+    }
+    const double hole = 3.0 * std::sqrt(3.0) / 4.0 * 0.25;
+    EXPECT_NEAR(std::fabs(signedArea), 50.0 - hole, 1e-6);
+    int tubePieces = 0;
+    for (const auto entry : cut.faces)
+        if (entry.value.flags == IntersectModels::kOpenFlawKind)
+            ++tubePieces;
+    EXPECT_EQ(tubePieces, 12);
+}
