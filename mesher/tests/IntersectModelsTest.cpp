@@ -571,3 +571,40 @@ TEST(IntersectModels, ClosedChainInsideAFaceBecomesAHole)
             ++tubePieces;
     EXPECT_EQ(tubePieces, 12);
 }
+
+// A crack across the whole top face and down into the front and back faces:
+// both top triangles are cut from side to side into pieces that cover the top
+// face, the body stays closed, and the front segment crossing the body runs
+// through its new vertices on the front and back faces.
+TEST(IntersectModels, CrackAcrossTheTopFace)
+{
+    Flaw flaw = ImtFlaw({{0.3, -0.3, 1.4}, {0.3, -0.3, 0.6}, {0.3, 1.3, 0.6}, {0.3, 1.3, 1.4}},
+                        {{0, 1, 2}, {0, 2, 3}});
+    flaw.Fronts.Set(0, List<int> {102, 103});
+    ImtRun run;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    double topArea = 0.0;
+    int topFaces = 0;
+    for (const auto entry : cut->faces) {
+        if (entry.value.flags != IntersectModels::kBodyFaceKind)
+            continue;
+        const List<int> loop = cut->FaceVertices(entry.key);
+        bool top = true;
+        for (int v : loop)
+            top = top && std::fabs(cut->vertices.Get(v).position.z - 1.0) < 1e-12;
+        if (!top)
+            continue;
+        ++topFaces;
+        topArea += ImtPolygonAreaXY(*cut, loop);
+    }
+    EXPECT_EQ(topFaces, 4);
+    EXPECT_NEAR(topArea, 1.0, 1e-9);
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    const List<List<int>>& chains = run.record.fronts.Get(0);
+    ASSERT_EQ(chains.Count(), 1);
+    ASSERT_EQ(chains[0].Count(), 4);
+    EXPECT_NEAR(run.registry.vertices.Get(chains[0][1]).position.y, 0.0, 1e-9);
+    EXPECT_NEAR(run.registry.vertices.Get(chains[0][2]).position.y, 1.0, 1e-9);
+}
