@@ -82,6 +82,9 @@ public:
     /// Region given to an inclusion fill by the region surface set-up, -1 when none.
     int InclusionRegion = -1;
     ZTools::List<int> ListedFronts;
+    /// Flaw vertices that mark corners of the body: a curve end near one
+    /// reaches further, and a body corner listed here keeps its place.
+    ZTools::List<int> Corners;
 
     /// Stores the facet (tag 0) under NextFacetId, which then advances; records
     /// its place in FacetOrder and raises MaxVertexId to its largest corner.
