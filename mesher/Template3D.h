@@ -252,8 +252,9 @@ public:
     ZTools::List<int> FrontWedgeNodes(int p, int q, int k, int region) const;
     /// Stores the five tetrahedra of a brick; parity picks the diagonals.
     void SplitBrick(const ZTools::List<int>& brick, int region, bool parity);
-    /// Stores the three tetrahedra of a front wedge; parity picks the diagonals.
-    void SplitFrontWedge(const ZTools::List<int>& wedge, int region, bool parity);
+    /// Stores the three tetrahedra of a prism (a front wedge, or with
+    /// frontWedge clear a notch prism); parity picks the diagonals.
+    void SplitPrism(const ZTools::List<int>& prism, int region, bool parity, bool frontWedge);
     /// flags[vertex] |= bits.
     static void AddVertexFlags(ZTools::Dict<int, int>& flags, int vertex, int bits);
 
@@ -278,6 +279,8 @@ public:
 
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
+    /// Whether this is a notch template.
+    virtual bool IsNotch() const { return false; }
 
     /// Builds positions, vertices and elements, starting from a cleared
     /// template. Unless `simpleIntersection` is set, a failed attempt is
@@ -348,11 +351,28 @@ protected:
     /// A deep copy: containers copied, the front description cloned, the body shared.
     Template3D(const Template3D& other);
 
-private:
+    /// A full cross-section of the tube at the front parameter, its axes
+    /// taken on the given side of a joint.
+    virtual std::unique_ptr<TempXSection> FullSection(double param, int side, double radius,
+                                                      TempXSection::Tilt tilt);
+    /// The point section of an end lying in a body surface, with one cutting
+    /// plane per pair of consecutive surface points.
+    virtual std::unique_ptr<TempXSection> SurfaceEndSection(const SegmentEnd& end, TempXSection::Tilt tilt);
+    /// Appends to the section the planes through the centre and the
+    /// consecutive pairs among the first `count` surface points of the end.
+    static void AddSurfacePlanes(TempXSection& section, const ZTools::Trivex& centre, const SegmentEnd& end,
+                                 int count);
+    /// The nearest point of the tree's items, or the point itself when there is
+    /// none; bounded sets the tree's bounded closest-point search first.
+    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
+    /// The stand-alone FE model of the wedges and bricks in `elements`.
+    ZTools::FemModel& ElementsFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
     /// FE node id of a template vertex: its model vertex, else its own id + 1.
     int FemNodeId(int vertex) const;
     /// Where the node of a template vertex lies.
     ZTools::Trivex FemNodePosition(int vertex) const;
+
+private:
     /// The trees and the angle range of one segment-end repair.
     struct RepairTrees {
         std::unique_ptr<ZTools::SearchTreeSpline> outer;
@@ -373,9 +393,6 @@ private:
     ZTools::GeoSearchTree* HalfTree(RepairTrees& trees) const;
     /// A tree over the faces with geometry that keep(face, region0, region1) accepts.
     std::unique_ptr<ZTools::SearchTreeSpline> FacesTree(const std::function<bool(int, int, int)>& keep) const;
-    /// The nearest point of the tree's items, or the point itself when there is
-    /// none; bounded sets the tree's bounded closest-point search first.
-    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
     /// The front vertices of a position with k angle positions.
     void AddFrontVertices(int p, int k, const ZTools::Trivex& frontPoint);
     /// Pairs the outer (and with pairInner the inner) crack-face vertices of a position and marks their kinds.
