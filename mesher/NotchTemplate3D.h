@@ -48,6 +48,31 @@ public:
     /// notch centre) of the ring's vertices in a profile, in ring order.
     ZTools::List<ZTools::Vec2D> RingCoordinates(int ring, const NotchTempXCGeometry& profile) const;
 
+    // Template vertices in the mesh model and the queries of the mesher front end.
+
+    /// As the crack template's, over every vertex of every ring (-w .. w).
+    void AssignModelVertices(CoincidentVertices& registry) override;
+    /// Flags every root vertex and the flank vertices of every ring as notch
+    /// surface vertices (34) and lists the root vertex ahead of the front;
+    /// pairs and the closure flag are left as they are.
+    void FrontVertexFlags(ZTools::Dict<int, int>& flags, ZTools::Dict<int, int>& pairs,
+                          ZTools::List<int>& frontList, bool& closed) override;
+    ZTools::List<ZTools::List<int>> SectionNodeRuns(const VertexNodes& vertexToNode,
+                                                    const EdgeNodes& edgeToNode) override;
+    ZTools::List<ZTools::List<int>> OuterRingNodeRuns(const VertexNodes& vertexToNode,
+                                                      const EdgeNodes& edgeToNode) override;
+    ZTools::List<ZTools::List<int>> AheadLineNodeRuns(const VertexNodes& vertexToNode,
+                                                      const EdgeNodes& edgeToNode) override;
+    int RingCount() const override;
+    int CircCount() const override;
+    /// w(0) .. w(R).
+    ZTools::List<int> ArcCounts() const override;
+    bool UsesTetElements() const override { return params.TetElems; }
+    /// The front's template points at the outer ring's angle steps -w .. w.
+    ZTools::List<ZTools::Trivex> ArcPoints(double param, int side);
+    /// Positions of the outer-ring vertices of a position, -w .. w.
+    ZTools::List<ZTools::Trivex> RingPoints(int position) const;
+
     // Section vertices.
 
     /// Places the cross-section mesh in the notch section's plane: every ring's
@@ -139,6 +164,11 @@ protected:
     std::unique_ptr<TempXSection> SurfaceEndSection(const SegmentEnd& end, TempXSection::Tilt tilt) override;
 
 private:
+    /// Node runs from one of the notch list builders (section, ahead line, outer ring).
+    using NotchListBuilder = void (NotchTemplate3D::*)(int, int, bool, const VertexNodes&, const EdgeNodes&,
+                                                       ZTools::List<int>&);
+    ZTools::List<ZTools::List<int>> NotchRuns(NotchListBuilder builder, const VertexNodes& vertexToNode,
+                                              const EdgeNodes& edgeToNode);
     /// (ring, circumferential index) of a cross-section mesh vertex.
     ZTools::UPair<int> MeshVertexIndex(int meshVertex) const;
     /// FE node of the template vertex at position p of a mesh vertex.

@@ -19,6 +19,7 @@ class SearchTreeSpline;
 
 namespace Msh3D {
 
+class CoincidentVertices;
 class SolidModel;
 
 /// The crack-front template of one front: a structured tube of vertices and
@@ -194,6 +195,8 @@ public:
     int NewVertex(const ZTools::Trivex& position, double size);
     /// The template vertex id at (p, c, r); throws LookupError when there is none.
     int VertexAt(int p, int c, int r) const;
+    /// Model vertex id of the template vertex at (p, c, r); -1 before AssignModelVertices.
+    int ModelVertexAt(int p, int c, int r) const;
 
     // Segment-end repair.
 
@@ -276,6 +279,44 @@ public:
     virtual bool DiagonalParity(int position, int ring, int index);
     /// The template's wedges and bricks as a stand-alone FE model, moved by shift; returns out.
     virtual ZTools::FemModel& MakeFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
+
+    // Template vertices in the mesh model and the queries of the mesher front end.
+
+    /// Gives every template vertex a model vertex id: a registry vertex found
+    /// at its position (the vertex moves onto it) when no other template
+    /// vertex took that one, else a fresh id from the registry's counter,
+    /// which is advanced. The registry's vertices are not changed.
+    virtual void AssignModelVertices(CoincidentVertices& registry);
+    /// ORs the front and crack-face bits into flags (by model vertex id),
+    /// pairs coincident crack-face vertices, lists the front vertices and
+    /// reports whether the template closes on itself.
+    virtual void FrontVertexFlags(ZTools::Dict<int, int>& flags, ZTools::Dict<int, int>& pairs,
+                                  ZTools::List<int>& frontList, bool& closed);
+    /// Per run of connected segments, the FE nodes of every section and mid-section.
+    virtual ZTools::List<ZTools::List<int>> SectionNodeRuns(const VertexNodes& vertexToNode,
+                                                            const EdgeNodes& edgeToNode);
+    /// Per run, the FE nodes of the outer ring of every section and mid-section.
+    virtual ZTools::List<ZTools::List<int>> OuterRingNodeRuns(const VertexNodes& vertexToNode,
+                                                              const EdgeNodes& edgeToNode);
+    /// Per run, the FE nodes of the radial line straight ahead of the front.
+    virtual ZTools::List<ZTools::List<int>> AheadLineNodeRuns(const VertexNodes& vertexToNode,
+                                                              const EdgeNodes& edgeToNode);
+    /// Per run, the positions of the front vertices (p, 0, 0).
+    virtual ZTools::List<ZTools::List<ZTools::Trivex>> FrontPolylines();
+    /// Per run, the number of points FrontPolylines lists for it.
+    ZTools::List<int> FrontRunEdgeCounts() const;
+    /// R: the ring count.
+    virtual int RingCount() const;
+    /// Angle positions per ring: TEMP_NUM_CIRC + 1 (TEMP_NUM_CIRC for a notch template).
+    virtual int CircCount() const;
+    /// Per ring, the half-width of a notch cross-section; empty for a crack template.
+    virtual ZTools::List<int> ArcCounts() const;
+    /// Whether the mesher meshes the template with tetrahedra (never for a crack template).
+    virtual bool UsesTetElements() const { return false; }
+    /// Model vertex ids of the front vertices at the free ends, then at the free starts.
+    ZTools::List<int> FreeEndFrontVertices() const;
+    /// Moves template vertices, and their model vertices in the registry with their groups.
+    void MoveVertices(const ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& moves, CoincidentVertices& registry);
 
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
@@ -367,7 +408,16 @@ protected:
     static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
     /// The stand-alone FE model of the wedges and bricks in `elements`.
     ZTools::FemModel& ElementsFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
-    /// FE node id of a template vertex: its model vertex, else its own id + 1.
+    /// AssignModelVertices over the circumferential index range of every ring.
+    void AssignModelVerticesOver(CoincidentVertices& registry, const ZTools::List<ZTools::UPair<int>>& ringIndices);
+    /// Gives one template vertex its model vertex id (AssignModelVertices).
+    void AssignModelVertex(int vertex, CoincidentVertices& registry, int& nextId);
+    /// One list per run of connected segments: start(first position of the
+    /// run), then step(a) for every position a followed by another in its segment.
+    ZTools::List<ZTools::List<int>> NodeRuns(
+        const std::function<void(int, ZTools::List<ZTools::List<int>>&)>& start,
+        const std::function<void(int, ZTools::List<ZTools::List<int>>&)>& step) const;
+    /// FE node of a template vertex id: its model vertex, else its own id + 1.
     int FemNodeId(int vertex) const;
     /// Where the node of a template vertex lies.
     ZTools::Trivex FemNodePosition(int vertex) const;

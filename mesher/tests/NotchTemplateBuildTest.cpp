@@ -28,18 +28,6 @@ namespace {
 constexpr double kNotchBuildPi = std::numbers::pi;
 constexpr double kNotchRoot = 0.05;
 
-TemplateParams NotchBuildParams(bool tets)
-{
-    TemplateParams params;
-    params.TemplateType = TemplateParams::NotchTemplate;
-    params.NotchParamType = TemplateParams::NringAndNarc;
-    params.NotchNumRings = 3;
-    params.NotchNumOnArc = 8;
-    params.NotchTotalRadius = 0.2;
-    params.TetElems = tets;
-    return params;
-}
-
 struct NotchTrees {
     ZTools::SearchTreeSpline surfaces;
     ZTools::SearchTreeSpline edges;
@@ -104,7 +92,7 @@ double NotchCheckedVolume(const NotchTemplate3D& t)
 // prisms and bricks between the positions fill the notch tube exactly.
 TEST(NotchTemplateBuild, StraightFrontFillsTheNotchTube) {
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
-    auto t = line.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
 
@@ -149,7 +137,7 @@ TEST(NotchTemplateBuild, StraightFrontFillsTheNotchTube) {
 // elements around the ring are valid and sweep the section round the circle.
 TEST(NotchTemplateBuild, ClosedFrontAliasesItsFirstPosition) {
     T::BuildFront penny(T::PennyArcs(4), true, {5, 5, 5, 5});
-    auto t = penny.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = penny.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
     EXPECT_TRUE(t->closedFront);
@@ -178,7 +166,7 @@ TEST(NotchTemplateBuild, KinkedFrontPlacesTheProfileAtTheKinks) {
     for (int i = 0; i <= 8; ++i)
         corners.push_back(2.0 * T::CirclePoint(kNotchBuildPi * (i % 8) / 4.0));
     T::BuildFront octagon(T::Polyline(corners), true, {5, 5, 5, 5, 5, 5, 5, 5});
-    auto t = octagon.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = octagon.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
     EXPECT_TRUE(t->closedFront);
@@ -202,7 +190,7 @@ TEST(NotchTemplateBuild, KinkedFrontPlacesTheProfileAtTheKinks) {
 // the bricks they were split from, and one front node per position.
 TEST(NotchTemplateBuild, TetrahedraAndTheirBrickModel) {
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
-    auto t = line.NotchTemplate(NotchBuildParams(true), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(true), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
     const int n = t->positionCount - 1;
@@ -248,7 +236,7 @@ TEST(NotchTemplateBuild, TetrahedraAndTheirBrickModel) {
 // Jacobians at their corners; it reads back from its text.
 TEST(NotchTemplateBuild, FemModelOfTheTemplate) {
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
-    auto t = line.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
     ZTools::FemModel model;
@@ -294,7 +282,7 @@ TEST(NotchTemplateBuild, SectionNodeRunsMatchTheNodeCounts) {
     for (bool tets : {false, true}) {
         SCOPED_TRACE(tets);
         T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
-        auto t = line.NotchTemplate(NotchBuildParams(tets), kNotchRoot);
+        auto t = line.NotchTemplate(T::NotchParams(tets), kNotchRoot);
         NotchTrees trees;
         t->Build(trees.surfaces, trees.edges);
         Template3D::VertexNodes vertexToNode;
@@ -357,7 +345,7 @@ TEST(NotchTemplateBuild, SectionNodeRunsMatchTheNodeCounts) {
 // interface front, which gets no region ids.
 TEST(NotchTemplateBuild, AnglesAndRegionIds) {
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
-    auto t = line.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     const List<Template3D::AnglePosition> angles = t->GetAngles(0.5, 0, true);
     ASSERT_EQ(angles.Count(), 2 * t->HalfWidth(t->params.NotchNumRings) + 1);
     EXPECT_EQ(angles[0].second, Template3D::FirstBoundingSurface);
@@ -418,7 +406,7 @@ TEST(NotchTemplateBuild, SampleSection) {
         {"grazing", {1e-6, 0.0, 1.0}, 1.0, false, 0.0},
     };
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
-    auto t = line.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     const List<ZTools::Vec2D> local = t->RingCoordinates(t->params.NotchNumRings, t->ProfileAt(0.5));
     for (const SampleCase& c : cases) {
@@ -450,7 +438,7 @@ TEST(NotchTemplateBuild, SampleSection) {
 // there on is valid.
 TEST(NotchTemplateBuild, EndSectionFromTheSampledSurfacePoints) {
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}), false, {-1, 5, 5});
-    auto t = line.NotchTemplate(NotchBuildParams(false), kNotchRoot);
+    auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     NotchTrees trees;
     t->Build(trees.surfaces, trees.edges);
     ASSERT_EQ(t->segmentRanges.Count(), 1);

@@ -193,6 +193,19 @@ inline TetFaceCounts CountTetFaces(const Template3D& t)
     return counts;
 }
 
+/// Notch template parameters: three rings, eight elements on the root arc.
+inline ZTools::TemplateParams NotchParams(bool tets)
+{
+    ZTools::TemplateParams params;
+    params.TemplateType = ZTools::TemplateParams::NotchTemplate;
+    params.NotchParamType = ZTools::TemplateParams::NringAndNarc;
+    params.NotchNumRings = 3;
+    params.NotchNumOnArc = 8;
+    params.NotchTotalRadius = 0.2;
+    params.TetElems = tets;
+    return params;
+}
+
 /// Straight pieces through the points, extending along +z.
 inline std::vector<ZTools::FrontGeomSegment> Polyline(const std::vector<ZTools::Trivex>& points)
 {
