@@ -161,8 +161,9 @@ bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bo
     const int endSide = end.type == Kink ? 1 : 0;
     const double radius = 0.5 * (front->Radius(start.param) + front->Radius(end.param));
     // A front without a usable radius cannot be sampled; the attempt fails
-    // instead of placing degenerate or countless sections.
-    if (!(radius > 0.0) || !std::isfinite(radius))
+    // instead of placing degenerate or countless sections. A notch tube takes
+    // its size from its cross-section instead.
+    if (!IsNotch() && (!(radius > 0.0) || !std::isfinite(radius)))
         return false;
     int count = SectionCount(radius, start.param, end.param);
     if (count > kMaxSectionsPerSegment)
@@ -185,7 +186,10 @@ bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bo
     segmentRanges.Append({d, -1});
     segmentStartsRun.Append(segmentRanges.Count() == 1 || (start.type & SegmentEndsBit) == 0);
 
-    if (start.type == Kink)
+    // A notch section at a kink is the notch profile in the kink's section
+    // plane; the single front vertex of a kink section belongs to the rings
+    // of a crack template.
+    if (start.type == Kink && !IsNotch())
         KinkSection(*sections[0], fullCircle, fractions, start, surfaceTree, d);
     else if ((start.type & InSurfaceBit) != 0 && start.inSurface)
         AddEndSection(startSide, fullCircle, fractions, start, surfaceTree, edgeTree, d);

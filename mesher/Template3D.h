@@ -19,6 +19,7 @@ class SearchTreeSpline;
 
 namespace Msh3D {
 
+class CoincidentVertices;
 class SolidModel;
 
 /// The crack-front template of one front: a structured tube of vertices and
@@ -194,6 +195,8 @@ public:
     int NewVertex(const ZTools::Trivex& position, double size);
     /// The template vertex id at (p, c, r); throws LookupError when there is none.
     int VertexAt(int p, int c, int r) const;
+    /// Model vertex id of the template vertex at (p, c, r); -1 before AssignModelVertices.
+    int ModelVertexAt(int p, int c, int r) const;
 
     // Segment-end repair.
 
@@ -252,8 +255,9 @@ public:
     ZTools::List<int> FrontWedgeNodes(int p, int q, int k, int region) const;
     /// Stores the five tetrahedra of a brick; parity picks the diagonals.
     void SplitBrick(const ZTools::List<int>& brick, int region, bool parity);
-    /// Stores the three tetrahedra of a front wedge; parity picks the diagonals.
-    void SplitFrontWedge(const ZTools::List<int>& wedge, int region, bool parity);
+    /// Stores the three tetrahedra of a prism (a front wedge, or with
+    /// frontWedge clear a notch prism); parity picks the diagonals.
+    void SplitPrism(const ZTools::List<int>& prism, int region, bool parity, bool frontWedge);
     /// flags[vertex] |= bits.
     static void AddVertexFlags(ZTools::Dict<int, int>& flags, int vertex, int bits);
 
@@ -276,8 +280,48 @@ public:
     /// The template's wedges and bricks as a stand-alone FE model, moved by shift; returns out.
     virtual ZTools::FemModel& MakeFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
 
+    // Template vertices in the mesh model and the queries of the mesher front end.
+
+    /// Gives every template vertex a model vertex id: a registry vertex found
+    /// at its position (the vertex moves onto it) when no other template
+    /// vertex took that one, else a fresh id from the registry's counter,
+    /// which is advanced. The registry's vertices are not changed.
+    virtual void AssignModelVertices(CoincidentVertices& registry);
+    /// ORs the front and crack-face bits into flags (by model vertex id),
+    /// pairs coincident crack-face vertices, lists the front vertices and
+    /// reports whether the template closes on itself.
+    virtual void FrontVertexFlags(ZTools::Dict<int, int>& flags, ZTools::Dict<int, int>& pairs,
+                                  ZTools::List<int>& frontList, bool& closed);
+    /// Per run of connected segments, the FE nodes of every section and mid-section.
+    virtual ZTools::List<ZTools::List<int>> SectionNodeRuns(const VertexNodes& vertexToNode,
+                                                            const EdgeNodes& edgeToNode);
+    /// Per run, the FE nodes of the outer ring of every section and mid-section.
+    virtual ZTools::List<ZTools::List<int>> OuterRingNodeRuns(const VertexNodes& vertexToNode,
+                                                              const EdgeNodes& edgeToNode);
+    /// Per run, the FE nodes of the radial line straight ahead of the front.
+    virtual ZTools::List<ZTools::List<int>> AheadLineNodeRuns(const VertexNodes& vertexToNode,
+                                                              const EdgeNodes& edgeToNode);
+    /// Per run, the positions of the front vertices (p, 0, 0).
+    virtual ZTools::List<ZTools::List<ZTools::Trivex>> FrontPolylines();
+    /// Per run, the number of points FrontPolylines lists for it.
+    ZTools::List<int> FrontRunEdgeCounts() const;
+    /// R: the ring count.
+    virtual int RingCount() const;
+    /// Angle positions per ring: TEMP_NUM_CIRC + 1 (TEMP_NUM_CIRC for a notch template).
+    virtual int CircCount() const;
+    /// Per ring, the half-width of a notch cross-section; empty for a crack template.
+    virtual ZTools::List<int> ArcCounts() const;
+    /// Whether the mesher meshes the template with tetrahedra (never for a crack template).
+    virtual bool UsesTetElements() const { return false; }
+    /// Model vertex ids of the front vertices at the free ends, then at the free starts.
+    ZTools::List<int> FreeEndFrontVertices() const;
+    /// Moves template vertices, and their model vertices in the registry with their groups.
+    void MoveVertices(const ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& moves, CoincidentVertices& registry);
+
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
+    /// Whether this is a notch template.
+    virtual bool IsNotch() const { return false; }
 
     /// Builds positions, vertices and elements, starting from a cleared
     /// template. Unless `simpleIntersection` is set, a failed attempt is
@@ -348,11 +392,37 @@ protected:
     /// A deep copy: containers copied, the front description cloned, the body shared.
     Template3D(const Template3D& other);
 
-private:
-    /// FE node id of a template vertex: its model vertex, else its own id + 1.
+    /// A full cross-section of the tube at the front parameter, its axes
+    /// taken on the given side of a joint.
+    virtual std::unique_ptr<TempXSection> FullSection(double param, int side, double radius,
+                                                      TempXSection::Tilt tilt);
+    /// The point section of an end lying in a body surface, with one cutting
+    /// plane per pair of consecutive surface points.
+    virtual std::unique_ptr<TempXSection> SurfaceEndSection(const SegmentEnd& end, TempXSection::Tilt tilt);
+    /// Appends to the section the planes through the centre and the
+    /// consecutive pairs among the first `count` surface points of the end.
+    static void AddSurfacePlanes(TempXSection& section, const ZTools::Trivex& centre, const SegmentEnd& end,
+                                 int count);
+    /// The nearest point of the tree's items, or the point itself when there is
+    /// none; bounded sets the tree's bounded closest-point search first.
+    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
+    /// The stand-alone FE model of the wedges and bricks in `elements`.
+    ZTools::FemModel& ElementsFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
+    /// AssignModelVertices over the circumferential index range of every ring.
+    void AssignModelVerticesOver(CoincidentVertices& registry, const ZTools::List<ZTools::UPair<int>>& ringIndices);
+    /// Gives one template vertex its model vertex id (AssignModelVertices).
+    void AssignModelVertex(int vertex, CoincidentVertices& registry, int& nextId);
+    /// One list per run of connected segments: start(first position of the
+    /// run), then step(a) for every position a followed by another in its segment.
+    ZTools::List<ZTools::List<int>> NodeRuns(
+        const std::function<void(int, ZTools::List<ZTools::List<int>>&)>& start,
+        const std::function<void(int, ZTools::List<ZTools::List<int>>&)>& step) const;
+    /// FE node of a template vertex id: its model vertex, else its own id + 1.
     int FemNodeId(int vertex) const;
     /// Where the node of a template vertex lies.
     ZTools::Trivex FemNodePosition(int vertex) const;
+
+private:
     /// The trees and the angle range of one segment-end repair.
     struct RepairTrees {
         std::unique_ptr<ZTools::SearchTreeSpline> outer;
@@ -373,9 +443,6 @@ private:
     ZTools::GeoSearchTree* HalfTree(RepairTrees& trees) const;
     /// A tree over the faces with geometry that keep(face, region0, region1) accepts.
     std::unique_ptr<ZTools::SearchTreeSpline> FacesTree(const std::function<bool(int, int, int)>& keep) const;
-    /// The nearest point of the tree's items, or the point itself when there is
-    /// none; bounded sets the tree's bounded closest-point search first.
-    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
     /// The front vertices of a position with k angle positions.
     void AddFrontVertices(int p, int k, const ZTools::Trivex& frontPoint);
     /// Pairs the outer (and with pairInner the inner) crack-face vertices of a position and marks their kinds.

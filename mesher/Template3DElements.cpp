@@ -18,6 +18,10 @@ constexpr int kFrontWedgeTets[2][3][4] = {
     {{0, 1, 2, 5}, {3, 5, 4, 0}, {0, 4, 1, 5}},
     {{3, 5, 4, 0}, {4, 5, 2, 0}, {4, 2, 1, 0}},
 };
+// Tetrahedra of a notch prism (corners (p,o,r+1) (p,i,r) (p,o+1,r+1) and the
+// same at q) when the diagonal parity is false; when it is true the front
+// wedge's first row applies.
+constexpr int kNotchPrismTets[3][4] = {{0, 1, 2, 3}, {3, 5, 4, 2}, {3, 4, 1, 2}};
 // Tetrahedra of a brick by diagonal parity: true, then false. Neighbouring
 // bricks of alternating parity split their shared face along one diagonal.
 constexpr int kBrickTets[2][5][4] = {
@@ -88,11 +92,13 @@ void Template3D::SplitBrick(const List<int>& brick, int region, bool parity)
     }
 }
 
-void Template3D::SplitFrontWedge(const List<int>& wedge, int region, bool parity)
+void Template3D::SplitPrism(const List<int>& prism, int region, bool parity, bool frontWedge)
 {
-    // The tables number the wedge with the two ring corners of each triangle swapped.
-    const int corners[6] = {wedge[0], wedge[2], wedge[1], wedge[3], wedge[5], wedge[4]};
-    for (const auto& tet : kFrontWedgeTets[parity ? 0 : 1]) {
+    // The tables number a prism with the two last corners of each triangle
+    // swapped: the element order turns the other way round the sweep.
+    const int corners[6] = {prism[0], prism[2], prism[1], prism[3], prism[5], prism[4]};
+    const auto& table = parity ? kFrontWedgeTets[0] : frontWedge ? kFrontWedgeTets[1] : kNotchPrismTets;
+    for (const auto& tet : table) {
         List<int> nodes(5);
         for (int corner : tet)
             nodes.Append(corners[corner]);
@@ -226,7 +232,7 @@ void Template3D::GenerateElements()
                     const bool parity = DiagonalParity(p, r, k);
                     if (r == 0) {
                         tetSourcePrisms.Set(source++, nodes);
-                        SplitFrontWedge(nodes, ids[k], parity);
+                        SplitPrism(nodes, ids[k], parity, true);
                     } else {
                         tetSourceBricks.Set(source++, nodes);
                         SplitBrick(nodes, ids[k], parity);
@@ -256,6 +262,11 @@ Trivex Template3D::FemNodePosition(int vertex) const
 }
 
 ZTools::FemModel& Template3D::MakeFemModel(ZTools::FemModel& out, const Trivex& shift)
+{
+    return ElementsFemModel(out, shift);
+}
+
+ZTools::FemModel& Template3D::ElementsFemModel(ZTools::FemModel& out, const Trivex& shift)
 {
     ZTools::FemModel model;
     model.AddSection(0).elemSetId = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <numbers>
 
 namespace Msh3D {
@@ -99,12 +98,6 @@ List<Template3D::AnglePosition> Template3D::GetAngles(double param, int side, bo
     return angles;
 }
 
-List<Template3D::AnglePosition> NotchTemplate3D::GetAngles(double /*param*/, int /*side*/, bool /*fullCircle*/)
-{
-    std::cerr << "Get Angles Stub" << '\n';
-    return List<AnglePosition>();
-}
-
 List<double> Template3D::RingFractions() const
 {
     const int rings = params.NumRings;
@@ -139,33 +132,45 @@ TempXSection::Tilt Template3D::TiltToward(double param, int side, const Trivex& 
     return tilt;
 }
 
+std::unique_ptr<TempXSection> Template3D::FullSection(double param, int side, double radius, TempXSection::Tilt tilt)
+{
+    return std::make_unique<TempXSection>(param, front->Point(param), front->Direction(param, side),
+                                          front->Tangent(param, side), radius, tilt);
+}
+
+void Template3D::AddSurfacePlanes(TempXSection& section, const Trivex& centre, const SegmentEnd& end, int count)
+{
+    const int n = std::min({count, end.surfacePoints.Count(), end.surfaceAngles.Count()});
+    for (int i = 1; i < n; ++i) {
+        section.planes.Append(SurfacePlane(centre, end.surfacePoints[i - 1], end.surfacePoints[i],
+                                           end.surfaceAngles[i - 1], end.surfaceAngles[i]));
+    }
+}
+
+std::unique_ptr<TempXSection> Template3D::SurfaceEndSection(const SegmentEnd& end, TempXSection::Tilt tilt)
+{
+    auto section = std::make_unique<TempXSection>(end.param, end.point, tilt);
+    AddSurfacePlanes(*section, end.point, end, end.surfacePoints.Count());
+    return section;
+}
+
 bool Template3D::BuildSections(SectionSequence& sequence, int count, double radius, int startSide, int endSide,
                                const SegmentEnd& start, const SegmentEnd& end)
 {
     sequence.startTilt = TiltToward(start.param, startSide, start.direction);
     sequence.endTilt = TiltToward(end.param, endSide, end.direction);
     const auto endSection = [&](const SegmentEnd& e, int side, TempXSection::Tilt tilt) {
-        if (!e.inSurface) {
-            return std::make_unique<TempXSection>(e.param, front->Point(e.param), front->Direction(e.param, side),
-                                                  front->Tangent(e.param, side), radius, tilt);
-        }
-        auto section = std::make_unique<TempXSection>(e.param, e.point, tilt);
-        for (int i = 1; i < e.surfacePoints.Count(); ++i) {
-            section->planes.Append(SurfacePlane(e.point, e.surfacePoints[i - 1], e.surfacePoints[i],
-                                                e.surfaceAngles[i - 1], e.surfaceAngles[i]));
-        }
-        return section;
+        return e.inSurface ? SurfaceEndSection(e, tilt) : FullSection(e.param, side, radius, tilt);
     };
     // The radius of the front's entry in the parameters; a front without a
     // positive entry keeps the template radius of its description.
-    const double* given = frontId >= 0 && frontId < params.Radii.Count() ? &params.Radii[frontId] : nullptr;
+    const double given = GivenRadius();
 
     sequence.sections.Append(endSection(start, startSide, sequence.startTilt));
     for (int i = 1; i < count; ++i) {
         const double u = start.param + (end.param - start.param) * i / count;
-        const double r = given && *given > 0.0 ? *given : front->Radius(u);
-        sequence.sections.Append(std::make_unique<TempXSection>(u, front->Point(u), front->Direction(u, 0),
-                                                                front->Tangent(u, 0), r, TempXSection::Tilt{}));
+        const double r = given > 0.0 ? given : front->Radius(u);
+        sequence.sections.Append(FullSection(u, 0, r, TempXSection::Tilt{}));
     }
     sequence.sections.Append(endSection(end, endSide, sequence.endTilt));
     if (SmoothSectionTilts(sequence))

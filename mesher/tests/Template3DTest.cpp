@@ -383,7 +383,8 @@ TEST(NotchTemplate3DModel, RingVerticesRunAroundTheRing) {
             EXPECT_EQ(ids.Count(), t->xcMesh.layers[ring - 1].Count() + 1);
         }
     }
-    EXPECT_EQ(t->GetAngles(0.5, 0, true).Count(), 0);
+    // The angle positions are those of the outer ring's vertices.
+    EXPECT_EQ(t->GetAngles(0.5, 0, true).Count(), t->NotchRingVertices(t->params.NotchNumRings).Count());
     // Ring 0 starts the diagonal parity at 0: even position plus index.
     EXPECT_TRUE(t->DiagonalParity(2, 0, 4));
     EXPECT_FALSE(t->DiagonalParity(2, 0, 3));

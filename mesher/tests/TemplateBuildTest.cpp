@@ -2,16 +2,12 @@
 
 #include "TemplateBuildFixtures.h"
 
-#include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "geometry/SearchTreeSpline.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <sstream>
 #include <vector>
@@ -24,72 +20,6 @@ namespace T = Msh3D::Testing;
 namespace {
 
 constexpr double kBuildPi = std::numbers::pi;
-
-Trivex BuildCorner(const Template3D& t, const ZTools::List<int>& element, int i)
-{
-    return t.vertices.Get(element[i]).position;
-}
-
-// det J of an element of the landed classes at natural coordinates.
-double BuildJacobian(const ZTools::ElemClass& kind, const std::vector<Trivex>& corners, const Trivex& at)
-{
-    Trivex derivatives[8];
-    kind.ShapeDerivatives(at, derivatives);
-    Trivex columns[3];
-    for (size_t i = 0; i < corners.size(); ++i) {
-        for (int k = 0; k < 3; ++k)
-            columns[k] += derivatives[i][k] * corners[i];
-    }
-    return columns[0].Dot(columns[1].Cross(columns[2]));
-}
-
-struct BuildVolume {
-    double volume = 0.0;
-    bool valid = true;
-};
-
-// Volume by Gauss points exact for the trilinear brick and the linear wedge;
-// validity by det J at the corners not lying on the front.
-BuildVolume BuildElementVolume(const Template3D& t, const ZTools::List<int>& element)
-{
-    const int corners = element.Count() - 1;
-    std::vector<Trivex> points;
-    for (int i = 0; i < corners; ++i)
-        points.push_back(BuildCorner(t, element, i));
-    BuildVolume result;
-    if (corners == 4) {
-        const Trivex a = points[1] - points[0];
-        result.volume = std::fabs(a.Dot((points[2] - points[0]).Cross(points[3] - points[0]))) / 6.0;
-        return result;
-    }
-    const double g[2] = {0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)};
-    if (corners == 8) {
-        const ZTools::ECBrick8 brick;
-        for (double x : g)
-            for (double y : g)
-                for (double z : g)
-                    result.volume += BuildJacobian(brick, points, {x, y, z}) / 8.0;
-        for (int k = 0; k < 8; ++k) {
-            const bool onFront = t.frontVertices.Contains(element[k]);
-            const Trivex at((k >> 2) & 1, (k >> 1) & 1, k & 1);
-            if (!onFront && BuildJacobian(brick, points, at) <= 0.0)
-                result.valid = false;
-        }
-        return result;
-    }
-    const ZTools::ECWedge6 wedge;
-    const double tri[3][2] = {{1.0 / 6.0, 1.0 / 6.0}, {2.0 / 3.0, 1.0 / 6.0}, {1.0 / 6.0, 2.0 / 3.0}};
-    for (const auto& p : tri)
-        for (double z : g)
-            result.volume += BuildJacobian(wedge, points, {p[0], p[1], z}) / 12.0;
-    const double natural[3][2] = {{1.0, 0.0}, {0.0, 1.0}, {0.0, 0.0}};
-    for (int k = 0; k < 6; ++k) {
-        const Trivex at(natural[k % 3][0], natural[k % 3][1], k / 3);
-        if (BuildJacobian(wedge, points, at) <= 0.0)
-            result.valid = false;
-    }
-    return result;
-}
 
 // Area of the regular polygon of the outer ring.
 double BuildSectionArea(int circ, double radius)
@@ -160,7 +90,7 @@ TEST(TemplateBuild, PennyFrontTemplate) {
     double volume = 0.0;
     int invalid = 0;
     for (const auto entry : t->elements) {
-        const BuildVolume v = BuildElementVolume(*t, entry.value);
+        const T::ElementCheck v = T::ElementVolume(*t, entry.value);
         volume += v.volume;
         invalid += v.valid ? 0 : 1;
         EXPECT_EQ(entry.value[-1], t->front->Region(0.5, 0));
@@ -199,7 +129,7 @@ TEST(TemplateBuild, OpenFrontClosedAtBothEnds) {
         ASSERT_EQ(t->elements.Count(), (positions - 1) * 3 * 8);
         double volume = 0.0;
         for (const auto entry : t->elements) {
-            const BuildVolume v = BuildElementVolume(*t, entry.value);
+            const T::ElementCheck v = T::ElementVolume(*t, entry.value);
             volume += v.volume;
             EXPECT_TRUE(v.valid);
         }
@@ -242,33 +172,15 @@ TEST(TemplateBuild, TetrahedraShareTheirInnerFaces) {
     EXPECT_EQ(t->tetSourcePrisms.Count(), n * 8);
     EXPECT_EQ(t->tetSourceBricks.Count(), n * 8 * 2);
 
-    std::map<std::array<int, 3>, int> faces;
-    double volume = 0.0;
-    for (const auto entry : t->elements) {
-        const ZTools::List<int>& tet = entry.value;
-        ASSERT_EQ(tet.Count(), 5);
-        volume += BuildElementVolume(*t, tet).volume;
-        for (int skip = 0; skip < 4; ++skip) {
-            std::array<int, 3> face{};
-            int k = 0;
-            for (int i = 0; i < 4; ++i)
-                if (i != skip)
-                    face[k++] = tet[i];
-            std::sort(face.begin(), face.end());
-            ++faces[face];
-        }
-    }
-    int boundary = 0;
-    for (const auto& [face, count] : faces) {
-        EXPECT_LE(count, 2);
-        boundary += count == 1 ? 1 : 0;
-    }
+    const T::TetFaceCounts counts = T::CountTetFaces(*t);
+    EXPECT_EQ(counts.notTets, 0);
+    EXPECT_LE(counts.mostUses, 2);
     // End caps, outer surface and the two crack faces, in triangles.
     const int caps = 2 * (8 + 2 * 8 * 2);
     const int outer = 2 * 8 * n;
     const int crackFaces = 2 * 2 * 3 * n;
-    EXPECT_EQ(boundary, caps + outer + crackFaces);
-    EXPECT_NEAR(volume, BuildSectionArea(8, 0.3), 1e-6 * volume);
+    EXPECT_EQ(counts.boundary, caps + outer + crackFaces);
+    EXPECT_NEAR(counts.volume, BuildSectionArea(8, 0.3), 1e-6 * counts.volume);
 }
 
 TEST(TemplateBuild, CountsAndParity) {
