@@ -12,6 +12,9 @@ namespace {
 
 using EventError = LoadEvent::FormatError;
 
+// Deeper nesting of schedules is refused.
+constexpr int kMaxNesting = 200;
+
 const char* const kHeaderKeywords[] = {
     "REPEAT_COUNT:", "CONSTANT_DADT:", "HOLD_TIME:", "HOLD_CASES:",      "TEMP_SOURCE:",    "CONST_TEMP:", "INTERP_PARAM:",
     "TEMP_FILES:",   "STATIC_CASES:",  "DO_MNPL:",   "REVERSE_SENSE:", "NEG_KMAX_GROWTH:", "LABEL:",
@@ -76,6 +79,9 @@ constexpr int kPairChildren = LoadEvent::LOW_CYCLE_REVERSAL | LoadEvent::CONST_A
 // one of `allowed`, checked before the child is made.
 void ReadChildren(LoadEvent& container, EventLineReader& reader, int count, int allowed, int version)
 {
+    if (count > 0 && reader.depth >= kMaxNesting)
+        reader.Fail<EventError>("schedules nested too deeply");
+    ++reader.depth;
     for (int i = 0; i < count; ++i) {
         if (!reader.Next())
             reader.Fail<EventError>("the block ends before all its children were read");
@@ -91,6 +97,7 @@ void ReadChildren(LoadEvent& container, EventLineReader& reader, int count, int 
         child->ReadBlock(reader, version);
         container.AppendChild(std::move(child));
     }
+    --reader.depth;
 }
 
 void WriteChildren(const LoadEvent& container, EventLineWriter& writer, const String& indent)

@@ -331,6 +331,14 @@ TEST(ScheduleFile, BadLinesNameTheLine)
         EXPECT_EQ(error.lineNumber, 7);
         EXPECT_NE(std::string(error.what()).find("not a keyword"), std::string::npos) << error.what();
     }
+    // Nesting deeper than any real schedule is refused before the stack runs out.
+    List<String> nested = LinesOf({"VERSION: 2"});
+    for (int i = 0; i < 5000; ++i) {
+        nested.Append("SCHEDULE (");
+        nested.Append("REPEAT_COUNT: 1");
+        nested.Append("NUM_CHILDREN: 1");
+    }
+    EXPECT_THROW(schedule.ReadLines(nested), FatigueLoadSchedule::FormatError);
     // A list ended where the closing line is required.
     EXPECT_THROW(schedule.ReadLines(LinesOf({"VERSION: 2", "SCHEDULE (", "REPEAT_COUNT: 1", "NUM_CHILDREN: 0"})),
                  FatigueLoadSchedule::FormatError);
