@@ -5,6 +5,7 @@
 #include "growth/loading/LoadEventKinds.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 namespace ZTools {
 
@@ -624,7 +625,7 @@ void DynamicPairEvent::WriteBlock(EventLineWriter& writer, const String& indent)
 void LoadSpectrum::Read(FileIterator& in)
 {
     SectionLineReader reader(in);
-    ReadFrom(reader);
+    ReadAllOrNothing(*this, [&reader](LoadSpectrum& read) { read.ReadFrom(reader); });
 }
 
 void LoadSpectrum::Write(std::ostream& out, const String& indent) const
@@ -637,7 +638,7 @@ void LoadSpectrum::ReadLines(int& cursor, const List<String>& lines)
 {
     // The reader steps onto the SPECTRUM line itself first.
     TextLineReader reader(lines, cursor - 1);
-    ReadFrom(reader);
+    ReadAllOrNothing(*this, [&reader](LoadSpectrum& read) { read.ReadFrom(reader); });
     cursor = reader.cursor;
 }
 
