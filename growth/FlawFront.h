@@ -126,6 +126,12 @@ public:
     /// The mean extension of a front that has extensions.
     double MeanExtension(int front) const;
 
+    // ---- messages ----
+    /// Logs a text through the UI-text catalogue at level WARNING.
+    static void Warn(const char* text);
+    /// Logs that the new front crosses its old front at an end (front counted from 1).
+    static void LogEndIntersection(int front, int end);
+
     // ---- polyline clean-up ----
     /// Second smallest, median (element count/2) and second largest; needs two values.
     static ExtensionStatistics ExtensionStats(const List<double>& values);
@@ -236,10 +242,6 @@ public:
     static void SmoothTransitions(List<Trivex>& newPts, const List<Trivex>& oldPts, List<double>& ext, double thr);
 
 private:
-    /// Logs a text through the UI-text catalogue at level WARNING.
-    static void Warn(const char* text);
-    /// Logs that the new front crosses its old front at an end (front counted from 1).
-    static void LogEndIntersection(int front, int end);
     void SetUpCurrentFronts();
     /// ClosestFrontPoint with the foot's parameter on its segment curve (0 without a segment).
     void ClosestFrontPlace(const Trivex& point, int& front, int& segment, double& dist, Trivex& foot,

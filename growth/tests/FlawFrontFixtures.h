@@ -1,9 +1,12 @@
 #pragma once
+#include "base/tests/WarningCapture.h"
 #include "geometry/SearchTreePoly.h"
 #include "growth/FlawFront.h"
 #include "records/CrackGrowthData.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Small flaws for the front-fitting tests: straight current fronts, one growth step
@@ -74,6 +77,14 @@ inline List<Trivex> Row(const Trivex& a, const Trivex& b, int n)
     for (int j = 0; j < n; ++j)
         points.Append(a + (b - a) * (static_cast<double>(j) / (n - 1)));
     return points;
+}
+
+/// Whether a captured warning contains the text.
+inline bool WarningLogged(const WarningCapture& warnings, const std::string& text)
+{
+    const auto messages = warnings.Messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
 }
 
 /// The elements of a list, for comparisons in the tests.

@@ -1,8 +1,6 @@
 #include "growth/FlawFront.h"
 #include "growth/tests/FlawFrontFixtures.h"
 
-#include "base/tests/WarningCapture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +9,6 @@ namespace ZTools {
 namespace {
 
 using namespace FlawFrontFixtures;
-
-bool WarningLogged(const WarningCapture& warnings, const std::string& text)
-{
-    const auto messages = warnings.Messages();
-    return std::any_of(messages.begin(), messages.end(),
-                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
-}
 
 TEST(FlawFront, CurrentFrontsClosedFlagsNormalsAndLengths)
 {

@@ -1,8 +1,6 @@
 #include "growth/FlawFront.h"
 #include "growth/tests/FlawFrontFixtures.h"
 
-#include "base/tests/WarningCapture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +10,6 @@ namespace ZTools {
 namespace {
 
 using namespace FlawFrontFixtures;
-
-bool FitWarningLogged(const WarningCapture& warnings, const std::string& text)
-{
-    const auto messages = warnings.Messages();
-    return std::any_of(messages.begin(), messages.end(),
-                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
-}
 
 // A flaw without growth step over the given current fronts.
 std::unique_ptr<FlawFront> BareFlaw(const CurrentFronts& fronts)
@@ -77,8 +68,8 @@ TEST(FrontExtrapolation, EndsReachTheModelSurface)
     EXPECT_FALSE(flaw->ExtrapolateEnd(stuck, record, used, true));
     ASSERT_EQ(stuck.Count(), 3);
     EXPECT_NEAR(stuck[-1].x, 5.0, 1e-12);
-    EXPECT_TRUE(FitWarningLogged(warnings, "Extrapolated end point still inside or near a surface,"));
-    EXPECT_TRUE(FitWarningLogged(warnings, "but automatic adjustment is off."));
+    EXPECT_TRUE(WarningLogged(warnings, "Extrapolated end point still inside or near a surface,"));
+    EXPECT_TRUE(WarningLogged(warnings, "but automatic adjustment is off."));
 }
 
 TEST(FrontEndCrossing, FoldedEndCrossesTheOldFront)
@@ -146,6 +137,34 @@ TEST(PolyFrontFit, FixedOrderCubicThroughCollinearPointsReachesOutside)
     // The extrapolation used is written back as percentages.
     EXPECT_GT(params[0].extrapFirst, 2.0);
     EXPECT_GT(params[0].extrapLast, 2.0);
+}
+
+TEST(PolyFrontFit, FixedOrderQualityJudgesTheCurveAgainstTheGrowth)
+{
+    struct Case {
+        const char* name;
+        int pulledBack;    // a point moved behind the old front, or -1
+        int oldCount;      // old points given, 0 for one per new point
+        double expected;
+    };
+    const Case cases[] = {
+        {"smooth front", -1, 0, 1.0},
+        {"one point behind the old front", 5, 0, -1.0},
+        // Old points not paired with the new ones: compared with the matched partners.
+        {"fewer old points than new ones", -1, 6, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightGrowth growth(11);
+        FlawFront& flaw = *growth.flaw;
+        for (int k = 0; k < 11; ++k)
+            flaw.newPoints[0][k].x = 3.0 + 0.1 * std::sin(k);
+        if (c.pulledBack >= 0)
+            flaw.newPoints[0][c.pulledBack].x = 1.8;
+        if (c.oldCount > 0)
+            flaw.oldPoints[0] = Row({2, 0, 5}, {2, 10, 5}, c.oldCount);
+        EXPECT_EQ(flaw.FixedOrderFitQuality(0, 3, 0, 0), c.expected);
+    }
 }
 
 TEST(PolyFrontFit, MultiplePiecesCoverEveryKeptPoint)
