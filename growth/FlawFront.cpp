@@ -17,7 +17,7 @@ namespace {
 constexpr double kCorrelationRounding = 1e-12;
 
 // The median of a list as the fitting takes it: element count/2 of the sorted values.
-bool UpperMedian(List<double> values, double& median)
+bool UpperMedianOf(List<double> values, double& median)
 {
     if (values.Count() == 0)
         return false;
@@ -33,7 +33,7 @@ double ChordParameter(const Trivex& point, const Trivex& a, const Trivex& b)
     return Dot(point - a, d) / Dot(d, d);
 }
 
-bool InUnitRange(double t) { return t >= 0.0 && t <= 1.0; }
+bool InClosedUnitRange(double t) { return t >= 0.0 && t <= 1.0; }
 
 } // namespace
 
@@ -153,8 +153,8 @@ void FlawFront::LoadGrowthStep(const CrackGrowthData& growthData)
             segments.Append(front[j].Distance(front[j + 1]));
     double spacingMedian = 0.0;
     double segmentMedian = 0.0;
-    const bool haveSpacing = UpperMedian(spacings, spacingMedian);
-    const bool haveSegment = UpperMedian(segments, segmentMedian);
+    const bool haveSpacing = UpperMedianOf(spacings, spacingMedian);
+    const bool haveSegment = UpperMedianOf(segments, segmentMedian);
     surfaceTol = 0.0;
     if (haveSpacing)
         surfaceTol = spacingMedian;
@@ -219,9 +219,9 @@ void FlawFront::ClosestFrontPlace(const Trivex& point, int& front, int& segment,
         const int before = j > 0 ? j - 1 : segmentCount - 1;
         const int previousPoint = j > 0 ? j - 1 : points.Count() - 2;
         const int nextPoint = std::min(j + 1, points.Count() - 1);
-        if (InUnitRange(ChordParameter(point, points[j], points[nextPoint])))
+        if (InClosedUnitRange(ChordParameter(point, points[j], points[nextPoint])))
             segment = after;
-        else if (InUnitRange(ChordParameter(point, points[previousPoint], points[j])))
+        else if (InClosedUnitRange(ChordParameter(point, points[previousPoint], points[j])))
             segment = before;
         else if (point.Distance(points[nextPoint]) <= point.Distance(points[previousPoint]))
             segment = after;

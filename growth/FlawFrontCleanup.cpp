@@ -11,7 +11,7 @@ namespace ZTools {
 
 namespace {
 
-int CompareDoubles(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int AscendingOrder(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Removes the entries at the given indices (ascending, distinct), highest first.
 template <class T>
@@ -81,7 +81,7 @@ FlawFront::ExtensionStatistics FlawFront::ExtensionStats(const List<double>& val
     if (n == 0)
         return stats;
     List<double> sorted = values;
-    sorted.Sort(CompareDoubles);
+    sorted.Sort(AscendingOrder);
     stats.secondSmallest = sorted[std::min(1, n - 1)];
     stats.median = sorted[n / 2];
     stats.secondLargest = sorted[std::max(n - 2, 0)];
@@ -217,7 +217,7 @@ void FlawFront::RefineLongSegments(List<Trivex>& points, List<double>& values)
     for (int j = 1; j < n; ++j)
         lengths.Append(points[j - 1].Distance(points[j]));
     List<double> sorted = lengths;
-    sorted.Sort(CompareDoubles);
+    sorted.Sort(AscendingOrder);
     const double limit = 1.95 * sorted[sorted.Count() / 2];
     const bool withValues = values.Count() == n;
     List<Trivex> refinedPoints;

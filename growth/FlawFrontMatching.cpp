@@ -11,7 +11,7 @@ namespace {
 
 // Makes the per-front list hold an entry for the front.
 template <class T>
-List<T>& FrontEntry(List<List<T>>& perFront, int front)
+List<T>& FrontListEntry(List<List<T>>& perFront, int front)
 {
     while (perFront.Count() <= front)
         perFront.AppendDefault();
@@ -24,14 +24,14 @@ bool IsClosedList(const List<Trivex>& points)
 }
 
 // The first count points, or the last count in list order.
-List<Trivex> EndWindow(const List<Trivex>& points, bool fromEnd, int count)
+List<Trivex> EndWindowOf(const List<Trivex>& points, bool fromEnd, int count)
 {
     List<Trivex> window;
     FlawFront::EndPoints(points, fromEnd, count, window);
     return window;
 }
 
-bool AnySegmentsCross(const List<Trivex>& first, const List<Trivex>& second)
+bool WindowSegmentsCross(const List<Trivex>& first, const List<Trivex>& second)
 {
     for (int i = 0; i + 1 < first.Count(); ++i)
         for (int k = 0; k + 1 < second.Count(); ++k)
@@ -66,8 +66,8 @@ void FlawFront::MatchOldPoints(int front, List<Trivex>& newPts, List<Trivex>& ol
     }
     if (front < 0)
         return;
-    FrontEntry(fitNewPoints, front) = newPts;
-    FrontEntry(fitOldPoints, front) = oldOut;
+    FrontListEntry(fitNewPoints, front) = newPts;
+    FrontListEntry(fitOldPoints, front) = oldOut;
     RecomputeFitExtensions(front, thr);
 }
 
@@ -76,9 +76,9 @@ void FlawFront::StoreFitResult(int front, const List<Trivex>& newPts, const List
 {
     if (front < 0)
         return;
-    FrontEntry(fitNewPoints, front) = newPts;
-    FrontEntry(fitOldPoints, front) = oldPts;
-    FrontEntry(fitExtensions, front) = ext;
+    FrontListEntry(fitNewPoints, front) = newPts;
+    FrontListEntry(fitOldPoints, front) = oldPts;
+    FrontListEntry(fitExtensions, front) = ext;
     if (newPts.Count() != oldPts.Count() || newPts.Count() != ext.Count())
         Warn("Error during fitting");
 }
@@ -94,13 +94,13 @@ void FlawFront::RecomputeFitExtensions(int front, double thr)
 {
     if (front < 0)
         return;
-    List<Trivex>& moved = FrontEntry(fitNewPoints, front);
-    const List<Trivex>& partners = FrontEntry(fitOldPoints, front);
+    List<Trivex>& moved = FrontListEntry(fitNewPoints, front);
+    const List<Trivex>& partners = FrontListEntry(fitOldPoints, front);
     if (moved.Count() != partners.Count()) {
         Warn("Inconsistent points on old and new fronts");
         return;
     }
-    const List<double> previous = FrontEntry(fitExtensions, front);
+    const List<double> previous = FrontListEntry(fitExtensions, front);
     const int count = moved.Count();
     List<double> values;
     List<Basis> bases;
@@ -127,8 +127,8 @@ void FlawFront::RecomputeFitExtensions(int front, double thr)
         }
         values.Append(value);
     }
-    FrontEntry(fitBases, front) = bases;
-    FrontEntry(fitExtensions, front) = values;
+    FrontListEntry(fitBases, front) = bases;
+    FrontListEntry(fitExtensions, front) = values;
 }
 
 Basis FlawFront::LocalBasisAt(const Trivex& point) const
@@ -196,8 +196,8 @@ int FlawFront::FindEndIntersection(int front, const List<Trivex>& newPts, const 
         const Trivex& oldEnd = fromEnd ? oldPts[-1] : oldPts[0];
         if (newEnd.Distance(oldEnd) <= tol)
             continue;
-        if (FrontsCross(EndWindow(newPts, fromEnd, newSize), EndWindow(oldPts, fromEnd, oldSize),
-                        EndWindow(current, fromEnd, currentSize)))
+        if (FrontsCross(EndWindowOf(newPts, fromEnd, newSize), EndWindowOf(oldPts, fromEnd, oldSize),
+                        EndWindowOf(current, fromEnd, currentSize)))
             return end;
     }
     return -1;
@@ -213,7 +213,7 @@ bool FlawFront::FrontsCross(const List<Trivex>& newWin, const List<Trivex>& oldW
     const List<Trivex> flatNew = InPlane(plane, newWin);
     const List<Trivex> flatOld = InPlane(plane, oldWin);
     const List<Trivex> flatCurrent = InPlane(plane, curWin);
-    return AnySegmentsCross(flatNew, flatOld) || AnySegmentsCross(flatNew, flatCurrent);
+    return WindowSegmentsCross(flatNew, flatOld) || WindowSegmentsCross(flatNew, flatCurrent);
 }
 
 } // namespace ZTools

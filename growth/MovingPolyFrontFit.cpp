@@ -15,10 +15,10 @@ constexpr double kHalfDegree = 0.00873;
 constexpr double kFifteenDegrees = 0.2618;
 constexpr double kThirtyDegrees = 0.5236;
 
-int CommonCount(int a, int b, int c) { return std::min(a, std::min(b, c)); }
+int ParallelCount(int a, int b, int c) { return std::min(a, std::min(b, c)); }
 
 template <class T>
-void KeepRange(List<T>& list, int first, int stop)
+void KeepIndexRange(List<T>& list, int first, int stop)
 {
     List<T> kept;
     for (int i = std::max(first, 0); i < std::min(stop, list.Count()); ++i)
@@ -26,7 +26,7 @@ void KeepRange(List<T>& list, int first, int stop)
     list = kept;
 }
 
-double Sign(double value) { return value < 0.0 ? -1.0 : 1.0; }
+double AngleSign(double value) { return value < 0.0 ? -1.0 : 1.0; }
 
 } // namespace
 
@@ -61,7 +61,7 @@ void FlawFront::MovingPolyFit(List<Trivex>& points, List<double>& values, int or
 
 void FlawFront::FillIsolatedStalled(List<Trivex>& newPts, const List<Trivex>& oldPts, List<double>& ext, double thr)
 {
-    const int n = CommonCount(newPts.Count(), oldPts.Count(), ext.Count());
+    const int n = ParallelCount(newPts.Count(), oldPts.Count(), ext.Count());
     for (int b = 1; b + 1 < n; ++b) {
         if (!(ext[b] < thr && ext[b - 1] >= thr && ext[b + 1] >= thr))
             continue;
@@ -82,7 +82,7 @@ void FlawFront::FillIsolatedStalled(List<Trivex>& newPts, const List<Trivex>& ol
 
 void FlawFront::ResetIsolatedGrowth(List<Trivex>& newPts, const List<Trivex>& oldPts, List<double>& ext, double thr)
 {
-    const int n = CommonCount(newPts.Count(), oldPts.Count(), ext.Count());
+    const int n = ParallelCount(newPts.Count(), oldPts.Count(), ext.Count());
     for (int b = 2; b + 2 < n; ++b) {
         if (ext[b] < thr || ext[b - 2] >= thr || ext[b - 1] >= thr || ext[b + 1] >= thr || ext[b + 2] >= thr)
             continue;
@@ -94,7 +94,7 @@ void FlawFront::ResetIsolatedGrowth(List<Trivex>& newPts, const List<Trivex>& ol
 void FlawFront::SmoothKinkAngles(List<double>& angles, const List<Basis>& bases, List<Trivex>& newPts,
                                  const List<Trivex>& oldPts, const List<double>& ext, double thr, bool partial) const
 {
-    const int n = std::min(CommonCount(angles.Count(), bases.Count(), newPts.Count()),
+    const int n = std::min(ParallelCount(angles.Count(), bases.Count(), newPts.Count()),
                            std::min(oldPts.Count(), ext.Count()));
     const auto recompute = [&](int i) { newPts[i] = NewPointFromKink(angles[i], bases[i], oldPts[i], ext[i]); };
     const auto small = [&](int i) { return std::fabs(angles[i]) < kHalfDegree; };
@@ -115,7 +115,7 @@ void FlawFront::SmoothKinkAngles(List<double>& angles, const List<Basis>& bases,
             angles[i] = (angles[i - 1] + angles[i + 1]) / 2.0;
             recompute(i);
         } else if (std::fabs(angles[i]) > kThirtyDegrees && std::fabs(angles[i + 1]) > kThirtyDegrees &&
-                   Sign(angles[i]) != Sign(angles[i + 1])) {
+                   AngleSign(angles[i]) != AngleSign(angles[i + 1])) {
             angles[i] /= 2.0;
             angles[i + 1] /= 2.0;
             recompute(i);
@@ -131,7 +131,7 @@ void FlawFront::SmoothKinkAngles(List<double>& angles, const List<Basis>& bases,
         if (ext[i] <= thr)
             angles[i] = 0.0;
         else if (ext[i] <= radius / 2.0 && std::fabs(angles[i]) > kHalfDegree)
-            angles[i] = kHalfDegree * Sign(angles[i]);
+            angles[i] = kHalfDegree * AngleSign(angles[i]);
         else if (ext[i] <= radius && std::fabs(angles[i]) > kFifteenDegrees)
             angles[i] /= 2.0;
         if (angles[i] != before)
@@ -144,7 +144,7 @@ FlawFront::StalledRun FlawFront::CountLeadingStalled(const List<Trivex>& newPts,
                                                      const List<double>& ext)
 {
     StalledRun run;
-    const int n = std::min(CommonCount(newPts.Count(), oldPts.Count(), bases.Count()), ext.Count());
+    const int n = std::min(ParallelCount(newPts.Count(), oldPts.Count(), bases.Count()), ext.Count());
     const auto bad = [&](int k) {
         if (ext[k] <= thr)
             return true;
@@ -165,7 +165,7 @@ FlawFront::StalledRun FlawFront::CountLeadingStalled(const List<Trivex>& newPts,
 
 void FlawFront::SmoothTransitions(List<Trivex>& newPts, const List<Trivex>& oldPts, List<double>& ext, double thr)
 {
-    const int n = CommonCount(newPts.Count(), oldPts.Count(), ext.Count());
+    const int n = ParallelCount(newPts.Count(), oldPts.Count(), ext.Count());
     List<double> growing;
     for (int i = 1; i + 1 < n; ++i) {
         if (ext[i - 1] == 0.0 && ext[i + 1] == 0.0 && ext[i] <= thr)
@@ -237,10 +237,10 @@ bool FlawFront::MovingPolyFitFront(int front, FitParamList& fitParams, List<Triv
     if (d0 > 0 || d1 > 0) {
         // The lists along the new points are cut alike so that they stay parallel.
         const int stop = before - std::max(d1, 0);
-        KeepRange(extWork, d0, stop);
-        KeepRange(oldWork, d0, stop);
-        KeepRange(angles, d0, stop);
-        KeepRange(bases, d0, stop);
+        KeepIndexRange(extWork, d0, stop);
+        KeepIndexRange(oldWork, d0, stop);
+        KeepIndexRange(angles, d0, stop);
+        KeepIndexRange(bases, d0, stop);
     }
 
     MovingPolyFit(newWork, extWork, record.polyOrder, record.movingPolyRange, true);

@@ -13,7 +13,7 @@ namespace {
 // Steps of 1 % of the parameter range by which the fixed-order curve reaches out.
 constexpr int kMaxReachSteps = 25;
 
-List<Trivex> PointRange(const List<Trivex>& points, int first, int stop)
+List<Trivex> PointsInRange(const List<Trivex>& points, int first, int stop)
 {
     List<Trivex> part;
     for (int i = std::max(first, 0); i < std::min(stop, points.Count()); ++i)
@@ -116,8 +116,8 @@ double FlawFront::FixedOrderFitQuality(int front, int order, int discardStart, i
         MatchOldPoints(front, grown, old, 0.0);
     if (discardStart > 0 || discardEnd > 0) {
         const int stop = grown.Count() - std::max(discardEnd, 0);
-        grown = PointRange(grown, discardStart, stop);
-        old = PointRange(old, discardStart, stop);
+        grown = PointsInRange(grown, discardStart, stop);
+        old = PointsInRange(old, discardStart, stop);
     }
     const int count = grown.Count();
     if (count == 0 || old.Count() != count)
@@ -195,7 +195,7 @@ bool FlawFront::MultiplePolyFit(int front, FitParamList& fitParams, List<Trivex>
         const int size = windowStop - windowStart + 1;
         if (size < 2)
             return;
-        const PolyFit3D joint(record.polyOrder, PointRange(samples, windowStart, windowStop + 1), 0, 0, false);
+        const PolyFit3D joint(record.polyOrder, PointsInRange(samples, windowStart, windowStop + 1), 0, 0, false);
         for (int i = std::max(replaceFirst, windowStart); i <= std::min(replaceLast, windowStop); ++i)
             samples[i] = joint.Evaluate(static_cast<double>(i - windowStart) / (size - 1));
     };
