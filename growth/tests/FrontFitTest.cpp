@@ -203,6 +203,46 @@ TEST(MovingPolyFrontFit, EvenCollinearPointsStayWhereTheyAre)
     EXPECT_EQ(values.Count(), 20);
 }
 
+TEST(MovingPolyFrontFit, RepairsOfStalledPointsAndKinkAngles)
+{
+    const List<Trivex> old = Row({0, 0, 0}, {4, 0, 0}, 5);
+    const auto grownBy = [&](const List<double>& ext) {
+        List<Trivex> grown;
+        for (int k = 0; k < 5; ++k)
+            grown.Append(old[k] + Trivex(0, ext[k], 0));
+        return grown;
+    };
+
+    // A single stalled point between growing neighbours takes their mean growth.
+    List<double> ext = {1, 1, 0, 2, 1};
+    List<Trivex> grown = grownBy(ext);
+    FlawFront::FillIsolatedStalled(grown, old, ext, 0.5);
+    EXPECT_EQ(grown[2], Trivex(2, 1.5, 0));
+    EXPECT_EQ(ext[2], 1.5);
+
+    // A single growing point between stalled ones goes back onto the old front.
+    ext = {0, 0.1, 1, 0.2, 0};
+    grown = grownBy(ext);
+    FlawFront::ResetIsolatedGrowth(grown, old, ext, 0.5);
+    EXPECT_EQ(grown[2], old[2]);
+    EXPECT_NEAR(ext[2], 0.15, 1e-15);
+
+    // A lone kink at the start takes its neighbour's angle; the point is recomputed.
+    CurrentFronts fronts;
+    fronts.AddLine({0, 0, 0}, {4, 0, 0}, 4, {0, 0, 1});
+    auto flaw = BareFlaw(fronts);
+    List<double> angles = {0.2, 0.001, 0.0005, 0, 0};
+    List<Basis> bases;
+    for (int k = 0; k < 5; ++k)
+        bases.Append(Frame({0, 1, 0}, {0, 0, 1}));
+    ext = Same(1.0, 5);
+    grown = grownBy(ext);
+    flaw->SmoothKinkAngles(angles, bases, grown, old, ext, 0.1, false);
+    EXPECT_EQ(angles[0], 0.001);
+    EXPECT_NEAR(grown[0].z, std::sin(0.001), 1e-15);
+    EXPECT_EQ(grown[4], old[4] + Trivex(0, 1, 0));
+}
+
 TEST(MovingPolyFrontFit, ClosedFrontEndsOnItsFirstPoint)
 {
     CurrentFronts fronts;
