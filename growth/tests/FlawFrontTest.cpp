@@ -139,6 +139,32 @@ TEST(FlawFront, MatchingPairsPointsBeyondAnOpenEndWithTheEnd)
     EXPECT_NEAR(flaw.fitExtensions[0][0], std::sqrt(5.0), 1e-9);
 }
 
+TEST(FlawFront, DoubledEndPairIsDroppedOutsideTheModel)
+{
+    CurrentFronts fronts;
+    fronts.AddLine({0, 0, 5}, {10, 0, 5}, 10, {0, 0, 1});
+    const CrackGrowthData noSteps;
+    FlawFront flaw(fronts.points, fronts.normals, fronts.segments, noSteps);
+    const auto box = BoxSurface({-0.5, -5, 0}, {10, 5, 10});
+    flaw.SetModelSurface(box.get());
+
+    // Both first points lie before the front's start and pair with it; the second one is
+    // outside the model, so the first pair goes.
+    List<Trivex> grown = {{-3, -1, 5}, {-1, -1, 5}, {2, -1, 5}, {4, -1, 5}, {6, -1, 5}};
+    List<Trivex> partners;
+    flaw.MatchOldPoints(0, grown, partners, 0.0);
+    ASSERT_EQ(grown.Count(), 4);
+    EXPECT_EQ(grown[0], Trivex(-1, -1, 5));
+    EXPECT_EQ(partners.Count(), 4);
+    EXPECT_EQ(flaw.fitNewPoints[0].Count(), 4);
+
+    // The second point inside the model: both pairs stay.
+    grown = {{-3, -1, 5}, {-0.2, -1, 5}, {2, -1, 5}, {4, -1, 5}, {6, -1, 5}};
+    flaw.MatchOldPoints(0, grown, partners, 0.0);
+    EXPECT_EQ(grown.Count(), 5);
+    EXPECT_EQ(partners[0], partners[1]);
+}
+
 TEST(FlawFront, RecomputedExtensionsBridgeSmallGaps)
 {
     CurrentFronts fronts;
