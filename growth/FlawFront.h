@@ -4,8 +4,8 @@
 #include "base/Pair.h"
 #include "base/Trivex.h"
 #include "base/XYPolyFit.h"
-#include "growth/Basis.h"
 #include "geometry/GeoSearchTree.h"
+#include "growth/Basis.h"
 #include "growth/FrontFitParams.h"
 #include "mesher/FrontGeomSegment.h"
 
