@@ -1,8 +1,10 @@
 #pragma once
+#include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
 #include "base/XYPolyFit.h"
+#include "geometry/GeoSearchTree.h"
 #include "growth/Basis.h"
 #include "growth/FrontFitParams.h"
 #include "mesher/FrontGeomSegment.h"
@@ -241,6 +243,105 @@ public:
     /// Smooths the points where stalled and growing stretches meet.
     static void SmoothTransitions(List<Trivex>& newPts, const List<Trivex>& oldPts, List<double>& ext, double thr);
 
+    // ---- spline, Hermite and unfitted paths ----
+    /// Replaces n >= 3 points by the points at k / (n - 1) of a refined cubic B-spline
+    /// through them; fewer points, or coincident neighbours, stay as they are.
+    static void CubicSplineResample(List<Trivex>& points);
+    /// The cubic spline fit of a front: trimmed, resampled, on an open front extrapolated
+    /// over two-point end windows, on a closed front closed smoothly; false when two
+    /// points or fewer are left.
+    bool CubicSplineFit(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
+                        List<double>& extWork, bool closed);
+    /// The Hermite cubic fit of a closed front in four pieces (points unchanged when it
+    /// cannot be made), stored unmatched; always true.
+    bool HermitianFit(int front, List<Trivex>& newWork, List<Trivex>& oldWork, List<double>& extWork);
+    /// 1.0 for a good Hermite fit of the front; -1.0 when it cannot be made, 0 for a
+    /// count mismatch, and the first negative advance when the fit moves a point behind
+    /// its old position.
+    double HermitianFitQuality(int front);
+    /// The front's points as the kink-angle and extension curves gave them, trimmed and
+    /// extrapolated; false with four points or fewer left, or when an end crosses the old front.
+    bool KinkExtenFit(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
+                      List<double>& extWork);
+    /// The unfitted path: the ends of a front of more than three points extrapolated,
+    /// then matched to the old front; always true.
+    bool NoFitFront(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
+                    List<double>& extWork);
+
+    // ---- fitting driver ----
+    /// Fits the new points of every front (one closed flag per front) into new fronts,
+    /// with retries and fall-backs; the fitted new points, their old-front partners and
+    /// extensions go to the outputs, one entry per front. Returns true when the fit
+    /// failed (then nothing is output if a front has two extensions or fewer).
+    bool FitFronts(FitParamList& fitParams, const List<bool>& closedFlags, List<List<Trivex>>& outNew,
+                   List<List<Trivex>>& outOld, List<List<double>>& outExt, bool autoAdjustFit);
+    /// The threshold below which a front's extension counts as small, from its
+    /// statistics and the model size measure.
+    static double SmallExtensionThreshold(const ExtensionStatistics& stats, double sizeTolerance);
+
+    // ---- new front points from files or the user ----
+    /// Takes old and new points per front and matches them to the current fronts; true.
+    bool SetFronts(const List<List<Trivex>>& oldLists, const List<List<Trivex>>& newLists);
+    /// Takes new points per front (no old points) and matches them; true.
+    bool SetNewFronts(const List<List<Trivex>>& newLists);
+    /// As SetFronts with the lists of the two maps in their iteration order; true.
+    bool SetFrontsFromMaps(const Dict<int, List<Trivex>>& oldMap, const Dict<int, List<Trivex>>& newMap);
+    /// As SetNewFronts with the lists of the map in its iteration order; true.
+    bool SetNewFrontsFromMap(const Dict<int, List<Trivex>>& newMap);
+    /// Derives feet, extensions, kink angles, bases and positions of the new points from
+    /// the current fronts, fills the result store and refits the curves; true.
+    bool MatchNewFronts();
+
+    // ---- model-surface queries of the fit check ----
+    /// The model surface's class of the point at the tolerance (outside without a surface).
+    GeoSearchTree::PointType PointTypeOf(const Trivex& point, double tolerance) const;
+    /// Per front, the outside points at each end less one (tolerance 2 x the front's
+    /// template radius, else the previous front's, else 0.1), appended to counts.
+    void EndsOutsideCounts(const List<List<Trivex>>& fronts, const List<double>& radii,
+                           List<Pair<int, int>>& counts) const;
+    /// Appends the class, distance and index of the points of a front closer to the
+    /// model surface than twice the tolerance (without whole, the ends outside the model
+    /// and points where the front runs into the surface are left out).
+    void SurfaceProximity(const List<Trivex>& points, double tolerance, List<GeoSearchTree::PointType>& classes,
+                          List<double>& distances, List<int>& indices, bool whole) const;
+    /// Whether the classes go from inside to outside, and from outside back inside.
+    static void ScanPointTypes(const List<GeoSearchTree::PointType>& classes, bool& wentOutside, bool& cameBack);
+    /// The index of the smallest distance below the bound; unchanged when there is none.
+    static void NearestSurfacePoint(const List<double>& distances, const List<int>& indices, double bound,
+                                    int& index);
+    /// The number of outside entries farther than the value.
+    static int CountOutsideBeyond(const List<GeoSearchTree::PointType>& classes, const List<double>& distances,
+                                  double value);
+    /// The index of the farthest entry that is not inside; unchanged when there is none.
+    static void FarthestNonInside(const List<GeoSearchTree::PointType>& classes, const List<double>& distances,
+                                  const List<int>& indices, int& index);
+    /// True when an end point, or a probe at the distance along its growth direction or
+    /// normal, is not outside the model.
+    bool EndProbesInside(const List<Trivex>& points, const List<Basis>& bases, double distance) const;
+    /// True when neither end point is inside at the tolerance.
+    bool EndsNotInside(const List<Trivex>& points, double tolerance) const;
+    /// True when fewer interior points are inside the model than not.
+    bool MostlyOutside(const List<Trivex>& points) const;
+
+    // ---- fit corrections and planar kink check ----
+    /// Scales every fitted extension (and the fitted point's advance) by the factor; the
+    /// outputs receive the fitted points and extensions.
+    void ScaleExtensions(double factor, List<List<Trivex>>& newOut, List<List<double>>& extOut);
+    /// Moves the first and last fitted point of every front to the model surface; the
+    /// output receives the fitted points.
+    void ExtrapolateFitEnds(FitParamList& fitParams, List<List<Trivex>>& newOut);
+    /// Projects the points of every front onto the plane of the current front of that index.
+    void FlattenToFrontPlanes(List<List<Trivex>>& points) const;
+    /// False, with a warning, at the first fitted point that kinks out of the plane of
+    /// growth direction and normal of its old-front point by more than about one degree.
+    bool CheckPlanarKinks() const;
+    /// The feet of the front's fitted old points on its fitted new front; false when the
+    /// old front is longer or an inner old point has no foot.
+    bool ProjectOldOnNew(int front, List<Trivex>& feet) const;
+    /// Rebuilds the fitted bases and extensions from the fitted pairs when the fitted
+    /// old and new points hold the same number of fronts.
+    void ResetFitBases();
+
 private:
     void SetUpCurrentFronts();
     /// ClosestFrontPoint with the foot's parameter on its segment curve (0 without a segment).
@@ -257,6 +358,20 @@ private:
     void ExtrapolateMovingEnd(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
                               List<double>& extWork, List<Basis>& bases, const List<double>& angles, int end,
                               double thr, double scale, double& used);
+    // The driver's steps for one front: each fills the three working lists and
+    // returns false when the front could not be fitted.
+    bool FitFront(int front, FitParamList& fitParams, bool closed, const ExtensionStatistics& stats, double threshold,
+                  List<Trivex>& newWork, List<Trivex>& oldWork, List<double>& extWork);
+    bool FitClosedFront(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
+                        List<double>& extWork);
+    bool FitOpenFront(int front, FitParamList& fitParams, bool partial, double threshold, List<Trivex>& newWork,
+                      List<Trivex>& oldWork, List<double>& extWork);
+    bool FixedOrderFront(int front, FitParamList& fitParams, bool partial, double threshold, List<Trivex>& newWork,
+                         List<Trivex>& oldWork, List<double>& extWork);
+    bool MultiplePolyFront(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
+                           List<double>& extWork);
+    bool MovingPolyFront(int front, FitParamList& fitParams, bool partial, double threshold, List<Trivex>& newWork,
+                         List<Trivex>& oldWork, List<double>& extWork);
 };
 
 } // namespace ZTools
