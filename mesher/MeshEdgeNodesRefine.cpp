@@ -121,8 +121,9 @@ void MeshEdgeNodes::FrontCurves(double sizeFactor, double spanFraction, Template
             if (points.Count() < 2)
                 continue;
             const double l = points.Count() >= 3 ? points[1].Distance(points[2]) : points[0].Distance(points[1]);
+            // A zero size would grade to zero on the front itself.
             double size = radius + sizeFactor * (l - radius);
-            if (size < 0.0)
+            if (!(size > 0.0))
                 size = 0.01 * radius;
             const BSpline3D front(points, true);
             List<Trivex> samples;

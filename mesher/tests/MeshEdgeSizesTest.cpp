@@ -6,6 +6,7 @@
 #include "mesher/Template3D.h"
 
 #include "MeshEdgeNodesFixtures.h"
+#include "TemplateBuildFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,122 @@ TEST(SurfaceSizes, GrowInwardFromTheEdges) {
     free.edges = nodes.edges;
     free.SetSurfaceSizes(Msh3D::MeshParams(), {});
     EXPECT_NEAR(*free.VertexSize(face.Id(2, 2)), 1.571, 1e-3);
+}
+
+/// A template whose front polylines are given directly.
+struct GivenFronts : Msh3D::Template3D {
+    GivenFronts(std::unique_ptr<Msh3D::FrontDesc> front, const ZTools::TemplateParams& params)
+        : Template3D(0, std::move(front), params, false, false, nullptr)
+    {
+    }
+    List<List<Trivex>> FrontPolylines() override { return lines; }
+    List<List<Trivex>> lines;
+};
+
+/// A template map holding one template with the given fronts and first radius.
+MeshEdgeNodes::TemplateMap Fronts(const List<List<Trivex>>& lines, double radius)
+{
+    Msh3D::Testing::BuildFront line(Msh3D::Testing::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
+    ZTools::TemplateParams params;
+    params.Radii = {radius};
+    auto tmpl = std::make_unique<GivenFronts>(std::make_unique<Msh3D::FrontDesc>(radius, false, line.chains,
+                                                                                 nullptr, line.model, false),
+                                              params);
+    tmpl->lines = lines;
+    MeshEdgeNodes::TemplateMap templates;
+    templates.Set(1, std::unique_ptr<Msh3D::Template3D>(std::move(tmpl)));
+    return templates;
+}
+
+// Front sizes t + f·(l - t) with l the second front edge, or the only edge of
+// a two-point front; a one-point front is skipped; a negative size becomes 0.01·t.
+TEST(EdgeRefinement, FrontCurvesAndSizes) {
+    SolidModel model(0);
+    MeshEdgeNodes nodes(model);
+    MeshEdgeNodes::TemplateMap templates =
+        Fronts({List<Trivex>{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}}, List<Trivex>{{0, 5, 0}, {0, 6, 0}},
+                List<Trivex>{{7, 7, 7}}},
+               0.2);
+    List<ZTools::BSpline3D> curves;
+    List<double> sizes;
+    nodes.FrontCurves(2.5, 0.85, templates, curves, sizes);
+    ASSERT_EQ(curves.Count(), 2);
+    EXPECT_NEAR(sizes[0], 0.2 + 2.5 * (2.0 - 0.2), 1e-12);
+    EXPECT_NEAR(sizes[1], 0.2 + 2.5 * (1.0 - 0.2), 1e-12);
+    EXPECT_NEAR(curves[1].Evaluate(0.0).y, 5.075, 1e-6);
+    EXPECT_NEAR(curves[1].Evaluate(1.0).y, 5.925, 1e-6);
+
+    nodes.FrontCurves(-1.0, 1.0, templates, curves, sizes);
+    ASSERT_EQ(sizes.Count(), 2);
+    EXPECT_NEAR(sizes[0], 0.002, 1e-15);
+}
+
+// Sizes near a crack front: a vertex on the front curve gets the front size,
+// its neighbours the size graded from the curve; faces with a twin are left alone.
+TEST(SurfaceSizes, RefinedNearCrackFront) {
+    TriangleFace face;
+    MeshEdgeNodes nodes(face.model);
+    for (const auto entry : face.model.vertices)
+        nodes.SetVertexSize(entry.key, 1.0);
+    // Front along the row through vertex (2, 2), spacing 0.1 and radius 0.05: size 0.05 + 2·(0.1 - 0.05).
+    List<Trivex> line;
+    for (int k = 0; k < 5; ++k)
+        line.Append(Trivex(2.8 + 0.1 * k, 2 * 0.866, 0));
+    MeshEdgeNodes::TemplateMap templates = Fronts({line}, 0.05);
+
+    face.model.faceGroups.Get(1).mate = 3;
+    nodes.RefineNearCrackFront(2.0, templates);
+    EXPECT_EQ(*nodes.VertexSize(face.Id(2, 2)), 1.0);
+
+    face.model.faceGroups.Get(1).mate = -1;
+    nodes.RefineNearCrackFront(2.0, templates);
+    EXPECT_NEAR(*nodes.VertexSize(face.Id(2, 2)), 0.15, 1e-9);
+    const double beside = *nodes.VertexSize(face.Id(2, 1));
+    EXPECT_GT(beside, 0.15);
+    EXPECT_LT(beside, 1.0);
+    EXPECT_EQ(*nodes.VertexSize(face.Id(6, 0)), 1.0);
+}
+
+// An edge whose facets are finer than its segment is split at an inner facet
+// node farther than 1.05 facet lengths from both ends.
+TEST(EdgeRefinement, RefineToFacets) {
+    SolidModel model(0);
+    Dict<int, Trivex> positions;
+    const double xs[5] = {0, 1, 2, 3, 10};
+    for (int i = 0; i < 5; ++i)
+        AddVertex(model, positions, i + 1, {xs[i], 0, 0});
+    AddEdge(model, 1, {1, 2, 3, 4, 5}, {0.0, 0.1, 0.2, 0.3, 1.0}, true);
+    MeshEdgeNodes nodes(model);
+    nodes.SetVertexSize(1, 5.0);
+    nodes.SetVertexSize(5, 5.0);
+    nodes.BuildEdgeSegments(kNoEdges, kNoVertices, kNoPairs);
+    nodes.RefineToFacets({});
+    const List<Segment>& segments = nodes.edges.Get(1).segments;
+    ASSERT_EQ(segments.Count(), 2);
+    EXPECT_EQ(segments[0].endVertex, 3);
+    EXPECT_EQ(segments[0].endParam, 0.2);
+    EXPECT_EQ(segments[0].endSize, 1.0);
+    EXPECT_EQ(segments[1].startVertex, 3);
+    EXPECT_EQ(segments[1].startSize, 1.0);
+    EXPECT_EQ(segments[1].endSize, 5.0);
+}
+
+// A vertex that a template node maps onto takes the template node's size.
+TEST(VertexSizes, TemplateNodeSize) {
+    SolidModel model(0);
+    Dict<int, Trivex> positions;
+    const Trivex p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i)
+        AddVertex(model, positions, i + 1, p[i]);
+    model.AddFacet(1, 0, -1, 0, 1, 2, 3, p[0], p[1], p[2], false);
+    MeshEdgeNodes::TemplateMap templates = Fronts(List<List<Trivex>>(), 0.1);
+    Msh3D::Template3D& tmpl = *templates.Get(1);
+    tmpl.vertices.Set(0, Msh3D::Template3D::TemplateVertex{0, 2, p[1], 0, 0.05});
+    tmpl.modelToTemplate.Set(2, {0, -1});
+    MeshEdgeNodes nodes(model);
+    nodes.SetVertexSizes(positions, kNoPairs, templates);
+    EXPECT_EQ(*nodes.VertexSize(2), 0.05);
+    EXPECT_NEAR(*nodes.VertexSize(1), 0.9 * (2.0 + std::sqrt(2.0)) / 3.0, 1e-12);
 }
 
 } // namespace
