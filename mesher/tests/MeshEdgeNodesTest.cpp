@@ -344,4 +344,56 @@ TEST(EdgeSegments, PairedSurfaceFlags) {
     EXPECT_EQ(nodes.edges.Get(3).segments[0].startSize, 1.0);
 }
 
+// The sequence from the flaw sizes to node placement on the cube, with a flaw
+// facet at one corner and a crack front 0.2 beside edge 3: the edge near the
+// front is split; every edge ends with contiguous segments of positive sizes
+// from 0 to 1 and nodes ascending from parameter 0 to 1.
+TEST(EdgeNodePlacement, WholeSequenceOnTheCube) {
+    EdgeModel m;
+    BuildCube(m);
+    Msh3D::Flaw flaw;
+    for (const int v : {1, 2, 5})
+        flaw.Vertices.Set(v, m.positions.Get(v));
+    flaw.AddFacet(1, 2, 5);
+    MeshEdgeNodes nodes(m.model);
+    nodes.SetFlawNodeSizes(flaw, m.positions, false);
+    for (int v = 3; v <= 8; ++v) {
+        if (!nodes.VertexSize(v))
+            nodes.SetVertexSize(v, 0.5);
+    }
+    nodes.BuildEdgeSegments(kNoEdges, kNoVertices, kNoPairs);
+    List<Trivex> front;
+    for (int k = 0; k <= 12; ++k)
+        front.Append(Trivex(0.2 + 0.05 * k, 1.2, 0));
+    MeshEdgeNodes::TemplateMap templates = Fronts({front}, 0.02);
+    int nextVertex = 0;
+    nodes.RefineEdges(flaw, {}, kNoPairs, true, m.positions, {}, templates, nextVertex);
+    EXPECT_GE(nextVertex, 9);
+    EXPECT_GT(nodes.edges.Get(3).segments.Count(), 1);
+    Placed out;
+    Place(nodes, m, out);
+
+    for (const auto entry : nodes.edges) {
+        SCOPED_TRACE(entry.key);
+        const List<Segment>& segments = entry.value.segments;
+        ASSERT_GT(segments.Count(), 0);
+        EXPECT_EQ(segments[0].startParam, 0.0);
+        EXPECT_EQ(segments[-1].endParam, 1.0);
+        for (int i = 0; i < segments.Count(); ++i) {
+            EXPECT_GT(segments[i].startSize, 0.0);
+            EXPECT_GT(segments[i].endSize, 0.0);
+            if (i > 0) {
+                EXPECT_EQ(segments[i].startParam, segments[i - 1].endParam);
+                EXPECT_EQ(segments[i].startVertex, segments[i - 1].endVertex);
+            }
+        }
+        const List<MeshEdgeNodes::EdgeNode>& list = entry.value.nodes;
+        ASSERT_GE(list.Count(), 2);
+        EXPECT_EQ(list[0].param, 0.0);
+        EXPECT_EQ(list[-1].param, 1.0);
+        for (int i = 1; i < list.Count(); ++i)
+            EXPECT_GT(list[i].param, list[i - 1].param);
+    }
+}
+
 } // namespace

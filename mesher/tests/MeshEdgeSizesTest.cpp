@@ -6,7 +6,6 @@
 #include "mesher/Template3D.h"
 
 #include "MeshEdgeNodesFixtures.h"
-#include "TemplateBuildFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -315,31 +314,6 @@ TEST(SurfaceSizes, GrowInwardFromTheEdges) {
     free.edges = nodes.edges;
     free.SetSurfaceSizes(Msh3D::MeshParams(), {});
     EXPECT_NEAR(*free.VertexSize(face.Id(2, 2)), 1.571, 1e-3);
-}
-
-/// A template whose front polylines are given directly.
-struct GivenFronts : Msh3D::Template3D {
-    GivenFronts(std::unique_ptr<Msh3D::FrontDesc> front, const ZTools::TemplateParams& params)
-        : Template3D(0, std::move(front), params, false, false, nullptr)
-    {
-    }
-    List<List<Trivex>> FrontPolylines() override { return lines; }
-    List<List<Trivex>> lines;
-};
-
-/// A template map holding one template with the given fronts and first radius.
-MeshEdgeNodes::TemplateMap Fronts(const List<List<Trivex>>& lines, double radius)
-{
-    Msh3D::Testing::BuildFront line(Msh3D::Testing::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
-    ZTools::TemplateParams params;
-    params.Radii = {radius};
-    auto tmpl = std::make_unique<GivenFronts>(std::make_unique<Msh3D::FrontDesc>(radius, false, line.chains,
-                                                                                 nullptr, line.model, false),
-                                              params);
-    tmpl->lines = lines;
-    MeshEdgeNodes::TemplateMap templates;
-    templates.Set(1, std::unique_ptr<Msh3D::Template3D>(std::move(tmpl)));
-    return templates;
 }
 
 // Front sizes t + f·(l - t) with l the second front edge, or the only edge of
