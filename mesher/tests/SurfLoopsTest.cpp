@@ -16,7 +16,7 @@ namespace {
 const std::map<int, Trivex> kPoints = {
     {1, {0, 0, 0}}, {2, {4, 0, 0}}, {3, {4, 4, 0}}, {4, {0, 4, 0}},
     {5, {1, 1, 0}}, {6, {3, 1, 0}}, {7, {3, 3, 0}}, {8, {1, 3, 0}},
-    {9, {2, 2, 0}}, {10, {2, 0, 0}}, {11, {2, 4, 0}},
+    {9, {2, 2, 0}}, {10, {2, 0, 0}}, {11, {2, 4, 0}}, {12, {1, 2, 0}},
 };
 
 void Edge(SurfLoops& loops, int a, int b) { loops.AddEdge(a, kPoints.at(a), b, kPoints.at(b)); }
@@ -166,6 +166,28 @@ TEST(SurfLoops, AngleKeyFallsWithTheAngle) {
     EXPECT_NEAR(SurfLoops::AngleKey(u, {0, 1}), std::sqrt(0.5), 1e-15);
     EXPECT_DOUBLE_EQ(SurfLoops::AngleKey(u, {-1, 0}), 0.0);
     EXPECT_NEAR(SurfLoops::AngleKey(u, {0, -1}), -std::sqrt(0.5), 1e-15);
+}
+
+// The path 10-12-11 splits the square into two rings that both hold 10 and
+// 11. A cut 10-11 whose end positions point into corners on different rings
+// takes the first pair of corners on one ring and splits that ring.
+TEST(SurfLoops, CornersOnTwoRingsSplitOneRing) {
+    SurfLoops loops = Square(false);
+    loops.CloseChains();
+    Cut(loops, 10, 12);
+    Cut(loops, 12, 11);
+    ASSERT_EQ(loops.rings.Count(), 2);
+    EXPECT_EQ(Ids(loops), (std::vector<std::vector<int>>{{12, 11, 4, 1, 10}, {11, 12, 10, 2, 3}}));
+
+    // From 11 towards (-2, 2) lies in the left ring's corner, from 10 towards (4, 2) in the right one's.
+    loops.AddCut(10, {-2, 2, 0}, 11, {4, 2, 0});
+    ASSERT_EQ(loops.rings.Count(), 3);
+    ExpectClosed(loops);
+    int edges = 0;
+    for (const auto& ring : loops.rings)
+        edges += ring->Count();
+    EXPECT_EQ(edges, 12);
+    EXPECT_EQ(loops.rings[0]->Count(), 5);
 }
 
 } // namespace
