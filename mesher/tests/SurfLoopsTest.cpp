@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <vector>
 
@@ -188,6 +190,22 @@ TEST(SurfLoops, CornersOnTwoRingsSplitOneRing) {
         edges += ring->Count();
     EXPECT_EQ(edges, 12);
     EXPECT_EQ(loops.rings[0]->Count(), 5);
+}
+
+TEST(SurfLoops, DumpRingsListsVertexPairs) {
+    SurfLoops loops = Square(false);
+    loops.CloseChains();
+    Cut(loops, 5, 7);
+    // Setting up the mesher's streams writes the plot file into the working directory.
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(::testing::TempDir());
+    testing::internal::CaptureStderr();
+    loops.DumpRings();
+    const std::string text = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(oldDir);
+    EXPECT_EQ(text, "Num Rings: 2\n"
+                    "    0 : (1,10) (10,2) (2,3) (3,11) (11,4) (4,1)\n"
+                    "    1 : (7,5) (5,7)\n");
 }
 
 } // namespace
