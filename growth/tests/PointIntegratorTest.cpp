@@ -303,3 +303,27 @@ TEST(PointIntegrator, ResonanceBelowThresholdAndUnbracketed)
     OmegaThreshold threshold(20.0, 100.0, &strong.rate, Units{}, nullptr);
     EXPECT_EQ(threshold.Find(), -20.0);
 }
+
+TEST(PointIntegrator, UndefinedRateIsPlacedAtTheToughnessFraction)
+{
+    // K moves from 20 at this front to 80 at the next one and reaches the
+    // toughness 60 two thirds of the way.
+    const double target = 1e-3;
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        List<Trivex> next;
+        next.Append(Trivex(80.0, 0, 0));
+        walk.point.interpolate = true;
+        walk.point.next.kValues = &next;
+        walk.point.next.stepMap = &walk.map;
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(LoadEvent::FOREVER);
+        EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_RATE_UNDEFINED);
+        // The plain walk stops at the first cycle at the toughness, within one cycle's growth.
+        const double tolerance = accelerate ? 1e-9 * target : kC * 60.0 * 60.0 * 60.0;
+        EXPECT_NEAR(walk.tally.extension, 2.0 / 3.0 * target, tolerance);
+        EXPECT_NEAR(walk.integrator->ToughnessFraction(walk.point, walk.temperatures, walk.variables), 2.0 / 3.0,
+                    1e-12);
+    }
+}
