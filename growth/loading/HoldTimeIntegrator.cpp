@@ -11,8 +11,8 @@ namespace ZTools {
 
 namespace {
 
-// The hold at a constant rate: to the target, to the time limit, or the
-// whole hold. A FOREVER hold (negative duration) grows to the target or the
+// The hold at a constant rate: to the target or the time limit, whichever
+// comes first, or the whole hold. A FOREVER hold (negative duration) grows to the target or the
 // time limit; with neither it grows nothing.
 std::uint32_t ConstantRateHold(double rate, double duration, GrowthTally& tally, const GrowthLimits& limits)
 {
@@ -34,7 +34,9 @@ std::uint32_t ConstantRateHold(double rate, double duration, GrowthTally& tally,
         return PointIntegrator::WALK_MAX_TIME;
     }
     const double growth = rate * duration;
-    if (tally.extension + growth > limits.targetExtension) {
+    // The target counts only when it comes before the time limit.
+    const bool beforeTimeLimit = tally.time + toTarget / growth * duration <= limits.maxTime;
+    if (tally.extension + growth > limits.targetExtension && beforeTimeLimit) {
         tally.time += toTarget / growth * duration;
         tally.extension = limits.targetExtension;
         return PointIntegrator::WALK_TARGET;

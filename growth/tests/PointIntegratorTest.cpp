@@ -90,6 +90,7 @@ struct WalkFixture {
         double totalTime = 0.0;
         EventStartStack::ComputeTotals(totals, schedule.root.get(), totalCycles, totalTime);
         EventStartStack::Stack stack;
+        EventStartStack::Build(stack, schedule.root.get(), resumeCycles, 0.0, totals, false);
         limits.targetExtension = target;
         PointIntegrationState state;
         integrator = std::make_unique<PointIntegrator>(&rate, Units{}, &schedule, &params, sequenceModel.get());
@@ -110,6 +111,7 @@ struct WalkFixture {
     GrowthTally tally;
     std::unique_ptr<LoadSequenceModel> sequenceModel;
     std::unique_ptr<PointIntegrator> integrator;
+    std::int64_t resumeCycles = 0;
 };
 
 } // namespace
@@ -168,6 +170,21 @@ TEST(PointIntegrator, RepeatsBelowThreshold)
     EXPECT_EQ(plain.tally.passes, 0);
 }
 
+TEST(PointIntegrator, WalkResumesFromTheStartStack)
+{
+    // Four of the ten cycles were applied in the previous step.
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(10);
+        walk.resumeCycles = 4;
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+        EXPECT_EQ(walk.tally.cycles, 6);
+        EXPECT_NEAR(walk.tally.extension, 6.0 * kC * 8000.0, 1e-15);
+    }
+}
+
 TEST(PointIntegrator, RateBeyondToughnessStopsTheWalk)
 {
     for (const bool accelerate : {false, true}) {
@@ -203,7 +220,7 @@ TEST(PointIntegrator, AccelerationAcceptance)
     }
 }
 
-TEST(PointIntegrator, HoldsAtConstantRate)
+TEST(PointIntegrator, HoldsReachTheTargetOrTheTimeLimit)
 {
     // K 10 in the hold: 1e-8 * 10^2 = 1e-6 per time unit, 1000 to the target.
     const double target = 1e-3;
@@ -211,24 +228,32 @@ TEST(PointIntegrator, HoldsAtConstantRate)
         const char* name;
         double holdTime;
         bool constant;
+        double maxTime;
+        std::uint32_t result;
+        double time;
     };
     const HoldCase cases[] = {
-        {"long hold, constant K", 1e6, true},
-        {"FOREVER hold, constant K", LoadEvent::FOREVER, true},
-        {"long hold, integrated", 1e6, false},
-        {"FOREVER hold, integrated", LoadEvent::FOREVER, false},
+        {"long hold, constant K", 1e6, true, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"FOREVER hold, constant K", LoadEvent::FOREVER, true, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"long hold, integrated", 1e6, false, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"FOREVER hold, integrated", LoadEvent::FOREVER, false, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"time limit, constant K", 1e6, true, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
+        {"time limit, integrated", 1e6, false, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
+        {"FOREVER hold, time limit", LoadEvent::FOREVER, true, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WalkFixture walk(0.0, 10.0);
         walk.params.constantTimeK = c.constant;
+        walk.limits.maxTime = c.maxTime;
         walk.AddHold(c.holdTime, 1);
-        EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_TARGET);
+        EXPECT_EQ(walk.Run(target), c.result);
         if (c.constant)
-            EXPECT_DOUBLE_EQ(walk.tally.time, 1000.0);
+            EXPECT_DOUBLE_EQ(walk.tally.time, c.time);
         else
-            EXPECT_NEAR(walk.tally.time, 1000.0, 1e-6);
-        EXPECT_DOUBLE_EQ(walk.tally.extension, target);
+            EXPECT_NEAR(walk.tally.time, c.time, 1e-6);
+        EXPECT_NEAR(walk.tally.extension, 1e-6 * c.time, 1e-15);
+        EXPECT_EQ(walk.tally.partExtension, 0.0);
     }
 }
 
