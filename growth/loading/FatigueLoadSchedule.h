@@ -2,6 +2,7 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
+#include "growth/loading/ExplainedError.h"
 #include "growth/loading/LoadEvent.h"
 #include "records/FatigueLoadScheduleBase.h"
 
@@ -9,6 +10,8 @@
 
 namespace ZTools {
 
+class CrackGrowthData;
+class ModelMaterials;
 struct EventTemperatures;
 
 /// A depth-first, pre-order walk over the nodes of an event tree.
@@ -39,6 +42,12 @@ struct LoadEventWalker {
 /// SCHEDULE root, with the queries and bulk operations over the whole tree.
 class FatigueLoadSchedule : public FatigueLoadScheduleBase {
 public:
+    /// A bad section head, VERSION line or closing line, or an event block
+    /// or load-step list that breaks the format; says where and what.
+    class FormatError : public ExplainedError<FatigueLoadScheduleBase::FormatError> {};
+    /// A version above 2.
+    class VersionError : public ExplainedError<FatigueLoadScheduleBase::VersionError> {};
+
     /// Steps through the schedule load point by load point, pass by pass.
     class Iterator {
     public:
@@ -64,6 +73,10 @@ public:
         StackEntry& Top() { return stack[-1]; }
         /// Steps to the next load point.
         void Next();
+        /// The cycle of the current load point at fraction x, with the pass
+        /// and the hold time left of the innermost level; the default record
+        /// without a load point or without point data.
+        EventCycle CurrentCycle(double x);
 
         PointLoadData* pointData;
         ZTools::EventTemperatures* temperatures;
@@ -90,6 +103,24 @@ public:
     std::unique_ptr<FatigueLoadScheduleBase> Clone() const override;
     /// A new schedule read from the section; null when the reader throws.
     static std::unique_ptr<FatigueLoadSchedule> ReadNew(ZTools::FileIterator& in);
+
+    /// Reads a FATIGUE_LOAD_SCHEDULE section; the events read are appended to
+    /// the root's children. On an error nothing of the schedule changes.
+    /// Throws FormatError, VersionError, LoadSpectrum::FormatError or
+    /// FileIterator::NumValuesExc.
+    void Read(ZTools::FileIterator& in) override;
+    /// Writes the section (version 2), every line behind the prefix.
+    void Write(std::ostream& out, const ZTools::String& prefix) const override;
+    /// Reads the lines form: "VERSION: n" and the root's block. Throws as Read;
+    /// on an error nothing of the schedule changes.
+    void ReadLines(const ZTools::List<ZTools::String>& lines);
+    /// The lines form: "VERSION: 2" and the root's lines.
+    ZTools::List<ZTools::String> FormatText() const;
+    /// A schedule of one non-proportional cycle per load-step pair of a
+    /// mission file; its residual and high-cycle steps are added to the map.
+    /// On an error the map stays as it was. Throws FormatError (naming the
+    /// file and line) or FileIterator::NumValuesExc.
+    static std::unique_ptr<FatigueLoadSchedule> ReadMission(ZTools::FileIterator& in, LoadStepMap& map);
 
     /// Appends the event to the root's children.
     void AddEvent(std::unique_ptr<LoadEvent> event);
@@ -126,7 +157,30 @@ public:
     /// outside step, children of DYNAMIC_PAIR nodes not visited.
     ZTools::List<ExternalStepRef> ExternalSteps() const;
 
+    /// Prepares a crack-front point for cycle generation: the point's K (held
+    /// by the schedule until the next preparation), load-step map and, with
+    /// crystallographic K, its resolved values per result set into `data`; the
+    /// temperatures of the listed events into `temperatures`; with the
+    /// resolved-shear K rule, the point's compliance into the parameters.
+    void GenerateCycles(int crackStep, int front, int point, CrackGrowthData& growth, GrowthParams& params,
+                        ModelMaterials* materials, PointLoadData& data, ZTools::EventTemperatures& temperatures);
+    /// The same between a crack step and the next one: K and temperatures
+    /// are interpolated towards the next step's data.
+    void GenerateCyclesBetween(int crackStep, int front, int point, double x, ModelMaterials* materials,
+                               const PointStepData& next, const ZTools::List<double>& nextTemperatures,
+                               CrackGrowthData& growth, GrowthParams& params, PointLoadData& data,
+                               ZTools::EventTemperatures& temperatures);
+
     std::unique_ptr<LoadEvent> root;
+
+private:
+    void PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth, GrowthParams& params,
+                      ModelMaterials* materials, PointLoadData& data, ZTools::EventTemperatures& temperatures);
+
+    // The prepared point's K and temperature per result set, which the point
+    // data borrows.
+    ZTools::List<ZTools::Trivex> pointKs_;
+    ZTools::List<double> pointTemperatures_;
 };
 
 /// Installs FatigueLoadSchedule as the schedule the growth parameters read.

@@ -3,9 +3,12 @@
 #include "base/List.h"
 #include "base/String.h"
 #include "base/Trivex.h"
+#include "growth/loading/EventCycle.h"
+#include "growth/loading/ExplainedError.h"
 #include "records/LoadStepList.h"
 
 #include <memory>
+#include <ostream>
 
 namespace ZTools {
 
@@ -14,6 +17,8 @@ class FemResults;
 class GrowthParams;
 class LoadStepMap;
 class MeshTools;
+class EventLineReader;
+class EventLineWriter;
 
 /// A node of a fatigue load schedule: inner nodes (SCHEDULE, DYNAMIC_PAIR)
 /// group events and say how often the group runs; leaves name the load steps
@@ -52,6 +57,11 @@ public:
     static constexpr int NOT_COMPUTED = -2;
     /// The temperature answer meaning "no temperature".
     static constexpr double NO_TEMPERATURE = -1000.0;
+
+    /// An event block that breaks the file or lines form: a wrong kind
+    /// keyword, an unknown keyword, a line with too few values or a missing
+    /// closing line.
+    class FormatError : public ExplainedError<HouseFormat::SectionError> {};
 
     /// Reads a temperature model and its results for source FILE: solver
     /// code, model file and results file in; true with both made, or false.
@@ -121,6 +131,37 @@ public:
     /// Load step -> the distinct explicit sub-steps used with it, in first-seen order.
     virtual ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const;
 
+    /// A one-line summary for people, from translated words.
+    virtual ZTools::String Describe() const;
+    /// Fills `cycle` (reset to the defaults first) with the event's cycle at
+    /// load point `loadIndex` of a front point, at fraction x towards the next
+    /// crack step, and returns it. Allocates nothing once the event's lists
+    /// are resolved.
+    virtual EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                                       const EventTemperatures& temperatures, int loadIndex,
+                                       const GrowthParams& params);
+
+    /// Reads the event's block of the section form; the next line is the
+    /// block's keyword line. Throws FormatError, LoadStepList::FormatError,
+    /// LoadSpectrum::FormatError or FileIterator::NumValuesExc.
+    void Read(ZTools::FileIterator& in, int version);
+    /// Writes the event's block of the section form, every line behind the indent.
+    void Write(std::ostream& out, const ZTools::String& indent) const;
+    /// Reads the event's block of the lines form from lines[cursor + 1] on; on
+    /// return cursor is the last line used. Throws as Read.
+    void ReadLines(int& cursor, const ZTools::List<ZTools::String>& lines, int version);
+    /// Appends the event's lines form (children included) to the list.
+    void FormatText(ZTools::List<ZTools::String>& lines) const;
+    /// Reads the common header of an event block from the next line on.
+    void ReadHeader(ZTools::FileIterator& in, int version);
+    /// Writes the kind line and the common header.
+    void WriteHeader(std::ostream& out, const ZTools::String& indent) const;
+    /// ReadHeader over the lines form.
+    void ReadHeaderLines(int& cursor, const ZTools::List<ZTools::String>& lines, int version);
+    /// The block of the event's kind over either form (the base: the header alone).
+    virtual void ReadBlock(EventLineReader& reader, int version);
+    virtual void WriteBlock(EventLineWriter& writer, const ZTools::String& indent) const;
+
     /// Inserts the child before the sibling (appends when it is null or not a child).
     void InsertChild(std::unique_ptr<LoadEvent> child, const LoadEvent* before);
     /// Appends the child.
@@ -174,6 +215,37 @@ public:
     std::shared_ptr<MeshTools> tempMeshTools;
 
 protected:
+    /// The block is kind keyword, header, body keywords in any order and ")".
+    virtual bool HasFreeBody() const { return false; }
+    /// Handles a body keyword of a block with a free body; false for a keyword
+    /// the kind does not have.
+    virtual bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version);
+    /// Writes the body lines of a block with a free body.
+    virtual void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const;
+    /// The common header, over either form.
+    void ReadHeaderFrom(EventLineReader& reader, int version);
+    void WriteHeaderTo(EventLineWriter& writer, const ZTools::String& indent) const;
+    /// A block of kind keyword, header, free body and ")".
+    void ReadFreeBlock(EventLineReader& reader, int version);
+    void WriteFreeBlock(EventLineWriter& writer, const ZTools::String& indent) const;
+    /// The temperature lines of the header (TEMP_SOURCE and its value line).
+    void WriteTemperatureLines(EventLineWriter& writer, const ZTools::String& indent) const;
+    /// Reads the value line of a temperature source; false for another keyword.
+    bool ReadTemperatureValue(EventLineReader& reader, const ZTools::String& keyword);
+    /// The REPEAT_COUNT value text.
+    ZTools::String RepeatText() const;
+    /// Reads a REPEAT_COUNT value.
+    static int RepeatValue(const ZTools::String& text);
+
+    /// The common tail of Describe: repeats, hold and static cases.
+    ZTools::String DescribeTail() const;
+
+    /// The step common to every kind after its own part: ids and flags, static
+    /// cases, temperature, hold, equivalent K, REVERSE_SENSE, part name and
+    /// the kink vector.
+    void FinishCycle(EventCycle& cycle, double x, const PointLoadData& point, const EventTemperatures& temperatures,
+                     const GrowthParams& params);
+
     /// Source 0: 0; CONSTANT: constTemp; FILE: from the temperature files;
     /// every other source: NO_TEMPERATURE.
     double BaseTemperature(const ZTools::Trivex& point);

@@ -19,10 +19,19 @@ public:
                        LoadStepMap& map, const GrowthParams& params) override;
     void ClearLoadSteps() override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     LoadStepList kmax;
     double r = 0.0;
     int pairingSubStep = 0;   ///< vibration sub-step chosen by dynamic pairing
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// A simple cycle made by dynamic pairing from a high-cycle event.
@@ -31,6 +40,9 @@ public:
     explicit HCFSimpleCyclic(bool auxiliary = false) : SimpleCyclic(auxiliary) {}
 
     std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<HCFSimpleCyclic>(*this); }
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 };
 
 /// A cycle whose maximum and minimum come from load steps of their own.
@@ -56,6 +68,10 @@ public:
                        LoadStepMap& map, const GrowthParams& params) override;
     void ClearLoadSteps() override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     LoadStepList kmax;
     LoadStepList kmin;
@@ -63,6 +79,11 @@ public:
     bool kmaxPaired = false;
     PairOrigin kminOrigin;   ///< meaningful only when kminPaired
     PairOrigin kmaxOrigin;   ///< meaningful only when kmaxPaired
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// A transient: the K values of all its cases make one cycle.
@@ -80,8 +101,17 @@ public:
                        LoadStepMap& map, const GrowthParams& params) override;
     void ClearLoadSteps() override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     LoadStepList cases;
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// Spectra of load ranges, each scaling the K of its own load-step list.
@@ -103,10 +133,20 @@ public:
                        LoadStepMap& map, const GrowthParams& params) override;
     void ClearLoadSteps() override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     int numCycles = 0;   ///< cycles per pass; 0 = not yet computed
     ZTools::List<LoadStepList> spectrumSteps;
     ZTools::List<LoadSpectrum> spectra;
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    void ReadBlock(EventLineReader& reader, int version) override;
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// Load-step lists scaled by a factor per time point.
@@ -128,10 +168,24 @@ public:
                        LoadStepMap& map, const GrowthParams& params) override;
     void ClearLoadSteps() override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     int numTimePoints = 0;   ///< cycles per pass; 0 = not yet computed
     ZTools::List<LoadStepList> spectrumSteps;
     ZTools::List<ZTools::List<double>> timePoints;   ///< one factor per load-step list per row
+
+protected:
+    void ReadBlock(EventLineReader& reader, int version) override;
+    void WriteBlock(EventLineWriter& writer, const ZTools::String& indent) const override;
+
+private:
+    // K sums and their equivalents per load-step list, kept between cycles so
+    // that generating a cycle allocates nothing.
+    ZTools::List<ZTools::Trivex> listSums_;
+    ZTools::List<double> listEquivalents_;
 };
 
 /// A dwell under the hold cases; it makes no cycles.
@@ -144,6 +198,15 @@ public:
     bool HasHoldPart() const override { return true; }
     int NumLoadPoints() override { return 0; }
     void ComputeCyclesPerPass() override { cyclesPerPass = 0; }
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    /// Every line up to ")" is skipped, whatever it holds.
+    bool ReadBodyLine(EventLineReader&, const ZTools::String&, int) override { return true; }
 };
 
 /// Runs its children in order, repeatCount times.
@@ -156,6 +219,11 @@ public:
     int KindIndex() const override { return 5; }
     void ComputeCyclesPerPass() override { ContainerCyclesPerPass(); }
     void ComputeTimePerPass() override { ContainerTimePerPass(); }
+    ZTools::String Describe() const override;
+
+protected:
+    void ReadBlock(EventLineReader& reader, int version) override;
+    void WriteBlock(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// Children whose cycles are paired by rainflow counting at each front point.
@@ -175,8 +243,14 @@ public:
     void ComputeCyclesPerPass() override { ContainerCyclesPerPass(); }
     void ComputeTimePerPass() override { ContainerTimePerPass(); }
 
+    ZTools::String Describe() const override;
+
     /// Events made by dynamic pairing from the children.
     ZTools::List<std::unique_ptr<LoadEvent>> pairEvents;
+
+protected:
+    void ReadBlock(EventLineReader& reader, int version) override;
+    void WriteBlock(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// A low-cycle reversal inside a dynamic pair, at load step `k`.
@@ -195,8 +269,17 @@ public:
     double Temperature(const ZTools::Trivex& point, const PointLoadData& kData, const ZTools::List<double>& temperatures,
                        LoadStepMap& map, const GrowthParams& params) override;
     ZTools::Dict<int, ZTools::List<int>> LoadStepSet() const override;
+    ZTools::String Describe() const override;
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     LoadStepList::LoadStepItem k;
+
+protected:
+    bool HasFreeBody() const override { return true; }
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// A vibration about a static load inside a dynamic pair; never made on its own.
@@ -215,8 +298,21 @@ public:
     LoadStepList::LoadStepItem kvib;    ///< vibration load step
     double frequency = 0.0;
 
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
+
 protected:
     HighCycleEvent(int kind, bool auxiliary) : LoadEvent(kind, auxiliary) {}
+
+    bool HasFreeBody() const override { return true; }
+    /// Kstat, Kvib and Frequency.
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
+    /// "KStat(..),Kvib(..)" of Describe.
+    ZTools::String DescribeSteps() const;
+    /// Kmax and Kmin from the static part s and the vibration v of equivalent g.
+    static void Combine(EventCycle& cycle, const ZTools::Trivex& s, const ZTools::Trivex& v, double g);
 };
 
 /// A constant-amplitude vibration.
@@ -227,6 +323,7 @@ public:
     std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<CAHighCycleEvent>(*this); }
     int KindIndex() const override { return 8; }
     bool IsComplete() const override;
+    ZTools::String Describe() const override;
 };
 
 /// A resonance passage of a rotating part.
@@ -237,10 +334,15 @@ public:
     std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<RCHighCycleEvent>(*this); }
     int KindIndex() const override { return 9; }
     bool IsComplete() const override;
+    ZTools::String Describe() const override;
 
     double radialAcc = 0.0;
     double engineOrder = 0.0;
     double critDampRat = 0.0;
+
+protected:
+    bool ReadBodyLine(EventLineReader& reader, const ZTools::String& keyword, int version) override;
+    void WriteBody(EventLineWriter& writer, const ZTools::String& indent) const override;
 };
 
 /// A resonance passage made by dynamic pairing.
@@ -249,8 +351,14 @@ public:
     explicit HCFResonanceBlossom(bool auxiliary = false) : RCHighCycleEvent(auxiliary) {}
 
     std::unique_ptr<LoadEvent> Clone() const override { return std::make_unique<HCFResonanceBlossom>(*this); }
+    EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
+                               const EventTemperatures& temperatures, int loadIndex,
+                               const GrowthParams& params) override;
 
     int pairingSubStep = 0;   ///< vibration sub-step chosen by dynamic pairing
 };
+
+/// A new default event of the kind code; null for a code that names no kind.
+std::unique_ptr<LoadEvent> MakeLoadEvent(int kind);
 
 } // namespace ZTools

@@ -2,8 +2,15 @@
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/String.h"
+#include "growth/loading/ExplainedError.h"
+
+#include <ostream>
 
 namespace ZTools {
+
+class EventLineReader;
+class EventLineWriter;
+class FileIterator;
 
 /// The load ranges of one spectrum of a SPECTRUM event, each scaling the K at
 /// the cycle's maximum and minimum and repeating `count` times. The spectrum
@@ -16,6 +23,9 @@ public:
     public:
         CycleError() : PlainError("load spectrum: no range holds the cycle") {}
     };
+
+    /// A SPECTRUM block that breaks the format.
+    class FormatError : public ExplainedError<HouseFormat::SectionError> {};
 
     /// One range.
     struct SpectrumItem {
@@ -37,6 +47,18 @@ public:
     /// when the walk has run past the last range, and false for a spectrum
     /// without cycles. Throws CycleError for a cycle no range holds.
     bool CycleAt(int n, SpectrumItem& range);
+
+    /// Reads a SPECTRUM block; the next line is its keyword line. The label
+    /// keeps all its words. Throws FormatError, leaving the spectrum as it was.
+    void Read(ZTools::FileIterator& in);
+    /// Writes the SPECTRUM block, its lines behind the indent.
+    void Write(std::ostream& out, const ZTools::String& indent) const;
+    /// Reads the block of the lines form; cursor is the SPECTRUM line and on
+    /// return the last line used.
+    void ReadLines(int& cursor, const ZTools::List<ZTools::String>& lines);
+    /// The block over either form.
+    void ReadFrom(EventLineReader& reader);
+    void WriteTo(EventLineWriter& writer, const ZTools::String& indent) const;
 
     ZTools::String label;
     bool multiCount = false;   ///< some range has a count above 1

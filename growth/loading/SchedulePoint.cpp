@@ -1,0 +1,137 @@
+// Preparing a crack-front point for cycle generation, and the cycle of the
+// schedule iterator's current load point.
+#include "growth/loading/FatigueLoadSchedule.h"
+
+#include "base/FullTensor.h"
+#include "fracture/drivers/ResolvedSifs.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "transforms/ModelMaterials.h"
+
+namespace ZTools {
+
+namespace {
+
+// Material id of a point that carries none.
+constexpr int kDefaultMaterial = 1;
+
+const FrontPoint* PointAt(const CrackGrowthData& growth, int step, int front, int point)
+{
+    if (step < 0 || step >= growth.steps.Count())
+        return nullptr;
+    const List<CrackFront>& fronts = growth.steps[step].fronts;
+    if (front < 0 || front >= fronts.Count())
+        return nullptr;
+    const List<FrontPoint>& points = fronts[front].points;
+    return point >= 0 && point < points.Count() ? &points[point] : nullptr;
+}
+
+// The point's material id; a step beyond the data takes the last step's point.
+int MaterialOf(const CrackGrowthData& growth, const FrontPoint* found, int front, int point)
+{
+    if (found == nullptr && growth.steps.Count() > 0)
+        found = PointAt(growth, growth.steps.Count() - 1, front, point);
+    if (found == nullptr || (found->presence & FrontPoint::HAS_SECT_ID) == 0)
+        return kDefaultMaterial;
+    return found->SectId[0];
+}
+
+void AxesOf(const FrontPoint* found, ResolvedSifs::Frame& axes)
+{
+    for (int i = 0; i < 3; ++i)
+        axes[i] = found != nullptr ? found->Axes[i] : Trivex(i == 0, i == 1, i == 2);
+}
+
+} // namespace
+
+void FatigueLoadSchedule::GenerateCycles(int crackStep, int front, int point, CrackGrowthData& growth,
+                                         GrowthParams& params, ModelMaterials* materials, PointLoadData& data,
+                                         ZTools::EventTemperatures& temperatures)
+{
+    PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures);
+}
+
+void FatigueLoadSchedule::GenerateCyclesBetween(int crackStep, int front, int point, double, ModelMaterials* materials,
+                                                const PointStepData& next, const List<double>& nextTemperatures,
+                                                CrackGrowthData& growth, GrowthParams& params, PointLoadData& data,
+                                                ZTools::EventTemperatures& temperatures)
+{
+    PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures);
+    data.interpolate = true;
+    data.next = next;
+    temperatures.next = nextTemperatures;
+    temperatures.interpolate = true;
+}
+
+void FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth,
+                                       GrowthParams& params, ModelMaterials* materials, PointLoadData& data,
+                                       ZTools::EventTemperatures& temperatures)
+{
+    const FrontPoint* found = PointAt(growth, crackStep, front, point);
+    pointKs_.Clear();
+    pointTemperatures_.Clear();
+    if (found != nullptr) {
+        for (const Trivex& k : found->Ks)
+            pointKs_.Append(k);
+        for (double value : found->Temp)
+            pointTemperatures_.Append(value);
+    }
+    LoadStepMap& map = growth.GetLoadStepMap(crackStep);
+    const Trivex position = found != nullptr ? found->Coord : Trivex();
+    const int material = MaterialOf(growth, found, front, point);
+    ResolvedSifs::Frame axes;
+    AxesOf(found, axes);
+
+    data.kValues = &pointKs_;
+    data.stepMap = &map;
+    data.crystalA.Clear();
+    data.crystalB.Clear();
+    data.pointPair = Vec4D();
+    if (params.crystallographicKs && materials != nullptr) {
+        // Per result set the largest resolved shear and its normal value on
+        // the four octahedral planes; the point pair is the angles and values
+        // of the strongest plane of the first result set.
+        for (int i = 0; i < pointKs_.Count(); ++i) {
+            const double temperature = i < pointTemperatures_.Count() ? pointTemperatures_[i] : 0.0;
+            const ResolvedSifs::MaxDirResolved resolved =
+                ResolvedSifs::MaxDirAt(pointKs_[i], *materials, axes, position, temperature, material);
+            data.crystalA.Append(Vec4D(resolved.krss[0], resolved.krss[1], resolved.krss[2], resolved.krss[3]));
+            data.crystalB.Append(Vec4D(resolved.krns[0], resolved.krns[1], resolved.krns[2], resolved.krns[3]));
+            if (i == 0)
+                data.pointPair = Vec4D(resolved.phi[4], resolved.alpha[4], resolved.krss[4], resolved.krns[4]);
+        }
+    }
+
+    List<LoadEvent*> events;
+    CollectEvents(events);
+    temperatures.interpolate = false;
+    temperatures.current = EventTemperatures(events, position, data, pointTemperatures_, map, params);
+    temperatures.next.Clear();
+
+    if (params.equivType == GrowthParams::EQUIV_KRSS && materials != nullptr) {
+        FullTensor orientation;
+        for (int i = 0; i < 3; ++i) {
+            orientation[3 * i] = axes[i].x;
+            orientation[3 * i + 1] = axes[i].y;
+            orientation[3 * i + 2] = axes[i].z;
+        }
+        materials->SetOrientation(orientation);
+        const double temperature = temperatures.current.Count() > 0 ? temperatures.current[0] : 0.0;
+        ResolvedSifs::SetShearParams(params.resolvedShearParams, materials->Compliance(material, position, temperature));
+        params.resolvedShearParamsSet = true;
+    }
+}
+
+EventCycle FatigueLoadSchedule::Iterator::CurrentCycle(double x)
+{
+    EventCycle cycle;
+    if (!IsValid() || pointData == nullptr || temperatures == nullptr || growthParams == nullptr)
+        return cycle;
+    StackEntry& top = Top();
+    top.event->GenerateCycles(cycle, x, *pointData, *temperatures, top.cycle, *growthParams);
+    cycle.pass = top.pass;
+    cycle.holdRemaining = cycle.holdTime - top.time;
+    return cycle;
+}
+
+} // namespace ZTools
