@@ -13,27 +13,27 @@ using namespace ZTools;
 
 namespace {
 
-using StepItem = LoadStepList::LoadStepItem;
+using SpectrumStepItem = LoadStepList::LoadStepItem;
 
-LoadStepList StepsOf(std::initializer_list<int> steps)
+LoadStepList SpectrumSteps(std::initializer_list<int> steps)
 {
     LoadStepList list;
     for (int step : steps)
-        list.items.Append(StepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+        list.items.Append(SpectrumStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
     return list;
 }
 
-struct Range {
+struct RangeRow {
     double max;
     double min;
     int count = 1;
     int maxStep = -1;
 };
 
-LoadSpectrum SpectrumOf(std::initializer_list<Range> ranges)
+LoadSpectrum SpectrumOf(std::initializer_list<RangeRow> ranges)
 {
     LoadSpectrum spectrum;
-    for (const Range& r : ranges) {
+    for (const RangeRow& r : ranges) {
         LoadSpectrum::SpectrumItem item;
         item.maxScale = r.max;
         item.minScale = r.min;
@@ -46,8 +46,8 @@ LoadSpectrum SpectrumOf(std::initializer_list<Range> ranges)
 }
 
 // A front point with K (k, 0, 0) on the result sets of four load steps.
-struct FrontPoint {
-    explicit FrontPoint(std::initializer_list<double> kI)
+struct LevelPoint {
+    explicit LevelPoint(std::initializer_list<double> kI)
     {
         map.EnsureSteps(4);
         for (double k : kI)
@@ -73,14 +73,14 @@ struct Counted {
     SpectrumEvent& Spectrum() { return dynamic_cast<SpectrumEvent&>(*event); }
 };
 
-Counted Count(RainflowSpectrumBase& counter)
+Counted CountInto(RainflowSpectrumBase& counter)
 {
     Counted counted;
     counter.CountSpectrum(counted.event, counted.pairs, true, counted.sequencePlot, counted.pairPlot);
     return counted;
 }
 
-std::vector<double> Values(const List<double>& list)
+std::vector<double> Totals(const List<double>& list)
 {
     return std::vector<double>(list.begin(), list.end());
 }
@@ -100,15 +100,15 @@ std::vector<std::vector<double>> RangesOf(const LoadSpectrum& spectrum)
 
 TEST(RainflowSpectrum, CountsRangesIntoNewSpectrum)
 {
-    FrontPoint point({10});
+    LevelPoint point({10});
     SpectrumEvent source;
     source.tempIndex = 4;
-    source.spectrumSteps[0] = StepsOf({1});
+    source.spectrumSteps[0] = SpectrumSteps({1});
     source.spectra[0] = SpectrumOf({{1, 0}, {0.5, 0}});
 
     RainflowSpectrum counter(point.data, point.params, source);
     EXPECT_EQ(counter.NumPoints(), 5);
-    Counted counted = Count(counter);
+    Counted counted = CountInto(counter);
 
     SpectrumEvent& made = counted.Spectrum();
     ASSERT_EQ(made.spectra.Count(), 1);
@@ -122,25 +122,25 @@ TEST(RainflowSpectrum, CountsRangesIntoNewSpectrum)
     EXPECT_EQ(counted.pairs[0].first, &made);
     EXPECT_EQ(counted.pairs[0].second, &made);
     ASSERT_EQ(counted.sequencePlot.Count(), 1);
-    EXPECT_EQ(Values(counted.sequencePlot[0]), (std::vector<double>{0, 10, 0, 5, 0}));
+    EXPECT_EQ(Totals(counted.sequencePlot[0]), (std::vector<double>{0, 10, 0, 5, 0}));
     ASSERT_EQ(counted.pairPlot.Count(), 1);
-    EXPECT_EQ(Values(counted.pairPlot[0]), (std::vector<double>{10, 0, 5, 0}));
+    EXPECT_EQ(Totals(counted.pairPlot[0]), (std::vector<double>{10, 0, 5, 0}));
 }
 
 TEST(RainflowSpectrum, SuperposesSpectraAndOrdersByMaximumPoint)
 {
-    FrontPoint point({10, 20});
+    LevelPoint point({10, 20});
     SpectrumEvent source;
-    source.spectrumSteps[0] = StepsOf({1});
+    source.spectrumSteps[0] = SpectrumSteps({1});
     source.spectra[0] = SpectrumOf({{1, 0}, {0.2, 0.1, 1, 2}});
-    source.spectrumSteps.Append(StepsOf({2}));
+    source.spectrumSteps.Append(SpectrumSteps({2}));
     source.spectra.Append(SpectrumOf({{0, 0}, {0.2, 0.1}}));
 
     // Points 0, 10, 3, 6, 0: the inner cycle is counted first, the ranges
     // still come in the order of their maximum points.
     RainflowSpectrum counter(point.data, point.params, source);
-    Counted counted = Count(counter);
-    EXPECT_EQ(Values(counted.sequencePlot[0]), (std::vector<double>{0, 10, 3, 6, 0}));
+    Counted counted = CountInto(counter);
+    EXPECT_EQ(Totals(counted.sequencePlot[0]), (std::vector<double>{0, 10, 3, 6, 0}));
     SpectrumEvent& made = counted.Spectrum();
     ASSERT_EQ(made.spectra.Count(), 2);
     EXPECT_EQ(RangesOf(made.spectra[0]), (std::vector<std::vector<double>>{{1, 0, -1, -1}, {0.2, 0.1, 2, -1}}));
@@ -150,11 +150,11 @@ TEST(RainflowSpectrum, SuperposesSpectraAndOrdersByMaximumPoint)
 
 TEST(RainflowSpectrum, UnevenSpectraKeepOneFactorPerList)
 {
-    FrontPoint point({10, 20});
+    LevelPoint point({10, 20});
     SpectrumEvent source;
-    source.spectrumSteps[0] = StepsOf({1});
+    source.spectrumSteps[0] = SpectrumSteps({1});
     source.spectra[0] = SpectrumOf({{1, 0}, {0.5, 0}});
-    source.spectrumSteps.Append(StepsOf({2}));
+    source.spectrumSteps.Append(SpectrumSteps({2}));
     source.spectra.Append(SpectrumOf({{1, 0}, {2, 0}, {3, 0}}));
 
     // The longer second spectrum is counted over the first one's two cycles.
@@ -162,37 +162,38 @@ TEST(RainflowSpectrum, UnevenSpectraKeepOneFactorPerList)
     RainflowSpectrum longer(point.data, point.params, source);
     EXPECT_EQ(longer.NumPoints(), 5);
     EXPECT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(Count(longer).Spectrum().spectra.Count(), 2);
+    EXPECT_EQ(CountInto(longer).Spectrum().spectra.Count(), 2);
 
     // A shorter later spectrum adds nothing to the cycles it does not reach.
     source.spectra[1] = SpectrumOf({{1, 0}});
     RainflowSpectrum shorter(point.data, point.params, source);
-    Counted counted = Count(shorter);
-    EXPECT_EQ(Values(counted.sequencePlot[0]), (std::vector<double>{0, 30, 0, 5, 0}));
-    EXPECT_EQ(RangesOf(counted.Spectrum().spectra[1]), (std::vector<std::vector<double>>{{1, 0, -1, -1}, {0, 0, -1, -1}}));
+    Counted counted = CountInto(shorter);
+    EXPECT_EQ(Totals(counted.sequencePlot[0]), (std::vector<double>{0, 30, 0, 5, 0}));
+    EXPECT_EQ(RangesOf(counted.Spectrum().spectra[1]),
+              (std::vector<std::vector<double>>{{1, 0, -1, -1}, {0, 0, -1, -1}}));
 
     // No ranges: one point, nothing counted, no spectra.
     SpectrumEvent empty;
     RainflowSpectrum none(point.data, point.params, empty);
     EXPECT_EQ(none.NumPoints(), 1);
-    EXPECT_EQ(Count(none).Spectrum().spectra.Count(), 0);
+    EXPECT_EQ(CountInto(none).Spectrum().spectra.Count(), 0);
 }
 
 TEST(RainflowSpectrum, MultiSpectraTimePoints)
 {
-    FrontPoint point({10, 20, 5});
+    LevelPoint point({10, 20, 5});
     MultiSpectraEvent source;
     source.tempIndex = 2;
-    source.spectrumSteps.Append(StepsOf({1}));
-    source.spectrumSteps.Append(StepsOf({2, 3}));
+    source.spectrumSteps.Append(SpectrumSteps({1}));
+    source.spectrumSteps.Append(SpectrumSteps({2, 3}));
     source.timePoints.Append(List<double>{0, 0});
     source.timePoints.Append(List<double>{1, 0.5});
     source.timePoints.Append(List<double>{0.2, 0});
 
     RainflowMultiSpectra counter(point.data, point.params, source);
     EXPECT_EQ(counter.NumPoints(), 4);
-    Counted counted = Count(counter);
-    EXPECT_EQ(Values(counted.sequencePlot[0]), (std::vector<double>{0, 22.5, 2, 0}));
+    Counted counted = CountInto(counter);
+    EXPECT_EQ(Totals(counted.sequencePlot[0]), (std::vector<double>{0, 22.5, 2, 0}));
 
     SpectrumEvent& made = counted.Spectrum();
     ASSERT_EQ(made.spectra.Count(), 2);

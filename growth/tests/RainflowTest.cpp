@@ -27,13 +27,13 @@ public:
     std::vector<double> values;
 };
 
-struct Cycle {
+struct CountedCycle {
     int first;
     int second;
     double range;
 };
 
-void ExpectCycles(const std::vector<double>& values, const std::vector<Cycle>& expected)
+void ExpectCycles(const std::vector<double>& values, const std::vector<CountedCycle>& expected)
 {
     const auto cycles = ValueRainflow(values).CountCycles();
     ASSERT_EQ(cycles.Count(), static_cast<int>(expected.size()));
