@@ -55,6 +55,10 @@ public:
         error.Explain(reason);
         throw error;
     }
+    /// Containers open around the current line; the readers bound it so that
+    /// a hostile file cannot exhaust the stack.
+    int depth = 0;
+
     /// Throws Error unless the current line holds at least `values` values after its keyword.
     template <class Error>
     void Need(int values)

@@ -80,7 +80,7 @@ void FatigueLoadSchedule::Write(std::ostream& out, const String& prefix) const
 {
     out << prefix.CStr() << "FATIGUE_LOAD_SCHEDULE\n";
     out << prefix.CStr() << "(\n";
-    out << prefix.CStr() << "    VERSION: " << kNewestScheduleVersion << '\n';
+    out << prefix.CStr() << String::Format("    VERSION: %d\n", kNewestScheduleVersion).CStr();
     root->Write(out, prefix + "    ");
     out << prefix.CStr() << ")\n";
 }

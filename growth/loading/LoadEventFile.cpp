@@ -5,12 +5,16 @@
 #include "growth/loading/LoadEventKinds.h"
 
 #include "base/NumberText.h"
+#include "base/ReadAllOrNothing.h"
 
 namespace ZTools {
 
 namespace {
 
 using EventError = LoadEvent::FormatError;
+
+// Deeper nesting of schedules is refused.
+constexpr int kMaxNesting = 200;
 
 const char* const kHeaderKeywords[] = {
     "REPEAT_COUNT:", "CONSTANT_DADT:", "HOLD_TIME:", "HOLD_CASES:",      "TEMP_SOURCE:",    "CONST_TEMP:", "INTERP_PARAM:",
@@ -76,6 +80,9 @@ constexpr int kPairChildren = LoadEvent::LOW_CYCLE_REVERSAL | LoadEvent::CONST_A
 // one of `allowed`, checked before the child is made.
 void ReadChildren(LoadEvent& container, EventLineReader& reader, int count, int allowed, int version)
 {
+    if (count > 0 && reader.depth >= kMaxNesting)
+        reader.Fail<EventError>("schedules nested too deeply");
+    ++reader.depth;
     for (int i = 0; i < count; ++i) {
         if (!reader.Next())
             reader.Fail<EventError>("the block ends before all its children were read");
@@ -91,6 +98,7 @@ void ReadChildren(LoadEvent& container, EventLineReader& reader, int count, int 
         child->ReadBlock(reader, version);
         container.AppendChild(std::move(child));
     }
+    --reader.depth;
 }
 
 void WriteChildren(const LoadEvent& container, EventLineWriter& writer, const String& indent)
@@ -617,7 +625,7 @@ void DynamicPairEvent::WriteBlock(EventLineWriter& writer, const String& indent)
 void LoadSpectrum::Read(FileIterator& in)
 {
     SectionLineReader reader(in);
-    ReadFrom(reader);
+    ReadAllOrNothing(*this, [&reader](LoadSpectrum& read) { read.ReadFrom(reader); });
 }
 
 void LoadSpectrum::Write(std::ostream& out, const String& indent) const
@@ -630,7 +638,7 @@ void LoadSpectrum::ReadLines(int& cursor, const List<String>& lines)
 {
     // The reader steps onto the SPECTRUM line itself first.
     TextLineReader reader(lines, cursor - 1);
-    ReadFrom(reader);
+    ReadAllOrNothing(*this, [&reader](LoadSpectrum& read) { read.ReadFrom(reader); });
     cursor = reader.cursor;
 }
 

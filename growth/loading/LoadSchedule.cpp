@@ -91,9 +91,9 @@ void ReadStepLines(FileIterator& in, const char* keyword, List<LoadSchedule::Ste
 
 void WriteStepLines(std::ostream& out, const char* keyword, const List<LoadSchedule::StepData>& steps)
 {
-    out << keyword << ' ' << steps.Count() << '\n';
+    out << keyword << String::Format(" %d\n", steps.Count()).CStr();
     for (const LoadSchedule::StepData& step : steps) {
-        out << step.step << ' ' << step.position << ' ' << RoundTripText(step.scale).CStr() << ' '
+        out << String::Format("%d %d ", step.step, step.position).CStr() << RoundTripText(step.scale).CStr() << ' '
             << RoundTripText(step.tempMult).CStr();
         if (!step.modelFile.IsEmpty() && !step.resultsFile.IsEmpty())
             out << ' ' << step.modelFile.CStr() << "  " << step.resultsFile.CStr();
@@ -196,12 +196,12 @@ void LoadSchedule::ReadSection(FileIterator& in)
 void LoadSchedule::WriteSequence(std::ostream& out) const
 {
     out << "MISSION_SEQUENCE\n(\nVERSION: 1\n";
-    out << "NUM_PAIRS: " << pairs.Count() << '\n';
+    out << String::Format("NUM_PAIRS: %d\n", pairs.Count()).CStr();
     // The outside life code reads a pair's second step first.
     for (const LoadPair& pair : pairs) {
-        out << pair.secondStep << ' ' << pair.firstStep << ' ' << RoundTripText(pair.firstScale).CStr() << ' '
-            << RoundTripText(pair.secondScale).CStr() << ' ' << RoundTripText(pair.firstTempMult).CStr() << ' '
-            << RoundTripText(pair.secondTempMult).CStr() << ' ' << pair.count << '\n';
+        out << String::Format("%d %d ", pair.secondStep, pair.firstStep).CStr() << RoundTripText(pair.firstScale).CStr()
+            << ' ' << RoundTripText(pair.secondScale).CStr() << ' ' << RoundTripText(pair.firstTempMult).CStr() << ' '
+            << RoundTripText(pair.secondTempMult).CStr() << String::Format(" %d\n", pair.count).CStr();
     }
     WriteStepLines(out, "NUM_SERVICE:", serviceSteps);
     WriteStepLines(out, "NUM_RESIDUAL:", residualSteps);

@@ -50,7 +50,8 @@ public:
     /// all four lists; on an error nothing changes. Throws FormatException or
     /// VersionException.
     void Read(ZTools::FileIterator& in);
-    /// Writes the MISSION_SEQUENCE section.
+    /// Writes the MISSION_SEQUENCE section; reals read back exactly, and no
+    /// number depends on the stream's state or locale.
     void WriteSequence(std::ostream& out) const;
 
     /// The positions of the service, residual and high-cycle steps, in order.

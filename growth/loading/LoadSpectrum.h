@@ -49,7 +49,7 @@ public:
     bool CycleAt(int n, SpectrumItem& range);
 
     /// Reads a SPECTRUM block; the next line is its keyword line. The label
-    /// keeps all its words. Throws FormatError.
+    /// keeps all its words. Throws FormatError, leaving the spectrum as it was.
     void Read(ZTools::FileIterator& in);
     /// Writes the SPECTRUM block, its lines behind the indent.
     void Write(std::ostream& out, const ZTools::String& indent) const;

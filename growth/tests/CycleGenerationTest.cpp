@@ -1,6 +1,8 @@
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/tests/LoadStepItems.h"
 
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 
@@ -252,6 +254,54 @@ TEST_F(PointFixture, NonProportionalPairReplacesTheExtremes)
     EXPECT_EQ(cycle.kmin.y, 0.0);
     EXPECT_TRUE(std::isfinite(cycle.kmax.x));
     EXPECT_TRUE(std::isfinite(cycle.kinkAngle));
+}
+
+} // namespace cycle_generation_test
+
+namespace cycle_generation_test {
+
+TEST(SchedulePoint, PreparesThePointForTheIterator)
+{
+    CrackGrowthData growth;
+    growth.EnsureStepFrontPoint(0, 0, 0);
+    FrontPoint& point = growth.steps[0].fronts[0].points[0];
+    point.Ks.Append(Trivex(10.0, 1.0, 0.0));
+    point.Ks.Append(Trivex(20.0, 0.0, 0.0));
+    point.presence |= FrontPoint::HAS_KS;
+    LoadStepMap map;
+    map.EnsureSteps(2);
+    growth.SetLoadStepMap(0, map);
+
+    FatigueLoadSchedule schedule;
+    auto simple = std::make_unique<SimpleCyclic>();
+    simple->kmax = ListOf({At(2)});
+    simple->r = 0.5;
+    simple->hasTemp = true;
+    simple->tempSource = LoadEvent::CONSTANT;
+    simple->constTemp = 80.0;
+    schedule.AddEvent(std::move(simple));
+
+    GrowthParams params;
+    PointLoadData data;
+    EventTemperatures temperatures;
+    schedule.GenerateCycles(0, 0, 0, growth, params, nullptr, data, temperatures);
+    ASSERT_NE(data.kValues, nullptr);
+    EXPECT_EQ(data.kValues->Count(), 2);
+    ASSERT_EQ(temperatures.current.Count(), 1);
+    EXPECT_EQ(temperatures.current[0], 80.0);
+
+    FatigueLoadSchedule::Iterator it(schedule.root.get(), &data, &temperatures, nullptr, false, &params);
+    it.Start();
+    const EventCycle cycle = it.CurrentCycle(0.0);
+    EXPECT_TRUE(cycle.valid);
+    ExpectVector(cycle.kmax, Trivex(20.0, 0.0, 0.0));
+    ExpectVector(cycle.kmin, Trivex(10.0, 0.0, 0.0));
+    EXPECT_EQ(cycle.temperature, 80.0);
+    EXPECT_EQ(cycle.pass, 0);
+
+    // A point the data does not hold has no K.
+    schedule.GenerateCycles(0, 0, 5, growth, params, nullptr, data, temperatures);
+    EXPECT_EQ(data.kValues->Count(), 0);
 }
 
 } // namespace cycle_generation_test

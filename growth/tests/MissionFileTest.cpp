@@ -115,6 +115,17 @@ TEST(MissionFile, PairScheduleNumbersItsSteps)
     }
     EXPECT_THROW(schedule.HcfFiles(1, model, results), LookupError);
 
+    // One pair of steps 3 and 1, two residual steps and a high-cycle step.
+    const LoadSchedule small = PairsOf("*MISSION\n*LOADSTEPS\nA 1 1 3\nB 1 1 1\n*END LOADSTEPS\n*RESIDUAL\n*STEPS\n"
+                                       "R 1 1 4 r.rst\nS 1 1 5 r.rst\n*END STEPS\n*END RESIDUAL\n*HCF\n*STEPS\n"
+                                       "H 1 1 2 h.rst\n*END STEPS\n*END HCF\n*END MISSION\n");
+    small.ServicePositions(positions);
+    EXPECT_EQ(Values(positions), (std::vector<int>{1, 2, 3}));
+    small.ResidualPositions(positions);
+    EXPECT_EQ(Values(positions), (std::vector<int>{3, 4}));
+    small.HcfPositions(positions);
+    EXPECT_EQ(Values(positions), (std::vector<int>{5}));
+
     const LoadSchedule onlyResidual = PairsOf("*MISSION\n*RESIDUAL\n*STEPS\nR 1 1 4 r.rst\n*END STEPS\n"
                                               "*END RESIDUAL\n*LOADSTEPS\n*END LOADSTEPS\n*END MISSION\n");
     EXPECT_EQ(onlyResidual.serviceSteps.Count(), 0);

@@ -243,6 +243,35 @@ TEST(ScheduleFile, GrowthParametersCarryWholeSchedules)
     FatigueLoadScheduleBase::InstallFactory(nullptr);
 }
 
+TEST(ScheduleFile, SpectrumRowsAndHeaderWords)
+{
+    const List<String> lines = LinesOf({"SPECTRUM", "(", "LABEL: two words", "CURRENT: 2 1", "NUM_RANGES: 3",
+                                        "1 0.5 2 4 1", "0.5 0 1 7", "2 1 1 3 0 5 -2", ")"});
+    LoadSpectrum spectrum;
+    int cursor = 0;
+    spectrum.ReadLines(cursor, lines);
+    EXPECT_EQ(cursor, 8);
+    EXPECT_EQ(spectrum.label, "two words");
+    EXPECT_EQ(spectrum.current, 2);
+    EXPECT_EQ(spectrum.numCycles, 4);
+    EXPECT_TRUE(spectrum.multiCount);
+    std::ostringstream out;
+    spectrum.Write(out, "");
+    // Five values name one step for both extremes; four are three.
+    EXPECT_EQ(out.str(), "SPECTRUM\n(\nLABEL: two words\n    CURRENT: 2 1\n    NUM_RANGES: 3\n"
+                         "    1 0.5 2 4 1 4 1\n    0.5 0 1\n    2 1 1 3 0 5 -2\n)\n");
+
+    // Words outside their lists: source 0, solver ABAQUS; FOREVER only in capitals.
+    FatigueLoadSchedule schedule;
+    schedule.ReadLines(LinesOf({"VERSION: 2", "SCHEDULE (", "REPEAT_COUNT: forever", "NUM_CHILDREN: 1", "HOLD (",
+                                "TEMP_SOURCE: HOT", "TEMP_FILES: a.db b.rst Abaqus 1 0", "LABEL: x", ")", ")"}));
+    EXPECT_EQ(schedule.root->repeatCount, 0);
+    const LoadEvent& hold = *schedule.root->children[0];
+    EXPECT_EQ(hold.tempSource, LoadEvent::NO_TEMP);
+    EXPECT_EQ(hold.tempSolver, 4);
+    EXPECT_TRUE(hold.hasTemp);
+}
+
 // A section around a root whose children are the given lines.
 std::string Section(int version, const std::string& children, int count = 1)
 {
@@ -331,6 +360,14 @@ TEST(ScheduleFile, BadLinesNameTheLine)
         EXPECT_EQ(error.lineNumber, 7);
         EXPECT_NE(std::string(error.what()).find("not a keyword"), std::string::npos) << error.what();
     }
+    // Nesting deeper than any real schedule is refused before the stack runs out.
+    List<String> nested = LinesOf({"VERSION: 2"});
+    for (int i = 0; i < 5000; ++i) {
+        nested.Append("SCHEDULE (");
+        nested.Append("REPEAT_COUNT: 1");
+        nested.Append("NUM_CHILDREN: 1");
+    }
+    EXPECT_THROW(schedule.ReadLines(nested), FatigueLoadSchedule::FormatError);
     // A list ended where the closing line is required.
     EXPECT_THROW(schedule.ReadLines(LinesOf({"VERSION: 2", "SCHEDULE (", "REPEAT_COUNT: 1", "NUM_CHILDREN: 0"})),
                  FatigueLoadSchedule::FormatError);
