@@ -1,10 +1,22 @@
 #include "growth/loading/PointIntegrator.h"
 
+#include "growth/loading/EventCycle.h"
+#include "growth/loading/LoadEventKinds.h"
+
 namespace ZTools {
 
-void PointIntegrator::RepairEvents(LoadEvent* event, double)
+void PointIntegrator::RepairEvents(LoadEvent* event, double s)
 {
-    // The events paired when the point was prepared are walked as they are.
+    // The pairing starts every time from the point's own temperature lists.
+    List<double> current = savedCurrent;
+    List<double> next = savedNext;
+    List<List<double>> sequencePlot;
+    List<List<double>> pairPlot;
+    static_cast<DynamicPairEvent*>(event)->PairEvents(-1, s, pointData, temperatures, params, current, next, false,
+                                                      sequencePlot, pairPlot, false);
+    temperatures->current = current;
+    temperatures->next = next;
+    temperatures->interpolate = true;
     EventStartStack::RefreshPairTotals(event, *totals);
 }
 

@@ -352,3 +352,29 @@ TEST(PointIntegrator, UndefinedRateIsPlacedAtTheToughnessFraction)
                     1e-12);
     }
 }
+
+TEST(PointIntegrator, DynamicPairIsPairedAndWalked)
+{
+    // A reversal at K 10 and a vibration of 10 about a static 10: pairing
+    // makes a copy of the vibration (range 20, part "HCF") and a cycle from
+    // the vibration's maximum 20 down to the reversal (range 10).
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(10.0, 10.0, 10.0);
+        walk.params.accelerate = accelerate;
+        auto* pair = walk.Add<DynamicPairEvent>(1);
+        auto reversal = std::make_unique<LowCycleRevEvent>();
+        reversal->k = LoadStepList::LoadStepItem(1, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        auto vibration = std::make_unique<CAHighCycleEvent>();
+        vibration->kstat = LoadStepList::LoadStepItem(2, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        vibration->kvib = LoadStepList::LoadStepItem(3, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        pair->AppendChild(std::move(reversal));
+        pair->AppendChild(std::move(vibration));
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+        ASSERT_EQ(pair->pairEvents.Count(), 2);
+        const double copies = pair->pairEvents[0]->repeatCount;
+        EXPECT_DOUBLE_EQ(walk.tally.partExtension, copies * kC * 8000.0);
+        EXPECT_DOUBLE_EQ(walk.tally.extension, copies * kC * 8000.0 + kC * 1000.0);
+        EXPECT_EQ(walk.tally.cycles, static_cast<std::int64_t>(copies) + 1);
+    }
+}
