@@ -313,6 +313,15 @@ TEST(PointIntegrator, ResonancePassage)
     }
     const double expected = 2.0 * factor * sum * h / 3.0;
     EXPECT_NEAR(walk.tally.extension, expected, 0.01 * expected);
+
+    // The per-pass summary at the current front is the same passage.
+    const ResonanceSummary summary =
+        ResonanceGrowth(*event, walk.point, walk.temperatures, walk.params, walk.rate, Units{}, RateContext{}, nullptr);
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_FALSE(summary.noGrowth);
+    EXPECT_DOUBLE_EQ(summary.extensionPerPass, walk.tally.extension);
+    EXPECT_EQ(summary.cyclesPerPass, static_cast<double>(walk.tally.cycles));
+    EXPECT_DOUBLE_EQ(summary.ratePerCycle, summary.extensionPerPass / summary.cyclesPerPass);
 }
 
 TEST(PointIntegrator, ResonanceBelowThresholdAndUnbracketed)
