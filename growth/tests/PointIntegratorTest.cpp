@@ -185,6 +185,20 @@ TEST(PointIntegrator, WalkResumesFromTheStartStack)
     }
 }
 
+TEST(PointIntegrator, CycleLimitStopsTheWalk)
+{
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        walk.params.accelerate = accelerate;
+        walk.limits.maxCycles = 500;
+        walk.AddCycle(LoadEvent::FOREVER);
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_MAX_CYCLES);
+        EXPECT_NEAR(static_cast<double>(walk.tally.cycles), 500.0, 1.0);
+        EXPECT_NEAR(walk.tally.extension, 500.0 * kC * 8000.0, 1e-9 * walk.tally.extension);
+    }
+}
+
 TEST(PointIntegrator, RateBeyondToughnessStopsTheWalk)
 {
     for (const bool accelerate : {false, true}) {
