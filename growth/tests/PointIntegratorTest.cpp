@@ -401,3 +401,20 @@ TEST(PointIntegrator, DynamicPairIsPairedAndWalked)
         EXPECT_EQ(walk.tally.cycles, static_cast<std::int64_t>(copies) + 1);
     }
 }
+
+TEST(PointIntegrator, OverloadRetardsTheFollowingCycles)
+{
+    // One cycle of K 30, then ten of K 20: inside the overload's zone the
+    // modified model cuts Kmax by about 30 - 20, so the ten grow as if at K 10.
+    WalkFixture walk(30.0, 0.0, 20.0);
+    walk.params.accelerate = false;
+    InterpFunc yield;
+    yield.AddPoint(0.0, 100.0);
+    walk.sequenceModel = ModGenWillenborg::Create(yield, 1.0);
+    walk.AddCycle(1, 1);
+    walk.AddCycle(10, 3);
+    EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+    EXPECT_EQ(walk.tally.cycles, 11);
+    const double overload = kC * 27000.0;
+    EXPECT_NEAR(walk.tally.extension - overload, 10.0 * kC * 1000.0, 0.01 * 10.0 * kC * 1000.0);
+}
