@@ -156,6 +156,13 @@ public:
     /// The outside load steps: one record per list that holds a single
     /// outside step, children of DYNAMIC_PAIR nodes not visited.
     ZTools::List<ExternalStepRef> ExternalSteps() const;
+    /// Runs the dynamic pairing (DynamicPairEvent::PairEvents, same arguments)
+    /// of every DYNAMIC_PAIR node in walk order.
+    void PairDynamicEvents(int dumpIndex, double fraction, const PointLoadData* loadData,
+                           const ZTools::EventTemperatures* temperatures, const GrowthParams* growthParams,
+                           ZTools::List<double>& tempsCurrent, ZTools::List<double>& tempsNext, bool recordPlots,
+                           ZTools::List<ZTools::List<double>>& sequencePlot,
+                           ZTools::List<ZTools::List<double>>& pairPlot, bool dumps);
 
     /// Prepares a crack-front point for cycle generation: the point's K (held
     /// by the schedule until the next preparation), load-step map and, with

@@ -245,8 +245,23 @@ public:
 
     ZTools::String Describe() const override;
 
+    /// Pairs the children at one front point into pairEvents (a spectrum
+    /// child by counting its levels, else by the dynamic pairing manager);
+    /// with hasTemp every new event gets a temperature appended to the
+    /// caller's lists. The dump files are written with `dumps`.
+    void PairEvents(int dumpIndex, double fraction, const PointLoadData* loadData,
+                    const EventTemperatures* temperatures, const GrowthParams* growthParams,
+                    ZTools::List<double>& tempsCurrent, ZTools::List<double>& tempsNext, bool recordPlots,
+                    ZTools::List<ZTools::List<double>>& sequencePlot, ZTools::List<ZTools::List<double>>& pairPlot,
+                    bool dumps);
+
     /// Events made by dynamic pairing from the children.
     ZTools::List<std::unique_ptr<LoadEvent>> pairEvents;
+
+private:
+    void AppendPairTemperatures(const ZTools::List<ZTools::UPair<LoadEvent*>>& pairs,
+                                const EventTemperatures& temperatures, ZTools::List<double>& tempsCurrent,
+                                ZTools::List<double>& tempsNext) const;
 
 protected:
     void ReadBlock(EventLineReader& reader, int version) override;

@@ -1,0 +1,113 @@
+// The crack growth of one front point over 10^7 load cycles of constant
+// amplitude: the schedule walk cycle by cycle (cycle generation, rate
+// variables and a rate query of a Paris model per cycle), the same walk with
+// repeats integrated at once, and a bare Paris loop as the floor.
+#include "growth/GrowthCatalogue.h"
+#include "growth/loading/EventCycle.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEventKinds.h"
+#include "growth/loading/LoadSequenceModel.h"
+#include "growth/loading/PointIntegrator.h"
+#include "records/GrowthParams.h"
+#include "records/LoadStepMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kParisC = 1e-10;
+constexpr double kParisN = 3.0;
+constexpr double kRange = 20.0;
+constexpr double kWalkCycles = 1e7;
+
+// A front point under one FOREVER cycle of K 20 and a Paris model.
+struct PointWalk {
+    PointWalk()
+    {
+        map.EnsureSteps(1);
+        kValues.Append(ZTools::Trivex(kRange, 0, 0));
+        point.kValues = &kValues;
+        point.stepMap = &map;
+        auto cycles = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);
+        ZTools::GrowthModelData::PerTempParams set;
+        ZTools::GrowthModelData::PerRParams rSet;
+        rSet.kind = ZTools::GrowthModelData::PerRParams::PARAMETERS;
+        rSet.params = ZTools::List<double>{kParisC, kParisN, 1.0, 1000.0};
+        cycles->equation->CompleteParams(0.0, 0.0, rSet.params);
+        set.rSets.Append(rSet);
+        cycles->temperatureSets.Append(set);
+        rate.cyclesPart = std::move(cycles);
+        auto event = std::make_unique<ZTools::SimpleCyclic>();
+        event->repeatCount = ZTools::LoadEvent::FOREVER;
+        event->kmax.items.Append(
+            ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+        schedule.AddEvent(std::move(event));
+        schedule.NumberEvents();
+        temperatures.current.Append(ZTools::LoadEvent::NO_TEMPERATURE);
+    }
+
+    ZTools::GrowthTally Walk(bool accelerate)
+    {
+        params.accelerate = accelerate;
+        ZTools::EventTotalsDict totals;
+        std::int64_t totalCycles = 0;
+        double totalTime = 0.0;
+        ZTools::EventStartStack::ComputeTotals(totals, schedule.root.get(), totalCycles, totalTime);
+        ZTools::EventStartStack::Stack stack;
+        ZTools::GrowthLimits limits;
+        limits.targetExtension = kWalkCycles * kParisC * std::pow(kRange, kParisN);
+        ZTools::PointIntegrationState state;
+        ZTools::GrowthTally tally;
+        ZTools::PointIntegrator integrator(&rate, ZTools::Units{}, &schedule, &params, nullptr);
+        integrator.IntegratePoint(0, 0, 0.0, 0, stack, totalCycles, totalTime, totals, limits, point, temperatures,
+                                  variables, state, tally);
+        return tally;
+    }
+
+    ZTools::LoadStepMap map;
+    ZTools::List<ZTools::Trivex> kValues;
+    ZTools::PointLoadData point;
+    ZTools::EventTemperatures temperatures;
+    ZTools::GrowthParams params;
+    ZTools::CrackGrowthRate rate;
+    ZTools::FatigueLoadSchedule schedule;
+    ZTools::StepVariables variables;
+};
+
+void OursPointWalk(benchmark::State& state)
+{
+    PointWalk walk;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk.Walk(false).cycles);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWalkCycles));
+}
+
+void OursPointWalkAccelerated(benchmark::State& state)
+{
+    PointWalk walk;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk.Walk(true).cycles);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWalkCycles));
+}
+
+void BareParisLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double extension = 0.0;
+        double range = kRange;
+        benchmark::DoNotOptimize(range);
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(kWalkCycles); ++i)
+            extension += kParisC * std::pow(range, kParisN);
+        benchmark::DoNotOptimize(extension);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWalkCycles));
+}
+
+} // namespace
+
+BENCHMARK(OursPointWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPointWalkAccelerated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareParisLoop)->Unit(benchmark::kMillisecond);
