@@ -1,6 +1,7 @@
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
+#include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
@@ -312,4 +313,46 @@ TEST(DynamicPairing, SchedulePairsEveryDynamicPair)
     EXPECT_EQ(counted->spectra[0].ranges.Count(), 2);
     EXPECT_EQ(sequencePlot.Count(), 1);
     EXPECT_EQ(pairPlot.Count(), 1);
+}
+
+TEST(DynamicPairing, PointPreparationPairs)
+{
+    CrackGrowthData growth;
+    growth.EnsureStepFrontPoint(0, 0, 0);
+    ZTools::FrontPoint& front = growth.steps[0].fronts[0].points[0];
+    for (int i = 0; i < 3; ++i)
+        front.Ks.Append(Trivex(1, 0, 0));
+    front.presence |= ZTools::FrontPoint::HAS_KS;
+    LoadStepMap map;
+    map.EnsureSteps(3);
+    growth.SetLoadStepMap(0, map);
+
+    FatigueLoadSchedule schedule;
+    auto pair = ReversalAndVibration();
+    pair->hasTemp = true;
+    pair->tempSource = LoadEvent::CONSTANT;
+    pair->constTemp = 350.0;
+    DynamicPairEvent* paired = pair.get();
+    schedule.AddEvent(std::move(pair));
+
+    GrowthParams params;
+    PointLoadData data;
+    EventTemperatures temperatures;
+    schedule.GenerateCycles(0, 0, 0, growth, params, nullptr, data, temperatures);
+    ASSERT_EQ(paired->pairEvents.Count(), 2);
+    ASSERT_EQ(temperatures.current.Count(), 4);
+    EXPECT_EQ(paired->pairEvents[1]->tempIndex, 3);
+    EXPECT_EQ(temperatures.current[3], 350.0);
+    EXPECT_EQ(temperatures.next.Count(), 0);
+
+    // Between two crack steps both lists grow.
+    PointStepData next;
+    next.kValues = data.kValues;
+    next.stepMap = data.stepMap;
+    schedule.GenerateCyclesBetween(0, 0, 0, 0.5, nullptr, next, List<double>{110.0, 210.0}, growth, params, data,
+                                   temperatures);
+    EXPECT_EQ(paired->pairEvents.Count(), 2);
+    EXPECT_EQ(temperatures.current.Count(), 4);
+    ASSERT_EQ(temperatures.next.Count(), 4);
+    EXPECT_EQ(temperatures.next[2], 350.0);
 }
