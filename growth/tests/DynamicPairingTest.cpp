@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -355,4 +356,98 @@ TEST(DynamicPairing, PointPreparationPairs)
     EXPECT_EQ(temperatures.current.Count(), 4);
     ASSERT_EQ(temperatures.next.Count(), 4);
     EXPECT_EQ(temperatures.next[2], 350.0);
+}
+
+namespace {
+
+// Children from (minimum, maximum) pairs, a reversal where both are equal:
+// event i reads its static K (or level) from load step 2i + 1 and its
+// vibration amplitude from load step 2i + 2.
+struct LevelSequence {
+    explicit LevelSequence(const std::vector<std::pair<double, double>>& levels)
+    {
+        map.EnsureSteps(2 * static_cast<int>(levels.size()));
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+            const auto [low, high] = levels[i];
+            k.Append(Trivex((low + high) / 2, 0, 0));
+            k.Append(Trivex((high - low) / 2, 0, 0));
+            if (low == high) {
+                auto reversal = std::make_unique<LowCycleRevEvent>();
+                reversal->k = PairStep(2 * i + 1);
+                pair.AppendChild(std::move(reversal));
+            } else {
+                auto vibration = std::make_unique<CAHighCycleEvent>();
+                vibration->kstat = PairStep(2 * i + 1);
+                vibration->kvib = PairStep(2 * i + 2);
+                pair.AppendChild(std::move(vibration));
+            }
+        }
+        data.kValues = &k;
+        data.stepMap = &map;
+    }
+
+    void Pair()
+    {
+        List<double> current;
+        List<double> next;
+        List<List<double>> plot;
+        pair.PairEvents(0, 0.0, &data, &temperatures, &params, current, next, false, plot, plot, false);
+    }
+
+    List<Trivex> k;
+    LoadStepMap map;
+    PointLoadData data;
+    EventTemperatures temperatures;
+    GrowthParams params;
+    DynamicPairEvent pair;
+};
+
+} // namespace
+
+TEST(DynamicPairing, UnpairableChildrenAndCodes)
+{
+    // A child of another kind is left out with a warning.
+    {
+        PairingPoint point;
+        auto pair = ReversalAndVibration();
+        auto simple = std::make_unique<SimpleCyclic>();
+        simple->kmax.items.Append(PairStep(1));
+        pair->AppendChild(std::move(simple));
+        LogCapture log;
+        PairAt(*pair, point);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find("SIMPLE_CYCLIC"), std::string::npos);
+        ExpectCopyAndMixedCycle(*pair, point);
+    }
+    // Neighbouring groups whose peaks envelop each other have no pattern:
+    // their events add no turning points, with a warning.
+    {
+        LevelSequence sequence({{5, 8}, {3, 8}, {5, 7}, {5, 5}});
+        LogCapture log;
+        sequence.Pair();
+        ASSERT_FALSE(log.messages.empty());
+        EXPECT_EQ(log.messages[0], "Unhandled Rainflow type");
+        EXPECT_EQ(sequence.pair.pairEvents.Count(), 1);
+    }
+}
+
+TEST(DynamicPairing, RandomSequencesPairSafely)
+{
+    std::mt19937 generator(17);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<std::pair<double, double>> levels(2 + generator() % 5);
+        for (auto& [low, high] : levels) {
+            low = static_cast<int>(generator() % 7) - 1;
+            high = generator() % 5 == 0 ? low : low + 1 + generator() % 5;
+        }
+        LevelSequence sequence(levels);
+        sequence.params.pairingAlgorithm = trial % 3 == 0 ? 1 : 0;
+        LogCapture log;
+        sequence.Pair();
+        for (const auto& made : sequence.pair.pairEvents) {
+            EventCycle cycle;
+            made->GenerateCycles(cycle, 0.0, sequence.data, sequence.temperatures, 0, sequence.params);
+            EXPECT_TRUE(cycle.valid);
+        }
+    }
 }
