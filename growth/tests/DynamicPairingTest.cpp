@@ -1,3 +1,4 @@
+#include "growth/GrowthModels.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
@@ -5,6 +6,8 @@
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
+
+#include "GrowthTestEquation.h"
 
 #include <gtest/gtest.h>
 
@@ -442,12 +445,67 @@ TEST(DynamicPairing, RandomSequencesPairSafely)
         }
         LevelSequence sequence(levels);
         sequence.params.pairingAlgorithm = trial % 3 == 0 ? 1 : 0;
+        const bool byRange = trial % 3 == 1;
+        sequence.params.pairingOrder = byRange ? 2 : 0;
         LogCapture log;
         sequence.Pair();
+        double previousRange = 1e300;
         for (const auto& made : sequence.pair.pairEvents) {
             EventCycle cycle;
             made->GenerateCycles(cycle, 0.0, sequence.data, sequence.temperatures, 0, sequence.params);
             EXPECT_TRUE(cycle.valid);
+            // MORE_DAMAGE_FIRST: the largest range first.
+            const double range = cycle.keqMax - cycle.keqMin;
+            if (byRange) {
+                EXPECT_LE(range, previousRange + 1e-12);
+            }
+            previousRange = range;
         }
+    }
+}
+
+TEST(DynamicPairing, GrowthRateMetric)
+{
+    // da/dN = dK^2 from the lowest minimum up to each value.
+    auto cycles = std::make_unique<GrowthParamNoneNoTemp>();
+    cycles->equation = std::make_unique<TestPowerLaw>();
+    cycles->parameterNames = String("C n DKth Kc").SplitWhitespace();
+    GrowthModelData::PerTempParams set;
+    GrowthModelData::PerRParams rSet;
+    rSet.kind = GrowthModelData::PerRParams::PARAMETERS;
+    rSet.params = List<double>{1.0, 2.0, 1e-9, 1e9};
+    set.rSets.Append(rSet);
+    cycles->temperatureSets.Append(set);
+    auto rate = std::make_unique<CrackGrowthRate>();
+    rate->cyclesPart = std::move(cycles);
+
+    struct Case {
+        std::vector<std::pair<double, double>> levels;
+        const char* scaled;
+    };
+    const Case cases[] = {
+        {{{1, 1}, {0, 2}, {3, 3}}, "0 1\n1 2\n2 2\n3 9\nblock_icon: 1 2 0 4\n"},
+        // A negative lowest minimum becomes minus the largest rate.
+        {{{-2, -2}, {1, 3}, {2, 2}}, "0 -25\n1 17\n2 17\n3 16\nblock_icon: 1 2 9 25\n"},
+        // A single flat event: the values stay as they were.
+        {{{1, 1}, {0, 2}}, "0 1\n1 1\n2 1\nblock_icon: 1 2 0 2\n"},
+    };
+    InFreshDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels.size());
+        LevelSequence sequence(c.levels);
+        sequence.params.pairingMetric = GrowthParams::PairingMetricFromName("DADN");
+        sequence.params.SetGrowthRate(GrowthModelKey{}, std::make_unique<CrackGrowthRate>(*rate));
+        sequence.params.SetCurrentGrowthRate(GrowthModelKey{});
+        List<double> current;
+        List<double> next;
+        List<List<double>> plot;
+        sequence.pair.PairEvents(3, 0.0, &sequence.data, &sequence.temperatures, &sequence.params, current, next,
+                                 false, plot, plot, true);
+        EXPECT_EQ(DumpText("pairs_scaled_3.xyp"),
+                  std::string("xlabel: load sequence\nylabel: damage metric\n") + c.scaled);
+        EXPECT_GT(sequence.pair.pairEvents.Count(), 0);
+        for (const auto& name : directory.Files())
+            std::filesystem::remove(name);
     }
 }
