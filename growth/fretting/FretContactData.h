@@ -6,18 +6,13 @@
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "growth/Basis.h"
 
 #include <cstdint>
 
 namespace ZTools {
 
 class MeshTools;
-
-/// A local frame of three axis rows: row 0 the slip direction, row 1 the
-/// surface normal, row 2 the third axis. Default: the identity.
-struct Basis {
-    Trivex rows[3] = {Trivex(1.0, 0.0, 0.0), Trivex(0.0, 1.0, 0.0), Trivex(0.0, 0.0, 1.0)};
-};
 
 /// One contact location: a single node, or a facet of the surface model.
 struct FacetNode {
