@@ -41,8 +41,13 @@ void DynamicPairEvent::AppendPairTemperatures(const List<UPair<LoadEvent*>>& pai
                                               List<double>& tempsNext) const
 {
     const bool withNext = tempsNext.Count() > 0;
-    auto current = [&](int k) { return temperatures.current[k]; };
-    auto next = [&](int k) { return temperatures.interpolate ? temperatures.next[k] : temperatures.current[k]; };
+    // A source without a temperature of its own reads as "no temperature".
+    auto current = [&](int k) {
+        return k >= 0 && k < temperatures.current.Count() ? temperatures.current[k] : NO_TEMPERATURE;
+    };
+    auto next = [&](int k) {
+        return temperatures.interpolate && k >= 0 && k < temperatures.next.Count() ? temperatures.next[k] : current(k);
+    };
     for (int i = 0; i < pairEvents.Count(); ++i) {
         // Read before the new event's index changes: a spectrum count pairs
         // the new event with itself.

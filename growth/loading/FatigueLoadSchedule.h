@@ -169,10 +169,17 @@ public:
     /// crystallographic K, its resolved values per result set into `data`; the
     /// temperatures of the listed events into `temperatures`; with the
     /// resolved-shear K rule, the point's compliance into the parameters.
+    /// Then pairs every DYNAMIC_PAIR at the point (the point index numbering
+    /// the pair dump files, written with `dumps`; plot data of spectrum counts
+    /// into the plot lists, when given, with `recordPlots`), and the new
+    /// events' temperatures extend the current list.
     void GenerateCycles(int crackStep, int front, int point, CrackGrowthData& growth, GrowthParams& params,
-                        ModelMaterials* materials, PointLoadData& data, ZTools::EventTemperatures& temperatures);
+                        ModelMaterials* materials, PointLoadData& data, ZTools::EventTemperatures& temperatures,
+                        bool recordPlots = false, ZTools::List<ZTools::List<double>>* sequencePlot = nullptr,
+                        ZTools::List<ZTools::List<double>>* pairPlot = nullptr, bool dumps = false);
     /// The same between a crack step and the next one: K and temperatures
-    /// are interpolated towards the next step's data.
+    /// are interpolated towards the next step's data; the pairing runs at
+    /// fraction x and extends both temperature lists, without plots or dumps.
     void GenerateCyclesBetween(int crackStep, int front, int point, double x, ModelMaterials* materials,
                                const PointStepData& next, const ZTools::List<double>& nextTemperatures,
                                CrackGrowthData& growth, GrowthParams& params, PointLoadData& data,
@@ -181,7 +188,8 @@ public:
     std::unique_ptr<LoadEvent> root;
 
 private:
-    void PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth, GrowthParams& params,
+    /// True when the tree holds a DYNAMIC_PAIR.
+    bool PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth, GrowthParams& params,
                       ModelMaterials* materials, PointLoadData& data, ZTools::EventTemperatures& temperatures);
 
     // The prepared point's K and temperature per result set, which the point

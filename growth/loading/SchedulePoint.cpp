@@ -46,24 +46,42 @@ void AxesOf(const FrontPoint* found, ResolvedSifs::Frame& axes)
 
 void FatigueLoadSchedule::GenerateCycles(int crackStep, int front, int point, CrackGrowthData& growth,
                                          GrowthParams& params, ModelMaterials* materials, PointLoadData& data,
-                                         ZTools::EventTemperatures& temperatures)
+                                         ZTools::EventTemperatures& temperatures, bool recordPlots,
+                                         List<List<double>>* sequencePlot, List<List<double>>* pairPlot, bool dumps)
 {
-    PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures);
+    if (!PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures))
+        return;
+    List<double> current = temperatures.current;
+    List<double> next;
+    List<List<double>> unusedPlot;
+    PairDynamicEvents(point, 0.0, &data, &temperatures, &params, current, next, recordPlots,
+                      sequencePlot ? *sequencePlot : unusedPlot, pairPlot ? *pairPlot : unusedPlot, dumps);
+    temperatures.current = current;
 }
 
-void FatigueLoadSchedule::GenerateCyclesBetween(int crackStep, int front, int point, double, ModelMaterials* materials,
-                                                const PointStepData& next, const List<double>& nextTemperatures,
-                                                CrackGrowthData& growth, GrowthParams& params, PointLoadData& data,
+void FatigueLoadSchedule::GenerateCyclesBetween(int crackStep, int front, int point, double x,
+                                                ModelMaterials* materials, const PointStepData& next,
+                                                const List<double>& nextTemperatures, CrackGrowthData& growth,
+                                                GrowthParams& params, PointLoadData& data,
                                                 ZTools::EventTemperatures& temperatures)
 {
-    PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures);
+    const bool hasPairs = PreparePoint(crackStep, front, point, growth, params, materials, data, temperatures);
     data.interpolate = true;
     data.next = next;
     temperatures.next = nextTemperatures;
     temperatures.interpolate = true;
+    if (!hasPairs)
+        return;
+    List<double> currentList = temperatures.current;
+    List<double> nextList = temperatures.next;
+    List<List<double>> unusedPlot;
+    PairDynamicEvents(-1, x, &data, &temperatures, &params, currentList, nextList, false, unusedPlot, unusedPlot,
+                      false);
+    temperatures.current = currentList;
+    temperatures.next = nextList;
 }
 
-void FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth,
+bool FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, CrackGrowthData& growth,
                                        GrowthParams& params, ModelMaterials* materials, PointLoadData& data,
                                        ZTools::EventTemperatures& temperatures)
 {
@@ -103,7 +121,7 @@ void FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, Crac
     }
 
     List<LoadEvent*> events;
-    CollectEvents(events);
+    const bool hasPairs = CollectEvents(events);
     temperatures.interpolate = false;
     temperatures.current = EventTemperatures(events, position, data, pointTemperatures_, map, params);
     temperatures.next.Clear();
@@ -120,6 +138,7 @@ void FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, Crac
         ResolvedSifs::SetShearParams(params.resolvedShearParams, materials->Compliance(material, position, temperature));
         params.resolvedShearParamsSet = true;
     }
+    return hasPairs;
 }
 
 EventCycle FatigueLoadSchedule::Iterator::CurrentCycle(double x)

@@ -1,13 +1,18 @@
+#include "growth/GrowthModels.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
+#include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
 
+#include "GrowthTestEquation.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -312,4 +317,195 @@ TEST(DynamicPairing, SchedulePairsEveryDynamicPair)
     EXPECT_EQ(counted->spectra[0].ranges.Count(), 2);
     EXPECT_EQ(sequencePlot.Count(), 1);
     EXPECT_EQ(pairPlot.Count(), 1);
+}
+
+TEST(DynamicPairing, PointPreparationPairs)
+{
+    CrackGrowthData growth;
+    growth.EnsureStepFrontPoint(0, 0, 0);
+    ZTools::FrontPoint& front = growth.steps[0].fronts[0].points[0];
+    for (int i = 0; i < 3; ++i)
+        front.Ks.Append(Trivex(1, 0, 0));
+    front.presence |= ZTools::FrontPoint::HAS_KS;
+    LoadStepMap map;
+    map.EnsureSteps(3);
+    growth.SetLoadStepMap(0, map);
+
+    FatigueLoadSchedule schedule;
+    auto pair = ReversalAndVibration();
+    pair->hasTemp = true;
+    pair->tempSource = LoadEvent::CONSTANT;
+    pair->constTemp = 350.0;
+    DynamicPairEvent* paired = pair.get();
+    schedule.AddEvent(std::move(pair));
+
+    GrowthParams params;
+    PointLoadData data;
+    EventTemperatures temperatures;
+    schedule.GenerateCycles(0, 0, 0, growth, params, nullptr, data, temperatures);
+    ASSERT_EQ(paired->pairEvents.Count(), 2);
+    ASSERT_EQ(temperatures.current.Count(), 4);
+    EXPECT_EQ(paired->pairEvents[1]->tempIndex, 3);
+    EXPECT_EQ(temperatures.current[3], 350.0);
+    EXPECT_EQ(temperatures.next.Count(), 0);
+
+    // Between two crack steps both lists grow.
+    PointStepData next;
+    next.kValues = data.kValues;
+    next.stepMap = data.stepMap;
+    schedule.GenerateCyclesBetween(0, 0, 0, 0.5, nullptr, next, List<double>{110.0, 210.0}, growth, params, data,
+                                   temperatures);
+    EXPECT_EQ(paired->pairEvents.Count(), 2);
+    EXPECT_EQ(temperatures.current.Count(), 4);
+    ASSERT_EQ(temperatures.next.Count(), 4);
+    EXPECT_EQ(temperatures.next[2], 350.0);
+}
+
+namespace {
+
+// Children from (minimum, maximum) pairs, a reversal where both are equal:
+// event i reads its static K (or level) from load step 2i + 1 and its
+// vibration amplitude from load step 2i + 2.
+struct LevelSequence {
+    explicit LevelSequence(const std::vector<std::pair<double, double>>& levels)
+    {
+        map.EnsureSteps(2 * static_cast<int>(levels.size()));
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+            const auto [low, high] = levels[i];
+            k.Append(Trivex((low + high) / 2, 0, 0));
+            k.Append(Trivex((high - low) / 2, 0, 0));
+            if (low == high) {
+                auto reversal = std::make_unique<LowCycleRevEvent>();
+                reversal->k = PairStep(2 * i + 1);
+                pair.AppendChild(std::move(reversal));
+            } else {
+                auto vibration = std::make_unique<CAHighCycleEvent>();
+                vibration->kstat = PairStep(2 * i + 1);
+                vibration->kvib = PairStep(2 * i + 2);
+                pair.AppendChild(std::move(vibration));
+            }
+        }
+        data.kValues = &k;
+        data.stepMap = &map;
+    }
+
+    void Pair()
+    {
+        List<double> current;
+        List<double> next;
+        List<List<double>> plot;
+        pair.PairEvents(0, 0.0, &data, &temperatures, &params, current, next, false, plot, plot, false);
+    }
+
+    List<Trivex> k;
+    LoadStepMap map;
+    PointLoadData data;
+    EventTemperatures temperatures;
+    GrowthParams params;
+    DynamicPairEvent pair;
+};
+
+} // namespace
+
+TEST(DynamicPairing, UnpairableChildrenAndCodes)
+{
+    // A child of another kind is left out with a warning.
+    {
+        PairingPoint point;
+        auto pair = ReversalAndVibration();
+        auto simple = std::make_unique<SimpleCyclic>();
+        simple->kmax.items.Append(PairStep(1));
+        pair->AppendChild(std::move(simple));
+        LogCapture log;
+        PairAt(*pair, point);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find("SIMPLE_CYCLIC"), std::string::npos);
+        ExpectCopyAndMixedCycle(*pair, point);
+    }
+    // Neighbouring groups whose peaks envelop each other have no pattern:
+    // their events add no turning points, with a warning.
+    {
+        LevelSequence sequence({{5, 8}, {3, 8}, {5, 7}, {5, 5}});
+        LogCapture log;
+        sequence.Pair();
+        ASSERT_FALSE(log.messages.empty());
+        EXPECT_EQ(log.messages[0], "Unhandled Rainflow type");
+        EXPECT_EQ(sequence.pair.pairEvents.Count(), 1);
+    }
+}
+
+TEST(DynamicPairing, RandomSequencesPairSafely)
+{
+    std::mt19937 generator(17);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<std::pair<double, double>> levels(2 + generator() % 5);
+        for (auto& [low, high] : levels) {
+            low = static_cast<int>(generator() % 7) - 1;
+            high = generator() % 5 == 0 ? low : low + 1 + generator() % 5;
+        }
+        LevelSequence sequence(levels);
+        sequence.params.pairingAlgorithm = trial % 3 == 0 ? 1 : 0;
+        const bool byRange = trial % 3 == 1;
+        sequence.params.pairingOrder = byRange ? 2 : 0;
+        LogCapture log;
+        sequence.Pair();
+        double previousRange = 1e300;
+        for (const auto& made : sequence.pair.pairEvents) {
+            EventCycle cycle;
+            made->GenerateCycles(cycle, 0.0, sequence.data, sequence.temperatures, 0, sequence.params);
+            EXPECT_TRUE(cycle.valid);
+            // MORE_DAMAGE_FIRST: the largest range first.
+            const double range = cycle.keqMax - cycle.keqMin;
+            if (byRange) {
+                EXPECT_LE(range, previousRange + 1e-12);
+            }
+            previousRange = range;
+        }
+    }
+}
+
+TEST(DynamicPairing, GrowthRateMetric)
+{
+    // da/dN = dK^2 from the lowest minimum up to each value.
+    auto cycles = std::make_unique<GrowthParamNoneNoTemp>();
+    cycles->equation = std::make_unique<TestPowerLaw>();
+    cycles->parameterNames = String("C n DKth Kc").SplitWhitespace();
+    GrowthModelData::PerTempParams set;
+    GrowthModelData::PerRParams rSet;
+    rSet.kind = GrowthModelData::PerRParams::PARAMETERS;
+    rSet.params = List<double>{1.0, 2.0, 1e-9, 1e9};
+    set.rSets.Append(rSet);
+    cycles->temperatureSets.Append(set);
+    auto rate = std::make_unique<CrackGrowthRate>();
+    rate->cyclesPart = std::move(cycles);
+
+    struct Case {
+        std::vector<std::pair<double, double>> levels;
+        const char* scaled;
+    };
+    const Case cases[] = {
+        {{{1, 1}, {0, 2}, {3, 3}}, "0 1\n1 2\n2 2\n3 9\nblock_icon: 1 2 0 4\n"},
+        // A negative lowest minimum becomes minus the largest rate.
+        {{{-2, -2}, {1, 3}, {2, 2}}, "0 -25\n1 17\n2 17\n3 16\nblock_icon: 1 2 9 25\n"},
+        // A single flat event: the values stay as they were.
+        {{{1, 1}, {0, 2}}, "0 1\n1 1\n2 1\nblock_icon: 1 2 0 2\n"},
+    };
+    InFreshDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels.size());
+        LevelSequence sequence(c.levels);
+        sequence.params.pairingMetric = GrowthParams::PairingMetricFromName("DADN");
+        sequence.params.SetGrowthRate(GrowthModelKey{}, std::make_unique<CrackGrowthRate>(*rate));
+        sequence.params.SetCurrentGrowthRate(GrowthModelKey{});
+        List<double> current;
+        List<double> next;
+        List<List<double>> plot;
+        sequence.pair.PairEvents(3, 0.0, &sequence.data, &sequence.temperatures, &sequence.params, current, next,
+                                 false, plot, plot, true);
+        EXPECT_EQ(DumpText("pairs_scaled_3.xyp"),
+                  std::string("xlabel: load sequence\nylabel: damage metric\n") + c.scaled);
+        EXPECT_GT(sequence.pair.pairEvents.Count(), 0);
+        for (const auto& name : directory.Files())
+            std::filesystem::remove(name);
+    }
 }
