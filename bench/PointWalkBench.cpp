@@ -108,6 +108,6 @@ void BareParisLoop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursPointWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursPointWalkAccelerated)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareParisLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPointWalk)->Name("PointWalk.Cycles1e7/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPointWalkAccelerated)->Name("PointWalk.Accelerated1e7/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BareParisLoop)->Name("PointWalk.Cycles1e7/peer")->Unit(benchmark::kMillisecond);
