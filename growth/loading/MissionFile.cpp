@@ -13,6 +13,10 @@ namespace {
 // multiplier, the load step and, on step lines, the stress file.
 constexpr int kLoadStepFields = 4;
 constexpr int kStepFields = 5;
+// Pairs name their load steps by number and every service step up to the
+// largest is numbered, so a mistyped huge number would fill memory instead
+// of being reported.
+constexpr int kMaxLoadStep = 100000;
 
 MissionLine DataLine(FileIterator& in)
 {
@@ -146,6 +150,8 @@ void MissionReader::ReadLoadSteps(FileIterator& in)
         if (in.Peek() < kLoadStepFields)
             Fail(in, "a load-step line needs 4 fields");
         const MissionLine line = DataLine(in);
+        if (line.step > kMaxLoadStep)
+            Fail(in, "a load step number above 100000");
         if (opensPair)
             PairFirst(line);
         else

@@ -146,6 +146,7 @@ TEST(MissionFile, BadMissionsAreRefusedWhole)
         {"end line inside a steps block", "*MISSION\n*RESIDUAL\n*STEPS\n*END LOADSTEPS\n", 4},
         {"other line in a residual part", "*MISSION\n*RESIDUAL\nHCF_UIF_FILE x\n", 3},
         {"file ends before *END MISSION", "*MISSION\n*LOADSTEPS\nA 1 1 2\n*END LOADSTEPS\n", 0},
+        {"load step number past any model", "*MISSION\n*LOADSTEPS\nA 1 1 2\nB 1 1 1444444444\n", 4},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.what);
