@@ -1,0 +1,139 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/ExceptBase.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Trivex.h"
+#include "mesher/FrontGeomSegment.h"
+#include "mesher/Template3D.h"
+#include "mesher/TemplateParams.h"
+
+#include <memory>
+
+namespace ZTools {
+class GeoSearchTree;
+class RangeSearchTree;
+}
+
+namespace Msh3D {
+
+class CoincidentVertices;
+class SolidModel;
+class TrimmedFace;
+
+/// The template phase of one flaw insertion: builds the template of every
+/// front, registers its vertices and fits it into the body model. It is also
+/// the shared state of the fitting steps: the vertex location caches, the
+/// recorded seam traces, the squeeze records and the tracing pass. The body,
+/// the registry and the template list are borrowed.
+class TemplateInsert {
+public:
+    /// A template build could not find a surface normal it needed.
+    class TemplateSurfaceError : public ZTools::PlainError {
+    public:
+        TemplateSurfaceError() : PlainError("a surface normal of a crack-front template could not be found") {}
+    };
+    /// A template could not be built or fitted into the body.
+    class TemplateInsertError : public ZTools::PlainError {
+    public:
+        TemplateInsertError() : PlainError("a crack-front template could not be inserted") {}
+    };
+
+    /// One point of a seam trace across the body.
+    struct PointInfo {
+        int vertex = -1;  ///< registry vertex id of the point
+        int kind = 0;     ///< 0 on a face, 1 on an edge, 2 at a vertex, 3 off the body, 4 a crossing next to a vertex
+        ZTools::Trivex position;
+        int entity = -1;  ///< face id (0), signed edge id (1, 4), vertex id (2), -1 (3)
+        /// Faces crossed on the way to the point; for kind 4 the face, then the body vertex next to the crossing.
+        ZTools::List<int> crossedIds;
+        bool fixed = false;  ///< the located face is a trimmed face
+        ZTools::Trivex direction;
+        Template3D::SurfCode surfCode = Template3D::InteriorPosition;
+        ZTools::Trivex refDirection;
+        Template3D* templ = nullptr;               ///< borrowed
+        ZTools::RangeSearchTree* faceTree = nullptr;  ///< borrowed
+        double tolerance = 0.0;
+    };
+
+    /// A crossing to be squeezed into a corner of a body face.
+    struct SqueezeInfo {
+        int bodyVertex = -1;
+        int face = -1;
+        int templateVertex = -1;
+        ZTools::Trivex position;
+    };
+
+    /// A circle in space: centre + radius (cos t · first axis + sin t · second axis).
+    struct ArcCurve {
+        ZTools::Trivex centre;
+        ZTools::Trivex firstAxis;   ///< unit length or zero
+        ZTools::Trivex secondAxis;  ///< unit length or zero
+        double radius = 0.0;
+
+        /// The circle about the axis n through the centre, angle 0 towards the start direction d.
+        ArcCurve(const ZTools::Trivex& centre, const ZTools::Trivex& startDirection, const ZTools::Trivex& axis,
+                 double radius);
+        ZTools::Trivex PointAt(double angle) const;
+        /// The derivative of PointAt by the angle.
+        ZTools::Trivex TangentAt(double angle) const;
+    };
+
+    /// Segments of every front: lists of body vertex ids along it.
+    using FrontChains = ZTools::Dict<int, ZTools::List<ZTools::List<int>>>;
+    /// Segment geometry of the fronts that have it.
+    using FrontGeometry = ZTools::Dict<int, ZTools::List<ZTools::List<ZTools::FrontGeomSegment>>>;
+    using TemplateList = ZTools::List<std::unique_ptr<Template3D>>;
+
+    TemplateInsert(SolidModel* body, CoincidentVertices* registry, bool symmetricCrack, TemplateList* templates);
+    TemplateInsert(const TemplateInsert&) = delete;
+    TemplateInsert& operator=(const TemplateInsert&) = delete;
+
+    /// Builds, registers and fits one template per front, in the table's
+    /// order; returns the next free face id. Throws TemplateSurfaceError when
+    /// a build misses a surface normal and TemplateInsertError when it fails
+    /// otherwise (the failed template stays in the list).
+    int InsertTemplates(const FrontChains& frontChains, const FrontGeometry& frontData,
+                        const ZTools::TemplateParams& params, ZTools::GeoSearchTree& faceTree,
+                        ZTools::GeoSearchTree& edgeTree, int firstFaceId);
+    /// Fits one built and registered template into the body; false when it
+    /// cannot be fitted (it has no cross-section positions).
+    bool InsertTemplate(Template3D& templ);
+
+    /// The model vertex on the other crack face of a model vertex, from the
+    /// first template that has one; -1 when none.
+    int CrackFaceMate(int vertex) const;
+    /// Whether the face's boundary loop turns the other way at some corner than at its first.
+    static bool HasOppositeTurn(const TrimmedFace& face);
+
+    SolidModel* body = nullptr;
+    CoincidentVertices* registry = nullptr;
+    /// The crack lies in a symmetry plane of a half model.
+    bool symmetricCrack = false;
+    TemplateList* templates = nullptr;
+    int nextFaceId = 0;
+    ZTools::Dict<int, int> locatedEntity;
+    ZTools::Dict<int, int> locatedKind;
+    ZTools::Dict<int, ZTools::Trivex> locatedPosition;
+    /// Vertex ids of every recorded trace so far, keyed by its end vertices (smaller first).
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<int>> traceVertexLists;
+    /// The same for the current template only.
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<int>> traceVertices;
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<int>> traceFaces;
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<ZTools::Trivex>> tracePoints;
+    ZTools::Dict<ZTools::UPair<int>, ZTools::List<ZTools::UPair<int>>> traceEdges;
+    ZTools::List<SqueezeInfo> squeezes;
+    ZTools::Dict<int, int> traceVertexSet;
+    ZTools::Dict<int, int> traceVertexFace;
+    /// Tracing pass: 0 before the first fitting, then 1 or 2.
+    int pass = 0;
+
+private:
+    /// Builds the template last appended to the list, mapping its build failures.
+    void BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree);
+    /// Registers the template's vertices: first crack-face vertices as front
+    /// vertices, second crack-face vertices not at all, the others as template vertices.
+    void RegisterVertices(const Template3D& templ);
+};
+
+} // namespace Msh3D
