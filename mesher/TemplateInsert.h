@@ -100,6 +100,24 @@ public:
     /// cannot be fitted (it has no cross-section positions).
     bool InsertTemplate(Template3D& templ);
 
+    /// Where a seam-edge end lies on the body: at a body vertex within the
+    /// registry's tolerance (kind 2, at its own template position), on a body
+    /// edge within a search radius (kind 1), inside a body face it projects
+    /// into (kind 0; fixed gets the face's trimmed flag) or off the body
+    /// (kind 3). Surface codes 3 and 4 take only faces whose normal points
+    /// against the reference direction. Answers are cached per vertex;
+    /// computed is false for a cached answer, and force recomputes.
+    void LocateVertex(int vertex, Template3D::SurfCode code, bool edgeFlag, double edgeLength,
+                      const ZTools::Trivex& refDirection, Template3D& templ, ZTools::RangeSearchTree& faceTree,
+                      double tolerance, bool force, int& entity, int& kind, ZTools::Trivex& position, bool& fixed,
+                      bool& computed);
+    /// (candidate, point) when the candidate is a corner of one of the faces
+    /// and, for codes 3 and 4, the first such face's normal at it points
+    /// against the reference direction; (-1, point) otherwise.
+    ZTools::Pair<int, ZTools::Trivex> VertexOnFaces(int candidate, const ZTools::Trivex& point,
+                                                    const ZTools::List<int>& faces, Template3D::SurfCode code,
+                                                    const ZTools::Trivex& refDirection) const;
+
     /// The model vertex on the other crack face of a model vertex, from the
     /// first template that has one; -1 when none.
     int CrackFaceMate(int vertex) const;
@@ -129,6 +147,12 @@ public:
     int pass = 0;
 
 private:
+    /// Stores a location in the three caches.
+    void CacheLocation(int vertex, int entity, int kind, const ZTools::Trivex& position);
+    /// The nearest boundary edge point of the faces within the radius: (edge id, point); edge -1 when none.
+    ZTools::Pair<int, ZTools::Trivex> NearestEdgePoint(const ZTools::Trivex& point, double radius,
+                                                       const ZTools::List<int>& faces, Template3D::SurfCode code,
+                                                       const ZTools::Trivex& refDirection);
     /// Builds the template last appended to the list, mapping its build failures.
     void BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree);
     /// Registers the template's vertices: first crack-face vertices as front
