@@ -4,6 +4,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
+#include "mesher/CoincidentVertices.h"
 #include "mesher/FrontGeomSegment.h"
 #include "mesher/Template3D.h"
 #include "mesher/TemplateParams.h"
@@ -17,7 +18,6 @@ class RangeSearchTree;
 
 namespace Msh3D {
 
-class CoincidentVertices;
 class SolidModel;
 class TrimmedFace;
 
@@ -38,6 +38,13 @@ public:
     public:
         TemplateInsertError() : PlainError("a crack-front template could not be inserted") {}
     };
+
+    /// Location kinds of a trace point (`PointInfo::kind`).
+    static constexpr int OnFace = 0;
+    static constexpr int OnEdge = 1;
+    static constexpr int AtVertex = 2;
+    static constexpr int OffBody = 3;
+    static constexpr int NearVertexCrossing = 4;
 
     /// One point of a seam trace across the body.
     struct PointInfo {
@@ -118,6 +125,25 @@ public:
                                                     const ZTools::List<int>& faces, Template3D::SurfCode code,
                                                     const ZTools::Trivex& refDirection) const;
 
+    // Trace points. Pass 1 makes no registry vertices at crossings and
+    // records no near-vertex crossings; pass 2 makes and records both.
+
+    /// Appends the point where the trace crosses the body edge a-b (kind 1);
+    /// the face it leaves through (unless -1) goes to the last point's
+    /// crossed faces. In pass 2 the point gets a registry vertex of its own,
+    /// never the last point's, the end point's or an edge end's.
+    void AddEdgeCrossing(int a, int b, const ZTools::Trivex& crossing, int face, ZTools::List<PointInfo>& trace,
+                         const PointInfo& end);
+    /// Pass 2: appends a crossing behind the last point (kind 4) with the
+    /// face and the nearer edge end, to be squeezed into the face.
+    void AddNearVertexCrossing(int a, int b, const ZTools::Trivex& crossing, int face,
+                               ZTools::List<PointInfo>& trace);
+    /// Pulls the body vertex onto the trace (into the mean plane of its
+    /// faces through it), refits its faces, appends it (kind 2) and locates
+    /// the end point again on the changed body.
+    void SnapToBodyVertex(int bodyVertex, const ZTools::Trivex& nearest, PointInfo& end, bool edgeFlag,
+                          double edgeLength, ZTools::List<PointInfo>& trace);
+
     /// The model vertex on the other crack face of a model vertex, from the
     /// first template that has one; -1 when none.
     int CrackFaceMate(int vertex) const;
@@ -153,6 +179,13 @@ private:
     ZTools::Pair<int, ZTools::Trivex> NearestEdgePoint(const ZTools::Trivex& point, double radius,
                                                        const ZTools::List<int>& faces, Template3D::SurfCode code,
                                                        const ZTools::Trivex& refDirection);
+    /// The registry's record of a vertex; a missing one reads as id -1 at the origin with radius 0.
+    CoincidentVertices::Vertex RecordOf(int vertex) const;
+    /// Gives the vertex the 0x10 or else the 0x20 bit of the trace's first point.
+    void CopyTraceFlags(const ZTools::List<PointInfo>& trace, int vertex);
+    /// The registry vertex of a pass-2 crossing of edge a-b.
+    int CrossingVertex(int a, int b, const ZTools::Trivex& crossing, const ZTools::List<PointInfo>& trace,
+                       const PointInfo& end);
     /// Builds the template last appended to the list, mapping its build failures.
     void BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree);
     /// Registers the template's vertices: first crack-face vertices as front

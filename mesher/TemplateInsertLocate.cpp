@@ -12,12 +12,6 @@ using ZTools::Trivex;
 
 namespace {
 
-// Location kinds of a trace point.
-constexpr int kOnFace = 0;
-constexpr int kOnEdge = 1;
-constexpr int kAtVertex = 2;
-constexpr int kOffBody = 3;
-
 // Share of the seam edge's length that bounds the edge search radius.
 constexpr double kEdgeRadiusShare = 0.05;
 // Edge search radius in registry tolerances for a seam edge across the front.
@@ -114,7 +108,7 @@ void TemplateInsert::LocateVertex(int vertex, Template3D::SurfCode code, bool ed
         if (found < 0)
             continue;
         entity = found;
-        kind = kAtVertex;
+        kind = AtVertex;
         position = at;
         CacheLocation(vertex, entity, kind, position);
         return;
@@ -131,7 +125,7 @@ void TemplateInsert::LocateVertex(int vertex, Template3D::SurfCode code, bool ed
             registry->SetRadius(vertex, parted, false);
         }
         entity = edge.first;
-        kind = kOnEdge;
+        kind = OnEdge;
         position = edge.second;
         CacheLocation(vertex, entity, kind, position);
         return;
@@ -165,14 +159,14 @@ void TemplateInsert::LocateVertex(int vertex, Template3D::SurfCode code, bool ed
     }
     if (bestFace >= 0) {
         entity = bestFace;
-        kind = kOnFace;
+        kind = OnFace;
         position = bestPoint;
         fixed = bestTrimmed;
         CacheLocation(vertex, entity, kind, position);
         return;
     }
     entity = -1;
-    kind = kOffBody;
+    kind = OffBody;
     position = at;
     CacheLocation(vertex, entity, kind, position);
 }
