@@ -144,6 +144,28 @@ public:
     void SnapToBodyVertex(int bodyVertex, const ZTools::Trivex& nearest, PointInfo& end, bool edgeFlag,
                           double edgeLength, ZTools::List<PointInfo>& trace);
 
+    // Seam tracing.
+
+    /// One seam trace under way: the end point, the seam edge's values, the
+    /// trace and the steps it may still take.
+    struct SeamWalk {
+        PointInfo* end = nullptr;
+        Template3D* templ = nullptr;
+        Template3D::SurfCode code = Template3D::InteriorPosition;
+        bool edgeFlag = false;
+        double edgeLength = 0.0;
+        ZTools::Trivex refDirection;
+        ZTools::List<PointInfo>* trace = nullptr;
+        ZTools::RangeSearchTree* faceTree = nullptr;
+        int stepsLeft = 0;
+    };
+    /// Walks the trace from its last point (a start of kind 0 to 3) across
+    /// the body towards the end point, appending the body vertices it passes
+    /// and the body edges it crosses, until the end point is appended or no
+    /// next point is found. Throws TemplateInsertError when the walk takes
+    /// more than four steps per body edge.
+    void WalkSeam(SeamWalk& walk);
+
     /// The model vertex on the other crack face of a model vertex, from the
     /// first template that has one; -1 when none.
     int CrackFaceMate(int vertex) const;
@@ -186,6 +208,22 @@ private:
     /// The registry vertex of a pass-2 crossing of edge a-b.
     int CrossingVertex(int a, int b, const ZTools::Trivex& crossing, const ZTools::List<PointInfo>& trace,
                        const PointInfo& end);
+    /// Which walker goes on, and the face it must not go back through.
+    struct WalkStep {
+        int walker = -1;  ///< the location kind of the walker; -1 when the walk ends
+        int excluded = -1;
+    };
+    WalkStep WalkFromFace(SeamWalk& walk);
+    WalkStep WalkFromEdge(SeamWalk& walk, int excluded);
+    WalkStep WalkFromVertex(SeamWalk& walk, int excluded);
+    WalkStep WalkFromOffBody(SeamWalk& walk);
+    /// Whether the end point is reached from the face: it lies in it, at one
+    /// of its corners or on one of its sides.
+    bool ReachesEnd(int face, const PointInfo& end) const;
+    /// Records the face on the last point, snaps the body vertex onto the trace and goes on from it.
+    WalkStep SnapThroughFace(SeamWalk& walk, int face, int bodyVertex, const ZTools::Trivex& nearest);
+    /// Appends the end point as the trace's last point.
+    static WalkStep AppendEnd(SeamWalk& walk);
     /// Builds the template last appended to the list, mapping its build failures.
     void BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree);
     /// Registers the template's vertices: first crack-face vertices as front
