@@ -180,4 +180,19 @@ TEST(TemplateInsertGeometry, OppositeTurnOfABoundaryLoop) {
     }
 }
 
+
+// For a crack in a symmetry plane the front vertices at the template's free
+// ends are marked in the body.
+TEST(TemplateInsertDriver, SymmetricCrackMarksFreeEndFrontVertices) {
+    DriverFixture f;
+    f.Run(CrackParams(0.1), true);
+    ASSERT_EQ(f.templates.Count(), 1);
+    const Template3D& t = *f.templates[0];
+    EXPECT_TRUE(t.halfTemplate);
+    const List<int> freeEnds = t.FreeEndFrontVertices();
+    ASSERT_GT(freeEnds.Count(), 0);
+    for (int vertex : freeEnds)
+        EXPECT_EQ(f.line.model.vertexTags.Get(vertex) & 4, 4);
+}
+
 } // namespace
