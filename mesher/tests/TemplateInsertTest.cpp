@@ -195,4 +195,27 @@ TEST(TemplateInsertDriver, SymmetricCrackMarksFreeEndFrontVertices) {
         EXPECT_EQ(f.line.model.vertexTags.Get(vertex) & 4, 4);
 }
 
+
+// Two fronts along the same line: the second template's vertices find the
+// first one's registered vertices and share their model ids, except that
+// the outer second crack-face vertices, never registered, get ids of their own.
+TEST(TemplateInsertDriver, CoincidentVerticesOfTwoFrontsShareIds) {
+    DriverFixture f;
+    f.chains.Set(1, f.line.chains);
+    f.geometry.Set(1, f.line.geometry);
+    TemplateParams params = CrackParams(0.1);
+    params.Radii = {0.1, 0.1};
+    f.Run(params);
+    ASSERT_EQ(f.templates.Count(), 2);
+    const Template3D& first = *f.templates[0];
+    const Template3D& second = *f.templates[1];
+    ASSERT_EQ(first.positionCount, second.positionCount);
+    const int p = first.positionCount / 2;
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(second.ModelVertexAt(p, 4, r), first.ModelVertexAt(p, 4, r));
+        EXPECT_EQ(second.ModelVertexAt(p, 0, r), first.ModelVertexAt(p, 0, r));
+    }
+    EXPECT_NE(second.ModelVertexAt(p, 8, 3), first.ModelVertexAt(p, 8, 3));
+}
 } // namespace
