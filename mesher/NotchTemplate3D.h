@@ -73,6 +73,28 @@ public:
     /// Positions of the outer-ring vertices of a position, -w .. w.
     ZTools::List<ZTools::Trivex> RingPoints(int position) const;
 
+    // Boundary faces and seams.
+
+    /// The outer surface between the two flanks; a notch template has no caps.
+    void BuildFaces() override;
+    /// The notch faces: from the flank of ring 1 over the root ring to the
+    /// other flank and out along both flanks; lower list and front vertices empty.
+    void CrackFaceQuads(ZTools::List<ZTools::List<int>>& upper, ZTools::List<ZTools::List<int>>& lower,
+                        ZTools::Dict<int, int>& frontVertexIds) override;
+    /// Along both flanks and around surface ends; a free end writes a line to
+    /// the mesher's message stream and adds no edges.
+    void SeamEdges(ZTools::List<ZTools::UPair<int>>& edges, ZTools::List<SurfCode>& codes,
+                   ZTools::List<ZTools::Trivex>& directions, ZTools::List<bool>& alongFront,
+                   ZTools::List<double>& lengths) override;
+    /// Only the two flank corners of the outer ring per position.
+    void CrackMouthPoints(ZTools::List<ZTools::Trivex>& frontPoints,
+                          ZTools::List<ZTools::UPair<ZTools::Trivex>>& cornerPoints,
+                          ZTools::List<ZTools::UPair<SurfCode>>& cornerKinds) override;
+    /// Empty lists: a notch has no intermediate surfaces.
+    void SurfaceContactPoints(ZTools::List<ZTools::Trivex>& frontPoints,
+                              ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& surfaceVertices,
+                              ZTools::List<ZTools::Trivex>& planeNormals) override;
+
     // Section vertices.
 
     /// Places the cross-section mesh in the notch section's plane: every ring's

@@ -9,6 +9,7 @@
 #include "mesher/TemplateParams.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace ZTools {
@@ -317,6 +318,42 @@ public:
     ZTools::List<int> FreeEndFrontVertices() const;
     /// Moves template vertices, and their model vertices in the registry with their groups.
     void MoveVertices(const ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& moves, CoincidentVertices& registry);
+
+    // Boundary faces and seams.
+
+    /// Rebuilds `faces`: the tube's outer surface (codes mark the sides lying
+    /// in a section where the front meets a body surface) and, for a crack
+    /// template, the caps at its free starts and free ends.
+    virtual void BuildFaces();
+    /// The crack-face quadrilaterals inside the tube as model vertex ids (a
+    /// half template's lower ones are four -2 entries), and the template ids of
+    /// the front vertices. Positions are paired within segments only, so no
+    /// quadrilateral spans the gap between a free end and the next free start.
+    virtual void CrackFaceQuads(ZTools::List<ZTools::List<int>>& upper, ZTools::List<ZTools::List<int>>& lower,
+                                ZTools::Dict<int, int>& frontVertexIds);
+    /// The edges where the outer surface meets the crack faces, intermediate
+    /// surfaces, surface ends and free ends (template vertex ids), each with
+    /// its code, inward direction, whether it runs along the front, and length.
+    virtual void SeamEdges(ZTools::List<ZTools::UPair<int>>& edges, ZTools::List<SurfCode>& codes,
+                           ZTools::List<ZTools::Trivex>& directions, ZTools::List<bool>& alongFront,
+                           ZTools::List<double>& lengths);
+    /// Per position, the front point and the two outer corners where the crack
+    /// faces leave the tube, with the corners' kinds.
+    virtual void CrackMouthPoints(ZTools::List<ZTools::Trivex>& frontPoints,
+                                  ZTools::List<ZTools::UPair<ZTools::Trivex>>& cornerPoints,
+                                  ZTools::List<ZTools::UPair<SurfCode>>& cornerKinds);
+    /// Per outer vertex on an intermediate surface: the front point of its
+    /// position, (vertex id, position) and the unit normal of the plane it
+    /// spans with the front and its next outer vertex.
+    virtual void SurfaceContactPoints(ZTools::List<ZTools::Trivex>& frontPoints,
+                                      ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& surfaceVertices,
+                                      ZTools::List<ZTools::Trivex>& planeNormals);
+    /// Position of the template vertex at (p, c, r).
+    const ZTools::Trivex& PositionAt(int p, int c, int r) const;
+    /// Kind of the template vertex at (p, c, r).
+    SurfCode KindAt(int p, int c, int r) const;
+    /// Positions of the end entries whose type is one of the given types.
+    ZTools::List<int> EndPositionsOfTypes(std::initializer_list<SType> types) const;
 
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;

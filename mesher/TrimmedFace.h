@@ -66,6 +66,7 @@ public:
     int region0 = -1;
     int region1 = -1;
     int kind = 0;  ///< 0 as built, 1 or 2 as set by model intersection
+    bool trimmed = false;  ///< the face was completed as a trimmed face
     ZTools::List<int> holeVertexIds;
     ZTools::List<ZTools::Vec2D> holeParamPoints;
     ZTools::List<ZTools::BSpline3D> holeParamCurves;

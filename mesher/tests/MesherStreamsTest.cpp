@@ -18,6 +18,10 @@ std::string DebugPlotText()
 
 TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
 {
+    // The streams are set up once per process; an earlier test that wrote a
+    // mesher message opened the plot file elsewhere (ctest runs this test alone).
+    if (Msh3D::StreamsReady())
+        GTEST_SKIP() << "the mesher streams were set up by an earlier test in this process";
     // The plot file goes to the working directory; keep it out of the source tree.
     const std::filesystem::path oldDir = std::filesystem::current_path();
     std::filesystem::current_path(::testing::TempDir());
