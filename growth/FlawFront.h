@@ -170,6 +170,12 @@ public:
     void StoreFitResult(int front, const List<Trivex>& newPts, const List<Trivex>& oldPts, const List<double>& ext);
     /// Copies the front's stored result into the three working lists.
     void TakeFitResult(int front, List<Trivex>& newWork, List<Trivex>& oldWork, List<double>& extWork) const;
+    /// The last four and the first four points of a closed front, in that order: the
+    /// stretch across its closing point that the fits smooth on its own.
+    static List<Trivex> ClosingJoint(const List<Trivex>& points);
+    /// Closes the working lists of a closed front: each non-empty list repeats its first
+    /// entry at the end.
+    static void CloseFitLists(List<Trivex>& newWork, List<Trivex>& oldWork, List<double>& extWork);
     /// Rebuilds the stored extensions and bases of a front from its stored pairs.
     void RecomputeFitExtensions(int front, double thr);
     /// The basis at the current front point closest to the point.

@@ -90,22 +90,14 @@ bool FlawFront::CubicSplineFit(int front, FitParamList& fitParams, List<Trivex>&
             // Smooth the closing point: the last four and the first four points
             // along their own spline; its middle four replace the last two and
             // the first two.
-            List<Trivex> joint;
-            for (int k = count - 4; k < count; ++k)
-                joint.Append(newWork[k]);
-            for (int k = 0; k < 4; ++k)
-                joint.Append(newWork[k]);
+            List<Trivex> joint = ClosingJoint(newWork);
             CubicSplineResample(joint);
             newWork[count - 2] = joint[2];
             newWork[count - 1] = joint[3];
             newWork[0] = joint[4];
             newWork[1] = joint[5];
         }
-        newWork.Append(newWork[0]);
-        if (oldWork.Count() > 0)
-            oldWork.Append(oldWork[0]);
-        if (extWork.Count() > 0)
-            extWork.Append(extWork[0]);
+        CloseFitLists(newWork, oldWork, extWork);
         StoreFitResult(front, newWork, oldWork, extWork);
         TakeFitResult(front, newWork, oldWork, extWork);
         return true;

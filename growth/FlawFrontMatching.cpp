@@ -90,6 +90,25 @@ void FlawFront::TakeFitResult(int front, List<Trivex>& newWork, List<Trivex>& ol
     extWork = front >= 0 && front < fitExtensions.Count() ? fitExtensions[front] : List<double>();
 }
 
+List<Trivex> FlawFront::ClosingJoint(const List<Trivex>& points)
+{
+    List<Trivex> joint;
+    for (int k = points.Count() - 4; k < points.Count(); ++k)
+        joint.Append(points[k]);
+    for (int k = 0; k < 4; ++k)
+        joint.Append(points[k]);
+    return joint;
+}
+
+void FlawFront::CloseFitLists(List<Trivex>& newWork, List<Trivex>& oldWork, List<double>& extWork)
+{
+    newWork.Append(newWork[0]);
+    if (oldWork.Count() > 0)
+        oldWork.Append(oldWork[0]);
+    if (extWork.Count() > 0)
+        extWork.Append(extWork[0]);
+}
+
 void FlawFront::RecomputeFitExtensions(int front, double thr)
 {
     if (front < 0)

@@ -272,20 +272,12 @@ bool FlawFront::MovingPolyFitFront(int front, FitParamList& fitParams, List<Triv
 
     if (closed) {
         if (newWork.Count() > 10) {
-            List<Trivex> joint;
-            for (int k = newWork.Count() - 4; k < newWork.Count(); ++k)
-                joint.Append(newWork[k]);
-            for (int k = 0; k < 4; ++k)
-                joint.Append(newWork[k]);
+            List<Trivex> joint = ClosingJoint(newWork);
             List<double> noValues;
             MovingPolyFit(joint, noValues, 2, 5, false);
             newWork[0] = joint[4];
         }
-        newWork.Append(newWork[0]);
-        if (oldWork.Count() > 0)
-            oldWork.Append(oldWork[0]);
-        if (extWork.Count() > 0)
-            extWork.Append(extWork[0]);
+        CloseFitLists(newWork, oldWork, extWork);
         StoreFitResult(front, newWork, oldWork, extWork);
     } else {
         double usedStart = record.extrapFirst;
