@@ -45,22 +45,6 @@ struct RingGrowth {
     }
 };
 
-// An open straight front across the box [0, 10]³ along y at x = 2, z = 5, grown by 1 along x.
-struct LineGrowth {
-    CurrentFronts fronts;
-    CrackGrowthData data;
-    std::unique_ptr<SearchTreePoly> box = BoxSurface({0, 0, 0}, {10, 10, 10});
-    std::unique_ptr<FlawFront> flaw;
-
-    explicit LineGrowth(int n)
-    {
-        fronts.AddLine({2, 0, 5}, {2, 10, 5}, n - 1, {0, 0, 1});
-        AddGrowthFront(data, Row({2, 0, 5}, {2, 10, 5}, n), Same(1.0, n), Frame({1, 0, 0}, {0, 0, 1}));
-        flaw = std::make_unique<FlawFront>(fronts.points, fronts.normals, fronts.segments, data);
-        flaw->SetModelSurface(box.get());
-    }
-};
-
 FitParamList PathParams(FitFrontParams::SmoothingOpts kind, int discard = 0)
 {
     FitFrontParams::FitData record;
@@ -88,7 +72,7 @@ TEST(FlawFrontFitPaths, SplineResampleSpacesPointsEvenlyAlongTheCurve)
 
 TEST(FlawFrontFitPaths, SplineFitOfAnOpenFrontReachesTheSurface)
 {
-    LineGrowth growth(11);
+    StraightGrowth growth(11);
     FitParamList params = PathParams(FitFrontParams::CUBIC_SPLINE);
     List<Trivex> fitted, partners;
     List<double> ext;
@@ -104,7 +88,7 @@ TEST(FlawFrontFitPaths, SplineFitOfAnOpenFrontReachesTheSurface)
     EXPECT_EQ(ext.Count(), fitted.Count());
 
     // Discards that leave two points: no spline.
-    LineGrowth shortGrowth(4);
+    StraightGrowth shortGrowth(4);
     params = PathParams(FitFrontParams::CUBIC_SPLINE, 1);
     EXPECT_FALSE(shortGrowth.flaw->CubicSplineFit(0, params, fitted, partners, ext, false));
 }
@@ -158,7 +142,7 @@ TEST(FlawFrontFitPaths, HermiteQualityFindsAPointPulledBehindItsOldPosition)
 
 TEST(FlawFrontFitPaths, KinkExtensionPathNeedsMoreThanFourKeptPoints)
 {
-    LineGrowth growth(6);
+    StraightGrowth growth(6);
     FlawFront& flaw = *growth.flaw;
     FitParamList params = PathParams(FitFrontParams::KINK_EXTEN_POLY, 1);
     List<Trivex> fitted, partners;
@@ -168,7 +152,7 @@ TEST(FlawFrontFitPaths, KinkExtensionPathNeedsMoreThanFourKeptPoints)
     EXPECT_EQ(AsVector(partners), AsVector(flaw.oldPoints[0]));
     EXPECT_EQ(AsVector(ext), AsVector(flaw.fitExtensions[0]));
 
-    LineGrowth longer(11);
+    StraightGrowth longer(11);
     params = PathParams(FitFrontParams::KINK_EXTEN_POLY);
     ASSERT_TRUE(longer.flaw->KinkExtenFit(0, params, fitted, partners, ext));
     EXPECT_LT(fitted[0].y, 0.0);
@@ -178,7 +162,7 @@ TEST(FlawFrontFitPaths, KinkExtensionPathNeedsMoreThanFourKeptPoints)
 
 TEST(FlawFrontFitPaths, UnfittedPathExtrapolatesBothEnds)
 {
-    LineGrowth growth(11);
+    StraightGrowth growth(11);
     FitParamList params = PathParams(FitFrontParams::NOFIT_NOEXTRAP);
     List<Trivex> fitted, partners;
     List<double> ext;

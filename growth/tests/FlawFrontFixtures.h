@@ -129,4 +129,20 @@ inline std::unique_ptr<SearchTreePoly> BoxSurface(const Trivex& lo, const Trivex
     return tree;
 }
 
+// An open straight front across the box [0, 10]³ along y at x = 2, z = 5, grown by 1 along x.
+struct StraightGrowth {
+    CurrentFronts fronts;
+    CrackGrowthData data;
+    std::unique_ptr<SearchTreePoly> box = BoxSurface({0, 0, 0}, {10, 10, 10});
+    std::unique_ptr<FlawFront> flaw;
+
+    explicit StraightGrowth(int n)
+    {
+        fronts.AddLine({2, 0, 5}, {2, 10, 5}, n - 1, {0, 0, 1});
+        AddGrowthFront(data, Row({2, 0, 5}, {2, 10, 5}, n), Same(1.0, n), Frame({1, 0, 0}, {0, 0, 1}));
+        flaw = std::make_unique<FlawFront>(fronts.points, fronts.normals, fronts.segments, data);
+        flaw->SetModelSurface(box.get());
+    }
+};
+
 } // namespace ZTools::FlawFrontFixtures
