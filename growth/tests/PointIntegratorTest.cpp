@@ -19,23 +19,6 @@ using namespace ZTools;
 
 namespace {
 
-// A power law C K^n with threshold and toughness (parameters C, n, DKth, Kc).
-std::unique_ptr<GrowthParamNoneNoTemp> PowerLaw(double c, double n, double threshold, double toughness,
-                                                 int rateType)
-{
-    auto model = std::make_unique<GrowthParamNoneNoTemp>();
-    model->equation = std::make_unique<TestPowerLaw>();
-    model->parameterNames = String("C n DKth Kc").SplitWhitespace();
-    model->rateType = rateType;
-    GrowthModelData::PerTempParams set;
-    GrowthModelData::PerRParams rSet;
-    rSet.kind = GrowthModelData::PerRParams::PARAMETERS;
-    rSet.params = List<double>{c, n, threshold, toughness};
-    set.rSets.Append(rSet);
-    model->temperatureSets.Append(set);
-    return model;
-}
-
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
 constexpr double kC = 1e-10;
 
@@ -50,8 +33,8 @@ struct WalkFixture {
         kValues.Append(Trivex(k3, 0, 0));
         point.kValues = &kValues;
         point.stepMap = &map;
-        rate.cyclesPart = PowerLaw(kC, 3.0, 5.0, 60.0, GrowthModelData::CYCLES);
-        rate.timePart = PowerLaw(1e-8, 2.0, 1.0, 40.0, GrowthModelData::TIME);
+        rate.cyclesPart = TestPowerLawModel(kC, 3.0, 5.0, 60.0, GrowthModelData::CYCLES);
+        rate.timePart = TestPowerLawModel(1e-8, 2.0, 1.0, 40.0, GrowthModelData::TIME);
     }
 
     template <class Kind>
