@@ -474,6 +474,30 @@ TEST(TemplateFitFaces, TemplateFacesInTheNewModel) {
     }
 }
 
+// A curved triangle's flagged sides are pulled onto the body surface; with
+// all three flagged none is (the triangle would be pressed onto it).
+TEST(TemplateFitFaces, FlaggedTriangleSidesOnTheBodySurface) {
+    Box box;
+    const std::unique_ptr<ZTools::SearchTreeSpline> tree = box.model.BuildFaceSurfaceTree();
+    const Trivex p0(0.2, 0.2, 1.05), p1(0.8, 0.2, 1.05), p2(0.5, 0.8, 1.05);
+    const int ids[3] = {31, 32, 33};
+    for (int flags : {0, 1, 2, 7}) {
+        SCOPED_TRACE(flags);
+        const TrimmedFace face =
+            TemplateInsert::MakeTriangleFace(9, 9, ids, p0, p1, p2, List<Trivex>(), -4, -5, flags, *tree);
+        EXPECT_EQ(std::vector<int>(face.vertexIds.begin(), face.vertexIds.end()), (std::vector<int>{31, 32, 33}));
+        EXPECT_EQ(face.region0, -4);
+        EXPECT_EQ(face.region1, -5);
+        EXPECT_NEAR(face.surface.Evaluate(0, 1).Distance(p0), 0.0, 1e-12);
+        for (int side = 0; side < 3; ++side) {
+            SCOPED_TRACE(side);
+            const bool pulled = flags != 7 && (flags & (1 << side));
+            for (double t : {1.0 / 3.0, 2.0 / 3.0})
+                EXPECT_NEAR(face.surface.EdgeCurve(side).Evaluate(t).z, pulled ? 1.0 : 1.05, 1e-9);
+        }
+    }
+}
+
 // The recorded trace's vertex ids run from the end asked for first; a pair
 // without a trace has none. A patch side along a body edge follows that
 // edge's curve on the body face; the other sides are straight, a side shared
