@@ -22,14 +22,14 @@ using ZTools::UTriple;
 namespace {
 
 // Region codes and kind of the template faces in the new model.
-constexpr int kTemplateRegionA = SolidModel::SpecialRegion;
-constexpr int kTemplateRegionB = SolidModel::EnclosedTemplateRegion;
-constexpr int kTemplateFaceKind = 64;
+constexpr int kTfRegionA = SolidModel::SpecialRegion;
+constexpr int kTfRegionB = SolidModel::EnclosedTemplateRegion;
+constexpr int kTfFaceKind = 64;
 // A patch whose corners distort more than this is built the distortion-safe way.
-constexpr double kMaxCornerDistortion = 90.0;
+constexpr double kTfMaxCornerDistortion = 90.0;
 // Weights of the straight side thirds.
-constexpr double kNearThird = 0.666666667;
-constexpr double kFarThird = 0.333333333;
+constexpr double kTfNearThird = 0.666666667;
+constexpr double kTfFarThird = 0.333333333;
 
 // The side bit of side k when bit k of the face code is set.
 int TfSideBit(int code, int k)
@@ -40,8 +40,8 @@ int TfSideBit(int code, int k)
 // The straight thirds of the side from p to q.
 void TfStraightThirds(const Trivex& p, const Trivex& q, Trivex& first, Trivex& second)
 {
-    first = kNearThird * p + kFarThird * q;
-    second = kFarThird * p + kNearThird * q;
+    first = kTfNearThird * p + kTfFarThird * q;
+    second = kTfFarThird * p + kTfNearThird * q;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ TrimmedFace TemplateInsert::MakeTriangleFace(int id, int id2, const int (&vertex
     }
     const std::span<const Trivex, 9> boundary(points, 9);
     CubicBezSurf patch;
-    if (ZTools::BezierTrianglePatch::CornerDistortion(boundary) > kMaxCornerDistortion) {
+    if (ZTools::BezierTrianglePatch::CornerDistortion(boundary) > kTfMaxCornerDistortion) {
         // A folded corner loses its curved sides before the safe build.
         if (ZTools::BezierTrianglePatch::IsFolded(boundary)) {
             for (int i = 0; i < 3; ++i)
@@ -104,9 +104,9 @@ void TemplateInsert::AddTemplateTriangle(int id, const int (&vertexIds)[3], cons
 {
     const TrimmedFace face =
         MakeTriangleFace(id, id, vertexIds, RecordOf(vertexIds[0]).position, RecordOf(vertexIds[1]).position,
-                         RecordOf(vertexIds[2]).position, inner, kTemplateRegionA, kTemplateRegionB, sideFlags,
+                         RecordOf(vertexIds[2]).position, inner, kTfRegionA, kTfRegionB, sideFlags,
                          faceTree);
-    target.AddFace(id, kTemplateFaceKind, face);
+    target.AddFace(id, kTfFaceKind, face);
     for (int v : own) {
         if (traceVertexSet.Contains(v))
             traceVertexFace.Set(v, id);

@@ -26,7 +26,7 @@ using ZTools::Trivex;
 using ZTools::UPair;
 namespace T = Msh3D::Testing;
 
-namespace {
+namespace template_fit_test {
 
 constexpr double kBoxTolerance = 1e-3;
 
@@ -544,4 +544,4 @@ TEST(TemplateFitInsert, TemplateWithoutPositionsIsNotFitted) {
     EXPECT_EQ(box.insert->traceVertexLists.Count(), 0);
 }
 
-} // namespace
+} // namespace template_fit_test
