@@ -4,6 +4,7 @@
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "records/GrowthParams.h"
+#include "records/KinkAngleComputer.h"
 #include "records/LoadStepMap.h"
 
 #include "RatePointFixture.h"
@@ -75,12 +76,20 @@ struct RatesFixture : RatePointFixture {
     {
         ScheduleRates rates(Units{}, &rate, &params);
         return rates.GrowToLimits(0, startCycles, startTime, maxCycles, maxExtension, maxTime, maxPasses, tally,
-                                  point, temperatures, variables, nullptr);
+                                  point, temperatures, variables, criterion);
     }
 
     FatigueLoadSchedule* schedule = nullptr;
     StepVariables variables;
+    const KinkAngleComputer* criterion = nullptr;
     GrowthTally tally;
+};
+
+// A criterion that kinks every K vector by the same angle.
+class FixedKink : public KinkAngleComputer {
+public:
+    double Compute(const Trivex&) const override { return 0.25; }
+    void SetFrontFrame(const Trivex&, const Trivex&) override {}
 };
 
 } // namespace
@@ -165,17 +174,37 @@ TEST(ScheduleRates, OnePassOfTheSchedule)
 TEST(ScheduleRates, CycleAndTimeLimits)
 {
     // A FOREVER hold after its cycle reaches the time limit with the one
-    // cycle counted; a block of cycle and hold stops inside the pass that
-    // reaches the cycle limit.
-    RatesFixture hold(20.0, 10.0);
-    SimpleCyclic* cycle = RatesFixture::Cycle(hold.Root(), 1);
-    cycle->hasHold = true;
-    cycle->holdTime = LoadEvent::FOREVER;
-    cycle->holdCases.items.Append(Step(2));
-    EXPECT_EQ(hold.Grow(kNoCycles, DBL_MAX, 400.0), PointIntegrator::WALK_MAX_TIME);
-    EXPECT_EQ(hold.tally.cycles, 1);
-    EXPECT_DOUBLE_EQ(hold.tally.time, 400.0);
-    EXPECT_NEAR(hold.tally.extension, CycleRate(20.0) + 400.0 * HoldRate(10.0), 1e-18);
+    // cycle counted, or the extension limit after as much time as the rest
+    // of the extension needs; its growth keeps the criterion's kink angle.
+    // A block of cycle and hold stops inside the pass that reaches the cycle
+    // limit.
+    struct HoldCase {
+        const char* name;
+        double maxTime;
+        double maxExtension;
+        std::uint32_t result;
+        double time;
+    };
+    const HoldCase holdCases[] = {
+        {"time limit", 400.0, DBL_MAX, PointIntegrator::WALK_MAX_TIME, 400.0},
+        {"extension limit", DBL_MAX, CycleRate(20.0) + 300.0 * HoldRate(10.0), PointIntegrator::WALK_TARGET, 300.0},
+    };
+    const FixedKink kink;
+    for (const auto& c : holdCases) {
+        SCOPED_TRACE(c.name);
+        RatesFixture hold(20.0, 10.0);
+        hold.criterion = &kink;
+        SimpleCyclic* cycle = RatesFixture::Cycle(hold.Root(), 1);
+        cycle->hasHold = true;
+        cycle->holdTime = LoadEvent::FOREVER;
+        cycle->holdCases.items.Append(Step(2));
+        EXPECT_EQ(hold.Grow(kNoCycles, c.maxExtension, c.maxTime), c.result);
+        EXPECT_EQ(hold.tally.cycles, 1);
+        EXPECT_NEAR(hold.tally.time, c.time, 1e-9);
+        EXPECT_NEAR(hold.tally.extension, CycleRate(20.0) + c.time * HoldRate(10.0), 1e-15);
+        EXPECT_NEAR(hold.tally.timeKinkAngleSum, 0.25 * hold.tally.timeExtension, 1e-18);
+        EXPECT_NEAR(hold.tally.kinkAngleSum, 0.25 * hold.tally.extension, 1e-18);
+    }
 
     RatesFixture block(20.0, 10.0);
     ScheduleEvent* repeated = RatesFixture::Block(block.Root(), 100);
