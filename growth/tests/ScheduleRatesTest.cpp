@@ -342,3 +342,41 @@ TEST(ScheduleRates, GrowthPerPassFollowsTheScheduleTree)
         EXPECT_DOUBLE_EQ(root.values[p], cycles + block + hold);
     }
 }
+
+TEST(ScheduleRates, SpectrumGrowsByItsMeanRate)
+{
+    // Four cycles on the K 20 of step 1: scales 1, 0.2 (below threshold), 0.5
+    // and 0.5; three passes fit the budget.
+    RatesFixture fixture(20.0);
+    auto owned = std::make_unique<SpectrumEvent>();
+    SpectrumEvent* spectrum = owned.get();
+    spectrum->repeatCount = 3;
+    spectrum->spectrumSteps[0].items.Append(Step(1));
+    for (const double scale : {1.0, 0.2, 0.5, 0.5}) {
+        LoadSpectrum::SpectrumItem range;
+        range.maxScale = scale;
+        range.count = 1;
+        spectrum->spectra[0].ranges.Append(range);
+    }
+    fixture.Root().AppendChild(std::move(owned));
+    const double perPass = CycleRate(20.0) + 2.0 * CycleRate(10.0);
+
+    EXPECT_EQ(fixture.Grow(kNoCycles, 1.0, DBL_MAX), ScheduleRates::WHOLE_SCHEDULE);
+    EXPECT_EQ(fixture.tally.cycles, 12);
+    EXPECT_NEAR(fixture.tally.extension, 3.0 * perPass, 1e-18);
+
+    ScheduleRates rates(Units{}, &fixture.rate, &fixture.params);
+    FatigueGrowthData data;
+    std::uint32_t status = 0;
+    bool hasCycles = false;
+    bool hasHold = false;
+    bool noCycleGrew = true;
+    bool noHoldGrew = true;
+    rates.EventGrowthData(status, hasCycles, hasHold, noCycleGrew, noHoldGrew, fixture.point, fixture.temperatures,
+                          fixture.variables, data);
+    ASSERT_EQ(data.events.Count(), 1);
+    EXPECT_EQ(data.events[0].minSource, 5);
+    EXPECT_EQ(data.events[0].maxStep, 1);
+    EXPECT_DOUBLE_EQ(data.events[0].dadn, CycleRate(20.0));
+    EXPECT_NEAR(data.events[0].passGrowth, perPass, 1e-18);
+}
