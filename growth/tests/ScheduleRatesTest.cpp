@@ -79,6 +79,24 @@ struct RatesFixture : RatePointFixture {
                                   point, temperatures, variables, criterion);
     }
 
+    // The point's event records with the status word and the four flags.
+    struct EventData {
+        std::uint32_t status = 99;
+        bool hasCycles = false;
+        bool hasHold = false;
+        bool noCycleGrew = true;
+        bool noHoldGrew = true;
+        FatigueGrowthData data;
+    };
+    EventData CollectEventData()
+    {
+        ScheduleRates rates(Units{}, &rate, &params);
+        EventData result;
+        rates.EventGrowthData(result.status, result.hasCycles, result.hasHold, result.noCycleGrew,
+                              result.noHoldGrew, point, temperatures, variables, result.data);
+        return result;
+    }
+
     FatigueLoadSchedule* schedule = nullptr;
     StepVariables variables;
     const KinkAngleComputer* criterion = nullptr;
@@ -253,20 +271,13 @@ TEST(ScheduleRates, EventGrowthDataRows)
     RatesFixture::Hold(fixture.Root(), 50.0, 1);
     RatesFixture::Cycle(fixture.Root(), 1, 4);
 
-    ScheduleRates rates(Units{}, &fixture.rate, &fixture.params);
-    FatigueGrowthData data;
-    std::uint32_t status = 99;
-    bool hasCycles = false;
-    bool hasHold = false;
-    bool noCycleGrew = true;
-    bool noHoldGrew = true;
-    rates.EventGrowthData(status, hasCycles, hasHold, noCycleGrew, noHoldGrew, fixture.point, fixture.temperatures,
-                          fixture.variables, data);
-    EXPECT_EQ(status, ScheduleRates::CYCLE_RATE_UNDEFINED);
-    EXPECT_TRUE(hasCycles);
-    EXPECT_TRUE(hasHold);
-    EXPECT_FALSE(noCycleGrew);
-    EXPECT_FALSE(noHoldGrew);
+    const RatesFixture::EventData found = fixture.CollectEventData();
+    EXPECT_EQ(found.status, ScheduleRates::CYCLE_RATE_UNDEFINED);
+    EXPECT_TRUE(found.hasCycles);
+    EXPECT_TRUE(found.hasHold);
+    EXPECT_FALSE(found.noCycleGrew);
+    EXPECT_FALSE(found.noHoldGrew);
+    const auto& data = found.data;
     ASSERT_EQ(data.events.Count(), 4);
 
     const auto& cycle = data.events[0];
@@ -299,15 +310,11 @@ TEST(ScheduleRates, EventGrowthDataRows)
     // A cycle below threshold alone leaves the no-growth flag set.
     RatesFixture quiet(4.0);
     RatesFixture::Cycle(quiet.Root(), 1);
-    ScheduleRates quietRates(Units{}, &quiet.rate, &quiet.params);
-    FatigueGrowthData quietData;
-    noCycleGrew = true;
-    quietRates.EventGrowthData(status, hasCycles, hasHold, noCycleGrew, noHoldGrew, quiet.point, quiet.temperatures,
-                               quiet.variables, quietData);
-    EXPECT_EQ(status, 0u);
-    EXPECT_TRUE(noCycleGrew);
-    ASSERT_EQ(quietData.events.Count(), 1);
-    EXPECT_EQ(quietData.events[0].dadn, 0.0);
+    const RatesFixture::EventData quietData = quiet.CollectEventData();
+    EXPECT_EQ(quietData.status, 0u);
+    EXPECT_TRUE(quietData.noCycleGrew);
+    ASSERT_EQ(quietData.data.events.Count(), 1);
+    EXPECT_EQ(quietData.data.events[0].dadn, 0.0);
 }
 
 TEST(ScheduleRates, GrowthPerPassFollowsTheScheduleTree)
@@ -365,15 +372,7 @@ TEST(ScheduleRates, SpectrumGrowsByItsMeanRate)
     EXPECT_EQ(fixture.tally.cycles, 12);
     EXPECT_NEAR(fixture.tally.extension, 3.0 * perPass, 1e-18);
 
-    ScheduleRates rates(Units{}, &fixture.rate, &fixture.params);
-    FatigueGrowthData data;
-    std::uint32_t status = 0;
-    bool hasCycles = false;
-    bool hasHold = false;
-    bool noCycleGrew = true;
-    bool noHoldGrew = true;
-    rates.EventGrowthData(status, hasCycles, hasHold, noCycleGrew, noHoldGrew, fixture.point, fixture.temperatures,
-                          fixture.variables, data);
+    const FatigueGrowthData data = fixture.CollectEventData().data;
     ASSERT_EQ(data.events.Count(), 1);
     EXPECT_EQ(data.events[0].minSource, 5);
     EXPECT_EQ(data.events[0].maxStep, 1);
