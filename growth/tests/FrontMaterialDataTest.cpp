@@ -37,9 +37,11 @@ struct FrontMaterialFixture {
         auto law = std::make_unique<TestYieldLaw>();
         law->temperature = temperature;
         law->yieldStress = yieldStress;
-        auto model = OneSetModel(std::move(law), List<double>{1e-10, 3.0, 1.0, 100.0, yieldParam},
-                                 GrowthModelData::CYCLES);
-        model->temperatureSets[0].rSets[0].table = table;
+        auto model = PowerLaw(1e-10, 3.0, 1.0, 100.0, GrowthModelData::CYCLES);
+        model->equation = std::move(law);
+        GrowthModelData::PerRParams& set = model->temperatureSets[0].rSets[0];
+        set.params.Append(yieldParam);
+        set.table = table;
         UseCyclesModel(params, std::move(model));
     }
 

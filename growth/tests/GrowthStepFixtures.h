@@ -21,23 +21,6 @@ public:
     bool yieldStress = false;
 };
 
-// A growth model of one parameter set (C, n, DKth, Kc, ...) of the equation.
-inline std::unique_ptr<ZTools::GrowthModelData> OneSetModel(std::unique_ptr<GrowthBaseModel> equation,
-                                                            const ZTools::List<double>& params, int rateType)
-{
-    auto model = std::make_unique<ZTools::GrowthParamNoneNoTemp>();
-    model->equation = std::move(equation);
-    model->parameterNames = ZTools::String("C n DKth Kc").SplitWhitespace();
-    model->rateType = rateType;
-    ZTools::GrowthModelData::PerTempParams set;
-    ZTools::GrowthModelData::PerRParams rSet;
-    rSet.kind = ZTools::GrowthModelData::PerRParams::PARAMETERS;
-    rSet.params = params;
-    set.rSets.Append(rSet);
-    model->temperatureSets.Append(set);
-    return model;
-}
-
 // Makes a rate model with the cycles part current in the parameters.
 inline ZTools::CrackGrowthRate& UseCyclesModel(ZTools::GrowthParams& params,
                                                std::unique_ptr<ZTools::GrowthModelData> part)

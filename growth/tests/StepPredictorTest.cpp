@@ -1,0 +1,111 @@
+#include "growth/StepPredictor.h"
+
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthVariables.h"
+
+#include "GrowthStepFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+using namespace ZTools;
+
+namespace {
+
+List<StepPredictor::PointData> WithStatuses(std::initializer_list<int> statuses)
+{
+    List<StepPredictor::PointData> points;
+    for (int status : statuses) {
+        StepPredictor::PointData point;
+        point.status = status;
+        points.Append(point);
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(StepPredictor, StepStatusOfThePointStatuses)
+{
+    struct Case {
+        std::initializer_list<int> statuses;
+        int expected;
+    };
+    const Case cases[] = {
+        {{1, 2048, 2048}, 2048},
+        {{1, 1, 2048}, 1},
+        {{1, 2048}, 2048},       // a tie favours the whole schedule
+        {{2, 2, 1}, 2},
+        {{2, 1}, 1},
+        {{128, 128, 256}, 128},
+        {{4097, 4097, 2}, 4097},
+        {{4097, 2}, 2},          // a tie does not select 4097
+        {{2, 2, 8, 2}, 4},       // one critical point
+        {{16, 16, 16}, 16},
+    };
+    for (const Case& c : cases) {
+        const List<StepPredictor::PointData> points = WithStatuses(c.statuses);
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.statuses)));
+        EXPECT_EQ(StepPredictor::StepStatusOf(points), c.expected);
+    }
+}
+
+TEST(StepPredictor, StepLengthRescaleToTheScaleNodesCycles)
+{
+    // Five points reaching the step length after 100 ... 500 cycles.
+    CrackGrowthData history;
+    AppendStraightFronts(history, {5});
+    GrowthParams params;
+    GrowthVariables variables;
+    variables.scaleNode = 0.5;
+    StepPredictor predictor(history, params, variables, nullptr);
+    predictor.InitPointData();
+    ASSERT_EQ(predictor.points.Count(), 5);
+    for (int j = 0; j < 5; ++j) {
+        GrowthTally& growth = predictor.points[j].growth;
+        growth.cycles = 100 * (j + 1);
+        growth.extension = growth.cycleExtension = 0.1;
+        growth.cyclePartExtension = 0.02;
+        growth.kinkAngleSum = 0.1 * 0.2;   // kink angle 0.2
+    }
+    const StepPredictor::StepOutcome outcome = predictor.Rescale(StepPredictor::STEP_LENGTH);
+    EXPECT_EQ(outcome.cycles, 300);
+    EXPECT_NEAR(predictor.points[0].growth.extension, 0.3, 1e-15);
+    EXPECT_NEAR(predictor.points[0].growth.partExtension, 0.06, 1e-15);
+    EXPECT_NEAR(predictor.points[0].growth.kinkAngleSum / predictor.points[0].growth.extension, 0.2, 1e-15);
+    EXPECT_NEAR(predictor.points[4].growth.extension, 0.06, 1e-15);
+}
+
+TEST(StepPredictor, MissingFrontGeometry)
+{
+    GrowthParams params;
+    GrowthVariables variables;
+    CrackGrowthData single;
+    AppendStraightFronts(single, {3, 1});
+    EXPECT_THROW(StepPredictor(single, params, variables, nullptr).InitPointData(), StepPredictor::MissingData);
+    CrackGrowthData noAxes;
+    AppendStraightFronts(noAxes, {3});
+    noAxes.steps[-1].fronts[0].points[1].presence &= ~FrontPoint::HAS_AXES;
+    EXPECT_THROW(StepPredictor(noAxes, params, variables, nullptr).InitPointData(), StepPredictor::MissingData);
+}
+
+TEST(StepPredictor, PredictionsOutsideSubcriticalGrowth)
+{
+    CrackGrowthData history;
+    AppendStraightFronts(history, {3});
+    GrowthVariables variables;
+    for (int type : {GrowthParams::QUASI_STATIC, GrowthParams::USER_POINTS, GrowthParams::UNSET}) {
+        SCOPED_TRACE(type);
+        GrowthParams params;
+        params.growthType = type;
+        List<FatigueGrowthData> rows;
+        List<List<double>> sequencePlot, pairPlot;
+        EXPECT_EQ(PredictStepStatus(-1, params, variables, history, nullptr, rows, false), 0);
+        EXPECT_EQ(rows.Count(), 0);
+        EXPECT_EQ(PredictStepGrowth(-1, params, variables, history, nullptr, false, sequencePlot, pairPlot),
+                  nullptr);
+    }
+}
