@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 using namespace ZTools;
 
@@ -108,4 +109,42 @@ TEST(StepPredictor, PredictionsOutsideSubcriticalGrowth)
         EXPECT_EQ(PredictStepGrowth(-1, params, variables, history, nullptr, false, sequencePlot, pairPlot),
                   nullptr);
     }
+}
+
+TEST(StepPredictor, StatusAndGrowthPredictionsOfSubcriticalGrowth)
+{
+    struct Case {
+        const char* name;
+        std::vector<Trivex> ks;
+        int status;
+    };
+    const Case cases[] = {
+        {"growing", {Trivex(10, 0, 0), Trivex(20, 0, 0), Trivex(10, 0, 0)}, 0},
+        {"below threshold everywhere", {Trivex(2, 0, 0), Trivex(3, 0, 0), Trivex(4, 0, 0)}, 2},
+        {"one point above toughness", {Trivex(10, 0, 0), Trivex(70, 0, 0), Trivex(10, 0, 0)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubcriticalModel m(1000);
+        m.AddFront(c.ks);
+        List<FatigueGrowthData> rows;
+        EXPECT_EQ(PredictStepStatus(-1, m.params, m.variables, m.growth, nullptr, rows, false), c.status);
+        ASSERT_EQ(rows.Count(), 3);
+        EXPECT_EQ(rows[1].position, 0.5);
+        ASSERT_EQ(rows[1].events.Count(), 1);
+        EXPECT_EQ(rows[1].events[0].kmax, c.ks[1].x);
+    }
+
+    // One node per schedule child under the root; each gets one value per point.
+    SubcriticalModel m(1000);
+    m.AddFront({Trivex(10, 0, 0), Trivex(20, 0, 0)});
+    List<List<double>> sequencePlot, pairPlot;
+    const auto root = PredictStepGrowth(-1, m.params, m.variables, m.growth, nullptr, false, sequencePlot, pairPlot);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children.Count(), 1);
+    ASSERT_EQ(root->values.Count(), 2);
+    ASSERT_EQ(root->children[0]->values.Count(), 2);
+    EXPECT_NEAR(root->children[0]->values[0], 1000 * 1e-10 * 1000, 1e-15);
+    EXPECT_NEAR(root->children[0]->values[1], 1000 * 1e-10 * 8000, 1e-15);
+    EXPECT_NEAR(root->values[1], root->children[0]->values[1], 1e-15);
 }
