@@ -5,7 +5,7 @@
 #include "growth/StepPredictor.h"
 #include "records/GrowthVariables.h"
 
-#include "../../base/tests/WarningCapture.h"
+#include "base/tests/WarningCapture.h"
 #include "GrowthStepFixtures.h"
 
 #include <gtest/gtest.h>
