@@ -331,8 +331,11 @@ StepPredictor::StepOutcome StepPredictor::IntegrateStep(std::int64_t startCycle,
     for (PointData& data : points) {
         const FrontPoint& point = step.fronts[data.front].points[data.point];
         KinkAngleComputer* kink = KinkComputerAtNode(params_, point.NodeId);
-        if (kink != nullptr)
+        if (kink != nullptr) {
             kink->SetFrontFrame(point.Axes[0], point.Axes[1]);
+            // The user's criterion answers for the point it was last named.
+            kink->Update(&history_, newest, data.front, data.point);
+        }
         if (predictor_->sequenceModel != nullptr)
             predictor_->sequenceModel->Reset();
         List<List<double>> work;

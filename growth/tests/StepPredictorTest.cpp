@@ -4,6 +4,7 @@
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
+#include "records/KinkAngleComputer.h"
 
 #include "GrowthStepFixtures.h"
 
@@ -147,4 +148,36 @@ TEST(StepPredictor, StatusAndGrowthPredictionsOfSubcriticalGrowth)
     EXPECT_NEAR(root->children[0]->values[0], 1000 * 1e-10 * 1000, 1e-15);
     EXPECT_NEAR(root->children[0]->values[1], 1000 * 1e-10 * 8000, 1e-15);
     EXPECT_NEAR(root->values[1], root->children[0]->values[1], 1e-15);
+}
+
+namespace {
+
+/// A criterion of a fixed angle that notes the points it is named.
+struct NamedPointsCriterion : KinkAngleComputer {
+    double Compute(const Trivex&) const override { return 0.25; }
+    void Update(const CrackGrowthData*, int step, int front, int point) override
+    {
+        named.push_back(std::vector<int>{step, front, point});
+    }
+    void SetFrontFrame(const Trivex&, const Trivex&) override {}
+    std::vector<std::vector<int>> named;
+};
+
+} // namespace
+
+TEST(StepPredictor, EachPointGrowsWithItsSectionsCriterionNamedToIt)
+{
+    SubcriticalModel m(1000, true);
+    m.AddFront({Trivex(10, 0, 0), Trivex(20, 0, 0), Trivex(10, 0, 0)});
+    m.params.cacheModel = &m.model;
+    auto criterion = std::make_unique<NamedPointsCriterion>();
+    const NamedPointsCriterion& named = *criterion;
+    m.params.KinkComputerCache().Set(1, std::move(criterion));
+    StepPredictor predictor(m.growth, m.params, m.variables, nullptr);
+    List<SplitDouble> extensions, kinks;
+    predictor.ComputeStepGrowth(0, 0.0, extensions, kinks);
+    EXPECT_EQ(named.named, (std::vector<std::vector<int>>{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}));
+    ASSERT_EQ(kinks.Count(), 3);
+    for (const SplitDouble& kink : kinks)
+        EXPECT_NEAR(kink.total, 0.25, 1e-12);
 }
