@@ -157,10 +157,10 @@ struct LeafRates {
 };
 
 // The fraction of a leaf's whole run that fits below one limit; 1 without
-// the limit or when the whole run fits.
+// the limit, when the whole run fits, or when the run adds nothing to it.
 double FittingFraction(double limit, double none, double total, double run)
 {
-    if (limit == none || total + run <= limit)
+    if (limit == none || total + run <= limit || run <= 0.0)
         return 1.0;
     return (limit - total) / run;
 }
