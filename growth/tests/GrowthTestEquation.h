@@ -69,10 +69,10 @@ public:
     bool nasgro = false;
 };
 
-// A growth model of the power law with one parameter set (C, n, DKth, Kc),
-// as the cycles (GrowthModelData::CYCLES) or time part of a rate model.
-inline std::unique_ptr<ZTools::GrowthParamNoneNoTemp> PowerLaw(double c, double n, double threshold,
-                                                               double toughness, int rateType)
+// A model of the power law with one parameter set (C, n, DKth, Kc) for every
+// temperature and ratio, as the cycles (or time) part of a growth rate.
+inline std::unique_ptr<ZTools::GrowthParamNoneNoTemp> TestPowerLawModel(double c, double n, double threshold,
+                                                                        double toughness, int rateType)
 {
     auto model = std::make_unique<ZTools::GrowthParamNoneNoTemp>();
     model->equation = std::make_unique<TestPowerLaw>();

@@ -23,8 +23,8 @@ struct RatePointFixture {
         kValues.Append(ZTools::Trivex(k3, 0, 0));
         point.kValues = &kValues;
         point.stepMap = &map;
-        rate.cyclesPart = PowerLaw(kCyclesC, 3.0, 5.0, 60.0, ZTools::GrowthModelData::CYCLES);
-        rate.timePart = PowerLaw(1e-8, 2.0, 1.0, 40.0, ZTools::GrowthModelData::TIME);
+        rate.cyclesPart = TestPowerLawModel(kCyclesC, 3.0, 5.0, 60.0, ZTools::GrowthModelData::CYCLES);
+        rate.timePart = TestPowerLawModel(1e-8, 2.0, 1.0, 40.0, ZTools::GrowthModelData::TIME);
     }
 
     ZTools::LoadStepMap map;
