@@ -24,13 +24,6 @@ constexpr std::int64_t kNoCycleLimit = std::numeric_limits<std::int64_t>::max();
 
 double Clamp01(double value) { return std::min(1.0, std::max(0.0, value)); }
 
-std::int64_t WholePart(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? kNoCycleLimit : static_cast<std::int64_t>(value);
-}
-
 } // namespace
 
 bool PointIntegrator::AcceptAcceleration(std::int64_t repeats, double perRepeat, double remaining) const

@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::int64_t kNoCycles = std::numeric_limits<std::int64_t>::max();
 
-// A double count as a whole number, saturating at the largest int64.
-std::int64_t WholePart(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? kNoCycles : static_cast<std::int64_t>(value);
-}
-
 std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b)
 {
     std::int64_t product = 0;
@@ -252,6 +244,7 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     noCycleGrew = true;
     noHoldGrew = true;
     summaries.Clear();
+    startExtension_ = 0.0;
     if (schedule == nullptr || !schedule->root)
         return PointIntegrator::WALK_NO_GROWTH;
     schedule->NumberEvents();
@@ -281,11 +274,14 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     if (((cyclesSeen && noCycleGrew) || (holdsSeen && noHoldGrew)) && summary.extension == 0.0)
         return PointIntegrator::WALK_NO_GROWTH;
 
+    // The limits are the step's budget: they count from the start position,
+    // not from the start of the schedule.
     GrowthTally limits;
-    limits.cycles = maxCycles;
-    limits.time = maxTime;
-    limits.extension = maxExtension;
+    limits.cycles = maxCycles == kNoCycles ? kNoCycles : SaturatedSum(maxCycles, before.cycles);
+    limits.time = maxTime == DBL_MAX ? DBL_MAX : maxTime + before.time;
+    limits.extension = maxExtension == DBL_MAX ? DBL_MAX : maxExtension + before.extension;
     limits.passes = maxPasses;
+    startExtension_ = before.extension;
     const bool noLimit = maxCycles == kNoCycles && maxTime == DBL_MAX && maxExtension == DBL_MAX;
     const bool bounded = Bounded(summary);
     // One pass asked for, or nothing else to stop an endless schedule.
@@ -548,7 +544,7 @@ std::uint32_t ScheduleRates::DescendToLimit(LoadEvent* event, GrowthTally& total
     }
 
     const LeafRates rates(summary);
-    if (summary.cycles > 0 && rates.cycle > limits.extension)
+    if (summary.cycles > 0 && rates.cycle > limits.extension - startExtension_)
         return PointIntegrator::WALK_ONE_CYCLE_PASSES;
     if (event->repeatCount == LoadEvent::FOREVER || summary.time < 0.0)
         return Extrapolate(summary, rates, total, limits);
