@@ -150,10 +150,10 @@ struct LeafRates {
 };
 
 // The fraction of a leaf's whole run that fits below one limit; 1 without
-// the limit or when the whole run fits.
+// the limit, when the whole run fits, or when the run adds nothing to it.
 double FittingFraction(double limit, double none, double total, double run)
 {
-    if (limit == none || total + run <= limit)
+    if (limit == none || total + run <= limit || run <= 0.0)
         return 1.0;
     return (limit - total) / run;
 }
@@ -245,6 +245,7 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     noCycleGrew = true;
     noHoldGrew = true;
     summaries.Clear();
+    startExtension_ = 0.0;
     if (schedule == nullptr || !schedule->root)
         return PointIntegrator::WALK_NO_GROWTH;
     schedule->NumberEvents();
@@ -274,11 +275,14 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     if (((cyclesSeen && noCycleGrew) || (holdsSeen && noHoldGrew)) && summary.extension == 0.0)
         return PointIntegrator::WALK_NO_GROWTH;
 
+    // The limits are the step's budget: they count from the start position,
+    // not from the start of the schedule.
     GrowthTally limits;
-    limits.cycles = maxCycles;
-    limits.time = maxTime;
-    limits.extension = maxExtension;
+    limits.cycles = maxCycles == kNoCycles ? kNoCycles : SaturatedSum(maxCycles, before.cycles);
+    limits.time = maxTime == DBL_MAX ? DBL_MAX : maxTime + before.time;
+    limits.extension = maxExtension == DBL_MAX ? DBL_MAX : maxExtension + before.extension;
     limits.passes = maxPasses;
+    startExtension_ = before.extension;
     const bool noLimit = maxCycles == kNoCycles && maxTime == DBL_MAX && maxExtension == DBL_MAX;
     const bool bounded = Bounded(summary);
     // One pass asked for, or nothing else to stop an endless schedule.
@@ -541,7 +545,7 @@ std::uint32_t ScheduleRates::DescendToLimit(LoadEvent* event, GrowthTally& total
     }
 
     const LeafRates rates(summary);
-    if (summary.cycles > 0 && rates.cycle > limits.extension)
+    if (summary.cycles > 0 && rates.cycle > limits.extension - startExtension_)
         return PointIntegrator::WALK_ONE_CYCLE_PASSES;
     if (event->repeatCount == LoadEvent::FOREVER || summary.time < 0.0)
         return Extrapolate(summary, rates, total, limits);
