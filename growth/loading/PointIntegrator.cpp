@@ -71,13 +71,6 @@ RateContext StepVariables::At(double s) const
     return v;
 }
 
-std::int64_t WholePart(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
-}
-
 RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
                        bool negativeKmaxGrowth, Units units, const RateContext& variables)
 {

@@ -69,10 +69,6 @@ struct StepVariables {
     RateContext At(double s) const;
 };
 
-/// A count as a whole number: 0 for a value that is not positive, the
-/// largest int64 for one beyond it.
-std::int64_t WholePart(double value);
-
 /// The cycle rate at (range, ratio): the history form when the model needs
 /// the cycle record, else the plain form. Kmax <= 0 grows nothing (status
 /// below threshold, no query), in the plain form unless negative Kmax growth
