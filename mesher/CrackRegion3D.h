@@ -18,6 +18,9 @@
 
 namespace Msh3D {
 
+class RmshRegion3D;
+class Template3D;
+
 /// The object through which one flaw is inserted into the local region of an
 /// FE model: it is configured, fed the region's nodes and elements (or its
 /// boundary faces), runs one insertion and hands the remeshed region back.
@@ -227,6 +230,8 @@ public:
     int ProgressInterval = -1;
     void* ProgressData = nullptr;
     ZTools::TemplateParams Template;
+    /// One crack-front template per front, made by the driver's flaw insertion.
+    ZTools::List<std::unique_ptr<Template3D>> FrontTemplates;
     /// Solid-model triangle -> its partner of the same split quadrilateral (both ways).
     ZTools::Dict<int, int> QuadSplits;
     ZTools::List<QuadPair> QuadPairs;
@@ -240,6 +245,8 @@ public:
     std::unique_ptr<ZTools::Dict<int, int>> GivenMaterials;
     bool FaceIdZero = false;
     Flaw StoredFlaw;
+    /// The remesh driver kept between the two phases of a surface-only run.
+    std::unique_ptr<RmshRegion3D> Driver;
     ZTools::Trivex Center;
 
     CrackRegion3D();
