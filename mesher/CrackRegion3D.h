@@ -153,6 +153,8 @@ public:
         int NextElemId = 1;
         /// Node id map of the driver (read by the front templates' node queries).
         ZTools::Dict<int, int> NodeIdMap;
+        /// Node id to the model vertex it was made for.
+        ZTools::Dict<int, int> VertexIdMap;
         ZTools::Dict<int, ZTools::Trivex> Nodes;
         /// Nodes on a crack front (value 0).
         ZTools::Dict<int, int> FrontNodes;
