@@ -1,6 +1,7 @@
 #include "mesher/CrackRegion3D.h"
 
 #include "mesher/MesherJournal.h"
+#include "mesher/Template3D.h"
 
 #include <algorithm>
 
