@@ -318,6 +318,52 @@ public:
     void AddCrackQuad(bool sideA, int a, int b, int c, int d);
     void AddCrackNode(int node, const ZTools::Trivex& position, bool marked);
 
+    // Completion of the new region and what the caller reads afterwards.
+
+    /// The crack-front template of one front as the caller records it.
+    struct FrontTemplateInfo {
+        /// Per front section: 2n - 1 for its n corner nodes along the front.
+        ZTools::List<int> FrontNodeCounts;
+        /// Rings of template elements around the front; 0 without a template.
+        int NumRings = 0;
+        int NumCirc = 0;
+        /// Node-list distance from a corner layer to the next layer.
+        int CornerStride = 0;
+        /// Node-list distance from a mid-side layer to the next layer.
+        int MidStride = 0;
+        /// Place of the front node in a corner layer.
+        int CornerOffset = 0;
+        /// Place of the front node in a mid-side layer.
+        int MidOffset = 0;
+        int StartElemId = 0;
+        /// The template's node layers, corner and mid-side layers alternating.
+        ZTools::List<ZTools::List<int>> LayerNodes;
+        ZTools::List<int> RingStarts;
+        bool Closed = false;
+        bool Symmetric = false;
+        bool IsNotch = false;
+        bool Tets = false;
+    };
+    /// Which node lists of the templates CollectTemplateNodeIds gathers.
+    enum class TemplateNodeQuery { OuterRing, AheadLine };
+
+    /// Completes the remesh driver's output for the caller: crack sides of the
+    /// seam nodes, quadratic elements with shared mid-side nodes (quarter
+    /// points at the fronts when the template asks for them), the crack and
+    /// body faces, the pairing across the crack, the fronts' mid-side nodes,
+    /// and the template elements dropped when the output goes without them.
+    void CompleteOutput();
+    /// The template data of the front; NumRings 0 when the front has no
+    /// template or its template is not part of the output.
+    FrontTemplateInfo GetFrontTemplateInfo(int frontId);
+    /// A node's position on the exported crack surface; false when it has none.
+    bool CrackSurfaceNodePosition(int node, double& x, double& y, double& z) const;
+    /// Whether the exported crack surface marks the node.
+    bool IsCrackSurfaceMarked(int node) const;
+    /// The node ids of every template's outer-ring or ahead-line runs, all
+    /// runs of all templates appended in FrontTemplates order.
+    ZTools::List<int> CollectTemplateNodeIds(TemplateNodeQuery query);
+
     // Quadrilateral shape and flaw checks.
 
     /// 1 for a square, small for a long thin or skewed quadrilateral, 0 for a
@@ -333,6 +379,25 @@ public:
     static void MakeTwoSided(Flaw& flaw, const ZTools::Dict<ZTools::UPair<int>, int>& edgeUses);
 
 private:
+    struct CrackFaceTables;
+
+    /// Gives the nodes of every seam line their crack side (or the body bit).
+    void ResolveSideFlags();
+    /// QuadraticElems from Output.LinearElems, with the crack and body faces.
+    void BuildQuadraticElements(CrackFaceTables& faces);
+    /// CrackFacePairs from the side-A and side-B faces.
+    void PairCrackFaces(const CrackFaceTables& faces);
+    /// The mid-side node of the edge (a, b); a new one is registered and, when
+    /// place is set, positioned at once.
+    int MidsideNode(int a, int b, bool place);
+    /// Gives mid-side node c of the edge (a, b) its position: the region's own
+    /// for a retained node, else the midpoint or the quarter point next to a front node.
+    void PlaceMidside(int a, int b, int c);
+    /// Mid-side pairs across the crack along the side-A faces.
+    void PairCrackMidsides(const CrackFaceTables& faces);
+    /// Inserts the mid-side nodes between the nodes of every front.
+    void AddFrontMidsides();
+
     /// The position of a node the region uses; throws ZTools::ArgumentError
     /// when the node was never given.
     const ZTools::Trivex& NodePosition(int node) const;
