@@ -1,10 +1,12 @@
 #include "mesher/RmshRegion3D.h"
 
 #include "geometry/PolygonPlane.h"
+#include "mesher/AddTemplate.h"
 #include "mesher/CoincidentVertices.h"
 #include "mesher/IntersectModels.h"
 #include "mesher/SolidModel.h"
 #include "mesher/Template3D.h"
+#include "mesher/TemplateInsert.h"
 #include "mesher/TrimmedFace.h"
 
 #include <algorithm>
@@ -178,10 +180,10 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
         nextFaceId = std::max(nextFaceId, Solid->maxFaceId + 1);
     }
     NextVertexId = registry.nextId;
-    for (const auto entry : flawPatches)
-        FlawPatches.Set(entry.key, flaw.IsClosedBody ? 0 : 1);
 
     InsertTemplates(flaw, templateParams, frontTemplates, registry, nextFaceId);
+    // The template stage registers vertices of its own (split crack vertices).
+    NextVertexId = std::max(NextVertexId, registry.nextId);
 
     for (const auto entry : registry.vertices)
         VertexTable.Set(entry.key, {entry.value.position, entry.value.kind});
@@ -191,9 +193,50 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
     return true;
 }
 
-void RmshRegion3D::InsertTemplates(const Msh3D::Flaw&, const ZTools::TemplateParams&,
-                                   List<std::unique_ptr<Template3D>>&, CoincidentVertices&, int&)
+void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::TemplateParams& templateParams,
+                                   List<std::unique_ptr<Template3D>>& frontTemplates, CoincidentVertices& registry,
+                                   int& nextFaceId)
 {
+    std::unique_ptr<SolidModel> next;
+    try {
+        if (flaw.UseTemplate && flaw.Fronts.Count() > 0) {
+            TemplateInsert::TemplateEdgeTable edgeTable;
+            next = AddTemplate::InsertWithTemplates(*Solid, nextFaceId, RegionMaterials, templateParams, registry,
+                                                    frontTemplates, InsertState, Output, edgeTable, Templates);
+            for (const auto entry : edgeTable.edges)
+                TemplateEdges.Add(entry.key);
+            for (const auto entry : edgeTable.neighbours)
+                TemplateVertices.Add(entry.key);
+        } else {
+            next = AddTemplate::InsertCrackSurfaces(*Solid, nextFaceId, RegionMaterials, InsertState, registry,
+                                                    Output);
+        }
+    } catch (const AddTemplate::WatertightLeakError&) {
+        throw WatertightLeakError();
+    } catch (const AddTemplate::TemplateSurfaceError&) {
+        throw TemplateSurfaceError();
+    }
+    Solid = std::move(next);
+
+    // The flaw's faces with their side codes: crack faces on side A, their
+    // twins on side B, the faces of a closed flaw 0.
+    FlawPatches.Clear();
+    for (const auto entry : Solid->faces) {
+        const int flags = entry.value.flags;
+        if (flags & AddTemplate::TwinFaceBit)
+            FlawPatches.Set(entry.key, -1);
+        else if (flags & AddTemplate::CrackFaceBit)
+            FlawPatches.Set(entry.key, 1);
+        else if ((flags & IntersectModels::kClosedFlawKind) == IntersectModels::kClosedFlawKind)
+            FlawPatches.Set(entry.key, 0);
+    }
+    PairedVertices.Clear();
+    for (const auto entry : InsertState.splitVertexSets) {
+        List<int> partners;
+        for (const int vertex : entry.value)
+            partners.Append(vertex);
+        PairedVertices.Set(entry.key, partners);
+    }
 }
 
 } // namespace Msh3D

@@ -2,6 +2,7 @@
 
 #include "femodel/FemModel.h"
 #include "mesher/SolidModel.h"
+#include "mesher/Template3D.h"
 #include "mesher/tests/RmshRegionFixtures.h"
 #include "mesher/tests/TopoReconTestModels.h"
 
@@ -405,4 +406,96 @@ TEST(RmshCrackSurface, FlawFacesAndTheirPairs)
             EXPECT_EQ(record.CoincidentPairs.Get(node + 3), node);
         }
     }
+}
+
+namespace {
+
+// A flat hexagonal crack of the given radius centred in the 2-box at height
+// z, vertex ids from firstVertex, facet ids from firstFacet.
+Msh3D::Flaw HexagonCrack(double radius, double z, int firstVertex, int firstFacet)
+{
+    Msh3D::Flaw flaw;
+    flaw.Vertices.Set(1, Trivex(1.0, 1.0, z));
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * kPi / 3.0;
+        flaw.Vertices.Set(2 + i, Trivex(1.0 + radius * std::cos(a), 1.0 + radius * std::sin(a), z));
+        flaw.AddFacet(1, 2 + i, 2 + (i + 1) % 6);
+    }
+    flaw.Fronts.Set(0, List<int>{2, 3, 4, 5, 6, 7, 2});
+    flaw.FillMissingPatches();
+    flaw.RenumberVertices(firstVertex);
+    flaw.RenumberFacets(firstFacet);
+    return flaw;
+}
+
+double CrackTriangleArea(const Trivex& a, const Trivex& b, const Trivex& c) { return 0.5 * (b - a).Cross(c - a).Length(); }
+
+} // namespace
+
+// A crack without templates cut into a box, meshed and handed back: valid
+// tetrahedra filling the box, two crack sides of the flaw's area on
+// coincident node pairs, and the front kept as one closed front.
+TEST(RmshInsertion, PennyCrackWithoutTemplates)
+{
+    DriverTables t;
+    AddBoxRow(*t.solid, 1, 2.0);
+    for (const auto entry : t.solid->vertices)
+        t.vertices.Set(entry.key, {entry.value.position, 1});
+    t.materials.Set(0, 10);
+    Msh3D::Flaw flaw = HexagonCrack(0.5, 1.0, 9, 13);
+    flaw.UseTemplate = false;
+    flaw.DefaultSize = 0.2;
+    RmshRegion3D& driver = t.driver;
+    driver.NextVertexId = 9;
+    t.output.NextNodeId = 9;
+    t.output.NextElemId = 1;
+    ProgressLog log;
+    driver.Progress = &ProgressLog::Record;
+    driver.ProgressData = &log;
+
+    driver.AddFlawVertices(flaw);
+    int nextFaceId = 19;
+    List<std::unique_ptr<Msh3D::Template3D>> templates;
+    ASSERT_TRUE(driver.InsertFlaw(flaw, ZTools::TemplateParams(), templates, nextFaceId));
+    EXPECT_EQ(driver.Templates.Count(), 0);
+    driver.SetVertexSizes();
+    driver.InitEdgeRecords();
+    driver.AdjustEdgeSizes(flaw);
+    driver.PlaceEdgeNodes();
+    driver.MeshSurfaces(flaw.IsClosedBody);
+    driver.MeshVolume();
+    CrackRegion3D::CrackSurfaceRecord record;
+    driver.ExportCrackSurfaces(record);
+    EXPECT_EQ(log.calls, (std::vector<std::pair<int, int>>{{1, 0}, {5, 0}}));
+
+    double volume = 0.0;
+    for (const auto entry : t.output.LinearElems) {
+        const CrackRegion3D::LinearElem& e = entry.value;
+        ASSERT_EQ(e.cornerCount, 4);
+        const double det = TetJacobian(t.output.Nodes.Get(e.nodes[0]), t.output.Nodes.Get(e.nodes[1]),
+                                       t.output.Nodes.Get(e.nodes[2]), t.output.Nodes.Get(e.nodes[3]));
+        EXPECT_GT(det, 0.0) << "element " << entry.key;
+        volume += det / 6.0;
+    }
+    EXPECT_NEAR(volume, 8.0, 1e-9);
+
+    const double flawArea = 6.0 * CrackTriangleArea({0, 0, 0}, {0.5, 0, 0}, {0.25, 0.5 * std::sqrt(0.75), 0});
+    double area[2] = {0.0, 0.0};
+    for (int i = 0; i < record.Facets.Count(); i += 1 + std::abs(record.Facets[i])) {
+        ASSERT_EQ(std::abs(record.Facets[i]), 3);
+        const Trivex& a = record.NodePositions.Get(record.Facets[i + 1]);
+        const Trivex& b = record.NodePositions.Get(record.Facets[i + 2]);
+        const Trivex& c = record.NodePositions.Get(record.Facets[i + 3]);
+        area[record.Facets[i] > 0 ? 0 : 1] += CrackTriangleArea(a, b, c);
+    }
+    EXPECT_NEAR(area[0], flawArea, 1e-9);
+    EXPECT_NEAR(area[1], flawArea, 1e-9);
+    for (const auto entry : record.CoincidentPairs) {
+        if (entry.value < 0)
+            continue;
+        EXPECT_LT(record.NodePositions.Get(entry.key).Distance(record.NodePositions.Get(entry.value)), 1e-12);
+    }
+    ASSERT_EQ(driver.Flaw.Fronts.Count(), 1);
+    const List<int>& front = (*driver.Flaw.Fronts.begin()).value;
+    EXPECT_EQ(front[0], front[-1]);
 }
