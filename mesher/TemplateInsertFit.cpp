@@ -16,11 +16,11 @@ using ZTools::UPair;
 namespace {
 
 // The arc an outer vertex swings through towards the body, in radians.
-constexpr double kContactSweep = 1.5;
+constexpr double kFtContactSweep = 1.5;
 // Share of the registry's tolerance within which the arc meets a face.
-constexpr double kContactTolerance = 0.5;
+constexpr double kFtContactTolerance = 0.5;
 // Vertex flag of a vertex lying on a seam trace along a bounding surface.
-constexpr int kSeamVertexFlag = 0x200;
+constexpr int kFtSeamVertexFlag = 0x200;
 
 // A box per body face: the cube about the centre of the patch's box that holds
 // the sphere around that box.
@@ -81,8 +81,8 @@ bool TemplateInsert::InsertTemplate(Template3D& templ)
             Trivex hit;
             double angle = 0.0;
             ZTools::Vec2D uv;
-            if (ArcPatchHit(centres[j], direction, axes[j], radius, 0.0, kContactSweep, geometry->surface,
-                            kContactTolerance * registry->tolerance, hit, angle, uv))
+            if (ArcPatchHit(centres[j], direction, axes[j], radius, 0.0, kFtContactSweep, geometry->surface,
+                            kFtContactTolerance * registry->tolerance, hit, angle, uv))
                 moves.Append({contacts[j].first, hit});
         }
     }
@@ -235,7 +235,7 @@ void TemplateInsert::RecordTrace(const List<PointInfo>& trace, Template3D::SurfC
         return;
     for (int vertex : vertexList) {
         if (SolidModel::VertexData* record = body->vertices.Find(vertex))
-            record->flags |= kSeamVertexFlag;
+            record->flags |= kFtSeamVertexFlag;
     }
 }
 

@@ -23,14 +23,14 @@ using ZTools::Vec2D;
 namespace {
 
 // Vertex flag of a vertex inserted into a body edge or lying on a trace.
-constexpr int kTraceVertexFlag = 512;
+constexpr int kSbTraceVertexFlag = 512;
 // Registry flag of a template front vertex.
-constexpr int kFrontVertexFlag = 16;
+constexpr int kSbFrontFlag = 16;
 
 // The trace points lying on one body edge, each vertex once, first-seen order.
-using EdgePoints = List<Pair<int, Trivex>>;
+using SbEdgePoints = List<Pair<int, Trivex>>;
 
-void SbAppendEdgePoint(EdgePoints& points, int vertex, const Trivex& position)
+void SbAppendEdgePoint(SbEdgePoints& points, int vertex, const Trivex& position)
 {
     for (const Pair<int, Trivex>& point : points) {
         if (point.first == vertex)
@@ -132,7 +132,7 @@ void TemplateInsert::SplitBodyFaces()
 
     // Trace points on body edges. A point whose recorded edge is no longer
     // a body edge (a squeeze re-attached it) cannot be inserted and is left out.
-    Dict<int, EdgePoints> splits;
+    Dict<int, SbEdgePoints> splits;
     for (const auto entry : traceVertices) {
         const List<int>& vertices = entry.value;
         const List<Trivex>& points = tracePoints.Get(entry.key);
@@ -144,7 +144,7 @@ void TemplateInsert::SplitBodyFaces()
             if (e < 0)
                 continue;
             if (!splits.Contains(e))
-                splits.Set(e, EdgePoints());
+                splits.Set(e, SbEdgePoints());
             SbAppendEdgePoint(splits.Get(e), vertices[i], points[i]);
         }
     }
@@ -239,7 +239,7 @@ int TemplateInsert::Representative(int vertex) const
         return vertex;
     if (members.Count() == 1)
         return members[0];
-    const int flagged = registry->GroupMemberWithFlags(vertex, kFrontVertexFlag);
+    const int flagged = registry->GroupMemberWithFlags(vertex, kSbFrontFlag);
     if (flagged >= 0)
         return flagged;
     int largest = members[0];
@@ -251,7 +251,7 @@ int TemplateInsert::Representative(int vertex) const
 void TemplateInsert::SplitEdgeAtPoints(int edge, const List<Pair<int, Trivex>>& points)
 {
     if (points.Count() == 1) {
-        body->SplitEdge(edge, points[0].first, points[0].second, kTraceVertexFlag);
+        body->SplitEdge(edge, points[0].first, points[0].second, kSbTraceVertexFlag);
         return;
     }
     int a = -1, b = -1;
@@ -275,7 +275,7 @@ void TemplateInsert::SplitEdgeAtPoints(int edge, const List<Pair<int, Trivex>>& 
     for (const Pair<int, Trivex>& point : sorted) {
         if (current < 0)
             break;
-        body->SplitEdge(current, point.first, point.second, kTraceVertexFlag);
+        body->SplitEdge(current, point.first, point.second, kSbTraceVertexFlag);
         current = body->FindEdgeId(point.first, b);
     }
 }

@@ -4,6 +4,8 @@
 #include "mesher/TemplateInsert.h"
 #include "mesher/TrimmedFace.h"
 
+#include "geometry/SearchTreeSpline.h"
+
 #include "SolidModelChecks.h"
 #include "TemplateBuildFixtures.h"
 
@@ -24,7 +26,7 @@ using ZTools::Trivex;
 using ZTools::UPair;
 namespace T = Msh3D::Testing;
 
-namespace {
+namespace template_fit_test {
 
 constexpr double kBoxTolerance = 1e-3;
 
@@ -397,6 +399,140 @@ TEST(TemplateFitInsert, SecondTemplateFittedAfterAFirst) {
     EXPECT_EQ(box.insert->pass, 2);
 }
 
+// The template under the box's top face, fitted or not, and its faces added
+// to a new model.
+struct TopTemplateFaces {
+    T::BuildFront line{T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5}};
+    Box box;
+    SolidModel target{0};
+    TemplateInsert::TemplateEdges table;
+    int next = 0;
+
+    explicit TopTemplateFaces(bool fitted)
+    {
+        const Trivex outer[2][3] = {{{0.3, 0, 1}, {0.5, 0, 0.8}, {0.7, 0, 1}}, {{0.3, 1, 1}, {0.5, 1, 0.8}, {0.7, 1, 1}}};
+        const Trivex front[2] = {{0.5, 0, 0.9}, {0.5, 1, 0.9}};
+        box.templates.Append(HandTemplate(line, box, outer, front));
+        if (fitted)
+            box.insert->InsertTemplate(*box.templates[0]);
+        const std::unique_ptr<ZTools::SearchTreeSpline> tree = box.model.BuildFaceSurfaceTree();
+        next = box.insert->AddTemplateFaces(500, target, table, *tree);
+    }
+
+    int Model(int p, int c) const { return box.templates[0]->ModelVertexAt(p, c, 1); }
+};
+
+// Unfitted, each quadrilateral template face becomes two flat triangles
+// split along its diagonal from corner 0 to corner 2, grouped with its
+// outline; fitted, a face with a traced side becomes the triangulated polygon
+// through the trace's points. Either way the faces cover the template's
+// outer surface, carry the template regions and kind, and the edge table
+// lists every template face side once and every neighbour once per side.
+TEST(TemplateFitFaces, TemplateFacesInTheNewModel) {
+    const double quadArea = std::sqrt(0.08);  // 0.2 sqrt(2) by 1 for each of the two quads
+    for (bool fitted : {false, true}) {
+        SCOPED_TRACE(fitted);
+        TopTemplateFaces f(fitted);
+        EXPECT_EQ(f.next, fitted ? 506 : 504);
+        EXPECT_TRUE(T::CheckSolidModel(f.target, nullptr, {true}));
+        double area = 0.0;
+        for (int id = 500; id < f.next; ++id) {
+            SCOPED_TRACE(id);
+            ASSERT_TRUE(f.target.faces.Contains(id));
+            const TrimmedFace& face = f.target.faceGeometry.Get(id);
+            EXPECT_EQ(face.region0, -4);
+            EXPECT_EQ(face.region1, -5);
+            EXPECT_EQ(f.target.faces.Get(id).flags, 64);
+            EXPECT_EQ(face.vertexIds.Count(), 3);
+            area += LoopArea(f.target, id);
+        }
+        EXPECT_NEAR(area, 2.0 * quadArea, 1e-9);
+        ASSERT_EQ(f.target.retainedGroups.Count(), 2);
+        for (const auto entry : f.target.retainedGroups) {
+            EXPECT_EQ(entry.value.faces.Count(), fitted ? 3 : 2);
+            EXPECT_EQ(entry.value.nodes.Count(), 4);
+        }
+        EXPECT_EQ(f.table.edges.Count(), 7);
+        EXPECT_EQ(f.table.neighbours.Get(f.Model(0, 1)).Count(), 4);
+        EXPECT_EQ(f.table.neighbours.Get(f.Model(0, 0)).Count(), 2);
+        EXPECT_EQ(f.target.vertexTags.Get(f.Model(0, 0)) & 1, 1);
+        if (!fitted) {
+            // Corner 0 to corner 2 of the first quad is the shared diagonal.
+            EXPECT_EQ(f.target.FacesOfVertexPair(f.Model(0, 0), f.Model(1, 1)).Count(), 2);
+            EXPECT_EQ(f.box.insert->traceVertexFace.Count(), 0);
+            continue;
+        }
+        // The crossings of the top face's diagonal are corners of the new faces.
+        for (const auto entry : f.box.insert->traceVertices) {
+            const int crossing = entry.value[1];
+            SCOPED_TRACE(crossing);
+            ASSERT_TRUE(f.box.insert->traceVertexFace.Contains(crossing));
+            const int face = f.box.insert->traceVertexFace.Get(crossing);
+            EXPECT_GE(face, 500);
+            EXPECT_TRUE(f.target.FaceHasVertex(face, crossing));
+        }
+    }
+}
+
+// A curved triangle's flagged sides are pulled onto the body surface; with
+// all three flagged none is (the triangle would be pressed onto it).
+TEST(TemplateFitFaces, FlaggedTriangleSidesOnTheBodySurface) {
+    Box box;
+    const std::unique_ptr<ZTools::SearchTreeSpline> tree = box.model.BuildFaceSurfaceTree();
+    const Trivex p0(0.2, 0.2, 1.05), p1(0.8, 0.2, 1.05), p2(0.5, 0.8, 1.05);
+    const int ids[3] = {31, 32, 33};
+    for (int flags : {0, 1, 2, 7}) {
+        SCOPED_TRACE(flags);
+        const TrimmedFace face =
+            TemplateInsert::MakeTriangleFace(9, 9, ids, p0, p1, p2, List<Trivex>(), -4, -5, flags, *tree);
+        EXPECT_EQ(std::vector<int>(face.vertexIds.begin(), face.vertexIds.end()), (std::vector<int>{31, 32, 33}));
+        EXPECT_EQ(face.region0, -4);
+        EXPECT_EQ(face.region1, -5);
+        EXPECT_NEAR(face.surface.Evaluate(0, 1).Distance(p0), 0.0, 1e-12);
+        for (int side = 0; side < 3; ++side) {
+            SCOPED_TRACE(side);
+            const bool pulled = flags != 7 && (flags & (1 << side));
+            for (double t : {1.0 / 3.0, 2.0 / 3.0})
+                EXPECT_NEAR(face.surface.EdgeCurve(side).Evaluate(t).z, pulled ? 1.0 : 1.05, 1e-9);
+        }
+    }
+}
+
+// The recorded trace's vertex ids run from the end asked for first; a pair
+// without a trace has none. A patch side along a body edge follows that
+// edge's curve on the body face; the other sides are straight, a side shared
+// by two triangles once.
+TEST(TemplateFitFaces, SeamVertexIdsAndPatchCurves) {
+    Box box;
+    box.Record(AcrossTop(0.5, 101));
+    List<int> ids;
+    ASSERT_TRUE(box.insert->SeamVertexIds(101, 103, ids));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{101, 102, 103}));
+    ASSERT_TRUE(box.insert->SeamVertexIds(103, 101, ids));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{103, 102, 101}));
+    EXPECT_FALSE(box.insert->SeamVertexIds(101, 102, ids));
+    EXPECT_EQ(ids.Count(), 0);
+
+    // A body face with a bulging patch over the corners 21, 22, 23.
+    const Trivex p21(2, 1, 0), p22(2, 0, 0), p23(3, 0, 0);
+    const ZTools::CubicBezSurf bulge(p21, p22, p23, Trivex(-1, 1, 2).Normalized(), Trivex(-1, -1, 2).Normalized(),
+                                     Trivex(1, -1, 2).Normalized());
+    box.model.AddTriangleFace(50, 1, -1, 0, List<int>{21, 22, 23}, bulge);
+    // A quadrilateral patch 0-1-2-3 in two triangles; its side 1 -> 2 runs along the body edge 21-22.
+    const List<Trivex> points{Trivex(2, 1.5, 0), p21, p22, Trivex(2, -0.5, 0)};
+    const List<ZTools::UTriple<int>> triangles{{0, 1, 2}, {0, 2, 3}};
+    TemplateInsert::SeamPatchThirds thirds;
+    ASSERT_TRUE(box.insert->BuildSeamPatchCurves(triangles, 21, 22, 1, 2, points, thirds));
+    EXPECT_EQ(thirds.Count(), 5);
+    const auto& along = thirds.Get({1, 2});
+    EXPECT_NEAR(along.first.Distance(bulge.Evaluate(0.0, 2.0 / 3.0)), 0.0, 1e-6);
+    EXPECT_NEAR(along.second.Distance(bulge.Evaluate(0.0, 1.0 / 3.0)), 0.0, 1e-6);
+    EXPECT_GT(along.first.Distance((2.0 * p21 + p22) / 3.0), 1e-3);
+    const auto& straight = thirds.Get({0, 3});
+    EXPECT_NEAR(straight.first.Distance((2.0 * points[0] + points[3]) / 3.0), 0.0, 1e-12);
+    EXPECT_NEAR(straight.second.Distance((points[0] + 2.0 * points[3]) / 3.0), 0.0, 1e-12);
+}
+
 // A template without cross-section positions is not fitted: nothing changes.
 TEST(TemplateFitInsert, TemplateWithoutPositionsIsNotFitted) {
     T::BuildFront line{T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5}};
@@ -408,4 +544,4 @@ TEST(TemplateFitInsert, TemplateWithoutPositionsIsNotFitted) {
     EXPECT_EQ(box.insert->traceVertexLists.Count(), 0);
 }
 
-} // namespace
+} // namespace template_fit_test
