@@ -6,6 +6,8 @@
 #include "mesher/tests/RmshRegionFixtures.h"
 #include "mesher/tests/TopoReconTestModels.h"
 
+#include "TemplateBuildFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -498,4 +500,55 @@ TEST(RmshInsertion, PennyCrackWithoutTemplates)
     ASSERT_EQ(driver.Flaw.Fronts.Count(), 1);
     const List<int>& front = (*driver.Flaw.Fronts.begin()).value;
     EXPECT_EQ(front[0], front[-1]);
+}
+
+// A box whose sides are retained quadrilaterals of the old mesh: every side
+// keeps its facet as one four-node element, and the volume mesh closes the
+// quadrilaterals with pyramids, all of them valid.
+TEST(RmshVolume, RetainedQuadrilateralsKeepTheirFacets)
+{
+    DriverTables t;
+    AddBoxRow(*t.solid, 1, 2.0);
+    for (int first = 1; first <= 11; first += 2) {
+        const List<int> a = t.solid->FaceVertices(first);
+        const List<int> b = t.solid->FaceVertices(first + 1);
+        t.solid->AddRetainedGroup(List<int>{first, first + 1}, List<int>{a[0], a[1], a[2], b[2]});
+    }
+    for (int vertex = 1; vertex <= 8; ++vertex)
+        t.nodeFlags.Set(vertex, 1);
+    t.solid->FitSmoothGeometry();
+    for (const auto entry : t.solid->vertices)
+        t.vertices.Set(entry.key, {entry.value.position, 1});
+    t.output.NextNodeId = 9;
+    RmshRegion3D& driver = t.driver;
+    driver.SetVertexSizes();
+    for (const auto entry : t.solid->vertices)
+        driver.EdgeNodes.SetVertexSize(entry.key, 3.0);
+    driver.InitEdgeRecords();
+    driver.AdjustEdgeSizes(Msh3D::Flaw());
+    driver.PlaceEdgeNodes();
+    driver.MeshSurfaces(false);
+
+    ASSERT_EQ(driver.FaceElements.Count(), 6);
+    for (const auto entry : driver.FaceElements) {
+        ASSERT_EQ(entry.value.Count(), 1);
+        for (const int node : entry.value[0].nodes)
+            EXPECT_TRUE(node >= 1 && node <= 8) << "face " << entry.key;
+    }
+    driver.MeshVolume();
+    const ZTools::ECTetrahedral4 tet;
+    const ZTools::ECPyramid5 pyramid;
+    int pyramids = 0;
+    for (const auto entry : t.output.LinearElems) {
+        const CrackRegion3D::LinearElem& e = entry.value;
+        std::vector<Trivex> corners;
+        for (int i = 0; i < e.cornerCount; ++i)
+            corners.push_back(t.output.Nodes.Get(e.nodes[i]));
+        ASSERT_TRUE(e.cornerCount == 4 || e.cornerCount == 5);
+        pyramids += e.cornerCount == 5 ? 1 : 0;
+        const double det = e.cornerCount == 4 ? Msh3D::Testing::ElementJacobian(tet, corners, {0.25, 0.25, 0.25})
+                                              : Msh3D::Testing::ElementJacobian(pyramid, corners, {0.5, 0, 0});
+        EXPECT_GT(det, 0.0) << "element " << entry.key;
+    }
+    EXPECT_EQ(pyramids, 6);
 }
