@@ -552,3 +552,23 @@ TEST(RmshVolume, RetainedQuadrilateralsKeepTheirFacets)
     }
     EXPECT_EQ(pyramids, 6);
 }
+
+// The intersection's failures reach the caller as the driver's own: a crack
+// outside the box is not inside the body.
+TEST(RmshInsertion, CrackOutsideTheBoxIsNotInside)
+{
+    DriverTables t;
+    AddBoxRow(*t.solid, 1, 2.0);
+    for (const auto entry : t.solid->vertices)
+        t.vertices.Set(entry.key, {entry.value.position, 1});
+    t.materials.Set(0, 10);
+    Msh3D::Flaw flaw = HexagonCrack(0.5, 5.0, 9, 13);
+    flaw.UseTemplate = false;
+    t.driver.NextVertexId = 9;
+    t.output.NextNodeId = 9;
+    t.driver.AddFlawVertices(flaw);
+    int nextFaceId = 19;
+    List<std::unique_ptr<Msh3D::Template3D>> templates;
+    EXPECT_THROW(t.driver.InsertFlaw(flaw, ZTools::TemplateParams(), templates, nextFaceId),
+                 RmshRegion3D::FlawNotInsideError);
+}
