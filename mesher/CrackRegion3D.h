@@ -5,6 +5,7 @@
 #include "base/Pair.h"
 #include "base/Set.h"
 #include "base/Trivex.h"
+#include "femodel/FemModel.h"
 #include "geometry/MeshTopo3D.h"
 #include "mesher/FindMeshBound.h"
 #include "mesher/Flaw.h"
@@ -292,6 +293,26 @@ public:
     /// Records the material of a region given with boundary faces.
     void SetRegionMaterial(int region, int material);
 
+    // Insertion entry points. Each works on a copy of the flaw and refuses,
+    // with InvalidFlawError, a crack whose surface is closed, a body whose
+    // surface is open, and a flaw naming a vertex it lacks or with a front of
+    // fewer than two vertices.
+
+    /// Inserts a crack and meshes the region with the program's own volume mesher.
+    void InsertCrack(const Flaw& flaw);
+    /// Inserts a closed body (notch, void, inclusion) and meshes the region.
+    void InsertBody(const Flaw& flaw);
+    /// First phase for an outside volume mesher: inserts the crack, meshes the
+    /// surfaces and appends one surface model per volume region.
+    void InsertCrackSurfaceOnly(const Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels,
+                                bool abaqus);
+    /// First phase for an outside volume mesher with a closed body.
+    void InsertBodySurfaceOnly(const Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels,
+                               bool abaqus);
+    /// Second phase: the volume models, one per surface model and in their
+    /// order, become the new region. Throws ZTools::ArgumentError without a first phase.
+    void FinishVolumeMesh(ZTools::List<std::unique_ptr<ZTools::FemModel>>& volumeModels);
+
     // Journal records written by the caller and the insertions.
 
     /// The meshing parameters block, from Params.
@@ -380,6 +401,40 @@ public:
 
 private:
     struct CrackFaceTables;
+
+    /// Journals the flaw, extends the template radii to one per front and
+    /// returns the checked, renumbered and oriented copy of a crack.
+    Flaw PrepareCrack(const Flaw& flaw);
+    /// Journals the flaw and returns the checked, renumbered copy of a body
+    /// with every facet tagged faceTag.
+    Flaw PrepareBody(const Flaw& flaw, int faceTag);
+    /// The renumbered copy with its patches filled (faceTag > 0 tags every
+    /// facet); throws InvalidFlawError when the flaw names missing ids or its
+    /// surface is not closed (closed set) or not open.
+    Flaw CheckedCopy(const Flaw& flaw, bool closed, int faceTag = 0);
+    void ReportProgress(int stage) const;
+    /// Centres region and flaw, builds the region surface and creates the
+    /// remesh driver; faceCodes are kept for a full run only.
+    std::unique_ptr<RmshRegion3D> CreateDriver(Flaw& flaw, int inclusionMatId, bool fullRun,
+                                               ZTools::Dict<int, ZTools::UPair<int>>& faceCodes);
+    /// Flaw insertion and the edge-node steps; translateErrors turns the
+    /// driver's insertion errors into this class's.
+    void InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bool translateErrors);
+    void RunPipeline(Flaw& flaw, int inclusionMatId);
+    void RunSurfacePhase(Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels, bool abaqus);
+    void FinishVolumePhase(Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& volumeModels);
+    /// After the volume mesh: completion, the inserted flaw and crack surfaces
+    /// read from the driver, and region and flaws moved back to the caller's frame.
+    void HandBack(RmshRegion3D& driver, Flaw& flaw);
+    /// Moves the region nodes so that their bounding box is centred on the
+    /// origin; returns the old centre.
+    ZTools::Trivex CenterRegion();
+    static void ShiftFlaw(const ZTools::Trivex& centre, Flaw& flaw);
+    void RestoreRegion(const ZTools::Trivex& centre);
+    static void RestoreFlaw(const ZTools::Trivex& centre, Flaw& flaw);
+    /// The quadrilaterals of the split retained faces, for a quadratic input
+    /// meshed with split quadrilaterals.
+    void CollectQuadFaces(const RmshRegion3D& driver);
 
     /// Gives the nodes of every seam line their crack side (or the body bit).
     void ResolveSideFlags();
