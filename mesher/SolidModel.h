@@ -549,6 +549,9 @@ public:
     /// A new empty model with this model's reconstruction parameters and, with
     /// withBookkeeping, copies of its vertex tags and retained-facet data.
     std::unique_ptr<SolidModel> NewEmptyLike(bool withBookkeeping) const;
+    /// A deep copy (owned by the caller): every table, the edge ids and the
+    /// order of the face uses around each edge included.
+    std::unique_ptr<SolidModel> Clone() const;
 
     // Region shells, face-side walks and region assignment.
 
