@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,75 @@ TEST(InsertionPipeline, VolumeMeshesWithoutSurfacePhaseAreRefused)
     CrackRegion3D region;
     List<std::unique_ptr<ZTools::FemModel>> models;
     EXPECT_THROW(region.FinishVolumeMesh(models), ZTools::ArgumentError);
+}
+
+/// A crack through the block [10, 11] x [20, 21] x [30, 31] of one hexahedron,
+/// in its mid-plane, reaching past the block on every side.
+Flaw ThroughCrack()
+{
+    Flaw flaw;
+    flaw.Vertices.Set(1, Trivex(9.5, 19.5, 30.5));
+    flaw.Vertices.Set(2, Trivex(11.5, 19.5, 30.5));
+    flaw.Vertices.Set(3, Trivex(11.5, 21.5, 30.5));
+    flaw.Vertices.Set(4, Trivex(9.5, 21.5, 30.5));
+    flaw.AddFacet(1, 2, 3);
+    flaw.AddFacet(1, 3, 4);
+    flaw.DefaultSize = 0.25;
+    return flaw;
+}
+
+void AddBlock(CrackRegion3D& region)
+{
+    for (int n = 0; n < 8; ++n)
+        region.AddNode(1 + n, Trivex(10 + (n & 1), 20 + ((n >> 1) & 1), 30 + ((n >> 2) & 1)), false);
+    CrackRegion3D::RegionElem hex;
+    hex.id = 1;
+    hex.shape = CrackRegion3D::Hexahedron;
+    for (int n = 0; n < 8; ++n)
+        hex.nodes[n] = n + 1;
+    region.AddElement(hex);
+    region.SetMaxNodeId(8);
+    region.SetMaxElemId(1);
+}
+
+/// The caller's cancel, thrown by its progress callback at one stage.
+struct Cancelled {
+    int stage = 0;
+};
+
+struct CancellingProgress {
+    int cancelStage = 0;
+    std::vector<int> stages;
+    static void Report(int stage, int, void* data)
+    {
+        auto* self = static_cast<CancellingProgress*>(data);
+        self->stages.push_back(stage);
+        if (stage == self->cancelStage)
+            throw Cancelled{stage};
+    }
+};
+
+TEST(InsertionPipeline, CancelFromTheProgressCallbackReachesTheCallerAsThrown)
+{
+    // Stage 4 comes before the surface meshing, stage 5 from inside the volume
+    // meshing: neither becomes a meshing error.
+    for (const int stage : {4, 5}) {
+        SCOPED_TRACE(stage);
+        CrackRegion3D region;
+        AddBlock(region);
+        CancellingProgress progress;
+        progress.cancelStage = stage;
+        region.Progress = &CancellingProgress::Report;
+        region.ProgressData = &progress;
+        try {
+            region.InsertCrack(ThroughCrack());
+            ADD_FAILURE() << "no cancel";
+        } catch (const Cancelled& cancel) {
+            EXPECT_EQ(cancel.stage, stage);
+        }
+        const std::vector<int> reported{0, 3, 1, 4, 5};
+        EXPECT_EQ(progress.stages, std::vector<int>(reported.begin(), reported.begin() + stage));
+    }
 }
 
 } // namespace

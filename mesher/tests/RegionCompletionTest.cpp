@@ -2,11 +2,15 @@
 
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
+#include "mesher/Template3D.h"
+
+#include "FrontDescFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -293,8 +297,6 @@ TEST(RegionCompletion, OutputWithoutTemplateDropsTheTemplateElements)
     EXPECT_FALSE(region.QuadraticElems.Contains(1));
     EXPECT_FALSE(region.Output.LinearElems.Contains(1));
     EXPECT_TRUE(region.QuadraticElems.Contains(2));
-    // A front without a template reports no rings.
-    EXPECT_EQ(region.GetFrontTemplateInfo(0).NumRings, 0);
 }
 
 TEST(RegionCompletion, CrackSurfaceQueries)
@@ -308,6 +310,32 @@ TEST(RegionCompletion, CrackSurfaceQueries)
     EXPECT_FALSE(region.CrackSurfaceNodePosition(6, x, y, z));
     EXPECT_TRUE(region.IsCrackSurfaceMarked(5));
     EXPECT_FALSE(region.IsCrackSurfaceMarked(6));
+}
+
+TEST(RegionCompletion, FrontTemplateInfoComesFromTheFirstTemplateOfTheFront)
+{
+    Msh3D::Testing::ArcFront arc(4, 1.0, false);
+    CrackRegion3D region;
+    const auto addTemplate = [&](int frontId, int outputType, int rings) {
+        ZTools::TemplateParams params;
+        params.SetDefaults();
+        params.ModelOutputType = outputType;
+        params.NumRings = rings;
+        auto front = std::make_unique<Msh3D::FrontDesc>(0.25, false, arc.chains, &arc.geometry, arc.model, false);
+        region.FrontTemplates.Append(
+            std::make_unique<Msh3D::Template3D>(frontId, std::move(front), params, false, true, &arc.model));
+    };
+    addTemplate(3, ZTools::TemplateParams::WithoutTemplate, 2);
+    addTemplate(5, ZTools::TemplateParams::WithTemplate, 4);
+    addTemplate(5, ZTools::TemplateParams::WithTemplate, 6);
+
+    EXPECT_EQ(region.GetFrontTemplateInfo(3).NumRings, 0);
+    EXPECT_EQ(region.GetFrontTemplateInfo(7).NumRings, 0);
+    const CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(5);
+    EXPECT_EQ(info.NumRings, 4);
+    EXPECT_TRUE(info.Symmetric);
+    EXPECT_FALSE(info.Closed);
+    EXPECT_FALSE(info.IsNotch);
 }
 
 } // namespace
