@@ -2,7 +2,7 @@
 // amplitude: the schedule walk cycle by cycle (cycle generation, rate
 // variables and a rate query of a Paris model per cycle), the same walk with
 // repeats integrated at once, and a bare Paris loop as the floor.
-#include "growth/GrowthCatalogue.h"
+#include "bench/ParisRate.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
@@ -31,15 +31,7 @@ struct PointWalk {
         kValues.Append(ZTools::Trivex(kRange, 0, 0));
         point.kValues = &kValues;
         point.stepMap = &map;
-        auto cycles = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);
-        ZTools::GrowthModelData::PerTempParams set;
-        ZTools::GrowthModelData::PerRParams rSet;
-        rSet.kind = ZTools::GrowthModelData::PerRParams::PARAMETERS;
-        rSet.params = ZTools::List<double>{kParisC, kParisN, 1.0, 1000.0};
-        cycles->equation->CompleteParams(0.0, 0.0, rSet.params);
-        set.rSets.Append(rSet);
-        cycles->temperatureSets.Append(set);
-        rate.cyclesPart = std::move(cycles);
+        rate.cyclesPart = ZBench::ParisCyclesPart(kParisC, kParisN, 1.0, 1000.0);
         auto event = std::make_unique<ZTools::SimpleCyclic>();
         event->repeatCount = ZTools::LoadEvent::FOREVER;
         event->kmax.items.Append(

@@ -355,6 +355,9 @@ public:
     /// Positions of the end entries whose type is one of the given types.
     ZTools::List<int> EndPositionsOfTypes(std::initializer_list<SType> types) const;
 
+    /// The nearest point of the tree's items, or the point itself when there is
+    /// none; bounded sets the tree's bounded closest-point search first.
+    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
     /// Whether this is a notch template.
@@ -440,9 +443,6 @@ protected:
     /// consecutive pairs among the first `count` surface points of the end.
     static void AddSurfacePlanes(TempXSection& section, const ZTools::Trivex& centre, const SegmentEnd& end,
                                  int count);
-    /// The nearest point of the tree's items, or the point itself when there is
-    /// none; bounded sets the tree's bounded closest-point search first.
-    static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
     /// The stand-alone FE model of the wedges and bricks in `elements`.
     ZTools::FemModel& ElementsFemModel(ZTools::FemModel& out, const ZTools::Trivex& shift);
     /// AssignModelVertices over the circumferential index range of every ring.

@@ -4,6 +4,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
+#include "base/Vec2D.h"
 #include "mesher/CoincidentVertices.h"
 #include "mesher/FrontGeomSegment.h"
 #include "mesher/Template3D.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 namespace ZTools {
+class CubicBezSurf;
 class GeoSearchTree;
 class RangeSearchTree;
 }
@@ -91,13 +93,6 @@ public:
     /// Segment geometry of the fronts that have it.
     using FrontGeometry = ZTools::Dict<int, ZTools::List<ZTools::List<ZTools::FrontGeomSegment>>>;
     using TemplateList = ZTools::List<std::unique_ptr<Template3D>>;
-    /// The sides of the template faces added to the new model, by model vertex ids.
-    struct TemplateEdgeTable {
-        /// Vertex pair (smaller id first) to 1.
-        ZTools::Dict<ZTools::UPair<int>, int> edges;
-        /// Vertex to the vertices joined to it, once per face side.
-        ZTools::Dict<int, ZTools::List<int>> neighbours;
-    };
 
     TemplateInsert(SolidModel* body, CoincidentVertices* registry, bool symmetricCrack, TemplateList* templates);
     TemplateInsert(const TemplateInsert&) = delete;
@@ -110,14 +105,37 @@ public:
     int InsertTemplates(const FrontChains& frontChains, const FrontGeometry& frontData,
                         const ZTools::TemplateParams& params, ZTools::GeoSearchTree& faceTree,
                         ZTools::GeoSearchTree& edgeTree, int firstFaceId);
-    /// Fits one built and registered template into the body; false when it
-    /// cannot be fitted (it has no cross-section positions).
+    /// Fits one built and registered template into the body: pulls its
+    /// outer vertices on intermediate surfaces onto the body faces, locates
+    /// and traces every seam edge twice (the first pass moves vertices, the
+    /// second records the traces) and splits the body faces along the traces.
+    /// False, with nothing changed, when it has no cross-section positions.
     bool InsertTemplate(Template3D& templ);
-    /// Adds the boundary faces of every fitted template to the target model
-    /// as triangular patch faces (ids from firstFaceId), filling the edge
-    /// table and traceVertexFace; returns the next free face id.
-    int AddTemplateFaces(int firstFaceId, SolidModel& target, TemplateEdgeTable& edgeTable,
-                         ZTools::GeoSearchTree& faceTree);
+    /// Starts the trace with the start point and walks it to the end point
+    /// with the walker of the start point's kind.
+    void TracePath(const PointInfo& start, PointInfo& end, Template3D& templ, Template3D::SurfCode code,
+                   bool edgeFlag, double edgeLength, const ZTools::Trivex& refDirection,
+                   ZTools::RangeSearchTree& faceTree, ZTools::List<PointInfo>& trace);
+
+    /// Where the arc about the axis through the centre, from the start
+    /// direction at the given radius, first meets the patch between the two
+    /// angles: marches in 50 steps and refines a crossing of the patch's
+    /// tangent plane by Newton's method. hit is the midpoint of arc and patch
+    /// point there. False when there is no hit, or (outputs written) when
+    /// the patch normal at the hit lies along the axis.
+    static bool ArcPatchHit(const ZTools::Trivex& centre, const ZTools::Trivex& direction,
+                            const ZTools::Trivex& axis, double radius, double startAngle, double endAngle,
+                            const ZTools::CubicBezSurf& patch, double tolerance, ZTools::Trivex& hit,
+                            double& angle, ZTools::Vec2D& uv);
+
+    /// Cuts the body along the current template's traces: applies the
+    /// squeezes (and empties the list, so that a later template does not meet
+    /// them again), inserts the trace points into the body edges they lie on
+    /// and replaces every face a trace lies in or crosses by the pieces its
+    /// boundary and the trace segments bound. The pieces keep the old face's
+    /// patch and codes; loops left with an outward spike are repaired before
+    /// they are triangulated.
+    void SplitBodyFaces();
 
     /// Where a seam-edge end lies on the body: at a body vertex within the
     /// registry's tolerance (kind 2, at its own template position), on a body
@@ -178,6 +196,45 @@ public:
     /// more than four steps per body edge.
     void WalkSeam(SeamWalk& walk);
 
+    // The template faces in the new model.
+
+    /// Sides of the template faces: vertex pairs (smaller id first) to 1, and
+    /// per vertex the vertices joined to it, once per face side.
+    struct TemplateEdges {
+        ZTools::Dict<ZTools::UPair<int>, int> edges;
+        ZTools::Dict<int, ZTools::List<int>> neighbours;
+    };
+    /// Edge of a triangulated patch (local point indices, smaller first) to
+    /// its curve's points at one and two thirds from the smaller index.
+    using SeamPatchThirds = ZTools::Dict<ZTools::UPair<int>, ZTools::Pair<ZTools::Trivex, ZTools::Trivex>>;
+
+    /// The vertex ids of the trace recorded between a and b (any template so
+    /// far), running from a; false (and ids empty) when none is recorded.
+    bool SeamVertexIds(int a, int b, ZTools::List<int>& ids) const;
+    /// Cubic curves for the edges of a triangulated patch: the side from
+    /// point c to point d, which runs along the body edge a-b, follows that
+    /// edge's curve on a body face running it from a to b; the other edges
+    /// are straight. thirds receives every edge's points at its thirds; false
+    /// when the patch has no edge.
+    bool BuildSeamPatchCurves(const ZTools::List<ZTools::UTriple<int>>& triangles, int a, int b, int c, int d,
+                              const ZTools::List<ZTools::Trivex>& points, SeamPatchThirds& thirds) const;
+    /// Adds the boundary faces of every fitted template to the new model as
+    /// curved triangles (regions -4 and -5, kind 64), one face group per
+    /// template face, from the first id on; a face whose sides carry traces
+    /// becomes the triangulated polygon through the trace points. Fills the
+    /// edge table and traceVertexFace; returns the next free face id.
+    int AddTemplateFaces(int firstId, SolidModel& target, TemplateEdges& edgeTable, ZTools::GeoSearchTree& faceTree);
+    /// The face record of one curved triangle: its nine boundary points are
+    /// the corners and the inner side points (two per side, the straight
+    /// thirds when inner is empty); the points of a side whose flag bit is
+    /// set are pulled onto the body surface (no side when all three are set).
+    static TrimmedFace MakeTriangleFace(int id, int id2, const int (&vertexIds)[3], const ZTools::Trivex& p0,
+                                        const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                                        const ZTools::List<ZTools::Trivex>& inner, int regionA, int regionB,
+                                        int sideFlags, ZTools::GeoSearchTree& faceTree);
+    /// ORs the bits into the key's value (entered with 0 when absent).
+    static void OrIntBits(int key, int bits, ZTools::Dict<int, int>& table);
+
     /// The model vertex on the other crack face of a model vertex, from the
     /// first template that has one; -1 when none.
     int CrackFaceMate(int vertex) const;
@@ -236,6 +293,29 @@ private:
     WalkStep SnapThroughFace(SeamWalk& walk, int face, int bodyVertex, const ZTools::Trivex& nearest);
     /// Appends the end point as the trace's last point.
     static WalkStep AppendEnd(SeamWalk& walk);
+    /// The vertex standing for its coincident group in a cut face's boundary:
+    /// the only member, else the front vertex among them, else the largest id.
+    int Representative(int vertex) const;
+    /// Inserts the points into the body edge, in order of distance from its
+    /// first end, each into the piece that still reaches the second end.
+    void SplitEdgeAtPoints(int edge, const ZTools::List<ZTools::Pair<int, ZTools::Trivex>>& points);
+    /// Locates a seam edge's end on the body, moves it there (with its crack
+    /// face mates) and, at a body vertex found anew, refits that vertex's faces.
+    PointInfo LocateSeamEnd(int vertex, Template3D& templ, Template3D::SurfCode code, bool edgeFlag,
+                            double edgeLength, const ZTools::Trivex& refDirection, ZTools::RangeSearchTree& faceTree,
+                            ZTools::Dict<int, int>& renames);
+    /// Records a second-pass trace in the trace tables; a body vertex the
+    /// trace passes through takes the id of its trace vertex.
+    void RecordTrace(const ZTools::List<PointInfo>& trace, Template3D::SurfCode code,
+                     ZTools::Dict<int, int>& renames);
+    /// Adds one template face split by the traces along its sides: the
+    /// triangulated polygon through the trace points, as one face group.
+    void AddSplitTemplateFace(const int (&model)[4], const int (&own)[4], int n, int code, SolidModel& target,
+                              int& id, ZTools::GeoSearchTree& faceTree);
+    /// Adds one curved triangle of template face vertices to the target and
+    /// notes it as the last new face of the trace vertices among own.
+    void AddTemplateTriangle(int id, const int (&vertexIds)[3], const ZTools::List<ZTools::Trivex>& inner,
+                             int sideFlags, const int (&own)[3], SolidModel& target, ZTools::GeoSearchTree& faceTree);
     /// Builds the template last appended to the list, mapping its build failures.
     void BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree);
     /// Registers the template's vertices: first crack-face vertices as front

@@ -82,11 +82,13 @@ public:
 
     /// A face from a ready loop: vertex ids, (u, v) side curves and points, side
     /// tags and space curves (may be empty). A loop of four or more vertices is
-    /// triangulated; may throw WatertightMeshError.
+    /// triangulated (may throw WatertightMeshError) unless `triangulate` is
+    /// false: then paramTriangles stays empty until the caller, having had the
+    /// model repair the loop, calls Triangulate.
     TrimmedFace(int id, const ZTools::CubicBezSurf& surface, const ZTools::List<int>& corners,
                 const ZTools::List<int>& vertexIds, const ZTools::List<ZTools::BSpline3D>& paramCurves,
                 const ZTools::List<ZTools::Vec2D>& paramPoints, const ZTools::List<int>& edgeTags, int region0,
-                int region1, const ZTools::List<CartEdge>& cartEdges);
+                int region1, const ZTools::List<CartEdge>& cartEdges, bool triangulate = true);
 
     // Loop edits and triangulation. Each edit keeps the five side lists aligned.
 

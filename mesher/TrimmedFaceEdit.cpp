@@ -34,7 +34,8 @@ void RemoveCyclicPair(List<T>& list, int first)
 
 TrimmedFace::TrimmedFace(int faceId, const ZTools::CubicBezSurf& patch, const List<int>& corners,
                          const List<int>& loop, const List<BSpline3D>& curves, const List<Vec2D>& points,
-                         const List<int>& tags, int regionA, int regionB, const List<CartEdge>& sides)
+                         const List<int>& tags, int regionA, int regionB, const List<CartEdge>& sides,
+                         bool triangulate)
     : id(faceId),
       surface(patch),
       vertexIds(loop),
@@ -49,7 +50,7 @@ TrimmedFace::TrimmedFace(int faceId, const ZTools::CubicBezSurf& patch, const Li
         cornerVertices[k] = corners[k];
     if (vertexIds.Count() < 4)
         paramTriangles.Append({0, 1, 2});
-    else
+    else if (triangulate)
         Triangulate(false);
 }
 

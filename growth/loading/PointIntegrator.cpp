@@ -71,6 +71,29 @@ RateContext StepVariables::At(double s) const
     return v;
 }
 
+RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, Units units, const RateContext& variables)
+{
+    RateResult result;
+    result.status = RateResult::BELOW_THRESHOLD;
+    if (rate.UsesSlipPlanes()) {
+        if (kMax <= 0.0)
+            return result;
+        SlipPlaneData planes;
+        for (int j = 0; j < 4; ++j) {
+            planes.values[j] = cycle.crystalAMax[j];
+            planes.values[4 + j] = cycle.crystalAMin[j];
+            planes.values[8 + j] = cycle.crystalBMax[j];
+            planes.values[12 + j] = cycle.crystalBMin[j];
+            planes.values[16 + j] = cycle.crystalPair[j];
+        }
+        return rate.Rate(range, ratio, &planes, units, &variables);
+    }
+    if (kMax > 0.0 || negativeKmaxGrowth)
+        result = rate.CyclesRate(range, ratio, units, &variables);
+    return result;
+}
+
 PointIntegrator::PointIntegrator(const CrackGrowthRate* rate, Units rateUnits, FatigueLoadSchedule* schedule,
                                  const GrowthParams* params, LoadSequenceModel* sequenceModel)
     : rateUnits(rateUnits), rate(rate), schedule(schedule), params(params), sequenceModel(sequenceModel)
@@ -224,7 +247,6 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
     const std::int64_t count = event->NumLoadPoints();
     if (fromCycle >= count)
         return WALK_NO_GROWTH;
-    const bool historyForm = rate->UsesSlipPlanes();
     const bool targetSet = limits.targetExtension != DBL_MAX;
     const bool cyclesLimited = limits.maxCycles != std::numeric_limits<std::int64_t>::max();
     bool noGrowth = true;
@@ -253,23 +275,7 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
             ratio = 0.0;
         }
 
-        RateResult result;
-        result.status = RateResult::BELOW_THRESHOLD;
-        if (historyForm) {
-            if (kMax > 0.0) {
-                SlipPlaneData planes;
-                for (int j = 0; j < 4; ++j) {
-                    planes.values[j] = cycle.crystalAMax[j];
-                    planes.values[4 + j] = cycle.crystalAMin[j];
-                    planes.values[8 + j] = cycle.crystalBMax[j];
-                    planes.values[12 + j] = cycle.crystalBMin[j];
-                    planes.values[16 + j] = cycle.crystalPair[j];
-                }
-                result = rate->Rate(range, ratio, &planes, rateUnits, &v);
-            }
-        } else if (kMax > 0.0 || event->negKmaxGrowth) {
-            result = rate->CyclesRate(range, ratio, rateUnits, &v);
-        }
+        const RateResult result = CycleRateOf(*rate, cycle, range, ratio, kMax, event->negKmaxGrowth, rateUnits, v);
         if (result.status == RateResult::ABOVE_TOUGHNESS)
             return WALK_RATE_UNDEFINED;
         double growth = 0.0;

@@ -69,6 +69,13 @@ struct StepVariables {
     RateContext At(double s) const;
 };
 
+/// The cycle rate at (range, ratio): the history form when the model needs
+/// the cycle record, else the plain form. Kmax <= 0 grows nothing (status
+/// below threshold, no query), in the plain form unless negative Kmax growth
+/// is allowed.
+RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, Units units, const RateContext& variables);
+
 /// Integrates the crack growth at one crack-front point over a fatigue load
 /// schedule: the schedule is walked event by event, repeat by repeat and
 /// cycle by cycle from a resume position, growing the extension after every

@@ -4,6 +4,7 @@
 
 #include "base/FullTensor.h"
 #include "fracture/drivers/ResolvedSifs.h"
+#include "growth/loading/CrystalPointValues.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "transforms/ModelMaterials.h"
@@ -11,9 +12,6 @@
 namespace ZTools {
 
 namespace {
-
-// Material id of a point that carries none.
-constexpr int kDefaultMaterial = 1;
 
 const FrontPoint* PointAt(const CrackGrowthData& growth, int step, int front, int point)
 {
@@ -31,9 +29,7 @@ int MaterialOf(const CrackGrowthData& growth, const FrontPoint* found, int front
 {
     if (found == nullptr && growth.steps.Count() > 0)
         found = PointAt(growth, growth.steps.Count() - 1, front, point);
-    if (found == nullptr || (found->presence & FrontPoint::HAS_SECT_ID) == 0)
-        return kDefaultMaterial;
-    return found->SectId[0];
+    return CrystalPointValues::MaterialOf(found);
 }
 
 void AxesOf(const FrontPoint* found, ResolvedSifs::Frame& axes)
@@ -106,18 +102,11 @@ bool FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, Crac
     data.crystalB.Clear();
     data.pointPair = Vec4D();
     if (params.crystallographicKs && materials != nullptr) {
-        // Per result set the largest resolved shear and its normal value on
-        // the four octahedral planes; the point pair is the angles and values
-        // of the strongest plane of the first result set.
-        for (int i = 0; i < pointKs_.Count(); ++i) {
-            const double temperature = i < pointTemperatures_.Count() ? pointTemperatures_[i] : 0.0;
-            const ResolvedSifs::MaxDirResolved resolved =
-                ResolvedSifs::MaxDirAt(pointKs_[i], *materials, axes, position, temperature, material);
-            data.crystalA.Append(Vec4D(resolved.krss[0], resolved.krss[1], resolved.krss[2], resolved.krss[3]));
-            data.crystalB.Append(Vec4D(resolved.krns[0], resolved.krns[1], resolved.krns[2], resolved.krns[3]));
-            if (i == 0)
-                data.pointPair = Vec4D(resolved.phi[4], resolved.alpha[4], resolved.krss[4], resolved.krns[4]);
-        }
+        CrystalPointValues crystal =
+            CrystalPointValues::Resolve(pointKs_, pointTemperatures_, 0.0, *materials, axes, position, material);
+        data.crystalA = std::move(crystal.first);
+        data.crystalB = std::move(crystal.second);
+        data.pointPair = crystal.pointPair;
     }
 
     List<LoadEvent*> events;

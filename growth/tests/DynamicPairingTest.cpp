@@ -467,17 +467,8 @@ TEST(DynamicPairing, RandomSequencesPairSafely)
 TEST(DynamicPairing, GrowthRateMetric)
 {
     // da/dN = dK^2 from the lowest minimum up to each value.
-    auto cycles = std::make_unique<GrowthParamNoneNoTemp>();
-    cycles->equation = std::make_unique<TestPowerLaw>();
-    cycles->parameterNames = String("C n DKth Kc").SplitWhitespace();
-    GrowthModelData::PerTempParams set;
-    GrowthModelData::PerRParams rSet;
-    rSet.kind = GrowthModelData::PerRParams::PARAMETERS;
-    rSet.params = List<double>{1.0, 2.0, 1e-9, 1e9};
-    set.rSets.Append(rSet);
-    cycles->temperatureSets.Append(set);
     auto rate = std::make_unique<CrackGrowthRate>();
-    rate->cyclesPart = std::move(cycles);
+    rate->cyclesPart = TestPowerLawModel(1.0, 2.0, 1e-9, 1e9, GrowthModelData::CYCLES);
 
     struct Case {
         std::vector<std::pair<double, double>> levels;

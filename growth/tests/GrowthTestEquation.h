@@ -1,5 +1,6 @@
 #pragma once
 #include "base/List.h"
+#include "growth/GrowthModels.h"
 #include "records/CrackGrowthRate.h"
 
 #include <cmath>
@@ -67,3 +68,21 @@ public:
 
     bool nasgro = false;
 };
+
+// A model of the power law with one parameter set (C, n, DKth, Kc) for every
+// temperature and ratio, as the cycles (or time) part of a growth rate.
+inline std::unique_ptr<ZTools::GrowthParamNoneNoTemp> TestPowerLawModel(double c, double n, double threshold,
+                                                                        double toughness, int rateType)
+{
+    auto model = std::make_unique<ZTools::GrowthParamNoneNoTemp>();
+    model->equation = std::make_unique<TestPowerLaw>();
+    model->parameterNames = ZTools::String("C n DKth Kc").SplitWhitespace();
+    model->rateType = rateType;
+    ZTools::GrowthModelData::PerTempParams set;
+    ZTools::GrowthModelData::PerRParams rSet;
+    rSet.kind = ZTools::GrowthModelData::PerRParams::PARAMETERS;
+    rSet.params = ZTools::List<double>{c, n, threshold, toughness};
+    set.rSets.Append(rSet);
+    model->temperatureSets.Append(set);
+    return model;
+}

@@ -9,7 +9,7 @@
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 
-#include "GrowthTestEquation.h"
+#include "RatePointFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,40 +19,13 @@ using namespace ZTools;
 
 namespace {
 
-// A power law C K^n with threshold and toughness (parameters C, n, DKth, Kc).
-std::unique_ptr<GrowthParamNoneNoTemp> PowerLaw(double c, double n, double threshold, double toughness,
-                                                 int rateType)
-{
-    auto model = std::make_unique<GrowthParamNoneNoTemp>();
-    model->equation = std::make_unique<TestPowerLaw>();
-    model->parameterNames = String("C n DKth Kc").SplitWhitespace();
-    model->rateType = rateType;
-    GrowthModelData::PerTempParams set;
-    GrowthModelData::PerRParams rSet;
-    rSet.kind = GrowthModelData::PerRParams::PARAMETERS;
-    rSet.params = List<double>{c, n, threshold, toughness};
-    set.rSets.Append(rSet);
-    model->temperatureSets.Append(set);
-    return model;
-}
-
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
-constexpr double kC = 1e-10;
+constexpr double kC = RatePointFixture::kCyclesC;
 
-// One crack-front point with K (k1, 0, 0), (k2, 0, 0), (k3, 0, 0) in load
-// steps 1 to 3, and a schedule whose root holds the events a test adds.
-struct WalkFixture {
-    explicit WalkFixture(double k1, double k2 = 0.0, double k3 = 0.0)
-    {
-        map.EnsureSteps(3);
-        kValues.Append(Trivex(k1, 0, 0));
-        kValues.Append(Trivex(k2, 0, 0));
-        kValues.Append(Trivex(k3, 0, 0));
-        point.kValues = &kValues;
-        point.stepMap = &map;
-        rate.cyclesPart = PowerLaw(kC, 3.0, 5.0, 60.0, GrowthModelData::CYCLES);
-        rate.timePart = PowerLaw(1e-8, 2.0, 1.0, 40.0, GrowthModelData::TIME);
-    }
+// The point of RatePointFixture and a schedule whose root holds the events a
+// test adds.
+struct WalkFixture : RatePointFixture {
+    explicit WalkFixture(double k1, double k2 = 0.0, double k3 = 0.0) : RatePointFixture(k1, k2, k3) {}
 
     template <class Kind>
     Kind* Add(int repeats)
@@ -98,12 +71,6 @@ struct WalkFixture {
                                           temperatures, variables, state, tally);
     }
 
-    LoadStepMap map;
-    List<Trivex> kValues;
-    PointLoadData point;
-    EventTemperatures temperatures;
-    GrowthParams params;
-    CrackGrowthRate rate;
     FatigueLoadSchedule schedule;
     StepVariables variables;
     EventTotalsDict totals;
