@@ -2,6 +2,7 @@
 
 #include "femodel/FemModel.h"
 #include "femodel/FemWarning.h"
+#include "growth/loading/CycleCount.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadSequenceModel.h"
 #include "records/CrackGrowthData.h"
@@ -25,14 +26,6 @@ constexpr std::int64_t kNoCycleLimit = std::numeric_limits<std::int64_t>::max();
 FatigueLoadSchedule* ScheduleOf(const GrowthParams& params)
 {
     return dynamic_cast<FatigueLoadSchedule*>(params.loadSchedule.get());
-}
-
-/// The whole number of a non-negative count, saturating at the largest int64.
-std::int64_t WholeCount(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? kNoCycleLimit : static_cast<std::int64_t>(value);
 }
 
 bool InBand(double nPos)

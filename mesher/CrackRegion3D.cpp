@@ -1,6 +1,8 @@
 #include "mesher/CrackRegion3D.h"
 
 #include "mesher/MesherJournal.h"
+#include "mesher/RmshRegion3D.h"
+#include "mesher/Template3D.h"
 
 #include <algorithm>
 

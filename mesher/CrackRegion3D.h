@@ -5,6 +5,7 @@
 #include "base/Pair.h"
 #include "base/Set.h"
 #include "base/Trivex.h"
+#include "femodel/FemModel.h"
 #include "geometry/MeshTopo3D.h"
 #include "mesher/FindMeshBound.h"
 #include "mesher/Flaw.h"
@@ -17,6 +18,9 @@
 #include <ostream>
 
 namespace Msh3D {
+
+class RmshRegion3D;
+class Template3D;
 
 /// The object through which one flaw is inserted into the local region of an
 /// FE model: it is configured, fed the region's nodes and elements (or its
@@ -229,6 +233,8 @@ public:
     int ProgressInterval = -1;
     void* ProgressData = nullptr;
     ZTools::TemplateParams Template;
+    /// One crack-front template per front, made by the driver's flaw insertion.
+    ZTools::List<std::unique_ptr<Template3D>> FrontTemplates;
     /// Solid-model triangle -> its partner of the same split quadrilateral (both ways).
     ZTools::Dict<int, int> QuadSplits;
     ZTools::List<QuadPair> QuadPairs;
@@ -242,6 +248,8 @@ public:
     std::unique_ptr<ZTools::Dict<int, int>> GivenMaterials;
     bool FaceIdZero = false;
     Flaw StoredFlaw;
+    /// The remesh driver kept between the two phases of a surface-only run.
+    std::unique_ptr<RmshRegion3D> Driver;
     ZTools::Trivex Center;
 
     CrackRegion3D();
@@ -285,6 +293,26 @@ public:
     /// Records the material of a region given with boundary faces.
     void SetRegionMaterial(int region, int material);
 
+    // Insertion entry points. Each works on a copy of the flaw and refuses,
+    // with InvalidFlawError, a crack whose surface is closed, a body whose
+    // surface is open, and a flaw naming a vertex it lacks or with a front of
+    // fewer than two vertices.
+
+    /// Inserts a crack and meshes the region with the program's own volume mesher.
+    void InsertCrack(const Flaw& flaw);
+    /// Inserts a closed body (notch, void, inclusion) and meshes the region.
+    void InsertBody(const Flaw& flaw);
+    /// First phase for an outside volume mesher: inserts the crack, meshes the
+    /// surfaces and appends one surface model per volume region.
+    void InsertCrackSurfaceOnly(const Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels,
+                                bool abaqus);
+    /// First phase for an outside volume mesher with a closed body.
+    void InsertBodySurfaceOnly(const Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels,
+                               bool abaqus);
+    /// Second phase: the volume models, one per surface model and in their
+    /// order, become the new region. Throws ZTools::ArgumentError without a first phase.
+    void FinishVolumeMesh(ZTools::List<std::unique_ptr<ZTools::FemModel>>& volumeModels);
+
     // Journal records written by the caller and the insertions.
 
     /// The meshing parameters block, from Params.
@@ -311,6 +339,52 @@ public:
     void AddCrackQuad(bool sideA, int a, int b, int c, int d);
     void AddCrackNode(int node, const ZTools::Trivex& position, bool marked);
 
+    // Completion of the new region and what the caller reads afterwards.
+
+    /// The crack-front template of one front as the caller records it.
+    struct FrontTemplateInfo {
+        /// Per front section: 2n - 1 for its n corner nodes along the front.
+        ZTools::List<int> FrontNodeCounts;
+        /// Rings of template elements around the front; 0 without a template.
+        int NumRings = 0;
+        int NumCirc = 0;
+        /// Node-list distance from a corner layer to the next layer.
+        int CornerStride = 0;
+        /// Node-list distance from a mid-side layer to the next layer.
+        int MidStride = 0;
+        /// Place of the front node in a corner layer.
+        int CornerOffset = 0;
+        /// Place of the front node in a mid-side layer.
+        int MidOffset = 0;
+        int StartElemId = 0;
+        /// The template's node layers, corner and mid-side layers alternating.
+        ZTools::List<ZTools::List<int>> LayerNodes;
+        ZTools::List<int> RingStarts;
+        bool Closed = false;
+        bool Symmetric = false;
+        bool IsNotch = false;
+        bool Tets = false;
+    };
+    /// Which node lists of the templates CollectTemplateNodeIds gathers.
+    enum class TemplateNodeQuery { OuterRing, AheadLine };
+
+    /// Completes the remesh driver's output for the caller: crack sides of the
+    /// seam nodes, quadratic elements with shared mid-side nodes (quarter
+    /// points at the fronts when the template asks for them), the crack and
+    /// body faces, the pairing across the crack, the fronts' mid-side nodes,
+    /// and the template elements dropped when the output goes without them.
+    void CompleteOutput();
+    /// The template data of the front; NumRings 0 when the front has no
+    /// template or its template is not part of the output.
+    FrontTemplateInfo GetFrontTemplateInfo(int frontId);
+    /// A node's position on the exported crack surface; false when it has none.
+    bool CrackSurfaceNodePosition(int node, double& x, double& y, double& z) const;
+    /// Whether the exported crack surface marks the node.
+    bool IsCrackSurfaceMarked(int node) const;
+    /// The node ids of every template's outer-ring or ahead-line runs, all
+    /// runs of all templates appended in FrontTemplates order.
+    ZTools::List<int> CollectTemplateNodeIds(TemplateNodeQuery query);
+
     // Quadrilateral shape and flaw checks.
 
     /// 1 for a square, small for a long thin or skewed quadrilateral, 0 for a
@@ -326,6 +400,59 @@ public:
     static void MakeTwoSided(Flaw& flaw, const ZTools::Dict<ZTools::UPair<int>, int>& edgeUses);
 
 private:
+    struct CrackFaceTables;
+
+    /// Journals the flaw, extends the template radii to one per front and
+    /// returns the checked, renumbered and oriented copy of a crack.
+    Flaw PrepareCrack(const Flaw& flaw);
+    /// Journals the flaw and returns the checked, renumbered copy of a body
+    /// with every facet tagged faceTag.
+    Flaw PrepareBody(const Flaw& flaw, int faceTag);
+    /// The renumbered copy with its patches filled (faceTag > 0 tags every
+    /// facet); throws InvalidFlawError when the flaw names missing ids or its
+    /// surface is not closed (closed set) or not open.
+    Flaw CheckedCopy(const Flaw& flaw, bool closed, int faceTag = 0);
+    void ReportProgress(int stage) const;
+    /// Centres region and flaw, builds the region surface and creates the
+    /// remesh driver; faceCodes are kept for a full run only.
+    std::unique_ptr<RmshRegion3D> CreateDriver(Flaw& flaw, int inclusionMatId, bool fullRun,
+                                               ZTools::Dict<int, ZTools::UPair<int>>& faceCodes);
+    /// Flaw insertion and the edge-node steps; translateErrors turns the
+    /// driver's insertion errors into this class's.
+    void InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bool translateErrors);
+    void RunPipeline(Flaw& flaw, int inclusionMatId);
+    void RunSurfacePhase(Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& surfaceModels, bool abaqus);
+    void FinishVolumePhase(Flaw& flaw, ZTools::List<std::unique_ptr<ZTools::FemModel>>& volumeModels);
+    /// After the volume mesh: completion, the inserted flaw and crack surfaces
+    /// read from the driver, and region and flaws moved back to the caller's frame.
+    void HandBack(RmshRegion3D& driver, Flaw& flaw);
+    /// Moves the region nodes so that their bounding box is centred on the
+    /// origin; returns the old centre.
+    ZTools::Trivex CenterRegion();
+    static void ShiftFlaw(const ZTools::Trivex& centre, Flaw& flaw);
+    void RestoreRegion(const ZTools::Trivex& centre);
+    static void RestoreFlaw(const ZTools::Trivex& centre, Flaw& flaw);
+    /// The quadrilaterals of the split retained faces, for a quadratic input
+    /// meshed with split quadrilaterals.
+    void CollectQuadFaces(const RmshRegion3D& driver);
+
+    /// Gives the nodes of every seam line their crack side (or the body bit).
+    void ResolveSideFlags();
+    /// QuadraticElems from Output.LinearElems, with the crack and body faces.
+    void BuildQuadraticElements(CrackFaceTables& faces);
+    /// CrackFacePairs from the side-A and side-B faces.
+    void PairCrackFaces(const CrackFaceTables& faces);
+    /// The mid-side node of the edge (a, b); a new one is registered and, when
+    /// place is set, positioned at once.
+    int MidsideNode(int a, int b, bool place);
+    /// Gives mid-side node c of the edge (a, b) its position: the region's own
+    /// for a retained node, else the midpoint or the quarter point next to a front node.
+    void PlaceMidside(int a, int b, int c);
+    /// Mid-side pairs across the crack along the side-A faces.
+    void PairCrackMidsides(const CrackFaceTables& faces);
+    /// Inserts the mid-side nodes between the nodes of every front.
+    void AddFrontMidsides();
+
     /// The position of a node the region uses; throws ZTools::ArgumentError
     /// when the node was never given.
     const ZTools::Trivex& NodePosition(int node) const;

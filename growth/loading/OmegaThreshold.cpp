@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "growth/loading/CycleCount.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/loading/PointIntegrator.h"
@@ -36,10 +37,7 @@ double RateAt(double kStatic, double kVibration, double omega, const CrackGrowth
 // Cycles of a passage, 2 B (-omega), as a whole number.
 std::int64_t PassageCycles(double factor, double omegaThreshold)
 {
-    const double cycles = 2.0 * factor * -omegaThreshold;
-    if (!(cycles > 0.0))
-        return 0;
-    return cycles >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(cycles);
+    return WholeCount(2.0 * factor * -omegaThreshold);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "growth/loading/CycleCount.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEvent.h"
@@ -23,13 +24,6 @@ constexpr double kAcceptanceRatio = 0.005;
 constexpr std::int64_t kNoCycleLimit = std::numeric_limits<std::int64_t>::max();
 
 double Clamp01(double value) { return std::min(1.0, std::max(0.0, value)); }
-
-std::int64_t WholePart(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? kNoCycleLimit : static_cast<std::int64_t>(value);
-}
 
 } // namespace
 
@@ -98,12 +92,12 @@ std::uint32_t PointIntegrator::Accelerate(LoadEvent* event, int depth, EventStar
     double x = 0.0;
     const std::uint32_t stop = Integrate(y0, limits.targetExtension, range, 1.0, y, x, &context, d0, false);
 
-    tally.cycles += WholePart(static_cast<double>(d.cycles) * x);
+    tally.cycles += WholeCount(static_cast<double>(d.cycles) * x);
     tally.extension = y[0];
     tally.partExtension = y[1];
     tally.time += x * d.time;
     if (root)
-        tally.passes += WholePart(x);
+        tally.passes += WholeCount(x);
 
     switch (stop) {
     case RANGE_EXHAUSTED:

@@ -1,5 +1,6 @@
 #include "growth/loading/ScheduleRates.h"
 
+#include "growth/loading/CycleCount.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
@@ -17,14 +18,6 @@ namespace ZTools {
 namespace {
 
 constexpr std::int64_t kNoCycles = std::numeric_limits<std::int64_t>::max();
-
-// A double count as a whole number, saturating at the largest int64.
-std::int64_t WholePart(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= 9.2e18 ? kNoCycles : static_cast<std::int64_t>(value);
-}
 
 std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b)
 {
@@ -97,9 +90,9 @@ std::int64_t WholePasses(const GrowthTally& summary, const GrowthTally& total, c
     if (limits.cycles != kNoCycles && summary.cycles > 0)
         passes = std::min(passes, std::max<std::int64_t>(0, (limits.cycles - total.cycles) / summary.cycles));
     if (limits.time != DBL_MAX && summary.time > 0.0)
-        passes = std::min(passes, WholePart((limits.time - total.time) / summary.time));
+        passes = std::min(passes, WholeCount((limits.time - total.time) / summary.time));
     if (limits.extension != DBL_MAX && summary.extension > 0.0)
-        passes = std::min(passes, WholePart((limits.extension - total.extension) / summary.extension));
+        passes = std::min(passes, WholeCount((limits.extension - total.extension) / summary.extension));
     if (repeatCount != LoadEvent::FOREVER)
         passes = std::min<std::int64_t>(passes, std::max(repeatCount - 1, 0));
     if (summary.cycles > 0)
@@ -157,10 +150,10 @@ struct LeafRates {
 };
 
 // The fraction of a leaf's whole run that fits below one limit; 1 without
-// the limit or when the whole run fits.
+// the limit, when the whole run fits, or when the run adds nothing to it.
 double FittingFraction(double limit, double none, double total, double run)
 {
-    if (limit == none || total + run <= limit)
+    if (limit == none || total + run <= limit || run <= 0.0)
         return 1.0;
     return (limit - total) / run;
 }
@@ -188,12 +181,12 @@ std::uint32_t Extrapolate(const GrowthTally& summary, const LeafRates& rates, Gr
         byExtension = (limits.extension - total.extension) / summary.extension;
 
     if (byCycles < DBL_MAX && byCycles <= byTime && byCycles <= byExtension) {
-        rates.Apply(total, WholePart(perPassCycles * byCycles), byCycles * summary.time, false);
+        rates.Apply(total, WholeCount(perPassCycles * byCycles), byCycles * summary.time, false);
         return PointIntegrator::WALK_MAX_CYCLES;
     }
     // An endless hold comes after the cycles of the leaf's single repeat.
     if (byTime < DBL_MAX && byTime <= byExtension) {
-        const std::int64_t cycles = endlessHold ? summary.cycles : WholePart(perPassCycles * byTime);
+        const std::int64_t cycles = endlessHold ? summary.cycles : WholeCount(perPassCycles * byTime);
         rates.Apply(total, cycles, holdPerPass * byTime, false);
         return PointIntegrator::WALK_MAX_TIME;
     }
@@ -205,7 +198,7 @@ std::uint32_t Extrapolate(const GrowthTally& summary, const LeafRates& rates, Gr
             return PointIntegrator::WALK_TARGET;
         }
         const double cycles = perPassCycles * byExtension;
-        rates.Apply(total, WholePart(rates.cycle > 0.0 ? std::ceil(cycles) : cycles), holdPerPass * byExtension,
+        rates.Apply(total, WholeCount(rates.cycle > 0.0 ? std::ceil(cycles) : cycles), holdPerPass * byExtension,
                     false);
         return PointIntegrator::WALK_TARGET;
     }
@@ -252,6 +245,7 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     noCycleGrew = true;
     noHoldGrew = true;
     summaries.Clear();
+    startExtension_ = 0.0;
     if (schedule == nullptr || !schedule->root)
         return PointIntegrator::WALK_NO_GROWTH;
     schedule->NumberEvents();
@@ -281,11 +275,14 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     if (((cyclesSeen && noCycleGrew) || (holdsSeen && noHoldGrew)) && summary.extension == 0.0)
         return PointIntegrator::WALK_NO_GROWTH;
 
+    // The limits are the step's budget: they count from the start position,
+    // not from the start of the schedule.
     GrowthTally limits;
-    limits.cycles = maxCycles;
-    limits.time = maxTime;
-    limits.extension = maxExtension;
+    limits.cycles = maxCycles == kNoCycles ? kNoCycles : SaturatedSum(maxCycles, before.cycles);
+    limits.time = maxTime == DBL_MAX ? DBL_MAX : maxTime + before.time;
+    limits.extension = maxExtension == DBL_MAX ? DBL_MAX : maxExtension + before.extension;
     limits.passes = maxPasses;
+    startExtension_ = before.extension;
     const bool noLimit = maxCycles == kNoCycles && maxTime == DBL_MAX && maxExtension == DBL_MAX;
     const bool bounded = Bounded(summary);
     // One pass asked for, or nothing else to stop an endless schedule.
@@ -409,7 +406,7 @@ std::uint32_t ScheduleRates::CycleGrowth(LoadEvent* event, const EventCycle& cyc
                 return PointIntegrator::WALK_RATE_UNDEFINED;
             noCycleGrew = passage.noGrowth;
             growth.cycleRate = passage.ratePerCycle;
-            growth.cycles = WholePart(passage.cyclesPerPass);
+            growth.cycles = WholeCount(passage.cyclesPerPass);
             growth.cycleKink = passage.kinkAngle;
         }
     } else if (cycle.valid) {
@@ -548,7 +545,7 @@ std::uint32_t ScheduleRates::DescendToLimit(LoadEvent* event, GrowthTally& total
     }
 
     const LeafRates rates(summary);
-    if (summary.cycles > 0 && rates.cycle > limits.extension)
+    if (summary.cycles > 0 && rates.cycle > limits.extension - startExtension_)
         return PointIntegrator::WALK_ONE_CYCLE_PASSES;
     if (event->repeatCount == LoadEvent::FOREVER || summary.time < 0.0)
         return Extrapolate(summary, rates, total, limits);
@@ -567,10 +564,10 @@ std::uint32_t ScheduleRates::DescendToLimit(LoadEvent* event, GrowthTally& total
         return PointIntegrator::WALK_MAX_CYCLES;
     }
     if (byTime <= byCycles && byTime <= byExtension) {
-        rates.Apply(total, WholePart(static_cast<double>(run.cycles) * byTime), limits.time - total.time, true);
+        rates.Apply(total, WholeCount(static_cast<double>(run.cycles) * byTime), limits.time - total.time, true);
         return PointIntegrator::WALK_MAX_TIME;
     }
-    rates.Apply(total, WholePart(static_cast<double>(run.cycles) * byExtension), run.time * byExtension, true);
+    rates.Apply(total, WholeCount(static_cast<double>(run.cycles) * byExtension), run.time * byExtension, true);
     return PointIntegrator::WALK_TARGET;
 }
 

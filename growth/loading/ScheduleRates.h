@@ -77,8 +77,9 @@ public:
     ScheduleRates(Units units, const CrackGrowthRate* rate, const GrowthParams* params);
 
     /// The growth from the start position (cycles, time) to the first of the
-    /// limits reached (the largest int64 and the largest double mean none;
-    /// passes 1 asks for exactly one pass). Returns 2048, 2, 128, 256, 16,
+    /// limits reached, each counted from the start position (the largest
+    /// int64 and the largest double mean none; passes 1 asks for exactly one
+    /// pass). Returns 2048, 2, 128, 256, 16,
     /// 4097, or 4 or 8 when a cycle or hold rate is undefined. The mode word
     /// is not read; the criterion may be null.
     std::uint32_t GrowToLimits(std::uint32_t mode, std::int64_t startCycles, double startTime,
@@ -173,6 +174,9 @@ private:
 
     /// The variables of every query of the current point.
     RateContext start_;
+    /// The extension grown before the start position; the limits lie that
+    /// far beyond the step's budget.
+    double startExtension_ = 0.0;
 };
 
 } // namespace ZTools

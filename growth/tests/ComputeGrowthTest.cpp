@@ -144,8 +144,8 @@ TEST(ComputeGrowth, SubcriticalExtensionsFollowTheRateAtFixedK)
         // The whole schedule (1000 cycles) is scaled so that the median point grows 0.1.
         {"first step, one pass of the schedule", 1000, 0.0, 0.1, 1e6},
         // The step ends where the median point has grown 0.1 since the
-        // schedule's start, of which the first 1000 cycles lie before the step.
-        {"later step, step length", LoadEvent::FOREVER, 1000.0, 0.0999, 1e6},
+        // step's start, 1000 cycles into the schedule.
+        {"later step, step length", LoadEvent::FOREVER, 1000.0, 0.1, 1e6 + 1000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,6 +154,32 @@ TEST(ScheduleRates, ScheduleThatFitsIsGrownWhole)
     }
 }
 
+TEST(ScheduleRates, LimitsCountFromTheStartPosition)
+{
+    // A later step starts 1000 cycles into an endless schedule: its budget of
+    // 500 cycles, or of 125.5 cycles' extension, is the step's own.
+    const double perCycle = CycleRate(20.0);
+    struct StartCase {
+        const char* name;
+        std::int64_t maxCycles;
+        double maxExtension;
+        std::uint32_t result;
+        std::int64_t cycles;
+    };
+    const StartCase cases[] = {
+        {"cycle limit", 500, DBL_MAX, PointIntegrator::WALK_MAX_CYCLES, 500},
+        {"extension limit", kNoCycles, 125.5 * perCycle, PointIntegrator::WALK_TARGET, 126},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RatesFixture fixture(20.0);
+        RatesFixture::Cycle(fixture.Root(), LoadEvent::FOREVER);
+        EXPECT_EQ(fixture.Grow(c.maxCycles, c.maxExtension, DBL_MAX, kNoCycles, 1000), c.result);
+        EXPECT_EQ(fixture.tally.cycles, c.cycles);
+        EXPECT_NEAR(fixture.tally.extension, static_cast<double>(c.cycles) * perCycle, 1e-15);
+    }
+}
+
 TEST(ScheduleRates, OnePassOfTheSchedule)
 {
     // A pass is ten cycles and a block of three; the root repeats FOREVER or
