@@ -38,7 +38,7 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
                                                              const ZTools::TemplateParams& params,
                                                              CoincidentVertices& registry, TemplateList& templates,
                                                              CrackInsertRecord& record, RegionMesh& mesh,
-                                                             TemplateInsert::TemplateEdgeTable& edgeTable,
+                                                             TemplateInsert::TemplateEdges& edgeTable,
                                                              FrontTemplates& frontTemplates)
 {
     const std::unique_ptr<SolidModel> fitted = body.Clone();

@@ -59,7 +59,7 @@ public:
                                                            const ZTools::TemplateParams& params,
                                                            CoincidentVertices& registry, TemplateList& templates,
                                                            CrackInsertRecord& record, RegionMesh& mesh,
-                                                           TemplateInsert::TemplateEdgeTable& edgeTable,
+                                                           TemplateInsert::TemplateEdges& edgeTable,
                                                            FrontTemplates& frontTemplates);
     /// Copies the body, updates the regions, opens the crack faces and writes
     /// the edges along which the two crack sides stay joined as node paths.

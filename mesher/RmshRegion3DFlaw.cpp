@@ -200,7 +200,7 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
     std::unique_ptr<SolidModel> next;
     try {
         if (flaw.UseTemplate && flaw.Fronts.Count() > 0) {
-            TemplateInsert::TemplateEdgeTable edgeTable;
+            TemplateInsert::TemplateEdges edgeTable;
             next = AddTemplate::InsertWithTemplates(*Solid, nextFaceId, RegionMaterials, templateParams, registry,
                                                     frontTemplates, InsertState, Output, edgeTable, Templates);
             for (const auto entry : edgeTable.edges)

@@ -93,13 +93,6 @@ public:
     /// Segment geometry of the fronts that have it.
     using FrontGeometry = ZTools::Dict<int, ZTools::List<ZTools::List<ZTools::FrontGeomSegment>>>;
     using TemplateList = ZTools::List<std::unique_ptr<Template3D>>;
-    /// The sides of the template faces added to the new model, by model vertex ids.
-    struct TemplateEdgeTable {
-        /// Vertex pair (smaller id first) to 1.
-        ZTools::Dict<ZTools::UPair<int>, int> edges;
-        /// Vertex to the vertices joined to it, once per face side.
-        ZTools::Dict<int, ZTools::List<int>> neighbours;
-    };
 
     TemplateInsert(SolidModel* body, CoincidentVertices* registry, bool symmetricCrack, TemplateList* templates);
     TemplateInsert(const TemplateInsert&) = delete;
@@ -143,11 +136,6 @@ public:
     /// patch and codes; loops left with an outward spike are repaired before
     /// they are triangulated.
     void SplitBodyFaces();
-    /// Adds the boundary faces of every fitted template to the target model
-    /// as triangular patch faces (ids from firstFaceId), filling the edge
-    /// table and traceVertexFace; returns the next free face id.
-    int AddTemplateFaces(int firstFaceId, SolidModel& target, TemplateEdgeTable& edgeTable,
-                         ZTools::GeoSearchTree& faceTree);
 
     /// Where a seam-edge end lies on the body: at a body vertex within the
     /// registry's tolerance (kind 2, at its own template position), on a body

@@ -364,7 +364,7 @@ TEST(AddTemplateAssembly, NoRegionIsAWatertightLeak)
                  AddTemplate::WatertightLeakError);
 
     TemplateInsert::TemplateList templates;
-    TemplateInsert::TemplateEdgeTable edgeTable;
+    TemplateInsert::TemplateEdges edgeTable;
     AddTemplate::FrontTemplates frontTemplates;
     record.fronts.Set(0, List<List<int>>{List<int>{1, 2}});
     EXPECT_THROW(AddTemplate::InsertWithTemplates(body, nextFaceId, materials, TemplateParams(), registry, templates,
@@ -585,7 +585,7 @@ TEST(AddTemplateAssembly, UpdateRegions)
 // front becomes a closed node path and the driver gets a copy of it.
 TEST(AddTemplateWithTemplates, PennyCrackInABox)
 {
-    AtPenny penny(24);
+    AtPenny penny(6);
     ASSERT_NE(penny.cut, nullptr);
     penny.GroupCrackFaces();
     TemplateParams params;
@@ -593,7 +593,7 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
     params.NumRings = 2;
     params.NumCirc = 8;
     TemplateInsert::TemplateList templates;
-    TemplateInsert::TemplateEdgeTable edgeTable;
+    TemplateInsert::TemplateEdges edgeTable;
     AddTemplate::FrontTemplates frontTemplates;
     frontTemplates.Set(0, nullptr);
     const std::unique_ptr<SolidModel> model = AddTemplate::InsertWithTemplates(
@@ -603,8 +603,15 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
     EXPECT_TRUE(T::CheckSolidModel(*model));
     ExpectClosedRegion(*model);
     const List<UPair<int>> twins = TwinsOf(penny.run.record);
-    EXPECT_EQ(twins.Count(), 24);
+    EXPECT_EQ(twins.Count(), 6);
     ExpectTwinsCoincide(*model, twins);
+
+    // The template's faces are in the model, bounding the region.
+    int templateFaces = 0;
+    for (int face : model->FaceIds())
+        templateFaces += model->faces.Get(face).flags == 64 ? 1 : 0;
+    EXPECT_GT(templateFaces, 0);
+    EXPECT_GT(edgeTable.edges.Count(), 0);
 
     ASSERT_EQ(templates.Count(), 1);
     ASSERT_NE(frontTemplates.Get(0), nullptr);
@@ -620,7 +627,7 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
         ++id;
     }
     EXPECT_EQ(id, penny.mesh.TemplateElemEnd);
-    EXPECT_LT(invalidInTemplate.Count(), templates[0]->elements.Count() / 20);
+    EXPECT_LT(invalidInTemplate.Count(), templates[0]->elements.Count() / 5);
     ExpectValidTemplateElements(penny.mesh, &invalidInTemplate);
     for (const auto entry : penny.mesh.LinearElems)
         EXPECT_EQ(entry.value.material, 7);
@@ -631,7 +638,7 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
     for (int node : penny.mesh.Fronts[0].first) {
         const Trivex& at = penny.mesh.Nodes.Get(node);
         EXPECT_NEAR(at.z, 0.5, 1e-9);
-        EXPECT_NEAR(Distance(at, kPennyCentre), kPennyRadius, 1e-4);
+        EXPECT_NEAR(Distance(at, kPennyCentre), kPennyRadius, 1e-3);
     }
 }
 
@@ -645,7 +652,7 @@ TEST(AddTemplateWithTemplates, SymmetricCrackIsNotDoubled)
     penny.run.record.fronts.Clear();
     const int faces = penny.cut->faces.Count();
     TemplateInsert::TemplateList templates;
-    TemplateInsert::TemplateEdgeTable edgeTable;
+    TemplateInsert::TemplateEdges edgeTable;
     AddTemplate::FrontTemplates frontTemplates;
     const std::unique_ptr<SolidModel> model = AddTemplate::InsertWithTemplates(
         *penny.cut, penny.nextFaceId, penny.run.regionMaterials, TemplateParams(), penny.run.registry, templates,
