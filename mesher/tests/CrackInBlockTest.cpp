@@ -192,7 +192,7 @@ class CrackInBlock : public ::testing::TestWithParam<bool>
 
 // A penny crack cut into a block of quadratic elements whose outer faces stay:
 // the new region is valid, fills the block, keeps the outer faces as they were,
-// has two crack sides of the crack's area on faces paired across it, and comes
+// has two crack sides of equal area, near the crack's, on faces paired across it, and comes
 // back in the caller's frame.
 TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
 {
