@@ -333,8 +333,8 @@ TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
     }
     EXPECT_EQ(outerSeen, static_cast<int>(outerFaces.size()));
 
-    // Paired crack faces coincide with opposite normals; each side has the
-    // crack's area.
+    // Paired crack faces coincide with opposite normals; the two sides have
+    // one area, within a few percent of the crack's.
     const double crackArea = kCrackVertices * 0.5 * kRadius * kRadius * std::sin(2 * kPi / kCrackVertices);
     double area[2] = { 0.0, 0.0 };
     for (const auto entry : region.CrackFacePairs) {
