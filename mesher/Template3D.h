@@ -358,6 +358,9 @@ public:
     /// The nearest point of the tree's items, or the point itself when there is
     /// none; bounded sets the tree's bounded closest-point search first.
     static ZTools::Trivex NearestOn(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point, bool bounded);
+    /// The foot of the point on the nearest face of a face tree: inside a face
+    /// the point on it, not on its boundary; the point itself when there is none.
+    static ZTools::Trivex NearestOnSurface(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point);
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
     /// Whether this is a notch template.

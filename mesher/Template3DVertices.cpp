@@ -21,6 +21,18 @@ Trivex Template3D::NearestOn(ZTools::GeoSearchTree& tree, const Trivex& point, b
     return tree.lastId < 0 ? point : closest;
 }
 
+Trivex Template3D::NearestOnSurface(ZTools::GeoSearchTree& tree, const Trivex& point)
+{
+    // The plain closest-point search of a face tree keeps to the faces' edges;
+    // a vertex placed on a crack face must stay where it lies on the face.
+    if (!tree.root)
+        return point;
+    Trivex closest = point;
+    List<Trivex> normals;
+    tree.ClosestFeature(point, closest, normals);
+    return tree.lastId < 0 ? point : closest;
+}
+
 int Template3D::NewVertex(const Trivex& position, double size)
 {
     const int id = vertexCount;
@@ -104,7 +116,7 @@ void Template3D::AddSection(const TempXSection& section, bool fullCircle, const 
     // The angle positions turn so that the first crack-face position points at the crack surface.
     double offset = 0.0;
     if (!halfTemplate && GivenRadius() > 0.0 && k > 0) {
-        const Trivex onSurface = NearestOn(surfaceTree, section.PointAt(angles[0].first), false);
+        const Trivex onSurface = NearestOnSurface(surfaceTree, section.PointAt(angles[0].first));
         offset = section.AngleOf(onSurface);
         offset = offset > 0.0 ? offset - std::numbers::pi : offset + std::numbers::pi;
     }
@@ -112,7 +124,7 @@ void Template3D::AddSection(const TempXSection& section, bool fullCircle, const 
         const Trivex q = section.PointAt(offset + angles[c].first);
         for (int r = 1; r < rings; ++r)
             vertexIndex.Set({p, c, r}, NewVertex(frontPoint + ringFractions[r] * (q - frontPoint), -1.0));
-        const Trivex outer = c == 0 || c == circ ? NearestOn(surfaceTree, q, false) : q;
+        const Trivex outer = c == 0 || c == circ ? NearestOnSurface(surfaceTree, q) : q;
         vertexIndex.Set({p, c, rings}, NewVertex(outer, -1.0));
     }
     PairCrackFaces(p, fullCircle, pairInner);
@@ -133,10 +145,10 @@ void Template3D::AddEndSection(int /*side*/, bool fullCircle, const List<double>
     for (int c = 0; c < k; ++c) {
         const Trivex& q = end.surfacePoints[c];
         for (int r = 1; r < rings; ++r) {
-            const Trivex inner = NearestOn(surfaceTree, frontPoint + ringFractions[r] * (q - frontPoint), false);
+            const Trivex inner = NearestOnSurface(surfaceTree, frontPoint + ringFractions[r] * (q - frontPoint));
             vertexIndex.Set({p, c, r}, NewVertex(inner, -1.0));
         }
-        const Trivex outer = c == 0 || c == circ ? NearestOn(edgeTree, q, false) : NearestOn(surfaceTree, q, false);
+        const Trivex outer = c == 0 || c == circ ? NearestOn(edgeTree, q, false) : NearestOnSurface(surfaceTree, q);
         vertexIndex.Set({p, c, rings}, NewVertex(outer, (q - frontPoint).Length() * outerWidth));
     }
     // An end without surface points has front vertices only and nothing to pair.
@@ -163,7 +175,7 @@ void Template3D::KinkSection(const TempXSection& section, bool fullCircle, const
         const Trivex q = section.PointAt(angles[c].first);
         for (int r = 1; r < rings; ++r)
             vertexIndex.Set({p, c, r}, NewVertex(frontPoint + ringFractions[r] * (q - frontPoint), -1.0));
-        const Trivex outer = c == 0 || c == circ ? NearestOn(surfaceTree, q, false) : q;
+        const Trivex outer = c == 0 || c == circ ? NearestOnSurface(surfaceTree, q) : q;
         vertexIndex.Set({p, c, rings}, NewVertex(outer, -1.0));
     }
     PairCrackFaces(p, fullCircle, false);

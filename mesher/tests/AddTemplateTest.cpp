@@ -617,18 +617,16 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
     ASSERT_NE(frontTemplates.Get(0), nullptr);
     EXPECT_NE(frontTemplates.Get(0).get(), templates[0].get());
     EXPECT_EQ(frontTemplates.Get(0)->elements.Count(), templates[0]->elements.Count());
-    // The template's build leaves a few bricks invalid where the front turns
-    // at its vertices; every element it built valid is written valid.
-    Dict<int, int> invalidInTemplate;
+    // The outer crack-face vertices lie on the crack faces, not on their outer
+    // edges: every brick of the template is valid, and written valid.
     int id = templates[0]->elementIdBase;
     for (const auto entry : templates[0]->elements) {
-        if (!T::ElementVolume(*templates[0], entry.value).valid)
-            invalidInTemplate.Set(id, 1);
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(T::ElementVolume(*templates[0], entry.value).valid);
         ++id;
     }
     EXPECT_EQ(id, penny.mesh.TemplateElemEnd);
-    EXPECT_LT(invalidInTemplate.Count(), templates[0]->elements.Count() / 5);
-    ExpectValidTemplateElements(penny.mesh, &invalidInTemplate);
+    ExpectValidTemplateElements(penny.mesh);
     for (const auto entry : penny.mesh.LinearElems)
         EXPECT_EQ(entry.value.material, 7);
     // The front path runs round the front, in the crack plane.
