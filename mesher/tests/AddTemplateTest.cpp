@@ -585,58 +585,62 @@ TEST(AddTemplateAssembly, UpdateRegions)
 // front becomes a closed node path and the driver gets a copy of it.
 TEST(AddTemplateWithTemplates, PennyCrackInABox)
 {
-    AtPenny penny(6);
-    ASSERT_NE(penny.cut, nullptr);
-    penny.GroupCrackFaces();
-    TemplateParams params;
-    params.Radii = {0.05};
-    params.NumRings = 2;
-    params.NumCirc = 8;
-    TemplateInsert::TemplateList templates;
-    TemplateInsert::TemplateEdges edgeTable;
-    AddTemplate::FrontTemplates frontTemplates;
-    frontTemplates.Set(0, nullptr);
-    const std::unique_ptr<SolidModel> model = AddTemplate::InsertWithTemplates(
-        *penny.cut, penny.nextFaceId, penny.run.regionMaterials, params, penny.run.registry, templates,
-        penny.run.record, penny.mesh, edgeTable, frontTemplates);
-    ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(T::CheckSolidModel(*model));
-    ExpectClosedRegion(*model);
-    const List<UPair<int>> twins = TwinsOf(penny.run.record);
-    EXPECT_EQ(twins.Count(), 6);
-    ExpectTwinsCoincide(*model, twins);
+    // Finer pennies have thinner crack faces towards the middle vertex.
+    for (int sides : {6, 8, 12, 24}) {
+        SCOPED_TRACE(sides);
+        AtPenny penny(sides);
+        ASSERT_NE(penny.cut, nullptr);
+        penny.GroupCrackFaces();
+        TemplateParams params;
+        params.Radii = {0.05};
+        params.NumRings = 2;
+        params.NumCirc = 8;
+        TemplateInsert::TemplateList templates;
+        TemplateInsert::TemplateEdges edgeTable;
+        AddTemplate::FrontTemplates frontTemplates;
+        frontTemplates.Set(0, nullptr);
+        const std::unique_ptr<SolidModel> model = AddTemplate::InsertWithTemplates(
+            *penny.cut, penny.nextFaceId, penny.run.regionMaterials, params, penny.run.registry, templates,
+            penny.run.record, penny.mesh, edgeTable, frontTemplates);
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(T::CheckSolidModel(*model));
+        ExpectClosedRegion(*model);
+        const List<UPair<int>> twins = TwinsOf(penny.run.record);
+        EXPECT_EQ(twins.Count(), sides);
+        ExpectTwinsCoincide(*model, twins);
 
-    // The template's faces are in the model, bounding the region.
-    int templateFaces = 0;
-    for (int face : model->FaceIds())
-        templateFaces += model->faces.Get(face).flags == 64 ? 1 : 0;
-    EXPECT_GT(templateFaces, 0);
-    EXPECT_GT(edgeTable.edges.Count(), 0);
+        // The template's faces are in the model, bounding the region.
+        int templateFaces = 0;
+        for (int face : model->FaceIds())
+            templateFaces += model->faces.Get(face).flags == 64 ? 1 : 0;
+        EXPECT_GT(templateFaces, 0);
+        EXPECT_GT(edgeTable.edges.Count(), 0);
 
-    ASSERT_EQ(templates.Count(), 1);
-    ASSERT_NE(frontTemplates.Get(0), nullptr);
-    EXPECT_NE(frontTemplates.Get(0).get(), templates[0].get());
-    EXPECT_EQ(frontTemplates.Get(0)->elements.Count(), templates[0]->elements.Count());
-    // The outer crack-face vertices lie on the crack faces, not on their outer
-    // edges: every brick of the template is valid, and written valid.
-    int id = templates[0]->elementIdBase;
-    for (const auto entry : templates[0]->elements) {
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(T::ElementVolume(*templates[0], entry.value).valid);
-        ++id;
-    }
-    EXPECT_EQ(id, penny.mesh.TemplateElemEnd);
-    ExpectValidTemplateElements(penny.mesh);
-    for (const auto entry : penny.mesh.LinearElems)
-        EXPECT_EQ(entry.value.material, 7);
-    // The front path runs round the front, in the crack plane.
-    ASSERT_EQ(penny.mesh.Fronts.Count(), 1);
-    EXPECT_TRUE(penny.mesh.Fronts[0].third);
-    EXPECT_EQ(penny.mesh.Fronts[0].first.Count(), templates[0]->positionCount);
-    for (int node : penny.mesh.Fronts[0].first) {
-        const Trivex& at = penny.mesh.Nodes.Get(node);
-        EXPECT_NEAR(at.z, 0.5, 1e-9);
-        EXPECT_NEAR(Distance(at, kPennyCentre), kPennyRadius, 1e-3);
+        ASSERT_EQ(templates.Count(), 1);
+        ASSERT_NE(frontTemplates.Get(0), nullptr);
+        EXPECT_NE(frontTemplates.Get(0).get(), templates[0].get());
+        EXPECT_EQ(frontTemplates.Get(0)->elements.Count(), templates[0]->elements.Count());
+        // The outer crack-face vertices lie on the crack faces, not on their outer
+        // edges: every brick of the template is valid, and written valid.
+        int id = templates[0]->elementIdBase;
+        for (const auto entry : templates[0]->elements) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(T::ElementVolume(*templates[0], entry.value).valid);
+            ++id;
+        }
+        EXPECT_EQ(id, penny.mesh.TemplateElemEnd);
+        ExpectValidTemplateElements(penny.mesh);
+        for (const auto entry : penny.mesh.LinearElems)
+            EXPECT_EQ(entry.value.material, 7);
+        // The front path runs round the front, in the crack plane.
+        ASSERT_EQ(penny.mesh.Fronts.Count(), 1);
+        EXPECT_TRUE(penny.mesh.Fronts[0].third);
+        EXPECT_EQ(penny.mesh.Fronts[0].first.Count(), templates[0]->positionCount);
+        for (int node : penny.mesh.Fronts[0].first) {
+            const Trivex& at = penny.mesh.Nodes.Get(node);
+            EXPECT_NEAR(at.z, 0.5, 1e-9);
+            EXPECT_NEAR(Distance(at, kPennyCentre), kPennyRadius, 1e-3);
+        }
     }
 }
 
