@@ -338,7 +338,8 @@ void MeshEdgeNodes::PlaceEdgeNodes(const PositionMap& positions, const Set<int>&
         const List<int> links = model->TwinsOfEdgeCurve(edgeId);
         for (const int link : links) {
             const EdgeRecord* other = edges.Find(std::abs(link));
-            if (other && other->segments.Count() == 1 && other->segments[0].keepWhole)
+            if (other && other->segments.Count() == 1 && other->segments[0].keepWhole
+                && record.segments.Count() == 1)
                 record.segments[0].keepWhole = true;
         }
 
@@ -355,16 +356,26 @@ void MeshEdgeNodes::PlaceEdgeNodes(const PositionMap& positions, const Set<int>&
                 AverageLinkedSizes(edgeId, links);
             const BSpline3D& curve = CurveOf(edgeId);
             const double length = curve.Length(10);
-            const auto append = [&](int node, double param) {
-                const EdgeNode edgeNode{node, param, curve.Evaluate(param)};
+            const auto append = [&](int node, double param, const Trivex* at = nullptr) {
+                const EdgeNode edgeNode{node, param, at ? *at : curve.Evaluate(param)};
                 newPositions.Set(node, edgeNode.position);
                 record.nodes.Append(edgeNode);
             };
             append(nodeOfVertex.Get(record.segments[0].startVertex), 0.0);
             for (const EdgeCelSegment& segment : record.segments) {
-                for (const double p : SegmentParams(segment, length, sizeField, curve))
-                    append(nextNode++, p);
-                append(nodeOfVertex.Get(segment.endVertex), segment.endParam);
+                if (!segment.keepWhole) {
+                    for (const double p : SegmentParams(segment, length, sizeField, curve))
+                        append(nextNode++, p);
+                }
+                // A split at a model vertex keeps the vertex where it is: the
+                // closest curve parameter found for it is only near it.
+                const Trivex* at = nullptr;
+                if (segment.endParam < 1.0) {
+                    at = positions.Find(segment.endVertex);
+                    if (const SolidModel::VertexData* vertex = at ? nullptr : model->vertices.Find(segment.endVertex))
+                        at = &vertex->position;
+                }
+                append(nodeOfVertex.Get(segment.endVertex), segment.endParam, at);
             }
         }
 

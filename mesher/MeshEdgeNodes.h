@@ -49,7 +49,7 @@ public:
         double endParam = 1.0;
         double startSize = 0.0;
         double endSize = 0.0;
-        bool keepWhole = false;   ///< an edge whose only segment has it gets no interior nodes
+        bool keepWhole = false;   ///< the segment gets no interior nodes
 
         /// The spacing at parameter t, linear between the ends.
         double SizeAt(double t) const;
@@ -166,6 +166,11 @@ public:
                             ZTools::List<ZTools::List<double>>& ratioLists, int& nextVertexId);
     /// Splits edges at facet nodes where the facets are finer than the segment size.
     void RefineToFacets(const ZTools::Set<int>& insertedFacets);
+    /// Gives every front edge of the set (a sorted vertex pair along a model
+    /// edge) a segment of its own without interior nodes. A front that the
+    /// reconstruction joined into one smooth curve would otherwise lose its
+    /// corners, and the front lists name exactly these vertices.
+    void KeepFrontEdges(const VertexPairSet& frontEdges);
     /// Coarsens the middle of crack-mouth edges and grades crossing edges to it.
     void CoarsenCrackMouth(const PositionMap& positions, const ZTools::Set<int>& excludedVertices,
                            int& nextVertexId);

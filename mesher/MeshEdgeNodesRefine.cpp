@@ -366,6 +366,29 @@ void MeshEdgeNodes::RefineToFacets(const Set<int>& insertedFacets)
     }
 }
 
+void MeshEdgeNodes::KeepFrontEdges(const VertexPairSet& frontEdges)
+{
+    for (auto entry : edges) {
+        List<EdgeCelSegment>& segments = entry.value.segments;
+        if (segments.Count() == 0 || (segments.Count() == 1 && segments[0].keepWhole))
+            continue;
+        const List<SolidModel::EdgeSegData>& spans = model->edgeCurves.Get(entry.key).spans;
+        for (const SolidModel::EdgeSegData& span : spans) {
+            if (!frontEdges.Contains(ZTools::SortedPair(span.vertex0, span.vertex1)))
+                continue;
+            for (const auto& [vertex, t] : {std::pair{span.vertex0, span.t0}, std::pair{span.vertex1, span.t1}}) {
+                const int i = SegmentHolding(segments, t);
+                if (i >= 0 && t > segments[i].startParam && t < segments[i].endParam)
+                    SplitSegment(segments, i, t, vertex, segments[i].SizeAt(t));
+            }
+            for (EdgeCelSegment& segment : segments) {
+                if (segment.startParam == span.t0 && segment.endParam == span.t1)
+                    segment.keepWhole = true;
+            }
+        }
+    }
+}
+
 void MeshEdgeNodes::CoarsenCrackMouth(const PositionMap& positions, const Set<int>& excludedVertices,
                                       int& nextVertexId)
 {

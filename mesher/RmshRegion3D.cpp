@@ -86,6 +86,12 @@ void RmshRegion3D::PlaceEdgeNodes()
     Set<int> kept;
     for (const auto entry : NodeFlags)
         kept.Add(entry.key);
+    MeshEdgeNodes::VertexPairSet frontEdges;
+    for (const auto front : Flaw.Fronts) {
+        for (int i = 0; i + 1 < front.value.Count(); ++i)
+            frontEdges.Add(ZTools::SortedPair(front.value[i], front.value[i + 1]));
+    }
+    EdgeNodes.KeepFrontEdges(frontEdges);
     Dict<int, int> vertexOfNode;
     EdgeNodes.PlaceEdgeNodes(VertexPositions(), kept, {}, Output.NextNodeId, Output.NodeIdMap, vertexOfNode,
                              NodePoints);

@@ -333,8 +333,9 @@ TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
     }
     EXPECT_EQ(outerSeen, static_cast<int>(outerFaces.size()));
 
-    // Paired crack faces coincide with opposite normals; the two sides have
-    // one area, within a few percent of the crack's.
+    // Paired crack faces coincide with opposite normals; each side has the
+    // polygonal crack's area: its corners, though the front reads as one smooth
+    // curve, stay nodes.
     const double crackArea = kCrackVertices * 0.5 * kRadius * kRadius * std::sin(2 * kPi / kCrackVertices);
     double area[2] = { 0.0, 0.0 };
     for (const auto entry : region.CrackFacePairs) {
@@ -358,19 +359,28 @@ TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
         for (const Trivex& p : a)
             EXPECT_NEAR(p.z, kCrackZ, 1e-9);
     }
-    EXPECT_NEAR(area[0], area[1], 1e-9);
-    EXPECT_NEAR(area[0], crackArea, 0.05 * crackArea);
+    EXPECT_NEAR(area[0], crackArea, 1e-9);
+    EXPECT_NEAR(area[1], crackArea, 1e-9);
 
-    // The closed front alternates corner and mid-side nodes round the crack.
+    // The closed front alternates corner and mid-side nodes round the crack,
+    // every one a node of the mesh.
+    std::map<int, int> nodeUses;
+    for (const auto entry : region.QuadraticElems) {
+        for (const int id : entry.value.first)
+            ++nodeUses[id];
+    }
     ASSERT_EQ(region.Output.Fronts.Count(), 1);
     const List<int>& front = region.Output.Fronts[0].first;
     ASSERT_GT(front.Count(), 0);
     EXPECT_EQ(front.Count() % 2, 0);
     for (int k = 0; k < front.Count(); ++k) {
+        EXPECT_GT(nodeUses[front[k]], 0) << "front place " << k;
         const Trivex p = region.Output.Nodes.Get(front[k]);
         EXPECT_NEAR(p.z, kCrackZ, 1e-9);
-        EXPECT_NEAR((p - (kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z))).Length(), kRadius, 0.02);
-        if (k % 2 == 1) {
+        const double radius = (p - (kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z))).Length();
+        if (k % 2 == 0) {
+            EXPECT_NEAR(radius, kRadius, 1e-9) << "front place " << k;
+        } else {
             const Trivex a = region.Output.Nodes.Get(front[k - 1]);
             const Trivex b = region.Output.Nodes.Get(front[(k + 1) % front.Count()]);
             EXPECT_LT(p.Distance((a + b) * 0.5), 1e-9) << "front place " << k;
