@@ -115,6 +115,9 @@ void RmshRegion3D::SplitQuadPairs(int& nextFaceId)
 
 namespace {
 
+// Face kind of the template's boundary faces in the solid model.
+constexpr int kFlawStageTemplateFaceKind = 64;
+
 // The template radius the intersection keeps free around the fronts.
 double InsertTemplateRadius(const ZTools::TemplateParams& params)
 {
@@ -181,6 +184,10 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
     }
     NextVertexId = registry.nextId;
 
+    // The template is laid along the surfaces and sharp edges of the cut
+    // model, which the intersection hands back without them.
+    if (flaw.UseTemplate && flaw.Fronts.Count() > 0)
+        Solid->RebuildTopology();
     InsertTemplates(flaw, templateParams, frontTemplates, registry, nextFaceId);
     // The template stage registers vertices of its own (split crack vertices).
     NextVertexId = std::max(NextVertexId, registry.nextId);
@@ -217,6 +224,20 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
         throw TemplateSurfaceError();
     }
     Solid = std::move(next);
+
+    // The region pass labels the crack and template faces with the region on
+    // their normal side first; the region's own boundary faces, and the
+    // region models made from them for the volume mesher, have it second.
+    // Relabel so that the whole boundary of a region is turned one way.
+    List<int> relabelled;
+    for (const auto entry : Solid->faces) {
+        if (entry.value.flags & (kFlawStageTemplateFaceKind | AddTemplate::CrackFaceBit | AddTemplate::TwinFaceBit))
+            relabelled.Append(entry.key);
+    }
+    for (const int face : relabelled) {
+        const SolidModel::FaceData& data = Solid->faces.Get(face);
+        Solid->SetFaceRegions(face, data.region1, data.region0);
+    }
 
     // The flaw's faces with their side codes: crack faces on side A, their
     // twins on side B, the faces of a closed flaw 0.
