@@ -1,8 +1,9 @@
 // The stages of one remesh on regions of about 10^4 and 10^5 elements: the
 // region input of the insertion front end (nodes, elements, face topology and
-// the region surface), without and with the mesher journal, and the remesh
+// the region surface), without and with the mesher journal, the remesh
 // driver's stages on a box region (surface meshing, then the volume regions,
-// volume meshing and assembly into the output). No outside
+// volume meshing and assembly into the output), and the hand-back that makes
+// the quadratic elements. No outside
 // program has these stages; the cases have our side only.
 #include "mesher/CrackRegion3D.h"
 #include "mesher/RmshRegion3D.h"
@@ -105,6 +106,40 @@ void RemeshVolumeStage(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(elements);
 }
 
+// The hand-back of a volume mesh of about `elements` eight-node cubes: mid-side
+// nodes shared across elements, quadratic elements and the body faces. The
+// work per element is bounded, so the time is to grow linearly.
+void RemeshCompleteOutput(benchmark::State& state)
+{
+    const int n = BlockEdge(state.range(0));
+    const auto node = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        CrackRegion3D region;
+        for (int k = 0; k <= n; ++k)
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i)
+                    region.Output.Nodes.Set(node(i, j, k), Trivex(i, j, k));
+        int id = 1;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    CrackRegion3D::LinearElem element;
+                    element.id = id;
+                    element.cornerCount = 8;
+                    for (int c = 0; c < 8; ++c)
+                        element.nodes[c] = node(i + ((c >> 2) & 1), j + ((c >> 1) & 1), k + (c & 1));
+                    region.Output.LinearElems.Set(id++, element);
+                }
+        region.Output.NextNodeId = node(n, n, n) + 1;
+        region.NextMidsideId = region.Output.NextNodeId + 1;
+        state.ResumeTiming();
+        region.CompleteOutput();
+        benchmark::DoNotOptimize(region.QuadraticElems.Count());
+    }
+    state.counters["elements"] = static_cast<double>(n) * n * n;
+}
+
 } // namespace
 
 BENCHMARK(RemeshRegionInput)->Name("RemeshStages.RegionInput/ours")->Arg(10'000)->Arg(100'000)
@@ -115,3 +150,5 @@ BENCHMARK(RemeshSurfaceStage)->Name("RemeshStages.SurfaceMeshing/ours")->Arg(10'
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RemeshVolumeStage)->Name("RemeshStages.VolumeMeshing/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RemeshCompleteOutput)->Name("RemeshStages.CompleteOutput/ours")->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
