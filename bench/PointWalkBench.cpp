@@ -8,6 +8,7 @@
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/loading/LoadSequenceModel.h"
 #include "growth/loading/PointIntegrator.h"
+#include "growth/tests/RatePointFixture.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 
@@ -23,15 +24,13 @@ constexpr double kParisN = 3.0;
 constexpr double kRange = 20.0;
 constexpr double kWalkCycles = 1e7;
 
-// A front point under one FOREVER cycle of K 20 and a Paris model.
-struct PointWalk {
-    PointWalk()
+// A front point under one FOREVER cycle of K 20 (load step 1) and a Paris
+// model alone.
+struct PointWalk : RatePointFixture {
+    PointWalk() : RatePointFixture(kRange)
     {
-        map.EnsureSteps(1);
-        kValues.Append(ZTools::Trivex(kRange, 0, 0));
-        point.kValues = &kValues;
-        point.stepMap = &map;
         rate.cyclesPart = ZBench::ParisCyclesPart(kParisC, kParisN, 1.0, 1000.0);
+        rate.timePart.reset();
         auto event = std::make_unique<ZTools::SimpleCyclic>();
         event->repeatCount = ZTools::LoadEvent::FOREVER;
         event->kmax.items.Append(
@@ -59,12 +58,6 @@ struct PointWalk {
         return tally;
     }
 
-    ZTools::LoadStepMap map;
-    ZTools::List<ZTools::Trivex> kValues;
-    ZTools::PointLoadData point;
-    ZTools::EventTemperatures temperatures;
-    ZTools::GrowthParams params;
-    ZTools::CrackGrowthRate rate;
     ZTools::FatigueLoadSchedule schedule;
     ZTools::StepVariables variables;
 };
