@@ -1,7 +1,10 @@
-# zorva_library(<name> [DEPENDS <targets>...])
+# zorva_library(<name> [DEPENDS <targets>...] [SOURCE_DIRS <dirs>...])
 # One static library per layout folder: every .cpp beside the CMakeLists.txt
 # (and in further SOURCE_DIRS), headers included from the repository root.
-# Tests: every .cpp in tests/ becomes one GoogleTest executable <name>_tests.
+# Tests: every .cpp in tests/ and its subfolders (tests/data apart) becomes one
+# GoogleTest executable <name>_tests. A folder with no sources yet makes no
+# library. Libraries outside gui/ are listed in the global property
+# ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
 function(zorva_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -9,7 +12,13 @@ function(zorva_library name)
         file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
         list(APPEND sources ${more})
     endforeach()
+    if(NOT sources)
+        return()
+    endif()
     add_library(${name} STATIC ${sources})
+    if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)")
+        set_property(GLOBAL APPEND PROPERTY ZORVA3D_BATCH_LIBRARIES ${name})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     if(ZORVA3D_UNITY)
@@ -17,7 +26,8 @@ function(zorva_library name)
     endif()
 
     if(ZORVA3D_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        list(FILTER test_sources EXCLUDE REGEX "/tests/data/")
         if(test_sources)
             add_executable(${name}_tests ${test_sources})
             target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}
