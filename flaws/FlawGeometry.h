@@ -4,9 +4,9 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
-#include "mesher/FrontGeomSegment.h"
-#include "mesher/SectionException.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/FrontGeomSegment.h"
+#include "mesher/frontend/SectionException.h"
+#include "mesher/frontend/TemplateParams.h"
 
 #include <istream>
 #include <memory>

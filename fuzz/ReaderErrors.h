@@ -1,6 +1,6 @@
 #pragma once
 #include "base/FileIterator.h"
-#include "mesher/SectionException.h"
+#include "mesher/frontend/SectionException.h"
 #include "records/HouseFormat.h"
 
 #include <sstream>

@@ -7,7 +7,7 @@
 #include "base/Rotations.h"
 #include "base/Trivex.h"
 #include "femodel/CoordSys.h"
-#include "mesher/SectionException.h"
+#include "mesher/frontend/SectionException.h"
 
 #include <array>
 #include <cstdint>
