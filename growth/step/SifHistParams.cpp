@@ -11,7 +11,7 @@ namespace {
 // does not move them.
 constexpr int kSifParamDigits = 15;
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 
 const char* PathTypeWord(int type)
 {

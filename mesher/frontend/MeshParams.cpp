@@ -9,7 +9,7 @@
 
 namespace Msh3D {
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::String;
 
@@ -88,7 +88,7 @@ bool MeshBoolWord(const String& text)
 
 [[noreturn]] void ThrowMeshFormat(FileIterator& in, const char* what)
 {
-    ZTools::ThrowSectionError<MeshParams::FormatException>(in, "MESH_PARAMS", what);
+    ZTools::HouseFormat::ThrowSectionError<MeshParams::FormatException>(in, "MESH_PARAMS", what);
 }
 
 /// Acts on one keyword line; false when the keyword is not one of the section's.
@@ -229,18 +229,18 @@ void MeshParams::Read(std::istream& stream)
 void MeshParams::Write(std::ostream& out) const
 {
     const MeshParams defaults;
-    HouseFormat::WriteLine(out, "MESH_PARAMS");
-    HouseFormat::WriteLine(out, "(");
+    ZTools::HouseFormat::WriteLine(out, "MESH_PARAMS");
+    ZTools::HouseFormat::WriteLine(out, "(");
     Line("VERSION:").Add(kMeshParamsVersion).WriteTo(out);
     Line("MAX_GENERATED_ELEMS:").Add(MaxGenElems).WriteTo(out);
     Line("MAX_VOL_RESTARTS:").Add(MaxVolumeRestarts).WriteTo(out);
     if (DoAllPlanarSurfMesh)
-        HouseFormat::WriteLine(out, "DO_ALL_PLANAR_SURF_MESH: TRUE");
+        ZTools::HouseFormat::WriteLine(out, "DO_ALL_PLANAR_SURF_MESH: TRUE");
     if (Do3DSurfaceSmoothing)
-        HouseFormat::WriteLine(out, "DO_3D_SURFACE_SMOOTHING: TRUE");
+        ZTools::HouseFormat::WriteLine(out, "DO_3D_SURFACE_SMOOTHING: TRUE");
     Line("DO_COARSEN_CRACK_MOUTH:").Add(MeshTrueFalse(DoCoarsenCrackMouth)).WriteTo(out);
     if (DoSurfaceRefine)
-        HouseFormat::WriteLine(out, "DO_SURFACE_REFINE: TRUE");
+        ZTools::HouseFormat::WriteLine(out, "DO_SURFACE_REFINE: TRUE");
     Line("DO_NOT_COARSEN_UNCRACKED:").Add(MeshTrueFalse(DoNotCoarsenUncracked)).WriteTo(out);
     Line("DO_CRACK_PROXIMITY_REFINE:").Add(MeshTrueFalse(DoCrackProximityRefine)).WriteTo(out);
     const char* mesher = VolumeMesher == AnsysMesher ? "ANSYS" : VolumeMesher == AbaqusMesher ? "ABAQUS" : "ZORVA3D";
@@ -259,10 +259,10 @@ void MeshParams::Write(std::ostream& out) const
             Line(real.keyword).AddReal(value).WriteTo(out);
     }
     if (DoUniformRefine)
-        HouseFormat::WriteLine(out, "DO_UNIFORM_REFINE: TRUE");
+        ZTools::HouseFormat::WriteLine(out, "DO_UNIFORM_REFINE: TRUE");
     if (!InclusionMatName.IsEmpty())
         Line("INCLUSION_MAT_NAME:").Add(InclusionMatName).WriteTo(out);
-    HouseFormat::WriteLine(out, ")");
+    ZTools::HouseFormat::WriteLine(out, ")");
 }
 
 } // namespace Msh3D

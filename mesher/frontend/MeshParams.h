@@ -1,6 +1,6 @@
 #pragma once
 #include "base/String.h"
-#include "mesher/frontend/SectionException.h"
+#include "records/HouseFormat.h"
 
 #include <istream>
 #include <ostream>
@@ -14,12 +14,12 @@ struct MeshParams {
     /// A MESH_PARAMS section without "VERSION:" where expected, with an
     /// unrecognised keyword, or without its closing ")". lineNumber counts the
     /// lines of the section from 1.
-    class FormatException : public ZTools::SectionException {
-        using SectionException::SectionException;
+    class FormatException : public ZTools::HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
     /// A MESH_PARAMS version outside 1 to 13.
-    class VersionException : public ZTools::SectionException {
-        using SectionException::SectionException;
+    class VersionException : public ZTools::HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
 
     /// Which program builds the volume mesh.

@@ -8,7 +8,7 @@
 
 namespace ZTools {
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 
 
 namespace {
@@ -44,12 +44,12 @@ const char* TemplateTrueFalse(bool value)
 
 [[noreturn]] void ThrowTemplateFormat(const FileIterator& in, const char* what)
 {
-    ThrowSectionError<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS", what);
+    HouseFormat::ThrowSectionError<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS", what);
 }
 
 void NextTemplateLine(FileIterator& in)
 {
-    NextSectionLine<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS");
+    HouseFormat::NextSectionLine<TemplateParams::FormatException>(in, "TEMPLATE_PARAMS");
 }
 
 /// The value field of a keyword line; FormatException when it is missing.

@@ -2,7 +2,7 @@
 #include "base/FileIterator.h"
 #include "base/List.h"
 #include "base/String.h"
-#include "mesher/frontend/SectionException.h"
+#include "records/HouseFormat.h"
 
 #include <ostream>
 
@@ -16,12 +16,12 @@ public:
     /// A TEMPLATE_PARAMS section with a bad keyword line, a bad enumeration
     /// word, a missing value, or one that ends before its ")". lineNumber is
     /// the iterator's line.
-    class FormatException : public SectionException {
-        using SectionException::SectionException;
+    class FormatException : public HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
     /// A TEMPLATE_PARAMS version other than 1.
-    class VersionException : public SectionException {
-        using SectionException::SectionException;
+    class VersionException : public HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
 
     enum TemplateKind : int { CrackTemplate = 0, NotchTemplate = 1 };
