@@ -247,6 +247,8 @@ int MathFont::LetterlikeFallback(int font, int code)
         case 'H': return 0x210C;
         case 'I': return 0x2111;
         case 'R': return 0x211C;
+        // Fraktur Z has a letterlike form too; without it the font has no glyph.
+        case 'Z': return 0x2128;
         default: return 0;
         }
     }

@@ -69,7 +69,7 @@ TEST_F(MathFontTest, LetterlikeFallbacks)
 {
     const MappingCase cases[] = {
         {0x20, 'h', 0x210E}, {0x26, 'h', 0x210E}, {0, 'h', 0},        {0x30, 'h', 0},      {0x20, 'g', 0},
-        {1, 'B', 0x212C},    {0x21, 'j', 0x2110}, {0x11, 'B', 0},     {2, 'C', 0x212D},    {2, 'c', 0},
+        {1, 'B', 0x212C},    {0x21, 'j', 0x2110}, {0x11, 'B', 0},     {2, 'C', 0x212D},    {2, 'c', 0},       {0x22, 'Z', 0x2128},
         {3, 'R', 0x211D},    {0x23, 'N', 0x2115}, {0x13, 'R', 0},     {0x33, 'Z', 0},
     };
     for (const MappingCase& c : cases) {
@@ -146,6 +146,45 @@ TEST_F(MathFontTest, LoadingAMissingCjkFontIsReported)
     CaptureStderr capture;
     font.LoadCjkFont("/nonexistent/cjk.ttf");
     EXPECT_EQ(capture.Text(), "FreeType error: 1\nloading font: /nonexistent/cjk.ttf\n");
+}
+
+} // namespace
+
+namespace {
+
+/// A glyph the font has: some ink, and not the .notdef glyph.
+bool Drawn(const GlyphMetrics& glyph, const GlyphMetrics& missing)
+{
+    const bool same = glyph.width == missing.width && glyph.height == missing.height && glyph.depth == missing.depth
+                      && glyph.left == missing.left && glyph.right == missing.right && glyph.bitmap == missing.bitmap;
+    return !same && glyph.bitmapRows > 0;
+}
+
+TEST_F(MathFontTest, EveryCharacterOfTheVocabularyHasAGlyph)
+{
+    CaptureStderr capture;
+    const GlyphMetrics& missing = font.Glyph(6, 0x0378, 0);   // unassigned: the .notdef glyph
+    for (int i = 0; i < symbolTableRows; ++i) {
+        const SymbolRow& row = symbolTable[i];
+        if (row.symbolClass == SYM_SPACE || row.code == 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(Drawn(font.Glyph(6, row.code, 0), missing));
+    }
+    for (int delimiter = 0; delimiter < DELIMITER_CODES; ++delimiter) {
+        for (int size = 0; size < DELIMITER_SIZES; ++size) {
+            SCOPED_TRACE(testing::Message() << "delimiter " << delimiter << " size " << size);
+            EXPECT_TRUE(Drawn(font.Glyph(6, DelimiterGlyph(delimiter, size), 0), missing));
+        }
+    }
+    // The styled alphabets of every font word.
+    for (int word : {0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x02, 0x12, 0x03, 0x04, 0x14, 0x24, 0x34, 0x05}) {
+        for (int code : {int{'A'}, int{'Z'}, int{'a'}, int{'z'}, int{'0'}, int{'9'}, 0x0391, 0x03A9, 0x03B1, 0x03C9}) {
+            SCOPED_TRACE(testing::Message() << std::hex << "font 0x" << word << " code 0x" << code);
+            EXPECT_TRUE(Drawn(font.Glyph(word, code, 0), missing));
+        }
+    }
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace

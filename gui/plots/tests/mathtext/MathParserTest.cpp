@@ -439,3 +439,46 @@ TEST_F(MathParserTest, DeepNestingAndRunawayMacrosStop)
 }
 
 } // namespace
+
+namespace {
+
+/// The item kind each class of the symbol table makes in a list.
+int ItemKindOf(int symbolClass)
+{
+    switch (symbolClass) {
+    case SYM_ORD: return ITEM_ORD;
+    case SYM_BIN: return ITEM_BIN;
+    case SYM_REL: return ITEM_REL;
+    case SYM_OP: return ITEM_OP;
+    case SYM_OPEN: return ITEM_OPEN;
+    case SYM_CLOSE: return ITEM_CLOSE;
+    case SYM_FENCE: return ITEM_REL;
+    case SYM_PUNCT: return ITEM_PUNCT;
+    case SYM_SPACE: return ITEM_KERN;
+    default: return ITEM_ACC;
+    }
+}
+
+TEST_F(MathParserTest, EveryVocabularyWordParsesAsOneItem)
+{
+    for (int i = 0; i < symbolTableRows; ++i) {
+        const SymbolRow& row = symbolTable[i];
+        const String name(row.name);
+        SCOPED_TRACE(row.name);
+        const auto tree = Parse(std::string(row.name) + (row.symbolClass == SYM_ACCENT ? " x" : ""));
+        ASSERT_EQ(tree->list->Count(), 1);
+        // "\equiv" is listed as a binary symbol first; the relation replaces it.
+        const int kind = name == "\\equiv" ? ITEM_REL : ItemKindOf(row.symbolClass);
+        EXPECT_EQ(Item(*tree, 0).kind, kind);
+        // Every opening, closing and fence symbol is a delimiter name but the four that are not.
+        const bool notADelimiter = name == "\\lparen" || name == "\\rparen" || name == "\\lBrack" || name == "\\rBrack";
+        EXPECT_EQ(messages.empty(), !notADelimiter);
+    }
+    for (int i = 0; i < commandTableRows; ++i) {
+        SCOPED_TRACE(commandTable[i].name);
+        Parse(std::string(commandTable[i].name) + "{x}");
+        EXPECT_EQ(messages.find("unhandled escape"), std::string::npos);
+    }
+}
+
+} // namespace
