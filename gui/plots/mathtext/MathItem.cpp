@@ -134,7 +134,7 @@ FractionItem::FractionItem(std::unique_ptr<MathItemList> numerator, std::unique_
 void GridItem::AddCell(std::unique_ptr<MathItemList> cell)
 {
     if (rows >= 1 && cellsInRow >= columns) {
-        std::cerr << tooManyCells << std::endl;
+        std::cerr << tooManyCells << "\n";
         return;
     }
     cells.Append(std::make_unique<ListField>(std::move(cell)));

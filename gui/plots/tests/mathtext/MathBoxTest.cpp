@@ -86,10 +86,10 @@ TEST(MathBoxes, GridCellsAndDump)
                          "        NULLB gx:16 gy:12 lx:0 ly:0 w:0 h:0 d:0\n");
 }
 
-class RuleDrawing : public ::testing::Test {
+class MathRuleDrawing : public ::testing::Test {
 protected:
     /// A 6 by 6 image whose pixels all hold 9, so that written zeros show.
-    RuleDrawing()
+    MathRuleDrawing()
     {
         image.Init(6, 6, 4);
         for (int row = 0; row < 6; ++row) {
@@ -102,7 +102,7 @@ protected:
     CoverageImage image;
 };
 
-TEST_F(RuleDrawing, WholePixelRuleFillsItsPixelsAndClearsTheEdgeBeyond)
+TEST_F(MathRuleDrawing, WholePixelRuleFillsItsPixelsAndClearsTheEdgeBeyond)
 {
     RuleBox(128, 128).Draw(64, 192, font, image);
     for (int row = 0; row < 6; ++row) {
@@ -118,7 +118,7 @@ TEST_F(RuleDrawing, WholePixelRuleFillsItsPixelsAndClearsTheEdgeBeyond)
     }
 }
 
-TEST_F(RuleDrawing, PartialPixelsGetTheCoveredShare)
+TEST_F(MathRuleDrawing, PartialPixelsGetTheCoveredShare)
 {
     // From x 1.25 to 3.5 pixels and y 1.5 to 3 pixels.
     RuleBox(144, 96).Draw(80, 192, font, image);
@@ -138,7 +138,7 @@ TEST_F(RuleDrawing, PartialPixelsGetTheCoveredShare)
     EXPECT_EQ(image.GetPixel(5, 2), static_cast<int>(255.0 * 0.5 * 0.5));
 }
 
-TEST_F(RuleDrawing, RulesOutsideTheImageAreClipped)
+TEST_F(MathRuleDrawing, RulesOutsideTheImageAreClipped)
 {
     RuleBox(64 * 100000, 64 * 100000).Draw(-64 * 50000, 64 * 50000, font, image);
     EXPECT_EQ(image.GetPixel(0, 0), 255);
