@@ -177,6 +177,9 @@ TEST_F(MathFontTest, EveryCharacterOfTheVocabularyHasAGlyph)
             EXPECT_TRUE(Drawn(font.Glyph(6, DelimiterGlyph(delimiter, size), 0), missing));
         }
     }
+    // Fraktur Z has no styled code point of its own; the letterlike form stands in.
+    EXPECT_FALSE(Drawn(font.Glyph(6, 0x1D51D, 0), missing));
+    EXPECT_TRUE(Drawn(font.Glyph(2, 'Z', 0), missing));
     // The styled alphabets of every font word.
     for (int word : {0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x02, 0x12, 0x03, 0x04, 0x14, 0x24, 0x34, 0x05}) {
         for (int code : {int{'A'}, int{'Z'}, int{'a'}, int{'z'}, int{'0'}, int{'9'}, 0x0391, 0x03A9, 0x03B1, 0x03C9}) {
