@@ -39,7 +39,8 @@ const Dict<int, List<int>>& NastranElemNodeOrder()
         table.Set(1, MakeList({1, 2, 4, 3, 5, 9, 8, 10, 6, 7}));
         table.Set(3, MakeList({4, 3, 2, 1, 5, 8, 7, 6, 9, 13, 12, 11, 10}));
         table.Set(5, MakeList({3, 2, 1, 6, 5, 4, 8, 7, 9, 14, 13, 15, 12, 11, 10}));
-        table.Set(7, MakeList({4, 1, 8, 5, 3, 2, 7, 6, 12, 20, 10, 18, 16, 13, 15, 14, 11, 9, 19, 17}));
+        // Mid-side nodes in the edge order of the model's 20-node brick.
+        table.Set(7, MakeList({4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13}));
         table.Set(11, MakeList({1, 2, 3, 4, 5, 6, 7, 8}));
         table.Set(9, MakeList({1, 2, 3, 4, 5, 6}));
         table.Set(10, MakeList({1, 2, 3, 4}));
@@ -122,6 +123,7 @@ void NastranDeckTranslator::BuildTables()
     BindBoth(preScanTable, {"RLOAD1", "RLOAD2"}, &T::PreScanRload);
     Bind(preScanTable, {"EIGR", "EIGRL"}, &T::PreScanEigr);
     BindBoth(preScanTable, {"CORD2C"}, &T::PreScanCoord);
+    Bind(preScanTable, {"ENDDATA"}, &T::PreScanEndData);
 }
 
 void NastranDeckTranslator::FillCardTable()
@@ -388,8 +390,17 @@ void NastranDeckTranslator::SwitchPreScanToBulk()
     preScanFiles.Top().ReadCard();
 }
 
+void NastranDeckTranslator::PreScanEndData()
+{
+    preScanPastEndData = true;
+}
+
 void NastranDeckTranslator::PreScanGrid()
 {
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
     SwitchPreScanToBulk();
     inBulkData = true;
     ReadGridCard(preScanFiles);
@@ -398,6 +409,10 @@ void NastranDeckTranslator::PreScanGrid()
 
 void NastranDeckTranslator::PreScanSolid()
 {
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
     SwitchPreScanToBulk();
     inBulkData = true;
     ReadSolidElementCard(preScanFiles);

@@ -75,6 +75,8 @@ public:
     List<int> bgsetIds;
     List<int> cycsetIds;
     bool pload4Warned = false;
+    /// The pre-scan met ENDDATA: grids and solids after it are not the model's.
+    bool preScanPastEndData = false;
 
     // Reading the current card's fields as numbers: a field must be a number
     // as a whole; any other text ends the read with FileIterator::NumValuesExc
@@ -126,6 +128,7 @@ private:
     void PreScanSkip();
     void PreScanRload();
     void PreScanEigr();
+    void PreScanEndData();
 };
 
 /// Reads the deck (and the decks it includes) into the empty model: the

@@ -334,6 +334,13 @@ void NastranDeckWriter::EditTitleRequests(List<String>& lines)
     bool allRequested = false;
     for (String& line : lines) {
         const String upper = line.Upper();
+        // Only the displacement output requests are edited: "TITLE = ..."
+        // or "LOAD = 2" keep their values.
+        int start = 0;
+        while (upper.CStr()[start] == ' ' || upper.CStr()[start] == '\t')
+            ++start;
+        if (upper.Substring(start, start + 4) != "DISP")
+            continue;
         if (upper.Find(String("DISPLACEMENT(")) >= 0 && upper.Find(String("PUNCH")) >= 0) {
             punchRequestSeen = true;
             if (upper.Find(String("ALL")) >= 0)

@@ -140,7 +140,8 @@ void NastranDeckTranslator::ReadNativeElementCard()
     top.BaseCardName(baseName);
     const List<String> fields = top.Fields(-1);
     const int id = IntField(stack, fields, 0, 0);
-    const int propId = IntField(stack, fields, 1, 0);
+    // A spring's second field is its stiffness, not a property.
+    const int propId = baseName == "CELAS2" ? 0 : IntField(stack, fields, 1, 0);
     // Grids up to the first field that is not one: an orientation vector or
     // offset given as reals ends the list.
     List<int> grids;
