@@ -127,7 +127,9 @@ void NastranDeckWriter::WriteSummaryCard(const char* name, int id, const List<in
     for (int i = 0; i < ids.Count(); ++i) {
         const int written = i + 1;
         out << Column8(ids[i]).CStr();
-        const bool lineFull = written == 6 || (written > 6 && (written - 6) % 8 == 0);
+        // The first line holds the id and seven ids, so that "+" falls in the
+        // continuation column.
+        const bool lineFull = written == 7 || (written > 7 && (written - 7) % 8 == 0);
         if (lineFull && written < ids.Count())
             out << "+\n" << String::Format("%-8s", "+").CStr();
     }
@@ -304,21 +306,16 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
     const FemModel::LoadStep& step = model.loadSteps[loadStepIndex];
     bool punchRequest = false;
     if (step.attrs && step.attrs->Has(key)) {
-        bool printRequest = false;
-        bool printAll = false;
+        // A print request for chosen entities becomes a comment; other
+        // lines (selections, print-all requests) are written as kept.
         for (const String& line : step.attrs->GetStringList(key)) {
             const String upper = line.Upper();
             if (upper.Find(String("DISPLACEMENT")) >= 0 && HoldsAfterStart(upper, "PUNCH"))
                 punchRequest = true;
-            if (HoldsAfterStart(upper, "PRINT")) {
-                printRequest = true;
-                if (HoldsAfterStart(upper, "ALL"))
-                    printAll = true;
-            }
-            if (!printRequest || printAll)
-                out << line.CStr() << '\n';
-            else
-                out << '$' << line.CStr() << '\n';
+            const bool partialPrint = HoldsAfterStart(upper, "PRINT") && !HoldsAfterStart(upper, "ALL");
+            if (partialPrint)
+                out << '$';
+            out << line.CStr() << '\n';
         }
     }
     if (punchRequest)
@@ -341,7 +338,7 @@ void NastranDeckWriter::EditTitleRequests(List<String>& lines)
             ++start;
         if (upper.Substring(start, start + 4) != "DISP")
             continue;
-        if (upper.Find(String("DISPLACEMENT(")) >= 0 && upper.Find(String("PUNCH")) >= 0) {
+        if (upper.Find(String("(")) >= 0 && upper.Find(String("PUNCH")) >= 0) {
             punchRequestSeen = true;
             if (upper.Find(String("ALL")) >= 0)
                 allRequested = true;

@@ -114,10 +114,11 @@ String FormatSmallFieldReal(double value)
             bestError = error;
         }
     };
-    for (int digits = 6; digits >= 0; --digits)
+    // Shorter texts first: of equally near texts the shortest stays.
+    for (int digits = 0; digits <= 6; ++digits)
         consider(CompactExponent(Scientific(value, digits)));
     if (magnitude < 1e8) {
-        for (int digits = 7; digits >= 0; --digits)
+        for (int digits = 0; digits <= 7; ++digits)
             consider(Fixed(value, digits));
     }
     return String(best.c_str());

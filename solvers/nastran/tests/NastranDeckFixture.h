@@ -12,6 +12,17 @@
 
 namespace ZTools {
 
+/// Grids 1 to 8 at the corners of the unit cube, in CHEXA order.
+inline const std::string kUnitCubeGrids = R"(GRID,1,,0.,0.,0.
+GRID,2,,1.,0.,0.
+GRID,3,,1.,1.,0.
+GRID,4,,0.,1.,0.
+GRID,5,,0.,0.,1.
+GRID,6,,1.,0.,1.
+GRID,7,,1.,1.,1.
+GRID,8,,0.,1.,1.
+)";
+
 /// A directory of deck files for one test, removed with the fixture.
 class DeckFiles {
 public:

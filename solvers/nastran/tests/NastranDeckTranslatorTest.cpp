@@ -92,15 +92,7 @@ TEST(NastranDeck, WriteThenReadGivesTheSameMesh)
 
 // Unit-cube grids of a 20-node CHEXA (corners 1-8, mid-sides 9-20 in card
 // order), a 10-node CTETRA on grids 1, 2, 4, 5 and a CHEXA collapsed into a wedge.
-const char* const kQuadraticDeck = R"(GRID,1,,0.,0.,0.
-GRID,2,,1.,0.,0.
-GRID,3,,1.,1.,0.
-GRID,4,,0.,1.,0.
-GRID,5,,0.,0.,1.
-GRID,6,,1.,0.,1.
-GRID,7,,1.,1.,1.
-GRID,8,,0.,1.,1.
-GRID,9,,.5,0.,0.
+const std::string kQuadraticDeck = kUnitCubeGrids + R"(GRID,9,,.5,0.,0.
 GRID,10,,1.,.5,0.
 GRID,11,,.5,1.,0.
 GRID,12,,0.,.5,0.
