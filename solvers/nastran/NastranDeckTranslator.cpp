@@ -1,7 +1,7 @@
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "mesher/MeshChecker.h"
+#include "mesher/frontend/MeshChecker.h"
 
 namespace ZTools {
 
