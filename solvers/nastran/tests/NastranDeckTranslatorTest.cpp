@@ -272,6 +272,28 @@ TEST(NastranDeck, DecksThatCannotBeRead)
     }
 }
 
+TEST(NastranDeck, PostReadChecksTheMeshAndDropsEmptySets)
+{
+    DeckFiles files;
+    // The cube meshed twice over: every node lies on another.
+    std::string doubled = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8\nCHEXA,2,1,11,12,13,14,15,16,+\n+,17,18\n";
+    for (int id = 1; id <= 8; ++id)
+        doubled += String::Format("GRID,%d,,%d.,%d.,%d.\n", id + 10, (id == 2 || id == 3 || id == 6 || id == 7) ? 1 : 0,
+                                  (id == 3 || id == 4 || id == 7 || id == 8) ? 1 : 0, id >= 5 ? 1 : 0)
+                       .CStr();
+    const String path = files.Write("doubled.bdf", doubled);
+    FemModel model;
+    model.AddNodeSet(5, "ghost").AddMember(999);
+    model.AddNodeSet(6, "kept").AddMember(3);
+    ASSERT_TRUE(TranslateNastranDeck(model, path, 1, 1));
+    EXPECT_STREQ(model.attrs.GetString("status_check_fail"), "yes");
+    EXPECT_FALSE(model.nodeSets.Contains(5));
+    EXPECT_TRUE(model.nodeSets.Contains(6));
+    FemModel unchecked;
+    ASSERT_TRUE(TranslateNastranDeck(unchecked, path, 1, 0));
+    EXPECT_FALSE(unchecked.attrs.Has("status_check_fail"));
+}
+
 TEST(NastranDeck, MeshOnlyModeKeepsOtherCardsAsText)
 {
     DeckFiles files;
