@@ -1,0 +1,40 @@
+#pragma once
+// What the GUI framework calls of the 3-D view: the view subsystem's classes
+// implement these (gui/view builds on gui/framework, never the reverse).
+#include <fx.h>
+
+namespace Z3DView {
+
+class ViewController;
+
+/// A drawing surface of the 3-D view.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    /// Attaches the controller that receives the surface's events (not owned).
+    virtual void SetController(ViewController* controller) = 0;
+    /// Makes the surface's GL context current; whether it succeeded.
+    virtual bool MakeCurrent() = 0;
+    /// Releases the GL context; whether it succeeded.
+    virtual bool MakeNonCurrent() = 0;
+    virtual void SwapBuffers() = 0;
+};
+
+/// Draws a view into a canvas and turns its events into view changes.
+class ViewController {
+public:
+    virtual ~ViewController() = default;
+    /// The canvas's new size.
+    virtual void SetWindowSize(int width, int height, Canvas* canvas) = 0;
+    /// Draws the view into the canvas (a paint event).
+    virtual void Redraw(Canvas* canvas, FX::FXSelector message, void* event) = 0;
+    /// button: 1 left, 2 middle, 3 right, 0 none; state: the modifier state.
+    virtual void MousePress(int button, unsigned state, int x, int y, Canvas* canvas) = 0;
+    virtual void MouseRelease(int button, unsigned state, int x, int y, Canvas* canvas) = 0;
+    /// buttons: bits 1 left, 2 middle, 4 right, plus 8 for a wheel step (then
+    /// dx = dy = +9 or -9); dy counts upwards.
+    virtual void MouseMotion(int buttons, unsigned state, int x, int y, int dx, int dy, Canvas* canvas) = 0;
+    virtual void KeyPress(int keyCode, unsigned state, Canvas* canvas) = 0;
+};
+
+} // namespace Z3DView
