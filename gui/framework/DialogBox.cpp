@@ -77,7 +77,8 @@ Z3DDialogBox::Z3DDialogBox(FXWindow* owner, const FXString& title, FXuint option
     buttonRow = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_HEIGHT, 0, 0, 0, 0,
                                       0, 0, 0, 0, 4, 4);
     // Accept is packed from the right, Cancel from the left.
-    acceptButton = new FXButton(buttonRow, Translated("&Accept"), nullptr, this, ID_PANEL_ACCEPT,
+    acceptText = Translated("&Accept");
+    acceptButton = new FXButton(buttonRow, acceptText, nullptr, this, ID_PANEL_ACCEPT,
                                 kButtonOptions | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
     cancelButton = new FXButton(buttonRow, Translated("&Cancel"), nullptr, this, ID_PANEL_CANCEL,
                                 kButtonOptions | BUTTON_DEFAULT, 0, 0, 0, 0, 12, 12, 2, 2);
@@ -100,9 +101,10 @@ FXuint Z3DDialogBox::execute(FXuint placement)
 
 void Z3DDialogBox::AddAlternateAccept(const ZTools::String& label)
 {
-    plainAcceptButton = new FXButton(buttonRow, acceptButton->getText(), nullptr, this, ID_PLAIN_ACCEPT,
+    plainAcceptButton = new FXButton(buttonRow, acceptText, nullptr, this, ID_PLAIN_ACCEPT,
                                      kButtonOptions | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
-    acceptButton->setText(FXString(label.CStr()));
+    acceptText = FXString(label.CStr());
+    acceptButton->setText(acceptText);
     if (id())
         plainAcceptButton->create();
 }

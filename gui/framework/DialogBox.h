@@ -114,6 +114,9 @@ public:
 private:
     void Accept();
     void Cancel();
+    // The Accept button's label as given, hot key mark included (the button
+    // keeps it without the mark).
+    FX::FXString acceptText;
 };
 
 /// Resizes the window's parent to the parent's default size, so that a frame
