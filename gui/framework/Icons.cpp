@@ -53,24 +53,6 @@ void GiveToImage(FXImage& image, const Z3DPixels& pixels)
     image.setData(buffer, image.getOptions() | IMAGE_OWNED, pixels.width, pixels.height);
 }
 
-bool GifDoubled()
-{
-    static const bool doubled = ReadDoubleSizeSetting();
-    return doubled;
-}
-
-bool RleDoubled()
-{
-    static const bool doubled = ReadDoubleSizeSetting();
-    return doubled;
-}
-
-bool SolidDoubled()
-{
-    static const bool doubled = ReadDoubleSizeSetting();
-    return doubled;
-}
-
 } // namespace
 
 Z3DPixels DecodeRle(const unsigned char* data, std::size_t size)
@@ -98,32 +80,50 @@ Z3DPixels DoublePixels(const FXColor* colors, int width, int height)
 
 FXIMPLEMENT(Z3DGIFIcon, FXGIFIcon, nullptr, 0)
 
+bool Z3DGIFIcon::Doubled()
+{
+    static const bool doubled = ReadDoubleSizeSetting();
+    return doubled;
+}
+
 Z3DGIFIcon::Z3DGIFIcon(FXApp* app, const void* gifData, FXColor transparent, FXuint options, FXint width,
                        FXint height)
     : FXGIFIcon(app, gifData, transparent, options, width, height)
 {
-    if (GifDoubled() && getData())
+    if (Doubled() && getData())
         GiveToImage(*this, DoublePixels(getData(), getWidth(), getHeight()));
 }
 
 FXIMPLEMENT(Z3DRleIcon, FXIcon, nullptr, 0)
 
+bool Z3DRleIcon::Doubled()
+{
+    static const bool doubled = ReadDoubleSizeSetting();
+    return doubled;
+}
+
 Z3DRleIcon::Z3DRleIcon(FXApp* app, const unsigned char* rleData, std::size_t size, FXuint options)
     : FXIcon(app, nullptr, FXRGB(192, 192, 192), options, 1, 1)
 {
-    const Z3DPixels pixels = RleDoubled() ? DecodeRleDoubled(rleData, size) : DecodeRle(rleData, size);
+    const Z3DPixels pixels = Doubled() ? DecodeRleDoubled(rleData, size) : DecodeRle(rleData, size);
     if (pixels.width > 0 && pixels.height > 0)
         GiveToImage(*this, pixels);
 }
 
 FXIMPLEMENT(Z3DSolidIcon, FXIcon, nullptr, 0)
 
+bool Z3DSolidIcon::Doubled()
+{
+    static const bool doubled = ReadDoubleSizeSetting();
+    return doubled;
+}
+
 Z3DSolidIcon::Z3DSolidIcon(FXApp* app, FXColor color, FXuint options, FXint width, FXint height)
     : FXIcon(app, nullptr, 0, options, width, height)
 {
     Z3DPixels pixels;
-    pixels.width = SolidDoubled() ? 2 * width : width;
-    pixels.height = SolidDoubled() ? 2 * height : height;
+    pixels.width = Doubled() ? 2 * width : width;
+    pixels.height = Doubled() ? 2 * height : height;
     pixels.colors = ZTools::List<FXColor>(pixels.width * pixels.height);
     for (int k = 0; k < pixels.width * pixels.height; ++k)
         pixels.colors.Append(color);

@@ -34,6 +34,8 @@ protected:
 public:
     Z3DGIFIcon(FX::FXApp* app, const void* gifData, FX::FXColor transparent = FXRGB(192, 192, 192),
                FX::FXuint options = 0, FX::FXint width = 1, FX::FXint height = 1);
+    /// Whether this class doubles (read once per run, at the first call).
+    static bool Doubled();
 };
 
 /// A built-in image in the program's run-length format, decoded at double
@@ -51,6 +53,7 @@ public:
         : Z3DRleIcon(app, rleData, N, options)
     {
     }
+    static bool Doubled();
 };
 
 /// A rectangle of one colour; width and height double when doubling is on.
@@ -61,6 +64,7 @@ protected:
 
 public:
     Z3DSolidIcon(FX::FXApp* app, FX::FXColor color, FX::FXuint options, FX::FXint width, FX::FXint height);
+    static bool Doubled();
 };
 
 /// SETTINGS/doublesize (default false), read anew at every call; each class
