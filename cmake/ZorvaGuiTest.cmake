@@ -33,11 +33,9 @@ function(zorva_gui_tests target)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gui_test_support>")
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh)
-    target_compile_definitions(${target} PRIVATE
-        ZORVA3D_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/test-output")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES
             FIXTURES_REQUIRED zorva_display
-            ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display;LIBGL_ALWAYS_SOFTWARE=1;ZORVA3D_TEST_HOMES=${CMAKE_CURRENT_BINARY_DIR}/test-homes")
+            ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display;LIBGL_ALWAYS_SOFTWARE=1;ZORVA3D_TEST_HOMES=${CMAKE_CURRENT_BINARY_DIR}/test-homes;ZORVA3D_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/test-output")
 endfunction()

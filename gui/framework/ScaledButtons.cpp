@@ -277,20 +277,45 @@ long Z3DRadioButton::onPaint(FXObject*, FXSelector, void* data)
     const int ix = at.ix;
     const int iy = (height - size.indicator) / 2;
 
-    // Rings: shadow above-left, highlight below-right, then border and base inside.
-    dc.setForeground(shadowColor);
-    dc.fillArc(ix, iy, 12 * k, 12 * k, 45 * 64, 180 * 64);
-    dc.setForeground(hiliteColor);
-    dc.fillArc(ix, iy, 12 * k, 12 * k, 225 * 64, 180 * 64);
-    dc.setForeground(borderColor);
-    dc.fillArc(ix + k, iy + k, 10 * k, 10 * k, 45 * 64, 180 * 64);
-    dc.setForeground(baseColor);
-    dc.fillArc(ix + k, iy + k, 10 * k, 10 * k, 225 * 64, 180 * 64);
-    dc.setForeground(isEnabled() ? diskColor : baseColor);
-    dc.fillArc(ix + 2 * k, iy + 2 * k, 8 * k, 8 * k, 0, 360 * 64);
-    if (check == TRUE) {
-        dc.setForeground(isEnabled() ? radioColor : shadowColor);
-        dc.fillArc(ix + 4 * k, iy + 4 * k, 4 * k, 4 * k, 0, 360 * 64);
+    // The indicator, pixel by pixel at 12 by 12 (each pixel a k by k block):
+    // 'o' the outer ring (shadow above-left, highlight below-right), 'i' the
+    // inner ring (border colour above-left, base colour below-right), 'd' the
+    // disc, 'x' the dot when selected.
+    static const char* const kPattern[12] = {
+        "....oooo....", "..ooiiiioo..", ".oiiddddiio.", ".oiddddddio.", "oidddxxdddio", "oiddxxxxddio",
+        "oiddxxxxddio", "oidddxxdddio", ".oiddddddio.", ".oiiddddiio.", "..ooiiiioo..", "....oooo....",
+    };
+    const FXColor disc = isEnabled() ? diskColor : baseColor;
+    const FXColor dot = check == TRUE ? (isEnabled() ? radioColor : shadowColor) : disc;
+    auto colourAt = [&](int x, int y) -> FXColor {
+        const bool aboveLeft = x + y < 11;
+        switch (kPattern[y][x]) {
+        case 'o':
+            return aboveLeft ? shadowColor : hiliteColor;
+        case 'i':
+            return aboveLeft ? borderColor : baseColor;
+        case 'd':
+            return disc;
+        case 'x':
+            return dot;
+        default:
+            return 0;
+        }
+    };
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12;) {
+            if (kPattern[y][x] == '.') {
+                ++x;
+                continue;
+            }
+            const FXColor colour = colourAt(x, y);
+            int end = x + 1;
+            while (end < 12 && kPattern[y][end] != '.' && colourAt(end, y) == colour)
+                ++end;
+            dc.setForeground(colour);
+            dc.fillRectangle(ix + x * k, iy + y * k, (end - x) * k, k);
+            x = end;
+        }
     }
 
     if (image) {

@@ -1,6 +1,7 @@
 #include "gui/framework/testing/GuiTest.h"
 
 #include <FXPNGImage.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -125,6 +126,25 @@ FXEvent MouseEvent(FXuint type, int x, int y, int button, FXuint state)
     return event;
 }
 
+// Whether the server shows the window (mapped, and its parents too).
+bool Viewable(FXWindow* window)
+{
+    if (!window->id())
+        return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(static_cast<Display*>(window->getApp()->getDisplay()), window->id(), &attributes))
+        return false;
+    return attributes.map_state == IsViewable;
+}
+
+// Marks the window and everything in it for a full repaint.
+void Invalidate(FXWindow* window)
+{
+    window->update();
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        Invalidate(child);
+}
+
 FXuint PressSelector(int button)
 {
     return button == 2 ? SEL_MIDDLEBUTTONPRESS : button == 3 ? SEL_RIGHTBUTTONPRESS : SEL_LEFTBUTTONPRESS;
@@ -183,10 +203,7 @@ void GuiFixture::Show(int width, int height)
         window->resize(width, height);
     window->show(PLACEMENT_DEFAULT);
     app->forceRefresh();
-    PumpUntil([this] { return window->shown() && window->id() != 0; }, 2000);
-    Settle();
-    // Let the server deliver the expose events of the new window.
-    Pump(30);
+    EXPECT_TRUE(PumpUntil([this] { return Viewable(window); }, 5000)) << "the window was never shown";
     Settle();
 }
 
@@ -295,6 +312,12 @@ Picture Capture(FXWindow* window)
     if (!app || !window->id())
         return picture;
     Settle();
+    // Paint everything now: expose events of a new window may still be on
+    // their way, and drawing before the map would be lost.
+    PumpUntil([window] { return Viewable(window); }, 5000);
+    Invalidate(window);
+    app->repaint();
+    app->flush(true);
     picture.width = window->getWidth();
     picture.height = window->getHeight();
     FXImage image(app, nullptr, IMAGE_KEEP, picture.width, picture.height);
@@ -361,11 +384,10 @@ bool LoadPng(const std::string& path, Picture& picture)
             return ::testing::AssertionFailure() << "cannot write golden " << goldenPath;
         return ::testing::AssertionSuccess();
     }
-#ifdef ZORVA3D_TEST_OUTPUT
-    const std::string actualPath = std::string(ZORVA3D_TEST_OUTPUT) + "/" + name;
-#else
-    const std::string actualPath = (std::filesystem::temp_directory_path() / name).string();
-#endif
+    const char* output = std::getenv("ZORVA3D_TEST_OUTPUT");
+    const std::string actualPath =
+        ((output && *output) ? std::filesystem::path(output) : std::filesystem::temp_directory_path() / "zorva3d-test-output")
+        / name;
     Picture golden;
     if (!LoadPng(goldenPath, golden)) {
         SavePng(picture, actualPath);

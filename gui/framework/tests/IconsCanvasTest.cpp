@@ -265,17 +265,9 @@ TEST_F(Canvases, ControllerDrawsWithSoftwareGl)
     canvas->MakeNonCurrent();
     EXPECT_EQ(controller.calls.front().what, "size");
     EXPECT_EQ(controller.calls.front().a, 32);
-    canvas->update();
-    ASSERT_TRUE(GuiTest::PumpUntil(
-        [&] {
-            for (const Call& call : controller.calls) {
-                if (call.what == "redraw")
-                    return true;
-            }
-            return false;
-        },
-        2000));
+    // The capture repaints the canvas, which has the controller draw.
     GuiTest::Picture picture = GuiTest::Capture(canvas);
+    EXPECT_EQ(controller.calls.back().what, "redraw");
     ASSERT_EQ(picture.width, 32);
     const FXColor middle = picture.At(16, 12);
     EXPECT_LE(FXREDVAL(middle), 2);
