@@ -284,3 +284,13 @@ TEST(DataMixin, NameNeverSetIsALookupErrorNamingIt)
         EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos) << error.what();
     }
 }
+
+TEST_F(DialogBoxes, FitParentGivesTheParentItsDefaultSize)
+{
+    auto* frame = new FXVerticalFrame(window, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 10, 10);
+    auto* child = new FXLabel(frame, "a longer label than ten pixels");
+    FitParent(child);
+    EXPECT_EQ(frame->getWidth(), frame->getDefaultWidth());
+    EXPECT_EQ(frame->getHeight(), frame->getDefaultHeight());
+    EXPECT_GT(frame->getWidth(), 10);
+}
