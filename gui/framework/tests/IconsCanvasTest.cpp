@@ -147,6 +147,9 @@ public:
         calls.push_back({"motion", buttons, 0, x, y, dx, dy});
     }
     void KeyPress(int key, unsigned, Z3DView::Canvas*) override { calls.push_back({"key", key}); }
+    void SetViewState(const Z3DView::ViewState&) override {}
+    Z3DView::ViewState GetViewState() const override { return {}; }
+    void AttachDisplay(DisplayObject*, bool) override {}
     std::vector<Call> calls;
 };
 
