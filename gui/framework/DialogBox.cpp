@@ -1,15 +1,11 @@
 #include "gui/framework/DialogBox.h"
 
-#include "base/TextCatalog.h"
+#include "gui/framework/UiText.h"
 
 using namespace FX;
 
 namespace {
 constexpr FXuint kButtonOptions = FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y;
-FXString Translated(const char* text)
-{
-    return FXString(ZTools::TextCatalog::Instance().TranslateC(text));
-}
 } // namespace
 
 FXIMPLEMENT(Z3DDialogContainer, FXVerticalFrame, nullptr, 0)
@@ -77,10 +73,10 @@ Z3DDialogBox::Z3DDialogBox(FXWindow* owner, const FXString& title, FXuint option
     buttonRow = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_HEIGHT, 0, 0, 0, 0,
                                       0, 0, 0, 0, 4, 4);
     // Accept is packed from the right, Cancel from the left.
-    acceptText = Translated("&Accept");
+    acceptText = UiLabel("&Accept");
     acceptButton = new FXButton(buttonRow, acceptText, nullptr, this, ID_PANEL_ACCEPT,
                                 kButtonOptions | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
-    cancelButton = new FXButton(buttonRow, Translated("&Cancel"), nullptr, this, ID_PANEL_CANCEL,
+    cancelButton = new FXButton(buttonRow, UiLabel("&Cancel"), nullptr, this, ID_PANEL_CANCEL,
                                 kButtonOptions | BUTTON_DEFAULT, 0, 0, 0, 0, 12, 12, 2, 2);
     new FXHorizontalSeparator(this, FXuint(SEPARATOR_GROOVE) | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1);
     container = new Z3DDialogContainer(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);

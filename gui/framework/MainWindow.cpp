@@ -1,7 +1,7 @@
 #include "gui/framework/MainWindow.h"
 
 #include "base/Logger.h"
-#include "base/TextCatalog.h"
+#include "gui/framework/UiText.h"
 #include "gui/framework/MessageBox.h"
 
 #include <exception>
@@ -17,19 +17,15 @@ int& DisplayBackendInUse()
 
 namespace {
 
-const char* Translate(const char* text)
-{
-    return ZTools::TextCatalog::Instance().TranslateC(text);
-}
 
 // The toolkit's form of a menu entry: label, accelerator and help, tab-separated.
 FXString MenuText(const char* label, const char* accelerator, const char* status)
 {
-    FXString text(Translate(label));
+    FXString text(UiText(label));
     text += "\t";
     text += accelerator ? accelerator : "";
     text += "\t";
-    text += status && *status ? Translate(status) : "";
+    text += status && *status ? UiText(status) : "";
     return text;
 }
 
@@ -74,7 +70,7 @@ void Z3DMainWindow::BuildLayout(const Zui::ZuiMenu* menus, const char* versionTe
     menuBar = new FXMenuBar(this, LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
     statusBar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER, 0, 0, 0, 0, 3, 3,
                                 2, 2, 4, 0);
-    statusBar->getStatusLine()->setNormalText(Translate("Ready."));
+    statusBar->getStatusLine()->setNormalText(UiText("Ready."));
 
     int id = ID_FIRST_MENU_COMMAND;
     for (const Zui::ZuiMenu* menu = menus; menu && menu->name; ++menu) {
@@ -106,7 +102,7 @@ void Z3DMainWindow::BuildLayout(const Zui::ZuiMenu* menus, const char* versionTe
             ++id;
         }
         const bool help = String(menu->name) == String("Help");
-        new FXMenuTitle(menuBar, Translate(menu->name), nullptr, pane, help ? LAYOUT_RIGHT : 0);
+        new FXMenuTitle(menuBar, UiText(menu->name), nullptr, pane, help ? LAYOUT_RIGHT : 0);
     }
 
     auto* area = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,
@@ -205,7 +201,7 @@ long Z3DMainWindow::onCmdDisplayInfo(FXObject*, FXSelector, void*)
     const char* text = backend == 1 ? "using OpenGL version 1.1" : backend == 2 ? "using OpenGL version 4.5" : nullptr;
     if (!text)
         return 1;
-    FXMessageBox box(this, Translate("Display Information"), Translate(text), nullptr, MBOX_OK);
+    FXMessageBox box(this, UiText("Display Information"), UiText(text), nullptr, MBOX_OK);
     box.execute(PLACEMENT_OWNER);
     return 1;
 }
@@ -224,7 +220,7 @@ void Z3DMenuedMixin::BuildMenus(FXComposite* owner, FXObject* target, const Menu
     for (const MenuList* menu = menus; menu && menu->title; ++menu) {
         auto* pane = new FXMenuPane(owner);
         panes.Append(pane);
-        titles.Append(new FXMenuTitle(menuBar, Translate(menu->title), nullptr, pane));
+        titles.Append(new FXMenuTitle(menuBar, UiText(menu->title), nullptr, pane));
         for (const MenuItem* item = menu->items; item && item->label; ++item) {
             if (IsSeparator(item->label)) {
                 new FXMenuSeparator(pane);

@@ -1,6 +1,6 @@
 #include "gui/framework/MessageBox.h"
 
-#include "base/TextCatalog.h"
+#include "gui/framework/UiText.h"
 #include "gui/framework/Icons.h"
 
 using namespace FX;
@@ -123,7 +123,7 @@ Z3DStatusMessage::Z3DStatusMessage(FXWindow* owner, const String& title)
     linesFrame = new FXVerticalFrame(frame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     new FXHorizontalSeparator(frame);
     auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
-    cancelButton = new FXButton(row, FXString(ZTools::TextCatalog::Instance().TranslateC("Cancel")), nullptr, this,
+    cancelButton = new FXButton(row, UiLabel("Cancel"), nullptr, this,
                                 ID_STATUS_CANCEL, FXuint(BUTTON_NORMAL) | LAYOUT_CENTER_X);
 }
 

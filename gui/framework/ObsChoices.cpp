@@ -1,6 +1,6 @@
 #include "gui/framework/ObsChoices.h"
 
-#include "base/TextCatalog.h"
+#include "gui/framework/UiText.h"
 
 using namespace FX;
 
@@ -12,7 +12,7 @@ constexpr FXuint kListBoxOption = 0x100000;
 
 FXString EnterItemText()
 {
-    return FXString(ZTools::TextCatalog::Instance().TranslateC("< enter... >"));
+    return UiLabel("< enter... >");
 }
 
 } // namespace
@@ -320,8 +320,8 @@ long Z3DStringListObs::onCmdList(FXObject*, FXSelector, void*)
         value->Set(choices[current]);
     } else if (allowEntry && current == listBox->getNumItems() - 1) {
         FXString entered;
-        const FXString caption(ZTools::TextCatalog::Instance().TranslateC("Group Units:"));
-        const FXString label(ZTools::TextCatalog::Instance().TranslateC("Units:"));
+        const FXString caption = UiLabel("Group Units:");
+        const FXString label = UiLabel("Units:");
         if (FXInputDialog::getString(entered, this, caption, label)) {
             busy = false;
             value->Set(ZTools::String(entered.text()));

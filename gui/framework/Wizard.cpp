@@ -1,6 +1,7 @@
 #include "gui/framework/Wizard.h"
 
-#include "base/TextCatalog.h"
+#include "gui/framework/UiText.h"
+#include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
 
 using namespace FX;
@@ -9,40 +10,13 @@ using ZTools::String;
 
 namespace {
 
-// 12 by 11 arrows, black on transparent.
-const unsigned char kNextIconRle[] = {
-    0x00, 0x0c, 0x0b, 0x03, 0xff, 0xff, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x0b, 0xff, 0xff, 0xff, 0x00, 0x02, 0x00,
-    0x00, 0x00, 0xff, 0x0a, 0xff, 0xff, 0xff, 0x00, 0x04, 0x00, 0x00, 0x00, 0xff, 0x08, 0xff, 0xff, 0xff, 0x00, 0x05, 0x00,
-    0x00, 0x00, 0xff, 0x07, 0xff, 0xff, 0xff, 0x00, 0x07, 0x00, 0x00, 0x00, 0xff, 0x05, 0xff, 0xff, 0xff, 0x00, 0x09, 0x00,
-    0x00, 0x00, 0xff, 0x03, 0xff, 0xff, 0xff, 0x00, 0x07, 0x00, 0x00, 0x00, 0xff, 0x05, 0xff, 0xff, 0xff, 0x00, 0x05, 0x00,
-    0x00, 0x00, 0xff, 0x07, 0xff, 0xff, 0xff, 0x00, 0x04, 0x00, 0x00, 0x00, 0xff, 0x08, 0xff, 0xff, 0xff, 0x00, 0x02, 0x00,
-    0x00, 0x00, 0xff, 0x0a, 0xff, 0xff, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x08, 0xff, 0xff, 0xff, 0x00,
-};
-const unsigned char kBackIconRle[] = {
-    0x00, 0x0c, 0x0b, 0x08, 0xff, 0xff, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x0a, 0xff, 0xff, 0xff, 0x00, 0x02, 0x00,
-    0x00, 0x00, 0xff, 0x08, 0xff, 0xff, 0xff, 0x00, 0x04, 0x00, 0x00, 0x00, 0xff, 0x07, 0xff, 0xff, 0xff, 0x00, 0x05, 0x00,
-    0x00, 0x00, 0xff, 0x05, 0xff, 0xff, 0xff, 0x00, 0x07, 0x00, 0x00, 0x00, 0xff, 0x03, 0xff, 0xff, 0xff, 0x00, 0x09, 0x00,
-    0x00, 0x00, 0xff, 0x05, 0xff, 0xff, 0xff, 0x00, 0x07, 0x00, 0x00, 0x00, 0xff, 0x07, 0xff, 0xff, 0xff, 0x00, 0x05, 0x00,
-    0x00, 0x00, 0xff, 0x08, 0xff, 0xff, 0xff, 0x00, 0x04, 0x00, 0x00, 0x00, 0xff, 0x0a, 0xff, 0xff, 0xff, 0x00, 0x02, 0x00,
-    0x00, 0x00, 0xff, 0x0b, 0xff, 0xff, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x03, 0xff, 0xff, 0xff, 0x00,
-};
-
 constexpr FXuint kButtonFrame = FXuint(FRAME_RAISED) | FRAME_THICK | LAYOUT_RIGHT;
 
-const char* Translate(const char* text)
-{
-    return ZTools::TextCatalog::Instance().TranslateC(text);
-}
-
-FXString Translated(const char* text)
-{
-    return FXString(Translate(text));
-}
 
 // Whether a label is the translated "Next" or "&Next", the labels that show the Next icon.
 bool IsNextLabel(const String& text)
 {
-    return text == String(Translate("Next")) || text == String(Translate("&Next"));
+    return text == String(UiText("Next")) || text == String(UiText("&Next"));
 }
 
 // A page is terminal when its first successor name is empty (or it has none).
@@ -120,15 +94,15 @@ Z3DWizard::Z3DWizard(FXWindow* owner, const FXString& title, FXuint options, FXi
     const ButtonRow row = MakeButtonRow(this, 4);
     hintLabel = row.hint;
     buttonFrame = row.buttons;
-    finishButton = new FXButton(buttonFrame, Translated("&Finish"), nullptr, this, FXDialogBox::ID_ACCEPT,
+    finishButton = new FXButton(buttonFrame, UiLabel("&Finish"), nullptr, this, FXDialogBox::ID_ACCEPT,
                                 ICON_AFTER_TEXT | kButtonFrame | LAYOUT_FILL_Y, 0, 0, 0, 0, 12, 12, 2, 2);
-    nextButton = new FXButton(buttonFrame, Translated("&Next"), nextIcon.get(), this, ID_NEXT,
+    nextButton = new FXButton(buttonFrame, UiLabel("&Next"), nextIcon.get(), this, ID_NEXT,
                               FXuint(BUTTON_INITIAL) | BUTTON_DEFAULT | ICON_AFTER_TEXT | kButtonFrame | LAYOUT_FILL_Y, 0,
                               0, 0, 0, 12, 12, 2, 2);
-    backButton = new FXButton(buttonFrame, Translated("&Back"), backIcon.get(), this, ID_BACK,
+    backButton = new FXButton(buttonFrame, UiLabel("&Back"), backIcon.get(), this, ID_BACK,
                               ICON_BEFORE_TEXT | kButtonFrame | LAYOUT_CENTER_Y, 0, 0, 0, 0, 22, 22, 2, 2);
     new FXFrame(buttonFrame, FXuint(LAYOUT_FIX_WIDTH) | LAYOUT_RIGHT, 0, 0, 10, 0);
-    cancelButton = new FXButton(buttonFrame, Translated("&Cancel"), nullptr, this, FXDialogBox::ID_CANCEL,
+    cancelButton = new FXButton(buttonFrame, UiLabel("&Cancel"), nullptr, this, FXDialogBox::ID_CANCEL,
                                 FXuint(BUTTON_DEFAULT) | kButtonFrame | LAYOUT_FILL_Y, 0, 0, 0, 0, 12, 12, 2, 2);
     AddSeparatorAndGap(this);
     switcher = new FXSwitcher(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -316,13 +290,13 @@ Z3DWizardDBox::Z3DWizardDBox(Z3DVsWizard* wizard, FXWindow* owner, FXIcon* nextI
     const ButtonRow row = MakeButtonRow(this, 0);
     hintLabel = row.hint;
     buttonFrame = row.buttons;
-    nextButton = new FXButton(buttonFrame, Translated("&Next"), nextIcon, this, ID_NEXT,
+    nextButton = new FXButton(buttonFrame, UiLabel("&Next"), nextIcon, this, ID_NEXT,
                               FXuint(BUTTON_INITIAL) | BUTTON_DEFAULT | ICON_AFTER_TEXT | kButtonFrame | LAYOUT_FILL_Y, 0,
                               0, 0, 0, 12, 12, 2, 2);
-    backButton = new FXButton(buttonFrame, Translated("&Back"), backIcon, this, ID_BACK,
+    backButton = new FXButton(buttonFrame, UiLabel("&Back"), backIcon, this, ID_BACK,
                               ICON_BEFORE_TEXT | kButtonFrame | LAYOUT_CENTER_Y, 0, 0, 0, 0, 12, 12, 2, 2);
     new FXFrame(buttonFrame, FXuint(LAYOUT_FIX_WIDTH) | LAYOUT_RIGHT, 0, 0, 10, 0);
-    cancelButton = new FXButton(buttonFrame, Translated("&Cancel"), nullptr, this, FXDialogBox::ID_CANCEL,
+    cancelButton = new FXButton(buttonFrame, UiLabel("&Cancel"), nullptr, this, FXDialogBox::ID_CANCEL,
                                 FXuint(BUTTON_DEFAULT) | kButtonFrame | LAYOUT_FILL_Y, 0, 0, 0, 0, 12, 12, 2, 2);
     AddSeparatorAndGap(this);
     container = new Z3DVsContainer(this, LAYOUT_FILL_X | LAYOUT_FILL_Y);
@@ -391,7 +365,7 @@ long Z3DVsContainer::onCmdNextPage(FXObject*, FXSelector, void*)
 
 // ---------------------------------------------------------------- page-dialog wizard
 
-Z3DVsWizard::Z3DVsWizard(FXWindow* owner) : owner(owner), finishLabel(Translate("Finish")) {}
+Z3DVsWizard::Z3DVsWizard(FXWindow* owner) : owner(owner), finishLabel(UiText("Finish")) {}
 
 Z3DVsWizard::~Z3DVsWizard()
 {
@@ -445,7 +419,7 @@ bool Z3DVsWizard::Execute()
     current.page->create();
     current.panel->OnEnter();
     if (Terminal(current))
-        current.page->SetNextLabel(String(Translate("Finish")));
+        current.page->SetNextLabel(String(UiText("Finish")));
     current.panel->show();
     current.page->show(PLACEMENT_OWNER);
     current.page->getApp()->refresh();
