@@ -120,7 +120,8 @@ TEST_F(GlPanels, FirstPaintFillsAndFitsLaterPaintsRedraw)
     EXPECT_EQ(panel->updates, 1);
     EXPECT_EQ(view->resets.size(), 1u);
     EXPECT_EQ(display->draws, draws + 1);
-    panel->AddViewToggle("Show nodes", nullptr);
+    ZTools::ObsValue<bool> showNodes(false);
+    panel->AddViewToggle("Show nodes", &showNodes);
     EXPECT_EQ(view->toggles, (std::vector<std::string>{"Show nodes"}));
 }
 

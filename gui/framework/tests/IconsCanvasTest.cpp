@@ -268,8 +268,15 @@ TEST_F(Canvases, ControllerDrawsWithSoftwareGl)
     canvas->MakeNonCurrent();
     EXPECT_EQ(controller.calls.front().what, "size");
     EXPECT_EQ(controller.calls.front().a, 32);
-    // The capture repaints the canvas, which has the controller draw.
-    GuiTest::Picture picture = GuiTest::Capture(canvas);
+    // The capture repaints the canvas, which has the controller draw; the
+    // software renderer's pixels may reach the window a little later.
+    GuiTest::Picture picture;
+    GuiTest::PumpUntil(
+        [&] {
+            picture = GuiTest::Capture(canvas);
+            return picture.width == 32 && FXBLUEVAL(picture.At(16, 12)) >= 253;
+        },
+        5000);
     EXPECT_EQ(controller.calls.back().what, "redraw");
     ASSERT_EQ(picture.width, 32);
     const FXColor middle = picture.At(16, 12);
