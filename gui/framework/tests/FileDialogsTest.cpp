@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace FX;
 using ZTools::List;
@@ -24,6 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         home = GuiTest::HomeDirectory();
+        ClearSettings();
         Show();
     }
     void TearDown() override
@@ -37,6 +40,19 @@ protected:
         auto* panel = new Z3DFilePanel(dialog->container, String(filter), mode);
         dialog->create();
         return panel;
+    }
+    // The settings store lives for the process: start every test from an
+    // empty one, as a test in a process of its own does.
+    static void ClearSettings()
+    {
+        SettingsRegistry& settings = SettingsRegistry::Instance();
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (auto section : settings.Sections()) {
+            for (auto entry : section.value)
+                keys.emplace_back(section.key.CStr(), entry.key.CStr());
+        }
+        for (const auto& [section, key] : keys)
+            settings.DeleteEntry(section.c_str(), key.c_str());
     }
     std::string Setting(const char* section, const char* key)
     {
