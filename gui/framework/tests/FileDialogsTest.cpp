@@ -220,3 +220,45 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst)
     out.close();
     EXPECT_EQ(ReadAll(target), "new");
 }
+
+TEST_F(FileDialogs, SeveralFilesShowThreeNamesThenAnEllipsis)
+{
+    for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"})
+        std::ofstream(home + "/" + name) << name;
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILES, "Data Files (*.dat,*.DAT)\nAll Files (*)");
+    panel->fileList->setSortFunc(FXFileList::ascending);
+    panel->fileList->sortItems();
+    EXPECT_FALSE(panel->IsComplete());
+    int last = -1;
+    for (int i = 0; i < panel->fileList->getNumItems(); ++i) {
+        if (panel->fileList->isItemFile(i)) {
+            panel->fileList->selectItem(i);
+            last = i;
+        }
+    }
+    ASSERT_GE(last, 0);
+    panel->handle(panel->fileList, FXSEL(SEL_SELECTED, Z3DFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(last)));
+    EXPECT_STREQ(panel->fileName.value.CStr(), "a.dat,b.dat,c.dat,...");
+    EXPECT_STREQ(panel->path.value.CStr(), (home + "/a.dat").c_str());
+    EXPECT_TRUE(panel->IsComplete());
+    List<String> names;
+    panel->FileNames(names);
+    EXPECT_EQ(names.Count(), 5);
+}
+
+TEST_F(FileDialogs, BackNeedsAnOlderEntry)
+{
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+    FXButton probe(window, "probe");
+    auto backEnabled = [&] {
+        panel->handle(&probe, FXSEL(SEL_UPDATE, Z3DFilePanel::ID_BACK), nullptr);
+        return probe.isEnabled() != 0;
+    };
+    EXPECT_FALSE(backEnabled()); // only the start directory
+    panel->AddVisited(String("/"));
+    EXPECT_TRUE(backEnabled());
+    for (int k = 0; k < Z3DFilePanel::kVisitedCount; ++k)
+        panel->visited[k] = String("/");
+    panel->visiting = 9;
+    EXPECT_FALSE(backEnabled());
+}
