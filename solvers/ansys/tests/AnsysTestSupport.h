@@ -1,0 +1,75 @@
+#pragma once
+// Deck files and a small keyword loop for the translator tests.
+
+#include "femodel/FemModel.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysFileStack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace ZTools::AnsysTest {
+
+/// A directory of this test's own, removed with its files at the end.
+class DeckDirectory {
+public:
+    DeckDirectory()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = std::filesystem::temp_directory_path()
+               / ("zorva3d-ansys-" + std::string(test->test_suite_name()) + "-" + test->name() + "-"
+                  + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~DeckDirectory()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    /// Writes a file (subdirectories made as needed) and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path file = path / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+        return file.string();
+    }
+
+    std::filesystem::path path;
+};
+
+/// Runs the translator's keyword handlers over its input, as the main pass
+/// does: each line's upper-cased first field is looked up; other lines are passed over.
+inline void RunHandlers(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    while (!input.Empty()) {
+        if (input.FieldCount() > 0) {
+            if (const KeywordHandler* handler = translator.mainHandlers.Find(input.Field(0).Upper()))
+                (*handler)(translator);
+        }
+        input.Advance();
+    }
+}
+
+/// A model read from a deck text by the full translator, which stays for
+/// further looks at its tables.
+struct DeckRead {
+    void Read(const DeckDirectory& directory, const std::string& text)
+    {
+        input.PushFile(directory.Write("deck.cdb", text).c_str());
+        translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
+        RunHandlers(*translator);
+    }
+
+    FemModel model;
+    AnsysFileStack input;
+    std::unique_ptr<AnsysDeckTranslator> translator;
+};
+
+} // namespace ZTools::AnsysTest
