@@ -32,11 +32,16 @@ int RotationSystem(AnsysDeckTranslator& translator, const String& aboutZ, const 
     return id;
 }
 
-// The text of a field, "0" when the format has no such field.
-const String& FieldOrZero(const List<String>& fields, int index)
+// The text of a field without the blanks that align it, "0" when the format
+// has no such field.
+String FieldOrZero(const List<String>& fields, int index)
 {
-    static const String zero("0");
-    return index < fields.Count() ? fields[index] : zero;
+    if (index >= fields.Count())
+        return String("0");
+    const char* text = fields[index].CStr();
+    while (*text == ' ')
+        ++text;
+    return String(text);
 }
 
 // A real of a command line, 0 when the line does not give it.
@@ -68,9 +73,9 @@ void OnNblock(AnsysDeckTranslator& translator)
         const int id = LeadingInt(fields[NodeIdField]);
         const Trivex position{LeadingDouble(fields[FirstCoordinate]), LeadingDouble(fields[FirstCoordinate + 1]),
                               LeadingDouble(fields[FirstCoordinate + 2])};
-        const String& aboutZ = FieldOrZero(fields, FirstAngle);
-        const String& aboutX = FieldOrZero(fields, FirstAngle + 1);
-        const String& aboutY = FieldOrZero(fields, FirstAngle + 2);
+        const String aboutZ = FieldOrZero(fields, FirstAngle);
+        const String aboutX = FieldOrZero(fields, FirstAngle + 1);
+        const String aboutY = FieldOrZero(fields, FirstAngle + 2);
         int system = 0;
         if (aboutZ != "0" || aboutX != "0" || aboutY != "0")
             system = RotationSystem(translator, aboutZ, aboutX, aboutY);
