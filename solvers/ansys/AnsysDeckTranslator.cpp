@@ -92,6 +92,22 @@ AnsysDeckTranslator::AnsysDeckTranslator(FemModel& model, AnsysFileStack& input,
 
 AnsysDeckTranslator::~AnsysDeckTranslator() = default;
 
+void AnsysDeckTranslator::MainPass(int passMode)
+{
+    mode = passMode;
+    while (!input->Empty()) {
+        if (input->FieldCount() > 0) {
+            if (const KeywordHandler* handler = mainHandlers.Find(input->Field(0).Upper())) {
+                passLineThrough = false;
+                (*handler)(*this);
+            }
+        }
+        if (stage == 3)
+            break;
+        input->Advance();
+    }
+}
+
 void AnsysDeckTranslator::EnterMainHandlers(int variant)
 {
     mainHandlers.Clear();

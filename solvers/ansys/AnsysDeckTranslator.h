@@ -38,6 +38,12 @@ public:
     AnsysDeckTranslator& operator=(const AnsysDeckTranslator&) = delete;
     ~AnsysDeckTranslator();
 
+    /// The main pass in a mode: every line whose upper-cased first field has a
+    /// handler runs it, until the input ends or the stage becomes 3 (POST1).
+    /// Lines without a handler are passed over; keeping them as text, the
+    /// skips of the program's own blocks and the end step come with their handlers.
+    void MainPass(int mode);
+
     // Elements.
 
     /// Decides what an element record becomes (ElementClass). For a solid it

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace ZTools::AnsysTest {
@@ -43,18 +44,10 @@ public:
     std::filesystem::path path;
 };
 
-/// Runs the translator's keyword handlers over its input, as the main pass
-/// does: each line's upper-cased first field is looked up; other lines are passed over.
-inline void RunHandlers(AnsysDeckTranslator& translator)
+/// The ids of a list, for comparisons.
+inline std::vector<int> Ids(const List<int>& ids)
 {
-    AnsysFileStack& input = *translator.input;
-    while (!input.Empty()) {
-        if (input.FieldCount() > 0) {
-            if (const KeywordHandler* handler = translator.mainHandlers.Find(input.Field(0).Upper()))
-                (*handler)(translator);
-        }
-        input.Advance();
-    }
+    return std::vector<int>(ids.begin(), ids.end());
 }
 
 /// A model read from a deck text by the full translator, which stays for
@@ -64,7 +57,7 @@ struct DeckRead {
     {
         input.PushFile(directory.Write("deck.cdb", text).c_str());
         translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
-        RunHandlers(*translator);
+        translator->MainPass(AnsysDeckTranslator::Import);
     }
 
     FemModel model;
