@@ -80,6 +80,7 @@ public:
     AnsysContactOpts crack_contact;
     AnsysInitialStrainFiles initial_strain_files;
     int contour_integral_types = 0;   ///< bits: 2 J-integral, 4 material force
+    int element_order = 2;       ///< 1 linear deck output, the mid-side nodes left out
 };
 
 } // namespace ZTools

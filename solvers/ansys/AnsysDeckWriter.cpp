@@ -1,0 +1,355 @@
+#include "solvers/ansys/AnsysDeckWriter.h"
+
+#include "base/NumberText.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <ostream>
+
+namespace ZTools {
+
+namespace {
+
+// How each element type code is written: the ANSYS element number it takes
+// by default, its node positions (model order) on the first and second line.
+struct ElementForm {
+    int defaultNumber;
+    List<int> firstLine;
+    List<int> secondLine;
+};
+
+const ElementForm* FormOf(int type)
+{
+    static const ElementForm tet4{185, {0, 1, 3, 3, 2, 2, 2, 2}, List<int>()};
+    static const ElementForm tet10{187, {0, 1, 3, 2, 4, 8, 9, 6}, {5, 7}};
+    static const ElementForm pyramid5{185, {3, 2, 1, 0, 4, 4, 4, 4}, List<int>()};
+    static const ElementForm pyramid13{186, {3, 2, 1, 0, 4, 4, 4, 4}, {7, 6, 5, 8, 4, 4, 4, 4, 12, 11, 10, 9}};
+    static const ElementForm wedge6{185, {0, 2, 1, 1, 3, 5, 4, 4}, List<int>()};
+    static const ElementForm wedge15{186, {0, 2, 1, 1, 3, 5, 4, 4}, {8, 7, 1, 6, 11, 10, 4, 9, 12, 14, 13, 13}};
+    static const ElementForm brick8{185, {1, 5, 4, 0, 3, 7, 6, 2}, List<int>()};
+    static const ElementForm brick20{186, {1, 5, 4, 0, 3, 7, 6, 2}, {17, 10, 16, 8, 19, 11, 18, 9, 13, 15, 14, 12}};
+    static const ElementForm triangle{42, {0, 1, 2, 2}, List<int>()};
+    static const ElementForm quadrilateral{42, {0, 1, 2, 3}, List<int>()};
+    switch (type) {
+    case FemModel::ElemTet4: return &tet4;
+    case FemModel::ElemTet10: return &tet10;
+    case FemModel::ElemPyramid5: return &pyramid5;
+    case FemModel::ElemPyramid13: return &pyramid13;
+    case FemModel::ElemWedge6: return &wedge6;
+    case FemModel::ElemWedge15: return &wedge15;
+    case FemModel::ElemBrick8: return &brick8;
+    case FemModel::ElemBrick20: return &brick20;
+    case FemModel::ElemTri3:
+    case FemModel::ElemSurfTri3: return &triangle;
+    case FemModel::ElemQuad4:
+    case FemModel::ElemSurfQuad4: return &quadrilateral;
+    default: return nullptr;
+    }
+}
+
+bool IsQuadraticSolid(int type)
+{
+    return type == FemModel::ElemTet10 || type == FemModel::ElemPyramid13 || type == FemModel::ElemWedge15
+           || type == FemModel::ElemBrick20;
+}
+
+int AttrIntOr(const FemModel::Elem& elem, const char* name, int fallback)
+{
+    return elem.attrs && elem.attrs->Has(name) ? elem.attrs->GetInt(name) : fallback;
+}
+
+// The ids of a table in ascending order.
+template <class Record>
+List<int> SortedIds(const Dict<int, Record>& table)
+{
+    List<int> ids(table.Count());
+    for (const auto entry : table)
+        ids.Append(entry.key);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// An integer right-aligned in width; -1 (a missing node) as blanks.
+void WriteField(std::ostream& out, int value, int width, bool blankForMissing = false)
+{
+    if (blankForMissing && value == -1)
+        out << std::string(static_cast<std::size_t>(width), ' ');
+    else
+        out << std::setw(width) << value;
+}
+
+} // namespace
+
+AnsysDeckWriter::AnsysDeckWriter(std::ostream& deck, FemModel& model, AnsysOutOptions& options, int mode)
+    : deck(&deck), model(&model), options(&options), mode(mode)
+{
+}
+
+AnsysDeckWriter::~AnsysDeckWriter() = default;
+
+bool AnsysDeckWriter::LinearOutput() const
+{
+    return options->element_order == 1;
+}
+
+void AnsysDeckWriter::WriteElementTypeLine(int typeId, int number)
+{
+    *deck << "ET, " << typeId << ", " << number << "\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteKeyOptions(int typeId, const List<FemModel::IFPair>& keyOptions)
+{
+    for (const FemModel::IFPair& option : keyOptions)
+        *deck << "KEYOP,  " << typeId << ", " << option.first << ", " << GeneralText(option.second, 6) << "\n"
+              << std::flush;
+}
+
+void AnsysDeckWriter::WriteElementTypes()
+{
+    if (mode == VolumeMesh) {
+        WriteElementTypeLine(4, 42);
+        typeIdByElement.Set(42, 4);
+        return;
+    }
+    lastTypeId = 0;
+    bool present[3] = {false, false, false};   // 185, 186, 187
+    for (const auto entry : model->sections) {
+        const FemModel::Section& section = entry.value;
+        for (const auto type : section.intTable) {
+            const int typeId = type.key;
+            const int number = type.value;
+            if (writtenTypes.Contains(typeId))
+                continue;
+            writtenTypes.Set(typeId, number);
+            lastTypeId = std::max(lastTypeId, typeId);
+            if (number >= 185 && number <= 187) {
+                typeIdByElement.Set(number, typeId);
+                present[number - 185] = true;
+            }
+            WriteElementTypeLine(typeId, number);
+            if (const List<FemModel::IFPair>* keyOptions = section.pairTable.Find(typeId))
+                WriteKeyOptions(typeId, *keyOptions);
+        }
+    }
+    for (int number = 185; number <= 187; ++number) {
+        if (present[number - 185])
+            continue;
+        ++lastTypeId;
+        WriteElementTypeLine(lastTypeId, number);
+        typeIdByElement.Set(number, lastTypeId);
+    }
+    for (const auto entry : model->nativeElems) {
+        const FemModel::Elem& elem = entry.value;
+        if (!elem.attrs || !elem.attrs->Has("native_element_eset") || !elem.attrs->Has("native_element_et"))
+            continue;
+        const int typeId = elem.attrs->GetInt("native_element_eset");
+        if (writtenTypes.Contains(typeId))
+            continue;
+        const int number = elem.attrs->GetInt("native_element_et");
+        writtenTypes.Set(typeId, number);
+        WriteElementTypeLine(typeId, number);
+        if (elem.attrs->Has("native_element_keyop"))
+            WriteKeyOptions(typeId, elem.attrs->GetIFPairList("native_element_keyop"));
+    }
+}
+
+void AnsysDeckWriter::WriteNodeLine(int id, const FemModel::Node& node, int width)
+{
+    std::ostream& out = *deck;
+    out << std::setw(width) << id << std::setw(width) << 1 << std::setw(width) << 0 << ' ';
+    auto real = [&out](double value) { out << std::setw(21) << value << ' '; };
+    real(node.position.x);
+    real(node.position.y);
+    real(node.position.z);
+    if (node.coordSys != 0) {
+        if (const FemModel::CoordSys* system = model->coordSystems.Find(node.coordSys)) {
+            const Trivex angles = system->Angles();
+            real(angles.x);
+            real(angles.y);
+            real(angles.z);
+        }
+    }
+    out << "\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteNodeBlock()
+{
+    std::ostream& out = *deck;
+    out << "NBLOCK,6,SOLID\n";
+    const bool wide = model->lastNodeId >= 10000000;
+    const int width = wide ? 10 : 8;
+    out << (wide ? "(3i10,6e22.15)" : "(3i8,6e22.15)") << "\n";
+    // The notation stays for the sections written after the nodes.
+    out << std::scientific << std::setprecision(12);
+    const bool linear = LinearOutput();
+    for (int id : SortedIds(model->nodes)) {
+        if (linear && omittedNodes.Contains(id))
+            continue;
+        WriteNodeLine(id, model->nodes.Get(id), width);
+    }
+    for (const auto entry : model->nativeNodes)
+        WriteNodeLine(entry.key, entry.value, width);
+    out << "N,R5.3,LOC,     -1," << "\n" << std::flush;
+}
+
+bool AnsysDeckWriter::WriteTypedElement(const FemModel::Elem& elem, int width)
+{
+    const ElementForm* form = FormOf(elem.type);
+    if (!form)
+        return false;
+    const int typeAttr = AttrIntOr(elem, "native_element_eset", -1);
+    const int* typeNumber = writtenTypes.Find(typeAttr);
+    const int* typeId = nullptr;
+    switch (elem.type) {
+    case FemModel::ElemTet10:
+        // A 10-node tetrahedron read as a collapsed brick is written as the tetrahedron it is.
+        if (typeNumber && *typeNumber != 95 && *typeNumber != 185 && *typeNumber != 186)
+            typeId = &typeAttr;
+        else
+            typeId = typeIdByElement.Find(187);
+        break;
+    case FemModel::ElemPyramid13:
+    case FemModel::ElemWedge15:
+    case FemModel::ElemBrick20: typeId = typeNumber ? &typeAttr : typeIdByElement.Find(186); break;
+    case FemModel::ElemTri3:
+    case FemModel::ElemQuad4:
+    case FemModel::ElemSurfTri3:
+    case FemModel::ElemSurfQuad4: typeId = typeNumber ? &typeAttr : typeIdByElement.Find(42); break;
+    default: typeId = typeNumber ? &typeAttr : typeIdByElement.Find(185); break;
+    }
+    if (!typeId)
+        return false;
+    const List<int>& firstLine = form->firstLine;
+    const bool linear = LinearOutput() && IsQuadraticSolid(elem.type);
+    const List<int>& secondLine = linear ? List<int>() : form->secondLine;
+    for (int position : firstLine) {
+        if (position >= elem.nodes.Count())
+            return false;
+    }
+    for (int position : secondLine) {
+        if (position >= elem.nodes.Count())
+            return false;
+    }
+
+    int material = 1;
+    int coordSys = 0;
+    if (const FemModel::Section* section = model->sections.Find(elem.propId)) {
+        material = section->matId;
+        coordSys = section->coordSysId;
+    }
+    const int header[11] = {material, *typeId, AttrIntOr(elem, "native_element_rc", 1),
+                            AttrIntOr(elem, "native_element_secid", 0), coordSys, 0, 0, 0,
+                            linear ? 8 : firstLine.Count() + secondLine.Count(), 0, elem.id};
+    std::ostream& out = *deck;
+    for (int value : header)
+        WriteField(out, value, width);
+    // Missing mid-side nodes (-1) of tetrahedra and pyramid second lines are blank fields.
+    const bool blanks = elem.type == FemModel::ElemTet10;
+    for (int position : firstLine)
+        WriteField(out, elem.nodes[position], width, blanks);
+    out << "\n";
+    if (secondLine.Count() > 0) {
+        for (int position : secondLine)
+            WriteField(out, elem.nodes[position], width, blanks || elem.type == FemModel::ElemPyramid13);
+        out << "\n";
+    }
+    out << std::flush;
+    return true;
+}
+
+void AnsysDeckWriter::WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width)
+{
+    const int typeId = AttrIntOr(elem, "native_element_eset", -1);
+    if (!writtenTypes.Contains(typeId))
+        return;
+    const int property = elem.propId;
+    int material = property;
+    int coordSys = 0;
+    if (const FemModel::Section* section = model->sections.Find(property)) {
+        material = section->matId;
+        coordSys = section->coordSysId;
+    }
+    const int header[11] = {material,
+                            typeId,
+                            AttrIntOr(elem, "native_element_rc", 1),
+                            AttrIntOr(elem, "native_element_secid", property),
+                            coordSys,
+                            0,
+                            0,
+                            AttrIntOr(elem, "native_element_eshp", 0),
+                            elem.nodes.Count(),
+                            0,
+                            elem.id + idOffset};
+    std::ostream& out = *deck;
+    for (int value : header)
+        WriteField(out, value, width);
+    for (int i = 0; i < elem.nodes.Count(); ++i) {
+        if (i == 8)
+            out << "\n";
+        WriteField(out, elem.nodes[i], width);
+    }
+    out << "\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteElementBlock()
+{
+    std::ostream& out = *deck;
+    // Native elements whose ids collide with typed ones move above every id.
+    int idOffset = 0;
+    for (const auto entry : model->nativeElems) {
+        if (model->elems.Contains(entry.key)) {
+            idOffset = model->lastElemId + 1;
+            break;
+        }
+    }
+    long long highestId = std::max(model->lastElemId, model->lastNodeId);
+    for (const auto entry : model->nativeElems)
+        highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);
+    const bool wide = highestId > 9999999;
+    const int width = wide ? 10 : 8;
+    out << "EBLOCK,19,SOLID\n" << (wide ? "(19i10)" : "(19i8)") << "\n";
+    for (int id : SortedIds(model->elems)) {
+        if (!WriteTypedElement(model->elems.Get(id), width))
+            FemWarning("Error writing element %d", id);
+    }
+    for (const auto entry : model->nativeElems)
+        WriteNativeElement(entry.value, idOffset, width);
+    out << "-1\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteVolumeMeshMacro()
+{
+    static const char* const kLines[] = {
+        "! do surface to volume meshing",
+        "ESEL, ALL",
+        "ESEL, R, TYPE, , 4",
+        "NSLE, S",
+        "ET, 2, 95",
+        "ET, 3, 92",
+        "TYPE, 2",
+        "MOPT, PYRA, ON",
+        "FVMESH",
+        "ESEL, S, TYPE, , 2",
+        "*IF, ELMIQR(0,13), GT, 0, THEN",
+        "   TCHG, 95, 92, 3",
+        "   ESEL, ALL",
+        "   NSLE, S",
+        "   *DEL, ALL, _PRM",
+        "    CDWR, DB, volume_mesh_from_surface_mesh, cdb",
+        "*ENDIF",
+        "FINI",
+        "/EXIT, NOSAVE",
+    };
+    for (const char* line : kLines)
+        *deck << line << "\n";
+    *deck << std::flush;
+}
+
+void AnsysDeckWriter::WriteExit()
+{
+    *deck << "FINISH\n" << std::flush;
+    *deck << "/EXIT,nosav\n" << std::flush;
+}
+
+} // namespace ZTools
