@@ -3,7 +3,6 @@
 #include "base/Assert.h"
 #include "femodel/FemWarning.h"
 
-#include <cctype>
 #include <filesystem>
 
 namespace ZTools {
@@ -18,17 +17,6 @@ struct AnsysFileStack::Level {
 };
 
 namespace {
-
-// The text after the last '/' or '\' (and after a drive "X:").
-std::string FileNamePart(const std::string& name)
-{
-    const std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos)
-        return name.substr(slash + 1);
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-        return name.substr(2);
-    return name;
-}
 
 std::string WithForwardSlashes(std::string name)
 {
@@ -100,7 +88,7 @@ void AnsysFileStack::Open(const String& name)
         const std::string relative = WithForwardSlashes(written);
         if (!relative.empty() && relative[0] != '/')
             candidates.Append(directory + "/" + relative);
-        candidates.Append(directory + "/" + FileNamePart(written));
+        candidates.Append(directory + "/" + name.PathFileName().CStr());
     }
     candidates.Append(WithForwardSlashes(written));
 
