@@ -4,6 +4,9 @@ namespace ZTools {
 
 namespace {
 
+// The comment that opens the crack-face contact block the deck writer makes.
+const char* const kCrackFaceContactStart = "/COM, CRACK FACE CONTACT PAIR CREATION - START";
+
 // The keyword tables a keyword is entered in.
 enum Variant : int { Full = 1, LoadStep = 2, MeshOnly = 4 };
 
@@ -98,14 +101,34 @@ void AnsysDeckTranslator::MainPass(int passMode)
     while (!input->Empty()) {
         if (input->FieldCount() > 0) {
             if (const KeywordHandler* handler = mainHandlers.Find(input->Field(0).Upper())) {
-                passLineThrough = false;
-                (*handler)(*this);
+                if (lastComment == kCrackFaceContactStart) {
+                    SkipCrackFaceContactBlock();
+                } else {
+                    passLineThrough = false;
+                    (*handler)(*this);
+                }
             }
         }
         if (stage == 3)
             break;
         input->Advance();
     }
+}
+
+void AnsysDeckTranslator::SkipCrackFaceContactBlock()
+{
+    if (lastComment != kCrackFaceContactStart)
+        return;
+    for (;;) {
+        const bool endMarker = String(input->Line()) == "/COM, CRACK FACE CONTACT PAIR CREATION - END";
+        input->Advance();
+        if (input->Empty() || endMarker)
+            break;
+    }
+    input->PushBack();
+    if (!model->attrs.Has("crack_face_contact"))
+        model->attrs.SetString("crack_face_contact", "contact");
+    lastComment = String();
 }
 
 void AnsysDeckTranslator::EnterMainHandlers(int variant)

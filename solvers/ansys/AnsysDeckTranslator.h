@@ -44,6 +44,12 @@ public:
     /// skips of the program's own blocks and the end step come with their handlers.
     void MainPass(int mode);
 
+    /// Skips the crack-face contact block this program writes, from the
+    /// current line to its END comment (or the end of the input); the line
+    /// after it is pushed back, the model marked "crack_face_contact" =
+    /// "contact". Does nothing unless lastComment is the block's START comment.
+    void SkipCrackFaceContactBlock();
+
     // Elements.
 
     /// Decides what an element record becomes (ElementClass). For a solid it

@@ -1,6 +1,7 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include "base/NumberText.h"
+#include "solvers/ansys/AnsysContactCommands.h"
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
@@ -350,6 +351,68 @@ void AnsysDeckWriter::WriteExit()
 {
     *deck << "FINISH\n" << std::flush;
     *deck << "/EXIT,nosav\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteCrackFaceContact()
+{
+    if (!options->cface_contact)
+        return;
+    const AnsysContactOpts& contact = options->crack_contact;
+    const List<FemModel::IFPair> keyOptions = ContactKeyOptions(contact);
+    const List<FemModel::IFPair> none;
+    std::ostream& out = *deck;
+    connectionsWritten = true;
+    out << "/COM, CRACK FACE CONTACT PAIR CREATION - START\n";
+    if (!writtenMaterials.Contains(contact.mat_id)) {
+        WriteFrictionMaterial(out, contact.mat_id, contact.mu);
+        writtenMaterials.Set(contact.mat_id, 0);
+    }
+    if (!writtenReals.Contains(contact.real_id)) {
+        WriteContactRealSet(out, contact.real_id);
+        writtenReals.Set(contact.real_id, 0);
+    }
+    if (!writtenContactTypes.Contains(contact.et170_id)) {
+        WriteContactElementTypes(out, contact.et170_id, contact.et174_id, none, keyOptions);
+        writtenContactTypes.Set(contact.et170_id, 0);
+        writtenContactTypes.Set(contact.et174_id, 0);
+    }
+    WriteContactRealModifications(out, contact.real_id, contact.real_mod_3, contact.real_mod_4);
+
+    out << "! Generate the target surface \n";
+    out << "CMSEL,,all_mate_side_nodes \n";
+    if (contact.add_front_nodes)
+        out << "CMSEL,a,all_front_nodes \n";
+    out << "CM,_TARGET_N,NODE \n";
+    WriteSurfaceElements(out, contact.et170_id, "_TARGET");
+    out << "! Generate the contact surface \n";
+    out << "CMSEL,,all_main_side_nodes \n";
+    if (contact.add_front_nodes)
+        out << "! CMSEL,a,all_front_nodes \n";
+    out << "CM,_CONTACT_N,NODE\n";
+    WriteSurfaceElements(out, contact.et174_id, "_CONTACT");
+
+    if (contact.symmetric_pair) {
+        // The companion pair swaps the roles; its ids follow the block's own.
+        const int companionReal = contact.real_id + 1;
+        const int companionTarget = contact.et170_id + 2;
+        const int companionContact = contact.et174_id + 2;
+        out << "! Create Companion Pair \n";
+        WriteContactRealSet(out, companionReal);
+        writtenReals.Set(companionReal, 0);
+        WriteContactElementTypes(out, companionTarget, companionContact, none, keyOptions);
+        writtenContactTypes.Set(companionTarget, 0);
+        writtenContactTypes.Set(companionContact, 0);
+        WriteContactRealModifications(out, companionReal, contact.real_mod_3, contact.real_mod_4);
+        out << "CMSEL,,_TARGET_N\n";
+        WriteSurfaceElements(out, companionContact, "_TARGET");
+        out << "CMSEL,,_CONTACT_N\n";
+        WriteSurfaceElements(out, companionTarget, "_CONTACT");
+    }
+    out << "ALLSEL \n";
+    out << "CMDEL,_TARGET_N \n";
+    out << "CMDEL,_CONTACT_N \n";
+    out << "/COM, CRACK FACE CONTACT PAIR CREATION - END\n";
+    out << "allsel,all,all\n" << std::flush;
 }
 
 } // namespace ZTools

@@ -39,6 +39,9 @@ public:
     void WriteVolumeMeshMacro();
     /// "FINISH" and "/EXIT,nosav".
     void WriteExit();
+    /// The framed block that builds the crack-face contact pair (and its
+    /// companion for a symmetric pair) when the options ask for crack-face contact.
+    void WriteCrackFaceContact();
 
     // Members, in the order the section writers know them.
 
