@@ -24,6 +24,7 @@ const KeywordEntry kMainKeywords[] = {
     {"LOCAL", OnLocal, Full | LoadStep},
     {"NBLOCK", OnNblock, Full | LoadStep | MeshOnly},
     {"EBLOCK", OnElementBlock, Full | LoadStep | MeshOnly},
+    {"CMSEL", OnComponentSelect, Full},
 };
 
 struct PropertyCode {

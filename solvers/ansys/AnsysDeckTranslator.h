@@ -178,5 +178,9 @@ void OnElementBlock(AnsysDeckTranslator& translator);
 void OnNblock(AnsysDeckTranslator& translator);
 /// "LOCAL": one local coordinate system.
 void OnLocal(AnsysDeckTranslator& translator);
+/// "CMSEL": a contact or surface-effect block on a node component, read into
+/// a contact pair and the component's attributes; other selections of a
+/// known set are kept as text, of unknown names dropped.
+void OnComponentSelect(AnsysDeckTranslator& translator);
 
 } // namespace ZTools

@@ -317,6 +317,7 @@ void AnsysDeckWriter::WriteElementBlock()
     for (const auto entry : model->nativeElems)
         WriteNativeElement(entry.value, idOffset, width);
     out << "-1\n" << std::flush;
+    WriteContactSurfaceComponents();
 }
 
 void AnsysDeckWriter::WriteVolumeMeshMacro()

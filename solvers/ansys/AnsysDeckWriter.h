@@ -39,6 +39,12 @@ public:
     void WriteVolumeMeshMacro();
     /// "FINISH" and "/EXIT,nosav".
     void WriteExit();
+    /// The "contact_surface_" node sets as CMBLOCKs, each with the element
+    /// commands rebuilt from its attributes (none for a set without material
+    /// or real-constant set).
+    void WriteContactSurfaceComponents();
+    /// Ids right-aligned in 10 characters, eight to a line.
+    void WriteIdList(const List<int>& ids);
     /// The framed block that builds the crack-face contact pair (and its
     /// companion for a symmetric pair) when the options ask for crack-face contact.
     void WriteCrackFaceContact();
