@@ -100,6 +100,7 @@ public:
     AnsysInitialStrainFiles initial_strain_files;
     int contour_integral_types = 0;   ///< bits: 2 J-integral, 4 material force
     int element_order = 2;       ///< 1 linear deck output, the mid-side nodes left out
+    bool connectionsOn = false;  ///< the extra connections are written into the deck
 };
 
 } // namespace ZTools

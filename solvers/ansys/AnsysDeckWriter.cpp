@@ -364,19 +364,7 @@ void AnsysDeckWriter::WriteCrackFaceContact()
     std::ostream& out = *deck;
     connectionsWritten = true;
     out << "/COM, CRACK FACE CONTACT PAIR CREATION - START\n";
-    if (!writtenMaterials.Contains(contact.mat_id)) {
-        WriteFrictionMaterial(out, contact.mat_id, contact.mu);
-        writtenMaterials.Set(contact.mat_id, 0);
-    }
-    if (!writtenReals.Contains(contact.real_id)) {
-        WriteContactRealSet(out, contact.real_id);
-        writtenReals.Set(contact.real_id, 0);
-    }
-    if (!writtenContactTypes.Contains(contact.et170_id)) {
-        WriteContactElementTypes(out, contact.et170_id, contact.et174_id, none, keyOptions);
-        writtenContactTypes.Set(contact.et170_id, 0);
-        writtenContactTypes.Set(contact.et174_id, 0);
-    }
+    WriteContactDefinitions(contact, keyOptions);
     WriteContactRealModifications(out, contact.real_id, contact.real_mod_3, contact.real_mod_4);
 
     out << "! Generate the target surface \n";
@@ -414,6 +402,89 @@ void AnsysDeckWriter::WriteCrackFaceContact()
     out << "CMDEL,_CONTACT_N \n";
     out << "/COM, CRACK FACE CONTACT PAIR CREATION - END\n";
     out << "allsel,all,all\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteContactDefinitions(const AnsysContactOpts& contact,
+                                              const List<FemModel::IFPair>& keyOptions)
+{
+    std::ostream& out = *deck;
+    if (!writtenMaterials.Contains(contact.mat_id)) {
+        WriteFrictionMaterial(out, contact.mat_id, contact.mu);
+        writtenMaterials.Set(contact.mat_id, 0);
+    }
+    if (!writtenReals.Contains(contact.real_id)) {
+        WriteContactRealSet(out, contact.real_id);
+        writtenReals.Set(contact.real_id, 0);
+    }
+    if (!writtenContactTypes.Contains(contact.et170_id)) {
+        WriteContactElementTypes(out, contact.et170_id, contact.et174_id, List<FemModel::IFPair>(), keyOptions);
+        writtenContactTypes.Set(contact.et170_id, 0);
+        writtenContactTypes.Set(contact.et174_id, 0);
+    }
+}
+
+void AnsysDeckWriter::WriteContactSurfaces(const List<String>& targetNames, int targetTypeId,
+                                           const List<String>& contactNames, int contactTypeId)
+{
+    std::ostream& out = *deck;
+    auto select = [&out](const List<String>& names) {
+        for (int i = 0; i < names.Count(); ++i)
+            out << (i == 0 ? "cmsel,," : "cmsel,a,") << names[i].CStr() << "\n";
+    };
+    out << "! Generate the target surface   \n";
+    select(targetNames);
+    out << "CM,_TARGET,NODE \n";
+    WriteSurfaceElements(out, targetTypeId, "_TARGET");
+    out << "! Generate the contact surface  \n";
+    select(contactNames);
+    out << "CM,_CONTACT,NODE \n";
+    WriteSurfaceElements(out, contactTypeId, "_CONTACT");
+}
+
+void AnsysDeckWriter::WriteConnections()
+{
+    if (!options->connectionsOn)
+        return;
+    std::ostream& out = *deck;
+    for (int i = 0; i < options->contact_types.Count(); ++i) {
+        const int kind = options->contact_types[i];
+        const List<String>& masters = options->contact_masters[i];
+        const List<String>& slaves = options->contact_slaves[i];
+        if (kind == 1 || kind == 2) {
+            const AnsysContactOpts& contact = options->contact_opts[i];
+            connectionsWritten = true;
+            const List<FemModel::IFPair> keyOptions = ContactKeyOptions(contact);
+            WriteContactDefinitions(contact, keyOptions);
+            if (contact.symmetric_pair || contact.as_target == -1) {
+                WriteContactSurfaces(masters, contact.et170_id, slaves, contact.et174_id);
+                // The reverse pair's real set and types are written in any case.
+                WriteContactRealSet(out, contact.real_id + 1);
+                writtenReals.Set(contact.real_id + 1, 0);
+                WriteContactElementTypes(out, contact.et170_id + 2, contact.et174_id + 2, List<FemModel::IFPair>(),
+                                         keyOptions);
+                writtenContactTypes.Set(contact.et170_id + 2, 0);
+                writtenContactTypes.Set(contact.et174_id + 2, 0);
+                WriteContactSurfaces(slaves, contact.et170_id + 2, masters, contact.et174_id + 2);
+            } else if (contact.as_target == 0) {
+                WriteContactSurfaces(masters, contact.et170_id, slaves, contact.et174_id);
+            } else if (contact.as_target == 1) {
+                WriteContactSurfaces(slaves, contact.et170_id, masters, contact.et174_id);
+            }
+            out << "allsel,all,all\n" << std::flush;
+        } else if (kind == 3) {
+            const AnsysConstraintOpts& tie = options->constraint_opts[i];
+            out << "! select nodes on one surface and elements on other surface \n";
+            for (int m = 0; m < masters.Count(); ++m)
+                out << (m == 0 ? "cmsel,," : "cmsel,a,") << masters[m].CStr() << "\n";
+            out << "! collect elements tied to nodes  \nesln\n";
+            for (const String& slave : slaves)
+                out << "cmsel,a," << slave.CStr() << "\n";
+            out << "CEINTF," << FixedText(tie.tol, 6).CStr() << "," << (tie.dofx ? "UX" : "") << ","
+                << (tie.dofy ? "UY" : "") << "," << (tie.dofz ? "UZ" : "") << ",,,," << FixedText(tie.mov_tol, 6).CStr()
+                << "\n";
+            out << "allsel,all,all\n" << std::flush;
+        }
+    }
 }
 
 } // namespace ZTools

@@ -43,6 +43,12 @@ public:
     /// commands rebuilt from its attributes (none for a set without material
     /// or real-constant set).
     void WriteContactSurfaceComponents();
+    /// The extra connections of the options (contact pairs and CEINTF ties),
+    /// when they are switched on.
+    void WriteConnections();
+    /// The node components and surface elements of one contact pair.
+    void WriteContactSurfaces(const List<String>& targetNames, int targetTypeId, const List<String>& contactNames,
+                              int contactTypeId);
     /// Ids right-aligned in 10 characters, eight to a line.
     void WriteIdList(const List<int>& ids);
     /// The framed block that builds the crack-face contact pair (and its
@@ -80,6 +86,9 @@ public:
     bool zeroCteWritten = false;
 
 private:
+    /// The material, real set and element types of a contact block, each
+    /// written only when the deck does not define it yet.
+    void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& keyOptions);
     /// Whether deck output is linear (mid-side nodes left out).
     bool LinearOutput() const;
     void WriteElementTypeLine(int typeId, int number);
