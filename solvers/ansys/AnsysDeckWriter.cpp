@@ -364,7 +364,7 @@ void AnsysDeckWriter::WriteCrackFaceContact()
     std::ostream& out = *deck;
     connectionsWritten = true;
     out << "/COM, CRACK FACE CONTACT PAIR CREATION - START\n";
-    WriteContactDefinitions(contact, keyOptions);
+    WriteContactDefinitions(contact, none, keyOptions);
     WriteContactRealModifications(out, contact.real_id, contact.real_mod_3, contact.real_mod_4);
 
     out << "! Generate the target surface \n";
@@ -405,7 +405,8 @@ void AnsysDeckWriter::WriteCrackFaceContact()
 }
 
 void AnsysDeckWriter::WriteContactDefinitions(const AnsysContactOpts& contact,
-                                              const List<FemModel::IFPair>& keyOptions)
+                                              const List<FemModel::IFPair>& targetOptions,
+                                              const List<FemModel::IFPair>& contactOptions)
 {
     std::ostream& out = *deck;
     if (!writtenMaterials.Contains(contact.mat_id)) {
@@ -417,7 +418,7 @@ void AnsysDeckWriter::WriteContactDefinitions(const AnsysContactOpts& contact,
         writtenReals.Set(contact.real_id, 0);
     }
     if (!writtenContactTypes.Contains(contact.et170_id)) {
-        WriteContactElementTypes(out, contact.et170_id, contact.et174_id, List<FemModel::IFPair>(), keyOptions);
+        WriteContactElementTypes(out, contact.et170_id, contact.et174_id, targetOptions, contactOptions);
         writtenContactTypes.Set(contact.et170_id, 0);
         writtenContactTypes.Set(contact.et174_id, 0);
     }
@@ -454,7 +455,7 @@ void AnsysDeckWriter::WriteConnections()
             const AnsysContactOpts& contact = options->contact_opts[i];
             connectionsWritten = true;
             const List<FemModel::IFPair> keyOptions = ContactKeyOptions(contact);
-            WriteContactDefinitions(contact, keyOptions);
+            WriteContactDefinitions(contact, List<FemModel::IFPair>(), keyOptions);
             if (contact.symmetric_pair || contact.as_target == -1) {
                 WriteContactSurfaces(masters, contact.et170_id, slaves, contact.et174_id);
                 // The reverse pair's real set and types are written in any case.
@@ -472,19 +473,71 @@ void AnsysDeckWriter::WriteConnections()
             }
             out << "allsel,all,all\n" << std::flush;
         } else if (kind == 3) {
-            const AnsysConstraintOpts& tie = options->constraint_opts[i];
-            out << "! select nodes on one surface and elements on other surface \n";
-            for (int m = 0; m < masters.Count(); ++m)
-                out << (m == 0 ? "cmsel,," : "cmsel,a,") << masters[m].CStr() << "\n";
-            out << "! collect elements tied to nodes  \nesln\n";
-            for (const String& slave : slaves)
-                out << "cmsel,a," << slave.CStr() << "\n";
-            out << "CEINTF," << FixedText(tie.tol, 6).CStr() << "," << (tie.dofx ? "UX" : "") << ","
-                << (tie.dofy ? "UY" : "") << "," << (tie.dofz ? "UZ" : "") << ",,,," << FixedText(tie.mov_tol, 6).CStr()
-                << "\n";
-            out << "allsel,all,all\n" << std::flush;
+            WriteTie(masters, slaves, options->constraint_opts[i]);
         }
     }
+}
+
+void AnsysDeckWriter::WriteTie(const List<String>& elementSide, const List<String>& nodeSide,
+                               const AnsysConstraintOpts& tie)
+{
+    std::ostream& out = *deck;
+    out << "! select nodes on one surface and elements on other surface \n";
+    for (int i = 0; i < elementSide.Count(); ++i)
+        out << (i == 0 ? "cmsel,," : "cmsel,a,") << elementSide[i].CStr() << "\n";
+    out << "! collect elements tied to nodes  \nesln\n";
+    for (const String& name : nodeSide)
+        out << "cmsel,a," << name.CStr() << "\n";
+    out << "CEINTF," << FixedText(tie.tol, 6).CStr() << "," << (tie.dofx ? "UX" : "") << "," << (tie.dofy ? "UY" : "")
+        << "," << (tie.dofz ? "UZ" : "") << ",,,," << FixedText(tie.mov_tol, 6).CStr() << "\n";
+    out << "allsel,all,all\n" << std::flush;
+}
+
+void AnsysDeckWriter::WriteLocalGlobalConnection()
+{
+    const List<String>& globalLabels = options->global_surf_labels;
+    const List<String>& localLabels = options->merge_surf_labels;
+    if (!options->connect_global || globalLabels.Count() == 0 || localLabels.Count() == 0)
+        return;
+    if (options->connection_type == 1) {
+        WriteTie(globalLabels, localLabels, options->locglob_constraint);
+        return;
+    }
+    if (options->connection_type != 2)
+        return;
+    std::ostream& out = *deck;
+    const AnsysContactOpts& contact = options->locglob_contact;
+    const List<FemModel::IFPair> keyOptions = ContactKeyOptions(contact);
+    WriteContactDefinitions(contact, keyOptions, keyOptions);
+    WriteContactRealModifications(out, contact.real_id, contact.real_mod_3, contact.real_mod_4);
+
+    // Every flagged label of a side joins its component: the first selects,
+    // the others add to the selection.
+    auto selectFlagged = [&out](const List<String>& labels, const List<bool>& flags) {
+        bool first = true;
+        for (int i = 0; i < labels.Count(); ++i) {
+            if (i >= flags.Count() || !flags[i])
+                continue;
+            out << (first ? "cmsel,," : "cmsel,a,") << labels[i].CStr() << "\n";
+            first = false;
+        }
+    };
+    const bool globalTarget = contact.symmetric_pair || contact.as_target != 0;
+    const List<String>& targetLabels = globalTarget ? globalLabels : localLabels;
+    const List<bool>& targetFlags = globalTarget ? options->global_surf_selected : options->merge_surf_selected;
+    const List<String>& contactLabels = globalTarget ? localLabels : globalLabels;
+    const List<bool>& contactFlags = globalTarget ? options->merge_surf_selected : options->global_surf_selected;
+    const char* targetName = globalTarget ? "_GLOBAL" : "_LOCAL";
+    const char* contactName = globalTarget ? "_LOCAL" : "_GLOBAL";
+    out << "! Generate the target surface   \n";
+    selectFlagged(targetLabels, targetFlags);
+    out << "CM," << targetName << ",NODE \n" << std::flush;
+    WriteSurfaceElements(out, contact.et170_id, targetName);
+    out << "! Generate the contact surface  \n";
+    selectFlagged(contactLabels, contactFlags);
+    out << "CM," << contactName << ",NODE \n" << std::flush;
+    WriteSurfaceElements(out, contact.et174_id, contactName);
+    out << "allsel,all,all\n" << std::flush;
 }
 
 } // namespace ZTools

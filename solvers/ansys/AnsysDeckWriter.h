@@ -46,6 +46,9 @@ public:
     /// The extra connections of the options (contact pairs and CEINTF ties),
     /// when they are switched on.
     void WriteConnections();
+    /// The joint of the cracked local model with its global model: CEINTF
+    /// constraint equations or a contact pair between the two cut surfaces.
+    void WriteLocalGlobalConnection();
     /// The node components and surface elements of one contact pair.
     void WriteContactSurfaces(const List<String>& targetNames, int targetTypeId, const List<String>& contactNames,
                               int contactTypeId);
@@ -88,7 +91,10 @@ public:
 private:
     /// The material, real set and element types of a contact block, each
     /// written only when the deck does not define it yet.
-    void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& keyOptions);
+    void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& targetOptions,
+                                 const List<FemModel::IFPair>& contactOptions);
+    /// A CEINTF tie of the elements on the first components to the nodes of the others.
+    void WriteTie(const List<String>& elementSide, const List<String>& nodeSide, const AnsysConstraintOpts& tie);
     /// Whether deck output is linear (mid-side nodes left out).
     bool LinearOutput() const;
     void WriteElementTypeLine(int typeId, int number);

@@ -82,3 +82,61 @@ TEST(AnsysConnections, AsTargetTiesAndOtherKinds)
     zeros.keyopt_5 = 0;
     EXPECT_EQ(ContactKeyOptions(zeros).Count(), 0);
 }
+
+namespace {
+
+std::string LocalGlobal(AnsysOutOptions& options)
+{
+    FemModel model;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.WriteLocalGlobalConnection();
+    writer.WriteCrackFaceContact();
+    return text.str();
+}
+
+} // namespace
+
+TEST(AnsysConnections, LocalGlobalConstraintEquations)
+{
+    AnsysOutOptions options;
+    options.connection_type = 1;
+    options.global_surf_labels = {"G1", "G2"};
+    options.global_surf_selected = {false, false};   // not consulted for constraints
+    options.locglob_constraint.dofx = true;
+    options.locglob_constraint.dofz = true;
+    EXPECT_EQ(LocalGlobal(options), "");   // no local labels: nothing
+    options.merge_surf_labels = {"L1"};
+    EXPECT_EQ(LocalGlobal(options),
+              "! select nodes on one surface and elements on other surface \ncmsel,,G1\ncmsel,a,G2\n"
+              "! collect elements tied to nodes  \nesln\ncmsel,a,L1\nCEINTF,0.250000,UX,,UZ,,,,0.000000\n"
+              "allsel,all,all\n");
+    options.connect_global = false;
+    EXPECT_EQ(LocalGlobal(options), "");
+}
+
+TEST(AnsysConnections, LocalGlobalContactPair)
+{
+    AnsysOutOptions options;
+    options.connection_type = 2;
+    options.global_surf_labels = {"G1", "G2", "G3"};
+    options.global_surf_selected = {true, false, true};
+    options.merge_surf_labels = {"L1", "L2"};
+    options.merge_surf_selected = {true, true};
+    options.cface_contact = true;   // its block shares material 811 and real set 811
+    const std::string text = LocalGlobal(options);
+    EXPECT_NE(text.find("! Generate the target surface   \ncmsel,,G1\ncmsel,a,G3\nCM,_GLOBAL,NODE \nTYPE,811 \n"),
+              std::string::npos);
+    // Both flagged local labels join the contact side.
+    EXPECT_NE(text.find("! Generate the contact surface  \ncmsel,,L1\ncmsel,a,L2\nCM,_LOCAL,NODE \nTYPE,812 \n"),
+              std::string::npos);
+    EXPECT_EQ(Count(text, "MP,MU,811,"), 1);
+    EXPECT_EQ(Count(text, "R,811 \n"), 1);
+    EXPECT_EQ(Count(text, "RMODIF,811,3,"), 2);
+    EXPECT_EQ(Count(text, "KEYOP,811,5,4 \n"), 1);   // the 170 type takes the block's options up to 6
+
+    options.locglob_contact.symmetric_pair = false;   // as target 0: the local side is the target
+    const std::string local = LocalGlobal(options);
+    EXPECT_NE(local.find("cmsel,,L1\ncmsel,a,L2\nCM,_LOCAL,NODE \nTYPE,811 \n"), std::string::npos);
+    EXPECT_NE(local.find("cmsel,,G1\ncmsel,a,G3\nCM,_GLOBAL,NODE \nTYPE,812 \n"), std::string::npos);
+}
