@@ -540,4 +540,84 @@ void AnsysDeckWriter::WriteLocalGlobalConnection()
     out << "allsel,all,all\n" << std::flush;
 }
 
+namespace {
+
+// Whether a text can stand inside an APDL quoted argument or on a line of its own.
+bool SafeDeckText(const String& text)
+{
+    for (const char* p = text.CStr(); *p; ++p) {
+        if (*p == '\'' || *p == '\n' || *p == '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AnsysDeckWriter::WriteInitialStrainMacro()
+{
+    const AnsysInitialStrainFiles& files = options->initial_strain_files;
+    const String coordinateBase = files.xyz_file.PathBaseName();
+    const String coordinateExtension = files.xyz_file.PathExtension();
+    const String strainBase = files.strain_file.PathBaseName();
+    const String strainExtension = files.strain_file.PathExtension();
+    const String coordinateFormat = files.xyz_format.IsEmpty() ? String("3E23.14") : files.xyz_format;
+    const String strainFormat = files.strain_format.IsEmpty() ? String("6E23.14") : files.strain_format;
+    for (const String* text : {&coordinateBase, &coordinateExtension, &strainBase, &strainExtension,
+                               &coordinateFormat, &strainFormat}) {
+        if (!SafeDeckText(*text)) {
+            FemWarning("Initial strain file name or format not usable in the deck: %s", text->CStr());
+            return;
+        }
+    }
+    std::ostream& out = *deck;
+    out << "! read coordinate and strain data from files \n"
+           "! \n"
+           "! delete the arrays if they exist \n"
+           "*del,crd,,nopr ! hold coordinates \n"
+           "*del,str,,nopr ! hold strain components at the coordinates \n"
+           "! \n"
+           "! get number of rows in these files; dimension arrays accordingly \n";
+    out << "/INQUIRE,numlines,LINES,'" << coordinateBase.CStr() << "','" << coordinateExtension.CStr() << "' \n";
+    out << "*dim,crd,array,numlines,3 ! coordinate data array \n"
+           "*dim,str,array,numlines,6 ! 6 strain components array \n"
+           "! \n"
+           "! get data from the coordinate and strain component files \n";
+    out << "*vread,crd(1,1),'" << coordinateBase.CStr() << "','" << coordinateExtension.CStr()
+        << "',,JIK,3,numlines,1 \n";
+    out << "(" << coordinateFormat.CStr() << ") \n";
+    out << "*vread,str(1,1),'" << strainBase.CStr() << "','" << strainExtension.CStr() << "',,JIK,6,numlines,1 \n";
+    out << "(" << strainFormat.CStr() << ") \n";
+    out << "! \n"
+           "! create array of node locations in current model \n"
+           "! along with an array for mapped strain \n"
+           "! \n"
+           "*del,ncrd,,nopr \n"
+           "*del,nstr,,nopr \n"
+           "! \n"
+           "*get,maxnd,node,,num,max ! highest node number \n"
+           "*dim,ncrd,array,maxnd,3 ! node coordinates x,y,z of new mesh \n"
+           "*dim,nstr,array,maxnd,6 ! node strain components of new mesh \n"
+           "! \n"
+           "! *VGET coordinates of the new nodes \n"
+           "*vget,ncrd(1,1),node,1,loc,x \n"
+           "*vget,ncrd(1,2),node,1,loc,y \n"
+           "*vget,ncrd(1,3),node,1,loc,z \n"
+           "! \n"
+           "*MOPER,nstr(1,1),ncrd(1,1),MAP,str(1,1),crd(1,1),3  ! map data from file data \n"
+           "! \n"
+           "fini \n"
+           "! \n"
+           "/solu \n"
+           "! \n"
+           "inistate,set,NODE,1 ! node-based initial state \n"
+           "inistate,set,DTYP,EPEL  ! initial strain \n"
+           "! using implied looping for speed \n"
+           "! impose the 6 strain components with INISTATE on nodes 1 through maxnd \n"
+           "inistate,defi,(1:maxnd),,,,nstr(1:maxnd,1),nstr(1:maxnd,2),nstr(1:maxnd,3),nstr(1:maxnd,4),"
+           "nstr(1:maxnd,5),nstr(1:maxnd,6) \n"
+           "! \n"
+        << std::flush;
+}
+
 } // namespace ZTools

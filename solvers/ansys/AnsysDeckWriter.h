@@ -52,6 +52,11 @@ public:
     /// The node components and surface elements of one contact pair.
     void WriteContactSurfaces(const List<String>& targetNames, int targetTypeId, const List<String>& contactNames,
                               int contactTypeId);
+    /// The commands that read the initial-strain files of the options and
+    /// impose the strains on the nodes. File names or formats holding a
+    /// quote or a line break are refused with a warning and nothing is
+    /// written, so the files cannot inject deck text.
+    void WriteInitialStrainMacro();
     /// Ids right-aligned in 10 characters, eight to a line.
     void WriteIdList(const List<int>& ids);
     /// The framed block that builds the crack-face contact pair (and its
