@@ -3,6 +3,7 @@
 
 #include "solvers/ansys/AnsysDeckWriter.h"
 
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,18 @@ TEST(AnsysElementWriting, TypesWidthsLinearOutputAndUnwrittenKinds)
     EXPECT_EQ(wideRead.model.nodes.Get(10000000).position, Trivex(2, 0, 0));
 }
 
+TEST(AnsysElementWriting, AWriterThatWritesNothingLeavesTheStreamAlone)
+{
+    FemModel model;
+    AnsysOutOptions options;
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3);
+    { AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis); }
+    EXPECT_EQ(text.str(), "");
+    EXPECT_EQ(text.precision(), 3);
+    EXPECT_TRUE(text.flags() & std::ios::fixed);
+}
+
 TEST(AnsysElementWriting, LinearOutputWritesTheCorners)
 {
     DeckDirectory directory;
@@ -142,4 +155,29 @@ TEST(AnsysElementWriting, LinearOutputWritesTheCorners)
     std::vector<int> expected(brick.nodes.begin(), brick.nodes.begin() + 8);
     expected.resize(20, 0);
     EXPECT_EQ(Ids(linear.nodes), expected);
+}
+
+TEST(AnsysElementWriting, VolumeMeshDeck)
+{
+    FemModel model;
+    for (int i = 1; i <= 4; ++i)
+        model.AddNode(i, Trivex{static_cast<double>(i & 1), static_cast<double>(i >> 1), 0}, 0);
+    model.AddElem(1, 0, FemModel::ElemSurfTri3, List<int>{1, 2, 3});
+    model.AddElem(2, 0, FemModel::ElemSurfQuad4, List<int>{1, 2, 4, 3});
+    AnsysOutOptions options;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::VolumeMesh);
+    writer.WriteElementTypes();
+    writer.WriteElementBlock();
+    writer.WriteVolumeMeshMacro();
+    const std::string deck = text.str();
+    EXPECT_EQ(deck.rfind("ET, 4, 42\nEBLOCK,19,SOLID\n(19i8)\n", 0), 0u);
+    // Header: material 1, type 4, real 1, section 0, system 0, three zeros, 4 node fields, 0, the id.
+    EXPECT_NE(deck.find("       1       4       1       0       0       0       0       0       4       0       1"
+                        "       1       2       3       3\n"),
+              std::string::npos);
+    EXPECT_NE(deck.find("       2       1       2       4       3\n-1\n! do surface to volume meshing\n"),
+              std::string::npos);
+    EXPECT_NE(deck.find("    CDWR, DB, volume_mesh_from_surface_mesh, cdb\n*ENDIF\nFINI\n/EXIT, NOSAVE\n"),
+              std::string::npos);
 }
