@@ -253,6 +253,16 @@ void String::Replace(char from, char to)
     }
 }
 
+void String::RemoveBlanks()
+{
+    char* out = text;
+    for (const char* p = text; *p; ++p) {
+        if (*p != ' ')
+            *out++ = *p;
+    }
+    *out = '\0';
+}
+
 void String::ToLower()
 {
     for (char* p = text; *p; ++p)

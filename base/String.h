@@ -64,6 +64,8 @@ public:
     String Substring(int start, int end = -1) const;
     /// Replaces every character from by to, in place.
     void Replace(char from, char to);
+    /// Removes every blank character (' '), in place.
+    void RemoveBlanks();
 
     /// Case conversion in place, with the run-time library's tolower/toupper.
     void ToLower();

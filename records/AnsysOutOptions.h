@@ -1,7 +1,11 @@
 #pragma once
 #include "records/AnalysisOptions.h"
 
+#include <iosfwd>
+
 namespace ZTools {
+
+class FileIterator;
 
 /// An ANSYS contact pair of target elements 170 and contact elements 174:
 /// the local/global contact, the crack-face contact or one extra connection.
@@ -25,6 +29,15 @@ struct AnsysContactOpts {
     int substeps = 4;
     int max_substeps = 10;
     int min_substeps = 1;
+
+    /// Reads an ANSYS_CFC_PARAMS section (the iterator on its name line or on
+    /// the line before it) into the record; keywords absent keep their value.
+    /// A bad version or keyword logs "Error in ANSYS_CFC_PARAMS" and stops
+    /// there; the end of the input inside the section or a keyword without
+    /// its value throws FileIterator::NumValuesExc.
+    void ReadCfcParams(FileIterator& in);
+    /// Writes the ANSYS_CFC_PARAMS section (the substep settings are not in it).
+    void WriteCfcParams(std::ostream& out) const;
 };
 
 /// ANSYS constraint equations between the local and the global model.
@@ -42,6 +55,12 @@ struct AnsysInitialStrainFiles {
     String strain_file;
     String xyz_format = "3E23.14";
     String strain_format = "6E23.14";
+
+    /// Reads an ANSYS_INITIAL_STRAIN section as ReadCfcParams does; a keyword
+    /// without its value is a section error too ("Error in ANSYS_INITIAL_STRAIN").
+    void Read(FileIterator& in);
+    /// Writes the ANSYS_INITIAL_STRAIN section with the bare file names.
+    void Write(std::ostream& out) const;
 };
 
 /// The options of an ANSYS analysis run.
@@ -80,6 +99,8 @@ public:
     AnsysContactOpts crack_contact;
     AnsysInitialStrainFiles initial_strain_files;
     int contour_integral_types = 0;   ///< bits: 2 J-integral, 4 material force
+    int element_order = 2;       ///< 1 linear deck output, the mid-side nodes left out
+    bool connectionsOn = false;  ///< the extra connections are written into the deck
 };
 
 } // namespace ZTools

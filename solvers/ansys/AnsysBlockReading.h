@@ -1,0 +1,31 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+#include "solvers/ansys/AnsysBlockFormat.h"
+#include "solvers/ansys/AnsysFileStack.h"
+
+namespace ZTools {
+
+// Steps shared by the readers of fixed-width ANSYS data blocks.
+
+/// Advances to the block's format line and parses it. False when the deck
+/// ends first. Throws FileIterator::NumValuesExc carrying the format line
+/// when the format has fewer than minFields fields.
+bool ReadBlockFormat(AnsysFileStack& input, int minFields, AnsysBlockFormat& format);
+
+/// Whether the current line's first field is a whole number.
+bool StartsWithWholeNumber(AnsysFileStack& input);
+
+/// Whether the current line can be a record of a block of integer-led
+/// records: its first field is a whole number. Otherwise the line is pushed
+/// back for the main pass, which meets it as an ordinary line, and a warning
+/// names the block, the file and the line.
+bool IsBlockRecord(AnsysFileStack& input, const char* blockName);
+
+/// Throws FileIterator::NumValuesExc for the current line, naming its file and line.
+[[noreturn]] void ThrowShortRecord(AnsysFileStack& input);
+
+/// The same for a line of text kept earlier (a record whose continuation is missing).
+[[noreturn]] void ThrowShortRecord(const String& line, const String& fileName, int lineNumber);
+
+} // namespace ZTools

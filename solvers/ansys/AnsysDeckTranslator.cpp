@@ -1,0 +1,158 @@
+#include "solvers/ansys/AnsysDeckTranslator.h"
+
+namespace ZTools {
+
+namespace {
+
+// The comment that opens the crack-face contact block the deck writer makes.
+const char* const kCrackFaceContactStart = "/COM, CRACK FACE CONTACT PAIR CREATION - START";
+
+// The keyword tables a keyword is entered in.
+enum Variant : int { Full = 1, LoadStep = 2, MeshOnly = 4 };
+
+struct KeywordEntry {
+    const char* keyword;
+    KeywordHandler handler;
+    int variants;
+};
+
+// The main-pass keywords with their handlers, in the order they are entered.
+const KeywordEntry kMainKeywords[] = {
+    {"ET", OnElementType, Full | LoadStep | MeshOnly},
+    {"ETBLOCK", OnElementTypeBlock, Full | LoadStep | MeshOnly},
+    {"TYPE", OnType, Full},
+    {"LOCAL", OnLocal, Full | LoadStep},
+    {"NBLOCK", OnNblock, Full | LoadStep | MeshOnly},
+    {"EBLOCK", OnElementBlock, Full | LoadStep | MeshOnly},
+    {"CMSEL", OnComponentSelect, Full},
+};
+
+struct PropertyCode {
+    const char* label;
+    int bit;
+    int component;
+};
+
+const PropertyCode kPropertyCodes[] = {
+    {"EX", 1, 0},   {"EY", 1, 1},   {"EZ", 1, 2},   {"PRXY", 2, 0},   {"PRYZ", 2, 1},   {"PRXZ", 2, 2},
+    {"NUXY", 256, 0}, {"NUYZ", 256, 1}, {"NUXZ", 256, 2}, {"GXY", 4, 0}, {"GYZ", 4, 1}, {"GXZ", 4, 2},
+    {"ALPX", 8, 0}, {"ALPY", 8, 1}, {"ALPZ", 8, 2}, {"DENS", 128, 0},
+};
+
+// ANSYS element numbers by what they become.
+const int kSolidNumbers[] = {5,  45,  46,  62,  64,  65,  69,  70,  87,  90,  92,  95,  96,  97,
+                             98, 117, 122, 123, 127, 128, 147, 148, 164, 185, 186, 187, 190, 200};
+const int kContactNumbers[] = {170, 173, 174, 175, 177};
+const int kSurfaceNumbers[] = {153, 154};
+
+// Node layouts: for each node of the FE-model element, in the model's order,
+// the 1-based position in the ANSYS element's node list.
+struct Layout {
+    int code;
+    List<int> positions;
+};
+
+const Layout& LayoutRow(int index)
+{
+    static const Layout kLayouts[] = {
+        {1, {1, 2, 5, 3}},
+        {2, {4, 3, 2, 1, 5}},
+        {3, {1, 3, 2, 5, 7, 6}},
+        {4, {4, 1, 8, 5, 3, 2, 7, 6}},
+        {5, {1, 2, 4, 3, 5, 9, 8, 10, 6, 7}},
+        {6, {1, 2, 5, 3, 9, 18, 17, 19, 10, 12}},
+        {7, {4, 3, 2, 1, 5, 11, 10, 9, 12, 20, 19, 18, 17}},
+        {8, {1, 3, 2, 5, 7, 6, 12, 10, 9, 16, 14, 13, 17, 19, 18}},
+        {9, {4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13}},
+    };
+    return kLayouts[index];
+}
+
+constexpr int LayoutCount = 9;
+
+} // namespace
+
+AnsysDeckTranslator::AnsysDeckTranslator(FemModel& model, AnsysFileStack& input, int meshCheckFlags,
+                                         bool hasExtraLoadStepFiles)
+    : model(&model), input(&input), meshCheckFlags(meshCheckFlags), hasExtraLoadStepFiles(hasExtraLoadStepFiles)
+{
+    for (int number : kSurfaceNumbers)
+        surfaceElementNumbers.Add(number);
+    for (int number : kContactNumbers)
+        contactElementNumbers.Add(number);
+    for (int number : kSolidNumbers)
+        solidElementNumbers.Add(number);
+    for (int row = 0; row < LayoutCount; ++row)
+        ansysNodeOrder.Set(LayoutRow(row).code, LayoutRow(row).positions);
+    // The pre-scan handlers are entered by the pre-scan's own keywords.
+    EnterMainHandlers(Full);
+    // The three global systems of ANSYS.
+    coordinateSystemKinds.Set(0, 0);
+    coordinateSystemKinds.Set(1, 1);
+    coordinateSystemKinds.Set(2, 2);
+    for (const PropertyCode& code : kPropertyCodes)
+        materialPropertyCodes.Set(String(code.label), Pair<int, int>{code.bit, code.component});
+}
+
+AnsysDeckTranslator::~AnsysDeckTranslator() = default;
+
+void AnsysDeckTranslator::MainPass(int passMode)
+{
+    mode = passMode;
+    while (!input->Empty()) {
+        if (input->FieldCount() > 0) {
+            if (const KeywordHandler* handler = mainHandlers.Find(input->Field(0).Upper())) {
+                if (lastComment == kCrackFaceContactStart) {
+                    SkipCrackFaceContactBlock();
+                } else {
+                    passLineThrough = false;
+                    (*handler)(*this);
+                }
+            }
+        }
+        if (stage == 3)
+            break;
+        input->Advance();
+    }
+}
+
+void AnsysDeckTranslator::SkipCrackFaceContactBlock()
+{
+    if (lastComment != kCrackFaceContactStart)
+        return;
+    for (;;) {
+        const bool endMarker = String(input->Line()) == "/COM, CRACK FACE CONTACT PAIR CREATION - END";
+        input->Advance();
+        if (input->Empty() || endMarker)
+            break;
+    }
+    input->PushBack();
+    if (!model->attrs.Has("crack_face_contact"))
+        model->attrs.SetString("crack_face_contact", "contact");
+    lastComment = String();
+}
+
+void AnsysDeckTranslator::EnterMainHandlers(int variant)
+{
+    mainHandlers.Clear();
+    for (const KeywordEntry& entry : kMainKeywords) {
+        if (entry.variants & variant)
+            mainHandlers.Set(String(entry.keyword), entry.handler);
+    }
+}
+
+std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel& model, AnsysFileStack& input)
+{
+    auto translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
+    translator->EnterMainHandlers(LoadStep);
+    return translator;
+}
+
+std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input)
+{
+    auto translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
+    translator->EnterMainHandlers(MeshOnly);
+    return translator;
+}
+
+} // namespace ZTools

@@ -1,0 +1,186 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Set.h"
+#include "base/String.h"
+#include "femodel/FemModel.h"
+#include "solvers/ansys/AnsysFileStack.h"
+
+#include <memory>
+
+namespace ZTools {
+
+class AnsysDeckTranslator;
+
+/// A keyword handler: called with its keyword's line current on the
+/// translator's input; it leaves the input on the last line it used (or
+/// pushes back the first line it did not use), as the main pass advances
+/// after it returns. It may set `passLineThrough` to keep its line as text.
+using KeywordHandler = void (*)(AnsysDeckTranslator& translator);
+
+/// The state of one reading of an ANSYS deck: the FE model it fills, the file
+/// stack it reads, the keyword tables that bind every recognised command to
+/// its handler, the element and material tables the handlers consult, and the
+/// processor stage, load step and block category under which the text that is
+/// not translated is kept. One object serves one pass over one deck.
+class AnsysDeckTranslator {
+public:
+    /// Translation modes.
+    enum Mode : int { Import = 0, Analysis = 4, MeshOnly = 7 };
+
+    /// Values returned by ClassifyElement.
+    enum ElementClass : int { DropElement = 0, NativeElement = 1, SolidElement = 2, ContactElement = 3, SurfaceElement = 4 };
+
+    /// The full translator over a model and an input stack (both borrowed).
+    AnsysDeckTranslator(FemModel& model, AnsysFileStack& input, int meshCheckFlags, bool hasExtraLoadStepFiles);
+    AnsysDeckTranslator(const AnsysDeckTranslator&) = delete;
+    AnsysDeckTranslator& operator=(const AnsysDeckTranslator&) = delete;
+    ~AnsysDeckTranslator();
+
+    /// The main pass in a mode: every line whose upper-cased first field has a
+    /// handler runs it, until the input ends or the stage becomes 3 (POST1).
+    /// Lines without a handler are passed over; keeping them as text, the
+    /// skips of the program's own blocks and the end step come with their handlers.
+    void MainPass(int mode);
+
+    /// Skips the crack-face contact block this program writes, from the
+    /// current line to its END comment (or the end of the input); the line
+    /// after it is pushed back, the model marked "crack_face_contact" =
+    /// "contact". Does nothing unless lastComment is the block's START comment.
+    void SkipCrackFaceContactBlock();
+
+    // Elements.
+
+    /// Decides what an element record becomes (ElementClass). For a solid it
+    /// picks the node layout from the element number and the repeated nodes,
+    /// records the element number in the model, reorders a left-handed record
+    /// (listing the element in flippedElements) and gives the FE-model type,
+    /// the node count of the shape and the nodes in the model's order (0 where
+    /// the record is too short to give a node).
+    int ClassifyElement(int elemId, int typeId, int& nodeCount, const List<int>& nodes, int& modelType,
+                        List<int>& modelNodes);
+    /// Adds an element kept in the deck's own form with its native records
+    /// ("native_element_eset", "_rc", "_secid", "_eshp", and for a known type
+    /// "_et", "_keyop" and "_etype").
+    void AddNativeElement(int elemId, int propId, const List<int>& nodes, int typeId, int realConstant,
+                          int sectionId, int shape);
+    /// Adds a solid element in the model's order with its native records
+    /// ("native_element_eset", "native_element_rc", "native_node_list").
+    void AddTypedElement(int elemId, int propId, int typeId, int realConstant, int modelType,
+                         const List<int>& modelNodes, const List<int>& ansysNodes);
+    /// Appends the corner node ids of an ANSYS face (1 to 6) of an element read
+    /// from the deck; false when the model has no native node list or element
+    /// number for it.
+    bool NativeFaceNodes(int elemId, int face, List<int>& out) const;
+    /// The (section id, element set id) of a (material, element coordinate
+    /// system) pair, made with the set "section_elset_%d" on first use.
+    Pair<int, int> SectionElset(int material, int coordSys);
+    /// The inverted-element test of a shape code (0 to 9) over a record's node
+    /// list: 0 a node is missing from the model, 1 not inverted, 2 inverted
+    /// and the list reordered.
+    int CheckElementOrientation(int code, List<int>& nodes) const;
+
+    // Members, in the order the handlers know them.
+
+    FemModel* model;
+    AnsysFileStack* input;
+    AnsysFileStack prescanInput;
+    String lastComment;
+    String category;
+    int stage = 0;
+    int stageAtFinish = 0;
+    int meshCheckFlags;
+    int mode = Import;
+    bool hasExtraLoadStepFiles;
+    bool sfeTablesPassedThrough = false;
+    bool deltimTableWarned = false;
+    int loadStep = 0;
+    int lsnumCount = 0;
+    int lastWrittenLoadStep = 0;
+    double currentTime = -1.0;
+    int analysisType = 0;
+    String antypeLine;
+    List<double> frictionTimes;
+    List<double> frictionValues;
+    double timeFriction = 0.0;
+    int keyoptIndex = 0;
+    int keyoptValue = 0;
+    Dict<int, List<FemModel::IFPair>> keyOptions;
+    Set<int> solidElementNumbers;
+    Set<int> contactElementNumbers;
+    Set<int> surfaceElementNumbers;
+    /// Node layout code to the 1-based record positions of the model's nodes.
+    Dict<int, List<int>> ansysNodeOrder;
+    /// MP label to (property bit, component).
+    Dict<String, Pair<int, int>> materialPropertyCodes;
+    List<double> mptempTemperatures;
+    Dict<String, KeywordHandler> mainHandlers;
+    /// Element type id to ANSYS element number.
+    Dict<int, int> elementTypes;
+    /// Coordinate-system type to kind: 0 Cartesian, 1 cylindrical, 2 spherical.
+    Dict<int, int> coordinateSystemKinds;
+    /// Solid elements whose node order was reversed when read (used as a set).
+    Dict<int, int> flippedElements;
+    /// (material, element coordinate system) to (section id, element set id).
+    Dict<Pair<int, int>, Pair<int, int>> sectionElsets;
+    Dict<int, String> pilotNames;
+    Dict<int, String> pretensionNames;
+    int passThroughCount = 0;
+    bool passLineThrough = false;
+    Dict<String, KeywordHandler> prescanHandlers;
+    int prescanAnalysisType = 0;
+    List<List<double>> deltimValues;
+    Dict<String, int> tempTableRefs;
+    Dict<String, int> presTableRefs;
+    Dict<String, int> forceTableRefs;
+    Dict<String, int> dispTableRefs;
+    Dict<String, int> inertiaTableRefs;
+    Dict<String, int> tableKinds;
+    /// Table name to its rows of values.
+    Dict<String, List<List<double>>> tableData;
+    Dict<String, int> setTables;
+    /// Rotation-angle texts "%s|%s|%s" of an NBLOCK to the id of the system made for them.
+    Dict<String, int> nodeCoordSystems;
+    bool tableInGlobal = false;
+    List<String> tableNames;
+    Dict<int, int> crackNodes;
+    bool ceWarned = false;
+
+private:
+    friend std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel&, AnsysFileStack&);
+    friend std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel&, AnsysFileStack&);
+
+    /// Empties mainHandlers and enters the keywords of the variant (a bit of KeywordTable).
+    void EnterMainHandlers(int variant);
+};
+
+/// The translator of a load-step deck: the full one with the load-step keyword table.
+std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel& model, AnsysFileStack& input);
+/// The translator that reads only the mesh: the full one with the mesh-only keyword table.
+std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input);
+
+/// The element class's face index (from 0) of ANSYS face 1 to 6 of an
+/// element of an FE-model type; -1 when the element has no such face.
+int AnsysFaceToLocalFace(int modelType, int ansysFace);
+
+// Keyword handlers of the element types, element blocks, nodes and local systems.
+
+/// "ET": element type id (field 1) to ANSYS element number (field 2).
+void OnElementType(AnsysDeckTranslator& translator);
+/// "ETBLOCK": element types and their key options, one record per type.
+void OnElementTypeBlock(AnsysDeckTranslator& translator);
+/// "TYPE": kept as text when the type is known.
+void OnType(AnsysDeckTranslator& translator);
+/// "EBLOCK": the element records of a block.
+void OnElementBlock(AnsysDeckTranslator& translator);
+/// "NBLOCK": the node records of a block, node rotations as local systems.
+void OnNblock(AnsysDeckTranslator& translator);
+/// "LOCAL": one local coordinate system.
+void OnLocal(AnsysDeckTranslator& translator);
+/// "CMSEL": a contact or surface-effect block on a node component, read into
+/// a contact pair and the component's attributes; other selections of a
+/// known set are kept as text, of unknown names dropped.
+void OnComponentSelect(AnsysDeckTranslator& translator);
+
+} // namespace ZTools

@@ -1,0 +1,113 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Set.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "femodel/FemModel.h"
+#include "records/AnsysOutOptions.h"
+
+#include <iosfwd>
+
+namespace ZTools {
+
+/// Writes an ANSYS deck of an FE model, section by section, to one output
+/// stream: element types, nodes, elements and the further sections of the
+/// deck. Reals written without a format of their own take the stream's
+/// current state, which a section may change for the sections after it.
+class AnsysDeckWriter {
+public:
+    /// Writer modes.
+    enum Mode : int { FurtherProcessing = 0, Analysis = 1, Submodel = 2, VolumeMesh = 3 };
+
+    /// A writer of the model to the stream (all three borrowed); writes nothing yet.
+    AnsysDeckWriter(std::ostream& deck, FemModel& model, AnsysOutOptions& options, int mode);
+    AnsysDeckWriter(const AnsysDeckWriter&) = delete;
+    AnsysDeckWriter& operator=(const AnsysDeckWriter&) = delete;
+    ~AnsysDeckWriter();
+
+    /// The ET and KEYOP lines of the model's element types, 185, 186 and 187
+    /// always among them; fills the type maps the element block reads.
+    void WriteElementTypes();
+    /// The NBLOCK of every mesh node and extra node (the mid-side nodes left
+    /// out under linear output); leaves the stream in scientific notation.
+    void WriteNodeBlock();
+    /// The EBLOCK of every typed and native element the deck can carry;
+    /// others are warned about ("Error writing element %d") and left out.
+    void WriteElementBlock();
+    /// The commands that end a surface-to-volume meshing deck.
+    void WriteVolumeMeshMacro();
+    /// "FINISH" and "/EXIT,nosav".
+    void WriteExit();
+    /// The "contact_surface_" node sets as CMBLOCKs, each with the element
+    /// commands rebuilt from its attributes (none for a set without material
+    /// or real-constant set).
+    void WriteContactSurfaceComponents();
+    /// The extra connections of the options (contact pairs and CEINTF ties),
+    /// when they are switched on.
+    void WriteConnections();
+    /// The joint of the cracked local model with its global model: CEINTF
+    /// constraint equations or a contact pair between the two cut surfaces.
+    void WriteLocalGlobalConnection();
+    /// The node components and surface elements of one contact pair.
+    void WriteContactSurfaces(const List<String>& targetNames, int targetTypeId, const List<String>& contactNames,
+                              int contactTypeId);
+    /// The commands that read the initial-strain files of the options and
+    /// impose the strains on the nodes. File names or formats holding a
+    /// quote or a line break are refused with a warning and nothing is
+    /// written, so the files cannot inject deck text.
+    void WriteInitialStrainMacro();
+    /// Ids right-aligned in 10 characters, eight to a line.
+    void WriteIdList(const List<int>& ids);
+    /// The framed block that builds the crack-face contact pair (and its
+    /// companion for a symmetric pair) when the options ask for crack-face contact.
+    void WriteCrackFaceContact();
+
+    // Members, in the order the section writers know them.
+
+    Dict<int, int> templateNodes;
+    Dict<int, int> templateElems;
+    List<Set<int>> ringElementSets;
+    /// Mid-side nodes left out under linear output (used as a set).
+    Dict<int, int> omittedNodes;
+    std::ostream* deck;
+    FemModel* model;
+    AnsysOutOptions* options;
+    int mode;
+    String dtpBaseName;
+    String jobBaseName;
+    int loadStep = 0;
+    bool modalAnalysis = false;
+    bool connectionsWritten = false;
+    bool nsubstGiven = false;
+    int lastTypeId = 0;
+    /// ANSYS element number to the element type id written for it.
+    Dict<int, int> typeIdByElement;
+    /// Element type id to ANSYS element number, one entry per ET line from the model's data.
+    Dict<int, int> writtenTypes;
+    Dict<int, int> writtenMaterials;
+    Dict<int, int> writtenReals;
+    Dict<int, int> writtenContactTypes;
+    Dict<int, List<Trivex>> jintFrames;
+    Dict<int, int> jintFrameSystems;
+    bool finishWritten = false;
+    bool zeroCteWritten = false;
+
+private:
+    /// The material, real set and element types of a contact block, each
+    /// written only when the deck does not define it yet.
+    void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& targetOptions,
+                                 const List<FemModel::IFPair>& contactOptions);
+    /// A CEINTF tie of the elements on the first components to the nodes of the others.
+    void WriteTie(const List<String>& elementSide, const List<String>& nodeSide, const AnsysConstraintOpts& tie);
+    /// Whether deck output is linear (mid-side nodes left out).
+    bool LinearOutput() const;
+    void WriteElementTypeLine(int typeId, int number);
+    void WriteKeyOptions(int typeId, const List<FemModel::IFPair>& options);
+    void WriteNodeLine(int id, const FemModel::Node& node, int width);
+    /// Writes one typed element; false when the deck cannot carry it.
+    bool WriteTypedElement(const FemModel::Elem& elem, int width);
+    void WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width);
+};
+
+} // namespace ZTools

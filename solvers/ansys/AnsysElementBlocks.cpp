@@ -1,0 +1,197 @@
+#include "solvers/ansys/AnsysBlockReading.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+
+#include "base/NumberText.h"
+
+namespace ZTools {
+
+namespace {
+
+// Fields of an element block record (the form announced by 19).
+enum RecordField : int {
+    Material = 0,
+    TypeId = 1,
+    RealConstant = 2,
+    SectionId = 3,
+    ElementCoordSys = 4,
+    Shape = 7,
+    NodeCount = 8,
+    ElementId = 10,
+    FirstNode = 11,
+};
+
+// Node ids a record gives on its first line.
+constexpr int NodesOnFirstLine = 8;
+
+// The key options of an ETBLOCK record: the words of its text field, each
+// non-zero one giving (its 1-based position, its value).
+List<FemModel::IFPair> KeyOptionPairs(const String& text)
+{
+    List<FemModel::IFPair> pairs;
+    const List<String> words = text.SplitWhitespace();
+    for (int i = 0; i < words.Count(); ++i) {
+        if (LeadingInt(words[i]) != 0)
+            pairs.Append(FemModel::IFPair{i + 1, LeadingDouble(words[i])});
+    }
+    return pairs;
+}
+
+// One record of an element block, its node ids gathered from its lines.
+struct ElementRecord {
+    int material = 0;
+    int typeId = 0;
+    int realConstant = 0;
+    int sectionId = 1;
+    int coordSys = 0;
+    int shape = 0;
+    int nodeCount = 0;
+    int elemId = 0;
+    List<int> nodes;
+};
+
+// Cuts the current line as the first line of a record and reads the node ids
+// of its continuation lines. A record that gives fewer node ids than its node
+// count throws NumValuesExc; a missing continuation is never taken from the
+// block's terminator or the next command.
+ElementRecord ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& format, bool sectionForm,
+                                List<String>& fields)
+{
+    const int cut = format.SplitRecord(input.Line(), fields);
+    if (cut <= (sectionForm ? ElementId : NodeCount))
+        ThrowShortRecord(input);
+    ElementRecord record;
+    record.material = LeadingInt(fields[Material]);
+    record.typeId = LeadingInt(fields[TypeId]);
+    record.realConstant = LeadingInt(fields[RealConstant]);
+    record.sectionId = sectionForm ? LeadingInt(fields[SectionId]) : 1;
+    record.coordSys = LeadingInt(fields[ElementCoordSys]);
+    record.shape = LeadingInt(fields[Shape]);
+    record.nodeCount = LeadingInt(fields[NodeCount]);
+    record.elemId = LeadingInt(fields[sectionForm ? ElementId : SectionId]);
+    if (record.nodeCount < 1)
+        ThrowShortRecord(input);
+
+    const int onFirstLine = record.nodeCount < NodesOnFirstLine ? record.nodeCount : NodesOnFirstLine;
+    if (cut - FirstNode < onFirstLine)
+        ThrowShortRecord(input);
+    for (int i = 0; i < onFirstLine; ++i)
+        record.nodes.Append(LeadingInt(fields[FirstNode + i]));
+
+    const String firstLine(input.Line());
+    const String fileName = input.Top().Name();
+    const int lineNumber = input.Top().LineNumber();
+    while (record.nodes.Count() < record.nodeCount) {
+        input.Advance();
+        if (input.Empty() || input.Field(0) == "-1" || !StartsWithWholeNumber(input))
+            ThrowShortRecord(firstLine, fileName, lineNumber);
+        const int more = format.SplitRecord(input.Line(), fields);
+        for (int i = 0; i < more && record.nodes.Count() < record.nodeCount; ++i)
+            record.nodes.Append(LeadingInt(fields[i]));
+    }
+    return record;
+}
+
+} // namespace
+
+void OnElementType(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    if (input.FieldCount() < 3)
+        return;
+    translator.elementTypes.Set(LeadingInt(input.Field(1)), LeadingInt(input.Field(2)));
+    translator.category = "PRE_NODE";
+}
+
+void OnElementTypeBlock(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    AnsysBlockFormat format;
+    if (!ReadBlockFormat(input, 2, format))
+        return;
+    List<String> fields;
+    for (;;) {
+        input.Advance();
+        if (input.Empty() || input.FieldCount() == 0 || input.Field(0) == "-1")
+            break;
+        if (!IsBlockRecord(input, "ETBLOCK"))
+            break;
+        format.SplitRecord(input.Line(), fields);
+        const int typeId = LeadingInt(fields[0]);
+        translator.elementTypes.Set(typeId, LeadingInt(fields[1]));
+        if (fields.Count() < 3)
+            continue;
+        List<FemModel::IFPair> pairs = KeyOptionPairs(fields[2]);
+        if (pairs.Count() > 0)
+            translator.keyOptions.Set(typeId, std::move(pairs));
+    }
+    translator.category = "PRE_NODE";
+}
+
+void OnType(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    if (input.FieldCount() < 2)
+        return;
+    translator.passLineThrough = translator.elementTypes.Contains(LeadingInt(input.Field(1)));
+    translator.category = "PRE_NODE";
+}
+
+void OnElementBlock(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    translator.category = "PRE_SOLU";
+    if (input.FieldCount() < 2)
+        return;
+    const int form = LeadingInt(input.Field(1));
+    if (form != 18 && form != 19)
+        return;
+    const bool sectionForm = form == 19;
+    AnsysBlockFormat format;
+    if (!ReadBlockFormat(input, FirstNode + 1, format))
+        return;
+
+    List<String> fields;
+    List<int> modelNodes;
+    for (;;) {
+        input.Advance();
+        if (input.Empty() || input.FieldCount() == 0 || input.Field(0) == "EN" || input.Field(0) == "-1")
+            break;
+        if (!IsBlockRecord(input, "EBLOCK"))
+            break;
+        ElementRecord record = ReadElementRecord(input, format, sectionForm, fields);
+        model.nativeElemNodes.Set(record.elemId, record.nodes);
+
+        int modelType = 0;
+        const int kind = translator.ClassifyElement(record.elemId, record.typeId, record.nodeCount, record.nodes,
+                                                    modelType, modelNodes);
+        switch (kind) {
+        case AnsysDeckTranslator::SolidElement:
+        case AnsysDeckTranslator::NativeElement: {
+            const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
+            model.elemSets.Get(section.second).AddMember(record.elemId);
+            if (kind == AnsysDeckTranslator::SolidElement)
+                translator.AddTypedElement(record.elemId, section.first, record.typeId, record.realConstant,
+                                           modelType, modelNodes, record.nodes);
+            else
+                translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
+                                            record.realConstant, record.sectionId, record.shape);
+            break;
+        }
+        case AnsysDeckTranslator::ContactElement:
+            translator.AddNativeElement(record.elemId, record.material, record.nodes, record.typeId,
+                                        record.realConstant, record.sectionId, record.shape);
+            break;
+        case AnsysDeckTranslator::SurfaceElement: {
+            const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
+            translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
+                                        record.realConstant, record.sectionId, record.shape);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace ZTools

@@ -1,0 +1,140 @@
+#include "solvers/ansys/AnsysBlockReading.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+
+#include "base/NumberText.h"
+#include "femodel/FemWarning.h"
+
+namespace ZTools {
+
+namespace {
+
+// Fields of a node block record: the id, two fields not read, the
+// coordinates, then the rotation angles about z, x and y (formats without
+// them read as no rotation).
+constexpr int NodeIdField = 0;
+constexpr int FirstCoordinate = 3;
+constexpr int FirstAngle = 6;
+constexpr int NodeFieldsNeeded = FirstCoordinate + 3;
+
+// The id of the local system of a node's rotation texts, made on first use.
+int RotationSystem(AnsysDeckTranslator& translator, const String& aboutZ, const String& aboutX,
+                   const String& aboutY)
+{
+    const String key = String::FormatUnbounded("%s|%s|%s", aboutZ.CStr(), aboutX.CStr(), aboutY.CStr());
+    if (const int* known = translator.nodeCoordSystems.Find(key))
+        return *known;
+    FemModel& model = *translator.model;
+    const int id = model.lastCoordSysId < 10 ? 11 : model.lastCoordSysId + 1;
+    const Trivex angles{LeadingDouble(aboutZ), LeadingDouble(aboutX), LeadingDouble(aboutY)};
+    FemModel::CoordSys& system = model.AddCoordSys(id, angles);
+    system.flags |= FemModel::CoordSys::NodalRotation;
+    translator.nodeCoordSystems.Set(key, id);
+    return id;
+}
+
+// The text of a field without the blanks that align it, "0" when the format
+// has no such field.
+String FieldOrZero(const List<String>& fields, int index)
+{
+    if (index >= fields.Count())
+        return String("0");
+    const char* text = fields[index].CStr();
+    while (*text == ' ')
+        ++text;
+    return String(text);
+}
+
+// A real of a command line, 0 when the line does not give it.
+double ArgumentOrZero(AnsysFileStack& input, int index)
+{
+    return index < input.FieldCount() ? LeadingDouble(input.Field(index)) : 0.0;
+}
+
+} // namespace
+
+void OnNblock(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    translator.category = "PRE_SOLU";
+    AnsysBlockFormat format;
+    if (!ReadBlockFormat(input, NodeFieldsNeeded, format))
+        return;
+    List<String> fields;
+    for (;;) {
+        input.Advance();
+        if (input.Empty() || input.FieldCount() == 0 || input.Field(0) == "N")
+            break;
+        if (input.FieldCount() >= 2 && input.Field(1) == "-1")
+            break;
+        if (!IsBlockRecord(input, "NBLOCK"))
+            break;
+        format.SplitRecord(input.Line(), fields);
+        const int id = LeadingInt(fields[NodeIdField]);
+        const Trivex position{LeadingDouble(fields[FirstCoordinate]), LeadingDouble(fields[FirstCoordinate + 1]),
+                              LeadingDouble(fields[FirstCoordinate + 2])};
+        const String aboutZ = FieldOrZero(fields, FirstAngle);
+        const String aboutX = FieldOrZero(fields, FirstAngle + 1);
+        const String aboutY = FieldOrZero(fields, FirstAngle + 2);
+        int system = 0;
+        if (aboutZ != "0" || aboutX != "0" || aboutY != "0")
+            system = RotationSystem(translator, aboutZ, aboutX, aboutY);
+        model.AddNode(id, position, system);
+    }
+    if (!model.nodeSetIds.Contains(String("all_nodes")))
+        model.NodeSet("all_nodes");
+}
+
+void OnLocal(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    int id = 0;
+    int type = 0;
+    Trivex origin;
+    Trivex angles;
+    if (input.FieldCount() >= 3 && input.Field(2).Upper() == "LOC") {
+        // LOCAL,R5.0,LOC,id,type,x,y,z, then a line of angles and an
+        // optional PRM line with its CSCIR line.
+        id = LeadingInt(input.Field(3));
+        type = LeadingInt(input.Field(4));
+        origin = {LeadingDouble(input.Field(5)), LeadingDouble(input.Field(6)), LeadingDouble(input.Field(7))};
+        input.Advance();
+        if (!input.Empty()) {
+            angles = {LeadingDouble(input.Field(5)), LeadingDouble(input.Field(6)), LeadingDouble(input.Field(7))};
+            input.Advance();
+        }
+        if (!input.Empty()) {
+            if (input.FieldCount() >= 3 && input.Field(2).Upper() == "PRM") {
+                input.Advance();
+                if (!input.Empty() && input.Field(0).Upper() != "CSCIR")
+                    input.PushBack();
+            } else {
+                input.PushBack();
+            }
+        }
+    } else {
+        // LOCAL,id,type,x,y,z,angles: arguments by position, an omitted one 0.
+        CommaSplitLine(input.Top());
+        if (input.FieldCount() < 2 || input.Field(1).IsEmpty()) {
+            FemWarning("%s, line %d: LOCAL without a coordinate system number ignored", input.Top().Name().CStr(),
+                       input.Top().LineNumber());
+            return;
+        }
+        id = LeadingInt(input.Field(1));
+        type = input.FieldCount() > 2 ? LeadingInt(input.Field(2)) : 0;
+        origin = {ArgumentOrZero(input, 3), ArgumentOrZero(input, 4), ArgumentOrZero(input, 5)};
+        angles = {ArgumentOrZero(input, 6), ArgumentOrZero(input, 7), ArgumentOrZero(input, 8)};
+    }
+
+    const int* kind = translator.coordinateSystemKinds.Find(type);
+    if (!kind)
+        FemWarning("Coordinate system %d of type %d taken as Cartesian", id, type);
+    FemModel::CoordSys& system = model.AddCoordSys(id, angles);
+    system.origin = origin;
+    if (kind && (*kind == 1 || *kind == 2))
+        system.flags |= static_cast<std::uint32_t>(*kind);
+    translator.category = "PRE_NODE";
+}
+
+} // namespace ZTools
