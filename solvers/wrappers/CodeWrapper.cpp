@@ -1,0 +1,268 @@
+#include "solvers/wrappers/CodeWrapper.h"
+
+#include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "records/SolverWords.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/SubmodelMerger.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace ZCore {
+
+namespace fs = std::filesystem;
+
+ZTools::String SolverCodeName(int code)
+{
+    const char* word = ZTools::SolverWord(code);
+    return word ? ZTools::String(word) : ZTools::String();
+}
+
+int SolverCodeFromName(const ZTools::String& name)
+{
+    return ZTools::SolverCodeOfWord(name.CStr());
+}
+
+namespace {
+
+/// The wrapper of a solver whose own wrapper is not part of this build yet:
+/// its analysis run, solver run and option recording throw, its reads give
+/// nothing.
+class PendingWrapper : public CodeWrapper {
+public:
+    explicit PendingWrapper(int code) : CodeWrapper(code) {}
+
+    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
+                                                    ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
+                                                    const ZTools::String&, ZTools::FemModel*, int*, Z3DCore&,
+                                                    int) override
+    {
+        ThrowNotAvailable("RunAnalysis of this solver");
+    }
+    void RecordAnalysisOptions(const ZTools::AnalysisOptions&, Recorder&) override
+    {
+        ThrowNotAvailable("RecordAnalysisOptions of this solver");
+    }
+    bool RunSolver(const ZTools::String&, const ZTools::String&, const ZTools::String&, bool, bool, ZTools::String,
+                   bool, bool) override
+    {
+        ThrowNotAvailable("RunSolver of this solver");
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
+{
+    switch (solverCode) {
+    case 2:  // ANSYS
+    case 4:  // ABAQUS
+    case 8:  // NASTRAN
+    case 16: // Sierra
+    case 32: // Tarmek
+        return std::make_unique<PendingWrapper>(solverCode);
+    default:
+        return nullptr;
+    }
+}
+
+CodeWrapper::~CodeWrapper() = default;
+
+void CodeWrapper::ReservedHook() {}
+
+void CodeWrapper::PrepareModel(ZTools::FemModel& global, ZTools::FemModel& local)
+{
+    ZTools::PrepareLocalModel(global, local);
+}
+
+std::unique_ptr<ZTools::FemModel> CodeWrapper::MergeModels(ZTools::FemModel*, ZTools::FemModel*,
+                                                           ZTools::AnalysisOptions&, Z3DCore&)
+{
+    return nullptr;
+}
+
+bool CodeWrapper::ReadModelStress(const ZTools::String&, const ZTools::String&,
+                                  std::unique_ptr<ZTools::FemModel>&, std::unique_ptr<ZTools::FemResults>&)
+{
+    return false;
+}
+
+bool CodeWrapper::ReadModelStrain(const ZTools::String&, const ZTools::String&,
+                                  std::unique_ptr<ZTools::FemModel>&, std::unique_ptr<ZTools::FemResults>&)
+{
+    return false;
+}
+
+bool CodeWrapper::ReadModelTemperature(const ZTools::String&, const ZTools::String&,
+                                       std::unique_ptr<ZTools::FemModel>&, std::unique_ptr<ZTools::FemResults>&)
+{
+    return false;
+}
+
+std::unique_ptr<ZTools::FemModel> CodeWrapper::TranslateDeck(const ZTools::String&, std::istream&,
+                                                             ZTools::List<ZTools::FileName>*, int, int)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ZTools::FemModel> CodeWrapper::TranslateLoadStepDeck(const ZTools::String&, std::istream&,
+                                                                     ZTools::List<ZTools::FileName>*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ZTools::FemModel> CodeWrapper::ReadMeshOnly(const ZTools::String&, std::istream&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadModalResponse(const ZTools::String&, const ZTools::String&,
+                                                                   ZTools::FemModel*, int*, Z3DCore&, bool)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadResponse(const ZTools::String&, ZTools::FemModel*, int*,
+                                                              Z3DCore&, bool)
+{
+    return nullptr;
+}
+
+void CodeWrapper::ReadCIData(const ZTools::String&, ZTools::FemModel*, Z3DCore&, ZTools::List<ZTools::Trivex>&,
+                             ZTools::List<ZTools::List<double>>&, bool)
+{
+}
+
+void CodeWrapper::WriteModel(const ZTools::String&, std::ostream&, ZTools::FemModel*, ZTools::FemResults*,
+                             Z3DCore&, int)
+{
+}
+
+void CodeWrapper::AddCftLoadStepDeletions(ZTools::FemModel& model)
+{
+    ZTools::FemModel::LoadStep& step = model.loadSteps[model.loadSteps.Count() - 1];
+    if (!step.attrs)
+        step.attrs = std::make_unique<ZTools::FemModel::AttrTable>();
+    step.attrs->SetString("delete_sfe", "all,all,all");
+    step.attrs->SetString("delete_force", "all,all,all");
+}
+
+ZTools::String CodeWrapper::ResultsDatabaseName(const ZTools::String&)
+{
+    return ZTools::String();
+}
+
+ZTools::String CodeWrapper::ReplaceAll(const ZTools::String& text, const ZTools::String& pattern,
+                                       const ZTools::String& replacement)
+{
+    if (pattern.IsEmpty())
+        return text;
+    const char* source = text.CStr();
+    const int patternLength = pattern.Length();
+    std::string result;
+    for (int i = 0; source[i] != '\0';) {
+        if (std::strncmp(source + i, pattern.CStr(), patternLength) == 0) {
+            result += replacement.CStr();
+            i += patternLength;
+        } else {
+            result += source[i];
+            ++i;
+        }
+    }
+    return ZTools::String(result.c_str(), result.size());
+}
+
+ZTools::String CodeWrapper::TrimBlanks(const ZTools::String& text)
+{
+    const char* source = text.CStr();
+    int start = 0;
+    int end = text.Length();
+    while (start < end && (source[start] == ' ' || source[start] == '\t'))
+        ++start;
+    while (end > start && (source[end - 1] == ' ' || source[end - 1] == '\t'))
+        --end;
+    return text.Substring(start, end);
+}
+
+namespace {
+
+/// The text without one trailing '/' or '\'.
+ZTools::String WithoutTrailingSeparator(const ZTools::String& directory)
+{
+    const int length = directory.Length();
+    if (length > 0 && (directory.CStr()[length - 1] == '/' || directory.CStr()[length - 1] == '\\'))
+        return directory.Substring(0, length - 1);
+    return directory;
+}
+
+} // namespace
+
+ZTools::String CodeWrapper::EnterFileDirectory(const ZTools::String& fileName)
+{
+    const ZTools::String directory = WithoutTrailingSeparator(fileName.PathDirectory());
+    const ZTools::String previous = CurrentDirectory();
+    if (!directory.IsEmpty()) {
+        std::error_code error;
+        fs::current_path(directory.CStr(), error);
+        if (error)
+            throw ExceptionBase(103, directory);
+    }
+    return previous;
+}
+
+void CodeWrapper::RestoreDirectory(const ZTools::String& directory)
+{
+    const ZTools::String target = WithoutTrailingSeparator(directory);
+    if (target.IsEmpty())
+        return;
+    std::error_code error;
+    fs::current_path(target.CStr(), error);
+    if (error)
+        throw ExceptionBase(103, target);
+}
+
+ZTools::String CodeWrapper::CurrentDirectory()
+{
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    return error ? ZTools::String() : ZTools::String(current.string().c_str());
+}
+
+ZTools::String CodeWrapper::RelativeToCurrentDirectory(const ZTools::String& path)
+{
+    if (path.PathDirectory() == CurrentDirectory())
+        return path.PathFileName();
+    return path;
+}
+
+void CodeWrapper::DeleteFiles(const ZTools::List<ZTools::String>& fileNames)
+{
+    for (const ZTools::String& name : fileNames) {
+        if (!std::ifstream(name.CStr()))
+            continue;
+        std::error_code error;
+        fs::remove(name.CStr(), error);
+        if (error)
+            ZTools::Logger::Instance().Warning("Error executing: %s",
+                                               ZTools::String::FormatUnbounded("del \"%s\"", name.CStr()).CStr());
+    }
+}
+
+void CodeWrapper::NodeCoordinates(const ZTools::List<int>& nodeIds, ZTools::List<ZTools::Trivex>& out,
+                                  const ZTools::FemModel& model)
+{
+    for (int id : nodeIds) {
+        const ZTools::FemModel::Node* node = model.nodes.Find(id);
+        if (!node) {
+            out.Clear();
+            return;
+        }
+        out.Append(node->position);
+    }
+}
+
+} // namespace ZCore

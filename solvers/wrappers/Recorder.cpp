@@ -1,0 +1,9 @@
+#include "solvers/wrappers/Recorder.h"
+
+namespace ZCore {
+
+Recorder::Recorder() = default;
+
+Recorder::~Recorder() = default;
+
+} // namespace ZCore

@@ -1,0 +1,96 @@
+#include "solvers/wrappers/CodeWrapper.h"
+
+#include "femodel/FemModel.h"
+#include "solvers/wrappers/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using ZCore::CodeWrapper;
+using ZTools::String;
+
+TEST(CodeWrapperFactory, MakesTheWrapperOfEachSolverCodeAndNoneOtherwise)
+{
+    for (int code : {2, 4, 8, 16, 32}) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(code);
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(wrapper->SolverCode(), code);
+    }
+    for (int code : {0, 1, 3, 64, -1}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(CodeWrapper::Create(code), nullptr);
+    }
+}
+
+TEST(CodeWrapperFactory, SolverNamesAreExactAndCaseSensitive)
+{
+    EXPECT_STREQ(ZCore::SolverCodeName(0), "");
+    EXPECT_STREQ(ZCore::SolverCodeName(4), "ABAQUS");
+    EXPECT_STREQ(ZCore::SolverCodeName(32), "TARMEK");
+    EXPECT_EQ(ZCore::SolverCodeFromName("abaqus"), 0);
+    EXPECT_EQ(ZCore::SolverCodeFromName("SIERRA"), 16);
+    EXPECT_EQ(ZCore::SolverCodeFromName("SIERRA "), 0);
+    for (int code : {2, 4, 8, 16, 32})
+        EXPECT_EQ(ZCore::SolverCodeFromName(ZCore::SolverCodeName(code)), code);
+}
+
+struct ReplaceCase {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* expected;
+};
+const ReplaceCase kReplacements[] = {
+    {"run job_STEP_001", "_STEP_001", "_STEP_002", "run job_STEP_002"},   // pattern at the very end
+    {"a-b-a", "a", "aa", "aa-b-aa"},                                      // replacement holds the pattern
+    {"abab", "ab", "", ""},
+    {"aaa", "aa", "b", "ba"},                                             // scan goes on after a match
+    {"", "x", "y", ""},
+    {"no match", "xyz", "q", "no match"},
+    {"keep", "", "zz", "keep"},                                           // empty pattern: text unchanged
+};
+
+TEST(CodeWrapperText, ReplaceAllScansLeftToRightOnce)
+{
+    for (const ReplaceCase& c : kReplacements) {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(CodeWrapper::ReplaceAll(c.text, c.pattern, c.replacement), c.expected);
+    }
+}
+
+TEST(CodeWrapperText, TrimBlanksRemovesBlanksAndTabsAtBothEnds)
+{
+    EXPECT_STREQ(CodeWrapper::TrimBlanks(" \t ansys -b \t"), "ansys -b");
+    EXPECT_STREQ(CodeWrapper::TrimBlanks(" \t "), "");
+    EXPECT_STREQ(CodeWrapper::TrimBlanks("x"), "x");
+}
+
+TEST(CodeWrapperText, CommandLinesSplitAtBlanksOutsideDoubleQuotes)
+{
+    const ZTools::List<String> words =
+        ZCore::SplitCommandLine("\"my prog\" -i \"a b.inp\"  x;y $(z) `w` \"\" C:\\dir\\f");
+    const std::vector<std::string> expected = {"my prog", "-i", "a b.inp", "x;y", "$(z)", "`w`", "", "C:\\dir\\f"};
+    ASSERT_EQ(words.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < words.Count(); ++i)
+        EXPECT_EQ(std::string(words[i].CStr()), expected[i]) << i;
+    EXPECT_STREQ(ZCore::QuotedProgram("\"prog\" -x"), "prog");
+    EXPECT_STREQ(ZCore::QuotedProgram("\"prog -x"), "prog -x");
+    EXPECT_STREQ(ZCore::QuotedProgram("prog -x"), "");
+}
+
+TEST(CodeWrapperModel, CrackTractionDeletionsGoOnTheLastLoadStep)
+{
+    ZTools::FemModel model;
+    model.AddLoadStep();
+    ZTools::FemModel::LoadStep& last = model.loadSteps[model.loadSteps.Count() - 1];
+    ASSERT_FALSE(last.attrs);
+    const std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(16);
+    for (int call = 0; call < 2; ++call) {
+        wrapper->AddCftLoadStepDeletions(model);
+        ASSERT_TRUE(last.attrs);
+        EXPECT_STREQ(last.attrs->GetString("delete_sfe"), "all,all,all");
+        EXPECT_STREQ(last.attrs->GetString("delete_force"), "all,all,all");
+        EXPECT_EQ(last.attrs->Count(), 2);
+    }
+    EXPECT_FALSE(model.loadSteps[0].attrs);
+}
