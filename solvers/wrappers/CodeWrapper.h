@@ -170,6 +170,38 @@ protected:
     static void NodeCoordinates(const ZTools::List<int>& nodeIds, ZTools::List<ZTools::Trivex>& out,
                                 const ZTools::FemModel& model);
 
+    // Results of a solver run.
+
+    /// Gives the two nodes of every crack node pair ("all_crack_node_pairs")
+    /// equal nodal pressures (kind 8): the mean of two positive values, else
+    /// the positive one; a partner without a value takes the node's.
+    static void EqualizeCrackPairPressures(const ZTools::FemModel& model, ZTools::FemResults& results);
+    /// Spreads the element face pressures (kind 16) to the element's nodes as
+    /// nodal kind-16 values, averaging with a value a node already has.
+    static void SpreadFacePressureToNodes(const ZTools::FemModel& model, ZTools::FemResults& results);
+    /// Whether a front template node has a nodal temperature at the load step
+    /// (-1: at any load step of the model).
+    static bool HasFrontTemperature(const ZTools::FemModel& model, const ZTools::FemResults& results,
+                                    int loadStep);
+    /// Whether the model carries crack-face tractions or a front template node
+    /// has a nodal face pressure at the load step (-1: at any).
+    static bool HasCrackFacePressure(const ZTools::FemModel& model, const ZTools::FemResults& results,
+                                     int loadStep);
+
+    // Submodels.
+
+    /// The merged model of the cracked local model and the global model; the
+    /// merge's node and element maps become the core's submodel maps.
+    static std::unique_ptr<ZTools::FemModel> MergeSubmodel(const ZTools::FemModel& local,
+                                                           const ZTools::FemModel& global,
+                                                           const ZTools::AnalysisOptions& options, Z3DCore& core);
+    /// Maps merged-model node ids back to submodel ids through the core's
+    /// node map; when one does not map, warns and leaves all unchanged.
+    static void MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const Z3DCore& core);
+    /// Re-keys the results to submodel node and element ids through the
+    /// core's maps; nothing happens without a node map.
+    static void MapResultsToSubmodel(std::unique_ptr<ZTools::FemResults>& results, const Z3DCore& core);
+
     int solverCode;
 
 private:
