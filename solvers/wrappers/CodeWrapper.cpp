@@ -188,6 +188,37 @@ ZTools::String CodeWrapper::TrimBlanks(const ZTools::String& text)
     return text.Substring(start, end);
 }
 
+void CodeWrapper::MoveAsideOld(const ZTools::String& fileName)
+{
+    std::error_code error;
+    if (!fs::exists(fileName.CStr(), error))
+        return;
+    const ZTools::String oldName = fileName + ".old";
+    fs::rename(fileName.CStr(), oldName.CStr(), error);
+    if (error)
+        throw BadFilename(fileName);
+}
+
+void CodeWrapper::CheckUnquotedJob(const ZTools::String& jobPath)
+{
+    for (const char* c = jobPath.CStr(); *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte == ' ' || byte == '"' || byte == '\'' || byte < 0x20 || byte == 0x7f)
+            throw BadFilename(jobPath);
+    }
+}
+
+ZTools::String CodeWrapper::RunCommandLine(const ZTools::String& command, bool stepRun,
+                                           const ZTools::String& pattern, const ZTools::String& replacement)
+{
+    if (!stepRun)
+        return command;
+    if (pattern.IsEmpty() || command.Find(pattern) < 0)
+        ZTools::Logger::Instance().Warning("The command line does not name the step files (%s): %s",
+                                           pattern.CStr(), command.CStr());
+    return ReplaceAll(command, pattern, replacement);
+}
+
 namespace {
 
 /// The text without one trailing '/' or '\'.

@@ -146,6 +146,23 @@ protected:
     /// extension) with ".txt"; a file that cannot be created is passed over.
     static void WriteCommandFile(const ZTools::String& baseName, const ZTools::String& command);
 
+    // Run files.
+
+    /// Moves an existing file that the run will read back to its name with
+    /// ".old" (replacing an older one), so that a run which leaves none is
+    /// never read as this run's. Throws BadFilename with the name when the
+    /// move fails.
+    static void MoveAsideOld(const ZTools::String& fileName);
+    /// Refuses, with BadFilename, a job path that a composed command line
+    /// would carry unquoted: one holding a blank, a quote or a control
+    /// character.
+    static void CheckUnquotedJob(const ZTools::String& jobPath);
+    /// The command line of a run: in a step run the pattern replaced by the
+    /// replacement (a line without the pattern runs unchanged, with a
+    /// warning), else the line as given.
+    static ZTools::String RunCommandLine(const ZTools::String& command, bool stepRun, const ZTools::String& pattern,
+                                         const ZTools::String& replacement);
+
     // Directories.
 
     /// Changes this process into the directory of the file (when it has one);

@@ -1,7 +1,10 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
 #include "solvers/wrappers/CommandLine.h"
+#include "solvers/wrappers/CoreExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,62 @@ TEST(CodeWrapperModel, CrackTractionDeletionsGoOnTheLastLoadStep)
         EXPECT_EQ(last.attrs->Count(), 2);
     }
     EXPECT_FALSE(model.loadSteps[0].attrs);
+}
+
+namespace {
+
+/// Opens the run-file helpers to the tests.
+struct RunFiles : CodeWrapper {
+    using CodeWrapper::CheckUnquotedJob;
+    using CodeWrapper::MoveAsideOld;
+    using CodeWrapper::RunCommandLine;
+};
+
+} // namespace
+
+TEST(CodeWrapperRunFiles, AnOldResultsFileIsMovedAsideBeforeTheRun)
+{
+    TempDirectory dir;
+    const std::string results = dir / "job.dtp";
+    WriteTextFile(results, "last run");
+    WriteTextFile(results + ".old", "run before");
+    RunFiles::MoveAsideOld(results.c_str());
+    EXPECT_FALSE(std::filesystem::exists(results));
+    EXPECT_EQ(ReadTextFile(results + ".old"), "last run");
+    RunFiles::MoveAsideOld(results.c_str());   // nothing to move
+    EXPECT_EQ(ReadTextFile(results + ".old"), "last run");
+
+    // A name that cannot be moved (its ".old" is a non-empty directory).
+    const std::string blocked = dir / "blocked.dat";
+    WriteTextFile(blocked, "x");
+    std::filesystem::create_directories(blocked + ".old/inside");
+    EXPECT_THROW(RunFiles::MoveAsideOld(blocked.c_str()), ZCore::BadFilename);
+    EXPECT_TRUE(std::filesystem::exists(blocked));
+}
+
+TEST(CodeWrapperRunFiles, JobsThatAnUnquotedCommandWouldSplitAreRefused)
+{
+    for (const char* job : {"dir/my job", "job\"x", "job'x", "job\nrm", "a\tb", "$(touch x)"}) {
+        SCOPED_TRACE(job);
+        try {
+            RunFiles::CheckUnquotedJob(job);
+            FAIL() << "accepted";
+        } catch (const ZCore::BadFilename& error) {
+            EXPECT_STREQ(error.detail, job);
+        }
+    }
+    EXPECT_NO_THROW(RunFiles::CheckUnquotedJob("/data/run_1/model-A.v2"));
+}
+
+TEST(CodeWrapperRunFiles, StepRunsPutTheStepIntoTheCommand)
+{
+    ZTools::WarningCapture warnings;
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", false, "m_STEP_001", "m_STEP_007"),
+                 "abaqus job=m_STEP_001");
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", true, "m_STEP_001", "m_STEP_007"),
+                 "abaqus job=m_STEP_007");
+    EXPECT_TRUE(warnings.Messages().empty());
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=other", true, "m_STEP_001", "m_STEP_007"),
+                 "abaqus job=other");
+    EXPECT_EQ(warnings.Messages().size(), 1u);
 }
