@@ -3,7 +3,9 @@
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "records/AnalysisOptions.h"
 #include "records/SolverWords.h"
+#include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/SubmodelMerger.h"
 
@@ -154,6 +156,69 @@ void CodeWrapper::AddCftLoadStepDeletions(ZTools::FemModel& model)
 ZTools::String CodeWrapper::ResultsDatabaseName(const ZTools::String&)
 {
     return ZTools::String();
+}
+
+namespace {
+
+/// The labels whose selection flag is on.
+ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& labels,
+                                            const ZTools::List<bool>& selected)
+{
+    ZTools::List<ZTools::String> chosen;
+    for (int i = 0; i < labels.Count() && i < selected.Count(); ++i)
+        if (selected[i])
+            chosen.Append(labels[i]);
+    return chosen;
+}
+
+} // namespace
+
+void CodeWrapper::RecordCommonOptions(const ZTools::AnalysisOptions& options, ZTools::List<ZTools::String>& flagWords,
+                                      Recorder& recorder)
+{
+    if (options.cface_tract)
+        flagWords.Append("CFACE_TRACT");
+    if (options.cface_contact)
+        flagWords.Append("CFACE_CNTCT");
+    if (!options.quarter_point)
+        flagWords.Append("MID_SIDE");
+    if (options.front_elem_type == 1) {
+        flagWords.Append("BRICK");
+        if (!options.constrained)
+            flagWords.Append("UNCONSTRAINED");
+    } else if (options.front_elem_type == 2) {
+        flagWords.Append("TET");
+    }
+    if (options.only_write_files)
+        flagWords.Append("FILE_ONLY");
+    if (flagWords.Count() > 0)
+        recorder.AddStringList("flags", flagWords);
+
+    const bool global = !options.global_model.IsEmpty();
+    if (global)
+        recorder.AddDouble("merge_tol", options.merge_tol);
+    if (!options.global_is_master)
+        recorder.AddBool("global_is_master", false);
+    static const char* const connectionWords[] = {"MERGE", "CONSTRAIN", "CONTACT", "SHELL_SOLID"};
+    if (global && options.connection_type >= 0 && options.connection_type < 4)
+        recorder.AddText("connection_type", connectionWords[options.connection_type]);
+    if (!options.python_script.IsEmpty()) {
+        if (!options.python_exe.IsEmpty())
+            recorder.AddText("python_exe", "'" + options.python_exe + "'");
+        recorder.AddText("python_script", "'" + options.python_script + "'");
+    }
+    recorder.AddText("command", "'" + options.command + "'");
+    if (!global)
+        return;
+    recorder.AddText("global_model", "'" + options.global_model + "'");
+    const ZTools::List<ZTools::String> mergeLabels =
+        SelectedLabels(options.merge_surf_labels, options.merge_surf_selected);
+    if (mergeLabels.Count() > 0)
+        recorder.AddStringList("merge_surf_labels", mergeLabels);
+    const ZTools::List<ZTools::String> globalLabels =
+        SelectedLabels(options.global_surf_labels, options.global_surf_selected);
+    if (globalLabels.Count() > 0)
+        recorder.AddStringList("global_surf_labels", globalLabels);
 }
 
 ZTools::String CodeWrapper::ReplaceAll(const ZTools::String& text, const ZTools::String& pattern,

@@ -187,6 +187,12 @@ protected:
     static void NodeCoordinates(const ZTools::List<int>& nodeIds, ZTools::List<ZTools::Trivex>& out,
                                 const ZTools::FemModel& model);
 
+    /// Appends the solver-neutral run options to the call being recorded:
+    /// the flag words (after the subclass's own in flagWords), the merge and
+    /// connection settings, the Python script and the command line.
+    static void RecordCommonOptions(const ZTools::AnalysisOptions& options, ZTools::List<ZTools::String>& flagWords,
+                                    Recorder& recorder);
+
     // Results of a solver run.
 
     /// Gives the two nodes of every crack node pair ("all_crack_node_pairs")

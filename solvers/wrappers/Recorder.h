@@ -1,6 +1,7 @@
 #pragma once
 #include "base/List.h"
 #include "base/String.h"
+#include "base/Trivex.h"
 
 #include <memory>
 #include <ostream>
@@ -35,6 +36,50 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
+    /// Starts a call: sets the command name and empties the argument lists.
+    void Begin(const ZTools::String& name);
+    /// A keyword or name; the empty text and a text that is no word of the
+    /// command language are written between double quotes, a text already
+    /// between single quotes as it is.
+    void AddText(const ZTools::String& name, const ZTools::String& text);
+    void AddInt(const ZTools::String& name, int value);
+    /// Written "%.15g".
+    void AddDouble(const ZTools::String& name, double value);
+    void AddBool(const ZTools::String& name, bool value);
+    /// Written "[%.15g,%.15g,%.15g]".
+    void AddPoint(const ZTools::String& name, const ZTools::Trivex& point);
+    /// A file name between single quotes, without its directory when that is
+    /// the working-directory prefix.
+    void AddString(const ZTools::String& name, const ZTools::String& fileName);
+    void AddIntList(const ZTools::String& name, const ZTools::List<int>& values);
+    void AddDoubleList(const ZTools::String& name, const ZTools::List<double>& values);
+    /// A list of bare words.
+    void AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words);
+    void AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values);
+    /// Writes the call to the session log and, when attached, to the Python
+    /// stream, each flushed. A call holding a value the command language
+    /// cannot carry is written as the comment "# <name> not recorded" instead,
+    /// with a warning.
+    void Write();
+
+    /// Takes over the session log (the shell has written its first line).
+    void AttachSessionLog(std::unique_ptr<std::ostream> log);
+    /// Takes over the Python re-run stream.
+    void AttachPythonStream(std::unique_ptr<std::ostream> stream);
+    /// Gives the streams back, closing nothing.
+    std::unique_ptr<std::ostream> DetachSessionLog() { return std::move(sessionLog); }
+    std::unique_ptr<std::ostream> DetachPythonStream() { return std::move(pythonStream); }
+    /// Stores the prefix with which file names are shortened; returns true.
+    bool SetWorkingDirectory(const ZTools::String& directory);
+    /// The import and application lines that open a Python re-run file.
+    void WritePythonHeader();
+    /// The line end that closes a Python re-run file.
+    void FinishPythonFile();
+
+    /// The items of a list text ("[a,[b,c],d]" gives a, [b,c] and d); none
+    /// for a text without its closing bracket.
+    static ZTools::List<ZTools::String> SplitListText(const ZTools::String& text);
+
     /// Whether a session log is attached.
     bool HasSessionLog() const { return sessionLog != nullptr; }
     /// Whether a Python re-run stream is attached.
@@ -43,6 +88,13 @@ public:
     int ArgumentCount() const { return argumentNames.Count(); }
 
 private:
+    void Add(const ZTools::String& name, const ZTools::String& text, ValueType type);
+    /// Writes one value in its Python form.
+    void PythonValue(std::ostream& out, const ZTools::String& text, ValueType type) const;
+    void WriteCall(std::ostream& out, bool python) const;
+
+    /// Set when a value cannot be written so that it reads back as given.
+    bool unrecordable = false;
     int indentLevel = 0;
     std::unique_ptr<std::ostream> sessionLog;
     ZTools::String commandName;
