@@ -7,7 +7,7 @@
 #include "core/CoreRecords.h"
 #include "core/Z3DCoreCallbacks.h"
 #include "core/ZclBinding.h"
-#include "mesher/MeshParams.h"
+#include "mesher/frontend/MeshParams.h"
 #include "records/EdgeExtractParams.h"
 #include "records/FitFrontParams.h"
 #include "records/HistorySummary.h"
