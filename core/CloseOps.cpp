@@ -1,24 +1,18 @@
-// The core's model close and exit status.
-// Their work is not part of this build yet: each throws until it is built.
+// Closing the model: the core returns to the state of a new one.
 #include "core/Z3DCore.h"
 
-#include "solvers/wrappers/CoreExceptions.h"
+#include "base/Logger.h"
 
 namespace ZCore {
 
 void Z3DCore::CloseModel()
 {
-    ThrowNotAvailable("CloseModel");
-}
-
-void Z3DCore::ExitWithStatus(int, const ZTools::List<ZTools::String>&)
-{
-    ThrowNotAvailable("ExitWithStatus");
-}
-
-void Z3DCore::Exit()
-{
-    ThrowNotAvailable("Exit");
+    ZTools::Logger::Instance().Info("CloseModel");
+    if (recording) {
+        recorder.Begin("CloseModel");
+        recorder.Write();
+    }
+    ResetAnalysisState();
 }
 
 } // namespace ZCore

@@ -411,6 +411,25 @@ public:
     /// name when it does not open.
     void OpenInputFile(std::ifstream& in, const ZTools::String& fileName);
 
+    /// Writes the status file, when one is named: the status word and the
+    /// message lines, each ending a line, replacing the file whole. A failure
+    /// is logged as an error, never thrown.
+    void WriteStatusFile(const ZTools::String& statusWord, const ZTools::List<ZTools::String>& messageLines);
+    /// Puts the source in the target's place (replacing it) and removes the
+    /// source. Throws BadFilename with the target when the target cannot be
+    /// written; a source that cannot be removed is logged.
+    static void MoveFileReplacing(const ZTools::String& source, const ZTools::String& target);
+    /// The status word of a batch exit code: 0 "SUCCESS", 1 "ERROR_FILE_FORMAT",
+    /// 2 "ERROR_FILE_NAME", 3 "ERROR_PARAMETER", 4 "ERROR_PARSE",
+    /// 5 "ERROR_STATUS"; empty for any other code.
+    static const char* StatusWord(int exitCode);
+    /// Asks on the console to press ENTER once the volume mesh has been made
+    /// outside, and waits for a line end on standard input.
+    static void WaitForVolumeMesh();
+    /// Records the word of a model type code under "model_type"; a code
+    /// without a word is not recorded.
+    void RecordModelType(int code);
+
     /// Returns the analysis state to that of a new core: no model, flaw,
     /// results or model records, state flags 0, crack step -1, meshing
     /// parameters reloaded, edge parameters from the defaults registry.
