@@ -2,13 +2,59 @@
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/String.h"
+#include "command/ZclCommand.h"
 #include "command/ZclParamDesc.h"
+#include "command/ZclParser.h"
 
-/// The playback engine of the command language. This part checks a parsed
-/// call against a command's declarations and stores its values, or the
-/// defaults, in the bound members.
+#include <istream>
+#include <memory>
+#include <ostream>
+
+namespace ZCore {
+class Z3DCore;
+}
+
+/// The playback engine of the command language: reads a script statement by
+/// statement, finds each command in the command table, binds its parameters,
+/// writes it to the playback log, executes and resets it. Every error ends
+/// the process: a framed report on standard error and in the log, the status
+/// file through the core, and exit code 3 (parameters), 4 (syntax, unknown
+/// command) or 5 (a failing command).
 class ZclPlayback {
 public:
+    using CommandTable = ZTools::Dict<ZTools::String, std::unique_ptr<ZclCommand>>;
+
+    /// Scripts may nest this deep (the outermost one included).
+    static constexpr int MaxNesting = 32;
+
+    /// Plays with the creator's command table, log and core.
+    ZclPlayback(CommandTable& commands, std::ostream& log, ZCore::Z3DCore& core);
+    ~ZclPlayback();
+
+    /// The engine that is playing, for the include command.
+    static std::unique_ptr<ZclPlayback>& Current();
+
+    /// Plays the stream to its end and returns true; errors end the process.
+    /// The script's name (a path) keeps a script from playing inside itself.
+    bool Run(std::istream& in, const ZTools::String& scriptName = ZTools::String());
+    /// Runs one command call from the parser's statement; returns true.
+    bool Dispatch(const ZTools::String& name, ZclParser& parser);
+    /// Number of scripts being played (the include nesting).
+    int Depth() const { return parsers.Count(); }
+
+    /// A block between two lines of "=", to standard error and to the log
+    /// when it is open.
+    static void PrintErrorFrame(const ZTools::List<ZTools::String>& lines, std::ostream& log);
+    /// A parse error: the message lines, then the script lines read so far.
+    static void PrintParseError(const ZTools::List<ZTools::String>& messageLines,
+                                const ZTools::List<ZTools::String>& context, std::ostream& log);
+    /// The frame to standard error and the engine's log.
+    void ReportError(const ZTools::List<ZTools::String>& lines);
+    /// Has the core write the status file, then ends the process with the code.
+    [[noreturn]] void ErrorExit(int code, const ZTools::List<ZTools::String>& lines);
+    /// Whether a stream is a log to write to: a file stream only when open.
+    static bool IsOpen(const std::ostream& log);
+
     /// A name the command does not declare.
     struct InvalidParameter : ZTools::ExceptBase {
         InvalidParameter(const ZTools::String& command, const ZTools::String& parameter);
@@ -48,4 +94,17 @@ public:
     /// The name of a value type in messages; the nameless list-of-list types
     /// get a name of their own.
     static ZTools::String TypeName(ZclValueType type);
+
+private:
+    /// The frame of a failing command's exception, then exit code 5.
+    [[noreturn]] void CommandFailed(const ZTools::String& text);
+    /// Ends the run as a failed include with the reason line.
+    [[noreturn]] void IncludeFailed(const ZTools::String& reason);
+
+    CommandTable& commands;
+    std::ostream& log;
+    ZCore::Z3DCore& core;
+    ZTools::List<std::unique_ptr<ZclParser>> parsers;
+    /// The canonical paths of the named scripts being played, by depth.
+    ZTools::List<ZTools::String> playing;
 };

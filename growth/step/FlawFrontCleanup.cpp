@@ -15,7 +15,7 @@ int AscendingOrder(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Removes the entries at the given indices (ascending, distinct), highest first.
 template <class T>
-void RemoveIndices(List<T>& list, const List<int>& indices)
+void RemoveEntriesAt(List<T>& list, const List<int>& indices)
 {
     for (int k = indices.Count() - 1; k >= 0; --k)
         if (indices[k] < list.Count())
@@ -122,7 +122,7 @@ Trivex FlawFront::NewPointFromKink(double angle, const Basis& basis, const Trive
 int FlawFront::RemoveSelfCrossings(List<Trivex>& points)
 {
     const List<int> selected = SelfCrossingIndices(points);
-    RemoveIndices(points, selected);
+    RemoveEntriesAt(points, selected);
     return selected.Count();
 }
 
@@ -134,8 +134,8 @@ int FlawFront::RemoveReversals(List<Trivex>& points, List<double>& values, bool 
         // The values are parallel to the points: a removed loop takes its values along.
         const List<int> loops = SelfCrossingIndices(points);
         if (loops.Count() > 0) {
-            RemoveIndices(points, loops);
-            RemoveIndices(values, loops);
+            RemoveEntriesAt(points, loops);
+            RemoveEntriesAt(values, loops);
             return loops.Count();
         }
     }
@@ -165,8 +165,8 @@ int FlawFront::RemoveReversals(List<Trivex>& points, List<double>& values, bool 
         }
         if (selected.Count() == 0)
             break;
-        RemoveIndices(points, selected);
-        RemoveIndices(values, selected);
+        RemoveEntriesAt(points, selected);
+        RemoveEntriesAt(values, selected);
     }
     return before - points.Count();
 }
