@@ -128,13 +128,125 @@ void Recorder::AddPoint(const ZTools::String& name, const ZTools::Trivex& point)
     Add(name, ZTools::String::Format("[%.15g,%.15g,%.15g]", point.x, point.y, point.z), NumberList);
 }
 
-void Recorder::AddString(const ZTools::String& name, const ZTools::String& fileName)
+ZTools::String Recorder::QuotedFileName(const ZTools::String& fileName)
 {
     const ZTools::String shown = fileName.PathDirectory() == workingDirectory ? fileName.PathFileName() : fileName;
     const ZTools::String quoted = "'" + shown + "'";
     if (!IsSingleQuoted(quoted))
         unrecordable = true;
-    Add(name, quoted, SingleQuoted);
+    return quoted;
+}
+
+void Recorder::AddString(const ZTools::String& name, const ZTools::String& fileName)
+{
+    Add(name, QuotedFileName(fileName), SingleQuoted);
+}
+
+void Recorder::AddQuotedStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& items)
+{
+    int total = 0;
+    for (const ZTools::String& item : items) {
+        total += item.Length();
+        if (!FitsDoubleQuotes(item))
+            unrecordable = true;
+    }
+    if (items.Count() <= 1 || total < 70) {
+        Add(name, ListText(items, [](const ZTools::String& item) { return "\"" + item + "\""; }), DoubleQuotedList);
+        return;
+    }
+    ZTools::String text("[\\+\n");
+    for (int i = 0; i < items.Count(); ++i)
+        text += "    \"" + items[i] + (i + 1 < items.Count() ? "\",\\+\n" : "\"]");
+    Add(name, text, DoubleQuotedList);
+}
+
+void Recorder::AddFileNameList(const ZTools::String& name, const ZTools::List<ZTools::String>& fileNames)
+{
+    ZTools::List<ZTools::String> quoted;
+    for (const ZTools::String& fileName : fileNames)
+        quoted.Append(QuotedFileName(fileName));
+    Add(name, ListText(quoted, [](const ZTools::String& item) { return item; }), SingleQuotedList);
+}
+
+void Recorder::AddStringListList(const ZTools::String& name, const ZTools::List<ZTools::List<ZTools::String>>& lists)
+{
+    for (const auto& list : lists)
+        for (const ZTools::String& word : list)
+            if (!IsWord(word))
+                unrecordable = true;
+    Add(name, ListText(lists, [](const ZTools::List<ZTools::String>& list) {
+            return ListText(list, [](const ZTools::String& word) { return word; });
+        }),
+        WordListList);
+}
+
+void Recorder::AddIntListList(const ZTools::String& name, const ZTools::List<ZTools::List<int>>& lists)
+{
+    Add(name, ListText(lists, [](const ZTools::List<int>& list) {
+            return ListText(list, [](int value) { return ZTools::String::Format("%d", value); });
+        }),
+        NumberListList);
+}
+
+void Recorder::AddDoubleListList(const ZTools::String& name, const ZTools::List<ZTools::List<double>>& lists)
+{
+    Add(name, ListText(lists, [](const ZTools::List<double>& list) { return ListText(list, DoubleText); }),
+        NumberListList);
+}
+
+void Recorder::AddPointList(const ZTools::String& name, const ZTools::List<ZTools::Trivex>& points)
+{
+    const auto pointText = [](const ZTools::Trivex& p) {
+        return ZTools::String::Format("[%.15g,%.15g,%.15g]", p.x, p.y, p.z);
+    };
+    if (points.Count() <= 3) {
+        Add(name, ListText(points, pointText), NumberListList);
+        return;
+    }
+    ZTools::String text("[");
+    for (int i = 0; i < points.Count(); ++i) {
+        if (i > 0)
+            text += "        ";
+        text += pointText(points[i]);
+        text += i + 1 < points.Count() ? ",\\+\n" : "]";
+    }
+    Add(name, text, NumberListList);
+}
+
+void Recorder::AddCurve(const ZTools::String& curveName, const ZTools::String& scaleName,
+                        const ZTools::InterpFunc& curve)
+{
+    Add(curveName, ListText(curve.Points(), [](const ZTools::UPair<double>& point) {
+            return ZTools::String::Format("[%.15g,%.15g]", point.first, point.second);
+        }),
+        NumberListList);
+    if (!curve.LogX() && !curve.LogY())
+        return;
+    ZTools::String scales("[");
+    scales += curve.LogX() ? "LOGARITHMIC," : "LINEAR,";
+    scales += curve.LogY() ? "LOGARITHMIC]" : "LINEAR]";
+    Add(scaleName, scales, WordList);
+}
+
+void Recorder::AddTable(const ZTools::String& tableName, const ZTools::String& columnName,
+                        const ZTools::String& rowName, const ZTools::List<double>& columns,
+                        const ZTools::List<double>& rows, const ZTools::Dict<ZTools::Pair<int, int>, double>& values)
+{
+    Add(columnName, ListText(columns, DoubleText), NumberList);
+    Add(rowName, ListText(rows, DoubleText), NumberList);
+    ZTools::String text("[");
+    for (int row = 0; row < rows.Count(); ++row) {
+        if (row > 0)
+            text += ",";
+        ZTools::List<double> rowValues;
+        for (int column = 0; column < columns.Count(); ++column) {
+            const double* value = values.Find(ZTools::Pair<int, int>{row, column});
+            rowValues.Append(value ? *value : 0.0);
+        }
+        text += ListText(rowValues, DoubleText);
+    }
+    text += "]";
+    Add(tableName, text, NumberListList);
 }
 
 void Recorder::AddIntList(const ZTools::String& name, const ZTools::List<int>& values)

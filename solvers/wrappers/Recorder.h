@@ -1,5 +1,8 @@
 #pragma once
+#include "base/Dict.h"
+#include "base/InterpFunc.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 
@@ -56,6 +59,24 @@ public:
     /// A list of bare words.
     void AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words);
     void AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values);
+    /// Double-quoted texts: on one line while short, else one per line
+    /// joined by continuations.
+    void AddQuotedStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& items);
+    /// File names between single quotes, each shortened as by AddString.
+    void AddFileNameList(const ZTools::String& name, const ZTools::List<ZTools::String>& fileNames);
+    void AddStringListList(const ZTools::String& name, const ZTools::List<ZTools::List<ZTools::String>>& lists);
+    void AddIntListList(const ZTools::String& name, const ZTools::List<ZTools::List<int>>& lists);
+    void AddDoubleListList(const ZTools::String& name, const ZTools::List<ZTools::List<double>>& lists);
+    /// Points as bracketed triples; four or more take a line each.
+    void AddPointList(const ZTools::String& name, const ZTools::List<ZTools::Trivex>& points);
+    /// The curve's (x, y) points, and under the scale name its axis scales
+    /// when either axis is logarithmic.
+    void AddCurve(const ZTools::String& curveName, const ZTools::String& scaleName, const ZTools::InterpFunc& curve);
+    /// A two-axis table: the column values, the row values, and one list per
+    /// row of its values by (row, column) index (0 where none is stored).
+    void AddTable(const ZTools::String& tableName, const ZTools::String& columnName, const ZTools::String& rowName,
+                  const ZTools::List<double>& columns, const ZTools::List<double>& rows,
+                  const ZTools::Dict<ZTools::Pair<int, int>, double>& values);
     /// Writes the call to the session log and, when attached, to the Python
     /// stream, each flushed. A call holding a value the command language
     /// cannot carry is written as the comment "# <name> not recorded" instead,
@@ -89,6 +110,8 @@ public:
 
 private:
     void Add(const ZTools::String& name, const ZTools::String& text, ValueType type);
+    /// A file name as AddString writes it.
+    ZTools::String QuotedFileName(const ZTools::String& fileName);
     /// Writes one value in its Python form.
     void PythonValue(std::ostream& out, const ZTools::String& text, ValueType type) const;
     void WriteCall(std::ostream& out, bool python) const;
