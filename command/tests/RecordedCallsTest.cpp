@@ -42,7 +42,7 @@ TEST(RecordedCalls, EveryValueKindParsesBackToItsText)
     recorder.AddQuotedStringList("long_texts", List<String>{String(std::string(40, 'x').c_str()),
                                                             String(std::string(40, 'y').c_str())});
     recorder.AddFileNameList("files", List<String>{"/runs/a.inp", "/other/b.inp"});
-    recorder.AddStringListList("groups", List<List<String>>{{"a", "b"}, {}, {"c"}});
+    recorder.AddStringListList("groups", List<List<String>>{{"a", "b"}, List<String>(), {"c"}});
     recorder.AddIntListList("int_lists", List<List<int>>{{1, 2}, {3}});
     recorder.AddPointList("points", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     recorder.AddCurve("dist", "scale", curve);

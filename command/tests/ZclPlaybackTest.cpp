@@ -17,9 +17,9 @@ using ZTools::String;
 
 /// Records its calls; "Echo" needs count, "Fail" throws what its mode says,
 /// "Include" plays another script through the current engine.
-class TestCommand : public ZclCommand {
+class PlayedCommand : public ZclCommand {
 public:
-    TestCommand(const char* name, ZCore::Z3DCore& core, std::ostream& log, std::vector<std::string>& calls)
+    PlayedCommand(const char* name, ZCore::Z3DCore& core, std::ostream& log, std::vector<std::string>& calls)
         : ZclCommand(name, core, log), calls(calls)
     {
         Declare(ZclParamDesc::Int("count", std::string(name) == "Echo", 0), 1, &count);
@@ -68,7 +68,7 @@ struct Engine {
     explicit Engine(const std::string& logPath) : log(logPath)
     {
         for (const char* name : {"Echo", "Fail", "Include"})
-            commands.Set(name, std::make_unique<TestCommand>(name, core, log, calls));
+            commands.Set(name, std::make_unique<PlayedCommand>(name, core, log, calls));
         ZclPlayback::Current() = std::make_unique<ZclPlayback>(commands, log, core);
     }
     ~Engine() { ZclPlayback::Current().reset(); }
@@ -136,7 +136,6 @@ const ExitCase kExits[] = {
 
 TEST(ZclPlaybackDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const ExitCase& c : kExits) {
         SCOPED_TRACE(c.script);
         TempDirectory dir;
@@ -157,7 +156,6 @@ TEST(ZclPlaybackDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
 
 TEST(ZclPlaybackDeathTest, AFailingCommandLeavesItsBlockThenTheFrame)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDirectory dir;
     EXPECT_EXIT(
         {
@@ -172,7 +170,6 @@ TEST(ZclPlaybackDeathTest, AFailingCommandLeavesItsBlockThenTheFrame)
 
 TEST(ZclPlaybackDeathTest, AScriptCannotPlayInsideItself)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDirectory dir;
     WriteTextFile(dir / "loop.txt", "Include(file_name='" + dir / "loop.txt" + "')\n");
     EXPECT_EXIT(
