@@ -183,4 +183,26 @@ TEST(ZclPlaybackDeathTest, AScriptCannotPlayInsideItself)
     EXPECT_EQ(ReadTextFile(dir / "status.txt").substr(0, 16), "ERROR_FILE_NAME\n");
 }
 
+TEST(ZclPlaybackDeathTest, ScriptsNestAtMostThirtyTwoDeep)
+{
+    TempDirectory dir;
+    for (int level = 1; level <= 33; ++level)
+        WriteTextFile(dir / ("s" + std::to_string(level) + ".txt"),
+                      level < 33 ? "Include(file_name='" + dir / ("s" + std::to_string(level + 1) + ".txt") + "')\n"
+                                 : "Echo(count=33, other=0)\n");
+    EXPECT_EXIT(
+        {
+            Engine engine(dir / "playback.log");
+            std::ifstream in(dir / "s1.txt");
+            ZclPlayback::Current()->Run(in, (dir / "s1.txt").c_str());
+        },
+        testing::ExitedWithCode(1), "IncludeFile Error: ");
+    // 32 levels play.
+    WriteTextFile(dir / "s32.txt", "Echo(count=32, other=0)\n");
+    Engine engine(dir / "playback.log");
+    std::ifstream in(dir / "s1.txt");
+    EXPECT_TRUE(ZclPlayback::Current()->Run(in, (dir / "s1.txt").c_str()));
+    EXPECT_EQ(engine.calls.back(), "Echo 32 0");
+}
+
 } // namespace

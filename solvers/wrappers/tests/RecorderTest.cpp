@@ -151,3 +151,53 @@ TEST(Recorder, CommonRunOptionsRecordOnlyWhatIsSet)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Recorder, LongListsTakeALinePerItemJoinedByContinuations)
+{
+    RecordedCalls calls;
+    const String forty(std::string(40, 'a').c_str());
+    const String eighty(std::string(80, 'b').c_str());
+    calls.recorder.Begin("L");
+    calls.recorder.AddQuotedStringList("two", List<String>{forty, forty});
+    calls.recorder.AddQuotedStringList("one", List<String>{eighty});
+    calls.recorder.AddPointList("three", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    calls.recorder.AddPointList("four", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    ZTools::InterpFunc linear(List<ZTools::UPair<double>>{{0.0, 1.0}});
+    calls.recorder.AddCurve("dist", "scale", linear);
+    calls.recorder.AddInt("after", 1);
+    calls.recorder.Write();
+    const std::string a(40, 'a');
+    EXPECT_EQ(calls.log->str(), "\nL(\n"
+                                "    two=[\\+\n"
+                                "    \"" + a + "\",\\+\n"
+                                "    \"" + a + "\"],\n"
+                                "    one=[\"" + std::string(80, 'b') + "\"],\n"
+                                "    three=[[0,0,0],[1,0,0],[2,0,0]],\n"
+                                "    four=[[0,0,0],\\+\n"
+                                "        [1,0,0],\\+\n"
+                                "        [2,0,0],\\+\n"
+                                "        [3,0,0]],\n"
+                                "    dist=[[0,1]],\n"
+                                "    after=1)\n");
+}
+
+TEST(Recorder, OnlyTheWorkingDirectoryAsWrittenShortensAFileName)
+{
+    RecordedCalls calls;
+    calls.recorder.Begin("F");
+    calls.recorder.AddString("bare", "a.inp");   // empty prefix: stays bare
+    calls.recorder.SetWorkingDirectory("/Runs/job");
+    calls.recorder.AddString("inside", "/Runs/job/a.inp");
+    calls.recorder.AddString("other_case", "/runs/job/a.inp");
+    calls.recorder.AddString("trailing", "/Runs/job//a.inp");
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nF(\n"
+                                "    bare='a.inp',\n"
+                                "    inside='a.inp',\n"
+                                "    other_case='/runs/job/a.inp',\n"
+                                "    trailing='/Runs/job//a.inp')\n");
+}
+
+} // namespace
