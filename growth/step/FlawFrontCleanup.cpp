@@ -3,6 +3,7 @@
 #include "geometry/BSpline3D.h"
 #include "geometry/GeoSearchTree.h"
 #include "geometry/PolygonPlane.h"
+#include "growth/RemoveIndices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,15 +13,6 @@ namespace ZTools {
 namespace {
 
 int AscendingOrder(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
-// Removes the entries at the given indices (ascending, distinct), highest first.
-template <class T>
-void RemoveEntriesAt(List<T>& list, const List<int>& indices)
-{
-    for (int k = indices.Count() - 1; k >= 0; --k)
-        if (indices[k] < list.Count())
-            list.RemoveAt(indices[k]);
-}
 
 // The points of the loops where the front crosses itself (ascending): for every segment j
 // crossed by a later, non-adjacent segment k (the first such k), the points j .. k - 1.
@@ -122,7 +114,7 @@ Trivex FlawFront::NewPointFromKink(double angle, const Basis& basis, const Trive
 int FlawFront::RemoveSelfCrossings(List<Trivex>& points)
 {
     const List<int> selected = SelfCrossingIndices(points);
-    RemoveEntriesAt(points, selected);
+    RemoveIndices(points, selected);
     return selected.Count();
 }
 
@@ -134,8 +126,8 @@ int FlawFront::RemoveReversals(List<Trivex>& points, List<double>& values, bool 
         // The values are parallel to the points: a removed loop takes its values along.
         const List<int> loops = SelfCrossingIndices(points);
         if (loops.Count() > 0) {
-            RemoveEntriesAt(points, loops);
-            RemoveEntriesAt(values, loops);
+            RemoveIndices(points, loops);
+            RemoveIndices(values, loops);
             return loops.Count();
         }
     }
@@ -165,8 +157,8 @@ int FlawFront::RemoveReversals(List<Trivex>& points, List<double>& values, bool 
         }
         if (selected.Count() == 0)
             break;
-        RemoveEntriesAt(points, selected);
-        RemoveEntriesAt(values, selected);
+        RemoveIndices(points, selected);
+        RemoveIndices(values, selected);
     }
     return before - points.Count();
 }
