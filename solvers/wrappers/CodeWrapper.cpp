@@ -253,6 +253,35 @@ ZTools::String CodeWrapper::TrimBlanks(const ZTools::String& text)
     return text.Substring(start, end);
 }
 
+bool CodeWrapper::MergesGlobal(const ZTools::AnalysisOptions& options, const ZTools::String& globalModelFile,
+                               const ZTools::List<ZTools::String>& inputExtensions)
+{
+    if (options.connection_type == 4 || globalModelFile.IsEmpty())
+        return false;
+    const int dot = globalModelFile.PathFileName().Length() - globalModelFile.PathExtension().Length() - 1;
+    if (dot < 0)
+        return false;
+    const ZTools::String extension = globalModelFile.PathExtension().Lower();
+    for (const ZTools::String& own : inputExtensions)
+        if (extension == own.Lower())
+            return true;
+    return false;
+}
+
+ZTools::String CodeWrapper::RunBaseName(const ZTools::String& fileName, bool stepRun, int step)
+{
+    const ZTools::String base = fileName.PathWithoutExtension();
+    return stepRun ? base + ZTools::String::Format("_STEP_%03d", step) : base;
+}
+
+void CodeWrapper::CheckGlobalModelFile(const ZTools::String& globalModelFile)
+{
+    if (globalModelFile.IsEmpty())
+        return;
+    if (!std::ifstream(globalModelFile.CStr()))
+        throw ExceptionBase(101, globalModelFile);
+}
+
 void CodeWrapper::MoveAsideOld(const ZTools::String& fileName)
 {
     std::error_code error;

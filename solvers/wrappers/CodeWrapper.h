@@ -148,6 +148,18 @@ protected:
 
     // Run files.
 
+    /// Whether a run merges the local model into the global model: a global
+    /// model file is named, the connection is not NONE (4) and the file's
+    /// extension, in any case, is one of the solver's own input extensions.
+    static bool MergesGlobal(const ZTools::AnalysisOptions& options, const ZTools::String& globalModelFile,
+                             const ZTools::List<ZTools::String>& inputExtensions);
+    /// The base name of a run's files: the file name without its extension,
+    /// in a step run followed by "_STEP_" and the step (at least three digits).
+    static ZTools::String RunBaseName(const ZTools::String& fileName, bool stepRun, int step);
+    /// Throws ExceptionBase 101 with the name when a named global model file
+    /// cannot be opened for reading.
+    static void CheckGlobalModelFile(const ZTools::String& globalModelFile);
+
     /// Moves an existing file that the run will read back to its name with
     /// ".old" (replacing an older one), so that a run which leaves none is
     /// never read as this run's. Throws BadFilename with the name when the

@@ -3,6 +3,7 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
+#include "records/AnalysisOptions.h"
 #include "solvers/wrappers/CommandLine.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -154,4 +155,41 @@ TEST(CodeWrapperRunFiles, StepRunsPutTheStepIntoTheCommand)
     EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=other", true, "m_STEP_001", "m_STEP_007"),
                  "abaqus job=other");
     EXPECT_EQ(warnings.Messages().size(), 1u);
+}
+
+namespace {
+
+struct RunFrame : CodeWrapper {
+    using CodeWrapper::CheckGlobalModelFile;
+    using CodeWrapper::MergesGlobal;
+    using CodeWrapper::RunBaseName;
+};
+
+} // namespace
+
+TEST(CodeWrapperRunFiles, RunsMergeOnlyWithAGlobalDeckOfTheSolversOwnKind)
+{
+    ZTools::AnalysisOptions options;
+    const ZTools::List<String> abaqus{"inp"};
+    EXPECT_TRUE(RunFrame::MergesGlobal(options, "/g/full.INP", abaqus));
+    EXPECT_FALSE(RunFrame::MergesGlobal(options, "/g/full.cdb", abaqus));
+    EXPECT_FALSE(RunFrame::MergesGlobal(options, "", abaqus));
+    EXPECT_FALSE(RunFrame::MergesGlobal(options, "/g.inp/full", abaqus));
+    options.connection_type = 4;
+    EXPECT_FALSE(RunFrame::MergesGlobal(options, "/g/full.inp", abaqus));
+}
+
+TEST(CodeWrapperRunFiles, StepRunsNameTheirFilesByTheStep)
+{
+    EXPECT_STREQ(RunFrame::RunBaseName("/runs/model.inp", false, 7), "/runs/model");
+    EXPECT_STREQ(RunFrame::RunBaseName("/runs/model.inp", true, 7), "/runs/model_STEP_007");
+    EXPECT_STREQ(RunFrame::RunBaseName("part.in.h5", true, 1234), "part.in_STEP_1234");
+    TempDirectory dir;
+    EXPECT_NO_THROW(RunFrame::CheckGlobalModelFile(""));
+    try {
+        RunFrame::CheckGlobalModelFile((dir / "absent.inp").c_str());
+        FAIL() << "accepted";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 101);
+    }
 }
