@@ -1,0 +1,217 @@
+// The playback engine's control flow: statements, dispatch, error frames and
+// the error exits of a batch run.
+#include "command/ZclPlayback.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "core/Z3DCore.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+const std::string kRule(77, '=');
+const std::string kDashes(77, '-');
+
+void WriteFrame(std::ostream& out, const List<String>& lines)
+{
+    out << kRule << '\n';
+    for (const String& line : lines)
+        out << line.CStr() << '\n';
+    out << kRule << '\n' << '\n' << std::flush;
+}
+
+void WriteParseFrame(std::ostream& out, const List<String>& messageLines, const List<String>& context)
+{
+    out << kRule << '\n';
+    for (const String& line : messageLines)
+        out << line.CStr() << '\n';
+    out << '\n' << kDashes << '\n';
+    for (const String& line : context)
+        out << line.CStr() << '\n';
+    out << kRule << '\n' << '\n' << std::flush;
+}
+
+const char* Translated(const char* text)
+{
+    return ZTools::TextCatalog::Instance().TranslateC(text);
+}
+
+} // namespace
+
+ZclCommand::ZclCommand(const String& name, ZCore::Z3DCore& coreObject, std::ostream& logStream)
+    : ZclDirective(name), core(coreObject), log(logStream)
+{
+}
+
+void ZclCommand::PrintErrorFrame(const List<String>& lines, std::ostream& log)
+{
+    WriteFrame(std::cerr, lines);
+    WriteFrame(log, lines);
+}
+
+ZclPlayback::ZclPlayback(CommandTable& commandTable, std::ostream& logStream, ZCore::Z3DCore& coreObject)
+    : commands(commandTable), log(logStream), core(coreObject)
+{
+}
+
+ZclPlayback::~ZclPlayback() = default;
+
+std::unique_ptr<ZclPlayback>& ZclPlayback::Current()
+{
+    static std::unique_ptr<ZclPlayback> current;
+    return current;
+}
+
+bool ZclPlayback::IsOpen(const std::ostream& log)
+{
+    if (const auto* file = dynamic_cast<const std::ofstream*>(&log))
+        return file->is_open();
+    return true;
+}
+
+void ZclPlayback::PrintErrorFrame(const List<String>& lines, std::ostream& log)
+{
+    WriteFrame(std::cerr, lines);
+    if (IsOpen(log))
+        WriteFrame(log, lines);
+}
+
+void ZclPlayback::PrintParseError(const List<String>& messageLines, const List<String>& context, std::ostream& log)
+{
+    WriteParseFrame(std::cerr, messageLines, context);
+    if (IsOpen(log))
+        WriteParseFrame(log, messageLines, context);
+}
+
+void ZclPlayback::ReportError(const List<String>& lines)
+{
+    PrintErrorFrame(lines, log);
+}
+
+void ZclPlayback::ErrorExit(int code, const List<String>& lines)
+{
+    core.ExitWithStatus(code, lines);
+    std::exit(code);
+}
+
+void ZclPlayback::IncludeFailed(const String& reason)
+{
+    const List<String> lines{"IncludeFile Error: ", "   " + reason};
+    ReportError(lines);
+    core.ExitWithStatus(2, lines);
+    std::exit(1);
+}
+
+bool ZclPlayback::Run(std::istream& in, const String& scriptName)
+{
+    String canonical;
+    if (!scriptName.IsEmpty()) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::weakly_canonical(scriptName.CStr(), error);
+        canonical = error ? scriptName : String(path.string().c_str());
+        for (const String& other : playing)
+            if (other == canonical)
+                IncludeFailed("Script already playing (" + scriptName + ")");
+    }
+    if (parsers.Count() >= MaxNesting)
+        IncludeFailed(String::Format("Scripts nested more than %d deep (", MaxNesting) + scriptName + ")");
+
+    parsers.Append(std::make_unique<ZclParser>(in));
+    playing.Append(canonical);
+    for (;;) {
+        ZclParser& parser = *parsers[parsers.Count() - 1];
+        ZclStatementKind kind;
+        try {
+            kind = parser.ParseStatement();
+        } catch (const ZclError& error) {
+            const List<String> lines{"Parse Error: ", "    " + error.message};
+            PrintParseError(lines, error.context, log);
+            ErrorExit(4, lines);
+        }
+        switch (kind) {
+        case ZclAssignment:
+            // Configuration variables are read by no command: they are echoed only.
+            std::cout << "ASSIGN : " << parser.statementName.CStr() << ' ' << parser.values[0].CStr() << '\n';
+            break;
+        case ZclCommandCall:
+            Dispatch(parser.commandName, parser);
+            break;
+        case ZclEndOfScript:
+            parsers.RemoveAt(parsers.Count() - 1);
+            playing.RemoveAt(playing.Count() - 1);
+            return true;
+        case ZclCommentStatement:
+            break;
+        }
+    }
+}
+
+void ZclPlayback::CommandFailed(const String& text)
+{
+    const List<String> lines{"Error: ", text};
+    ReportError(lines);
+    ErrorExit(5, lines);
+}
+
+bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
+{
+    ZTools::Logger& logger = ZTools::Logger::Instance();
+    std::unique_ptr<ZclCommand>* found = commands.Find(name);
+    if (!found) {
+        logger.Error(Translated("Invalid Command Error: %s"), name.CStr());
+        const List<String> lines{"Invalid Command Error: (" + name + ")"};
+        ReportError(lines);
+        ErrorExit(4, lines);
+    }
+    ZclCommand& command = **found;
+    try {
+        BindParams(name, parser.parameterNames, parser.valueTypes, parser.values, command);
+    } catch (const InvalidParameter& error) {
+        logger.Error(Translated("Invalid Parameter Error: %s"), error.parameter.CStr());
+        const List<String> lines{"Invalid Parameter Error: (" + error.parameter + ")"};
+        ReportError(lines);
+        ErrorExit(3, lines);
+    } catch (const InvalidParameterType& error) {
+        logger.Error(Translated("Invalid Parameter Type for: %s"), error.parameter.CStr());
+        const List<String> lines{"Invalid Parameter Type for: (" + error.parameter + ")",
+                                 "    Expected: " + error.expected, "    Got     : " + error.given};
+        ReportError(lines);
+        ErrorExit(3, lines);
+    } catch (const MissingRequiredParameters& error) {
+        logger.Error("%s", Translated("The following required parameters are missing"));
+        List<String> lines{"The following required parameters are missing: "};
+        for (const String& missing : error.missing) {
+            logger.Error("    %s", missing.CStr());
+            lines.Append("    " + missing);
+        }
+        ReportError(lines);
+        ErrorExit(3, lines);
+    }
+    ApplyDefaults(parser.parameterNames, parser.values, command);
+    if (IsOpen(log))
+        command.Print(log);
+
+    try {
+        command.Execute();
+    } catch (const ZTools::ExceptBase& error) {
+        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
+        CommandFailed(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+    } catch (const std::exception& error) {
+        CommandFailed(error.what());
+    } catch (...) {
+        CommandFailed("unknown exception");
+    }
+
+    if (IsOpen(log))
+        log << '\n' << std::flush;
+    command.ResetParams();
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <istream>
+
+/// The kinds of token of the command language.
+enum ZclTokenKind {
+    ZclWord = 0,
+    ZclSingleQuoted = 1,
+    ZclDoubleQuoted = 2,
+    ZclNumber = 3,
+    ZclTrue = 4,
+    ZclFalse = 5,
+    ZclNone = 6,
+    ZclOpenParen = 7,
+    ZclCloseParen = 8,
+    ZclComma = 9,
+    ZclEquals = 10,
+    ZclEndOfInput = 11,
+    ZclOpenBracket = 12,
+    ZclCloseBracket = 13,
+    ZclBadToken = 14,
+    ZclComment = 15,
+};
+
+/// Reads a script character by character, keeping the source lines read
+/// since the current statement began (for error reports), and cuts it into
+/// tokens. A backslash directly followed by "+" continues a line on the next.
+class ZclLexer {
+public:
+    /// What Get returns at the end of the input.
+    static constexpr int EndOfInput = -1;
+
+    /// Reads the stream, which must outlive the lexer.
+    explicit ZclLexer(std::istream& in);
+
+    /// The next token; its text is left in token.
+    ZclTokenKind NextToken();
+    /// The next character (0 to 255), EndOfInput at the end.
+    int Get();
+    /// Gives back the character last read; the next Get returns it again.
+    void Unget(int c);
+    /// Unless a line end was just read, reads up to and including the next
+    /// line end or the end of the input.
+    void SkipLine();
+    /// Reads up to and including the next ")" or the end of the input.
+    void SkipToCloseParen();
+    /// The source lines closed since they were last taken, and empties them.
+    ZTools::List<ZTools::String> TakeContextLines();
+    /// Forgets the source lines closed so far.
+    void ClearContextLines() { contextLines.Clear(); }
+
+    /// The text of the last token.
+    ZTools::String token;
+
+private:
+    /// A character straight from the stream, with the line bookkeeping.
+    int ReadRaw();
+    ZclTokenKind ReadWord();
+    ZclTokenKind ReadDoubleQuoted();
+    ZclTokenKind ReadSingleQuoted();
+    ZclTokenKind ReadNumber(int first);
+    ZclTokenKind ReadComment();
+    /// Appends a character to the token text.
+    void Keep(int c);
+
+    std::istream& in;
+    int pushedBack = EndOfInput;
+    bool hasPushedBack = false;
+    bool lineEndPending = false;
+    std::string currentLine;
+    std::string text;
+    ZTools::List<ZTools::String> contextLines;
+};

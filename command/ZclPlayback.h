@@ -1,0 +1,110 @@
+#pragma once
+#include "base/ExceptBase.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "command/ZclCommand.h"
+#include "command/ZclParamDesc.h"
+#include "command/ZclParser.h"
+
+#include <istream>
+#include <memory>
+#include <ostream>
+
+namespace ZCore {
+class Z3DCore;
+}
+
+/// The playback engine of the command language: reads a script statement by
+/// statement, finds each command in the command table, binds its parameters,
+/// writes it to the playback log, executes and resets it. Every error ends
+/// the process: a framed report on standard error and in the log, the status
+/// file through the core, and exit code 3 (parameters), 4 (syntax, unknown
+/// command) or 5 (a failing command).
+class ZclPlayback {
+public:
+    using CommandTable = ZTools::Dict<ZTools::String, std::unique_ptr<ZclCommand>>;
+
+    /// Scripts may nest this deep (the outermost one included).
+    static constexpr int MaxNesting = 32;
+
+    /// Plays with the creator's command table, log and core.
+    ZclPlayback(CommandTable& commands, std::ostream& log, ZCore::Z3DCore& core);
+    ~ZclPlayback();
+
+    /// The engine that is playing, for the include command.
+    static std::unique_ptr<ZclPlayback>& Current();
+
+    /// Plays the stream to its end and returns true; errors end the process.
+    /// The script's name (a path) keeps a script from playing inside itself.
+    bool Run(std::istream& in, const ZTools::String& scriptName = ZTools::String());
+    /// Runs one command call from the parser's statement; returns true.
+    bool Dispatch(const ZTools::String& name, ZclParser& parser);
+    /// Number of scripts being played (the include nesting).
+    int Depth() const { return parsers.Count(); }
+
+    /// A block between two lines of "=", to standard error and to the log
+    /// when it is open.
+    static void PrintErrorFrame(const ZTools::List<ZTools::String>& lines, std::ostream& log);
+    /// A parse error: the message lines, then the script lines read so far.
+    static void PrintParseError(const ZTools::List<ZTools::String>& messageLines,
+                                const ZTools::List<ZTools::String>& context, std::ostream& log);
+    /// The frame to standard error and the engine's log.
+    void ReportError(const ZTools::List<ZTools::String>& lines);
+    /// Has the core write the status file, then ends the process with the code.
+    [[noreturn]] void ErrorExit(int code, const ZTools::List<ZTools::String>& lines);
+    /// Whether a stream is a log to write to: a file stream only when open.
+    static bool IsOpen(const std::ostream& log);
+
+    /// A name the command does not declare.
+    struct InvalidParameter : ZTools::ExceptBase {
+        InvalidParameter(const ZTools::String& command, const ZTools::String& parameter);
+        ZTools::String command;
+        ZTools::String parameter;
+    };
+
+    /// A value written in another type than the declared one.
+    struct InvalidParameterType : ZTools::ExceptBase {
+        InvalidParameterType(const ZTools::String& command, const ZTools::String& parameter,
+                             const ZTools::String& given, const ZTools::String& expected);
+        ZTools::String command;
+        ZTools::String parameter;
+        ZTools::String given;
+        ZTools::String expected;
+    };
+
+    /// Required parameters the call leaves out, in declaration order.
+    struct MissingRequiredParameters : ZTools::ExceptBase {
+        MissingRequiredParameters(const ZTools::String& command, const ZTools::List<ZTools::String>& missing);
+        ZTools::String command;
+        ZTools::List<ZTools::String> missing;
+    };
+
+    /// Matches the written names and types against the declarations, taking
+    /// the quotes off where the declaration wants the bare text; may rewrite
+    /// texts and types in place. Throws the three errors above.
+    static void BindParams(const ZTools::String& command, const ZTools::List<ZTools::String>& names,
+                           ZTools::List<ZclValueType>& types, ZTools::List<ZTools::String>& texts,
+                           const ZclDirective& block);
+    /// Writes every declared member: the written value converted by its
+    /// storage kind, or the default.
+    static void ApplyDefaults(const ZTools::List<ZTools::String>& names, const ZTools::List<ZTools::String>& texts,
+                              const ZclDirective& block);
+    /// The text with its backslash escapes decoded (storage kind 0).
+    static ZTools::String DecodeEscapes(const ZTools::String& text);
+    /// The name of a value type in messages; the nameless list-of-list types
+    /// get a name of their own.
+    static ZTools::String TypeName(ZclValueType type);
+
+private:
+    /// The frame of a failing command's exception, then exit code 5.
+    [[noreturn]] void CommandFailed(const ZTools::String& text);
+    /// Ends the run as a failed include with the reason line.
+    [[noreturn]] void IncludeFailed(const ZTools::String& reason);
+
+    CommandTable& commands;
+    std::ostream& log;
+    ZCore::Z3DCore& core;
+    ZTools::List<std::unique_ptr<ZclParser>> parsers;
+    /// The canonical paths of the named scripts being played, by depth.
+    ZTools::List<ZTools::String> playing;
+};

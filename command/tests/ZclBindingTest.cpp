@@ -1,0 +1,135 @@
+#include "command/ZclPlayback.h"
+
+#include "base/CheckList.h"
+#include "base/Trivex.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+/// A command with a parameter of every storage kind, bound to its members.
+struct TestCommand : ZclDirective {
+    TestCommand() : ZclDirective("Test")
+    {
+        Declare(ZclParamDesc::Text("text", ZclString, false, ZclStoreDecodedString, "none"), 4, &text);
+        Declare(ZclParamDesc::Text("raw", ZclString, false, ZclStoreString, ""), 4, &raw);
+        Declare(ZclParamDesc::Text("file_name", ZclSingleQuotedString, false, ZclStoreString, ""), 4, &fileName);
+        Declare(ZclParamDesc::Int("count", true, 7), 1, &count);
+        Declare(ZclParamDesc::Double("scale", false, 1.5), 2, &scale);
+        Declare(ZclParamDesc::Bool("flag", false, true), 3, &flag);
+        Declare(ZclParamDesc::Vector("point", false, 1, 2, 3), 5, &point);
+        Declare(ZclParamDesc::ListOf("names", ZclStringList, false, ZclStoreEscapedStringList, &names), 9, &names);
+        Declare(ZclParamDesc::ListOf("ids", ZclNumberList, false, ZclStoreIntList, &ids), 6, &ids);
+        Declare(ZclParamDesc::ListOf("checks", ZclNumberListList, false, ZclStoreCheckList, &checks), 17, &checks);
+        Declare(ZclParamDesc::ListOf("table", ZclNumberListList, false, ZclStoreDoubleListList, &table), 15, &table);
+        BuildIndex();
+    }
+    void Declare(const ZclParamDesc& desc, int kind, void* target)
+    {
+        declared.Append(desc);
+        bindings.Set(desc.name, ZCore::ZclBinding{kind, target});
+    }
+
+    String text, raw, fileName;
+    int count = 0;
+    double scale = 0.0;
+    bool flag = false;
+    ZTools::Trivex point;
+    List<String> names;
+    List<int> ids;
+    ZTools::CheckList<double> checks;
+    List<List<double>> table;
+};
+
+/// Parses one call of the script and binds it to the command.
+void RunCall(const char* script, TestCommand& command)
+{
+    std::istringstream in(script);
+    ZclParser parser(in);
+    parser.ParseStatement();
+    ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes, parser.values, command);
+    ZclPlayback::ApplyDefaults(parser.parameterNames, parser.values, command);
+}
+
+TEST(ZclBinding, WrittenValuesAreConvertedAndOmittedOnesTakeTheirDefaults)
+{
+    TestCommand command;
+    command.names.Append("kept");
+    RunCall("Test(count=2.7, text=\"a \\\"b\\\"\", raw=\"x\\\"y\", file_name='C:/x.crk', flag=TRUE, point=[1, 2],"
+        " checks=[[1, 0.5], [0, 2.0]], table=[[1, 2], [3]])",
+        command);
+    EXPECT_EQ(command.count, 2);
+    EXPECT_STREQ(command.text, "a \"b\"");
+    EXPECT_STREQ(command.raw, "x\\\"y");
+    EXPECT_STREQ(command.fileName, "C:/x.crk");
+    EXPECT_TRUE(command.flag);
+    EXPECT_EQ(command.point.x, 1.0);
+    EXPECT_EQ(command.point.y, 2.0);
+    EXPECT_EQ(command.point.z, 0.0);
+    ASSERT_EQ(command.checks.Count(), 2);
+    EXPECT_TRUE(command.checks.checks[0]);
+    EXPECT_FALSE(command.checks.checks[1]);
+    EXPECT_EQ(command.checks.values[1], 2.0);
+    ASSERT_EQ(command.table.Count(), 2);
+    EXPECT_EQ(command.table[1][0], 3.0);
+    EXPECT_EQ(command.scale, 1.5);                  // defaults
+    ASSERT_EQ(command.names.Count(), 1);            // an omitted list keeps its member
+    EXPECT_STREQ(command.names[0], "kept");
+
+    RunCall("Test(count=1, scale=-2e1, flag=false, names=[\"a,b\", \"\"], ids=[4, 5], count=3)", command);
+    EXPECT_EQ(command.count, 3);                    // written twice: the last counts
+    EXPECT_EQ(command.scale, -20.0);
+    EXPECT_FALSE(command.flag);
+    ASSERT_EQ(command.names.Count(), 2);
+    EXPECT_STREQ(command.names[0], "a,b");
+    EXPECT_STREQ(command.names[1], "");
+    EXPECT_EQ(command.ids[1], 5);
+    EXPECT_STREQ(command.text, "none");
+    EXPECT_EQ(command.point.z, 3.0);
+}
+
+struct BindErrorCase {
+    const char* script;
+    const char* error;   // "parameter" "type" or "missing"
+    const char* detail;  // the parameter; for types "given/expected"; for missing the names
+};
+const BindErrorCase kBindErrors[] = {
+    {"Test(count=1, colour=red)", "parameter", "colour"},
+    {"Test(colour=red)", "parameter", "colour"},   // reported before the missing count
+    {"Test(count=abc)", "type", "String/Number"},
+    {"Test(count=1, text='C:/a')", "type", "Single Quoted String/String"},
+    {"Test(count=1, file_name=\"a\")", "type", "Quoted String/Single Quoted String"},
+    {"Test(count=1, flag=\"yes\")", "type", "Quoted String/Bool"},
+    {"Test(count=1, ids=[])", "type", "List/Number List"},
+    {"Test(count=1, names=[[a]])", "type", "String List List/String List"},
+    {"Test(flag=true)", "missing", "count"},
+};
+
+TEST(ZclBinding, NamesTypesAndRequiredParametersAreChecked)
+{
+    for (const BindErrorCase& c : kBindErrors) {
+        SCOPED_TRACE(c.script);
+        TestCommand command;
+        try {
+            RunCall(c.script, command);
+            ADD_FAILURE() << "accepted";
+        } catch (const ZclPlayback::InvalidParameter& error) {
+            EXPECT_STREQ(c.error, "parameter");
+            EXPECT_STREQ(error.parameter, c.detail);
+            EXPECT_STREQ(error.command, "Test");
+        } catch (const ZclPlayback::InvalidParameterType& error) {
+            EXPECT_STREQ(c.error, "type");
+            EXPECT_EQ(std::string(error.given.CStr()) + "/" + error.expected.CStr(), c.detail);
+        } catch (const ZclPlayback::MissingRequiredParameters& error) {
+            EXPECT_STREQ(c.error, "missing");
+            EXPECT_STREQ(String::Join(error.missing, ','), c.detail);
+        }
+    }
+}
+
+} // namespace

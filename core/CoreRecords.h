@@ -1,0 +1,85 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+
+#include <memory>
+
+namespace ZTools {
+
+class FrettingLifeData;
+class FrettingNucleationLife;
+
+/// The temperature of a crack-face traction's load step.
+struct CftTemperature {
+    /// 0 none, 1 constant, 2 prior load step, 3 load step of the outside
+    /// results, 4 mesh file.
+    int source = 0;
+    double constantTemperature = 0.0;
+    /// -1 when unset.
+    int loadStep = -1;
+    String fileName;
+    bool allowThermalExpansion = true;
+};
+
+/// Fretting nucleation parameters by name.
+using FrettingParams = Dict<String, double>;
+
+/// The initial-strain files of an ANSYS run and the number formats in which
+/// they are written.
+struct AnsysInitialStrain {
+    String coordinateFile;
+    String strainFile;
+    String coordinateFormat = "3E23.14";
+    String strainFormat = "6E23.14";
+};
+
+} // namespace ZTools
+
+namespace ZCore {
+
+/// What the fretting operations keep between calls.
+struct FrettingState {
+    FrettingState();
+    ~FrettingState();
+
+    ZTools::List<int> resultsIds;
+    ZTools::List<ZTools::String> resultsNames;
+    std::unique_ptr<ZTools::FrettingNucleationLife> nucleationLife;
+    std::unique_ptr<ZTools::FrettingLifeData> lifeData;
+};
+
+/// The options of a merged-flaw insertion.
+struct MergeFlawOptions {
+    int refinementLevel = 1;
+    bool symmetric = false;
+    ZTools::String symmetrySurfaceName;
+    int symmetrySurfaceType = 0;
+};
+
+/// The options of a flaw given by user boundary points or a user mesh.
+struct UserFlawOptions {
+    bool symmetric = false;
+    ZTools::String symmetrySurfaceName;
+    int symmetrySurfaceType = 0;
+    bool biMaterial = false;
+    double biMaterialAngle = 0.0;
+    /// 0 or less for none.
+    int anchorNode = 0;
+    bool anchorNormal = false;
+};
+
+/// Which crack fronts a merging growth step joins and how.
+struct FrontMergeDescription {
+    ZTools::List<ZTools::Trivex> mergeFitPoints;
+    ZTools::List<int> mergeFronts;
+    ZTools::List<bool> mergeOrder;
+    ZTools::List<int> unmergedFronts;
+    ZTools::List<ZTools::Trivex> unmergedFitPoints;
+    ZTools::List<int> skippedFronts;
+    /// Filled by the operation: old front number to new.
+    ZTools::Dict<int, int> frontRenumbering;
+};
+
+} // namespace ZCore

@@ -1,0 +1,524 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "core/CoreRecords.h"
+#include "core/Z3DCoreCallbacks.h"
+#include "core/ZclBinding.h"
+#include "mesher/frontend/MeshParams.h"
+#include "records/EdgeExtractParams.h"
+#include "records/FitFrontParams.h"
+#include "records/HistorySummary.h"
+#include "records/TemplateNodes.h"
+#include "records/Units.h"
+#include "solvers/wrappers/Recorder.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace ZTools {
+class AbaqusOutOptions;
+struct AbaqusContactOpts;
+class AnalysisMeta;
+class AnalysisOptions;
+class AnsysOutOptions;
+struct AnsysContactOpts;
+class CrackFrontIds;
+class CrackGrowthData;
+class CrackTractionList;
+class DisplayTemplate;
+class FemModel;
+class FemResults;
+class FlawGeometry;
+struct FlawOrient;
+class GeomRecon;
+class GrowthParams;
+class GrowthPlan;
+class GrowthVariables;
+class InterpFunc;
+class InterpFunc2D;
+class LoadSchedule;
+class LoadStepMap;
+class MeshTools;
+class NastranOutOptions;
+struct NastranContactOpts;
+class ParametricFlaw;
+class SierraOutOptions;
+class SifCompParams;
+struct SifHistParams;
+class SifPath;
+struct SifPathParams;
+class TarmekOutOptions;
+class TemplateParams;
+} // namespace ZTools
+
+namespace ZCore {
+
+/// The one object through which the batch commands and the GUI commands
+/// change the analysis state: it owns the current FE model, its results, the
+/// inserted flaw, the crack-growth history, every parameter record of the
+/// analysis, the session recorder and the state flags. Every operation logs
+/// its status text, checks the state it needs (failing with the codes of the
+/// error-message table), records itself when recording is on and then does
+/// its work. One core exists per process, on the main thread.
+///
+/// The order of the virtual operations is part of the interface.
+class Z3DCore {
+public:
+    /// Thrown by a progress callback when the user cancels; ends an insertion
+    /// unfinished.
+    class CancelException {};
+
+    // Flag enumerations of the operations that take them; their values and
+    // script words belong to those operations.
+    enum WriteSifFlags : int {};
+    enum WriteFatigueFlags : int {};
+    enum WriteGrowthFlags : int {};
+    enum UserExtFlags : int {};
+    enum SifFlags : int {};
+    enum WriteSifPathFlags : int {};
+    enum WriteResolvedFlags : int {};
+    enum AnalysisFlags : int {};
+    enum IncludeFlags : int {};
+    enum MapFlags : int {};
+    enum SifHistFlags : int {};
+    enum SubmodelerFlags : int {};
+    enum WriteSifHistFlags : int {};
+    enum LoadCaseType : int {};
+
+    /// Bits of stateFlags.
+    enum StateFlag : int {
+        UnsavedChanges = 0x1,
+        MeshData = 0x2,
+        InsertedFlaw = 0x4,
+        FlawFronts = 0x8,
+        Results = 0x10,
+        Temperatures = 0x20,
+        FacePressures = 0x40,
+        Voltages = 0x80,
+        NodalPressures = 0x100,
+        SifsComputed = 0x400,
+        GrowthParamsSet = 0x800,
+        GrowStepDone = 0x1000,
+        RetainLastFront = 0x400000,
+        AutoCutSurfNotRetained = 0x800000,
+    };
+
+    /// One entry of the model type table.
+    struct ModelTypeName {
+        int code;
+        const char* name;
+    };
+    /// The model types with their words, ended by code -1: 0 "UNKNOWN",
+    /// 1 "ZDB", 2 "ANSYS", 4 "ABAQUS", 8 "NASTRAN", 32 "TARMEK", 16 "SIERRA".
+    static const ModelTypeName ModelTypes[];
+    /// The word of a model type code; null for a code the table lacks (the
+    /// surface-mesh types 1024 and 8192 among them).
+    static const char* ModelTypeWord(int code);
+
+    /// Gives every member its initial value, clears the model state,
+    /// registers the parameter defaults and the error messages and installs a
+    /// BaseViewMngrWrapper.
+    Z3DCore();
+    Z3DCore(const Z3DCore&) = delete;
+    Z3DCore& operator=(const Z3DCore&) = delete;
+
+    // ---- Virtual operations, in table order ----
+
+    virtual ~Z3DCore();
+    /// Automatic crack growth until a termination criterion holds.
+    virtual void AutoGrowth(int modelType, int curStep, const ZTools::String& fileName,
+                            const ZTools::SifCompParams& sifParams, const ZTools::GrowthPlan& plan,
+                            const ZTools::TemplateParams& templateParams,
+                            const ZTools::List<ZTools::FitFrontParams::FitData>& fitData,
+                            ZTools::AnalysisOptions& options, Z3DCoreStatusHandler* statusHandler,
+                            Z3DCoreGrowthStatus* growthStatus, bool checkFit);
+    /// Stores copies of the parameters of automatic growth; returns the
+    /// plan's step count.
+    virtual int SetAutoGrowthParams(const ZTools::SifCompParams& sifParams, const ZTools::GrowthParams& params,
+                                    const ZTools::GrowthPlan& plan, const ZTools::TemplateParams& templateParams,
+                                    const ZTools::List<ZTools::FitFrontParams::FitData>& fitData);
+    /// Evaluates the growth status of the current crack step.
+    virtual void CheckGrowthStatus(const ZTools::String& fileName, int step, bool print, bool sxTransition,
+                                   double lambda, bool debugPlotPairs);
+    /// Records itself and clears the model state.
+    virtual void CloseModel();
+    /// Crack-opening displacements along the fronts.
+    virtual void ComputeCOD(double distance, bool atNodes);
+    /// Electrostatic energy release rates.
+    virtual void ComputeElectrostaticERR();
+    /// The growth parameters of the current step.
+    virtual void ComputeGrowthParams(ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
+                                     ZTools::GrowthVariables& variables, bool throwErrors);
+    /// J-integral ring values.
+    virtual void ComputeJRings(ZTools::SifCompParams& sifParams, bool throwErrors);
+    /// Strain energy release rates by method 0 or 1.
+    virtual void ComputeSERR(int method, ZTools::SifCompParams& sifParams);
+    /// Stress-intensity factors along every front.
+    virtual void ComputeSif(ZTools::SifCompParams& sifParams, bool throwErrors);
+    /// Defines or changes a constant crack-face traction.
+    virtual void CrackTractConst(int index, double pressure, int loadCase, const ZTools::CftTemperature& temperature,
+                                 const ZTools::String& amplitude);
+    /// Deletes a crack-face traction by index.
+    virtual void CrackTractDelete(int index);
+    /// A traction taken from an outside model's results.
+    virtual void CrackTractExternalDist(int index, int modelType, const ZTools::String& meshFile,
+                                        const ZTools::String& stressFile, int externalStep, int externalSubstep,
+                                        double stressScale, int loadCase, const ZTools::CftTemperature& temperature,
+                                        const ZTools::String& amplitude, bool modalAnalysis, int secondSubstep);
+    /// A traction given by surface data.
+    virtual void CrackTractSurface(int index, const ZTools::InterpFunc& distribution, int loadCase,
+                                   const ZTools::String& fileName, const ZTools::CftTemperature& temperature,
+                                   const ZTools::String& amplitude);
+    /// A one-dimensional polynomial traction.
+    virtual void CrackTract1DPoly(int index, const ZTools::Trivex& forceDir, const ZTools::Trivex& variationDir,
+                                  const ZTools::Trivex& origin, const ZTools::List<double>& coefficients,
+                                  int loadCase, const ZTools::CftTemperature& temperature,
+                                  const ZTools::String& amplitude);
+    /// A one-dimensional radial traction.
+    virtual void CrackTract1DRad(int index, int axis, const ZTools::Trivex& offset,
+                                 const ZTools::InterpFunc& distribution, int loadCase,
+                                 const ZTools::CftTemperature& temperature, const ZTools::String& amplitude);
+    /// A two-dimensional radial traction.
+    virtual void CrackTract2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution, int loadCase,
+                                 const ZTools::CftTemperature& temperature, const ZTools::String& amplitude);
+    /// Writes the status file with the word of the exit code and the lines.
+    virtual void ExitWithStatus(int statusCode, const ZTools::List<ZTools::String>& messageLines);
+    /// Writes the status file with SUCCESS and the growth stop reasons.
+    virtual void Exit();
+    /// Imports a fretting model and its contact results.
+    virtual void FretModelImport(int modelType, const ZTools::String& fileName,
+                                 const ZTools::List<ZTools::String>& resultsFiles,
+                                 const ZTools::List<ZTools::Pair<int, int>>& resultsLoadCases,
+                                 const ZTools::List<ZTools::String>& contactPairs, int resultsOption);
+    /// Fretting nucleation cycles.
+    virtual void FretNucleationCycles(int& frettingModelType, const ZTools::FrettingParams& params, int averaging,
+                                      const ZTools::String& saveFile, bool addResidual,
+                                      const ZTools::InterpFunc& residualStress,
+                                      const ZTools::String& residualNodeFile,
+                                      const ZTools::Pair<int, int>& maxLoadStep,
+                                      const ZTools::Pair<int, int>& minLoadStep);
+    /// Imports fretting nucleation life data.
+    virtual void FretNucleationDataImport(const ZTools::String& rawDataFile, int functionType, int functionId);
+    /// One closed-front flag per crack front.
+    virtual void GetFrontClosedFlags(ZTools::List<bool>& flags);
+    /// The trim region ids.
+    virtual void GetTrimRegions(ZTools::Dict<int, int>& regions);
+    /// One growth step of the current cracks and re-insertion.
+    virtual void GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariables& variables,
+                           ZTools::TemplateParams& templateParams,
+                           ZTools::List<ZTools::FitFrontParams::FitData>& fitData, const ZTools::String& fileName,
+                           Z3DCoreStatusHandler* statusHandler, bool checkFit);
+    /// Growth from new front points read from files (front number from 1).
+    virtual void GrowCrackFromFile(const ZTools::Dict<int, ZTools::String>& readFiles,
+                                   ZTools::SifCompParams& sifParams, ZTools::TemplateParams& templateParams,
+                                   ZTools::List<ZTools::FitFrontParams::FitData>& fitData,
+                                   const ZTools::String& saveFile, Z3DCoreStatusHandler* statusHandler);
+    /// Growth with merging of fronts.
+    virtual void GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariables& variables,
+                                ZTools::TemplateParams& templateParams,
+                                ZTools::List<ZTools::FitFrontParams::FitData>& fitData,
+                                const ZTools::String& fileName, FrontMergeDescription& merge,
+                                Z3DCoreStatusHandler* statusHandler);
+    /// Combines several flaw files into one; its name goes to combinedName.
+    virtual void CombineFlawFiles(ZTools::List<ZTools::FileName>& fileNames, ZTools::String& combinedName);
+    /// Inserts a flaw read from a flaw file.
+    virtual void InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
+                                const ZTools::TemplateParams& templateParams, bool symmetric,
+                                const ZTools::String& symmetrySurfaceName, int symmetrySurfaceType,
+                                Z3DCoreStatusHandler* statusHandler);
+    /// Inserts a merged flaw.
+    virtual void InsertMergedFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
+                                  const MergeFlawOptions& options, const ZTools::TemplateParams& templateParams,
+                                  Z3DCoreStatusHandler* statusHandler);
+    /// Inserts several parametric flaws.
+    virtual void InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
+                                     const ZTools::List<ZTools::FlawOrient>& placements,
+                                     const ZTools::List<int>& refinementLevels,
+                                     Z3DCoreStatusHandler* statusHandler);
+    /// Only logs "Map State not functional".
+    virtual void MapState(const ZTools::List<MapFlags>& flags, int second);
+    /// Only logs "Map State Global not functional".
+    virtual void MapStateGlobal();
+    /// Opens a model database and everything it names.
+    virtual void OpenZdbModel(const ZTools::String& fileName, const ZTools::String& origMeshFile,
+                              const ZTools::List<ZTools::String>& extraFiles, const ZTools::String& meshFile,
+                              const ZTools::String& respFile, const ZTools::String& globalFile);
+    /// Opens an uncracked FE model (with an optional global model).
+    virtual void OpenMeshModel(int modelType, const ZTools::String& fileName, const ZTools::String& globalName,
+                               const ZTools::List<ZTools::String>& extraFiles,
+                               const ZTools::List<int>& retainedNodes, const ZTools::String& retainedNodesFile,
+                               bool retainOldFronts, ZTools::FemModel* model, ZTools::FemModel* globalModel,
+                               bool retainAutoCutSurf, bool buildGeometry, int checkInputMesh);
+    /// Reads a full growth history.
+    virtual void ReadFullGrowthHist(const ZTools::String& fileName);
+    /// Reads growth parameters from a file.
+    virtual void ReadGrowthParams(const ZTools::String& fileName);
+    /// Reads a results file into the current results.
+    virtual void ReadResponse(const ZTools::String& fileName, bool mapToSubmodel);
+    /// Reads a steady and a modal results file.
+    virtual void ReadModalResponse(const ZTools::String& steadyFileName, const ZTools::String& modalFileName,
+                                   bool flag);
+    /// Reads solver-computed contour-integral data.
+    virtual void ReadCIData(const ZTools::String& fileName, ZTools::List<ZTools::Trivex>& frontNodes,
+                            ZTools::List<ZTools::List<double>>& contourValues, bool flag);
+    /// Does nothing.
+    virtual void ReservedOp41();
+    /// Runs the outside solver for the current model and reads its results.
+    virtual void RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options);
+    /// Writes the model database and its files.
+    virtual void SaveZdbModel(const ZTools::String& fileName, const ZTools::String& meshFileName,
+                              const ZTools::String& rsltFileName, const ZTools::String& globalFileName,
+                              int analysisCode, ZTools::List<AnalysisFlags> flags);
+    /// Writes the growth parameters to a file.
+    virtual void SaveGrowthParams(const ZTools::String& fileName);
+    /// Saves the current model as a deck of the model type.
+    virtual void SaveMeshModel(const ZTools::String& fileName, int modelType, ZTools::List<AnalysisFlags> flags);
+    /// Does nothing.
+    virtual void SetModelDirectory(const ZTools::String& directory);
+    /// Stores the display units; records "SetUnits".
+    virtual void SetDisplayUnits(const ZTools::Units& units);
+    /// Stores the edge-extraction parameters and updates the geometry reconstruction.
+    virtual void SetEdgeParameters(double kinkAngle, bool doPlanarSeed, double planarAngle, int planarFacets,
+                                   const ZTools::List<ZTools::Trivex>& retainLines,
+                                   const ZTools::List<bool>& retainInfiniteExtent,
+                                   const ZTools::List<double>& retainTolerance);
+    /// Stores the FE units; records "SetUnits".
+    virtual void SetFemUnits(const ZTools::Units& units);
+    /// Stores growth parameters and variables (the file they came from, when given).
+    virtual void SetGrowthParams(const ZTools::GrowthParams& params, const ZTools::GrowthVariables& variables,
+                                 const ZTools::String& fileName);
+    /// Reads and stores a load schedule.
+    virtual void SetLoadSchedule(const ZTools::String& fileName);
+    /// Stores the meshing parameters.
+    virtual void SetMeshingParameters(const Msh3D::MeshParams& params);
+    /// Keeps mesh tools over a model and results for result transfer.
+    virtual void SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results);
+    /// Stores the status file name.
+    virtual void SetStatusFile(const ZTools::String& fileName);
+    /// Stores a copy of the template parameters.
+    virtual void SetTemplateParams(const ZTools::TemplateParams& params);
+    /// Stores the trim region ids.
+    virtual void SetTrimRegions(const ZTools::List<int>& regions);
+    /// SIF histories along growth paths.
+    virtual void SifHistory(const ZTools::List<SifHistFlags>& flags, const ZTools::SifHistParams& params,
+                            const ZTools::String& growthDataFile, const ZTools::List<ZTools::String>& sifFiles,
+                            bool interactive);
+    /// Forwards to SetFemUnits.
+    virtual void SetUnits(const ZTools::Units& units);
+    /// Loads a user extension Python file.
+    virtual void SetUserExtensionsFile(const ZTools::String& fileName, const ZTools::List<UserExtFlags>& flags,
+                                       bool load);
+    /// Changes the process's directory and the recorder's prefix; false on failure.
+    virtual bool SetWorkingDirectory(const ZTools::String& directory);
+    /// Cuts a local submodel out of a global model; ranges holds the x, y and
+    /// z ranges (minimum, maximum).
+    virtual void Submodeler(const ZTools::List<SubmodelerFlags>& flags, int modelType,
+                            const ZTools::String& origFileName, const ZTools::String& elemFileName,
+                            const ZTools::String& submodelFileName, const ZTools::String& globalFileName,
+                            const ZTools::List<ZTools::FileName>& extraFiles,
+                            const ZTools::List<ZTools::String>& elemGroups,
+                            const ZTools::List<ZTools::List<double>>& ranges, SubmodelSelector* selector,
+                            std::unique_ptr<ZTools::FemModel> model);
+    /// One template description per crack front, read from the model's
+    /// "front_temp_nodes_<k>" and "front_nodes_<k>" node sets and the template
+    /// set's attributes, in ascending front number. Fronts whose sets or
+    /// required attributes are missing are skipped; without any template set
+    /// the list is left untouched.
+    virtual void GetFrontTemplates(const ZTools::FemModel& model, ZTools::List<ZTools::TemplateNodes::FrontData>& templates);
+    virtual void WriteCOD(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+                          const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
+                          const ZTools::Units& displayUnits);
+    virtual void WriteCrackData(const ZTools::String& fileName);
+    virtual void WriteCrackGeometry(const ZTools::String& fileName);
+    virtual void WriteElectrostaticERR(const ZTools::String& fileName, int crackStep, int frontId, int loadStep,
+                                       int loadSubstep, const ZTools::List<WriteSifFlags>& flags,
+                                       const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+    virtual void WriteEPJ(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+                          const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
+                          const ZTools::Units& displayUnits);
+    virtual void WriteFatigueData(const ZTools::String& fileName, const ZTools::List<WriteFatigueFlags>& flags,
+                                  int step, int front, int point, const ZTools::GrowthParams& params,
+                                  const ZTools::SifPathParams& pathParams);
+    virtual void WriteGrowthData(const ZTools::String& fileName, int step, int front, int event,
+                                 const ZTools::List<WriteGrowthFlags>& flags, const ZTools::GrowthParams& params);
+    virtual void WriteGrowthParams(const ZTools::String& fileName, int step, int frontId,
+                                   const ZTools::List<WriteSifFlags>& flags);
+    virtual void WriteGrowthRateFile(const ZTools::String& fileName, int step);
+    virtual void WriteMeshModel(int modelType, const ZTools::String& fileName);
+    virtual void WriteResolvedSif(const ZTools::String& fileName, int crackStep, int frontId, int loadStep,
+                                  int loadSubstep, const ZTools::List<WriteResolvedFlags>& flags,
+                                  const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                  const ZTools::Units& displayUnits);
+    virtual void WriteResolvedMaxDir(const ZTools::String& fileName, int crackStep, int frontId, int loadStep,
+                                     int loadSubstep, const ZTools::List<WriteResolvedFlags>& flags,
+                                     const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                     const ZTools::Units& displayUnits);
+    virtual void WriteResolvedSifPath(const ZTools::String& fileName, int loadStep, int frontMatId,
+                                      const ZTools::SifPathParams& pathParams,
+                                      const ZTools::List<WriteResolvedFlags>& flags, const ZTools::Units& femUnits,
+                                      const ZTools::Units& displayUnits);
+    virtual void WriteResolvedMaxDirPath(const ZTools::String& fileName, int loadStep, int frontMatId,
+                                         const ZTools::SifPathParams& pathParams,
+                                         const ZTools::List<WriteResolvedFlags>& flags,
+                                         const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+    virtual void WriteSERR(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+                           const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
+                           const ZTools::Units& displayUnits);
+    virtual void WriteSif(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+                          const ZTools::List<WriteSifFlags>& flags, const ZTools::SifCompParams& sifParams,
+                          const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+    virtual void WriteSifPath(const ZTools::String& fileName, int loadStep, int loadSubstep,
+                              const ZTools::SifPathParams& pathParams, const ZTools::List<WriteSifPathFlags>& flags,
+                              const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+    virtual void WriteSifHistory(const ZTools::String& fileName, int frontId,
+                                 const ZTools::List<WriteSifHistFlags>& flags, const ZTools::String& geometryName);
+    virtual void WriteStdTempData(const ZTools::String& fileName);
+    virtual void WriteKDerivData(const ZTools::String& fileName);
+
+    // ---- Plain operations ----
+
+    /// Inserts a parametric flaw (only its anchor lists may change).
+    void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement, int refinementLevel,
+                         Z3DCoreStatusHandler* statusHandler);
+    /// Inserts several flaws read from files.
+    void InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, Z3DCoreStatusHandler* statusHandler);
+    /// Inserts a flaw given by user boundary points.
+    void InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<int>& frontFlags,
+                            const ZTools::String& fileName, int numSmooth, const ZTools::FlawOrient& placement,
+                            const UserFlawOptions& options, const ZTools::TemplateParams& templateParams,
+                            Z3DCoreStatusHandler* statusHandler);
+    /// Inserts a flaw given as a user mesh.
+    void InsertUserMeshFlaw(int flawType, const ZTools::String& meshFile,
+                            const ZTools::List<ZTools::String>& frontGroups,
+                            const ZTools::List<ZTools::Trivex>& frontPoints, double scaling, bool doReverse,
+                            const ZTools::FlawOrient& placement, const UserFlawOptions& options,
+                            const ZTools::TemplateParams& templateParams, Z3DCoreStatusHandler* statusHandler);
+    /// Inserts an already built flaw, taking it over.
+    void InsertMemFlaw(std::unique_ptr<ZTools::FlawGeometry> flaw, Z3DCoreStatusHandler* statusHandler);
+    /// One-step fatigue life integration (a negative step: all steps).
+    void IntegrateStep(int step);
+    /// Takes an already built FE model as the current model.
+    void OpenMeshMemModel(std::unique_ptr<ZTools::FemModel> model, const ZTools::String& modelName, int modelType,
+                          const ZTools::List<int>& retainedNodes);
+    /// Takes already built results as the current results; returns true.
+    bool ReadMemResponse(std::unique_ptr<ZTools::FemResults> results);
+    /// Opens the stream on the file for reading; throws BadFilename with the
+    /// name when it does not open.
+    void OpenInputFile(std::ifstream& in, const ZTools::String& fileName);
+
+    /// Writes the status file, when one is named: the status word and the
+    /// message lines, each ending a line, replacing the file whole. A failure
+    /// is logged as an error, never thrown.
+    void WriteStatusFile(const ZTools::String& statusWord, const ZTools::List<ZTools::String>& messageLines);
+    /// Puts the source in the target's place (replacing it) and removes the
+    /// source. Throws BadFilename with the target when the target cannot be
+    /// written; a source that cannot be removed is logged.
+    static void MoveFileReplacing(const ZTools::String& source, const ZTools::String& target);
+    /// The status word of a batch exit code: 0 "SUCCESS", 1 "ERROR_FILE_FORMAT",
+    /// 2 "ERROR_FILE_NAME", 3 "ERROR_PARAMETER", 4 "ERROR_PARSE",
+    /// 5 "ERROR_STATUS"; empty for any other code.
+    static const char* StatusWord(int exitCode);
+    /// Asks on the console to press ENTER once the volume mesh has been made
+    /// outside, and waits for a line end on standard input.
+    static void WaitForVolumeMesh();
+    /// Records the word of a model type code under "model_type"; a code
+    /// without a word is not recorded.
+    void RecordModelType(int code);
+
+    /// Returns the analysis state to that of a new core: no model, flaw,
+    /// results or model records, state flags 0, crack step -1, meshing
+    /// parameters reloaded, edge parameters from the defaults registry.
+    void ResetAnalysisState();
+    /// Enters the thirty parameter defaults of the shared parameter groups.
+    void registerParameterDefaults();
+
+    // ---- Data ----
+
+    /// Defaults of the shared parameter groups by "Group.name".
+    ZTools::Dict<ZTools::String, ZclBinding> parameterDefaults;
+    ZTools::String buildNumber;
+    ZTools::String buildDate;
+    std::unique_ptr<ZTools::AbaqusOutOptions> abaqusOptions;
+    std::unique_ptr<ZTools::AbaqusContactOpts> abaqusCfcParams;
+    std::unique_ptr<ZTools::AnsysOutOptions> ansysOptions;
+    std::unique_ptr<ZTools::AnsysContactOpts> ansysCfcParams;
+    std::unique_ptr<ZTools::AnsysInitialStrain> ansysInitialStrain;
+    std::unique_ptr<ZTools::CrackGrowthData> growthData;
+    ZTools::Units displayUnits;
+    ZTools::Units femUnits;
+    std::unique_ptr<ZTools::GrowthParams> growthParams;
+    std::unique_ptr<ZTools::GrowthPlan> growthPlan;
+    /// 0 NORMAL, 1 CRITICAL, 2 THRESHOLD, 3 FAILED, 4 SX_TRANSITION.
+    int growthStatus = 0;
+    std::unique_ptr<ZTools::GrowthVariables> growthVariables;
+    /// Index into the crack-growth data; -1 when there is none.
+    int currentCrackStep = -1;
+    std::uint32_t lastIntegrationStatus = 0;
+    double lastIntegrationResults[7] = {};
+    std::unique_ptr<ZTools::LoadStepMap> loadStepMap;
+    std::unique_ptr<ZTools::NastranOutOptions> nastranOptions;
+    std::unique_ptr<ZTools::NastranContactOpts> nastranCfcParams;
+    std::unique_ptr<ZTools::TarmekOutOptions> tarmekOptions;
+    std::unique_ptr<ZTools::SierraOutOptions> sierraOptions;
+    std::unique_ptr<ZTools::SifCompParams> sifCompParams;
+    std::unique_ptr<ZTools::SifHistParams> sifHistParams;
+    std::unique_ptr<ZTools::SifPath> sifPathData;
+    int growthStopReasons = 0;
+    ZTools::String workingDirectory;
+    std::unique_ptr<ZTools::List<ZTools::FitFrontParams::FitData>> fitFrontData;
+    std::unique_ptr<ZTools::CrackFrontIds> crackFrontIds;
+    std::unique_ptr<ZTools::CrackTractionList> crackTractions;
+    std::optional<double> defStepSize;
+    ZTools::EdgeExtractParams edgeExtractParams;
+    ZTools::List<ZTools::FileName> extraModelFiles;
+    ZTools::Dict<ZTools::String, std::unique_ptr<ZTools::FemModel>> extModels;
+    ZTools::Dict<ZTools::String, std::unique_ptr<ZTools::FemResults>> extResults;
+    std::unique_ptr<ZTools::FemModel> femModel;
+    std::unique_ptr<ZTools::FemModel> globalModel;
+    /// StateFlag bits.
+    int stateFlags = 0;
+    std::unique_ptr<ZTools::FlawGeometry> flawGeometry;
+    std::unique_ptr<FrettingState> frettingParams;
+    std::unique_ptr<ZTools::GeomRecon> geomRecon;
+    ZTools::HistorySummary historySummary;
+    /// Model type code of the current model's input.
+    int modelType = 0;
+    std::unique_ptr<ZTools::LoadSchedule> loadSchedule;
+    ZTools::String modelFileName;
+    /// Regions where no crack may be inserted.
+    ZTools::List<int> noCrackRegions;
+    std::unique_ptr<ZTools::FemModel> origModel;
+    std::unique_ptr<ZTools::GeomRecon> origGeomRecon;
+    std::unique_ptr<ZTools::MeshTools> origMeshTools;
+    ZTools::String origModelName;
+    int origModelType = 0;
+    /// Mesh tools kept for result transfer.
+    std::unique_ptr<ZTools::MeshTools> meshTools2;
+    bool recording = false;
+    Recorder recorder;
+    ZTools::List<int> retainedNodes;
+    std::unique_ptr<ZTools::FemResults> femResults;
+    std::unique_ptr<ZTools::AnalysisMeta> analysisMeta;
+    ZTools::String statusFileName;
+    ZTools::String sessionLogName;
+    std::unique_ptr<ZTools::Dict<int, int>> submodelElemMap;
+    std::unique_ptr<ZTools::Dict<int, int>> submodelNodeMap;
+    std::unique_ptr<ZTools::TemplateParams> templateParams;
+    std::unique_ptr<ZTools::DisplayTemplate> displayTemplate;
+    /// The automatic-growth step under way; names the step files.
+    int lastGrowthStep = 0;
+    int oldRetainFlags = 0;
+    Msh3D::MeshParams meshParams;
+    /// The model database header is "Z3D_V" and this text.
+    ZTools::String zdbVersion;
+    std::unique_ptr<Z3DCoreViewMngrWrapper> viewWrapper;
+    /// Filter flags of the model database meta section.
+    std::uint32_t modelReadFilter = 0;
+};
+
+} // namespace ZCore

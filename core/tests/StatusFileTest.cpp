@@ -1,0 +1,114 @@
+#include "core/Z3DCore.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "records/CrackTraction.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZCore::Z3DCore;
+using ZTools::List;
+using ZTools::String;
+
+TEST(StatusFile, NothingIsWrittenWithoutAName)
+{
+    TempDirectory dir;
+    const fs::path start = fs::current_path();
+    fs::current_path(dir.path);
+    Z3DCore core;
+    core.Exit();
+    core.ExitWithStatus(3, List<String>{"line"});
+    fs::current_path(start);
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(StatusFile, ANormalEndWritesSuccessAndTheStopReasons)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    core.statusFileName = (dir / "status.txt").c_str();
+    WriteTextFile(dir / "status.txt", "OLD CONTENT THAT IS LONGER\nx\ny\n");
+    core.growthStopReasons = 0x4 | 0x40;
+    core.Exit();
+    EXPECT_EQ(ReadTextFile(dir / "status.txt"), "SUCCESS\nMAX_STEPS\nKCRIT\n");
+    EXPECT_FALSE(fs::exists(dir / "ZORVA3D_TEMP_STATUS"));
+}
+
+TEST(StatusFile, ErrorExitsWriteTheirWordAndLines)
+{
+    const struct {
+        int code;
+        const char* word;
+    } cases[] = {{0, "SUCCESS"},        {1, "ERROR_FILE_FORMAT"}, {2, "ERROR_FILE_NAME"}, {3, "ERROR_PARAMETER"},
+                 {4, "ERROR_PARSE"},    {5, "ERROR_STATUS"},      {9, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TempDirectory dir;
+        ZTools::WarningCapture errors;
+        Z3DCore core;
+        core.statusFileName = (dir / "status.txt").c_str();
+        core.ExitWithStatus(c.code, List<String>{"Error: bad value", "at line 3"});
+        EXPECT_EQ(ReadTextFile(dir / "status.txt"), std::string(c.word) + "\nError: bad value\nat line 3\n");
+        EXPECT_EQ(errors.Messages().size(), c.code == 0 ? 0u : 1u);
+        if (c.code == 3) {
+            EXPECT_EQ(errors.Messages()[0], "ERROR Error: ERROR_PARAMETER");
+        }
+        EXPECT_FALSE(fs::exists(dir / "ZORVA3D_TEMP_STATUS"));
+    }
+}
+
+TEST(StatusFile, AStatusFileThatCannotBeWrittenIsLoggedNotThrown)
+{
+    TempDirectory dir;
+    ZTools::WarningCapture errors;
+    Z3DCore core;
+    core.statusFileName = (dir / "missing_dir/status.txt").c_str();
+    EXPECT_NO_THROW(core.ExitWithStatus(0, List<String>()));
+    EXPECT_EQ(errors.Messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "missing_dir"));
+}
+
+TEST(StatusFile, MoveFileReplacingPutsTheSourceInPlace)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "new.txt", "new");
+    WriteTextFile(dir / "target.txt", "old old old");
+    Z3DCore::MoveFileReplacing((dir / "new.txt").c_str(), (dir / "target.txt").c_str());
+    EXPECT_EQ(ReadTextFile(dir / "target.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    ZTools::WarningCapture errors;
+    EXPECT_THROW(Z3DCore::MoveFileReplacing((dir / "absent.txt").c_str(), (dir / "target.txt").c_str()),
+                 ZCore::BadFilename);
+    EXPECT_EQ(ReadTextFile(dir / "target.txt"), "new");
+}
+
+TEST(CoreClose, CloseModelRecordsItselfAndClearsTheModelState)
+{
+    Z3DCore core;
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* text = log.get();
+    core.recorder.AttachSessionLog(std::move(log));
+    core.recording = true;
+    core.stateFlags = 0x2 | 0x400;
+    core.currentCrackStep = 3;
+    core.edgeExtractParams.kinkAngle = 120.0;
+    core.noCrackRegions.Append(4);
+    core.statusFileName = "kept.txt";
+    core.CloseModel();
+    EXPECT_EQ(text->str(), "\nCloseModel()\n");
+    EXPECT_EQ(core.stateFlags, 0);
+    EXPECT_EQ(core.currentCrackStep, -1);
+    EXPECT_DOUBLE_EQ(core.edgeExtractParams.kinkAngle, 150.0);
+    EXPECT_EQ(core.noCrackRegions.Count(), 0);
+    EXPECT_EQ(core.crackTractions->nextId, 1);
+    EXPECT_STREQ(core.statusFileName, "kept.txt");
+}
+
+} // namespace

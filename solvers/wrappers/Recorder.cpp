@@ -1,0 +1,410 @@
+#include "solvers/wrappers/Recorder.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
+#include <cctype>
+
+namespace ZCore {
+
+namespace {
+
+const char* const kIndent = "    ";
+
+bool IsWordStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == ':';
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/' ||
+           c == ':' || c == '|';
+}
+
+/// Whether the text reads back as one word of the command language.
+bool IsWord(const ZTools::String& text)
+{
+    const char* c = text.CStr();
+    if (!IsWordStart(*c))
+        return false;
+    for (++c; *c != '\0'; ++c)
+        if (!IsWordChar(*c))
+            return false;
+    return true;
+}
+
+/// Whether the text is one complete single-quoted string.
+bool IsSingleQuoted(const ZTools::String& text)
+{
+    const int length = text.Length();
+    if (length < 2 || text.CStr()[0] != '\'' || text.CStr()[length - 1] != '\'')
+        return false;
+    for (int i = 1; i < length - 1; ++i) {
+        const char c = text.CStr()[i];
+        if (c == '\'' || c == '\n' || c == '\r')
+            return false;
+    }
+    return true;
+}
+
+/// Whether the text can stand between double quotes and read back unchanged.
+bool FitsDoubleQuotes(const ZTools::String& text)
+{
+    for (const char* c = text.CStr(); *c != '\0'; ++c)
+        if (*c == '"' || *c == '\\' || *c == '\n' || *c == '\r')
+            return false;
+    return true;
+}
+
+template <class T, class Format>
+ZTools::String ListText(const ZTools::List<T>& values, Format format)
+{
+    ZTools::String text("[");
+    for (int i = 0; i < values.Count(); ++i) {
+        if (i > 0)
+            text += ",";
+        text += format(values[i]);
+    }
+    text += "]";
+    return text;
+}
+
+ZTools::String DoubleText(double value)
+{
+    return ZTools::String::Format("%.15g", value);
+}
+
+} // namespace
+
+Recorder::Recorder() = default;
+
+Recorder::~Recorder() = default;
+
+void Recorder::Begin(const ZTools::String& name)
+{
+    commandName = name;
+    argumentNames.Clear();
+    argumentTexts.Clear();
+    valueTypes.Clear();
+    unrecordable = false;
+}
+
+void Recorder::Add(const ZTools::String& name, const ZTools::String& text, ValueType type)
+{
+    argumentNames.Append(name);
+    argumentTexts.Append(text);
+    valueTypes.Append(type);
+}
+
+void Recorder::AddText(const ZTools::String& name, const ZTools::String& text)
+{
+    if (IsWord(text) || IsSingleQuoted(text)) {
+        Add(name, text, Word);
+        return;
+    }
+    if (!FitsDoubleQuotes(text))
+        unrecordable = true;
+    Add(name, "\"" + text + "\"", Word);
+}
+
+void Recorder::AddInt(const ZTools::String& name, int value)
+{
+    Add(name, ZTools::String::Format("%d", value), Number);
+}
+
+void Recorder::AddDouble(const ZTools::String& name, double value)
+{
+    Add(name, DoubleText(value), Number);
+}
+
+void Recorder::AddBool(const ZTools::String& name, bool value)
+{
+    Add(name, value ? "true" : "false", Bool);
+}
+
+void Recorder::AddPoint(const ZTools::String& name, const ZTools::Trivex& point)
+{
+    Add(name, ZTools::String::Format("[%.15g,%.15g,%.15g]", point.x, point.y, point.z), NumberList);
+}
+
+ZTools::String Recorder::QuotedFileName(const ZTools::String& fileName)
+{
+    const ZTools::String shown = fileName.PathDirectory() == workingDirectory ? fileName.PathFileName() : fileName;
+    const ZTools::String quoted = "'" + shown + "'";
+    if (!IsSingleQuoted(quoted))
+        unrecordable = true;
+    return quoted;
+}
+
+void Recorder::AddString(const ZTools::String& name, const ZTools::String& fileName)
+{
+    Add(name, QuotedFileName(fileName), SingleQuoted);
+}
+
+void Recorder::AddQuotedStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& items)
+{
+    int total = 0;
+    for (const ZTools::String& item : items) {
+        total += item.Length();
+        if (!FitsDoubleQuotes(item))
+            unrecordable = true;
+    }
+    if (items.Count() <= 1 || total < 70) {
+        Add(name, ListText(items, [](const ZTools::String& item) { return "\"" + item + "\""; }), DoubleQuotedList);
+        return;
+    }
+    ZTools::String text("[\\+\n");
+    for (int i = 0; i < items.Count(); ++i)
+        text += "    \"" + items[i] + (i + 1 < items.Count() ? "\",\\+\n" : "\"]");
+    Add(name, text, DoubleQuotedList);
+}
+
+void Recorder::AddFileNameList(const ZTools::String& name, const ZTools::List<ZTools::String>& fileNames)
+{
+    ZTools::List<ZTools::String> quoted;
+    for (const ZTools::String& fileName : fileNames)
+        quoted.Append(QuotedFileName(fileName));
+    Add(name, ListText(quoted, [](const ZTools::String& item) { return item; }), SingleQuotedList);
+}
+
+void Recorder::AddStringListList(const ZTools::String& name, const ZTools::List<ZTools::List<ZTools::String>>& lists)
+{
+    for (const auto& list : lists)
+        for (const ZTools::String& word : list)
+            if (!IsWord(word))
+                unrecordable = true;
+    Add(name, ListText(lists, [](const ZTools::List<ZTools::String>& list) {
+            return ListText(list, [](const ZTools::String& word) { return word; });
+        }),
+        WordListList);
+}
+
+void Recorder::AddIntListList(const ZTools::String& name, const ZTools::List<ZTools::List<int>>& lists)
+{
+    Add(name, ListText(lists, [](const ZTools::List<int>& list) {
+            return ListText(list, [](int value) { return ZTools::String::Format("%d", value); });
+        }),
+        NumberListList);
+}
+
+void Recorder::AddDoubleListList(const ZTools::String& name, const ZTools::List<ZTools::List<double>>& lists)
+{
+    Add(name, ListText(lists, [](const ZTools::List<double>& list) { return ListText(list, DoubleText); }),
+        NumberListList);
+}
+
+void Recorder::AddPointList(const ZTools::String& name, const ZTools::List<ZTools::Trivex>& points)
+{
+    const auto pointText = [](const ZTools::Trivex& p) {
+        return ZTools::String::Format("[%.15g,%.15g,%.15g]", p.x, p.y, p.z);
+    };
+    if (points.Count() <= 3) {
+        Add(name, ListText(points, pointText), NumberListList);
+        return;
+    }
+    ZTools::String text("[");
+    for (int i = 0; i < points.Count(); ++i) {
+        if (i > 0)
+            text += "        ";
+        text += pointText(points[i]);
+        text += i + 1 < points.Count() ? ",\\+\n" : "]";
+    }
+    Add(name, text, NumberListList);
+}
+
+void Recorder::AddCurve(const ZTools::String& curveName, const ZTools::String& scaleName,
+                        const ZTools::InterpFunc& curve)
+{
+    Add(curveName, ListText(curve.Points(), [](const ZTools::UPair<double>& point) {
+            return ZTools::String::Format("[%.15g,%.15g]", point.first, point.second);
+        }),
+        NumberListList);
+    if (!curve.LogX() && !curve.LogY())
+        return;
+    ZTools::String scales("[");
+    scales += curve.LogX() ? "LOGARITHMIC," : "LINEAR,";
+    scales += curve.LogY() ? "LOGARITHMIC]" : "LINEAR]";
+    Add(scaleName, scales, WordList);
+}
+
+void Recorder::AddTable(const ZTools::String& tableName, const ZTools::String& columnName,
+                        const ZTools::String& rowName, const ZTools::List<double>& columns,
+                        const ZTools::List<double>& rows, const ZTools::Dict<ZTools::Pair<int, int>, double>& values)
+{
+    Add(columnName, ListText(columns, DoubleText), NumberList);
+    Add(rowName, ListText(rows, DoubleText), NumberList);
+    ZTools::String text("[");
+    for (int row = 0; row < rows.Count(); ++row) {
+        if (row > 0)
+            text += ",";
+        ZTools::List<double> rowValues;
+        for (int column = 0; column < columns.Count(); ++column) {
+            const double* value = values.Find(ZTools::Pair<int, int>{row, column});
+            rowValues.Append(value ? *value : 0.0);
+        }
+        text += ListText(rowValues, DoubleText);
+    }
+    text += "]";
+    Add(tableName, text, NumberListList);
+}
+
+void Recorder::AddIntList(const ZTools::String& name, const ZTools::List<int>& values)
+{
+    Add(name, ListText(values, [](int value) { return ZTools::String::Format("%d", value); }), NumberList);
+}
+
+void Recorder::AddDoubleList(const ZTools::String& name, const ZTools::List<double>& values)
+{
+    Add(name, ListText(values, DoubleText), NumberList);
+}
+
+void Recorder::AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words)
+{
+    for (const ZTools::String& word : words)
+        if (!IsWord(word))
+            unrecordable = true;
+    Add(name, ListText(words, [](const ZTools::String& word) { return word; }), WordList);
+}
+
+void Recorder::AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values)
+{
+    Add(name, ListText(values, [](bool value) { return ZTools::String(value ? "true" : "false"); }), BoolList);
+}
+
+void Recorder::WriteCall(std::ostream& out, bool python) const
+{
+    out << '\n';
+    for (int i = 0; i < indentLevel; ++i)
+        out << kIndent;
+    if (python)
+        out << "z3d.";
+    out << commandName.CStr();
+    if (argumentNames.Count() == 0) {
+        out << "()\n";
+        return;
+    }
+    out << "(\n";
+    for (int i = 0; i < argumentNames.Count(); ++i) {
+        for (int level = 0; level <= indentLevel; ++level)
+            out << kIndent;
+        out << argumentNames[i].CStr() << '=';
+        if (python)
+            PythonValue(out, argumentTexts[i], valueTypes[i]);
+        else
+            out << argumentTexts[i].CStr();
+        out << (i + 1 == argumentNames.Count() ? ")" : ",") << '\n';
+    }
+}
+
+void Recorder::Write()
+{
+    if (unrecordable) {
+        ZTools::Logger::Instance().Warning(ZTools::TextCatalog::Instance().TranslateC("%s not recorded"),
+                                           commandName.CStr());
+        if (sessionLog)
+            *sessionLog << "\n# " << commandName.CStr() << " not recorded\n" << std::flush;
+        return;
+    }
+    if (sessionLog) {
+        WriteCall(*sessionLog, false);
+        sessionLog->flush();
+    }
+    if (pythonStream) {
+        WriteCall(*pythonStream, true);
+        pythonStream->flush();
+    }
+}
+
+void Recorder::PythonValue(std::ostream& out, const ZTools::String& text, ValueType type) const
+{
+    switch (type) {
+    case Word:
+        // Quoted texts are Python literals already.
+        if (!text.IsEmpty() && (text.CStr()[0] == '\'' || text.CStr()[0] == '"'))
+            out << text.CStr();
+        else
+            out << '"' << text.CStr() << '"';
+        return;
+    case Bool:
+        out << (text.Upper() == "TRUE" ? '1' : '0');
+        return;
+    case WordList:
+        out << ListText(SplitListText(text), [](const ZTools::String& item) { return "\"" + item + "\""; }).CStr();
+        return;
+    case BoolList:
+        out << ListText(SplitListText(text),
+                        [](const ZTools::String& item) { return ZTools::String(item.Upper() == "TRUE" ? "1" : "0"); })
+                   .CStr();
+        return;
+    case SingleQuotedList:
+    case WordListList:
+        ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Unhandled Python parameter"));
+        return;
+    default:
+        out << text.CStr();
+        return;
+    }
+}
+
+ZTools::List<ZTools::String> Recorder::SplitListText(const ZTools::String& text)
+{
+    ZTools::List<ZTools::String> items;
+    const char* c = text.CStr();
+    if (*c == '\0')
+        return items;
+    std::string current;
+    bool anything = false;
+    for (++c; *c != '\0'; ++c) {
+        if (*c == ']') {
+            if (anything)
+                items.Append(ZTools::String(current.c_str(), current.size()));
+            return items;
+        }
+        anything = true;
+        if (*c == ',') {
+            items.Append(ZTools::String(current.c_str(), current.size()));
+            current.clear();
+        } else if (*c == '[') {
+            current = "[";
+            for (++c; *c != '\0' && *c != ']'; ++c)
+                current += *c;
+            if (*c == '\0')
+                return ZTools::List<ZTools::String>();
+            current += ']';
+        } else {
+            current += *c;
+        }
+    }
+    return ZTools::List<ZTools::String>();
+}
+
+void Recorder::AttachSessionLog(std::unique_ptr<std::ostream> log)
+{
+    sessionLog = std::move(log);
+}
+
+void Recorder::AttachPythonStream(std::unique_ptr<std::ostream> stream)
+{
+    pythonStream = std::move(stream);
+}
+
+bool Recorder::SetWorkingDirectory(const ZTools::String& directory)
+{
+    workingDirectory = directory;
+    return true;
+}
+
+void Recorder::WritePythonHeader()
+{
+    if (pythonStream)
+        *pythonStream << "\nimport PyZ3D\n\nz3d = PyZ3D.Z3DApp()\n" << std::flush;
+}
+
+void Recorder::FinishPythonFile()
+{
+    if (pythonStream)
+        *pythonStream << '\n' << std::flush;
+}
+
+} // namespace ZCore

@@ -1,0 +1,203 @@
+#include "solvers/wrappers/Recorder.h"
+
+#include "base/tests/WarningCapture.h"
+#include "records/AnalysisOptions.h"
+#include "solvers/wrappers/CodeWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using ZCore::Recorder;
+using ZTools::List;
+using ZTools::String;
+
+/// A recorder writing into two strings.
+struct RecordedCalls {
+    RecordedCalls()
+    {
+        auto logStream = std::make_unique<std::ostringstream>();
+        auto pythonOut = std::make_unique<std::ostringstream>();
+        log = logStream.get();
+        python = pythonOut.get();
+        recorder.AttachSessionLog(std::move(logStream));
+        recorder.AttachPythonStream(std::move(pythonOut));
+    }
+    Recorder recorder;
+    std::ostringstream* log;
+    std::ostringstream* python;
+};
+
+TEST(Recorder, CallsAreLaidOutOneArgumentPerLine)
+{
+    RecordedCalls calls;
+    calls.recorder.Begin("CloseModel");
+    calls.recorder.Write();
+    calls.recorder.Begin("WriteSif");
+    calls.recorder.SetWorkingDirectory("/runs");
+    calls.recorder.AddString("file_name", "/runs/out.sif");
+    calls.recorder.AddInt("load_step", 2);
+    calls.recorder.AddBool("flag", true);
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nCloseModel()\n"
+                                "\nWriteSif(\n"
+                                "    file_name='out.sif',\n"
+                                "    load_step=2,\n"
+                                "    flag=true)\n");
+    EXPECT_EQ(calls.python->str(), "\nz3d.CloseModel()\n"
+                                   "\nz3d.WriteSif(\n"
+                                   "    file_name='out.sif',\n"
+                                   "    load_step=2,\n"
+                                   "    flag=1)\n");
+}
+
+TEST(Recorder, ValuesTakeTheirCommandLanguageForm)
+{
+    RecordedCalls calls;
+    calls.recorder.Begin("C");
+    calls.recorder.AddText("empty", "");
+    calls.recorder.AddText("word", "MERGE");
+    calls.recorder.AddText("phrase", "two words");
+    calls.recorder.AddDouble("real", 0.1);
+    calls.recorder.AddPoint("point", ZTools::Trivex(1.5, -2, 0));
+    calls.recorder.AddIntList("ints", List<int>{1, 2});
+    calls.recorder.AddStringList("words", List<String>());
+    calls.recorder.AddBoolList("bools", List<bool>{true, false});
+    calls.recorder.AddString("other_dir", "/elsewhere/a.inp");
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nC(\n"
+                                "    empty=\"\",\n"
+                                "    word=MERGE,\n"
+                                "    phrase=\"two words\",\n"
+                                "    real=0.1,\n"
+                                "    point=[1.5,-2,0],\n"
+                                "    ints=[1,2],\n"
+                                "    words=[],\n"
+                                "    bools=[true,false],\n"
+                                "    other_dir='/elsewhere/a.inp')\n");
+    EXPECT_EQ(calls.python->str(), "\nz3d.C(\n"
+                                   "    empty=\"\",\n"
+                                   "    word=\"MERGE\",\n"
+                                   "    phrase=\"two words\",\n"
+                                   "    real=0.1,\n"
+                                   "    point=[1.5,-2,0],\n"
+                                   "    ints=[1,2],\n"
+                                   "    words=[],\n"
+                                   "    bools=[1,0],\n"
+                                   "    other_dir='/elsewhere/a.inp')\n");
+}
+
+TEST(Recorder, AValueThatCannotReadBackLeavesTheCallOut)
+{
+    ZTools::WarningCapture warnings;
+    RecordedCalls calls;
+    calls.recorder.Begin("OpenMeshModel");
+    calls.recorder.AddString("file_name", "it's.inp");
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\n# OpenMeshModel not recorded\n");
+    EXPECT_EQ(calls.python->str(), "");
+    EXPECT_EQ(warnings.Messages().size(), 1u);
+}
+
+TEST(Recorder, ListTextsSplitIntoTheirItems)
+{
+    const List<String> items = Recorder::SplitListText("[a,[b,c],d]");
+    ASSERT_EQ(items.Count(), 3);
+    EXPECT_STREQ(items[1], "[b,c]");
+    EXPECT_EQ(Recorder::SplitListText("[]").Count(), 0);
+    EXPECT_EQ(Recorder::SplitListText("[a,b").Count(), 0);
+}
+
+struct RecordingWrapper : ZCore::CodeWrapper {
+    using CodeWrapper::RecordCommonOptions;
+};
+
+TEST(Recorder, CommonRunOptionsRecordOnlyWhatIsSet)
+{
+    {
+        RecordedCalls calls;
+        ZTools::AnalysisOptions options;
+        List<String> words;
+        calls.recorder.Begin("RunAnalysis");
+        RecordingWrapper::RecordCommonOptions(options, words, calls.recorder);
+        calls.recorder.Write();
+        EXPECT_EQ(calls.log->str(), "\nRunAnalysis(\n    command='')\n");
+    }
+    RecordedCalls calls;
+    ZTools::AnalysisOptions options;
+    options.global_is_master = false;
+    options.cface_tract = true;
+    options.front_elem_type = 1;
+    options.constrained = false;
+    options.command = "\"abaqus\" job=m";
+    options.global_model = "/g/full.inp";
+    options.connection_type = 2;
+    options.merge_surf_labels = List<String>{"S1", "S2"};
+    options.merge_surf_selected = List<bool>{false, true};
+    List<String> words{"OWN"};
+    calls.recorder.Begin("RunAnalysis");
+    RecordingWrapper::RecordCommonOptions(options, words, calls.recorder);
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nRunAnalysis(\n"
+                                "    flags=[OWN,CFACE_TRACT,BRICK,UNCONSTRAINED],\n"
+                                "    merge_tol=0.0001,\n"
+                                "    global_is_master=false,\n"
+                                "    connection_type=CONTACT,\n"
+                                "    command='\"abaqus\" job=m',\n"
+                                "    global_model='/g/full.inp',\n"
+                                "    merge_surf_labels=[S2])\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Recorder, LongListsTakeALinePerItemJoinedByContinuations)
+{
+    RecordedCalls calls;
+    const String forty(std::string(40, 'a').c_str());
+    const String eighty(std::string(80, 'b').c_str());
+    calls.recorder.Begin("L");
+    calls.recorder.AddQuotedStringList("two", List<String>{forty, forty});
+    calls.recorder.AddQuotedStringList("one", List<String>{eighty});
+    calls.recorder.AddPointList("three", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    calls.recorder.AddPointList("four", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    ZTools::InterpFunc linear(List<ZTools::UPair<double>>{{0.0, 1.0}});
+    calls.recorder.AddCurve("dist", "scale", linear);
+    calls.recorder.AddInt("after", 1);
+    calls.recorder.Write();
+    const std::string a(40, 'a');
+    EXPECT_EQ(calls.log->str(), "\nL(\n"
+                                "    two=[\\+\n"
+                                "    \"" + a + "\",\\+\n"
+                                "    \"" + a + "\"],\n"
+                                "    one=[\"" + std::string(80, 'b') + "\"],\n"
+                                "    three=[[0,0,0],[1,0,0],[2,0,0]],\n"
+                                "    four=[[0,0,0],\\+\n"
+                                "        [1,0,0],\\+\n"
+                                "        [2,0,0],\\+\n"
+                                "        [3,0,0]],\n"
+                                "    dist=[[0,1]],\n"
+                                "    after=1)\n");
+}
+
+TEST(Recorder, OnlyTheWorkingDirectoryAsWrittenShortensAFileName)
+{
+    RecordedCalls calls;
+    calls.recorder.Begin("F");
+    calls.recorder.AddString("bare", "a.inp");   // empty prefix: stays bare
+    calls.recorder.SetWorkingDirectory("/Runs/job");
+    calls.recorder.AddString("inside", "/Runs/job/a.inp");
+    calls.recorder.AddString("other_case", "/runs/job/a.inp");
+    calls.recorder.AddString("trailing", "/Runs/job//a.inp");
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nF(\n"
+                                "    bare='a.inp',\n"
+                                "    inside='a.inp',\n"
+                                "    other_case='/runs/job/a.inp',\n"
+                                "    trailing='/Runs/job//a.inp')\n");
+}
+
+} // namespace
