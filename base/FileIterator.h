@@ -71,6 +71,9 @@ protected:
     /// Appends the fields of the current line text to `fields` (empty on entry):
     /// blank and tab separate, a run of them is one break, a 0xFF byte ends the line.
     virtual void SplitLine();
+    /// Makes the text the current line, as line `number` of the input; its
+    /// fields are split again on demand. For readers that join or reshape lines.
+    void ReplaceLine(const char* text, int number);
 
     /// The fields of the current line, filled by SplitLine.
     List<String> fields;

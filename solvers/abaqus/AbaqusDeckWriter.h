@@ -1,0 +1,58 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "femodel/FemModel.h"
+#include "records/AbaqusOutOptions.h"
+
+#include <ostream>
+
+namespace ZTools {
+
+/// Writes the ABAQUS deck of the model to the stream. writeMode: 0 the local
+/// model of an analysis (no kept model-level text), 1 the deck the solver
+/// runs, 2 the model as a deck, 3 a surface mesh for volume meshing. The
+/// stream's format state is left as it was. False when the stream failed.
+bool WriteAbaqusDeck(std::ostream& out, FemModel& model, const AbaqusOutOptions& options, int writeMode);
+
+/// The writer object of one deck: the model's indexes it needs and the block
+/// writers, called in the order of the deck.
+class AbaqusDeckWriter {
+public:
+    AbaqusDeckWriter(std::ostream& out, FemModel& model, const AbaqusOutOptions& options, int writeMode);
+
+    /// Writes the whole deck.
+    void WriteDeck();
+    /// "*Heading" and the model's title.
+    void WriteHeading();
+    /// The comment lines naming the highest node and element ids.
+    void WriteMaxIds();
+    /// The kept raw lines of a model-level block ("HEADING", "UNKNOWN",
+    /// "PRESTEP", "CONTACT"); nothing when the model has none.
+    void WriteBlock(const char* name);
+
+    /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
+    static String Real(double value);
+
+    std::ostream& out;
+    FemModel& model;
+    const AbaqusOutOptions& options;
+    int writeMode;
+    int stepNumber = 0;
+    /// Mid-side nodes of the quadratic elements, when linear elements are asked for.
+    Dict<int, int> midsideNodes;
+    /// Crack-front template nodes and elements, and the elements of each ring.
+    Dict<int, int> templateNodes;
+    Dict<int, int> templateElems;
+    List<Dict<int, int>> ringElems;
+    /// Element-set names written so far (values unused).
+    Dict<String, int> writtenElemSets;
+    /// Crack-face-traction load steps run without thermal expansion.
+    bool cftZeroExpansion = false;
+
+private:
+    /// Writes the text and ends the line.
+    void Line(const char* text);
+};
+
+} // namespace ZTools
