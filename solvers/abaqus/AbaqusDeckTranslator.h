@@ -73,6 +73,8 @@ public:
     void EndAssembly();
     /// *INCLUDE reaching the main pass (the first line of a file).
     void ReadInclude();
+    /// *NODE: nodes, in the local system of *SYSTEM when one is active.
+    void ReadNode();
 
     // Pre-scan readers.
 
@@ -112,6 +114,8 @@ public:
     List<std::unique_ptr<FemModel>> parts;
     Dict<String, int> partIndex;
     List<String> assemblyNames;
+    /// Node id as written at assembly level to the id it was stored under.
+    Dict<int, int> assemblyNodeMap;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
     /// The open *MATERIAL; empty when none.
@@ -145,6 +149,11 @@ private:
     void ScanName(const char* parameter, Dict<String, int>& names);
     /// Appends the block's lines to the list attribute of the target model.
     void AppendModelBlock(const char* name, const List<String>& lines);
+    /// After a keyword line with INPUT=file: pushes that file, whose first line
+    /// becomes current; otherwise advances to the line after the keyword line.
+    void EnterDataLines(const String& inputFile);
+    /// Whether the current line is a data line of the open block.
+    bool AtDataLine();
 };
 
 } // namespace ZTools

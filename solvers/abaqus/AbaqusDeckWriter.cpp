@@ -60,6 +60,7 @@ void AbaqusDeckWriter::WriteDeck()
     WriteHeading();
     WriteBlock("HEADING");
     WriteMaxIds();
+    WriteNodes();
     // The mesh, sets, surfaces and model data follow the id comment; the text
     // kept from blocks without reader comes after them, as in the deck read.
     if (writeMode == 1 || writeMode == 2) {

@@ -31,8 +31,14 @@ public:
     /// "PRESTEP", "CONTACT"); nothing when the model has none.
     void WriteBlock(const char* name);
 
+    /// The node blocks: every node in id order (mid-side nodes left out when
+    /// linear elements are asked for), then the native nodes.
+    void WriteNodes();
+
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
     static String Real(double value);
+    /// The node line of an id and a position.
+    static String NodeLine(int id, const Trivex& position);
 
     std::ostream& out;
     FemModel& model;

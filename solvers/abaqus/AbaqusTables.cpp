@@ -162,6 +162,7 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*ASSEMBLY", &AbaqusDeckTranslator::ReadAssembly},
         {"*END ASSEMBLY", &AbaqusDeckTranslator::EndAssembly},
         {"*INCLUDE", &AbaqusDeckTranslator::ReadInclude},
+        {"*NODE", &AbaqusDeckTranslator::ReadNode},
     };
     for (const Row& row : readers) {
         if (keyword == row.keyword)

@@ -72,8 +72,8 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
                           "** not kept\n"
                           "*Static\n"
                           "0.1, 1.\n"
-                          "*Node\n"             // a keyword without reader here ends the block
-                          "1, 0., 0., 0.\n"
+                          "*Tie, name=T\n"      // a keyword of the table ends the block
+                          "S1, M1\n"
                           "*Physical Constants, absolute zero=-273.15,\n"
                           "  stefan boltzmann=5.67e-8\n"
                           "*Frequency\n"
@@ -81,7 +81,7 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
         << AllLogged(log);
     EXPECT_EQ(Lines(model, "HEADING"), (std::vector<std::string>{"*Preprint, echo=NO", "*Static", "0.1, 1."}));
     EXPECT_EQ(Lines(model, "UNKNOWN"),
-              (std::vector<std::string>{"*Node", "1, 0., 0., 0.",
+              (std::vector<std::string>{"*Tie, name=T", "S1, M1",
                                         "*Physical Constants, absolute zero=-273.15,  stefan boltzmann=5.67e-8",
                                         "*Frequency", "10"}));
     EXPECT_FALSE(model.attrs.Has("PRESTEP"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -37,7 +38,8 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "model from ZORVA3D\n"
                                "** Maximum node id: 0\n"
                                "** Maximum element id: 0\n"
-                               "**\n");
+                               "**\n"
+                               "*Node\n");
     for (int id : {1, 5, 1000})
         model.AddNode(id, Trivex(id, 0, 0), 0);
     model.AddElem(7, 0, 0, List<int>({1, 5, 1000, 1}));
@@ -46,7 +48,11 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "bracket, load case 2\n"
                                "** Maximum node id: 1000\n"
                                "** Maximum element id: 7\n"
-                               "**\n");
+                               "**\n"
+                               "*Node\n"
+                               "       1,  1.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "       5,  5.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "    1000,  1.00000000000e+03,  0.00000000000e+00,  0.00000000000e+00\n");
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
@@ -66,7 +72,8 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
     for (int mode : {0, 1, 2, 3}) {
         SCOPED_TRACE(mode);
         const bool writesKept = mode == 1 || mode == 2;
-        EXPECT_EQ(Write(model, mode), head + (writesKept ? kept : "") + "*Contact\n");
+        const std::string nodes = mode == 1 ? "*Node, nset=all_nodes\n" : "*Node\n";
+        EXPECT_EQ(Write(model, mode), head + nodes + (writesKept ? kept : "") + "*Contact\n");
     }
 }
 
@@ -81,7 +88,7 @@ TEST(AbaqusDeckWriter, ReadDeckWrittenAgain)
     FemModel model;
     ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
     EXPECT_EQ(Write(model, 1), "*Heading\nPlate\n*Preprint, echo=NO\n*Frequency\n10\n"
-                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n");
+                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n");
 }
 
 TEST(AbaqusDeckWriter, RealsAndStreamState)
@@ -118,4 +125,41 @@ TEST(AbaqusDeckWriter, FailedStreamIsReported)
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     EXPECT_FALSE(WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2));
+}
+
+TEST(AbaqusDeckWriter, NodeBlocks)
+{
+    FemModel model;
+    model.AddNode(12, Trivex(1, -2.5, 0), 0);
+    // A 10-node tetrahedron: nodes 5 to 10 are its mid-side nodes.
+    for (int id = 1; id <= 10; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    model.AddElem(1, 0, 1, List<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    model.AddNativeNode(12, Trivex(9, 9, 9));   // also a regular node: written once
+    model.AddNativeNode(40, Trivex(0.125, 0, -1e-300));
+    struct Case {
+        int mode;
+        int elemOrder;
+        const char* header;
+        int nodeLines;
+    };
+    for (const Case& c : {Case{1, 2, "*Node, nset=all_nodes", 11}, Case{2, 2, "*Node", 11}, Case{2, 1, "*Node", 5}}) {
+        SCOPED_TRACE(c.mode * 10 + c.elemOrder);
+        AbaqusOutOptions options;
+        options.elem_order = c.elemOrder;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteAbaqusDeck(out, model, options, c.mode));
+        const std::string text = out.str();
+        const std::string nodes = text.substr(text.find("*Node"));
+        EXPECT_EQ(nodes.substr(0, nodes.find('\n')), c.header);
+        EXPECT_NE(nodes.find("\n      12,  1.00000000000e+00, -2.50000000000e+00,  0.00000000000e+00\n"),
+                  std::string::npos);
+        EXPECT_EQ(nodes.find("9.00000000000e+00,  9.00000000000e+00"), std::string::npos);
+        EXPECT_NE(nodes.find("\n*Node\n      40,  1.25000000000e-01,  0.00000000000e+00,-1.00000000000e-300\n"),
+                  std::string::npos);
+        // The lines between the two headers: one per regular node written.
+        const std::string first = nodes.substr(0, nodes.find("\n*Node\n"));
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), c.nodeLines);
+        EXPECT_EQ(first.find("       6,") == std::string::npos, c.elemOrder == 1);
+    }
 }
