@@ -75,6 +75,26 @@ public:
     void ReadInclude();
     /// *NODE: nodes, in the local system of *SYSTEM when one is active.
     void ReadNode();
+    /// *ELEMENT: solid elements of the known types, native elements of the others.
+    void ReadElement();
+    /// *NSET and *ELSET: node and element sets, by ids, ranges or other sets.
+    void ReadNset();
+    void ReadElset();
+    /// Replaces a node-set name of a keyword by the name the set is known under
+    /// (case, assembly prefix, instances); warns when there is none.
+    void ResolveNodeSet(String& name);
+    /// The same for element sets; warns only when asked.
+    void ResolveElemSet(String& name, bool warn);
+    /// Splits "instance.item" (both cleaned); false, and the whole text as the
+    /// item, without a dot.
+    static bool SplitInstanceRef(const String& text, String& instance, String& item);
+    /// The model's id of "instance.number"; -1 when it cannot be resolved.
+    int InstanceNodeId(const String& text) const;
+    int InstanceElemId(const String& text) const;
+    /// Brings the node ids of a solid element, as read, into the model's node
+    /// order (`order` 1-based, null for none); a brick with a face collapsed to
+    /// a point becomes a pyramid, which changes typeCode.
+    static List<int> OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order);
 
     // Pre-scan readers.
 
@@ -116,6 +136,14 @@ public:
     List<String> assemblyNames;
     /// Node id as written at assembly level to the id it was stored under.
     Dict<int, int> assemblyNodeMap;
+    /// Element id as written at assembly level to the id it was stored under.
+    Dict<int, int> assemblyElemMap;
+    /// Instance name to its map of node ids (id in the part to id in the model),
+    /// and the same for element ids.
+    Dict<String, Dict<int, int>> nodeMaps;
+    Dict<String, Dict<int, int>> elemMaps;
+    /// NAME of every *INSTANCE read.
+    List<String> instanceNames;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
     /// The open *MATERIAL; empty when none.
@@ -154,6 +182,20 @@ private:
     void EnterDataLines(const String& inputFile);
     /// Whether the current line is a data line of the open block.
     bool AtDataLine();
+    /// Logs the parameters of the last parsed line that the keyword's reader does not read.
+    void WarnIgnoredParameters(const char* keyword);
+    /// The data lines of a set block: ids and names of sets, or with
+    /// GENERATE (first, last, step) triples, cut at lastId (none when negative).
+    void ReadSetData(bool generate, int lastId, List<int>& ids, List<int>& triples, List<String>& names);
+    /// Adds the members read to the set as *NSET and *ELSET do.
+    void AddSetMembers(FemModel::Set& set, bool generate, bool ordered, const String& instance, bool elements,
+                       const List<int>& ids, const List<int>& triples);
+    /// Appends the ids to the element set of that name (made when missing) and
+    /// returns it; the whole-model set is returned untouched.
+    FemModel::Set& AddToElemSet(const String& name, const List<int>& ids);
+    /// The node ids of a native element's data line; at assembly level node
+    /// numbers are mapped, "instance.node" through the instance's map.
+    void NativeNodes(int firstField, List<int>& nodes);
 };
 
 } // namespace ZTools

@@ -61,6 +61,7 @@ void AbaqusDeckWriter::WriteDeck()
     WriteBlock("HEADING");
     WriteMaxIds();
     WriteNodes();
+    WriteElements();
     // The mesh, sets, surfaces and model data follow the id comment; the text
     // kept from blocks without reader comes after them, as in the deck read.
     if (writeMode == 1 || writeMode == 2) {

@@ -34,6 +34,9 @@ public:
     /// The node blocks: every node in id order (mid-side nodes left out when
     /// linear elements are asked for), then the native nodes.
     void WriteNodes();
+    /// The element blocks: the native elements by type and set, then the solid
+    /// elements, one block per type, in ascending id order.
+    void WriteElements();
 
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
     static String Real(double value);
@@ -55,10 +58,23 @@ public:
     Dict<String, int> writtenElemSets;
     /// Crack-face-traction load steps run without thermal expansion.
     bool cftZeroExpansion = false;
+    /// Native element id to the id it was written under, in the MASS block
+    /// and in the other native blocks.
+    Dict<int, int> massIdMap;
+    Dict<int, int> nativeIdMap;
 
 private:
     /// Writes the text and ends the line.
     void Line(const char* text);
+    /// Writes one element entry: the id, then the nodes, at most 15 a line.
+    void ElementEntry(int id, const List<int>& nodes);
+    /// The ABAQUS type names the model's elements were read with, by type code.
+    Dict<int, String> RecordedTypeNames(bool coupled) const;
+    void WriteNativeElements();
+    /// One solid block: the elements of the type code, or of the other one, (in
+    /// or out of the template) with their nodes at the positions given.
+    void WriteSolidBlock(int typeCode, int templateFilter, const String& typeName, const List<int>& positions,
+                         int otherTypeCode = -1);
 };
 
 } // namespace ZTools

@@ -163,6 +163,9 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*END ASSEMBLY", &AbaqusDeckTranslator::EndAssembly},
         {"*INCLUDE", &AbaqusDeckTranslator::ReadInclude},
         {"*NODE", &AbaqusDeckTranslator::ReadNode},
+        {"*ELEMENT", &AbaqusDeckTranslator::ReadElement},
+        {"*NSET", &AbaqusDeckTranslator::ReadNset},
+        {"*ELSET", &AbaqusDeckTranslator::ReadElset},
     };
     for (const Row& row : readers) {
         if (keyword == row.keyword)

@@ -52,7 +52,9 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "*Node\n"
                                "       1,  1.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
                                "       5,  5.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
-                               "    1000,  1.00000000000e+03,  0.00000000000e+00,  0.00000000000e+00\n");
+                               "    1000,  1.00000000000e+03,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "*Element, type=C3D4, Elset=all_elements\n"
+                               "       7,       1,       5,       1,    1000\n");
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
