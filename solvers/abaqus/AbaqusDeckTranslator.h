@@ -23,6 +23,9 @@ bool TranslateAbaqusDeck(FemModel& model, const String& deckFile, int mode, int 
 bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile);
 /// Reads nodes, elements and sets of a deck (mode 7) with the mesh keyword table.
 bool ReadAbaqusMesh(FemModel& model, const String& deckFile);
+/// The point turned by angle degrees about the axis through a towards b
+/// (unchanged direction-less when a equals b).
+Trivex RotateAboutAxis(const Trivex& point, double angle, const Trivex& a, const Trivex& b);
 
 /// The reader object of one translation: its keyword tables, the state that
 /// crosses keyword readers, and the readers themselves. Lives for one call of
@@ -77,6 +80,15 @@ public:
     void ReadNode();
     /// *ELEMENT: solid elements of the known types, native elements of the others.
     void ReadElement();
+    /// *NCOPY (SHIFT form): shifted and rotated copies of the nodes of a set.
+    void ReadNcopy();
+    /// *NMAP: kept as text before the first step (its mapping is not applied).
+    void ReadNmap();
+    /// Stores the copy of a node, shifted, then turned by angle degrees about
+    /// the axis from a to b, under old id + id change; returns that id.
+    int CopyNode(int oldId, const Trivex& shift, double angle, const Trivex& a, const Trivex& b, int idChange);
+    /// *AMPLITUDE: a table over total time with relative values, else kept as text.
+    void ReadAmplitude();
     /// *NSET and *ELSET: node and element sets, by ids, ranges or other sets.
     void ReadNset();
     void ReadElset();

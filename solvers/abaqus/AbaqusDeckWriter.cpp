@@ -62,8 +62,12 @@ void AbaqusDeckWriter::WriteDeck()
     WriteMaxIds();
     WriteNodes();
     WriteElements();
-    // The mesh, sets, surfaces and model data follow the id comment; the text
-    // kept from blocks without reader comes after them, as in the deck read.
+    WriteNodeSets();
+    writtenElemSets.Clear();
+    WriteElemSets();
+    // Surfaces, equations, orientations, sections and materials go here; the
+    // text kept from blocks without reader comes after them, as in the deck read.
+    WriteAmplitudes();
     if (writeMode == 1 || writeMode == 2) {
         WriteBlock("UNKNOWN");
         WriteBlock("PRESTEP");
@@ -116,6 +120,38 @@ void AbaqusDeckWriter::WriteBlock(const char* name)
             joined += rewritten[f];
         }
         Line(joined);
+    }
+}
+
+} // namespace ZTools
+
+namespace ZTools {
+
+void AbaqusDeckWriter::WriteAmplitudes()
+{
+    for (auto entry : model.amplitudes) {
+        const FemModel::Amplitude& amplitude = entry.value;
+        if (entry.key < 1)
+            continue;
+        if (amplitude.points.Count() > 0) {
+            Line(String("*Amplitude, name=") + amplitude.name + ", time=TOTAL TIME");
+            String line;
+            for (int i = 0; i < amplitude.points.Count(); ++i) {
+                line += Real(amplitude.points[i].first) + ", " + Real(amplitude.points[i].second);
+                if ((i + 1) % 4 == 0 || i + 1 == amplitude.points.Count()) {
+                    Line(line);
+                    line = "";
+                } else {
+                    line += ", ";
+                }
+            }
+            continue;
+        }
+        if (amplitude.attrs && amplitude.attrs->Has("amp_pass_through")) {
+            const List<String>& lines = amplitude.attrs->GetStringList("amp_pass_through");
+            for (int i = 0; i < lines.Count(); ++i)
+                Line(lines[i]);
+        }
     }
 }
 

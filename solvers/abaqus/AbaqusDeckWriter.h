@@ -38,6 +38,29 @@ public:
     /// elements, one block per type, in ascending id order.
     void WriteElements();
 
+    /// The model's node sets, the template and crack-tip sets and all_nodes;
+    /// then the sets made of other sets.
+    void WriteNodeSets();
+    /// The template rings, then the model's element sets.
+    void WriteElemSets();
+    /// One *Nset block, once per name in the deck; the ids in ascending order,
+    /// or as given for an unsorted set; nothing for no ids.
+    void WriteNodeSet(const String& name, const List<int>& ids, bool unsorted);
+    void WriteNodeSetKeys(const String& name, const Dict<int, int>& ids, bool unsorted);
+    /// One *Elset block of the ids in ascending order.
+    void WriteElemSet(const String& name, const List<int>& ids);
+    void WriteElemSetKeys(const String& name, const Dict<int, int>& ids);
+    void WriteNestedNodeSets();
+    void WriteNestedElemSets();
+    /// Whether some node set of the model is made of other sets, one named so.
+    bool IsSubSetName(const String& name) const;
+    /// Whether the generate form (first, last a line) is shorter than the ids
+    /// sixteen a line, for ids up to `highestId`.
+    static bool GenerateIsShorter(int highestId, int idCount, int runCount);
+
+    /// Every amplitude: its points four pairs a line, or its kept text.
+    void WriteAmplitudes();
+
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
     static String Real(double value);
     /// The node line of an id and a position.
@@ -54,8 +77,10 @@ public:
     Dict<int, int> templateNodes;
     Dict<int, int> templateElems;
     List<Dict<int, int>> ringElems;
-    /// Element-set names written so far (values unused).
+    /// Lower-case names of crack-side and template-ring element sets written
+    /// so far, and upper-case names of the node sets written (values unused).
     Dict<String, int> writtenElemSets;
+    Dict<String, int> writtenNodeSets;
     /// Crack-face-traction load steps run without thermal expansion.
     bool cftZeroExpansion = false;
     /// Native element id to the id it was written under, in the MASS block
@@ -66,6 +91,10 @@ public:
 private:
     /// Writes the text and ends the line.
     void Line(const char* text);
+    /// The header, then a compressed set's ranges as first, last, step.
+    void WriteRanges(const String& header, const FemModel::Set& set);
+    /// The ids sixteen a line, each followed by a comma, or as runs.
+    void WriteIds(const List<int>& ids, bool generateForm);
     /// Writes one element entry: the id, then the nodes, at most 15 a line.
     void ElementEntry(int id, const List<int>& nodes);
     /// The ABAQUS type names the model's elements were read with, by type code.

@@ -165,6 +165,9 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*NODE", &AbaqusDeckTranslator::ReadNode},
         {"*ELEMENT", &AbaqusDeckTranslator::ReadElement},
         {"*NSET", &AbaqusDeckTranslator::ReadNset},
+        {"*NCOPY", &AbaqusDeckTranslator::ReadNcopy},
+        {"*NMAP", &AbaqusDeckTranslator::ReadNmap},
+        {"*AMPLITUDE", &AbaqusDeckTranslator::ReadAmplitude},
         {"*ELSET", &AbaqusDeckTranslator::ReadElset},
     };
     for (const Row& row : readers) {

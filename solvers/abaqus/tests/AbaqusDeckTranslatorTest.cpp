@@ -172,7 +172,9 @@ TEST_F(DeckTest, VariantsKeepKeywordsOutsideTheirTablesAsText)
     FemModel full;
     ASSERT_TRUE(TranslateAbaqusDeck(full, deck().c_str(), 0, 0));
     EXPECT_EQ(Lines(full, "HEADING"), (std::vector<std::string>{"*Boundary", "1, 1"}));
-    EXPECT_EQ(Lines(full, "UNKNOWN"), (std::vector<std::string>{"*Amplitude, name=A", "0, 0", "*Step", "*Static"}));
+    EXPECT_EQ(Lines(full, "UNKNOWN"), (std::vector<std::string>{"*Step", "*Static"}));
+    // The full table reads *Amplitude: one without TIME is kept as its own text.
+    EXPECT_EQ(full.amplitudes.Count(), 1);
 }
 
 TEST_F(DeckTest, SystemGivesOriginAndAxes)

@@ -13,14 +13,6 @@ using namespace ZTools;
 
 namespace {
 
-std::string Write(FemModel& model, int mode)
-{
-    std::ostringstream out;
-    AbaqusOutOptions options;
-    EXPECT_TRUE(WriteAbaqusDeck(out, model, options, mode));
-    return out.str();
-}
-
 void Keep(FemModel& model, const char* block, std::initializer_list<const char*> lines)
 {
     List<String> list;
@@ -34,7 +26,7 @@ void Keep(FemModel& model, const char* block, std::initializer_list<const char*>
 TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
 {
     FemModel model;
-    EXPECT_EQ(Write(model, 2), "*Heading\n"
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 2), "*Heading\n"
                                "model from ZORVA3D\n"
                                "** Maximum node id: 0\n"
                                "** Maximum element id: 0\n"
@@ -44,7 +36,7 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
         model.AddNode(id, Trivex(id, 0, 0), 0);
     model.AddElem(7, 0, 0, List<int>({1, 5, 1000, 1}));
     model.attrs.SetString("title", "bracket, load case 2");
-    EXPECT_EQ(Write(model, 2), "*Heading\n"
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 2), "*Heading\n"
                                "bracket, load case 2\n"
                                "** Maximum node id: 1000\n"
                                "** Maximum element id: 7\n"
@@ -54,7 +46,9 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "       5,  5.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
                                "    1000,  1.00000000000e+03,  0.00000000000e+00,  0.00000000000e+00\n"
                                "*Element, type=C3D4, Elset=all_elements\n"
-                               "       7,       1,       5,       1,    1000\n");
+                               "       7,       1,       5,       1,    1000\n"
+                               "*Nset,Nset=all_nodes\n"
+                               "1,5,1000,\n");
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
@@ -75,7 +69,7 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
         SCOPED_TRACE(mode);
         const bool writesKept = mode == 1 || mode == 2;
         const std::string nodes = mode == 1 ? "*Node, nset=all_nodes\n" : "*Node\n";
-        EXPECT_EQ(Write(model, mode), head + nodes + (writesKept ? kept : "") + "*Contact\n");
+        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + (writesKept ? kept : "") + "*Contact\n");
     }
 }
 
@@ -89,7 +83,7 @@ TEST(AbaqusDeckWriter, ReadDeckWrittenAgain)
                                     "10\n");
     FemModel model;
     ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
-    EXPECT_EQ(Write(model, 1), "*Heading\nPlate\n*Preprint, echo=NO\n*Frequency\n10\n"
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 1), "*Heading\nPlate\n*Preprint, echo=NO\n*Frequency\n10\n"
                                "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n");
 }
 
@@ -163,5 +157,38 @@ TEST(AbaqusDeckWriter, NodeBlocks)
         const std::string first = nodes.substr(0, nodes.find("\n*Node\n"));
         EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), c.nodeLines);
         EXPECT_EQ(first.find("       6,") == std::string::npos, c.elemOrder == 1);
+    }
+}
+
+TEST(AbaqusDeckWriter, AmplitudesAsTablesOrKeptText)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Amplitude, name=A1, time=TOTAL TIME\n0., 0., 1., 1.\n"
+                                    "*Amplitude, name=Five, time=total time\n0,0,1,1,2,2,3,3,\n4,4\n0, 0, 1\n"
+                                    "*Amplitude, name=A2\n0, 0\n"
+                                    "*Amplitude, name=A3, time=TOTAL TIME, value=relative\n0, 0\n"
+                                    "*Amplitude, name=A4, definition=SMOOTH STEP, time=TOTAL TIME\n0, 0, 1, 1\n"
+                                    "*Amplitude, name=A4, time=TOTAL TIME\n0, 2\n"
+                                    "*Amplitude\n0, 0\n");
+    FemModel model;
+    LogCapture log;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Error reading amplitude data"));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Amplitude A2 passed through; not available for CFTs"));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Amplitude has no name"));
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    const char* expected[] = {
+        "*Amplitude, name=A1, time=TOTAL TIME\n"
+        "0.00000000000e+00, 0.00000000000e+00, 1.00000000000e+00, 1.00000000000e+00\n",
+        "*Amplitude, name=Five, time=TOTAL TIME\n"
+        "0.00000000000e+00, 0.00000000000e+00, 1.00000000000e+00, 1.00000000000e+00, 2.00000000000e+00, "
+        "2.00000000000e+00, 3.00000000000e+00, 3.00000000000e+00\n4.00000000000e+00, 4.00000000000e+00\n",
+        "*Amplitude, name=A2\n0, 0\n",
+        "*Amplitude, name=A3, time=TOTAL TIME, value=relative\n0, 0\n",
+        "*Amplitude, name=A4, time=TOTAL TIME\n0.00000000000e+00, 2.00000000000e+00\n",
+    };
+    for (const char* block : expected) {
+        SCOPED_TRACE(block);
+        EXPECT_NE(text.find(block), std::string::npos) << text;
     }
 }

@@ -19,28 +19,11 @@ std::vector<int> Nodes(const FemModel::Elem& elem)
     return std::vector<int>(elem.nodes.begin(), elem.nodes.end());
 }
 
-List<int> Range(int first, int count)
-{
-    List<int> ids;
-    for (int i = 0; i < count; ++i)
-        ids.Append(first + i);
-    return ids;
-}
-
 // The text of a deck read into a model with the full translator.
 bool ReadText(const TempDirectory& dir, const std::string& text, FemModel& model)
 {
     WriteTextFile(dir / "deck.inp", text);
     return TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0);
-}
-
-std::string WriteText(FemModel& model, int mode, int elemOrder = 2)
-{
-    AbaqusOutOptions options;
-    options.elem_order = elemOrder;
-    std::ostringstream out;
-    EXPECT_TRUE(WriteAbaqusDeck(out, model, options, mode));
-    return out.str();
 }
 
 } // namespace
@@ -125,7 +108,7 @@ TEST(AbaqusElements, NativeElementsAndTheirBlocks)
     EXPECT_EQ(Nodes(model.nativeElems.Get(9)), (std::vector<int>{2, 1}));
     EXPECT_TRUE(model.elemSets.Get(model.elemSetIds.Get("M1")).Contains(7));
 
-    const std::string text = WriteText(model, 2);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
     // Native element 5 shares its id with a solid: every native element moves
     // up by the highest element id + 1.
     const std::size_t massBlock = text.find("*Element, type=MASS\n");
@@ -150,11 +133,11 @@ TEST(AbaqusElements, EveryTypeWrittenAndReadBack)
     for (int id = 1; id <= 20; ++id)
         model.AddNode(id, Trivex(id, 0, 0), 0);
     for (int type = 0; type < 8; ++type)
-        model.AddElem(type + 1, 0, type, Range(1, nodeCounts[type]));
+        model.AddElem(type + 1, 0, type, AbaqusTest::IdRange(1, nodeCounts[type]));
     // A native element of 27 nodes wraps after the id and 15 nodes.
-    model.AddNativeElem(30, 0, Range(1, 20)).attrs.Ensure().SetString("native_element_etype", "C3D27");
-    model.nativeElems.Get(30).nodes.AppendAll(Range(1, 7));
-    const std::string text = WriteText(model, 2);
+    model.AddNativeElem(30, 0, AbaqusTest::IdRange(1, 20)).attrs.Ensure().SetString("native_element_etype", "C3D27");
+    model.nativeElems.Get(30).nodes.AppendAll(AbaqusTest::IdRange(1, 7));
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
 
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -185,11 +168,11 @@ TEST(AbaqusElements, LinearCoupledAndSurfaceOutput)
     FemModel model;
     for (int id = 1; id <= 20; ++id)
         model.AddNode(id, Trivex(id, 0, 0), 0);
-    model.AddElem(1, 0, 7, Range(1, 20)).attrs.Ensure().SetString("abaqus_native_element_eset", "C3D20R");
-    model.AddElem(2, 0, 5, Range(1, 15));
-    model.AddElem(3, 0, 12, Range(1, 3));
+    model.AddElem(1, 0, 7, AbaqusTest::IdRange(1, 20)).attrs.Ensure().SetString("abaqus_native_element_eset", "C3D20R");
+    model.AddElem(2, 0, 5, AbaqusTest::IdRange(1, 15));
+    model.AddElem(3, 0, 12, AbaqusTest::IdRange(1, 3));
 
-    const std::string linear = WriteText(model, 2, 1);
+    const std::string linear = AbaqusTest::WrittenDeck(model, 2, 1);
     EXPECT_NE(linear.find("*Element, type=C3D8, Elset=all_elements\n       1,       2,       6,       5,       1,"
                           "       4,       8,       7,       3\n"),
               std::string::npos)
@@ -198,7 +181,7 @@ TEST(AbaqusElements, LinearCoupledAndSurfaceOutput)
     EXPECT_EQ(linear.find("S3"), std::string::npos);
 
     model.AddLoadStep().attrs.Ensure().SetString("CoupledSolve", "coupled_temperature_displacement");
-    const std::string coupled = WriteText(model, 3);
+    const std::string coupled = AbaqusTest::WrittenDeck(model, 3);
     EXPECT_NE(coupled.find("*Element, type=C3D20T, Elset=all_elements\n       1,"), std::string::npos) << coupled;
     EXPECT_NE(coupled.find("*Element, type=C3D20T, Elset=all_elements\n       2,       1,       4,       4,"),
               std::string::npos)

@@ -92,3 +92,39 @@ TEST_F(MeshDeck, NodesFromAnInputFile)
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("ALL")).Size(), 2);
     EXPECT_FALSE(Logged(log, "Data line"));
 }
+
+TEST_F(MeshDeck, NodeCopiesAndNodeMaps)
+{
+    ASSERT_TRUE(Read("*Node, nset=OLD\n1, 1, 0, 0\n2, 0, 1, 0\n"
+                     "*Ncopy, old set=OLD, change number=1000, new set=NEW, shift\n"
+                     "0, 0, 1\n"
+                     "0, 0, 0, 0, 0, 1, 90\n"
+                     "*Ncopy, old set=MISSING, change number=10, shift\n0, 0, 0\n0, 0, 0\n"
+                     "*NMAP, NSET=OLD, TYPE=SCALE\n1, 1, 1\n"))
+        << AllLogged(log);
+    ExpectNear(At(1001), Trivex(0, 1, 1));
+    ExpectNear(At(1002), Trivex(-1, 0, 1));
+    const FemModel::Set& copies = model.nodeSets.Get(model.nodeSetIds.Get("NEW"));
+    EXPECT_EQ(copies.Size(), 2);
+    EXPECT_EQ(copies.attrs->GetString("from_ncopy"), "OLD");
+    EXPECT_TRUE(Logged(log, "Node set MISSING not found; cannot do NCOPY")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "Check units and verify that nset=all_nodes"));
+    ASSERT_TRUE(model.attrs.Has("PRESTEP"));
+    EXPECT_EQ(model.attrs.GetStringList("PRESTEP").Count(), 2);
+}
+
+TEST(AbaqusMeshCheck, CheckLevelMarksDoubledElements)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                                    "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 1, 2, 3, 4\n");
+    FemModel model;
+    LogCapture log;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 2));
+    ASSERT_TRUE(model.attrs.Has("status_check_fail"));
+    EXPECT_EQ(model.attrs.GetString("status_check_fail"), "yes");
+    FemModel unchecked;
+    ASSERT_TRUE(TranslateAbaqusDeck(unchecked, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_FALSE(unchecked.attrs.Has("status_check_fail"));
+    EXPECT_TRUE(unchecked.nodeSetIds.Contains("all_nodes"));
+}

@@ -1,11 +1,14 @@
 #pragma once
 #include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "base/tests/TestFiles.h"
 #include "records/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,26 @@ inline std::string AllLogged(const LogCapture& log)
     for (const std::string& message : log.messages)
         all += message + "\n";
     return all;
+}
+
+/// The deck the writer makes of the model.
+inline std::string WrittenDeck(ZTools::FemModel& model, int mode, int elemOrder = 2, bool contourIntegral = false)
+{
+    ZTools::AbaqusOutOptions options;
+    options.elem_order = elemOrder;
+    options.contour_integral = contourIntegral;
+    std::ostringstream out;
+    EXPECT_TRUE(ZTools::WriteAbaqusDeck(out, model, options, mode));
+    return out.str();
+}
+
+/// The ids first to last.
+inline ZTools::List<int> IdRange(int first, int last)
+{
+    ZTools::List<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.Append(id);
+    return ids;
 }
 
 /// Changes the working directory while it lives.
