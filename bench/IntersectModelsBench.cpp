@@ -3,10 +3,10 @@
 // over the flaw patches, start points merged and curves traced per pair. No
 // outside library intersects triangular Bezier patches; the case has our side only.
 #include "geometry/CubicBezSurf.h"
-#include "mesher/CoincidentVertices.h"
-#include "mesher/Flaw.h"
-#include "mesher/IntersectModels.h"
-#include "mesher/SolidModel.h"
+#include "mesher/insert/CoincidentVertices.h"
+#include "mesher/frontend/Flaw.h"
+#include "mesher/insert/IntersectModels.h"
+#include "mesher/solid/SolidModel.h"
 
 #include <benchmark/benchmark.h>
 

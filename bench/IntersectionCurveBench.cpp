@@ -3,8 +3,8 @@
 // that cross each other. No outside peer does this with triangular Bezier
 // patches; the cases have our side only.
 #include "geometry/CubicBezSurf.h"
-#include "mesher/CurveTracing.h"
-#include "mesher/SurfacePatch.h"
+#include "mesher/intersect/CurveTracing.h"
+#include "mesher/intersect/SurfacePatch.h"
 
 #include <benchmark/benchmark.h>
 

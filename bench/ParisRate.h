@@ -1,6 +1,6 @@
 // The Paris cycles model of the catalogue that the growth benchmarks integrate.
 #pragma once
-#include "growth/GrowthCatalogue.h"
+#include "growth/rates/GrowthCatalogue.h"
 #include "records/CrackGrowthRate.h"
 
 #include <memory>

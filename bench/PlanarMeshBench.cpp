@@ -4,7 +4,7 @@
 // Triangle count and the smallest angle are reported beside the time.
 #include "geometry/CubicBezSurf.h"
 #include "geometry/PlanarMesh.h"
-#include "mesher/SurfaceMesher.h"
+#include "mesher/generate/SurfaceMesher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/loading/LoadSequenceModel.h"
 #include "growth/loading/PointIntegrator.h"
-#include "growth/tests/RatePointFixture.h"
+#include "growth/tests/loading/RatePointFixture.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
 

@@ -5,10 +5,10 @@
 // volume meshing and assembly into the output), and the hand-back that makes
 // the quadratic elements. No outside
 // program has these stages; the cases have our side only.
-#include "mesher/CrackRegion3D.h"
-#include "mesher/RmshRegion3D.h"
-#include "mesher/SolidModel.h"
-#include "mesher/tests/RmshRegionFixtures.h"
+#include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/frontend/RmshRegion3D.h"
+#include "mesher/solid/SolidModel.h"
+#include "mesher/tests/frontend/RmshRegionFixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // vertices, then edge curves and one patch per facet). No outside library
 // does this; the table script prints the growth exponent (log-log slope of
 // the time over the facet count) instead of a ratio.
-#include "mesher/SolidModel.h"
+#include "mesher/solid/SolidModel.h"
 #include "topology/GeomRecon.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 # zorva_library(<name> [DEPENDS <targets>...] [SOURCE_DIRS <dirs>...])
 # One static library per layout folder: every .cpp beside the CMakeLists.txt
 # (and in further SOURCE_DIRS), headers included from the repository root.
-# Tests: every .cpp in tests/ and its subfolders (tests/data apart) becomes one
-# GoogleTest executable <name>_tests. A folder with no sources yet makes no
+# Tests: every .cpp in tests/ and in the tests/ subfolders named like the
+# SOURCE_DIRS becomes one GoogleTest executable <name>_tests. A folder with no sources yet makes no
 # library. Libraries outside gui/ are listed in the global property
 # ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
 function(zorva_library name)
@@ -26,8 +26,11 @@ function(zorva_library name)
     endif()
 
     if(ZORVA3D_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-        list(FILTER test_sources EXCLUDE REGEX "/tests/data/")
+        file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        foreach(dir IN LISTS ARG_SOURCE_DIRS)
+            file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${dir}/*.cpp)
+            list(APPEND test_sources ${more})
+        endforeach()
         if(test_sources)
             add_executable(${name}_tests ${test_sources})
             target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}

@@ -3,10 +3,10 @@
 #include "base/List.h"
 #include "base/Trivex.h"
 #include "geometry/BSpline3D.h"
-#include "mesher/FrontGeomSegment.h"
-#include "mesher/NotchTempXCGeometry.h"
-#include "mesher/NotchTempXCMesh.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/FrontGeomSegment.h"
+#include "mesher/generate/NotchTempXCGeometry.h"
+#include "mesher/generate/NotchTempXCMesh.h"
+#include "mesher/frontend/TemplateParams.h"
 
 #include <memory>
 

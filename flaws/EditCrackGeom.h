@@ -8,7 +8,7 @@
 #include "base/Vec2D.h"
 #include "geometry/CubicBezCurve.h"
 #include "geometry/CubicBezSurf.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 
 namespace ZTools {
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 
 namespace {
 
@@ -18,12 +18,12 @@ constexpr int kIdsPerLine = 10;
 
 [[noreturn]] void ThrowFlawFormat(const FileIterator& in, const char* what)
 {
-    ThrowSectionError<FlawGeometry::FormatException>(in, "FLAWSURF", what);
+    HouseFormat::ThrowSectionError<FlawGeometry::FormatException>(in, "FLAWSURF", what);
 }
 
 void NextFlawLine(FileIterator& in)
 {
-    NextSectionLine<FlawGeometry::FormatException>(in, "FLAWSURF");
+    HouseFormat::NextSectionLine<FlawGeometry::FormatException>(in, "FLAWSURF");
 }
 
 /// Steps one line that must start with the keyword.

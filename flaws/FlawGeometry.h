@@ -4,9 +4,9 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
-#include "mesher/FrontGeomSegment.h"
-#include "mesher/SectionException.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/FrontGeomSegment.h"
+#include "records/HouseFormat.h"
+#include "mesher/frontend/TemplateParams.h"
 
 #include <istream>
 #include <memory>
@@ -49,12 +49,12 @@ public:
 
     /// A FLAWSURF section with a missing or unknown keyword, or one that ends
     /// before its ")"; lineNumber is the iterator's line.
-    class FormatException : public SectionException {
-        using SectionException::SectionException;
+    class FormatException : public HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
     /// A FLAWSURF version outside 1 to 6.
-    class VersionException : public SectionException {
-        using SectionException::SectionException;
+    class VersionException : public HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
 
     /// One patch: corner vertex ids (corner 0 is control point 0, corner 1

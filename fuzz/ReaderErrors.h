@@ -1,6 +1,5 @@
 #pragma once
 #include "base/FileIterator.h"
-#include "mesher/SectionException.h"
 #include "records/HouseFormat.h"
 
 #include <sstream>
@@ -17,7 +16,6 @@ void ReadSection(const std::string& text, Read read)
     try {
         read(stream);
     } catch (const HouseFormat::SectionError&) {
-    } catch (const SectionException&) {
     } catch (const FileIterator::NumValuesExc&) {
     }
 }

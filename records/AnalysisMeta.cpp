@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-using HouseFormat::Fail;
-using HouseFormat::NextLine;
+using ZTools::HouseFormat::Fail;
+using ZTools::HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::String;
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::Dict;
 using ZTools::FemModel;
 using ZTools::FileIterator;

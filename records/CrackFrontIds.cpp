@@ -5,7 +5,7 @@
 
 #include <string>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <type_traits>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::LeadingInt;
 using ZTools::FileIterator;
 using ZTools::List;

@@ -4,7 +4,7 @@
 #include "base/NumberText.h"
 #include "base/ReadAllOrNothing.h"
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::Trivex;
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 
 namespace ZTools {

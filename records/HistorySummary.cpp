@@ -5,9 +5,9 @@
 
 #include <ctime>
 
-using HouseFormat::Fail;
-using HouseFormat::Line;
-using HouseFormat::NextLine;
+using ZTools::HouseFormat::Fail;
+using ZTools::HouseFormat::Line;
+using ZTools::HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::String;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace HouseFormat {
+namespace ZTools::HouseFormat {
 
 using ZTools::List;
 using ZTools::String;
@@ -48,6 +48,11 @@ const char* QuotedFieldEnd(const char* start)
 } // namespace
 
 SectionError::SectionError() : ZTools::ExceptBase(0, String(), "bad file section") {}
+
+SectionError::SectionError(int line, const String& detail)
+    : ZTools::ExceptBase(0, detail, detail.CStr()), lineNumber(line)
+{
+}
 
 void SectionError::Locate(const String& file, int line)
 {
@@ -197,4 +202,4 @@ void WriteLine(std::ostream& out, const char* text)
     out << text << '\n';
 }
 
-} // namespace HouseFormat
+} // namespace ZTools::HouseFormat

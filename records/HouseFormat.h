@@ -12,13 +12,16 @@
 // format: a name line, an opening line, keyword lines of values, a closing line.
 // Number text goes through base/NumberText.h (LeadingDouble, LeadingInt,
 // RoundTripText, GeneralText), independent of the user's locale.
-namespace HouseFormat {
+namespace ZTools::HouseFormat {
 
 /// Base of the section exceptions: the file and the line (from 1) at which the
 /// read failed; an empty name and line 0 when unknown. what() names both, and
 /// the text of the refused line when there is one.
 struct SectionError : public ZTools::ExceptBase {
     SectionError();
+    /// An error at a known line (0 when unknown) whose detail, also what(),
+    /// the reader composed itself.
+    SectionError(int line, const ZTools::String& detail);
     /// Sets the file name and line and the message that names them.
     void Locate(const ZTools::String& file, int line);
     /// Sets the iterator's file name and line, the refused line's text (none
@@ -37,6 +40,25 @@ template <class Error>
     Error error;
     error.LocateAt(in);
     throw error;
+}
+
+/// Throws Error (a SectionError) at the iterator's line, the detail naming the
+/// section, the line number, what was wrong and the line's text.
+template <class Error>
+[[noreturn]] void ThrowSectionError(const ZTools::FileIterator& in, const char* section, const char* what)
+{
+    throw Error(in.LineNumber(),
+                ZTools::String::Format("%s line %d: %s: \"%s\"", section, in.LineNumber(), what, in.Line()));
+}
+
+/// Steps one line; throws Error (see ThrowSectionError) when the input ends
+/// inside the section (the iterator itself does not raise at the end of its input).
+template <class Error>
+void NextSectionLine(ZTools::FileIterator& in, const char* section)
+{
+    in.Next();
+    if (!in.More())
+        ThrowSectionError<Error>(in, section, "the input ends inside the section");
 }
 
 /// Steps to the next line; throws Error when the input has ended.
@@ -103,4 +125,4 @@ private:
 /// Writes one line of text and a line end.
 void WriteLine(std::ostream& out, const char* text);
 
-} // namespace HouseFormat
+} // namespace ZTools::HouseFormat

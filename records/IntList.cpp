@@ -2,8 +2,8 @@
 
 #include "base/NumberText.h"
 
-using HouseFormat::Fail;
-using HouseFormat::NextLine;
+using ZTools::HouseFormat::Fail;
+using ZTools::HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::List;
 

@@ -6,7 +6,7 @@
 #include "base/ReadAllOrNothing.h"
 #include "base/TextCatalog.h"
 
-using HouseFormat::Fail;
+using ZTools::HouseFormat::Fail;
 using ZTools::LeadingInt;
 using ZTools::Dict;
 using ZTools::FileIterator;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-using HouseFormat::Fail;
-using HouseFormat::Line;
-using HouseFormat::NextLine;
+using ZTools::HouseFormat::Fail;
+using ZTools::HouseFormat::Line;
+using ZTools::HouseFormat::NextLine;
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;

@@ -7,9 +7,9 @@
 
 #include <stdexcept>
 
-using HouseFormat::Fail;
-using HouseFormat::Line;
-using HouseFormat::NextLine;
+using ZTools::HouseFormat::Fail;
+using ZTools::HouseFormat::Line;
+using ZTools::HouseFormat::NextLine;
 using ZTools::Dict;
 using ZTools::FileIterator;
 using ZTools::List;

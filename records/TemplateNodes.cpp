@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 using ZTools::FileIterator;
 using ZTools::List;
 using ZTools::String;

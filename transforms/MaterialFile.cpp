@@ -8,7 +8,7 @@
 
 namespace ZTools {
 
-using HouseFormat::Line;
+using ZTools::HouseFormat::Line;
 
 namespace {
 
@@ -122,7 +122,7 @@ void WriteRecordLines(std::ostream& out, MaterialRecord& r)
 
 [[noreturn]] void ThrowMaterialFile(const FileIterator& in, const char* what)
 {
-    ThrowSectionError<ModelMaterials::MaterialFileError>(in, "material file", what);
+    HouseFormat::ThrowSectionError<ModelMaterials::MaterialFileError>(in, "material file", what);
 }
 
 /// Reads one table from field `field` on; returns the field after it.

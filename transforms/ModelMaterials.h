@@ -7,7 +7,7 @@
 #include "base/Rotations.h"
 #include "base/Trivex.h"
 #include "femodel/CoordSys.h"
-#include "mesher/SectionException.h"
+#include "records/HouseFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -133,8 +133,8 @@ public:
     void ReadMaterials(std::istream& in);
 
     /// A material file that ends early or whose counts do not fit what follows.
-    class MaterialFileError : public SectionException {
-        using SectionException::SectionException;
+    class MaterialFileError : public HouseFormat::SectionError {
+        using SectionError::SectionError;
     };
 
 private:

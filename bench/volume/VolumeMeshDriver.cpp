@@ -12,8 +12,8 @@
 #include "base/ExceptBase.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
-#include "mesher/VolumeMesh.h"
-#include "mesher/VolumeSmooth.h"
+#include "mesher/generate/VolumeMesh.h"
+#include "mesher/generate/VolumeSmooth.h"
 
 #include <algorithm>
 #include <array>

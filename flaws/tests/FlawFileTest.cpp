@@ -12,7 +12,7 @@
 using ZTools::FlawGeometry;
 using ZTools::FrontGeomSegment;
 using ZTools::List;
-using ZTools::SectionException;
+using ZTools::HouseFormat::SectionError;
 using ZTools::SquareFlaw;
 using ZTools::Trivex;
 
@@ -281,6 +281,6 @@ TEST(FlawFile, BadSectionsThrow)
         ends.push_back(at + 1);
     for (size_t end : ends) {
         SCOPED_TRACE(end);
-        EXPECT_THROW(ReadFlawText(good.substr(0, end)), SectionException);
+        EXPECT_THROW(ReadFlawText(good.substr(0, end)), SectionError);
     }
 }

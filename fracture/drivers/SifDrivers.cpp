@@ -7,7 +7,7 @@
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/iterators/TemplateIterators.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "records/LoadStepMap.h"
 
 #include <cmath>

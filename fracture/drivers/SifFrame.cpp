@@ -1,7 +1,7 @@
 #include "fracture/drivers/SifFrame.h"
 
 #include "femodel/FemModel.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "records/LoadStepMap.h"
 
 #include <fstream>

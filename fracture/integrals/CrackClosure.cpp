@@ -8,7 +8,7 @@
 #include "fracture/integrals/RoutineHelpers.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/iterators/TemplateIterators.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "transforms/ModelMaterials.h"
 
 #include <cmath>

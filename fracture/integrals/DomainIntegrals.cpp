@@ -11,7 +11,7 @@
 #include "fracture/integrals/RoutineHelpers.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/iterators/TemplateIterators.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "records/TemplateNodes.h"
 #include "transforms/ModelMaterials.h"
 

@@ -3,7 +3,7 @@
 #include "fracture/iterators/CrackIterators.h"
 #include "fracture/iterators/NotchIterators.h"
 #include "fracture/iterators/TemplateIterators.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "records/TemplateNodes.h"
 
 namespace ZTools {

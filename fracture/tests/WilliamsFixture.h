@@ -6,7 +6,7 @@
 #include "fracture/integrals/FractureParams.h"
 #include "fracture/iterators/TemplateIterators.h"
 #include "fracture/tests/TemplateFixture.h"
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "transforms/ModelMaterials.h"
 
 #include <cmath>

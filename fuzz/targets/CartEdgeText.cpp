@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "mesher/CartEdge.h"
+#include "mesher/solid/CartEdge.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

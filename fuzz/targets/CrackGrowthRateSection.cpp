@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/GrowthCatalogue.h"
+#include "growth/rates/GrowthCatalogue.h"
 #include "records/CrackGrowthRate.h"
 #include "records/GrowthModelErrors.h"
 

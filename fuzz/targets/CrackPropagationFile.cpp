@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/CrackPropagationData.h"
+#include "growth/step/CrackPropagationData.h"
 
 using namespace ZTools;
 

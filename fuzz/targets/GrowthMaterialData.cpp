@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/GrowthCatalogue.h"
-#include "growth/MaterialData.h"
+#include "growth/rates/GrowthCatalogue.h"
+#include "growth/rates/MaterialData.h"
 #include "records/GrowthModelErrors.h"
 
 using namespace ZTools;

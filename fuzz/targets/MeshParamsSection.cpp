@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "mesher/MeshParams.h"
+#include "mesher/frontend/MeshParams.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

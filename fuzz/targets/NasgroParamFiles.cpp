@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/Nasgro3.h"
-#include "growth/Nasgro4.h"
+#include "growth/rates/Nasgro3.h"
+#include "growth/rates/Nasgro4.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

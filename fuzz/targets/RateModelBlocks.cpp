@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/FullRateModels.h"
-#include "growth/TimeRateModels.h"
+#include "growth/rates/FullRateModels.h"
+#include "growth/rates/TimeRateModels.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

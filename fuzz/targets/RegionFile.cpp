@@ -2,7 +2,7 @@
 #include "fuzz/ReaderErrors.h"
 
 #include "femodel/FemModel.h"
-#include "mesher/VolumeMesh.h"
+#include "mesher/generate/VolumeMesh.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/SifHistParams.h"
+#include "growth/step/SifHistParams.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

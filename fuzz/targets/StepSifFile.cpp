@@ -1,6 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
-#include "growth/StepSifFiles.h"
+#include "growth/step/StepSifFiles.h"
 
 using namespace ZTools;
 

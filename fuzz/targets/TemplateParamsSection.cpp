@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "mesher/TemplateParams.h"
+#include "mesher/frontend/TemplateParams.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

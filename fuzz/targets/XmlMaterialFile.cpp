@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "growth/XmlPull.h"
-#include "growth/XmlRead.h"
+#include "growth/rates/XmlPull.h"
+#include "growth/rates/XmlRead.h"
 
 using namespace ZTools;
 using namespace ZTools::Fuzz;

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/List.h"
-#include "growth/GrowthModels.h"
+#include "growth/rates/GrowthModels.h"
 #include "records/CrackGrowthRate.h"
 
 #include <cmath>

@@ -25,10 +25,10 @@ TEST(HouseFormat, WholeNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(HouseFormat::ParseWholeNumber(c.text), c.value);
+        EXPECT_EQ(ZTools::HouseFormat::ParseWholeNumber(c.text), c.value);
     }
-    EXPECT_TRUE(HouseFormat::ParseBoolWord("True"));
-    EXPECT_FALSE(HouseFormat::ParseBoolWord("1"));
+    EXPECT_TRUE(ZTools::HouseFormat::ParseBoolWord("True"));
+    EXPECT_FALSE(ZTools::HouseFormat::ParseBoolWord("1"));
 }
 
 TEST(HouseFormat, QuotedFields)
@@ -36,25 +36,25 @@ TEST(HouseFormat, QuotedFields)
     const char* const names[] = {"plain.cdb", "", "with blank.cdb", "C:\\dir one\\a.rst", "say \"hi\"", "tab\there"};
     std::string line = "7";
     for (const char* name : names)
-        line += std::string(" ") + HouseFormat::QuoteField(name).CStr();
-    EXPECT_STREQ(HouseFormat::QuoteField("plain.cdb"), "plain.cdb");
-    EXPECT_STREQ(HouseFormat::QuoteField(""), "\"\"");
+        line += std::string(" ") + ZTools::HouseFormat::QuoteField(name).CStr();
+    EXPECT_STREQ(ZTools::HouseFormat::QuoteField("plain.cdb"), "plain.cdb");
+    EXPECT_STREQ(ZTools::HouseFormat::QuoteField(""), "\"\"");
     for (bool single : {false, true}) {
         SCOPED_TRACE(single);
-        const List<String> fields = HouseFormat::SplitQuotedFields(line.c_str(), single);
+        const List<String> fields = ZTools::HouseFormat::SplitQuotedFields(line.c_str(), single);
         ASSERT_EQ(fields.Count(), 7);
         EXPECT_STREQ(fields[0], "7");
         for (int i = 0; i < 6; ++i)
             EXPECT_STREQ(fields[i + 1], names[i]);
     }
-    EXPECT_EQ(HouseFormat::SplitQuotedFields("a  b", true).Count(), 3);
-    EXPECT_EQ(HouseFormat::SplitQuotedFields("  a  b ", false).Count(), 2);
+    EXPECT_EQ(ZTools::HouseFormat::SplitQuotedFields("a  b", true).Count(), 3);
+    EXPECT_EQ(ZTools::HouseFormat::SplitQuotedFields("  a  b ", false).Count(), 2);
 }
 
 TEST(HouseFormat, LineBuilder)
 {
     std::ostringstream out;
     out.precision(3);
-    HouseFormat::Line("  KEY:").Add(3).Add("word").AddReal(0.1).AddReal(1.0 / 3.0, 4).Add(std::int64_t(1) << 40).WriteTo(out);
+    ZTools::HouseFormat::Line("  KEY:").Add(3).Add("word").AddReal(0.1).AddReal(1.0 / 3.0, 4).Add(std::int64_t(1) << 40).WriteTo(out);
     EXPECT_EQ(out.str(), "  KEY: 3 word 0.1 0.3333 1099511627776\n");
 }

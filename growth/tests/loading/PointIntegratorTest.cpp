@@ -1,0 +1,387 @@
+#include "growth/loading/PointIntegrator.h"
+
+#include "growth/rates/GrowthModels.h"
+#include "growth/loading/EventCycle.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEventKinds.h"
+#include "growth/loading/LoadSequenceModel.h"
+#include "growth/loading/OmegaThreshold.h"
+#include "records/GrowthParams.h"
+#include "records/LoadStepMap.h"
+
+#include "growth/tests/loading/RatePointFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ZTools;
+
+namespace {
+
+// Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
+constexpr double kC = RatePointFixture::kCyclesC;
+
+// The point of RatePointFixture and a schedule whose root holds the events a
+// test adds.
+struct WalkFixture : RatePointFixture {
+    explicit WalkFixture(double k1, double k2 = 0.0, double k3 = 0.0) : RatePointFixture(k1, k2, k3) {}
+
+    template <class Kind>
+    Kind* Add(int repeats)
+    {
+        auto event = std::make_unique<Kind>();
+        Kind* added = event.get();
+        added->repeatCount = repeats;
+        schedule.AddEvent(std::move(event));
+        return added;
+    }
+
+    SimpleCyclic* AddCycle(int repeats, int step = 1)
+    {
+        SimpleCyclic* event = Add<SimpleCyclic>(repeats);
+        event->kmax.items.Append(LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+        return event;
+    }
+
+    HoldEvent* AddHold(double time, int repeats, int step = 2)
+    {
+        HoldEvent* event = Add<HoldEvent>(repeats);
+        event->holdTime = time;
+        event->holdCases.items.Append(LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+        return event;
+    }
+
+    std::uint32_t Run(double target)
+    {
+        schedule.NumberEvents();
+        temperatures.current.Clear();
+        for (int i = 0; i < 16; ++i)
+            temperatures.current.Append(LoadEvent::NO_TEMPERATURE);
+        totals.Clear();
+        std::int64_t totalCycles = 0;
+        double totalTime = 0.0;
+        EventStartStack::ComputeTotals(totals, schedule.root.get(), totalCycles, totalTime);
+        EventStartStack::Stack stack;
+        EventStartStack::Build(stack, schedule.root.get(), resumeCycles, 0.0, totals, false);
+        limits.targetExtension = target;
+        PointIntegrationState state;
+        integrator = std::make_unique<PointIntegrator>(&rate, Units{}, &schedule, &params, sequenceModel.get());
+        return integrator->IntegratePoint(0, 0, 0.0, 0, stack, totalCycles, totalTime, totals, limits, point,
+                                          temperatures, variables, state, tally);
+    }
+
+    FatigueLoadSchedule schedule;
+    StepVariables variables;
+    EventTotalsDict totals;
+    GrowthLimits limits;
+    GrowthTally tally;
+    std::unique_ptr<LoadSequenceModel> sequenceModel;
+    std::unique_ptr<PointIntegrator> integrator;
+    std::int64_t resumeCycles = 0;
+};
+
+} // namespace
+
+TEST(PointIntegrator, ForeverEventReachesTheTarget)
+{
+    // u = 1e-10 * 20^3 = 8e-7 per cycle; the target 1e-3 needs 1250 cycles.
+    const double perCycle = kC * 20.0 * 20.0 * 20.0;
+    const double target = 1e-3;
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(LoadEvent::FOREVER);
+        EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_TARGET);
+        EXPECT_NEAR(static_cast<double>(walk.tally.cycles), target / perCycle, 1.0);
+        EXPECT_NEAR(walk.tally.extension, target, perCycle);
+        EXPECT_EQ(walk.tally.partExtension, 0.0);
+    }
+}
+
+TEST(PointIntegrator, RepeatedBlockIsIntegratedAtOnce)
+{
+    // 1000 passes of a block of one cycle of K 20 and one of K 10.
+    WalkFixture walk(20.0, 0.0, 10.0);
+    auto block = std::make_unique<ScheduleEvent>();
+    block->repeatCount = 1000;
+    for (int step : {1, 3}) {
+        auto cycle = std::make_unique<SimpleCyclic>();
+        cycle->kmax.items.Append(LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+        block->AppendChild(std::move(cycle));
+    }
+    walk.schedule.AddEvent(std::move(block));
+    EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+    const double perPass = kC * (8000.0 + 1000.0);
+    EXPECT_NEAR(static_cast<double>(walk.tally.cycles), 2000.0, 2.0);
+    EXPECT_NEAR(walk.tally.extension, 1000.0 * perPass, 1e-9 * perPass);
+}
+
+TEST(PointIntegrator, RepeatsBelowThreshold)
+{
+    // dK 4 is below the threshold 5. With acceleration one probe repeat shows
+    // it and the other 499 are counted; the plain walk falls back to the
+    // counts of the last growth, here the start.
+    WalkFixture walk(4.0);
+    walk.AddCycle(500);
+    EXPECT_EQ(walk.Run(1e-3), PointIntegrator::WALK_NO_GROWTH);
+    EXPECT_EQ(walk.tally.cycles, 500);
+    EXPECT_EQ(walk.tally.extension, 0.0);
+
+    WalkFixture plain(4.0);
+    plain.params.accelerate = false;
+    plain.AddCycle(500);
+    EXPECT_EQ(plain.Run(1e-3), PointIntegrator::WALK_NO_GROWTH);
+    EXPECT_EQ(plain.tally.cycles, 0);
+    EXPECT_EQ(plain.tally.passes, 0);
+}
+
+TEST(PointIntegrator, WalkResumesFromTheStartStack)
+{
+    // Four of the ten cycles were applied in the previous step.
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(10);
+        walk.resumeCycles = 4;
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+        EXPECT_EQ(walk.tally.cycles, 6);
+        EXPECT_NEAR(walk.tally.extension, 6.0 * kC * 8000.0, 1e-15);
+    }
+}
+
+TEST(PointIntegrator, CycleLimitStopsTheWalk)
+{
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        walk.params.accelerate = accelerate;
+        walk.limits.maxCycles = 500;
+        walk.AddCycle(LoadEvent::FOREVER);
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_MAX_CYCLES);
+        EXPECT_NEAR(static_cast<double>(walk.tally.cycles), 500.0, 1.0);
+        EXPECT_NEAR(walk.tally.extension, 500.0 * kC * 8000.0, 1e-9 * walk.tally.extension);
+    }
+}
+
+TEST(PointIntegrator, RateBeyondToughnessStopsTheWalk)
+{
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(70.0);
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(10);
+        EXPECT_EQ(walk.Run(1e-3), PointIntegrator::WALK_RATE_UNDEFINED);
+        EXPECT_EQ(walk.tally.cycles, 0);
+    }
+}
+
+TEST(PointIntegrator, AccelerationAcceptance)
+{
+    WalkFixture walk(20.0);
+    PointIntegrator integrator(&walk.rate, Units{}, &walk.schedule, &walk.params, nullptr);
+    struct AcceptCase {
+        const char* name;
+        std::int64_t repeats;
+        double perRepeat;
+        bool accepted;
+    };
+    const AcceptCase cases[] = {
+        {"no growth", 1000, 0.0, false},
+        {"more than half a percent", 1000, 0.0051, false},
+        {"too few repeats", 99, 1e-4, false},
+        {"enough repeats", 100, 1e-4, true},
+        {"forever", -1, 1e-4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(integrator.AcceptAcceleration(c.repeats, c.perRepeat, 1.0), c.accepted);
+    }
+}
+
+TEST(PointIntegrator, HoldsReachTheTargetOrTheTimeLimit)
+{
+    // K 10 in the hold: 1e-8 * 10^2 = 1e-6 per time unit, 1000 to the target.
+    const double target = 1e-3;
+    struct HoldCase {
+        const char* name;
+        double holdTime;
+        bool constant;
+        double maxTime;
+        std::uint32_t result;
+        double time;
+    };
+    const HoldCase cases[] = {
+        {"long hold, constant K", 1e6, true, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"FOREVER hold, constant K", LoadEvent::FOREVER, true, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"long hold, integrated", 1e6, false, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"FOREVER hold, integrated", LoadEvent::FOREVER, false, DBL_MAX, PointIntegrator::WALK_TARGET, 1000.0},
+        {"time limit, constant K", 1e6, true, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
+        {"time limit, integrated", 1e6, false, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
+        {"FOREVER hold, time limit", LoadEvent::FOREVER, true, 400.0, PointIntegrator::WALK_MAX_TIME, 400.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkFixture walk(0.0, 10.0);
+        walk.params.constantTimeK = c.constant;
+        walk.limits.maxTime = c.maxTime;
+        walk.AddHold(c.holdTime, 1);
+        EXPECT_EQ(walk.Run(target), c.result);
+        if (c.constant)
+            EXPECT_DOUBLE_EQ(walk.tally.time, c.time);
+        else
+            EXPECT_NEAR(walk.tally.time, c.time, 1e-6);
+        EXPECT_NEAR(walk.tally.extension, 1e-6 * c.time, 1e-15);
+        EXPECT_EQ(walk.tally.partExtension, 0.0);
+    }
+}
+
+TEST(PointIntegrator, HoldsBelowThreshold)
+{
+    // K 0.5 is below the hold threshold 1: the time is counted, nothing grows;
+    // a FOREVER hold adds no time.
+    for (const double holdTime : {50.0, static_cast<double>(LoadEvent::FOREVER)}) {
+        SCOPED_TRACE(holdTime);
+        WalkFixture walk(0.0, 0.5);
+        walk.params.constantTimeK = true;
+        walk.AddHold(holdTime, 1);
+        EXPECT_EQ(walk.Run(1e-3), PointIntegrator::WALK_NO_GROWTH);
+        EXPECT_EQ(walk.tally.time, holdTime > 0.0 ? 50.0 : 0.0);
+        EXPECT_EQ(walk.tally.extension, 0.0);
+    }
+}
+
+namespace {
+
+RCHighCycleEvent* AddResonance(WalkFixture& walk)
+{
+    RCHighCycleEvent* event = walk.Add<RCHighCycleEvent>(1);
+    event->kstat = LoadStepList::LoadStepItem(1, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+    event->kvib = LoadStepList::LoadStepItem(2, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+    event->frequency = 1000.0;
+    event->radialAcc = 1000.0;
+    event->engineOrder = 1.0;
+    event->critDampRat = 0.01;
+    return event;
+}
+
+} // namespace
+
+TEST(PointIntegrator, ResonancePassage)
+{
+    // Kstat 20, Kvib 10: dK(w) = 20 / sqrt(1 + w^2) falls to the threshold 5 at w = -sqrt(15).
+    WalkFixture walk(20.0, 10.0);
+    RCHighCycleEvent* event = AddResonance(walk);
+    EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+
+    OmegaThreshold threshold(20.0, 10.0, &walk.rate, Units{}, nullptr);
+    const double omega = threshold.Find();
+    EXPECT_NEAR(omega, -std::sqrt(15.0), 0.02);
+    const double factor = PassageFactor(*event);
+    EXPECT_EQ(walk.tally.cycles, static_cast<std::int64_t>(2.0 * factor * -omega));
+
+    // Simpson's rule of the rate over [omega, 0].
+    const int n = 2000;
+    const double h = -omega / n;
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double w = omega + i * h;
+        const double dK = 20.0 / std::sqrt(1.0 + w * w);
+        const double weight = i == 0 || i == n ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        sum += weight * kC * dK * dK * dK;
+    }
+    const double expected = 2.0 * factor * sum * h / 3.0;
+    EXPECT_NEAR(walk.tally.extension, expected, 0.01 * expected);
+
+    // The per-pass summary at the current front is the same passage.
+    const ResonanceSummary summary =
+        ResonanceGrowth(*event, walk.point, walk.temperatures, walk.params, walk.rate, Units{}, RateContext{}, nullptr);
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_FALSE(summary.noGrowth);
+    EXPECT_DOUBLE_EQ(summary.extensionPerPass, walk.tally.extension);
+    EXPECT_EQ(summary.cyclesPerPass, static_cast<double>(walk.tally.cycles));
+    EXPECT_DOUBLE_EQ(summary.ratePerCycle, summary.extensionPerPass / summary.cyclesPerPass);
+}
+
+TEST(PointIntegrator, ResonanceBelowThresholdAndUnbracketed)
+{
+    WalkFixture low(20.0, 2.0);
+    AddResonance(low);
+    EXPECT_EQ(low.Run(1.0), PointIntegrator::WALK_NO_GROWTH);
+    EXPECT_EQ(low.tally.cycles, 0);
+    EXPECT_EQ(low.tally.extension, 0.0);
+
+    // dK stays above the threshold out to w = -20: the whole interval counts.
+    WalkFixture strong(20.0, 0.0);
+    OmegaThreshold threshold(20.0, 100.0, &strong.rate, Units{}, nullptr);
+    EXPECT_EQ(threshold.Find(), -20.0);
+}
+
+TEST(PointIntegrator, UndefinedRateIsPlacedAtTheToughnessFraction)
+{
+    // K moves from 20 at this front to 80 at the next one and reaches the
+    // toughness 60 two thirds of the way.
+    const double target = 1e-3;
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(20.0);
+        List<Trivex> next;
+        next.Append(Trivex(80.0, 0, 0));
+        walk.point.interpolate = true;
+        walk.point.next.kValues = &next;
+        walk.point.next.stepMap = &walk.map;
+        walk.params.accelerate = accelerate;
+        walk.AddCycle(LoadEvent::FOREVER);
+        EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_RATE_UNDEFINED);
+        // The plain walk stops at the first cycle at the toughness, within one cycle's growth.
+        const double tolerance = accelerate ? 1e-9 * target : kC * 60.0 * 60.0 * 60.0;
+        EXPECT_NEAR(walk.tally.extension, 2.0 / 3.0 * target, tolerance);
+        EXPECT_NEAR(walk.integrator->ToughnessFraction(walk.point, walk.temperatures, walk.variables), 2.0 / 3.0,
+                    1e-12);
+    }
+}
+
+TEST(PointIntegrator, DynamicPairIsPairedAndWalked)
+{
+    // A reversal at K 10 and a vibration of 10 about a static 10: pairing
+    // makes a copy of the vibration (range 20, part "HCF") and a cycle from
+    // the vibration's maximum 20 down to the reversal (range 10).
+    for (const bool accelerate : {false, true}) {
+        SCOPED_TRACE(accelerate ? "accelerated" : "plain");
+        WalkFixture walk(10.0, 10.0, 10.0);
+        walk.params.accelerate = accelerate;
+        auto* pair = walk.Add<DynamicPairEvent>(1);
+        auto reversal = std::make_unique<LowCycleRevEvent>();
+        reversal->k = LoadStepList::LoadStepItem(1, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        auto vibration = std::make_unique<CAHighCycleEvent>();
+        vibration->kstat = LoadStepList::LoadStepItem(2, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        vibration->kvib = LoadStepList::LoadStepItem(3, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0);
+        pair->AppendChild(std::move(reversal));
+        pair->AppendChild(std::move(vibration));
+        EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+        ASSERT_EQ(pair->pairEvents.Count(), 2);
+        const double copies = pair->pairEvents[0]->repeatCount;
+        EXPECT_DOUBLE_EQ(walk.tally.partExtension, copies * kC * 8000.0);
+        EXPECT_DOUBLE_EQ(walk.tally.extension, copies * kC * 8000.0 + kC * 1000.0);
+        EXPECT_EQ(walk.tally.cycles, static_cast<std::int64_t>(copies) + 1);
+    }
+}
+
+TEST(PointIntegrator, OverloadRetardsTheFollowingCycles)
+{
+    // One cycle of K 30, then ten of K 20: inside the overload's zone the
+    // modified model cuts Kmax by about 30 - 20, so the ten grow as if at K 10.
+    WalkFixture walk(30.0, 0.0, 20.0);
+    walk.params.accelerate = false;
+    InterpFunc yield;
+    yield.AddPoint(0.0, 100.0);
+    walk.sequenceModel = ModGenWillenborg::Create(yield, 1.0);
+    walk.AddCycle(1, 1);
+    walk.AddCycle(10, 3);
+    EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+    EXPECT_EQ(walk.tally.cycles, 11);
+    const double overload = kC * 27000.0;
+    EXPECT_NEAR(walk.tally.extension - overload, 10.0 * kC * 1000.0, 0.01 * 10.0 * kC * 1000.0);
+}

@@ -1,0 +1,446 @@
+#include "mesher/frontend/CrackRegion3D.h"
+
+#include "base/Assert.h"
+#include "femodel/ElemClassOf.h"
+#include "femodel/ElemFaces.h"
+#include "mesher/insert/Template3D.h"
+
+#include <algorithm>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::ElemClass;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+namespace Fem = ZTools::Fem;
+
+/// The crack faces found while the quadratic elements are built: face keys
+/// of the linear elements on each crack side with their corner node lists.
+struct CrackRegion3D::CrackFaceTables {
+    Dict<int, int> sideA;
+    Dict<int, int> sideB;
+    Dict<int, List<int>> cornersA;
+    Dict<int, List<int>> cornersB;
+};
+
+namespace {
+
+/// The linear and the quadratic class of a volume-mesher element by its corner count.
+struct CompletionClasses {
+    const ElemClass* linear = nullptr;
+    const ElemClass* quadratic = nullptr;
+};
+
+CompletionClasses ClassesOfCorners(int corners)
+{
+    Fem::ElemType linear = Fem::ElemTet4;
+    switch (corners) {
+    case 4:
+        linear = Fem::ElemTet4;
+        break;
+    case 5:
+        linear = Fem::ElemPyramid5;
+        break;
+    case 6:
+        linear = Fem::ElemWedge6;
+        break;
+    case 8:
+        linear = Fem::ElemBrick8;
+        break;
+    default:
+        ZASSERT(false);
+        break;
+    }
+    return {Fem::SolidElemClassOf(linear), Fem::SolidElemClassOf(static_cast<Fem::ElemType>(linear + 1))};
+}
+
+/// The quadratic class of a completed element by its node count (10, 13, 15 or 20).
+const ElemClass* QuadraticClassOfNodes(int nodes)
+{
+    switch (nodes) {
+    case 10:
+        return Fem::SolidElemClassOf(Fem::ElemTet10);
+    case 13:
+        return Fem::SolidElemClassOf(Fem::ElemPyramid13);
+    case 15:
+        return Fem::SolidElemClassOf(Fem::ElemWedge15);
+    default:
+        ZASSERT(nodes == 20);
+        return Fem::SolidElemClassOf(Fem::ElemBrick20);
+    }
+}
+
+/// A node's side flags for the face test: none counts as 0, and a node on
+/// both crack sides counts on each.
+int CornerSideFlags(const Dict<int, int>& nodeSides, int node)
+{
+    const int* flags = nodeSides.Find(node);
+    if (!flags)
+        return 0;
+    if (*flags & CrackRegion3D::BothCrackSides)
+        return *flags | CrackRegion3D::CrackSideA | CrackRegion3D::CrackSideB;
+    return *flags;
+}
+
+void AddFlag(Dict<int, int>& flags, int node, int bit)
+{
+    if (int* value = flags.Find(node))
+        *value |= bit;
+    else
+        flags.Set(node, bit);
+}
+
+bool IsPartner(const UPair<int>& partners, int node)
+{
+    return node != -1 && (partners.first == node || partners.second == node);
+}
+
+} // namespace
+
+void CrackRegion3D::CompleteOutput()
+{
+    ResolveSideFlags();
+    CrackFaceTables faces;
+    BuildQuadraticElements(faces);
+    PairCrackFaces(faces);
+    for (const auto& front : Output.Fronts) {
+        for (int node : front.first) {
+            Output.CrackSideANodes.Remove(node);
+            Output.CrackSideBNodes.Remove(node);
+        }
+    }
+    if (Template.ModelOutputType != ZTools::TemplateParams::WithoutTemplate)
+        return;
+    for (int id = Output.TemplateElemFirst; id < Output.TemplateElemEnd; ++id) {
+        Output.LinearElems.Remove(id);
+        QuadraticElems.Remove(id);
+    }
+}
+
+void CrackRegion3D::ResolveSideFlags()
+{
+    const int seamBits = SeamFirst | SeamSecond;
+    for (const auto& line : Output.SeamLines) {
+        const List<int>& nodes = line.first;
+        if (!IsCrack) {
+            for (int node : nodes)
+                AddFlag(Output.NodeSides, node, BodySurface);
+            continue;
+        }
+        int reference = 0;
+        bool found = false;
+        for (int node : nodes) {
+            const int* flags = Output.NodeSides.Find(node);
+            if (flags && (*flags & CrackSideA) && (*flags & seamBits)) {
+                reference = *flags;
+                found = true;
+                break;
+            }
+        }
+        // A line without a node known to lie on side A gives no side to go by.
+        if (!found)
+            continue;
+        const bool firstOnA = (reference & SeamFirst) != 0;
+        for (int node : nodes) {
+            int* flags = Output.NodeSides.Find(node);
+            if (!flags)
+                continue;
+            if (*flags & SeamFirst)
+                *flags |= firstOnA ? CrackSideA : CrackSideB;
+            else if (*flags & SeamSecond)
+                *flags |= firstOnA ? CrackSideB : CrackSideA;
+        }
+    }
+}
+
+void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
+{
+    for (const auto& entry : Output.LinearElems) {
+        const LinearElem& elem = entry.value;
+        const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
+        const ElemClass& linear = *classes.linear;
+        const ElemClass& quadratic = *classes.quadratic;
+
+        List<int> nodes;
+        for (int k = 0; k < elem.cornerCount; ++k)
+            nodes.Append(elem.nodes[k]);
+        while (nodes.Count() < quadratic.NodeCount())
+            nodes.Append(-1);
+        for (int e = 0; e < quadratic.EdgeCount(); ++e) {
+            const int* edge = quadratic.EdgeNodes(e);
+            const int a = nodes[edge[0]];
+            const int b = nodes[edge[1]];
+            nodes[edge[2]] = a == b ? a : MidsideNode(a, b, false);
+        }
+        QuadraticElems.Set(elem.id, {nodes, elem.material});
+
+        int flags[8] = {};
+        bool anyFlagged = false;
+        for (int k = 0; k < elem.cornerCount; ++k) {
+            anyFlagged = anyFlagged || Output.NodeSides.Contains(elem.nodes[k]);
+            flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
+        }
+        if (!anyFlagged)
+            continue;
+        for (int f = 0; f < linear.FaceCount(); ++f) {
+            const int* corners = linear.FaceCorners(f);
+            const int cornerCount = linear.FaceCornerCount(f);
+            int common = flags[corners[0]];
+            for (int k = 1; k < cornerCount; ++k)
+                common &= flags[corners[k]];
+            if ((common & CrackSideA) && (common & CrackSideB))
+                continue;
+            const int key = elem.id * 10 + f;
+            const int* faceNodes = quadratic.FaceNodes(f);
+            const int faceNodeCount = quadratic.FaceNodeCount(f);
+            const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,
+                                       Dict<int, int>& sideNodes) {
+                keys.Set(key, 0);
+                List<int> cornerNodes;
+                for (int k = 0; k < cornerCount; ++k)
+                    cornerNodes.Append(elem.nodes[corners[k]]);
+                cornerLists.Set(key, cornerNodes);
+                for (int k = 0; k < faceNodeCount; ++k)
+                    sideNodes.Set(nodes[faceNodes[k]], 0);
+            };
+            if (common & CrackSideA)
+                enterSide(faces.sideA, faces.cornersA, Output.CrackSideANodes);
+            if (common & CrackSideB)
+                enterSide(faces.sideB, faces.cornersB, Output.CrackSideBNodes);
+            if (common & BodySurface) {
+                BodyFaces.Set(key, 0);
+                for (int k = 0; k < faceNodeCount; ++k)
+                    BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
+            }
+        }
+    }
+
+    for (const auto& entry : EdgeMidsides) {
+        if (!Output.Nodes.Contains(entry.value))
+            PlaceMidside(entry.key.first, entry.key.second, entry.value);
+    }
+    if (!IsSymmetry)
+        PairCrackMidsides(faces);
+    AddFrontMidsides();
+}
+
+int CrackRegion3D::MidsideNode(int a, int b, bool place)
+{
+    const UPair<int> edge = ZTools::SortedPair(a, b);
+    if (const int* mid = EdgeMidsides.Find(edge))
+        return *mid;
+    const int mid = NextMidsideId++;
+    EdgeMidsides.Set(edge, mid);
+    if (place)
+        PlaceMidside(edge.first, edge.second, mid);
+    return mid;
+}
+
+void CrackRegion3D::PlaceMidside(int a, int b, int c)
+{
+    if (NodeFlags.Contains(c)) {
+        if (const Trivex* position = RegionNodes.Find(c))
+            Output.Nodes.Set(c, *position);
+        return;
+    }
+    const Trivex* first = Output.Nodes.Find(a);
+    const Trivex* second = Output.Nodes.Find(b);
+    if (!first || !second)
+        return;
+    Trivex position = (*first + *second) * 0.5;
+    const bool frontA = Output.FrontNodes.Contains(a);
+    const bool frontB = Output.FrontNodes.Contains(b);
+    if (Template.UseTemplates && Template.UseQrtrPoints && frontA != frontB) {
+        // A quarter of the edge away from the front node gives the crack-tip
+        // elements their square-root strain field.
+        position = frontA ? (*first * 3.0 + *second) * 0.25 : (*second * 3.0 + *first) * 0.25;
+    }
+    Output.Nodes.Set(c, position);
+}
+
+void CrackRegion3D::PairCrackMidsides(const CrackFaceTables& faces)
+{
+    // An existing mid-side node only: the common node when both ends are one.
+    const auto existingMidside = [this](int a, int b) {
+        if (a == -1 || b == -1)
+            return -1;
+        if (a == b)
+            return a;
+        const int* mid = EdgeMidsides.Find(ZTools::SortedPair(a, b));
+        return mid ? *mid : -1;
+    };
+    for (const auto& entry : faces.sideA) {
+        const int elemId = entry.key / 10;
+        const int face = entry.key % 10;
+        const List<int>& nodes = QuadraticElems.Get(elemId).first;
+        const ElemClass& quadratic = *QuadraticClassOfNodes(nodes.Count());
+        const int* faceNodes = quadratic.FaceNodes(face);
+        const int cornerCount = quadratic.FaceCornerCount(face);
+        for (int u = 0; u < cornerCount; ++u) {
+            const int here = nodes[faceNodes[u]];
+            const int next = nodes[faceNodes[(u + 1) % cornerCount]];
+            const UPair<int>* hereFound = Output.CrackNodePairs.Find(here);
+            const UPair<int>* nextFound = Output.CrackNodePairs.Find(next);
+            if (!hereFound || !nextFound)
+                continue;
+            const UPair<int> p = *hereFound;
+            const UPair<int> w = *nextFound;
+            const int d = next == here ? here : MidsideNode(next, here, true);
+            if (p.second == -1 && w.second == -1) {
+                const int g = w.first == p.first ? w.first : MidsideNode(w.first, p.first, true);
+                Output.CrackNodePairs.Set(d, {g, -1});
+                Output.CrackNodePairs.Set(g, {d, -1});
+                continue;
+            }
+            const int candidates[4] = {existingMidside(p.first, w.first), existingMidside(p.first, w.second),
+                                       existingMidside(p.second, w.first), existingMidside(p.second, w.second)};
+            int found[2] = {-1, -1};
+            int count = 0;
+            for (int candidate : candidates) {
+                if (candidate != -1 && count < 2)
+                    found[count++] = candidate;
+            }
+            if (count == 2) {
+                Output.CrackNodePairs.Set(d, {found[0], found[1]});
+                Output.CrackNodePairs.Set(found[0], {d, found[1]});
+                Output.CrackNodePairs.Set(found[1], {d, found[0]});
+            } else if (count == 1) {
+                Output.CrackNodePairs.Set(d, {found[0], -1});
+                Output.CrackNodePairs.Set(found[0], {d, -1});
+            }
+        }
+    }
+}
+
+void CrackRegion3D::AddFrontMidsides()
+{
+    for (auto& front : Output.Fronts) {
+        const List<int>& old = front.first;
+        const int count = old.Count();
+        List<int> nodes;
+        for (int k = 0; k + 1 < count; ++k) {
+            nodes.Append(old[k]);
+            nodes.Append(old[k] == old[k + 1] ? old[k] : MidsideNode(old[k], old[k + 1], true));
+        }
+        // A closed front repeats its first node last; the repeat is dropped.
+        if (count > 0 && old[count - 1] != old[0])
+            nodes.Append(old[count - 1]);
+        front.first = nodes;
+    }
+}
+
+void CrackRegion3D::PairCrackFaces(const CrackFaceTables& faces)
+{
+    if (IsSymmetry) {
+        for (const auto& entry : faces.sideA)
+            CrackFacePairs.Set(entry.key, -1);
+        return;
+    }
+    Dict<int, List<int>> facesAtNode;
+    for (const auto& entry : faces.sideB) {
+        for (int node : faces.cornersB.Get(entry.key)) {
+            List<int>* keys = facesAtNode.Find(node);
+            if (!keys) {
+                facesAtNode.Set(node, List<int>());
+                keys = facesAtNode.Find(node);
+            }
+            keys->Append(entry.key);
+        }
+    }
+
+    for (const auto& entry : faces.sideA) {
+        const List<int>& corners = faces.cornersA.Get(entry.key);
+        const UPair<int>* third = Output.CrackNodePairs.Find(corners[2]);
+        const UPair<int>* second = Output.CrackNodePairs.Find(corners[1]);
+        const UPair<int>* first = Output.CrackNodePairs.Find(corners[0]);
+        if (!third || !second || !first)
+            continue;
+        bool matched = false;
+        for (const int partner : {third->first, third->second}) {
+            const List<int>* candidates = partner == -1 ? nullptr : facesAtNode.Find(partner);
+            if (!candidates)
+                continue;
+            for (const int candidate : *candidates) {
+                const List<int>& other = faces.cornersB.Get(candidate);
+                const int n = other.Count();
+                int l = 0;
+                while (l < n && other[l] != partner)
+                    ++l;
+                if (l < n && IsPartner(*second, other[(l + 1) % n]) && IsPartner(*first, other[(l + 2) % n])) {
+                    CrackFacePairs.Set(entry.key, candidate);
+                    matched = true;
+                }
+                if (matched)
+                    break;
+            }
+        }
+    }
+}
+
+CrackRegion3D::FrontTemplateInfo CrackRegion3D::GetFrontTemplateInfo(int frontId)
+{
+    FrontTemplateInfo info;
+    Template3D* found = nullptr;
+    for (const auto& candidate : FrontTemplates) {
+        if (candidate->frontId == frontId) {
+            found = candidate.get();
+            break;
+        }
+    }
+    if (!found)
+        return info;
+    Template3D& front = *found;
+    if (front.params.ModelOutputType == ZTools::TemplateParams::WithoutTemplate)
+        return info;
+    for (int corners : front.FrontRunEdgeCounts())
+        info.FrontNodeCounts.Append(2 * corners - 1);
+    info.NumRings = front.RingCount();
+    info.NumCirc = front.CircCount();
+    info.LayerNodes = front.SectionNodeRuns(Output.NodeIdMap, EdgeMidsides);
+    info.CornerStride = front.NodeCountPerSection();
+    // Every layer starts with the node on the front; a run holds n corner
+    // layers and the n - 1 mid-side layers between them.
+    if (info.LayerNodes.Count() > 0 && info.FrontNodeCounts[0] > 1) {
+        const int corners = (info.FrontNodeCounts[0] + 1) / 2;
+        info.MidStride = (info.LayerNodes[0].Count() - corners * info.CornerStride) / (corners - 1);
+    }
+    info.Closed = front.closedFront;
+    info.Symmetric = front.halfTemplate;
+    info.IsNotch = front.IsNotch();
+    info.Tets = front.UsesTetElements();
+    info.StartElemId = front.elementIdBase;
+    info.RingStarts = front.ArcCounts();
+    return info;
+}
+
+bool CrackRegion3D::CrackSurfaceNodePosition(int node, double& x, double& y, double& z) const
+{
+    const Trivex* position = CrackSurface.NodePositions.Find(node);
+    if (!position)
+        return false;
+    x = position->x;
+    y = position->y;
+    z = position->z;
+    return true;
+}
+
+bool CrackRegion3D::IsCrackSurfaceMarked(int node) const { return CrackSurface.MarkedNodes.Contains(node); }
+
+List<int> CrackRegion3D::CollectTemplateNodeIds(TemplateNodeQuery query)
+{
+    List<int> ids;
+    for (const auto& front : FrontTemplates) {
+        const List<List<int>> runs = query == TemplateNodeQuery::OuterRing
+                                         ? front->OuterRingNodeRuns(Output.NodeIdMap, EdgeMidsides)
+                                         : front->AheadLineNodeRuns(Output.NodeIdMap, EdgeMidsides);
+        for (const List<int>& run : runs) {
+            for (int id : run)
+                ids.Append(id);
+        }
+    }
+    return ids;
+}
+
+} // namespace Msh3D

@@ -1,0 +1,122 @@
+#include "mesher/frontend/CrackRegion3D.h"
+
+#include "mesher/frontend/MesherJournal.h"
+
+#include <algorithm>
+
+namespace Msh3D {
+
+namespace {
+
+// Edge ends and mid-side position of every edge of the quadratic shapes, in
+// the element's node list; a row of -1 ends a table.
+const int kMidsideTet[][3] = {{0, 1, 4}, {1, 2, 5}, {2, 0, 6}, {2, 3, 7}, {1, 3, 8}, {0, 3, 9}, {-1, -1, -1}};
+const int kMidsidePyramid[][3] = {{0, 1, 5},  {1, 2, 6},  {2, 3, 7},  {3, 0, 8},
+                                  {0, 4, 9},  {1, 4, 10}, {2, 4, 11}, {3, 4, 12}, {-1, -1, -1}};
+const int kMidsideWedge[][3] = {{0, 1, 6},  {1, 2, 7},  {2, 0, 8},  {3, 4, 9},  {4, 5, 10},
+                                {5, 3, 11}, {0, 3, 12}, {1, 4, 13}, {2, 5, 14}, {-1, -1, -1}};
+const int kMidsideHex[][3] = {{0, 1, 8},   {2, 3, 9},   {4, 5, 10},  {6, 7, 11},  {0, 2, 12},
+                              {1, 3, 13},  {4, 6, 14},  {5, 7, 15},  {0, 4, 16},  {1, 5, 17},
+                              {2, 6, 18},  {3, 7, 19},  {-1, -1, -1}};
+
+const int (*RegionMidsideTable(int shape))[3]
+{
+    switch (shape) {
+    case CrackRegion3D::Tetrahedron: return kMidsideTet;
+    case CrackRegion3D::Pyramid: return kMidsidePyramid;
+    case CrackRegion3D::Wedge: return kMidsideWedge;
+    case CrackRegion3D::Hexahedron: return kMidsideHex;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void CrackRegion3D::AddNode(int id, const ZTools::Trivex& position, bool retained)
+{
+    if (RegionNodes.Contains(id))
+        throw DuplicateNodeError();
+    if (std::ostream* out = JournalStream())
+        MesherJournal::WriteNode(*out, id, position, retained);
+    RegionNodes.Set(id, position);
+    if (retained)
+        AddNodeFlag(id, 1);
+    MaxNodeId = std::max(MaxNodeId, id);
+}
+
+void CrackRegion3D::AddElement(const RegionElem& element)
+{
+    if (RegionElems.Contains(element.id))
+        throw DuplicateElemError();
+    if (std::ostream* out = JournalStream())
+        MesherJournal::WriteElement(*out, element.id, element.region, element.shape, element.order, element.nodes);
+    if (ElemOrderUnset) {
+        ElemOrder = element.order;
+        ElemOrderUnset = false;
+    } else if (element.order != ElemOrder) {
+        throw OrderMismatchError();
+    }
+    RegionElems.Set(element.id, element);
+    MaxElemId = std::max(MaxElemId, element.id);
+    switch (element.shape) {
+    case Tetrahedron: MeshBound->AddTetFaces(element.id, element.region, element.nodes); break;
+    case Pyramid: MeshBound->AddPyramidFaces(element.id, element.region, element.nodes); break;
+    case Wedge: MeshBound->AddWedgeFaces(element.id, element.region, element.nodes); break;
+    case Hexahedron: MeshBound->AddHexFaces(element.id, element.region, element.nodes); break;
+    default: break;
+    }
+    if (element.order != 0)
+        RegisterMidsides(element);
+}
+
+void CrackRegion3D::RegisterMidsides(const RegionElem& element)
+{
+    const int (*table)[3] = RegionMidsideTable(element.shape);
+    if (!table)
+        return;
+    for (int edge = 0; table[edge][0] >= 0; ++edge) {
+        const int midside = element.nodes[table[edge][2]];
+        EdgeMidsides.Set(ZTools::SortedPair(element.nodes[table[edge][0]], element.nodes[table[edge][1]]), midside);
+        NextMidsideId = std::max(NextMidsideId, midside + 1);
+    }
+}
+
+bool CrackRegion3D::AddBoundaryFace(int id, const ZTools::List<int>& corners, int regionA, int regionB,
+                                    bool retained)
+{
+    // Reading three corners of a shorter list would reach past its end.
+    if (corners.Count() < 3)
+        throw ZTools::ArgumentError(ZTools::String::Format(
+            "crack region: boundary face %d has %d node ids; a face needs three or four", id, corners.Count()));
+    if (std::ostream* out = JournalStream())
+        MesherJournal::WriteBoundaryFace(*out, id, corners, regionA, regionB, retained);
+    if (!GivenFaces)
+        GivenFaces = std::make_unique<ZTools::Dict<int, GivenFace>>();
+    GivenFace face;
+    face.id = id;
+    const int cornerCount = corners.Count() == 4 ? 4 : 3;
+    for (int k = 0; k < cornerCount; ++k)
+        face.corners[k] = corners[k];
+    face.regionA = regionA;
+    face.regionB = regionB;
+    face.retained = retained;
+    const bool isNew = GivenFaces->Set(id, face);
+    FacesGiven = true;
+    NextFaceId = std::max(NextFaceId, id + 1);
+    if (id == 0)
+        FaceIdZero = true;
+    return isNew;
+}
+
+void CrackRegion3D::SetRegionMaterial(int region, int material)
+{
+    if (std::ostream* out = JournalStream())
+        MesherJournal::WriteInts(*out, "RMAT:", {region, material});
+    if (!GivenMaterials)
+        GivenMaterials = std::make_unique<ZTools::Dict<int, int>>();
+    GivenMaterials->Set(region, material);
+    RegionMaterials.Set(region, material);
+    FacesGiven = true;
+}
+
+} // namespace Msh3D

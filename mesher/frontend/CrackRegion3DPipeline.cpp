@@ -1,0 +1,387 @@
+#include "mesher/frontend/CrackRegion3D.h"
+
+#include "femodel/FemModel.h"
+#include "mesher/frontend/RmshRegion3D.h"
+#include "mesher/insert/Template3D.h"
+#include "mesher/generate/VolumeMesh.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+/// The caller's progress callback as the driver calls it: whatever the
+/// callback throws is remembered, so that the error translation of the
+/// meshing stages hands the caller's own exception back instead of a mesher error.
+struct ProgressRelay {
+    CrackRegion3D::ProgressFunction callback = nullptr;
+    void* data = nullptr;
+    std::exception_ptr thrown;
+
+    static void Call(int stage, int value, void* relay)
+    {
+        auto* self = static_cast<ProgressRelay*>(relay);
+        try {
+            self->callback(stage, value, self->data);
+        } catch (...) {
+            self->thrown = std::current_exception();
+            throw;
+        }
+    }
+    /// Rethrows the callback's exception when it threw one.
+    void RethrowCallbackError() const
+    {
+        if (thrown)
+            std::rethrow_exception(thrown);
+    }
+};
+
+/// Whether every id the flaw names is one of its vertices and every front has
+/// at least two vertices; the renumbering and the checks read them unchecked.
+bool FlawIsWellFormed(const Flaw& flaw)
+{
+    for (const auto& facet : flaw.Facets) {
+        for (int corner : facet.value.corners) {
+            if (!flaw.Vertices.Contains(corner))
+                return false;
+        }
+    }
+    for (const auto& front : flaw.Fronts) {
+        if (front.value.Count() < 2)
+            return false;
+        for (int vertex : front.value) {
+            if (!flaw.Vertices.Contains(vertex))
+                return false;
+        }
+    }
+    for (const auto& pair : flaw.VertexPartners) {
+        if (!flaw.Vertices.Contains(pair.key) || !flaw.Vertices.Contains(pair.value))
+            return false;
+    }
+    for (const auto& kind : flaw.VertexKinds) {
+        if (!flaw.Vertices.Contains(kind.key))
+            return false;
+    }
+    for (const auto& pair : flaw.FacetPartners) {
+        if (!flaw.Facets.Contains(pair.key) || !flaw.Facets.Contains(pair.value))
+            return false;
+    }
+    return true;
+}
+
+void MovePatch(ZTools::CubicBezSurf& patch, const Trivex& offset)
+{
+    Trivex points[10];
+    for (int k = 0; k < 10; ++k)
+        points[k] = patch.controlPoints[k] + offset;
+    patch = ZTools::CubicBezSurf(true, points, false);
+}
+
+} // namespace
+
+void CrackRegion3D::InsertCrack(const Flaw& flaw)
+{
+    Flaw copy = PrepareCrack(flaw);
+    RunPipeline(copy, -1);
+}
+
+void CrackRegion3D::InsertCrackSurfaceOnly(const Flaw& flaw, List<std::unique_ptr<FemModel>>& surfaceModels,
+                                           bool abaqus)
+{
+    StoredFlaw = PrepareCrack(flaw);
+    RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+}
+
+void CrackRegion3D::InsertBody(const Flaw& flaw)
+{
+    const bool filled = !Params.InclusionMatName.IsEmpty() && Params.InclusionMatName != "NONE";
+    Flaw copy = PrepareBody(flaw, filled ? 2 : 1);
+    RunPipeline(copy, Params.InclusionMatId);
+}
+
+void CrackRegion3D::InsertBodySurfaceOnly(const Flaw& flaw, List<std::unique_ptr<FemModel>>& surfaceModels,
+                                          bool abaqus)
+{
+    StoredFlaw = PrepareBody(flaw, 1);
+    RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+}
+
+void CrackRegion3D::FinishVolumeMesh(List<std::unique_ptr<FemModel>>& volumeModels)
+{
+    if (!Driver)
+        throw ZTools::ArgumentError("crack region: the volume meshes came without a surface phase before them");
+    FinishVolumePhase(StoredFlaw, volumeModels);
+}
+
+Flaw CrackRegion3D::PrepareCrack(const Flaw& flaw)
+{
+    JournalFlaw(flaw, true);
+    List<double>& radii = Template.Radii;
+    while (radii.Count() > 0 && radii.Count() < flaw.Fronts.Count())
+        radii.Append(radii[0]);
+    Flaw copy = CheckedCopy(flaw, false);
+    OrientFronts(copy);
+    IsCrack = true;
+    return copy;
+}
+
+Flaw CrackRegion3D::PrepareBody(const Flaw& flaw, int faceTag)
+{
+    JournalFlaw(flaw, false);
+    Flaw copy = CheckedCopy(flaw, true, faceTag);
+    IsCrack = false;
+    copy.IsClosedBody = true;
+    return copy;
+}
+
+Flaw CrackRegion3D::CheckedCopy(const Flaw& flaw, bool closed, int faceTag)
+{
+    if (!FlawIsWellFormed(flaw))
+        throw InvalidFlawError();
+    Flaw copy = flaw;
+    const int next = copy.RenumberVertices(MaxNodeId + 1);
+    copy.FillMissingPatches();
+    MaxNodeId = next - 1;
+    if (faceTag > 0) {
+        for (auto facet : copy.Facets)
+            facet.value.tag = faceTag;
+    }
+    Dict<UPair<int>, int> edgeUses;
+    if (CheckClosed(copy, edgeUses) != (closed ? 1 : 0))
+        throw InvalidFlawError();
+    return copy;
+}
+
+void CrackRegion3D::ReportProgress(int stage) const
+{
+    if (Progress)
+        Progress(stage, 0, ProgressData);
+}
+
+std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclusionMatId, bool fullRun,
+                                                           Dict<int, UPair<int>>& faceCodes)
+{
+    Center = CenterRegion();
+    ShiftFlaw(Center, flaw);
+    for (const auto& entry : EdgeMidsides)
+        NodeFlags.Remove(entry.value);
+    BuildRegionSurface(faceCodes, flaw, inclusionMatId);
+    if (!fullRun)
+        faceCodes.Clear();
+    NextFaceId = flaw.RenumberFacets(NextFaceId);
+
+    auto driver = std::make_unique<RmshRegion3D>(Solid, *VertexTable, Output, RegionMaterials, QuadPairs, NodeFlags,
+                                                 TrimRegions, MeshCommand == 0);
+    if (Progress) {
+        driver->Progress = Progress;
+        driver->ProgressInterval = ProgressInterval;
+        driver->ProgressData = ProgressData;
+    }
+    Output.NextElemId = MaxElemId + 1;
+    Output.NextNodeId = MaxNodeId + 1;
+    driver->NextVertexId = MaxNodeId + 1;
+    Solid->maxVertexId = MaxNodeId;
+    if (fullRun && IsSymmetry) {
+        for (int key : SymmetryFaces) {
+            const UPair<int>* triangles = faceCodes.Find(key);
+            if (!triangles)
+                continue;
+            driver->SymmetryPatches.Add(triangles->first);
+            if (triangles->second >= 0)
+                driver->SymmetryPatches.Add(triangles->second);
+        }
+        driver->InsertState.symmetricCrack = true;
+    }
+    driver->Params = Params;
+    if (Params.DoNotCoarsenUncracked)
+        driver->BuildFaceSearchTree();
+    return driver;
+}
+
+void CrackRegion3D::InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bool translateErrors)
+{
+    ReportProgress(3);
+    driver.AddFlawVertices(flaw);
+    if (!translateErrors) {
+        driver.InsertFlaw(flaw, Template, FrontTemplates, NextFaceId);
+    } else {
+        try {
+            driver.InsertFlaw(flaw, Template, FrontTemplates, NextFaceId);
+        } catch (const RmshRegion3D::InsertInRetained&) {
+            throw InsertInRetained();
+        } catch (const RmshRegion3D::WatertightMeshError& error) {
+            throw WatertightMeshError(error.face);
+        } catch (const RmshRegion3D::WatertightLeakError&) {
+            throw WatertightLeakError();
+        } catch (const RmshRegion3D::TemplateSurfaceError&) {
+            throw TemplateSurfaceError();
+        } catch (const RmshRegion3D::FlawNotInsideError&) {
+            throw FlawNotInsideError();
+        }
+    }
+    driver.SetVertexSizes();
+    driver.InitEdgeRecords();
+    driver.AdjustEdgeSizes(flaw);
+    driver.PlaceEdgeNodes();
+    ReportProgress(4);
+}
+
+void CrackRegion3D::RunPipeline(Flaw& flaw, int inclusionMatId)
+{
+    ReportProgress(0);
+    FillMeshTopology();
+    Dict<int, UPair<int>> faceCodes;
+    std::unique_ptr<RmshRegion3D> driver = CreateDriver(flaw, inclusionMatId, true, faceCodes);
+    // The driver reports through the relay, so that an exception of the
+    // caller's callback reaches the caller as it was thrown.
+    ProgressRelay relay{Progress, ProgressData, nullptr};
+    if (Progress) {
+        driver->Progress = &ProgressRelay::Call;
+        driver->ProgressData = &relay;
+    }
+    InsertAndPlaceEdgeNodes(*driver, flaw, true);
+    try {
+        driver->MeshSurfaces(flaw.IsClosedBody);
+    } catch (...) {
+        relay.RethrowCallbackError();
+        throw SurfMeshError();
+    }
+    CollectQuadFaces(*driver);
+    try {
+        driver->MeshVolume();
+    } catch (const VolumeMesh::MaxRestartError&) {
+        relay.RethrowCallbackError();
+        throw Max3DRestartError();
+    } catch (const VolumeMesh::MaxGeneratedElementsError&) {
+        relay.RethrowCallbackError();
+        throw Max3DElementsError();
+    } catch (...) {
+        relay.RethrowCallbackError();
+        throw VolumeMeshError();
+    }
+    HandBack(*driver, flaw);
+}
+
+void CrackRegion3D::RunSurfacePhase(Flaw& flaw, List<std::unique_ptr<FemModel>>& surfaceModels, bool abaqus)
+{
+    ReportProgress(0);
+    Dict<int, UPair<int>> faceCodes;
+    Driver = CreateDriver(flaw, -1, false, faceCodes);
+    InsertAndPlaceEdgeNodes(*Driver, flaw, false);
+    Driver->MeshSurfaces(flaw.IsClosedBody);
+    CollectQuadFaces(*Driver);
+    VolumeRegionIds.Clear();
+    Driver->BuildVolumeRegions(surfaceModels, VolumeRegionIds, abaqus);
+}
+
+void CrackRegion3D::FinishVolumePhase(Flaw& flaw, List<std::unique_ptr<FemModel>>& volumeModels)
+{
+    Driver->AddVolumeElements(volumeModels, VolumeRegionIds, false);
+    HandBack(*Driver, flaw);
+}
+
+void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
+{
+    NextMidsideId = Output.NextNodeId + 1;
+    CompleteOutput();
+    InsertedFlaw = driver.Flaw;
+    driver.ExportCrackSurfaces(CrackSurface);
+    RestoreRegion(Center);
+    RestoreFlaw(Center, flaw);
+    RestoreFlaw(Center, InsertedFlaw);
+}
+
+Trivex CrackRegion3D::CenterRegion()
+{
+    if (RegionNodes.Count() == 0)
+        return Trivex();
+    Trivex low = (*RegionNodes.begin()).value;
+    Trivex high = low;
+    for (const auto& entry : RegionNodes) {
+        const Trivex& p = entry.value;
+        low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const Trivex centre = (low + high) * 0.5;
+    for (auto entry : RegionNodes)
+        entry.value = entry.value - centre;
+    return centre;
+}
+
+void CrackRegion3D::ShiftFlaw(const Trivex& centre, Flaw& flaw)
+{
+    for (auto vertex : flaw.Vertices)
+        vertex.value = vertex.value - centre;
+    for (auto patch : flaw.Patches)
+        MovePatch(patch.value, Trivex() - centre);
+    for (Flaw::SizePoint& point : flaw.SizePoints) {
+        point.x -= centre.x;
+        point.y -= centre.y;
+        point.z -= centre.z;
+    }
+    for (auto curves : flaw.FrontCurves) {
+        for (ZTools::FrontGeomSegment& segment : curves.value) {
+            for (Trivex& point : segment.curve.controlPoints)
+                point = point - centre;
+        }
+    }
+}
+
+void CrackRegion3D::RestoreRegion(const Trivex& centre)
+{
+    for (auto entry : RegionNodes)
+        entry.value = entry.value + centre;
+    for (auto entry : *VertexTable)
+        entry.value.position = entry.value.position + centre;
+    for (auto entry : Output.Nodes)
+        entry.value = entry.value + centre;
+}
+
+void CrackRegion3D::RestoreFlaw(const Trivex& centre, Flaw& flaw)
+{
+    for (auto vertex : flaw.Vertices)
+        vertex.value = vertex.value + centre;
+    for (auto patch : flaw.Patches)
+        MovePatch(patch.value, centre);
+}
+
+void CrackRegion3D::CollectQuadFaces(const RmshRegion3D& driver)
+{
+    QuadFaces.Clear();
+    if (MeshCommand == 0 || ElemOrder != 1)
+        return;
+    for (const auto& split : QuadSplits) {
+        int first[3];
+        int second[3];
+        driver.FaceCornerNodes(split.key, first);
+        driver.FaceCornerNodes(split.value, second);
+        const auto lone = [](const int* corners, const int* other) {
+            for (int k = 0; k < 3; ++k) {
+                if (std::find(other, other + 3, corners[k]) == other + 3)
+                    return k;
+            }
+            return -1;
+        };
+        const int j = lone(first, second);
+        const int k = lone(second, first);
+        // Triangles that do not share an edge make no quadrilateral.
+        if (j < 0 || k < 0)
+            continue;
+        QuadNodes quad;
+        quad.nodes[0] = first[(j + 1) % 3];
+        quad.nodes[1] = second[k];
+        quad.nodes[2] = second[(k + 1) % 3];
+        quad.nodes[3] = first[j];
+        QuadFaces.Append(quad);
+    }
+}
+
+} // namespace Msh3D

@@ -1,0 +1,290 @@
+#include "mesher/frontend/FindMeshBound.h"
+
+#include "base/Assert.h"
+
+#include <algorithm>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::FaceKey;
+using ZTools::List;
+
+namespace {
+
+// Corner positions of each local face; the right-hand normal of a listed face
+// points into a positively oriented element. -1 marks a triangle.
+const int kBoundTetFaces[4][4] = {{0, 1, 2, -1}, {1, 3, 2, -1}, {2, 3, 0, -1}, {0, 3, 1, -1}};
+const int kBoundPyramidFaces[5][4] = {{0, 1, 2, 3}, {0, 4, 1, -1}, {0, 3, 4, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}};
+const int kBoundWedgeFaces[5][4] = {{0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {0, 1, 2, -1}, {3, 5, 4, -1}};
+const int kBoundHexFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+
+int BoundCornerCount(const int* corners) { return corners[3] < 0 ? 3 : 4; }
+
+FaceKey BoundKeyOf(const List<int>& corners) { return FaceKey::Of(corners.Count(), &corners[0]); }
+
+FaceKey BoundTriangleKey(int a, int b, int c)
+{
+    const int corners[3] = {a, b, c};
+    return FaceKey::Of(3, corners);
+}
+
+} // namespace
+
+FindMeshBound::FindMeshBound(const Dict<int, int>& nodeFlagsValue) : nodeFlags(nodeFlagsValue) {}
+
+void FindMeshBound::AddTetFaces(int element, int region, const int* nodes)
+{
+    AddElementFaces(element, region, nodes, 4, kBoundTetFaces);
+}
+
+void FindMeshBound::AddPyramidFaces(int element, int region, const int* nodes)
+{
+    AddElementFaces(element, region, nodes, 5, kBoundPyramidFaces);
+}
+
+void FindMeshBound::AddWedgeFaces(int element, int region, const int* nodes)
+{
+    AddElementFaces(element, region, nodes, 5, kBoundWedgeFaces);
+}
+
+void FindMeshBound::AddHexFaces(int element, int region, const int* nodes)
+{
+    AddElementFaces(element, region, nodes, 6, kBoundHexFaces);
+}
+
+void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
+                                    const int (*faceTable)[4])
+{
+    elementRegion.Set(element, region);
+    if (!regionIndexOf.Contains(region)) {
+        regionIndexOf.Set(region, regionCount);
+        regionNumberOf.Set(regionCount, region);
+        regionElements.Set(regionCount, Dict<int, int>());
+        ++regionCount;
+    }
+    regionElements.Get(regionIndexOf.Get(region)).Set(element, 0);
+
+    List<int> faceIndices;
+    for (int local = 0; local < faceCount; ++local) {
+        int corners[4] = {-1, -1, -1, -1};
+        for (int k = 0; k < 4; ++k) {
+            if (faceTable[local][k] >= 0)
+                corners[k] = nodes[faceTable[local][k]];
+        }
+        const FaceKey key = FaceKey::Of(BoundCornerCount(corners), corners);
+        if (const int* known = faceIndexOfKey.Find(key)) {
+            FaceRecord& face = faces.Get(*known);
+            face.secondOwner = element;
+            face.secondLocal = local;
+            faceIndices.Append(*known);
+            continue;
+        }
+        FaceRecord face;
+        face.firstOwner = element;
+        face.firstLocal = local;
+        for (int k = 0; k < 4; ++k)
+            face.corners[k] = corners[k];
+        faces.Set(nextFaceIndex, face);
+        faceIndexOfKey.Set(key, nextFaceIndex);
+        faceIndices.Append(nextFaceIndex);
+        ++nextFaceIndex;
+    }
+    elementFaces.Set(element, faceIndices);
+}
+
+void FindMeshBound::Compute()
+{
+    ZASSERT(!computed);
+    computed = true;
+    SplitRegions();
+    FindBoundary();
+}
+
+int FindMeshBound::OtherOwner(const FaceRecord& face, int element) const
+{
+    return face.firstOwner == element ? face.secondOwner : face.firstOwner;
+}
+
+void FindMeshBound::SplitRegions()
+{
+    // Pieces split off are appended and visited in turn, so each ends as one
+    // face-connected piece; every pass moves at least one element out of the
+    // piece it splits, so the loop ends.
+    for (int index = 0; index < regionCount; ++index) {
+        Dict<int, int>& members = regionElements.Get(index);
+        if (members.Count() == 0)
+            continue;
+        Dict<int, int> visited;
+        List<int> work;
+        work.Append((*members.begin()).key);
+        while (work.Count() > 0) {
+            const int element = work[-1];
+            work.RemoveLast();
+            if (!visited.Set(element, 0))
+                continue;
+            for (const int faceIndex : elementFaces.Get(element)) {
+                const int other = OtherOwner(faces.Get(faceIndex), element);
+                if (other >= 0 && members.Contains(other) && !visited.Contains(other))
+                    work.Append(other);
+            }
+        }
+        Dict<int, int> rest;
+        for (const auto& entry : members) {
+            if (!visited.Contains(entry.key))
+                rest.Set(entry.key, 0);
+        }
+        if (rest.Count() == 0)
+            continue;
+        for (const auto& entry : rest)
+            members.Remove(entry.key);
+        regionNumberOf.Set(regionCount, regionNumberOf.Get(index));
+        regionElements.Set(regionCount, std::move(rest));
+        ++regionCount;
+    }
+}
+
+void FindMeshBound::FindBoundary()
+{
+    for (int index = 0; index < regionCount; ++index) {
+        for (const auto& member : regionElements.Get(index)) {
+            const int element = member.key;
+            const int region = elementRegion.Get(element);
+            for (const int faceIndex : elementFaces.Get(element)) {
+                const FaceRecord& face = faces.Get(faceIndex);
+                const int other = OtherOwner(face, element);
+                if (other >= 0 && elementRegion.Get(other) == region)
+                    continue;
+                EnterBoundaryFace(faceIndex, face, element, index);
+            }
+        }
+    }
+    if (boundaryTriangles.Count() > 0 && boundaryQuads.Count() > 0)
+        RemoveNonConformingContacts();
+}
+
+void FindMeshBound::EnterBoundaryFace(int faceIndex, const FaceRecord& face, int element, int region)
+{
+    const int cornerCount = BoundCornerCount(face.corners);
+    const int* known = boundaryIdOfFace.Find(faceIndex);
+    const int id = known ? *known : boundaryCount;
+    if (!known) {
+        ++boundaryCount;
+        boundaryIdOfFace.Set(faceIndex, id);
+        FaceVts corners;
+        bool retained = true;
+        for (int k = 0; k < cornerCount; ++k) {
+            corners.Append(face.corners[k]);
+            retained = retained && nodeFlags.Contains(face.corners[k]);
+        }
+        boundaryCorners.Set(id, corners);
+        boundarySides.Set(id, ZTools::UPair<int>{-1, -1});
+        boundaryOwners.Set(id, FaceOwners{face.secondOwner, face.firstOwner, face.secondLocal, face.firstLocal});
+        if (retained)
+            retainedFaces.Set(id, 0);
+        if (cornerCount == 3)
+            boundaryTriangles.Set(BoundKeyOf(corners), id);
+    }
+    ZTools::UPair<int>& sides = boundarySides.Get(id);
+    (face.firstOwner == element ? sides.second : sides.first) = region;
+    if (cornerCount == 4)
+        boundaryQuads.Append(boundaryCorners.Get(id));
+}
+
+void FindMeshBound::CollectContact(const FaceVts& quad, const ContactIndex& index, List<int>& collected,
+                                   Dict<int, int>& seen) const
+{
+    const int q0 = quad[0], q1 = quad[1], q2 = quad[2], q3 = quad[3];
+    FaceKey keys[3];
+    if (boundaryTriangles.Contains(BoundTriangleKey(q0, q1, q2))) {
+        keys[0] = BoundTriangleKey(q0, q1, q2);
+        keys[1] = BoundTriangleKey(q0, q2, q3);
+    } else if (boundaryTriangles.Contains(BoundTriangleKey(q1, q2, q3))) {
+        keys[0] = BoundTriangleKey(q1, q2, q3);
+        keys[1] = BoundTriangleKey(q0, q1, q3);
+    } else {
+        return;
+    }
+    keys[2] = BoundKeyOf(quad);
+    // The matching faces in boundary-table order, as a walk of the table finds them.
+    List<int> matches;
+    for (const FaceKey& key : keys) {
+        if (const List<int>* ids = index.idsOfKey.Find(key)) {
+            for (const int id : *ids)
+                matches.Append(id);
+        }
+    }
+    std::sort(matches.begin(), matches.end(),
+              [&index](int a, int b) { return index.tablePosition.Get(a) < index.tablePosition.Get(b); });
+    for (const int id : matches) {
+        if (seen.Set(id, 0))
+            collected.Append(id);
+    }
+}
+
+void FindMeshBound::RemoveNonConformingContacts()
+{
+    // Faces by corner key, so that each quadrilateral finds its partners
+    // without a walk of the whole boundary.
+    ContactIndex index;
+    int position = 0;
+    for (const auto& entry : boundaryCorners) {
+        const FaceKey key = BoundKeyOf(entry.value);
+        if (List<int>* ids = index.idsOfKey.Find(key))
+            ids->Append(entry.key);
+        else
+            index.idsOfKey.Set(key, List<int>{entry.key});
+        index.tablePosition.Set(entry.key, position++);
+    }
+    List<int> collected;
+    Dict<int, int> seen;
+    for (const FaceVts& quad : boundaryQuads)
+        CollectContact(quad, index, collected, seen);
+    if (collected.Count() == 0)
+        return;
+
+    // The regions on the two sides of the contact become one: the region met
+    // first (K) replaces the first other region met (J).
+    int keep = -1;
+    int merged = -1;
+    for (const int id : collected) {
+        const ZTools::UPair<int>& sides = boundarySides.Get(id);
+        if (keep < 0) {
+            keep = sides.first >= 0 ? sides.first : sides.second;
+            continue;
+        }
+        if (merged >= 0)
+            continue;
+        if (sides.first >= 0 && sides.first != keep)
+            merged = sides.first;
+        else if (sides.second >= 0 && sides.second != keep)
+            merged = sides.second;
+    }
+    for (const int id : collected)
+        RemoveBoundaryFace(id);
+    if (merged < 0)
+        return;
+    for (auto entry : boundarySides) {
+        if (entry.value.first == merged)
+            entry.value.first = keep;
+        if (entry.value.second == merged)
+            entry.value.second = keep;
+    }
+    if (const int* number = regionNumberOf.Find(merged)) {
+        if (const int* index = regionIndexOf.Find(*number); index && *index == merged)
+            regionIndexOf.Remove(*number);
+    }
+    regionNumberOf.Remove(merged);
+    regionElements.Remove(merged);
+}
+
+void FindMeshBound::RemoveBoundaryFace(int id)
+{
+    boundaryCorners.Remove(id);
+    boundarySides.Remove(id);
+    boundaryOwners.Remove(id);
+    retainedFaces.Remove(id);
+}
+
+} // namespace Msh3D

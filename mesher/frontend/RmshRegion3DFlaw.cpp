@@ -1,0 +1,263 @@
+#include "mesher/frontend/RmshRegion3D.h"
+
+#include "geometry/PolygonPlane.h"
+#include "mesher/insert/AddTemplate.h"
+#include "mesher/insert/CoincidentVertices.h"
+#include "mesher/insert/IntersectModels.h"
+#include "mesher/solid/SolidModel.h"
+#include "mesher/insert/Template3D.h"
+#include "mesher/insert/TemplateInsert.h"
+#include "mesher/solid/TrimmedFace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+void RmshRegion3D::AddFlawVertices(const Msh3D::Flaw& flaw)
+{
+    for (const auto entry : flaw.Vertices)
+        VertexTable.Set(entry.key, {entry.value, 2});
+    EdgeNodes.SetModel(*Solid);
+    EdgeNodes.SetFlawNodeSizes(flaw, VertexPositions(), true);
+}
+
+void RmshRegion3D::BuildFaceSearchTree()
+{
+    List<ZTools::RangeSearchTree::AABB> boxes;
+    for (const auto entry : Solid->faces) {
+        ZTools::RangeSearchTree::AABB box{};
+        box.id = entry.key;
+        bool first = true;
+        for (const int vertex : Solid->FaceVertices(entry.key)) {
+            const CrackRegion3D::VertexEntry* known = VertexTable.Find(vertex);
+            const Trivex& p = known ? known->position : Solid->vertices.Get(vertex).position;
+            const double coords[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                box.min[a] = first ? coords[a] : std::min(box.min[a], coords[a]);
+                box.max[a] = first ? coords[a] : std::max(box.max[a], coords[a]);
+            }
+            first = false;
+        }
+        boxes.Append(box);
+    }
+    FaceSearchTree = ZTools::RangeSearchTree::Create(boxes);
+}
+
+void RmshRegion3D::FlattenSymmetryFaces()
+{
+    ZTools::PolygonPlane plane;
+    List<int> facets;
+    for (const int signedFacet : SymmetryPatches) {
+        const TrimmedFace* face = Solid->faceGeometry.Find(std::abs(signedFacet));
+        if (!face)
+            continue;
+        facets.Append(std::abs(signedFacet));
+        for (const Trivex& p : face->surface.controlPoints)
+            plane.points.Append(p);
+    }
+    if (facets.Count() == 0)
+        return;
+    Trivex normal;
+    double offset = 0.0;
+    plane.Plane(normal, offset);
+    const double nn = normal.Dot(normal);
+    if (nn <= 0.0)
+        return;
+    for (const int facet : facets) {
+        ZTools::CubicBezSurf patch = Solid->faceGeometry.Get(facet).surface;
+        Trivex moved[10];
+        for (int i = 0; i < 10; ++i) {
+            const Trivex& p = patch.controlPoints[i];
+            moved[i] = p - normal * ((normal.Dot(p) + offset) / nn);
+        }
+        Solid->SetFaceSurface(facet, ZTools::CubicBezSurf(true, std::span<const Trivex>(moved, 10), false));
+    }
+}
+
+void RmshRegion3D::SplitQuadPair(const CrackRegion3D::QuadPair& pair)
+{
+    const auto positionOf = [&](int vertex) -> Trivex {
+        const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
+        return entry ? entry->position : Solid->vertices.Get(vertex).position;
+    };
+    int quad[4] = {pair.nodes[0], pair.nodes[1], pair.nodes[2], pair.nodes[3]};
+    const double side01 = positionOf(quad[1]).Distance(positionOf(quad[0]));
+    const double side12 = positionOf(quad[2]).Distance(positionOf(quad[1]));
+    if (!(side01 > side12))
+        std::rotate(quad, quad + 1, quad + 4);
+    // A side whose two ends are old nodes is not divided.
+    if ((NodeFlags.Contains(quad[0]) && NodeFlags.Contains(quad[1]))
+        || (NodeFlags.Contains(quad[2]) && NodeFlags.Contains(quad[3])))
+        return;
+    int mids[2] = {0, 0};
+    List<int> newFaces;
+    Solid->SplitQuadSides(quad, mids, newFaces);
+    for (const int mid : mids) {
+        if (!VertexTable.Contains(mid))
+            VertexTable.Set(mid, {Solid->vertices.Get(mid).position, 1});
+    }
+}
+
+void RmshRegion3D::SplitQuadPairs(int& nextFaceId)
+{
+    Solid->maxFaceId = nextFaceId - 1;
+    for (const CrackRegion3D::QuadPair& pair : QuadPairs)
+        SplitQuadPair(pair);
+    Solid->RebuildTopology();
+    nextFaceId = Solid->maxFaceId + 1;
+}
+
+namespace {
+
+// Face kind of the template's boundary faces in the solid model.
+constexpr int kFlawStageTemplateFaceKind = 64;
+
+// The template radius the intersection keeps free around the fronts.
+double InsertTemplateRadius(const ZTools::TemplateParams& params)
+{
+    if (params.TemplateType == ZTools::TemplateParams::CrackTemplate) {
+        double radius = -1.0;
+        for (const double r : params.Radii)
+            radius = std::max(radius, r);
+        return radius;
+    }
+    if (params.TemplateType == ZTools::TemplateParams::NotchTemplate)
+        return params.NotchTotalRadius;
+    return -1.0;
+}
+
+} // namespace
+
+bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplateParams& templateParams,
+                              List<std::unique_ptr<Template3D>>& frontTemplates, int& nextFaceId)
+{
+    Report(1, 0);
+
+    UPair<int> interfaceRegions{-1, -1};
+    if (flaw.CutFlag && flaw.BimatIds[0] >= 0) {
+        for (const auto entry : RegionMaterials) {
+            if (entry.value == flaw.BimatIds[0])
+                interfaceRegions.first = entry.key;
+            if (entry.value == flaw.BimatIds[1])
+                interfaceRegions.second = entry.key;
+        }
+    }
+
+    Solid->FitSmoothGeometry();
+    if (InsertState.symmetricCrack)
+        FlattenSymmetryFaces();
+    if (QuadPairs.Count() > 0 && !InsertState.symmetricCrack)
+        SplitQuadPairs(nextFaceId);
+
+    const double templateRadius = InsertTemplateRadius(templateParams);
+    CoincidentVertices registry;
+    InsertState.inclusionMaterial = Params.InclusionMatId;
+
+    IntersectModels::VertexTable cutVertices;
+    for (const auto entry : VertexTable)
+        cutVertices.Set(entry.key, {entry.value.position, entry.value.tag, 0});
+    IntersectModels::PatchTable bodyPatches;
+    IntersectModels::PatchTable flawPatches;
+    Dict<int, UPair<int>> interRegionFaces;
+    {
+        IntersectModels intersect;
+        std::unique_ptr<SolidModel> cut;
+        try {
+            cut = intersect.Run(Solid.get(), nextFaceId, 0, flaw, templateRadius, TrimRegions, interfaceRegions,
+                                InsertState, cutVertices, registry, bodyPatches, flawPatches, interRegionFaces,
+                                RegionMaterials);
+        } catch (const IntersectModels::InsertInRetained&) {
+            throw InsertInRetained();
+        } catch (const IntersectModels::WatertightLeak&) {
+            throw WatertightLeakError();
+        } catch (const IntersectModels::FlawNotInside&) {
+            throw FlawNotInsideError();
+        }
+        Solid = std::move(cut);
+        nextFaceId = std::max(nextFaceId, Solid->maxFaceId + 1);
+    }
+    NextVertexId = registry.nextId;
+
+    // The template is laid along the surfaces and sharp edges of the cut
+    // model, which the intersection hands back without them.
+    if (flaw.UseTemplate && flaw.Fronts.Count() > 0)
+        Solid->RebuildTopology();
+    InsertTemplates(flaw, templateParams, frontTemplates, registry, nextFaceId);
+    // The template stage registers vertices of its own (split crack vertices).
+    NextVertexId = std::max(NextVertexId, registry.nextId);
+
+    for (const auto entry : registry.vertices)
+        VertexTable.Set(entry.key, {entry.value.position, entry.value.kind});
+    RecordFlawFacets(flaw);
+    Solid->RebuildTopology();
+    EdgeNodes.SetModel(*Solid);
+    return true;
+}
+
+void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::TemplateParams& templateParams,
+                                   List<std::unique_ptr<Template3D>>& frontTemplates, CoincidentVertices& registry,
+                                   int& nextFaceId)
+{
+    std::unique_ptr<SolidModel> next;
+    try {
+        if (flaw.UseTemplate && flaw.Fronts.Count() > 0) {
+            TemplateInsert::TemplateEdges edgeTable;
+            next = AddTemplate::InsertWithTemplates(*Solid, nextFaceId, RegionMaterials, templateParams, registry,
+                                                    frontTemplates, InsertState, Output, edgeTable, Templates);
+            for (const auto entry : edgeTable.edges)
+                TemplateEdges.Add(entry.key);
+            for (const auto entry : edgeTable.neighbours)
+                TemplateVertices.Add(entry.key);
+        } else {
+            next = AddTemplate::InsertCrackSurfaces(*Solid, nextFaceId, RegionMaterials, InsertState, registry,
+                                                    Output);
+        }
+    } catch (const AddTemplate::WatertightLeakError&) {
+        throw WatertightLeakError();
+    } catch (const AddTemplate::TemplateSurfaceError&) {
+        throw TemplateSurfaceError();
+    }
+    Solid = std::move(next);
+
+    // The region pass labels the crack and template faces with the region on
+    // their normal side first; the region's own boundary faces, and the
+    // region models made from them for the volume mesher, have it second.
+    // Relabel so that the whole boundary of a region is turned one way.
+    List<int> relabelled;
+    for (const auto entry : Solid->faces) {
+        if (entry.value.flags & (kFlawStageTemplateFaceKind | AddTemplate::CrackFaceBit | AddTemplate::TwinFaceBit))
+            relabelled.Append(entry.key);
+    }
+    for (const int face : relabelled) {
+        const SolidModel::FaceData& data = Solid->faces.Get(face);
+        Solid->SetFaceRegions(face, data.region1, data.region0);
+    }
+
+    // The flaw's faces with their side codes: crack faces on side A, their
+    // twins on side B, the faces of a closed flaw 0.
+    FlawPatches.Clear();
+    for (const auto entry : Solid->faces) {
+        const int flags = entry.value.flags;
+        if (flags & AddTemplate::TwinFaceBit)
+            FlawPatches.Set(entry.key, -1);
+        else if (flags & AddTemplate::CrackFaceBit)
+            FlawPatches.Set(entry.key, 1);
+        else if ((flags & IntersectModels::kClosedFlawKind) == IntersectModels::kClosedFlawKind)
+            FlawPatches.Set(entry.key, 0);
+    }
+    PairedVertices.Clear();
+    for (const auto entry : InsertState.splitVertexSets) {
+        List<int> partners;
+        for (const int vertex : entry.value)
+            partners.Append(vertex);
+        PairedVertices.Set(entry.key, partners);
+    }
+}
+
+} // namespace Msh3D

@@ -1,0 +1,332 @@
+#include "mesher/frontend/RmshRegion3D.h"
+
+#include "base/DLList.h"
+#include "mesher/solid/SolidModel.h"
+#include "mesher/solid/TrimmedFace.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+// Weights of the ten points of a small triangle's refitted patch.
+constexpr double kTwoThirds = 0.666666666666667;
+constexpr double kOneThird = 0.333333333333333;
+constexpr double kSubPatchWeights[10][3] = {
+    {1, 0, 0},
+    {kTwoThirds, kOneThird, 0},
+    {kTwoThirds, 0, kOneThird},
+    {kOneThird, kTwoThirds, 0},
+    {kOneThird, kOneThird, kOneThird},
+    {kOneThird, 0, kTwoThirds},
+    {0, 1, 0},
+    {0, kTwoThirds, kOneThird},
+    {0, kOneThird, kTwoThirds},
+    {0, 0, 1},
+};
+
+// Distance of a parameter point from the line of patch side j: u = 0, v = 0, u + v = 1.
+double DistanceToPatchSide(int side, const ZTools::Vec2D& p)
+{
+    if (side == 0)
+        return std::fabs(p.x);
+    if (side == 1)
+        return std::fabs(p.y);
+    return std::fabs(p.x + p.y - 1.0) / std::sqrt(2.0);
+}
+
+using Chain = ZTools::DLList<RmshRegion3D::FrontEdge>;
+
+// The old fronts a chain holds edges of, in the order of the inserted flaw's table.
+List<int> FrontsOfChain(const Chain& chain, const List<int>& frontOrder)
+{
+    Dict<int, int> held;
+    for (const auto* node = chain.First(); node; node = node->next)
+        held.Set(node->value.front, 0);
+    List<int> fronts;
+    for (const int front : frontOrder)
+        if (held.Contains(front))
+            fronts.Append(front);
+    return fronts;
+}
+
+} // namespace
+
+void RmshRegion3D::RecordFlawFacets(const Msh3D::Flaw& inserted)
+{
+    if (!inserted.UseTemplate)
+        Flaw.UseTemplate = false;
+
+    // Crack facets, refitted per small triangle of their subdivision.
+    List<int> crackPatches;
+    for (const auto entry : FlawPatches)
+        if (entry.value == 1 && Solid->faceGeometry.Contains(entry.key))
+            crackPatches.Append(entry.key);
+    for (const int patchId : crackPatches) {
+        const TrimmedFace& face = Solid->faceGeometry.Get(patchId);
+        for (const ZTools::UTriple<int>& triangle : face.paramTriangles) {
+            const int corners[3] = {triangle.first, triangle.second, triangle.third};
+            std::array<Trivex, 10> points;
+            for (int i = 0; i < 10; ++i) {
+                ZTools::Vec2D uv;
+                for (int k = 0; k < 3; ++k) {
+                    uv.x += kSubPatchWeights[i][k] * face.paramPoints[corners[k]].x;
+                    uv.y += kSubPatchWeights[i][k] * face.paramPoints[corners[k]].y;
+                }
+                points[i] = face.surface.Evaluate(uv.x, uv.y);
+            }
+            const int v0 = face.vertexIds[corners[0]];
+            const int v1 = face.vertexIds[corners[1]];
+            const int v2 = face.vertexIds[corners[2]];
+            Flaw.AddFacet(v0, v1, v2, std::span<const Trivex, 10>(points));
+            Flaw.Vertices.Set(v0, points[0]);
+            Flaw.Vertices.Set(v1, points[6]);
+            Flaw.Vertices.Set(v2, points[9]);
+        }
+    }
+
+    // Old front edges: sorted vertex pair -> front id.
+    Dict<UPair<int>, int> oldEdges;
+    List<int> frontOrder;
+    for (const auto entry : inserted.Fronts) {
+        frontOrder.Append(entry.key);
+        const List<int>& vertices = entry.value;
+        for (int i = 0; i + 1 < vertices.Count(); ++i)
+            oldEdges.Set(ZTools::SortedPair(vertices[i], vertices[i + 1]), entry.key);
+    }
+
+    // Front edges along the sides of the crack patches that lay on old fronts.
+    List<FrontEdge> edges;
+    for (const int patchId : crackPatches) {
+        const TrimmedFace& face = Solid->faceGeometry.Get(patchId);
+        for (int side = 0; side < 3; ++side) {
+            const int* front =
+                oldEdges.Find(ZTools::SortedPair(face.cornerVertices[side], face.cornerVertices[(side + 1) % 3]));
+            if (!front)
+                continue;
+            for (const ZTools::UTriple<int>& triangle : face.paramTriangles) {
+                const int corners[3] = {triangle.first, triangle.second, triangle.third};
+                for (int k = 0; k < 3; ++k) {
+                    const int from = corners[k];
+                    const int to = corners[(k + 1) % 3];
+                    if (DistanceToPatchSide(side, face.paramPoints[from]) <= 1e-12
+                        && DistanceToPatchSide(side, face.paramPoints[to]) <= 1e-12)
+                        edges.Append({face.vertexIds[from], face.vertexIds[to], *front});
+                }
+            }
+        }
+    }
+
+    // With trim regions, the pieces of the old fronts that lie inside the body.
+    if (TrimRegions.Count() > 0) {
+        List<int> regions;
+        List<RegionFaceTable> faceTables;
+        RegionFaceTables(regions, faceTables);
+        for (const auto entry : inserted.Fronts) {
+            bool previousInside = false;
+            int previous = -1;
+            for (const int vertex : entry.value) {
+                const Trivex* position = inserted.Vertices.Find(vertex);
+                const bool inside = position && InsideBody(*position, regions, faceTables);
+                if (inside) {
+                    Flaw.Vertices.Set(vertex, *position);
+                    if (previousInside)
+                        edges.Append({previous, vertex, entry.key});
+                }
+                previousInside = inside;
+                previous = vertex;
+            }
+        }
+    }
+
+    AssignFrontIds(ChainFrontEdges(edges), inserted, Flaw);
+}
+
+List<List<RmshRegion3D::FrontEdge>> RmshRegion3D::ChainFrontEdges(const List<FrontEdge>& edges)
+{
+    List<std::unique_ptr<Chain>> chains;
+    for (const FrontEdge& edge : edges) {
+        int startsAtB = -1;
+        int endsAtA = -1;
+        for (int i = 0; i < chains.Count(); ++i) {
+            if (chains[i]->First()->value.first == edge.second)
+                startsAtB = i;
+            if (chains[i]->Last()->value.second == edge.first)
+                endsAtA = i;
+        }
+        if (endsAtA >= 0) {
+            chains[endsAtA]->PushBack(edge);
+            if (startsAtB >= 0 && startsAtB != endsAtA) {
+                chains[endsAtA]->AppendAll(*chains[startsAtB]);
+                chains.RemoveAt(startsAtB);
+            }
+        } else if (startsAtB >= 0) {
+            chains[startsAtB]->PushFront(edge);
+        } else {
+            auto chain = std::make_unique<Chain>();
+            chain->PushBack(edge);
+            chains.Append(std::move(chain));
+        }
+    }
+    List<List<FrontEdge>> result;
+    for (const std::unique_ptr<Chain>& chain : chains) {
+        List<FrontEdge> list;
+        for (const auto* node = chain->First(); node; node = node->next)
+            list.Append(node->value);
+        result.Append(list);
+    }
+    return result;
+}
+
+void RmshRegion3D::AssignFrontIds(const List<List<FrontEdge>>& chainLists, const Msh3D::Flaw& inserted,
+                                  Msh3D::Flaw& into)
+{
+    List<int> frontOrder;
+    int largest = -1;
+    for (const auto entry : inserted.Fronts) {
+        frontOrder.Append(entry.key);
+        largest = std::max(largest, entry.key);
+    }
+    List<Chain> chains;
+    for (const List<FrontEdge>& list : chainLists) {
+        Chain chain;
+        for (const FrontEdge& edge : list)
+            chain.PushBack(edge);
+        chains.Append(std::move(chain));
+    }
+
+    Dict<int, int> chainIds;
+    Dict<int, int> handled;
+    for (const int front : frontOrder) {
+        if (handled.Contains(front))
+            continue;
+        List<int> holding;
+        for (int i = 0; i < chains.Count(); ++i)
+            for (const auto* node = chains[i].First(); node; node = node->next)
+                if (node->value.front == front) {
+                    holding.Append(i);
+                    break;
+                }
+        if (holding.Count() == 0) {
+            into.Changes.DroppedFronts.Append(front);
+            continue;
+        }
+        if (holding.Count() == 1) {
+            const List<int> fronts = FrontsOfChain(chains[holding[0]], frontOrder);
+            if (fronts.Count() > 1) {
+                into.Changes.MergedFronts.Set(fronts[0], fronts);
+                for (const int merged : fronts)
+                    handled.Set(merged, 0);
+                chainIds.Set(holding[0], fronts[0]);
+            } else {
+                chainIds.Set(holding[0], front);
+            }
+            continue;
+        }
+        List<int> split{front};
+        chainIds.Set(holding[0], front);
+        for (int k = 1; k < holding.Count(); ++k) {
+            chainIds.Set(holding[k], ++largest);
+            split.Append(largest);
+        }
+        into.Changes.SplitFronts.Set(front, split);
+    }
+
+    for (int i = 0; i < chains.Count(); ++i) {
+        const int* id = chainIds.Find(i);
+        if (!id) {
+            // Every old front of this piece was handled with another chain (a
+            // merge found there): the piece is a front of its own, recorded as
+            // split off the first of its old fronts.
+            const int old = FrontsOfChain(chains[i], frontOrder)[0];
+            chainIds.Set(i, ++largest);
+            List<int>* split = into.Changes.SplitFronts.Find(old);
+            if (!split) {
+                into.Changes.SplitFronts.Set(old, List<int>{old});
+                split = into.Changes.SplitFronts.Find(old);
+            }
+            split->Append(largest);
+            id = chainIds.Find(i);
+        }
+        List<int> vertices{chains[i].First()->value.first};
+        for (const auto* node = chains[i].First(); node; node = node->next)
+            vertices.Append(node->value.second);
+        into.Fronts.Set(*id, vertices);
+    }
+}
+
+void RmshRegion3D::RegionFaceTables(List<int>& regions, List<RegionFaceTable>& faceTables) const
+{
+    regions.Clear();
+    faceTables.Clear();
+    for (const auto entry : Solid->regionFaceGroups) {
+        if (entry.key < 0)
+            continue;
+        RegionFaceTable table;
+        for (const int face : entry.value)
+            table.Set(face, Solid->faceGroups.Get(face).region0 == entry.key ? 1 : 0);
+        regions.Append(entry.key);
+        faceTables.Append(table);
+    }
+}
+
+bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
+                              const List<RegionFaceTable>& faceTables) const
+{
+    for (int i = 0; i < regions.Count(); ++i) {
+        double sum = 0.0;
+        for (const auto face : faceTables[i]) {
+            for (const int facet : Solid->faceGroups.Get(face.key).faces) {
+                List<Trivex> polygon;
+                for (const int vertex : Solid->FaceVerticesFrom(regions[i], facet)) {
+                    const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
+                    polygon.Append(entry ? entry->position : Solid->vertices.Get(vertex).position);
+                }
+                if (polygon.Count() >= 3)
+                    sum += PolygonSolidAngle(point, polygon);
+            }
+        }
+        if (std::fabs(sum) > 12.0)
+            return true;
+    }
+    return false;
+}
+
+double RmshRegion3D::PolygonSolidAngle(const Trivex& point, const List<Trivex>& polygon)
+{
+    constexpr double kPi = 3.14159265359;
+    const int n = polygon.Count();
+    Trivex normal;
+    for (int i = 2; i < n; ++i)
+        normal = normal + (polygon[i - 1] - polygon[0]).Cross(polygon[i] - polygon[0]);
+    normal = normal.Normalized();
+    const double tolerance = 1e-13 * (polygon[0] - point).Length();
+    double angleSum = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const Trivex& q = polygon[j == 0 ? n - 1 : j - 1];
+        const Trivex& c = polygon[j];
+        const Trivex& r = polygon[j == n - 1 ? 0 : j + 1];
+        Trivex a = (q - c).Cross(c - point);
+        Trivex b = (c - point).Cross(r - c);
+        if (a.Length() < tolerance || b.Length() < tolerance)
+            return 0.0;
+        a = a.Normalized();
+        b = b.Normalized();
+        const double s = std::clamp(a.Dot(b), -1.0, 1.0);
+        const double theta = std::acos(s);
+        angleSum += (r - c).Cross(q - c).Dot(normal) > 0.0 ? kPi - theta : kPi + theta;
+    }
+    const double omega = angleSum - (n - 2) * kPi;
+    return normal.Dot(polygon[n - 1] - point) > 0.0 ? -omega : omega;
+}
+
+} // namespace Msh3D

@@ -1,0 +1,389 @@
+#include "mesher/frontend/RmshRegion3D.h"
+
+#include "mesher/solid/SolidModel.h"
+#include "mesher/generate/SurfaceMesher.h"
+#include "mesher/solid/TrimmedFace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Set;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+// The flag word of the face group's first facet; 0 when it has none.
+int FirstFacetFlags(const SolidModel& model, const SolidModel::FaceGroupData& face)
+{
+    if (face.faces.Count() == 0)
+        return 0;
+    const SolidModel::FaceData* facet = model.faces.Find(std::abs(face.faces[0]));
+    return facet ? facet->flags : 0;
+}
+
+// The patch of a facet as the face group uses it: turned over for a facet
+// that the group uses reversed, so that the normal is the face's.
+TrimmedFace FacetAsUsed(const SolidModel& model, int signedFacet)
+{
+    TrimmedFace face = model.faceGeometry.Get(std::abs(signedFacet));
+    if (signedFacet < 0)
+        face.Reverse();
+    return face;
+}
+
+// Bits 4 and 8 exchanged: the crack side of a mated copy.
+int SwapCrackSideBits(int flags)
+{
+    if (flags & 4)
+        return (flags & ~4) | 8;
+    if (flags & 8)
+        return (flags & ~8) | 4;
+    return flags;
+}
+
+} // namespace
+
+bool RmshRegion3D::KeepRetainedFace(int faceId)
+{
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+    if (face.faces.Count() == 0)
+        return false;
+    const int facet = std::abs(face.faces[0]);
+    const int* group = Solid->retainedGroupOfFace.Find(facet);
+    if (!group || *group < 0)
+        return false;
+    const SolidModel::RetainedGroup* old = Solid->retainedGroups.Find(*group);
+    if (!old || old->nodes.Count() < 3 || old->nodes.Count() > 4)
+        return false;
+    for (const int node : old->nodes) {
+        if (!Output.NodeIdMap.Contains(node))
+            return false;
+    }
+    const int flags = FirstFacetFlags(*Solid, face);
+    Element element;
+    for (int i = 0; i < old->nodes.Count(); ++i) {
+        const int node = old->nodes[i];
+        const int id = Output.NodeIdMap.Get(node);
+        const CrackRegion3D::VertexEntry* vertex = VertexTable.Find(node);
+        NodePoints.Set(id, vertex ? vertex->position : Solid->vertices.Get(node).position);
+        if (flags != 0) {
+            const int* sides = Output.NodeSides.Find(id);
+            Output.NodeSides.Set(id, (sides ? *sides : 0) | flags);
+        }
+        element.nodes[i] = id;
+    }
+    FaceElements.Set(faceId, List<Element>{element});
+    FaceNodeFlags.Set(faceId, flags);
+    return true;
+}
+
+void RmshRegion3D::MeshSurfaces(bool closedBody)
+{
+    EdgeNodes.SetModel(*Solid);
+    EdgeNodes.SetSurfaceSizes(Params, InsertedFacets());
+    if (!closedBody && Params.DoCrackProximityRefine)
+        EdgeNodes.RefineNearCrackFront(Params.SurfCrackFrontDecayRatio, Templates);
+
+    List<int> faceIds;
+    for (const auto entry : Solid->faceGroups)
+        faceIds.Append(entry.key);
+    Set<int> done;
+    for (const int faceId : faceIds) {
+        if (done.Contains(faceId))
+            continue;
+        if (KeepRetainedFace(faceId))
+            continue;
+        MeshFace(faceId, NodePoints, Output.CrackNodePairs);
+        done.Add(faceId);
+        const int mate = Solid->faceGroups.Get(faceId).mate;
+        if (mate >= 0)
+            done.Add(mate);
+    }
+}
+
+void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int, UPair<int>>& crackNodePairs)
+{
+    List<List<int>> loops;
+    List<List<Trivex>> directions;
+    double faceSize = -1.0;
+    FaceLoops(faceId, loops, directions, faceSize);
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+
+    Dict<int, Trivex> nodes;
+    List<BaseSurfaceMesher::Element> triangles;
+    try {
+        SurfaceMesher mesher;
+        Set<int> added;
+        for (const List<int>& loop : loops) {
+            for (const int node : loop) {
+                if (added.Add(node))
+                    mesher.AddNode(node, nodePoints.Get(node), 0, 0);
+            }
+        }
+        mesher.SetLoops(loops, directions);
+
+        for (const int signedFacet : face.faces) {
+            const TrimmedFace facet = FacetAsUsed(*Solid, signedFacet);
+            double sizes[3];
+            for (int i = 0; i < 3; ++i) {
+                const double* size = EdgeNodes.VertexSize(facet.cornerVertices[i]);
+                sizes[i] = size ? *size : faceSize;
+            }
+            // The stored constant, a little off the exact centroid.
+            double largest = 0.0;
+            double smallest = 0.0;
+            facet.surface.PrincipalCurvatures(0.333333, 0.333333, largest, smallest);
+            const double k = std::max(std::abs(largest), std::abs(smallest));
+            const Trivex c0 = facet.surface.Evaluate(0.0, 1.0);
+            const Trivex c1 = facet.surface.Evaluate(0.0, 0.0);
+            const Trivex c2 = facet.surface.Evaluate(1.0, 0.0);
+            const double m = (c0.Distance(c1) + c1.Distance(c2) + c2.Distance(c0)) / 3.0;
+            if (k > Params.SurfCurvatureRefineFactor * m) {
+                const double q = Params.SurfCurvatureRefineFactor / k;
+                if (q > faceSize * Params.SurfCurvatureRefineLimit) {
+                    for (double& size : sizes)
+                        size = std::min(size, q);
+                }
+            }
+            mesher.AddPatch(facet.surface, Trivex(sizes[0], sizes[1], sizes[2]));
+        }
+        mesher.newNodeBase = std::max(Output.NextNodeId, 1);
+        if (face.mate > 0)
+            mesher.curvatureCorrection = false;
+        mesher.Mesh(nodes, triangles);
+    } catch (...) {
+        // Whatever the surface mesher raised: the face could not be meshed.
+        throw SurfMeshError();
+    }
+
+    for (const auto entry : nodes) {
+        if (nodePoints.Contains(entry.key))
+            continue;
+        nodePoints.Set(entry.key, entry.value);
+        if (entry.key >= Output.NextNodeId)
+            Output.NextNodeId = entry.key + 1;
+    }
+    const int flags = FirstFacetFlags(*Solid, face);
+    List<Element> elements;
+    for (const BaseSurfaceMesher::Element& triangle : triangles) {
+        if (triangle.Deleted())
+            continue;
+        Element element;
+        for (int i = 0; i < 3; ++i)
+            element.nodes[i] = triangle.nodes[i];
+        elements.Append(element);
+    }
+    FaceElements.Set(faceId, elements);
+    FaceNodeFlags.Set(faceId, flags);
+    if (face.mate >= 0)
+        CopyMatedFace(faceId, face.mate, flags, loops, nodePoints, crackNodePairs);
+}
+
+void RmshRegion3D::FaceLoops(int faceId, List<List<int>>& loops, List<List<Trivex>>& directions,
+                             double& faceSize)
+{
+    loops.Clear();
+    directions.Clear();
+    faceSize = -1.0;
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+    // Facet of the face -> whether the face uses it forwards.
+    Dict<int, bool> sideOf;
+    for (const int facet : face.faces)
+        sideOf.Set(std::abs(facet), facet > 0);
+    const auto lowerSize = [&](int vertex) {
+        const double* size = EdgeNodes.VertexSize(vertex);
+        if (!size)
+            return;
+        if (faceSize < 0.0 || *size < faceSize)
+            faceSize = *size;
+    };
+
+    for (const List<int>& loop : face.loops) {
+        List<int> loopNodes;
+        List<Trivex> loopDirections;
+        for (const int signedEdge : loop) {
+            const int edgeId = std::abs(signedEdge);
+            const SolidModel::EdgeCurveData& curve = Solid->edgeCurves.Get(edgeId);
+            const List<MeshEdgeNodes::EdgeNode>& list = EdgeNodes.edges.Get(edgeId).nodes;
+            for (const SolidModel::EdgeSegData& span : curve.spans)
+                lowerSize(span.vertex0);
+            if (curve.spans.Count() > 0)
+                lowerSize(curve.spans[-1].vertex1);
+
+            const int n = list.Count();
+            for (int s = 0; s + 1 < n; ++s) {
+                const MeshEdgeNodes::EdgeNode& a = signedEdge > 0 ? list[s] : list[n - 1 - s];
+                const MeshEdgeNodes::EdgeNode& b = signedEdge > 0 ? list[s + 1] : list[n - 2 - s];
+                const double mid = 0.5 * (a.param + b.param);
+                // The facet of the face along the curve piece that holds the segment's middle.
+                int facet = 0;
+                for (const SolidModel::EdgeSegData& span : curve.spans) {
+                    const double lo = std::min(span.t0, span.t1);
+                    const double hi = std::max(span.t0, span.t1);
+                    if (mid < lo || mid > hi || !Solid->edges.Contains(span.edgeId))
+                        continue;
+                    for (const int use : Solid->EdgeFaces(span.edgeId)) {
+                        if (sideOf.Contains(std::abs(use))) {
+                            facet = sideOf.Get(std::abs(use)) ? std::abs(use) : -std::abs(use);
+                            break;
+                        }
+                    }
+                    if (facet != 0)
+                        break;
+                }
+                const Trivex middle = 0.5 * (a.position + b.position);
+                Trivex normal;
+                if (facet != 0) {
+                    const TrimmedFace& geometry = Solid->faceGeometry.Get(std::abs(facet));
+                    double u = 0.0;
+                    double v = 0.0;
+                    Trivex foot;
+                    geometry.surface.ClosestPoint(middle, u, v, foot, true);
+                    normal = geometry.surface.Normal(u, v).Normalized();
+                    if (facet < 0)
+                        normal = -normal;
+                }
+                // The face lies on the left of its loops seen along the normal.
+                Trivex inward = normal.Cross(b.position - a.position);
+                inward = (inward - normal * inward.Dot(normal)).Normalized();
+                loopNodes.Append(a.node);
+                loopDirections.Append(inward);
+            }
+        }
+        loops.Append(loopNodes);
+        directions.Append(loopDirections);
+    }
+}
+
+// The face's loops are walked edge by edge here: the mated edges are found per model edge.
+void RmshRegion3D::CopyMatedFace(int faceId, int mateId, int flags, const List<List<int>>& /*loops*/,
+                                 Dict<int, Trivex>& nodePoints, Dict<int, UPair<int>>& crackNodePairs)
+{
+    const int mateFlags = SwapCrackSideBits(flags);
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+    const SolidModel::FaceGroupData& mate = Solid->faceGroups.Get(mateId);
+    Set<int> mateEdges;
+    for (const List<int>& loop : mate.loops)
+        for (const int edge : loop)
+            mateEdges.Add(std::abs(edge));
+
+    Dict<int, MateCandidates> nodeMap;
+    Dict<int, UPair<int>> matedEdgeTable;
+    const auto nodesOf = [&](int edgeId) -> const List<MeshEdgeNodes::EdgeNode>& {
+        return EdgeNodes.edges.Get(edgeId).nodes;
+    };
+    for (const List<int>& loop : face.loops) {
+        for (const int signedEdge : loop) {
+            const int edgeId = std::abs(signedEdge);
+            const List<MeshEdgeNodes::EdgeNode>& own = nodesOf(edgeId);
+            const int n = own.Count();
+            List<int> twins;
+            if (!mateEdges.Contains(edgeId))
+                twins = Solid->TwinsInFaceGroup(edgeId, mateId);
+            for (const int twin : twins) {
+                if (nodesOf(std::abs(twin)).Count() != n)
+                    throw SurfMeshError();
+            }
+            const auto at = [&](int twin, int k) {
+                const List<MeshEdgeNodes::EdgeNode>& other = nodesOf(std::abs(twin));
+                return twin > 0 ? other[k].node : other[n - k - 1].node;
+            };
+            for (int k = 0; k < n; ++k) {
+                const int node = own[k].node;
+                if (twins.Count() == 0) {
+                    if (!nodeMap.Contains(node))
+                        nodeMap.Set(node, {node, -1});
+                } else if (twins.Count() == 1) {
+                    if (!nodeMap.Contains(node))
+                        nodeMap.Set(node, {at(twins[0], k), -1});
+                } else {
+                    nodeMap.Set(node, {at(twins[0], k), at(twins[1], k)});
+                    const int s1 = signedEdge * twins[0] > 0 ? std::abs(twins[0]) : -std::abs(twins[0]);
+                    const int s2 = signedEdge * twins[1] > 0 ? std::abs(twins[1]) : -std::abs(twins[1]);
+                    matedEdgeTable.Set(node, {s1, s2});
+                }
+            }
+        }
+    }
+
+    List<Element> copies;
+    for (const Element& element : FaceElements.Get(faceId)) {
+        int mates[3];
+        for (int i = 0; i < 3; ++i) {
+            const int node = element.nodes[i];
+            if (const MateCandidates* entry = nodeMap.Find(node)) {
+                mates[i] = entry->second == -1 ? entry->first
+                                               : PickMatedNode(*entry, matedEdgeTable.Get(node), element, nodePoints);
+                continue;
+            }
+            const int id = Output.NextNodeId++;
+            nodePoints.Set(id, nodePoints.Get(node));
+            nodeMap.Set(node, {id, -1});
+            mates[i] = id;
+        }
+        Element copy;
+        copy.nodes[0] = mates[0];
+        copy.nodes[1] = mates[2];
+        copy.nodes[2] = mates[1];
+        copies.Append(copy);
+    }
+    FaceElements.Set(mateId, copies);
+    FaceNodeFlags.Set(mateId, mateFlags);
+
+    for (const auto entry : nodeMap) {
+        const int b = entry.key;
+        const int e = entry.value.first;
+        MatedNodes.Set(b, e);
+        const UPair<int>* ofB = crackNodePairs.Find(b);
+        const UPair<int>* ofE = crackNodePairs.Find(e);
+        if (ofB && ofB->first != e) {
+            const int d = ofB->first;
+            crackNodePairs.Set(b, {e, d});
+            crackNodePairs.Set(e, {d, b});
+            crackNodePairs.Set(d, {b, e});
+        } else if (!ofB && ofE) {
+            const int h = ofE->first;
+            crackNodePairs.Set(b, {e, h});
+            crackNodePairs.Set(e, {h, b});
+            crackNodePairs.Set(h, {b, e});
+        } else if (!ofB && !ofE) {
+            crackNodePairs.Set(b, {e, entry.value.second});
+            crackNodePairs.Set(e, {b, -1});
+        }
+    }
+}
+
+int RmshRegion3D::PickMatedNode(const MateCandidates& entry, const UPair<int>& matedEdges, const Element& element,
+                                const Dict<int, Trivex>& nodePoints) const
+{
+    const int m = matedEdges.first;
+    const List<MeshEdgeNodes::EdgeNode>& list = EdgeNodes.edges.Get(std::abs(m)).nodes;
+    const int n = list.Count();
+    const auto nodeAt = [&](int k) -> const MeshEdgeNodes::EdgeNode& { return m > 0 ? list[k] : list[n - 1 - k]; };
+    Trivex r;
+    Trivex p;
+    for (int k = 0; k < n; ++k) {
+        if (nodeAt(k).node != entry.first)
+            continue;
+        if (k == 0 && n > 1) {
+            r = nodeAt(0).position;
+            p = nodeAt(1).position;
+        } else if (k > 0) {
+            r = nodeAt(k - 1).position;
+            p = nodeAt(k).position;
+        }
+        break;
+    }
+    const Trivex& a = nodePoints.Get(element.nodes[0]);
+    const Trivex& b = nodePoints.Get(element.nodes[1]);
+    const Trivex& c = nodePoints.Get(element.nodes[2]);
+    const Trivex centroid = (a + b + c) / 3.0;
+    return (centroid - r).Cross(p - r).Dot((a - b).Cross(c - b)) > 0.0 ? entry.first : entry.second;
+}
+
+} // namespace Msh3D

@@ -1,0 +1,39 @@
+#include "mesher/generate/PlanarPolygonMesh.h"
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+
+void PlanarPolygonMesh::TriangulateLoop(const List<int>& ids, const List<Trivex>& points)
+{
+    TriangulateLoops(List<List<int>>{ids}, points);
+}
+
+void PlanarPolygonMesh::TriangulateLoops(const List<List<int>>& loops, const List<Trivex>& points)
+{
+    // Boundary points only: the caller numbers every vertex of the patch.
+    mesh.insertInterior = false;
+    plane.points.AppendAll(points);
+    int next = 0;
+    for (const List<int>& loop : loops) {
+        for (int id : loop)
+            mesh.AddVertex(id, plane.ToLocal(points[next++]));
+    }
+    for (const List<int>& loop : loops) {
+        const int m = loop.Count();
+        for (int j = 0; j < m; ++j)
+            mesh.AddEdge(loop[j], loop[(j + 1) % m]);
+    }
+    triangles = mesh.Triangulate();
+}
+
+List<ZTools::UTriple<int>> PlanarPolygonMesh::Triangles() const
+{
+    List<ZTools::UTriple<int>> result(triangles.Count());
+    for (const ZTools::PlanarMesh::Triangle& triangle : triangles)
+        result.Append({triangle[0], triangle[1], triangle[2]});
+    return result;
+}
+
+} // namespace Msh3D

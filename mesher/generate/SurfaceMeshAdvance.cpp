@@ -1,0 +1,468 @@
+#include "mesher/generate/BaseSurfaceMesher.h"
+
+#include "mesher/frontend/MesherStreams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+// A failed edge waits for its next turn at most this often.
+constexpr int kMaxRetries = 100;
+// Point-mode projections of IdealPoint's last fallback before the edge waits:
+// an edge without a direction would otherwise retry the same point for ever.
+constexpr int kMaxIdealPointProjections = 30;
+// An attempt that makes more triangles than this has left the face.
+constexpr int kMaxAttemptElements = 1000000;
+
+ZTools::RangeSearchTree::AABB BoxAround(const Trivex& centre, double halfWidth)
+{
+    ZTools::RangeSearchTree::AABB box {};
+    for (int a = 0; a < 3; ++a) {
+        box.min[a] = centre[a] - halfWidth;
+        box.max[a] = centre[a] + halfWidth;
+    }
+    return box;
+}
+
+} // namespace
+
+bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const List<List<int>>& loops,
+                                   const List<List<Trivex>>& directions, int attempt, int firstNewNodeId)
+{
+    stepCounter = 0;
+    OpenStepLog();
+    InitFront(fixedNodes, loops, directions, firstNewNodeId, attempt);
+    usedEdges.Clear();
+    int lastFailedEdge = -1;
+
+    while (edgeQueue.Count() > 0) {
+        const int id = *edgeQueue.Top();
+        const FrontEdge edge = edges.Get(id);
+        if ((id == lastFailedEdge && edge.retries >= kMaxRetries) || elements.Count() > kMaxAttemptElements) {
+            CloseStepLog();
+            return false;
+        }
+        if (usedEdges.Contains(ZTools::UPair<int>{edge.firstUse, edge.secondUse})) {
+            MesherStream(MessageStream) << "Re-used edge failure" << std::endl;
+            CloseStepLog();
+            throw ReUsedEdgeError();
+        }
+        if (verbose)
+            MesherStream(ProgressStream) << stepCounter << std::endl;
+
+        const int third = CloseTriangle(id);
+        if (third >= 0) {
+            CloseTriangleStep(edge, third);
+            continue;
+        }
+        QuadClosure closure;
+        if (CloseQuadrilateral(id, closure)) {
+            CloseQuadrilateralStep(closure);
+            continue;
+        }
+        ProcessEdge(edge, lastFailedEdge);
+    }
+
+    RemoveDegreeThreeNodes();
+    if (stepLog)
+        *stepLog << "Smoothing" << std::endl;
+    if (verbose)
+        MesherStream(ProgressStream) << "Smoothing" << std::endl;
+    if (smoothing)
+        Smooth();
+    CloseStepLog();
+    return true;
+}
+
+void BaseSurfaceMesher::CloseTriangleStep(const FrontEdge& edge, int use)
+{
+    if (stepLog)
+        *stepLog << stepCounter << " Tri : " << edge.id << "(" << edge.firstUse << "," << edge.secondUse << ","
+                 << use << ")" << std::endl;
+    if (Plotting()) {
+        PlotFront(false);
+        PlotElements(true);
+    }
+    AddTriangle(edge, use);
+    stepCounter += 1;
+}
+
+void BaseSurfaceMesher::CloseQuadrilateralStep(const QuadClosure& closure)
+{
+    if (stepLog) {
+        for (const auto& [edge, use] : {ZTools::Pair<const FrontEdge*, int>{&closure.previousEdge, closure.previousUse},
+                                        ZTools::Pair<const FrontEdge*, int>{&closure.nextEdge, closure.nextUse}})
+            *stepLog << stepCounter << " Tri : " << edge->id << "(" << edge->firstUse << "," << edge->secondUse
+                     << "," << use << ")" << std::endl;
+    }
+    if (Plotting()) {
+        PlotFront(false);
+        PlotElements(true);
+    }
+    AddTriangle(closure.previousEdge, closure.previousUse);
+    AddTriangle(closure.nextEdge, closure.nextUse);
+    stepCounter += 2;
+}
+
+void BaseSurfaceMesher::FailEdge(const FrontEdge& edge, int& lastFailedEdge)
+{
+    if (edge.retries < kMaxRetries) {
+        edges.Get(edge.id).retries += 1;
+        RequeueEdge(edge.id);
+    }
+    lastFailedEdge = edge.id;
+}
+
+bool BaseSurfaceMesher::ProcessEdge(const FrontEdge& edge, int& lastFailedEdge)
+{
+    const IdealPointResult ideal = IdealPoint(edge);
+    if (!ideal.found) {
+        FailEdge(edge, lastFailedEdge);
+        return false;
+    }
+    Trivex x = ideal.point;
+    Trivex n = ideal.normal;
+    if (Plotting()) {
+        std::ostream& out = PlotOut();
+        PlotFront(false);
+        PlotElements(false);
+        out << "v ";
+        PlotPoint(out, x);
+        out << '\n';
+        PlotSegment(out, edge.midpoint, edge.midpoint + edge.direction * (edge.length / 2.0));
+        out << "\nf" << std::endl;
+    }
+
+    const int existing = FindExistingNode(edge, x, n, ideal.size / 0.75);
+    if (existing >= 0) {
+        if (stepLog)
+            *stepLog << stepCounter << " front: " << edge.id << " (" << edge.firstUse << "," << edge.secondUse << ","
+                     << existing << ")" << std::endl;
+        AddTriangle(edge, existing);
+        List<int> nodeUses = {existing};
+        UpdateFront(edge.id, nodeUses);
+        stepCounter += 2;
+        lastFailedEdge = -1;
+        return true;
+    }
+
+    const List<int> joined = FindConnectingEdges(edge, x, ideal.size, n);
+    if (joined.Count() == 0) {
+        FailEdge(edge, lastFailedEdge);
+        return false;
+    }
+    const int use = NewNode(x, n);
+    if (stepLog) {
+        *stepLog << stepCounter << " new: " << edge.id << " :";
+        for (int id : joined) {
+            const FrontEdge& other = edges.Get(id);
+            *stepLog << " (" << other.firstUse << "," << other.secondUse << "," << use << ")";
+        }
+        *stepLog << std::endl;
+    }
+    List<int> nodeUses = {use};
+    for (int id : joined) {
+        // An earlier join of the same node may have closed this edge already.
+        const FrontEdge* other = edges.Find(id);
+        if (!other)
+            continue;
+        AddTriangle(*other, use);
+        UpdateFront(id, nodeUses);
+        if (Plotting()) {
+            PlotFront(false);
+            PlotElements(true);
+            PlotOut().flush();
+        }
+    }
+    stepCounter += 1;
+    lastFailedEdge = -1;
+    return true;
+}
+
+BaseSurfaceMesher::IdealPointResult BaseSurfaceMesher::IdealPoint(const FrontEdge& edge)
+{
+    IdealPointResult result;
+    const double s = 0.5 * (TargetSize(edge.firstPoint) + TargetSize(edge.secondPoint)) * sizeFactor;
+    if (s > 1.5 * edge.length && edge.length == 0.0)
+        throw UnknownMeshError();
+    double c = std::min(s, 1.5 * edge.length);
+
+    Trivex target = edge.midpoint + edge.direction * c;
+    Trivex foot;
+    Trivex normal;
+    bool nearPatchEdge = false;
+    bool pointMode = true;
+    int patch = ProjectToSurface(target, foot, normal, nearPatchEdge, -1.0);
+    for (int i = 0; i < 5 && patch < 0; ++i) {
+        pointMode = false;
+        patch = ProjectToSurface(target, foot, normal, nearPatchEdge, c);
+        c *= 2.0;
+    }
+    double q = TargetSize(target);
+    for (int tries = 0; patch < 0; ++tries) {
+        if (tries == kMaxIdealPointProjections)
+            return result;
+        target = edge.midpoint + edge.direction * (q / 2.0);
+        pointMode = true;
+        patch = ProjectToSurface(target, foot, normal, nearPatchEdge, -1.0);
+        q = TargetSize(target);
+    }
+    Trivex x = foot;
+    double h = 0.85 * q;
+
+    if (pointMode && nearPatchEdge) {
+        for (int i = 0; i < 3; ++i) {
+            q /= 2.0;
+            Trivex ignored;
+            ProjectToSurface(edge.midpoint + edge.direction * q, ignored, normal, nearPatchEdge, -1.0);
+            if (!nearPatchEdge)
+                break;
+        }
+    }
+    Trivex n = normal.Normalized();
+
+    if (curvatureCorrection) {
+        for (int i = 0; i < 5; ++i) {
+            const double reach = (x - edge.midpoint).Length();
+            if (reach <= 0.25 * edge.length || reach <= 0.25 * s)
+                break;
+            const Trivex middle = (edge.midpoint + x) * 0.5;
+            Trivex middleFoot;
+            Trivex middleNormal;
+            bool flag = false;
+            if (ProjectToSurface(middle, middleFoot, middleNormal, flag, -1.0) < 0)
+                break;
+            if ((middleFoot - middle).Length() / reach <= 0.055)
+                break;
+            x = middleFoot;
+            if (middleNormal.LengthSquared() != 0.0)
+                n = middleNormal.Normalized();
+            h /= 2.0;
+        }
+    }
+    result.found = true;
+    result.point = x;
+    result.normal = n;
+    result.size = h;
+    return result;
+}
+
+int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, const Trivex& n, double radius)
+{
+    const FrontEdge& previous = edges.Get(edge.previous);
+    const FrontEdge& next = edges.Get(edge.next);
+    const Trivex& m = edge.midpoint;
+
+    // A much shorter neighbour at a sharp corner: close the corner.
+    {
+        const bool usePrevious = previous.length < next.length;
+        const int j = usePrevious ? previous.firstUse : next.secondUse;
+        const double angle = usePrevious ? edge.firstAngle : edge.secondAngle;
+        const double neighbourLength = usePrevious ? previous.length : next.length;
+        if (neighbourLength < 0.25 * edge.length && angle < 1.57 && IsValidTriangle(edge, UsePosition(j)))
+            return j;
+    }
+
+    const Trivex t = (UsePosition(edge.secondUse) - UsePosition(edge.firstUse)).Normalized();
+    auto across = [&](const Trivex& p) { return (p + t * (m - p).Dot(t) - m).Normalized(); };
+    const Trivex toIdeal = across(x);
+    auto alignedCorner = [&](int use, const Trivex& farEnd) {
+        const Trivex& p = UsePosition(use);
+        return std::acos(std::clamp(across(p).Dot(toIdeal), -1.0, 1.0)) < 0.26
+            && (p - farEnd).Length() < 2.0 * edge.length && IsValidTriangle(edge, p);
+    };
+    if (edge.firstAngle > 1e-4 && edge.firstAngle < 1.57 && edge.firstAngle < edge.secondAngle) {
+        const int before = uses[edge.firstUse].previous;
+        if (alignedCorner(before, edge.secondPoint))
+            return before;
+    }
+    if (edge.secondAngle > 1e-4 && edge.secondAngle < 1.57 && edge.secondAngle < edge.firstAngle) {
+        const int after = uses[edge.secondUse].next;
+        if (alignedCorner(after, edge.firstPoint))
+            return after;
+    }
+
+    const double reach = (x - m).Length();
+    List<int> candidates = useTree->FindNear(x - Trivex(1.5, 1.5, 1.5) * reach, x + Trivex(1.5, 1.5, 1.5) * reach);
+    const int useBefore = uses[edge.firstUse].previous;
+    const int useAfter = uses[edge.secondUse].next;
+    if (edge.retries >= 1 || edge.firstAngle < 1.0)
+        candidates.Append(useBefore);
+    if (edge.retries >= 1 || edge.secondAngle < 1.0)
+        candidates.Append(useAfter);
+
+    nodeQueue.firstPoint = edge.firstPoint;
+    nodeQueue.secondPoint = edge.secondPoint;
+    nodeQueue.midpoint = m;
+    nodeQueue.useBefore = useBefore;
+    nodeQueue.useAfter = useAfter;
+    nodeQueue.keyCache.Clear();
+    nodeQueue.Clear();
+
+    const Trivex toX = x - m;
+    const Trivex along = edge.secondPoint - edge.firstPoint;
+    int idealMatch = -1;
+    for (int c : candidates) {
+        const Trivex& q = UsePosition(c);
+        if (c == edge.firstUse || c == edge.secondUse)
+            continue;
+        if ((q - edge.firstPoint).Length() < 1e-12 * edge.length || (q - edge.secondPoint).Length() < 1e-12 * edge.length)
+            continue;
+        if (n.LengthSquared() != 0.0 && uses[c].normal.Dot(n) < 0.0)
+            continue;
+        if ((q - x).Length() < 0.01 * reach)
+            idealMatch = c;
+        if (edge.retries < 5 && (q - x).Length() > radius && (q - m).Length() > radius)
+            continue;
+        const double d = (q - m).Dot(toX) / toX.LengthSquared();
+        const Trivex foot = m + toX * d;
+        if (d <= 0.0 || !SeesEdge(c, q, m))
+            continue;
+        if (edge.retries > 0) {
+            if ((m - q).Length() >= edge.retries * reachFactor * edge.length)
+                continue;
+        } else if (c != useBefore && c != useAfter && !InSearchRegion(edge, x, radius, q, foot, d)) {
+            continue;
+        }
+        const double onLine = (q - edge.firstPoint).Dot(along) / along.LengthSquared();
+        const Trivex k = (q - (edge.firstPoint + along * onLine)).Normalized();
+        if (k.Dot(edge.direction) >= 0.71)
+            nodeQueue.Push(c);
+    }
+
+    const int nodeA = uses[edge.firstUse].node;
+    const int nodeB = uses[edge.secondUse].node;
+    while (nodeQueue.Count() > 0) {
+        const int c = *nodeQueue.Pop();
+        if (uses[c].node == nodeA || uses[c].node == nodeB)
+            continue;
+        if (!WithinReach(edge, c))
+            return -1;
+        const Trivex& q = UsePosition(c);
+        if (edge.retries > 0 || c == idealMatch || BaseAnglesOk(edge, q)) {
+            const bool neighbour = c == useBefore || c == useAfter;
+            if (TriangleQuality(edge.firstPoint, edge.secondPoint, q) < 0.8
+                && !FollowsSurface(edge, q, false, neighbour))
+                continue;
+            if (IsValidTriangle(edge, q))
+                return c;
+        }
+    }
+    return -1;
+}
+
+List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& x, double size, Trivex& n)
+{
+    const int nodeA = uses[edge.firstUse].node;
+    const int nodeB = uses[edge.secondUse].node;
+    List<int> kept;
+    for (int id : edgeTree->QueryBox(BoxAround(x, 1.5 * (x - edge.midpoint).Length()))) {
+        const FrontEdge* other = edges.Find(id);
+        if (!other)
+            continue;
+        auto thin = [](double angle) { return angle > 0.001 && angle < 0.1; };
+        if (thin(other->firstAngle) || thin(other->secondAngle))
+            continue;
+        if ((x - other->midpoint).Normalized().Dot(other->direction) < 0.3)
+            continue;
+        const bool self = id == edge.id;
+        if (!self) {
+            if ((other->midpoint - x).Length() > 0.5 * other->length)
+                continue;
+            if (uses[other->firstUse].node == nodeB && uses[other->secondUse].node == nodeA)
+                continue;
+        }
+        if (FollowsSurface(*other, x, self, false) && IsValidTriangle(*other, x)
+            && (x - other->midpoint).Length() / size <= 15.0 && other->length / edge.length <= 32.0)
+            kept.Append(id);
+    }
+    if (kept.Count() == 0 || (kept.Count() == 1 && kept[0] != edge.id))
+        return List<int>();
+
+    bool dropped = true;
+    while (dropped && kept.Count() > 0) {
+        Trivex sum;
+        double weight = 0.0;
+        List<int> placed;
+        for (int id : kept) {
+            const FrontEdge& other = edges.Get(id);
+            const IdealPointResult ideal = IdealPoint(other);
+            if (!ideal.found)
+                continue;
+            sum += ideal.point / other.length;
+            weight += 1.0 / other.length;
+            placed.Append(id);
+        }
+        dropped = placed.Count() != kept.Count();
+        kept = placed;
+        if (kept.Count() == 0)
+            break;
+        Trivex foot;
+        Trivex normal;
+        bool nearPatchEdge = false;
+        if (ProjectToSurface(sum / weight, foot, normal, nearPatchEdge, -1.0) >= 0) {
+            x = foot;
+            n = normal;
+        }
+        List<int> valid;
+        for (int id : kept)
+            if (IsValidTriangle(edges.Get(id), x))
+                valid.Append(id);
+        dropped = dropped || valid.Count() != kept.Count();
+        kept = valid;
+    }
+    return kept;
+}
+
+int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
+{
+    const int node = nextNodeId;
+    nodes.Set(node, MeshNode{x, false});
+    NodeUse use;
+    use.node = node;
+    use.normal = n.Normalized();
+    uses.Append(use);
+    const int index = nextUse;
+    useTree->Insert(x, index);
+    ++nextNodeId;
+    ++nextUse;
+    return index;
+}
+
+void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
+{
+    Element element;
+    element.nodes[0] = uses[edge.firstUse].node;
+    element.nodes[1] = uses[edge.secondUse].node;
+    element.nodes[2] = uses[use].node;
+    elements.Append(element);
+
+    ZTools::RangeSearchTree::AABB box {};
+    for (int a = 0; a < 3; ++a) {
+        box.min[a] = box.max[a] = nodes.Get(element.nodes[0]).position[a];
+        for (int corner = 1; corner < 3; ++corner) {
+            const double value = nodes.Get(element.nodes[corner]).position[a];
+            box.min[a] = std::min(box.min[a], value);
+            box.max[a] = std::max(box.max[a], value);
+        }
+    }
+    box.id = elements.Count() - 1;
+    if (elementTree)
+        elementTree->Insert(box);
+    else
+        elementTree = ZTools::RangeSearchTree::Create(List<ZTools::RangeSearchTree::AABB>{box});
+
+    const Trivex& q = UsePosition(use);
+    elementNormals.Append((q - edge.secondPoint).Cross(edge.firstPoint - edge.secondPoint).Normalized());
+}
+
+} // namespace Msh3D

@@ -1,0 +1,166 @@
+#include "mesher/generate/BaseSurfaceMesher.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+using NodeTable = Dict<int, List<int>>;
+
+void AddUnique(NodeTable& table, int key, int value)
+{
+    List<int>* list = table.Find(key);
+    if (!list) {
+        table.Set(key, List<int>());
+        list = table.Find(key);
+    }
+    list->AppendUnique(value);
+}
+
+// Node id -> indices of the elements that use it.
+NodeTable IncidenceTable(const List<BaseSurfaceMesher::Element>& elements)
+{
+    NodeTable table;
+    for (int i = 0; i < elements.Count(); ++i)
+        for (int node : elements[i].nodes)
+            AddUnique(table, node, i);
+    return table;
+}
+
+int CornerOf(const BaseSurfaceMesher::Element& element, int node)
+{
+    for (int c = 0; c < 3; ++c)
+        if (element.nodes[c] == node)
+            return c;
+    return -1;
+}
+
+// (P2 - P1) × (P0 - P1): twice the area along the element's normal.
+Trivex ElementNormal(const Dict<int, BaseSurfaceMesher::MeshNode>& nodes, const BaseSurfaceMesher::Element& element)
+{
+    const Trivex& p0 = nodes.Get(element.nodes[0]).position;
+    const Trivex& p1 = nodes.Get(element.nodes[1]).position;
+    const Trivex& p2 = nodes.Get(element.nodes[2]).position;
+    return (p2 - p1).Cross(p0 - p1);
+}
+
+double ElementQuality(const Dict<int, BaseSurfaceMesher::MeshNode>& nodes, const BaseSurfaceMesher::Element& element,
+                      const Trivex& normal)
+{
+    const Trivex& p0 = nodes.Get(element.nodes[0]).position;
+    const Trivex& p1 = nodes.Get(element.nodes[1]).position;
+    const Trivex& p2 = nodes.Get(element.nodes[2]).position;
+    const double sum = (p1 - p0).LengthSquared() + (p2 - p1).LengthSquared() + (p0 - p2).LengthSquared();
+    return sum == 0.0 ? 0.0 : 3.46410161514 * normal.Length() / sum;
+}
+
+} // namespace
+
+void BaseSurfaceMesher::RemoveDegreeThreeNodes()
+{
+    const NodeTable incidence = IncidenceTable(elements);
+    for (const auto entry : incidence) {
+        const int node = entry.key;
+        const List<int>& around = entry.value;
+        if (node < 0 || around.Count() != 3)
+            continue;
+        const MeshNode* record = nodes.Find(node);
+        if (!record || record->fixed)
+            continue;
+        // The table is not updated during the pass: a node whose triangles an
+        // earlier removal changed is left alone.
+        Element& b = elements[around[0]];
+        Element& e = elements[around[1]];
+        Element& f = elements[around[2]];
+        if (CornerOf(b, node) < 0 || CornerOf(e, node) < 0 || CornerOf(f, node) < 0)
+            continue;
+        const int c = CornerOf(b, node);
+        const int d = b.nodes[(c + 1) % 3];
+        const int k = b.nodes[(c + 2) % 3];
+        int m = -1;
+        for (int candidate : e.nodes) {
+            if (candidate != node && candidate != d && candidate != k) {
+                m = candidate;
+                break;
+            }
+        }
+        if (m < 0)
+            continue;
+        b = Element{{d, k, m}};
+        e = Element{};
+        f = Element{};
+    }
+}
+
+void BaseSurfaceMesher::Smooth()
+{
+    NodeTable neighbours;
+    for (const Element& element : elements) {
+        for (int j = 0; j < 3; ++j) {
+            const int a = element.nodes[j];
+            const int b = element.nodes[(j + 1) % 3];
+            AddUnique(neighbours, a, b);
+            AddUnique(neighbours, b, a);
+        }
+    }
+    const NodeTable incidence = IncidenceTable(elements);
+
+    List<Trivex> reference;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const Element& element : elements) {
+        if (element.Deleted()) {
+            reference.Append(Trivex());
+            continue;
+        }
+        reference.Append(ElementNormal(nodes, element));
+        for (int j = 0; j < 3; ++j)
+            shortest = std::min(shortest, (nodes.Get(element.nodes[j]).position
+                                           - nodes.Get(element.nodes[(j + 1) % 3]).position).Length());
+    }
+    const double threshold = 0.1 * shortest;
+
+    double largestMove = 0.0;
+    for (int pass = 0; pass < 10; ++pass) {
+        if (pass > 0 && (largestMove <= threshold || largestMove == 0.0))
+            break;
+        largestMove = 0.0;
+        for (const auto entry : neighbours) {
+            if (entry.key < 0)
+                continue;
+            MeshNode* record = nodes.Find(entry.key);
+            if (!record || record->fixed || entry.value.Count() == 0)
+                continue;
+            Trivex mean;
+            for (int other : entry.value)
+                mean += nodes.Get(other).position;
+            mean /= entry.value.Count();
+            Trivex foot, normal;
+            bool nearPatchEdge = false;
+            if (ProjectToSurface(mean, foot, normal, nearPatchEdge, -1.0) < 0)
+                continue;
+            const Trivex old = record->position;
+            record->position = foot;
+            bool accepted = true;
+            for (int index : incidence.Get(entry.key)) {
+                const Trivex n = ElementNormal(nodes, elements[index]);
+                if (n.Dot(reference[index]) <= 0.0 || ElementQuality(nodes, elements[index], n) < 0.1) {
+                    accepted = false;
+                    break;
+                }
+            }
+            if (!accepted) {
+                record->position = old;
+                continue;
+            }
+            largestMove = std::max(largestMove, (mean - old).Length());
+        }
+    }
+}
+
+} // namespace Msh3D

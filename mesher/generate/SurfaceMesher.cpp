@@ -1,0 +1,256 @@
+#include "mesher/generate/SurfaceMesher.h"
+
+#include "base/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+// The parameter tolerance of the patch projection; no distance bound.
+constexpr double kPatchParameterTolerance = 1e-9;
+// A foot this close to u = 0, v = 0 or w = 0 lies near a patch edge.
+constexpr double kPatchEdgeBand = 0.01;
+
+// The three coordinates as printf's "%23.17f" (fixed) or "%23.17g" would
+// write them in the C locale, separated by blanks.
+void DumpPoint(std::FILE* dump, const Trivex& p, bool fixed)
+{
+    const auto text = [fixed](double x) {
+        return fixed ? ZTools::FixedText(x, 17, 23) : ZTools::GeneralText(x, 17, 23);
+    };
+    std::fprintf(dump, "%s %s %s", text(p.x).CStr(), text(p.y).CStr(), text(p.z).CStr());
+}
+
+} // namespace
+
+void SurfaceMesher::AddNode(int id, const Trivex& position, int tag, int tag2)
+{
+    if (inputNodes.Contains(id))
+        throw Exception("duplicate node id");
+    inputNodes.Set(id, InputNode{id, position});
+    if (id > maxNodeId)
+        maxNodeId = id;
+    if (dump) {
+        std::fprintf(dump, "NODE: %d ", id);
+        DumpPoint(dump, position, false);
+        std::fprintf(dump, " %d %d\n", tag, tag2);
+    }
+}
+
+void SurfaceMesher::SetLoops(const List<List<int>>& newLoops, const List<List<Trivex>>& directions)
+{
+    using ZTools::String;
+    if (directions.Count() != newLoops.Count())
+        throw Exception(String::Format("%d boundary loops but %d lists of directions", newLoops.Count(),
+                                       directions.Count()));
+    for (int i = 0; i < newLoops.Count(); ++i) {
+        if (directions[i].Count() != newLoops[i].Count())
+            throw Exception(String::Format("boundary loop %d has %d nodes but %d directions", i,
+                                           newLoops[i].Count(), directions[i].Count()));
+        if (newLoops[i].Count() < 3)
+            throw Exception(String::Format("boundary loop %d has fewer than three nodes", i));
+        for (int id : newLoops[i])
+            if (!inputNodes.Contains(id))
+                throw Exception(String::Format("boundary loop %d uses node %d, which was not added", i, id));
+    }
+    for (int i = 0; i < newLoops.Count(); ++i) {
+        loops.Append(newLoops[i]);
+        loopDirections.Append(directions[i]);
+    }
+    if (!dump)
+        return;
+    std::fprintf(dump, "NUM_LOOPS: %d\n", newLoops.Count());
+    for (int i = 0; i < newLoops.Count(); ++i) {
+        std::fprintf(dump, "LOOP_LEN: %d\n", newLoops[i].Count());
+        for (int j = 0; j < newLoops[i].Count(); ++j) {
+            std::fprintf(dump, "ID: %d ", newLoops[i][j]);
+            DumpPoint(dump, directions[i][j], false);
+            std::fprintf(dump, "\n");
+        }
+    }
+}
+
+void SurfaceMesher::AddPatch(const ZTools::CubicBezSurf& patch, const Trivex& sizes)
+{
+    patches.Set(patchCount, patch);
+    cornerSizes.Set(patchCount, sizes);
+    if (dump) {
+        std::fprintf(dump, "NSURF: %d ", patchCount);
+        DumpPoint(dump, sizes, true);
+        std::fprintf(dump, "\n");
+        for (const Trivex& p : patch.controlPoints) {
+            std::fprintf(dump, "    ");
+            DumpPoint(dump, p, true);
+            std::fprintf(dump, "\n");
+        }
+    }
+    ++patchCount;
+}
+
+bool SurfaceMesher::CacheHit(const Trivex& point) const
+{
+    return cachedPatch >= 0 && point == cachedPoint;
+}
+
+SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const List<int>& candidates) const
+{
+    Projection best;
+    double bestDistance = 0.0;
+    for (int index : candidates) {
+        const ZTools::CubicBezSurf* patch = patches.Find(index);
+        if (!patch)
+            continue;
+        Projection here;
+        double distance = 0.0;
+        patch->ProjectPoint(point, here.foot, here.u, here.v, distance, false, kPatchParameterTolerance, 0.0);
+        if (best.patch < 0 || distance < bestDistance) {
+            here.patch = index;
+            best = here;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+double SurfaceMesher::TargetSize(const Trivex& point)
+{
+    if (!CacheHit(point)) {
+        List<int> candidates;
+        if (patchTree)
+            candidates = patchTree->Query(point);
+        Projection nearest = NearestPatch(point, candidates);
+        cachedWithoutPatch = nearest.patch < 0;
+        if (cachedWithoutPatch)
+            nearest = Projection{0, 0.0, 0.0, Trivex()};
+        cachedPatch = nearest.patch;
+        cachedU = nearest.u;
+        cachedV = nearest.v;
+        cachedPoint = point;
+    }
+    // A face without patches has no size to give.
+    const Trivex* sizes = cornerSizes.Find(cachedPatch);
+    if (!sizes)
+        return 0.0;
+    const double w = 1.0 - cachedU - cachedV;
+    return w * sizes->y + cachedV * sizes->x + cachedU * sizes->z;
+}
+
+int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& normal, bool& nearPatchEdge,
+                                    double radius)
+{
+    if (CacheHit(point) && !cachedWithoutPatch) {
+        if (const ZTools::CubicBezSurf* patch = patches.Find(cachedPatch)) {
+            foot = patch->Evaluate(cachedU, cachedV);
+            normal = patch->Normal(cachedU, cachedV).Normalized();
+            return cachedPatch;
+        }
+    }
+    List<int> candidates;
+    if (patchTree) {
+        if (radius > 0.0) {
+            ZTools::RangeSearchTree::AABB box {};
+            for (int a = 0; a < 3; ++a) {
+                box.min[a] = point[a] - radius;
+                box.max[a] = point[a] + radius;
+            }
+            candidates = patchTree->QueryBox(box);
+        } else {
+            candidates = patchTree->Query(point);
+        }
+    }
+    const Projection nearest = NearestPatch(point, candidates);
+    if (nearest.patch >= 0) {
+        const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
+        foot = nearest.foot;
+        normal = patch.Normal(nearest.u, nearest.v).Normalized();
+        if (radius <= 0.0) {
+            nearPatchEdge = std::fabs(nearest.u) < kPatchEdgeBand || std::fabs(nearest.v) < kPatchEdgeBand
+                || std::fabs(1.0 - nearest.u - nearest.v) < kPatchEdgeBand;
+        }
+    }
+    cachedPatch = nearest.patch;
+    cachedWithoutPatch = false;
+    cachedPoint = point;
+    cachedU = nearest.u;
+    cachedV = nearest.v;
+    return nearest.patch;
+}
+
+int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elementsOut)
+{
+    cachedPatch = -1;
+    if (dump) {
+        std::fprintf(dump, "DOIT: \n");
+        std::fflush(dump);
+    }
+    BuildPatchTree();
+    ZTools::Dict<int, MeshNode> fixedNodes;
+    for (const auto entry : inputNodes)
+        fixedNodes.Set(entry.key, MeshNode{entry.value.position, true});
+
+    bool success = false;
+    for (int attempt = 0; attempt < 5 && !success; ++attempt) {
+        try {
+            success = RunAttempt(fixedNodes, loops, loopDirections, attempt, newNodeBase + 1);
+        } catch (const ReUsedEdgeError&) {
+            if (attempt == 4)
+                break;
+        }
+    }
+    FillOutputs(nodesOut, elementsOut);
+    if (!success)
+        throw MaxElementsExceeded();
+    return maxNodeId;
+}
+
+void SurfaceMesher::FillOutputs(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elementsOut) const
+{
+    nodesOut.Clear();
+    for (const auto entry : nodes)
+        nodesOut.Set(entry.key, entry.value.position);
+    // A triangle made an even number of times over the same nodes cancels out.
+    ZTools::Dict<TriangleKey, Element> triangles;
+    for (const Element& element : elements) {
+        TriangleKey key {{element.nodes[0], element.nodes[1], element.nodes[2]}};
+        std::sort(key.ids, key.ids + 3);
+        if (triangles.Contains(key))
+            triangles.Remove(key);
+        else
+            triangles.Set(key, element);
+    }
+    elementsOut.Clear();
+    for (const auto entry : triangles)
+        elementsOut.Append(entry.value);
+}
+
+void SurfaceMesher::BuildPatchTree()
+{
+    List<ZTools::RangeSearchTree::AABB> boxes;
+    for (const auto entry : patches) {
+        Trivex low = entry.value.controlPoints[0];
+        Trivex high = low;
+        for (const Trivex& p : entry.value.controlPoints) {
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::fmin(low[a], p[a]);
+                high[a] = std::fmax(high[a], p[a]);
+            }
+        }
+        const double grow = (high - low).Length() / 4.0;
+        ZTools::RangeSearchTree::AABB box {};
+        for (int a = 0; a < 3; ++a) {
+            box.min[a] = low[a] - grow;
+            box.max[a] = high[a] + grow;
+        }
+        box.id = entry.key;
+        boxes.Append(box);
+    }
+    patchTree = ZTools::RangeSearchTree::Create(boxes);
+}
+
+} // namespace Msh3D

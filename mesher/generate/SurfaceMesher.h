@@ -1,0 +1,111 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/ExceptBase.h"
+#include "base/List.h"
+#include "base/RangeSearchTree.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "geometry/CubicBezSurf.h"
+#include "mesher/generate/BaseSurfaceMesher.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace Msh3D {
+
+/// The surface mesher of one face: the face's boundary loops of existing nodes
+/// with one inward direction per boundary edge, its cubic triangular patches
+/// with the element sizes at their corners, and up to five meshing attempts.
+/// Used once: add nodes, loops and patches, set newNodeBase, call Mesh.
+class SurfaceMesher : public BaseSurfaceMesher {
+public:
+    /// A refused input; the text says what was wrong.
+    class Exception : public ZTools::ExceptBase {
+    public:
+        explicit Exception(const ZTools::String& text) : ExceptBase(0, text) {}
+    };
+
+    struct InputNode {
+        int id = 0;
+        ZTools::Trivex position;
+    };
+
+    /// Three node ids in their element order; the set that assembles the
+    /// output hashes them by their sum and compares them member by member.
+    struct TriangleKey {
+        int ids[3] = {};
+        bool operator==(const TriangleKey&) const = default;
+        friend std::int32_t DictHash(const TriangleKey& key)
+        {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(key.ids[0])
+                                             + static_cast<std::uint32_t>(key.ids[1])
+                                             + static_cast<std::uint32_t>(key.ids[2]));
+        }
+    };
+
+    SurfaceMesher() = default;
+    ~SurfaceMesher() override = default;
+
+    /// Adds a boundary node; the tags only go to the dump. Throws Exception
+    /// "duplicate node id", changing nothing, for an id added before.
+    void AddNode(int id, const ZTools::Trivex& position, int tag, int tag2);
+    /// Appends boundary loops (node ids) with one unit inward direction per
+    /// loop edge (edge j runs from node j to node j + 1). Throws Exception,
+    /// changing nothing, for a node that was not added or a direction count
+    /// that differs from the loop's length.
+    void SetLoops(const ZTools::List<ZTools::List<int>>& newLoops,
+                  const ZTools::List<ZTools::List<ZTools::Trivex>>& directions);
+    /// Adds a patch with the sizes at its corners C0, C1, C2 under patchCount.
+    void AddPatch(const ZTools::CubicBezSurf& patch, const ZTools::Trivex& sizes);
+    /// Meshes the face: every node of the face and the triangles; returns
+    /// maxNodeId. Throws UnknownMeshError (outputs untouched) and, when every
+    /// attempt fails, MaxElementsExceeded with the last attempt's mesh in the outputs.
+    int Mesh(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut);
+
+    /// Mesh's outputs from the working state: every node of `nodes`, and the
+    /// elements through a set of node triples in which a triangle made an
+    /// even number of times over the same nodes cancels out.
+    void FillOutputs(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut) const;
+
+    /// Size at the nearest patch point, interpolated between its corner sizes.
+    double TargetSize(const ZTools::Trivex& point) override;
+    int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
+                         bool& nearPatchEdge, double radius) override;
+    /// Enters every patch's control-point box, grown by a quarter of its
+    /// diagonal, into patchTree (Mesh does this first).
+    void BuildPatchTree();
+
+    int cachedPatch = -1;
+    double cachedU = 0.0;
+    double cachedV = 0.0;
+    ZTools::Trivex cachedPoint;
+    ZTools::Dict<int, ZTools::CubicBezSurf> patches;
+    ZTools::Dict<int, ZTools::Trivex> cornerSizes;
+    ZTools::Dict<int, InputNode> inputNodes;
+    int newNodeBase = -1;
+    int maxNodeId = 0;
+    int patchCount = 0;
+    std::unique_ptr<ZTools::RangeSearchTree> patchTree;
+    ZTools::List<ZTools::List<int>> loops;
+    ZTools::List<ZTools::List<ZTools::Trivex>> loopDirections;
+    /// Input dump; null (the default) writes none.
+    std::FILE* dump = nullptr;
+
+private:
+    struct Projection {
+        int patch = -1;
+        double u = 0.0;
+        double v = 0.0;
+        ZTools::Trivex foot;
+    };
+    /// The nearest of the candidate patches (the first on ties).
+    Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    bool CacheHit(const ZTools::Trivex& point) const;
+
+    // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
+    // a size, not a foot: ProjectToSurface must not report it as one.
+    bool cachedWithoutPatch = false;
+};
+
+} // namespace Msh3D

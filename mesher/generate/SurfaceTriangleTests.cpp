@@ -1,0 +1,258 @@
+#include "mesher/generate/BaseSurfaceMesher.h"
+
+#include "geometry/PlanarGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::Vec2D;
+
+namespace {
+
+// Coordinates of p in the plane spanned by the unit axes e1, e2.
+Vec2D PlaneCoordinates(const Trivex& p, const Trivex& e1, const Trivex& e2)
+{
+    return Vec2D(p.Dot(e1), p.Dot(e2));
+}
+
+Vec2D UnitInPlane(const Vec2D& v)
+{
+    const double length = v.Length();
+    return length == 0.0 ? Vec2D() : v / length;
+}
+
+// Whether a side a–b of a candidate triangle is crossed by the front edge p–q
+// or passes within tol of one of its end points (near the side's middle).
+bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q, double tol)
+{
+    return BaseSurfaceMesher::SegmentsCross(a, b, p, q) || BaseSurfaceMesher::NearSegmentMiddle(p, a, b, tol)
+        || BaseSurfaceMesher::NearSegmentMiddle(q, a, b, tol);
+}
+
+} // namespace
+
+double BaseSurfaceMesher::FrontAngle(const Trivex& p, const Trivex& n, const Trivex& q, const Trivex& r)
+{
+    const Trivex v = q - p;
+    const Trivex w = r - p;
+    if (v.LengthSquared() == 0.0 || w.LengthSquared() == 0.0)
+        return 0.0;
+    const double theta = std::acos(std::clamp(v.Normalized().Dot(w.Normalized()), -1.0, 1.0));
+    return v.Cross(w).Dot(n) < 0.0 ? 2.0 * std::numbers::pi - theta : theta;
+}
+
+double BaseSurfaceMesher::HalfAngleCosine(const Vec2D& a, const Vec2D& b)
+{
+    return ZTools::PlanarGeometry::HalfAngleCosine(a, b);
+}
+
+double BaseSurfaceMesher::TriangleQuality(const Trivex& p, const Trivex& r, const Trivex& q)
+{
+    const double sum = (q - p).LengthSquared() + (r - p).LengthSquared() + (q - r).LengthSquared();
+    if (sum == 0.0)
+        return 0.0;
+    return 3.464101615 * (q - p).Cross(r - p).Length() / sum;
+}
+
+bool BaseSurfaceMesher::SegmentsCross(const Vec2D& a, const Vec2D& c, const Vec2D& b, const Vec2D& d)
+{
+    const double touch = 1e-10 * (c - a).Length();
+    if ((a - b).Length() < touch || (a - d).Length() < touch || (c - b).Length() < touch || (c - d).Length() < touch)
+        return false;
+    if (std::min(a.x, c.x) > std::max(b.x, d.x) || std::min(a.y, c.y) > std::max(b.y, d.y))
+        return false;
+    auto opposite = [](double s, double t) { return (s > 0.0 && t < 0.0) || (s < 0.0 && t > 0.0); };
+    const Vec2D ac = c - a;
+    const Vec2D bd = d - b;
+    return opposite(ac.Cross(b - a), ac.Cross(d - a)) && opposite(bd.Cross(a - b), bd.Cross(c - b));
+}
+
+bool BaseSurfaceMesher::NearSegmentMiddle(const Vec2D& q, const Vec2D& a, const Vec2D& b, double tol)
+{
+    const Vec2D ab = b - a;
+    const double t = (q - a).Dot(ab) / ab.Dot(ab);
+    if (!(t >= 0.25 && t <= 0.75))
+        return false;
+    return (a + ab * t - q).Length() < tol;
+}
+
+bool BaseSurfaceMesher::PointsInTriangle(const Trivex& a, const Trivex& b, const Trivex& c,
+                                         const List<Trivex>& points, const Trivex& n) const
+{
+    const Trivex xAxis = (b - a).Normalized();
+    const Trivex yAxis = n.Cross(xAxis).Normalized();
+    const Vec2D corners[3] = {Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)};
+    for (const Trivex& point : points) {
+        const Vec2D q = PlaneCoordinates(point - a, xAxis, yAxis);
+        bool atCorner = false;
+        for (const Vec2D& corner : corners)
+            atCorner = atCorner
+                || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
+        if (atCorner)
+            continue;
+        bool allAtLeastZero = true;
+        bool allZero = true;
+        for (int i = 0; i < 3; ++i) {
+            const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
+            allAtLeastZero = allAtLeastZero && side >= 0.0;
+            allZero = allZero && side == 0.0;
+        }
+        if (allAtLeastZero && !allZero)
+            return true;
+    }
+    return false;
+}
+
+bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
+{
+    const Trivex& p1 = edge.firstPoint;
+    const Trivex& p2 = edge.secondPoint;
+    const int nodeA = uses[edge.firstUse].node;
+    const int nodeB = uses[edge.secondUse].node;
+    const Trivex normal = (x - p2).Cross(p1 - p2).Normalized();
+    const Trivex e1 = (x - p2).Normalized();
+    const Trivex e2 = normal.Cross(e1);
+
+    ZTools::RangeSearchTree::AABB box {};
+    for (int a = 0; a < 3; ++a) {
+        const double low = std::min({p1[a], p2[a], x[a]});
+        const double high = std::max({p1[a], p2[a], x[a]});
+        box.min[a] = low - (high - low) / 2.0;
+        box.max[a] = high + (high - low) / 2.0;
+    }
+    const double tol = 0.1 * edge.length;
+    auto nearPlane = [&](const Trivex& p) {
+        return std::fabs(normal.Dot(p - p1)) < tol || std::fabs(normal.Dot(p - p2)) < tol;
+    };
+
+    const Trivex meanNormal = (uses[edge.firstUse].normal + uses[edge.secondUse].normal) * 0.5;
+    if (edgeTree && meanNormal.Dot(normal) > 0.0) {
+        const Vec2D a2 = PlaneCoordinates(p2, e1, e2);
+        const Vec2D x2 = PlaneCoordinates(x, e1, e2);
+        const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
+        for (int id : edgeTree->QueryBox(box)) {
+            const FrontEdge* other = edges.Find(id);
+            if (!other)
+                continue;
+            const int otherA = uses[other->firstUse].node;
+            const int otherB = uses[other->secondUse].node;
+            const bool checkB = otherA != nodeB && otherB != nodeB && nearPlane(other->secondPoint);
+            const bool checkA = otherA != nodeA && otherB != nodeA && nearPlane(other->firstPoint);
+            if (!checkA && !checkB)
+                continue;
+            const double tolOther = 0.03 * other->length;
+            const Vec2D f1 = PlaneCoordinates(other->firstPoint, e1, e2);
+            const Vec2D f2 = PlaneCoordinates(other->secondPoint, e1, e2);
+            if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
+                return false;
+            if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
+                return false;
+            const Trivex along = other->secondPoint - other->firstPoint;
+            const double t = (x - other->firstPoint).Dot(along) / along.LengthSquared();
+            if (t > 0.0 && t < 1.0 && (other->firstPoint + along * t - x).Length() < 0.05 * along.Length())
+                return false;
+            List<Trivex> inside;
+            if (checkA && other->firstPoint != x)
+                inside.Append(other->firstPoint);
+            if (checkB && other->secondPoint != x)
+                inside.Append(other->secondPoint);
+            if (PointsInTriangle(p2, x, p1, inside, normal))
+                return false;
+        }
+    }
+
+    if (!elementTree)
+        return true;
+    const List<Trivex> target = {x};
+    for (int index : elementTree->QueryBox(box)) {
+        const Element& element = elements[index];
+        if (element.Deleted() || elementNormals[index].Dot(normal) <= 0.0)
+            continue;
+        const Trivex corners[3] = {nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                                   nodes.Get(element.nodes[2]).position};
+        if (!PointsInTriangle(corners[0], corners[1], corners[2], target, elementNormals[index]))
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            const Trivex m = (corners[i] + corners[(i + 1) % 3]) * 0.5;
+            const Trivex& opposite = corners[(i + 2) % 3];
+            if ((opposite - m).Normalized().Dot((x - m).Normalized()) > 0.7071)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, bool self, bool neighbour)
+{
+    const Trivex centre = (edge.midpoint + x) * 0.5;
+    const double reach = (x - edge.midpoint).Length();
+    Trivex foot, normal;
+    bool nearPatchEdge = false;
+    if (ProjectToSurface(centre, foot, normal, nearPatchEdge, -1.0) < 0)
+        return false;
+    const double deviation = (foot - centre).Length();
+    const double ratio = deviation / reach;
+    if (ratio <= 0.11 && (reach < 0.1 * edge.length || neighbour))
+        return true;
+    const double bulge = (edge.midpoint - (edge.firstPoint + edge.secondPoint) * 0.5).Length();
+    return deviation < 0.5 * bulge || (self && edge.generation == 0) || ratio <= 0.055;
+}
+
+bool BaseSurfaceMesher::SeesEdge(int use, const Trivex& q, const Trivex& m) const
+{
+    const NodeUse& record = uses[use];
+    // A use not linked into a loop yet has no wedge to see through.
+    if (record.next < 0 || record.previous < 0)
+        return false;
+    const Trivex& n = record.normal;
+    if (std::fabs(n.Dot((m - q).Normalized())) > 0.82)
+        return false;
+    const Trivex unitNormal = n.Normalized();
+    auto onPlane = [&](const Trivex& p) { return p - unitNormal * (p - q).Dot(unitNormal); };
+    const Trivex xAxis = (onPlane(UsePosition(record.next)) - q).Normalized();
+    const Trivex yAxis = n.Cross(xAxis);
+    const Vec2D previous = UnitInPlane(PlaneCoordinates(onPlane(UsePosition(record.previous)) - q, xAxis, yAxis));
+    const Vec2D toMidpoint = UnitInPlane(PlaneCoordinates(m - q, xAxis, yAxis));
+    const double s = HalfAngleCosine(Vec2D(1.0, 0.0), previous);
+    const double t = HalfAngleCosine(Vec2D(1.0, 0.0), toMidpoint);
+    return std::fabs(s) > 0.99999 || s < t;
+}
+
+bool BaseSurfaceMesher::BaseAnglesOk(const FrontEdge& edge, const Trivex& q)
+{
+    const Trivex& p1 = edge.firstPoint;
+    const Trivex& p2 = edge.secondPoint;
+    const Trivex n = (p2 - p1).Normalized().Cross(edge.direction);
+    const double alpha = FrontAngle(p1, n, p2, q);
+    const double beta = FrontAngle(p2, n, q, p1);
+    return alpha >= 0.01 && alpha <= 1.9 && beta <= 1.9;
+}
+
+bool BaseSurfaceMesher::InSearchRegion(const FrontEdge& edge, const Trivex& x, double radius, const Trivex& q,
+                                       const Trivex& foot, double d)
+{
+    if (d <= 0.0)
+        return false;
+    const double halfLength = edge.length / 2.0;
+    if (d < 1.0)
+        return (foot - q).Length() <= (radius - halfLength) * d + halfLength;
+    return (x - q).Length() <= radius;
+}
+
+bool BaseSurfaceMesher::WithinReach(const FrontEdge& edge, int use) const
+{
+    const NodeUse& record = uses[use];
+    const FrontEdge* incoming = edges.Find(record.incoming);
+    const FrontEdge* outgoing = edges.Find(record.outgoing);
+    if (!incoming || !outgoing)
+        return false;
+    const double mean = (incoming->length + outgoing->length) / 2.0;
+    return (UsePosition(use) - edge.midpoint).Length() / mean <= 20.0;
+}
+
+} // namespace Msh3D

@@ -1,0 +1,95 @@
+#include "mesher/generate/VolumeMesh.h"
+
+#include <cmath>
+
+namespace Msh3D {
+
+namespace {
+
+// Failures of one face before it starts a backtrack.
+constexpr int kFailuresBeforeBacktrack = 3;
+
+} // namespace
+
+void VolumeMesh::RequireInsideRegion(const ZTools::Trivex& point) const
+{
+    if (!octree)
+        return;
+    const double half = 0.5 * octree->size;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(point[axis] - octree->center[axis]) <= half))
+            throw MeshingFailure();
+}
+
+void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
+{
+    // Handles of the old queue die with it.
+    for (auto entry : faces)
+        entry.value.queueHandle = nullptr;
+    frontQueue.Clear();
+    for (auto entry : faces)
+        entry.value.queueHandle = frontQueue.PushWithHandle(&entry.value);
+
+    auto closeWith = [this](const Face& face, const Vertex& vertex) {
+        CloseFaceWithVertex(face, vertex);
+        if (pyramidNodes.Count() + tetNodes.Count() > maxElements)
+            throw MaxGeneratedElementsError();
+    };
+
+    while (frontQueue.Count() > 0) {
+        Face& face = faces.Get((*frontQueue.Pop())->id);
+        face.queueHandle = nullptr;
+        mode = face.failCount == 0 ? 1 : 2;
+
+        const ZTools::Pair<Vertex*, Vertex*> candidates = NeighbourCandidates(face);
+        Vertex* p = candidates.first;
+        Vertex* q = candidates.second;
+        if (p && (p == q || CheckCandidate(face.id, *p, q))) {
+            closeWith(face, *p);
+            continue;
+        }
+        const IdealPointRecord ideal = IdealPoint(face);
+        if (const Vertex* existing = FindExistingVertex(face, ideal.point)) {
+            closeWith(face, *existing);
+            continue;
+        }
+        if (CheckNewVertex(face, ideal.point, ZTools::List<const Vertex*>())) {
+            const NewVertexPlacement placement = PlaceNewVertex(face, ideal.point);
+            if (placement.faces.Count() > 0) {
+                RequireInsideRegion(placement.point);
+                const Vertex* vertex = AddVertex(placement.point);
+                for (int id : placement.faces)
+                    if (const Face* member = faces.Find(id))
+                        closeWith(*member, *vertex);
+                continue;
+            }
+        }
+
+        face.failCount += 1;
+        if (face.failCount < kFailuresBeforeBacktrack) {
+            face.queueHandle = frontQueue.PushWithHandle(&face);
+            continue;
+        }
+        int depth = 10;
+        for (int id : FrontCluster(face)) {
+            int* count = backtrackCounts.Find(id);
+            if (!count) {
+                backtrackCounts.Set(id, 0);
+                continue;
+            }
+            *count += 1;
+            if (*count > 5)
+                depth = 30;
+            if (*count > 20)
+                throw MeshingFailure();
+        }
+        mode = 3;
+        Backtrack(face, depth, face.id == debugFaceId);
+    }
+    // A face whose backtrack failed is not queued again: the queue can run dry
+    // with faces still open, and that is no mesh.
+    if (faces.Count() > 0)
+        throw MeshingFailure();
+}
+
+} // namespace Msh3D

@@ -1,0 +1,606 @@
+#include "mesher/generate/VolumeMesh.h"
+
+#include <cmath>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+// Sines of the angles below which a corner counts as lying in a plane.
+constexpr double kPlaneSine = 0.001745;
+constexpr double kFlatSideCosine = 0.087;
+
+bool ListHolds(const List<const VolumeMesh::Vertex*>& list, const VolumeMesh::Vertex* vertex)
+{
+    for (const VolumeMesh::Vertex* entry : list)
+        if (entry == vertex || (entry && vertex && entry->id == vertex->id))
+            return true;
+    return false;
+}
+
+VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Trivex& c)
+{
+    VolumeMesh::Triangle triangle;
+    triangle.corners[0] = a;
+    triangle.corners[1] = b;
+    triangle.corners[2] = c;
+    triangle.normal = (b - a).Cross(c - a).Normalized();
+    return triangle;
+}
+
+double FrontTriangleArea(const VolumeMesh::Triangle& triangle)
+{
+    return 0.5 * (triangle.corners[1] - triangle.corners[0]).Cross(triangle.corners[2] - triangle.corners[0]).Length();
+}
+
+// Whether the segment p0 + s(p1 - p0), 0 < s < limit, meets the triangle.
+bool SegmentMeetsTriangle(const Trivex& p0, const Trivex& p1, const VolumeMesh::Triangle& triangle, double limit)
+{
+    const Trivex span = p1 - p0;
+    const double t = triangle.normal.Dot(span);
+    if (std::abs(t) <= 1e-12 * span.Length())
+        return false;
+    const double s = -triangle.normal.Dot(p0 - triangle.corners[0]) / t;
+    return s > 0.0 && s < limit && VolumeMesh::InsideTriangle(triangle, p0 + s * span);
+}
+
+// The pseudo-angle of a direction in the frame of e1 about the normal n.
+double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
+{
+    const Trivex e2 = n.Cross(e1).Normalized();
+    return VolumeMesh::PseudoAngle(Trivex(1.0, 0.0, 0.0), Trivex(w.Dot(e1), w.Dot(e2), 0.0).Normalized());
+}
+
+// Class of each corner of one triangle against the plane (point, normal) of the other.
+void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const Trivex& planePoint,
+                     const Trivex& planeNormal, double epsilon, int classes[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        if (shared[a] >= 0) {
+            classes[a] = 0;
+            continue;
+        }
+        const int next = (a + 1) % 3;
+        const int previous = (a + 2) % 3;
+        if (shared[next] < 0 && shared[previous] < 0) {
+            const double distance = planeNormal.Dot(own.corners[a] - planePoint);
+            classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
+            continue;
+        }
+        const Trivex& neighbour = own.corners[shared[next] >= 0 ? next : previous];
+        const Trivex offset = own.corners[a] - neighbour;
+        const double length = offset.Length();
+        const double f = length > 0.0 ? offset.Dot(planeNormal) / length : 0.0;
+        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+    }
+}
+
+bool AllOnOneSide(const int classes[3])
+{
+    return (classes[0] == 1 && classes[1] == 1 && classes[2] == 1)
+        || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
+}
+
+// One shared corner: the other two corners of `own` (at `ownCorner`) against the
+// plane of `other` (at `otherCorner`): 1 intersection, 0 none, -1 undecided.
+int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int classes[3],
+                      const VolumeMesh::Triangle& other, int otherCorner, bool normalMode)
+{
+    const int first = (ownCorner + 1) % 3;
+    const int second = (ownCorner + 2) % 3;
+    if (classes[first] * classes[second] > 0) {
+        if (!normalMode)
+            return 0;
+        for (int corner : {first, second}) {
+            const Trivex side = (own.corners[corner] - own.corners[ownCorner]).Normalized();
+            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine
+                && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+                return 1;
+        }
+        return 0;
+    }
+    for (int corner : {first, second})
+        if (classes[corner] == 0 && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+            return 1;
+    return -1;
+}
+
+// One shared corner: whether the line of `own`'s side opposite the shared
+// corner meets the plane of `other` inside other's angle at its shared corner.
+bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const VolumeMesh::Triangle& other,
+                       int otherCorner)
+{
+    const Trivex& from = own.corners[(ownCorner + 1) % 3];
+    const Trivex direction = own.corners[(ownCorner + 2) % 3] - from;
+    const double t = other.normal.Dot(direction);
+    if (std::abs(t) <= 1e-12 * direction.Length())
+        return false;
+    const double s = -other.normal.Dot(from - other.corners[0]) / t;
+    return VolumeMesh::InsideCorner(other, otherCorner, from + s * direction);
+}
+
+} // namespace
+
+bool VolumeMesh::SameOrCoincident(const Vertex* a, const Vertex* b) const
+{
+    if (a == b || a->id == b->id)
+        return true;
+    if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
+        for (const Vertex* partner : *partners)
+            if (partner->id == b->id)
+                return true;
+    return false;
+}
+
+List<int> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) const
+{
+    ZTools::RangeSearchTree::AABB box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = low[axis];
+        box.max[axis] = high[axis];
+    }
+    box.id = 0;
+    return faceBoxes.QueryBox(box);
+}
+
+VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trivex& idealPoint)
+{
+    const Trivex& c = face.centroid;
+    const double scale = std::sqrt(face.area);
+    const double e = (idealPoint - c).Length();
+    List<int> candidates;
+    if (vertexTree)
+        candidates = vertexTree->FindNear(idealPoint - Trivex(1.5 * e, 1.5 * e, 1.5 * e),
+                                          idealPoint + Trivex(1.5 * e, 1.5 * e, 1.5 * e));
+    List<const Vertex*> neighbourVertices;
+    List<const Vertex*> excluded;
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* across = VertexAcross(face, i);
+        if (!across)
+            continue;
+        if (face.edgeAngles[i] < 2.1) {
+            candidates.Append(across->id);
+            if ((c - across->position).Length() / e < 3.0)
+                neighbourVertices.Append(across);
+        } else if (face.edgeAngles[i] < 3.0) {
+            excluded.Append(across);
+        }
+    }
+    if (candidates.Count() == 0)
+        return nullptr;
+
+    VertexPriorityQueue queue(face, vertices, 100);
+    for (int id : candidates) {
+        if (id == face.vertices[0]->id || id == face.vertices[1]->id || id == face.vertices[2]->id)
+            continue;
+        Vertex* vertex = vertices.Find(id);
+        if (!vertex)
+            continue;
+        const Trivex& p = vertex->position;
+        if (face.normal.Dot(p) + face.planeOffset <= 0.01 * scale) {
+            excluded.Append(vertex);
+            continue;
+        }
+        if (mode == 1 && !ListHolds(neighbourVertices, vertex)) {
+            if ((p - c).Length() > 1.25 * e)
+                continue;
+            bool outside = false;
+            for (int i = 0; i < 3; ++i)
+                outside = outside || face.sidePlaneNormals[i].Dot(p) + face.sidePlaneOffsets[i] > 0.0;
+            if (outside)
+                continue;
+        }
+        const List<Vertex*>* twins = coincidentVertices.Find(id);
+        const bool single = !twins || twins->Count() == 0;
+        if (single && (p - idealPoint).Length() < 1e-12 * scale)
+            return vertex;
+        if (single || TwinVisible(face, *vertex, *twins, neighbourVertices))
+            queue.Push(id);
+    }
+    const int corners[3] = {face.vertices[0]->id, face.vertices[1]->id, face.vertices[2]->id};
+    while (queue.Count() > 0) {
+        const int id = *queue.Pop();
+        Vertex& vertex = vertices.Get(id);
+        int sideFaces[3];
+        SideFaceIds(corners, id, sideFaces);
+        const bool sideFaceExists[3] = {sideFaces[0] != 0, sideFaces[1] != 0, sideFaces[2] != 0};
+        if (AcceptVertex(face, sideFaceExists, vertex, excluded))
+            return &vertex;
+        excluded.Append(&vertex);
+    }
+    return nullptr;
+}
+
+bool VolumeMesh::TwinVisible(const Face& face, const Vertex& vertex, const List<Vertex*>& twins,
+                             const List<const Vertex*>& neighbourVertices) const
+{
+    if (ListHolds(neighbourVertices, &vertex))
+        return true;
+    for (const Vertex* twin : twins)
+        if (ListHolds(neighbourVertices, twin))
+            return false;
+    const Trivex offset = vertex.position - face.centroid;
+    for (const Vertex* twin : twins)
+        if (offset.Dot(vertex.direction) > offset.Dot(twin->direction))
+            return false;
+    return true;
+}
+
+bool VolumeMesh::VertexInsideTetra(const Face& face, const Trivex& point, const List<const Vertex*>& candidates) const
+{
+    Trivex normals[4] = {face.normal};
+    double offsets[4] = {face.planeOffset};
+    for (int i = 0; i < 3; ++i) {
+        const Trivex& from = face.vertices[i]->position;
+        const Trivex& to = face.vertices[(i + 1) % 3]->position;
+        normals[i + 1] = (to - point).Cross(from - point).Normalized();
+        offsets[i + 1] = -normals[i + 1].Dot(point);
+    }
+    const double tolerance = -std::sqrt(face.area) / 200.0;
+    for (const Vertex* vertex : candidates) {
+        if (!vertex)
+            continue;
+        bool onFace = false;
+        for (int i = 0; i < 3 && !onFace; ++i)
+            onFace = SameOrCoincident(face.vertices[i], vertex);
+        // A vertex at the apex (the candidate itself or its crack twin) is a
+        // corner of the tetrahedron, not inside it.
+        if (onFace || vertex->position == point)
+            continue;
+        bool inside = true;
+        for (int k = 0; k < 4 && inside; ++k)
+            inside = normals[k].Dot(vertex->position) + offsets[k] >= tolerance;
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+bool VolumeMesh::AcceptVertex(const Face& face, const bool sideFaceExists[3], const Vertex& vertex,
+                              const List<const Vertex*>& excluded)
+{
+    const Trivex& p = vertex.position;
+    if ((p - face.centroid).Dot(face.normal) < 0.0)
+        return false;
+    if (VertexInsideTetra(face, p, excluded))
+        return false;
+    Trivex low = p;
+    Trivex high = p;
+    for (int i = 0; i < 3; ++i) {
+        const Trivex& corner = face.vertices[i]->position;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::fmin(low[axis], corner[axis]);
+            high[axis] = std::fmax(high[axis], corner[axis]);
+        }
+    }
+    const List<int> nearby = FacesMeetingBox(low, high);
+    for (int i = 0; i < 3; ++i) {
+        if (sideFaceExists[i])
+            continue;
+        const Vertex* triangle[3] = {face.vertices[(i + 1) % 3], face.vertices[i], &vertex};
+        if (TriangleHitsFaces(face.id, triangle, nearby))
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Trivex& from = face.vertices[i]->position;
+        const Trivex& to = face.vertices[(i + 1) % 3]->position;
+        if ((to - p).Cross(from - p).Length() < 1e-9 * (from - to).Length())
+            return false;
+    }
+    return true;
+}
+
+bool VolumeMesh::CheckCandidate(int faceId, const Vertex& vertex, const Vertex* excluded)
+{
+    const Face* face = faces.Find(faceId);
+    if (!face)
+        return false;
+    const bool none[3] = {false, false, false};
+    List<const Vertex*> excludedList;
+    if (excluded)
+        excludedList.Append(excluded);
+    return AcceptVertex(*face, none, vertex, excludedList);
+}
+
+bool VolumeMesh::AcceptPoint(const Face& face, const Trivex& point)
+{
+    return CheckNewVertex(face, point, List<const Vertex*>());
+}
+
+bool VolumeMesh::CheckNewVertex(const Face& face, const Trivex& point, const List<const Vertex*>& excluded)
+{
+    Vertex probe;
+    probe.id = nextVertexId;
+    probe.position = point;
+    const bool none[3] = {false, false, false};
+    return AcceptVertex(face, none, probe, excluded);
+}
+
+VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, const Trivex& idealPoint)
+{
+    List<const Vertex*> across;
+    for (int i = 0; i < 3; ++i)
+        if (const Vertex* vertex = VertexAcross(face, i))
+            across.Append(vertex);
+    if (VertexInsideTetra(face, idealPoint, across))
+        return NewVertexPlacement();
+
+    List<int> group;
+    group.Append(face.id);
+    const double reach = 1.1 * (idealPoint - face.centroid).Length();
+    const List<int> nearby =
+        FacesMeetingBox(idealPoint - Trivex(reach, reach, reach), idealPoint + Trivex(reach, reach, reach));
+    for (int id : nearby) {
+        if (id == face.id)
+            continue;
+        const Face* other = faces.Find(id);
+        // Quadrilaterals are closed by pyramids, never by a shared vertex.
+        if (!other || other->CornerCount() != 3)
+            continue;
+        if ((other->centroid - idealPoint).Length() > 1.25 * other->targetSize)
+            continue;
+        const double sharpest = other->sharpestEdge < 4 ? other->edgeAngles[other->sharpestEdge] : 1000.0;
+        if (sharpest < 0.1)
+            continue;
+        if (other->normal.Dot(idealPoint) + other->planeOffset <= 0.0)
+            continue;
+        bool outside = false;
+        for (int i = 0; i < 3; ++i)
+            outside = outside || other->sidePlaneNormals[i].Dot(idealPoint) + other->sidePlaneOffsets[i] > 0.0;
+        if (outside)
+            continue;
+        if (CheckNewVertex(*other, idealPoint, across))
+            group.Append(id);
+    }
+
+    // Every round drops at least one face or ends, so the group count bounds it.
+    for (int round = 0; round <= group.Count() + 1; ++round) {
+        const Trivex common = ClusterPoint(group);
+        List<int> kept;
+        for (int id : group) {
+            if (AcceptPoint(faces.Get(id), common)) {
+                kept.Append(id);
+                continue;
+            }
+            if (id == face.id) {
+                NewVertexPlacement single;
+                single.point = idealPoint;
+                single.faces.Append(face.id);
+                return single;
+            }
+        }
+        if (kept.Count() == group.Count()) {
+            NewVertexPlacement placement;
+            placement.point = common;
+            placement.faces = kept;
+            return placement;
+        }
+        group = kept;
+    }
+    NewVertexPlacement single;
+    single.point = idealPoint;
+    single.faces.Append(face.id);
+    return single;
+}
+
+bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool checkFacing, bool skipOwnFace)
+{
+    const Vertex* cornerVertices[5];
+    for (int i = 0; i < 5; ++i) {
+        cornerVertices[i] = vertices.Find(corners[i]);
+        if (!cornerVertices[i])
+            return false;
+    }
+    Trivex low = cornerVertices[0]->position;
+    Trivex high = low;
+    for (const Vertex* vertex : cornerVertices)
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::fmin(low[axis], vertex->position[axis]);
+            high[axis] = std::fmax(high[axis], vertex->position[axis]);
+        }
+    const List<int> nearby = FacesMeetingBox(low, high);
+
+    static constexpr int kSides[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
+    for (const auto& side : kSides) {
+        const int ids[3] = {corners[side[0]], corners[side[1]], corners[side[2]]};
+        const int* stored = faceIdByKey.Find(KeyOf(3, ids));
+        if (stored && *stored > 0)
+            continue;
+        const Vertex* triangle[3] = {cornerVertices[side[0]], cornerVertices[side[1]], cornerVertices[side[2]]};
+        if (TriangleHitsFaces(skipOwnFace ? face.id : 0, triangle, nearby))
+            return false;
+    }
+    if (!checkFacing || skipOwnFace)
+        return true;
+    const Trivex& apex = cornerVertices[4]->position;
+    for (int id : nearby) {
+        const Face* other = faces.Find(id);
+        if (!other || other->normal.Dot(face.normal) >= -0.7071)
+            continue;
+        const Face& g = *other;
+        const Trivex& g0 = g.vertices[0]->position;
+        const Trivex& g1 = g.vertices[1]->position;
+        const Trivex& g2 = g.vertices[2]->position;
+        Triangle first = TriangleOfPoints(g0, g1, g2);
+        first.normal = g.normal;
+        if (SegmentMeetsTriangle(face.centroid, apex, first, 2.0))
+            return false;
+        if (g.CornerCount() == 4) {
+            Triangle second = TriangleOfPoints(g2, g.vertices[3]->position, g0);
+            second.normal = g.normal;
+            if (SegmentMeetsTriangle(face.centroid, apex, second, 2.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const List<int>& faceIds) const
+{
+    const Triangle t = TriangleOfPoints(triangle[0]->position, triangle[1]->position, triangle[2]->position);
+    const double areaT = FrontTriangleArea(t);
+    const double offsetT = -t.normal.Dot(t.corners[0]);
+    const double coplanarReach = 0.15 * std::sqrt(areaT);
+    for (int id : faceIds) {
+        if (id == skipFaceId)
+            continue;
+        const Face* face = faces.Find(id);
+        if (!face)
+            continue;
+        static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
+        const int parts = face->CornerCount() == 4 ? 2 : 1;
+        for (int part = 0; part < parts; ++part) {
+            const Vertex* corners[3];
+            for (int k = 0; k < 3; ++k)
+                corners[k] = face->vertices[kParts[part][k]];
+            const Triangle s = TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position);
+            int sharedOfS[3] = {-1, -1, -1};
+            int sharedOfT[3] = {-1, -1, -1};
+            int sharedCount = 0;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b)
+                    if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
+                        sharedOfS[a] = b;
+                        sharedOfT[b] = a;
+                        ++sharedCount;
+                    }
+            const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
+                && std::abs(t.normal.Dot(s.corners[0]) + offsetT) < coplanarReach;
+            if (coplanar) {
+                if (CoplanarOverlap(s, t, sharedOfS, sharedCount))
+                    return true;
+                continue;
+            }
+            if (sharedCount != 2
+                && TrianglesIntersect(s, t, face->area, areaT, sharedOfS, sharedOfT, sharedCount))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
+{
+    const Trivex& n = t.normal;
+    if (sharedCount >= 3)
+        return false;
+    if (sharedCount == 2) {
+        int unsharedS = 0;
+        while (sharedOfS[unsharedS] >= 0)
+            ++unsharedS;
+        // T's corners on the common side are the two that S's shared corners name.
+        bool onSide[3] = {false, false, false};
+        for (int a = 0; a < 3; ++a)
+            if (sharedOfS[a] >= 0)
+                onSide[sharedOfS[a]] = true;
+        int unsharedT = 0;
+        while (onSide[unsharedT])
+            ++unsharedT;
+        const Trivex& from = t.corners[(unsharedT + 1) % 3];
+        const Trivex& to = t.corners[(unsharedT + 2) % 3];
+        const double valueS = (s.corners[unsharedS] - from).Cross(to - from).Dot(n);
+        const double valueT = (t.corners[unsharedT] - from).Cross(to - from).Dot(n);
+        return valueS * valueT > 0.0;
+    }
+    if (sharedCount == 1) {
+        int b = 0;
+        while (sharedOfS[b] < 0)
+            ++b;
+        const int a = sharedOfS[b];
+        const Trivex e1 = (t.corners[(a + 1) % 3] - t.corners[a]).Normalized();
+        const Trivex e2 = (t.corners[(a + 2) % 3] - t.corners[a]).Normalized();
+        const double u = PseudoAngleAbout(e1, n, e2);
+        for (int k = 1; k <= 2; ++k) {
+            const Trivex w = (s.corners[(b + k) % 3] - s.corners[b]).Normalized();
+            const double p = PseudoAngleAbout(e1, n, w);
+            if ((p > 0.0) == (u > 0.0) && p != 0.0 && std::abs(p) > std::abs(u))
+                return true;
+        }
+        return false;
+    }
+    // No shared corner: project across the normal's largest component (ties to the later axis).
+    int across = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::abs(n[axis]) >= std::abs(n[across]))
+            across = axis;
+    const int u = across == 0 ? 1 : 0;
+    const int v = across == 2 ? 1 : 2;
+    auto flat = [u, v](const Trivex& p) { return ZTools::Vec2D(p[u], p[v]); };
+    for (int i = 0; i < 3; ++i) {
+        const ZTools::Vec2D p1 = flat(s.corners[i]);
+        const ZTools::Vec2D p2 = flat(s.corners[(i + 1) % 3]);
+        for (int j = 0; j < 3; ++j) {
+            const ZTools::Vec2D q1 = flat(t.corners[j]);
+            const ZTools::Vec2D q2 = flat(t.corners[(j + 1) % 3]);
+            if (Area2D(p1, p2, q1) * Area2D(p1, p2, q2) < 0.0 && Area2D(q1, q2, p1) * Area2D(q1, q2, p2) < 0.0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT,
+                                    const int sharedOfS[3], const int sharedOfT[3], int sharedCount) const
+{
+    const double epsilon = 0.0015 * std::fmin(std::sqrt(areaS), std::sqrt(areaT));
+    int classesS[3];
+    int classesT[3];
+    ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
+    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
+    if (AllOnOneSide(classesS) || AllOnOneSide(classesT))
+        return false;
+
+    if (sharedCount == 1) {
+        int b = 0;
+        while (sharedOfS[b] < 0)
+            ++b;
+        const int a = sharedOfS[b];
+        const bool normalMode = mode == 1;
+        const int fromS = SharedCornerSides(s, b, classesS, t, a, normalMode);
+        if (fromS >= 0)
+            return fromS == 1;
+        const int fromT = SharedCornerSides(t, a, classesT, s, b, normalMode);
+        if (fromT >= 0)
+            return fromT == 1;
+        return OppositeSideMeets(s, b, t, a) || OppositeSideMeets(t, a, s, b);
+    }
+    if (sharedCount != 0)
+        return false;
+
+    for (int i = 0; i < 3; ++i) {
+        if (classesT[i] == 0 && InsideTriangle(s, t.corners[i]))
+            return true;
+        if (classesS[i] == 0 && InsideTriangle(t, s.corners[i]))
+            return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (classesS[i] == 0 && classesS[(i + 1) % 3] * classesS[(i + 2) % 3] >= 0)
+            return false;
+        if (classesT[i] == 0 && classesT[(i + 1) % 3] * classesT[(i + 2) % 3] >= 0)
+            return false;
+    }
+    Trivex segmentS[2];
+    Trivex segmentT[2];
+    PlaneCutSegment(classesS, s.corners, s.normal, t.normal, t.corners[0], segmentS);
+    PlaneCutSegment(classesT, t.corners, t.normal, s.normal, s.corners[0], segmentT);
+    Trivex longest;
+    for (const Trivex& p : segmentS)
+        for (const Trivex& q : segmentT)
+            if ((p - q).LengthSquared() > longest.LengthSquared())
+                longest = p - q;
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::abs(longest[k]) > std::abs(longest[axis]))
+            axis = k;
+    const double s1 = std::fmin(segmentS[0][axis], segmentS[1][axis]);
+    const double s2 = std::fmax(segmentS[0][axis], segmentS[1][axis]);
+    const double t1 = std::fmin(segmentT[0][axis], segmentT[1][axis]);
+    const double t2 = std::fmax(segmentT[0][axis], segmentT[1][axis]);
+    const double slack = 1e-8 * std::fmax(s2 - s1, t2 - t1);
+    return t1 <= s2 - slack && t2 >= s1 + slack;
+}
+
+} // namespace Msh3D

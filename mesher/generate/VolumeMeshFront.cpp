@@ -1,0 +1,432 @@
+#include "mesher/generate/VolumeMesh.h"
+
+#include "base/Assert.h"
+
+#include <cmath>
+
+namespace Msh3D {
+
+using ZTools::Trivex;
+
+namespace {
+
+// Position of the fourth tetrahedron corner, given the positions of a face's
+// corner 0 (row) and corner 2 (column) in the tetrahedron's corner list.
+constexpr int kFourthCorner[4][4] = {{-1, 3, 1, 2}, {2, -1, 3, 0}, {3, 0, -1, 1}, {1, 2, 0, -1}};
+
+// The corner position of the vertex id in a tetrahedron, -1 when absent.
+int TetCornerIndex(const VolumeMesh::TetCorners& corners, int vertexId)
+{
+    for (int i = 0; i < 4; ++i)
+        if (corners[i] == vertexId)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+VolumeMesh::Vertex* VolumeMesh::AddVertex(const Trivex& position)
+{
+    return StoreVertex(nextVertexId++, position);
+}
+
+VolumeMesh::Vertex* VolumeMesh::StoreVertex(int id, const Trivex& position)
+{
+    Vertex vertex;
+    vertex.id = id;
+    vertex.position = position;
+    vertices.Set(id, vertex);
+    if (vertexTree)
+        vertexTree->Insert(position, id);
+    return vertices.Find(id);
+}
+
+void VolumeMesh::AddInputTriangle(int a, int b, int c)
+{
+    const int ids[3] = {a, b, c};
+    AddInputRotated(3, ids);
+}
+
+void VolumeMesh::AddInputQuad(int a, int b, int c, int d)
+{
+    const int ids[4] = {a, b, c, d};
+    AddInputRotated(4, ids);
+}
+
+void VolumeMesh::AddInputRotated(int count, const int* ids)
+{
+    int first = 0;
+    for (int i = 1; i < count; ++i)
+        if (ids[i] < ids[first])
+            first = i;
+    Vertex* corners[4] = {};
+    for (int i = 0; i < count; ++i)
+        corners[i] = &vertices.Get(ids[(first + i) % count]);
+    AddInputFace(count, corners);
+}
+
+void VolumeMesh::AttachEdges(Face& face, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Vertex* from = face.vertices[i];
+        Vertex* to = face.vertices[(i + 1) % count];
+        const ZTools::UPair<int> key = ZTools::SortedPair(from->id, to->id);
+        if (const int* found = edgeIdByKey.Find(key)) {
+            const Edge& edge = edges.Get(*found);
+            face.edges[i] = edge.start == from ? edge.id : -edge.id;
+            continue;
+        }
+        const int id = nextEdgeId++;
+        Edge& edge = NewEdgeRecord(id);
+        edge.start = from;
+        edge.end = to;
+        edgeIdByKey.Set(key, id);
+        from->useCount += 1;
+        to->useCount += 1;
+        face.edges[i] = id;
+    }
+}
+
+void VolumeMesh::ComputeFaceGeometry(Face& face, bool triangleOnly) const
+{
+    const int count = triangleOnly ? 3 : face.CornerCount();
+    const Trivex& c0 = face.vertices[0]->position;
+    const Trivex& c1 = face.vertices[1]->position;
+    const Trivex& c2 = face.vertices[2]->position;
+    const Trivex cross = (c2 - c1).Cross(c0 - c1);
+    face.normal = cross.Normalized();
+    face.area = 0.5 * cross.Length();
+    Trivex sum = c0 + c1 + c2;
+    if (count == 4) {
+        const Trivex& c3 = face.vertices[3]->position;
+        face.area += 0.5 * (c0 - c3).Cross(c2 - c3).Length();
+        sum += c3;
+    }
+    face.centroid = sum / count;
+    if (count == 3) {
+        face.planeOffset = -face.normal.Dot(c0);
+        ComputeSidePlanes(face);
+    }
+}
+
+void VolumeMesh::InsertIntoRing(Edge& edge, int signedFaceId)
+{
+    RingNode* node = NewRingNode(signedFaceId);
+    RingNode* first = edge.faceRing;
+    if (!first) {
+        edge.faceRing = node;
+        return;
+    }
+    if (!first->next) {
+        if (signedFaceId < 0) {
+            node->next = first;
+            edge.faceRing = node;
+        } else {
+            first->next = node;
+        }
+        LinkFaces(faces.Get(std::abs(signedFaceId)), faces.Get(std::abs(first->faceId)), edge);
+        return;
+    }
+
+    const Trivex t = (edge.end->position - edge.start->position).Normalized();
+    auto directionOf = [this, &t](int signedId) {
+        const Trivex& n = faces.Get(std::abs(signedId)).normal;
+        return (signedId > 0 ? n.Cross(t) : t.Cross(n)).Normalized();
+    };
+    const Trivex w1 = directionOf(first->faceId);
+    const Trivex v = t.Cross(w1).Normalized();
+    auto pseudoAngleOf = [&](int signedId) {
+        const Trivex w = directionOf(signedId);
+        return PseudoAngle(Trivex(1.0, 0.0, 0.0), Trivex(w.Dot(w1), w.Dot(v), 0.0).Normalized());
+    };
+
+    const double angle = pseudoAngleOf(signedFaceId);
+    const bool twoFaces = first->next->next == nullptr;
+    double previousAngle = 1.0;
+    RingNode* previous = first;
+    for (RingNode* current = first->next;; current = current->next) {
+        const double currentAngle = pseudoAngleOf(current->faceId);
+        // Two faces in one half-plane (the two sides of a crack): the new face
+        // goes between them on the side their orientation leaves open.
+        if (twoFaces && previousAngle == 1.0 && (currentAngle == 1.0 || currentAngle == -1.0)) {
+            if (first->faceId <= 0) {
+                edge.faceRing = current;
+                current->next = node;
+                node->next = first;
+                first->next = nullptr;
+            } else {
+                first->next = node;
+                node->next = current;
+                current->next = nullptr;
+            }
+            break;
+        }
+        if (currentAngle == 1.0 || (previousAngle > angle && angle > currentAngle)) {
+            previous->next = node;
+            node->next = current;
+            break;
+        }
+        if (!current->next) {
+            current->next = node;
+            break;
+        }
+        previousAngle = currentAngle;
+        previous = current;
+    }
+
+    RingNode* partner = nullptr;
+    if (signedFaceId <= 0) {
+        partner = RingNodeBefore(edge, std::abs(signedFaceId));
+    } else {
+        partner = node->next ? node->next : edge.faceRing;
+    }
+    if (partner && partner != node && (partner->faceId > 0) != (signedFaceId > 0))
+        LinkFaces(faces.Get(std::abs(signedFaceId)), faces.Get(std::abs(partner->faceId)), edge);
+}
+
+void VolumeMesh::AddInputFace(int count, Vertex* const corners[])
+{
+    ZASSERT(count == 3 || count == 4);
+    Face& face = NewFaceRecord(nextFaceId++);
+    face.generation = 0;
+    for (int i = 0; i < count; ++i)
+        face.vertices[i] = corners[i];
+    AttachEdges(face, count);
+    for (int i = 0; i < count; ++i) {
+        const int id = corners[i]->id;
+        if (id >= nextVertexId)
+            nextVertexId = id + 1;
+        boundaryVertexIds.Set(id, 0);
+    }
+    ComputeFaceGeometry(face, false);
+    for (int i = 0; i < count; ++i)
+        InsertIntoRing(edges.Get(std::abs(face.edges[i])), face.edges[i] > 0 ? face.id : -face.id);
+    faceIdByKey.Set(KeyOf(face), face.id);
+}
+
+int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element)
+{
+    const int stored[3] = {corners[0], corners[2], corners[1]};
+    const FaceKey key = KeyOf(3, stored);
+    const int* known = faceIdByKey.Find(key);
+    const int id = known ? std::abs(*known) : nextFaceId++;
+    ZASSERT(!faces.Contains(id));
+    Face& face = NewFaceRecord(id);
+    for (int i = 0; i < 3; ++i)
+        face.vertices[i] = &vertices.Get(stored[i]);
+    face.generation = generation;
+
+    const bool matches = MatchesKey(key, face);
+    if (ElementSlots* slots = faceElements.Find(key))
+        (*slots)[matches == (mode == 3) ? 0 : 1] = element;
+    else
+        faceElements.Set(key, matches ? ElementSlots{-1, element} : ElementSlots{element, -1});
+
+    AttachEdges(face, 3);
+    ComputeFaceGeometry(face, true);
+    face.targetSize = octree ? octree->SizeAt(face.centroid) : 0.0;
+    for (int i = 0; i < 3; ++i)
+        InsertIntoRing(edges.Get(std::abs(face.edges[i])), face.edges[i] > 0 ? id : -id);
+    faceIdByKey.Set(key, id);
+    face.queueHandle = frontQueue.PushWithHandle(&face);
+    faceBoxes.Insert(FaceBox(face));
+    return id;
+}
+
+void VolumeMesh::AddPyramid(const int corners[5], int element)
+{
+    int faceIds[5];
+    int faceCorners[5][3];
+    const int generation = PyramidFaces(corners, faceIds, faceCorners);
+    ZASSERT(faceIds[0] > 0);
+    for (int f = 0; f < 5; ++f)
+        if (faceIds[f] > 0)
+            CloseFace(faceIds[f], element);
+    // The base is the open quadrilateral the pyramid stands on; only the
+    // triangles can be new.
+    for (int f = 1; f < 5; ++f)
+        if (faceIds[f] == 0)
+            AddFrontFace(faceCorners[f], generation + 1, element);
+    pyramidNodes.Set(element, PyramidCorners{corners[0], corners[1], corners[2], corners[3], corners[4]});
+}
+
+int VolumeMesh::AddTetrahedron(const int corners[4], int element)
+{
+    int faceIds[4];
+    int faceCorners[4][3];
+    const int generation = TetFaces(corners, faceIds, faceCorners);
+    for (int f = 0; f < 4; ++f)
+        if (faceIds[f] > 0)
+            CloseFace(faceIds[f], element);
+    int lastOpened = -1;
+    for (int f = 0; f < 4; ++f)
+        if (faceIds[f] == 0)
+            lastOpened = AddFrontFace(faceCorners[f], generation + 1, element);
+    if (mode != 3)
+        tetNodes.Set(element, TetCorners{corners[0], corners[1], corners[2], corners[3]});
+    return lastOpened;
+}
+
+int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
+{
+    const int corners[4] = {face.vertices[0]->id, face.vertices[1]->id, face.vertices[2]->id, vertex.id};
+    const int element = nextElementId++;
+    return AddTetrahedron(corners, element);
+}
+
+void VolumeMesh::CloseFace(int faceId, int element)
+{
+    Face* face = faces.Find(faceId);
+    ZASSERT(face != nullptr);
+    if (!face)
+        return;
+    const int count = face->CornerCount();
+    for (int i = 0; i < count; ++i) {
+        const int edgeId = std::abs(face->edges[i]);
+        int next = RemoveFromRing(edgeId, faceId);
+        if (next == faceId)
+            next = -1;
+        if (face->neighbours[i] == 0 || face->neighbourEdge[i] >= 4)
+            continue;
+        Face* neighbour = faces.Find(std::abs(face->neighbours[i]));
+        if (!neighbour)
+            continue;
+        const int side = face->neighbourEdge[i];
+        Face* replacement = next > 0 && next != neighbour->id ? faces.Find(next) : nullptr;
+        const Edge* edge = edges.Find(edgeId);
+        if (replacement && edge) {
+            LinkFaces(*neighbour, *replacement, *edge);
+        } else {
+            neighbour->neighbours[side] = 0;
+            neighbour->neighbourEdge[side] = 15;
+            neighbour->edgeAngles[side] = 1000.0;
+        }
+    }
+    if (face->queueHandle) {
+        frontQueue.Remove(face->queueHandle);
+        face->queueHandle = nullptr;
+    }
+    faceBoxes.RemoveIfPresent(faceId);
+    const FaceKey key = KeyOf(*face);
+    faceIdByKey.Set(key, -faceId);
+    if (ElementSlots* slots = faceElements.Find(key))
+        (*slots)[MatchesKey(key, *face) == (mode == 3) ? 1 : 0] = element;
+    faces.Remove(faceId);
+}
+
+int VolumeMesh::RemoveFromRing(int edgeId, int faceId)
+{
+    Edge* edge = edges.Find(edgeId);
+    if (!edge || !edge->faceRing)
+        return -1;
+    int length = 0;
+    RingNode* node = nullptr;
+    RingNode* before = nullptr;
+    RingNode* last = nullptr;
+    for (RingNode* current = edge->faceRing; current; current = current->next) {
+        ++length;
+        if (!node && std::abs(current->faceId) == faceId) {
+            node = current;
+            before = last;
+        }
+        last = current;
+    }
+    if (!node)
+        return -1;
+    int result = -1;
+    if (length % 2 == 1) {
+        const RingNode* following = node->next ? node->next : edge->faceRing;
+        const RingNode* preceding = before ? before : last;
+        result = std::abs(node->faceId <= 0 ? following->faceId : preceding->faceId);
+    }
+    if (before)
+        before->next = node->next;
+    else
+        edge->faceRing = node->next;
+    ringNodePool.Give(node);
+    if (edge->faceRing)
+        return result;
+
+    for (Vertex* end : {edge->start, edge->end}) {
+        end->useCount -= 1;
+        if (end->useCount == 0 && vertexTree && vertexTree->ContainsId(end->id))
+            vertexTree->Remove(end->id);
+    }
+    edgeIdByKey.Remove(ZTools::SortedPair(edge->start->id, edge->end->id));
+    edges.Remove(edgeId);
+    return result;
+}
+
+int VolumeMesh::DeleteElementBehind(int faceId, int element)
+{
+    const Face* face = faces.Find(faceId);
+    if (!face)
+        return -1;
+    const FaceKey key = KeyOf(*face);
+    const ElementSlots* slots = faceElements.Find(key);
+    const int tet = slots ? (*slots)[MatchesKey(key, *face) ? 1 : 0] : 0;
+    const TetCorners* tetCorners = tetNodes.Find(tet);
+    if (!tetCorners)
+        return -1;
+    const int corners[4] = {face->vertices[0]->id, face->vertices[1]->id, face->vertices[2]->id, 0};
+    const int i = TetCornerIndex(*tetCorners, corners[0]);
+    const int j = TetCornerIndex(*tetCorners, corners[2]);
+    if (i < 0 || j < 0 || kFourthCorner[i][j] < 0)
+        return -1;
+    const int fourth = (*tetCorners)[kFourthCorner[i][j]];
+    const Vertex* vertex = vertices.Find(fourth);
+    if (vertexTree && vertex && !vertexTree->ContainsId(fourth))
+        vertexTree->Insert(vertex->position, fourth);
+    faceElements.Remove(key);
+    tetNodes.Remove(tet);
+    const int tetrahedron[4] = {corners[0], corners[1], corners[2], fourth};
+    return AddTetrahedron(tetrahedron, element);
+}
+
+ZTools::Pair<VolumeMesh::Vertex*, VolumeMesh::Vertex*> VolumeMesh::NeighbourCandidates(const Face& face) const
+{
+    Vertex* across[3];
+    for (int i = 0; i < 3; ++i)
+        across[i] = face.edgeAngles[i] < 3.0 ? VertexAcross(face, i) : nullptr;
+    Vertex* p = across[0];
+    Vertex* q = across[1];
+    Vertex* r = across[2];
+    if (p == q)
+        return {p, r};
+    if (q == r)
+        return {r, p};
+    if (p == r)
+        return {p, q};
+    return {nullptr, nullptr};
+}
+
+ZTools::RangeSearchTree::AABB VolumeMesh::FaceBox(const Face& face) const
+{
+    Trivex low = face.vertices[0]->position;
+    Trivex high = low;
+    for (int i = 1; i < face.CornerCount(); ++i) {
+        const Trivex& p = face.vertices[i]->position;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::fmin(low[axis], p[axis]);
+            high[axis] = std::fmax(high[axis], p[axis]);
+        }
+    }
+    const double grow = 0.05 * (high - low).Length();
+    ZTools::RangeSearchTree::AABB box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = low[axis] - grow;
+        box.max[axis] = high[axis] + grow;
+    }
+    box.id = face.id;
+    return box;
+}
+
+void VolumeMesh::BuildFaceBoxes()
+{
+    ZTools::List<ZTools::RangeSearchTree::AABB> boxes;
+    for (const auto entry : faces)
+        boxes.Append(FaceBox(entry.value));
+    faceBoxes.Build(boxes.Count(), boxes.begin());
+}
+
+} // namespace Msh3D

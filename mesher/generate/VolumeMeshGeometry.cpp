@@ -1,0 +1,271 @@
+#include "mesher/generate/VolumeMesh.h"
+
+#include "base/Assert.h"
+#include "geometry/PlanarGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Msh3D {
+
+using ZTools::Trivex;
+
+namespace {
+
+// Corner indices of the element faces; the first face is the one built on.
+constexpr int kTetFaceCorners[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
+constexpr int kPyramidSideCorners[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
+
+// The pseudo-angle of a direction given by its coordinates in a planar frame.
+double FramePseudoAngle(double along, double across)
+{
+    const Trivex direction = Trivex(along, across, 0.0).Normalized();
+    return VolumeMesh::PseudoAngle(Trivex(1.0, 0.0, 0.0), direction);
+}
+
+} // namespace
+
+void VolumeMesh::ComputeSidePlanes(Face& face) const
+{
+    const double cosine = std::cos(2.0);
+    const double sine = std::sin(2.0);
+    const Trivex& n = face.normal;
+    for (int i = 0; i < 3; ++i) {
+        const Trivex& from = face.vertices[i]->position;
+        const Trivex e = (face.vertices[(i + 1) % 3]->position - from).Normalized();
+        const Trivex m = cosine * n + (1.0 - cosine) * e.Dot(n) * e + sine * e.Cross(n);
+        face.sidePlaneNormals[i] = m;
+        face.sidePlaneOffsets[i] = -m.Dot(from);
+    }
+}
+
+double VolumeMesh::DihedralAngle(const Trivex& na, const Trivex& nb, const Trivex& e)
+{
+    const double c = std::fmin(1.0, std::fmax(-1.0, na.Dot(nb)));
+    const Trivex k = na.Cross(nb);
+    if (k.Length() != 0.0)
+        return k.Dot(e) > 0.0 ? std::numbers::pi + std::acos(c) : std::numbers::pi - std::acos(c);
+    return c > 0.0 ? std::numbers::pi : 0.0;
+}
+
+void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const
+{
+    int sideA = -1;
+    int sideB = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (sideA < 0 && faceA.edges[i] != 0 && std::abs(faceA.edges[i]) == edge.id)
+            sideA = i;
+        if (sideB < 0 && faceB.edges[i] != 0 && std::abs(faceB.edges[i]) == edge.id)
+            sideB = i;
+    }
+    ZASSERT(sideA >= 0 && sideB >= 0);
+    if (sideA < 0 || sideB < 0)
+        return;
+    Trivex e = (edge.end->position - edge.start->position).Normalized();
+    if (faceA.edges[sideA] < 0)
+        e = -e;
+    const double angle = DihedralAngle(faceA.normal, faceB.normal, e);
+    auto link = [angle](Face& face, int side, const Face& other, int otherSide) {
+        face.neighbours[side] = other.id;
+        face.neighbourEdge[side] = static_cast<std::uint8_t>(otherSide);
+        face.edgeAngles[side] = angle;
+        if (face.sharpestEdge == 15 || angle < face.edgeAngles[face.sharpestEdge])
+            face.sharpestEdge = static_cast<std::uint8_t>(side);
+    };
+    link(faceA, sideA, faceB, sideB);
+    link(faceB, sideB, faceA, sideA);
+}
+
+VolumeMesh::SegmentHit VolumeMesh::SegmentHitsFace(const Trivex& p0, const Trivex& p1, const Face& face) const
+{
+    const Trivex span = p1 - p0;
+    const double t = face.normal.Dot(span);
+    if (std::abs(t) <= 1e-12 * span.Length())
+        return {};
+    const double s = -(face.normal.Dot(p0) + face.planeOffset) / t;
+    Triangle triangle;
+    for (int i = 0; i < 3; ++i)
+        triangle.corners[i] = face.vertices[i]->position;
+    triangle.normal = face.normal;
+    return {InsideTriangle(triangle, p0 + s * span), s};
+}
+
+void VolumeMesh::PlaneCutSegment(const int classes[3], const Trivex corners[3], const Trivex& na, const Trivex& nb,
+                                 const Trivex& q, Trivex out[2])
+{
+    int found = 0;
+    auto put = [&](const Trivex& point) {
+        out[found == 0 ? 0 : 1] = point;
+        ++found;
+    };
+    const Trivex k = na.Cross(nb);
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (classes[i] == 0) {
+            if (classes[j] == 0) {
+                out[0] = corners[i];
+                out[1] = corners[j];
+                return;
+            }
+            put(corners[i]);
+        }
+        if (classes[i] * classes[j] >= 0)
+            continue;
+        const Trivex d = (corners[j] - corners[i]).Normalized();
+        const Trivex dk = d.Cross(k);
+        Trivex m;
+        double det = 0.0;
+        const double ax = std::abs(dk.x), ay = std::abs(dk.y), az = std::abs(dk.z);
+        if (ax >= ay && ax >= az) {
+            m = Trivex(0.0, d.z, -d.y);
+            det = -dk.x;
+        } else if (ay >= az) {
+            m = Trivex(-d.z, 0.0, d.x);
+            det = -dk.y;
+        } else {
+            m = Trivex(d.y, -d.x, 0.0);
+            det = -dk.z;
+        }
+        put(IntersectPlanes(na, na.Dot(corners[0]), nb, nb.Dot(q), m, m.Dot(corners[i]), det));
+    }
+}
+
+Trivex VolumeMesh::IntersectPlanes(const Trivex& na, double da, const Trivex& nb, double db, const Trivex& nc,
+                                   double dc, double det)
+{
+    return (da * nb.Cross(nc) + db * nc.Cross(na) + dc * na.Cross(nb)) / det;
+}
+
+double VolumeMesh::PseudoAngle(const Trivex& a, const Trivex& b)
+{
+    return ZTools::PlanarGeometry::HalfAngleCosine(ZTools::Vec2D(a.x, a.y), ZTools::Vec2D(b.x, b.y));
+}
+
+bool VolumeMesh::InsideCorner(const Triangle& triangle, int corner, const Trivex& x)
+{
+    const Trivex& origin = triangle.corners[corner];
+    const Trivex e1 = (triangle.corners[(corner + 1) % 3] - origin).Normalized();
+    const Trivex e2 = triangle.normal.Cross(e1).Normalized();
+    const Trivex toOpposite = triangle.corners[(corner + 2) % 3] - origin;
+    const Trivex toPoint = x - origin;
+    const double opposite = FramePseudoAngle(toOpposite.Dot(e1), toOpposite.Dot(e2));
+    const double point = FramePseudoAngle(toPoint.Dot(e1), toPoint.Dot(e2));
+    return point > opposite;
+}
+
+bool VolumeMesh::InsideTriangle(const Triangle& triangle, const Trivex& x)
+{
+    return InsideCorner(triangle, 0, x) && InsideCorner(triangle, 1, x);
+}
+
+double VolumeMesh::Area2D(const ZTools::Vec2D& a, const ZTools::Vec2D& b, const ZTools::Vec2D& c)
+{
+    return ((b.y - c.y) * (a.x - c.x) - (a.y - c.y) * (b.x - c.x)) / 2.0;
+}
+
+Trivex VolumeMesh::ClusterPoint(const ZTools::List<int>& faceIds) const
+{
+    struct Member {
+        const Face* face;
+        double height;
+    };
+    ZTools::List<Member> members;
+    for (int id : faceIds) {
+        const Face& face = faces.Get(id);
+        members.Append({&face, IdealPoint(face).height});
+    }
+    Trivex best;
+    double bestPenalty = 0.0;
+    for (int k = 2; k <= 8; ++k) {
+        Trivex weighted;
+        double weights = 0.0;
+        for (const Member& member : members) {
+            const Face& face = *member.face;
+            weighted += (face.centroid + face.normal * (member.height * k / 10.0)) / face.area;
+            weights += 1.0 / face.area;
+        }
+        const Trivex point = weighted / weights;
+        double penalty = 0.0;
+        for (const Member& member : members) {
+            const double z = 6.0 * (point - member.face->centroid).Dot(member.face->normal) / member.height;
+            penalty += std::exp(3.0 - z) + std::exp(z - 9.0);
+        }
+        if (k == 2 || penalty < bestPenalty) {
+            best = point;
+            bestPenalty = penalty;
+        }
+    }
+    return best;
+}
+
+VolumeMesh::IdealPointRecord VolumeMesh::IdealPoint(const Face& face) const
+{
+    ZASSERT(octree != nullptr);
+    const Trivex& c = face.centroid;
+    const Trivex& n = face.normal;
+    const double a = face.generation > 0 ? octree->SizeAt(c) : std::sqrt(face.area);
+    const double s = octree->SizeAt(c + n * (idealPointFactor * a));
+    IdealPointRecord ideal;
+    ideal.height = s >= a ? s : a * a / (2.0 * a - s);
+    ideal.point = c + n * ideal.height;
+    return ideal;
+}
+
+void VolumeMesh::SideFaceIds(const int cornerIds[3], int vertexId, int out[3]) const
+{
+    for (int i = 0; i < 3; ++i) {
+        const int ids[3] = {cornerIds[(i + 1) % 3], cornerIds[i], vertexId};
+        const int* stored = faceIdByKey.Find(KeyOf(3, ids));
+        out[i] = stored && *stored > 0 ? *stored : 0;
+    }
+}
+
+int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3])
+{
+    for (int f = 0; f < 4; ++f) {
+        for (int j = 0; j < 3; ++j)
+            faceCorners[f][j] = corners[kTetFaceCorners[f][j]];
+        const int* stored = faceIdByKey.Find(KeyOf(3, faceCorners[f]));
+        faceIds[f] = stored && *stored > 0 ? *stored : 0;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (corners[i] >= nextVertexId)
+            nextVertexId = corners[i] + 1;
+    // A tetrahedron is built on an open face; without one its new faces start over.
+    const Face* base = faceIds[0] > 0 ? faces.Find(faceIds[0]) : nullptr;
+    return base ? base->generation : -1;
+}
+
+int VolumeMesh::PyramidFaces(const int corners[5], int faceIds[5], int faceCorners[5][3])
+{
+    const int* base = faceIdByKey.Find(KeyOf(4, corners));
+    faceIds[0] = base && *base > 0 ? *base : 0;
+    for (int j = 0; j < 3; ++j)
+        faceCorners[0][j] = corners[j];
+    for (int f = 1; f < 5; ++f) {
+        for (int j = 0; j < 3; ++j)
+            faceCorners[f][j] = corners[kPyramidSideCorners[f - 1][j]];
+        const int* stored = faceIdByKey.Find(KeyOf(3, faceCorners[f]));
+        faceIds[f] = stored && *stored > 0 ? *stored : 0;
+    }
+    for (int i = 1; i < 5; ++i)
+        if (corners[i] >= nextVertexId)
+            nextVertexId = corners[i] + 1;
+    return -1;
+}
+
+VolumeMesh::Vertex* VolumeMesh::VertexAcross(const Face& face, int side) const
+{
+    if (face.neighbours[side] == 0 || face.neighbourEdge[side] > 3)
+        return nullptr;
+    const Face* other = faces.Find(std::abs(face.neighbours[side]));
+    if (!other)
+        return nullptr;
+    const int u = other->edges[(face.neighbourEdge[side] + 1) % 3];
+    const Edge* edge = edges.Find(std::abs(u));
+    if (!edge)
+        return nullptr;
+    return u > 0 ? edge->end : edge->start;
+}
+
+} // namespace Msh3D

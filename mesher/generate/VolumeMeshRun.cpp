@@ -1,0 +1,140 @@
+#include "mesher/generate/VolumeMesh.h"
+
+#include "base/Timers.h"
+#include "femodel/FemModel.h"
+#include "mesher/generate/VolumeSmooth.h"
+
+#include <iostream>
+
+namespace Msh3D {
+
+using ZTools::FemModel;
+using ZTools::List;
+
+namespace {
+
+// Adds the elements of a table with their type and the vertices they use.
+template <class Table, class PositionOf>
+void AddRunElements(FemModel& model, const Table& table, int type, PositionOf positionOf)
+{
+    for (const auto entry : table) {
+        List<int> ids;
+        for (int id : entry.value) {
+            ids.Append(id);
+            if (!model.nodes.Contains(id))
+                model.AddNode(id, positionOf(id), 0);
+        }
+        model.AddElem(entry.key, 0, type, ids);
+    }
+}
+
+template <class Table>
+void AddRunElements(FemModel& model, const Table& table, int type,
+                    const ZTools::Dict<int, VolumeMesh::Vertex>& vertices)
+{
+    AddRunElements(model, table, type, [&](int id) { return vertices.Get(id).position; });
+}
+
+} // namespace
+
+void VolumeMesh::ClearForRestart()
+{
+    for (auto entry : faces)
+        entry.value.queueHandle = nullptr;
+    frontQueue.Clear();
+    pyramidNodes.Clear();
+    tetNodes.Clear();
+    faces.Clear();
+    edges.Clear();
+    vertices.Clear();
+    faceIdByKey.Clear();
+    edgeIdByKey.Clear();
+    faceElements.Clear();
+    boundaryVertexIds.Clear();
+    faceBoxes.Clear();
+    coincidentVertices.Clear();
+    backtrackCounts.Clear();
+    vertexTree.reset();
+    octree.reset();
+    nextElementId = nextFaceId = nextEdgeId = nextVertexId = 1;
+    ringNodePool.Release();
+}
+
+std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const FemModel& region)
+{
+    maxElements = elementLimit;
+    maxRestarts = attempts;
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    bool meshed = false;
+    for (int attempt = 0; attempt < attempts && !meshed; ++attempt) {
+        if (attempt > 0) {
+            std::cerr << "Restarting Volume Meshing" << std::endl;
+            ClearForRestart();
+        }
+        LoadRegion(region);
+        if (dumpOctree && octree)
+            octree->Plot(std::cout);
+        if (plotFront)
+            PlotFront(std::cout);
+        const double factor = attempts > 1 ? 1.0 - 0.25 * attempt / (attempts - 1) : 1.0;
+        apexHeightFactor = idealPointFactor = factor;
+
+        const int pyramidTimer = timers.Start("Pyramids:", 0);
+        GeneratePyramids();
+        timers.Stop(pyramidTimer);
+
+        const int tetTimer = timers.Start("Tetrahedrals:", 0);
+        try {
+            AdvanceFront(debugArg, debugFaceId);
+        } catch (const MeshingFailure&) {
+            continue;
+        }
+        timers.Stop(tetTimer);
+        meshed = true;
+    }
+    if (!meshed)
+        throw MaxRestartError();
+
+    ZTools::Dict<int, ZTools::Trivex> positions;
+    for (const auto entry : vertices)
+        positions.Set(entry.key, entry.value.position);
+    {
+        VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
+        for (int round = 0; round < 3; ++round) {
+            smooth.SmoothVertices();
+            smooth.RemoveEdges(nextElementId);
+            smooth.RemoveFaces(nextElementId);
+        }
+    }
+    // Face removal turns two tetrahedra into three: the limit holds for the result too.
+    if (pyramidNodes.Count() + tetNodes.Count() > maxElements)
+        throw MaxGeneratedElementsError();
+
+    auto result = std::make_unique<FemModel>();
+    auto smoothed = [&](int id) { return positions.Get(id); };
+    AddRunElements(*result, pyramidNodes, 2, smoothed);
+    AddRunElements(*result, tetNodes, 0, smoothed);
+    return result;
+}
+
+void VolumeMesh::MeshPyramidsOnly(const FemModel& region, std::unique_ptr<FemModel>& pyramids,
+                                  std::unique_ptr<FemModel>& surface)
+{
+    LoadRegion(region);
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int pyramidTimer = timers.Start("Pyramids:", 0);
+    GeneratePyramids();
+    timers.Stop(pyramidTimer);
+
+    pyramids = std::make_unique<FemModel>();
+    AddRunElements(*pyramids, pyramidNodes, 2, vertices);
+    ZTools::Dict<int, std::array<int, 3>> facets;
+    for (const auto entry : faces) {
+        const Face& face = entry.value;
+        facets.Set(face.id, {face.vertices[2]->id, face.vertices[1]->id, face.vertices[0]->id});
+    }
+    surface = std::make_unique<FemModel>();
+    AddRunElements(*surface, facets, 12, vertices);
+}
+
+} // namespace Msh3D

@@ -1,0 +1,414 @@
+#include "mesher/generate/VolumeSmooth.h"
+
+#include "base/LuSystem.h"
+
+#include <cmath>
+#include <utility>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+// For the free vertex at corner c, the corners in an order that keeps the
+// orientation and puts the free vertex last.
+const int kSmoothCornerOrder[4][4] = {{2, 1, 3, 0}, {0, 2, 3, 1}, {3, 1, 0, 2}, {0, 1, 2, 3}};
+
+constexpr double kSmoothVolumeFactor = 1.0 / 6.0;
+constexpr double kSmoothQualityScale = 3.674234614174767; // 3 sqrt(6) / 2
+constexpr double kSmoothAreaScale = 0.25;
+constexpr double kSmoothLengthScale = 0.4082482904638631; // 1 / sqrt(6)
+
+// Sum of the squared cross products of the four faces, and of the squared edge lengths.
+void SmoothFaceAndEdgeSums(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3,
+                           double& faceSum, double& edgeSum)
+{
+    faceSum = (p1 - p0).Cross(p2 - p0).LengthSquared() + (p3 - p1).Cross(p2 - p1).LengthSquared()
+        + (p0 - p3).Cross(p2 - p3).LengthSquared() + (p0 - p1).Cross(p3 - p1).LengthSquared();
+    edgeSum = (p1 - p0).LengthSquared() + (p2 - p0).LengthSquared() + (p3 - p0).LengthSquared()
+        + (p2 - p1).LengthSquared() + (p3 - p1).LengthSquared() + (p3 - p2).LengthSquared();
+}
+
+// Gradient with respect to p3 of the squared cross product of the face (a, b, p3).
+Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
+{
+    const Trivex u = b - a;
+    const Trivex n = u.Cross(p3 - a);
+    return n.Cross(u) * 2.0;
+}
+
+} // namespace
+
+VolumeSmooth::FaceKey::FaceKey(int a, int b, int c)
+{
+    ids[0] = a;
+    ids[1] = b;
+    ids[2] = c;
+    int smallest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (ids[i] < ids[smallest])
+            smallest = i;
+    std::swap(ids[0], ids[smallest]);
+    if (ids[2] < ids[1])
+        std::swap(ids[1], ids[2]);
+}
+
+VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools::Dict<int, PyramidCorners>& pyramids,
+                           ZTools::Dict<int, Trivex>& positionTable, const ZTools::Dict<int, int>& fixedTable)
+    : tets(tetTable), positions(positionTable), fixedVertices(fixedTable)
+{
+    int nextId = -1;
+    for (const auto entry : pyramids) {
+        const PyramidCorners& u = entry.value;
+        const double d02 = positions.Get(u[2]).Distance(positions.Get(u[0]));
+        const double d13 = positions.Get(u[3]).Distance(positions.Get(u[1]));
+        if (d13 > d02) {
+            pyramidTets.Set(nextId, TetCorners{u[0], u[1], u[2], u[4]});
+            pyramidTets.Set(nextId - 1, TetCorners{u[0], u[2], u[3], u[4]});
+        } else {
+            pyramidTets.Set(nextId, TetCorners{u[1], u[2], u[3], u[4]});
+            pyramidTets.Set(nextId - 1, TetCorners{u[1], u[3], u[0], u[4]});
+        }
+        nextId -= 2;
+    }
+    for (const auto entry : tets)
+        quality.Set(entry.key, QualityOf(entry.value));
+    for (const auto entry : pyramidTets)
+        quality.Set(entry.key, QualityOf(entry.value));
+}
+
+VolumeSmooth::~VolumeSmooth()
+{
+    vertexTets.Clear();
+    quality.Clear();
+    pyramidTets.Clear();
+}
+
+double VolumeSmooth::TetQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3)
+{
+    const double volume = (p1 - p0).Cross(p2 - p0).Dot(p3 - p0) * kSmoothVolumeFactor;
+    double faceSum = 0.0;
+    double edgeSum = 0.0;
+    SmoothFaceAndEdgeSums(p0, p1, p2, p3, faceSum, edgeSum);
+    const double denominator = kSmoothAreaScale * std::sqrt(faceSum) * kSmoothLengthScale * std::sqrt(edgeSum);
+    if (denominator == 0.0)
+        return 0.0;
+    return kSmoothQualityScale * volume / denominator;
+}
+
+double VolumeSmooth::TetQualityGradient(const List<Trivex*>& points, Trivex& gradient)
+{
+    const Trivex& p0 = *points[0];
+    const Trivex& p1 = *points[1];
+    const Trivex& p2 = *points[2];
+    const Trivex& p3 = *points[3];
+    const Trivex base = (p1 - p0).Cross(p2 - p0);
+    const double det = base.Dot(p3 - p0);
+    double faceSum = 0.0;
+    double edgeSum = 0.0;
+    SmoothFaceAndEdgeSums(p0, p1, p2, p3, faceSum, edgeSum);
+    const double rootFaces = std::sqrt(faceSum);
+    const double rootEdges = std::sqrt(edgeSum);
+    gradient = Trivex();
+    if (rootFaces * rootEdges == 0.0)
+        return 0.0;
+    const double scale = kSmoothQualityScale * kSmoothVolumeFactor / (kSmoothAreaScale * kSmoothLengthScale);
+    const double q = scale * det / (rootFaces * rootEdges);
+    const Trivex faceSumGradient =
+        SmoothFaceGradient(p1, p2, p3) + SmoothFaceGradient(p2, p0, p3) + SmoothFaceGradient(p0, p1, p3);
+    const Trivex rootFacesGradient = faceSumGradient * (0.5 / rootFaces);
+    const Trivex rootEdgesGradient = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / rootEdges);
+    gradient = (base * (1.0 / (rootFaces * rootEdges)) - rootFacesGradient * (det / (faceSum * rootEdges))
+                - rootEdgesGradient * (det / (rootFaces * edgeSum)))
+        * scale;
+    return q;
+}
+
+double VolumeSmooth::QualityOf(const TetCorners& u) const
+{
+    return TetQuality(positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3]));
+}
+
+const VolumeSmooth::TetCorners& VolumeSmooth::TetOf(int id) const
+{
+    return id <= 0 ? pyramidTets.Get(id) : tets.Get(id);
+}
+
+double VolumeSmooth::ComputeQuality(int tetId) const
+{
+    const TetCorners* corners = tets.Find(tetId);
+    return corners ? QualityOf(*corners) : -1000.0;
+}
+
+List<int> VolumeSmooth::QualityHistogram() const
+{
+    List<int> counts;
+    for (int i = 0; i < 100; ++i)
+        counts.Append(0);
+    for (const auto entry : quality) {
+        const double scaled = 100.0 * entry.value;
+        if (!(scaled > -1.0 && scaled < 100.0))
+            continue;
+        const int bin = static_cast<int>(scaled);
+        if (bin >= 0 && bin <= 99)
+            counts[bin] += 1;
+    }
+    return counts;
+}
+
+bool VolumeSmooth::SmoothVertices()
+{
+    vertexTets.Clear();
+    auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
+        for (const auto entry : table) {
+            for (int corner = 0; corner < 4; ++corner) {
+                const int vertex = entry.value[corner];
+                if (fixedVertices.Contains(vertex))
+                    continue;
+                List<UPair<int>>* uses = vertexTets.Find(vertex);
+                if (!uses) {
+                    vertexTets.Set(vertex, List<UPair<int>>());
+                    uses = vertexTets.Find(vertex);
+                }
+                uses->Append(UPair<int>{entry.key, corner});
+            }
+        }
+    };
+    collect(tets);
+    collect(pyramidTets);
+
+    bool optimised = false;
+    for (const auto entry : vertexTets) {
+        const List<UPair<int>>& uses = entry.value;
+        bool bad = false;
+        for (const UPair<int>& use : uses)
+            bad = bad || quality.Get(use.first) < 0.5;
+        if (!bad)
+            continue;
+        List<int> ids;
+        List<List<Trivex*>> points;
+        for (const UPair<int>& use : uses) {
+            const TetCorners& corners = TetOf(use.first);
+            List<Trivex*> ordered;
+            for (int k = 0; k < 4; ++k)
+                ordered.Append(&positions.Get(corners[kSmoothCornerOrder[use.second][k]]));
+            ids.Append(use.first);
+            points.Append(std::move(ordered));
+        }
+        OptimizeVertex(ids, points);
+        optimised = true;
+    }
+    return optimised;
+}
+
+namespace {
+
+// Qualities and gradients of the tetrahedra around one vertex, the worst and the active set.
+struct SmoothEvaluation {
+    List<double> qualities;
+    List<Trivex> gradients;
+    List<bool> active;
+    double worst = 0.0;
+    int activeCount = 0;
+};
+
+SmoothEvaluation SmoothEvaluate(const List<List<Trivex*>>& points)
+{
+    SmoothEvaluation result;
+    for (int i = 0; i < points.Count(); ++i) {
+        Trivex gradient;
+        result.qualities.Append(VolumeSmooth::TetQualityGradient(points[i], gradient));
+        result.gradients.Append(gradient);
+    }
+    result.worst = result.qualities[0];
+    for (int i = 1; i < result.qualities.Count(); ++i)
+        if (result.qualities[i] < result.worst)
+            result.worst = result.qualities[i];
+    for (int i = 0; i < result.qualities.Count(); ++i) {
+        const bool active = std::fabs(result.qualities[i] - result.worst) < 0.001;
+        result.active.Append(active);
+        result.activeCount += active;
+    }
+    return result;
+}
+
+} // namespace
+
+bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& points)
+{
+    Trivex& vertex = *points[0][3];
+    const Trivex start = vertex;
+    SmoothEvaluation now = SmoothEvaluate(points);
+    const double startWorst = now.worst;
+    try {
+        for (int iteration = 0; iteration < 10; ++iteration) {
+            Trivex direction;
+            if (now.activeCount == 1) {
+                for (int i = 0; i < now.active.Count(); ++i)
+                    if (now.active[i])
+                        direction = now.gradients[i];
+            } else {
+                List<Trivex> activeGradients;
+                for (int i = 0; i < now.active.Count(); ++i)
+                    if (now.active[i])
+                        activeGradients.Append(now.gradients[i]);
+                direction = AscentDirection(activeGradients);
+            }
+            const double directionSquared = direction.LengthSquared();
+            double step = 10000.0;
+            for (int i = 0; i < now.active.Count(); ++i) {
+                if (now.active[i])
+                    continue;
+                const double denominator = directionSquared - direction.Dot(now.gradients[i]);
+                if (denominator == 0.0)
+                    continue;
+                const double bound = (now.qualities[i] - now.worst) / denominator;
+                if (bound > 0.0 && bound < step)
+                    step = bound;
+            }
+            if (step == 10000.0)
+                break;
+            const Trivex from = vertex;
+            const double fromWorst = now.worst;
+            bool accepted = false;
+            while (true) {
+                const double predicted = step * directionSquared;
+                if (predicted < 1e-5)
+                    break;
+                vertex = from + direction * step;
+                now = SmoothEvaluate(points);
+                if ((now.worst - fromWorst) / predicted >= 0.9) {
+                    accepted = true;
+                    break;
+                }
+                step *= 0.5;
+            }
+            if (!accepted)
+                break;
+        }
+    } catch (const SingularSystem&) {
+        vertex = start;
+        return false;
+    }
+    if (startWorst > now.worst) {
+        vertex = start;
+        return false;
+    }
+    for (int i = 0; i < tetIds.Count(); ++i)
+        quality.Set(tetIds[i], now.qualities[i]);
+    return true;
+}
+
+Trivex VolumeSmooth::AscentDirection(const List<Trivex>& gradients) const
+{
+    const int m = gradients.Count();
+    List<double> gram;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            gram.Append(gradients[i].Dot(gradients[j]));
+    const List<double> weights = MinNormWeights(gram, m);
+    Trivex direction;
+    for (int i = 0; i < m; ++i)
+        direction += gradients[i] * weights[i];
+    return direction;
+}
+
+namespace {
+
+// Solves the equality-constrained step system: G c + mu 1 - sum lambda_j e_held(j) = -r,
+// sum c = 0, c_held = 0. Returns the m steps followed by mu and the held multipliers.
+List<double> SmoothConstrainedStep(const List<double>& gram, int m, const List<double>& residual,
+                                   const List<bool>& held)
+{
+    List<int> heldIds;
+    for (int i = 0; i < m; ++i)
+        if (held[i])
+            heldIds.Append(i);
+    const int n = m + 1 + heldIds.Count();
+    ZTools::LuSystem system(n);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j)
+            system(i, j) = gram[i * m + j];
+        system(i, m) = 1.0;
+        system(m, i) = 1.0;
+        system.Rhs(i) = -residual[i];
+    }
+    for (int j = 0; j < heldIds.Count(); ++j) {
+        system(heldIds[j], m + 1 + j) = -1.0;
+        system(m + 1 + j, heldIds[j]) = -1.0;
+    }
+    List<double> solution = system.Solve();
+    if (solution.Count() != n)
+        throw VolumeSmooth::SingularSystem();
+    return solution;
+}
+
+List<double> SmoothResidual(const List<double>& gram, int m, const List<double>& weights)
+{
+    List<double> residual;
+    for (int i = 0; i < m; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < m; ++j)
+            sum += gram[i * m + j] * weights[j];
+        residual.Append(sum);
+    }
+    return residual;
+}
+
+} // namespace
+
+List<double> VolumeSmooth::MinNormWeights(const List<double>& gram, int m)
+{
+    List<double> weights;
+    List<bool> held;
+    List<double> multipliers;
+    for (int i = 0; i < m; ++i) {
+        weights.Append(1.0 / m);
+        held.Append(false);
+        multipliers.Append(0.0);
+    }
+    List<double> residual = SmoothResidual(gram, m, weights);
+    const double tolerance = 0.001 * gram[0];
+    List<double> solution = SmoothConstrainedStep(gram, m, residual, held);
+    for (int round = 0; round < 29; ++round) {
+        bool moving = false;
+        for (int i = 0; i < m; ++i)
+            moving = moving || std::fabs(solution[i]) > tolerance;
+        if (moving) {
+            double step = 1.0;
+            int blocking = -1;
+            for (int i = 0; i < m; ++i) {
+                if (held[i] || !(solution[i] < 0.0))
+                    continue;
+                const double limit = -weights[i] / solution[i];
+                if (limit < step) {
+                    step = limit;
+                    blocking = i;
+                }
+            }
+            if (blocking >= 0)
+                held[blocking] = true;
+            for (int i = 0; i < m; ++i)
+                weights[i] += step * solution[i];
+            residual = SmoothResidual(gram, m, weights);
+        } else {
+            int smallest = 0;
+            for (int i = 1; i < m; ++i)
+                if (multipliers[i] < multipliers[smallest])
+                    smallest = i;
+            if (multipliers[smallest] >= -tolerance)
+                break;
+            held[smallest] = false;
+        }
+        solution = SmoothConstrainedStep(gram, m, residual, held);
+        int heldIndex = 0;
+        for (int i = 0; i < m; ++i)
+            multipliers[i] = held[i] ? solution[m + 1 + heldIndex++] : 0.0;
+    }
+    return weights;
+}
+
+} // namespace Msh3D

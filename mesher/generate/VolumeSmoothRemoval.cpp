@@ -1,0 +1,430 @@
+#include "mesher/generate/VolumeSmooth.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+// The six edges of a tetrahedron with the two other corners, in an order that
+// makes (edge start, edge end, first other, second other) positive.
+const int kRingEdges[6][4] = {{0, 1, 2, 3}, {1, 2, 0, 3}, {2, 0, 1, 3}, {0, 3, 1, 2}, {1, 3, 2, 0}, {2, 3, 0, 1}};
+
+// The faces of a tetrahedron, each with its right-hand normal pointing inside.
+const int kRemovalTetFaces[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
+
+// Whether (a, b, c) is a rotation of its ascending order.
+bool RemovalAscendingRotation(int a, int b, int c)
+{
+    return (a < b && b < c) || (b < c && c < a) || (c < a && a < b);
+}
+
+} // namespace
+
+// ---- Edge rings ----
+
+VolumeSmooth::RingEntry* VolumeSmooth::EdgeRings::TakeEntry()
+{
+    if (!freeEntries)
+        return pool.Take();
+    RingEntry* entry = freeEntries;
+    freeEntries = entry->next;
+    *entry = RingEntry();
+    return entry;
+}
+
+void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
+{
+    for (const auto& row : kRingEdges) {
+        int lo = u[row[0]];
+        int hi = u[row[1]];
+        int from = u[row[2]];
+        int to = u[row[3]];
+        if (hi < lo) {
+            std::swap(lo, hi);
+            std::swap(from, to);
+        }
+        RingEntry* entry = TakeEntry();
+        entry->tet = tetId;
+        entry->from = from;
+        entry->to = to;
+        const ZTools::Pair<int, int> key{lo, hi};
+        EdgeRing* ring = edges.Find(key);
+        if (!ring) {
+            edges.Set(key, EdgeRing{false, entry});
+            continue;
+        }
+        if (!ring->first) {
+            // Every tetrahedron of the edge was removed during the pass.
+            ring->first = entry;
+            continue;
+        }
+        RingEntry* after = ring->first;
+        while (after->to != from && after->next)
+            after = after->next;
+        entry->next = after->next;
+        after->next = entry;
+    }
+}
+
+void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
+{
+    for (const auto& row : kRingEdges) {
+        const ZTools::Pair<int, int> key{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])};
+        EdgeRing* ring = edges.Find(key);
+        if (!ring)
+            continue;
+        for (RingEntry** link = &ring->first; *link; link = &(*link)->next) {
+            if ((*link)->tet != tetId)
+                continue;
+            RingEntry* entry = *link;
+            *link = entry->next;
+            entry->next = freeEntries;
+            freeEntries = entry;
+            break;
+        }
+    }
+}
+
+bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring)
+{
+    if (!ring.first)
+        return false;
+    const RingEntry* last = ring.first;
+    for (const RingEntry* e = ring.first; e->next; e = e->next) {
+        if (e->to != e->next->from)
+            return false;
+        last = e->next;
+    }
+    return last->to == ring.first->from;
+}
+
+void VolumeSmooth::EdgeRings::ComputeClosed()
+{
+    for (auto entry : edges)
+        entry.value.closed = ChainTurnsOnce(entry.value);
+}
+
+List<int> VolumeSmooth::EdgeRings::Tets(int a, int b) const
+{
+    List<int> ids;
+    const EdgeRing* ring = edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
+    for (const RingEntry* e = ring ? ring->first : nullptr; e; e = e->next)
+        ids.Append(e->tet);
+    return ids;
+}
+
+List<int> VolumeSmooth::EdgeRings::Ring(int a, int b) const
+{
+    List<int> ring;
+    const EdgeRing* edge = edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
+    // Face removal relinks chains after `closed` was computed, and an insertion
+    // into a chain with a gap can land out of turn: such a chain no longer lists
+    // the ring in order, and reading it as one would hand the removal a vertex
+    // that is not across the edge (a flat tetrahedron, the face table spoiled).
+    if (!edge || !edge->closed || !ChainTurnsOnce(*edge))
+        return ring;
+    for (const RingEntry* e = edge->first; e; e = e->next)
+        ring.Append(e->from);
+    return ring;
+}
+
+// ---- Predicates ----
+
+double VolumeSmooth::Orient3D(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3)
+{
+    return (p0 - p3).Dot((p1 - p3).Cross(p2 - p3));
+}
+
+bool VolumeSmooth::SegmentNearFace(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d,
+                                   const Trivex& e)
+{
+    const int positive = (Orient3D(a, b, c, d) > 0.0) + (Orient3D(a, b, e, c) > 0.0) + (Orient3D(a, b, d, e) > 0.0);
+    return positive >= 2;
+}
+
+// ---- Edge removal ----
+
+bool VolumeSmooth::RemoveEdges(int& nextId)
+{
+    EdgeRings rings;
+    for (const auto entry : tets)
+        rings.Add(entry.key, entry.value);
+    rings.ComputeClosed();
+    bool removed = false;
+    for (const auto entry : rings.edges) {
+        if (!entry.value.closed)
+            continue;
+        const List<int> ids = rings.Tets(entry.key.first, entry.key.second);
+        if (ids.Count() >= 8 || ids.Count() < 3)
+            continue;
+        bool present = true;
+        double worst = 0.0;
+        for (int i = 0; i < ids.Count() && present; ++i) {
+            const double* q = quality.Find(ids[i]);
+            present = q != nullptr;
+            if (present)
+                worst = i == 0 ? *q : std::min(worst, *q);
+        }
+        if (!present || worst >= 0.5)
+            continue;
+        const List<int> ring = rings.Ring(entry.key.first, entry.key.second);
+        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId))
+            removed = true;
+    }
+    return removed;
+}
+
+bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<int>& ring, double worst,
+                              int& nextId)
+{
+    const int n = ring.Count();
+    double best[7][7] = {};
+    int split[7][7] = {};
+    for (int i = 0; i + 1 < n; ++i)
+        best[i][i + 1] = 100.0;
+    const Trivex& pa = positions.Get(a);
+    const Trivex& pb = positions.Get(b);
+    auto at = [&](int i) -> const Trivex& { return positions.Get(ring[i]); };
+    for (int i = n - 3; i >= 0; --i) {
+        for (int j = i + 2; j < n; ++j) {
+            for (int k = i + 1; k < j; ++k) {
+                double v = std::min(TetQuality(pa, at(i), at(k), at(j)), TetQuality(at(i), at(k), at(j), pb));
+                if (k < j - 1)
+                    v = std::min(v, best[k][j]);
+                if (k > i + 1)
+                    v = std::min(v, best[i][k]);
+                if (k == i + 1 || v > best[i][j]) {
+                    best[i][j] = v;
+                    split[i][j] = k;
+                }
+            }
+        }
+    }
+    if (best[0][n - 1] <= worst)
+        return false;
+
+    List<std::array<int, 3>> triangles;
+    List<UPair<int>> stack;
+    stack.Append(UPair<int>{0, n - 1});
+    while (stack.Count() > 0) {
+        const UPair<int> top = stack[stack.Count() - 1];
+        stack.RemoveLast();
+        const int i = top.first;
+        const int j = top.second;
+        const int k = split[i][j];
+        triangles.Append({i, k, j});
+        if (j >= k + 2)
+            stack.Append(UPair<int>{k, j});
+        if (k >= i + 2)
+            stack.Append(UPair<int>{i, k});
+    }
+    for (int id : tetIds) {
+        tets.Remove(id);
+        quality.Remove(id);
+    }
+    for (const auto& t : triangles) {
+        const int ri = ring[t[0]];
+        const int rk = ring[t[1]];
+        const int rj = ring[t[2]];
+        const TetCorners upper{ri, rk, rj, b};
+        tets.Set(nextId, upper);
+        quality.Set(nextId, QualityOf(upper));
+        ++nextId;
+        const TetCorners lower{ri, rj, rk, a};
+        tets.Set(nextId, lower);
+        quality.Set(nextId, QualityOf(lower));
+        ++nextId;
+    }
+    return true;
+}
+
+// ---- Face removal ----
+
+void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
+{
+    for (const auto& face : kRemovalTetFaces) {
+        const int a = u[face[0]];
+        const int b = u[face[1]];
+        const int c = u[face[2]];
+        const FaceKey key(a, b, c);
+        UPair<int>* slots = faceTets->Find(key);
+        if (!slots) {
+            faceTets->Set(key, UPair<int>{-1, -1});
+            slots = faceTets->Find(key);
+        }
+        if (RemovalAscendingRotation(a, b, c))
+            slots->first = tetId;
+        else
+            slots->second = tetId;
+    }
+}
+
+void VolumeSmooth::RemoveFacesOf(int tetId, const TetCorners& u)
+{
+    for (const auto& face : kRemovalTetFaces) {
+        const FaceKey key(u[face[0]], u[face[1]], u[face[2]]);
+        UPair<int>* slots = faceTets->Find(key);
+        if (!slots)
+            continue;
+        if (slots->first == tetId)
+            slots->first = -1;
+        if (slots->second == tetId)
+            slots->second = -1;
+        if (slots->first == -1 && slots->second == -1)
+            faceTets->Remove(key);
+    }
+}
+
+VolumeSmooth::GrownTree VolumeSmooth::GrowFaceTree(int apexO, int apexB, int a, int b, int c) const
+{
+    const Trivex& pO = positions.Get(apexO);
+    const Trivex& pB = positions.Get(apexB);
+    GrownTree result;
+    result.createdWorst = TetQuality(pO, pB, positions.Get(b), positions.Get(a));
+    const List<int> ring = faceRings->Ring(a, b);
+    if (ring.Count() != 4)
+        return result;
+    int index = -1;
+    for (int i = 0; i < 4; ++i)
+        if (ring[i] == c)
+            index = i;
+    if (index < 0)
+        return result;
+    const int f = ring[(index + 2) % 4];
+    const Trivex& pa = positions.Get(a);
+    const Trivex& pf = positions.Get(f);
+    const Trivex& pb = positions.Get(b);
+    if (!SegmentNearFace(pO, pB, pa, pf, pb))
+        return result;
+    GrownTree first = GrowFaceTree(apexO, apexB, a, f, b);
+    GrownTree second = GrowFaceTree(apexO, apexB, f, b, a);
+    const double removed = std::min({TetQuality(pa, pf, pb, pO), TetQuality(pa, pb, pf, pB), first.removedWorst,
+                                     second.removedWorst});
+    const double created = std::min(first.createdWorst, second.createdWorst);
+    if (!(created > removed || created > result.createdWorst))
+        return result;
+    auto node = std::make_unique<FaceNode>();
+    node->a = a;
+    node->f = f;
+    node->b = b;
+    node->children[0] = std::move(first.node);
+    node->children[1] = std::move(second.node);
+    result.node = std::move(node);
+    result.removedWorst = removed;
+    result.createdWorst = created;
+    return result;
+}
+
+void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int>& ring) const
+{
+    if (!node)
+        return;
+    const UPair<int>& slots = faceTets->Get(FaceKey(node->a, node->f, node->b));
+    tetIds.Append(slots.first);
+    tetIds.Append(slots.second);
+    CollectTree(node->children[0].get(), tetIds, ring);
+    ring.Append(node->f);
+    CollectTree(node->children[1].get(), tetIds, ring);
+}
+
+bool VolumeSmooth::RemoveFaces(int& nextId)
+{
+    EdgeRings rings;
+    ZTools::Dict<FaceKey, UPair<int>> faceMap;
+    faceRings = &rings;
+    faceTets = &faceMap;
+    // The pass's tables die with it, also when a lookup throws.
+    struct Detach {
+        VolumeSmooth& owner;
+        ~Detach()
+        {
+            owner.faceRings = nullptr;
+            owner.faceTets = nullptr;
+        }
+    } detach{*this};
+    for (const auto entry : tets) {
+        rings.Add(entry.key, entry.value);
+        AddFaces(entry.key, entry.value);
+    }
+    rings.ComputeClosed();
+    List<FaceKey> keys;
+    List<UPair<int>> slotPairs;
+    for (const auto entry : faceMap) {
+        keys.Append(entry.key);
+        slotPairs.Append(entry.value);
+    }
+
+    bool removed = false;
+    for (int s = 0; s < keys.Count(); ++s) {
+        const int t = keys[s].ids[0];
+        const int u = keys[s].ids[1];
+        const int w = keys[s].ids[2];
+        const int tetF = slotPairs[s].first;
+        const int tetG = slotPairs[s].second;
+        if (tetF < 0 || tetG < 0)
+            continue;
+        const double* qualityF = quality.Find(tetF);
+        const double* qualityG = quality.Find(tetG);
+        if (!qualityF || !qualityG || (*qualityF >= 0.5 && *qualityG >= 0.5))
+            continue;
+        auto apexOf = [&](int id) {
+            for (int v : tets.Get(id))
+                if (v != t && v != u && v != w)
+                    return v;
+            return -1;
+        };
+        const int apexO = apexOf(tetF);
+        const int apexB = apexOf(tetG);
+        if (!SegmentNearFace(positions.Get(apexO), positions.Get(apexB), positions.Get(t), positions.Get(u),
+                             positions.Get(w)))
+            continue;
+        const int edgeCorners[3][3] = {{t, u, w}, {u, w, t}, {w, t, u}};
+        GrownTree trees[3];
+        for (int e = 0; e < 3; ++e)
+            trees[e] = GrowFaceTree(apexO, apexB, edgeCorners[e][0], edgeCorners[e][1], edgeCorners[e][2]);
+        const double bar = std::max(0.0, std::min({*qualityF, *qualityG, trees[0].removedWorst,
+                                                   trees[1].removedWorst, trees[2].removedWorst}));
+        if (!(trees[0].createdWorst > bar) || trees[1].createdWorst < bar || trees[2].createdWorst < bar)
+            continue;
+
+        List<int> collected;
+        collected.Append(tetF);
+        collected.Append(tetG);
+        List<int> ring;
+        for (int e = 0; e < 3; ++e) {
+            ring.Append(edgeCorners[e][0]);
+            CollectTree(trees[e].node.get(), collected, ring);
+        }
+        for (int id : collected) {
+            const TetCorners* corners = tets.Find(id);
+            if (!corners)
+                continue;
+            const TetCorners copy = *corners;
+            rings.Remove(id, copy);
+            RemoveFacesOf(id, copy);
+        }
+        for (int id : collected) {
+            tets.Remove(id);
+            quality.Remove(id);
+        }
+        const int m = ring.Count();
+        for (int j = 0; j < m; ++j) {
+            const TetCorners made{apexO, apexB, ring[(j + 1) % m], ring[j]};
+            tets.Set(nextId, made);
+            rings.Add(nextId, made);
+            AddFaces(nextId, made);
+            quality.Set(nextId, QualityOf(made));
+            ++nextId;
+        }
+        removed = true;
+    }
+    return removed;
+}
+
+} // namespace Msh3D

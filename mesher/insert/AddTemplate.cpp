@@ -1,0 +1,178 @@
+#include "mesher/insert/AddTemplate.h"
+
+#include "geometry/SearchTreeBezCurve.h"
+#include "geometry/SearchTreeSpline.h"
+#include "mesher/frontend/MesherStreams.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::UPair;
+
+namespace {
+
+[[noreturn]] void AddTemplateLeak()
+{
+    MesherStream(MessageStream) << "Internal solid modeling error, watertight leak" << '\n';
+    throw AddTemplate::WatertightLeakError();
+}
+
+// The largest face id the model has used.
+int AddTemplateLargestFaceId(const SolidModel& model)
+{
+    int largest = model.maxFaceId;
+    for (int face : model.FaceIds())
+        largest = std::max(largest, face);
+    return largest;
+}
+
+} // namespace
+
+std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& body, int& nextFaceId,
+                                                             Dict<int, int>& regionMaterials,
+                                                             const ZTools::TemplateParams& params,
+                                                             CoincidentVertices& registry, TemplateList& templates,
+                                                             CrackInsertRecord& record, RegionMesh& mesh,
+                                                             TemplateInsert::TemplateEdges& edgeTable,
+                                                             FrontTemplates& frontTemplates)
+{
+    const std::unique_ptr<SolidModel> fitted = body.Clone();
+    const std::unique_ptr<ZTools::SearchTreeSpline> faceTree = fitted->BuildFaceSurfaceTree();
+    if (!faceTree)
+        AddTemplateLeak();
+    std::unique_ptr<ZTools::SearchTreeBezCurve> edgeTree = fitted->BuildEdgeCurveTree();
+    nextFaceId = AddTemplateLargestFaceId(*fitted) + 1;
+
+    TemplateInsert insert(fitted.get(), &registry, record.symmetricCrack, &templates);
+    try {
+        nextFaceId = insert.InsertTemplates(record.fronts, record.frontSurfaces, params, *faceTree, *edgeTree,
+                                            nextFaceId);
+    } catch (const TemplateInsert::TemplateSurfaceError&) {
+        throw TemplateSurfaceError();
+    }
+    edgeTree.reset();
+
+    std::unique_ptr<SolidModel> model;
+    {
+        const std::unique_ptr<SolidModel> cut = fitted->Clone();
+        const std::unique_ptr<SolidModel> templateFaces = fitted->NewEmptyLike(false);
+        nextFaceId = insert.AddTemplateFaces(AddTemplateLargestFaceId(*cut) + 1, *templateFaces, edgeTable,
+                                             *faceTree);
+        model = CombineModels(*cut, *templateFaces, nextFaceId);
+    }
+    UpdateRegions(*model, record.inclusionMaterial, regionMaterials, record.facePartners);
+
+    if (!record.symmetricCrack) {
+        List<UPair<int>> keptEdges;
+        OpenCrackFaces(*model, &insert, nextFaceId, registry, record, keptEdges);
+    } else {
+        // The crack lies in a symmetry plane: its faces bound the half model
+        // and are not doubled.
+        for (int face : model->FaceIds()) {
+            if ((model->faces.Get(face).flags & CrackFaceBit) != 0)
+                record.facePartners.Set(face, -1);
+        }
+    }
+
+    AddTemplateElements(templates, params, mesh, regionMaterials);
+    for (const std::unique_ptr<Template3D>& templ : templates)
+        frontTemplates.Set(templ->frontId, templ->Clone());
+    return model;
+}
+
+std::unique_ptr<SolidModel> AddTemplate::InsertCrackSurfaces(const SolidModel& body, int& nextFaceId,
+                                                             Dict<int, int>& regionMaterials,
+                                                             CrackInsertRecord& record, CoincidentVertices& registry,
+                                                             RegionMesh& mesh)
+{
+    std::unique_ptr<SolidModel> model = body.Clone();
+    nextFaceId = AddTemplateLargestFaceId(*model) + 1;
+    UpdateRegions(*model, record.inclusionMaterial, regionMaterials, record.facePartners);
+    List<UPair<int>> keptEdges;
+    OpenCrackFaces(*model, nullptr, nextFaceId, registry, record, keptEdges);
+    AddNodePaths(ChainEdges(keptEdges), registry, mesh);
+    return model;
+}
+
+std::unique_ptr<SolidModel> AddTemplate::CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId)
+{
+    std::unique_ptr<SolidModel> combined = a.NewEmptyLike(true);
+    combined->MergeVertexTags(b.vertexTags);
+    combined->MergeRetainedGroups(b.retainedGroupOfFace, b.retainedGroups);
+    nextFaceId = std::max(a.MaxRetainedFaceId() + 1, b.MaxRetainedFaceId() + 1);
+    CopyFaces(a, 0, *combined, nextFaceId);
+    CopyFaces(b, 1, *combined, nextFaceId);
+    return combined;
+}
+
+void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId)
+{
+    for (int face : source.FaceIds()) {
+        const SolidModel::FaceData& data = source.faces.Get(face);
+        const TrimmedFace* geometry = source.faceGeometry.Find(face);
+        const List<int> loop = source.FaceVertices(face);
+        if (side == 1) {
+            // The template's face replaces the body's face on the same loop.
+            const int same = target.FindFaceByVertices(loop);
+            if (same >= 0)
+                target.RemoveFace(same);
+        }
+        int id = face;
+        if (!source.retainedGroupOfFace.Contains(face))
+            id = nextFaceId++;
+        if (geometry) {
+            TrimmedFace copy = *geometry;
+            copy.id = id;
+            copy.region0 = data.region0;
+            copy.region1 = data.region1;
+            target.AddFace(id, data.flags, copy);
+        } else {
+            target.AddFaceTopology(id, data.flags, data.region0, data.region1, loop);
+        }
+        for (int vertex : loop) {
+            const SolidModel::VertexData* from = source.vertices.Find(vertex);
+            SolidModel::VertexData* to = target.vertices.Find(vertex);
+            if (from && to && from->flags != 0)
+                to->flags |= from->flags;
+        }
+    }
+}
+
+void AddTemplate::UpdateRegions(SolidModel& model, int inclusionMaterial, Dict<int, int>& regionMaterials,
+                                Dict<int, int>& facePartners)
+{
+    // The region pass of this model makes no merged regions: new regions come
+    // from -6 spaces and from spaces split off a region.
+    const List<UPair<int>> made = model.AssignRegions();
+    for (const UPair<int>& pair : made) {
+        if (pair.second == SolidModel::NewRegion) {
+            regionMaterials.Set(pair.first, inclusionMaterial);
+            continue;
+        }
+        if (const int* material = regionMaterials.Find(pair.second)) {
+            const int value = *material;
+            regionMaterials.Set(pair.first, value);
+        }
+    }
+
+    for (int face : model.FaceIds()) {
+        const SolidModel::FaceData& data = model.faces.Get(face);
+        if (data.region0 != SolidModel::NoRegion || data.region1 != SolidModel::NoRegion)
+            continue;
+        model.RemoveFace(face);
+        if (const int* partner = facePartners.Find(face)) {
+            const int other = std::abs(*partner);
+            facePartners.Remove(other);
+            facePartners.Remove(face);
+        }
+    }
+    if (model.faces.Count() == 0)
+        AddTemplateLeak();
+}
+
+} // namespace Msh3D

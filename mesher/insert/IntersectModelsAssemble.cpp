@@ -1,0 +1,194 @@
+#include "mesher/insert/IntersectModels.h"
+
+#include "mesher/intersect/IntsctEdgeTopo.h"
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::FrontGeomSegment;
+using ZTools::List;
+using ZTools::UPair;
+
+namespace {
+
+// Replaces the renamed vertices in the face's loop and corners.
+void ImRenameVertices(TrimmedFace& face, const Dict<int, int>& rename)
+{
+    for (int& vertex : face.vertexIds) {
+        const int* renamed = rename.Find(vertex);
+        if (renamed == nullptr)
+            continue;
+        for (int& corner : face.cornerVertices)
+            if (corner == vertex)
+                corner = *renamed;
+        vertex = *renamed;
+    }
+}
+
+bool ImBetweenTwoRegions(int a, int b) { return a >= 0 && b >= 0 && a != b; }
+
+} // namespace
+
+UPair<int> IntersectModels::FlawFaceRegions(const Flaw& flaw, int face)
+{
+    const Flaw::FlawFacet* facet = flaw.Facets.Find(std::abs(face));
+    const int tag = facet ? facet->tag : 0;
+    if (tag == 1)
+        return {SolidModel::NoRegion, SolidModel::EnclosedFlawRegionOther};
+    if (tag == 2)
+        return {SolidModel::NewRegion, SolidModel::EnclosedFlawRegionOther};
+    return {SolidModel::EnclosedFlawRegion, SolidModel::EnclosedFlawRegion};
+}
+
+void IntersectModels::AddFaceReplacing(int face, int kind, const TrimmedFace& trimmedFace, SolidModel& model)
+{
+    int found = model.FindFaceByVertices(trimmedFace.vertexIds);
+    if (found == -1) {
+        List<int> reversed = trimmedFace.vertexIds;
+        reversed.Reverse();
+        found = model.FindFaceByVertices(reversed);
+    }
+    if (found != -1)
+        model.RemoveFace(found);
+    model.AddFace(face, kind, trimmedFace);
+}
+
+void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& flaw, CoincidentVertices& registry,
+                                       SolidModel& cut, CrackInsertRecord& cutFrontRecord)
+{
+    ReconstructVertices(*bodyModel, flaw.Corners, true, registry);
+    ReconstructVertices(*flawModel, flaw.Corners, false, registry);
+
+    IntsctEdgeTopo::IdLists vertexCurves;
+    IntsctEdgeTopo::EdgeLists verticesOnEdges;
+    IntsctEdgeTopo bodyTopo(bodyModel, flawModel.get(), &curves, &faceCurves, &registry, &vertexCurves,
+                            &verticesOnEdges);
+    IntsctEdgeTopo flawTopo(flawModel.get(), bodyModel, &curves, &faceCurves, &registry, &vertexCurves,
+                            &verticesOnEdges);
+    bodyTopo.ClassifyCurveEnds();
+    flawTopo.ClassifyCurveEnds();
+    bodyTopo.MergeVertexMaps(flawTopo.vertexMap);
+    bodyTopo.AddEdgeCurves();
+    flawTopo.AddEdgeCurves();
+    bodyTopo.SplitEdges();
+    flawTopo.SplitEdges();
+
+    Dict<int, int> rename;
+    for (const auto entry : bodyTopo.vertexMap)
+        rename.Set(entry.key, entry.value);
+    for (const auto entry : flawTopo.vertexMap)
+        rename.Set(entry.key, entry.value);
+
+    for (const auto entry : bodyTopo.touchedFaces) {
+        const int face = entry.key;
+        for (TrimmedFace& piece : TrimFace(*bodyModel, face, faceCurves.Find(face), bodyTopo, registry)) {
+            trimmed.Set(piece.id, true);
+            ImRenameVertices(piece, rename);
+            if (ImBetweenTwoRegions(piece.region0, piece.region1))
+                piece.kind = 1;
+            cut.AddFace(piece.id, kBodyFaceKind, piece);
+        }
+    }
+    const int flawKind = flaw.IsClosedBody ? kClosedFlawKind : kOpenFlawKind;
+    for (const auto entry : flawTopo.touchedFaces) {
+        const int face = entry.key;
+        const int* group = flawModel->retainedGroupOfFace.Find(face);
+        for (TrimmedFace& piece : TrimFace(*flawModel, face, faceCurves.Find(face), flawTopo, registry)) {
+            trimmed.Set(piece.id, true);
+            ImRenameVertices(piece, rename);
+            if (piece.vertexIds.Count() <= 2)
+                continue;
+            const UPair<int> regions = FlawFaceRegions(flaw, face);
+            piece.region0 = regions.first;
+            piece.region1 = regions.second;
+            piece.kind = 2;
+            AddFaceReplacing(piece.id, flawKind, piece, cut);
+            if (group != nullptr)
+                cut.AddFaceToRetainedGroup(*group, piece.id);
+        }
+    }
+
+    for (const auto front : flaw.Fronts) {
+        const List<int>& vertices = front.value;
+        const List<FrontGeomSegment>* geometry = flaw.FrontCurves.Find(front.key);
+        List<List<int>> chains;
+        List<List<FrontGeomSegment>> segments;
+        for (int k = 0; k + 1 < vertices.Count(); ++k) {
+            const FrontGeomSegment* segment =
+                geometry != nullptr && k < geometry->Count() ? &(*geometry)[k] : nullptr;
+            List<int> chain;
+            List<FrontGeomSegment> pieces;
+            flawTopo.SplitFrontSegment(vertices[k], vertices[k + 1], chain, segment, pieces, true);
+            if (chain.Count() == 0) {
+                chains.Append(List<int> {vertices[k], vertices[k + 1]});
+                if (segment != nullptr)
+                    segments.Append(List<FrontGeomSegment> {*segment});
+                continue;
+            }
+            chains.Append(chain);
+            if (pieces.Count() > 0)
+                segments.Append(pieces);
+        }
+        cutFrontRecord.fronts.Set(front.key, chains);
+        if (segments.Count() > 0)
+            cutFrontRecord.frontSurfaces.Set(front.key, segments);
+    }
+
+    if (cutFrontRecord.symmetricCrack) {
+        for (const auto front : flaw.Fronts) {
+            const List<int>& vertices = front.value;
+            if (vertices.Count() == 0)
+                continue;
+            cut.SetVertexTag4(vertices[0]);
+            for (int k = 0; k + 1 < vertices.Count(); ++k) {
+                const List<int> chain = flawTopo.EdgeVertexChain(vertices[k], vertices[k + 1]);
+                for (int l = 1; l < chain.Count(); ++l)
+                    cut.SetVertexTag4(chain[l]);
+            }
+        }
+    }
+}
+
+void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regionMap, const Dict<int, bool>& trimmed,
+                                    CoincidentVertices& registry, SolidModel& cut)
+{
+    for (int m : bodyModel->FaceIds()) {
+        if (trimmed.Contains(m))
+            continue;
+        const UPair<int> regions = RegionPairOf(*bodyModel, m);
+        List<int> loop = bodyModel->FaceVertices(m);
+        for (int& vertex : loop) {
+            const int other = registry.OtherGroupMember(vertex);
+            if (other != -1)
+                vertex = other;
+        }
+        TrimmedFace face = UncutTrimmedFace(m, loop, PatchOf(*bodyModel, m), regions);
+        if (ImBetweenTwoRegions(regions.first, regions.second))
+            face.kind = 1;
+        cut.AddFace(m, kBodyFaceKind, face);
+    }
+    const int flawKind = flaw.IsClosedBody ? kClosedFlawKind : kOpenFlawKind;
+    for (int u : flawModel->FaceIds()) {
+        if (trimmed.Contains(u))
+            continue;
+        const UPair<int> regions = RegionPairOf(*flawModel, u);
+        if (regionMap.Contains(regions.first) || regionMap.Contains(regions.second))
+            continue;
+        List<int> loop = flawModel->FaceVertices(u);
+        for (int i = 0; i < loop.Count(); ++i)
+            if (loop.Count() > 1 && loop[(i + 1) % loop.Count()] == loop[i])
+                loop.RemoveAt(i);
+        if (loop.Count() <= 2)
+            continue;
+        TrimmedFace face = UncutTrimmedFace(u, loop, PatchOf(*flawModel, u), FlawFaceRegions(flaw, u));
+        face.kind = 2;
+        AddFaceReplacing(u, flawKind, face, cut);
+        for (int vertex : loop) {
+            const int* tags = flawModel->vertexTags.Find(vertex);
+            if (tags != nullptr && (*tags & 4) != 0)
+                cut.SetVertexTag4(vertex);
+        }
+    }
+}
+
+} // namespace Msh3D

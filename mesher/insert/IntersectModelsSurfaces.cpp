@@ -1,0 +1,128 @@
+#include "mesher/insert/IntersectModels.h"
+
+#include "base/RangeSearchTree.h"
+#include "mesher/intersect/IntersectionCurveBuilders.h"
+
+#include <memory>
+
+namespace Msh3D {
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::RangeSearchTree;
+using ZTools::Trivex;
+
+namespace {
+
+RangeSearchTree::AABB ImSurfaceBox(const SurfacePatch& patch, int id)
+{
+    Trivex lo, hi;
+    patch.surface.patch.BoundingBox(lo, hi);
+    RangeSearchTree::AABB box {};
+    for (int a = 0; a < 3; ++a) {
+        box.min[a] = lo[a];
+        box.max[a] = hi[a];
+    }
+    box.id = id;
+    return box;
+}
+
+// Whether every loop vertex of the body face has a retained bit (1 or 2).
+bool ImFaceIsRetained(const SolidModel& body, int face)
+{
+    for (int vertex : body.FaceVertices(face)) {
+        const int* tags = body.vertexTags.Find(vertex);
+        if (tags == nullptr || (*tags & 3) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void IntersectModels::IntersectSurfaces(bool mapping, const Flaw& flaw, const PatchTable& bodyPatches,
+                                        PatchTable& flawPatches, CoincidentVertices& registry)
+{
+    if (mapping)
+        MapFlawOntoBody(flaw, bodyPatches, flawPatches, registry);
+    Dict<int, std::unique_ptr<SurfacePatch>> flawSurfaces;
+    List<RangeSearchTree::AABB> boxes;
+    for (const auto entry : flawPatches) {
+        auto patch = std::make_unique<SurfacePatch>(entry.value, entry.key);
+        boxes.Append(ImSurfaceBox(*patch, entry.key));
+        flawSurfaces.Set(entry.key, std::move(patch));
+    }
+    const std::unique_ptr<RangeSearchTree> tree = RangeSearchTree::Create(boxes);
+    int next = 0;
+    for (const auto entry : bodyPatches) {
+        const int body = entry.key;
+        const bool retained = ImFaceIsRetained(*bodyModel, body);
+        SurfacePatch bodySurface(entry.value, body);
+        for (int flawFace : tree->QueryBox(ImSurfaceBox(bodySurface, body))) {
+            const List<IntersectionCurve> found =
+                IntersectPatchPair(bodySurface, **flawSurfaces.Find(flawFace), mapping);
+            if (found.Count() == 0)
+                continue;
+            if (retained)
+                throw InsertInRetained();
+            for (const IntersectionCurve& curve : found)
+                if (curve.kind == 1)
+                    curves.Set(next++, curve);
+        }
+    }
+    for (const auto entry : curves) {
+        for (int face : {entry.value.patchA, entry.value.patchB}) {
+            if (!faceCurves.Contains(face))
+                faceCurves.Set(face, List<int>());
+            faceCurves.Find(face)->Append(entry.key);
+        }
+    }
+}
+
+void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points)
+{
+    for (int i = 0; i < points.Count() - 1; ++i) {
+        int j = i + 1;
+        while (j < points.Count()) {
+            SurfacePatch::StartPoint& a = points[i];
+            const SurfacePatch::StartPoint& b = points[j];
+            const double d = Distance(a.point, b.point);
+            if (!(d < a.tolerance && d < b.tolerance)) {
+                ++j;
+                continue;
+            }
+            // The point with the far smaller tolerance knows better where the patch edges are.
+            if (b.tolerance < a.tolerance * 0.001) {
+                a.flagsA = b.flagsA;
+                a.flagsB = b.flagsB;
+            } else if (a.tolerance > b.tolerance * 0.001) {
+                a.flagsA = int(a.flagsA) | int(b.flagsA);
+                a.flagsB = int(a.flagsB) | int(b.flagsB);
+            }
+            a.onOverlap = a.onOverlap || b.onOverlap;
+            points.RemoveAt(j);
+        }
+    }
+}
+
+List<IntersectionCurve> IntersectModels::IntersectPatchPair(SurfacePatch& body, SurfacePatch& flaw, bool mapping)
+{
+    SurfacePatch::StartPoints points = mapping ? body.FindCoplanarStartPoints(flaw) : body.FindStartPoints(flaw);
+    MergeStartPoints(points);
+    if (points.Count() <= 1)
+        return List<IntersectionCurve>();
+    if (mapping)
+        return CoplanarCurves(body, flaw, points);
+    if (points.Count() == 2) {
+        if (points[0].onOverlap)
+            return OverlapCurve(body, flaw, points);
+        const bool sharedA = (int(points[0].flagsA) & int(points[1].flagsA) & 7) != 0;
+        const bool sharedB = (int(points[0].flagsB) & int(points[1].flagsB) & 7) != 0;
+        if (sharedA || sharedB)
+            return CurvesAlongCommonEdge(body, flaw, points);
+        return CurveBetweenTwoPoints(body, flaw, points);
+    }
+    return TracedCurves(body, flaw, points);
+}
+
+} // namespace Msh3D

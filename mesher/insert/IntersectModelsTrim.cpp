@@ -1,0 +1,327 @@
+#include "mesher/insert/IntersectModels.h"
+
+#include "geometry/PlanarGeometry.h"
+#include "mesher/intersect/IntsctEdgeTopo.h"
+#include "mesher/frontend/MesherStreams.h"
+#include "mesher/solid/TrimEdge.h"
+#include "mesher/intersect/TrimFaceTopo.h"
+
+#include <ostream>
+
+namespace Msh3D {
+
+using ZTools::BSpline3D;
+using ZTools::CubicBezSurf;
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+using ZTools::Vec2D;
+
+namespace {
+
+BSpline3D ImStraightParamCurve(const Trivex& from, const Trivex& to)
+{
+    return BSpline3D(List<Trivex> {from, to}, false);
+}
+
+/// The lists of one face loop under construction, side i from vertex i to i + 1.
+struct ImLoop {
+    List<int> vertices;
+    List<Vec2D> points;
+    List<BSpline3D> curves;
+    List<CartEdge> edges;
+    List<int> tags;
+
+    void RemoveAt(int i)
+    {
+        vertices.RemoveAt(i);
+        points.RemoveAt(i);
+        curves.RemoveAt(i);
+        edges.RemoveAt(i);
+        tags.RemoveAt(i);
+    }
+};
+
+// Takes out the there-and-back spikes whose tip lies outside the rest of the
+// loop (a curve piece left hanging off the face): the face's triangulation
+// cannot follow them. A spike into the face is a slit the face keeps.
+void ImRemoveOutwardSpikes(ImLoop& loop)
+{
+    for (int pass = 0, limit = loop.vertices.Count(); pass < limit; ++pass) {
+        const int n = loop.vertices.Count();
+        if (n < 4)
+            return;
+        int found = -1;
+        for (int b = 0; b < n && found < 0; ++b) {
+            if (loop.vertices[(b + 2) % n] != loop.vertices[b])
+                continue;
+            const int tip = (b + 1) % n;
+            List<Vec2D> rest;
+            for (int k = 2; k < n; ++k)
+                rest.Append(loop.points[(b + k) % n]);
+            if (!ZTools::PlanarGeometry::PointInPolygon(loop.points[tip], rest.Count(), rest.begin(), 1e-6))
+                found = b;
+        }
+        if (found < 0)
+            return;
+        // The side into the tip and the side back from it go, with the tip and the repeated base.
+        const int tip = (found + 1) % n;
+        const int back = (found + 2) % n;
+        loop.RemoveAt(std::max(tip, back));
+        loop.RemoveAt(std::min(tip, back));
+    }
+}
+
+[[noreturn]] void ImLeak(const char* what, int face)
+{
+    MesherStream(MessageStream) << "Intersection curves of face " << face << ' ' << what << '\n'
+                                << "Internal solid modeling error, watertight leak" << '\n';
+    throw IntersectModels::WatertightLeak();
+}
+
+} // namespace
+
+TrimmedFace IntersectModels::UncutTrimmedFace(int face, const List<int>& loop, const CubicBezSurf& patch,
+                                              UPair<int> regions)
+{
+    List<BSpline3D> sides;
+    sides.Append(ImStraightParamCurve({0, 1, 0}, {0, 0, 0}));
+    sides.Append(ImStraightParamCurve({0, 0, 0}, {1, 0, 0}));
+    sides.Append(ImStraightParamCurve({1, 0, 0}, {0, 1, 0}));
+    return TrimmedFace(face, face, patch, loop, loop, sides, regions.first, regions.second);
+}
+
+List<TrimmedFace> IntersectModels::TrimFace(SolidModel& model, int face, const List<int>* curveNumbers,
+                                            IntsctEdgeTopo& topo, CoincidentVertices& /*registry*/)
+{
+    const CubicBezSurf& patch = PatchOf(model, face);
+    Dict<int, IntsctEdgeTopo::FacePoint> pointTable;
+    List<TrimEdge> trimEdges;
+    int corners[3] = {0, 0, 0};
+    topo.BuildFaceBoundary(std::abs(face), patch, pointTable, trimEdges, corners);
+
+    TrimFaceTopo graph;
+    for (const auto entry : pointTable)
+        graph.AddVertex(entry.key);
+    for (int i = 0; i < trimEdges.Count(); ++i) {
+        const TrimEdge& e = trimEdges[i];
+        graph.AddEdge(i, e.from, e.to, e.t0, e.t1, e.paramCurve);
+    }
+
+    bool interior = true;
+    List<int> queue;
+    if (curveNumbers != nullptr) {
+        for (int k : *curveNumbers) {
+            const IntersectionCurve& curve = curves.Get(k);
+            if (curve.kind != 1)
+                continue;
+            const int side = curve.SideOf(face);
+            queue.Append(trimEdges.Count());
+            TrimEdge edge;
+            edge.from = curve.startId;
+            edge.to = curve.endId;
+            edge.t0 = 0.0;
+            edge.t1 = 1.0;
+            edge.paramCurve = curve.ParamCurve(side);
+            edge.startParams = curve.EndParams(0, side);
+            edge.endParams = curve.EndParams(1, side);
+            edge.spaceEdge = CartEdge(curve.curve);
+            trimEdges.Append(edge);
+            if (curve.EndFlags(0, side).IsNonZero() || curve.EndFlags(1, side).IsNonZero())
+                interior = false;
+            for (int end = 0; end < 2; ++end) {
+                const int vertex = curve.EndId(end);
+                if (pointTable.Contains(vertex))
+                    continue;
+                graph.AddVertex(vertex);
+                pointTable.Set(vertex, {edge.paramCurve.Evaluate(end), curve.curve.Evaluate(end)});
+            }
+        }
+    }
+    if (interior && queue.Count() > 0)
+        return TrimFaceByInnerChain(model, face, *curveNumbers);
+
+    // A full pass over the queue without placing an edge ends the walk, and an
+    // edge left out would leave the cut model open: the insertion stops. The
+    // pass count bounds the walk whatever the graph answers.
+    int held = -1;
+    const int bound = kMaxQueuePasses * (queue.Count() + 1) * (queue.Count() + 1);
+    for (int step = 0; queue.Count() > 0 && step < bound; ++step) {
+        const int i = queue[0];
+        queue.RemoveAt(0);
+        if (i == held) {
+            queue.Append(i);
+            break;
+        }
+        const TrimEdge& e = trimEdges[i];
+        if (graph.store.HasEdge(e.from, e.to) || graph.store.HasEdge(e.to, e.from))
+            continue;
+        if (graph.InsertEdge(i, e.from, e.to, e.paramCurve, e.startParams, e.endParams)) {
+            held = -1;
+        } else {
+            queue.Append(i);
+            if (held == -1)
+                held = i;
+        }
+    }
+    if (queue.Count() > 0)
+        ImLeak("cannot all be placed in the face", face);
+
+    const UPair<int> regions = RegionPairOf(model, face);
+    List<TrimmedFace> result;
+    const List<int> loops = graph.store.FaceIds();
+    for (int l = 0; l < loops.Count(); ++l) {
+        const int id = l == 0 ? face : nextFaceId++;
+        ImLoop loop;
+        for (const UPair<int>& step : graph.FaceLoop(loops[l])) {
+            const TrimEdge& e = trimEdges[step.second];
+            const Trivex& uv = pointTable.Get(step.first).uv;
+            BSpline3D curve = e.paramCurve;
+            CartEdge edge = e.spaceEdge;
+            if (step.first != graph.edgeTable.Get(step.second).startVertex) {
+                curve.Reverse();
+                if (edge.isBezier)
+                    edge.bezier.Reverse();
+                else
+                    edge.spline.Reverse();
+            }
+            loop.vertices.Append(step.first);
+            loop.points.Append(Vec2D(uv.x, uv.y));
+            loop.curves.Append(curve);
+            loop.edges.Append(edge);
+            loop.tags.Append(-1);
+        }
+        ImRemoveOutwardSpikes(loop);
+        if (loop.vertices.Count() < 3)
+            continue;
+        const List<int> cornerList {corners[0], corners[1], corners[2]};
+        result.Append(TrimmedFace(id, patch, cornerList, loop.vertices, loop.curves, loop.points, loop.tags,
+                                  regions.first, regions.second, loop.edges));
+    }
+    return result;
+}
+
+List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model, int face,
+                                                        const List<int>& curveNumbers)
+{
+    // One curve per pair of end vertices.
+    Dict<UPair<int>, int> byEnds;
+    List<int> kept;
+    for (int k : curveNumbers) {
+        const IntersectionCurve& curve = curves.Get(k);
+        const UPair<int> key = ZTools::SortedPair(curve.startId, curve.endId);
+        if (byEnds.Contains(key))
+            continue;
+        byEnds.Set(key, k);
+        kept.Append(k);
+    }
+    const int side = curves.Get(kept[0]).SideOf(face);
+    auto item = [&](int k, bool forward) {
+        const IntersectionCurve& curve = curves.Get(k);
+        const Trivex& s = curve.EndParams(0, side);
+        const Trivex& e = curve.EndParams(1, side);
+        TopoSortItem result;
+        result.curve = k;
+        result.forward = forward;
+        result.fromVertex = forward ? curve.startId : curve.endId;
+        result.toVertex = forward ? curve.endId : curve.startId;
+        result.fromU = forward ? s.x : e.x;
+        result.fromV = forward ? s.y : e.y;
+        result.toU = forward ? e.x : s.x;
+        result.toV = forward ? e.y : s.y;
+        return result;
+    };
+
+    // Chain the kept curves; curves that cannot join the one chain end the insertion.
+    List<TopoSortItem> chain;
+    chain.Append(item(kept[0], true));
+    int head = chain[0].fromVertex;
+    int tail = chain[0].toVertex;
+    List<int> queue;
+    for (int i = 1; i < kept.Count(); ++i)
+        queue.Append(kept[i]);
+    int held = -1;
+    while (queue.Count() > 0) {
+        const int k = queue[0];
+        queue.RemoveAt(0);
+        if (k == held)
+            ImLeak("do not form one chain", face);
+        const IntersectionCurve& curve = curves.Get(k);
+        const int s = curve.startId;
+        const int e = curve.endId;
+        const bool closed = head == tail;
+        if (!closed && s == head) {
+            chain.Insert(0, item(k, false));
+            head = e;
+        } else if (!closed && e == head) {
+            chain.Insert(0, item(k, true));
+            head = s;
+        } else if (!closed && s == tail) {
+            chain.Append(item(k, true));
+            tail = e;
+        } else if (!closed && e == tail) {
+            chain.Append(item(k, false));
+            tail = s;
+        } else {
+            queue.Append(k);
+            if (held == -1)
+                held = k;
+            continue;
+        }
+        held = -1;
+    }
+
+    const List<int> loop = model.FaceVertices(face);
+    const UPair<int> regions = RegionPairOf(model, face);
+    const CubicBezSurf& patch = PatchOf(model, face);
+    TrimmedFace outer = UncutTrimmedFace(face, loop, patch, regions);
+    if (regions.first >= 0 && regions.second >= 0 && regions.first != regions.second)
+        outer.kind = 1;
+
+    auto addForward = [&](const TopoSortItem& it) {
+        BSpline3D curve = curves.Get(it.curve).ParamCurve(side);
+        if (!it.forward)
+            curve.Reverse();
+        outer.holeVertexIds.Append(it.fromVertex);
+        outer.holeParamPoints.Append(Vec2D(it.fromU, it.fromV));
+        outer.holeParamCurves.Append(curve);
+    };
+    auto addBackward = [&](const TopoSortItem& it) {
+        BSpline3D curve = curves.Get(it.curve).ParamCurve(side);
+        if (it.forward)
+            curve.Reverse();
+        outer.holeVertexIds.Append(it.toVertex);
+        outer.holeParamPoints.Append(Vec2D(it.toU, it.toV));
+        outer.holeParamCurves.Append(curve);
+    };
+    if (head == tail) {
+        // The face's bridge joins the hole into the outer loop as it is given:
+        // the hole must run against the outer loop in the parameter plane.
+        double chainArea = 0.0;
+        for (const TopoSortItem& it : chain)
+            chainArea += it.fromU * it.toV - it.toU * it.fromV;
+        double outerArea = 0.0;
+        for (int i = 0; i < outer.paramPoints.Count(); ++i) {
+            const Vec2D& p = outer.paramPoints[i];
+            const Vec2D& q = outer.paramPoints[(i + 1) % outer.paramPoints.Count()];
+            outerArea += p.x * q.y - q.x * p.y;
+        }
+        if ((chainArea > 0.0) != (outerArea > 0.0)) {
+            for (const TopoSortItem& it : chain)
+                addForward(it);
+        } else {
+            for (int i = chain.Count() - 1; i >= 0; --i)
+                addBackward(chain[i]);
+        }
+    } else {
+        for (const TopoSortItem& it : chain)
+            addForward(it);
+        for (int i = chain.Count() - 1; i >= 0; --i)
+            addBackward(chain[i]);
+    }
+    outer.BridgeHole();
+    return List<TrimmedFace> {outer};
+}
+
+} // namespace Msh3D

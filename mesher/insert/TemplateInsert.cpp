@@ -1,0 +1,117 @@
+#include "mesher/insert/TemplateInsert.h"
+
+#include "mesher/insert/CoincidentVertices.h"
+#include "mesher/generate/FrontDesc.h"
+#include "mesher/generate/NotchDesc.h"
+#include "mesher/insert/NotchTemplate3D.h"
+#include "mesher/solid/SolidModel.h"
+
+namespace Msh3D {
+
+using ZTools::List;
+
+namespace {
+
+// Registry kinds and flags of registered template vertices.
+constexpr int kFrontVertexKind = 16;
+constexpr int kFrontVertexFlags = 16;
+constexpr int kTemplateVertexKind = 64;
+
+// The crack radius given for the front; negative when none was given.
+double FrontRadius(const ZTools::TemplateParams& params, int frontId)
+{
+    if (frontId < 0 || frontId >= params.Radii.Count())
+        return -1.0;
+    return params.Radii[frontId];
+}
+
+} // namespace
+
+TemplateInsert::TemplateInsert(SolidModel* body, CoincidentVertices* registry, bool symmetricCrack,
+                               TemplateList* templates)
+    : body(body), registry(registry), symmetricCrack(symmetricCrack), templates(templates)
+{
+}
+
+int TemplateInsert::InsertTemplates(const FrontChains& frontChains, const FrontGeometry& frontData,
+                                    const ZTools::TemplateParams& params, ZTools::GeoSearchTree& faceTree,
+                                    ZTools::GeoSearchTree& edgeTree, int firstFaceId)
+{
+    nextFaceId = firstFaceId;
+    for (const auto entry : frontChains) {
+        const int frontId = entry.key;
+        const List<List<int>>& segments = entry.value;
+        if (segments.Count() == 0 || segments[0].Count() == 0 || segments[-1].Count() == 0)
+            continue;
+        const bool closed = segments[0][0] == segments[-1][-1];
+        const List<List<ZTools::FrontGeomSegment>>* surface = frontData.Find(frontId);
+        std::unique_ptr<Template3D> templ;
+        if (params.TemplateType == ZTools::TemplateParams::NotchTemplate) {
+            auto notch = std::make_unique<NotchDesc>(params.NotchRadius, params.NotchTotalRadius, closed, segments,
+                                                     surface, *body);
+            templ = std::make_unique<NotchTemplate3D>(frontId, std::move(notch), params, closed, symmetricCrack,
+                                                      body);
+        } else {
+            auto front = std::make_unique<FrontDesc>(FrontRadius(params, frontId), closed, segments, surface, *body,
+                                                     symmetricCrack);
+            templ = std::make_unique<Template3D>(frontId, std::move(front), params, closed, symmetricCrack, body);
+        }
+        templates->Append(std::move(templ));
+        Template3D& built = *(*templates)[-1];
+        built.simpleIntersection = params.SimpleIntersect;
+        BuildTemplate(built, faceTree, edgeTree);
+        built.AssignModelVertices(*registry);
+        RegisterVertices(built);
+        if (symmetricCrack) {
+            for (int vertex : built.FreeEndFrontVertices())
+                body->SetVertexTag4(vertex);
+        }
+        if (!InsertTemplate(built))
+            templates->RemoveLast();
+    }
+    return nextFaceId;
+}
+
+void TemplateInsert::BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree)
+{
+    try {
+        templ.Build(faceTree, edgeTree);
+    } catch (const Template3D::SurfaceNormalError&) {
+        throw TemplateSurfaceError();
+    } catch (const std::exception&) {
+        throw TemplateInsertError();
+    }
+}
+
+void TemplateInsert::RegisterVertices(const Template3D& templ)
+{
+    for (const auto entry : templ.vertices) {
+        const Template3D::TemplateVertex& vertex = entry.value;
+        if (vertex.modelVertex < 0)
+            continue;
+        if (vertex.kind == Template3D::FirstCrackFace)
+            registry->AddVertex(vertex.modelVertex, vertex.position, kFrontVertexKind, kFrontVertexFlags);
+        else if (vertex.kind != Template3D::SecondCrackFace)
+            registry->AddVertex(vertex.modelVertex, vertex.position, kTemplateVertexKind, 0);
+    }
+}
+
+int TemplateInsert::CrackFaceMate(int vertex) const
+{
+    for (const std::unique_ptr<Template3D>& templ : *templates) {
+        const ZTools::UPair<int>* mapped = templ->modelToTemplate.Find(vertex);
+        if (!mapped)
+            continue;
+        const int* mate = templ->secondFaceMate.Find(mapped->first);
+        if (!mate && mapped->first >= 0)
+            mate = templ->secondFaceMate.Find(mapped->second);
+        if (!mate)
+            continue;
+        const Template3D::TemplateVertex* record = templ->vertices.Find(*mate);
+        if (record && record->modelVertex >= 0)
+            return record->modelVertex;
+    }
+    return -1;
+}
+
+} // namespace Msh3D

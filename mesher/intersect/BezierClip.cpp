@@ -1,0 +1,193 @@
+#include "mesher/intersect/BezierClip.h"
+
+#include "mesher/intersect/BezHull.h"
+#include "mesher/intersect/BezierCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+const UPair<double> kNoRange{-1.0, -1.0};
+
+List<Trivex> ExplicitHullOf(const double (&d)[4])
+{
+    return ControlPolygonHull(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
+                              Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0));
+}
+
+List<Trivex> ShiftedDown(const List<Trivex>& polygon, double by)
+{
+    List<Trivex> shifted = polygon;
+    for (Trivex& p : shifted)
+        p.y -= by;
+    return shifted;
+}
+
+} // namespace
+
+List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex& q2,
+                                const Trivex& q3)
+{
+    // Positive to the left of the direction from q0 to q3.
+    auto left = [&](const Trivex& q) {
+        return -(q3.y - q0.y) * (q.x - q0.x) + (q3.x - q0.x) * (q.y - q0.y);
+    };
+    const double e = left(q1);
+    const double c = left(q2);
+    // Equally spaced abscissae: an inner point on the same side as the other
+    // is a hull vertex exactly when it reaches beyond half of the other's offset.
+    if (e >= 0.0 && c < 0.0)
+        return {q0, q2, q3, q1};
+    if (e >= 0.0) {
+        if (e <= c)
+            return e > c / 2.0 ? List<Trivex>{q0, q3, q2, q1} : List<Trivex>{q0, q3, q2};
+        return c > e / 2.0 ? List<Trivex>{q0, q3, q2, q1} : List<Trivex>{q0, q3, q1};
+    }
+    if (c > 0.0)
+        return {q0, q1, q3, q2};
+    const double ae = std::abs(e);
+    const double ac = std::abs(c);
+    if (ae > ac)
+        return ac > ae / 2.0 ? List<Trivex>{q0, q1, q2, q3} : List<Trivex>{q0, q1, q3};
+    return ae > ac / 2.0 ? List<Trivex>{q0, q1, q2, q3} : List<Trivex>{q0, q2, q3};
+}
+
+UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
+{
+    double lo = -1.0;
+    double hi = -1.0;
+    const int n = polygon.Count();
+    for (int i = 0; i < n; ++i) {
+        const Trivex& p = polygon[i];
+        const Trivex& q = polygon[(i + 1) % n];
+        const bool straddles = (p.y < eps && q.y > -eps) || (p.y > -eps && q.y < eps);
+        if (!straddles)
+            continue;
+        const double rise = q.y - p.y;
+        if (std::abs(rise) < eps)
+            continue;
+        const double s = -p.y / rise;
+        if (!(s < 1.0)) // a crossing at the end vertex is counted by the next edge
+            continue;
+        // Smallest and largest of all crossings: a root on a vertex whose value
+        // is off zero by rounding can be counted by both of its edges, and
+        // keeping only the last one would then hide the other true crossing.
+        const double x = std::clamp(p.x + s * (q.x - p.x), 0.0, 1.0);
+        lo = lo < 0.0 ? x : std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return {lo, hi};
+}
+
+UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4],
+                              const BezHull& hull, double insideTol, double crossTol)
+{
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < hull.planes.Count(); ++i) {
+        const BezHull::Plane& plane = hull.planes[i];
+        double d[4];
+        for (int j = 0; j < 4; ++j)
+            d[j] = plane.Distance(points[j]);
+        // Both ends inside this face: the curve can only bulge out through it
+        // and come back, and cutting at its way back in would drop the inside
+        // part after it.
+        if (d[0] <= 0.0 && d[3] <= 0.0)
+            continue;
+        const UPair<double> crossing = CrossingInterval(ExplicitHullOf(d), crossTol);
+        if (crossing.first < 0.0)
+            continue;
+        if (!hull.InsideFaceEdges(curve.Evaluate(crossing.first), i, insideTol))
+            continue;
+        if (plane.normal.Dot(curve.Derivative(crossing.first)) > 0.0)
+            hi = std::min(hi, crossing.second); // the curve leaves the hull there
+        else
+            lo = std::max(lo, crossing.first);
+    }
+    return {lo, hi};
+}
+
+double ClipPatchDistances(const double (&values)[10], double tol)
+{
+    static const int kGroupStart[5] = {0, 4, 7, 9, 10};
+    double largest[4];
+    double smallest[4];
+    double overallLargest = values[0];
+    double overallSmallest = values[0];
+    for (int k = 0; k < 4; ++k) {
+        largest[k] = smallest[k] = values[kGroupStart[k]];
+        for (int i = kGroupStart[k]; i < kGroupStart[k + 1]; ++i) {
+            largest[k] = std::max(largest[k], values[i]);
+            smallest[k] = std::min(smallest[k], values[i]);
+        }
+        overallLargest = std::max(overallLargest, largest[k]);
+        overallSmallest = std::min(overallSmallest, smallest[k]);
+    }
+    if (overallLargest < -tol || overallSmallest > tol)
+        return -1.0;
+    if (largest[0] < 0.0)
+        return CrossingInterval(ExplicitHullOf(largest), tol).first;
+    if (smallest[0] > 0.0)
+        return CrossingInterval(ExplicitHullOf(smallest), tol).first;
+    return 0.0;
+}
+
+UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
+                          const Trivex& direction, double tol, bool usePlane)
+{
+    const Trivex* r = other.controlPoints;
+    Trivex normal;
+    double offset = 0.0;
+    double bandLow = 0.0;
+    double bandHigh = 0.0;
+    if (usePlane) {
+        normal = (r[3] - r[0]).Cross(direction).Normalized();
+        offset = -normal.Dot(r[0]);
+        const double d1 = normal.Dot(r[1]) + offset;
+        const double d2 = normal.Dot(r[2]) + offset;
+        bandLow = std::min({0.0, d1, d2});
+        bandHigh = std::max({0.0, d1, d2});
+    } else {
+        normal = (r[3] - r[0]).Normalized();
+        offset = -normal.Dot((r[0] + r[3]) * 0.5);
+        bandLow = bandHigh = normal.Dot(r[0]) + offset;
+        for (int j = 1; j < 4; ++j) {
+            const double d = normal.Dot(r[j]) + offset;
+            bandLow = std::min(bandLow, d);
+            bandHigh = std::max(bandHigh, d);
+        }
+    }
+
+    double d[4];
+    bool allZero = true;
+    bool allBelow = true;
+    bool allAbove = true;
+    for (int j = 0; j < 4; ++j) {
+        d[j] = normal.Dot(curve.controlPoints[j]) + offset;
+        allZero = allZero && d[j] == 0.0;
+        allBelow = allBelow && bandLow > d[j];
+        allAbove = allAbove && bandHigh < d[j];
+    }
+    if (allZero || allBelow || allAbove)
+        return kNoRange;
+
+    const List<Trivex> hull = ExplicitHullOf(d);
+    const double v = CrossingInterval(ShiftedDown(hull, bandLow), tol).first;
+    const double w = CrossingInterval(ShiftedDown(hull, bandHigh), tol).second;
+    if (v < 0.0 && w < 0.0)
+        return usePlane ? FatLineClip(curve, other, direction, tol, false) : kNoRange;
+    if (v < 0.0)
+        return (bandLow < d[0] && d[0] < bandHigh) ? UPair<double>{0.0, w} : UPair<double>{w, 1.0};
+    if (w < 0.0)
+        return (bandLow < d[3] && d[3] < bandHigh) ? UPair<double>{v, 1.0} : UPair<double>{0.0, v};
+    return {std::min(v, w), std::max(v, w)};
+}
+
+} // namespace Msh3D

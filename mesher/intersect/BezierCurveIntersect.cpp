@@ -1,0 +1,188 @@
+// Subdivision intersections of a mesher Bezier curve with a plane and with a
+// coplanar curve, on explicit stacks of pieces.
+#include "mesher/intersect/BezierClip.h"
+#include "mesher/intersect/BezierCurve.h"
+
+#include <cmath>
+
+namespace Msh3D {
+
+using ZTools::List;
+using ZTools::Pair;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+Trivex Lerp(const Trivex& a, const Trivex& b, double t)
+{
+    return a * (1.0 - t) + b * t;
+}
+
+} // namespace
+
+UPair<BezierCurve> BezierCurve::Split(double t) const
+{
+    const Trivex* p = controlPoints;
+    const Trivex p01 = Lerp(p[0], p[1], t);
+    const Trivex p12 = Lerp(p[1], p[2], t);
+    const Trivex p23 = Lerp(p[2], p[3], t);
+    const Trivex p012 = Lerp(p01, p12, t);
+    const Trivex p123 = Lerp(p12, p23, t);
+    const Trivex p0123 = Lerp(p012, p123, t);
+    return {BezierCurve(p[0], p01, p012, p0123, false), BezierCurve(p0123, p123, p23, p[3], false)};
+}
+
+BezierCurve BezierCurve::Piece(double lo, double hi) const
+{
+    if (lo != 0.0 && hi != 1.0)
+        return Split(hi).first.Split(lo / hi).second;
+    if (lo == 0.0 && hi != 1.0)
+        return Split(hi).first;
+    if (hi == 1.0 && lo != 0.0)
+        return Split(lo).second;
+    return *this;
+}
+
+List<Pair<Trivex, double>> BezierCurve::IntersectWithPlane(const Trivex& normal, double offset,
+                                                           double tol, double eps) const
+{
+    struct StackItem {
+        BezierCurve curve;
+        double t0 = 0.0;
+        double t1 = 1.0;
+    };
+    List<Pair<Trivex, double>> result;
+    List<StackItem> stack;
+    stack.Append({*this, 0.0, 1.0});
+    const double zero = std::abs(offset * eps);
+    while (stack.Count() > 0) {
+        const StackItem item = stack[stack.Count() - 1];
+        stack.RemoveLast();
+        double d[4];
+        for (int k = 0; k < 4; ++k) {
+            d[k] = normal.Dot(item.curve.controlPoints[k]) + offset;
+            if (std::abs(d[k]) < zero)
+                d[k] = 0.0;
+        }
+        const UPair<double> range = CrossingInterval(
+            ControlPolygonHull(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
+                               Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0)),
+            eps);
+        if (range.first < 0.0)
+            continue;
+        const double length = item.t1 - item.t0;
+        const double w = item.t0 + range.first * length;
+        const double v = item.t0 + range.second * length;
+        if (v - w > 0.8 * length) {
+            // Less than a fifth cut away: halve; the second half is searched first.
+            const UPair<BezierCurve> halves = item.curve.Split(0.5);
+            stack.Append({halves.first, item.t0, item.t0 + length / 2.0});
+            stack.Append({halves.second, item.t0 + length / 2.0, item.t1});
+        } else if (v - w <= 0.01) {
+            const double t = PlaneRoot(normal, offset, (w + v) / 2.0, tol);
+            result.Append({Evaluate(t), t});
+        } else {
+            stack.Append({item.curve.Piece(range.first, range.second), w, v});
+        }
+    }
+    return result;
+}
+
+List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& other,
+                                                            const Trivex& normal, double,
+                                                            double tol, double eps) const
+{
+    struct StackItem {
+        BezierCurve first;
+        BezierCurve second;
+        double firstLo = 0.0, firstHi = 1.0;
+        double secondLo = 0.0, secondHi = 1.0;
+        double size = 1.0; // width of the second interval
+        bool swapped = false;
+    };
+    auto item = [](const BezierCurve& a, const BezierCurve& b, double aLo, double aHi, double bLo,
+                   double bHi, bool swapped) {
+        return StackItem{a, b, aLo, aHi, bLo, bHi, bHi - bLo, swapped};
+    };
+
+    // The whole curves projected into the common plane, for the refinement.
+    auto flatten = [&](const BezierCurve& curve) {
+        Trivex p[4];
+        for (int k = 0; k < 4; ++k) {
+            const Trivex& q = curve.controlPoints[k];
+            p[k] = q - normal * (q - controlPoints[0]).Dot(normal);
+        }
+        return BezierCurve(p, false);
+    };
+
+    List<UPair<double>> result;
+    List<StackItem> stack;
+    stack.Append(item(*this, other, 0.0, 1.0, 0.0, 1.0, false));
+    while (stack.Count() > 0) {
+        StackItem& top = stack[stack.Count() - 1];
+        const UPair<double> clip = FatLineClip(top.first, top.second, normal, eps, true);
+        double t = clip.first;
+        double o = clip.second;
+        if (t < 0.0 && o < 0.0) {
+            stack.RemoveLast();
+            continue;
+        }
+        const double kept = o - t;
+        if (kept < 1e-4) {
+            t -= 5e-5;
+            o += 5e-5;
+        }
+        const double lo = top.firstLo;
+        const double hi = top.firstHi;
+        const double start = lo + t * (hi - lo);
+        const double end = lo + o * (hi - lo);
+        const double length = end - start;
+
+        if (length > 0.01 && kept > 0.8) {
+            const UPair<BezierCurve> halves = top.first.Split(0.5);
+            const double middle = lo + (hi - lo) / 2.0;
+            StackItem upper = item(halves.second, top.second, middle, hi, top.secondLo,
+                                   top.secondHi, top.swapped);
+            top.first = halves.first;
+            top.firstHi = middle;
+            stack.Append(std::move(upper));
+            continue;
+        }
+        if (length <= 0.01 && top.size <= 0.1) {
+            const StackItem done = top;
+            stack.RemoveLast();
+            const double v = (start + end) / 2.0;
+            const double w = (done.secondLo + done.secondHi) / 2.0;
+            const BezierCurve& firstWhole = done.swapped ? other : *this;
+            const BezierCurve& secondWhole = done.swapped ? *this : other;
+            const bool nearEndV = v < 0.02 || v > 0.98;
+            const bool nearEndW = w < 0.02 || w > 0.98;
+            if (nearEndV && nearEndW) {
+                const double a = v < 0.02 ? 0.0 : 1.0;
+                const double b = w < 0.02 ? 0.0 : 1.0;
+                const Trivex pa = firstWhole.Evaluate(a);
+                const Trivex pb = secondWhole.Evaluate(b);
+                const Trivex ta = firstWhole.Derivative(a).Normalized();
+                const Trivex tb = secondWhole.Derivative(b).Normalized();
+                if (pa.Distance(pb) < tol && std::abs(ta.Dot(tb)) > 0.999) {
+                    result.Append(done.swapped ? UPair<double>{b, a} : UPair<double>{a, b});
+                    continue;
+                }
+            }
+            const ParameterPair refined =
+                flatten(firstWhole).ClosestParameters(flatten(secondWhole), v, w, tol);
+            if (refined.converged)
+                result.Append(done.swapped ? UPair<double>{refined.s, refined.t}
+                                           : UPair<double>{refined.t, refined.s});
+            continue;
+        }
+        const BezierCurve cut = top.first.Piece(t, o);
+        StackItem next = item(top.second, cut, top.secondLo, top.secondHi, start, end, !top.swapped);
+        stack.RemoveLast();
+        stack.Append(std::move(next));
+    }
+    return result;
+}
+
+} // namespace Msh3D

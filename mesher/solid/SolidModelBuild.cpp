@@ -1,0 +1,185 @@
+#include "mesher/solid/SolidModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Msh3D {
+
+using ZTools::BSpline3D;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+void SolidModel::AddFacet(int faceId, int flags, int region0, int region1, int node0, int node1, int node2,
+                          const Trivex& p0, const Trivex& p1, const Trivex& p2, bool retained)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    const Trivex normal = (p2 - p1).Cross(p0 - p1).Normalized();
+    const ZTools::CubicBezSurf patch(p0, p1, p2, normal, normal, normal);
+    const List<int> loop = {node0, node1, node2};
+    AddTriangleFace(faceId, flags, region0, region1, loop, patch);
+    if (!retained)
+        return;
+    retainedFaces.Set(faceId, 1);
+    const int group = nextRetainedGroupId;
+    RetainedGroup record;
+    record.faces.Append(faceId);
+    record.nodes = loop;
+    retainedGroups.Set(group, record);
+    retainedGroupOfFace.Set(faceId, group);
+    nextRetainedGroupId = group + 1;
+}
+
+void SolidModel::AddTriangleFace(int faceId, int flags, int region0, int region1, const List<int>& loop,
+                                 const ZTools::CubicBezSurf& surface)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
+    List<BSpline3D> curves;
+    curves.Append(BSpline3D({c0, c1}, true));
+    curves.Append(BSpline3D({c1, c2}, true));
+    curves.Append(BSpline3D({c2, c0}, true));
+    const TrimmedFace face(faceId, faceId, surface, loop, loop, curves, region0, region1);
+    AddFace(faceId, flags, face);
+}
+
+void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
+{
+    if (VertexData* vertex = vertices.Find(vertexId)) {
+        vertex->position = position;
+        vertex->flags |= flags;
+        return;
+    }
+    vertices.Set(vertexId, VertexData{position, flags});
+}
+
+void SolidModel::AddFace(int faceId, int flags, const TrimmedFace& face)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    // A bridged inner loop is part of vertexIds already; an unjoined one would
+    // make the outer and inner loop one loop that crosses itself.
+    if (face.holeVertexIds.Count() > 0 && !face.holeBridged)
+        throw TopoFaceError();
+    const List<int>& loop = face.vertexIds;
+    RefuseBadLoop(loop);
+    for (int i = 0; i < loop.Count(); ++i) {
+        const Trivex position = face.cartEdges.Count() == 0
+                                    ? face.surface.Evaluate(face.paramPoints[i].x, face.paramPoints[i].y)
+                                    : face.cartEdges[i].Evaluate(0.0);
+        EnterVertex(loop[i], position, flags);
+        maxVertexId = std::max(maxVertexId, loop[i]);
+    }
+    AddFaceTopology(faceId, flags, face.region0, face.region1, loop);
+    faceGeometry.Set(faceId, face);
+    maxFaceId = std::max(maxFaceId, faceId);
+}
+
+bool SolidModel::RepeatsExistingFace(const List<int>& loop) const
+{
+    const int n = loop.Count();
+    const UPair<int> minimum = MinVertexOfLoop(loop);
+    const List<UPair<int>>* entries = facesByMinVertex.Find(minimum.first);
+    if (!entries)
+        return false;
+    for (const UPair<int>& entry : *entries) {
+        const FaceData* face = faces.Find(entry.first);
+        if (!face || face->edgeLoop.Count() != n)
+            continue;
+        const List<int> other = FaceVertices(entry.first);
+        bool same = true;
+        for (int i = 1; i < n && same; ++i)
+            same = loop[(minimum.second + i) % n] == other[(entry.second + i) % n];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+void SolidModel::RefuseBadLoop(const List<int>& loop) const
+{
+    if (loop.Count() < 2 || RepeatsExistingFace(loop))
+        throw TopoFaceError();
+}
+
+void SolidModel::AddFaceTopology(int faceId, int flags, int region0, int region1, const List<int>& loop)
+{
+    RefuseBadLoop(loop);
+    const int n = loop.Count();
+    const UPair<int> minimum = MinVertexOfLoop(loop);
+    if (List<UPair<int>>* entries = facesByMinVertex.Find(minimum.first))
+        entries->Append({faceId, minimum.second});
+    else
+        facesByMinVertex.Set(minimum.first, List<UPair<int>>{{faceId, minimum.second}});
+
+    List<int> signedEdges(n);
+    for (int i = 0; i < n; ++i) {
+        const int a = loop[i];
+        const int b = loop[(i + 1) % n];
+        const int e = EdgeId(a, b);
+        if (const EdgeData* edge = edges.Find(e)) {
+            signedEdges.Append(edge->vertex0 == a ? e : -e);
+            continue;
+        }
+        signedEdges.Append(e);
+        EdgeData edge;
+        edge.vertex0 = a;
+        edge.vertex1 = b;
+        edges.Set(e, edge);
+    }
+    MakeFaceData(faceId, flags, region0, region1, signedEdges);
+
+    for (int e : signedEdges) {
+        EdgeData& edge = edges.Get(std::abs(e));
+        edge.faceRefs = faceRefPool.Take(e < 0 ? -faceId : faceId, edge.faceRefs);
+        edge.ordered = false;
+    }
+    for (int region : {region0, region1}) {
+        if (region >= 0 && !regionSeedFaces.Contains(region)) {
+            ZTools::SmallSet<int, 3> seed;
+            seed.Append(faceId);
+            regionSeedFaces.Set(region, seed);
+        }
+    }
+    for (int v : loop) {
+        if (List<int>* list = vertexFaces.Find(v))
+            list->Append(faceId);
+        else
+            vertexFaces.Set(v, List<int>{faceId});
+    }
+}
+
+void SolidModel::MakeFaceData(int faceId, int flags, int region0, int region1, const List<int>& edgeLoop)
+{
+    FaceData face;
+    face.region0 = region0;
+    face.region1 = region1;
+    face.flags = flags;
+    face.edgeLoop = edgeLoop;
+    faces.Set(faceId, face);
+}
+
+void SolidModel::NewRetainedGroup(const List<int>& faceIds, const List<int>& nodeIds)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    const int group = nextRetainedGroupId;
+    retainedGroups.Set(group, RetainedGroup{faceIds, nodeIds});
+    for (int f : faceIds)
+        retainedGroupOfFace.Set(f, group);
+    nextRetainedGroupId = group + 1;
+}
+
+void SolidModel::AddFaceToRetainedGroup(int groupId, int faceId)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    RetainedGroup* group = retainedGroups.Find(groupId);
+    if (!group)
+        throw TopoFaceError();
+    for (int f : group->faces) {
+        if (f == faceId)
+            return;
+    }
+    group->faces.Append(faceId);
+    retainedGroupOfFace.Set(faceId, groupId);
+}
+
+} // namespace Msh3D

@@ -1,0 +1,168 @@
+#include "mesher/solid/SolidModel.h"
+
+#include "base/Assert.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <utility>
+
+namespace Msh3D {
+
+namespace {
+
+int ConsistencyCountIn(const ZTools::List<int>& list, int value)
+{
+    int count = 0;
+    for (int x : list)
+        count += x == value ? 1 : 0;
+    return count;
+}
+
+// Loops, edge references and face uses: every loop is a closed chain of known
+// edges, and the face uses on each edge's chain are exactly its occurrences in
+// the loops.
+void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
+{
+    std::map<std::pair<int, int>, int> occurrences;  // (edge, signed face) -> count in loops
+    for (const auto entry : model.faces) {
+        const int f = entry.key;
+        if (f == 0)
+            errors << "face id 0\n";
+        const ZTools::List<int>& loop = entry.value.edgeLoop;
+        const int n = loop.Count();
+        if (n < 2)
+            errors << "face " << f << ": loop of " << n << " edges\n";
+        bool edgesKnown = true;
+        for (int e : loop) {
+            if (e == 0 || !model.edges.Contains(std::abs(e))) {
+                errors << "face " << f << ": edge " << e << " not in the edge table\n";
+                edgesKnown = false;
+                continue;
+            }
+            ++occurrences[{std::abs(e), e < 0 ? -f : f}];
+        }
+        if (!edgesKnown)
+            continue;
+        for (int i = 0; i < n; ++i) {
+            const SolidModel::EdgeData& a = model.edges.Get(std::abs(loop[i]));
+            const SolidModel::EdgeData& b = model.edges.Get(std::abs(loop[(i + 1) % n]));
+            const int aEnd = loop[i] > 0 ? a.vertex1 : a.vertex0;
+            const int bStart = loop[(i + 1) % n] > 0 ? b.vertex0 : b.vertex1;
+            if (aEnd != bStart)
+                errors << "face " << f << ": loop breaks after entry " << i << "\n";
+        }
+    }
+    for (const auto entry : model.edges) {
+        const int e = entry.key;
+        if (e <= 0 || e > model.lastEdgeId)
+            errors << "edge " << e << ": id outside 1.." << model.lastEdgeId << "\n";
+        std::map<int, int> uses;
+        int guard = 0;
+        for (const SolidModel::FaceRef* use = entry.value.faceRefs; use && guard < 1000000;
+             use = use->next, ++guard)
+            ++uses[use->face];
+        for (const auto& [face, count] : uses) {
+            auto it = occurrences.find({e, face});
+            const int inLoops = it == occurrences.end() ? 0 : it->second;
+            if (inLoops != count)
+                errors << "edge " << e << ": " << count << " uses of face " << face << ", " << inLoops
+                       << " occurrences in its loop\n";
+        }
+        for (auto it = occurrences.lower_bound({e, -2147483647}); it != occurrences.end() && it->first.first == e;
+             ++it) {
+            if (!uses.count(it->first.second))
+                errors << "edge " << e << ": face " << it->first.second << " uses it but is not on its chain\n";
+        }
+    }
+}
+
+// The pair index knows every edge (unzipped edges share a pair).
+void CheckPairIndex(const SolidModel& model, std::ostringstream& errors)
+{
+    for (const auto entry : model.edges) {
+        const int e = entry.key;
+        const SolidModel::EdgeData& edge = entry.value;
+        const int* id = model.edgeIdByVertices.Find(SolidModel::EdgeKey::Of(edge.vertex0, edge.vertex1));
+        if (!id) {
+            errors << "edge " << e << ": vertex pair missing from edgeIdByVertices\n";
+            continue;
+        }
+        const bool unzipped = edge.parentEdge != 0 || model.unzippedEdges.Contains(e);
+        if (*id != e && !unzipped)
+            errors << "edge " << e << ": its vertex pair maps to edge " << *id << "\n";
+    }
+}
+
+// The vertex-to-face index and the duplicate-face index.
+void CheckFaceIndexes(const SolidModel& model, std::ostringstream& errors)
+{
+    std::map<int, int> indexed;
+    for (const auto entry : model.facesByMinVertex) {
+        for (const ZTools::UPair<int>& pair : entry.value) {
+            if (!model.faces.Contains(pair.first))
+                continue;
+            ++indexed[pair.first];
+            const ZTools::List<int> loop = model.FaceVertices(pair.first);
+            if (pair.second < 0 || pair.second >= loop.Count() || loop[pair.second] != entry.key)
+                errors << "face " << pair.first << ": indexed under vertex " << entry.key << " at "
+                       << pair.second << ", which its loop does not hold there\n";
+        }
+    }
+    for (const auto entry : model.faces) {
+        const int f = entry.key;
+        if (indexed[f] != 1)
+            errors << "face " << f << ": " << indexed[f] << " entries in facesByMinVertex\n";
+        const ZTools::List<int> loop = model.FaceVertices(f);
+        for (int v : loop) {
+            const ZTools::List<int>* list = model.vertexFaces.Find(v);
+            if (!list || ConsistencyCountIn(*list, f) < ConsistencyCountIn(loop, v))
+                errors << "vertex " << v << ": vertexFaces misses a passage of face " << f << "\n";
+        }
+    }
+}
+
+// The geometry of every face, whose loop is the face's own.
+void CheckGeometry(const SolidModel& model, bool everyFaceHasGeometry, std::ostringstream& errors)
+{
+    for (const auto entry : model.faces) {
+        const int f = entry.key;
+        const TrimmedFace* geometry = model.faceGeometry.Find(f);
+        if (!geometry) {
+            if (everyFaceHasGeometry)
+                errors << "face " << f << ": no TrimmedFace\n";
+            continue;
+        }
+        if (geometry->holeVertexIds.Count() > 0)
+            continue;
+        const ZTools::List<int> loop = model.FaceVertices(f);
+        bool same = loop.Count() == geometry->vertexIds.Count();
+        for (int i = 0; same && i < loop.Count(); ++i)
+            same = loop[i] == geometry->vertexIds[i];
+        if (!same)
+            errors << "face " << f << ": TrimmedFace loop differs from the face's vertex loop\n";
+    }
+}
+
+} // namespace
+
+std::string SolidModel::CheckConsistency(bool everyFaceHasGeometry) const
+{
+    std::ostringstream errors;
+    CheckLoopsAndUses(*this, errors);
+    CheckPairIndex(*this, errors);
+    CheckFaceIndexes(*this, errors);
+    CheckGeometry(*this, everyFaceHasGeometry, errors);
+    return errors.str();
+}
+
+void SolidModel::AssertConsistent() const
+{
+#if defined(ZORVA3D_CHECKS) && ZORVA3D_CHECKS
+    const std::string errors = CheckConsistency(false);
+    if (!errors.empty())
+        ZTools::AssertFailed(("solid model invariants broken:\n" + errors).c_str(), __FILE__, __LINE__);
+#endif
+}
+
+} // namespace Msh3D

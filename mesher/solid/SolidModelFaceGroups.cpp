@@ -1,0 +1,123 @@
+#include "base/FaceEdgeTopoSort.h"
+#include "mesher/solid/SolidModel.h"
+#include "mesher/solid/TopoRecon.h"
+
+#include <cstdlib>
+
+namespace Msh3D {
+
+using ZTools::FaceEdgeAngleSort;
+using ZTools::FaceEdgeTopoSort;
+using ZTools::List;
+
+namespace {
+
+// The far end of the curve through a side seen from one of its vertices, or -1.
+int FarEnd(const SolidModel::EdgeCurveData* curve, int vertex)
+{
+    if (!curve)
+        return -1;
+    return curve->vStart == vertex ? curve->vEnd : curve->vStart;
+}
+
+} // namespace
+
+void SolidModel::BuildFaceGroups(TopoRecon& recon, const ZTools::Dict<int, int>& edgeCurveOfEdge)
+{
+    for (const TopoRecon::Group* group = recon.faceGroupList.head; group; group = group->next) {
+        FaceGroupData data;
+        data.id = group->id;
+        for (const auto entry : group->members)
+            data.faces.Append(entry.key);
+        if (data.faces.Count() == 1)
+            data.faces[0] = std::abs(data.faces[0]);
+        if (data.faces.Count() > 0) {
+            if (const FaceData* first = faces.Find(std::abs(data.faces[0]))) {
+                data.region0 = first->region0;
+                data.region1 = first->region1;
+            }
+        }
+        if (const int* mate = recon.faceGroupMates.Find(group->id))
+            data.mate = *mate;
+
+        // The curve of each side of each member face, or null.
+        List<List<const EdgeCurveData*>> sideCurves;
+        List<const List<int>*> loops;
+        for (int f : data.faces) {
+            const List<int>* loop = recon.FacetLoop(std::abs(f));
+            loops.Append(loop);
+            List<const EdgeCurveData*> curves;
+            for (int i = 0; loop && i < loop->Count(); ++i) {
+                const int e = recon.FacetEdgeId((*loop)[i], (*loop)[(i + 1) % loop->Count()]);
+                const int* curve = edgeCurveOfEdge.Find(e);
+                curves.Append(curve ? edgeCurves.Find(*curve) : nullptr);
+            }
+            sideCurves.Append(curves);
+        }
+
+        FaceEdgeAngleSort corners;
+        for (int k = 0; k < loops.Count(); ++k) {
+            const List<int>* loop = loops[k];
+            const int n = loop ? loop->Count() : 0;
+            for (int u = 0; u < n; ++u) {
+                const int v = (u - 1 + n) % n;
+                const int vertex = (*loop)[u];
+                corners.Add(vertex, (*loop)[v], (*loop)[(u + 1) % n], FarEnd(sideCurves[k][v], vertex),
+                            FarEnd(sideCurves[k][u], vertex));
+            }
+        }
+
+        FaceEdgeTopoSort sorter(&corners);
+        ZTools::Set<int> forwards;
+        ZTools::Set<int> backwards;
+        for (int k = 0; k < loops.Count(); ++k) {
+            const List<int>* loop = loops[k];
+            const int n = loop ? loop->Count() : 0;
+            for (int i = 0; i < n; ++i) {
+                const EdgeCurveData* curve = sideCurves[k][i];
+                if (!curve)
+                    continue;
+                const int a0 = (*loop)[i];
+                const int a1 = (*loop)[(i + 1) % n];
+                const int l = curve->vStart;
+                const int m = curve->vEnd;
+                bool forward = false;
+                bool backward = false;
+                if (l != m) {
+                    forward = a0 == l || (a0 != m && a1 == m);
+                    backward = !forward && a0 == m;
+                } else {
+                    forward = (a0 == l && a1 == curve->vAfterStart) || (a0 == curve->vBeforeEnd && a1 == l);
+                    backward = !forward
+                               && ((a0 == l && a1 == curve->vBeforeEnd) || (a0 == curve->vAfterStart && a1 == l));
+                }
+                if (forward && !forwards.Contains(curve->id)) {
+                    forwards.Add(curve->id);
+                    sorter.Add(curve->id, l, m, 0);
+                } else if (backward && !backwards.Contains(curve->id)) {
+                    backwards.Add(curve->id);
+                    sorter.Add(curve->id, m, l, 1);
+                }
+            }
+        }
+        for (int i = 0; i < sorter.ChainCount(); ++i) {
+            List<int> cycle;
+            for (const FaceEdgeTopoSort::Edge& edge : sorter.Chain(i))
+                cycle.Append(edge.reversed ? -edge.edgeId : edge.edgeId);
+            data.loops.Append(cycle);
+        }
+        faceGroups.Set(data.id, data);
+    }
+}
+
+void SolidModel::CollectCurveEndVertices(const TopoRecon& recon)
+{
+    for (const TopoRecon::Group* group = recon.endGroupList.head; group; group = group->next) {
+        for (const auto entry : group->members) {
+            if (const VertexData* vertex = vertices.Find(entry.key))
+                curveEndVertices.Set(entry.key, vertex->position);
+        }
+    }
+}
+
+} // namespace Msh3D

@@ -1,0 +1,52 @@
+#include "mesher/solid/SplineTopoRecon3D.h"
+
+#include "mesher/solid/SolidModel.h"
+#include "mesher/solid/TrimmedFace.h"
+
+using ZTools::Trivex;
+
+namespace Msh3D {
+
+SplineTopoRecon3D::SplineTopoRecon3D(const SolidModel& model, const ZTools::Dict<int, TrimmedFace>& faceGeometry,
+                                     double featureAngle, int firstEdgeId)
+    : TopoRecon(featureAngle, firstEdgeId), model(&model), faceGeometry(&faceGeometry)
+{
+}
+
+std::unique_ptr<SplineTopoRecon3D> SplineTopoRecon3D::Create(const SolidModel& model,
+                                                             const ZTools::Dict<int, TrimmedFace>& faceGeometry,
+                                                             double featureAngle, int firstEdgeId)
+{
+    return std::unique_ptr<SplineTopoRecon3D>(new SplineTopoRecon3D(model, faceGeometry, featureAngle, firstEdgeId));
+}
+
+ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
+{
+    const TrimmedFace* face = faceGeometry->Find(facet);
+    if (!face || face->SideFrom(a, b) < 0)
+        return {};
+    return face->SideMidFrame(a, b);
+}
+
+ZTools::Pair<Trivex, int> SplineTopoRecon3D::EdgeEndDirection(int a, int b, bool atStart, int facet)
+{
+    const TrimmedFace* face = faceGeometry->Find(facet);
+    if (!face)
+        return {};
+    const TrimmedFace::SideDirection side = face->SideTangent(a, b, VertexPosition(a), VertexPosition(b), atStart);
+    return {side.direction, side.spanCount};
+}
+
+Trivex SplineTopoRecon3D::VertexPosition(int vertex)
+{
+    const SolidModel::VertexData* data = model->vertices.Find(vertex);
+    return data ? data->position : Trivex();
+}
+
+Trivex SplineTopoRecon3D::FacetNormal(int, int, int facet)
+{
+    const TrimmedFace* face = faceGeometry->Find(facet);
+    return face ? face->CornerPlaneNormal() : Trivex();
+}
+
+} // namespace Msh3D

@@ -1,0 +1,241 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+#include "base/Set.h"
+#include "base/SmallSet.h"
+#include "base/Trivex.h"
+#include "mesher/solid/TopoReconParams.h"
+
+namespace Msh3D {
+
+/// Topology reconstruction of a faceted boundary: decides which facets form
+/// one geometric face (face groups), which facet sides form one geometric
+/// edge (edge groups) and where those edges end (end-vertex groups). The
+/// geometry comes from four virtual questions a subclass answers.
+///
+/// Every result follows the iteration order of the Dict tables: the first
+/// member of a group is the first entry its member table hands out, and ties
+/// and the order of splits follow from it, so a run is reproducible id for id.
+class TopoRecon {
+public:
+    /// One group; members map facet id to its side (0 or 1) in face groups,
+    /// facet-edge id or vertex id to 1 in edge and end-vertex groups.
+    struct Group {
+        Group() = default;
+        ZTools::Dict<int, int> members;
+        int id = 0;
+        bool retained = false;
+        Group* prev = nullptr;
+        Group* next = nullptr;
+    };
+
+    /// A linked list of groups, owned by the id table.
+    class GroupList {
+    public:
+        Group* head = nullptr;
+        Group* tail = nullptr;
+        ZTools::Dict<int, Group> byId;
+        int nextId = 0;
+
+        /// A new empty group with the next id, linked after the tail.
+        Group* Append();
+        /// Unlinks the group and drops it.
+        void Remove(Group* group);
+        /// Drops every group; ids start at 1 again.
+        void Clear();
+        /// Number of groups.
+        int Count() const { return byId.Count(); }
+        /// The group of an id, or null.
+        Group* Find(int id) { return byId.Find(id); }
+    };
+
+    /// The facets that model one retained FE facet and its corners in loop order.
+    struct RetainedFacets {
+        RetainedFacets() = default;
+        ZTools::List<int> facets;
+        ZTools::List<int> corners;
+    };
+
+    TopoReconParams params;
+
+    GroupList faceGroupList;
+    GroupList edgeGroupList;
+    GroupList endGroupList;
+
+    ZTools::Dict<int, ZTools::List<int>> facetLoops;
+    ZTools::Dict<int, ZTools::UPair<int>> facetRegions;  ///< (region0, region1)
+    int regionCount = 0;
+    ZTools::Dict<int, ZTools::List<int>> vertexFacets;
+    ZTools::Dict<ZTools::UPair<int>, int> facetEdgeIds;  ///< (smaller, larger) vertex to id
+    ZTools::Dict<int, ZTools::UPair<int>> facetEdgeEnds;
+    int nextFacetEdgeId = 1;
+    ZTools::Dict<int, ZTools::List<int>> edgeFacets;  ///< facet edge to its facets, each once
+    ZTools::Dict<int, int> vertexFlags;               ///< bits 1, 2, 4; a flagged vertex is a corner
+    ZTools::Dict<int, int> facetMates;
+    ZTools::Dict<int, int> faceGroupMates;
+    ZTools::Dict<int, int> facetFaceGroup;
+    ZTools::Dict<int, int> coincidentSetOf;
+    ZTools::List<ZTools::SmallSet<int, 2>> coincidentSets;
+    ZTools::Dict<int, int> forcedEdges;    ///< facet edges that always start an edge
+    ZTools::Dict<int, int> flaggedFacets;  ///< sides between two of them use flaggedCos
+    ZTools::Dict<int, int> creaseEdges;    ///< sharp sides inside a face group
+    ZTools::Dict<int, RetainedFacets> retainedGroups;
+    ZTools::Dict<int, int> retainedGroupOfFacet;
+    ZTools::Dict<int, ZTools::List<int>> sideLinks;
+    ZTools::List<int> reversedFacets;
+    ZTools::Set<ZTools::UPair<int>> endPairs;          ///< (smaller, larger) ends of end-vertex groups
+    ZTools::List<ZTools::UPair<int>> unresolvedSides;  ///< (retained group, corner index)
+    ZTools::List<ZTools::Dict<int, int>> regionTable;  ///< region to face group to side
+    int traceFacet = -1;
+    int traceEdge = -1;
+
+    /// Empty tables, default parameters with the given feature angle; facet
+    /// edges are numbered from firstEdgeId.
+    TopoRecon(double featureAngle, int firstEdgeId);
+    TopoRecon(const TopoRecon&) = delete;
+    TopoRecon& operator=(const TopoRecon&) = delete;
+    virtual ~TopoRecon();
+
+    // Geometry, answered by the subclass.
+
+    /// Unit tangent of the facet's side a -> b at its middle and the unit
+    /// direction in the surface across it (normal x tangent).
+    virtual ZTools::UPair<ZTools::Trivex> EdgeFrame(int a, int b, int facet) = 0;
+    /// Unit direction of the side a -> b at a (atStart) or b, pointing along
+    /// the side away from that end, and the span count of the side's curve.
+    virtual ZTools::Pair<ZTools::Trivex, int> EdgeEndDirection(int a, int b, bool atStart, int facet) = 0;
+    /// Position of a vertex; zero when unknown.
+    virtual ZTools::Trivex VertexPosition(int vertex) = 0;
+    /// Unit normal of the facet's surface (a and b are not used).
+    virtual ZTools::Trivex FacetNormal(int a, int b, int facet) = 0;
+
+    // Input.
+
+    /// Enters a facet in the last face group (all facets start in one).
+    void AddFacet(int facet, const ZTools::List<int>& loop, int region0, int region1);
+    /// ORs flag 2 (second) or 1 into the vertex's flags.
+    void AddVertexFlag(int vertex, bool second);
+    /// ORs flag 4 into the vertex's flags.
+    void AddVertexFlag4(int vertex);
+
+    /// Runs every pass once in its fixed order (a second call is ignored).
+    void RunPasses(bool recordCreases);
+
+    // Queries.
+
+    /// Id of the unordered vertex pair; a new pair gets the next id.
+    int FacetEdgeId(int a, int b);
+    /// The facet's vertex loop, or null.
+    const ZTools::List<int>* FacetLoop(int facet) const { return facetLoops.Find(facet); }
+    /// Whether an end-vertex group holds the vertex.
+    bool IsEndVertex(int vertex) const;
+    /// Puts b in place of a in every end-vertex group holding a.
+    void ReplaceEndVertex(int a, int b);
+    /// All vertex ids at v's place, v included; empty when v has no set.
+    ZTools::SmallSet<int, 2> CoincidentPartners(int vertex) const;
+    /// A new coincident set of a and the others; each is mapped to it.
+    void AddCoincidentSet(int a, const ZTools::List<int>& others);
+
+    // Group splits: each appends one group to the list and moves members into
+    // it, keeping their values.
+
+    /// Moves the members flagged false, in the flags' order.
+    Group* SplitOffUnflagged(GroupList& list, Group* group, const ZTools::Dict<int, bool>& flags);
+    /// Moves the members flagged true, in the flags' order.
+    Group* SplitOffFlagged(GroupList& list, Group* group, const ZTools::Dict<int, bool>& flags);
+    /// Moves the members not flagged true, in member order.
+    Group* SplitOffUnreached(GroupList& list, Group* group, const ZTools::Dict<int, bool>& flags);
+
+    // Face-group passes.
+    void FindSameAdjacentFaceGroups();
+    void FindRetainedFaceGroups();
+    void BuildEdgeFacetTable();
+    void FindContiguousFaceGroups();
+    void RemoveDuplicateFaceGroups();
+    void FindMatedFaceGroups();
+    void OrientFaceGroups();
+    void BuildRegionTable();
+    void FindFaceGroupMates();
+    void MapFacetsToFaceGroups();
+
+    /// Splits face groups where the surface folds by more than the feature angle.
+    void FindSmoothFaceGroups();
+    /// Fills result with every facet reached from start across the sides in smooth.
+    void FloodSmoothFacets(int start, const ZTools::Dict<int, ZTools::List<int>>& sideFacets,
+                           const ZTools::Set<int>& smooth, ZTools::Dict<int, bool>& result);
+
+    /// Pulls flat clusters of facets out of their face groups.
+    void FindPlanarFaceGroups();
+    /// Links the facets along the inner vertices of each retained side.
+    void LinkRetainedSideFacets();
+    bool SameRetainedGroup(int f0, int f1) const;
+    bool SideLinked(int f0, int f1) const;
+    /// Whether a facet of a retained FE facet uses the vertex.
+    bool TouchesRetained(int vertex) const;
+    /// Whether the vertex lies on a retained FE facet without being its corner.
+    bool IsInnerRetainedVertex(int vertex) const;
+
+    // Edge-group passes.
+    void CreateInitialEdgeGroups();
+    void FindSameAdjacentEdgeGroups();
+    void FindRetainedEdges();
+    void FindContiguousEdgeGroups();
+    void RemoveDuplicateEdgeGroups();
+    void FindSmoothEdgeGroups();
+    /// Unit direction of facet edge e at its end vertex `at`, toward its other end.
+    ZTools::Trivex EdgeDirectionAt(int e, int at);
+
+    // End-vertex passes.
+    void CreateEndVertexGroups();
+    void CollectEndPairs();
+    void FindUnresolvedRetainedSides();
+    void FindSameAdjacentEndGroups();
+    void RemoveDuplicateEndGroups();
+    /// Gives the coincident partners of end vertices the end's flags; true
+    /// when it added any.
+    bool SpreadCornerFlags();
+
+    /// Diagnostic dump of the face groups holding traceFacet.
+    void TraceFacet(const char* name);
+    /// Diagnostic dump of the edge groups holding traceEdge.
+    void TraceEdge(const char* name);
+
+private:
+    bool passesRun = false;
+
+    void RunEdgePasses();
+    /// Removes later groups holding each group's first member (only the
+    /// first such group when firstOnly).
+    static void RemoveLaterHolders(GroupList& list, bool firstOnly);
+    /// Splits every group so that its members are held by the same groups
+    /// (as listed before the splits) as its first member.
+    void SplitBySameHolders(GroupList& list);
+    /// Members of the group ending at each vertex, each once.
+    ZTools::Dict<int, ZTools::List<int>> MembersAtVertex(const Group& group) const;
+    /// Walks the group's chain from its first member through the vertices
+    /// `passable` accepts and splits off what it did not reach.
+    template <class Passable>
+    void SplitEdgeChain(Group* group, const ZTools::Dict<int, ZTools::List<int>>& atVertex, Passable passable);
+    /// Whether the facet's loop runs from `from` straight to `to`.
+    bool LoopHasStep(int facet, int from, int to) const;
+    /// Whether both vertices carry the flag bit.
+    bool BothFlagged(int a, int b, int bit) const;
+    /// The group's facets on each of their sides, each facet once per side.
+    ZTools::Dict<int, ZTools::List<int>> GroupSideFacets(const Group& group);
+    void SplitOffPlanarClusters(Group* group);
+};
+
+/// The first member key of a group; the group must not be empty.
+int FirstMember(const TopoRecon::Group& group);
+
+/// (smaller, larger) of two ids.
+inline ZTools::UPair<int> OrderedPair(int a, int b)
+{
+    return a < b ? ZTools::UPair<int>{a, b} : ZTools::UPair<int>{b, a};
+}
+
+/// The list of a key, entered empty when absent.
+ZTools::List<int>& ListAt(ZTools::Dict<int, ZTools::List<int>>& table, int key);
+
+} // namespace Msh3D

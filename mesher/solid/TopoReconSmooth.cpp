@@ -1,0 +1,200 @@
+// Smooth face groups: a face group is cut where the surface folds by more
+// than the feature angle across a facet side.
+#include "mesher/solid/TopoRecon.h"
+
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Set;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace Msh3D {
+
+
+void TopoRecon::FindSmoothFaceGroups()
+{
+    Set<int> retainedInner;
+    for (const auto entry : retainedGroups) {
+        for (int facet : entry.value.facets) {
+            if (const List<int>* loop = facetLoops.Find(facet)) {
+                for (int vertex : *loop)
+                    retainedInner.Add(vertex);
+            }
+        }
+    }
+    for (const auto entry : retainedGroups) {
+        for (int corner : entry.value.corners)
+            retainedInner.Remove(corner);
+    }
+
+    Set<int> irregular;
+    for (Group* group = faceGroupList.head; group; group = group->next) {
+        if (group->members.Count() == 0 || group->retained)
+            continue;
+
+        const Dict<int, List<int>> sideFacets = GroupSideFacets(*group);
+        // Sides grouped by the coincident sets of their two ends: more than
+        // four facet sides at one place is a seam that must not be crossed.
+        Dict<UPair<int>, int> bundleOf;
+        List<List<int>> bundles;
+        for (const auto entry : group->members) {
+            const List<int>& loop = facetLoops.Get(entry.key);
+            const int n = loop.Count();
+            for (int i = 0; i < n; ++i) {
+                const int* setA = coincidentSetOf.Find(loop[i]);
+                const int* setB = coincidentSetOf.Find(loop[(i + 1) % n]);
+                if (!setA || !setB)
+                    continue;
+                const UPair<int> key = OrderedPair(*setA, *setB);
+                const int* number = bundleOf.Find(key);
+                if (!number) {
+                    bundleOf.Set(key, bundles.Count());
+                    bundles.Append(List<int>());
+                    number = bundleOf.Find(key);
+                }
+                bundles[*number].Append(FacetEdgeId(loop[i], loop[(i + 1) % n]));
+            }
+        }
+
+        for (const auto entry : sideFacets) {
+            const int count = entry.value.Count();
+            if (count != 2 && !(count == 4 && facetMates.Contains(entry.value[0])))
+                irregular.Add(entry.key);
+        }
+        for (const List<int>& bundle : bundles) {
+            if (bundle.Count() > 4) {
+                for (int edge : bundle)
+                    irregular.Add(edge);
+            }
+        }
+
+        Set<int> strictSet;
+        Set<int> relaxedSet;
+        for (const auto entry : sideFacets) {
+            const int edge = entry.key;
+            if (irregular.Contains(edge))
+                continue;
+            const List<int>& facets = entry.value;
+            if (facets.Count() == 4) {
+                int mated = 0;
+                for (int facet : facets) {
+                    const int* mate = facetMates.Find(facet);
+                    bool mateAmong = false;
+                    for (int other : facets)
+                        mateAmong = mateAmong || (mate && *mate == other);
+                    if (!mateAmong)
+                        break;
+                    ++mated;
+                }
+                if (mated == 4) {
+                    strictSet.Add(edge);
+                    relaxedSet.Add(edge);
+                }
+                continue;
+            }
+            if (facets.Count() != 2)
+                continue;
+            const UPair<int> ends = facetEdgeEnds.Get(edge);
+            const int w = ends.first;
+            const int v = ends.second;
+            if (retainedInner.Contains(w) || retainedInner.Contains(v)) {
+                strictSet.Add(edge);
+                relaxedSet.Add(edge);
+                continue;
+            }
+            if (BothFlagged(w, v, 2) || BothFlagged(w, v, 4))
+                continue;
+            Trivex across[2];
+            for (int k = 0; k < 2; ++k) {
+                const int facet = facets[k];
+                across[k] = LoopHasStep(facet, w, v) ? EdgeFrame(w, v, facet).second : EdgeFrame(v, w, facet).second;
+            }
+            const double c = across[0].Dot(across[1]);
+            const bool flagged = flaggedFacets.Contains(facets[0]) && flaggedFacets.Contains(facets[1]);
+            const double strict = flagged ? params.flaggedCos : params.featureCos;
+            const double relaxed = flagged ? params.flaggedCos : params.relaxedCos;
+            if (c < -strict) {
+                strictSet.Add(edge);
+                relaxedSet.Add(edge);
+            } else if (c < -relaxed) {
+                relaxedSet.Add(edge);
+            } else if (params.recordCreases) {
+                creaseEdges.Set(FacetEdgeId(w, v), 1);
+            }
+        }
+
+        const int first = FirstMember(*group);
+        Dict<int, bool> reached;
+        FloodSmoothFacets(first, sideFacets, relaxedSet, reached);
+        if (strictSet.Count() > 0) {
+            // A relaxed flood that leaks far beyond the strict one followed a
+            // gentle bend too far: the strict threshold decides then.
+            Dict<int, bool> strictReached;
+            FloodSmoothFacets(first, sideFacets, strictSet, strictReached);
+            if (reached.Count() > strictReached.Count() + 10)
+                reached = std::move(strictReached);
+        }
+
+        Group* split = SplitOffUnreached(faceGroupList, group, reached);
+        if (split->members.Count() > 0)
+            continue;
+        faceGroupList.Remove(split);
+        bool closed = true;
+        for (const auto entry : sideFacets)
+            closed = closed && entry.value.Count() != 1;
+        if (!closed)
+            continue;
+        // A closed smooth surface has no boundary to put edges on: each facet
+        // becomes a face of its own.
+        List<int> others;
+        for (const auto entry : group->members) {
+            if (entry.key != first)
+                others.Append(entry.key);
+        }
+        for (int facet : others) {
+            Group* single = faceGroupList.Append();
+            single->members.Set(facet, group->members.Get(facet));
+            group->members.Remove(facet);
+        }
+    }
+    TraceFacet("FindSmoothFaceGroups");
+}
+
+void TopoRecon::FloodSmoothFacets(int start, const Dict<int, List<int>>& sideFacets, const Set<int>& smooth,
+                                  Dict<int, bool>& result)
+{
+    result.Clear();
+    List<int> work;
+    work.Append(start);
+    for (int next = 0; next < work.Count(); ++next) {
+        const int facet = work[next];
+        if (result.Contains(facet))
+            continue;
+        result.Set(facet, true);
+        const List<int>& loop = facetLoops.Get(facet);
+        const int n = loop.Count();
+        for (int i = 0; i < n; ++i) {
+            const int from = loop[i];
+            const int to = loop[(i + 1) % n];
+            const int edge = FacetEdgeId(from, to);
+            if (!smooth.Contains(edge))
+                continue;
+            const List<int>& facets = sideFacets.Get(edge);
+            if (facets.Count() == 2) {
+                work.Append(facets[0] == facet ? facets[1] : facets[0]);
+            } else if (facets.Count() == 4) {
+                // Across a crack seam the facet continues into the one that
+                // runs along the side the other way, not into its mate.
+                const int* mate = facetMates.Find(facet);
+                for (int other : facets) {
+                    if (other == facet || (mate && other == *mate))
+                        continue;
+                    if (LoopHasStep(other, to, from))
+                        work.Append(other);
+                }
+            }
+        }
+    }
+}
+
+} // namespace Msh3D

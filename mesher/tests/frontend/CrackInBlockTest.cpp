@@ -1,0 +1,475 @@
+#include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/frontend/FrontGeomSegment.h"
+#include "mesher/frontend/TemplateParams.h"
+
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/ElemType.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+using Msh3D::CrackRegion3D;
+using Msh3D::Flaw;
+using ZTools::ElemClass;
+using ZTools::List;
+using ZTools::Trivex;
+namespace Fem = ZTools::Fem;
+
+constexpr double kPi = 3.14159265358979323846;
+// The block [10, 12] x [20, 22] x [30, 32] in 2 x 2 x 2 cells.
+const Trivex kOrigin(10, 20, 30);
+constexpr int kCells = 2;
+constexpr double kRadius = 0.5;
+constexpr double kCrackZ = 30.9;
+constexpr int kCrackVertices = 12;
+
+/// Grid point (i, j, k) of the doubled lattice (steps of half a cell).
+int GridNode(int i, int j, int k)
+{
+    const int n = 2 * kCells + 1;
+    return 1 + i + n * (j + n * k);
+}
+
+Trivex GridPosition(int i, int j, int k) { return kOrigin + Trivex(0.5 * i, 0.5 * j, 0.5 * k); }
+
+bool OnBlockSurface(int i, int j, int k)
+{
+    const int n = 2 * kCells;
+    return i == 0 || j == 0 || k == 0 || i == n || j == n || k == n;
+}
+
+/// The natural coordinates of every node of a class: the lattice point where
+/// its shape function is one and every other zero.
+std::vector<Trivex> NodeNaturals(const ElemClass& kind)
+{
+    std::vector<Trivex> naturals(kind.NodeCount());
+    std::vector<bool> found(kind.NodeCount(), false);
+    std::vector<double> values(kind.NodeCount());
+    const double steps[] = { -1, -0.5, 0, 0.5, 1 };
+    for (double x : steps) {
+        for (double y : steps) {
+            for (double z : steps) {
+                kind.ShapeFunctions({ x, y, z }, values.data());
+                for (int i = 0; i < kind.NodeCount(); ++i) {
+                    if (found[i] || std::fabs(values[i] - 1) > 1e-12)
+                        continue;
+                    bool others = true;
+                    for (int j = 0; j < kind.NodeCount(); ++j)
+                        others = others && (j == i || std::fabs(values[j]) < 1e-12);
+                    if (others) {
+                        naturals[i] = { x, y, z };
+                        found[i] = true;
+                    }
+                }
+            }
+        }
+    }
+    return naturals;
+}
+
+double Jacobian(const ElemClass& kind, const std::vector<Trivex>& nodes, const Trivex& at)
+{
+    std::vector<Trivex> derivatives(kind.NodeCount());
+    kind.ShapeDerivatives(at, derivatives.data());
+    Trivex columns[3];
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        for (int k = 0; k < 3; ++k)
+            columns[k] += derivatives[i][k] * nodes[i];
+    }
+    return columns[0].Dot(columns[1].Cross(columns[2]));
+}
+
+/// The quadratic input elements of the block: hex20 cells or six tet10 per
+/// cell.
+void AddBlock(CrackRegion3D& region, bool tets)
+{
+    const int n = 2 * kCells;
+    for (int k = 0; k <= n; ++k) {
+        for (int j = 0; j <= n; ++j) {
+            for (int i = 0; i <= n; ++i)
+                region.AddNode(GridNode(i, j, k), GridPosition(i, j, k), OnBlockSurface(i, j, k));
+        }
+    }
+    const ElemClass& kind = *Fem::SolidElemClassOf(tets ? Fem::ElemTet10 : Fem::ElemBrick20);
+    const ElemClass& linear = *Fem::SolidElemClassOf(tets ? Fem::ElemTet4 : Fem::ElemBrick8);
+    const std::vector<Trivex> naturals = NodeNaturals(linear);
+    int id = 1;
+    // A corner given on the doubled lattice as a cell-corner offset.
+    const auto addElement = [&](const std::vector<std::array<int, 3>>& corners) {
+        CrackRegion3D::RegionElem elem;
+        elem.id = id++;
+        elem.shape = tets ? CrackRegion3D::Tetrahedron : CrackRegion3D::Hexahedron;
+        elem.order = 1;
+        for (size_t c = 0; c < corners.size(); ++c)
+            elem.nodes[c] = GridNode(corners[c][0], corners[c][1], corners[c][2]);
+        for (int e = 0; e < kind.EdgeCount(); ++e) {
+            const int* edge = kind.EdgeNodes(e);
+            const auto& a = corners[edge[0]];
+            const auto& b = corners[edge[1]];
+            elem.nodes[edge[2]] = GridNode((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+        }
+        region.AddElement(elem);
+    };
+    for (int ck = 0; ck < kCells; ++ck) {
+        for (int cj = 0; cj < kCells; ++cj) {
+            for (int ci = 0; ci < kCells; ++ci) {
+                const auto corner = [&](int bi, int bj, int bk) {
+                    return std::array<int, 3> { 2 * (ci + bi), 2 * (cj + bj), 2 * (ck + bk) };
+                };
+                if (!tets) {
+                    // The region input numbers a hexahedron's corners x first, then y,
+                    // then z.
+                    std::vector<std::array<int, 3>> corners;
+                    for (const Trivex& p : naturals)
+                        corners.push_back(corner(p.z > 0 ? 1 : 0, p.y > 0 ? 1 : 0, p.x > 0 ? 1 : 0));
+                    addElement(corners);
+                    continue;
+                }
+                // Six tetrahedra round the cell's main diagonal, matching on every cell
+                // face.
+                const int paths[6][3]
+                    = { { 0, 1, 2 }, { 0, 2, 1 }, { 1, 0, 2 }, { 1, 2, 0 }, { 2, 0, 1 }, { 2, 1, 0 } };
+                for (const auto& path : paths) {
+                    std::array<int, 3> at { 0, 0, 0 };
+                    std::vector<std::array<int, 3>> corners { corner(0, 0, 0) };
+                    for (int axis : path) {
+                        at[axis] = 1;
+                        corners.push_back(corner(at[0], at[1], at[2]));
+                    }
+                    // The region input's tetrahedra have their fourth corner on the
+                    // side the first face's corners turn counter-clockwise about.
+                    std::vector<Trivex> positions;
+                    for (const auto& c : corners)
+                        positions.push_back(GridPosition(c[0], c[1], c[2]));
+                    if (Jacobian(linear, positions, { 0.25, 0.25, 0.25 }) > 0)
+                        std::swap(corners[0], corners[1]);
+                    addElement(corners);
+                }
+            }
+        }
+    }
+    region.SetMaxNodeId(GridNode(n, n, n));
+    region.SetMaxElemId(id - 1);
+}
+
+/// A flat polygonal penny crack in the block, its front closed.
+Flaw PennyCrack()
+{
+    Flaw flaw;
+    const Trivex centre = kOrigin + Trivex(kCells * 0.5, kCells * 0.5, 0) + Trivex(0, 0, kCrackZ - kOrigin.z);
+    flaw.Vertices.Set(1, centre);
+    List<int> front;
+    for (int i = 0; i < kCrackVertices; ++i) {
+        const double a = 2 * kPi * i / kCrackVertices;
+        flaw.Vertices.Set(2 + i, centre + Trivex(kRadius * std::cos(a), kRadius * std::sin(a), 0));
+        flaw.AddFacet(1, 2 + i, 2 + (i + 1) % kCrackVertices);
+        front.Append(2 + i);
+    }
+    front.Append(2);
+    flaw.Fronts.Set(0, front);
+    flaw.UseTemplate = false;
+    flaw.DefaultSize = 0.25;
+    return flaw;
+}
+
+double PolygonArea(const std::vector<Trivex>& corners)
+{
+    Trivex sum;
+    for (size_t i = 1; i + 1 < corners.size(); ++i)
+        sum += (corners[i] - corners[0]).Cross(corners[i + 1] - corners[0]);
+    return 0.5 * sum.Length();
+}
+
+class CrackInBlock : public ::testing::TestWithParam<bool>
+{
+};
+
+// A penny crack cut into a block of quadratic elements whose outer faces stay:
+// the new region is valid, fills the block, keeps the outer faces as they were,
+// has two crack sides of equal area, near the crack's, on faces paired across it, and comes
+// back in the caller's frame.
+void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* params)
+{
+    const bool templated = params != nullptr;
+    CrackRegion3D region;
+    AddBlock(region, tets);
+    if (templated)
+        region.SetTemplateParams(*params);
+    // The input faces on the block's surface, by their sorted node ids.
+    std::map<std::vector<int>, int> outerFaces;
+    for (const auto entry : region.RegionElems) {
+        const CrackRegion3D::RegionElem& elem = entry.value;
+        const ElemClass& kind = *Fem::SolidElemClassOf(tets ? Fem::ElemTet10 : Fem::ElemBrick20);
+        for (int f = 0; f < kind.FaceCount(); ++f) {
+            std::vector<int> nodes;
+            bool outer = true;
+            for (int k = 0; k < kind.FaceNodeCount(f); ++k) {
+                const int node = elem.nodes[kind.FaceNodes(f)[k]];
+                nodes.push_back(node);
+                const int n = 2 * kCells + 1;
+                const int g = node - 1;
+                outer = outer && OnBlockSurface(g % n, (g / n) % n, g / (n * n));
+            }
+            std::sort(nodes.begin(), nodes.end());
+            if (outer)
+                outerFaces[nodes] = 0;
+        }
+    }
+    const std::map<int, Trivex> inputNodes = [&] {
+        std::map<int, Trivex> nodes;
+        for (const auto entry : region.RegionNodes)
+            nodes[entry.key] = entry.value;
+        return nodes;
+    }();
+
+    region.InsertCrack(flaw);
+
+    // Every node of the new region in the caller's frame: inside the block.
+    for (const auto entry : region.Output.Nodes) {
+        const Trivex p = entry.value - kOrigin;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(p[k], -1e-9) << "node " << entry.key;
+            EXPECT_LE(p[k], kCells + 1e-9) << "node " << entry.key;
+        }
+    }
+    // Retained nodes keep their ids and positions.
+    for (const auto& [id, position] : inputNodes) {
+        if (region.NodeFlags.Contains(id) && region.Output.Nodes.Contains(id)) {
+            EXPECT_LT(region.Output.Nodes.Get(id).Distance(position), 1e-12) << "node " << id;
+        }
+    }
+
+    // The nodes of the front, and its corner nodes (even places of its list).
+    ASSERT_EQ(region.Output.Fronts.Count(), 1);
+    std::map<int, int> frontNodes;
+    std::map<int, int> frontCorners;
+    if (templated) {
+        for (int k = 0; k < region.Output.Fronts[0].first.Count(); ++k) {
+            frontNodes[region.Output.Fronts[0].first[k]] = 0;
+            if (k % 2 == 0)
+                frontCorners[region.Output.Fronts[0].first[k]] = 0;
+        }
+    }
+    int quarterPoints = 0;
+    double volume = 0.0;
+    std::map<std::vector<int>, int> faceUses;
+    std::map<int, std::vector<int>> faceOfKey;
+    std::map<int, std::vector<Trivex>> faceCorners;
+    ASSERT_GT(region.QuadraticElems.Count(), 0);
+    for (const auto entry : region.QuadraticElems) {
+        const List<int>& ids = entry.value.first;
+        const Fem::ElemType type = ids.Count() == 10 ? Fem::ElemTet10
+            : ids.Count() == 13                      ? Fem::ElemPyramid13
+            : ids.Count() == 15                      ? Fem::ElemWedge15
+                                                     : Fem::ElemBrick20;
+        const ElemClass& kind = *Fem::SolidElemClassOf(type);
+        const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
+        // The quadratic wedge's reference triangle runs the other way round
+        // from the linear wedge's (its corner 0 sits where the linear one's
+        // corner 2 does), so a wedge turned like its linear corners has a
+        // negative determinant there.
+        const double turn = type == Fem::ElemWedge15 ? -1.0 : 1.0;
+        std::vector<Trivex> nodes;
+        for (const int id : ids) {
+            ASSERT_TRUE(region.Output.Nodes.Contains(id)) << "element " << entry.key << " node " << id;
+            nodes.push_back(region.Output.Nodes.Get(id));
+        }
+        // Mid-side nodes at the middle of their edges, but a quarter of the way
+        // out from the front on an edge with one end on it.
+        for (int e = 0; e < kind.EdgeCount(); ++e) {
+            const int* edge = kind.EdgeNodes(e);
+            const bool atA = frontCorners.count(ids[edge[0]]) > 0;
+            const bool atB = frontCorners.count(ids[edge[1]]) > 0;
+            Trivex expected = (nodes[edge[0]] + nodes[edge[1]]) * 0.5;
+            if (atA != atB) {
+                const Trivex& f = atA ? nodes[edge[0]] : nodes[edge[1]];
+                const Trivex& a = atA ? nodes[edge[1]] : nodes[edge[0]];
+                expected = f + (a - f) * 0.25;
+                ++quarterPoints;
+            }
+            EXPECT_LT(nodes[edge[2]].Distance(expected), 1e-9) << "element " << entry.key << " edge " << e;
+        }
+        const std::vector<Trivex> naturals = NodeNaturals(kind);
+        Trivex centre;
+        const int corners = linear.NodeCount();
+        for (int i = 0; i < corners; ++i)
+            centre += naturals[i] * (1.0 / corners);
+        for (int i = 0; i < kind.NodeCount(); ++i) {
+            // The pyramid's apex is a collapsed face of the brick it comes from;
+            // the quarter points make the Jacobian vanish on the front.
+            if (frontNodes.count(ids[i]) > 0) {
+                EXPECT_NEAR(turn * Jacobian(kind, nodes, naturals[i]), 0.0, 1e-12) << "element " << entry.key << " node " << i;
+            } else if (!(type == Fem::ElemPyramid13 && i == 4)) {
+                EXPECT_GT(turn * Jacobian(kind, nodes, naturals[i]), 0.0) << "element " << entry.key << " node " << i;
+            }
+            EXPECT_GT(turn * Jacobian(kind, nodes, (centre + naturals[i]) * 0.5), 0.0)
+                << "element " << entry.key << " inside near node " << i;
+        }
+        // Straight-edged: the linear element's volume by splitting into tetrahedra
+        // from the centroid over the (planar or split) faces.
+        Trivex middle;
+        for (int i = 0; i < corners; ++i)
+            middle += nodes[i] * (1.0 / corners);
+        for (int f = 0; f < linear.FaceCount(); ++f) {
+            const int* fc = linear.FaceCorners(f);
+            const int count = linear.FaceCornerCount(f);
+            Trivex faceMiddle;
+            for (int k = 0; k < count; ++k)
+                faceMiddle += nodes[fc[k]] * (1.0 / count);
+            for (int k = 0; k < count; ++k) {
+                const Trivex& a = nodes[fc[k]];
+                const Trivex& b = nodes[fc[(k + 1) % count]];
+                volume += std::fabs((a - middle).Dot((b - middle).Cross(faceMiddle - middle))) / 6.0;
+            }
+            std::vector<int> faceNodes;
+            std::vector<Trivex> cornerPositions;
+            for (int k = 0; k < kind.FaceNodeCount(f); ++k)
+                faceNodes.push_back(ids[kind.FaceNodes(f)[k]]);
+            for (int k = 0; k < count; ++k)
+                cornerPositions.push_back(nodes[kind.FaceNodes(f)[k]]);
+            faceCorners[entry.key * 10 + f] = cornerPositions;
+            std::vector<int> sorted = faceNodes;
+            std::sort(sorted.begin(), sorted.end());
+            faceOfKey[entry.key * 10 + f] = sorted;
+            ++faceUses[sorted];
+        }
+    }
+    EXPECT_NEAR(volume, kCells * kCells * kCells, 1e-9);
+    EXPECT_EQ(quarterPoints > 0, templated);
+
+    // Each face is inside (two elements), an outer face of the input or a crack
+    // face.
+    std::map<std::vector<int>, int> crackFaces;
+    for (const auto entry : region.CrackFacePairs) {
+        crackFaces[faceOfKey.at(entry.key)] = 0;
+        ASSERT_GE(entry.value, 0);
+        crackFaces[faceOfKey.at(entry.value)] = 0;
+    }
+    int outerSeen = 0;
+    for (const auto& [nodes, uses] : faceUses) {
+        EXPECT_LE(uses, 2);
+        if (uses == 2)
+            continue;
+        if (outerFaces.count(nodes)) {
+            ++outerSeen;
+            continue;
+        }
+        EXPECT_TRUE(crackFaces.count(nodes) > 0) << "open face at node " << nodes[0];
+    }
+    EXPECT_EQ(outerSeen, static_cast<int>(outerFaces.size()));
+
+    // Paired crack faces coincide with opposite normals; each side has the
+    // polygonal crack's area: its corners, though the front reads as one smooth
+    // curve, stay nodes.
+    const double crackArea = kCrackVertices * 0.5 * kRadius * kRadius * std::sin(2 * kPi / kCrackVertices);
+    double area[2] = { 0.0, 0.0 };
+    for (const auto entry : region.CrackFacePairs) {
+        const std::vector<Trivex>& a = faceCorners.at(entry.key);
+        const std::vector<Trivex>& b = faceCorners.at(entry.value);
+        ASSERT_EQ(a.size(), b.size());
+        Trivex na, nb;
+        for (size_t i = 1; i + 1 < a.size(); ++i) {
+            na += (a[i] - a[0]).Cross(a[i + 1] - a[0]);
+            nb += (b[i] - b[0]).Cross(b[i + 1] - b[0]);
+        }
+        EXPECT_NEAR(na.Dot(nb), -na.Length() * nb.Length(), 1e-12);
+        for (const Trivex& p : a) {
+            double nearest = 1e9;
+            for (const Trivex& q : b)
+                nearest = std::min(nearest, p.Distance(q));
+            EXPECT_LT(nearest, 1e-12);
+        }
+        area[0] += PolygonArea(a);
+        area[1] += PolygonArea(b);
+        for (const Trivex& p : a)
+            EXPECT_NEAR(p.z, kCrackZ, 1e-9);
+    }
+    EXPECT_NEAR(area[0], crackArea, 1e-9);
+    EXPECT_NEAR(area[1], crackArea, 1e-9);
+
+    // A template of the rings asked for round the front.
+    EXPECT_EQ(region.Output.FrontNodes.Count() > 0, templated);
+    if (templated) {
+        EXPECT_EQ(region.GetFrontTemplateInfo(0).NumRings, params->NumRings);
+    }
+
+    // The closed front alternates corner and mid-side nodes round the crack,
+    // every one a node of the mesh.
+    std::map<int, int> nodeUses;
+    for (const auto entry : region.QuadraticElems) {
+        for (const int id : entry.value.first)
+            ++nodeUses[id];
+    }
+    const List<int>& front = region.Output.Fronts[0].first;
+    ASSERT_GT(front.Count(), 0);
+    EXPECT_EQ(front.Count() % 2, 0);
+    for (int k = 0; k < front.Count(); ++k) {
+        EXPECT_GT(nodeUses[front[k]], 0) << "front place " << k;
+        const Trivex p = region.Output.Nodes.Get(front[k]);
+        EXPECT_NEAR(p.z, kCrackZ, 1e-9);
+        const double radius = (p - (kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z))).Length();
+        if (k % 2 == 0) {
+            // Without a template the front's corners are the crack's own; a
+            // template's lie along its straight sides.
+            if (templated) {
+                EXPECT_LE(radius, kRadius + 1e-9) << "front place " << k;
+                EXPECT_GE(radius, kRadius * std::cos(kPi / kCrackVertices) - 1e-9) << "front place " << k;
+            } else {
+                EXPECT_NEAR(radius, kRadius, 1e-9) << "front place " << k;
+            }
+        } else {
+            const Trivex a = region.Output.Nodes.Get(front[k - 1]);
+            const Trivex b = region.Output.Nodes.Get(front[(k + 1) % front.Count()]);
+            EXPECT_LT(p.Distance((a + b) * 0.5), 1e-9) << "front place " << k;
+        }
+    }
+}
+
+TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
+{
+    InsertAndCheck(GetParam(), PennyCrack(), nullptr);
+}
+
+// The same crack with a template round its front: quarter points beside the
+// front, a Jacobian that vanishes only there, the template's rings.
+TEST_P(CrackInBlock, PennyCrackWithTemplates)
+{
+    Flaw flaw = PennyCrack();
+    flaw.UseTemplate = true;
+    // The front runs straight between its vertices; the template is laid out
+    // outwards in the crack plane.
+    const Trivex centre = kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z);
+    List<ZTools::FrontGeomSegment> segments;
+    for (int i = 0; i < kCrackVertices; ++i) {
+        const Trivex a = flaw.Vertices.Get(2 + i);
+        const Trivex b = flaw.Vertices.Get(2 + (i + 1) % kCrackVertices);
+        Trivex along[4];
+        Trivex outwards[4];
+        for (int k = 0; k < 4; ++k) {
+            along[k] = a + (b - a) * (k / 3.0);
+            outwards[k] = (along[k] - centre).Normalized();
+        }
+        const double draft[4] = {};
+        segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, true));
+    }
+    flaw.FrontCurves.Set(0, segments);
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = true;
+    params.Radii = List<double>{ 0.15 };
+    params.NumRings = 2;
+    InsertAndCheck(GetParam(), flaw, &params);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CrackInBlock, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tet10" : "Hex20"; });
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "mesher/frontend/FindMeshBound.h"
+
+#include <gtest/gtest.h>
+
+using Msh3D::FindMeshBound;
+using ZTools::Dict;
+using ZTools::UPair;
+
+namespace {
+
+/// Corner node ids of the unit hexahedron: node i + 2j + 4k + 1 at corner (i, j, k).
+const int kBoundHex[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+/// Two tetrahedra on the hexahedron's top face (5, 6, 7, 8) with apex 9, split
+/// along one diagonal or the other.
+const int kBoundTopTets[2][2][4] = {{{5, 6, 8, 9}, {5, 8, 7, 9}}, {{7, 8, 6, 9}, {5, 7, 6, 9}}};
+
+/// Number of boundary faces whose sides are exactly (first, second).
+int BoundFacesWithSides(const FindMeshBound& finder, int first, int second)
+{
+    int count = 0;
+    for (const auto& entry : finder.BoundarySides())
+        count += entry.value == UPair<int>{first, second} ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(FindMeshBound, OneTetrahedronHasFourFaces)
+{
+    Dict<int, int> flags;
+    FindMeshBound finder(flags);
+    const int tet[4] = {1, 2, 3, 4};
+    finder.AddTetFaces(10, 5, tet);
+    finder.Compute();
+
+    ASSERT_EQ(finder.BoundaryFaces().Count(), 4);
+    const int expectedCorners[4][3] = {{1, 2, 3}, {2, 4, 3}, {3, 4, 1}, {1, 4, 2}};
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE(id);
+        const auto& corners = finder.BoundaryFaces().Get(id);
+        ASSERT_EQ(corners.Count(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(corners[k], expectedCorners[id][k]);
+        EXPECT_EQ(finder.BoundarySides().Get(id), (UPair<int>{-1, 0}));
+        const FindMeshBound::FaceOwners& owners = finder.BoundaryOwners().Get(id);
+        EXPECT_EQ(owners.secondOwner, -1);
+        EXPECT_EQ(owners.firstOwner, 10);
+        EXPECT_EQ(owners.secondLocal, -1);
+        EXPECT_EQ(owners.firstLocal, id);
+    }
+    EXPECT_EQ(finder.RegionNumbers().Get(0), 5);
+    EXPECT_EQ(finder.RetainedFaces().Count(), 0);
+}
+
+TEST(FindMeshBound, SharedFaceIsBoundaryOnlyBetweenRegions)
+{
+    struct Case {
+        const char* name;
+        int secondRegion;
+        int faces;
+    };
+    const Case cases[] = {{"one region", 1, 6}, {"two regions", 2, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        const int first[4] = {1, 2, 3, 4};
+        const int second[4] = {1, 3, 2, 5};
+        finder.AddTetFaces(1, 1, first);
+        finder.AddTetFaces(2, c.secondRegion, second);
+        finder.Compute();
+        EXPECT_EQ(finder.BoundaryFaces().Count(), c.faces);
+        // The interface is met from both sides but entered once, with both regions.
+        EXPECT_EQ(BoundFacesWithSides(finder, 1, 0), c.faces == 7 ? 1 : 0);
+    }
+}
+
+TEST(FindMeshBound, DisconnectedRegionSplitsIntoPieces)
+{
+    Dict<int, int> flags;
+    FindMeshBound finder(flags);
+    const int near[4] = {1, 2, 3, 4};
+    const int far[4] = {11, 12, 13, 14};
+    finder.AddTetFaces(1, 3, near);
+    finder.AddTetFaces(2, 3, far);
+    finder.Compute();
+
+    ASSERT_EQ(finder.RegionNumbers().Count(), 2);
+    EXPECT_EQ(finder.RegionNumbers().Get(0), 3);
+    EXPECT_EQ(finder.RegionNumbers().Get(1), 3);
+    // Each piece has one element, and its faces carry the piece's own index.
+    const auto pieceOf = [&finder](int element) {
+        for (const auto& entry : finder.RegionElements()) {
+            if (entry.value.Contains(element))
+                return entry.value.Count() == 1 ? entry.key : -2;
+        }
+        return -1;
+    };
+    EXPECT_NE(pieceOf(1), pieceOf(2));
+    ASSERT_EQ(finder.BoundaryOwners().Count(), 8);
+    for (const auto& entry : finder.BoundaryOwners()) {
+        SCOPED_TRACE(entry.key);
+        EXPECT_EQ(finder.BoundarySides().Get(entry.key), (UPair<int>{-1, pieceOf(entry.value.firstOwner)}));
+    }
+}
+
+TEST(FindMeshBound, QuadAgainstTwoTrianglesLeavesTheBoundary)
+{
+    struct Case {
+        const char* name;
+        int tetRegion;
+        int diagonal;
+    };
+    const Case cases[] = {{"same region", 1, 0}, {"other region", 2, 0}, {"other diagonal", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        finder.AddHexFaces(1, 1, kBoundHex);
+        finder.AddTetFaces(2, c.tetRegion, kBoundTopTets[c.diagonal][0]);
+        finder.AddTetFaces(3, c.tetRegion, kBoundTopTets[c.diagonal][1]);
+        finder.Compute();
+
+        // Five hexahedron faces and the four outer tetrahedron faces remain.
+        EXPECT_EQ(finder.BoundaryFaces().Count(), 9);
+        const int top[4] = {5, 6, 7, 8};
+        const int baseA[3] = {kBoundTopTets[c.diagonal][0][0], kBoundTopTets[c.diagonal][0][1],
+                              kBoundTopTets[c.diagonal][0][2]};
+        const int baseB[3] = {kBoundTopTets[c.diagonal][1][0], kBoundTopTets[c.diagonal][1][1],
+                              kBoundTopTets[c.diagonal][1][2]};
+        for (const auto& entry : finder.BoundaryFaces()) {
+            const ZTools::FaceKey key = ZTools::FaceKey::Of(entry.value.Count(), &entry.value[0]);
+            EXPECT_NE(key, ZTools::FaceKey::Of(4, top));
+            EXPECT_NE(key, ZTools::FaceKey::Of(3, baseA));
+            EXPECT_NE(key, ZTools::FaceKey::Of(3, baseB));
+        }
+        // The tetrahedra's region (met second) becomes the hexahedron's everywhere.
+        ASSERT_EQ(finder.RegionNumbers().Count(), 1);
+        EXPECT_EQ(finder.RegionNumbers().Get(0), 1);
+        EXPECT_EQ(BoundFacesWithSides(finder, -1, 0), 9);
+    }
+}
+
+TEST(FindMeshBound, RetainedFacesHaveEveryCornerFlagged)
+{
+    Dict<int, int> flags;
+    flags.Set(1, 1);
+    flags.Set(2, 2);
+    flags.Set(3, 1);
+    FindMeshBound finder(flags);
+    const int tet[4] = {1, 2, 3, 4};
+    finder.AddTetFaces(10, 0, tet);
+    finder.Compute();
+    ASSERT_EQ(finder.RetainedFaces().Count(), 1);
+    EXPECT_TRUE(finder.RetainedFaces().Contains(0));  // face (1, 2, 3)
+}
+
+TEST(FindMeshBound, MixedShapesShareTheirQuadrilateral)
+{
+    // A wedge and a pyramid on the hexahedron: shared quadrilaterals are
+    // interior, whatever corner each element starts its face with.
+    Dict<int, int> flags;
+    FindMeshBound finder(flags);
+    finder.AddHexFaces(1, 0, kBoundHex);
+    const int pyramid[5] = {5, 6, 8, 7, 9};
+    finder.AddPyramidFaces(2, 0, pyramid);
+    const int wedge[6] = {1, 3, 10, 2, 4, 11};
+    finder.AddWedgeFaces(3, 0, wedge);
+    finder.Compute();
+    // Hexahedron 6 - 2, pyramid 5 - 1, wedge 5 - 1.
+    EXPECT_EQ(finder.BoundaryFaces().Count(), 12);
+}

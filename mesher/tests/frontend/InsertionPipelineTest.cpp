@@ -1,0 +1,184 @@
+#include "mesher/frontend/CrackRegion3D.h"
+
+#include "femodel/FemModel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Msh3D::CrackRegion3D;
+using Msh3D::Flaw;
+using ZTools::List;
+using ZTools::Trivex;
+
+/// The four faces of a tetrahedron over the vertices 1 to 4 (closed), or only
+/// the first face (open); each of `fronts` fronts runs along one edge.
+Flaw TetrahedronFlaw(bool closed, int fronts)
+{
+    Flaw flaw;
+    flaw.Vertices.Set(1, Trivex(0, 0, 0));
+    flaw.Vertices.Set(2, Trivex(1, 0, 0));
+    flaw.Vertices.Set(3, Trivex(0, 1, 0));
+    flaw.Vertices.Set(4, Trivex(0, 0, 1));
+    flaw.AddFacet(1, 3, 2);
+    if (closed) {
+        flaw.AddFacet(1, 2, 4);
+        flaw.AddFacet(2, 3, 4);
+        flaw.AddFacet(3, 1, 4);
+    }
+    const int edges[3][2] = {{1, 2}, {2, 3}, {3, 1}};
+    for (int f = 0; f < fronts; ++f) {
+        List<int> front;
+        front.Append(edges[f][0]);
+        front.Append(edges[f][1]);
+        flaw.Fronts.Set(f, front);
+    }
+    return flaw;
+}
+
+/// A region object with a journal and MaxNodeId 100.
+struct JournalledRegion {
+    std::ostringstream journal;
+    CrackRegion3D region;
+    JournalledRegion()
+    {
+        region.Journal = &journal;
+        region.JournalOn = true;
+        region.SetMaxNodeId(100);
+    }
+};
+
+TEST(InsertionPipeline, CrackWithClosedSurfaceIsRefusedAfterJournalAndRenumbering)
+{
+    JournalledRegion fixture;
+    CrackRegion3D& region = fixture.region;
+    region.Template.Radii.Clear();
+    region.Template.Radii.Append(0.5);
+    const Flaw flaw = TetrahedronFlaw(true, 3);
+    EXPECT_THROW(region.InsertCrack(flaw), CrackRegion3D::InvalidFlawError);
+    EXPECT_NE(fixture.journal.str().find("CRCK:"), std::string::npos);
+    EXPECT_EQ(region.MaxNodeId, 104);
+    ASSERT_EQ(region.Template.Radii.Count(), 3);
+    EXPECT_EQ(region.Template.Radii[2], 0.5);
+    // The caller's flaw is not changed and nothing reached the solid model.
+    EXPECT_TRUE(flaw.Vertices.Contains(1));
+    EXPECT_EQ(region.VertexTable->Count(), 0);
+    EXPECT_EQ(region.Output.LinearElems.Count(), 0);
+}
+
+TEST(InsertionPipeline, BodyWithOpenSurfaceIsRefused)
+{
+    JournalledRegion fixture;
+    List<std::unique_ptr<ZTools::FemModel>> models;
+    EXPECT_THROW(fixture.region.InsertBody(TetrahedronFlaw(false, 0)), CrackRegion3D::InvalidFlawError);
+    EXPECT_THROW(fixture.region.InsertBodySurfaceOnly(TetrahedronFlaw(false, 0), models, false),
+                 CrackRegion3D::InvalidFlawError);
+    EXPECT_NE(fixture.journal.str().find("FLAW:"), std::string::npos);
+    EXPECT_EQ(models.Count(), 0);
+    EXPECT_EQ(fixture.region.Driver, nullptr);
+}
+
+TEST(InsertionPipeline, FlawNamingMissingVerticesIsRefusedBeforeRenumbering)
+{
+    struct BadFlawCase {
+        const char* name;
+        void (*spoil)(Flaw&);
+    };
+    const BadFlawCase cases[] = {
+        {"facet corner", [](Flaw& flaw) { flaw.AddFacet(1, 2, 9); }},
+        {"front vertex", [](Flaw& flaw) { flaw.Fronts.Get(0).Append(9); }},
+        {"front of one vertex", [](Flaw& flaw) { flaw.Fronts.Get(0).RemoveAt(1); }},
+    };
+    for (const BadFlawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalledRegion fixture;
+        Flaw flaw = TetrahedronFlaw(false, 1);
+        c.spoil(flaw);
+        List<std::unique_ptr<ZTools::FemModel>> models;
+        EXPECT_THROW(fixture.region.InsertCrack(flaw), CrackRegion3D::InvalidFlawError);
+        EXPECT_THROW(fixture.region.InsertCrackSurfaceOnly(flaw, models, true), CrackRegion3D::InvalidFlawError);
+        EXPECT_EQ(fixture.region.MaxNodeId, 100);
+    }
+}
+
+TEST(InsertionPipeline, VolumeMeshesWithoutSurfacePhaseAreRefused)
+{
+    CrackRegion3D region;
+    List<std::unique_ptr<ZTools::FemModel>> models;
+    EXPECT_THROW(region.FinishVolumeMesh(models), ZTools::ArgumentError);
+}
+
+/// A crack through the block [10, 11] x [20, 21] x [30, 31] of one hexahedron,
+/// in its mid-plane, reaching past the block on every side.
+Flaw ThroughCrack()
+{
+    Flaw flaw;
+    flaw.Vertices.Set(1, Trivex(9.5, 19.5, 30.5));
+    flaw.Vertices.Set(2, Trivex(11.5, 19.5, 30.5));
+    flaw.Vertices.Set(3, Trivex(11.5, 21.5, 30.5));
+    flaw.Vertices.Set(4, Trivex(9.5, 21.5, 30.5));
+    flaw.AddFacet(1, 2, 3);
+    flaw.AddFacet(1, 3, 4);
+    flaw.DefaultSize = 0.25;
+    return flaw;
+}
+
+void AddBlock(CrackRegion3D& region)
+{
+    for (int n = 0; n < 8; ++n)
+        region.AddNode(1 + n, Trivex(10 + (n & 1), 20 + ((n >> 1) & 1), 30 + ((n >> 2) & 1)), false);
+    CrackRegion3D::RegionElem hex;
+    hex.id = 1;
+    hex.shape = CrackRegion3D::Hexahedron;
+    for (int n = 0; n < 8; ++n)
+        hex.nodes[n] = n + 1;
+    region.AddElement(hex);
+    region.SetMaxNodeId(8);
+    region.SetMaxElemId(1);
+}
+
+/// The caller's cancel, thrown by its progress callback at one stage.
+struct Cancelled {
+    int stage = 0;
+};
+
+struct CancellingProgress {
+    int cancelStage = 0;
+    std::vector<int> stages;
+    static void Report(int stage, int, void* data)
+    {
+        auto* self = static_cast<CancellingProgress*>(data);
+        self->stages.push_back(stage);
+        if (stage == self->cancelStage)
+            throw Cancelled{stage};
+    }
+};
+
+TEST(InsertionPipeline, CancelFromTheProgressCallbackReachesTheCallerAsThrown)
+{
+    // Stage 4 comes before the surface meshing, stage 5 from inside the volume
+    // meshing: neither becomes a meshing error.
+    for (const int stage : {4, 5}) {
+        SCOPED_TRACE(stage);
+        CrackRegion3D region;
+        AddBlock(region);
+        CancellingProgress progress;
+        progress.cancelStage = stage;
+        region.Progress = &CancellingProgress::Report;
+        region.ProgressData = &progress;
+        try {
+            region.InsertCrack(ThroughCrack());
+            ADD_FAILURE() << "no cancel";
+        } catch (const Cancelled& cancel) {
+            EXPECT_EQ(cancel.stage, stage);
+        }
+        const std::vector<int> reported{0, 3, 1, 4, 5};
+        EXPECT_EQ(progress.stages, std::vector<int>(reported.begin(), reported.begin() + stage));
+    }
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/frontend/MesherJournal.h"
+#include "mesher/tests/frontend/CrackRegionFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+
+using Msh3D::CrackRegion3D;
+using Msh3D::Flaw;
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+/// A front end whose journal goes to the stream.
+void JournalTo(CrackRegion3D& region, std::ostringstream& out)
+{
+    region.Journal = &out;
+    region.JournalOn = true;
+}
+
+} // namespace
+
+TEST(MesherJournal, SetUpAndRegionRecords)
+{
+    CrackRegion3D region;
+    std::ostringstream out;
+    JournalTo(region, out);
+    region.SetIdplFlag(true);
+    region.MarkVertex(12, true);
+    region.AddNode(3, Trivex(0.1, -2.5, 1e-20), true);
+    region.AddElement(CrackRegionElem(17, 2, CrackRegion3D::Tetrahedron, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    region.AddBoundaryFace(4, List<int>{1, 2, 3}, 0, -1, false);
+    region.AddBoundaryFace(5, List<int>{1, 2, 3, 4, 5}, 1, 2, true);
+    region.AddBoundaryFace(6, List<int>{1, 2, 3, 4}, 1, 2, true);
+    region.SetRegionMaterial(1, 8);
+    region.SetKinkAngle(0.1);
+    region.SetPlanarSeed(25.0, 4);
+    region.AddTrimRegion(3);
+    region.SetMeshCommand(0);
+    region.SetMeshCommand(1);
+    region.SetMaxElemId(99);
+    region.SetMaxNodeId(98);
+
+    const std::string expected = "IDPL: 1\n"
+                                 "RVTX: 12 1\n"
+                                 "NODE: 3 0.10000000000000001 -2.5 9.9999999999999995e-21 1\n"
+                                 "ELEM: 17 2 T Q 10\n"
+                                 "    1 2 3 4 5 6 7 8 9 10\n"
+                                 "BFCT: 4 3 1 2 3 -1 0 -1 0\n"
+                                 "BFCT: 5 5 1 2 3 -1 1 2 1\n"
+                                 "BFCT: 6 4 1 2 3 4 1 2 1\n"
+                                 "RMAT: 1 8\n"
+                                 "ATHS: 0.10000000000000001\n"
+                                 "PLNS: 25 4\n"
+                                 "TRGN: 3\n"
+                                 "MCMD: PYRAMID\n"
+                                 "MCMD: CONSTRAINT\n"
+                                 "STEL: 99\n"
+                                 "STND: 98\n";
+    EXPECT_EQ(out.str(), expected);
+    // The caller's stream keeps its own formatting state.
+    EXPECT_EQ(out.precision(), 6);
+}
+
+TEST(MesherJournal, ElementLetters)
+{
+    struct Case {
+        int shape;
+        int order;
+        const char* firstLine;
+        int slots;
+    };
+    const Case cases[] = {{1, 0, "ELEM: 1 0 P L 5", 5},  {2, 1, "ELEM: 1 0 W Q 15", 15},
+                          {3, 0, "ELEM: 1 0 B L 8", 8},  {3, 1, "ELEM: 1 0 B Q 20", 20},
+                          {7, 0, "ELEM: 1 0 ? L 20", 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        std::ostringstream out;
+        int nodes[20] = {};
+        Msh3D::MesherJournal::WriteElement(out, 1, 0, c.shape, c.order, nodes);
+        std::istringstream lines(out.str());
+        std::string first, second;
+        std::getline(lines, first);
+        std::getline(lines, second);
+        EXPECT_EQ(first, c.firstLine);
+        std::string slots = "   ";
+        for (int i = 0; i < c.slots; ++i)
+            slots += " 0";
+        EXPECT_EQ(second, slots);
+    }
+}
+
+TEST(MesherJournal, SymmetryFacesTenToALine)
+{
+    struct Case {
+        const char* name;
+        int count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", 0, "SYMS: 0\n\n"},
+        {"twelve", 12, "SYMS: 12\n\n 1 2 3 4 5 6 7 8 9 10\n 11 12\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        std::ostringstream out;
+        JournalTo(region, out);
+        List<int> keys;
+        for (int i = 1; i <= c.count; ++i)
+            keys.Append(i);
+        region.SetSymmetryFaces(keys);
+        EXPECT_EQ(out.str(), c.expected);
+    }
+}
+
+TEST(MesherJournal, MeshParamsBlock)
+{
+    CrackRegion3D region;
+    std::ostringstream out;
+    JournalTo(region, out);
+    region.Params.SetDefaults();
+    region.JournalMeshParams();
+    const std::string expected = "MSHP: START_PARAMS:\n"
+                                 "MSHP: MaxGenElems: 1000000\n"
+                                 "MSHP: SurfMaxInternalCELRatio: 20\n"
+                                 "MSHP: SurfMeshDensityDeayRatio: 1.4\n"
+                                 "MSHP: SurfCurvatureRefineFactor: 0.523\n"
+                                 "MSHP: SurfCurvatureRefineLimit: 0.25\n"
+                                 "MSHP: SurfCrackFrontDecayRatio: 2\n"
+                                 "MSHP: VolOptimalSphereFactor: 0.75\n"
+                                 "MSHP: VolOptimalSizeFactor: 1.2\n"
+                                 "MSHP: VolOctreeRefineFactor: 2.2\n"
+                                 "MSHP: DoCoarsenCrackMouth: 1\n"
+                                 "MSHP: DoCrackProximityRefine: 1\n"
+                                 "MSHP: MaxVolumeRestarts: 4\n"
+                                 "MSHP: DoNotCoarsenUncracked: 0\n"
+                                 "MSHP: InclusionMatName: \n"
+                                 "MSHP: END_PARAMS:\n";
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST(MesherJournal, TemplateParamsFollowTheirTag)
+{
+    CrackRegion3D region;
+    std::ostringstream out;
+    JournalTo(region, out);
+    ZTools::TemplateParams params;
+    region.SetTemplateParams(params);
+    std::ostringstream section;
+    params.Write(section);
+    EXPECT_EQ(out.str(), "TEMPLATE_PARAMS: \n" + section.str());
+}
+
+TEST(MesherJournal, FlawBlock)
+{
+    Flaw flaw;
+    flaw.Vertices.Set(1, Trivex(0, 0, 0));
+    flaw.Vertices.Set(2, Trivex(1, 0, 0));
+    flaw.Vertices.Set(3, Trivex(0, 0.1, 0));
+    flaw.AddFacet(1, 2, 3);
+    std::array<Trivex, 10> points;
+    for (int k = 0; k < 10; ++k)
+        points[k] = Trivex(k, 0, 0);
+    flaw.AddFacet(3, 2, 1, points);
+    List<int> front;
+    front.Append(2);
+    front.Append(3);
+    flaw.Fronts.Set(0, front);
+    flaw.UseTemplate = false;
+    flaw.VertexSizes.Set(2, 0.5);
+    flaw.SizePoints.Append(Flaw::SizePoint{1, 2, 3, 0.25});
+    flaw.VertexKinds.Set(1, 1);
+    flaw.VertexKinds.Set(3, 2);
+    flaw.CutFlag = true;
+    flaw.BimatIds[0] = 4;
+    flaw.BimatIds[1] = 6;
+    flaw.ListedFronts.Append(0);
+    flaw.ListedFronts.Append(2);
+    ZTools::FrontGeomSegment segment;
+    segment.hasDraftAngle = true;
+    segment.draftAngle[1] = 0.5;
+    for (int k = 0; k < 4; ++k) {
+        segment.curve.controlPoints[k] = Trivex(k, 1, 0);
+        segment.localX.controlPoints[k] = Trivex(0, 0, k);
+    }
+    List<ZTools::FrontGeomSegment> segments;
+    segments.Append(segment);
+    flaw.FrontCurves.Set(0, segments);
+
+    CrackRegion3D region;
+    std::ostringstream out;
+    JournalTo(region, out);
+    region.JournalFlaw(flaw, false);
+    // Dictionaries are written in their table order.
+    const std::string expected = "FLAW:\n"
+                                 "FVERT: 3 0 0.10000000000000001 0\n"
+                                 "FVERT: 2 1 0 0\n"
+                                 "FVERT: 1 0 0 0\n"
+                                 "FFAC: 1 2 3 0\n"
+                                 "FFAC: 3 2 1 1\n"
+                                 "0 0 0\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\n7 0 0\n8 0 0\n9 0 0\n"
+                                 "FFRT: 0 2 2 3\n"
+                                 "NGEO: 0 1 1\n"
+                                 "0 1 0\n1 1 0\n2 1 0\n3 1 0\n"
+                                 "0 0 0\n0 0 1\n0 0 2\n0 0 3\n"
+                                 "0 0.5 0 0\n"
+                                 "FNTP:\n"
+                                 "FNCS: 2 0.5\n"
+                                 "FGCS: 1 2 3 0.25\n"
+                                 "FRTN: 3\n"
+                                 "FCOT: 1\n"
+                                 "FBIM: 4 6\n"
+                                 "FACN: 0 2\n"
+                                 "ENDF:\n";
+    EXPECT_EQ(out.str(), expected);
+
+    // A plain crack: no patch lines, no FNTP, FCOT or FACN.
+    Flaw plain;
+    plain.Vertices.Set(1, Trivex(0, 0, 0));
+    plain.AddFacet(1, 1, 1);
+    std::ostringstream crack;
+    Msh3D::MesherJournal::WriteFlaw(crack, plain, true);
+    EXPECT_EQ(crack.str(), "CRCK:\nFVERT: 1 0 0 0\nFFAC: 1 1 1 0\nENDF:\n");
+}
+
+TEST(MesherJournal, NothingWrittenWhenOff)
+{
+    CrackRegion3D region;
+    std::ostringstream out;
+    region.Journal = &out;
+    region.JournalOn = false;
+    region.SetIdplFlag(true);
+    region.SetKinkAngle(120.0);
+    region.SetPlanarSeed(10.0, 3);
+    region.SetMeshCommand(1);
+    region.MarkVertex(1, false);
+    region.SetMaxElemId(1);
+    region.SetMaxNodeId(1);
+    region.SetSymmetryFaces(List<int>{11, 12});
+    region.SetTemplateParams(ZTools::TemplateParams());
+    region.AddTrimRegion(1);
+    region.AddNode(1, Trivex(0, 0, 0), false);
+    region.AddElement(CrackRegionElem(1, 0, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
+    region.AddBoundaryFace(1, List<int>{1, 2, 3}, 0, -1, false);
+    region.SetRegionMaterial(0, 1);
+    region.JournalMeshParams();
+    region.JournalFlaw(Flaw(), true);
+    EXPECT_EQ(out.str(), "");
+}

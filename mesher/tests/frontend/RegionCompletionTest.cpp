@@ -1,0 +1,341 @@
+#include "mesher/frontend/CrackRegion3D.h"
+
+#include "femodel/ElemClassOf.h"
+#include "femodel/ElemFaces.h"
+#include "mesher/insert/Template3D.h"
+
+#include "mesher/tests/generate/FrontDescFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Msh3D::CrackRegion3D;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+void AddNode(CrackRegion3D& region, int id, const Trivex& position) { region.Output.Nodes.Set(id, position); }
+
+void AddLinear(CrackRegion3D& region, int id, std::initializer_list<int> corners, int material = 3)
+{
+    CrackRegion3D::LinearElem elem;
+    elem.id = id;
+    elem.material = material;
+    for (int node : corners)
+        elem.nodes[elem.cornerCount++] = node;
+    region.Output.LinearElems.Set(id, elem);
+}
+
+List<int> Ids(std::initializer_list<int> ids)
+{
+    List<int> list;
+    for (int id : ids)
+        list.Append(id);
+    return list;
+}
+
+std::vector<int> Vector(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+int Midside(const CrackRegion3D& region, int a, int b)
+{
+    const int* mid = region.EdgeMidsides.Find(ZTools::SortedPair(a, b));
+    return mid ? *mid : -1;
+}
+
+/// Every node id the caller reads from the elements and fronts has a position.
+void ExpectEveryNodePlaced(const CrackRegion3D& region)
+{
+    for (const auto& entry : region.QuadraticElems) {
+        for (int node : entry.value.first)
+            EXPECT_TRUE(region.Output.Nodes.Contains(node)) << "element " << entry.key << " node " << node;
+    }
+    for (const auto& front : region.Output.Fronts) {
+        for (int node : front.first)
+            EXPECT_TRUE(region.Output.Nodes.Contains(node)) << "front node " << node;
+    }
+}
+
+/// Two tetrahedra on a shared face; the edge (1, 2) belongs to a retained
+/// quadratic element of the input with its mid-side node 100; node 4 lies on a front.
+void SharedEdgeRegion(CrackRegion3D& region)
+{
+    AddNode(region, 1, Trivex(0, 0, 0));
+    AddNode(region, 2, Trivex(1, 0, 0));
+    AddNode(region, 3, Trivex(0, 1, 0));
+    AddNode(region, 4, Trivex(0, 0, 1));
+    AddNode(region, 5, Trivex(1, 1, 1));
+    AddLinear(region, 1, {1, 2, 3, 4});
+    AddLinear(region, 2, {2, 3, 4, 5}, 7);
+    region.RegionNodes.Set(100, Trivex(0.5, 0.01, 0));
+    region.NodeFlags.Set(100, 1);
+    region.EdgeMidsides.Set(UPair<int>{1, 2}, 100);
+    region.NextMidsideId = 200;
+    region.Output.FrontNodes.Set(4, 0);
+    region.Template.UseTemplates = true;
+}
+
+TEST(RegionCompletion, MidsideNodesAreSharedAndPlaced)
+{
+    struct QuarterCase {
+        bool quarterPoints;
+        double frontEdgeZ;
+    };
+    const QuarterCase cases[] = {{true, 0.75}, {false, 0.5}};
+    for (const QuarterCase& c : cases) {
+        SCOPED_TRACE(c.quarterPoints ? "quarter points" : "midpoints");
+        CrackRegion3D region;
+        SharedEdgeRegion(region);
+        region.Template.UseQrtrPoints = c.quarterPoints;
+        region.CompleteOutput();
+
+        ASSERT_EQ(region.QuadraticElems.Count(), 2);
+        const List<int>& first = region.QuadraticElems.Get(1).first;
+        const List<int>& second = region.QuadraticElems.Get(2).first;
+        ASSERT_EQ(first.Count(), 10);
+        EXPECT_EQ(region.QuadraticElems.Get(1).second, 3);
+        EXPECT_EQ(region.QuadraticElems.Get(2).second, 7);
+        // Both elements name the one mid-side node of each shared edge.
+        for (const auto& edge : {UPair<int>{2, 3}, UPair<int>{2, 4}, UPair<int>{3, 4}}) {
+            const int mid = Midside(region, edge.first, edge.second);
+            EXPECT_GE(mid, 200);
+            EXPECT_NE(std::find(first.begin(), first.end(), mid), first.end());
+            EXPECT_NE(std::find(second.begin(), second.end(), mid), second.end());
+        }
+        // The retained element's mid-side node is reused where it lies.
+        EXPECT_NE(std::find(first.begin(), first.end(), 100), first.end());
+        EXPECT_EQ(region.Output.Nodes.Get(100), Trivex(0.5, 0.01, 0));
+        // Quarter point next to the front node, midpoint elsewhere.
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 1, 4)), Trivex(0, 0, c.frontEdgeZ));
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 2, 3)), Trivex(0.5, 0.5, 0));
+        EXPECT_EQ(region.EdgeMidsides.Count(), 9);
+        EXPECT_EQ(region.NextMidsideId, 208);
+        ExpectEveryNodePlaced(region);
+    }
+}
+
+TEST(RegionCompletion, CollapsedEdgeTakesItsNodeAsMidside)
+{
+    // A wedge whose edge from corner 0 to corner 3 is collapsed onto node 1.
+    CrackRegion3D region;
+    AddNode(region, 1, Trivex(0, 0, 0));
+    AddNode(region, 2, Trivex(1, 0, 0));
+    AddNode(region, 3, Trivex(0, 1, 0));
+    AddNode(region, 5, Trivex(1, 0, 1));
+    AddNode(region, 6, Trivex(0, 1, 1));
+    AddLinear(region, 4, {1, 2, 3, 1, 5, 6});
+    region.NextMidsideId = 50;
+    region.CompleteOutput();
+    const List<int>& nodes = region.QuadraticElems.Get(4).first;
+    ASSERT_EQ(nodes.Count(), 15);
+    const ZTools::ElemClass& wedge = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemWedge15);
+    int collapsed = 0;
+    for (int e = 0; e < wedge.EdgeCount(); ++e) {
+        const int* edge = wedge.EdgeNodes(e);
+        if (nodes[edge[0]] != nodes[edge[1]])
+            continue;
+        EXPECT_EQ(nodes[edge[2]], 1);
+        ++collapsed;
+    }
+    EXPECT_EQ(collapsed, 1);
+    EXPECT_EQ(region.EdgeMidsides.Count(), 8);
+    ExpectEveryNodePlaced(region);
+}
+
+TEST(RegionCompletion, FrontsGetTheirMidsideNodes)
+{
+    CrackRegion3D region;
+    for (int n = 1; n <= 3; ++n)
+        AddNode(region, n, Trivex(n, 0, 0));
+    region.NextMidsideId = 10;
+    region.Output.Fronts.Append({Ids({1, 2, 3}), 0, false});
+    region.Output.Fronts.Append({Ids({1, 2, 3, 1}), 0, true});
+    region.Output.Fronts.Append({Ids({2}), 0, false});
+    // Front nodes leave the crack-side lists, mid-side nodes included.
+    region.Output.CrackSideANodes.Set(2, 0);
+    region.CompleteOutput();
+    const int m12 = Midside(region, 1, 2);
+    const int m23 = Midside(region, 2, 3);
+    const int m31 = Midside(region, 3, 1);
+    EXPECT_EQ(Vector(region.Output.Fronts[0].first), (std::vector<int>{1, m12, 2, m23, 3}));
+    EXPECT_EQ(Vector(region.Output.Fronts[1].first), (std::vector<int>{1, m12, 2, m23, 3, m31}));
+    EXPECT_EQ(region.Output.Fronts[2].first.Count(), 0);
+    EXPECT_EQ(region.Output.Nodes.Get(m31), Trivex(2, 0, 0));
+    EXPECT_FALSE(region.Output.CrackSideANodes.Contains(2));
+    ExpectEveryNodePlaced(region);
+}
+
+/// A crack face (1, 2, 3) on side A over its copy (11, 12, 13) on side B, with
+/// a tetrahedron on each side; every crack node is paired with its copy.
+void CrackPairRegion(CrackRegion3D& region)
+{
+    const Trivex corners[3] = {Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0)};
+    for (int k = 0; k < 3; ++k) {
+        AddNode(region, 1 + k, corners[k]);
+        AddNode(region, 11 + k, corners[k]);
+        region.Output.NodeSides.Set(1 + k, CrackRegion3D::CrackSideA);
+        region.Output.NodeSides.Set(11 + k, CrackRegion3D::CrackSideB);
+        region.Output.CrackNodePairs.Set(1 + k, {11 + k, -1});
+        region.Output.CrackNodePairs.Set(11 + k, {1 + k, -1});
+    }
+    AddNode(region, 4, Trivex(0.2, 0.2, 1));
+    AddNode(region, 14, Trivex(0.2, 0.2, -1));
+    AddLinear(region, 1, {1, 2, 3, 4});
+    AddLinear(region, 2, {11, 13, 12, 14});
+    region.NextMidsideId = 100;
+    region.IsCrack = true;
+}
+
+TEST(RegionCompletion, CrackFacesArePairedAcrossTheCrack)
+{
+    CrackRegion3D region;
+    CrackPairRegion(region);
+    region.CompleteOutput();
+
+    ASSERT_EQ(region.CrackFacePairs.Count(), 1);
+    const auto pair = *region.CrackFacePairs.begin();
+    EXPECT_EQ(pair.key / 10, 1);
+    EXPECT_EQ(pair.value / 10, 2);
+    // The two faces hold the same points and face opposite ways.
+    const ZTools::ElemClass& tet = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemTet10);
+    const auto normal = [&](int faceKey) {
+        const List<int>& nodes = region.QuadraticElems.Get(faceKey / 10).first;
+        const int* face = tet.FaceCorners(faceKey % 10);
+        const Trivex a = region.Output.Nodes.Get(nodes[face[0]]);
+        return (region.Output.Nodes.Get(nodes[face[1]]) - a).Cross(region.Output.Nodes.Get(nodes[face[2]]) - a);
+    };
+    EXPECT_LT(normal(pair.key).Dot(normal(pair.value)), 0.0);
+
+    // Six nodes on each crack side, the mid-side nodes paired like the corners.
+    EXPECT_EQ(region.Output.CrackSideANodes.Count(), 6);
+    EXPECT_EQ(region.Output.CrackSideBNodes.Count(), 6);
+    for (const auto& edge : {UPair<int>{1, 2}, UPair<int>{2, 3}, UPair<int>{1, 3}}) {
+        const int sideA = Midside(region, edge.first, edge.second);
+        const int sideB = Midside(region, edge.first + 10, edge.second + 10);
+        EXPECT_TRUE(region.Output.CrackSideANodes.Contains(sideA));
+        EXPECT_TRUE(region.Output.CrackSideBNodes.Contains(sideB));
+        EXPECT_EQ(region.Output.CrackNodePairs.Get(sideA), (UPair<int>{sideB, -1}));
+        EXPECT_EQ(region.Output.CrackNodePairs.Get(sideB), (UPair<int>{sideA, -1}));
+        EXPECT_EQ(region.Output.Nodes.Get(sideA), region.Output.Nodes.Get(sideB));
+    }
+    EXPECT_EQ(region.BodyFaces.Count(), 0);
+}
+
+TEST(RegionCompletion, SymmetryCrackFacesHaveNoPartner)
+{
+    CrackRegion3D region;
+    CrackPairRegion(region);
+    region.IsSymmetry = true;
+    region.CompleteOutput();
+    EXPECT_EQ(region.CrackFacePairs.Count(), 1);
+    for (const auto& entry : region.CrackFacePairs) {
+        EXPECT_EQ(entry.key / 10, 1);
+        EXPECT_EQ(entry.value, -1);
+    }
+    EXPECT_EQ(region.Output.CrackNodePairs.Count(), 6);
+}
+
+TEST(RegionCompletion, FaceOnBothCrackSidesIsNeitherSide)
+{
+    CrackRegion3D region;
+    CrackPairRegion(region);
+    for (int node : {1, 2, 3})
+        region.Output.NodeSides.Set(node, CrackRegion3D::BothCrackSides);
+    region.CompleteOutput();
+    EXPECT_EQ(region.CrackFacePairs.Count(), 0);
+    EXPECT_EQ(region.Output.CrackSideANodes.Count(), 0);
+}
+
+TEST(RegionCompletion, SeamLinesTakeTheirSideFromTheFirstSideANode)
+{
+    const int first = CrackRegion3D::SeamFirst;
+    const int second = CrackRegion3D::SeamSecond;
+    const int sideA = CrackRegion3D::CrackSideA;
+    const int sideB = CrackRegion3D::CrackSideB;
+    struct SeamCase {
+        const char* name;
+        bool crack;
+        int flags[4];  // of nodes 1 to 4; -1 for no entry
+        int expected[4];
+    };
+    const SeamCase cases[] = {
+        {"first seam on A", true, {first, second, first | sideA, 0}, {first | sideA, second | sideB, first | sideA, 0}},
+        {"second seam on A", true, {first, second | sideA, second, -1}, {first | sideB, second | sideA, second | sideA, -1}},
+        {"no reference", true, {first, second, first, 0}, {first, second, first, 0}},
+        {"body", false, {first, -1, 0, 0}, {first | 0x20, 0x20, 0x20, 0x20}},
+    };
+    for (const SeamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        region.IsCrack = c.crack;
+        for (int k = 0; k < 4; ++k) {
+            if (c.flags[k] >= 0)
+                region.Output.NodeSides.Set(k + 1, c.flags[k]);
+        }
+        region.Output.SeamLines.Append({Ids({1, 2, 3, 4}), 0});
+        region.CompleteOutput();
+        for (int k = 0; k < 4; ++k) {
+            const int* flags = region.Output.NodeSides.Find(k + 1);
+            EXPECT_EQ(flags ? *flags : -1, c.expected[k]) << "node " << k + 1;
+        }
+    }
+}
+
+TEST(RegionCompletion, OutputWithoutTemplateDropsTheTemplateElements)
+{
+    CrackRegion3D region;
+    SharedEdgeRegion(region);
+    region.Output.TemplateElemFirst = 1;
+    region.Output.TemplateElemEnd = 2;
+    region.Template.ModelOutputType = ZTools::TemplateParams::WithoutTemplate;
+    region.CompleteOutput();
+    EXPECT_FALSE(region.QuadraticElems.Contains(1));
+    EXPECT_FALSE(region.Output.LinearElems.Contains(1));
+    EXPECT_TRUE(region.QuadraticElems.Contains(2));
+}
+
+TEST(RegionCompletion, CrackSurfaceQueries)
+{
+    CrackRegion3D region;
+    region.CrackSurface.NodePositions.Set(5, Trivex(1, 2, 3));
+    region.CrackSurface.MarkedNodes.Set(5, 0);
+    double x = 0, y = 0, z = 0;
+    EXPECT_TRUE(region.CrackSurfaceNodePosition(5, x, y, z));
+    EXPECT_EQ(Trivex(x, y, z), Trivex(1, 2, 3));
+    EXPECT_FALSE(region.CrackSurfaceNodePosition(6, x, y, z));
+    EXPECT_TRUE(region.IsCrackSurfaceMarked(5));
+    EXPECT_FALSE(region.IsCrackSurfaceMarked(6));
+}
+
+TEST(RegionCompletion, FrontTemplateInfoComesFromTheFirstTemplateOfTheFront)
+{
+    Msh3D::Testing::ArcFront arc(4, 1.0, false);
+    CrackRegion3D region;
+    const auto addTemplate = [&](int frontId, int outputType, int rings) {
+        ZTools::TemplateParams params;
+        params.SetDefaults();
+        params.ModelOutputType = outputType;
+        params.NumRings = rings;
+        auto front = std::make_unique<Msh3D::FrontDesc>(0.25, false, arc.chains, &arc.geometry, arc.model, false);
+        region.FrontTemplates.Append(
+            std::make_unique<Msh3D::Template3D>(frontId, std::move(front), params, false, true, &arc.model));
+    };
+    addTemplate(3, ZTools::TemplateParams::WithoutTemplate, 2);
+    addTemplate(5, ZTools::TemplateParams::WithTemplate, 4);
+    addTemplate(5, ZTools::TemplateParams::WithTemplate, 6);
+
+    EXPECT_EQ(region.GetFrontTemplateInfo(3).NumRings, 0);
+    EXPECT_EQ(region.GetFrontTemplateInfo(7).NumRings, 0);
+    const CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(5);
+    EXPECT_EQ(info.NumRings, 4);
+    EXPECT_TRUE(info.Symmetric);
+    EXPECT_FALSE(info.Closed);
+    EXPECT_FALSE(info.IsNotch);
+}
+
+} // namespace

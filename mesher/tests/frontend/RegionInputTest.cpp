@@ -1,0 +1,168 @@
+#include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/tests/frontend/CrackRegionFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+using Msh3D::CrackRegion3D;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+namespace {
+
+/// Number of lines of the text that start with the tag.
+int InputTagCount(const std::string& text, const std::string& tag)
+{
+    std::istringstream in(text);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind(tag, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(RegionInput, DuplicatesAreRefusedWithNothingChanged)
+{
+    CrackRegion3D region;
+    std::ostringstream journal;
+    region.Journal = &journal;
+    region.JournalOn = true;
+    region.AddNode(7, Trivex(1, 2, 3), false);
+    EXPECT_THROW(region.AddNode(7, Trivex(9, 9, 9), true), CrackRegion3D::DuplicateNodeError);
+    EXPECT_EQ(region.RegionNodes.Get(7), Trivex(1, 2, 3));
+    EXPECT_FALSE(region.NodeFlags.Contains(7));
+
+    CrackRegionAddTetNodes(region, 1);
+    region.AddElement(CrackRegionElem(5, 0, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
+    EXPECT_THROW(region.AddElement(CrackRegionElem(5, 3, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 7})),
+                 CrackRegion3D::DuplicateElemError);
+    EXPECT_EQ(region.RegionElems.Get(5).region, 0);
+    EXPECT_EQ(region.RegionElems.Get(5).nodes[3], 4);
+
+    // Neither refusal wrote a record.
+    EXPECT_EQ(InputTagCount(journal.str(), "NODE:"), 5);
+    EXPECT_EQ(InputTagCount(journal.str(), "ELEM:"), 1);
+
+    // The finder saw the first element only.
+    region.MeshBound->Compute();
+    EXPECT_EQ(region.MeshBound->BoundaryFaces().Count(), 4);
+}
+
+TEST(RegionInput, OrderMismatchIsJournalledButNotStored)
+{
+    CrackRegion3D region;
+    std::ostringstream journal;
+    region.Journal = &journal;
+    region.JournalOn = true;
+    region.AddElement(CrackRegionElem(1, 0, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
+    EXPECT_THROW(region.AddElement(CrackRegionElem(2, 0, CrackRegion3D::Tetrahedron, 1,
+                                                   {1, 2, 3, 5, 11, 12, 13, 14, 15, 16})),
+                 CrackRegion3D::OrderMismatchError);
+    EXPECT_FALSE(region.RegionElems.Contains(2));
+    EXPECT_EQ(region.MaxElemId, 1);
+    EXPECT_EQ(region.EdgeMidsides.Count(), 0);
+    EXPECT_EQ(region.ElemOrder, 0);
+    EXPECT_FALSE(region.ElemOrderUnset);
+    EXPECT_EQ(InputTagCount(journal.str(), "ELEM:"), 2);
+}
+
+TEST(RegionInput, QuadraticHexahedraRegisterTheirEdges)
+{
+    // Two 20-node hexahedra side by side share the face x = 1 and its four edges.
+    // Corner (i, j, k) of the first box is 1 + i + 2j + 4k; the second box
+    // starts at the first one's i = 1 corners and adds 100 + 2j + 4k.
+    const auto corner = [](int box, int i, int j, int k) {
+        if (box == 1 && i == 1)
+            return 100 + 2 * j + 4 * k;
+        return 1 + i + box + 2 * j + 4 * k;
+    };
+    const auto midside = [](int a, int b) { return 10000 + 200 * std::min(a, b) + std::max(a, b); };
+    static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                      {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    CrackRegion3D region;
+    int highest = 0;
+    for (int box = 0; box < 2; ++box) {
+        CrackRegion3D::RegionElem element;
+        element.id = box + 1;
+        element.shape = CrackRegion3D::Hexahedron;
+        element.order = 1;
+        for (int c = 0; c < 8; ++c)
+            element.nodes[c] = corner(box, c & 1, (c >> 1) & 1, (c >> 2) & 1);
+        for (int e = 0; e < 12; ++e) {
+            element.nodes[8 + e] = midside(element.nodes[kEdges[e][0]], element.nodes[kEdges[e][1]]);
+            highest = std::max(highest, element.nodes[8 + e]);
+        }
+        region.AddElement(element);
+    }
+    EXPECT_EQ(region.EdgeMidsides.Count(), 20);
+    EXPECT_EQ(region.NextMidsideId, highest + 1);
+    EXPECT_EQ(region.EdgeMidsides.Get(UPair<int>{2, 4}), midside(2, 4));
+    EXPECT_EQ(region.ElemOrder, 1);
+}
+
+TEST(RegionInput, BoundaryFacesAndTheirIds)
+{
+    struct Case {
+        const char* name;
+        int first;
+        int second;
+        int nextFaceId;
+        bool idZero;
+    };
+    const Case cases[] = {{"ids 0 and 5", 0, 5, 6, true}, {"ids 3 and 9", 3, 9, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        EXPECT_TRUE(region.AddBoundaryFace(c.first, List<int>{1, 2, 3}, 0, -1, false));
+        EXPECT_TRUE(region.AddBoundaryFace(c.second, List<int>{1, 2, 3, 4}, 0, 1, true));
+        EXPECT_EQ(region.NextFaceId, c.nextFaceId);
+        EXPECT_EQ(region.FaceIdZero, c.idZero);
+        EXPECT_TRUE(region.FacesGiven);
+    }
+
+    CrackRegion3D region;
+    region.AddBoundaryFace(4, List<int>{1, 2, 3, 4}, 0, -1, false);
+    // A list of five ids is the triangle of its first three; the same id replaces.
+    EXPECT_FALSE(region.AddBoundaryFace(4, List<int>{5, 6, 7, 8, 9}, 2, 3, true));
+    const CrackRegion3D::GivenFace& face = region.GivenFaces->Get(4);
+    EXPECT_EQ(face.corners[0], 5);
+    EXPECT_EQ(face.corners[2], 7);
+    EXPECT_EQ(face.corners[3], -1);
+    EXPECT_EQ(face.regionA, 2);
+    EXPECT_EQ(face.regionB, 3);
+    EXPECT_TRUE(face.retained);
+
+    // Too few ids is bad input, refused before anything is stored.
+    EXPECT_THROW(region.AddBoundaryFace(11, List<int>{1, 2}, 0, -1, false), ZTools::ArgumentError);
+    EXPECT_FALSE(region.GivenFaces->Contains(11));
+    EXPECT_EQ(region.NextFaceId, 5);
+}
+
+TEST(RegionInput, MarksMaterialsAndOtherShapes)
+{
+    CrackRegion3D region;
+    region.AddNode(3, Trivex(0, 0, 0), true);
+    region.MarkVertex(3, true);
+    EXPECT_EQ(region.NodeFlags.Get(3), 3);
+    EXPECT_EQ(region.MaxNodeId, 3);
+
+    region.SetRegionMaterial(4, 17);
+    EXPECT_TRUE(region.FacesGiven);
+    EXPECT_EQ(region.GivenMaterials->Get(4), 17);
+    EXPECT_EQ(region.RegionMaterials.Get(4), 17);
+    EXPECT_EQ(region.GivenFaces, nullptr);
+
+    // An unknown shape is kept but gives the finder no faces and no mid-sides.
+    CrackRegion3D other;
+    other.AddElement(CrackRegionElem(9, 0, 4, 1, {1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(other.RegionElems.Contains(9));
+    EXPECT_EQ(other.MaxElemId, 9);
+    EXPECT_EQ(other.EdgeMidsides.Count(), 0);
+    other.MeshBound->Compute();
+    EXPECT_EQ(other.MeshBound->BoundaryFaces().Count(), 0);
+}

@@ -1,0 +1,439 @@
+#include "mesher/generate/SurfaceMesher.h"
+#include "mesher/tests/generate/SurfaceMesherFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <numbers>
+
+namespace {
+
+using Msh3D::BaseSurfaceMesher;
+using Msh3D::SurfaceMesher;
+using ZTools::List;
+using ZTools::Trivex;
+using namespace Msh3D::SurfaceTesting;
+
+const Trivex kUp(0, 0, 1);
+
+Trivex Upward(const Trivex&)
+{
+    return kUp;
+}
+
+// The square [0, 4]² with the hole [1.5, 2.5]², over two flat patches,
+// boundary nodes every h.
+struct HoledSquare {
+    static constexpr double h = 0.5;
+    List<LoopBuilder> loops;
+
+    HoledSquare()
+    {
+        int id = 1;
+        LoopBuilder outer;
+        const Trivex corners[4] = {Trivex(0, 0, 0), Trivex(4, 0, 0), Trivex(4, 4, 0), Trivex(0, 4, 0)};
+        for (int i = 0; i < 4; ++i)
+            AddSide(outer, id, corners[i], corners[(i + 1) % 4], 8);
+        // The hole runs clockwise.
+        LoopBuilder hole;
+        const Trivex holeCorners[4] = {Trivex(1.5, 1.5, 0), Trivex(1.5, 2.5, 0), Trivex(2.5, 2.5, 0),
+                                       Trivex(2.5, 1.5, 0)};
+        id = 101;
+        for (int i = 0; i < 4; ++i)
+            AddSide(hole, id, holeCorners[i], holeCorners[(i + 1) % 4], 2);
+        loops = {outer, hole};
+    }
+
+    void Feed(SurfaceMesher& mesher) const
+    {
+        FeedLoops(mesher, loops, Upward);
+        mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(0, 0, 0), Trivex(4, 0, 0)), Trivex(h, h, h));
+        mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(4, 0, 0), Trivex(4, 4, 0)), Trivex(h, h, h));
+        mesher.newNodeBase = 1000;
+    }
+};
+
+FaceMesh MeshFace(SurfaceMesher& mesher)
+{
+    FaceMesh mesh;
+    mesher.Mesh(mesh.nodes, mesh.elements);
+    return mesh;
+}
+
+// Share of edge lengths within [0.5, 2]·h, and the quality histogram in tenths.
+double EdgeLengthShare(const FaceMesh& mesh, double h)
+{
+    int inside = 0;
+    int total = 0;
+    for (const auto& e : mesh.elements) {
+        for (int j = 0; j < 3; ++j) {
+            const double length = (mesh.nodes.Get(e.nodes[j]) - mesh.nodes.Get(e.nodes[(j + 1) % 3])).Length();
+            ++total;
+            inside += length >= 0.5 * h && length <= 2.0 * h ? 1 : 0;
+        }
+    }
+    return static_cast<double>(inside) / total;
+}
+
+void ReportQuality(const FaceMesh& mesh)
+{
+    int histogram[10] = {};
+    for (const auto& e : mesh.elements) {
+        const double q = BaseSurfaceMesher::TriangleQuality(mesh.nodes.Get(e.nodes[0]), mesh.nodes.Get(e.nodes[1]),
+                                                            mesh.nodes.Get(e.nodes[2]));
+        ++histogram[std::min(9, static_cast<int>(q * 10.0))];
+    }
+    testing::Message text;
+    for (int i = 0; i < 10; ++i)
+        text << (i ? " " : "") << histogram[i];
+    testing::Test::RecordProperty("quality_tenths", text.GetString());
+    std::printf("quality histogram (0.0-0.1 ... 0.9-1.0): %s\n", text.GetString().c_str());
+}
+
+TEST(SurfaceMeshAdvance, FlatHoledSquareConformsAndFollowsTheSize)
+{
+    const HoledSquare face;
+    SurfaceMesher mesher;
+    face.Feed(mesher);
+    const FaceMesh mesh = MeshFace(mesher);
+    ExpectConformingMesh(mesh, face.loops, Upward, 1000, 0);
+    EXPECT_NEAR(MeshArea(mesh), 15.0, 15.0 * 1e-9);
+    for (const auto entry : mesh.nodes)
+        EXPECT_EQ(entry.value.z, 0.0);
+    EXPECT_GE(EdgeLengthShare(mesh, HoledSquare::h), 0.95);
+    ReportQuality(mesh);
+}
+
+TEST(SurfaceMeshAdvance, TheSameInputGivesTheSameMesh)
+{
+    const HoledSquare face;
+    SurfaceMesher first;
+    face.Feed(first);
+    const FaceMesh a = MeshFace(first);
+    SurfaceMesher second;
+    face.Feed(second);
+    const FaceMesh b = MeshFace(second);
+    ASSERT_EQ(a.elements.Count(), b.elements.Count());
+    for (int i = 0; i < a.elements.Count(); ++i)
+        EXPECT_EQ(a.elements[i], b.elements[i]) << "element " << i;
+    ASSERT_EQ(a.nodes.Count(), b.nodes.Count());
+    for (const auto entry : a.nodes)
+        EXPECT_EQ(b.nodes.Get(entry.key), entry.value);
+}
+
+// A curved face: its patches, the analytic outward normal and the boundary loop.
+struct CurvedFace {
+    List<ZTools::CubicBezSurf> patches;
+    std::function<Trivex(const Trivex&)> normalAt;
+    LoopBuilder loop;
+    double h = 0.0;
+
+    void Feed(SurfaceMesher& mesher) const
+    {
+        FeedLoops(mesher, {loop}, normalAt);
+        for (const auto& patch : patches)
+            mesher.AddPatch(patch, Trivex(h, h, h));
+        mesher.newNodeBase = 500;
+    }
+};
+
+// Radius 2, a quarter turn about z, height 3, over two patches split along
+// the diagonal of the (s, t) parameter square.
+CurvedFace QuarterCylinder()
+{
+    const double r = 2.0;
+    auto at = [r](double s, double t) {
+        const double phi = s * std::numbers::pi / 2.0;
+        return Trivex(r * std::cos(phi), r * std::sin(phi), 3.0 * t);
+    };
+    CurvedFace face;
+    face.h = 0.5;
+    face.patches.Append(InterpolatingPatch([&](double u, double v) { return at(u, v); }));
+    face.patches.Append(InterpolatingPatch([&](double u, double v) { return at(1.0 - v, u + v); }));
+    face.normalAt = [](const Trivex& p) { return Trivex(p.x, p.y, 0.0).Normalized(); };
+    const ZTools::CubicBezSurf& lower = face.patches[0];
+    const ZTools::CubicBezSurf& upper = face.patches[1];
+    int id = 1;
+    const int alongArc = 7;
+    const int alongHeight = 6;
+    for (int i = 0; i < alongArc; ++i)
+        face.loop.Add(id++, lower.Evaluate(static_cast<double>(i) / alongArc, 0.0));
+    for (int i = 0; i < alongHeight; ++i)
+        face.loop.Add(id++, upper.Evaluate(static_cast<double>(i) / alongHeight, 0.0));
+    for (int i = 0; i < alongArc; ++i)
+        face.loop.Add(id++, upper.Evaluate(1.0 - static_cast<double>(i) / alongArc, static_cast<double>(i) / alongArc));
+    for (int i = 0; i < alongHeight; ++i)
+        face.loop.Add(id++, lower.Evaluate(0.0, 1.0 - static_cast<double>(i) / alongHeight));
+    return face;
+}
+
+// An eighth of the sphere of radius 2 as one patch.
+CurvedFace SphereOctant()
+{
+    const double r = 2.0;
+    CurvedFace face;
+    face.h = 0.4;
+    face.patches.Append(InterpolatingPatch([r](double u, double v) {
+        return Trivex(u, v, 1.0 - u - v).Normalized() * r;
+    }));
+    face.normalAt = [](const Trivex& p) { return p.Normalized(); };
+    const ZTools::CubicBezSurf& patch = face.patches[0];
+    const int n = 8;
+    int id = 1;
+    for (int i = 0; i < n; ++i)
+        face.loop.Add(id++, patch.Evaluate(static_cast<double>(i) / n, 0.0));
+    for (int i = 0; i < n; ++i)
+        face.loop.Add(id++, patch.Evaluate(1.0 - static_cast<double>(i) / n, static_cast<double>(i) / n));
+    for (int i = 0; i < n; ++i)
+        face.loop.Add(id++, patch.Evaluate(0.0, 1.0 - static_cast<double>(i) / n));
+    return face;
+}
+
+TEST(SurfaceMeshAdvance, CurvedFacesStayOnTheirPatches)
+{
+    struct Case {
+        const char* name;
+        CurvedFace face;
+    };
+    const Case cases[] = {{"quarter cylinder", QuarterCylinder()}, {"sphere octant", SphereOctant()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesher mesher;
+        c.face.Feed(mesher);
+        const FaceMesh mesh = MeshFace(mesher);
+        ExpectConformingMesh(mesh, {c.face.loop}, c.face.normalAt, 500, 1);
+        for (const auto& e : mesh.elements) {
+            const Trivex& a = mesh.nodes.Get(e.nodes[0]);
+            const Trivex& b = mesh.nodes.Get(e.nodes[1]);
+            const Trivex& d = mesh.nodes.Get(e.nodes[2]);
+            Trivex foot, patchNormal;
+            bool near = false;
+            mesher.cachedPatch = -1;
+            ASSERT_GE(mesher.ProjectToSurface((a + b + d) / 3.0, foot, patchNormal, near, -1.0), 0);
+            EXPECT_GT((b - a).Cross(d - a).Normalized().Dot(patchNormal), 0.9);
+        }
+        for (const auto entry : mesh.nodes) {
+            if (entry.key <= 500)
+                continue;
+            double nearest = 1e300;
+            for (const auto& patch : c.face.patches) {
+                Trivex foot;
+                double u = 0.0, v = 0.0, distance = 0.0;
+                patch.ProjectPoint(entry.value, foot, u, v, distance, false, 1e-12, 0.0);
+                nearest = std::min(nearest, distance);
+            }
+            EXPECT_LT(nearest, 1e-9 * c.face.h) << "node " << entry.key;
+        }
+        double patchArea = 0.0;
+        for (const auto& patch : c.face.patches)
+            patchArea += PatchArea(patch);
+        EXPECT_NEAR(MeshArea(mesh), patchArea, 0.02 * patchArea);
+        ReportQuality(mesh);
+    }
+}
+
+TEST(SurfaceMeshAdvance, TrianglesMadeAnEvenNumberOfTimesCancel)
+{
+    using Element = BaseSurfaceMesher::Element;
+    SurfaceMesher mesher;
+    for (int id = 1; id <= 6; ++id)
+        mesher.nodes.Set(id, {Trivex(id, 0, 0), true});
+    mesher.elements = {Element{{1, 2, 3}}, Element{{4, 5, 6}}, Element{}, Element{{2, 3, 1}},
+                       Element{{5, 6, 4}}, Element{{6, 5, 4}}, Element{}};
+    ZTools::Dict<int, Trivex> nodes;
+    List<Element> elements = {Element{{9, 9, 9}}};
+    mesher.FillOutputs(nodes, elements);
+    ASSERT_EQ(elements.Count(), 1);
+    EXPECT_EQ(elements[0], (Element{{6, 5, 4}}));  // of three, the third stays
+    EXPECT_EQ(nodes.Count(), 6);
+}
+
+TEST(SurfaceMeshAdvance, FourEdgeLoopsCloseAlongTheBetterDiagonal)
+{
+    struct Case {
+        const char* what;
+        Trivex corners[4];     // A, B, C, D with E running from B to C
+        int generated;         // generation of E, 0 for a boundary loop
+        bool closes;
+        bool alongAC;
+    };
+    const Case cases[] = {
+        {"boundary quadrilateral goes through the general case",
+         {Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(1, 1, 0)}, 0, false, false},
+        {"square: equal qualities take A-C",
+         {Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(1, 1, 0)}, 1, true, true},
+        {"kite long along A-C: B-D is better",
+         {Trivex(-1, 1, 0), Trivex(0, 0, 0), Trivex(0.6, 0, 0), Trivex(1.2, 1.4, 0)}, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceMesher mesher;
+        LoopBuilder loop;
+        // Uses 0..3 are B, C, D, A: edge 0 runs B to C.
+        for (int i = 0; i < 4; ++i)
+            loop.Add(i + 1, c.corners[(i + 1) % 4]);
+        FeedLoops(mesher, {loop}, Upward);
+        mesher.AddPatch(FlatPatch(Trivex(-5, 5, 0), Trivex(-5, -5, 0), Trivex(5, -5, 0)), Trivex(1, 1, 1));
+        StartFront(mesher, 10);
+        mesher.edges.Get(0).generation = c.generated;
+        BaseSurfaceMesher::QuadClosure closure;
+        ASSERT_EQ(mesher.CloseQuadrilateral(0, closure), c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(mesher.edges.Count(), 4);
+            continue;
+        }
+        EXPECT_EQ(mesher.edges.Count(), 0);
+        EXPECT_EQ(closure.previousEdge.id, 3);
+        EXPECT_EQ(closure.nextEdge.id, 1);
+        // A-C: (A, B, C) and (C, D, A); B-D: (A, B, D) and (C, D, B).
+        EXPECT_EQ(closure.previousUse, c.alongAC ? 1 : 2);
+        EXPECT_EQ(closure.nextUse, c.alongAC ? 3 : 0);
+    }
+}
+
+// The front's links agree, and the sizes of its loops, longest first.
+std::vector<int> FrontLoopSizes(const SurfaceMesher& mesher)
+{
+    ZTools::Dict<int, int> seen;
+    std::vector<int> sizes;
+    for (const auto entry : mesher.edges) {
+        const auto& edge = entry.value;
+        EXPECT_EQ(mesher.uses[edge.firstUse].outgoing, edge.id);
+        EXPECT_EQ(mesher.uses[edge.secondUse].incoming, edge.id);
+        EXPECT_EQ(mesher.edges.Get(edge.next).previous, edge.id);
+        EXPECT_EQ(mesher.edges.Get(edge.next).firstUse, edge.secondUse);
+        EXPECT_TRUE(mesher.useTree->ContainsId(edge.firstUse));
+        if (seen.Contains(entry.key))
+            continue;
+        int size = 0;
+        for (int id = entry.key; !seen.Contains(id) && size <= mesher.edges.Count(); id = mesher.edges.Get(id).next) {
+            seen.Set(id, 0);
+            ++size;
+        }
+        sizes.push_back(size);
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
+TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
+{
+    // The square [0, 4]² with a node every 1: edge k runs from use k to use k+1.
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    int id = 1;
+    const Trivex corners[4] = {Trivex(0, 0, 0), Trivex(4, 0, 0), Trivex(4, 4, 0), Trivex(0, 4, 0)};
+    for (int i = 0; i < 4; ++i)
+        AddSide(loop, id, corners[i], corners[(i + 1) % 4], 4);
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(0, 0, 0), Trivex(4, 0, 0)), Trivex(1, 1, 1));
+    mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(4, 0, 0), Trivex(4, 4, 0)), Trivex(1, 1, 1));
+    StartFront(mesher, 100);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{16}));
+
+    // A new node on edge 0 replaces it by two edges.
+    List<int> nodeUses = {mesher.NewNode(Trivex(0.5, 0.8, 0), Trivex(0, 0, 1))};
+    mesher.UpdateFront(0, nodeUses);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{17}));
+    EXPECT_EQ(mesher.uses[nodeUses[0]].previous, 0);
+    EXPECT_EQ(mesher.uses[nodeUses[0]].next, 1);
+    EXPECT_TRUE(mesher.usedEdges.Contains({0, 1}));
+
+    // Edge 1, (1, 0) to (2, 0), joined to the top node (2, 4): the front
+    // touches itself there and splits into two loops sharing that node.
+    const int top = 10;
+    const int usesBefore = mesher.uses.Count();
+    List<int> topUses = {top};
+    mesher.UpdateFront(1, topUses);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 9}));
+    ASSERT_EQ(topUses.Count(), 2);
+    EXPECT_EQ(topUses[1], usesBefore);
+    EXPECT_EQ(mesher.uses[topUses[1]].node, mesher.uses[top].node);
+    EXPECT_TRUE(mesher.useTree->ContainsId(topUses[1]));
+    EXPECT_FALSE(mesher.edges.Contains(1));
+
+    // The edge from the new node to (1, 0) joined to the node before the new
+    // node, (0, 0): one edge (0, 0)-(1, 0) replaces two, the new node leaves.
+    const int fromNew = mesher.uses[nodeUses[0]].outgoing;
+    List<int> before = {mesher.uses[nodeUses[0]].previous};
+    mesher.UpdateFront(fromNew, before);
+    EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 8}));
+}
+
+TEST(SurfaceMeshAdvance, ShortNeighbourAtASharpCornerGivesItsFarNode)
+{
+    // Edge 0 runs (0, 0) to (1, 0); the edge before it comes from J = (0.1, 0.17),
+    // shorter than a quarter of edge 0, at a corner of about 60 degrees.
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    loop.Add(1, Trivex(0, 0, 0));
+    loop.Add(2, Trivex(1, 0, 0));
+    loop.Add(3, Trivex(1, 1, 0));
+    loop.Add(4, Trivex(0.1, 1, 0));
+    loop.Add(5, Trivex(0.1, 0.17, 0));
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddPatch(FlatPatch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0)), Trivex(1, 1, 1));
+    StartFront(mesher, 10);
+    const auto& edge = mesher.edges.Get(0);
+    ASSERT_LT(edge.firstAngle, 1.57);
+    EXPECT_EQ(mesher.FindExistingNode(edge, Trivex(0.5, 0.85, 0), Trivex(0, 0, 1), 1.0), 4);
+}
+
+TEST(SurfaceMeshAdvance, ThreeNodeLoopIsOneTriangle)
+{
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    loop.Add(4, Trivex(0, 0, 0));
+    loop.Add(5, Trivex(2, 0, 0));
+    loop.Add(6, Trivex(0, 1, 0));
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddNode(99, Trivex(5, 5, 0), 0, 1);  // on no loop
+    mesher.AddPatch(FlatPatch(Trivex(0, 3, 0), Trivex(0, 0, 0), Trivex(3, 0, 0)), Trivex(1, 1, 1));
+    mesher.newNodeBase = 100;
+    FaceMesh mesh;
+    EXPECT_EQ(mesher.Mesh(mesh.nodes, mesh.elements), 99);
+    ASSERT_EQ(mesh.elements.Count(), 1);
+    EXPECT_EQ(mesh.nodes.Count(), 3);
+    EXPECT_FALSE(mesh.nodes.Contains(99));
+    ExpectConformingMesh(mesh, {loop}, Upward, 100, 1);
+}
+
+TEST(SurfaceMeshAdvance, ZeroLengthEdgeFailsWithoutOutput)
+{
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    loop.Add(1, Trivex(0, 0, 0));
+    loop.Add(2, Trivex(1, 0, 0));
+    loop.Add(3, Trivex(1, 0, 0));
+    loop.Add(4, Trivex(0, 1, 0));
+    List<Trivex> directions = loop.Directions(Upward);
+    directions[1] = Trivex(0, 1, 0);
+    for (int i = 0; i < 4; ++i)
+        mesher.AddNode(loop.ids[i], loop.positions[i], 0, 1);
+    mesher.SetLoops({loop.ids}, {directions});
+    mesher.AddPatch(FlatPatch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0)), Trivex(0.3, 0.3, 0.3));
+    FaceMesh mesh;
+    mesh.nodes.Set(42, Trivex(4, 2, 0));
+    EXPECT_THROW(mesher.Mesh(mesh.nodes, mesh.elements), BaseSurfaceMesher::UnknownMeshError);
+    EXPECT_EQ(mesh.nodes.Count(), 1);
+    EXPECT_EQ(mesh.elements.Count(), 0);
+}
+
+TEST(SurfaceMeshAdvance, BoundaryOffEveryPatchEndsWithMaxElementsExceeded)
+{
+    SurfaceMesher mesher;
+    LoopBuilder loop;
+    int id = 1;
+    const Trivex corners[4] = {Trivex(0, 0, 50), Trivex(1, 0, 50), Trivex(1, 1, 50), Trivex(0, 1, 50)};
+    for (int i = 0; i < 4; ++i)
+        AddSide(loop, id, corners[i], corners[(i + 1) % 4], 2);
+    FeedLoops(mesher, {loop}, Upward);
+    mesher.AddPatch(FlatPatch(Trivex(0, 1, 0), Trivex(0, 0, 0), Trivex(1, 0, 0)), Trivex(0.5, 0.5, 0.5));
+    FaceMesh mesh;
+    EXPECT_THROW(mesher.Mesh(mesh.nodes, mesh.elements), BaseSurfaceMesher::MaxElementsExceeded);
+    EXPECT_EQ(mesh.nodes.Count(), 8);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "mesher/generate/VolumeMesh.h"
+#include "mesher/tests/generate/VolumeMeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using Msh3D::VolumeMesh;
+using ZTools::Trivex;
+
+const VolumeMesh::Face& FaceOfCorners(const VolumeMesh& mesh, int a, int b, int c)
+{
+    const std::array<int, 3> ids{a, b, c};
+    return mesh.faces.Get(*mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, ids.data())));
+}
+
+TEST(VolumeMeshClosing, ExistingVertexMustStandClearOfTheFacePlane)
+{
+    struct Case {
+        double height;
+        bool found;
+    };
+    // The face's length scale is sqrt(0.5): a vertex within 1 % of it counts as in the plane.
+    const Case table[] = {{1.0, true}, {0.05, true}, {0.005, false}, {0.0, false}};
+    for (const Case& row : table) {
+        SCOPED_TRACE(::testing::Message() << "height " << row.height);
+        VolumeMesh mesh;
+        mesh.LoadRegion(VolumeMeshTesting::TetRegion(row.height));
+        mesh.mode = 1;
+        const VolumeMesh::Face& bottom = FaceOfCorners(mesh, 1, 2, 3);
+        const VolumeMesh::IdealPointRecord ideal = mesh.IdealPoint(bottom);
+        EXPECT_GT(ideal.height, 0.0);
+        const VolumeMesh::Vertex* found = mesh.FindExistingVertex(bottom, ideal.point);
+        if (row.found) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->id, 4);
+        } else {
+            EXPECT_EQ(found, nullptr);
+        }
+    }
+}
+
+TEST(VolumeMeshClosing, TriangleTestsAgainstTheFront)
+{
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+    ZTools::List<int> all;
+    for (const auto entry : mesh.faces)
+        all.Append(entry.key);
+    auto at = [&mesh](const Trivex& p) { return mesh.AddVertex(p); };
+    auto node = [&mesh](int i, int j, int k) { return &mesh.vertices.Get(1 + i + 4 * j + 16 * k); };
+
+    struct Case {
+        const char* why;
+        const VolumeMesh::Vertex* corners[3];
+        bool hits;
+    };
+    const Case table[] = {
+        {"pierces the side x = 0", {at({-0.5, 1.2, 1.3}), at({0.5, 1.4, 1.3}), at({0.5, 1.2, 1.7})}, true},
+        {"inside the cube", {at({1, 1, 1}), at({2, 1, 1}), at({1, 2, 1.5})}, false},
+        {"shares a boundary edge, folded inward", {node(0, 0, 0), node(1, 0, 0), at({0.5, 1, 1})}, false},
+        {"one shared corner, into the region", {node(0, 0, 0), at({1, 1.2, 0.8}), at({0.8, 1, 1.3})}, false},
+        {"one shared corner, through the bottom", {node(1, 1, 0), at({1.7, 1.3, -0.5}), at({1.3, 1.5, 0.5})}, true},
+        {"lies in the bottom over its faces", {at({0.5, 0.5, 0}), at({2.5, 0.6, 0}), at({0.6, 2.5, 0})}, true},
+        {"lies in the bottom plane outside the cube", {at({4, 4, 0}), at({5, 4, 0}), at({4, 5, 0})}, false},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(mesh.TriangleHitsFaces(0, row.corners, all), row.hits);
+    }
+}
+
+TEST(VolumeMeshClosing, PlaneAndAnglePredicates)
+{
+    struct Dihedral {
+        Trivex na, nb, e;
+        double angle;
+    };
+    const Dihedral dihedrals[] = {
+        {{0, 0, 1}, {0, 0, 1}, {1, 0, 0}, std::numbers::pi},
+        {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, 0.0},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1.5 * std::numbers::pi},
+        {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, 0.5 * std::numbers::pi},
+    };
+    for (const Dihedral& row : dihedrals) {
+        SCOPED_TRACE(row.angle);
+        EXPECT_NEAR(VolumeMesh::DihedralAngle(row.na, row.nb, row.e), row.angle, 1e-12);
+    }
+
+    struct Pseudo {
+        double phi;
+        double value;
+    };
+    const Pseudo pseudos[] = {{0.0, 1.0}, {0.5 * std::numbers::pi, std::sqrt(0.5)}, {std::numbers::pi, 0.0},
+                              {1.5 * std::numbers::pi, -std::sqrt(0.5)}, {1.99 * std::numbers::pi, -0.99987663}};
+    for (const Pseudo& row : pseudos) {
+        SCOPED_TRACE(row.phi);
+        EXPECT_NEAR(VolumeMesh::PseudoAngle({1, 0, 0}, {std::cos(row.phi), std::sin(row.phi), 0}), row.value, 1e-8);
+    }
+
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::TetRegion(1.0));
+    const VolumeMesh::Face& bottom = FaceOfCorners(mesh, 1, 2, 3);
+    struct Segment {
+        Trivex p0, p1;
+        bool hit;
+        double s;
+    };
+    const Segment segments[] = {
+        {{0.2, 0.2, -1}, {0.2, 0.2, 1}, true, 0.5},
+        {{0.8, 0.8, -1}, {0.8, 0.8, 3}, false, 0.25},
+        {{0.2, 0.2, 1}, {0.3, 0.2, 1}, false, 0.0},
+    };
+    for (const Segment& row : segments) {
+        const VolumeMesh::SegmentHit hit = mesh.SegmentHitsFace(row.p0, row.p1, bottom);
+        EXPECT_EQ(hit.hit, row.hit);
+        EXPECT_NEAR(hit.s, row.s, 1e-12);
+    }
+
+    // One face alone: its centroid moved along the normal by 0.8 of the ideal height.
+    const double height = mesh.IdealPoint(bottom).height;
+    const Trivex single = mesh.ClusterPoint(ZTools::List<int>{bottom.id});
+    const Trivex expected = bottom.centroid + bottom.normal * (0.8 * height);
+    EXPECT_NEAR((single - expected).Length(), 0.0, 1e-12);
+}
+
+TEST(VolumeMeshClosing, CandidatesAreOrderedBySolidAngle)
+{
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::TetRegion(1.0));
+    const VolumeMesh::Face& bottom = FaceOfCorners(mesh, 1, 2, 3);
+    const int near = mesh.AddVertex({0.3, 0.3, 0.01})->id;
+    const int far = mesh.AddVertex({0.3, 0.3, 100.0})->id;
+    const int behind = mesh.AddVertex({0.3, 0.3, -1.0})->id;
+    VolumeMesh::VertexPriorityQueue queue(bottom, mesh.vertices, 10);
+    EXPECT_GT(queue.Key(near), 6.0) << "close over the face: nearly a half-space";
+    EXPECT_GT(queue.Key(far), 0.0);
+    EXPECT_LT(queue.Key(far), 1e-3);
+    EXPECT_LT(queue.Key(behind), 0.0);
+    for (int id : {behind, far, near})
+        queue.Push(id);
+    EXPECT_EQ(*queue.Pop(), near);
+    EXPECT_EQ(*queue.Pop(), far);
+    EXPECT_EQ(*queue.Pop(), behind);
+}
+
+TEST(VolumeMeshClosing, PyramidFacesStartANewGeneration)
+{
+    VolumeMesh mesh;
+    const int corners[5] = {1, 2, 3, 4, 9};
+    int faceIds[5];
+    int faceCorners[5][3];
+    EXPECT_EQ(mesh.PyramidFaces(corners, faceIds, faceCorners), -1);
+    EXPECT_EQ(mesh.nextVertexId, 10);
+    for (int id : faceIds)
+        EXPECT_EQ(id, 0);
+    const int expected[5][3] = {{1, 2, 3}, {2, 1, 9}, {3, 2, 9}, {4, 3, 9}, {1, 4, 9}};
+    for (int f = 0; f < 5; ++f)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(faceCorners[f][j], expected[f][j]);
+}
+
+} // namespace

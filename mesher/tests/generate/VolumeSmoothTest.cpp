@@ -1,0 +1,448 @@
+#include "mesher/generate/VolumeSmooth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <set>
+
+namespace {
+
+using Msh3D::VolumeSmooth;
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+using SmoothTet = VolumeSmooth::TetCorners;
+
+const Dict<int, VolumeSmooth::PyramidCorners>& SmoothNoPyramids()
+{
+    static const Dict<int, VolumeSmooth::PyramidCorners> none;
+    return none;
+}
+
+// Positions with ids 1, 2, ... in list order.
+Dict<int, Trivex> SmoothPoints(std::initializer_list<Trivex> points)
+{
+    Dict<int, Trivex> result;
+    int id = 1;
+    for (const Trivex& point : points)
+        result.Set(id++, point);
+    return result;
+}
+
+double SmoothVolume(const Dict<int, Trivex>& p, const SmoothTet& t)
+{
+    const Trivex& p0 = p.Get(t[0]);
+    return (p.Get(t[1]) - p0).Cross(p.Get(t[2]) - p0).Dot(p.Get(t[3]) - p0) / 6.0;
+}
+
+double SmoothTotalVolume(const Dict<int, Trivex>& p, const Dict<int, SmoothTet>& tets)
+{
+    double sum = 0.0;
+    for (const auto entry : tets)
+        sum += SmoothVolume(p, entry.value);
+    return sum;
+}
+
+double SmoothWorst(const Dict<int, Trivex>& p, const Dict<int, SmoothTet>& tets)
+{
+    double worst = 100.0;
+    for (const auto entry : tets) {
+        const SmoothTet& t = entry.value;
+        worst = std::min(worst, VolumeSmooth::TetQuality(p.Get(t[0]), p.Get(t[1]), p.Get(t[2]), p.Get(t[3])));
+    }
+    return worst;
+}
+
+// Adds a tetrahedron, turned to positive volume.
+void SmoothAddTet(Dict<int, SmoothTet>& tets, const Dict<int, Trivex>& p, int id, SmoothTet t)
+{
+    if (SmoothVolume(p, t) < 0.0)
+        std::swap(t[0], t[1]);
+    tets.Set(id, t);
+}
+
+TEST(VolumeSmoothQuality, RegularMirroredPermutedAndDegenerate)
+{
+    const Trivex p[4] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+    const double regular = VolumeSmooth::TetQuality(p[0], p[1], p[2], p[3]);
+    EXPECT_NEAR(std::fabs(regular), 1.0, 1e-14);
+    const int s = regular > 0 ? 1 : -1;
+    // Even permutations keep the value, odd ones negate it.
+    const int even[][4] = {{1, 2, 0, 3}, {2, 0, 1, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {0, 2, 3, 1}};
+    const int odd[][4] = {{1, 0, 2, 3}, {0, 1, 3, 2}, {3, 1, 2, 0}};
+    for (const auto& e : even)
+        EXPECT_NEAR(VolumeSmooth::TetQuality(p[e[0]], p[e[1]], p[e[2]], p[e[3]]), s * 1.0, 1e-14);
+    for (const auto& o : odd)
+        EXPECT_NEAR(VolumeSmooth::TetQuality(p[o[0]], p[o[1]], p[o[2]], p[o[3]]), -s * 1.0, 1e-14);
+    // Flat, and all corners at one point: 0, not NaN.
+    EXPECT_EQ(VolumeSmooth::TetQuality({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}), 0.0);
+    EXPECT_EQ(VolumeSmooth::TetQuality(p[0], p[0], p[0], p[0]), 0.0);
+}
+
+TEST(VolumeSmoothQuality, GradientMatchesDifferences)
+{
+    Trivex corners[4] = {{0, 0, 0}, {1.2, 0.1, 0}, {0.3, 0.9, 0.1}, {0.4, 0.2, 0.3}};
+    List<Trivex*> points;
+    for (Trivex& c : corners)
+        points.Append(&c);
+    Trivex gradient;
+    const double q = VolumeSmooth::TetQualityGradient(points, gradient);
+    EXPECT_DOUBLE_EQ(q, VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], corners[3]));
+    const double h = 1e-6;
+    for (int axis = 0; axis < 3; ++axis) {
+        Trivex up = corners[3];
+        Trivex down = corners[3];
+        up[axis] += h;
+        down[axis] -= h;
+        const double difference = (VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], up)
+                                   - VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], down))
+            / (2 * h);
+        EXPECT_NEAR(gradient[axis], difference, 1e-6) << "axis " << axis;
+    }
+}
+
+TEST(VolumeSmoothWeights, MinimumNormPointOfTheHull)
+{
+    // Orthogonal unit gradients: the midpoint.
+    List<double> w = VolumeSmooth::MinNormWeights(List<double>{1, 0, 0, 1}, 2);
+    EXPECT_NEAR(w[0], 0.5, 1e-12);
+    EXPECT_NEAR(w[1], 0.5, 1e-12);
+    // g2 = 2 g1: the shorter end, the other weight held at zero.
+    w = VolumeSmooth::MinNormWeights(List<double>{1, 2, 2, 4}, 2);
+    EXPECT_NEAR(w[0], 1.0, 1e-12);
+    EXPECT_NEAR(w[1], 0.0, 1e-12);
+    // Two identical gradients leave the system without a solution.
+    EXPECT_THROW(VolumeSmooth::MinNormWeights(List<double>{1, 1, 1, 1}, 2), VolumeSmooth::SingularSystem);
+}
+
+TEST(VolumeSmoothPyramids, SplitAlongTheShorterDiagonal)
+{
+    struct Case {
+        double skew; // moves u2 outward along the diagonal u0-u2
+        SmoothTet first;
+        SmoothTet second;
+    };
+    const Case cases[] = {
+        {0.0, {2, 3, 4, 5}, {2, 4, 1, 5}},  // equal diagonals: along u1-u3
+        {0.5, {2, 3, 4, 5}, {2, 4, 1, 5}},  // u0-u2 longer: along u1-u3
+        {-0.5, {1, 2, 3, 5}, {1, 3, 4, 5}}, // u1-u3 longer: along u0-u2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skew);
+        Dict<int, Trivex> p;
+        p.Set(1, {0, 0, 0});
+        p.Set(2, {1, 0, 0});
+        p.Set(3, {1 + c.skew, 1 + c.skew, 0});
+        p.Set(4, {0, 1, 0});
+        p.Set(5, {0.5, 0.5, 0.7});
+        Dict<int, SmoothTet> tets;
+        Dict<int, VolumeSmooth::PyramidCorners> pyramids;
+        pyramids.Set(7, {1, 2, 3, 4, 5});
+        const Dict<int, int> fixed;
+        VolumeSmooth smooth(tets, pyramids, p, fixed);
+        ASSERT_EQ(smooth.PyramidTets().Count(), 2);
+        EXPECT_EQ(smooth.PyramidTets().Get(-1), c.first);
+        EXPECT_EQ(smooth.PyramidTets().Get(-2), c.second);
+        EXPECT_EQ(smooth.Qualities().Count(), 2);
+    }
+}
+
+// The octahedron of the six unit axis points (ids 1..6, fixed) around a free
+// vertex 7 placed off centre: eight tetrahedra.
+struct SmoothStar {
+    Dict<int, Trivex> positions;
+    Dict<int, SmoothTet> tets;
+    Dict<int, int> fixed;
+    explicit SmoothStar(const Trivex& centre, double height = 1.0)
+    {
+        const Trivex axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, height}, {0, 0, -height}};
+        for (int i = 0; i < 6; ++i) {
+            positions.Set(i + 1, axes[i]);
+            fixed.Set(i + 1, 0);
+        }
+        positions.Set(7, centre);
+        int id = 1;
+        for (int x : {1, 2})
+            for (int y : {3, 4})
+                for (int z : {5, 6})
+                    SmoothAddTet(tets, positions, id++, {x, y, z, 7});
+    }
+};
+
+TEST(VolumeSmoothVertices, FreeVertexMovesToBetterPlaceFixedOnesStay)
+{
+    SmoothStar star({0.7, 0.15, -0.1});
+    const double before = SmoothWorst(star.positions, star.tets);
+    ASSERT_LT(before, 0.5);
+    VolumeSmooth smooth(star.tets, SmoothNoPyramids(), star.positions, star.fixed);
+    EXPECT_TRUE(smooth.SmoothVertices());
+    const double after = SmoothWorst(star.positions, star.tets);
+    EXPECT_GT(after, before + 0.1);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(star.positions.Get(i), SmoothStar({0, 0, 0}).positions.Get(i));
+    EXPECT_NEAR(SmoothTotalVolume(star.positions, star.tets), 4.0 / 3.0, 1e-12);
+    // The stored qualities follow the move.
+    for (const auto entry : star.tets)
+        EXPECT_DOUBLE_EQ(smooth.Qualities().Get(entry.key), smooth.ComputeQuality(entry.key));
+    EXPECT_EQ(smooth.ComputeQuality(99), -1000.0);
+
+    // The same bad vertex, fixed: nothing moves and no vertex is optimised.
+    SmoothStar held({0.7, 0.15, -0.1});
+    held.fixed.Set(7, 0);
+    VolumeSmooth still(held.tets, SmoothNoPyramids(), held.positions, held.fixed);
+    EXPECT_FALSE(still.SmoothVertices());
+    EXPECT_EQ(held.positions.Get(7), Trivex(0.7, 0.15, -0.1));
+}
+
+TEST(VolumeSmoothVertices, LoneTetrahedronAndGoodStarStay)
+{
+    // A free corner of a single bad tetrahedron has nothing to bound its step.
+    Dict<int, Trivex> p = SmoothPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.05}});
+    Dict<int, SmoothTet> tets;
+    SmoothAddTet(tets, p, 1, {1, 2, 3, 4});
+    Dict<int, int> fixed;
+    for (int id : {1, 2, 3})
+        fixed.Set(id, 0);
+    VolumeSmooth lone(tets, SmoothNoPyramids(), p, fixed);
+    EXPECT_TRUE(lone.SmoothVertices());
+    EXPECT_EQ(p.Get(4), Trivex(0.3, 0.3, 0.05));
+
+    // Centred: every tetrahedron is good, the vertex is not touched.
+    SmoothStar star({0, 0, 0});
+    VolumeSmooth smooth(star.tets, SmoothNoPyramids(), star.positions, star.fixed);
+    EXPECT_FALSE(smooth.SmoothVertices());
+    EXPECT_EQ(star.positions.Get(7), Trivex(0, 0, 0));
+
+    // Centred in a flattened octahedron: all eight equally bad and all active,
+    // so no step is bounded (or the hull system of eight gradients in 3D is
+    // singular); either way the vertex stays and its qualities stand.
+    SmoothStar flat({0, 0, 0}, 0.2);
+    VolumeSmooth flattened(flat.tets, SmoothNoPyramids(), flat.positions, flat.fixed);
+    const double bad = flattened.Qualities().Get(1);
+    ASSERT_LT(bad, 0.5);
+    EXPECT_TRUE(flattened.SmoothVertices());
+    EXPECT_EQ(flat.positions.Get(7), Trivex(0, 0, 0));
+    for (const auto entry : flat.tets)
+        EXPECT_NEAR(flattened.Qualities().Get(entry.key), bad, 1e-12);
+
+    const List<int> histogram = smooth.QualityHistogram();
+    ASSERT_EQ(histogram.Count(), 100);
+    int counted = 0;
+    for (int count : histogram)
+        counted += count;
+    EXPECT_EQ(counted, 8);
+}
+
+// An equilateral triangle 1, 2, 3 in z = 0 with points 4 and 5 on the z axis
+// and tetrahedra on them.
+struct SmoothStack {
+    Dict<int, Trivex> positions;
+    Dict<int, SmoothTet> tets;
+    SmoothStack(double z4, double z5, std::initializer_list<SmoothTet> corners)
+    {
+        positions = SmoothPoints({{1, 0, 0}, {-0.5, 0.866, 0}, {-0.5, -0.866, 0}, {0, 0, z4}, {0, 0, z5}});
+        int id = 1;
+        for (const SmoothTet& t : corners)
+            SmoothAddTet(tets, positions, id++, t);
+    }
+};
+
+struct RemovalCase {
+    const char* name;
+    bool edges;      // RemoveEdges, else RemoveFaces
+    double z4;
+    double z5;
+    bool aroundEdge; // three tetrahedra around 4-5, else two across the triangle
+    int made;        // tetrahedra made when the removal happens, 0 when it must not
+};
+
+const RemovalCase kRemovals[] = {
+    {"long edge: 3 -> 2", true, -2.0, 2.0, true, 2},
+    {"short edge: the two would be worse", true, -0.2, 0.2, true, 0},
+    {"flat tetrahedron over a face: 2 -> 3", false, 0.15, -1.5, false, 3},
+    {"two good tetrahedra: face not considered", false, 0.8, -0.8, false, 0},
+};
+
+TEST(VolumeSmoothRemoval, RemovalsRaiseTheWorstQualityOrChangeNothing)
+{
+    const Dict<int, int> fixed;
+    for (const RemovalCase& c : kRemovals) {
+        SCOPED_TRACE(c.name);
+        const std::initializer_list<SmoothTet> ring = {{4, 5, 1, 2}, {4, 5, 2, 3}, {4, 5, 3, 1}};
+        const std::initializer_list<SmoothTet> pair = {{1, 2, 3, 4}, {1, 2, 3, 5}};
+        SmoothStack stack(c.z4, c.z5, c.aroundEdge ? ring : pair);
+        const SmoothStack original(c.z4, c.z5, c.aroundEdge ? ring : pair);
+        const double before = SmoothWorst(stack.positions, stack.tets);
+        VolumeSmooth smooth(stack.tets, SmoothNoPyramids(), stack.positions, fixed);
+        int nextId = 10;
+        const bool removed = c.edges ? smooth.RemoveEdges(nextId) : smooth.RemoveFaces(nextId);
+        EXPECT_EQ(removed, c.made > 0);
+        EXPECT_EQ(nextId, 10 + c.made) << "new ids are consecutive";
+        if (c.made == 0) {
+            EXPECT_EQ(stack.tets.Count(), original.tets.Count());
+            continue;
+        }
+        ASSERT_LT(before, 0.5);
+        ASSERT_EQ(stack.tets.Count(), c.made);
+        for (int id = 10; id < nextId; ++id) {
+            ASSERT_TRUE(stack.tets.Contains(id));
+            EXPECT_GT(SmoothVolume(stack.positions, stack.tets.Get(id)), 0.0);
+            EXPECT_DOUBLE_EQ(smooth.Qualities().Get(id), smooth.ComputeQuality(id));
+        }
+        EXPECT_EQ(smooth.Qualities().Count(), c.made) << "removed tetrahedra leave the quality table";
+        EXPECT_GT(SmoothWorst(stack.positions, stack.tets), before);
+        EXPECT_NEAR(SmoothTotalVolume(stack.positions, stack.tets), SmoothTotalVolume(original.positions, original.tets),
+                    1e-12);
+    }
+}
+
+TEST(VolumeSmoothRemoval, RingsOfSixAreTriangulatedRingsOfEightKept)
+{
+    // n points on the unit circle round the edge from (0, 0, -3) to (0, 0, 3).
+    for (int n : {6, 8}) {
+        SCOPED_TRACE(n);
+        Dict<int, Trivex> p;
+        for (int i = 0; i < n; ++i)
+            p.Set(i + 1, {std::cos(2 * std::numbers::pi * i / n), std::sin(2 * std::numbers::pi * i / n), 0});
+        p.Set(100, {0, 0, -3});
+        p.Set(101, {0, 0, 3});
+        // The tetrahedra in table order turn round the edge, so that its chain closes.
+        Dict<int, SmoothTet> tets;
+        for (int i = 0; i < n; ++i)
+            tets.Set(i + 1, {});
+        List<int> order;
+        for (const auto entry : tets)
+            order.Append(entry.key);
+        for (int i = 0; i < n; ++i)
+            SmoothAddTet(tets, p, order[i], {100, 101, i + 1, (i + 1) % n + 1});
+        const double before = SmoothWorst(p, tets);
+        const double volume = SmoothTotalVolume(p, tets);
+        const Dict<int, int> fixed;
+        VolumeSmooth smooth(tets, SmoothNoPyramids(), p, fixed);
+        int nextId = 50;
+        const bool removed = smooth.RemoveEdges(nextId);
+        EXPECT_EQ(removed, n == 6);
+        EXPECT_EQ(tets.Count(), n == 6 ? 2 * (n - 2) : n);
+        EXPECT_NEAR(SmoothTotalVolume(p, tets), volume, 1e-12);
+        if (removed) {
+            EXPECT_GT(SmoothWorst(p, tets), before);
+        }
+    }
+}
+
+// Whether every tetrahedron has four distinct corners and positive volume and
+// no two tetrahedra hold the same face in the same turn (no overlap).
+bool SmoothTetsValid(const Dict<int, Trivex>& p, const Dict<int, SmoothTet>& tets)
+{
+    const int faceCorners[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
+    std::set<std::array<int, 3>> faces;
+    for (const auto entry : tets) {
+        const SmoothTet& t = entry.value;
+        if (std::set<int>(t.begin(), t.end()).size() != 4 || !(SmoothVolume(p, t) > 0.0))
+            return false;
+        for (const auto& f : faceCorners) {
+            std::array<int, 3> face{t[f[0]], t[f[1]], t[f[2]]};
+            std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
+            if (!faces.insert(face).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(VolumeSmoothRemoval, FourToFourThenAFaceOnARelinkedEdge)
+{
+    // Six tetrahedra cut from a meshed sphere. The face (234, 246, 918) is
+    // removed 4 -> 4 (the apex segment 922-233 passes beyond its edge 246-918);
+    // that relinks the chain of edge 233-918 out of turn, and the next candidate
+    // face (233, 915, 918) must not read that chain as its ring: it did, took
+    // the apex 963 for the vertex across the edge and made flat tetrahedra.
+    Dict<int, Trivex> p;
+    p.Set(915, {0.92713132520840302, 0.30876330977111027, 0.77745969436250584});
+    p.Set(918, {0.81037691753967334, 0.37232709379575019, 0.88804493272381069});
+    p.Set(233, {0.96560793307891557, 0.3752407303419803, 0.85727353286855368});
+    p.Set(234, {0.91684795436411948, 0.38830592726156865, 0.91684795436411948});
+    p.Set(922, {0.84954913085507644, 0.50549563612408643, 0.86817730058110887});
+    p.Set(963, {0.91373506735025645, 0.45769650854881022, 0.7656846430710279});
+    p.Set(246, {0.97343660990265302, 0.43767088785700614, 0.86328068787557277});
+    // Entered in this order, the table hands them to the edge chains in the
+    // order that puts the relinked chain out of turn.
+    Dict<int, SmoothTet> tets;
+    tets.Set(2675, {246, 918, 922, 963});
+    tets.Set(738, {233, 234, 246, 918});
+    tets.Set(2179, {234, 918, 233, 915});
+    tets.Set(3711, {233, 963, 918, 246});
+    tets.Set(3710, {233, 918, 963, 915});
+    tets.Set(2337, {234, 246, 918, 922});
+    ASSERT_TRUE(SmoothTetsValid(p, tets));
+    const double volume = SmoothTotalVolume(p, tets);
+    Dict<int, SmoothTet> removed;
+    for (int id : {2337, 738, 3711, 2675})
+        removed.Set(id, tets.Get(id));
+    const Dict<int, int> fixed;
+    VolumeSmooth smooth(tets, SmoothNoPyramids(), p, fixed);
+    int nextId = 3786;
+    EXPECT_TRUE(smooth.RemoveFaces(nextId));
+    EXPECT_TRUE(SmoothTetsValid(p, tets));
+    EXPECT_NEAR(SmoothTotalVolume(p, tets), volume, 1e-12 * volume);
+    // The four around the removed face became four better ones around 922-233.
+    EXPECT_EQ(nextId, 3790);
+    EXPECT_EQ(tets.Count(), 6);
+    Dict<int, SmoothTet> made;
+    for (int id = 3786; id < nextId; ++id) {
+        ASSERT_TRUE(tets.Contains(id));
+        const SmoothTet& t = tets.Get(id);
+        EXPECT_TRUE(std::count(t.begin(), t.end(), 922) == 1 && std::count(t.begin(), t.end(), 233) == 1);
+        made.Set(id, t);
+    }
+    EXPECT_GT(SmoothWorst(p, made), SmoothWorst(p, removed));
+    for (const auto entry : removed)
+        EXPECT_FALSE(tets.Contains(entry.key));
+    EXPECT_EQ(smooth.Qualities().Count(), tets.Count());
+}
+
+TEST(VolumeSmoothRemoval, SegmentNearFaceAcceptsInsideAndBeyondOneEdge)
+{
+    struct Crossing {
+        double x;
+        double y;
+        bool near;
+    };
+    const Crossing crossings[] = {
+        {0.0, 0.0, true},   // inside
+        {-0.8, 0.0, true},  // beyond the edge opposite (1, 0, 0) only
+        {2.0, 0.0, false},  // beyond the corner (1, 0, 0)
+    };
+    const Trivex c(1, 0, 0);
+    const Trivex d(-0.5, 0.866, 0);
+    const Trivex e(-0.5, -0.866, 0);
+    for (const Crossing& k : crossings) {
+        SCOPED_TRACE(k.x);
+        EXPECT_EQ(VolumeSmooth::SegmentNearFace({k.x, k.y, 1}, {k.x, k.y, -1}, c, d, e), k.near);
+    }
+}
+
+TEST(VolumeSmoothRemoval, FaceNextToAPyramidStays)
+{
+    // A bad tetrahedron on the base-side triangle of a pyramid: the pyramid's
+    // tetrahedra are not in the face map's slots, so nothing is removed.
+    Dict<int, Trivex> p =
+        SmoothPoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 0.5}, {1.05, 0.5, 0.5}});
+    Dict<int, SmoothTet> tets;
+    SmoothAddTet(tets, p, 1, {2, 3, 5, 6});
+    Dict<int, VolumeSmooth::PyramidCorners> pyramids;
+    pyramids.Set(1, {1, 4, 3, 2, 5});
+    const Dict<int, int> fixed;
+    VolumeSmooth smooth(tets, pyramids, p, fixed);
+    int nextId = 2;
+    EXPECT_FALSE(smooth.RemoveFaces(nextId));
+    EXPECT_FALSE(smooth.RemoveEdges(nextId));
+    EXPECT_EQ(nextId, 2);
+    EXPECT_EQ(tets.Count(), 1);
+}
+
+} // namespace

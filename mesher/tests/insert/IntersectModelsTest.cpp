@@ -1,0 +1,546 @@
+#include "mesher/insert/IntersectModels.h"
+
+#include "mesher/intersect/IntsctEdgeTopo.h"
+
+#include "mesher/tests/insert/IntersectModelsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using Msh3D::CoincidentVertices;
+using Msh3D::CrackInsertRecord;
+using Msh3D::Flaw;
+using Msh3D::IntersectModels;
+using Msh3D::IntersectionCurve;
+using Msh3D::SolidModel;
+using Msh3D::SurfacePatch;
+using Msh3D::TrimmedFace;
+using ZTools::CubicBezSurf;
+using ZTools::Dict;
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+using namespace Msh3D::Testing;
+
+namespace {
+
+double ImtPolygonAreaXY(const SolidModel& model, const List<int>& loop)
+{
+    double area = 0.0;
+    for (int i = 0; i < loop.Count(); ++i) {
+        const Trivex& a = model.vertices.Get(loop[i]).position;
+        const Trivex& b = model.vertices.Get(loop[(i + 1) % loop.Count()]).position;
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(area) / 2.0;
+}
+
+// Number of uses of every edge by faces of the given kind bits.
+Dict<int, int> ImtEdgeUses(const SolidModel& model, int kind)
+{
+    Dict<int, int> uses;
+    for (const auto entry : model.faces) {
+        if (entry.value.flags != kind)
+            continue;
+        for (int edge : entry.value.edgeLoop) {
+            const int id = std::abs(edge);
+            uses.Set(id, (uses.Find(id) ? *uses.Find(id) : 0) + 1);
+        }
+    }
+    return uses;
+}
+
+std::vector<int> ImtVec(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+} // namespace
+
+TEST(IntersectModels, MergeStartPoints)
+{
+    // Two points at one place: the one with the far smaller tolerance gives
+    // its edge words; comparable tolerances OR them; points apart stay.
+    struct Row { double ra, rb; int flagsA, flagsB; int count; };
+    const Row rows[] = {
+        {1.0, 0.0005, 0x02, 0x04, 1},
+        {1.0, 0.002, 0x03, 0x05, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rb);
+        SurfacePatch::StartPoints points;
+        points.AppendDefault();
+        points[0].tolerance = row.ra;
+        points[0].flagsA = 0x01;
+        points[0].flagsB = 0x01;
+        points.AppendDefault();
+        points[1].tolerance = row.rb;
+        points[1].flagsA = 0x02;
+        points[1].flagsB = 0x04;
+        points[1].onOverlap = true;
+        points.AppendDefault();
+        points[2].point = {5, 0, 0};
+        points[2].tolerance = 1.0;
+        IntersectModels::MergeStartPoints(points);
+        ASSERT_EQ(points.Count(), 2);
+        EXPECT_EQ(int(points[0].flagsA), row.flagsA);
+        EXPECT_EQ(int(points[0].flagsB), row.flagsB);
+        EXPECT_TRUE(points[0].onOverlap);
+    }
+}
+
+// One body triangle crossed from side to side by a flaw triangle: one curve on
+// both surfaces, and both faces are cut in two, the first piece keeping the
+// face id, the second taking the next id; the body pieces cover the face.
+TEST(IntersectModels, CurveAcrossAFaceTrimsItInTwo)
+{
+    SolidModel body(0);
+    const Trivex p[3] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(p[0], p[1], p[2]));
+    const Flaw flaw = ImtFlaw({{0.25, -1, -1}, {0.25, 2, -1}, {0.25, 0.5, 2}}, {{0, 1, 2}});
+
+    IntersectModels intersect;
+    intersect.bodyModel = &body;
+    intersect.nextFaceId = 500;
+    CoincidentVertices registry;
+    IntersectModels::PatchTable bodyPatches;
+    bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+    IntersectModels::VertexTable vertexTable;
+    registry.tolerance = intersect.BuildFlawModel(flaw, -1.0, vertexTable, bodyPatches);
+    for (int i = 0; i < 3; ++i)
+        registry.AddVertex(1 + i, p[i], 1, 0);
+    for (const auto entry : flaw.Vertices)
+        registry.AddVertex(entry.key, entry.value, 2, 0);
+    registry.nextId = 200;
+    IntersectModels::PatchTable flawPatches;
+    flawPatches.Set(100, flaw.Patches.Get(100));
+    intersect.IntersectSurfaces(false, flaw, bodyPatches, flawPatches, registry);
+    ASSERT_EQ(intersect.curves.Count(), 1);
+    const IntersectionCurve& curve = intersect.curves.Get(0);
+    EXPECT_EQ(curve.patchA, 1);
+    EXPECT_EQ(curve.patchB, 100);
+    for (double t : {0.0, 0.3, 0.7, 1.0}) {
+        const Trivex q = curve.curve.Evaluate(t);
+        EXPECT_NEAR(q.z, 0.0, 1e-9);
+        EXPECT_NEAR(q.x, 0.25, 1e-9);
+    }
+    EXPECT_EQ(ImtVec(intersect.faceCurves.Get(1)), std::vector<int> {0});
+    EXPECT_EQ(ImtVec(intersect.faceCurves.Get(100)), std::vector<int> {0});
+
+    SolidModel cut(0);
+    Dict<int, bool> trimmed;
+    CrackInsertRecord record;
+    intersect.AssembleCutModel(trimmed, flaw, registry, cut, record);
+    ASSERT_TRUE(cut.faces.Contains(1));
+    ASSERT_TRUE(cut.faces.Contains(500));
+    EXPECT_TRUE(trimmed.Contains(1));
+    EXPECT_TRUE(trimmed.Contains(100));
+    const double area = ImtPolygonAreaXY(cut, cut.FaceVertices(1)) + ImtPolygonAreaXY(cut, cut.FaceVertices(500));
+    EXPECT_NEAR(area, 0.5, 1e-9);
+    // The cut's new vertices lie on both surfaces.
+    const Trivex& start = registry.vertices.Get(intersect.curves.Get(0).startId).position;
+    const Trivex& end = registry.vertices.Get(intersect.curves.Get(0).endId).position;
+    for (const Trivex& q : {start, end}) {
+        EXPECT_NEAR(q.z, 0.0, 1e-9);
+        EXPECT_NEAR(q.x, 0.25, 1e-9);
+    }
+    // On the flaw face the curve runs between two points inside it: the face
+    // stays whole and takes the curve as a slit there and back.
+    int flawPieces = 0;
+    for (const auto entry : cut.faces)
+        if (entry.value.flags == IntersectModels::kOpenFlawKind)
+            ++flawPieces;
+    EXPECT_EQ(flawPieces, 1);
+    const List<int> slitLoop = cut.FaceVertices(100);
+    EXPECT_EQ(slitLoop.Count(), 3 + 2 + 2);
+    int startUses = 0;
+    for (int v : slitLoop)
+        startUses += v == intersect.curves.Get(0).startId ? 1 : 0;
+    EXPECT_GE(startUses, 1);
+}
+
+// An embedded penny crack: nothing is cut, the cut model holds the box and the
+// crack, the box is closed, the crack's inner edges have two uses and its
+// front one, and the crack lies in region 0 on both sides.
+TEST(IntersectModels, EmbeddedPennyCrack)
+{
+    List<Trivex> points {{0.5, 0.5, 0.5}};
+    List<List<int>> facets;
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * M_PI / 3.0;
+        points.Append({0.5 + 0.2 * std::cos(a), 0.5 + 0.2 * std::sin(a), 0.5});
+        facets.Append(List<int> {0, 1 + i, 1 + (i + 1) % 6});
+    }
+    Flaw flaw = ImtFlaw(points, facets);
+    flaw.Fronts.Set(0, List<int> {102, 103, 104, 105, 106, 107, 102});
+    ImtRun run;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(run.intersect.curves.Count(), 0);
+    EXPECT_EQ(cut->faces.Count(), 18);
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kOpenFlawKind)) {
+        const SolidModel::EdgeData& edge = cut->edges.Get(entry.key);
+        const bool onFront = edge.vertex0 != 101 && edge.vertex1 != 101;
+        EXPECT_EQ(entry.value, onFront ? 1 : 2) << "edge " << entry.key;
+    }
+    for (int face = 100; face < 106; ++face) {
+        ASSERT_TRUE(cut->faces.Contains(face));
+        EXPECT_EQ(cut->faces.Get(face).region0, 0);
+        EXPECT_EQ(cut->faces.Get(face).region1, 0);
+    }
+    ASSERT_TRUE(run.record.fronts.Contains(0));
+    EXPECT_EQ(run.record.fronts.Get(0).Count(), 6);
+    EXPECT_EQ(ImtVec(run.record.fronts.Get(0)[0]), (std::vector<int> {102, 103}));
+    EXPECT_TRUE(run.vertexTable.Contains(101));
+    EXPECT_EQ(run.bodyPatches.Count(), 12);
+    EXPECT_EQ(run.flawPatches.Count(), 6);
+}
+
+// The driver's two error paths end with their errors and no model.
+TEST(IntersectModels, ErrorPaths)
+{
+    {
+        SCOPED_TRACE("flaw outside the body");
+        const Flaw flaw = ImtFlaw({{3, 3, 3}, {3.2, 3, 3}, {3, 3.2, 3}}, {{0, 1, 2}});
+        ImtRun run;
+        EXPECT_THROW(run.Run(flaw), IntersectModels::FlawNotInside);
+    }
+    {
+        // Two strips through the top face, each cut along a chain that ends
+        // inside one body face: one face, two chains.
+        SCOPED_TRACE("intersection that cannot close");
+        List<Trivex> points;
+        List<List<int>> facets;
+        for (int s = 0; s < 2; ++s) {
+            const double x = 0.7 + 0.1 * s;
+            const int b = 4 * s;
+            points.Append({x, 0.1, 1.2});
+            points.Append({x, 0.1, 0.8});
+            points.Append({x, 0.3, 0.8});
+            points.Append({x, 0.3, 1.2});
+            facets.Append(List<int> {b, b + 1, b + 2});
+            facets.Append(List<int> {b, b + 2, b + 3});
+        }
+        const Flaw flaw = ImtFlaw(points, facets);
+        ImtRun run;
+        EXPECT_THROW(run.Run(flaw), IntersectModels::WatertightLeak);
+    }
+}
+
+// A surface crack through the top face: the curve lies on both surfaces, the
+// top face's pieces still cover it, the body stays closed and the front chains
+// that cross the top face run through their new vertices there.
+TEST(IntersectModels, SurfaceCrackThroughTheTopFace)
+{
+    const Flaw base = ImtFlaw({{0.3, 0.2, 1.4}, {0.3, 0.2, 0.6}, {0.3, 0.8, 0.6}, {0.3, 0.8, 1.4}},
+                              {{0, 1, 2}, {0, 2, 3}});
+    Flaw flaw = base;
+    flaw.Fronts.Set(0, List<int> {101, 102, 103, 104});
+    ImtRun run;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_GT(run.intersect.curves.Count(), 0);
+    for (const auto entry : run.intersect.curves) {
+        const IntersectionCurve& curve = entry.value;
+        if (curve.kind != 1)
+            continue;
+        for (int id : {curve.startId, curve.endId}) {
+            const Trivex& q = run.registry.vertices.Get(id).position;
+            EXPECT_NEAR(q.z, 1.0, 1e-9);
+            EXPECT_NEAR(q.x, 0.3, 1e-9);
+        }
+    }
+    double topArea = 0.0;
+    for (const auto entry : cut->faces) {
+        if (entry.value.flags != IntersectModels::kBodyFaceKind)
+            continue;
+        const List<int> loop = cut->FaceVertices(entry.key);
+        bool top = true;
+        for (int v : loop)
+            top = top && std::fabs(cut->vertices.Get(v).position.z - 1.0) < 1e-12;
+        if (top)
+            topArea += ImtPolygonAreaXY(*cut, loop);
+    }
+    EXPECT_NEAR(topArea, 1.0, 1e-9);
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    ASSERT_TRUE(run.record.fronts.Contains(0));
+    const List<List<int>>& chains = run.record.fronts.Get(0);
+    ASSERT_EQ(chains.Count(), 3);
+    for (int k : {0, 2}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(chains[k].Count(), 3);
+        const Trivex& mid = run.registry.vertices.Get(chains[k][1]).position;
+        EXPECT_NEAR(mid.z, 1.0, 1e-9);
+        EXPECT_NEAR(mid.x, 0.3, 1e-9);
+    }
+    EXPECT_EQ(ImtVec(chains[1]), (std::vector<int> {102, 103}));
+}
+
+// A flaw patch laid onto a body face lies on it; a body face tilted by 40
+// degrees against the flaw is not taken, one tilted by 30 degrees is.
+TEST(IntersectModels, FlawPatchMappedOntoABodyFace)
+{
+    struct Row { double tiltDegrees; bool mapped; };
+    for (const Row row : {Row {0.0, true}, Row {30.0, true}, Row {40.0, false}}) {
+        SCOPED_TRACE(row.tiltDegrees);
+        const double t = row.tiltDegrees * M_PI / 180.0;
+        // The body face in a plane through the origin tilted about the x axis.
+        const Trivex up(0.0, -std::sin(t), std::cos(t));
+        const Trivex along(0.0, std::cos(t), std::sin(t));
+        SolidModel body(0);
+        const Trivex b0 = -2.0 * along - Trivex(2, 0, 0), b1 = Trivex(3, 0, 0) - 2.0 * along, b2 = 3.0 * along;
+        body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(b0, b1, b2));
+        const Flaw flaw = ImtFlaw({{0, 0, 0.01}, {0.5, 0, 0.02}, {0, 0.5, 0.015}}, {{0, 1, 2}});
+        IntersectModels intersect;
+        intersect.bodyModel = &body;
+        IntersectModels::PatchTable bodyPatches;
+        bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+        IntersectModels::PatchTable flawPatches;
+        flawPatches.Set(100, flaw.Patches.Get(100));
+        CoincidentVertices registry;
+        registry.tolerance = 1e-6;
+        for (const auto entry : flaw.Vertices)
+            registry.AddVertex(entry.key, entry.value, 2, 0);
+        intersect.MapFlawOntoBody(flaw, bodyPatches, flawPatches, registry);
+        const CubicBezSurf& mapped = flawPatches.Get(100);
+        for (double u : {0.0, 0.2, 0.5}) {
+            for (double v : {0.0, 0.3}) {
+                const Trivex q = mapped.Evaluate(u, v);
+                const Trivex own = flaw.Patches.Get(100).Evaluate(u, v);
+                const double off = row.mapped ? Dot(q, up) : Distance(q, own);
+                EXPECT_NEAR(off, 0.0, 1e-9);
+            }
+        }
+        if (row.mapped) {
+            EXPECT_NEAR(Dot(registry.vertices.Get(101).position, up), 0.0, 1e-9);
+        }
+    }
+}
+
+// The merge tolerance is the smaller of a quarter percent of the flaw's
+// smallest mean facet side and 0.75 % of the body's smallest mean face side;
+// a flaw without facets gives 0. Vertices of kind 2 are marked unless they lie
+// within 1 % of the template radius of a body patch; front vertices get bit 1
+// when the flaw asks for it.
+TEST(IntersectModels, FlawModelAndTolerance)
+{
+    ImtBox box;
+    IntersectModels::VertexTable vertexTable;
+    IntersectModels::PatchTable bodyPatches;
+    for (int face : box.model.FaceIds())
+        bodyPatches.Set(face, box.model.faceGeometry.Get(face).surface);
+    {
+        IntersectModels intersect;
+        intersect.bodyModel = &box.model;
+        EXPECT_EQ(intersect.BuildFlawModel(Flaw(), -1.0, vertexTable, bodyPatches), 0.0);
+        EXPECT_EQ(intersect.flawModel->faces.Count(), 0);
+    }
+    Flaw flaw = ImtFlaw({{0.4, 0.4, 0.05}, {0.6, 0.4, 0.05}, {0.5, 0.6, 0.2}}, {{0, 1, 2}});
+    flaw.VertexKinds.Set(101, 2);
+    flaw.VertexKinds.Set(103, 2);
+    flaw.Fronts.Set(0, List<int> {101, 102});
+    flaw.MarkFrontVertices = true;
+    const double sides = (0.2 + Distance(Trivex(0.6, 0.4, 0.05), Trivex(0.5, 0.6, 0.2))
+                          + Distance(Trivex(0.5, 0.6, 0.2), Trivex(0.4, 0.4, 0.05))) / 3.0;
+    struct Row { double radius; bool marked101, marked103; };
+    for (const Row row : {Row {10.0, false, true}, Row {-1.0, true, true}}) {
+        SCOPED_TRACE(row.radius);
+        IntersectModels intersect;
+        intersect.bodyModel = &box.model;
+        const double tol = intersect.BuildFlawModel(flaw, row.radius, vertexTable, bodyPatches);
+        EXPECT_NEAR(tol, std::min(0.0025 * sides, 0.0075 * (2.0 + std::sqrt(2.0)) / 3.0), 1e-15);
+        const SolidModel& model = *intersect.flawModel;
+        ASSERT_TRUE(model.faces.Contains(100));
+        EXPECT_EQ(model.faces.Get(100).flags, IntersectModels::kOpenFlawKind);
+        EXPECT_EQ(model.faces.Get(100).region0, -1);
+        EXPECT_EQ(model.faces.Get(100).region1, -2);
+        auto tags = [&model](int v) { return model.vertexTags.Find(v) ? *model.vertexTags.Find(v) : 0; };
+        EXPECT_EQ((tags(101) & 4) != 0, row.marked101);
+        EXPECT_EQ((tags(103) & 4) != 0, row.marked103);
+        EXPECT_EQ(tags(101) & 1, 1);
+        EXPECT_EQ(tags(102), 1);
+    }
+}
+
+// A flaw that cuts a body face whose vertices are all retained stops the insertion.
+TEST(IntersectModels, CutThroughARetainedFace)
+{
+    const Flaw flaw = ImtFlaw({{0.3, 0.2, 1.4}, {0.3, 0.2, 0.6}, {0.3, 0.8, 0.6}, {0.3, 0.8, 1.4}},
+                              {{0, 1, 2}, {0, 2, 3}});
+    ImtRun run;
+    for (int v : {5, 6, 7, 8})
+        run.box.model.SetVertexTag(v, false);
+    EXPECT_THROW(run.Run(flaw), IntersectModels::InsertInRetained);
+}
+
+// A closed inclusion inside the box: its space becomes a new region with the
+// inclusion's material, the box's region surrounds it.
+TEST(IntersectModels, InclusionGetsItsOwnRegion)
+{
+    // Corner order with every normal pointing into the inclusion.
+    Flaw flaw = ImtFlaw({{0.4, 0.4, 0.4}, {0.6, 0.4, 0.4}, {0.4, 0.6, 0.4}, {0.4, 0.4, 0.6}},
+                        {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}});
+    flaw.IsClosedBody = true;
+    for (int facet : flaw.FacetIds())
+        flaw.Facets.Find(facet)->tag = 2;
+    ImtRun run;
+    run.record.inclusionMaterial = 9;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    const SolidModel::FaceData& face = cut->faces.Get(100);
+    EXPECT_EQ(face.flags, IntersectModels::kClosedFlawKind);
+    EXPECT_GE(face.region0, 1);
+    EXPECT_EQ(face.region1, 0);
+    for (int facet = 101; facet < 104; ++facet)
+        EXPECT_EQ(cut->faces.Get(facet).region0, face.region0);
+    ASSERT_NE(run.regionMaterials.Find(face.region0), nullptr);
+    EXPECT_EQ(*run.regionMaterials.Find(face.region0), 9);
+    EXPECT_EQ(*run.regionMaterials.Find(0), 7);
+}
+
+// Curve ends near a body corner: within twice the merge tolerance of it they
+// reach it, within six times only when the flaw lists the corner; a listed
+// body corner is not moved, its merge radius becomes 15 tolerances.
+TEST(IntersectModels, CurveEndsAtBodyCorners)
+{
+    struct Row { double offset; bool listed; bool reached; };
+    const Row rows[] = {{1.5, false, true}, {3.0, false, false}, {3.0, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset << (row.listed ? " listed" : ""));
+        SolidModel body(0);
+        const Trivex p[3] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+        body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(p[0], p[1], p[2]));
+        IntersectModels intersect;
+        intersect.bodyModel = &body;
+        IntersectModels::PatchTable bodyPatches;
+        bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+        // The tolerance from the body face alone, then a flaw plane that far from corner 1.
+        IntersectModels::VertexTable vertexTable;
+        const double tol = 0.0075 * (2.0 + std::sqrt(2.0)) / 3.0;
+        const double x = row.offset * tol;
+        Flaw flaw = ImtFlaw({{x, -1, -1}, {x, 2, -1}, {x, 0.5, 2}}, {{0, 1, 2}});
+        if (row.listed)
+            flaw.Corners.Append(2);
+        intersect.BuildFlawModel(flaw, -1.0, vertexTable, bodyPatches);
+        CoincidentVertices registry;
+        registry.tolerance = tol;
+        for (int i = 0; i < 3; ++i)
+            registry.AddVertex(1 + i, p[i], 1, 0);
+        IntersectModels::PatchTable flawPatches;
+        flawPatches.Set(100, flaw.Patches.Get(100));
+        intersect.IntersectSurfaces(false, flaw, bodyPatches, flawPatches, registry);
+        ASSERT_EQ(intersect.curves.Count(), 1);
+        Dict<int, bool> found;
+        const bool flags[3] = {false, row.listed, false};
+        intersect.CurveEndCorners(1, intersect.faceCurves.Get(1), bodyPatches.Get(1), flags, body, tol, found);
+        EXPECT_EQ(found.Contains(2), row.reached);
+        if (!row.listed)
+            continue;
+        intersect.ReconstructVertices(body, flaw.Corners, true, registry);
+        EXPECT_NEAR(registry.vertices.Get(2).radius, 15.0 * tol, 1e-15);
+        EXPECT_EQ(registry.vertices.Get(2).position, p[1]);
+    }
+}
+
+// A prism tube through a body face: its curves close inside the face, which
+// stays whole with the closed chain as a hole (run against the outer loop, so
+// the face keeps the triangle's area less the tube's cross-section), while
+// every tube facet is cut in two across its sides.
+TEST(IntersectModels, ClosedChainInsideAFaceBecomesAHole)
+{
+    SolidModel body(0);
+    const Trivex p[3] = {{0, 10, 0}, {0, 0, 0}, {10, 0, 0}};
+    body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 3}, ImtFlatPatch(p[0], p[1], p[2]));
+    List<Trivex> points;
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * 2.0 * M_PI / 3.0;
+            points.Append({2.0 + 0.5 * std::cos(a), 2.0 + 0.5 * std::sin(a), level == 0 ? -1.0 : 1.0});
+        }
+    List<List<int>> facets;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        facets.Append(List<int> {i, j, 3 + j});
+        facets.Append(List<int> {i, 3 + j, 3 + i});
+    }
+    const Flaw flaw = ImtFlaw(points, facets);
+
+    IntersectModels intersect;
+    intersect.bodyModel = &body;
+    intersect.nextFaceId = 500;
+    IntersectModels::PatchTable bodyPatches;
+    bodyPatches.Set(1, body.faceGeometry.Get(1).surface);
+    IntersectModels::VertexTable vertexTable;
+    CoincidentVertices registry;
+    registry.tolerance = intersect.BuildFlawModel(flaw, -1.0, vertexTable, bodyPatches);
+    for (int i = 0; i < 3; ++i)
+        registry.AddVertex(1 + i, p[i], 1, 0);
+    for (const auto entry : flaw.Vertices)
+        registry.AddVertex(entry.key, entry.value, 2, 0);
+    registry.nextId = 200;
+    IntersectModels::PatchTable flawPatches;
+    for (int facet : flaw.FacetIds())
+        flawPatches.Set(facet, flaw.Patches.Get(facet));
+    intersect.IntersectSurfaces(false, flaw, bodyPatches, flawPatches, registry);
+    EXPECT_EQ(intersect.curves.Count(), 6);
+
+    SolidModel cut(0);
+    Dict<int, bool> trimmed;
+    CrackInsertRecord record;
+    intersect.AssembleCutModel(trimmed, flaw, registry, cut, record);
+    ASSERT_TRUE(cut.faces.Contains(1));
+    double signedArea = 0.0;
+    const List<int> loop = cut.FaceVertices(1);
+    for (int i = 0; i < loop.Count(); ++i) {
+        const Trivex& a = cut.vertices.Get(loop[i]).position;
+        const Trivex& b = cut.vertices.Get(loop[(i + 1) % loop.Count()]).position;
+        signedArea += (a.x * b.y - b.x * a.y) / 2.0;
+    }
+    const double hole = 3.0 * std::sqrt(3.0) / 4.0 * 0.25;
+    EXPECT_NEAR(std::fabs(signedArea), 50.0 - hole, 1e-6);
+    int tubePieces = 0;
+    for (const auto entry : cut.faces)
+        if (entry.value.flags == IntersectModels::kOpenFlawKind)
+            ++tubePieces;
+    EXPECT_EQ(tubePieces, 12);
+}
+
+// A crack across the whole top face and down into the front and back faces:
+// both top triangles are cut from side to side into pieces that cover the top
+// face, the body stays closed, and the front segment crossing the body runs
+// through its new vertices on the front and back faces.
+TEST(IntersectModels, CrackAcrossTheTopFace)
+{
+    Flaw flaw = ImtFlaw({{0.3, -0.3, 1.4}, {0.3, -0.3, 0.6}, {0.3, 1.3, 0.6}, {0.3, 1.3, 1.4}},
+                        {{0, 1, 2}, {0, 2, 3}});
+    flaw.Fronts.Set(0, List<int> {102, 103});
+    ImtRun run;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    double topArea = 0.0;
+    int topFaces = 0;
+    for (const auto entry : cut->faces) {
+        if (entry.value.flags != IntersectModels::kBodyFaceKind)
+            continue;
+        const List<int> loop = cut->FaceVertices(entry.key);
+        bool top = true;
+        for (int v : loop)
+            top = top && std::fabs(cut->vertices.Get(v).position.z - 1.0) < 1e-12;
+        if (!top)
+            continue;
+        ++topFaces;
+        topArea += ImtPolygonAreaXY(*cut, loop);
+    }
+    EXPECT_EQ(topFaces, 4);
+    EXPECT_NEAR(topArea, 1.0, 1e-9);
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    const List<List<int>>& chains = run.record.fronts.Get(0);
+    ASSERT_EQ(chains.Count(), 1);
+    ASSERT_EQ(chains[0].Count(), 4);
+    EXPECT_NEAR(run.registry.vertices.Get(chains[0][1]).position.y, 0.0, 1e-9);
+    EXPECT_NEAR(run.registry.vertices.Get(chains[0][2]).position.y, 1.0, 1e-9);
+}

@@ -1,0 +1,175 @@
+#include "mesher/intersect/BezHull.h"
+#include "mesher/intersect/BezHullGen.h"
+#include "mesher/intersect/BezierClip.h"
+#include "mesher/intersect/BezierCurve.h"
+
+#include <gtest/gtest.h>
+
+namespace Msh3D {
+namespace {
+
+using ZTools::List;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+struct PolygonCase {
+    double e, c;            // offsets of Q1 and Q2 from the chord
+    const char* expected;   // the hull as indices of Q0..Q3
+};
+
+TEST(BezierClip, ControlPolygonHullTable)
+{
+    const PolygonCase cases[] = {
+        {1.0, -1.0, "0231"}, {0.8, 1.0, "0321"},  {0.4, 1.0, "032"},   {1.0, 0.8, "0321"},
+        {1.0, 0.4, "031"},   {-1.0, 1.0, "0132"}, {-1.0, -0.8, "0123"}, {-1.0, -0.4, "013"},
+        {-0.8, -1.0, "0123"}, {-0.4, -1.0, "023"},
+    };
+    for (const PolygonCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        // A tilted chord, so that the offsets are not simply the y values.
+        const Trivex q[4] = {{0, 0.5, 0}, {1.0 / 3, 0.5 + 0.25 / 3 + c.e, 0},
+                             {2.0 / 3, 0.5 + 0.5 / 3 + c.c, 0}, {1, 0.75, 0}};
+        const List<Trivex> hull = ControlPolygonHull(q[0], q[1], q[2], q[3]);
+        std::string indices;
+        for (const Trivex& p : hull)
+            for (int k = 0; k < 4; ++k)
+                if (p == q[k])
+                    indices += char('0' + k);
+        EXPECT_EQ(indices, c.expected);
+        // Counter-clockwise and containing all four points.
+        for (int i = 0; i < hull.Count(); ++i) {
+            const Trivex& a = hull[i];
+            const Trivex& b = hull[(i + 1) % hull.Count()];
+            for (const Trivex& p : q)
+                EXPECT_GE((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x), -1e-15);
+        }
+    }
+}
+
+List<Trivex> ExplicitHull(double d0, double d1, double d2, double d3)
+{
+    return ControlPolygonHull(Trivex(0, d0, 0), Trivex(1.0 / 3, d1, 0), Trivex(2.0 / 3, d2, 0),
+                              Trivex(1, d3, 0));
+}
+
+TEST(BezierClip, CrossingIntervalOfExplicitHulls)
+{
+    struct Case {
+        const char* name;
+        double d[4];
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {"dips below twice", {1, -1, -1, 1}, 1.0 / 6, 5.0 / 6},
+        {"all positive", {1, 2, 0.5, 1}, -1, -1},
+        {"all negative", {-1, -2, -0.5, -1}, -1, -1},
+        {"linear root", {-1, -1.0 / 3, 1.0 / 3, 1}, 0.5, 0.5},
+        {"starting on the axis", {0, 1, 1, 1}, 0, 0},
+        {"lying on the axis", {0, 0, 0, 0}, -1, -1},
+        // Both edges at the first vertex count it; the far crossing must survive.
+        {"root on a vertex, off by rounding", {-1e-15, -1, -1, 1}, 0, 5.0 / 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UPair<double> range =
+            CrossingInterval(ExplicitHull(c.d[0], c.d[1], c.d[2], c.d[3]), 2.22044604925e-15);
+        EXPECT_NEAR(range.first, c.lo, 1e-15);
+        EXPECT_NEAR(range.second, c.hi, 1e-15);
+    }
+}
+
+TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
+{
+    const Trivex net[10] = {{0, 0, 0}, {1, 1, 0}, {0, 0, 1},   {1, 0, 1}, {0.5, 0.5, 0.5},
+                            {0, 1, 1}, {1, 0, 0}, {1, 1, 1},   {0.3, 0.6, 0.4}, {0, 1, 0}};
+    BezHullGen generator;
+    generator.GenerateFromPatch(net);
+    BezHull cube;
+    generator.BuildHull(cube, 0);
+
+    struct Case {
+        const char* name;
+        Trivex a, b;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {"along x", {-1, 0.5, 0.5}, {2, 0.5, 0.5}, 1.0 / 3, 2.0 / 3},
+        {"backwards along y", {0.25, 1.5, 0.75}, {0.25, -0.5, 0.75}, 0.25, 0.75},
+        {"ending inside", {0.5, 0.5, -1}, {0.5, 0.5, 0.5}, 2.0 / 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trivex points[4] = {c.a, c.a + (c.b - c.a) / 3.0, c.a + (c.b - c.a) * (2.0 / 3), c.b};
+        const BezierCurve line(points, false);
+        const UPair<double> range = ClipCurveToHull(line, points, cube, 1e-9, 2.22044604925e-15);
+        EXPECT_NEAR(range.first, c.lo, 1e-14);
+        EXPECT_NEAR(range.second, c.hi, 1e-14);
+    }
+    // Both ends inside, bulging out through the top and back: nothing may be cut.
+    const Trivex arch[4] = {{0.2, 0.5, 0.5}, {0.4, 0.5, 1.8}, {0.6, 0.5, 1.8}, {0.8, 0.5, 0.5}};
+    const UPair<double> bulge =
+        ClipCurveToHull(BezierCurve(arch, false), arch, cube, 1e-9, 2.22044604925e-15);
+    EXPECT_EQ(bulge.first, 0.0);
+    EXPECT_EQ(bulge.second, 1.0);
+    // A hull without face planes keeps the whole range.
+    const Trivex points[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    const UPair<double> whole = ClipCurveToHull(BezierCurve(points, false), points, BezHull(), 1e-9, 0);
+    EXPECT_EQ(whole.first, 0.0);
+    EXPECT_EQ(whole.second, 1.0);
+}
+
+TEST(BezierClip, PatchDistances)
+{
+    struct Case {
+        const char* name;
+        double values[10];
+        double expected;
+    };
+    // Distances growing linearly with the coordinate: d = -1 + 2 u (root at 0.5),
+    // grouped by the exponent of u (4, 3, 2, 1 values).
+    const Case cases[] = {
+        {"root at one half", {-1, -1, -1, -1, -1.0 / 3, -1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, 1}, 0.5},
+        {"same from above", {1, 1, 1, 1, 1.0 / 3, 1.0 / 3, 1.0 / 3, -1.0 / 3, -1.0 / 3, -1}, 0.5},
+        {"edge straddles", {-1, 0.5, 1, 1, 2, 2, 2, 3, 3, 4}, 0.0},
+        {"all above", {1, 1, 2, 3, 1, 1, 1, 2, 2, 1}, -1.0},
+        {"all below", {-1, -1, -2, -3, -1, -1, -1, -2, -2, -1}, -1.0},
+        {"never reaches", {-3, -3, -3, -3, -2, -2, -2, -1, -1, -0.5}, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(ClipPatchDistances(c.values, 1e-12), c.expected, 1e-15);
+    }
+}
+
+TEST(BezierClip, FatLineClipCases)
+{
+    const Trivex z(0, 0, 1);
+    auto line = [](const Trivex& a, const Trivex& b) {
+        return BezierCurve(a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b, false);
+    };
+    const BezierCurve axis = line({0, 0, 0}, {3, 0, 0});
+    const BezierCurve arch(Trivex(0, 0, 0), Trivex(1, 1, 0), Trivex(2, 1, 0), Trivex(3, 0, 0), false);
+    struct Case {
+        const char* name;
+        BezierCurve curve, other;
+        bool usePlane;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {"crossing the chord", line({1.5, -1, 0}, {1.5, 2, 0}), axis, true, 1.0 / 3, 1.0 / 3},
+        // The arch's band spans 0 <= y <= 1: the line is inside it from t = 1/3 to 2/3.
+        {"crossing the arch band", line({1.5, -1, 0}, {1.5, 2, 0}), arch, true, 1.0 / 3, 2.0 / 3},
+        {"parallel and far", line({0, 5, 0}, {3, 5, 0}), axis, true, -1, -1},
+        {"on the chord line", line({4, 0, 0}, {6, 0, 0}), axis, true, -1, -1},
+        {"slab across the chord", line({-1, 1, 0}, {5, 1, 0}), axis, false, 1.0 / 6, 4.0 / 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UPair<double> range = FatLineClip(c.curve, c.other, z, 2.22044604925e-15, c.usePlane);
+        EXPECT_NEAR(range.first, c.lo, 1e-14);
+        EXPECT_NEAR(range.second, c.hi, 1e-14);
+    }
+}
+
+} // namespace
+} // namespace Msh3D

@@ -1,0 +1,120 @@
+#include "mesher/intersect/BezierCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Msh3D {
+namespace {
+
+using ZTools::List;
+using ZTools::Pair;
+using ZTools::Trivex;
+using ZTools::UPair;
+
+constexpr double kEps = 2.22044604925e-15;
+
+// Distinct values of a list, merged within `gap`, sorted.
+std::vector<double> Distinct(std::vector<double> values, double gap)
+{
+    std::sort(values.begin(), values.end());
+    std::vector<double> distinct;
+    for (double v : values)
+        if (distinct.empty() || v - distinct.back() > gap)
+            distinct.push_back(v);
+    return distinct;
+}
+
+TEST(BezierCurveIntersect, SplitHalvesReproduceTheCurve)
+{
+    const BezierCurve curve(Trivex(0, 0, 0), Trivex(1, 2, -1), Trivex(2, -1, 0.5), Trivex(3, 1, 2),
+                            false);
+    for (double at : {0.5, 0.3, 0.0, 1.0}) {
+        SCOPED_TRACE(at);
+        const UPair<BezierCurve> halves = curve.Split(at);
+        for (double s : {0.0, 0.25, 0.7, 1.0}) {
+            EXPECT_LT(halves.first.Evaluate(s).Distance(curve.Evaluate(s * at)), 1e-14);
+            EXPECT_LT(halves.second.Evaluate(s).Distance(curve.Evaluate(at + s * (1 - at))), 1e-14);
+            // The power form of a piece follows its control points.
+            EXPECT_LT(halves.second.Derivative(s).Distance(curve.Derivative(at + s * (1 - at)) * (1 - at)),
+                      1e-13);
+        }
+    }
+    const BezierCurve middle = curve.Piece(0.2, 0.6);
+    EXPECT_LT(middle.Evaluate(0.5).Distance(curve.Evaluate(0.4)), 1e-14);
+}
+
+TEST(BezierCurveIntersect, PlaneRootsOfACubic)
+{
+    // y(t) = (t - 0.2)(t - 0.5)(t - 0.8) against the plane y = 0.
+    const BezierCurve curve(Trivex(0, -0.08, 0), Trivex(1.0 / 3, 0.14, 0), Trivex(2.0 / 3, -0.14, 0),
+                            Trivex(1, 0.08, 0), false);
+    const Trivex up(0, 1, 0);
+    const List<Pair<Trivex, double>> hits = curve.IntersectWithPlane(up, 0.0, 1e-14, kEps);
+    std::vector<double> ts;
+    for (const Pair<Trivex, double>& hit : hits) {
+        EXPECT_LT(std::abs(hit.first.y), 1e-14);
+        EXPECT_EQ(hit.first, curve.Evaluate(hit.second));
+        ts.push_back(hit.second);
+    }
+    const std::vector<double> roots = Distinct(ts, 1e-9);
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_NEAR(roots[0], 0.2, 1e-12);
+    EXPECT_NEAR(roots[1], 0.5, 1e-12);
+    EXPECT_NEAR(roots[2], 0.8, 1e-12);
+
+    // The same plane moved: y = 0.5 is never reached.
+    EXPECT_EQ(curve.IntersectWithPlane(up, -0.5, 1e-14, kEps).Count(), 0);
+    // A curve lying in the plane gives nothing.
+    const BezierCurve flat(Trivex(0, 0, 0), Trivex(1, 0, 1), Trivex(2, 0, -1), Trivex(3, 0, 0), false);
+    EXPECT_EQ(flat.IntersectWithPlane(up, 0.0, 1e-14, kEps).Count(), 0);
+    // Starting on the plane, otherwise above it: one result at the start.
+    const BezierCurve lifting(Trivex(0, 0, 0), Trivex(1, 1, 0), Trivex(2, 1, 0), Trivex(3, 1, 0), false);
+    const List<Pair<Trivex, double>> start = lifting.IntersectWithPlane(up, 0.0, 1e-14, kEps);
+    ASSERT_EQ(start.Count(), 1);
+    EXPECT_NEAR(start[0].second, 0.0, 1e-12);
+}
+
+TEST(BezierCurveIntersect, CoplanarCurves)
+{
+    const Trivex normal(0, 0, 1);
+    const double tol = 1e-10;
+    const BezierCurve arc(Trivex(0, 0, 0), Trivex(1, 1, 0), Trivex(2, 1, 0), Trivex(3, 0, 0), false);
+    const BezierCurve post(Trivex(1.2, -1, 0), Trivex(1.2, 0, 0), Trivex(1.2, 1, 0), Trivex(1.2, 2, 0),
+                           false);
+    // One crossing: pairs (t on the receiver, t on the other) at the crossing.
+    List<UPair<double>> pairs = arc.IntersectWithCoplanarCurve(post, normal, 0.0, tol, kEps);
+    ASSERT_GE(pairs.Count(), 1);
+    std::vector<double> ts;
+    for (const UPair<double>& pair : pairs) {
+        EXPECT_LT(arc.Evaluate(pair.first).Distance(post.Evaluate(pair.second)), tol);
+        EXPECT_NEAR(arc.Evaluate(pair.first).x, 1.2, 1e-9);
+        ts.push_back(pair.first);
+    }
+    EXPECT_EQ(Distinct(ts, 1e-8).size(), 1u);
+    // Swapped roles swap the pair.
+    pairs = post.IntersectWithCoplanarCurve(arc, normal, 0.0, tol, kEps);
+    ASSERT_GE(pairs.Count(), 1);
+    EXPECT_NEAR(post.Evaluate(pairs[0].first).Distance(arc.Evaluate(pairs[0].second)), 0.0, tol);
+
+    // A shared end where the tangents agree within 2 degrees: exactly the ends.
+    const BezierCurve into(Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(2, 0, 0), Trivex(3, 0, 0), false);
+    const BezierCurve outOf(Trivex(3, 0, 0), Trivex(4, -0.03, 0), Trivex(5, -0.06, 0),
+                            Trivex(6, -0.09, 0), false);
+    pairs = into.IntersectWithCoplanarCurve(outOf, normal, 0.0, tol, kEps);
+    ASSERT_GE(pairs.Count(), 1);
+    for (const UPair<double>& pair : pairs) {
+        EXPECT_EQ(pair.first, 1.0);
+        EXPECT_EQ(pair.second, 0.0);
+    }
+
+    // Coincident curves give no pair; nor do curves far apart.
+    EXPECT_EQ(arc.IntersectWithCoplanarCurve(arc, normal, 0.0, tol, kEps).Count(), 0);
+    const BezierCurve far(Trivex(0, 5, 0), Trivex(1, 5, 0), Trivex(2, 6, 0), Trivex(3, 5, 0), false);
+    EXPECT_EQ(arc.IntersectWithCoplanarCurve(far, normal, 0.0, tol, kEps).Count(), 0);
+}
+
+} // namespace
+} // namespace Msh3D
