@@ -2,7 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "mesher/MeshChecker.h"
+#include "mesher/frontend/MeshChecker.h"
 
 namespace ZTools {
 
@@ -139,15 +139,25 @@ void AbaqusDeckTranslator::FinishModel(int)
         if (entry.value.flags & FemModel::Set::Nested)
             nested.Append(entry.value.name);
     }
-    for (int i = 0; i < nested.Count(); ++i)
-        currentModel->FlattenNodeSet(nested[i]);
+    for (int i = 0; i < nested.Count(); ++i) {
+        try {
+            currentModel->FlattenNodeSet(nested[i]);
+        } catch (const LookupError&) {
+            Logger::Instance().Warning(Translate("Node set %s includes itself; not expanded"), nested[i].CStr());
+        }
+    }
     nested.Clear();
     for (auto entry : currentModel->elemSets) {
         if (entry.value.flags & FemModel::Set::Nested)
             nested.Append(entry.value.name);
     }
-    for (int i = 0; i < nested.Count(); ++i)
-        currentModel->FlattenElemSet(nested[i]);
+    for (int i = 0; i < nested.Count(); ++i) {
+        try {
+            currentModel->FlattenElemSet(nested[i]);
+        } catch (const LookupError&) {
+            Logger::Instance().Warning(Translate("Elem set %s includes itself; not expanded"), nested[i].CStr());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

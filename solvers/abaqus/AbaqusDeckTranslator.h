@@ -194,6 +194,9 @@ private:
     void EnterDataLines(const String& inputFile);
     /// Whether the current line is a data line of the open block.
     bool AtDataLine();
+    /// The id after lastId, for renumbered assembly-level records; false (logged)
+    /// when the ids are used up.
+    bool NextFreeId(int lastId, int& id);
     /// Logs the parameters of the last parsed line that the keyword's reader does not read.
     void WarnIgnoredParameters(const char* keyword);
     /// The data lines of a set block: ids and names of sets, or with
@@ -202,6 +205,9 @@ private:
     /// Adds the members read to the set as *NSET and *ELSET do.
     void AddSetMembers(FemModel::Set& set, bool generate, bool ordered, const String& instance, bool elements,
                        const List<int>& ids, const List<int>& triples);
+    /// Drops the members of a node set read that are no nodes; removes a set
+    /// left empty that names no other set, and adds the named sets.
+    void RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames);
     /// Appends the ids to the element set of that name (made when missing) and
     /// returns it; the whole-model set is returned untouched.
     FemModel::Set& AddToElemSet(const String& name, const List<int>& ids);

@@ -5,9 +5,21 @@
 #include "base/TextCatalog.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ZTools {
+
+bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
+{
+    if (lastId < std::numeric_limits<int>::max()) {
+        id = lastId + 1;
+        return true;
+    }
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("No free id left for %s, line %d; line skipped"),
+                               input->FileName().CStr(), input->LineNumber());
+    return false;
+}
 
 void AbaqusDeckTranslator::EnterDataLines(const String& inputFile)
 {
@@ -57,9 +69,10 @@ void AbaqusDeckTranslator::ReadNode()
                               systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
         }
         if (nesting == 3) {
-            const int stored = currentModel->lastNodeId + 1;
-            assemblyNodeMap.Set(id, stored);
-            id = stored;
+            const int writtenId = id;
+            if (!NextFreeId(currentModel->lastNodeId, id))
+                continue;
+            assemblyNodeMap.Set(writtenId, id);
         }
         currentModel->AddNode(id, position, 0);
         if (hasSet)
@@ -258,7 +271,8 @@ void AbaqusDeckTranslator::ReadElement()
                     if (const int* mapped = assemblyNodeMap.Find(nodes[i]))
                         nodes[i] = *mapped;
                 }
-                id = currentModel->lastElemId + 1;
+                if (!NextFreeId(currentModel->lastElemId, id))
+                    continue;
                 assemblyElemMap.Set(writtenId, id);
             }
             FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, nodes);
@@ -286,7 +300,11 @@ void AbaqusDeckTranslator::ReadElement()
         }
         int id = writtenId;
         if (nesting == 3) {
-            id = currentModel->lastElemId + 1;
+            if (!NextFreeId(currentModel->lastElemId, id)) {
+                if (!AtDataLine())
+                    break;
+                continue;
+            }
             assemblyElemMap.Set(writtenId, id);
         }
         FemModel::Elem& elem = currentModel->AddNativeElem(id, 0, nodes);

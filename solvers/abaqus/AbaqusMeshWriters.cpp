@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
+#include <limits>
 #include <string>
 
 namespace ZTools {
@@ -36,11 +37,14 @@ void AbaqusDeckWriter::WriteNodes()
 {
     Line(writeMode == 1 ? "*Node, nset=all_nodes" : "*Node");
     const bool linear = options.elem_order == 1;
-    for (int id = 0; id <= model.maxNodeIdInUse; ++id) {
-        const FemModel::Node* node = model.nodes.Find(id);
-        if (!node || (linear && midsideNodes.Contains(id)))
-            continue;
-        Line(NodeLine(id, node->position));
+    // Ascending ids, taken from the table: the ids may be far apart.
+    List<int> ids;
+    for (auto entry : model.nodes)
+        ids.Append(entry.key);
+    ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (!(linear && midsideNodes.Contains(ids[i])))
+            Line(NodeLine(ids[i], model.nodes.Get(ids[i]).position));
     }
     bool headerWritten = false;
     for (auto entry : model.nativeNodes) {
@@ -150,11 +154,17 @@ void AbaqusDeckWriter::WriteNativeElements()
 {
     if (model.nativeElems.Count() == 0)
         return;
-    int offset = 0;
+    // Native ids that a solid element also uses move up past the highest id;
+    // ids that would not fit an int keep their own id.
+    long long offset = 0;
     for (auto entry : model.nativeElems) {
         if (model.elems.Contains(entry.key))
-            offset = model.maxElemIdInUse + 1;
+            offset = static_cast<long long>(model.maxElemIdInUse) + 1;
     }
+    auto moved = [offset](int id) {
+        const long long written = id + offset;
+        return written <= std::numeric_limits<int>::max() ? static_cast<int>(written) : id;
+    };
     auto text = [](const FemModel::Elem& elem, const char* key) {
         return elem.attrs && elem.attrs->Has(key) ? elem.attrs->GetString(key) : String();
     };
@@ -168,8 +178,8 @@ void AbaqusDeckWriter::WriteNativeElements()
         for (auto entry : model.nativeElems) {
             if (text(entry.value, "native_element_etype") != "MASS")
                 continue;
-            ElementEntry(entry.key + offset, entry.value.nodes);
-            massIdMap.Set(entry.key, entry.key + offset);
+            ElementEntry(moved(entry.key), entry.value.nodes);
+            massIdMap.Set(entry.key, moved(entry.key));
         }
     }
     // The other native elements by type and set, the groups in the order met.
@@ -195,8 +205,8 @@ void AbaqusDeckWriter::WriteNativeElements()
         Line(groupHeaders[group]);
         for (int i = 0; i < groupIds[group].Count(); ++i) {
             const int id = groupIds[group][i];
-            ElementEntry(id + offset, model.nativeElems.Get(id).nodes);
-            nativeIdMap.Set(id, id + offset);
+            ElementEntry(moved(id), model.nativeElems.Get(id).nodes);
+            nativeIdMap.Set(id, moved(id));
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 
+#include "base/Assert.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ZTools {
@@ -44,9 +46,10 @@ int AbaqusDeckTranslator::CopyNode(int oldId, const Trivex& shift, double angle,
     copy.position = copy.position + shift;
     if (angle != 0.0 && !(a == b))
         copy.position = RotateAboutAxis(copy.position, angle, a, b);
-    const int id = oldId + idChange;
-    currentModel->AddNode(id, copy);
-    return id;
+    const long long id = static_cast<long long>(oldId) + idChange;
+    ZASSERT(id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max());
+    currentModel->AddNode(static_cast<int>(id), copy);
+    return static_cast<int>(id);
 }
 
 void AbaqusDeckTranslator::ReadNcopy()
@@ -94,8 +97,15 @@ void AbaqusDeckTranslator::ReadNcopy()
         return;
     List<int> copies;
     for (int i = 0; i < members.Count(); ++i) {
-        if (currentModel->nodes.Contains(members[i]))
-            copies.Append(CopyNode(members[i], shift, angle, a, b, idChange));
+        if (!currentModel->nodes.Contains(members[i]))
+            continue;
+        const long long copyId = static_cast<long long>(members[i]) + idChange;
+        if (copyId < std::numeric_limits<int>::min() || copyId > std::numeric_limits<int>::max()) {
+            Logger::Instance().Warning(CopyText("NCOPY: node %d plus %d is no valid id; not copied"), members[i],
+                                       idChange);
+            continue;
+        }
+        copies.Append(CopyNode(members[i], shift, angle, a, b, idChange));
     }
     if (newName.IsEmpty())
         return;

@@ -184,22 +184,57 @@ void AbaqusDeckTranslator::ReadNset()
     FemModel::Set& set = KnownOrNewSet(*currentModel, name, false);
     AddSetMembers(set, generate, ordered, instance, false, ids, triples);
 
-    List<int> members;
-    set.GetData(members, true);
-    List<int> missing;
-    bool anyPresent = false;
-    for (int i = 0; i < members.Count(); ++i) {
-        if (currentModel->nodes.Contains(members[i]) || currentModel->nativeNodes.Contains(members[i]))
-            anyPresent = true;
-        else
-            missing.Append(members[i]);
+    RemoveMissingNodes(set, name, setNames);
+}
+
+// Members that are neither nodes nor native nodes are dropped; a set left
+// with none (and naming no sets) is removed. A compressed set is tested range
+// by range against the node tables, so that a wide range is never expanded.
+void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames)
+{
+    List<int> present;
+    long long memberCount = 0;
+    if (set.flags & FemModel::Set::Compressed) {
+        List<int> triples;
+        set.GetDataCompressed(triples);
+        for (int t = 0; t + 2 < triples.Count(); t += 3)
+            memberCount += (static_cast<long long>(triples[t + 1]) - triples[t]) / triples[t + 2] + 1;
+        auto inRange = [&triples](int id) {
+            for (int t = 0; t + 2 < triples.Count(); t += 3) {
+                if (id >= triples[t] && id <= triples[t + 1] &&
+                    (static_cast<long long>(id) - triples[t]) % triples[t + 2] == 0)
+                    return true;
+            }
+            return false;
+        };
+        for (auto entry : currentModel->nodes) {
+            if (inRange(entry.key))
+                present.Append(entry.key);
+        }
+        for (auto entry : currentModel->nativeNodes) {
+            if (!currentModel->nodes.Contains(entry.key) && inRange(entry.key))
+                present.Append(entry.key);
+        }
+        present.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    } else {
+        List<int> members;
+        set.GetData(members, true);
+        memberCount = members.Count();
+        for (int i = 0; i < members.Count(); ++i) {
+            if (currentModel->nodes.Contains(members[i]) || currentModel->nativeNodes.Contains(members[i]))
+                present.Append(members[i]);
+        }
     }
-    if (!anyPresent && setNames.Count() == 0) {
+    if (present.Count() == 0 && setNames.Count() == 0) {
         currentModel->DeleteNodeSet(name);
         return;
     }
-    for (int i = 0; i < missing.Count(); ++i)
-        set.RemoveMember(missing[i]);
+    if (present.Count() < memberCount) {
+        const bool ordered = (set.flags & FemModel::Set::Ordered) != 0;
+        set.Clear();
+        set.flags &= ~static_cast<std::uint32_t>(FemModel::Set::Compressed | FemModel::Set::Ordered);
+        set.AddMembers(present, ordered);
+    }
     if (setNames.Count() > 0)
         currentModel->NodeSetFromNames(name, setNames);
 }
@@ -219,20 +254,15 @@ void AbaqusDeckTranslator::ReadElset()
     List<int> ids;
     List<int> triples;
     List<String> setNames;
-    // Element sets keep ids the model lacks, so ranges stay as written; only
-    // a range that must be expanded is cut at the highest element id.
-    ReadSetData(generate, -1, ids, triples, setNames);
+    // Element sets keep ids the model lacks, but not beyond the highest
+    // element id read so far: a range past it would only hold ids to expand.
+    ReadSetData(generate, currentModel->lastElemId, ids, triples, setNames);
     if (ids.Count() == 0 && triples.Count() == 0 && setNames.Count() == 0)
         return;
     if (LowerPrefix(name, "crack_main_side_") || LowerPrefix(name, "crack_mate_side_") ||
         LowerPrefix(name, "template_"))
         return;
     FemModel::Set& set = KnownOrNewSet(*currentModel, name, true);
-    const bool expands = !instance.IsEmpty() || nesting == 3 || (set.Size() > 0 && !(set.flags & FemModel::Set::Compressed));
-    if (expands) {
-        for (int t = 0; t + 2 < triples.Count(); t += 3)
-            triples[t + 1] = std::min(triples[t + 1], currentModel->lastElemId);
-    }
     AddSetMembers(set, generate, false, instance, true, ids, triples);
     if (setNames.Count() > 0)
         currentModel->ElemSetFromNames(name, setNames);

@@ -175,7 +175,7 @@ void AbaqusDeckWriter::WriteNodeSets()
             Line("all_nodes");
             continue;
         }
-        if (set.Size() == 0 || (set.flags & FemModel::Set::Nested))
+        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
             continue;
         set.GetData(members, true);
         bool anyNode = false;
@@ -248,7 +248,7 @@ void AbaqusDeckWriter::WriteElemSets()
             }
             continue;
         }
-        if (set.Size() == 0 || (set.flags & FemModel::Set::Nested))
+        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
             continue;
         if (set.flags & FemModel::Set::Compressed) {
             WriteRanges(String("*Elset, elset=") + set.name + ", GENERATE", set);

@@ -128,3 +128,17 @@ TEST(AbaqusMeshCheck, CheckLevelMarksDoubledElements)
     EXPECT_FALSE(unchecked.attrs.Has("status_check_fail"));
     EXPECT_TRUE(unchecked.nodeSetIds.Contains("all_nodes"));
 }
+
+TEST_F(MeshDeck, HighestIdsNeitherOverflowNorStallTheWriter)
+{
+    ASSERT_TRUE(Read("*Node\n2147483647, 1, 0, 0\n1, 0, 0, 0\n"
+                     "*Element, type=MASS\n2147483647, 1\n"
+                     "*Element, type=C3D4\n2147483647, 1, 1, 1, 1\n"
+                     "*Assembly, name=A\n*Node\n5, 1, 1, 1\n*End Assembly\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "No free id left")) << AllLogged(log);
+    EXPECT_EQ(model.nodes.Count(), 2);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_NE(text.find("\n2147483647,  1.00000000000e+00"), std::string::npos) << text;
+    EXPECT_NE(text.find("*Element, type=MASS\n2147483647,       1\n"), std::string::npos) << text;
+}
