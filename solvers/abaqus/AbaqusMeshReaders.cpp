@@ -10,6 +10,15 @@
 
 namespace ZTools {
 
+namespace {
+
+bool IsWholeModel(const FemModel::Set& set)
+{
+    return (set.flags & FemModel::Set::WholeModel) != 0;
+}
+
+} // namespace
+
 bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
 {
     if (lastId < std::numeric_limits<int>::max()) {
@@ -79,8 +88,12 @@ void AbaqusDeckTranslator::ReadNode()
             members.Append(id);
     }
     input->PushBack();
-    if (hasSet)
-        currentModel->NodeSet(setName).AddMembers(members, false);
+    if (!hasSet)
+        return;
+    // The whole-model set holds every node already.
+    FemModel::Set& set = currentModel->NodeSet(setName);
+    if (!IsWholeModel(set))
+        set.AddMembers(members, false);
 }
 
 } // namespace ZTools
@@ -136,11 +149,6 @@ void AppendNodeNumbers(AbaqusFileStack& input, int first, List<int>& nodes)
     }
 }
 
-bool IsWholeModelSet(const FemModel::Set& set)
-{
-    return (set.flags & FemModel::Set::WholeModel) != 0;
-}
-
 bool EndsWithComma(AbaqusFileStack& input)
 {
     return input.FieldCount() > 1 && input.Field(-1).IsEmpty();
@@ -189,7 +197,7 @@ FemModel::Set& AbaqusDeckTranslator::AddToElemSet(const String& name, const List
 {
     const int* id = currentModel->elemSetIds.Find(name);
     FemModel::Set& set = id ? currentModel->elemSets.Get(*id) : currentModel->ElemSet(name);
-    if (!IsWholeModelSet(set))
+    if (!IsWholeModel(set))
         set.AddMembers(ids, false);
     return set;
 }
@@ -281,7 +289,7 @@ void AbaqusDeckTranslator::ReadElement()
         }
         input->PushBack();
         FemModel::Set& set = setName.IsEmpty() ? currentModel->ElemSet(typeName) : AddToElemSet(setName, List<int>());
-        if (!IsWholeModelSet(set)) {
+        if (!IsWholeModel(set)) {
             set.AddMembers(ids, false);
             set.attrs.Ensure().SetString("element_type_name", typeName);
         }
