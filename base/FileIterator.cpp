@@ -110,14 +110,7 @@ void FileIterator::EnsureFields()
 void FileIterator::Next()
 {
     if (pushedBack.Count() > 0) {
-        const String& text = pushedBack[-1];
-        const int length = text.Length();
-        for (int i = 0; i <= length; ++i)
-            StoreChar(i, text.CStr()[i]);
-        lineNumber = pushedBackNumbers[-1];
-        pushedBack.RemoveLast();
-        pushedBackNumbers.RemoveLast();
-        fieldsReady = false;
+        NextRawLine();
         return;
     }
     for (;;) {
@@ -146,6 +139,23 @@ void FileIterator::ReplaceLine(const char* text, int number)
         StoreChar(i, copy.CStr()[i]);
     lineNumber = number;
     fieldsReady = false;
+}
+
+void FileIterator::NextRawLine()
+{
+    fieldsReady = false;
+    if (pushedBack.Count() > 0) {
+        const String& text = pushedBack[-1];
+        const int length = text.Length();
+        for (int i = 0; i <= length; ++i)
+            StoreChar(i, text.CStr()[i]);
+        lineNumber = pushedBackNumbers[-1];
+        pushedBack.RemoveLast();
+        pushedBackNumbers.RemoveLast();
+        return;
+    }
+    ReadRawLine();
+    lineNumber = streamLineNumber;
 }
 
 bool FileIterator::More() const
@@ -183,8 +193,13 @@ int FileIterator::Peek()
 
 void FileIterator::PushBackLine()
 {
-    pushedBack.Append(String(line.get()));
-    pushedBackNumbers.Append(lineNumber);
+    PushBackText(String(line.get()), lineNumber);
+}
+
+void FileIterator::PushBackText(const String& text, int textLineNumber)
+{
+    pushedBack.Append(text);
+    pushedBackNumbers.Append(textLineNumber);
 }
 
 bool FileIterator::Rewind()

@@ -74,6 +74,13 @@ protected:
     /// Makes the text the current line, as line `number` of the input; its
     /// fields are split again on demand. For readers that join or reshape lines.
     void ReplaceLine(const char* text, int number);
+    /// Makes the next line current as it is, empty and blank lines included:
+    /// the most recently pushed-back line, else the stream's next line (empty
+    /// at the end). For readers whose lines are not blank-separated fields.
+    void NextRawLine();
+    /// Pushes a line of text back as if it had been read at the line number;
+    /// the next Next or NextRawLine makes it current.
+    void PushBackText(const String& text, int textLineNumber);
 
     /// The fields of the current line, filled by SplitLine.
     List<String> fields;
