@@ -75,7 +75,6 @@ public:
     bool symmetric = false;
     bool initial_strain = false;
     bool composite_tets = false;
-    int elem_order = 2;             ///< 1 writes quadratic elements as linear ones, without mid-side nodes
     int data_check = 0;             ///< 1 data check only, 0 full analysis, other values neither
     bool nodal_strain = false;      ///< element-nodal strains are extracted as well
 
