@@ -129,6 +129,18 @@ void FileIterator::Next()
     }
 }
 
+void FileIterator::ReplaceLine(const char* text, int number)
+{
+    // The text may be a part of the current line itself (a shifted line), so
+    // it is copied out before the buffer is written.
+    const String copy(text);
+    const int length = copy.Length();
+    for (int i = 0; i <= length; ++i)
+        StoreChar(i, copy.CStr()[i]);
+    lineNumber = number;
+    fieldsReady = false;
+}
+
 void FileIterator::NextRawLine()
 {
     fieldsReady = false;

@@ -71,6 +71,9 @@ protected:
     /// Appends the fields of the current line text to `fields` (empty on entry):
     /// blank and tab separate, a run of them is one break, a 0xFF byte ends the line.
     virtual void SplitLine();
+    /// Makes the text the current line, as line `number` of the input; its
+    /// fields are split again on demand. For readers that join or reshape lines.
+    void ReplaceLine(const char* text, int number);
     /// Makes the next line current as it is, empty and blank lines included:
     /// the most recently pushed-back line, else the stream's next line (empty
     /// at the end). For readers whose lines are not blank-separated fields.

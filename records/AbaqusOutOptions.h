@@ -57,6 +57,7 @@ public:
     AbaqusContactOpts crack_contact;
     AbaqusMapStateOpts map_state_opts;
     int contour_integral_types = 0;   ///< bits: 2 J, 4 C, 8 K, 16 T
+    bool omit_contact_defaults = false;   ///< extra surface interactions get no "1." and no pressure-overclosure line
 };
 
 } // namespace ZTools

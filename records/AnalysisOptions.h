@@ -75,6 +75,8 @@ public:
     bool symmetric = false;
     bool initial_strain = false;
     bool composite_tets = false;
+    int data_check = 0;             ///< 1 data check only, 0 full analysis, other values neither
+    bool nodal_strain = false;      ///< element-nodal strains are extracted as well
 
 protected:
     /// Checks without changing them that the deck (the file name with

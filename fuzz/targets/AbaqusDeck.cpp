@@ -1,0 +1,58 @@
+#include "fuzz/FuzzTarget.h"
+
+#include "base/FileIterator.h"
+#include "femodel/FemModel.h"
+#include "records/AbaqusOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace ZTools;
+
+namespace {
+
+// The text after a line "@@include" becomes the file "include.inp" beside
+// the deck, so that *INCLUDE can find a file of the input.
+std::string SplitInclude(const std::string& text)
+{
+    const std::string marker = "\n@@include\n";
+    const std::size_t at = text.find(marker);
+    std::ofstream include(Fuzz::InputDirectory() + "/include.inp", std::ios::binary | std::ios::trunc);
+    if (at == std::string::npos)
+        return text;
+    include << text.substr(at + marker.size());
+    return text.substr(0, at + 1);
+}
+
+template <class Read>
+void ReadAndWrite(Read read)
+{
+    FemModel model;
+    try {
+        if (!read(model))
+            return;
+    } catch (const AbaqusFileStack::FileOpenError&) {
+        return;
+    } catch (const FileIterator::NumValuesExc&) {
+        return;
+    } catch (const ReservedMap::Ambiguous&) {
+        return;
+    }
+    std::ostringstream out;
+    WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2);
+}
+
+} // namespace
+
+// An ABAQUS input deck read by each entry point, and what reads written back.
+ZORVA_FUZZ_TARGET(AbaqusDeck)
+{
+    const std::string deck = SplitInclude(Fuzz::Text(data, size));
+    const String path(Fuzz::WriteInputFile(reinterpret_cast<const std::uint8_t*>(deck.data()), deck.size(), ".inp").c_str());
+    ReadAndWrite([&](FemModel& model) { return TranslateAbaqusDeck(model, path, 0, 0); });
+    ReadAndWrite([&](FemModel& model) { return TranslateAbaqusLoadStepDeck(model, path); });
+    ReadAndWrite([&](FemModel& model) { return ReadAbaqusMesh(model, path); });
+    return 0;
+}

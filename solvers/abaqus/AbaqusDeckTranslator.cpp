@@ -1,0 +1,216 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "mesher/frontend/MeshChecker.h"
+
+namespace ZTools {
+
+namespace {
+
+const char* Translate(const char* text)
+{
+    return TextCatalog::Instance().TranslateC(text);
+}
+
+// The material keywords that have readers of their own; the other material
+// sub-keywords share the general material-property reader.
+bool IsOwnMaterialKeyword(const String& keyword)
+{
+    static const char* const own[] = {"*ELASTIC", "*USER MATERIAL", "*DEFORMATION PLASTICITY",
+                                      "*EXPANSION", "*DENSITY", "*ELECTRICAL CONDUCTIVITY"};
+    for (const char* word : own) {
+        if (keyword == word)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AbaqusDeckTranslator::AbaqusDeckTranslator(FemModel& model, AbaqusFileStack& input, int checkLevel, Variant variant)
+    : model(model), input(&input), params(reserved), checkLevel(variant == Variant::Full ? checkLevel : 0),
+      currentModel(&model)
+{
+    FillElementTables();
+    FillScanHandlers();
+    FillFullHandlers();
+    FillReservedWords();
+    FillMaterialKeywords();
+    if (variant == Variant::LoadStepDeck)
+        FillLoadStepHandlers();
+    else if (variant == Variant::MeshOnly)
+        FillMeshHandlers();
+}
+
+AbaqusDeckTranslator::~AbaqusDeckTranslator() = default;
+
+String AbaqusDeckTranslator::CleanName(const String& name)
+{
+    String clean = name;
+    clean.Replace('"', '_');
+    clean.Replace(' ', '_');
+    return clean;
+}
+
+String AbaqusDeckTranslator::FlatName(const String& name)
+{
+    String flat = name;
+    flat.Replace('.', '_');
+    return CleanName(flat);
+}
+
+void AbaqusDeckTranslator::SkipDataLine()
+{
+    Logger::Instance().Warning(Translate("Data line not read, skipped (%s, line %d): %s"),
+                               input->FileName().CStr(), input->LineNumber(), input->Line());
+}
+
+bool AbaqusDeckTranslator::ReadDeck(int readMode)
+{
+    currentModel = &model;
+    stepIndex = 0;
+    nesting = 0;
+    mode = readMode;
+    for (; !input->AtEnd(); input->Advance()) {
+        if (input->FieldCount() == 0)
+            continue;
+        // A data line here belongs to no reader: kept as a block it would be
+        // written back after another keyword's data.
+        if (input->Line()[0] != '*') {
+            SkipDataLine();
+            continue;
+        }
+        AbaqusFileIterator& file = input->Top();
+        if (file.lastComment == "** crack face contact") {
+            // The program's own crack-face contact block of an earlier run.
+            file.lastComment = "";
+            PassThroughBlock();
+            continue;
+        }
+        String keyword;
+        try {
+            keyword = reserved.Lookup(input->Field(0).Upper());
+        } catch (const ReservedMap::Ambiguous& error) {
+            Logger::Instance().Warning(Translate("Ambiguous Keyword %s for: %s"), error.word.CStr(), input->Line());
+            return false;
+        }
+        if (const Handler* handler = handlers.Find(keyword)) {
+            keepBlock = false;
+            materialName = "";
+            (this->**handler)();
+            if (keepBlock)
+                PassThroughBlock();
+            continue;
+        }
+        // Material properties are kept as text until their readers exist; any
+        // other keyword closes the open material.
+        const bool materialProperty = IsOwnMaterialKeyword(keyword) || materialKeywords.Contains(keyword);
+        PassThroughBlock();
+        if (!materialProperty)
+            materialName = "";
+    }
+    if (currentModel->nodes.Count() > 0 && currentModel->elems.Count() > 0)
+        FinishModel(mode);
+    return true;
+}
+
+void AbaqusDeckTranslator::FinishModel(int)
+{
+    if (checkLevel != 0)
+        Msh3D::MeshChecker::CheckImportedModel(model, checkLevel);
+
+    if (const FemModel::Set* nodeSet = currentModel->nodeSets.Find(0)) {
+        if (nodeSet->name.Lower() != "all_nodes")
+            Logger::Instance().Warning("%s", Translate("all_nodes set should have ID=0"));
+    } else {
+        currentModel->NodeSet("all_nodes");
+    }
+    if (const FemModel::Set* elemSet = currentModel->elemSets.Find(0)) {
+        if (elemSet->name.Lower() != "all_elements")
+            Logger::Instance().Warning("%s", Translate("all_elements set should have ID=0"));
+    } else {
+        currentModel->ElemSet("all_elements");
+    }
+
+    // Sets that still name other sets take over those sets' members.
+    List<String> nested;
+    for (auto entry : currentModel->nodeSets) {
+        if (entry.value.flags & FemModel::Set::Nested)
+            nested.Append(entry.value.name);
+    }
+    for (int i = 0; i < nested.Count(); ++i) {
+        try {
+            currentModel->FlattenNodeSet(nested[i]);
+        } catch (const LookupError&) {
+            Logger::Instance().Warning(Translate("Node set %s includes itself; not expanded"), nested[i].CStr());
+        }
+    }
+    nested.Clear();
+    for (auto entry : currentModel->elemSets) {
+        if (entry.value.flags & FemModel::Set::Nested)
+            nested.Append(entry.value.name);
+    }
+    for (int i = 0; i < nested.Count(); ++i) {
+        try {
+            currentModel->FlattenElemSet(nested[i]);
+        } catch (const LookupError&) {
+            Logger::Instance().Warning(Translate("Elem set %s includes itself; not expanded"), nested[i].CStr());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+namespace {
+
+// Runs the main pass of a full translation, turning the reader's exceptions
+// into the logged texts the user sees.
+bool ReadFullDeck(AbaqusDeckTranslator& translator, AbaqusFileStack& stack, int mode)
+{
+    try {
+        return translator.ReadDeck(mode);
+    } catch (const FileIterator::NumValuesExc& error) {
+        Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "),
+                                   stack.FileName().CStr(), error.lineNumber);
+        Logger::Instance().Warning("\" %s \"", error.line.CStr());
+    } catch (const std::exception& error) {
+        Logger::Instance().Warning("%s%s", Translate("Error reading .inp file "), error.what());
+    }
+    return false;
+}
+
+} // namespace
+
+bool TranslateAbaqusDeck(FemModel& model, const String& deckFile, int mode, int checkLevel)
+{
+    AbaqusFileStack stack;
+    stack.Push(deckFile);
+    AbaqusDeckTranslator translator(model, stack, checkLevel);
+    try {
+        translator.PreScan(deckFile);
+    } catch (const std::exception&) {
+        Logger::Instance().Warning(Translate("Error reading .inp file: %s"), deckFile.CStr());
+        return false;
+    }
+    return ReadFullDeck(translator, stack, mode);
+}
+
+bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile)
+{
+    AbaqusFileStack stack;
+    stack.Push(deckFile);
+    AbaqusDeckTranslator translator(model, stack, 0, AbaqusDeckTranslator::Variant::LoadStepDeck);
+    return translator.ReadDeck(4);
+}
+
+bool ReadAbaqusMesh(FemModel& model, const String& deckFile)
+{
+    AbaqusFileStack stack;
+    stack.Push(deckFile);
+    AbaqusDeckTranslator translator(model, stack, 0, AbaqusDeckTranslator::Variant::MeshOnly);
+    return translator.ReadDeck(7);
+}
+
+} // namespace ZTools

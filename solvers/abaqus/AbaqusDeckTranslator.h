@@ -1,0 +1,219 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "base/Trivex.h"
+#include "femodel/FemModel.h"
+#include "solvers/abaqus/AbaqusFileStack.h"
+#include "solvers/abaqus/KeywordParams.h"
+#include "solvers/abaqus/ReservedMap.h"
+
+#include <memory>
+
+namespace ZTools {
+
+/// Reads an ABAQUS input deck (with its *INCLUDE files) into a FemModel: model
+/// in `mode` 0, sub-modelling global model 1, without output requests 3,
+/// load-step deck 4, mesh only 7; `checkLevel` selects the mesh checks run
+/// afterwards (0 none). True when the deck was read; false after a logged
+/// error, and the caller then drops the model. A deck that cannot be opened
+/// throws AbaqusFileStack::FileOpenError.
+bool TranslateAbaqusDeck(FemModel& model, const String& deckFile, int mode, int checkLevel);
+/// Reads a load-step deck (mode 4) with the load-step keyword table.
+bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile);
+/// Reads nodes, elements and sets of a deck (mode 7) with the mesh keyword table.
+bool ReadAbaqusMesh(FemModel& model, const String& deckFile);
+/// The point turned by angle degrees about the axis through a towards b
+/// (unchanged direction-less when a equals b).
+Trivex RotateAboutAxis(const Trivex& point, double angle, const Trivex& a, const Trivex& b);
+
+/// The reader object of one translation: its keyword tables, the state that
+/// crosses keyword readers, and the readers themselves. Lives for one call of
+/// an entry point.
+class AbaqusDeckTranslator {
+public:
+    /// A keyword reader: reads its keyword line (current on entry) and its data
+    /// lines, and leaves the last of them current or pushes the next keyword
+    /// line back.
+    using Handler = void (AbaqusDeckTranslator::*)();
+    /// Which keyword table the reader uses.
+    enum class Variant { Full, LoadStepDeck, MeshOnly };
+
+    /// A translator over the stack of the main pass; the load-step-deck and
+    /// mesh-only variants run no mesh check.
+    AbaqusDeckTranslator(FemModel& model, AbaqusFileStack& input, int checkLevel, Variant variant = Variant::Full);
+    AbaqusDeckTranslator(const AbaqusDeckTranslator&) = delete;
+    AbaqusDeckTranslator& operator=(const AbaqusDeckTranslator&) = delete;
+    ~AbaqusDeckTranslator();
+
+    /// The main pass over the deck in the mode; false when it stopped at an
+    /// ambiguous keyword (logged). Reader exceptions pass through.
+    bool ReadDeck(int mode);
+    /// Checks and completes the model after the main pass.
+    void FinishModel(int mode);
+    /// Collects the names of node sets, element sets and surfaces of the whole
+    /// deck (includes too) before the main pass.
+    void PreScan(const String& deckFile);
+
+    /// The name with every double quote and blank turned into "_".
+    static String CleanName(const String& name);
+    /// The same after turning every "." (of an instance-qualified name) into "_".
+    static String FlatName(const String& name);
+
+    // Keyword readers.
+
+    /// Keeps a block of keywords without reader as raw lines, up to the next
+    /// keyword that has one, under the name of the open block.
+    void PassThroughBlock();
+    /// *HEADING: the model title.
+    void ReadHeading();
+    /// *SYSTEM: the local system of the node data that follows.
+    void ReadSystem();
+    /// *PART: opens a part model.
+    void ReadPart();
+    /// *ASSEMBLY and *END ASSEMBLY.
+    void ReadAssembly();
+    void EndAssembly();
+    /// *INCLUDE reaching the main pass (the first line of a file).
+    void ReadInclude();
+    /// *NODE: nodes, in the local system of *SYSTEM when one is active.
+    void ReadNode();
+    /// *ELEMENT: solid elements of the known types, native elements of the others.
+    void ReadElement();
+    /// *NCOPY (SHIFT form): shifted and rotated copies of the nodes of a set.
+    void ReadNcopy();
+    /// *NMAP: kept as text before the first step (its mapping is not applied).
+    void ReadNmap();
+    /// Stores the copy of a node, shifted, then turned by angle degrees about
+    /// the axis from a to b, under old id + id change; returns that id.
+    int CopyNode(int oldId, const Trivex& shift, double angle, const Trivex& a, const Trivex& b, int idChange);
+    /// *AMPLITUDE: a table over total time with relative values, else kept as text.
+    void ReadAmplitude();
+    /// *NSET and *ELSET: node and element sets, by ids, ranges or other sets.
+    void ReadNset();
+    void ReadElset();
+    /// Replaces a node-set name of a keyword by the name the set is known under
+    /// (case, assembly prefix, instances); warns when there is none.
+    void ResolveNodeSet(String& name);
+    /// The same for element sets; warns only when asked.
+    void ResolveElemSet(String& name, bool warn);
+    /// Splits "instance.item" (both cleaned); false, and the whole text as the
+    /// item, without a dot.
+    static bool SplitInstanceRef(const String& text, String& instance, String& item);
+    /// The model's id of "instance.number"; -1 when it cannot be resolved.
+    int InstanceNodeId(const String& text) const;
+    int InstanceElemId(const String& text) const;
+    /// Brings the node ids of a solid element, as read, into the model's node
+    /// order (`order` 1-based, null for none); a brick with a face collapsed to
+    /// a point becomes a pyramid, which changes typeCode.
+    static List<int> OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order);
+
+    // Pre-scan readers.
+
+    void ScanElement();
+    void ScanElset();
+    void ScanNode();
+    void ScanNset();
+    void ScanSurface();
+    void ScanInclude();
+
+    /// Stores a block of lines in load step `stepIndex` of `currentModel` and
+    /// lists its key in the step's "pass_through_blocks"; the adding form
+    /// first appends the load step when it is the next one.
+    void StoreStepBlock(const String& key, const List<String>& lines, bool adding);
+
+    FemModel& model;
+    AbaqusFileStack* input;
+    ReservedMap reserved;
+    KeywordParams params;
+    AbaqusFileStack scanInput;
+    int checkLevel;
+    String blockName;
+    int mode = 0;
+    /// ABAQUS solid element type name to element kind (0 to 7).
+    Dict<String, int> elemTypes;
+    /// The heat-transfer names among them.
+    Dict<String, int> heatElemTypes;
+    /// Element kind to its node count and to its node order (1-based positions).
+    Dict<int, int> kindNodeCount;
+    Dict<int, List<int>> kindNodeOrder;
+    Dict<String, Handler> handlers;
+    Dict<String, Handler> scanHandlers;
+    /// 0 top level, 1 inside *PART, 2 inside *INSTANCE, 3 inside *ASSEMBLY.
+    int nesting = 0;
+    FemModel* currentModel;
+    /// One model per *PART, in the order read (owned; their addresses stay).
+    List<std::unique_ptr<FemModel>> parts;
+    Dict<String, int> partIndex;
+    List<String> assemblyNames;
+    /// Node id as written at assembly level to the id it was stored under.
+    Dict<int, int> assemblyNodeMap;
+    /// Element id as written at assembly level to the id it was stored under.
+    Dict<int, int> assemblyElemMap;
+    /// Instance name to its map of node ids (id in the part to id in the model),
+    /// and the same for element ids.
+    Dict<String, Dict<int, int>> nodeMaps;
+    Dict<String, Dict<int, int>> elemMaps;
+    /// NAME of every *INSTANCE read.
+    List<String> instanceNames;
+    /// Coordinate-system id of a *TRANSFORM to its node set name.
+    Dict<int, String> transformSets;
+    /// The open *MATERIAL; empty when none.
+    String materialName;
+    /// Material sub-keywords (values unused).
+    Dict<String, int> materialKeywords;
+    /// Names found by the pre-scan (values unused).
+    Dict<String, int> nsetNames;
+    Dict<String, int> elsetNames;
+    Dict<String, int> surfaceNames;
+    int stepIndex = 0;
+    int nameCounter = 0;
+    /// Set by a reader to have its keyword block kept as pass-through text too.
+    bool keepBlock = false;
+    bool systemActive = false;
+    Trivex systemOrigin;
+    /// Columns: the local x, y and z axes in global components.
+    double systemAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+private:
+    void FillElementTables();
+    void FillScanHandlers();
+    void FillFullHandlers();
+    void FillLoadStepHandlers();
+    void FillMeshHandlers();
+    void FillReservedWords();
+    void FillMaterialKeywords();
+    /// Logs a data line that no reader took.
+    void SkipDataLine();
+    /// Adds the name of a parameter of the scanned line to a name set.
+    void ScanName(const char* parameter, Dict<String, int>& names);
+    /// Appends the block's lines to the list attribute of the target model.
+    void AppendModelBlock(const char* name, const List<String>& lines);
+    /// After a keyword line with INPUT=file: pushes that file, whose first line
+    /// becomes current; otherwise advances to the line after the keyword line.
+    void EnterDataLines(const String& inputFile);
+    /// Whether the current line is a data line of the open block.
+    bool AtDataLine();
+    /// The id after lastId, for renumbered assembly-level records; false (logged)
+    /// when the ids are used up.
+    bool NextFreeId(int lastId, int& id);
+    /// Logs the parameters of the last parsed line that the keyword's reader does not read.
+    void WarnIgnoredParameters(const char* keyword);
+    /// The data lines of a set block: ids and names of sets, or with
+    /// GENERATE (first, last, step) triples, cut at lastId (none when negative).
+    void ReadSetData(bool generate, int lastId, List<int>& ids, List<int>& triples, List<String>& names);
+    /// Adds the members read to the set as *NSET and *ELSET do.
+    void AddSetMembers(FemModel::Set& set, bool generate, bool ordered, const String& instance, bool elements,
+                       const List<int>& ids, const List<int>& triples);
+    /// Drops the members of a node set read that are no nodes; removes a set
+    /// left empty that names no other set, and adds the named sets.
+    void RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames);
+    /// Appends the ids to the element set of that name (made when missing) and
+    /// returns it; the whole-model set is returned untouched.
+    FemModel::Set& AddToElemSet(const String& name, const List<int>& ids);
+    /// The node ids of a native element's data line; at assembly level node
+    /// numbers are mapped, "instance.node" through the instance's map.
+    void NativeNodes(int firstField, List<int>& nodes);
+};
+
+} // namespace ZTools

@@ -1,0 +1,158 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include <charconv>
+
+namespace ZTools {
+
+namespace {
+
+String Trimmed(const String& text)
+{
+    const char* begin = text.CStr();
+    const char* end = begin + text.Length();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    return String(begin, static_cast<int>(end - begin));
+}
+
+} // namespace
+
+bool WriteAbaqusDeck(std::ostream& out, FemModel& model, const AbaqusOutOptions& options, int writeMode)
+{
+    const std::ios::fmtflags flags = out.flags();
+    const std::streamsize precision = out.precision();
+    AbaqusDeckWriter writer(out, model, options, writeMode);
+    if (options.elem_order == 1)
+        model.CollectMidsideNodes(writer.midsideNodes);
+    model.BuildNodeElemMap();
+    model.TemplateNodesAndElems(writer.templateNodes, writer.templateElems, writer.ringElems, options.contours);
+    writer.WriteDeck();
+    out.flush();
+    out.flags(flags);
+    out.precision(precision);
+    return static_cast<bool>(out);
+}
+
+AbaqusDeckWriter::AbaqusDeckWriter(std::ostream& out, FemModel& model, const AbaqusOutOptions& options,
+                                   int writeMode)
+    : out(out), model(model), options(options), writeMode(writeMode)
+{
+}
+
+String AbaqusDeckWriter::Real(double value)
+{
+    // Independent of the locale; the solvers read at most 20 characters.
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 11);
+    return String(text, static_cast<int>(result.ptr - text));
+}
+
+void AbaqusDeckWriter::Line(const char* text)
+{
+    out << text << '\n';
+}
+
+void AbaqusDeckWriter::WriteDeck()
+{
+    cftZeroExpansion = false;
+    WriteHeading();
+    WriteBlock("HEADING");
+    WriteMaxIds();
+    WriteNodes();
+    WriteElements();
+    WriteNodeSets();
+    writtenElemSets.Clear();
+    WriteElemSets();
+    // Surfaces, equations, orientations, sections and materials go here; the
+    // text kept from blocks without reader comes after them, as in the deck read.
+    WriteAmplitudes();
+    if (writeMode == 1 || writeMode == 2) {
+        WriteBlock("UNKNOWN");
+        WriteBlock("PRESTEP");
+    }
+    WriteBlock("CONTACT");
+    stepNumber = 0;
+}
+
+void AbaqusDeckWriter::WriteHeading()
+{
+    Line("*Heading");
+    Line(model.attrs.Has("title") ? model.attrs.GetString("title").CStr() : "model from ZORVA3D");
+}
+
+void AbaqusDeckWriter::WriteMaxIds()
+{
+    model.UpdateIdRanges();
+    Line(String::Format("** Maximum node id: %d", model.maxNodeIdInUse));
+    Line(String::Format("** Maximum element id: %d", model.maxElemIdInUse));
+    Line("**");
+}
+
+void AbaqusDeckWriter::WriteBlock(const char* name)
+{
+    if (!model.attrs.Has(name))
+        return;
+    const List<String>& lines = model.attrs.GetStringList(name);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const List<String> fields = lines[i].Split(',');
+        if (fields.Count() == 0)
+            continue;
+        if (fields[0].Upper() != "*NMAP") {
+            Line(lines[i]);
+            continue;
+        }
+        // A kept *NMAP names a set of the deck read; the written deck has the
+        // whole-model node set instead. Blanks around the field do not count.
+        List<String> rewritten = fields;
+        for (int f = 1; f < rewritten.Count(); ++f) {
+            const String trimmed = Trimmed(rewritten[f]);
+            if (trimmed.Length() >= 5 && trimmed.Substring(0, 5).Upper() == "NSET=") {
+                rewritten[f] = trimmed.Substring(0, 5) + "all_nodes";
+                break;
+            }
+        }
+        String joined;
+        for (int f = 0; f < rewritten.Count(); ++f) {
+            if (f > 0)
+                joined += ", ";
+            joined += rewritten[f];
+        }
+        Line(joined);
+    }
+}
+
+} // namespace ZTools
+
+namespace ZTools {
+
+void AbaqusDeckWriter::WriteAmplitudes()
+{
+    for (auto entry : model.amplitudes) {
+        const FemModel::Amplitude& amplitude = entry.value;
+        if (entry.key < 1)
+            continue;
+        if (amplitude.points.Count() > 0) {
+            Line(String("*Amplitude, name=") + amplitude.name + ", time=TOTAL TIME");
+            String line;
+            for (int i = 0; i < amplitude.points.Count(); ++i) {
+                line += Real(amplitude.points[i].first) + ", " + Real(amplitude.points[i].second);
+                if ((i + 1) % 4 == 0 || i + 1 == amplitude.points.Count()) {
+                    Line(line);
+                    line = "";
+                } else {
+                    line += ", ";
+                }
+            }
+            continue;
+        }
+        if (amplitude.attrs && amplitude.attrs->Has("amp_pass_through")) {
+            const List<String>& lines = amplitude.attrs->GetStringList("amp_pass_through");
+            for (int i = 0; i < lines.Count(); ++i)
+                Line(lines[i]);
+        }
+    }
+}
+
+} // namespace ZTools

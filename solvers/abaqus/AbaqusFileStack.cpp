@@ -1,0 +1,372 @@
+#include "solvers/abaqus/AbaqusFileStack.h"
+
+#include "base/Assert.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
+#include <filesystem>
+
+namespace ZTools {
+
+namespace {
+
+bool IsLineEnd(char c)
+{
+    return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 0xFF;
+}
+
+bool IsBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Whether the text begins with "**" after its leading blanks (tabs do not count).
+bool BeginsWithComment(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    return text[0] == '*' && text[1] == '*';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// AbaqusFileIterator
+
+AbaqusFileIterator::AbaqusFileIterator(std::istream& stream, const String& name)
+    : FileIteratorCsv(stream, name)
+{
+}
+
+// One pass over the line in five states: start, in a field, after a comma,
+// blanks after field text (which may still turn out to be inside the field),
+// inside quotes. A line ending inside quotes closes its field at the line end.
+void AbaqusFileIterator::SplitLine()
+{
+    enum State { Start, InField, AfterComma, BlanksAfterField, InQuotes };
+    const char* text = Line();
+    State state = Start;
+    int start = 0;
+    int end = 0;
+    auto append = [&](int from, int to) { fields.Append(String(text + from, to - from)); };
+    for (int i = 0;; ++i) {
+        const char c = text[i];
+        const bool lineEnd = IsLineEnd(c);
+        switch (state) {
+        case Start:
+        case AfterComma:
+            if (lineEnd) {
+                if (state == AfterComma)
+                    fields.Append(String());
+                return;
+            }
+            if (IsBlankOrTab(c))
+                break;
+            if (c == ',') {
+                fields.Append(String());
+                state = AfterComma;
+            } else {
+                start = i;
+                state = c == '"' ? InQuotes : InField;
+            }
+            break;
+        case InField:
+            if (lineEnd) {
+                append(start, i);
+                return;
+            }
+            if (IsBlankOrTab(c)) {
+                end = i;
+                state = BlanksAfterField;
+            } else if (c == '"') {
+                state = InQuotes;
+            } else if (c == ',') {
+                append(start, i);
+                state = AfterComma;
+            }
+            break;
+        case BlanksAfterField:
+            if (lineEnd) {
+                append(start, end);
+                return;
+            }
+            if (c == ',') {
+                append(start, end);
+                state = AfterComma;
+            } else if (c == '"') {
+                state = InQuotes;
+            } else if (!IsBlankOrTab(c)) {
+                state = InField;
+            }
+            break;
+        case InQuotes:
+            if (lineEnd) {
+                append(start, i);
+                return;
+            }
+            if (c == '"') {
+                end = i + 1;
+                state = BlanksAfterField;
+            }
+            break;
+        }
+    }
+}
+
+void AbaqusFileIterator::ReadJoinedLine()
+{
+    Next();
+    if (!More() || Peek() < 2)
+        return;
+    const String& first = Field(0);
+    if (first.Length() >= 2 && first.CStr()[0] == '*' && first.CStr()[1] == '*')
+        return;
+    if (first.CStr()[0] != '*' || !Field(-1).IsEmpty())
+        return;
+    // A keyword line ending in a comma continues on the next lines; each
+    // appended line that itself ends in a comma (with a second field) goes on.
+    const int firstNumber = LineNumber();
+    String joined(Line());
+    for (;;) {
+        Next();
+        if (!More())
+            break;
+        joined += Line();
+        if (Peek() < 2 || !Field(-1).IsEmpty())
+            break;
+    }
+    ReplaceLine(joined.CStr(), firstNumber);
+}
+
+bool AbaqusFileIterator::IsCommentLine() const
+{
+    return BeginsWithComment(Line());
+}
+
+void AbaqusFileIterator::ShiftKeywordLine()
+{
+    const char* text = Line();
+    int blanks = 0;
+    while (text[blanks] == ' ')
+        ++blanks;
+    if (blanks > 0 && text[blanks] == '*' && text[blanks + 1] != '*')
+        ReplaceLine(text + blanks, LineNumber());
+}
+
+void AbaqusFileIterator::NextLine()
+{
+    if (pushedBackLines.Count() > 0) {
+        ReplaceLine(pushedBackLines[-1].CStr(), pushedBackNumbers[-1]);
+        pushedBackLines.RemoveLast();
+        pushedBackNumbers.RemoveLast();
+        return;
+    }
+    for (;;) {
+        ReadJoinedLine();
+        if (!More())
+            return;
+        if (!IsCommentLine())
+            break;
+        lastComment = Line();
+    }
+    ShiftKeywordLine();
+}
+
+void AbaqusFileIterator::Rewind()
+{
+    pushedBackLines.Clear();
+    pushedBackNumbers.Clear();
+    FileIterator::Rewind();
+    ReadJoinedLine();
+    while (More() && IsCommentLine()) {
+        lastComment = Line();
+        ReadJoinedLine();
+    }
+    ShiftKeywordLine();
+}
+
+void AbaqusFileIterator::PushBack()
+{
+    pushedBackLines.Append(String(Line()));
+    pushedBackNumbers.Append(LineNumber());
+}
+
+// ---------------------------------------------------------------------------
+// AbaqusFileStack
+
+AbaqusFileStack::FileOpenError::FileOpenError(const String& fileName)
+    : ExceptBase(0, fileName, String::FormatUnbounded("cannot open file: %s", fileName.CStr()).CStr()),
+      fileName(fileName)
+{
+}
+
+AbaqusFileStack::~AbaqusFileStack()
+{
+    // Iterators hold references to their streams: drop them first.
+    iterators.Clear();
+    streams.Clear();
+}
+
+std::unique_ptr<std::ifstream> AbaqusFileStack::TryOpen(const String& path, String& canonical) const
+{
+    namespace fs = std::filesystem;
+    if (path.IsEmpty())
+        return nullptr;
+    std::error_code error;
+    // Only regular files: a device or a pipe could be read for ever, and a
+    // directory holds no deck.
+    if (!fs::is_regular_file(fs::path(path.CStr()), error) || error)
+        return nullptr;
+    const fs::path real = fs::canonical(fs::path(path.CStr()), error);
+    if (error)
+        return nullptr;
+    canonical = String(real.string().c_str());
+    // A file that is already open would include itself for ever.
+    for (int i = 0; i < canonicalNames.Count(); ++i) {
+        if (canonicalNames[i] == canonical)
+            return nullptr;
+    }
+    auto stream = std::make_unique<std::ifstream>(path.CStr(), std::ios::binary);
+    if (!stream->is_open())
+        return nullptr;
+    return stream;
+}
+
+void AbaqusFileStack::Push(const String& fileName)
+{
+    String name = fileName;
+    String canonical;
+    std::unique_ptr<std::ifstream> stream;
+    if (iterators.Count() >= MaxDepth) {
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("More than %d nested *INCLUDE files: %s"),
+                                   MaxDepth, fileName.CStr());
+    } else {
+        stream = TryOpen(name, canonical);
+        const String directory = fileNames.Count() > 0 ? fileNames[0].PathDirectory() : String();
+        if (!stream && !directory.IsEmpty()) {
+            name = directory + "/" + fileName;
+            stream = TryOpen(name, canonical);
+        }
+        if (!stream) {
+            // Decks written on Windows name their includes with backslashes.
+            String slashed = fileName;
+            slashed.Replace('\\', '/');
+            name = slashed;
+            stream = TryOpen(name, canonical);
+            if (!stream && !directory.IsEmpty() && slashed.CStr()[0] != '/') {
+                name = directory + "/" + slashed;
+                stream = TryOpen(name, canonical);
+            }
+        }
+    }
+    if (!stream) {
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error reading file: %s"), fileName.CStr());
+        throw FileOpenError(fileName);
+    }
+    std::istream& in = *stream;
+    fileNames.Append(name);
+    canonicalNames.Append(canonical);
+    streams.Append(std::move(stream));
+    iterators.Append(std::make_unique<AbaqusFileIterator>(in, name));
+    iterators[-1]->Rewind();
+}
+
+void AbaqusFileStack::Pop()
+{
+    iterators.RemoveLast();
+    streams.RemoveLast();
+    fileNames.RemoveLast();
+    canonicalNames.RemoveLast();
+}
+
+String AbaqusFileStack::IncludeName()
+{
+    const String& value = Field(1);
+    const String upper = value.Upper();
+    String name;
+    if (upper.Length() >= 5 && upper.Substring(0, 5) == "INPUT")
+        name = value.Substring(5);
+    else if (upper.Length() >= 3 && upper.Substring(0, 3) == "INP")
+        name = value.Substring(3);
+    const char* text = name.CStr();
+    while (*text == ' ' || *text == '\t' || *text == '=')
+        ++text;
+    return String(text);
+}
+
+bool AbaqusFileStack::IsExpandableInclude()
+{
+    if (iterators.Count() == 0 || FieldCount() < 2)
+        return false;
+    const String& keyword = Field(0);
+    return keyword.Length() >= 8 && keyword.CStr()[0] == '*' && keyword.Substring(1, 8).Upper() == "INCLUDE";
+}
+
+void AbaqusFileStack::Advance()
+{
+    if (iterators.Count() == 0)
+        return;
+    iterators[-1]->NextLine();
+    for (;;) {
+        while (iterators.Count() > 0 && iterators[-1]->AtEnd()) {
+            Pop();
+            if (iterators.Count() > 0)
+                iterators[-1]->NextLine();
+        }
+        if (!IsExpandableInclude())
+            return;
+        const String name = IncludeName();
+        try {
+            Push(name);
+        } catch (const FileOpenError&) {
+            throw FileOpenError(fileNames[0]);
+        }
+        // An empty included file ends at once; reading goes on below it.
+    }
+}
+
+void AbaqusFileStack::PushBack()
+{
+    if (iterators.Count() > 0)
+        iterators[-1]->PushBack();
+}
+
+int AbaqusFileStack::FieldCount()
+{
+    return iterators.Count() > 0 ? iterators[-1]->Peek() : 0;
+}
+
+bool AbaqusFileStack::AtEnd() const
+{
+    return iterators.Count() == 0 || iterators[-1]->AtEnd();
+}
+
+String& AbaqusFileStack::Field(int index)
+{
+    if (iterators.Count() == 0)
+        throw FileIterator::NumValuesExc(String());
+    return iterators[-1]->Field(index);
+}
+
+const char* AbaqusFileStack::Line() const
+{
+    return iterators.Count() > 0 ? iterators[-1]->Line() : "";
+}
+
+String AbaqusFileStack::FileName() const
+{
+    return iterators.Count() > 0 ? fileNames[-1] : String();
+}
+
+int AbaqusFileStack::LineNumber() const
+{
+    return iterators.Count() > 0 ? iterators[-1]->LineNumber() : 0;
+}
+
+AbaqusFileIterator& AbaqusFileStack::Top()
+{
+    ZASSERT(iterators.Count() > 0);
+    return *iterators[-1];
+}
+
+} // namespace ZTools

@@ -1,0 +1,115 @@
+#pragma once
+#include "base/ExceptBase.h"
+#include "base/FileIterator.h"
+#include "base/List.h"
+#include "base/String.h"
+
+#include <fstream>
+#include <memory>
+
+namespace ZTools {
+
+/// Line reader of one file of an ABAQUS input deck. Splits at commas with
+/// double quotes protecting commas, joins a keyword line ending in a comma
+/// with its continuation lines, hides comment lines ("**") while remembering
+/// the last one, and shifts indented keyword lines left.
+class AbaqusFileIterator : public FileIteratorCsv {
+public:
+    /// An iterator before the first line of the stream, which must outlive it;
+    /// the name is for error messages.
+    AbaqusFileIterator(std::istream& stream, const String& name);
+
+    /// Reads the next line of the stream, with its continuation lines when it
+    /// is a keyword line ending in a comma.
+    void ReadJoinedLine();
+    /// Makes the next line current: the last pushed-back line, else the next
+    /// line of the stream that is not a comment.
+    void NextLine();
+    /// Goes back to the start of the file and makes its first line that is not
+    /// a comment current; pushed-back lines are dropped.
+    void Rewind();
+    /// Pushes the current line back; NextLine returns it again (last in, first out).
+    void PushBack();
+    /// Whether the file is at its end with no current line.
+    bool AtEnd() const { return !More(); }
+
+    /// Raw text of the most recent comment line ("" before any).
+    String lastComment;
+
+protected:
+    void SplitLine() override;
+
+private:
+    /// When the line is a keyword line indented by blanks, drops the blanks.
+    void ShiftKeywordLine();
+    /// Whether the line begins with "**" after its leading blanks.
+    bool IsCommentLine() const;
+
+    List<String> pushedBackLines;
+    List<int> pushedBackNumbers;
+};
+
+/// The open files of one ABAQUS deck: the deck first, then the files that
+/// *INCLUDE lines opened, the file being read on top.
+class AbaqusFileStack {
+public:
+    /// A file could not be opened (or is not a regular file, or is already open).
+    class FileOpenError : public ExceptBase {
+    public:
+        explicit FileOpenError(const String& fileName);
+        String fileName;
+    };
+
+    /// Deepest nesting of files; an *INCLUDE beyond it fails like a missing file.
+    static constexpr int MaxDepth = 32;
+
+    AbaqusFileStack() = default;
+    AbaqusFileStack(const AbaqusFileStack&) = delete;
+    AbaqusFileStack& operator=(const AbaqusFileStack&) = delete;
+    ~AbaqusFileStack();
+
+    /// Opens the file (as named, then beside the deck, then with '\' read as
+    /// '/') and makes its first line current. Logs and throws FileOpenError.
+    void Push(const String& fileName);
+    /// Moves to the next line of the deck, across the ends of included files;
+    /// a line "*INCLUDE, INPUT=name" is replaced by the lines of that file.
+    /// Throws FileOpenError (naming the deck) when the included file cannot be opened.
+    void Advance();
+    /// The next Advance makes the current line current again; nothing without an open file.
+    void PushBack();
+    /// Number of fields of the current line; 0 with no open file.
+    int FieldCount();
+    /// Whether the whole deck has been read.
+    bool AtEnd() const;
+    /// Whether the current line is an *INCLUDE that Advance expands when it
+    /// comes back from PushBack.
+    bool IsExpandableInclude();
+
+    /// Field of the current line (trimmed); throws FileIterator::NumValuesExc.
+    String& Field(int index);
+    /// Raw text of the current line ("" with no open file).
+    const char* Line() const;
+    /// Name of the file being read ("" with no open file).
+    String FileName() const;
+    /// Number (from 1) of the current line in its file.
+    int LineNumber() const;
+    /// The iterator of the file being read; a file must be open.
+    AbaqusFileIterator& Top();
+    /// Number of open files.
+    int Depth() const { return iterators.Count(); }
+
+private:
+    /// Opens path when it is a regular file not open yet; null otherwise.
+    std::unique_ptr<std::ifstream> TryOpen(const String& path, String& canonical) const;
+    /// Drops the top file.
+    void Pop();
+    /// The file name an *INCLUDE line names ("" when none).
+    String IncludeName();
+
+    List<String> fileNames;
+    List<String> canonicalNames;
+    List<std::unique_ptr<std::ifstream>> streams;
+    List<std::unique_ptr<AbaqusFileIterator>> iterators;
+};
+
+} // namespace ZTools

@@ -1,0 +1,332 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+
+#include "base/Logger.h"
+#include "base/NumberText.h"
+#include "base/TextCatalog.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace ZTools {
+
+namespace {
+
+bool IsWholeModel(const FemModel::Set& set)
+{
+    return (set.flags & FemModel::Set::WholeModel) != 0;
+}
+
+} // namespace
+
+bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
+{
+    if (lastId < std::numeric_limits<int>::max()) {
+        id = lastId + 1;
+        return true;
+    }
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("No free id left for %s, line %d; line skipped"),
+                               input->FileName().CStr(), input->LineNumber());
+    return false;
+}
+
+void AbaqusDeckTranslator::EnterDataLines(const String& inputFile)
+{
+    if (inputFile.IsEmpty())
+        input->Advance();
+    else
+        input->Push(inputFile);
+}
+
+bool AbaqusDeckTranslator::AtDataLine()
+{
+    return !input->AtEnd() && input->FieldCount() > 0 && input->Line()[0] != '*';
+}
+
+void AbaqusDeckTranslator::ReadNode()
+{
+    static const char* const names[] = {"SYSTEM", "NSET", "INPUT"};
+    static const bool normalise[] = {true, false, false};
+    params.Declare(names, normalise, 3);
+    params.Parse(*input, true);
+    const String system = params.Has("SYSTEM") ? params.Value("SYSTEM").Upper() : String("R");
+    // An NSET without a name makes no set: a nameless set could not be written back.
+    const bool hasSet = !params.Value("NSET").IsEmpty();
+    const String setName = FlatName(params.Value("NSET"));
+    constexpr double degree = std::numbers::pi / 180.0;
+
+    List<int> members;
+    for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
+        const int fieldCount = input->FieldCount();
+        if (fieldCount < 3)
+            break;
+        int id = LeadingInt(input->Field(0));
+        const double c1 = LeadingDouble(input->Field(1));
+        const double c2 = LeadingDouble(input->Field(2));
+        const double c3 = fieldCount >= 4 ? LeadingDouble(input->Field(3)) : 0.0;
+        Trivex position(c1, c2, c3);
+        if (system == "C")
+            position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
+        else if (system == "S")
+            position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
+                              c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
+        if (systemActive) {
+            const Trivex local = position;
+            const double* column[3] = {systemAxes[0], systemAxes[1], systemAxes[2]};
+            position = Trivex(systemOrigin.x + column[0][0] * local.x + column[0][1] * local.y + column[0][2] * local.z,
+                              systemOrigin.y + column[1][0] * local.x + column[1][1] * local.y + column[1][2] * local.z,
+                              systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
+        }
+        if (nesting == 3) {
+            const int writtenId = id;
+            if (!NextFreeId(currentModel->lastNodeId, id))
+                continue;
+            assemblyNodeMap.Set(writtenId, id);
+        }
+        currentModel->AddNode(id, position, 0);
+        if (hasSet)
+            members.Append(id);
+    }
+    input->PushBack();
+    if (!hasSet)
+        return;
+    // The whole-model set holds every node already.
+    FemModel::Set& set = currentModel->NodeSet(setName);
+    if (!IsWholeModel(set))
+        set.AddMembers(members, false);
+}
+
+} // namespace ZTools
+
+// ---------------------------------------------------------------------------
+// Elements
+
+namespace ZTools {
+
+namespace {
+
+const char* TranslateText(const char* text)
+{
+    return TextCatalog::Instance().TranslateC(text);
+}
+
+// Model type code of each element kind of the element-type table.
+constexpr int KindTypeCode[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+
+// A 20-node brick with one face collapsed to a point: the corner positions of
+// that face, and the positions of the 13 nodes of the pyramid it becomes
+// (the opposite face is the base, the point the apex).
+struct CollapsedFace {
+    int corners[4];
+    int pyramid[13];
+};
+constexpr CollapsedFace CollapsedFaces[] = {
+    {{0, 1, 2, 3}, {6, 7, 4, 5, 2, 14, 15, 12, 13, 18, 19, 16, 17}},
+    {{4, 5, 6, 7}, {3, 2, 1, 0, 7, 10, 9, 8, 11, 19, 18, 17, 16}},
+    {{0, 1, 4, 5}, {3, 7, 6, 2, 0, 19, 14, 18, 10, 11, 15, 13, 9}},
+    {{1, 2, 5, 6}, {7, 3, 0, 4, 6, 19, 11, 16, 15, 14, 10, 8, 12}},
+    {{2, 3, 6, 7}, {1, 5, 4, 0, 2, 17, 12, 16, 8, 9, 13, 15, 11}},
+    {{0, 3, 4, 7}, {2, 6, 5, 1, 3, 18, 13, 17, 9, 10, 14, 12, 8}},
+};
+
+bool SameNode(const List<int>& nodes, const int* positions, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        if (nodes[positions[i]] != nodes[positions[0]])
+            return false;
+    }
+    return true;
+}
+
+// Appends the node numbers of the fields from `first` on that are not empty.
+void AppendNodeNumbers(AbaqusFileStack& input, int first, List<int>& nodes)
+{
+    const int count = input.FieldCount();
+    for (int i = first; i < count; ++i) {
+        const String& field = input.Field(i);
+        if (!field.IsEmpty())
+            nodes.Append(LeadingInt(field));
+    }
+}
+
+bool EndsWithComma(AbaqusFileStack& input)
+{
+    return input.FieldCount() > 1 && input.Field(-1).IsEmpty();
+}
+
+} // namespace
+
+void AbaqusDeckTranslator::WarnIgnoredParameters(const char* keyword)
+{
+    if (params.unknownText.IsEmpty())
+        return;
+    const String format = String("For keyword ") + keyword + ", ignoring parameter: %s";
+    Logger::Instance().Warning(TranslateText(format.CStr()), params.unknownText.CStr());
+}
+
+List<int> AbaqusDeckTranslator::OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order)
+{
+    List<int> ordered;
+    if (nodes.Count() == 8) {
+        static const int top[4] = {4, 5, 6, 7};
+        if (SameNode(nodes, top, 4)) {
+            typeCode = 2;
+            for (int position : {3, 2, 1, 0, 4})
+                ordered.Append(nodes[position]);
+            return ordered;
+        }
+    }
+    if (nodes.Count() == 20) {
+        for (const CollapsedFace& face : CollapsedFaces) {
+            if (!SameNode(nodes, face.corners, 4))
+                continue;
+            typeCode = 3;
+            for (int position : face.pyramid)
+                ordered.Append(nodes[position]);
+            return ordered;
+        }
+    }
+    if (!order || order->Count() != nodes.Count())
+        return nodes;
+    for (int i = 0; i < order->Count(); ++i)
+        ordered.Append(nodes[(*order)[i] - 1]);
+    return ordered;
+}
+
+FemModel::Set& AbaqusDeckTranslator::AddToElemSet(const String& name, const List<int>& ids)
+{
+    const int* id = currentModel->elemSetIds.Find(name);
+    FemModel::Set& set = id ? currentModel->elemSets.Get(*id) : currentModel->ElemSet(name);
+    if (!IsWholeModel(set))
+        set.AddMembers(ids, false);
+    return set;
+}
+
+void AbaqusDeckTranslator::NativeNodes(int firstField, List<int>& nodes)
+{
+    // The empty field after a last comma is no node: the element goes on.
+    const int count = input->FieldCount() - (EndsWithComma(*input) ? 1 : 0);
+    for (int i = firstField; i < count; ++i) {
+        const String& field = input->Field(i);
+        if (nesting != 3) {
+            nodes.Append(LeadingInt(field));
+            continue;
+        }
+        if (field.CStr()[0] >= '0' && field.CStr()[0] <= '9') {
+            const int node = LeadingInt(field);
+            const int* mapped = assemblyNodeMap.Find(node);
+            nodes.Append(mapped ? *mapped : node);
+            continue;
+        }
+        const int dot = field.Find('.');
+        const String instance = dot < 0 ? field : field.Substring(0, dot);
+        const Dict<int, int>* map = nodeMaps.Find(instance);
+        if (!map) {
+            Logger::Instance().Warning(TranslateText("Unknown INSTANCE %s"), instance.CStr());
+            continue;
+        }
+        const int node = dot < 0 ? 0 : LeadingInt(field.CStr() + dot + 1);
+        const int* mapped = map->Find(node);
+        nodes.Append(mapped ? *mapped : node);
+    }
+}
+
+void AbaqusDeckTranslator::ReadElement()
+{
+    static const char* const names[] = {"TYPE", "ELSET", "INPUT"};
+    static const bool normalise[] = {true, false, false};
+    params.Declare(names, normalise, 3);
+    params.Parse(*input, true);
+    WarnIgnoredParameters("*ELEMENT");
+    const String typeName = params.Value("TYPE").Upper();
+    if (typeName.IsEmpty()) {
+        Logger::Instance().Warning(TranslateText("Unknown element type in input file: %s"), typeName.CStr());
+        return;
+    }
+    const int* kind = elemTypes.Find(typeName);
+    if (heatElemTypes.Contains(typeName))
+        Logger::Instance().Warning("%s", TranslateText("Heat transfer converted to regular structural elements"));
+    const String setName = FlatName(params.Has("ELSET") ? params.Value("ELSET") : String("all_elements"));
+
+    List<int> ids;
+    if (kind) {
+        const int expected = kindNodeCount.Get(*kind);
+        const List<int>* order = kindNodeOrder.Find(*kind);
+        for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
+            const int writtenId = LeadingInt(input->Field(0));
+            const int firstLine = input->LineNumber();
+            List<int> nodes;
+            AppendNodeNumbers(*input, 1, nodes);
+            while (nodes.Count() < expected && EndsWithComma(*input)) {
+                input->Advance();
+                if (!AtDataLine())
+                    break;
+                AppendNodeNumbers(*input, 0, nodes);
+            }
+            if (nodes.Count() != expected) {
+                Logger::Instance().Warning(TranslateText("Element %d (%s, line %d) has %d nodes instead of %d; "
+                                                         "not read"),
+                                           writtenId, input->FileName().CStr(), firstLine, nodes.Count(), expected);
+                if (!AtDataLine())
+                    break;
+                continue;
+            }
+            int typeCode = KindTypeCode[*kind];
+            nodes = OrderSolidNodes(nodes, typeCode, order);
+            int id = writtenId;
+            if (nesting == 3) {
+                for (int i = 0; i < nodes.Count(); ++i) {
+                    if (const int* mapped = assemblyNodeMap.Find(nodes[i]))
+                        nodes[i] = *mapped;
+                }
+                if (!NextFreeId(currentModel->lastElemId, id))
+                    continue;
+                assemblyElemMap.Set(writtenId, id);
+            }
+            FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, nodes);
+            elem.attrs.Ensure().SetString("abaqus_native_element_eset", typeName);
+            ids.Append(id);
+        }
+        input->PushBack();
+        FemModel::Set& set = setName.IsEmpty() ? currentModel->ElemSet(typeName) : AddToElemSet(setName, List<int>());
+        if (!IsWholeModel(set)) {
+            set.AddMembers(ids, false);
+            set.attrs.Ensure().SetString("element_type_name", typeName);
+        }
+        return;
+    }
+
+    for (input->Advance(); AtDataLine(); input->Advance()) {
+        const int writtenId = LeadingInt(input->Field(0));
+        List<int> nodes;
+        NativeNodes(1, nodes);
+        while (EndsWithComma(*input)) {
+            input->Advance();
+            if (!AtDataLine())
+                break;
+            NativeNodes(0, nodes);
+        }
+        int id = writtenId;
+        if (nesting == 3) {
+            if (!NextFreeId(currentModel->lastElemId, id)) {
+                if (!AtDataLine())
+                    break;
+                continue;
+            }
+            assemblyElemMap.Set(writtenId, id);
+        }
+        FemModel::Elem& elem = currentModel->AddNativeElem(id, 0, nodes);
+        FemModel::AttrTable& attrs = elem.attrs.Ensure();
+        if (!setName.IsEmpty() && setName != "all_elements")
+            attrs.SetString("native_element_elset", setName);
+        attrs.SetString("native_element_etype", typeName);
+        ids.Append(id);
+        if (!AtDataLine())
+            break;
+    }
+    input->PushBack();
+    if (!setName.IsEmpty())
+        AddToElemSet(setName, ids);
+}
+
+} // namespace ZTools

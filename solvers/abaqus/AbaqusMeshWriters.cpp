@@ -1,0 +1,295 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
+#include <limits>
+#include <string>
+
+namespace ZTools {
+
+namespace {
+
+// The text right-aligned in width characters (never cut).
+String RightAligned(const String& text, int width)
+{
+    String aligned;
+    for (int i = text.Length(); i < width; ++i)
+        aligned += " ";
+    aligned += text;
+    return aligned;
+}
+
+} // namespace
+
+String AbaqusDeckWriter::NodeLine(int id, const Trivex& position)
+{
+    String line = String::Format("%8d,", id);
+    line += RightAligned(Real(position.x), 19);
+    line += ",";
+    line += RightAligned(Real(position.y), 19);
+    line += ",";
+    line += RightAligned(Real(position.z), 19);
+    return line;
+}
+
+void AbaqusDeckWriter::WriteNodes()
+{
+    Line(writeMode == 1 ? "*Node, nset=all_nodes" : "*Node");
+    const bool linear = options.elem_order == 1;
+    // Ascending ids, taken from the table: the ids may be far apart.
+    List<int> ids;
+    for (auto entry : model.nodes)
+        ids.Append(entry.key);
+    ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (!(linear && midsideNodes.Contains(ids[i])))
+            Line(NodeLine(ids[i], model.nodes.Get(ids[i]).position));
+    }
+    bool headerWritten = false;
+    for (auto entry : model.nativeNodes) {
+        if (model.nodes.Contains(entry.key))
+            continue;
+        if (!headerWritten)
+            Line("*Node");
+        headerWritten = true;
+        Line(NodeLine(entry.key, entry.value.position));
+    }
+}
+
+} // namespace ZTools
+
+// ---------------------------------------------------------------------------
+// Elements
+
+namespace ZTools {
+
+namespace {
+
+constexpr int MaxNodesPerLine = 15;
+
+bool HasPrefix(const String& name, const char* prefix)
+{
+    const int length = static_cast<int>(std::char_traits<char>::length(prefix));
+    return name.Length() >= length && name.Substring(0, length).Upper() == prefix;
+}
+
+// The name an element read with `name` is written with, for its type code:
+// quadratic elements made from linear ones take the quadratic name.
+String AdjustedTypeName(const String& name, int typeCode, int nodeCount)
+{
+    String adjusted = name;
+    if (typeCode == 7) {
+        if (HasPrefix(adjusted, "C3D8"))
+            adjusted = "C3D20";
+        if (HasPrefix(adjusted, "C3D15") && nodeCount == 20)
+            adjusted = "C3D20";
+    } else if (typeCode == 5 && HasPrefix(adjusted, "C3D6")) {
+        adjusted = "C3D15";
+    } else if (typeCode == 3 && HasPrefix(adjusted, "C3D8")) {
+        adjusted = "C3D20";
+    } else if (typeCode == 1 && HasPrefix(adjusted, "C3D4")) {
+        adjusted = "C3D10";
+    }
+    return adjusted;
+}
+
+String NameOr(const Dict<int, String>& names, int typeCode, const char* fallback)
+{
+    const String* name = names.Find(typeCode);
+    return name ? *name : String(fallback);
+}
+
+const List<int> BrickCorners = {1, 5, 4, 0, 3, 7, 6, 2};
+const List<int> Brick20 = {1, 5, 4, 0, 3, 7, 6, 2, 17, 10, 16, 8, 19, 11, 18, 9, 13, 15, 14, 12};
+const List<int> PyramidCorners = {3, 2, 1, 0, 4, 4, 4, 4};
+const List<int> Pyramid13 = {3, 2, 1, 0, 4, 4, 4, 4, 7, 6, 5, 8, 4, 4, 4, 4, 12, 11, 10, 9};
+const List<int> WedgeCorners = {0, 2, 1, 3, 5, 4};
+const List<int> Wedge15 = {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13};
+const List<int> WedgeAsBrick20 = {0, 3, 3, 0, 1, 4, 5, 2, 12, 3, 12, 0, 13, 10, 14, 7, 6, 9, 11, 8};
+const List<int> TetCorners = {0, 1, 3, 2};
+const List<int> Tet10 = {0, 1, 3, 2, 4, 8, 9, 6, 5, 7};
+const List<int> Triangle = {0, 1, 2};
+
+enum TemplateFilter { AnyElement, OutsideTemplate, InsideTemplate };
+
+} // namespace
+
+void AbaqusDeckWriter::ElementEntry(int id, const List<int>& nodes)
+{
+    String line = String::Format("%8d,", id);
+    for (int i = 0; i < nodes.Count(); ++i) {
+        line += String::Format(i + 1 < nodes.Count() ? "%8d," : "%8d", nodes[i]);
+        if ((i + 1) % MaxNodesPerLine == 0 && i + 1 < nodes.Count()) {
+            Line(line);
+            line = "";
+        }
+    }
+    Line(line);
+}
+
+Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
+{
+    Dict<int, String> names;
+    for (auto entry : model.elems) {
+        const FemModel::Elem& elem = entry.value;
+        const int typeCode = static_cast<int>(elem.type);
+        if (elem.attrs && elem.attrs->Has("abaqus_native_element_eset")) {
+            names.Set(typeCode, AdjustedTypeName(elem.attrs->GetString("abaqus_native_element_eset"), typeCode,
+                                                 elem.nodes.Count()));
+            continue;
+        }
+        const FemModel::Section* section = model.sections.Find(elem.propId);
+        if (const String* name = section ? section->textTable.Find(typeCode) : nullptr)
+            names.Set(typeCode, *name);
+    }
+    if (coupled) {
+        for (int typeCode : {7, 5, 3})
+            names.Set(typeCode, "C3D20T");
+    }
+    return names;
+}
+
+void AbaqusDeckWriter::WriteNativeElements()
+{
+    if (model.nativeElems.Count() == 0)
+        return;
+    // Native ids that a solid element also uses move up past the highest id;
+    // ids that would not fit an int keep their own id.
+    long long offset = 0;
+    for (auto entry : model.nativeElems) {
+        if (model.elems.Contains(entry.key))
+            offset = static_cast<long long>(model.maxElemIdInUse) + 1;
+    }
+    auto moved = [offset](int id) {
+        const long long written = id + offset;
+        return written <= std::numeric_limits<int>::max() ? static_cast<int>(written) : id;
+    };
+    auto text = [](const FemModel::Elem& elem, const char* key) {
+        return elem.attrs && elem.attrs->Has(key) ? elem.attrs->GetString(key) : String();
+    };
+    bool massBlock = false;
+    for (auto entry : model.nativeElems) {
+        if (text(entry.value, "native_element_etype") == "MASS" && !entry.value.attrs->Has("native_element_elset"))
+            massBlock = true;
+    }
+    if (massBlock) {
+        Line("*Element, type=MASS");
+        for (auto entry : model.nativeElems) {
+            if (text(entry.value, "native_element_etype") != "MASS")
+                continue;
+            ElementEntry(moved(entry.key), entry.value.nodes);
+            massIdMap.Set(entry.key, moved(entry.key));
+        }
+    }
+    // The other native elements by type and set, the groups in the order met.
+    List<String> groupHeaders;
+    List<List<int>> groupIds;
+    Dict<String, int> groupIndex;
+    for (auto entry : model.nativeElems) {
+        const String type = text(entry.value, "native_element_etype");
+        if (massBlock && type == "MASS")
+            continue;
+        String set = text(entry.value, "native_element_elset");
+        if (set.IsEmpty())
+            set = type + "_elems";
+        const String header = String("*Element, type=") + type + ", elset=" + set;
+        if (!groupIndex.Contains(header)) {
+            groupIndex.Set(header, groupHeaders.Count());
+            groupHeaders.Append(header);
+            groupIds.Append(List<int>());
+        }
+        groupIds[groupIndex.Get(header)].Append(entry.key);
+    }
+    for (int group = 0; group < groupHeaders.Count(); ++group) {
+        Line(groupHeaders[group]);
+        for (int i = 0; i < groupIds[group].Count(); ++i) {
+            const int id = groupIds[group][i];
+            ElementEntry(moved(id), model.nativeElems.Get(id).nodes);
+            nativeIdMap.Set(id, moved(id));
+        }
+    }
+}
+
+void AbaqusDeckWriter::WriteSolidBlock(int typeCode, int templateFilter, const String& typeName,
+                                       const List<int>& positions, int otherTypeCode)
+{
+    List<int> ids;
+    for (auto entry : model.elems) {
+        const int type = static_cast<int>(entry.value.type);
+        if (type != typeCode && type != otherTypeCode)
+            continue;
+        const bool inTemplate = templateElems.Contains(entry.key);
+        if ((templateFilter == OutsideTemplate && inTemplate) || (templateFilter == InsideTemplate && !inTemplate))
+            continue;
+        ids.Append(entry.key);
+    }
+    if (ids.Count() == 0)
+        return;
+    ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    Line(String("*Element, type=") + typeName + ", Elset=all_elements");
+    for (int i = 0; i < ids.Count(); ++i) {
+        const FemModel::Elem& elem = model.elems.Get(ids[i]);
+        List<int> nodes;
+        for (int p = 0; p < positions.Count(); ++p) {
+            if (positions[p] >= elem.nodes.Count()) {
+                Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), ids[i]);
+                nodes.Clear();
+                break;
+            }
+            nodes.Append(elem.nodes[positions[p]]);
+        }
+        if (nodes.Count() > 0)
+            ElementEntry(ids[i], nodes);
+    }
+}
+
+void AbaqusDeckWriter::WriteElements()
+{
+    const bool linear = options.elem_order == 1;
+    bool coupled = false;
+    for (int step = 1; step < model.loadSteps.Count(); ++step) {
+        const FemModel::LoadStep& loadStep = model.loadSteps[step];
+        if (loadStep.attrs && loadStep.attrs->Has("CoupledSolve") &&
+            loadStep.attrs->GetString("CoupledSolve") == "coupled_temperature_displacement")
+            coupled = true;
+    }
+    const Dict<int, String> names = RecordedTypeNames(coupled);
+    WriteNativeElements();
+
+    // Template elements keep their own blocks; under linear output they are
+    // written as the linear elements they become.
+    const String coupledName = "C3D20T";
+    if (linear) {
+        WriteSolidBlock(7, OutsideTemplate, NameOr(names, 6, "C3D8"), BrickCorners);
+        WriteSolidBlock(7, InsideTemplate, NameOr(names, 6, "C3D8"), BrickCorners);
+    } else {
+        WriteSolidBlock(7, OutsideTemplate, NameOr(names, 7, "C3D20"), Brick20);
+        WriteSolidBlock(7, InsideTemplate, coupled ? coupledName : String("C3D20"), Brick20);
+    }
+    WriteSolidBlock(6, AnyElement, NameOr(names, 6, "C3D8"), BrickCorners);
+    if (linear)
+        WriteSolidBlock(3, AnyElement, NameOr(names, 2, "C3D8"), PyramidCorners);
+    else
+        WriteSolidBlock(3, AnyElement, NameOr(names, 3, "C3D20"), Pyramid13);
+    WriteSolidBlock(2, AnyElement, NameOr(names, 2, "C3D8"), PyramidCorners);
+    if (linear) {
+        WriteSolidBlock(5, OutsideTemplate, NameOr(names, 4, "C3D6"), WedgeCorners);
+        WriteSolidBlock(5, InsideTemplate, NameOr(names, 4, "C3D6"), WedgeCorners);
+    } else {
+        const String wedgeName = NameOr(names, 5, "C3D15");
+        WriteSolidBlock(5, OutsideTemplate, wedgeName, wedgeName == coupledName ? WedgeAsBrick20 : Wedge15);
+        WriteSolidBlock(5, InsideTemplate, coupled ? coupledName : String("C3D15"), coupled ? WedgeAsBrick20 : Wedge15);
+    }
+    WriteSolidBlock(4, AnyElement, NameOr(names, 4, "C3D6"), WedgeCorners);
+    if (linear)
+        WriteSolidBlock(1, AnyElement, NameOr(names, 0, "C3D4"), TetCorners);
+    else
+        WriteSolidBlock(1, AnyElement, NameOr(names, 1, "C3D10"), Tet10);
+    WriteSolidBlock(0, AnyElement, NameOr(names, 0, "C3D4"), TetCorners);
+    if (writeMode == 3) {
+        WriteSolidBlock(8, AnyElement, "S3", Triangle, 12);
+    }
+}
+
+} // namespace ZTools

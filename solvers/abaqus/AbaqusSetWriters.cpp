@@ -1,0 +1,293 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include "base/NumberText.h"
+
+#include <cmath>
+#include <string>
+
+namespace ZTools {
+
+namespace {
+
+constexpr int IdsPerLine = 16;
+
+bool StartsWith(const String& lowerName, const char* prefix)
+{
+    const int length = static_cast<int>(std::char_traits<char>::length(prefix));
+    return lowerName.Length() >= length && lowerName.Substring(0, length) == prefix;
+}
+
+List<int> Sorted(const List<int>& ids)
+{
+    List<int> sorted = ids;
+    sorted.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    return sorted;
+}
+
+// Runs of consecutive ids of a sorted list, as (first, last) pairs.
+List<int> IdRuns(const List<int>& sorted)
+{
+    List<int> runs;
+    for (int i = 0; i < sorted.Count(); ++i) {
+        if (runs.Count() > 0 && (sorted[i] == runs[-1] + 1 || sorted[i] == runs[-1]))
+            runs[-1] = sorted[i];
+        else {
+            runs.Append(sorted[i]);
+            runs.Append(sorted[i]);
+        }
+    }
+    return runs;
+}
+
+List<int> Keys(const Dict<int, int>& ids)
+{
+    List<int> keys;
+    for (auto entry : ids)
+        keys.Append(entry.key);
+    return keys;
+}
+
+} // namespace
+
+bool AbaqusDeckWriter::GenerateIsShorter(int highestId, int idCount, int runCount)
+{
+    const long long digits = highestId > 0 ? static_cast<long long>(std::log10(static_cast<double>(highestId))) : 0;
+    return static_cast<long long>(runCount) * (digits + 2) * 2 < (idCount / 16) * (16 * digits + 33);
+}
+
+void AbaqusDeckWriter::WriteIds(const List<int>& ids, bool generateForm)
+{
+    if (generateForm) {
+        const List<int> runs = IdRuns(Sorted(ids));
+        for (int r = 0; r + 1 < runs.Count(); r += 2)
+            Line(String::Format("%d,%d", runs[r], runs[r + 1]));
+        return;
+    }
+    String line;
+    for (int i = 0; i < ids.Count(); ++i) {
+        line += String::Format("%d,", ids[i]);
+        if ((i + 1) % IdsPerLine == 0 || i + 1 == ids.Count()) {
+            Line(line);
+            line = "";
+        }
+    }
+}
+
+void AbaqusDeckWriter::WriteRanges(const String& header, const FemModel::Set& set)
+{
+    List<int> triples;
+    set.GetDataCompressed(triples);
+    Line(header);
+    for (int t = 0; t + 2 < triples.Count(); t += 3)
+        Line(String::Format("%d, %d, %d", triples[t], triples[t + 1], triples[t + 2]));
+}
+
+void AbaqusDeckWriter::WriteNodeSet(const String& name, const List<int>& ids, bool unsorted)
+{
+    const String upper = name.Upper();
+    if (ids.Count() == 0 || writtenNodeSets.Contains(upper))
+        return;
+    List<int> kept;
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (!(options.elem_order == 1 && midsideNodes.Contains(ids[i])))
+            kept.Append(ids[i]);
+    }
+    if (kept.Count() == 0)
+        return;
+    writtenNodeSets.Set(upper, 0);
+    const List<int> sorted = Sorted(kept);
+    const bool generate = writeMode == 1 && !unsorted &&
+                          GenerateIsShorter(model.maxNodeIdInUse, sorted.Count(), IdRuns(sorted).Count() / 2);
+    String header = String("*Nset,Nset=") + name;
+    if (unsorted)
+        header += ",unsorted";
+    if (generate)
+        header += ",generate";
+    Line(header);
+    WriteIds(unsorted ? kept : sorted, generate);
+}
+
+void AbaqusDeckWriter::WriteNodeSetKeys(const String& name, const Dict<int, int>& ids, bool unsorted)
+{
+    WriteNodeSet(name, Keys(ids), unsorted);
+}
+
+void AbaqusDeckWriter::WriteElemSet(const String& name, const List<int>& ids)
+{
+    if (ids.Count() == 0)
+        return;
+    const List<int> sorted = Sorted(ids);
+    const bool generate =
+        writeMode == 1 && GenerateIsShorter(model.maxElemIdInUse, sorted.Count(), IdRuns(sorted).Count() / 2);
+    Line(String("*Elset,Elset=") + name + (generate ? ",generate" : ""));
+    WriteIds(sorted, generate);
+}
+
+void AbaqusDeckWriter::WriteElemSetKeys(const String& name, const Dict<int, int>& ids)
+{
+    WriteElemSet(name, Keys(ids));
+}
+
+bool AbaqusDeckWriter::IsSubSetName(const String& name) const
+{
+    for (auto entry : model.nodeSets) {
+        if (!(entry.value.flags & FemModel::Set::Nested))
+            continue;
+        const List<String> names = entry.value.SubSetNames();
+        for (int i = 0; i < names.Count(); ++i) {
+            if (names[i] == name)
+                return true;
+        }
+    }
+    return false;
+}
+
+void AbaqusDeckWriter::WriteNodeSets()
+{
+    for (auto entry : model.nodeSets) {
+        const FemModel::Set& set = entry.value;
+        const String lower = set.name.Lower();
+        if (lower == "all_nodes" || lower == "all_template_nodes" || lower == "all_crack_node_pairs")
+            continue;
+        List<int> members;
+        const bool ordered = (set.flags & FemModel::Set::Ordered) != 0;
+        if (StartsWith(lower, "front_nodes_")) {
+            set.GetData(members, true);
+            WriteNodeSet(lower, members, ordered);
+            if (!options.contour_integral || !ordered)
+                continue;
+            // One set per crack-tip node, named after the front (counted from 1).
+            const int front = LeadingInt(lower.Substring(12));
+            for (int i = 0; i < members.Count(); ++i) {
+                Line(String::Format("*Nset,Nset=CT_%d_%d", front + 1, members[i]));
+                Line(String::Format("%d", members[i]));
+            }
+            continue;
+        }
+        if (StartsWith(lower, "front_temp_nodes_") || lower == "all_front_nodes" || lower == "all_main_side_nodes" ||
+            lower == "all_mate_side_nodes") {
+            set.GetData(members, true);
+            WriteNodeSet(lower, members, false);
+            continue;
+        }
+        if (set.flags & FemModel::Set::WholeModel) {
+            Line(String("*Nset, nset=") + set.name);
+            Line("all_nodes");
+            continue;
+        }
+        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
+            continue;
+        set.GetData(members, true);
+        bool anyNode = false;
+        for (int i = 0; i < members.Count() && !anyNode; ++i)
+            anyNode = model.nodes.Contains(members[i]) || model.nativeNodes.Contains(members[i]);
+        if (!anyNode)
+            continue;
+        if (set.flags & FemModel::Set::Compressed) {
+            WriteRanges(String("*Nset,Nset=") + set.name + ", GENERATE", set);
+            continue;
+        }
+        WriteNodeSet(set.name, members, ordered);
+    }
+    if (templateNodes.Count() > 0)
+        WriteNodeSetKeys("all_template_nodes", templateNodes, false);
+    if (model.nodes.Count() == model.maxNodeIdInUse && model.nodes.Contains(1) && options.elem_order != 1) {
+        Line("*Nset,Nset=all_nodes,generate");
+        Line(String::Format("    1, %d", model.maxNodeIdInUse));
+    } else {
+        List<int> all;
+        for (auto entry : model.nodes)
+            all.Append(entry.key);
+        WriteNodeSet("all_nodes", all, false);
+    }
+    WriteNestedNodeSets();
+}
+
+void AbaqusDeckWriter::WriteNestedNodeSets()
+{
+    for (auto entry : model.nodeSets) {
+        if (!(entry.value.flags & FemModel::Set::Nested))
+            continue;
+        Line(String("*Nset,Nset=") + entry.value.name);
+        const List<String> names = entry.value.SubSetNames();
+        for (int i = 0; i < names.Count(); ++i)
+            Line(names[i] + ", ");
+    }
+}
+
+void AbaqusDeckWriter::WriteElemSets()
+{
+    List<String> rings;
+    for (int i = 0; i < options.contours && i < ringElems.Count(); ++i) {
+        if (ringElems[i].Count() == 0)
+            continue;
+        const String name = String::Format("template_ring_%d", i);
+        WriteElemSetKeys(name, ringElems[i]);
+        rings.Append(name);
+    }
+    if (rings.Count() > 0) {
+        Line("*Elset,Elset=template_elements");
+        for (int i = 0; i < rings.Count(); ++i)
+            Line(i + 1 < rings.Count() ? rings[i] + "," : rings[i]);
+    }
+    for (auto entry : model.elemSets) {
+        const FemModel::Set& set = entry.value;
+        const String lower = set.name.Lower();
+        if (StartsWith(lower, "crack_main_side_") || StartsWith(lower, "crack_mate_side_") ||
+            StartsWith(lower, "template_ring_")) {
+            if (writtenElemSets.Contains(lower))
+                continue;
+            writtenElemSets.Set(lower, 0);
+        }
+        if (StartsWith(lower, "fes_"))
+            continue;
+        if (set.flags & FemModel::Set::WholeModel) {
+            if (lower != "all_elements") {
+                Line(String("*Elset, elset=") + set.name);
+                Line("all_elements");
+            }
+            continue;
+        }
+        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
+            continue;
+        if (set.flags & FemModel::Set::Compressed) {
+            WriteRanges(String("*Elset, elset=") + set.name + ", GENERATE", set);
+            continue;
+        }
+        List<int> members;
+        set.GetData(members, true);
+        for (int i = 0; i < members.Count(); ++i) {
+            if (const int* mass = massIdMap.Find(members[i]))
+                members[i] = *mass;
+            if (const int* native = nativeIdMap.Find(members[i]))
+                members[i] = *native;
+        }
+        WriteElemSet(set.name, members);
+    }
+    WriteNestedElemSets();
+}
+
+void AbaqusDeckWriter::WriteNestedElemSets()
+{
+    for (auto entry : model.elemSets) {
+        if (!(entry.value.flags & FemModel::Set::Nested))
+            continue;
+        Line(String("*Elset,Elset=") + entry.value.name);
+        // Sixteen names a line at most; a line that goes on ends with a comma.
+        const List<String> names = entry.value.SubSetNames();
+        String line;
+        for (int i = 0; i < names.Count(); ++i) {
+            line += names[i];
+            if (i + 1 == names.Count()) {
+                Line(line);
+            } else if ((i + 1) % IdsPerLine == 0) {
+                Line(line + ",");
+                line = "";
+            } else {
+                line += ", ";
+            }
+        }
+    }
+}
+
+} // namespace ZTools

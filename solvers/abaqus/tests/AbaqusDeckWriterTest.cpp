@@ -1,0 +1,194 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+using namespace ZTools;
+
+namespace {
+
+void Keep(FemModel& model, const char* block, std::initializer_list<const char*> lines)
+{
+    List<String> list;
+    for (const char* line : lines)
+        list.Append(String(line));
+    model.attrs.SetStringList(block, list);
+}
+
+} // namespace
+
+TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
+{
+    FemModel model;
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 2), "*Heading\n"
+                               "model from ZORVA3D\n"
+                               "** Maximum node id: 0\n"
+                               "** Maximum element id: 0\n"
+                               "**\n"
+                               "*Node\n");
+    for (int id : {1, 5, 1000})
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    model.AddElem(7, 0, 0, List<int>({1, 5, 1000, 1}));
+    model.attrs.SetString("title", "bracket, load case 2");
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 2), "*Heading\n"
+                               "bracket, load case 2\n"
+                               "** Maximum node id: 1000\n"
+                               "** Maximum element id: 7\n"
+                               "**\n"
+                               "*Node\n"
+                               "       1,  1.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "       5,  5.00000000000e+00,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "    1000,  1.00000000000e+03,  0.00000000000e+00,  0.00000000000e+00\n"
+                               "*Element, type=C3D4, Elset=all_elements\n"
+                               "       7,       1,       5,       1,    1000\n"
+                               "*Nset,Nset=all_nodes\n"
+                               "1,5,1000,\n");
+}
+
+TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
+{
+    FemModel model;
+    Keep(model, "HEADING", {"*Preprint, echo=NO"});
+    Keep(model, "UNKNOWN", {"*Physical Constants, absolute zero=0", "*NMAP,NSET=PART,TYPE=SCALE"});
+    Keep(model, "PRESTEP", {"*Nmap,Nset=PART", "*NMAP, NSET=PART", "1, 2"});
+    Keep(model, "CONTACT", {"*Contact"});
+    const std::string head = "*Heading\nmodel from ZORVA3D\n*Preprint, echo=NO\n"
+                             "** Maximum node id: 0\n** Maximum element id: 0\n**\n";
+    const std::string kept = "*Physical Constants, absolute zero=0\n"
+                             "*NMAP, NSET=all_nodes, TYPE=SCALE\n"
+                             "*Nmap, Nset=all_nodes\n"
+                             "*NMAP, NSET=all_nodes\n"
+                             "1, 2\n";
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        const bool writesKept = mode == 1 || mode == 2;
+        const std::string nodes = mode == 1 ? "*Node, nset=all_nodes\n" : "*Node\n";
+        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + (writesKept ? kept : "") + "*Contact\n");
+    }
+}
+
+TEST(AbaqusDeckWriter, ReadDeckWrittenAgain)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*HEADING\n"
+                                    "Plate\n"
+                                    "*Preprint, echo=NO\n"
+                                    "*Frequency\n"
+                                    "10\n");
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 1), "*Heading\nPlate\n*Preprint, echo=NO\n*Frequency\n10\n"
+                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n");
+}
+
+TEST(AbaqusDeckWriter, RealsAndStreamState)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5, "5.00000000000e-01"},
+        {-1.0 / 3.0, "-3.33333333333e-01"},
+        {0.0, "0.00000000000e+00"},
+        {-1.7976931348623157e308, "-1.79769313486e+308"},
+        {4.9e-324, "4.94065645841e-324"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AbaqusDeckWriter::Real(c.value), c.text);
+        EXPECT_LE(AbaqusDeckWriter::Real(c.value).Length(), 19);
+    }
+
+    FemModel model;
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3);
+    const std::ios::fmtflags flags = out.flags();
+    ASSERT_TRUE(WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2));
+    EXPECT_EQ(out.flags(), flags);
+    EXPECT_EQ(out.precision(), 3);
+}
+
+TEST(AbaqusDeckWriter, FailedStreamIsReported)
+{
+    FemModel model;
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_FALSE(WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2));
+}
+
+TEST(AbaqusDeckWriter, NodeBlocks)
+{
+    FemModel model;
+    model.AddNode(12, Trivex(1, -2.5, 0), 0);
+    // A 10-node tetrahedron: nodes 5 to 10 are its mid-side nodes.
+    for (int id = 1; id <= 10; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    model.AddElem(1, 0, 1, List<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    model.AddNativeNode(12, Trivex(9, 9, 9));   // also a regular node: written once
+    model.AddNativeNode(40, Trivex(0.125, 0, -1e-300));
+    struct Case {
+        int mode;
+        int elemOrder;
+        const char* header;
+        int nodeLines;
+    };
+    for (const Case& c : {Case{1, 2, "*Node, nset=all_nodes", 11}, Case{2, 2, "*Node", 11}, Case{2, 1, "*Node", 5}}) {
+        SCOPED_TRACE(c.mode * 10 + c.elemOrder);
+        AbaqusOutOptions options;
+        options.elem_order = c.elemOrder;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteAbaqusDeck(out, model, options, c.mode));
+        const std::string text = out.str();
+        const std::string nodes = text.substr(text.find("*Node"));
+        EXPECT_EQ(nodes.substr(0, nodes.find('\n')), c.header);
+        EXPECT_NE(nodes.find("\n      12,  1.00000000000e+00, -2.50000000000e+00,  0.00000000000e+00\n"),
+                  std::string::npos);
+        EXPECT_EQ(nodes.find("9.00000000000e+00,  9.00000000000e+00"), std::string::npos);
+        EXPECT_NE(nodes.find("\n*Node\n      40,  1.25000000000e-01,  0.00000000000e+00,-1.00000000000e-300\n"),
+                  std::string::npos);
+        // The lines between the two headers: one per regular node written.
+        const std::string first = nodes.substr(0, nodes.find("\n*Node\n"));
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), c.nodeLines);
+        EXPECT_EQ(first.find("       6,") == std::string::npos, c.elemOrder == 1);
+    }
+}
+
+TEST(AbaqusDeckWriter, AmplitudesAsTablesOrKeptText)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Amplitude, name=A1, time=TOTAL TIME\n0., 0., 1., 1.\n"
+                                    "*Amplitude, name=Five, time=total time\n0,0,1,1,2,2,3,3,\n4,4\n0, 0, 1\n"
+                                    "*Amplitude, name=A2\n0, 0\n"
+                                    "*Amplitude, name=A3, time=TOTAL TIME, value=relative\n0, 0\n"
+                                    "*Amplitude, name=A4, definition=SMOOTH STEP, time=TOTAL TIME\n0, 0, 1, 1\n"
+                                    "*Amplitude, name=A4, time=TOTAL TIME\n0, 2\n"
+                                    "*Amplitude\n0, 0\n");
+    FemModel model;
+    LogCapture log;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Error reading amplitude data"));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Amplitude A2 passed through; not available for CFTs"));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "Amplitude has no name"));
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    const char* expected[] = {
+        "*Amplitude, name=A1, time=TOTAL TIME\n"
+        "0.00000000000e+00, 0.00000000000e+00, 1.00000000000e+00, 1.00000000000e+00\n",
+        "*Amplitude, name=Five, time=TOTAL TIME\n"
+        "0.00000000000e+00, 0.00000000000e+00, 1.00000000000e+00, 1.00000000000e+00, 2.00000000000e+00, "
+        "2.00000000000e+00, 3.00000000000e+00, 3.00000000000e+00\n4.00000000000e+00, 4.00000000000e+00\n",
+        "*Amplitude, name=A2\n0, 0\n",
+        "*Amplitude, name=A3, time=TOTAL TIME, value=relative\n0, 0\n",
+        "*Amplitude, name=A4, time=TOTAL TIME\n0.00000000000e+00, 2.00000000000e+00\n",
+    };
+    for (const char* block : expected) {
+        SCOPED_TRACE(block);
+        EXPECT_NE(text.find(block), std::string::npos) << text;
+    }
+}

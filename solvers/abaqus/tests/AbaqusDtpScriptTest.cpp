@@ -1,0 +1,125 @@
+#include "solvers/abaqus/AbaqusDtpScript.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace ZTools;
+using AbaqusTest::AllLogged;
+using AbaqusTest::Logged;
+
+namespace {
+
+// Runs the program with the test's stand-in solver modules on the Python path;
+// the exit status, or -1 when it could not start.
+int RunProgram(std::vector<std::string> arguments)
+{
+    std::vector<std::string> environment = {std::string("PYTHONPATH=") + ZORVA3D_TEST_DATA,
+                                            "PYTHONDONTWRITEBYTECODE=1"};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string(*variable).rfind("PYTHONPATH=", 0) != 0)
+            environment.push_back(*variable);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+const char* const ThreeFrameDtp = "NUM STEP 1\n"
+                                  "LOADSTEP 1\n"
+                                  "SUBSTEP 1\n"
+                                  "TIME 0.5\n"
+                                  "DISPLACEMENT\n"
+                                  "1 0.0 0.5 0.0\n"
+                                  "2 0.25 0.0 1.0\n"
+                                  "TEMPERATURE\n"
+                                  "ALL  20.0\n"
+                                  "SUBSTEP 2\n"
+                                  "TIME 1.0\n"
+                                  "DISPLACEMENT\n"
+                                  "1 0.0 1.0 0.0\n"
+                                  "2 0.5 0.0 1.0\n"
+                                  "TEMPERATURE\n"
+                                  "ALL  20.0\n";
+
+} // namespace
+
+TEST(AbaqusDtpScript, CommandLineAndRelease)
+{
+    struct Case {
+        const char* executable;
+        int python3;
+        const char* command;
+        bool cpusWarning;
+        bool releaseWarning;
+    };
+    const Case cases[] = {
+        {"C:\\abq\\abq2024.bat cpus=4", 0, "C:\\abq\\abq2024.bat  python writeDtpFile.py", true, true},
+        {"\"C:\\abq\\abq2023.bat CPUS=2\"", 1, "\"C:\\abq\\abq2023.bat \" python writeDtpFile.py", true, true},
+        {"abaqus", 1, "abaqus python writeDtpFile.py", false, false},
+    };
+    TempDirectory dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable);
+        LogCapture log;
+        AbaqusOutOptions options;
+        options.executable = c.executable;
+        options.include_path = true;
+        String command;
+        ASSERT_TRUE(WriteAbaqusDtpScript((dir / "job").c_str(), options, command, c.python3));
+        EXPECT_EQ(command, c.command);
+        EXPECT_EQ(Logged(log, "CPUS should not be part of executable string"), c.cpusWarning) << AllLogged(log);
+        EXPECT_EQ(Logged(log, "Invalid ABAQUS version flag"), c.releaseWarning) << AllLogged(log);
+        const std::string script = ReadTextFile(dir / "writeDtpFile.py");
+        const bool python3 = c.python3 == 1 ? !c.releaseWarning : c.releaseWarning;
+        EXPECT_EQ(script.find("file=fw") != std::string::npos, python3);
+    }
+    EXPECT_EQ(PythonLiteral("a'b\\c\nd"), "'a\\'b\\\\c\\x0ad'");
+    String command;
+    EXPECT_FALSE(WriteAbaqusDtpScript((dir / "missing/job").c_str(), [] {
+        AbaqusOutOptions withPath;
+        withPath.include_path = true;
+        return withPath;
+    }(), command, 1));
+}
+
+TEST(AbaqusDtpScript, ScriptsOfBothReleasesWriteTheResultsFile)
+{
+    for (int python3 : {1, 0}) {
+        SCOPED_TRACE(python3);
+        TempDirectory dir;
+        // A quote in the folder name must stay inside the script's string literal.
+        const std::string folder = dir / "run 'a\\b";
+        std::filesystem::create_directory(folder);
+        AbaqusOutOptions options;
+        options.include_path = true;
+        options.output_frequency = 1;
+        String command;
+        ASSERT_TRUE(WriteAbaqusDtpScript((folder + "/job").c_str(), options, command, python3));
+        const std::string script = folder + "/writeDtpFile.py";
+        if (python3 == 0) {   // the older syntax, converted by the standard tool
+            ASSERT_EQ(RunProgram({"python3", "-W", "ignore", "-m", "lib2to3", "-w", "-n", script}), 0);
+        }
+        ASSERT_EQ(RunProgram({"python3", script}), 0);
+        EXPECT_EQ(ReadTextFile(folder + "/job.dtp"), ThreeFrameDtp);
+    }
+}

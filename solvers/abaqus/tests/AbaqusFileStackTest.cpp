@@ -1,0 +1,215 @@
+#include "solvers/abaqus/AbaqusFileStack.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ZTools;
+using AbaqusTest::AllLogged;
+using AbaqusTest::Logged;
+using AbaqusTest::WorkingDirectory;
+
+namespace {
+
+// The lines the stack hands out, as raw text, from the deck file on.
+std::vector<std::string> DeckLines(const std::string& deck)
+{
+    AbaqusFileStack stack;
+    stack.Push(deck.c_str());
+    std::vector<std::string> lines;
+    for (; !stack.AtEnd(); stack.Advance()) {
+        if (stack.FieldCount() > 0)
+            lines.push_back(stack.Line());
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(AbaqusFileIterator& lines)
+{
+    std::vector<std::string> fields;
+    for (int i = 0; i < lines.Peek(); ++i)
+        fields.push_back(lines.Field(i).CStr());
+    return fields;
+}
+
+} // namespace
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> fields;
+};
+
+TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
+{
+    const SplitCase cases[] = {
+        {"*Node, nset=N1", {"*Node", "nset=N1"}},
+        {"  1 ,  2.5,3  ", {"1", "2.5", "3"}},
+        {"a b , c", {"a b", "c"}},
+        {"1,,3", {"1", "", "3"}},
+        {"1,2,", {"1", "2", ""}},
+        {",", {"", ""}},
+        {"*Elset, elset=\"a, b\" , x", {"*Elset", "elset=\"a, b\"", "x"}},
+        {"\"q, r\"", {"\"q, r\""}},
+        {"name=\"open, quote", {"name=\"open, quote"}},
+        {"\tx\t,\ty", {"x", "y"}},
+        {"1,2\xff,3", {"1", "2"}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::istringstream in(std::string(c.line) + "\n");
+        AbaqusFileIterator lines(in, "test");
+        lines.NextLine();
+        EXPECT_EQ(Fields(lines), c.fields);
+    }
+}
+
+TEST(AbaqusFileIterator, JoinsKeywordContinuationsHidesCommentsShiftsIndentedKeywords)
+{
+    std::istringstream in("** first\n"
+                          "** second\n"
+                          "*Element, type=C3D8,\n"
+                          "   elset=E1,\n"
+                          "  input=x\n"
+                          "1, 2,\n"
+                          "3\n"
+                          "\n"
+                          "   *Nset, nset=A\n"
+                          "\t*Elset, elset=B\n"
+                          "** crack face contact\n"
+                          "*Surface\n");
+    AbaqusFileIterator lines(in, "deck.inp");
+    lines.Rewind();
+    EXPECT_STREQ(lines.Line(), "*Element, type=C3D8,   elset=E1,  input=x");
+    EXPECT_EQ(Fields(lines), (std::vector<std::string>{"*Element", "type=C3D8", "elset=E1", "input=x"}));
+    EXPECT_EQ(lines.LineNumber(), 3);
+    EXPECT_EQ(lines.lastComment, "** second");
+    lines.NextLine();
+    EXPECT_STREQ(lines.Line(), "1, 2,");   // a data line is not joined
+    lines.NextLine();
+    EXPECT_STREQ(lines.Line(), "3");
+    lines.NextLine();   // the blank line is passed over
+    EXPECT_STREQ(lines.Line(), "*Nset, nset=A");
+    lines.PushBack();
+    lines.NextLine();
+    EXPECT_STREQ(lines.Line(), "*Nset, nset=A");
+    EXPECT_EQ(lines.LineNumber(), 9);
+    lines.NextLine();
+    EXPECT_STREQ(lines.Line(), "\t*Elset, elset=B");   // a tab is no indentation to shift
+    EXPECT_EQ(lines.Field(0), "*Elset");
+    lines.NextLine();
+    EXPECT_STREQ(lines.Line(), "*Surface");
+    EXPECT_EQ(lines.lastComment, "** crack face contact");
+    lines.NextLine();
+    EXPECT_TRUE(lines.AtEnd());
+}
+
+TEST(AbaqusFileIterator, ContinuationAtEndOfFileStops)
+{
+    std::istringstream in("*Heading,\n");
+    AbaqusFileIterator lines(in, "deck.inp");
+    lines.Rewind();
+    EXPECT_STREQ(lines.Line(), "*Heading,");
+    lines.NextLine();
+    EXPECT_TRUE(lines.AtEnd());
+}
+
+TEST(AbaqusFileStack, LineEndsLfCrAndCrLf)
+{
+    TempDirectory dir;
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        WriteTextFile(dir / "deck.inp", std::string("*Heading") + end + "title" + end + "*Node" + end);
+        EXPECT_EQ(DeckLines(dir / "deck.inp"), (std::vector<std::string>{"*Heading", "title", "*Node"}));
+    }
+}
+
+TEST(AbaqusFileStack, IncludesAreReadInPlaceBesideTheDeck)
+{
+    TempDirectory dir;
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_directory(dir / "elsewhere");
+    WriteTextFile(dir / "sub/deck.inp", "*Heading\n"
+                                         "title\n"
+                                         "*Include, input = a.inp\n"
+                                         "after a\n"
+                                         "*INCLUDE,INP=\"b.inp\"\n"
+                                         "after b\n");
+    WriteTextFile(dir / "sub/a.inp", "*include, INPUT=c.inp\n"
+                                     "in a\n"
+                                     "*Include, input=c.inp\n"
+                                     "a end\n");
+    WriteTextFile(dir / "sub/c.inp", "** only a comment\nin c\n");
+    WriteTextFile(dir / "sub/\"b.inp\"", "");   // quotes belong to the name; an empty file
+    WorkingDirectory cwd(dir / "elsewhere");
+    EXPECT_EQ(DeckLines(dir / "sub/deck.inp"),
+              (std::vector<std::string>{"*Heading", "title", "in c", "in a", "in c", "a end", "after a", "after b"}));
+}
+
+TEST(AbaqusFileStack, IncludeFailuresThrowFileOpenError)
+{
+    TempDirectory dir;
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* what;
+        std::string include;
+    };
+    const Case cases[] = {
+        {"missing", "*Include, input=missing.inp\n"},
+        {"itself", "*Include, input=deck.inp\n"},
+        {"directory", "*Include, input=folder\n"},
+        {"device", "*Include, input=/dev/zero\n"},
+        {"empty name", "*Include, input=\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        WriteTextFile(dir / "deck.inp", "*Heading\n" + c.include + "*Node\n");
+        AbaqusFileStack stack;
+        stack.Push((dir / "deck.inp").c_str());
+        try {
+            stack.Advance();
+            ADD_FAILURE() << "no error";
+        } catch (const AbaqusFileStack::FileOpenError& error) {
+            EXPECT_EQ(error.fileName, String((dir / "deck.inp").c_str()));   // the deck, not the include
+        }
+        EXPECT_TRUE(Logged(log, "Error reading file: ")) << AllLogged(log);
+    }
+    EXPECT_THROW(AbaqusFileStack().Push((dir / "none.inp").c_str()), AbaqusFileStack::FileOpenError);
+}
+
+TEST(AbaqusFileStack, IncludeDepthIsBounded)
+{
+    TempDirectory dir;
+    const int files = AbaqusFileStack::MaxDepth + 1;
+    for (int i = 0; i < files; ++i)
+        WriteTextFile(dir / ("f" + std::to_string(i) + ".inp"),
+                      "line " + std::to_string(i) + "\n*Include, input=f" + std::to_string(i + 1) + ".inp\n");
+    WriteTextFile(dir / ("f" + std::to_string(files) + ".inp"), "last\n");
+    LogCapture log;
+    EXPECT_THROW(DeckLines(dir / "f0.inp"), AbaqusFileStack::FileOpenError);
+    EXPECT_TRUE(Logged(log, "nested *INCLUDE")) << AllLogged(log);
+}
+
+TEST(AbaqusFileStack, WindowsSeparatorsInIncludeNames)
+{
+    TempDirectory dir;
+    std::filesystem::create_directory(dir / "parts");
+    WriteTextFile(dir / "deck.inp", "*Heading\n*Include, input=parts\\p.inp\nend\n");
+    WriteTextFile(dir / "parts/p.inp", "in p\n");
+    WorkingDirectory cwd(dir.path);
+    EXPECT_EQ(DeckLines("deck.inp"), (std::vector<std::string>{"*Heading", "in p", "end"}));
+}
+
+TEST(AbaqusFileStack, EmptyStackHasNoLine)
+{
+    AbaqusFileStack stack;
+    EXPECT_TRUE(stack.AtEnd());
+    EXPECT_EQ(stack.FieldCount(), 0);
+    stack.Advance();
+    stack.PushBack();
+    EXPECT_STREQ(stack.Line(), "");
+    EXPECT_THROW(stack.Field(0), FileIterator::NumValuesExc);
+}

@@ -1,0 +1,144 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ZTools;
+using AbaqusTest::AllLogged;
+using AbaqusTest::Logged;
+
+namespace {
+
+// Reads a deck text with the full translator; the translator stays for inspection.
+class MeshDeck : public testing::Test {
+protected:
+    bool Read(const std::string& text)
+    {
+        WriteTextFile(dir / "deck.inp", text);
+        stack.Push((dir / "deck.inp").c_str());
+        translator = std::make_unique<AbaqusDeckTranslator>(model, stack, 0);
+        return translator->ReadDeck(0);
+    }
+    Trivex At(int id) { return model.nodes.Get(id).position; }
+
+    TempDirectory dir;
+    AbaqusFileStack stack;
+    FemModel model;
+    std::unique_ptr<AbaqusDeckTranslator> translator;
+    LogCapture log;
+};
+
+void ExpectNear(const Trivex& actual, const Trivex& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-12);
+    EXPECT_NEAR(actual.y, expected.y, 1e-12);
+    EXPECT_NEAR(actual.z, expected.z, 1e-12);
+}
+
+} // namespace
+
+TEST_F(MeshDeck, NodesInRectangularCylindricalSphericalAndLocalSystems)
+{
+    ASSERT_TRUE(Read("*Node, nset=Part-1.Top\n"
+                     "1, 1.0, 2.0\n"
+                     "2, 1, 2, 3, 99\n"
+                     "*NODE,SYSTEM=C\n"
+                     "5, 2.0, 90.0, 3.0\n"
+                     "*Node, system=S, nset=\"S 1\"\n"
+                     "6, 1.0, 0.0, 90.0\n"
+                     "*Node, system=X\n"
+                     "7, 1, 2, 3\n"
+                     "*System\n"
+                     "10, 0, 0, 10, 1, 0\n"
+                     "*Node\n"
+                     "8, 1, 2, 3\n"
+                     "*System\n"
+                     "*Node, nset=N9\n"
+                     "9, 1, 2, 3\n"
+                     "1, 5, 5\n"   // a node again: its position is replaced
+                     "3, 1.0\n"    // too few fields: the block ends here
+                     "4, 1, 1, 1\n"))
+        << AllLogged(log);
+    ExpectNear(At(1), Trivex(5, 5, 0));
+    ExpectNear(At(2), Trivex(1, 2, 3));
+    ExpectNear(At(5), Trivex(0, 2, 3));
+    ExpectNear(At(6), Trivex(0, 0, 1));
+    ExpectNear(At(7), Trivex(1, 2, 3));
+    ExpectNear(At(8), Trivex(8, 1, 3));      // local x = global y, y = -global x
+    ExpectNear(At(9), Trivex(1, 2, 3));
+    EXPECT_FALSE(model.nodes.Contains(3));
+    EXPECT_FALSE(model.nodes.Contains(4));
+    EXPECT_TRUE(Logged(log, "line 18): 3, 1.0")) << AllLogged(log);
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("Part-1_Top")).Size(), 2);
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("_S_1_")).Size(), 1);
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("N9")).Size(), 2);
+}
+
+TEST_F(MeshDeck, AssemblyNodesAreRenumbered)
+{
+    ASSERT_TRUE(Read("*Node\n100, 0, 0, 0\n*Assembly, name=A\n*Node, nset=S\n7, 1, 0, 0\n*End Assembly\n"));
+    ExpectNear(At(101), Trivex(1, 0, 0));
+    EXPECT_EQ(translator->assemblyNodeMap.Get(7), 101);
+    EXPECT_TRUE(model.nodeSets.Get(model.nodeSetIds.Get("S")).Contains(101));
+}
+
+TEST_F(MeshDeck, NodesFromAnInputFile)
+{
+    WriteTextFile(dir / "nodes.inp", "1, 1, 1, 1\n2, 2, 2, 2\n");
+    ASSERT_TRUE(Read("*Node, input=nodes.inp, nset=ALL\n*Frequency\n")) << AllLogged(log);
+    EXPECT_EQ(model.nodes.Count(), 2);
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("ALL")).Size(), 2);
+    EXPECT_FALSE(Logged(log, "Data line"));
+}
+
+TEST_F(MeshDeck, NodeCopiesAndNodeMaps)
+{
+    ASSERT_TRUE(Read("*Node, nset=OLD\n1, 1, 0, 0\n2, 0, 1, 0\n"
+                     "*Ncopy, old set=OLD, change number=1000, new set=NEW, shift\n"
+                     "0, 0, 1\n"
+                     "0, 0, 0, 0, 0, 1, 90\n"
+                     "*Ncopy, old set=MISSING, change number=10, shift\n0, 0, 0\n0, 0, 0\n"
+                     "*NMAP, NSET=OLD, TYPE=SCALE\n1, 1, 1\n"))
+        << AllLogged(log);
+    ExpectNear(At(1001), Trivex(0, 1, 1));
+    ExpectNear(At(1002), Trivex(-1, 0, 1));
+    const FemModel::Set& copies = model.nodeSets.Get(model.nodeSetIds.Get("NEW"));
+    EXPECT_EQ(copies.Size(), 2);
+    EXPECT_EQ(copies.attrs->GetString("from_ncopy"), "OLD");
+    EXPECT_TRUE(Logged(log, "Node set MISSING not found; cannot do NCOPY")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "Check units and verify that nset=all_nodes"));
+    ASSERT_TRUE(model.attrs.Has("PRESTEP"));
+    EXPECT_EQ(model.attrs.GetStringList("PRESTEP").Count(), 2);
+}
+
+TEST(AbaqusMeshCheck, CheckLevelMarksDoubledElements)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                                    "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 1, 2, 3, 4\n");
+    FemModel model;
+    LogCapture log;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 2));
+    ASSERT_TRUE(model.attrs.Has("status_check_fail"));
+    EXPECT_EQ(model.attrs.GetString("status_check_fail"), "yes");
+    FemModel unchecked;
+    ASSERT_TRUE(TranslateAbaqusDeck(unchecked, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_FALSE(unchecked.attrs.Has("status_check_fail"));
+    EXPECT_TRUE(unchecked.nodeSetIds.Contains("all_nodes"));
+}
+
+TEST_F(MeshDeck, HighestIdsNeitherOverflowNorStallTheWriter)
+{
+    ASSERT_TRUE(Read("*Node\n2147483647, 1, 0, 0\n1, 0, 0, 0\n"
+                     "*Element, type=MASS\n2147483647, 1\n"
+                     "*Element, type=C3D4\n2147483647, 1, 1, 1, 1\n"
+                     "*Assembly, name=A\n*Node\n5, 1, 1, 1\n*End Assembly\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "No free id left")) << AllLogged(log);
+    EXPECT_EQ(model.nodes.Count(), 2);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_NE(text.find("\n2147483647,  1.00000000000e+00"), std::string::npos) << text;
+    EXPECT_NE(text.find("*Element, type=MASS\n2147483647,       1\n"), std::string::npos) << text;
+}

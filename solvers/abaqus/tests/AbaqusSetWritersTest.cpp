@@ -1,0 +1,74 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+using namespace ZTools;
+
+namespace {
+
+// A model of nodes 1 to `nodes` (without the ids in `gaps`).
+FemModel Nodes(int nodes, std::initializer_list<int> gaps = {})
+{
+    FemModel model;
+    for (int id = 1; id <= nodes; ++id) {
+        if (std::find(gaps.begin(), gaps.end(), id) == gaps.end())
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+    }
+    return model;
+}
+
+} // namespace
+
+TEST(AbaqusSetWriters, ExplicitAndGenerateForms)
+{
+    FemModel model = Nodes(5000);
+    model.NodeSet("Seventeen").AddMembers(AbaqusTest::IdRange(1, 17), false);
+    model.NodeSet("Thousand").AddMembers(AbaqusTest::IdRange(1, 1000), false);
+    model.NodeSet("Absent").AddMembers(AbaqusTest::IdRange(6000, 6001), false);
+    model.NodeSet("Ranged").AddRange(10, 20, 5);
+
+    const std::string explicitForm = AbaqusTest::WrittenDeck(model, 0);
+    EXPECT_NE(explicitForm.find("*Nset,Nset=Seventeen\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,\n17,\n"),
+              std::string::npos)
+        << explicitForm;
+    EXPECT_NE(explicitForm.find("*Nset,Nset=Thousand\n1,2,"), std::string::npos);
+    EXPECT_EQ(explicitForm.find("Absent"), std::string::npos);
+    EXPECT_NE(explicitForm.find("*Nset,Nset=Ranged, GENERATE\n10, 20, 5\n"), std::string::npos);
+    EXPECT_NE(explicitForm.find("*Nset,Nset=all_nodes,generate\n    1, 5000\n"), std::string::npos);
+
+    const std::string analysis = AbaqusTest::WrittenDeck(model, 1);
+    EXPECT_NE(analysis.find("*Nset,Nset=Thousand,generate\n1,1000\n"), std::string::npos) << analysis;
+}
+
+TEST(AbaqusSetWriters, FrontNodesCrackTipSetsAndAllNodesWithGaps)
+{
+    FemModel model = Nodes(50, {7});
+    model.NodeSet("Front_Nodes_2").AddMembers(List<int>({40, 12, 33}), true);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2, 2, true);
+    EXPECT_NE(text.find("*Nset,Nset=front_nodes_2,unsorted\n40,12,33,\n"
+                        "*Nset,Nset=CT_3_40\n40\n*Nset,Nset=CT_3_12\n12\n*Nset,Nset=CT_3_33\n33\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("*Nset,Nset=all_nodes\n1,2,3,4,5,6,8,"), std::string::npos) << text;
+}
+
+TEST(AbaqusSetWriters, ElementSetsWithRenumberedNativeElementsAndNestedSets)
+{
+    FemModel model = Nodes(4);
+    model.AddElem(5, 0, 0, List<int>({1, 2, 3, 4}));
+    FemModel::Elem& mass = model.AddNativeElem(5, 0, List<int>({1}));
+    mass.attrs.Ensure().SetString("native_element_etype", "MASS");
+    model.ElemSet("Masses").AddMembers(List<int>({5}), false);
+    model.ElemSet("fes_1").AddMembers(List<int>({5}), false);
+    List<String> subSets;
+    subSets.Append("Masses");
+    model.ElemSetFromNames("Group", subSets);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_NE(text.find("*Elset,Elset=Masses\n11,\n"), std::string::npos) << text;   // 5 + highest id 5 + 1
+    EXPECT_EQ(text.find("fes_1"), std::string::npos);
+    EXPECT_NE(text.find("*Elset,Elset=Group\nMasses\n"), std::string::npos) << text;
+}
