@@ -260,6 +260,14 @@ String formatSignificant(double x, int sigDigits, int width)
     return FormatNumber(x, NumberFormat::ForValue(x, sigDigits, width), width);
 }
 
+String formatSignificant(double x, int sigDigits, int minExpDigits, int width)
+{
+    NumberFormat format = NumberFormat::ForValue(x, sigDigits, width);
+    if (!format.fixed)
+        format.expDigits = std::max(format.expDigits, minExpDigits);
+    return FormatNumber(x, format, width);
+}
+
 List<String> FormatSignificantList(const List<double>& values, int sigDigits, int width)
 {
     List<String> texts;

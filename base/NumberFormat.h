@@ -34,6 +34,8 @@ String FormatExponent(double x, int decimals, int minExpDigits, int width);
 String FormatNumber(double x, const NumberFormat& format, int width);
 /// x with sigDigits significant digits within width.
 String formatSignificant(double x, int sigDigits, int width);
+/// The same with at least minExpDigits exponent digits when the exponent form is chosen.
+String formatSignificant(double x, int sigDigits, int minExpDigits, int width);
 /// All values in one common format.
 List<String> FormatSignificantList(const List<double>& values, int sigDigits, int width);
 /// Each value with FormatFixed.

@@ -46,6 +46,12 @@ Bracket BracketOnAxis(const List<double>& axis, double v)
 // Between p at a0 and q at a1, at v: linear, or a power law on a logarithmic axis.
 double AlongAxis(bool logarithmic, double a0, double a1, double p, double q, double v)
 {
+    // Two equal neighbouring coordinates span nothing: the first value holds.
+    if (a1 == a0)
+        return p;
+    // Logarithms of non-positive numbers do not exist: such a step is linear.
+    if (logarithmic && (a0 <= 0.0 || a1 <= 0.0 || v <= 0.0 || p <= 0.0 || q <= 0.0))
+        logarithmic = false;
     if (!logarithmic)
         return p + (v - a0) / (a1 - a0) * (q - p);
     const double t = (std::log10(v) - std::log10(a0)) / (std::log10(a1) - std::log10(a0));

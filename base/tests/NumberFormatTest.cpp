@@ -40,6 +40,15 @@ TEST(NumberFormat, SignificantDigits)
     }
 }
 
+TEST(NumberFormat, SignificantDigitsWithExponentDigits)
+{
+    EXPECT_STREQ(formatSignificant(1.5e12, 3, 2, 11), "1.50e+12");
+    EXPECT_STREQ(formatSignificant(1234567890.0, 3, 2, 10), "1.23e+09");
+    EXPECT_STREQ(formatSignificant(-2.5e-20, 2, 3, 11), "-2.5e-020");
+    // The fixed form has no exponent to widen.
+    EXPECT_STREQ(formatSignificant(3.14159, 5, 2, 11), "3.1416");
+}
+
 TEST(NumberFormat, FixedForm)
 {
     struct Case {

@@ -77,3 +77,30 @@ TEST(InterpTable, LogarithmicAxisFollowsPowerLaw)
     table.zValues.Set({1, 0}, 100.0);
     EXPECT_NEAR(table.Evaluate(10.0, 0.0), 10.0, 1e-12);
 }
+
+TEST(InterpTable, RepeatedCoordinateAndNonPositiveLogarithmicSteps)
+{
+    InterpTable repeated;
+    for (double x : {0.0, 1.0, 1.0, 2.0})
+        repeated.xValues.Append(x);
+    repeated.yValues.Append(0.0);
+    for (int i = 0; i < 4; ++i)
+        repeated.zValues.Set({i, 0}, 10.0 * (i + 1));
+    // The hit on the repeated coordinate spans nothing: its first value, not 0/0.
+    EXPECT_DOUBLE_EQ(repeated.Evaluate(1.0, 0.0), 20.0);
+
+    InterpTable logarithmic;
+    logarithmic.logX = 1;
+    logarithmic.logY = 1;
+    logarithmic.xValues.Append(0.0);
+    logarithmic.xValues.Append(10.0);
+    logarithmic.yValues.Append(1.0);
+    logarithmic.yValues.Append(100.0);
+    logarithmic.zValues.Set({0, 0}, 0.0);
+    logarithmic.zValues.Set({1, 0}, 10.0);
+    logarithmic.zValues.Set({0, 1}, -5.0);
+    logarithmic.zValues.Set({1, 1}, 5.0);
+    // A zero coordinate, zero and negative values: each step falls back to linear.
+    EXPECT_DOUBLE_EQ(logarithmic.Evaluate(5.0, 1.0), 5.0);
+    EXPECT_DOUBLE_EQ(logarithmic.Evaluate(5.0, 100.0), 0.0);
+}

@@ -1,0 +1,92 @@
+#include "gui/framework/TableFileCommands.h"
+
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/UiText.h"
+
+#include <fstream>
+
+using ZTools::List;
+using ZTools::String;
+
+namespace {
+
+// The type names are shown translated; the dialogs do not translate callers' names.
+List<String> Names(std::initializer_list<const char*> names)
+{
+    List<String> list;
+    for (const char* name : names)
+        list.Append(String(UiText(name)));
+    return list;
+}
+
+List<String> Extensions(std::initializer_list<const char*> extensions)
+{
+    List<String> list;
+    for (const char* extension : extensions)
+        list.Append(String(extension));
+    return list;
+}
+
+bool AskWritePoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
+        return false;
+    ZTools::WritePoints(out, points);
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool AskReadCurvePoints(FX::FXWindow* owner, ZTools::TablePoints& points)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt"}), Names({"Text"}), in, fileName))
+        return false;
+    points = ZTools::ReadCurvePoints(in);
+    return true;
+}
+
+bool AskSaveCurvePoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
+{
+    return AskWritePoints(owner, points);
+}
+
+bool AskReadGridTable(FX::FXWindow* owner, ZTools::TableGrid& grid)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt", "csv"}), Names({"Space or tab separated", "Comma separated values"}), in,
+                     fileName))
+        return false;
+    grid = ZTools::ReadGridTable(in);
+    return true;
+}
+
+bool AskSaveGridTable(FX::FXWindow* owner, const ZTools::TableGrid& grid)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(owner, Extensions({"txt", "csv"}), Names({"Tab separated values", "Comma separated values"}), out,
+                     fileName))
+        return false;
+    ZTools::WriteGridTable(out, grid, ZTools::GridDelimiterFor(fileName));
+    return static_cast<bool>(out);
+}
+
+bool AskReadScatterPoints(FX::FXWindow* owner, ZTools::TablePoints& points)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt"}), Names({"Text"}), in, fileName))
+        return false;
+    points = ZTools::ReadScatterPoints(in);
+    return true;
+}
+
+bool AskSaveScatterPoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
+{
+    return AskWritePoints(owner, points);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "gui/framework/TableFiles.h"
+
+#include <fx.h>
+
+// The file commands of the function-table editors: each asks for the file with
+// the common file dialogs and reads or writes one table layout. A cancelled
+// dialog or a file that cannot be opened changes nothing (the dialogs report
+// the failure).
+
+/// "Read from file" of the curve editor; true when points were read.
+bool AskReadCurvePoints(FX::FXWindow* owner, ZTools::TablePoints& points);
+/// "Save to file" of the curve editor.
+bool AskSaveCurvePoints(FX::FXWindow* owner, const ZTools::TablePoints& points);
+/// "Read Data From File" of the grid editor.
+bool AskReadGridTable(FX::FXWindow* owner, ZTools::TableGrid& grid);
+/// "Save Data To File" of the grid editor: commas for a ".csv" name, else tabs.
+bool AskSaveGridTable(FX::FXWindow* owner, const ZTools::TableGrid& grid);
+/// "Open..." of the scatter-data editor.
+bool AskReadScatterPoints(FX::FXWindow* owner, ZTools::TablePoints& points);
+/// "Save..." and "Save As..." of the scatter-data editor (it keeps no file name).
+bool AskSaveScatterPoints(FX::FXWindow* owner, const ZTools::TablePoints& points);

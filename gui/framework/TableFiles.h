@@ -1,0 +1,49 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <iosfwd>
+
+namespace ZTools {
+
+// The plain-text files of the function-table editors: curve points and scatter
+// points ("x y" per line) and grids (a key line of column keys, then a row key
+// and its values per line). A reader decides by the content alone whether the
+// file is comma- or blank-separated: the first line with a field decides, by
+// whether its first blank-separated field holds a comma. Malformed content is
+// never an error: a bad or missing number reads as 0, extra fields are ignored
+// and lines without fields are skipped. Writers write each number as the
+// shortest text that reads back to the same double.
+
+/// Points (x[i], y[i]) in file order.
+struct TablePoints {
+    List<double> x;
+    List<double> y;
+};
+
+/// Values on a grid: values[r][c] belongs to rowKeys[r] and columnKeys[c].
+struct TableGrid {
+    List<double> columnKeys;
+    List<double> rowKeys;
+    List<List<double>> values;
+};
+
+/// Curve points; fewer than two are padded with (0, 0) to two.
+TablePoints ReadCurvePoints(std::istream& in);
+/// Scatter points; a line whose x and y both read 0 is a heading (skipped)
+/// unless its first field begins with a decimal digit.
+TablePoints ReadScatterPoints(std::istream& in);
+/// A grid; every row has one value per column key (short rows filled with 0,
+/// values past the last key dropped).
+TableGrid ReadGridTable(std::istream& in);
+
+/// "x y" per point (curves and scatter points alike).
+void WritePoints(std::ostream& out, const TablePoints& points);
+/// The key line (the delimiter, then each key after a delimiter) and one line
+/// per row: the row key, then a delimiter before each value.
+void WriteGridTable(std::ostream& out, const TableGrid& grid, char delimiter);
+/// The grid delimiter for a chosen file name: a comma when its extension is
+/// exactly "csv", else a tab.
+char GridDelimiterFor(const String& fileName);
+
+} // namespace ZTools
