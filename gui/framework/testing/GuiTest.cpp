@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace FX;
 
@@ -166,6 +167,15 @@ FXApp* App()
     if (!display || !*display) {
         ADD_FAILURE() << "DISPLAY is not set: run the GUI tests through ctest, which starts Xvfb";
         return nullptr;
+    }
+    // A server shared by many test processes may refuse a connection for a
+    // moment under load: wait for it a bounded time, then let FOX report.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* probe = XOpenDisplay(display)) {
+            XCloseDisplay(probe);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     app = std::make_unique<FXApp>("Zorva3DTests", "Zorva3D");
     static int argc = 1;
