@@ -1,6 +1,7 @@
 // Seeded data shared by a benchmark and its peer, so both run on the same input.
 #pragma once
 #include "base/Trivex.h"
+#include "femodel/FemModel.h"
 
 #include <cmath>
 #include <random>
@@ -50,6 +51,28 @@ inline std::vector<PlainBox> RandomBoxes(int n, unsigned seed) {
         boxes.push_back(b);
     }
     return boxes;
+}
+
+/// A block of n³ eight-node bricks over [0, extent]³: node ids 1, 2, ... by
+/// lattice index (x fastest), element ids 1, 2, ...; node m of a brick sits at
+/// natural (bit 2, bit 1, bit 0) of m.
+inline void AddBrickBlock(ZTools::FemModel& model, int n, double extent) {
+    const int side = n + 1;
+    const auto id = [side](int i, int j, int k) { return 1 + i + side * (j + side * k); };
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                model.AddNode(id(i, j, k), ZTools::Trivex(i * extent / n, j * extent / n, k * extent / n), 0);
+    int elem = 0;
+    ZTools::List<int> nodes;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                nodes.Clear();
+                for (int m = 0; m < 8; ++m)
+                    nodes.Append(id(i + ((m >> 2) & 1), j + ((m >> 1) & 1), k + (m & 1)));
+                model.AddElem(++elem, 1, ZTools::FemModel::ElemBrick8, nodes);
+            }
 }
 
 } // namespace ZBench

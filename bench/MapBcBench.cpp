@@ -2,6 +2,7 @@
 // of a million nodes: the mapping's element search (its own box tree) against
 // the same work done with Boost.Geometry's R-tree as the element index.
 #include "base/Dict.h"
+#include "bench/BenchData.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "transforms/FemModelTools.h"
@@ -39,34 +40,13 @@ double Field(const Trivex& p) {
     return 1.0 + 2.0 * p.x - p.y + 0.5 * p.z;
 }
 
-// A block of n³ eight-node cubes over the unit cube; node ids 1, 2, ...
-void AddGrid(FemModel& model, int n) {
-    const int side = n + 1;
-    const auto id = [side](int i, int j, int k) { return 1 + i + side * (j + side * k); };
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-                model.AddNode(id(i, j, k), Trivex(double(i) / n, double(j) / n, double(k) / n), 0);
-    int elem = 0;
-    ZTools::List<int> nodes;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                nodes.Clear();
-                // Node m of the brick sits at natural (bit 2, bit 1, bit 0) of m.
-                for (int m = 0; m < 8; ++m)
-                    nodes.Append(id(i + ((m >> 2) & 1), j + ((m >> 1) & 1), k + (m & 1)));
-                model.AddElem(++elem, 1, FemModel::ElemBrick8, nodes);
-            }
-}
-
 struct Shared {
     FemModel source;
     FemModel target;
     ZTools::Dict<int, double> values;
     Shared() {
-        AddGrid(source, kSourceCells);
-        AddGrid(target, kTargetCells);
+        ZBench::AddBrickBlock(source, kSourceCells, 1.0);
+        ZBench::AddBrickBlock(target, kTargetCells, 1.0);
         source.AllNodesSet();
         target.AllNodesSet();
         for (const auto& entry : source.nodes)

@@ -497,27 +497,30 @@ void UserMeshVoid::BuildFromModel(FemModel& model)
 {
     ClearSurface();
     if (model.nodes.Count() == 0 || model.elems.Count() + model.nativeElems.Count() == 0) return;
+    // The collector walks every face so that its right-hand normal points into
+    // an element of its own positive orientation. The model's wedges have that
+    // orientation; its tetrahedra, pyramids and bricks are mirror images of it,
+    // so their corners go in mirrored (two of them swapped, or the pyramid's
+    // base walked the other way), and every face then faces into its element,
+    // that is into the cavity. Bricks are numbered by the bits of the corner
+    // index in both, so mirroring swaps the roles of bits 0 and 1.
     ExteriorFaces faces;
     for (const auto& entry : model.elems) {
         const Fem::Elem& elem = entry.value;
-        const int count = elem.nodes.Count();
+        const List<int>& n = elem.nodes;
+        const int count = n.Count();
         switch (elem.type) {
         case Fem::ElemTet4: case Fem::ElemTet10:
-            if (count >= 4) faces.AddTet(entry.key, elem.nodes);
+            if (count >= 4) faces.AddTet(entry.key, List<int>{n[0], n[2], n[1], n[3]});
             break;
         case Fem::ElemPyramid5: case Fem::ElemPyramid13:
-            if (count >= 5) faces.AddPyramid(entry.key, elem.nodes);
+            if (count >= 5) faces.AddPyramid(entry.key, List<int>{n[0], n[3], n[2], n[1], n[4]});
             break;
         case Fem::ElemWedge6: case Fem::ElemWedge15:
-            if (count >= 6) faces.AddWedge(entry.key, elem.nodes);
+            if (count >= 6) faces.AddWedge(entry.key, n);
             break;
         case Fem::ElemBrick8: case Fem::ElemBrick20:
-            // The collector numbers brick corners by their bits (0, 1, 3, 2
-            // round the bottom); the model numbers them round each face.
-            if (count >= 8) {
-                const List<int>& n = elem.nodes;
-                faces.AddBrick(entry.key, List<int>{n[0], n[1], n[3], n[2], n[4], n[5], n[7], n[6]});
-            }
+            if (count >= 8) faces.AddBrick(entry.key, List<int>{n[0], n[2], n[1], n[3], n[4], n[6], n[5], n[7]});
             break;
         default: break;
         }
@@ -529,9 +532,6 @@ void UserMeshVoid::BuildFromModel(FemModel& model)
     for (const auto& entry : faces.faceNodes) {
         const ExteriorFaces::FaceRecord& face = entry.value;
         const int count = face.Count();
-        // The collector walks every face so that its right-hand normal points
-        // into its element, that is into the cavity, as every closed flaw's
-        // patches do.
         const int* corners = face.nodes;
         auto addFlat = [&](int i0, int i1, int i2) {
             const Trivex p0 = positions.Get(i0), p1 = positions.Get(i1), p2 = positions.Get(i2);

@@ -10,6 +10,8 @@ namespace {
 
 // Control points of the corners 0, 1, 2 and the parameters (u, v) there.
 constexpr int kSplineCorners[3] = {0, 6, 9};
+/// Barycentric distance within which a crossing lies on a patch's edge.
+constexpr double kOnBoundary = 1e-10;
 
 } // namespace
 
@@ -179,11 +181,28 @@ GeoSearchTree::IntType SearchTreeSpline::SegmentHitsItem(const Trivex& a, const 
     if (flags & TestFaces) {
         double u, v, t;
         Trivex point;
-        if (SegmentPatchIntersect(a, b, patch, 1e-11, eps, u, v, t, point) && t >= 0.0 && t <= 1.0 && u > 0.0 &&
-            v > 0.0 && 1.0 - u - v > 0.0) {
-            hit = point;
-            hitId = itemId;
-            return FaceHit;
+        if (SegmentPatchIntersect(a, b, patch, 1e-11, eps, u, v, t, point) && t >= 0.0 && t <= 1.0) {
+            const double w = 1.0 - u - v;
+            if (u >= kOnBoundary && v >= kOnBoundary && w >= kOnBoundary) {
+                hit = point;
+                hitId = itemId;
+                return FaceHit;
+            }
+            // On the patch's boundary within rounding: the patches that share
+            // the edge or corner each report it there, so a segment through a
+            // shared edge is not lost between them, and a ray that counts
+            // crossings sees that it met no interior.
+            if (u > -kOnBoundary && v > -kOnBoundary && w > -kOnBoundary) {
+                hit = point;
+                hitId = itemId;
+                const bool onU = u < kOnBoundary, onV = v < kOnBoundary, onW = w < kOnBoundary;
+                if (int(onU) + int(onV) + int(onW) >= 2) {
+                    lastCornerIndex = onU && onW ? 0 : (onU && onV ? 1 : 2);
+                    return VertexHit;
+                }
+                lastEdgeIndex = onU ? 0 : (onV ? 1 : 2);
+                return EdgeHit;
+            }
         }
     }
     return NoHit;

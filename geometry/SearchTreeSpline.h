@@ -23,7 +23,8 @@ public:
     void Clear();
 
     /// Corner, then edge-curve, then surface test of the segment (by the flags). Corner and
-    /// edge hits leave hitId as it was.
+    /// edge hits of the tube leave hitId as it was. A crossing of the surface on its
+    /// boundary (within rounding) is an edge or corner hit with hitId set.
     IntType SegmentHitsItem(const Trivex& a, const Trivex& b, double rA, double rB, double eps, int itemId,
                             Trivex& hit, int& hitId) override;
     /// Projection onto the patch, moved onto an edge curve or corner when it falls outside;

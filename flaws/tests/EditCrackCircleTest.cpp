@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 using ZTools::EditCrackGeom;
 using ZTools::FlawGeometry;
 using ZTools::GridCrack;
@@ -91,4 +94,37 @@ TEST(EditCrackCircle, CircleOverTheWholeCrackKeepsItsBoundaryAndFront)
     }
     // Without faces there is nothing to cut.
     EXPECT_EQ(ZTools::MapCrackToSurface(EditCrackGeom(), 1.0, Trivex())->faces.Count(), 0);
+}
+
+// A circle of radius 1 cut from a flat 4 × 4 grid crack, its centre off the
+// grid lines, on a cell diagonal and on a grid point: the ring crosses edges
+// shared by two patches, and every one of its 50 vertices must land on the
+// crack, so the front closes with 51 ids and the cut holds the 50-gon's area.
+TEST(EditCrackCircle, RingVerticesOnSharedEdgesAreKept)
+{
+    FlawGeometry flat = GridCrack(4, 4);
+    flat.fronts.Append(ZTools::BottomRowFront(4));
+    const EditCrackGeom source(flat, nullptr);
+    const double polygonArea = 25.0 * std::sin(2.0 * std::numbers::pi / 50.0);
+    for (const Trivex& centre : {Trivex(2.13, 1.91, 0.5), Trivex(1.7, 1.7, 0.5), Trivex(2.0, 2.0, -1.0),
+                                 Trivex(1.5, 2.5, 0.0)}) {
+        SCOPED_TRACE(testing::Message() << "centre " << centre.x << ", " << centre.y);
+        const std::unique_ptr<EditCrackGeom> disk = ZTools::MapCrackToSurface(source, 1.0, centre);
+        ZTools::ExpectConsistentModel(*disk);
+        const List<EditCrackGeom::FrontChain> chains = disk->FrontChains();
+        ASSERT_EQ(chains.Count(), 1);
+        ASSERT_EQ(chains[0].second.Count(), 51);
+        EXPECT_EQ(chains[0].second[0], chains[0].second[-1]);
+        for (int id : chains[0].second) {
+            const Trivex p = disk->vertices.Get(id);
+            EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), 1.0, 1e-9);
+        }
+        ZTools::Dict<int, double> areas;
+        List<ZTools::Pair<int, double>> areaList;
+        disk->FaceAreas(areas, areaList);
+        double area = 0.0;
+        for (const auto entry : areas)
+            area += entry.value;
+        EXPECT_NEAR(area, polygonArea, 1e-9);
+    }
 }

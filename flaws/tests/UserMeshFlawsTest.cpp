@@ -281,7 +281,8 @@ TEST(UserMeshCrack, SingleBoundaryNodeKeepsVertices)
 TEST(UserMeshVoid, ExteriorFaces)
 {
     TestMeshFiles files;
-    const std::string tet = "n 1 0 0 0\nn 2 1 0 0\nn 3 0 1 0\nn 4 0 0 1\ne 1 0 1 2 3 4\n";
+    // The tetrahedron as the model's element class numbers it.
+    const std::string tet = "n 1 1 0 0\nn 2 0 1 0\nn 3 0 0 1\nn 4 0 0 0\ne 1 0 1 2 3 4\n";
     UserMeshVoid single;
     single.meshFile = files.Write("tet.tmesh", tet);
     single.Build();
@@ -296,23 +297,55 @@ TEST(UserMeshVoid, ExteriorFaces)
     doubled.scaling = 2.0;
     doubled.Build();
     EXPECT_NEAR(FlawFluxVolume(doubled), -8.0 / 6.0, 1e-13);
-    EXPECT_EQ(doubled.vertices.Get(2).x, 2.0);
+    EXPECT_EQ(doubled.vertices.Get(1).x, 2.0);
 
+    // Two unit bricks along x; node 1 + 4x + 2y + z, so each brick's corner m
+    // sits at (bit 2, bit 1, bit 0) of m as the model numbers it.
     std::string bricks;
-    for (int layer = 0; layer < 3; ++layer)
-        for (int corner = 0; corner < 4; ++corner)
-            bricks += "n " + std::to_string(1 + 4 * layer + corner) + " " + std::to_string(corner == 1 || corner == 2) +
-                      " " + std::to_string(corner >= 2) + " " + std::to_string(layer) + "\n";
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            for (int z = 0; z < 2; ++z)
+                bricks += "n " + std::to_string(1 + 4 * x + 2 * y + z) + " " + std::to_string(x) + " " +
+                          std::to_string(y) + " " + std::to_string(z) + "\n";
     bricks += "e 1 6 1 2 3 4 5 6 7 8\ne 2 6 5 6 7 8 9 10 11 12\n";
     UserMeshVoid two;
     two.meshFile = files.Write("bricks.tmesh", bricks);
     two.Build();
     EXPECT_EQ(two.patches.Count(), 20);
     EXPECT_EQ(UnpairedEdges(two), 0);
-    EXPECT_NEAR(std::abs(FlawFluxVolume(two)), 2.0, 1e-13);
+    EXPECT_NEAR(FlawFluxVolume(two), -2.0, 1e-13);
 
     UserMeshVoid shells;
     shells.meshFile = files.Write("shell.tmesh", kTriangle);
     shells.Build();
     EXPECT_EQ(shells.patches.Count(), 0);
+}
+
+// Every solid kind at its class's reference corners (a positive element)
+// gives a closed void facing into the cavity: minus the element's volume.
+TEST(UserMeshVoid, EveryKindFacesIntoTheCavity)
+{
+    struct Kind {
+        const char* name;
+        const char* mesh;
+        double volume;
+    };
+    const Kind kinds[] = {
+        {"tetrahedron", "n 1 1 0 0\nn 2 0 1 0\nn 3 0 0 1\nn 4 0 0 0\ne 1 0 1 2 3 4\n", 1.0 / 6.0},
+        {"pyramid", "n 1 1 -1 -1\nn 2 1 1 -1\nn 3 1 1 1\nn 4 1 -1 1\nn 5 -1 0 0\ne 1 2 1 2 3 4 5\n", 8.0 / 3.0},
+        {"wedge", "n 1 1 0 0\nn 2 0 1 0\nn 3 0 0 0\nn 4 1 0 1\nn 5 0 1 1\nn 6 0 0 1\ne 1 4 1 2 3 4 5 6\n", 0.5},
+        {"brick",
+         "n 1 0 0 0\nn 2 0 0 1\nn 3 0 1 0\nn 4 0 1 1\nn 5 1 0 0\nn 6 1 0 1\nn 7 1 1 0\nn 8 1 1 1\n"
+         "e 1 6 1 2 3 4 5 6 7 8\n",
+         1.0},
+    };
+    TestMeshFiles files;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        UserMeshVoid hole;
+        hole.meshFile = files.Write(std::string(kind.name) + ".tmesh", kind.mesh);
+        hole.Build();
+        EXPECT_EQ(UnpairedEdges(hole), 0);
+        EXPECT_NEAR(FlawFluxVolume(hole), -kind.volume, 1e-13);
+    }
 }

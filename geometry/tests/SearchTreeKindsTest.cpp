@@ -191,6 +191,46 @@ TEST(SearchTreeSpline, PatchTests)
     ExpectWithinDistance(hit, {0.2, 0.3, 0}, 1e-12);
 }
 
+// Two flat triangles over the square [-1, 0]² share its diagonal: a segment
+// through the diagonal, or through the corner they share, meets the surface
+// there, as one through either interior does.
+TEST(SearchTreeSpline, SegmentThroughSharedEdge)
+{
+    const Trivex up(0, 0, 1);
+    const Trivex a(-1, -1, 0), b(0, -1, 0), c(0, 0, 0), d(-1, 0, 0);
+    SearchTreeSpline tree;
+    tree.ids.Append(1);
+    tree.ids.Append(2);
+    tree.patches.Set(1, CubicBezSurf(a, b, c, up, up, up));
+    tree.patches.Set(2, CubicBezSurf(a, c, d, up, up, up));
+    tree.BuildTree();
+    tree.flags = GeoSearchTree::TestFaces;
+    struct Case {
+        const char* name;
+        double x, y;
+        GeoSearchTree::IntType type;
+    };
+    const Case cases[] = {
+        {"interior of the lower triangle", -0.3, -0.5, GeoSearchTree::FaceHit},
+        {"interior of the upper triangle", -0.5, -0.3, GeoSearchTree::FaceHit},
+        {"shared edge", -0.5, -0.5, GeoSearchTree::EdgeHit},
+        {"shared edge near a corner", -0.999, -0.999, GeoSearchTree::EdgeHit},
+        {"outer edge", -0.5, -1.0, GeoSearchTree::EdgeHit},
+        {"shared corner", 0.0, 0.0, GeoSearchTree::VertexHit},
+        {"outside", 0.1, -0.5, GeoSearchTree::NoHit},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Trivex hit;
+        int hitId = -1;
+        EXPECT_EQ(tree.NearestHit({row.x, row.y, 1}, {row.x, row.y, -1}, 0, 0, hit, hitId), row.type);
+        if (row.type == GeoSearchTree::NoHit)
+            continue;
+        ExpectWithinDistance(hit, {row.x, row.y, 0}, 1e-12);
+        EXPECT_TRUE(hitId == 1 || hitId == 2);
+    }
+}
+
 TEST(SearchTreeSpline, ClosestPoints)
 {
     SearchTreeSpline tree;

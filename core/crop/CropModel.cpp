@@ -1,0 +1,277 @@
+#include "core/crop/CropModel.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "core/crop/Cropper.h"
+#include "core/crop/ElementSetCroppers.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FaceParity.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ZCore {
+
+using ZTools::Dict;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+/// How many of an element's first nodes the node rule looks at: its corners
+/// for solids, four for the surface kinds, none for the planar kinds (which a
+/// node rule never drops); never more than the element has.
+int CornerCount(const FemModel::Elem& elem)
+{
+    int corners = 0;
+    switch (elem.type) {
+    case FemModel::ElemTet4:
+    case FemModel::ElemTet10:
+        corners = 4;
+        break;
+    case FemModel::ElemPyramid5:
+    case FemModel::ElemPyramid13:
+        corners = 5;
+        break;
+    case FemModel::ElemWedge6:
+    case FemModel::ElemWedge15:
+        corners = 6;
+        break;
+    case FemModel::ElemBrick8:
+    case FemModel::ElemBrick20:
+        corners = 8;
+        break;
+    case FemModel::ElemTri3:
+    case FemModel::ElemTri6:
+    case FemModel::ElemQuad4:
+    case FemModel::ElemQuad8:
+        return 0;
+    default:
+        corners = 4;
+        break;
+    }
+    return std::min(corners, elem.nodes.Count());
+}
+
+/// Whether a kind is removed when all its faces are exposed: a lone tetrahedron
+/// still meshes a sliver of the part, a pyramid, wedge or brick on an edge is
+/// left over from a cut.
+bool CanDangle(FemModel::ElemType type) { return type >= FemModel::ElemPyramid5 && type <= FemModel::ElemBrick20; }
+
+} // namespace
+
+CropModel::CropModel(const FemModel* source)
+{
+    if (source) {
+        model = std::make_unique<FemModel>(*source);
+        Reset();
+    }
+}
+
+CropModel::~CropModel() = default;
+
+void CropModel::SetModel(const FemModel* source)
+{
+    if (!source)
+        return;
+    model = std::make_unique<FemModel>(*source);
+    Reset();
+}
+
+void CropModel::Reset()
+{
+    nodePositions.Clear();
+    retained.Clear();
+    nodeClasses.Clear();
+    history.Clear();
+    redoStack.Clear();
+    previewCount = 0;
+    minCorner = maxCorner = centre = Trivex();
+    halfSize = tolerance = 0.0;
+    if (!model)
+        return;
+    bool first = true;
+    for (const auto entry : model->nodes) {
+        const Trivex& p = entry.value.position;
+        nodePositions.Set(entry.key, p);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (first || p[axis] < minCorner[axis])
+                minCorner[axis] = p[axis];
+            if (first || p[axis] > maxCorner[axis])
+                maxCorner[axis] = p[axis];
+        }
+        first = false;
+    }
+    centre = (minCorner + maxCorner) * 0.5;
+    const Trivex sides = maxCorner - minCorner;
+    halfSize = 0.5 * std::max({sides.x, sides.y, sides.z});
+    tolerance = 1e-5 * halfSize;
+    for (const auto entry : model->elems)
+        retained.Set(entry.key, true);
+}
+
+void CropModel::Crop(const Cropper& cropper)
+{
+    redoStack.Clear();
+    history.Append(List<int>());
+    List<int> record;
+    if (model) {
+        if (cropper.UsesElementSet())
+            CropBySet(cropper, record);
+        else
+            CropByNodes(cropper, record);
+    }
+    history[-1] = std::move(record);
+    RemoveDangling();
+}
+
+void CropModel::CropBySet(const Cropper& cropper, List<int>& record)
+{
+    static const Dict<int, int> kNoElements;
+    const Dict<int, int>* set = cropper.ElementSet();
+    if (!set)
+        set = &kNoElements;
+    const bool keepSet = cropper.ElementSetFlag();
+    for (auto entry : retained) {
+        if (!entry.value || set->Contains(entry.key) == keepSet)
+            continue;
+        entry.value = false;
+        record.Append(entry.key);
+    }
+}
+
+void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
+{
+    Dict<int, int> classes;
+    for (const auto entry : nodePositions)
+        classes.Set(entry.key, cropper.Classify(entry.value, tolerance));
+    const bool requireAll = cropper.RequireAllNodes();
+    for (const auto entry : model->elems) {
+        bool* kept = retained.Find(entry.key);
+        if (!kept || !*kept)
+            continue;
+        const FemModel::Elem& elem = entry.value;
+        const int corners = CornerCount(elem);
+        if (corners == 0)
+            continue;
+        int outside = 0;
+        for (int i = 0; i < corners; ++i) {
+            // A node the model lacks has no position to judge: it counts as kept.
+            const int* nodeClass = classes.Find(elem.nodes[i]);
+            if (nodeClass && *nodeClass == Cropper::DroppedSide)
+                ++outside;
+        }
+        const bool drop = requireAll ? outside > 0 : outside == corners;
+        if (!drop)
+            continue;
+        *kept = false;
+        record.Append(entry.key);
+    }
+}
+
+void CropModel::RetainSets(const List<ZTools::String>& names)
+{
+    for (auto entry : retained)
+        entry.value = false;
+    if (model) {
+        Dict<int, int> members;
+        CollectNamedElemSets(*model, names, false, members);
+        for (const auto entry : members) {
+            if (bool* kept = retained.Find(entry.key))
+                *kept = true;
+        }
+    }
+    RemoveDangling();
+}
+
+void CropModel::GetRetainedElems(List<int>& out) const
+{
+    out.Clear();
+    for (const auto entry : retained) {
+        if (entry.value)
+            out.Append(entry.key);
+    }
+}
+
+bool CropModel::IsRetained(int elemId) const
+{
+    const bool* kept = retained.Find(elemId);
+    return kept && *kept;
+}
+
+bool CropModel::Undo() { return MoveNewestStep(history, redoStack, true); }
+
+bool CropModel::Redo() { return MoveNewestStep(redoStack, history, false); }
+
+bool CropModel::MoveNewestStep(List<List<int>>& from, List<List<int>>& to, bool retain)
+{
+    if (from.Count() == 0)
+        return false;
+    for (int elemId : from[-1]) {
+        if (bool* kept = retained.Find(elemId))
+            *kept = retain;
+    }
+    to.Append(std::move(from[-1]));
+    from.RemoveLast();
+    return true;
+}
+
+void CropModel::RemoveDangling()
+{
+    if (!model)
+        return;
+    // A face met twice among the retained solids is shared; the faces met once
+    // are the exposed ones. Faces of elements of two different non-zero
+    // materials do not cancel, so an inclusion of another material whose
+    // neighbours are all of the first one counts as exposed.
+    ZTools::Fem::FaceParity parity;
+    for (const auto entry : model->elems) {
+        const FemModel::Elem& elem = entry.value;
+        if (!IsRetained(entry.key))
+            continue;
+        const ZTools::ElemClass* elemClass = ZTools::Fem::SolidElemClassOf(elem.type);
+        // Surface and other kinds have no solid class; an element with too
+        // few nodes for its class has no faces to walk.
+        if (!elemClass || elem.type > FemModel::ElemBrick20 || elem.nodes.Count() < elemClass->NodeCount())
+            continue;
+        for (int face = 0; face < elemClass->FaceCount(); ++face) {
+            ZTools::Fem::FaceParity::Met met;
+            met.cornerCount = elemClass->FaceCornerCount(face);
+            const int* corners = elemClass->FaceCorners(face);
+            for (int c = 0; c < met.cornerCount; ++c)
+                met.corners[c] = elem.nodes[corners[c]];
+            met.tag = elem.propId;
+            met.elemId = entry.key;
+            met.localFace = face;
+            parity.Toggle(met);
+        }
+    }
+    Dict<int, int> exposed;
+    for (const ZTools::Fem::FaceParity::Met& met : parity.Kept()) {
+        if (int* count = exposed.Find(met.elemId))
+            ++*count;
+        else
+            exposed.Set(met.elemId, 1);
+    }
+    std::vector<int> dangling;
+    for (const auto entry : exposed) {
+        const FemModel::Elem& elem = model->elems.Get(entry.key);
+        if (!CanDangle(elem.type) || entry.value < 3)
+            continue;
+        if (entry.value == ZTools::Fem::SolidElemClassOf(elem.type)->FaceCount())
+            dangling.push_back(entry.key);
+    }
+    if (dangling.empty())
+        return;
+    std::sort(dangling.begin(), dangling.end());
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Removing dangling element(s) from local submodel:"));
+    for (int elemId : dangling) {
+        retained.Get(elemId) = false;
+        log.Warning("%d ", elemId);
+    }
+}
+
+} // namespace ZCore
