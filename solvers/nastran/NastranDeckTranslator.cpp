@@ -70,7 +70,7 @@ NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& 
         BindBoth(cardTable, {"GRID"}, &T::OnGridCard);
         BindBoth(cardTable, solids, &T::OnSolidElementCard);
         BindBoth(cardTable, shells, &T::ReadNativeElementCard);
-        Bind(cardTable, {"SET1", "SET3"}, &T::KeepCardAsText);
+        Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
         return;
     }
     Bind(cardTable, {"SUBCASE"}, &T::KeepCardAsText);
@@ -82,12 +82,35 @@ NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& 
     BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
                          "TABLEM2", "TABLEM3"},
              &T::KeepCardAsText);
-    Bind(cardTable, {"SET", "SET1", "SET3"}, &T::KeepCardAsText);
-    BindBoth(cardTable, {"SPC", "SPC1", "SPCD", "LOAD", "DLOAD", "SPCADD", "BOLT", "BOLTFOR", "BOLTLD"},
-             &T::KeepCardAsText);
+    Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
+    Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
+    BindConstraintCards();
+    BindBoth(cardTable, {"BOLT", "BOLTFOR", "BOLTLD"}, &T::KeepCardAsText);
     BindBoth(cardTable, {"BCRPARA", "BSURFS", "BSURF", "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM",
                          "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
              &T::KeepCardAsText);
+}
+
+void NastranDeckTranslator::BindConstraintCards()
+{
+    using T = NastranDeckTranslator;
+    BindBoth(cardTable, {"SPC", "SPC1", "SPCD"}, &T::OnSpcCard);
+    BindBoth(cardTable, {"SPCADD"}, &T::OnSpcaddCard);
+    BindBoth(cardTable, {"LOAD"}, &T::OnLoadCard);
+    BindBoth(cardTable, {"DLOAD"}, &T::OnDloadCard);
+}
+
+void NastranDeckTranslator::BindLoadCards()
+{
+    using T = NastranDeckTranslator;
+    BindBoth(cardTable, {"FORCE", "FORCE1", "FORCE2", "MOMENT"}, &T::OnForceCard);
+    BindBoth(cardTable, {"GRAV"}, &T::OnGravCard);
+    BindBoth(cardTable, {"RFORCE"}, &T::OnRforceCard);
+    BindBoth(cardTable, {"TEMP"}, &T::OnTempCard);
+    Bind(cardTable, {"TEMPERATURE", "TEMP(LOAD)", "TEMP(MATERIAL)", "TEMP(BOTH)", "TEMP(INITIAL)",
+                     "TEMPERATURE(INITIAL)", "TEMP(INIT)"},
+         &T::SelectTemperatureSet);
+    BindBoth(cardTable, {"TEMPD"}, &T::OnTempdCard);
 }
 
 void NastranDeckTranslator::Bind(Dict<String, Handler>& table, std::initializer_list<const char*> names,
@@ -138,17 +161,17 @@ void NastranDeckTranslator::FillCardTable()
     BindBoth(cardTable, {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"}, &T::ReadPropertyCard);
     Bind(cardTable, {"ENDDATA"}, &T::OnEndData);
     // Cards whose translation is not built yet stay in the deck as text.
-    Bind(cardTable, {"SOL", "TITLE", "K2GG", "P2G", "SUBCASE", "SET", "PARAM", "NLCNTL", "METHOD", "SET1", "SET3",
-                     "TEMPERATURE", "TEMP(LOAD)", "TEMP(MATERIAL)", "TEMP(BOTH)", "TEMP(INITIAL)",
-                     "TEMPERATURE(INITIAL)", "TEMP(INIT)"},
-         &T::KeepCardAsText);
+    Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
+    Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
+    Bind(cardTable, {"SOL", "TITLE", "K2GG", "P2G", "SUBCASE", "PARAM", "NLCNTL", "METHOD"}, &T::KeepCardAsText);
+    BindLoadCards();
     BindBoth(cardTable, {"TSTEP1", "MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11",
                          "TABLEM1", "TABLEM2", "TABLEM3", "CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S",
-                         "RBE1", "RBE2", "RBE3", "SPC", "SPCD", "SPC1", "SPCADD", "LOAD", "DLOAD"},
+                         "RBE1", "RBE2", "RBE3"},
              &T::KeepCardAsText);
-    Bind(cardTable, {"OMIT"}, &T::KeepCardAsText);
-    BindBoth(cardTable, {"FORCE", "FORCE1", "FORCE2", "MOMENT", "PLOAD", "PLOAD1", "PLOAD2", "PLOAD4", "TEMP",
-                         "TEMPD", "RFORCE", "GRAV", "BOLT", "BOLTFOR", "BOLTLD", "BCRPARA", "BSURF", "BSURFS",
+    BindConstraintCards();
+    Bind(cardTable, {"OMIT"}, &T::OnOmitCard);
+    BindBoth(cardTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4", "BOLT", "BOLTFOR", "BOLTLD", "BCRPARA", "BSURF", "BSURFS",
                          "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM", "BGSET", "BGADD", "CYCSET",
                          "CYCADD", "CYCAXIS"},
              &T::KeepCardAsText);
@@ -310,6 +333,9 @@ void NastranDeckTranslator::PostRead()
     if (checkOption != 0)
         Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
     MergeOmitPyramids();
+    ConvertForceSets();
+    ConvertSpcSets();
+    ConvertTempSets();
     RemoveUnusedSets();
 }
 

@@ -100,9 +100,101 @@ public:
     /// Post-read: two 10-node tetrahedra around an OMIT grid become one pyramid.
     void MergeOmitPyramids();
 
+    // Handlers of the set cards.
+
+    /// SET1 and SET3 (grids) into node sets named by a "$ Set: " comment.
+    void ReadSetCard();
+    /// A case-control SET line into a node or element set by its comment.
+    void ReadCaseControlSet();
+    /// The highest grid or point id of the model, taken once (the pre-scan
+    /// has read every grid by then).
+    int HighestGridId();
+    /// Appends first up to last, stopping at the highest grid id.
+    void AddIdRange(List<int>& ids, long long first, int last);
+    int highestGridId = -1;
+
+    // Handlers of the constraint and load-set cards.
+
+    /// One single-point constraint read from SPC, SPC1 or SPCD.
+    struct SpcEntry {
+        int grid = 0;
+        int components = 0;
+        double value = 0.0;
+    };
+    /// SPC, SPC1, SPCD: bulk data gathers the constraints by card and set;
+    /// case control selects the constraint set of the load step.
+    void OnSpcCard();
+    void OnSpcaddCard();
+    /// LOAD and DLOAD: combinations in bulk data, selections in case control.
+    void OnLoadCard();
+    void OnDloadCard();
+    void ReadCombinationCard(bool dynamic);
+    void OnOmitCard();
+    /// Post-read: the gathered constraints become displacement conditions.
+    void ConvertSpcSets();
+    /// One condition per degree of freedom over the set's constraints.
+    void MakeSpcConditions(const String& cardName, int setId, const List<SpcEntry>& entries);
+    /// Adds the condition to the load steps selecting its set (kind 0
+    /// constraint, 1 load, 2 temperature), or to load step 0 when none does.
+    void AttachBcToLoadSteps(int bcId, int setId, int kind);
+    /// The bulk-data fields of a set card and its set id; false for an
+    /// empty card or a "=" line. Sets the pass-through key to "BULKDATA".
+    bool ReadSetCardFields(List<String>& fields, int& setId);
+    /// The current load step, appended when missing.
+    FemModel::LoadStep& CurrentLoadStep();
+    /// The id of a case-control "= id" selection, or -1 without "=".
+    int SelectedSetId();
+    /// Keeps a case-control selection line with the case-control text.
+    void KeepSelectionLine();
+    /// Constraints by card name and set id ("SPC1_10").
+    Dict<String, List<SpcEntry>> spcSets;
+    Dict<int, Dict<int, int>> spcAddSets;
+    Dict<int, List<FemModel::IFPair>> loadCombos;
+    Dict<int, List<FemModel::IFPair>> dloadCombos;
+
+    // Handlers of the load cards.
+
+    /// One FORCE or MOMENT card: its grid, the system its vector is recorded
+    /// in (0 once turned into basic components) and the vector.
+    struct ForceEntry {
+        int grid = 0;
+        int coordSys = 0;
+        Trivex vector;
+    };
+    /// FORCE and MOMENT gathered by card and set ("FORCE_3"); FORCE1 and
+    /// FORCE2 are dropped.
+    void OnForceCard();
+    /// Post-read: one condition per component of every force and moment set.
+    void ConvertForceSets();
+    void MakeForceConditions(bool moment, int setId, const List<ForceEntry>& entries);
+    /// The nodes of the crack sets, on which no force is kept.
+    void GatherCrackNodes();
+    int NextNodeSetNumber() const;
+    /// "force_", "moment_" or "press_" and the next node-set number
+    /// ("global_" first in pass mode 4).
+    String LoadSetName(const char* kind) const;
+    void EnsureWholeElemSet();
+    void OnGravCard();
+    void OnRforceCard();
+    /// Adds a body load to the load steps whose load selection or
+    /// combination names its set; none when no step does.
+    void AttachBodyLoadToLoadSteps(int setId, int bcId);
+    /// TEMP: grid temperatures by set in bulk data; the temperature
+    /// selection in case control.
+    void OnTempCard();
+    /// Post-read: one table condition per TEMP set.
+    void ConvertTempSets();
+    void OnTempdCard();
+    void SelectTemperatureSet();
+    Dict<String, List<ForceEntry>> forceSets;
+    Dict<int, int> crackNodeIds;
+    Dict<int, Dict<int, double>> tempSets;
+
 private:
     void BuildTables();
     void FillCardTable();
+    void BindConstraintCards();
+    void BindLoadCards();
     void Bind(Dict<String, Handler>& table, std::initializer_list<const char*> names, Handler handler);
     /// The names with and without the large-field '*'.
     void BindBoth(Dict<String, Handler>& table, std::initializer_list<const char*> names, Handler handler);

@@ -12,26 +12,6 @@ namespace ZTools {
 
 namespace {
 
-template <class Value>
-List<int> SortedIds(const Dict<int, Value>& table)
-{
-    List<int> ids;
-    for (const auto entry : table)
-        ids.Append(entry.key);
-    ids.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
-    return ids;
-}
-
-String Column8(int value)
-{
-    return String::Format("%8d", value);
-}
-
-bool StartsWith(const String& text, const char* prefix)
-{
-    return text.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
-}
-
 // Whether the text holds the word at an index above 0.
 bool HoldsAfterStart(const String& text, const char* word)
 {
@@ -88,6 +68,8 @@ NastranDeckWriter::NastranDeckWriter(std::ostream& out, FemModel& model, const N
 void NastranDeckWriter::Write()
 {
     outputSetId = -1;
+    crackPairsSetId = -1;
+    writtenBcNames.Clear();
     punchRequestSeen = false;
     bgaddId = bctaddId = cycaddId = -1;
     bgaddIds.Clear();
@@ -102,10 +84,19 @@ void NastranDeckWriter::Write()
     if (nx && deckKind == AnalysisDeck)
         out << "NASTRAN PCHLN=1\n";
     WritePassThrough("NAS_TITLE", 0);
+    if (deckKind == AnalysisDeck) {
+        if (options.output_nset == 2)
+            WriteTemplateNodesSet();
+        else if (options.output_nset == 1)
+            WriteLocalCrackedNodesSet();
+        if (options.cface_contact)
+            WriteCrackPairsSet();
+    }
     WriteBeginBulk();
     WriteIdComments();
     WriteNodes();
     WriteElements();
+    WriteNodeSets();
     WriteProperties();
     if (fullDeck)
         WritePassThrough("PNATIVE", 0);
@@ -118,6 +109,8 @@ void NastranDeckWriter::Write()
         WritePassThrough("BOLT", 0);
         WritePassThrough("PLOAD", 0);
     }
+    WriteLoadCombinations();
+    WriteLoads();
     WriteEndData();
 }
 

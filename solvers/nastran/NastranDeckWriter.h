@@ -49,6 +49,45 @@ public:
     /// x 10 + local face), two faces to a line after the first.
     void WriteFaceList(const List<int>& faceCodes);
 
+    // Sets.
+
+    /// The model's node sets as SET1 cards, each after a "$ Set: " name line.
+    void WriteNodeSets();
+    /// The case-control SET of the local cracked nodes; sets outputSetId.
+    void WriteLocalCrackedNodesSet();
+    /// The case-control SET of all crack-front template nodes; sets outputSetId.
+    void WriteTemplateNodesSet();
+    /// The case-control SET of the crack node pairs; sets crackPairsSetId.
+    void WriteCrackPairsSet();
+    /// Whether a member of the set is a node or a point of the model.
+    bool SetHasModelNodes(const FemModel::Set& set) const;
+    /// The ids of a case-control SET line, comma separated, wrapped before
+    /// column 62; ends the line.
+    void WriteCaseControlIdList(const List<int>& ids);
+
+    // Boundary conditions.
+
+    /// SPCADD, LOAD and DLOAD of the load steps' combinations, each set once.
+    void WriteLoadCombinations();
+    /// Every boundary condition once, by type.
+    void WriteLoads();
+    /// A displacement condition as SPC* (or SPCD* when read from SPCD) lines.
+    void WriteSpcCondition(const FemModel::BoundCond& bc);
+    /// Forces (or moments) of a set as FORCE* (MOMENT*) pairs of lines: the
+    /// x condition writes its set's y and z partners with it; a component
+    /// without partners is written with 0 for the others.
+    void WriteForceCondition(const FemModel::BoundCond& bc, bool moment);
+    /// TEMP* lines by node id from a table, else one TEMPD card.
+    void WriteTemperatureCondition(const FemModel::BoundCond& bc);
+    void WriteRforceCondition(const FemModel::BoundCond& bc);
+    void WriteGravCondition(const FemModel::BoundCond& bc);
+    /// The condition's value at a node: its table entry, else its value.
+    double ConditionValueAt(const FemModel::BoundCond& bc, int node) const;
+    /// The id a node or point is written under.
+    int WrittenNodeId(int node) const;
+    /// The node ids a condition targets: its node, or its node set's members.
+    List<int> TargetNodes(const FemModel::BoundCond& bc) const;
+
     std::ostream& out;
     FemModel& model;
     const NastranOutOptions& options;
@@ -63,6 +102,10 @@ public:
     Dict<int, int> nativeIdMap;
     /// Id of the displacement output SET; -1 until one is written.
     int outputSetId = -1;
+    /// Id of the case-control SET of the crack node pairs; -1 until written.
+    int crackPairsSetId = -1;
+    /// Names of the conditions written to this deck.
+    Dict<String, int> writtenBcNames;
     bool punchRequestSeen = false;
     int bgaddId = -1;
     List<int> bgaddIds;
@@ -76,6 +119,10 @@ private:
     void WriteSummaryCard(const char* name, int id, const List<int>& ids);
     void WriteGridStar(const char* name, int id, const Trivex& position, int coordSys);
     void WriteNativeElements();
+    /// Adds the set's members that are nodes of the model (and, when asked,
+    /// the partner each stores as its value) to ids.
+    void AddCaseControlMembers(const FemModel::Set& set, Dict<int, int>& ids, bool withPartners) const;
+    void WriteCaseControlSet(const char* comment, int id, const Dict<int, int>& ids);
 };
 
 /// Writes the model as a NASTRAN deck of the kind (0 the cracked mesh for

@@ -5,6 +5,7 @@
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -163,6 +164,16 @@ void WriteSmallFieldCard(std::ostream& out, const String& name, const List<Strin
 void WriteLargeFieldCard(std::ostream& out, const String& name, const List<String>& fields)
 {
     WriteFieldCard(out, name, fields, 4, "*");
+}
+
+String Column8(int value)
+{
+    return String::Format("%8d", value);
+}
+
+bool StartsWith(const String& text, const char* prefix)
+{
+    return text.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
 }
 
 void WriteIdList(std::ostream& out, const List<int>& ids)

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Dict.h"
 #include "base/List.h"
 #include "base/String.h"
 
@@ -25,6 +26,20 @@ void WriteLargeFieldCard(std::ostream& out, const String& name, const List<Strin
 /// caller wrote: seven on the first line, eight on each further line (which
 /// starts with eight blanks); ends the last line.
 void WriteIdList(std::ostream& out, const List<int>& ids);
+/// An id right-aligned in 8 columns.
+String Column8(int value);
+/// The keys of the table in ascending order.
+template <class Value>
+List<int> SortedIds(const Dict<int, Value>& table)
+{
+    List<int> ids;
+    for (const auto entry : table)
+        ids.Append(entry.key);
+    ids.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    return ids;
+}
+/// Whether the text begins with the prefix (case kept).
+bool StartsWith(const String& text, const char* prefix);
 /// The text of a real in scientific notation with the digits after the
 /// point (locale-independent), right-aligned in width.
 String ScientificText(double value, int digits, int width);

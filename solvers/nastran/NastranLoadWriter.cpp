@@ -1,0 +1,244 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/NastranFields.h"
+
+#include <cmath>
+
+namespace ZTools {
+
+namespace {
+
+int SetIdOf(const FemModel::BoundCond& bc)
+{
+    return bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 1;
+}
+
+int DofOfBits(std::uint32_t bits)
+{
+    switch (bits) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    case 16: return 4;
+    case 32: return 5;
+    case 64: return 6;
+    default: return 0;
+    }
+}
+
+String Field8(const String& text)
+{
+    return String::Format("%8s", text.CStr());
+}
+
+} // namespace
+
+void NastranDeckWriter::WriteLoadCombinations()
+{
+    Dict<int, int> spcaddIds;
+    Dict<int, int> loadIds;
+    Dict<int, int> dloadIds;
+    const auto writeCombination = [&](const char* name, int setId, double scale, const List<FemModel::IFPair>& parts,
+                                      Dict<int, int>& written) {
+        if (setId <= 0 || parts.Count() == 0 || written.Contains(setId))
+            return;
+        written.Set(setId, 0);
+        List<String> fields;
+        fields.Append(Column8(setId));
+        fields.Append(Field8(FormatSmallFieldReal(scale)));
+        for (const FemModel::IFPair& pair : parts) {
+            fields.Append(Field8(FormatSmallFieldReal(pair.second)));
+            fields.Append(Column8(pair.first));
+        }
+        WriteSmallFieldCard(out, name, fields);
+    };
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        if (step.spcSetId > 0 && step.spcSets.Count() > 0 && !spcaddIds.Contains(step.spcSetId)) {
+            spcaddIds.Set(step.spcSetId, 0);
+            List<String> fields;
+            fields.Append(Column8(step.spcSetId));
+            for (const auto entry : step.spcSets)
+                fields.Append(Column8(entry.key));
+            WriteSmallFieldCard(out, "SPCADD", fields);
+        }
+        writeCombination("LOAD", step.loadSetId, step.loadScale, step.loadCombination, loadIds);
+        writeCombination("DLOAD", step.dynLoadSetId, step.dynLoadScale, step.dynLoadCombination, dloadIds);
+    }
+}
+
+void NastranDeckWriter::WriteLoads()
+{
+    for (int id : SortedIds(model.boundConds)) {
+        if (id < 1)
+            continue;
+        const FemModel::BoundCond& bc = model.boundConds.Get(id);
+        if (writtenBcNames.Contains(bc.name))
+            continue;
+        writtenBcNames.Set(bc.name, 0);
+        switch (bc.type) {
+        case 1:
+        case 2: WriteSpcCondition(bc); break;
+        case 4:
+        case 5: WriteForceCondition(bc, false); break;
+        case 7:
+        case 8: WriteForceCondition(bc, true); break;
+        case 16:
+        case 17: WriteTemperatureCondition(bc); break;
+        case 24: WriteRforceCondition(bc); break;
+        case 26: WriteGravCondition(bc); break;
+        default: break;
+        }
+    }
+}
+
+double NastranDeckWriter::ConditionValueAt(const FemModel::BoundCond& bc, int node) const
+{
+    if (bc.fromSetValues && bc.targetKind == FemModel::BoundCond::NodeSetTarget) {
+        const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+        if (set && bc.setValueList >= 0 && bc.setValueList < set->distributions.Count()) {
+            const double* value = set->distributions[bc.setValueList].Find(node);
+            return value ? *value : 0.0;
+        }
+    }
+    return bc.value;
+}
+
+void NastranDeckWriter::WriteForceCondition(const FemModel::BoundCond& bc, bool moment)
+{
+    const int setId = SetIdOf(bc);
+    const int cid = bc.attrs && bc.attrs->Has("nas_cid") ? bc.attrs->GetInt("nas_cid") : 0;
+    const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+    const int lowType = moment ? 7 : 4;
+    // The partners of one set: one condition per component.
+    const FemModel::BoundCond* partners[3] = {nullptr, nullptr, nullptr};
+    for (int id : SortedIds(model.boundConds)) {
+        if (id < 1)
+            continue;
+        const FemModel::BoundCond& other = model.boundConds.Get(id);
+        if (other.type != lowType && other.type != lowType + 1)
+            continue;
+        const int otherSet = other.attrs && other.attrs->Has("nas_sid") ? other.attrs->GetInt("nas_sid") : 0;
+        if (&other != &bc && (otherSet != setId || other.targetKind != bc.targetKind || other.targetId != bc.targetId))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            if (other.components == bits[c] && !partners[c])
+                partners[c] = &other;
+        }
+    }
+    int own = -1;
+    for (int c = 0; c < 3; ++c)
+        own = bc.components == bits[c] ? c : own;
+    // A y or z component goes out with its set's x component.
+    if ((own == 1 || own == 2) && partners[0])
+        return;
+    if (own >= 0)
+        partners[own] = &bc;
+    const bool alone = own != 0 || !partners[1] || !partners[2];
+    const char* name = moment ? "MOMENT* " : "FORCE*  ";
+    for (int node : TargetNodes(bc)) {
+        double values[3] = {0.0, 0.0, 0.0};
+        for (int c = 0; c < 3; ++c) {
+            // A component without a condition of its own is 0.
+            if (partners[c] && (own == 0 || c == own))
+                values[c] = ConditionValueAt(*partners[c], node);
+        }
+        if (!alone && std::abs(values[0]) < 1e-7 && std::abs(values[1]) < 1e-7 && std::abs(values[2]) < 1e-7)
+            continue;
+        out << name << String::Format("%16d%16d%16d", setId, WrittenNodeId(node), cid).CStr()
+            << ScientificText(1.0, 7, 16).CStr() << '\n';
+        out << "*       " << ScientificText(values[0], 7, 16).CStr() << ScientificText(values[1], 7, 16).CStr()
+            << ScientificText(values[2], 7, 16).CStr() << '\n';
+    }
+    if (alone)
+        Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(moment ? "Moment boundary condition converted"
+                                                                                 : "Force boundary condition converted"));
+}
+
+int NastranDeckWriter::WrittenNodeId(int node) const
+{
+    const int* mapped = pointIdMap.Find(node);
+    return mapped && !model.nodes.Contains(node) ? *mapped : node;
+}
+
+void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
+{
+    const int setId = SetIdOf(bc);
+    if (bc.type == 17 || !bc.fromSetValues) {
+        out << "TEMPD   " << Column8(setId).CStr() << Field8(FormatSmallFieldReal(bc.value)).CStr() << '\n';
+        return;
+    }
+    const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+    if (!set || bc.setValueList < 0 || bc.setValueList >= set->distributions.Count())
+        return;
+    const Dict<int, double>& table = set->distributions[bc.setValueList];
+    for (int node : SortedIds(table)) {
+        if (!model.nodes.Contains(node) && !model.nativeNodes.Contains(node))
+            continue;
+        out << "TEMP*   " << String::Format("%16d%16d", setId, WrittenNodeId(node)).CStr()
+            << ScientificText(table.Get(node), 7, 16).CStr() << '\n';
+    }
+}
+
+void NastranDeckWriter::WriteRforceCondition(const FemModel::BoundCond& bc)
+{
+    const int setId = SetIdOf(bc);
+    const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
+    const int grid = bc.attrs && bc.attrs->Has("grid_id") ? bc.attrs->GetInt("grid_id") : 1;
+    int written = grid;
+    if (const int* mapped = pointIdMap.Find(grid))
+        written = *mapped;
+    else if (!model.nodes.Contains(grid))
+        return;
+    out << "RFORCE* " << String::Format("        %8d        %8d        %8d", setId, written, cid).CStr()
+        << ScientificText(bc.value / 6.283185307179586, 7, 16).CStr() << '\n';
+    out << "*       " << ScientificText(bc.direction.x, 7, 16).CStr() << ScientificText(bc.direction.y, 7, 16).CStr()
+        << ScientificText(bc.direction.z, 7, 16).CStr() << '\n';
+}
+
+void NastranDeckWriter::WriteGravCondition(const FemModel::BoundCond& bc)
+{
+    const int setId = SetIdOf(bc);
+    const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
+    out << "GRAV*   " << String::Format("        %8d        %8d", setId, cid).CStr()
+        << ScientificText(bc.value, 7, 16).CStr() << ScientificText(bc.direction.x, 7, 16).CStr() << '\n';
+    out << "*       " << ScientificText(bc.direction.y, 7, 16).CStr() << ScientificText(bc.direction.z, 7, 16).CStr()
+        << '\n';
+}
+
+List<int> NastranDeckWriter::TargetNodes(const FemModel::BoundCond& bc) const
+{
+    List<int> ids;
+    if (bc.targetKind == FemModel::BoundCond::NodeTarget) {
+        ids.Append(bc.targetId);
+    } else if (bc.targetKind == FemModel::BoundCond::NodeSetTarget) {
+        if (const FemModel::Set* set = model.nodeSets.Find(bc.targetId))
+            set->GetData(ids, true);
+    }
+    return ids;
+}
+
+void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
+{
+    const int setId = SetIdOf(bc);
+    const bool displaced = bc.attrs && bc.attrs->Has("nas_sid") && bc.name.Find(String("SPCD")) >= 0;
+    const char* name = displaced ? "SPCD*   " : "SPC*    ";
+    const int dof = DofOfBits(bc.components);
+    const auto line = [&](int grid, double value) {
+        out << name << String::Format("%16d%16d%16d", setId, grid, dof).CStr()
+            << ScientificText(value, 7, 16).CStr() << '\n';
+    };
+    if (bc.type == 2) {
+        for (int grid : TargetNodes(bc))
+            line(grid, bc.value);
+        return;
+    }
+    const FemModel::Set* set =
+        bc.targetKind == FemModel::BoundCond::NodeSetTarget ? model.nodeSets.Find(bc.targetId) : nullptr;
+    if (!set || bc.setValueList < 0 || bc.setValueList >= set->distributions.Count())
+        return;
+    for (const auto entry : set->distributions[bc.setValueList])
+        line(entry.key, entry.value);
+}
+
+} // namespace ZTools

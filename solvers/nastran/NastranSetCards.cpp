@@ -1,0 +1,171 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranFields.h"
+
+namespace ZTools {
+
+namespace {
+
+// Set names written by this program as "$ Set: " comments; the name starts
+// at the comment's eighth character.
+constexpr int SetNameStart = 7;
+
+bool IsCrackSetName(const String& upper)
+{
+    for (const char* prefix : {"ALL_MAIN_SIDE_", "ALL_MATE_SIDE_", "ALL_FRONT_NODES", "FRONT_NODES_",
+                               "FRONT_TEMP_NODES_", "ALL_TEMPLATE_NODES"}) {
+        if (StartsWith(upper, prefix))
+            return true;
+    }
+    return false;
+}
+
+// The comment's text from the name start on, without trailing blanks or a
+// carriage return; empty for a comment too short to hold a name.
+String CommentName(const String& comment)
+{
+    if (comment.Length() <= SetNameStart)
+        return String();
+    String name = comment.Substring(SetNameStart);
+    int end = name.Length();
+    while (end > 0 && (name.CStr()[end - 1] == ' ' || name.CStr()[end - 1] == '\r' || name.CStr()[end - 1] == '\t'))
+        --end;
+    return name.Substring(0, end);
+}
+
+} // namespace
+
+int NastranDeckTranslator::HighestGridId()
+{
+    if (highestGridId < 0) {
+        model.UpdateIdRanges();
+        highestGridId = model.maxNodeIdInUse;
+    }
+    return highestGridId;
+}
+
+void NastranDeckTranslator::AddIdRange(List<int>& ids, long long first, int last)
+{
+    // Ids past the highest grid name nothing of the model: a range such as
+    // "1 THRU 2000000000" costs no more than the grids it covers.
+    const int end = last < HighestGridId() ? last : HighestGridId();
+    for (long long id = first; id <= end; ++id)
+        ids.Append(static_cast<int>(id));
+}
+
+void NastranDeckTranslator::ReadSetCard()
+{
+    if (!inBulkData) {
+        KeepSelectionLine();
+        return;
+    }
+    NastranFileStack& stack = *deck;
+    NastranFileIterator& top = stack.Top();
+    String cardName;
+    top.CardName(cardName);
+    String comment;
+    top.LastComment(comment);
+    const List<String> fields = top.Fields(-1);
+    passThroughKey = "BULKDATA";
+    if (fields.Count() < 2)
+        CardError(stack, "too few fields");
+
+    // SET1 lists its members from the second field on; SET3 names their kind
+    // there and lists them from the third.
+    int first = 1;
+    if (cardName == "SET3") {
+        if (fields[1].Upper() != "GRID")
+            return;
+        first = 2;
+        if (fields.Count() <= first)
+            CardError(stack, "too few fields");
+    } else if (cardName != "SET1") {
+        return;
+    }
+    String name = String::Format("set_%d", IntField(stack, fields, 0, 0));
+    List<int> ids;
+    const int start = IntField(stack, fields, first, 0);
+    ids.Append(start);
+    if (fields.Count() > first + 1) {
+        if (fields[first + 1].Upper() == "THRU" && fields.Count() > first + 2) {
+            AddIdRange(ids, static_cast<long long>(start) + 1, IntField(stack, fields, first + 2, 0));
+        } else {
+            for (int i = first + 1; i < fields.Count() && !fields[i].IsEmpty(); ++i)
+                ids.Append(IntField(stack, fields, i, 0));
+        }
+    }
+
+    const String commentName = CommentName(comment);
+    const String upper = commentName.Upper();
+    if (cardName == "SET1" && IsCrackSetName(upper)) {
+        model.NodeSet(commentName.Lower()).AddMembers(ids, true);
+        return;
+    }
+    const bool surfaceName = upper == "GLOBAL_CONNECT_SURF" || upper == "AUTO_CUT_SURF";
+    if (!commentName.IsEmpty() && (StartsWith(comment, "$ Set:") || (cardName == "SET1" && surfaceName)))
+        name = commentName;
+    model.NodeSet(name).AddMembers(ids, false);
+    if (cardName == "SET1" && surfaceName && passMode == 1) {
+        Logger& log = Logger::Instance();
+        TextCatalog& texts = TextCatalog::Instance();
+        log.Warning(texts.TranslateC("Imported model already contains nset %s"), name.CStr());
+        log.Warning("%s", texts.TranslateC("This will conflict with local/global files created here"));
+    }
+}
+
+void NastranDeckTranslator::ReadCaseControlSet()
+{
+    NastranFileStack& stack = *deck;
+    NastranFileIterator& top = stack.Top();
+    String comment;
+    top.LastComment(comment);
+    List<String> tokens;
+    for (const String& token : top.FieldList()) {
+        if (!token.IsEmpty())
+            tokens.Append(token);
+    }
+    // The line stays in the deck as text too: the output requests of the
+    // case control name its id.
+    KeepSelectionLine();
+
+    String name;
+    List<int> ids;
+    if (tokens.Count() >= 3 && tokens[1] == "=") {
+        name = String::Format("set_%d", IntField(stack, tokens, 0, 0));
+        for (int i = 2; i < tokens.Count();) {
+            int value = 0;
+            // Words such as ALL or EXCEPT and the reals of frequency sets
+            // name no grid.
+            if (!ParseNastranInt(tokens[i].CStr(), value)) {
+                ++i;
+                continue;
+            }
+            int last = 0;
+            if (i + 2 < tokens.Count() && tokens[i + 1].Upper() == "THRU" &&
+                ParseNastranInt(tokens[i + 2].CStr(), last)) {
+                AddIdRange(ids, value, last);
+                i += 3;
+            } else {
+                ids.Append(value);
+                ++i;
+            }
+        }
+    }
+    const int label = comment.Find(String("Name:"));
+    if (label >= 0) {
+        String rest = comment.Substring(label + 5);
+        const int colon = rest.Find(':');
+        rest = colon >= 0 ? rest.Substring(0, colon) : rest.Substring(0, rest.Length() - 1);
+        name = name + "_" + rest;
+    }
+    if (comment.Find(String("nodes")) >= 0) {
+        model.NodeSet(name).AddMembers(ids, false);
+    } else if (comment.Find(String("elements")) >= 0) {
+        model.ElemSet(name).AddMembers(ids, false);
+    } else {
+        model.ElemSet(name);
+    }
+}
+
+} // namespace ZTools

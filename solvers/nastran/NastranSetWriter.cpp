@@ -1,0 +1,176 @@
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/NastranFields.h"
+#include "solvers/nastran/NastranFileIterator.h"
+
+namespace ZTools {
+
+namespace {
+
+bool StartsWithAny(const String& text, std::initializer_list<const char*> prefixes)
+{
+    for (const char* prefix : prefixes) {
+        if (StartsWith(text, prefix))
+            return true;
+    }
+    return false;
+}
+
+bool IsCrackSet(const String& lower)
+{
+    return StartsWithAny(lower, {"front_nodes_", "front_temp_nodes_"}) || lower == "all_front_nodes" ||
+           lower == "all_main_side_nodes" || lower == "all_mate_side_nodes";
+}
+
+int HighestNodeSetId(const FemModel& model)
+{
+    int highest = 0;
+    for (const auto entry : model.nodeSets)
+        highest = entry.key > highest ? entry.key : highest;
+    return highest;
+}
+
+} // namespace
+
+bool NastranDeckWriter::SetHasModelNodes(const FemModel::Set& set) const
+{
+    List<int> members;
+    set.GetData(members, true);
+    for (int id : members) {
+        if (model.nodes.Contains(id) || model.nativeNodes.Contains(id))
+            return true;
+    }
+    return false;
+}
+
+void NastranDeckWriter::WriteNodeSets()
+{
+    int nextId = deckKind == 2 ? 9001 : 901;
+    Dict<int, int> usedIds;
+    const auto takeNextId = [&] {
+        while (usedIds.Contains(nextId))
+            ++nextId;
+        return nextId++;
+    };
+    for (const auto entry : model.nodeSets) {
+        const FemModel::Set& set = entry.value;
+        if (set.Size() == 0)
+            continue;
+        const String lower = set.name.Lower();
+        if (StartsWithAny(lower, {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_",
+                                  "global_press_"}))
+            continue;
+        if (StartsWith(lower, "bsurfs_")) {
+            bool hasSurface = false;
+            for (const auto surface : model.surfSets)
+                hasSurface = hasSurface || surface.value.name == set.name;
+            if (!hasSurface)
+                continue;
+        }
+        int id = 0;
+        String name = set.name;
+        if (IsCrackSet(lower)) {
+            id = takeNextId();
+            name = lower;
+        } else {
+            if (StartsWith(set.name, "contact_surface_") || StartsWith(set.name, "remesh_contact") ||
+                !SetHasModelNodes(set))
+                continue;
+            int ownId = 0;
+            if (StartsWith(set.name.Upper(), "SET_") && ParseNastranInt(set.name.Substring(4).CStr(), ownId) &&
+                ownId > 0 && !usedIds.Contains(ownId))
+                id = ownId;
+            else
+                id = takeNextId();
+        }
+        usedIds.Set(id, 0);
+        out << "$ Set: " << name.CStr() << '\n';
+        out << "SET1    " << Column8(id).CStr();
+        WriteSetIds(set);
+    }
+}
+
+void NastranDeckWriter::AddCaseControlMembers(const FemModel::Set& set, Dict<int, int>& ids, bool withPartners) const
+{
+    Dict<int, int> members;
+    set.GetData(members, true);
+    for (const auto entry : members) {
+        if (!model.nodes.Contains(entry.key) || (LinearElements() && midsideNodes.Contains(entry.key)))
+            continue;
+        ids.Set(entry.key, 0);
+        if (withPartners && entry.value >= 0)
+            ids.Set(entry.value, 0);
+    }
+}
+
+void NastranDeckWriter::WriteCaseControlSet(const char* comment, int id, const Dict<int, int>& ids)
+{
+    out << "$ Set: " << comment << '\n';
+    out << "SET " << id << " = ";
+    WriteCaseControlIdList(SortedIds(ids));
+}
+
+void NastranDeckWriter::WriteLocalCrackedNodesSet()
+{
+    outputSetId = -1;
+    for (const auto entry : model.nodeSets) {
+        if (entry.value.name.Lower() != "local_cracked_nodes")
+            continue;
+        Dict<int, int> ids;
+        AddCaseControlMembers(entry.value, ids, false);
+        outputSetId = HighestNodeSetId(model) + 1;
+        WriteCaseControlSet("all cracked submodel nodes", outputSetId, ids);
+        return;
+    }
+}
+
+void NastranDeckWriter::WriteTemplateNodesSet()
+{
+    outputSetId = -1;
+    Dict<int, int> ids;
+    bool found = false;
+    for (const auto entry : model.nodeSets) {
+        const String upper = entry.value.name.Upper();
+        if (!StartsWithAny(upper, {"FRONT_NODES_", "FRONT_TEMP_NODES_"}))
+            continue;
+        found = true;
+        AddCaseControlMembers(entry.value, ids, false);
+    }
+    if (!found)
+        return;
+    outputSetId = HighestNodeSetId(model) + 1;
+    WriteCaseControlSet("all template nodes", outputSetId, ids);
+}
+
+void NastranDeckWriter::WriteCrackPairsSet()
+{
+    Dict<int, int> ids;
+    for (const auto entry : model.nodeSets) {
+        if (entry.value.name.Lower() == "all_crack_node_pairs")
+            AddCaseControlMembers(entry.value, ids, true);
+    }
+    crackPairsSetId = HighestNodeSetId(model) + 11;
+    WriteCaseControlSet("all crack surface nodes", crackPairsSetId, ids);
+}
+
+void NastranDeckWriter::WriteCaseControlIdList(const List<int>& ids)
+{
+    // Lines wrap before an entry that would pass column 62.
+    int column = 10;
+    for (int i = 0; i < ids.Count(); ++i) {
+        const String text = String::Format("%d", ids[i]);
+        out << text.CStr();
+        if (i + 1 == ids.Count())
+            break;
+        out << ", ";
+        const int nextLength = String::Format("%d", ids[i + 1]).Length();
+        if (column + text.Length() + nextLength + 4 > 62) {
+            out << "\n ";
+            column = 0;
+        } else {
+            column += text.Length() + 2;
+        }
+    }
+    out << '\n';
+}
+
+} // namespace ZTools

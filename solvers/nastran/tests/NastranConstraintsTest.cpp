@@ -1,0 +1,182 @@
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace ZTools {
+namespace {
+
+std::string Grids()
+{
+    std::string text;
+    for (int id = 1; id <= 10; ++id)
+        text += "GRID," + std::to_string(id) + ",," + std::to_string(id) + ".,0.,0.\n";
+    return text;
+}
+
+FemModel Read(const DeckFiles& files, const std::string& caseControl, const std::string& bulk)
+{
+    FemModel model;
+    const std::string deck = "SOL 101\nCEND\n" + caseControl + "BEGIN BULK\n" + Grids() + bulk + "ENDDATA\n";
+    EXPECT_TRUE(TranslateNastranDeck(model, files.Write("deck.bdf", deck), 0, 0));
+    return model;
+}
+
+const FemModel::BoundCond* Named(const FemModel& model, const std::string& setName)
+{
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        if (bc.targetKind != FemModel::BoundCond::NodeSetTarget)
+            continue;
+        const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+        if (set && std::string(set->name.CStr()) == setName)
+            return &bc;
+    }
+    return nullptr;
+}
+
+std::vector<int> SortedMembers(const FemModel& model, const FemModel::BoundCond& bc)
+{
+    List<int> ids;
+    model.nodeSets.Get(bc.targetId).GetData(ids, true);
+    std::vector<int> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+bool StepHas(const FemModel::LoadStep& step, int bcId)
+{
+    for (int id : step.bcIds) {
+        if (id == bcId)
+            return true;
+    }
+    return false;
+}
+
+TEST(NastranConstraints, Spc1RangeGivesSixUniformConditions)
+{
+    DeckFiles files;
+    const FemModel model = Read(files, "", "SPC1,10,123456,1,THRU,4\n");
+    const char* suffixes[] = {"x", "y", "z", "rx", "ry", "rz"};
+    const std::uint32_t bits[] = {1, 2, 4, 16, 32, 64};
+    for (int d = 0; d < 6; ++d) {
+        SCOPED_TRACE(suffixes[d]);
+        const FemModel::BoundCond* bc = Named(model, std::string("SPC1_10_") + suffixes[d]);
+        ASSERT_NE(bc, nullptr);
+        EXPECT_EQ(bc->type, 2);
+        EXPECT_EQ(bc->components, bits[d]);
+        EXPECT_EQ(bc->value, 0.0);
+        EXPECT_EQ(bc->attrs->GetInt("nas_sid"), 10);
+        EXPECT_EQ(SortedMembers(model, *bc), (std::vector<int>{1, 2, 3, 4}));
+        // No load step selects set 10.
+        EXPECT_TRUE(StepHas(model.loadSteps[0], bc->id));
+    }
+}
+
+TEST(NastranConstraints, SelectionsCombinationsAndTables)
+{
+    DeckFiles files;
+    const FemModel model = Read(files, "SPC = 10\nLOAD = 20\n",
+                                "SPCADD,10,1,2\nSPC,1,1,123,0.\nSPC1,2,3,5,6\nSPC1,3,3,7\n"
+                                "SPCD,5,7,13,0.1,8,13,0.2\nLOAD,20,2.,1.,5,0.5,5,1.5,6\n");
+    const FemModel::LoadStep& step = model.loadSteps[1];
+    EXPECT_EQ(step.spcSetId, 10);
+    EXPECT_TRUE(step.spcSets.Contains(1));
+    EXPECT_TRUE(step.spcSets.Contains(2));
+    EXPECT_EQ(step.loadScale, 2.0);
+    // A repeated set of the combination is kept once.
+    ASSERT_EQ(step.loadCombination.Count(), 2);
+    EXPECT_EQ(step.loadCombination[0].first, 5);
+    EXPECT_EQ(step.loadCombination[1].first, 6);
+
+    for (const char* name : {"SPC_1_x", "SPC_1_z", "SPC1_2_z"}) {
+        SCOPED_TRACE(name);
+        const FemModel::BoundCond* bc = Named(model, name);
+        ASSERT_NE(bc, nullptr);
+        EXPECT_TRUE(StepHas(step, bc->id));
+        EXPECT_FALSE(StepHas(model.loadSteps[0], bc->id));
+    }
+    const FemModel::BoundCond* unselected = Named(model, "SPC1_3_z");
+    ASSERT_NE(unselected, nullptr);
+    EXPECT_TRUE(StepHas(model.loadSteps[0], unselected->id));
+
+    // Different values give a table; displacements follow the load selection.
+    const FemModel::BoundCond* x = Named(model, "SPCD_5_x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->type, 1);
+    const Dict<int, double>& table = model.nodeSets.Get(x->targetId).distributions[x->setValueList];
+    EXPECT_EQ(table.Get(7), 0.1);
+    EXPECT_EQ(table.Get(8), 0.2);
+    EXPECT_TRUE(StepHas(step, x->id));
+    EXPECT_NE(Named(model, "SPCD_5_z"), nullptr);
+    EXPECT_EQ(Named(model, "SPCD_5_y"), nullptr);
+}
+
+TEST(NastranConstraints, ShortCardsAreRefused)
+{
+    DeckFiles files;
+    for (const char* card : {"SPC1,10,1,1,THRU\n", "SPC1,10,1,1,THRU,x\n", "SPC,1,1,12,zero\n"}) {
+        SCOPED_TRACE(card);
+        FemModel model;
+        const std::string deck = "BEGIN BULK\n" + Grids() + card + "ENDDATA\n";
+        EXPECT_THROW(TranslateNastranDeck(model, files.Write("short.bdf", deck), 0, 0), FileIterator::NumValuesExc);
+    }
+}
+
+// Type, set id, components, target members and values of every condition,
+// by set id, components and whether it is a displacement (SPCD).
+using Condition = std::tuple<int, int, std::uint32_t, std::vector<int>, std::map<int, double>>;
+using ConditionKey = std::tuple<int, std::uint32_t, bool>;
+
+std::map<ConditionKey, Condition> Conditions(const FemModel& model)
+{
+    std::map<ConditionKey, Condition> out;
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
+        std::map<int, double> values;
+        if (bc.type == 1) {
+            for (const auto value : set.distributions[bc.setValueList])
+                values[value.key] = value.value;
+        } else {
+            values[0] = bc.value;
+        }
+        const ConditionKey key{bc.attrs->GetInt("nas_sid"), bc.components, bc.name.Find(String("SPCD")) >= 0};
+        out[key] = {bc.type, bc.attrs->GetInt("nas_sid"), bc.components, SortedMembers(model, bc),
+                                values};
+    }
+    return out;
+}
+
+TEST(NastranConstraints, WrittenDeckReadsBackTheSame)
+{
+    DeckFiles files;
+    FemModel model = Read(files, "SPC = 10\nLOAD = 20\n",
+                          "SPCADD,10,1,2,3,4,5,6,7,8,9\nSPC,1,1,123,0.\nSPC1,2,3,5,6\n"
+                          "SPCD,5,7,13,0.1,8,13,0.2\nLOAD,20,2.,1.,5,0.5,6,1.5,7,+A\n+A,2.5,8\n");
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("SPCD*                  5               7               1"), std::string::npos);
+    EXPECT_NE(text.find("SPC*                   1               1               2"), std::string::npos);
+    // Eight fields to a line, the continuation mark in column 73.
+    const size_t load = text.find("\nLOAD    ");
+    ASSERT_NE(load, std::string::npos);
+    EXPECT_EQ(text.find('\n', load + 1) - load - 1, 73u);
+    EXPECT_EQ(text[load + 73], '+');
+
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", text), 0, 0));
+    EXPECT_EQ(Conditions(back), Conditions(model));
+    EXPECT_EQ(back.loadSteps[1].loadCombination.Count(), 4);
+    EXPECT_EQ(back.loadSteps[1].spcSets.Count(), 9);
+}
+
+} // namespace
+} // namespace ZTools

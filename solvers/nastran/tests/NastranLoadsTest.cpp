@@ -1,0 +1,220 @@
+#include "base/tests/WarningCapture.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/NastranFields.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <algorithm>
+
+namespace ZTools {
+namespace {
+
+std::string LoadDeckGrids()
+{
+    std::string text;
+    for (int id = 1; id <= 10; ++id)
+        text += "GRID," + std::to_string(id) + ",," + std::to_string(id) + ".,0.,0.\n";
+    return text + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n";
+}
+
+FemModel ReadLoadDeck(const DeckFiles& files, const std::string& caseControl, const std::string& bulk)
+{
+    FemModel model;
+    const std::string deck = "SOL 101\nCEND\n" + caseControl + "BEGIN BULK\n" + LoadDeckGrids() + bulk + "ENDDATA\n";
+    EXPECT_TRUE(TranslateNastranDeck(model, files.Write("deck.bdf", deck), 0, 0));
+    return model;
+}
+
+List<const FemModel::BoundCond*> OfType(const FemModel& model, std::initializer_list<int> types)
+{
+    List<const FemModel::BoundCond*> found;
+    for (const auto entry : model.boundConds) {
+        for (int type : types) {
+            if (entry.value.type == type)
+                found.Append(&entry.value);
+        }
+    }
+    return found;
+}
+
+double ValueAt(const FemModel& model, const FemModel::BoundCond& bc, int node)
+{
+    if (!bc.fromSetValues)
+        return bc.value;
+    return model.nodeSets.Get(bc.targetId).distributions[bc.setValueList].Get(node);
+}
+
+bool InStep(const FemModel::LoadStep& step, int bcId)
+{
+    for (int id : step.bcIds) {
+        if (id == bcId)
+            return true;
+    }
+    return false;
+}
+
+TEST(NastranLoads, ForcesByComponent)
+{
+    struct Row {
+        const char* cards;
+        int type;
+    };
+    const Row rows[] = {
+        {"FORCE,3,5,0,10.,1.,0.,0.\nFORCE,3,6,0,10.,1.,0.,0.\n", 5},
+        {"FORCE,3,5,0,10.,1.,0.,0.\nFORCE,3,6,0,5.,0.,1.,1.\n", 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cards);
+        DeckFiles files;
+        const FemModel model = ReadLoadDeck(files, "LOAD = 3\n", row.cards);
+        const auto forces = OfType(model, {4, 5});
+        ASSERT_EQ(forces.Count(), 3);
+        for (const FemModel::BoundCond* bc : forces) {
+            EXPECT_EQ(bc->type, row.type);
+            EXPECT_EQ(bc->attrs->GetInt("nas_sid"), 3);
+            EXPECT_EQ(bc->attrs->GetInt("nas_cid"), 0);
+            EXPECT_TRUE(InStep(model.loadSteps[1], bc->id));
+            EXPECT_TRUE(StartsWith(model.nodeSets.Get(bc->targetId).name, "force_"));
+            if (bc->components == 1) {
+                EXPECT_EQ(ValueAt(model, *bc, 5), 10.0);
+            }
+            if (bc->components == 2) {
+                EXPECT_EQ(ValueAt(model, *bc, 6), row.type == 5 ? 0.0 : 5.0);
+            }
+        }
+    }
+}
+
+TEST(NastranLoads, CrackNodeForceAndUndefinedSystem)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model = ReadLoadDeck(files, "",
+                                "$ Set: all_front_nodes\nSET1,901,5\n"
+                                "FORCE,3,5,0,10.,1.,0.,0.\nFORCE,3,6,0,20.,1.,0.,0.\n"
+                                "FORCE,4,7,12,1.,1.,0.,0.\n");
+    // Only the card on the crack node is left out.
+    const auto forces = OfType(model, {4, 5});
+    ASSERT_EQ(forces.Count(), 3);
+    for (const FemModel::BoundCond* bc : forces) {
+        List<int> members;
+        model.nodeSets.Get(bc->targetId).GetData(members, true);
+        ASSERT_EQ(members.Count(), 1);
+        EXPECT_EQ(members[0], 6);
+    }
+    bool warned = false;
+    for (const std::string& message : warnings.Messages())
+        warned = warned || message.find("Force in undefined coordinate system: 12") != std::string::npos;
+    EXPECT_TRUE(warned);
+    // The card stays in the deck as text.
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    EXPECT_NE(out.str().find("FORCE,4,7,12"), std::string::npos) << out.str();
+}
+
+TEST(NastranLoads, TemperaturesAndBodyLoads)
+{
+    DeckFiles files;
+    const FemModel model = ReadLoadDeck(files, "LOAD = 7\nTEMP(LOAD) = 2\n",
+                                "TEMP,2,1,20.,2,25.\nTEMPD,2,15.\nRFORCE,7,9,0,1.,0.,0.,1.\nGRAV,7,0,9.81,0.,0.,-1.\n"
+                                "GRAV,8,0,1.,1.,0.,0.\n");
+    const auto tables = OfType(model, {16});
+    ASSERT_EQ(tables.Count(), 1);
+    EXPECT_EQ(ValueAt(model, *tables[0], 1), 20.0);
+    EXPECT_EQ(ValueAt(model, *tables[0], 2), 25.0);
+    EXPECT_EQ(tables[0]->targetId, 0);
+    const auto defaults = OfType(model, {17});
+    ASSERT_EQ(defaults.Count(), 1);
+    EXPECT_EQ(defaults[0]->value, 15.0);
+    for (const FemModel::BoundCond* bc : {tables[0], defaults[0]})
+        EXPECT_TRUE(InStep(model.loadSteps[1], bc->id));
+
+    const auto rforce = OfType(model, {24});
+    ASSERT_EQ(rforce.Count(), 1);
+    EXPECT_DOUBLE_EQ(rforce[0]->value, 6.283185307179586);
+    EXPECT_EQ(rforce[0]->direction.z, 1.0);
+    EXPECT_TRUE(InStep(model.loadSteps[1], rforce[0]->id));
+    const auto grav = OfType(model, {26});
+    ASSERT_EQ(grav.Count(), 2);
+    for (const FemModel::BoundCond* bc : grav) {
+        const bool selected = bc->attrs->GetInt("nas_sid") == 7;
+        // A body load no step selects is attached to none.
+        for (const FemModel::LoadStep& step : model.loadSteps)
+            EXPECT_EQ(InStep(step, bc->id), selected && &step == &model.loadSteps[1]);
+    }
+}
+
+// Type, set id, components, values at the grids and vector of every condition.
+using Loaded = std::tuple<int, int, std::uint32_t, std::map<int, double>, std::tuple<double, double, double>>;
+
+std::vector<Loaded> Loads(const FemModel& model)
+{
+    std::vector<Loaded> out;
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        std::map<int, double> values;
+        const FemModel::Set* set =
+            bc.targetKind == FemModel::BoundCond::NodeSetTarget ? model.nodeSets.Find(bc.targetId) : nullptr;
+        for (int node = 1; node <= 10; ++node) {
+            if (set && (bc.targetId == 0 ? (bc.fromSetValues && set->distributions[bc.setValueList].Contains(node))
+                                         : set->Contains(node)))
+                values[node] = ValueAt(model, bc, node);
+        }
+        const int type = bc.type == 4 ? 5 : (bc.type == 7 ? 8 : bc.type);
+        out.push_back({type, bc.attrs->GetInt("nas_sid"), bc.components, values,
+                       {bc.direction.x, bc.direction.y, bc.direction.z}});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(NastranLoads, WrittenLoadsReadBack)
+{
+    DeckFiles files;
+    FemModel model = ReadLoadDeck(files, "LOAD = 3\nTEMP(LOAD) = 2\n",
+                          "FORCE,3,5,0,10.,1.,2.,3.\nFORCE,3,6,0,10.,1.,2.,3.\nMOMENT,3,7,0,2.,0.,0.,1.\n"
+                          "TEMP,2,3,20.,1,25.\nTEMPD,2,15.\nRFORCE,3,9,0,1.,0.,0.,1.\nGRAV,3,0,9.81,0.,0.,-1.\n");
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("FORCE*                 3               5               0"), std::string::npos);
+    EXPECT_NE(text.find("RFORCE*                3               9               0   1.0000000e+00"), std::string::npos);
+    // Temperatures by node id.
+    EXPECT_LT(text.find("TEMP*                  2               1"), text.find("TEMP*                  2               3"));
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", text), 0, 0));
+    EXPECT_EQ(Loads(back), Loads(model));
+}
+
+TEST(NastranLoads, LoneForceComponentIsWrittenWithZeros)
+{
+    FemModel model;
+    for (int id = 1; id <= 3; ++id)
+        model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    FemModel::Set& set = model.NodeSet("loaded");
+    set.AddMember(2);
+    FemModel::BoundCond& bc = model.MakeBcName(5, FemModel::BoundCond::NodeSetTarget, set.id, 2, String());
+    bc.components = 2;
+    bc.value = 4.0;
+    WarningCapture warnings;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    EXPECT_NE(out.str().find("FORCE*                 1               2               0   1.0000000e+00\n"
+                             "*          0.0000000e+00   4.0000000e+00   0.0000000e+00\n"),
+              std::string::npos)
+        << out.str();
+    bool warned = false;
+    for (const std::string& message : warnings.Messages())
+        warned = warned || message.find("Force boundary condition converted") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+} // namespace
+} // namespace ZTools

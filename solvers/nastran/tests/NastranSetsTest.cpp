@@ -1,0 +1,224 @@
+#include "base/tests/WarningCapture.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace ZTools {
+namespace {
+
+List<int> MakeIds(std::initializer_list<int> values)
+{
+    List<int> ids;
+    for (int value : values)
+        ids.Append(value);
+    return ids;
+}
+
+// Grids 1 to 20 on a line.
+std::string LineGrids()
+{
+    std::string text;
+    for (int id = 1; id <= 20; ++id)
+        text += "GRID," + std::to_string(id) + ",," + std::to_string(id) + ".,0.,0.\n";
+    return text;
+}
+
+List<int> Members(const FemModel::Set& set)
+{
+    List<int> ids;
+    set.GetData(ids, true);
+    return ids;
+}
+
+std::vector<int> Sorted(const FemModel::Set& set)
+{
+    std::vector<int> ids;
+    for (int id : Members(set))
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const FemModel::Set* NodeSetNamed(const FemModel& model, const String& name)
+{
+    for (const auto entry : model.nodeSets) {
+        if (entry.value.name == name)
+            return &entry.value;
+    }
+    return nullptr;
+}
+
+const FemModel::Set* ElemSetNamed(const FemModel& model, const String& name)
+{
+    for (const auto entry : model.elemSets) {
+        if (entry.value.name == name)
+            return &entry.value;
+    }
+    return nullptr;
+}
+
+TEST(NastranSets, BulkSetCards)
+{
+    struct Row {
+        const char* card;
+        const char* name;
+        std::vector<int> members;
+        bool ordered;
+    };
+    const Row rows[] = {
+        {"SET1,5,10,11\n", "set_5", {10, 11}, false},
+        {"SET1,5,10,THRU,14\n", "set_5", {10, 11, 12, 13, 14}, false},
+        // A range past the model's grids stops at the highest grid.
+        {"SET1,6,18,THRU,2000000000\n", "set_6", {18, 19, 20}, false},
+        {"SET1,6,18,THRU,3\n", "set_6", {18}, false},
+        {"$ Set: FRONT_NODES_2\nSET1,7,3,1,2\n", "front_nodes_2", {3, 1, 2}, true},
+        {"$ Set: Flange\nSET1,8,4,5\n", "Flange", {4, 5}, false},
+        {"$ Set: Lug\nSET3,9,GRID,4,THRU,6\n", "Lug", {4, 5, 6}, false},
+        {"SET3,9,GRID,7,8\n", "set_9", {7, 8}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.card);
+        DeckFiles files;
+        FemModel model;
+        ASSERT_TRUE(TranslateNastranDeck(model, files.Write("sets.bdf", LineGrids() + row.card), 0, 0));
+        const FemModel::Set* set = NodeSetNamed(model, row.name);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ((set->flags & FemModel::Set::Ordered) != 0, row.ordered);
+        std::vector<int> ids;
+        for (int id : Members(*set))
+            ids.push_back(id);
+        if (!row.ordered)
+            std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, row.members);
+    }
+}
+
+TEST(NastranSets, ElementSet3AndBadFieldsAreNotNodeSets)
+{
+    DeckFiles files;
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(model, files.Write("elem.bdf", LineGrids() + "SET3,9,ELEM,1,2\n"), 0, 0));
+    EXPECT_EQ(NodeSetNamed(model, "set_9"), nullptr);
+
+    FemModel bad;
+    EXPECT_THROW(TranslateNastranDeck(bad, files.Write("bad.bdf", LineGrids() + "SET1,5,10,x\n"), 0, 0),
+                 FileIterator::NumValuesExc);
+}
+
+TEST(NastranSets, CaseControlSetByComment)
+{
+    DeckFiles files;
+    const std::string deck = "SOL 101\nCEND\n$ nodes\nSET 3 = 1, 4 THRU 6, 9\n"
+                             "$ Name:Bolt: nodes\nSET 4 = 2 THRU 3\n"
+                             "$ elements\nSET 5 = 1\n"
+                             "BEGIN BULK\n" + LineGrids() + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nENDDATA\n";
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(model, files.Write("cc.bdf", deck), 0, 0));
+    const FemModel::Set* nodes = NodeSetNamed(model, "set_3");
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(Sorted(*nodes), (std::vector<int>{1, 4, 5, 6, 9}));
+    const FemModel::Set* named = NodeSetNamed(model, "set_4_Bolt");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(Sorted(*named), (std::vector<int>{2, 3}));
+    const FemModel::Set* elems = ElemSetNamed(model, "set_5");
+    ASSERT_NE(elems, nullptr);
+    EXPECT_EQ(Sorted(*elems), (std::vector<int>{1}));
+    // The lines stay in the case control, where output requests name them.
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    EXPECT_NE(out.str().find("SET 3 = 1, 4 THRU 6, 9"), std::string::npos);
+}
+
+FemModel LineModel()
+{
+    FemModel model;
+    for (int id = 1; id <= 20; ++id)
+        model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    return model;
+}
+
+TEST(NastranSets, WrittenSetsReadBack)
+{
+    FemModel model = LineModel();
+    model.NodeSet("SET_901").AddMembers(MakeIds({5, 6}), false);
+    model.NodeSet("FRONT_NODES_1").AddMembers(MakeIds({3, 2, 1}), true);
+    model.NodeSet("all_main_side_nodes").AddMembers(MakeIds({7, 8}), false);
+    model.NodeSet("SET_950").AddMembers(MakeIds({9}), false);
+    model.NodeSet("Flange").AddMembers(MakeIds({10, 11}), false);
+    model.NodeSet("force_1").AddMembers(MakeIds({12}), false);
+    model.NodeSet("far").AddMembers(MakeIds({500}), false);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("$ Set: SET_950\nSET1         950       9\n"), std::string::npos);
+    EXPECT_NE(text.find("$ Set: front_nodes_1\nSET1        "), std::string::npos);
+    // Every SET1 id once, whichever set took it first.
+    std::set<std::string> ids;
+    int cards = 0;
+    for (size_t at = text.find("\nSET1    "); at != std::string::npos; at = text.find("\nSET1    ", at + 1)) {
+        ids.insert(text.substr(at + 9, 8));
+        ++cards;
+    }
+    EXPECT_EQ(cards, 5);
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(text.find("force_1"), std::string::npos);
+    EXPECT_EQ(text.find("$ Set: far"), std::string::npos);
+
+    DeckFiles files;
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", text), 0, 0));
+    for (const char* name : {"SET_901", "front_nodes_1", "all_main_side_nodes", "SET_950", "Flange"}) {
+        SCOPED_TRACE(name);
+        const FemModel::Set* set = NodeSetNamed(back, name);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(Sorted(*set), Sorted(*NodeSetNamed(model, String(name).Lower() == "front_nodes_1"
+                                                                 ? String("FRONT_NODES_1")
+                                                                 : String(name))));
+    }
+    EXPECT_EQ(Members(*NodeSetNamed(back, "front_nodes_1"))[0], 1);
+}
+
+TEST(NastranSets, CaseControlSetsOfTheCrack)
+{
+    FemModel model = LineModel();
+    List<int> many;
+    for (int id = 1; id <= 20; ++id)
+        many.Append(id);
+    model.NodeSet("local_cracked_nodes").AddMembers(many, false);
+    NastranOutOptions options;
+    options.output_nset = 1;
+    options.cface_contact = true;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
+    const std::string text = out.str();
+    const size_t local = text.find("$ Set: all cracked submodel nodes\nSET ");
+    ASSERT_NE(local, std::string::npos);
+    const size_t list = text.find(" = ", local);
+    const size_t end = text.find("$ Set:", list);
+    std::string ids = text.substr(list + 3, end - list - 3);
+    // Wrapped lines go on after one blank and stay short.
+    EXPECT_NE(ids.find(", \n "), std::string::npos);
+    std::string joined;
+    std::istringstream lines(ids);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size() + (joined.empty() ? 10 : 0), 66u) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,  16, 17, 18, 19, 20");
+    // No pair set: the crack-surface SET is written empty all the same.
+    const size_t pairs = text.find("$ Set: all crack surface nodes\nSET ");
+    ASSERT_NE(pairs, std::string::npos);
+    const size_t setLine = text.find('\n', pairs) + 1;
+    const std::string line = text.substr(setLine, text.find('\n', setLine) - setLine);
+    EXPECT_EQ(line.substr(line.size() - 3), " = ");
+    EXPECT_LT(pairs, text.find("BEGIN BULK"));
+}
+
+} // namespace
+} // namespace ZTools
