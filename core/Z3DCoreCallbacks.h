@@ -5,9 +5,9 @@
 #include <memory>
 #include <ostream>
 
-class CropModel;
-
 namespace ZCore {
+
+class CropModel;
 
 /// Progress of a flaw insertion or re-meshing. An implementation cancels by
 /// throwing from SetStage.
