@@ -6,7 +6,9 @@
 #    screenshots and golden-PNG comparison, and a fresh HOME and USERPROFILE
 #    for every test);
 #  - its discovered tests require the CTest fixture "zorva_display", whose
-#    setup test starts Xvfb and whose cleanup test stops it;
+#    setup test starts Xvfb and whose cleanup test stops it, and take the
+#    display one at a time (focus, grabs and screenshots of one server are
+#    shared, so two tests at once could disturb each other);
 #  - it runs through cmake/gui-test-launcher.sh, which sets DISPLAY to the
 #    fixture's server.
 # zorva_library(... GUI_TESTS) calls it for the library's <name>_tests.
@@ -37,5 +39,6 @@ function(zorva_gui_tests target)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES
             FIXTURES_REQUIRED zorva_display
+            RESOURCE_LOCK zorva_display
             ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display;LIBGL_ALWAYS_SOFTWARE=1;ZORVA3D_TEST_HOMES=${CMAKE_CURRENT_BINARY_DIR}/test-homes;ZORVA3D_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/test-output")
 endfunction()
