@@ -141,18 +141,23 @@ ZclStatementKind ZclParser::ParseAssignmentList()
         Fail(kE6, Skip::ParenOnce);
     values[-1] = lexer.token;
     valueTypes[-1] = static_cast<ZclValueType>(type);
+    AppendListElements(type, ListType, ZclCloseParen, Skip::ParenOnce);
+    lexer.ClearContextLines();
+    return ZclAssignment;
+}
+
+void ZclParser::AppendListElements(int type, int (*typeOf)(ZclTokenKind), ZclTokenKind close, Skip skip)
+{
     for (;;) {
-        kind = lexer.NextToken();
-        if (kind == ZclCloseParen) {
-            lexer.ClearContextLines();
-            return ZclAssignment;
-        }
+        ZclTokenKind kind = lexer.NextToken();
+        if (kind == close)
+            return;
         if (kind != ZclComma)
-            Fail(kE7, Skip::ParenOnce);
+            Fail(kE7, skip);
         kind = lexer.NextToken();
-        const int next = ListType(kind);
+        const int next = typeOf(kind);
         if (next < 0)
-            Fail(kE6, Skip::ParenOnce);
+            Fail(kE6, skip);
         if (next != type)
             Fail(kE8, Skip::ParenOnce, false);
         values[-1] += ",";
@@ -212,21 +217,7 @@ void ZclParser::ParseList()
         Fail(kE6, Skip::ParenTwice);
     values[-1] = lexer.token;
     valueTypes[-1] = static_cast<ZclValueType>(type);
-    for (;;) {
-        kind = lexer.NextToken();
-        if (kind == ZclCloseBracket)
-            return;
-        if (kind != ZclComma)
-            Fail(kE7, Skip::ParenTwice);
-        kind = lexer.NextToken();
-        const int next = ListType(kind);
-        if (next < 0)
-            Fail(kE6, Skip::ParenTwice);
-        if (next != type)
-            Fail(kE8, Skip::ParenOnce, false);
-        values[-1] += ",";
-        values[-1] += lexer.token;
-    }
+    AppendListElements(type, ListType, ZclCloseBracket, Skip::ParenTwice);
 }
 
 void ZclParser::ParseListOfLists()
@@ -240,21 +231,7 @@ void ZclParser::ParseListOfLists()
                 Fail(kE6, Skip::ParenTwice);
             values[-1] += lexer.token;
             valueTypes[-1] = static_cast<ZclValueType>(type);
-            for (;;) {
-                kind = lexer.NextToken();
-                if (kind == ZclCloseBracket)
-                    break;
-                if (kind != ZclComma)
-                    Fail(kE7, Skip::ParenTwice);
-                kind = lexer.NextToken();
-                const int next = ListListType(kind);
-                if (next < 0)
-                    Fail(kE6, Skip::ParenTwice);
-                if (next != type)
-                    Fail(kE8, Skip::ParenOnce, false);
-                values[-1] += ",";
-                values[-1] += lexer.token;
-            }
+            AppendListElements(type, ListListType, ZclCloseBracket, Skip::ParenTwice);
         }
         kind = lexer.NextToken();
         if (kind == ZclCloseBracket)

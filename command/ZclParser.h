@@ -80,6 +80,9 @@ private:
     void ParseList();
     /// The inner lists of a list of lists after the second "[".
     void ParseListOfLists();
+    /// Reads ", element" pairs after a list's first element up to `close`, appending
+    /// each element to the current value; every element must have the first one's type.
+    void AppendListElements(int type, int (*typeOf)(ZclTokenKind), ZclTokenKind close, Skip skip);
     void AppendValue(const ZTools::String& text, ZclValueType type);
 
     ZclLexer lexer;
