@@ -63,6 +63,30 @@ public:
     /// companion for a symmetric pair) when the options ask for crack-face contact.
     void WriteCrackFaceContact();
 
+    /// The deck's own material lines as read, or minimal isotropic
+    /// definitions of a model that did not come from a deck; marks the
+    /// materials the deck defines as written.
+    void WriteMaterials();
+
+    /// The D lines of a displacement condition (types 1 to 3), nodes in
+    /// ascending order, one line per component; sets the stream's precision to 9.
+    void WriteDisplacements(const FemModel::BoundCond& condition);
+    /// The F lines of a force condition (types 4 to 6), one line per component FX, FY, FZ.
+    void WriteForces(const FemModel::BoundCond& condition);
+    /// The commands that clear, at the start of a load step, what earlier
+    /// steps left in the solver: the step's own deletion flags, or for a
+    /// crack-face traction step every force, pressure and inertia load, its
+    /// temperature source and (once per deck) zero thermal expansion. Uses
+    /// `loadStep` as the step's number.
+    void WriteLoadStepClears(const FemModel::LoadStep& step);
+    /// The MPTEMP lines of the table and MPDATA lines of zeros for the property.
+    void WriteMpZeros(const InterpFunc& table, int materialId, const char* property);
+    /// Zero thermal expansion for every material that has some, unless
+    /// already written in this deck (zeroCteWritten).
+    void ZeroExpansion();
+    /// Adds to the set the name of every table the loads of the model use.
+    void CollectTableNames(Dict<String, int>& names) const;
+
     /// The model's text block of that name ("ANS_TITLE", "PRE_NODE",
     /// "PRE_SOLU", "POST_PREP7", "PRE_BCDATA", "PREP7"), without the commands
     /// the writer emits itself or that would break the new deck.
@@ -135,6 +159,9 @@ private:
                                  const List<FemModel::IFPair>& contactOptions);
     /// A CEINTF tie of the elements on the first components to the nodes of the others.
     void WriteTie(const List<String>& elementSide, const List<String>& nodeSide, const AnsysConstraintOpts& tie);
+    /// The material's elastic lines (EX and PRXY per EX entry), or a comment
+    /// for orthotropic and anisotropic elasticity.
+    void WriteIsotropicMaterial(int id, FemModel::MatProps& material);
     /// Whether a text can stand inside an APDL quoted argument or on a line of its own.
     static bool SafeDeckText(const String& text);
     /// The attribute table of a load step; null when it has none or the index is no load step.

@@ -1,3 +1,4 @@
+#include "solvers/ansys/AnsysAttributes.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include <cctype>
@@ -39,17 +40,6 @@ bool IsOutresAllNone(const String& line)
     for (String& part : parts)
         part.RemoveBlanks();
     return parts[1].Upper() == "ALL" && parts[2].Upper() == "NONE";
-}
-
-// The string list stored under the name, or null when it is absent or holds another kind of value.
-const List<String>* StringListAttr(const FemModel::AttrTable* attrs, const String& name)
-{
-    if (!attrs)
-        return nullptr;
-    const std::unique_ptr<FemModel::Value>* slot = attrs->Find(name);
-    if (!slot || !*slot || (*slot)->type != FemModel::ValueStringList::TypeCode)
-        return nullptr;
-    return &attrs->GetStringList(name);
 }
 
 bool IsModalBlockName(const String& name)
