@@ -14,6 +14,15 @@ namespace ZTools {
 
 class AnsysDeckTranslator;
 
+/// One nodal temperature of a BF or BFBLOCK run: a value, or a table
+/// reference (the field with its "%" signs); node -1 stands for all nodes.
+struct AnsysNodeTemperature {
+    int node = 0;
+    double value = 0.0;
+    bool isValue = true;
+    String table;
+};
+
 /// A keyword handler: called with its keyword's line current on the
 /// translator's input; it leaves the input on the last line it used (or
 /// pushes back the first line it did not use), as the main pass advances
@@ -93,6 +102,25 @@ public:
     void AddDispValues(const String& label, const List<int>& nodes, const Dict<int, double>& values);
     /// Forces (type 4) or moments (type 7) with a value per node.
     void AddForceValues(const String& label, const List<int>& nodes, const Dict<int, double>& values);
+    /// One temperature for the whole model (type 17 on "all_nodes") in the
+    /// current load step, unless the step holds that value already.
+    void AddUniformTemperature(double value);
+    /// A temperature given by a table name (type 18) on the whole model.
+    void AddTempText(const List<int>& nodes, const String& table);
+    /// Temperatures per node (type 16): the values join the value tables of "all_nodes".
+    void AddTempValues(const List<int>& nodes, const Dict<int, double>& values);
+    /// The node values of a table at `currentTime`: one value for every node
+    /// of a time table (kind 0), a value per row of a time-and-node table
+    /// (kind 1); between two time columns their mean.
+    void ResolveTemperatureTable(const String& table, Dict<int, double>& out);
+    /// A nodal temperature entry; a table reference is resolved at the current
+    /// time when the table gives the node a value (resolved filled on first use).
+    AnsysNodeTemperature NodeTemperature(int node, const String& valueField, Dict<int, double>& resolved);
+    /// Appends the mean of the corner values for every mid-side node that a
+    /// run of values left out; nothing when the run holds a table.
+    void FillMidsideTemperatures(List<AnsysNodeTemperature>& entries) const;
+    /// The condition of one run of nodal temperatures: uniform, by table or per node.
+    void ApplyNodeTemperatures(const List<AnsysNodeTemperature>& entries);
     /// The surface-set name of the next pressure ("press_" and the next
     /// surface-set id) and the face codes of the entries: solid faces by their
     /// face number, surface-load elements through the face map (face node key
@@ -204,6 +232,10 @@ private:
     List<String> GatherPassThroughLines(int& newStage);
     /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
     void AddToLoadStep(const FemModel::BoundCond& condition);
+    /// A temperature condition of the type on "all_nodes" in the current load step.
+    FemModel::BoundCond& AddAllNodesTemperature(int type);
+    /// "has_nonzero_temp" on the current load step when the temperature is not zero.
+    void MarkTemperatureStep(bool nonZero);
     /// A node set of that name with the nodes and a table or per-node condition of the type on it.
     void AddNamedNodeLoad(int type, const String& setName, std::uint32_t bits, const List<int>& nodes,
                           const String& table, const Dict<int, double>* values);
@@ -267,6 +299,17 @@ void OnSfeDelete(AnsysDeckTranslator& translator);
 void OnDisplacements(AnsysDeckTranslator& translator);
 /// "F", "FBLOCK": the same for forces and moments; F lines on the crack's nodes are dropped.
 void OnForces(AnsysDeckTranslator& translator);
+/// "BF": a run of nodal temperatures (other labels warned about and dropped).
+void OnBodyForce(AnsysDeckTranslator& translator);
+/// "BFBLOCK": a block of nodal temperatures.
+void OnBodyForceBlock(AnsysDeckTranslator& translator);
+/// "BFE": a run of element temperatures by body-load location.
+void OnElementBodyForce(AnsysDeckTranslator& translator);
+/// "BFEBLOCK": a block of element temperatures.
+void OnElementBodyForceBlock(AnsysDeckTranslator& translator);
+/// "BFUNIF": one uniform temperature ("_TINY" the smallest positive double);
+/// in the preparation of the first load step only kept as text.
+void OnUniformTemperature(AnsysDeckTranslator& translator);
 /// "MP": one constant property, stored at temperature 0 and kept as text; in
 /// the solution only kept as text.
 void OnMp(AnsysDeckTranslator& translator);

@@ -73,6 +73,13 @@ public:
     void WriteDisplacements(const FemModel::BoundCond& condition);
     /// The F lines of a force condition (types 4 to 6), one line per component FX, FY, FZ.
     void WriteForces(const FemModel::BoundCond& condition);
+    /// A uniform temperature (type 17): "BFUNIF, TEMP, _TINY" for the
+    /// smallest double, else "BF,all,TEMP," and the value, after clearing the
+    /// earlier body loads from the second load step on.
+    void WriteUniformTemperature(const FemModel::BoundCond& condition);
+    /// Tells on standard output that body, rotation, Coriolis and acceleration
+    /// loads (types 23 to 26) are not written as commands.
+    void ReportBodyForce(const FemModel::BoundCond& condition);
     /// The commands that clear, at the start of a load step, what earlier
     /// steps left in the solver: the step's own deletion flags, or for a
     /// crack-face traction step every force, pressure and inertia load, its
