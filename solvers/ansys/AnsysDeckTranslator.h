@@ -127,6 +127,8 @@ public:
     /// to the face code of the solid face under them; `transferred` set).
     void PressFaces(String& name, const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap,
                     Dict<int, int>& faces, bool& transferred) const;
+    /// One table pressure (type 12, the first entry's table name) on the entries' faces.
+    void AddFacePressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap);
     /// One pressure on the entries' faces: a surface set and a condition of
     /// type 11 with the first entry's first value, in the current load step.
     void AddPressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap);
@@ -232,6 +234,9 @@ private:
     List<String> GatherPassThroughLines(int& newStage);
     /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
     void AddToLoadStep(const FemModel::BoundCond& condition);
+    /// A surface set of the entries' faces and a pressure condition of the type on it, in the current load step.
+    FemModel::BoundCond& AddFaceSetPressure(int type, const List<FemModel::NativePress>& entries,
+                                            const Dict<String, int>& faceMap);
     /// A temperature condition of the type on "all_nodes" in the current load step.
     FemModel::BoundCond& AddAllNodesTemperature(int type);
     /// "has_nonzero_temp" on the current load step when the temperature is not zero.
@@ -259,6 +264,16 @@ std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, Ans
 /// y: THXY, THYZ, THZX) that turn the global axes into the axes u, v, w;
 /// (0, 0, 0) when no rotation rebuilds them within 1e-4.
 Trivex AxesToLocalAngles(const Trivex& u, const Trivex& v, const Trivex& w);
+
+/// The ANSYS face number (from 1) of the element class's face (from 0) of a
+/// model element type; -1 when the element has no such face.
+int AnsysFaceNumber(int modelType, int localFace);
+
+/// The four corner values of an ANSYS face of a quadratic solid from a node
+/// value table, in ANSYS corner order (a triangle repeats its last corner; a
+/// node without value and any other element type give 0).
+void FaceCornerValues(int modelType, int ansysFace, const List<int>& nodes, const Dict<int, double>& values,
+                      double corners[4]);
 
 /// The key of a face in the face maps of the pressure readers: its distinct
 /// corner node ids in ascending order.

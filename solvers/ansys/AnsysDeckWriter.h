@@ -80,6 +80,11 @@ public:
     /// Tells on standard output that body, rotation, Coriolis and acceleration
     /// loads (types 23 to 26) are not written as commands.
     void ReportBodyForce(const FemModel::BoundCond& condition);
+    /// The SFE records of a pressure condition: one value (type 11) on a face
+    /// set, per-node values (type 10) on a node set as four corner values per
+    /// face, or a table (type 12); a pressure on another target is warned
+    /// about. Values are written with the sign of the deck.
+    void WriteFacePressure(const FemModel::BoundCond& condition);
     /// The commands that clear, at the start of a load step, what earlier
     /// steps left in the solver: the step's own deletion flags, or for a
     /// crack-face traction step every force, pressure and inertia load, its
@@ -169,6 +174,10 @@ private:
     /// The material's elastic lines (EX and PRXY per EX entry), or a comment
     /// for orthotropic and anisotropic elasticity.
     void WriteIsotropicMaterial(int id, FemModel::MatProps& material);
+    /// "SFE, element, face, PRES,1," and the tail of the record line.
+    void WriteFaceLine(int faceCode, const char* tail);
+    /// The value line of an SFE record: the four corner values, negated.
+    void WritePressureValues(const double values[4]);
     /// Whether a text can stand inside an APDL quoted argument or on a line of its own.
     static bool SafeDeckText(const String& text);
     /// The attribute table of a load step; null when it has none or the index is no load step.

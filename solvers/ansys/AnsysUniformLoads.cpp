@@ -128,7 +128,8 @@ void AnsysDeckTranslator::PressFaces(String& name, const List<FemModel::NativePr
     }
 }
 
-void AnsysDeckTranslator::AddPressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap)
+FemModel::BoundCond& AnsysDeckTranslator::AddFaceSetPressure(int type, const List<FemModel::NativePress>& entries,
+                                                             const Dict<String, int>& faceMap)
 {
     String name;
     Dict<int, int> faces;
@@ -136,11 +137,17 @@ void AnsysDeckTranslator::AddPressure(const List<FemModel::NativePress>& entries
     PressFaces(name, entries, faceMap, faces, transferred);
     FemModel::Set& set = model->AddSurfSet(name);
     set.AddMembers(faces);
-    FemModel::BoundCond& condition = model->MakeBcName(11, FemModel::BoundCond::SurfSetTarget, set.id, 0, "");
-    if (entries.Count() > 0 && entries[0].values.Count() > 0)
-        condition.value = entries[0].values[0];
+    FemModel::BoundCond& condition = model->MakeBcName(type, FemModel::BoundCond::SurfSetTarget, set.id, 0, "");
     condition.attrs.Ensure();
     AddToLoadStep(condition);
+    return condition;
+}
+
+void AnsysDeckTranslator::AddPressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap)
+{
+    FemModel::BoundCond& condition = AddFaceSetPressure(11, entries, faceMap);
+    if (entries.Count() > 0 && entries[0].values.Count() > 0)
+        condition.value = entries[0].values[0];
 }
 
 } // namespace ZTools
