@@ -272,11 +272,6 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
                                                      : Fem::ElemBrick20;
         const ElemClass& kind = *Fem::SolidElemClassOf(type);
         const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
-        // The quadratic wedge's reference triangle runs the other way round
-        // from the linear wedge's (its corner 0 sits where the linear one's
-        // corner 2 does), so a wedge turned like its linear corners has a
-        // negative determinant there.
-        const double turn = type == Fem::ElemWedge15 ? -1.0 : 1.0;
         std::vector<Trivex> nodes;
         for (const int id : ids) {
             ASSERT_TRUE(region.Output.Nodes.Contains(id)) << "element " << entry.key << " node " << id;
@@ -306,12 +301,21 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             // The pyramid's apex is a collapsed face of the brick it comes from;
             // the quarter points make the Jacobian vanish on the front.
             if (frontNodes.count(ids[i]) > 0) {
-                EXPECT_NEAR(turn * Jacobian(kind, nodes, naturals[i]), 0.0, 1e-12) << "element " << entry.key << " node " << i;
+                EXPECT_NEAR(Jacobian(kind, nodes, naturals[i]), 0.0, 1e-12) << "element " << entry.key << " node " << i;
             } else if (!(type == Fem::ElemPyramid13 && i == 4)) {
-                EXPECT_GT(turn * Jacobian(kind, nodes, naturals[i]), 0.0) << "element " << entry.key << " node " << i;
+                EXPECT_GT(Jacobian(kind, nodes, naturals[i]), 0.0) << "element " << entry.key << " node " << i;
             }
-            EXPECT_GT(turn * Jacobian(kind, nodes, (centre + naturals[i]) * 0.5), 0.0)
+            EXPECT_GT(Jacobian(kind, nodes, (centre + naturals[i]) * 0.5), 0.0)
                 << "element " << entry.key << " inside near node " << i;
+        }
+        // The element of its corners alone is positive too.
+        const std::vector<Trivex> linearNaturals = NodeNaturals(linear);
+        const std::vector<Trivex> cornerNodes(nodes.begin(), nodes.begin() + corners);
+        for (int i = 0; i < corners; ++i) {
+            if (!(type == Fem::ElemPyramid13 && i == 4)) {
+                EXPECT_GT(Jacobian(linear, cornerNodes, linearNaturals[i]), 0.0)
+                    << "element " << entry.key << " corner " << i;
+            }
         }
         // Straight-edged: the linear element's volume by splitting into tetrahedra
         // from the centroid over the (planar or split) faces.
