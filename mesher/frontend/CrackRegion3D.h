@@ -188,6 +188,7 @@ public:
 
     ZTools::Dict<int, ZTools::Trivex> RegionNodes;
     std::unique_ptr<ZTools::Dict<int, VertexEntry>> VertexTable;
+    /// The input elements, turned the way the meshers take them.
     ZTools::Dict<int, RegionElem> RegionElems;
     /// Input node -> bits: 1 retained node, 2 kept vertex.
     ZTools::Dict<int, int> NodeFlags;
@@ -282,8 +283,11 @@ public:
     /// Stores a node, flagged retained when asked. Throws DuplicateNodeError,
     /// with nothing stored or journalled, for an id given before.
     void AddNode(int id, const ZTools::Trivex& position, bool retained);
-    /// Stores an element, hands its faces to the boundary finder and registers
-    /// the mid-side nodes of a quadratic one. Throws DuplicateElemError (nothing
+    /// Stores an element given in the FE model's orientation (det J > 0 under
+    /// its element class), turned once here the way the meshers take it;
+    /// hands its faces to the boundary finder and registers the mid-side
+    /// nodes of a quadratic one. Every element handed back is in the model's
+    /// orientation again. Throws DuplicateElemError (nothing
     /// stored or journalled) or OrderMismatchError (journalled, not stored).
     void AddElement(const RegionElem& element);
     /// Stores or replaces a boundary face: exactly four ids make a

@@ -125,11 +125,11 @@ void AddBlock(CrackRegion3D& region, bool tets)
                     return std::array<int, 3> { 2 * (ci + bi), 2 * (cj + bj), 2 * (ck + bk) };
                 };
                 if (!tets) {
-                    // The region input numbers a hexahedron's corners x first, then y,
-                    // then z.
+                    // In the FE model's orientation: the class's natural axes along x,
+                    // y and z.
                     std::vector<std::array<int, 3>> corners;
                     for (const Trivex& p : naturals)
-                        corners.push_back(corner(p.z > 0 ? 1 : 0, p.y > 0 ? 1 : 0, p.x > 0 ? 1 : 0));
+                        corners.push_back(corner(p.x > 0 ? 1 : 0, p.y > 0 ? 1 : 0, p.z > 0 ? 1 : 0));
                     addElement(corners);
                     continue;
                 }
@@ -144,12 +144,11 @@ void AddBlock(CrackRegion3D& region, bool tets)
                         at[axis] = 1;
                         corners.push_back(corner(at[0], at[1], at[2]));
                     }
-                    // The region input's tetrahedra have their fourth corner on the
-                    // side the first face's corners turn counter-clockwise about.
+                    // In the FE model's orientation: det J > 0.
                     std::vector<Trivex> positions;
                     for (const auto& c : corners)
                         positions.push_back(GridPosition(c[0], c[1], c[2]));
-                    if (Jacobian(linear, positions, { 0.25, 0.25, 0.25 }) > 0)
+                    if (Jacobian(linear, positions, { 0.25, 0.25, 0.25 }) < 0)
                         std::swap(corners[0], corners[1]);
                     addElement(corners);
                 }

@@ -131,11 +131,13 @@ void AddBlock(CrackRegion3D& region)
 {
     for (int n = 0; n < 8; ++n)
         region.AddNode(1 + n, Trivex(10 + (n & 1), 20 + ((n >> 1) & 1), 30 + ((n >> 2) & 1)), false);
+    // In the FE model's orientation: element corner i + 2j + 4k at block node (j, i, k).
     CrackRegion3D::RegionElem hex;
     hex.id = 1;
     hex.shape = CrackRegion3D::Hexahedron;
+    const int corners[8] = {1, 3, 2, 4, 5, 7, 6, 8};
     for (int n = 0; n < 8; ++n)
-        hex.nodes[n] = n + 1;
+        hex.nodes[n] = corners[n];
     region.AddElement(hex);
     region.SetMaxNodeId(8);
     region.SetMaxElemId(1);
