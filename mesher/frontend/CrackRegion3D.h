@@ -289,6 +289,8 @@ public:
     /// nodes of a quadratic one. Every element handed back is in the model's
     /// orientation again. Throws DuplicateElemError (nothing
     /// stored or journalled) or OrderMismatchError (journalled, not stored).
+    /// Throws ZTools::ArgumentError, naming the element, for a shape or order
+    /// outside the lists above (nothing stored or journalled).
     void AddElement(const RegionElem& element);
     /// Stores or replaces a boundary face: exactly four ids make a
     /// quadrilateral, more take the first three as a triangle. True when the

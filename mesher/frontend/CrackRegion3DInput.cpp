@@ -88,6 +88,11 @@ void CrackRegion3D::AddElement(const RegionElem& given)
 {
     if (RegionElems.Contains(given.id))
         throw DuplicateElemError();
+    if (given.shape < Tetrahedron || given.shape > Hexahedron || given.order < 0 || given.order > 1)
+        throw ZTools::ArgumentError(ZTools::String::Format(
+            "crack region: element %d has shape %d and order %d; shapes are 0 tetrahedron, 1 pyramid, 2 wedge, "
+            "3 hexahedron, orders 0 linear, 1 quadratic",
+            given.id, given.shape, given.order));
     // The journal keeps the caller's element; a replay turns it again.
     if (std::ostream* out = JournalStream())
         MesherJournal::WriteElement(*out, given.id, given.region, given.shape, given.order, given.nodes);

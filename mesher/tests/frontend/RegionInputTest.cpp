@@ -160,14 +160,28 @@ TEST(RegionInput, MarksMaterialsAndOtherShapes)
     EXPECT_EQ(region.RegionMaterials.Get(4), 17);
     EXPECT_EQ(region.GivenFaces, nullptr);
 
-    // An unknown shape is kept but gives the finder no faces and no mid-sides.
-    CrackRegion3D other;
-    other.AddElement(CrackRegionElem(9, 0, 4, 1, {1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(other.RegionElems.Contains(9));
-    EXPECT_EQ(other.MaxElemId, 9);
-    EXPECT_EQ(other.EdgeMidsides.Count(), 0);
-    other.MeshBound->Compute();
-    EXPECT_EQ(other.MeshBound->BoundaryFaces().Count(), 0);
+    // An unknown shape or order is refused, naming the element, before it is
+    // journalled or stored.
+    const struct {
+        int shape;
+        int order;
+    } bad[] = {{4, 1}, {-1, 0}, {7, 0}, {0, 2}, {3, -1}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(testing::Message() << c.shape << " " << c.order);
+        CrackRegion3D other;
+        std::ostringstream journal;
+        other.Journal = &journal;
+        other.JournalOn = true;
+        try {
+            other.AddElement(CrackRegionElem(9, 0, c.shape, c.order, {1, 2, 3, 4, 5, 6}));
+            ADD_FAILURE() << "accepted";
+        } catch (const ZTools::ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find("element 9"), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(other.RegionElems.Contains(9));
+        EXPECT_EQ(InputTagCount(journal.str(), "ELEM:"), 0);
+        EXPECT_TRUE(other.ElemOrderUnset);
+    }
 }
 
 // Elements come in the FE model's orientation (det J > 0 under the element
