@@ -296,7 +296,8 @@ public:
     /// quadrilateral, more take the first three as a triangle. True when the
     /// id is new. Throws ZTools::ArgumentError for fewer than three ids.
     bool AddBoundaryFace(int id, const ZTools::List<int>& corners, int regionA, int regionB, bool retained);
-    /// Records the material of a region given with boundary faces.
+    /// Records the material of a region: of the region number of given
+    /// boundary faces, or of the elements given with that region number.
     void SetRegionMaterial(int region, int material);
 
     // Insertion entry points. Each works on a copy of the flaw and refuses,

@@ -163,7 +163,8 @@ void CrackRegion3D::SetRegionMaterial(int region, int material)
         GivenMaterials = std::make_unique<ZTools::Dict<int, int>>();
     GivenMaterials->Set(region, material);
     RegionMaterials.Set(region, material);
-    FacesGiven = true;
+    // A material alone does not replace the boundary the elements give: only
+    // given faces do.
 }
 
 } // namespace Msh3D

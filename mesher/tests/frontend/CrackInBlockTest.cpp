@@ -472,6 +472,19 @@ TEST_P(CrackInBlock, PennyCrackWithTemplates)
     InsertAndCheck(GetParam(), flaw, &params);
 }
 
+// A material given to the elements' region number: the crack goes in as
+// without it, and every element comes back with that material.
+TEST(CrackInBlockMaterial, RegionMaterialOfElementRegions)
+{
+    CrackRegion3D region;
+    AddBlock(region, false);
+    region.SetRegionMaterial(0, 42);
+    region.InsertCrack(PennyCrack());
+    ASSERT_GT(region.QuadraticElems.Count(), 0);
+    for (const auto entry : region.QuadraticElems)
+        EXPECT_EQ(entry.value.second, 42) << "element " << entry.key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, CrackInBlock, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tet10" : "Hex20"; });
 

@@ -154,10 +154,10 @@ TEST(RegionInput, MarksMaterialsAndOtherShapes)
     EXPECT_EQ(region.NodeFlags.Get(3), 3);
     EXPECT_EQ(region.MaxNodeId, 3);
 
+    // A material alone leaves the boundary to the elements.
     region.SetRegionMaterial(4, 17);
-    EXPECT_TRUE(region.FacesGiven);
+    EXPECT_FALSE(region.FacesGiven);
     EXPECT_EQ(region.GivenMaterials->Get(4), 17);
-    EXPECT_EQ(region.RegionMaterials.Get(4), 17);
     EXPECT_EQ(region.GivenFaces, nullptr);
 
     // An unknown shape or order is refused, naming the element, before it is
