@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +143,30 @@ void AddBlock(CrackRegion3D& region)
     region.AddElement(hex);
     region.SetMaxNodeId(8);
     region.SetMaxElemId(1);
+}
+
+// A crack through the whole block cuts it in two: the surface-only run hands
+// back one boundary model per piece, each on its own side of the crack.
+TEST(InsertionPipeline, ThroughCrackSplitsTheBlockInTwo)
+{
+    CrackRegion3D region;
+    AddBlock(region);
+    List<std::unique_ptr<ZTools::FemModel>> models;
+    region.InsertCrackSurfaceOnly(ThroughCrack(), models, false);
+    ASSERT_EQ(models.Count(), 2);
+    double lows[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        double low = 1e9, high = -1e9;
+        for (const auto node : models[k]->nodes) {
+            low = std::min(low, node.value.position.z);
+            high = std::max(high, node.value.position.z);
+        }
+        lows[k] = low;
+        // Half the block's height, the block moved to the origin for meshing.
+        EXPECT_NEAR(high - low, 0.5, 1e-9);
+    }
+    EXPECT_NEAR(std::fabs(lows[0] - lows[1]), 0.5, 1e-9);
+    EXPECT_EQ(region.VolumeRegionIds.Count(), 2);
 }
 
 /// The caller's cancel, thrown by its progress callback at one stage.
