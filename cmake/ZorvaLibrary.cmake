@@ -5,8 +5,12 @@
 # SOURCE_DIRS becomes one GoogleTest executable <name>_tests. A folder with no sources yet makes no
 # library. Libraries outside gui/ are listed in the global property
 # ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
+# GUI_TESTS makes the tests GUI tests (cmake/ZorvaGuiTest.cmake): they run on
+# the test X server with the GUI test support library.
+include(${CMAKE_CURRENT_LIST_DIR}/ZorvaGuiTest.cmake)
+
 function(zorva_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(dir IN LISTS ARG_SOURCE_DIRS)
         file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -46,8 +50,12 @@ function(zorva_library name)
                 # main file and warns about every TEST_F derived from it.
                 target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
             endif()
-            gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            if(ARG_GUI_TESTS)
+                zorva_gui_tests(${name}_tests)
+            else()
+                gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            endif()
         endif()
     endif()
 endfunction()

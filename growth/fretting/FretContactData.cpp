@@ -8,6 +8,7 @@
 #include "femodel/SolverConstraints.h"
 #include "femodel/SurfElemClass.h"
 #include "transforms/MeshTools.h"
+#include "growth/RemoveIndices.h"
 
 #include <limits>
 
@@ -240,13 +241,6 @@ bool ProjectToSurface(const MeshTools& tools, const Trivex& point, Trivex& proje
     projected = MeshTools::InterpSurfVector(*classes[best], Vec2D(naturals[best].x, naturals[best].y), positions,
                                             false);
     return true;
-}
-
-template <class T>
-void RemoveIndices(List<T>& list, const List<int>& failed)
-{
-    for (int k = failed.Count() - 1; k >= 0; --k)
-        list.RemoveAt(failed[k]);
 }
 
 } // namespace

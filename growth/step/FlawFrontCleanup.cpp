@@ -3,6 +3,7 @@
 #include "geometry/BSpline3D.h"
 #include "geometry/GeoSearchTree.h"
 #include "geometry/PolygonPlane.h"
+#include "growth/RemoveIndices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,15 +13,6 @@ namespace ZTools {
 namespace {
 
 int AscendingOrder(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
-// Removes the entries at the given indices (ascending, distinct), highest first.
-template <class T>
-void RemoveIndices(List<T>& list, const List<int>& indices)
-{
-    for (int k = indices.Count() - 1; k >= 0; --k)
-        if (indices[k] < list.Count())
-            list.RemoveAt(indices[k]);
-}
 
 // The points of the loops where the front crosses itself (ascending): for every segment j
 // crossed by a later, non-adjacent segment k (the first such k), the points j .. k - 1.

@@ -1,0 +1,41 @@
+# GUI tests: one Xvfb per test run, shared by every GUI test executable.
+#
+# zorva_gui_tests(<test target>) makes a GoogleTest executable a GUI test:
+#  - it links gui_test_support (gui/framework/testing/GuiTest.h: the test
+#    application, event pumping, typing and clicking, modal-dialog answers,
+#    screenshots and golden-PNG comparison, and a fresh HOME and USERPROFILE
+#    for every test);
+#  - its discovered tests require the CTest fixture "zorva_display", whose
+#    setup test starts Xvfb and whose cleanup test stops it;
+#  - it runs through cmake/gui-test-launcher.sh, which sets DISPLAY to the
+#    fixture's server.
+# zorva_library(... GUI_TESTS) calls it for the library's <name>_tests.
+set(ZORVA3D_GUI_TEST_STATE ${PROJECT_BINARY_DIR}/gui-test)
+
+function(zorva_gui_display_fixture)
+    get_property(done GLOBAL PROPERTY ZORVA3D_GUI_FIXTURE_DONE)
+    if(done)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY ZORVA3D_GUI_FIXTURE_DONE TRUE)
+    add_test(NAME gui.xvfb.start
+        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh start ${ZORVA3D_GUI_TEST_STATE})
+    add_test(NAME gui.xvfb.stop
+        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh stop ${ZORVA3D_GUI_TEST_STATE})
+    set_tests_properties(gui.xvfb.start PROPERTIES FIXTURES_SETUP zorva_display)
+    set_tests_properties(gui.xvfb.stop PROPERTIES FIXTURES_CLEANUP zorva_display)
+endfunction()
+
+function(zorva_gui_tests target)
+    zorva_gui_display_fixture()
+    # Whole archive: the support library registers its per-test HOME listener
+    # from a static initialiser that no test calls.
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gui_test_support>")
+    set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES
+            FIXTURES_REQUIRED zorva_display
+            ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display;LIBGL_ALWAYS_SOFTWARE=1;ZORVA3D_TEST_HOMES=${CMAKE_CURRENT_BINARY_DIR}/test-homes;ZORVA3D_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/test-output")
+endfunction()

@@ -1,0 +1,192 @@
+#include "gui/framework/FileDialogs.h"
+
+#include "base/SettingsRegistry.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
+#include "gui/framework/UiText.h"
+
+#include <string>
+
+using namespace FX;
+using ZTools::List;
+using ZTools::String;
+
+namespace {
+
+String TitleOr(const String& title, const char* fallback)
+{
+    return title.Length() > 0 ? title : String(UiText(fallback));
+}
+
+// A file dialog: the box and its file panel.
+struct FileDialog {
+    FileDialog(FXWindow* owner, const String& title, const String& filter, int mode)
+        : box(owner, FXString(title.CStr()), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10),
+          panel(new Z3DFilePanel(box.container, filter, mode))
+    {
+    }
+    // Enter and a double click on a file accept the dialog.
+    void ConnectAccept() { panel->SetAcceptHookup(box.acceptButton, &box, Z3DDialogBox::ID_PANEL_ACCEPT); }
+    bool Run() { return box.execute(PLACEMENT_OWNER) != 0; }
+
+    Z3DDialogBox box;
+    Z3DFilePanel* panel;
+};
+
+bool OpenForWriting(FXWindow* owner, std::ofstream& stream, const String& path)
+{
+    stream.open(path.CStr(), std::ios::out | std::ios::trunc);
+    if (stream.good())
+        return true;
+    FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"), path.CStr());
+    return false;
+}
+
+} // namespace
+
+String MakeFilePatterns(const List<String>& extensions, const List<String>& typeNames)
+{
+    std::string text;
+    for (int i = 0; i < extensions.Count(); ++i) {
+        // Any length: the line is built in a growing string.
+        text += String::FormatUnbounded("%s %s (*.%s,*.%s)\n", typeNames[i].CStr(), UiText("Files"),
+                                        extensions[i].CStr(), extensions[i].Upper().CStr())
+                    .CStr();
+    }
+    text += UiText("All Files (*)");
+    return String(text.c_str());
+}
+
+String MakeFilePatternsMultiExt(const List<List<String>>& extensions, const List<String>& typeNames)
+{
+    std::string text;
+    for (int i = 0; i < extensions.Count(); ++i) {
+        const List<String>& ofType = extensions[i];
+        text += String::FormatUnbounded("%s (*.%s,*.%s", typeNames[i].CStr(), ofType[0].CStr(), ofType[0].Upper().CStr())
+                    .CStr();
+        for (int k = 1; k < ofType.Count(); ++k)
+            text += String::FormatUnbounded(",*.%s,*.%s", ofType[k].CStr(), ofType[k].Upper().CStr()).CStr();
+        text += ")\n";
+    }
+    text += UiText("All Files (*)");
+    return String(text.c_str());
+}
+
+bool AskOpenFileDialog(FXWindow* owner, const String& filter, std::ifstream& stream, String& fileName,
+                       const String& title, const String& extraCancel)
+{
+    FileDialog dialog(owner, TitleOr(title, "Open File"), filter, Z3DFilePanel::OPEN_FILE);
+    if (extraCancel.Length() > 0)
+        dialog.box.AddExtraCancel(extraCancel);
+    dialog.ConnectAccept();
+    if (!dialog.Run()) {
+        owner->getApp()->runWhileEvents();
+        return false;
+    }
+    const String path = dialog.panel->FilePath();
+    stream.open(path.CStr(), std::ios::in);
+    if (!stream.good()) {
+        FXMessageBox::warning(owner, MBOX_OK, UiText("File read Error"), UiText("Error opening file (%s)"),
+                              path.CStr());
+        return false;
+    }
+    ZTools::SettingsRegistry::Instance().Save();
+    fileName = path;
+    dialog.box.hide();
+    return true;
+}
+
+bool AskOpenFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
+                 std::ifstream& stream, String& fileName, const String& title, const String& extraCancel)
+{
+    return AskOpenFileDialog(owner, MakeFilePatterns(extensions, typeNames), stream, fileName, title, extraCancel);
+}
+
+bool AskOpenFile(FXWindow* owner, const String& extension, const String& typeName, std::ifstream& stream,
+                 String& fileName, const String& title, const String& extraCancel)
+{
+    return AskOpenFile(owner, List<String>{extension}, List<String>{typeName}, stream, fileName, title, extraCancel);
+}
+
+bool AskOpenFiles(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
+                  List<String>& fileNames, const String& title)
+{
+    fileNames.Clear();
+    FileDialog dialog(owner, TitleOr(title, "Open File(s)"), MakeFilePatterns(extensions, typeNames),
+                      Z3DFilePanel::OPEN_FILES);
+    dialog.ConnectAccept();
+    if (dialog.Run()) {
+        dialog.panel->FileNames(fileNames);
+        ZTools::SettingsRegistry::Instance().Save();
+    }
+    return fileNames.Count() > 0;
+}
+
+bool AskOpenFiles(FXWindow* owner, const String& extension, const String& typeName, List<String>& fileNames,
+                  const String& title)
+{
+    return AskOpenFiles(owner, List<String>{extension}, List<String>{typeName}, fileNames, title);
+}
+
+bool AskDirectory(FXWindow* owner, String& directory, const String& title)
+{
+    FileDialog dialog(owner, TitleOr(title, "Select a directory"), String(), Z3DFilePanel::CHOOSE_DIRECTORY);
+    if (!dialog.Run())
+        return false;
+    directory = dialog.panel->FilePath();
+    ZTools::SettingsRegistry::Instance().Save();
+    return true;
+}
+
+bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
+                 std::ofstream& stream, String& fileName, const String* suggestedName, const String& title)
+{
+    FileDialog dialog(owner, TitleOr(title, "Save File As"), MakeFilePatterns(extensions, typeNames),
+                      Z3DFilePanel::SAVE_FILE);
+    if (suggestedName && suggestedName->Length() > 0)
+        dialog.panel->fileName.Set(*suggestedName);
+    if (fileName.Length() > 0) {
+        // The directory is set once the panel has read its settings.
+        dialog.box.create();
+        dialog.panel->ChangeDirectory(String::FormatUnbounded("%s/", fileName.PathDirectory().CStr()), true);
+    }
+    if (!dialog.Run())
+        return false;
+    const String path = dialog.panel->FilePath();
+    {
+        std::ifstream existing(path.CStr());
+        if (existing.good()) {
+            existing.close();
+            const FXuint answer = FXMessageBox::question(owner, MBOX_OK_CANCEL, UiText("File Exists"),
+                                                         UiText("File (%s) exists. Overwrite?"), path.CStr());
+            if (answer != MBOX_CLICKED_OK)
+                return false;
+        }
+    }
+    if (!OpenForWriting(owner, stream, path))
+        return false;
+    ZTools::SettingsRegistry::Instance().Save();
+    fileName = path;
+    return true;
+}
+
+bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeName, std::ofstream& stream,
+                 String& fileName, const String* suggestedName, const String& title)
+{
+    return AskSaveFile(owner, List<String>{extension}, List<String>{typeName}, stream, fileName, suggestedName,
+                       title);
+}
+
+bool SaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames, std::ofstream& stream,
+              String& fileName, const String* suggestedName, const String&)
+{
+    if (fileName.Length() == 0)
+        return AskSaveFile(owner, extensions, typeNames, stream, fileName, suggestedName, String());
+    return OpenForWriting(owner, stream, fileName);
+}
+
+bool SaveFile(FXWindow* owner, const String& extension, const String& typeName, std::ofstream& stream,
+              String& fileName, const String* suggestedName, const String& title)
+{
+    return SaveFile(owner, List<String>{extension}, List<String>{typeName}, stream, fileName, suggestedName, title);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <fx.h>
+
+#include <fstream>
+
+// The common file dialogs: each runs a modal dialog box whose panel is the
+// program's file browser, then opens the chosen file as the caller's stream.
+// Captions, titles and messages pass through the UI-text catalogue; type
+// names given by callers do not.
+
+/// One line per type, "Name Files (*.ext,*.EXT)", then "All Files (*)".
+ZTools::String MakeFilePatterns(const ZTools::List<ZTools::String>& extensions,
+                                const ZTools::List<ZTools::String>& typeNames);
+/// One line per type with all its extensions, "Name (*.a,*.A,*.b,*.B)", then "All Files (*)".
+ZTools::String MakeFilePatternsMultiExt(const ZTools::List<ZTools::List<ZTools::String>>& extensions,
+                                        const ZTools::List<ZTools::String>& typeNames);
+
+/// Asks for a file to read and opens it; true when chosen and open.
+bool AskOpenFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
+                 const ZTools::List<ZTools::String>& typeNames, std::ifstream& stream, ZTools::String& fileName,
+                 const ZTools::String& title = ZTools::String(), const ZTools::String& extraCancel = ZTools::String());
+bool AskOpenFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
+                 std::ifstream& stream, ZTools::String& fileName, const ZTools::String& title = ZTools::String(),
+                 const ZTools::String& extraCancel = ZTools::String());
+/// The same with a ready filter text.
+bool AskOpenFileDialog(FX::FXWindow* owner, const ZTools::String& filter, std::ifstream& stream,
+                       ZTools::String& fileName, const ZTools::String& title, const ZTools::String& extraCancel);
+/// Asks for several files; true when at least one name was chosen. Opens nothing.
+bool AskOpenFiles(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
+                  const ZTools::List<ZTools::String>& typeNames, ZTools::List<ZTools::String>& fileNames,
+                  const ZTools::String& title = ZTools::String());
+bool AskOpenFiles(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
+                  ZTools::List<ZTools::String>& fileNames, const ZTools::String& title = ZTools::String());
+/// Asks for a directory; true when accepted.
+bool AskDirectory(FX::FXWindow* owner, ZTools::String& directory, const ZTools::String& title = ZTools::String());
+/// Asks for a file to write (an existing one only after the user agrees) and
+/// opens it; true when open for writing.
+bool AskSaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
+                 const ZTools::List<ZTools::String>& typeNames, std::ofstream& stream, ZTools::String& fileName,
+                 const ZTools::String* suggestedName = nullptr, const ZTools::String& title = ZTools::String());
+bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
+                 std::ofstream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
+                 const ZTools::String& title = ZTools::String());
+/// Writes to the given name without asking, or asks as AskSaveFile when it is empty.
+bool SaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
+              const ZTools::List<ZTools::String>& typeNames, std::ofstream& stream, ZTools::String& fileName,
+              const ZTools::String* suggestedName = nullptr, const ZTools::String& title = ZTools::String());
+bool SaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
+              std::ofstream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
+              const ZTools::String& title = ZTools::String());

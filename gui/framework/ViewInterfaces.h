@@ -1,0 +1,110 @@
+#pragma once
+// What the GUI framework calls of the 3-D view: the view subsystem's classes
+// implement these (gui/view builds on gui/framework, never the reverse).
+#include "base/String.h"
+#include "base/Trivex.h"
+
+#include <fx.h>
+
+class DisplayObject;
+
+namespace Z3DView {
+
+class ViewController;
+
+/// A camera: eye, centre looked at, up direction, vertical field of view in
+/// degrees, near and far clip distances from the eye, perspective or parallel.
+struct Camera {
+    ZTools::Trivex eye{0.0, 0.0, 1.0};
+    ZTools::Trivex centre{0.0, 0.0, 0.0};
+    ZTools::Trivex up{0.0, 1.0, 0.0};
+    double fieldOfView = 35.0;
+    double nearClip = 0.2;
+    double farClip = 1.8;
+    bool perspective = true;
+};
+
+/// One axis clip plane: side non-zero keeps the points at or beyond the position.
+struct ClipPlane {
+    bool on = false;
+    int side = 0;
+    double position = 0.0;
+};
+
+/// Everything a 3-D view shows apart from the display's contents; copied by
+/// value, so that a dialog's view can start where the main view stands.
+struct ViewState {
+    Camera current;
+    Camera home;
+    Camera saved;
+    double rotateGain = 0.0;
+    double panGain = 0.0;
+    double zoomGain = 0.0;
+    double spinGain = 0.0;
+    bool markers = true;
+    bool vectors = true;
+    bool polygons = true;
+    bool text = true;
+    bool mesh = false;
+    bool crackFronts = false;
+    bool axes = true;
+    bool differentFaceSides = false;
+    ClipPlane clipPlanes[3];
+    bool centred = false;
+    ZTools::Trivex pickedCentre{0.0, 0.0, 0.0};
+};
+
+/// A drawing surface of the 3-D view.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    /// Attaches the controller that receives the surface's events (not owned).
+    virtual void SetController(ViewController* controller) = 0;
+    /// Makes the surface's GL context current; whether it succeeded.
+    virtual bool MakeCurrent() = 0;
+    /// Releases the GL context; whether it succeeded.
+    virtual bool MakeNonCurrent() = 0;
+    virtual void SwapBuffers() = 0;
+};
+
+/// Draws a view into a canvas and turns its events into view changes.
+class ViewController {
+public:
+    virtual ~ViewController() = default;
+    /// The canvas's new size.
+    virtual void SetWindowSize(int width, int height, Canvas* canvas) = 0;
+    /// Draws the view into the canvas (a paint event).
+    virtual void Redraw(Canvas* canvas, FX::FXSelector message, void* event) = 0;
+    /// button: 1 left, 2 middle, 3 right, 0 none; state: the modifier state.
+    virtual void MousePress(int button, unsigned state, int x, int y, Canvas* canvas) = 0;
+    virtual void MouseRelease(int button, unsigned state, int x, int y, Canvas* canvas) = 0;
+    /// buttons: bits 1 left, 2 middle, 4 right, plus 8 for a wheel step (then
+    /// dx = dy = +9 or -9); dy counts upwards.
+    virtual void MouseMotion(int buttons, unsigned state, int x, int y, int dx, int dy, Canvas* canvas) = 0;
+    virtual void KeyPress(int keyCode, unsigned state, Canvas* canvas) = 0;
+    /// Applies a whole view state (cameras, switches, clip planes) and draws.
+    virtual void SetViewState(const ViewState& state) = 0;
+    /// The view state as it stands.
+    virtual ViewState GetViewState() const = 0;
+    /// Shows the display (not owned) in the view; draws when redraw is set.
+    virtual void AttachDisplay(::DisplayObject* display, bool redraw) = 0;
+};
+
+} // namespace Z3DView
+
+/// The retained display object of the 3-D views: named groups of drawables
+/// (the GUI framework uses "mesh", "solid" and "fronts").
+class DisplayObject {
+public:
+    virtual ~DisplayObject() = default;
+    /// The canvas it draws into, or null.
+    virtual void SetCanvas(Z3DView::Canvas* canvas) = 0;
+    /// Redraws through the canvas.
+    virtual void Draw() = 0;
+    /// Removes every group.
+    virtual void ClearAll() = 0;
+    /// Shows or hides a present group (nothing for an absent one).
+    virtual void SetGroupVisible(const ZTools::String& name, bool visible) = 0;
+    /// 1 shows the mesh, 2 the solid.
+    virtual void SetDisplayMode(int mode) = 0;
+};

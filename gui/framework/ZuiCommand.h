@@ -1,0 +1,92 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <memory>
+
+namespace FX {
+class FXWindow;
+}
+
+namespace Zui {
+
+/// The state an execution hands back for a later undo.
+class ZuiStateToken {
+public:
+    virtual ~ZuiStateToken() = default;
+};
+
+/// A link from a command to one widget that runs it.
+class ZuiInvoker {
+public:
+    virtual ~ZuiInvoker() = default;
+    /// Enables or disables the widget; the base does nothing.
+    virtual void SetEnabled(bool) {}
+};
+
+/// A named GUI command: it executes, may be undone, and knows whether it is
+/// enabled now. It owns its invokers.
+class ZuiCommand {
+public:
+    ZuiCommand(const ZTools::String& name, bool undoable) : name(name), undoable(undoable) {}
+    virtual ~ZuiCommand() = default;
+    ZuiCommand(const ZuiCommand&) = delete;
+    ZuiCommand& operator=(const ZuiCommand&) = delete;
+
+    /// Does the command's work; the token lets Undo reverse it (may be null).
+    virtual std::unique_ptr<ZuiStateToken> Execute() { return nullptr; }
+    /// Reverses an execution given its token.
+    virtual void Undo(ZuiStateToken*) {}
+    /// Whether the command may run now.
+    virtual bool IsEnabled() { return true; }
+
+    ZTools::String name;
+    bool undoable = false;
+    /// The enabled state last handed to the invokers.
+    bool enabled = true;
+    ZTools::List<std::unique_ptr<ZuiInvoker>> invokers;
+};
+
+/// The application's undo stack: runs commands and keeps the history of the
+/// undoable ones with their tokens.
+class ZuiCommandStack {
+public:
+    /// Runs the command: an undoable one joins the history with its token and
+    /// the position moves to the end; any other clears the history.
+    void Execute(ZuiCommand* command);
+    /// Re-evaluates the command's IsEnabled; when it changed, stores it and
+    /// tells every invoker in order.
+    void UpdateEnabled(ZuiCommand* command);
+
+    /// Number of history entries that count as done.
+    int position = 0;
+    ZTools::List<ZuiCommand*> commands;
+    ZTools::List<std::unique_ptr<ZuiStateToken>> tokens;
+};
+
+/// One item of a menu table: "#separator" makes a separator line, a null
+/// label ends the menu.
+struct ZuiMenuItem {
+    const char* label;
+    const char* accelerator;
+    const char* status;
+    const void* icon;
+    const void* reserved;
+    const char* command;
+};
+
+/// One menu of a menu table; a null name ends the table.
+struct ZuiMenu {
+    const char* name;
+    const ZuiMenuItem* items;
+};
+
+} // namespace Zui
+
+/// Enables or disables one toolkit window for its command.
+class FoxInvoker : public Zui::ZuiInvoker {
+public:
+    explicit FoxInvoker(FX::FXWindow* widget) : widget(widget) {}
+    void SetEnabled(bool enabled) override;
+    FX::FXWindow* widget = nullptr;
+};

@@ -1,0 +1,430 @@
+#include "gui/framework/testing/GuiTest.h"
+
+#include <FXPNGImage.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+using namespace FX;
+
+// The font, X and GL libraries keep caches for the life of the process and
+// never free them; leaks in the program's own code are still reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libXft.so\n"
+           "leak:libX11.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n";
+}
+
+namespace GuiTest {
+namespace {
+
+// Every test gets a fresh profile directory, so settings written by one test
+// (or by the developer's own session) never reach another.
+class HomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        const char* root = std::getenv("ZORVA3D_TEST_HOMES");
+        std::filesystem::path base = root && *root ? std::filesystem::path(root)
+                                                   : std::filesystem::temp_directory_path() / "zorva3d-test-homes";
+        std::string name = std::string(info.test_suite_name()) + "." + info.name();
+        for (char& c : name) {
+            if (c == '/' || c == '\\')
+                c = '_';
+        }
+        std::filesystem::path home = base / name;
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+        std::filesystem::create_directories(home, error);
+        current = home.string();
+        setenv("HOME", current.c_str(), 1);
+        setenv("USERPROFILE", current.c_str(), 1);
+    }
+    std::string current;
+};
+
+HomePerTest* homeListener = nullptr;
+
+const bool homeListenerRegistered = [] {
+    homeListener = new HomePerTest;
+    ::testing::UnitTest::GetInstance()->listeners().Append(homeListener);
+    return true;
+}();
+
+// Timer target of the pump and the modal answers.
+class Driver : public FXObject {
+    FXDECLARE(Driver)
+public:
+    enum { ID_STOP = 1, ID_TICK, ID_MODAL };
+    long onStop(FXObject*, FXSelector, void*)
+    {
+        stopped = 1;
+        return 1;
+    }
+    long onTick(FXObject*, FXSelector, void*)
+    {
+        if (condition && condition())
+            stopped = 1;
+        else
+            App()->addTimeout(this, ID_TICK, 5);
+        return 1;
+    }
+    long onModal(FXObject*, FXSelector, void*)
+    {
+        FXWindow* modal = App()->getModalWindow();
+        if (modal && modal->shown()) {
+            auto answer = std::move(pendingAnswer);
+            pendingAnswer = nullptr;
+            answer(modal);
+            return 1;
+        }
+        if (std::chrono::steady_clock::now() > modalDeadline) {
+            pendingAnswer = nullptr;
+            ADD_FAILURE() << "no modal dialog came up to answer";
+            return 1;
+        }
+        App()->addTimeout(this, ID_MODAL, 5);
+        return 1;
+    }
+
+    FXuint stopped = 0;
+    std::function<bool()> condition;
+    std::function<void(FXWindow*)> pendingAnswer;
+    std::chrono::steady_clock::time_point modalDeadline;
+};
+
+FXDEFMAP(Driver) DriverMap[] = {
+    FXMAPFUNC(SEL_TIMEOUT, Driver::ID_STOP, Driver::onStop),
+    FXMAPFUNC(SEL_TIMEOUT, Driver::ID_TICK, Driver::onTick),
+    FXMAPFUNC(SEL_TIMEOUT, Driver::ID_MODAL, Driver::onModal),
+};
+FXIMPLEMENT(Driver, FXObject, DriverMap, ARRAYNUMBER(DriverMap))
+
+Driver& TheDriver()
+{
+    static Driver driver;
+    return driver;
+}
+
+FXEvent MouseEvent(FXuint type, int x, int y, int button, FXuint state)
+{
+    FXEvent event;
+    event.type = type;
+    event.win_x = event.click_x = event.last_x = x;
+    event.win_y = event.click_y = event.last_y = y;
+    event.state = static_cast<FXint>(state);
+    event.code = button;
+    event.click_button = static_cast<FXuint>(button);
+    event.click_count = 1;
+    return event;
+}
+
+// Whether the server shows the window (mapped, and its parents too).
+bool Viewable(FXWindow* window)
+{
+    if (!window->id())
+        return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(static_cast<Display*>(window->getApp()->getDisplay()), window->id(), &attributes))
+        return false;
+    return attributes.map_state == IsViewable;
+}
+
+// Marks the window and everything in it for a full repaint.
+void Invalidate(FXWindow* window)
+{
+    window->update();
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        Invalidate(child);
+}
+
+FXuint PressSelector(int button)
+{
+    return button == 2 ? SEL_MIDDLEBUTTONPRESS : button == 3 ? SEL_RIGHTBUTTONPRESS : SEL_LEFTBUTTONPRESS;
+}
+
+FXuint ButtonMask(int button)
+{
+    return button == 2 ? MIDDLEBUTTONMASK : button == 3 ? RIGHTBUTTONMASK : LEFTBUTTONMASK;
+}
+
+} // namespace
+
+FXApp* App()
+{
+    static std::unique_ptr<FXApp> app;
+    if (app)
+        return app.get();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        ADD_FAILURE() << "DISPLAY is not set: run the GUI tests through ctest, which starts Xvfb";
+        return nullptr;
+    }
+    app = std::make_unique<FXApp>("Zorva3DTests", "Zorva3D");
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    app->init(argc, argv);
+    app->create();
+    return app.get();
+}
+
+std::string HomeDirectory()
+{
+    return homeListener ? homeListener->current : std::string();
+}
+
+void GuiFixture::SetUp()
+{
+    app = App();
+    ASSERT_NE(app, nullptr);
+    window = new FXMainWindow(app, "test", nullptr, nullptr, DECOR_TITLE | DECOR_BORDER, 0, 0, 400, 300);
+}
+
+void GuiFixture::TearDown()
+{
+    delete window;
+    window = nullptr;
+    if (app)
+        Settle();
+}
+
+void GuiFixture::Show(int width, int height)
+{
+    window->create();
+    if (width > 0 && height > 0)
+        window->resize(width, height);
+    window->show(PLACEMENT_DEFAULT);
+    app->forceRefresh();
+    EXPECT_TRUE(PumpUntil([this] { return Viewable(window); }, 5000)) << "the window was never shown";
+    Settle();
+}
+
+void Pump(int milliseconds)
+{
+    FXApp* app = App();
+    if (!app)
+        return;
+    Driver& driver = TheDriver();
+    driver.stopped = 0;
+    app->addTimeout(&driver, Driver::ID_STOP, static_cast<FXuint>(milliseconds));
+    app->runUntil(driver.stopped);
+    app->removeTimeout(&driver, Driver::ID_STOP);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds)
+{
+    FXApp* app = App();
+    if (!app)
+        return false;
+    if (done())
+        return true;
+    Driver& driver = TheDriver();
+    driver.stopped = 0;
+    driver.condition = done;
+    app->addTimeout(&driver, Driver::ID_STOP, static_cast<FXuint>(limitMilliseconds));
+    app->addTimeout(&driver, Driver::ID_TICK, 5);
+    app->runUntil(driver.stopped);
+    app->removeTimeout(&driver, Driver::ID_STOP);
+    app->removeTimeout(&driver, Driver::ID_TICK);
+    driver.condition = nullptr;
+    return done();
+}
+
+void Settle()
+{
+    FXApp* app = App();
+    if (!app)
+        return;
+    app->flush(true);
+    app->runWhileEvents();
+    app->refresh();
+    app->runWhileEvents();
+    app->repaint();
+    app->flush(true);
+}
+
+void PressKey(FXWindow* window, FXuint code, const char* text, FXuint state)
+{
+    FXEvent event;
+    event.type = SEL_KEYPRESS;
+    event.code = static_cast<FXint>(code);
+    event.text = text;
+    event.state = static_cast<FXint>(state);
+    window->handle(window, FXSEL(SEL_KEYPRESS, 0), &event);
+    event.type = SEL_KEYRELEASE;
+    window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &event);
+}
+
+void Type(FXWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        const char one[2] = {*c, 0};
+        PressKey(window, static_cast<unsigned char>(*c), one);
+    }
+}
+
+long Press(FXWindow* window, int x, int y, int button, FXuint state)
+{
+    FXEvent event = MouseEvent(PressSelector(button), x, y, button, state | ButtonMask(button));
+    return window->handle(window, FXSEL(event.type, 0), &event);
+}
+
+long Release(FXWindow* window, int x, int y, int button, FXuint state)
+{
+    FXEvent event = MouseEvent(PressSelector(button) + 1, x, y, button, state | ButtonMask(button));
+    return window->handle(window, FXSEL(event.type, 0), &event);
+}
+
+void Click(FXWindow* window, int x, int y, int button)
+{
+    Press(window, x, y, button);
+    Release(window, x, y, button);
+}
+
+void AnswerModal(std::function<void(FXWindow*)> answer, int limitMilliseconds)
+{
+    FXApp* app = App();
+    if (!app)
+        return;
+    Driver& driver = TheDriver();
+    driver.pendingAnswer = std::move(answer);
+    driver.modalDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    app->addTimeout(&driver, Driver::ID_MODAL, 5);
+}
+
+bool ModalAnswered()
+{
+    return !TheDriver().pendingAnswer;
+}
+
+Picture Capture(FXWindow* window)
+{
+    Picture picture;
+    FXApp* app = App();
+    if (!app || !window->id())
+        return picture;
+    Settle();
+    // Paint everything now: expose events of a new window may still be on
+    // their way, and drawing before the map would be lost.
+    PumpUntil([window] { return Viewable(window); }, 5000);
+    Invalidate(window);
+    app->repaint();
+    app->flush(true);
+    picture.width = window->getWidth();
+    picture.height = window->getHeight();
+    FXImage image(app, nullptr, IMAGE_KEEP, picture.width, picture.height);
+    image.create();
+    {
+        FXDCWindow dc(&image);
+        dc.clipChildren(FALSE);
+        dc.drawArea(window, 0, 0, picture.width, picture.height, 0, 0);
+    }
+    image.restore();
+    const FXColor* data = image.getData();
+    picture.pixels.assign(data, data + static_cast<size_t>(picture.width) * picture.height);
+    return picture;
+}
+
+Picture Crop(const Picture& picture, int x, int y, int width, int height)
+{
+    Picture part;
+    part.width = width;
+    part.height = height;
+    part.pixels.reserve(static_cast<size_t>(width) * height);
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column)
+            part.pixels.push_back(picture.At(column, row));
+    }
+    return part;
+}
+
+bool SavePng(const Picture& picture, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    FXFileStream stream;
+    if (!stream.open(path.c_str(), FXStreamSave))
+        return false;
+    bool written = fxsavePNG(stream, picture.pixels.data(), picture.width, picture.height);
+    return stream.close() && written;
+}
+
+bool LoadPng(const std::string& path, Picture& picture)
+{
+    FXFileStream stream;
+    if (!stream.open(path.c_str(), FXStreamLoad))
+        return false;
+    FXColor* data = nullptr;
+    FXint width = 0;
+    FXint height = 0;
+    if (!fxloadPNG(stream, data, width, height))
+        return false;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(data, data + static_cast<size_t>(width) * height);
+    FXFREE(&data);
+    return true;
+}
+
+::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& goldenPath,
+                                         int tolerance, int maxBadPixels)
+{
+    const std::string name = std::filesystem::path(goldenPath).filename().string();
+    const char* update = std::getenv("ZORVA3D_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        if (!SavePng(picture, goldenPath))
+            return ::testing::AssertionFailure() << "cannot write golden " << goldenPath;
+        return ::testing::AssertionSuccess();
+    }
+    const char* output = std::getenv("ZORVA3D_TEST_OUTPUT");
+    const std::string actualPath =
+        ((output && *output) ? std::filesystem::path(output) : std::filesystem::temp_directory_path() / "zorva3d-test-output")
+        / name;
+    Picture golden;
+    if (!LoadPng(goldenPath, golden)) {
+        SavePng(picture, actualPath);
+        return ::testing::AssertionFailure() << "cannot read golden " << goldenPath << "; capture written to "
+                                             << actualPath;
+    }
+    if (golden.width != picture.width || golden.height != picture.height) {
+        SavePng(picture, actualPath);
+        return ::testing::AssertionFailure() << "capture is " << picture.width << " by " << picture.height
+                                             << ", golden " << golden.width << " by " << golden.height
+                                             << "; capture written to " << actualPath;
+    }
+    int bad = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            FXColor a = picture.At(x, y);
+            FXColor b = golden.At(x, y);
+            int dr = std::abs(int(FXREDVAL(a)) - int(FXREDVAL(b)));
+            int dg = std::abs(int(FXGREENVAL(a)) - int(FXGREENVAL(b)));
+            int db = std::abs(int(FXBLUEVAL(a)) - int(FXBLUEVAL(b)));
+            if (dr > tolerance || dg > tolerance || db > tolerance) {
+                if (bad++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    if (bad > maxBadPixels) {
+        SavePng(picture, actualPath);
+        return ::testing::AssertionFailure() << bad << " pixels differ from " << goldenPath << " by more than "
+                                             << tolerance << " (first at " << firstX << ", " << firstY
+                                             << "); capture written to " << actualPath;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace GuiTest

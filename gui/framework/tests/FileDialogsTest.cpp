@@ -1,0 +1,264 @@
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/FilePanel.h"
+#include "gui/framework/testing/GuiTest.h"
+
+#include "base/SettingsRegistry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+using namespace FX;
+using ZTools::List;
+using ZTools::SettingsRegistry;
+using ZTools::String;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileDialogs : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        home = GuiTest::HomeDirectory();
+        ClearSettings();
+        Show();
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        GuiFixture::TearDown();
+    }
+    Z3DFilePanel* MakePanel(int mode, const char* filter = "Crack Files (*.crk,*.CRK)\nAll Files (*)")
+    {
+        dialog = new Z3DDialogBox(window, "Files");
+        auto* panel = new Z3DFilePanel(dialog->container, String(filter), mode);
+        dialog->create();
+        return panel;
+    }
+    // The settings store lives for the process: start every test from an
+    // empty one, as a test in a process of its own does.
+    static void ClearSettings()
+    {
+        SettingsRegistry& settings = SettingsRegistry::Instance();
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (auto section : settings.Sections()) {
+            for (auto entry : section.value)
+                keys.emplace_back(section.key.CStr(), entry.key.CStr());
+        }
+        for (const auto& [section, key] : keys)
+            settings.DeleteEntry(section.c_str(), key.c_str());
+    }
+    std::string Setting(const char* section, const char* key)
+    {
+        return SettingsRegistry::Instance().ReadString(section, key, "<none>").CStr();
+    }
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string home;
+    Z3DDialogBox* dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(FileDialogs, FilterTexts)
+{
+    EXPECT_STREQ(MakeFilePatterns({String("dat")}, {String("Data")}).CStr(), "Data Files (*.dat,*.DAT)\nAll Files (*)");
+    EXPECT_STREQ(MakeFilePatternsMultiExt({List<String>{String("inp"), String("cdb")}}, {String("Deck")}).CStr(),
+                 "Deck (*.inp,*.INP,*.cdb,*.CDB)\nAll Files (*)");
+    // A long type name is kept whole.
+    const std::string longName(400, 'x');
+    const String text = MakeFilePatterns({String("a")}, {String(longName.c_str())});
+    EXPECT_EQ(std::string(text.CStr()).find(longName + " Files (*.a,*.A)"), 0u);
+}
+
+TEST_F(FileDialogs, EmptySettingsGiveTheDefaults)
+{
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+    EXPECT_EQ(panel->fileList->getListStyle() & 0x3C00000u, FXuint(ICONLIST_MINI_ICONS | ICONLIST_AUTOSIZE));
+    EXPECT_EQ(panel->getWidth(), 800);
+    EXPECT_EQ(panel->getHeight(), 500);
+    ASSERT_NE(panel->treePane, nullptr);
+    EXPECT_EQ(panel->treePane->getWidth(), 200);
+    EXPECT_STREQ(panel->CurrentDirectory().CStr(), home.c_str());
+    EXPECT_STREQ(panel->visited[0].CStr(), home.c_str());
+    for (int k = 1; k < Z3DFilePanel::kVisitedCount; ++k)
+        EXPECT_EQ(panel->visited[k].Length(), 0) << k;
+
+    panel->fileList->setSortFunc(FXFileList::descendingSize);
+    panel->OnNext();
+    EXPECT_EQ(Setting("SETTINGS", "sorting"), "0");
+    EXPECT_EQ(Setting("SETTINGS", "dirwidth"), "200");
+    EXPECT_EQ(Setting("SETTINGS", "iconview"), std::to_string(0xc00000));
+    EXPECT_EQ(Setting("Visited Directories", "0"), home);
+}
+
+TEST_F(FileDialogs, SuppressedTreeIsNeitherShownNorSaved)
+{
+    SettingsRegistry::Instance().WriteString("prog_defs", "suppress_dir_box", "true");
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+    EXPECT_EQ(panel->dirTree, nullptr);
+    EXPECT_EQ(panel->splitter, nullptr);
+    panel->OnNext();
+    EXPECT_EQ(Setting("SETTINGS", "dirwidth"), "<none>");
+}
+
+TEST_F(FileDialogs, HistoryDropsForwardEntriesOnANewDirectory)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        fs::create_directory(fs::path(home) / name);
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+    for (const char* name : {"a", "b", "c"})
+        panel->ChangeDirectory(String((home + "/" + name).c_str()), true);
+    auto command = [panel](FXSelector id) { panel->handle(panel, FXSEL(SEL_COMMAND, id), nullptr); };
+    command(Z3DFilePanel::ID_BACK);
+    command(Z3DFilePanel::ID_BACK);
+    EXPECT_EQ(panel->visiting, 2);
+    EXPECT_STREQ(panel->CurrentDirectory().CStr(), (home + "/a").c_str());
+    command(Z3DFilePanel::ID_FORWARD);
+    EXPECT_STREQ(panel->CurrentDirectory().CStr(), (home + "/b").c_str());
+    command(Z3DFilePanel::ID_BACK);
+    panel->ChangeDirectory(String("d"), true); // relative to the current directory
+    EXPECT_EQ(panel->visiting, 0);
+    EXPECT_STREQ(panel->visited[0].CStr(), (home + "/a/d").c_str());
+    EXPECT_STREQ(panel->visited[1].CStr(), (home + "/a").c_str());
+    EXPECT_STREQ(panel->visited[2].CStr(), home.c_str());
+    EXPECT_EQ(panel->visited[3].Length(), 0);
+    EXPECT_EQ(Setting("SETTINGS", "directory"), home + "/a/d");
+}
+
+TEST_F(FileDialogs, SaveModeAddsTheTypesExtension)
+{
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::SAVE_FILE);
+    struct Row {
+        const char* typed;
+        const char* path;
+    };
+    const Row rows[] = {{"a", "/a.crk"}, {"a.CRK", "/a.CRK"}, {"a.txt", "/a.txt.crk"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        panel->fileName.Set(String(row.typed));
+        EXPECT_STREQ(panel->FilePath().CStr(), (home + row.path).c_str());
+    }
+    panel->fileList->setPattern("*");
+    panel->fileName.Set(String("a"));
+    EXPECT_STREQ(panel->FilePath().CStr(), (home + "/a").c_str());
+}
+
+TEST_F(FileDialogs, DirectorySettingExpandsHomeAndVariables)
+{
+    setenv("ZORVA3D_TEST_DIR", "sub", 1);
+    EXPECT_STREQ(ExpandDirectoryText(String("~/x/$ZORVA3D_TEST_DIR/${ZORVA3D_TEST_DIR}")).CStr(),
+                 (home + "/x/sub/sub").c_str());
+    EXPECT_STREQ(ExpandDirectoryText(String("%ZORVA3D_TEST_DIR%")).CStr(), "%ZORVA3D_TEST_DIR%");
+}
+
+TEST_F(FileDialogs, DefaultTitlesAndCancelledOpens)
+{
+    std::ifstream in;
+    String name("unchanged");
+    GuiTest::AnswerModal([](FXWindow* box) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Open File");
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    EXPECT_FALSE(AskOpenFile(window, String("dat"), String("Data"), in, name));
+    EXPECT_STREQ(name.CStr(), "unchanged");
+
+    List<String> names{String("old")};
+    GuiTest::AnswerModal([](FXWindow* box) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Open File(s)");
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    EXPECT_FALSE(AskOpenFiles(window, String("dat"), String("Data"), names));
+    EXPECT_EQ(names.Count(), 0);
+
+    String directory;
+    GuiTest::AnswerModal([](FXWindow* box) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Select a directory");
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    EXPECT_FALSE(AskDirectory(window, directory));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+}
+
+TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst)
+{
+    const std::string target = home + "/result.crk";
+    std::ofstream(target) << "keep me";
+    String name;
+    const String suggested("result");
+    std::ofstream out;
+    GuiTest::AnswerModal([](FXWindow* box) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Save File As");
+        GuiTest::AnswerModal([](FXWindow* question) {
+            EXPECT_STREQ(static_cast<FXTopWindow*>(question)->getTitle().text(), "File Exists");
+            question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_CANCEL), nullptr);
+        });
+        auto* dialogBox = static_cast<Z3DDialogBox*>(box);
+        dialogBox->handle(dialogBox->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    EXPECT_FALSE(AskSaveFile(window, String("crk"), String("Crack"), out, name, &suggested));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(out.is_open());
+    EXPECT_EQ(ReadAll(target), "keep me");
+    EXPECT_EQ(name.Length(), 0);
+
+    // With a name, SaveFile writes without asking.
+    String given(target.c_str());
+    ASSERT_TRUE(SaveFile(window, String("crk"), String("Crack"), out, given));
+    out << "new";
+    out.close();
+    EXPECT_EQ(ReadAll(target), "new");
+}
+
+TEST_F(FileDialogs, SeveralFilesShowThreeNamesThenAnEllipsis)
+{
+    for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"})
+        std::ofstream(home + "/" + name) << name;
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILES, "Data Files (*.dat,*.DAT)\nAll Files (*)");
+    panel->fileList->setSortFunc(FXFileList::ascending);
+    panel->fileList->sortItems();
+    EXPECT_FALSE(panel->IsComplete());
+    int last = -1;
+    for (int i = 0; i < panel->fileList->getNumItems(); ++i) {
+        if (panel->fileList->isItemFile(i)) {
+            panel->fileList->selectItem(i);
+            last = i;
+        }
+    }
+    ASSERT_GE(last, 0);
+    panel->handle(panel->fileList, FXSEL(SEL_SELECTED, Z3DFilePanel::ID_FILE_LIST), reinterpret_cast<void*>(FXival(last)));
+    EXPECT_STREQ(panel->fileName.value.CStr(), "a.dat,b.dat,c.dat,...");
+    EXPECT_STREQ(panel->path.value.CStr(), (home + "/a.dat").c_str());
+    EXPECT_TRUE(panel->IsComplete());
+    List<String> names;
+    panel->FileNames(names);
+    EXPECT_EQ(names.Count(), 5);
+}
+
+TEST_F(FileDialogs, BackNeedsAnOlderEntry)
+{
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+    FXButton probe(window, "probe");
+    auto backEnabled = [&] {
+        panel->handle(&probe, FXSEL(SEL_UPDATE, Z3DFilePanel::ID_BACK), nullptr);
+        return probe.isEnabled() != 0;
+    };
+    EXPECT_FALSE(backEnabled()); // only the start directory
+    panel->AddVisited(String("/"));
+    EXPECT_TRUE(backEnabled());
+    for (int k = 0; k < Z3DFilePanel::kVisitedCount; ++k)
+        panel->visited[k] = String("/");
+    panel->visiting = 9;
+    EXPECT_FALSE(backEnabled());
+}

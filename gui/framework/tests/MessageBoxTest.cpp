@@ -1,0 +1,150 @@
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/Translator.h"
+#include "gui/framework/testing/GuiTest.h"
+
+#include <fxkeys.h>
+
+using namespace FX;
+using ZTools::List;
+using ZTools::String;
+
+namespace {
+
+class MessageBoxes : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Show();
+    }
+    // The buttons of a box, left to right.
+    static std::vector<FXButton*> Buttons(FXWindow* box)
+    {
+        std::vector<FXButton*> found;
+        Collect(box, found);
+        return found;
+    }
+    static void Collect(FXWindow* window, std::vector<FXButton*>& found)
+    {
+        for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+            if (auto* button = dynamic_cast<FXButton*>(child))
+                found.push_back(button);
+            Collect(child, found);
+        }
+    }
+    static void Press(FXButton* button)
+    {
+        button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+    }
+    FXuint Run(FXuint options, std::function<void(FXWindow*)> answer)
+    {
+        Z3DMessageBox box(window, String("Caption"), String("Some text"), nullptr, options);
+        GuiTest::AnswerModal(std::move(answer));
+        return box.execute(PLACEMENT_OWNER);
+    }
+};
+
+} // namespace
+
+TEST_F(MessageBoxes, ResultsAreTheButtonIds)
+{
+    EXPECT_EQ(Z3DMessageBox::ID_CLICKED_OK, 64);
+    EXPECT_EQ(Z3DMessageBox::ID_CLICKED_CANCEL, 65);
+    struct Row {
+        const char* what;
+        FXuint options;
+        std::function<void(FXWindow*)> answer;
+        FXuint result;
+    };
+    const Row rows[] = {
+        {"OK", MBOX_OK, [](FXWindow* box) { Press(Buttons(box).at(0)); }, 64},
+        {"Cancel", MBOX_OK_CANCEL, [](FXWindow* box) { Press(Buttons(box).at(1)); }, 65},
+        {"Escape in an OK box", MBOX_OK, [](FXWindow* box) { GuiTest::PressKey(box, KEY_Escape); }, 65},
+        {"close box", MBOX_OK_CANCEL, [](FXWindow* box) { box->handle(box, FXSEL(SEL_CLOSE, 0), nullptr); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Run(row.options, row.answer), row.result);
+    }
+    EXPECT_EQ(Run(MBOX_OK, [](FXWindow* box) { EXPECT_EQ(Buttons(box).size(), 1u); Press(Buttons(box)[0]); }), 64u);
+}
+
+TEST_F(MessageBoxes, ButtonLabelsFollowTheTranslator)
+{
+    Z3DTranslator translator(app);
+    EXPECT_STREQ(translator.tr(nullptr, "&OK"), "&OK"); // no entries: unchanged
+    EXPECT_TRUE(translator.AddTranslation(String("&OK"), String("&Fine")));
+    EXPECT_TRUE(translator.AddTranslation(String("&Cancel"), String("&Never mind")));
+    EXPECT_FALSE(translator.AddTranslation(String("&OK"), String("&Good")));
+    EXPECT_STREQ(translator.tr(nullptr, "&OK"), "&Good");
+    EXPECT_STREQ(translator.tr(nullptr, "OK"), "OK");
+    FXTranslator* toolkitTranslator = app->getTranslator();
+    app->setTranslator(&translator);
+    Run(MBOX_OK_CANCEL, [](FXWindow* box) {
+        EXPECT_STREQ(Buttons(box).at(0)->getText().text(), "Good");
+        EXPECT_STREQ(Buttons(box).at(1)->getText().text(), "Never mind");
+        Press(Buttons(box)[0]);
+    });
+    app->setTranslator(toolkitTranslator);
+}
+
+TEST_F(MessageBoxes, ErrorBoxShowsOnTheScreen)
+{
+    GuiTest::AnswerModal([](FXWindow* box) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Trouble");
+        EXPECT_TRUE(box->shown());
+        Press(Buttons(box).at(0));
+    });
+    ShowErrorBox(window, String("Trouble"), String("It went wrong."));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    GuiTest::AnswerModal([](FXWindow* box) { Press(Buttons(box).at(0)); });
+    ShowWarningBox(window, String("Careful"), String("Watch out."));
+    GuiTest::AnswerModal([](FXWindow* box) { Press(Buttons(box).at(0)); });
+    ShowInfoBox(window, String("Note"), String("Done."));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+}
+
+TEST_F(MessageBoxes, StatusWindowStopsAfterCancel)
+{
+    Z3DStatusMessage status(window, String("Working"));
+    status.AddLine(String("Stage one"));
+    status.AddLine(String("Stage two"));
+    EXPECT_FALSE(status.lines[0]->isEnabled());
+    status.lines[0]->enable();
+    EXPECT_FALSE(status.created);
+    EXPECT_TRUE(status.Update(true));
+    EXPECT_TRUE(status.created);
+    EXPECT_TRUE(status.shown());
+    EXPECT_TRUE(status.Update(false));
+    Press(status.cancelButton);
+    EXPECT_TRUE(status.cancelled);
+    EXPECT_FALSE(status.Update(true));
+    EXPECT_FALSE(status.Update(false));
+}
+
+TEST_F(MessageBoxes, LanguageDialogStartsOnTheFirstLanguage)
+{
+    List<String> names{String("English"), String("Chinese")};
+    {
+        Z3DLanguage dialog(app, names);
+        EXPECT_STREQ(dialog.getTitle().text(), "Language");
+        GuiTest::AnswerModal([](FXWindow* box) { box->handle(box, FXSEL(SEL_CLOSE, 0), nullptr); });
+        EXPECT_EQ(dialog.execute(PLACEMENT_SCREEN), 0u);
+        EXPECT_EQ(dialog.choice.value, 0);
+    }
+    Z3DLanguage dialog(app, names);
+    GuiTest::AnswerModal([](FXWindow* box) {
+        std::vector<FXButton*> buttons = Buttons(box);
+        // Pick the second language, then save.
+        FXWindow* frame = box->getFirst();
+        for (FXWindow* child = frame->getFirst(); child; child = child->getNext()) {
+            if (auto* radio = dynamic_cast<FXRadioButton*>(child); radio && radio->getText() == "Chinese")
+                GuiTest::Click(radio, 2, 2);
+        }
+        Press(buttons.back());
+    });
+    EXPECT_EQ(dialog.execute(PLACEMENT_SCREEN), 0u);
+    EXPECT_EQ(dialog.choice.value, 1);
+}
