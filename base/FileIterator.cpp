@@ -110,14 +110,7 @@ void FileIterator::EnsureFields()
 void FileIterator::Next()
 {
     if (pushedBack.Count() > 0) {
-        const String& text = pushedBack[-1];
-        const int length = text.Length();
-        for (int i = 0; i <= length; ++i)
-            StoreChar(i, text.CStr()[i]);
-        lineNumber = pushedBackNumbers[-1];
-        pushedBack.RemoveLast();
-        pushedBackNumbers.RemoveLast();
-        fieldsReady = false;
+        NextRawLine();
         return;
     }
     for (;;) {
@@ -134,6 +127,23 @@ void FileIterator::Next()
             return;
         }
     }
+}
+
+void FileIterator::NextRawLine()
+{
+    fieldsReady = false;
+    if (pushedBack.Count() > 0) {
+        const String& text = pushedBack[-1];
+        const int length = text.Length();
+        for (int i = 0; i <= length; ++i)
+            StoreChar(i, text.CStr()[i]);
+        lineNumber = pushedBackNumbers[-1];
+        pushedBack.RemoveLast();
+        pushedBackNumbers.RemoveLast();
+        return;
+    }
+    ReadRawLine();
+    lineNumber = streamLineNumber;
 }
 
 bool FileIterator::More() const
@@ -171,8 +181,13 @@ int FileIterator::Peek()
 
 void FileIterator::PushBackLine()
 {
-    pushedBack.Append(String(line.get()));
-    pushedBackNumbers.Append(lineNumber);
+    PushBackText(String(line.get()), lineNumber);
+}
+
+void FileIterator::PushBackText(const String& text, int textLineNumber)
+{
+    pushedBack.Append(text);
+    pushedBackNumbers.Append(textLineNumber);
 }
 
 bool FileIterator::Rewind()

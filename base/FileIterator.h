@@ -71,6 +71,13 @@ protected:
     /// Appends the fields of the current line text to `fields` (empty on entry):
     /// blank and tab separate, a run of them is one break, a 0xFF byte ends the line.
     virtual void SplitLine();
+    /// Makes the next line current as it is, empty and blank lines included:
+    /// the most recently pushed-back line, else the stream's next line (empty
+    /// at the end). For readers whose lines are not blank-separated fields.
+    void NextRawLine();
+    /// Pushes a line of text back as if it had been read at the line number;
+    /// the next Next or NextRawLine makes it current.
+    void PushBackText(const String& text, int textLineNumber);
 
     /// The fields of the current line, filled by SplitLine.
     List<String> fields;

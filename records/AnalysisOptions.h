@@ -48,6 +48,7 @@ public:
     void SetDefaults();
 
     int front_elem_type = 0;        ///< 0 wedge, 1 brick, 2 tetrahedron
+    int elem_order = 2;             ///< elements written to decks: 1 linear (corners only), 2 quadratic
     bool quarter_point = true;
     bool constrained = true;
     bool cface_tract = false;

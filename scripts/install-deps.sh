@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     libfox-1.6-dev libglew-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libcminpack-dev python3.11-dev xvfb
+    fonts-lmodern
     "$@"
 )
 

@@ -1,0 +1,86 @@
+// The neutral results reader over a displacement file of 10^6 nodes,
+// against reading the same bytes whole and converting every number with strtod.
+#include "femodel/FemResults.h"
+#include "solvers/results/DtpResultsReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kNodes = 1'000'000;
+
+const std::string& DisplacementFile()
+{
+    static const std::string path = [] {
+        const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/displacements.dtp";
+        std::error_code error;
+        if (std::filesystem::exists(file, error))
+            return file;
+        const std::string partial = file + ".part";
+        std::FILE* out = std::fopen(partial.c_str(), "wb");
+        if (out == nullptr)
+            throw std::runtime_error("cannot write " + partial);
+        std::mt19937_64 random(2024);
+        std::uniform_real_distribution<double> value(-1e-3, 1e-3);
+        std::fputs("LOADSTEP 1\nDISPLACEMENT\n", out);
+        for (int node = 1; node <= kNodes; ++node)
+            std::fprintf(out, "%d %.12E %.12E %.12E\n", node, value(random), value(random), value(random));
+        if (std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + partial);
+        std::filesystem::rename(partial, file);
+        return file;
+    }();
+    return path;
+}
+
+void Ours(benchmark::State& state)
+{
+    const std::string& path = DisplacementFile();
+    for (auto _ : state) {
+        ZTools::FemResults results;
+        ZTools::ReadDtpResults(results, path.c_str());
+        if (!results.HasValue(kNodes, 0, ZTools::FemResults::Displacement, {1, 0}))
+            state.SkipWithError("last node missing");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+
+// The file read whole; every field after the keyword lines converted with strtod.
+void Peer(benchmark::State& state)
+{
+    const std::string& path = DisplacementFile();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(std::filesystem::file_size(path), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const char* p = bytes.data() + bytes.find("DISPLACEMENT\n") + 13;
+        const char* end = bytes.data() + bytes.size();
+        double sum = 0.0;
+        long numbers = 0;
+        while (p < end) {
+            char* next = nullptr;
+            sum += std::strtod(p, &next);
+            if (next == p)
+                break;
+            ++numbers;
+            p = next;
+        }
+        benchmark::DoNotOptimize(sum);
+        if (numbers != 4L * kNodes)
+            state.SkipWithError("wrong number count");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+
+} // namespace
+
+BENCHMARK(Ours)->Name("DtpResults.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Name("DtpResults.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);

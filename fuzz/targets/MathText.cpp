@@ -1,0 +1,24 @@
+#include "fuzz/FuzzTarget.h"
+
+#include "gui/plots/mathtext/MathParser.h"
+#include "gui/plots/mathtext/MathRenderer.h"
+
+#include <iostream>
+#include <sstream>
+
+using namespace ZTools;
+
+// Math text is typed by users into plot titles, labels and equations: any
+// bytes must parse into a tree, with messages but without a fault.
+ZORVA_FUZZ_TARGET(MathText)
+{
+    static MathRenderer renderer;
+    std::ostringstream messages;
+    std::streambuf* saved = std::cerr.rdbuf(messages.rdbuf());
+    int style = 7;
+    const auto tree = renderer.Parser().Parse(String(Fuzz::Text(data, size).c_str()), style);
+    std::ostringstream dump;
+    tree->Dump(dump, 0);
+    std::cerr.rdbuf(saved);
+    return 0;
+}

@@ -1,0 +1,481 @@
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "mesher/frontend/MeshChecker.h"
+
+namespace ZTools {
+
+namespace {
+
+// Mode values of the main pass that the entry points set.
+constexpr int LoadStepMode = 4;
+constexpr int MeshOnlyMode = 7;
+
+List<int> MakeList(std::initializer_list<int> values)
+{
+    List<int> list;
+    for (int value : values)
+        list.Append(value);
+    return list;
+}
+
+bool IsBeginBulk(NastranFileIterator& top)
+{
+    const List<String>& fields = top.Fields(-1);
+    return fields.Count() > 0 && fields[0].Upper() == "BULK";
+}
+
+} // namespace
+
+const Dict<int, List<int>>& NastranElemNodeOrder()
+{
+    // Built in this key order, so that the table's walk is the same everywhere.
+    static const Dict<int, List<int>> order = [] {
+        Dict<int, List<int>> table;
+        table.Set(0, MakeList({1, 2, 4, 3}));
+        table.Set(2, MakeList({4, 3, 2, 1, 5}));
+        table.Set(4, MakeList({3, 2, 1, 6, 5, 4}));
+        table.Set(6, MakeList({4, 1, 8, 5, 3, 2, 7, 6}));
+        table.Set(1, MakeList({1, 2, 4, 3, 5, 9, 8, 10, 6, 7}));
+        table.Set(3, MakeList({4, 3, 2, 1, 5, 8, 7, 6, 9, 13, 12, 11, 10}));
+        table.Set(5, MakeList({3, 2, 1, 6, 5, 4, 8, 7, 9, 14, 13, 15, 12, 11, 10}));
+        // Mid-side nodes in the edge order of the model's 20-node brick.
+        table.Set(7, MakeList({4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13}));
+        table.Set(11, MakeList({1, 2, 3, 4, 5, 6, 7, 8}));
+        table.Set(9, MakeList({1, 2, 3, 4, 5, 6}));
+        table.Set(10, MakeList({1, 2, 3, 4}));
+        table.Set(8, MakeList({1, 2, 3}));
+        return table;
+    }();
+    return order;
+}
+
+NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& deck, int checkOption)
+    : model(model), deck(&deck), checkOption(checkOption)
+{
+    BuildTables();
+    FillCardTable();
+    if (model.loadSteps.Count() == 0)
+        model.AddLoadStep();
+}
+
+NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& deck, bool loadStep)
+    : NastranDeckTranslator(model, deck, 0)
+{
+    using T = NastranDeckTranslator;
+    cardTable.Clear();
+    const auto solids = {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"};
+    const auto shells = {"CQUAD8", "CTRIA6", "CQUAD4", "CTRIA3", "CQUADR", "CTRIAR"};
+    if (!loadStep) {
+        BindBoth(cardTable, {"GRID"}, &T::OnGridCard);
+        BindBoth(cardTable, solids, &T::OnSolidElementCard);
+        BindBoth(cardTable, shells, &T::ReadNativeElementCard);
+        Bind(cardTable, {"SET1", "SET3"}, &T::KeepCardAsText);
+        return;
+    }
+    Bind(cardTable, {"SUBCASE"}, &T::KeepCardAsText);
+    BindBoth(cardTable, {"GRID"}, &T::OnGridCard);
+    BindBoth(cardTable, solids, &T::OnSolidElementCard);
+    BindBoth(cardTable, {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CROD"}, &T::ReadNativeElementCard);
+    BindBoth(cardTable, shells, &T::ReadNativeElementCard);
+    BindBoth(cardTable, {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"}, &T::ReadPropertyCard);
+    BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
+                         "TABLEM2", "TABLEM3"},
+             &T::KeepCardAsText);
+    Bind(cardTable, {"SET", "SET1", "SET3"}, &T::KeepCardAsText);
+    BindBoth(cardTable, {"SPC", "SPC1", "SPCD", "LOAD", "DLOAD", "SPCADD", "BOLT", "BOLTFOR", "BOLTLD"},
+             &T::KeepCardAsText);
+    BindBoth(cardTable, {"BCRPARA", "BSURFS", "BSURF", "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM",
+                         "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
+             &T::KeepCardAsText);
+}
+
+void NastranDeckTranslator::Bind(Dict<String, Handler>& table, std::initializer_list<const char*> names,
+                                 Handler handler)
+{
+    for (const char* name : names)
+        table.Set(String(name), handler);
+}
+
+void NastranDeckTranslator::BindBoth(Dict<String, Handler>& table, std::initializer_list<const char*> names,
+                                     Handler handler)
+{
+    for (const char* name : names) {
+        table.Set(String(name), handler);
+        table.Set(String(name) + "*", handler);
+    }
+}
+
+void NastranDeckTranslator::BuildTables()
+{
+    elemNodeOrder = NastranElemNodeOrder();
+    // The k-th coefficient of a symmetric 6 x 6 matrix given row by row over
+    // its upper triangle, at its place in the triangle packed column by column.
+    mat9Order = MakeList({0, 1, 3, 6, 10, 15, 2, 4, 7, 11, 16, 5, 8, 12, 17, 9, 13, 18, 14, 19, 20});
+
+    using T = NastranDeckTranslator;
+    Bind(preScanTable, {"CEND"}, &T::PreScanNothing);
+    Bind(preScanTable, {"SUBCASE"}, &T::PreScanSubcase);
+    Bind(preScanTable, {"BEGIN"}, &T::PreScanBegin);
+    BindBoth(preScanTable, {"GRID", "POINT"}, &T::PreScanGrid);
+    BindBoth(preScanTable, {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"}, &T::PreScanSolid);
+    BindBoth(preScanTable, {"SPCADD", "LOAD", "DLOAD", "TLOAD1", "TLOAD2"}, &T::PreScanSkip);
+    BindBoth(preScanTable, {"RLOAD1", "RLOAD2"}, &T::PreScanRload);
+    Bind(preScanTable, {"EIGR", "EIGRL"}, &T::PreScanEigr);
+    BindBoth(preScanTable, {"CORD2C"}, &T::PreScanCoord);
+    Bind(preScanTable, {"ENDDATA"}, &T::PreScanEndData);
+}
+
+void NastranDeckTranslator::FillCardTable()
+{
+    using T = NastranDeckTranslator;
+    Bind(cardTable, {"ID", "DESC"}, &T::IgnoreCard);
+    BindBoth(cardTable, {"GRID", "POINT"}, &T::OnGridCard);
+    BindBoth(cardTable, {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"}, &T::OnSolidElementCard);
+    BindBoth(cardTable, {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CROD", "CQUAD8", "CTRIA6", "CQUAD4", "CTRIA3",
+                         "CQUADR", "CTRIAR"},
+             &T::ReadNativeElementCard);
+    BindBoth(cardTable, {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"}, &T::ReadPropertyCard);
+    Bind(cardTable, {"ENDDATA"}, &T::OnEndData);
+    // Cards whose translation is not built yet stay in the deck as text.
+    Bind(cardTable, {"SOL", "TITLE", "K2GG", "P2G", "SUBCASE", "SET", "PARAM", "NLCNTL", "METHOD", "SET1", "SET3",
+                     "TEMPERATURE", "TEMP(LOAD)", "TEMP(MATERIAL)", "TEMP(BOTH)", "TEMP(INITIAL)",
+                     "TEMPERATURE(INITIAL)", "TEMP(INIT)"},
+         &T::KeepCardAsText);
+    BindBoth(cardTable, {"TSTEP1", "MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11",
+                         "TABLEM1", "TABLEM2", "TABLEM3", "CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S",
+                         "RBE1", "RBE2", "RBE3", "SPC", "SPCD", "SPC1", "SPCADD", "LOAD", "DLOAD"},
+             &T::KeepCardAsText);
+    Bind(cardTable, {"OMIT"}, &T::KeepCardAsText);
+    BindBoth(cardTable, {"FORCE", "FORCE1", "FORCE2", "MOMENT", "PLOAD", "PLOAD1", "PLOAD2", "PLOAD4", "TEMP",
+                         "TEMPD", "RFORCE", "GRAV", "BOLT", "BOLTFOR", "BOLTLD", "BCRPARA", "BSURF", "BSURFS",
+                         "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM", "BGSET", "BGADD", "CYCSET",
+                         "CYCADD", "CYCAXIS"},
+             &T::KeepCardAsText);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers of fields
+
+void NastranDeckTranslator::CardError(NastranFileStack& stack, const String& what) const
+{
+    NastranFileIterator& top = stack.Top();
+    const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
+    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s, line %d: %s: %s", stack.TopName().CStr(),
+                                                             top.CardLineNumber(), what.CStr(), line.CStr()));
+}
+
+int NastranDeckTranslator::IntField(NastranFileStack& stack, const List<String>& fields, int index,
+                                    int defaultValue) const
+{
+    if (index >= fields.Count() || fields[index].IsEmpty())
+        return defaultValue;
+    int value = 0;
+    if (!ParseNastranInt(fields[index], value))
+        CardError(stack, String::FormatUnbounded("field %d (\"%s\") is not an integer", index + 2,
+                                                 fields[index].CStr()));
+    return value;
+}
+
+double NastranDeckTranslator::RealField(NastranFileStack& stack, const List<String>& fields, int index,
+                                        double defaultValue) const
+{
+    if (index >= fields.Count() || fields[index].IsEmpty())
+        return defaultValue;
+    double value = 0.0;
+    if (!ParseNastranReal(fields[index], value))
+        CardError(stack, String::FormatUnbounded("field %d (\"%s\") is not a number", index + 2,
+                                                 fields[index].CStr()));
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// The passes
+
+void NastranDeckTranslator::PreScan(const String& fileName)
+{
+    preScanFiles.Open(fileName);
+    preScanFiles.Start();
+    String name;
+    while (!preScanFiles.AtEnd()) {
+        preScanFiles.Top().CardName(name);
+        if (const Handler* handler = preScanTable.Find(name))
+            (this->*(*handler))();
+        else
+            preScanFiles.Top().SkipCard();
+        preScanFiles.Advance();
+    }
+    passThroughKey = String();
+}
+
+void NastranDeckTranslator::ReadCards(int mode)
+{
+    passMode = mode;
+    inBulkData = !hasBeginBulk;
+    if (!hasSubcase) {
+        loadStepIndex = 1;
+        if (model.loadSteps.Count() <= 1)
+            model.AddLoadStep();
+    }
+    if (inBulkData)
+        deck->SwitchToBulk();
+    deck->Start();
+    String name;
+    while (!deck->AtEnd()) {
+        deck->Top().CardName(name);
+        if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
+            inBulkData = true;
+            passThroughKey = "BEGINBULK";
+            deck->SwitchToBulk();
+        } else if (const Handler* handler = cardTable.Find(name)) {
+            keepPassThrough = false;
+            (this->*(*handler))();
+            if (keepPassThrough)
+                CollectPassThrough();
+        } else {
+            CollectPassThrough();
+        }
+        deck->Advance();
+    }
+    PostRead();
+}
+
+void NastranDeckTranslator::CollectPassThrough()
+{
+    if (passThroughKey.IsEmpty())
+        return;
+    const String key = passThroughKey;
+    List<String> lines;
+    lines.Append(String(deck->Top().Line()));
+    deck->Top().ReadCard();
+    bool beginBulk = false;
+    String name;
+    while (!deck->AtEnd()) {
+        NastranFileIterator& top = deck->Top();
+        if (deck->TopTokenCount() == 0) {
+            top.ReadCard();
+            continue;
+        }
+        top.CardName(name);
+        if (name == "BEGIN") {
+            if (IsBeginBulk(top)) {
+                inBulkData = true;
+                deck->SwitchToBulk();
+                beginBulk = true;
+                break;
+            }
+            top.ReadCard();
+            continue;
+        }
+        if (name == "INCLUDE" || cardTable.Contains(name)) {
+            deck->PushBackCurrentLine();
+            break;
+        }
+        lines.Append(String(top.Line()));
+        if (name.Substring(0, 11) == "GROUNDCHECK" && lines[-1].Length() > 0 && lines[-1].CStr()[lines[-1].Length() - 1] == ',') {
+            top.ReadCard();
+            if (deck->AtEnd())
+                break;
+            lines.Append(String(top.Line()));
+        }
+        top.ReadCard();
+    }
+    StorePassThrough(key, lines);
+    if (beginBulk)
+        passThroughKey = "BEGINBULK";
+}
+
+void NastranDeckTranslator::StorePassThrough(const String& key, const List<String>& lines)
+{
+    FemModel::AttrTable* table = &model.attrs;
+    if (key == "SUBCASE") {
+        if (loadStepIndex >= model.loadSteps.Count()) {
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not saved as pass-through data"),
+                                       key.CStr());
+            return;
+        }
+        table = &model.loadSteps[loadStepIndex].attrs.Ensure();
+    } else {
+        passThroughKey = String();
+    }
+    if (!table->Has(key))
+        table->SetStringList(key, List<String>());
+    List<String>& stored = table->GetStringList(key);
+    for (const String& line : lines)
+        stored.Append(line);
+}
+
+void NastranDeckTranslator::PostRead()
+{
+    if (checkOption != 0)
+        Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
+    MergeOmitPyramids();
+    RemoveUnusedSets();
+}
+
+namespace {
+
+// Ids of the sets that are not whole-model sets and name no record the model holds.
+template <class Records>
+List<int> UnusedSets(const Dict<int, FemModel::Set>& sets, const Records& records, const Records& nativeRecords)
+{
+    List<int> unused;
+    List<int> members;
+    for (const auto entry : sets) {
+        const FemModel::Set& set = entry.value;
+        if (set.flags & FemModel::Set::WholeModel)
+            continue;
+        set.GetData(members, true);
+        bool used = false;
+        for (int id : members)
+            used = used || records.Contains(id) || nativeRecords.Contains(id);
+        if (!used)
+            unused.Append(entry.key);
+    }
+    return unused;
+}
+
+} // namespace
+
+void NastranDeckTranslator::RemoveUnusedSets()
+{
+    const List<int> nodeSets = UnusedSets(model.nodeSets, model.nodes, model.nativeNodes);
+    const List<int> elemSets = UnusedSets(model.elemSets, model.elems, model.nativeElems);
+    for (int id : nodeSets)
+        model.DeleteNodeSet(id);
+    for (int id : elemSets)
+        model.DeleteElemSet(id);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of this class
+
+void NastranDeckTranslator::IgnoreCard() {}
+
+void NastranDeckTranslator::OnEndData()
+{
+    String name;
+    if (deck->Top().CardName(name) == "ENDDATA")
+        inBulkData = false;
+    passThroughKey = "ENDDATA";
+}
+
+void NastranDeckTranslator::KeepCardAsText()
+{
+    if (passThroughKey.IsEmpty())
+        passThroughKey = inBulkData ? "BULKDATA" : "NAS_TITLE";
+    keepPassThrough = true;
+}
+
+void NastranDeckTranslator::PreScanNothing() {}
+
+void NastranDeckTranslator::PreScanSubcase()
+{
+    hasSubcase = true;
+}
+
+void NastranDeckTranslator::PreScanBegin()
+{
+    hasBeginBulk = true;
+    preScanFiles.SwitchToBulk();
+}
+
+// A grid, solid or coordinate card met before any BEGIN is bulk data: the
+// pre-scan reads it, and what follows it, with the bulk rules.
+void NastranDeckTranslator::SwitchPreScanToBulk()
+{
+    if (preScanFiles.TopIsBulk())
+        return;
+    preScanFiles.SwitchToBulkKeepingLine();
+    preScanFiles.Top().ReadCard();
+}
+
+void NastranDeckTranslator::PreScanEndData()
+{
+    preScanPastEndData = true;
+}
+
+void NastranDeckTranslator::PreScanGrid()
+{
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
+    SwitchPreScanToBulk();
+    inBulkData = true;
+    ReadGridCard(preScanFiles);
+    inBulkData = false;
+}
+
+void NastranDeckTranslator::PreScanSolid()
+{
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
+    SwitchPreScanToBulk();
+    inBulkData = true;
+    ReadSolidElementCard(preScanFiles);
+    inBulkData = false;
+}
+
+void NastranDeckTranslator::PreScanCoord()
+{
+    SwitchPreScanToBulk();
+    preScanFiles.Top().SkipCard();
+}
+
+void NastranDeckTranslator::PreScanSkip()
+{
+    preScanFiles.Top().SkipCard();
+}
+
+void NastranDeckTranslator::PreScanRload()
+{
+    hasRload = true;
+    const List<String>& fields = preScanFiles.Top().Fields(-1);
+    if (fields.Count() >= 2)
+        rloadIds.Set(IntField(preScanFiles, fields, 0, 0), 0);
+}
+
+void NastranDeckTranslator::PreScanEigr()
+{
+    const List<String>& fields = preScanFiles.Top().Fields(-1);
+    if (fields.Count() >= 2)
+        eigrIds.Set(IntField(preScanFiles, fields, 0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+namespace {
+
+template <class... Args>
+bool Translate(FemModel& model, const String& fileName, int mode, Args&&... args)
+{
+    NastranFileStack deck;
+    deck.Open(fileName);
+    NastranDeckTranslator translator(model, deck, std::forward<Args>(args)...);
+    translator.PreScan(fileName);
+    translator.ReadCards(mode);
+    return true;
+}
+
+} // namespace
+
+bool TranslateNastranDeck(FemModel& model, const String& fileName, int passMode, int checkOption)
+{
+    return Translate(model, fileName, passMode, checkOption);
+}
+
+bool TranslateNastranLoadStepDeck(FemModel& model, const String& fileName)
+{
+    return Translate(model, fileName, LoadStepMode, true);
+}
+
+bool ReadNastranMesh(FemModel& model, const String& fileName)
+{
+    return Translate(model, fileName, MeshOnlyMode, false);
+}
+
+} // namespace ZTools

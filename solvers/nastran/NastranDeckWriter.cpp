@@ -1,0 +1,411 @@
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "femodel/ElemClass.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranFields.h"
+#include "solvers/nastran/NastranFileIterator.h"
+
+#include <cstring>
+
+namespace ZTools {
+
+namespace {
+
+template <class Value>
+List<int> SortedIds(const Dict<int, Value>& table)
+{
+    List<int> ids;
+    for (const auto entry : table)
+        ids.Append(entry.key);
+    ids.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    return ids;
+}
+
+String Column8(int value)
+{
+    return String::Format("%8d", value);
+}
+
+bool StartsWith(const String& text, const char* prefix)
+{
+    return text.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
+}
+
+// Whether the text holds the word at an index above 0.
+bool HoldsAfterStart(const String& text, const char* word)
+{
+    return text.Find(String(word)) > 0;
+}
+
+const char* const NativeCards[] = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CROD",  "CQUAD4",
+                                   "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
+
+bool IsNativeCard(const String& name)
+{
+    for (const char* card : NativeCards) {
+        if (name == card)
+            return true;
+    }
+    return false;
+}
+
+const char* SolidCardName(int type)
+{
+    switch (type) {
+    case FemModel::ElemTet4:
+    case FemModel::ElemTet10:
+        return "CTETRA";
+    case FemModel::ElemPyramid5:
+    case FemModel::ElemPyramid13:
+        return "CPYRAM";
+    case FemModel::ElemWedge6:
+    case FemModel::ElemWedge15:
+        return "CPENTA";
+    default:
+        return "CHEXA";
+    }
+}
+
+// A kept field longer than its 8 columns would run into the next one: a
+// real is written anew to fit.
+String SmallFieldText(const String& field)
+{
+    double value = 0.0;
+    if (field.Length() > 8 && ParseNastranReal(field, value))
+        return FormatSmallFieldReal(value);
+    return field;
+}
+
+} // namespace
+
+NastranDeckWriter::NastranDeckWriter(std::ostream& out, FemModel& model, const NastranOutOptions& options,
+                                     int deckKind)
+    : out(out), model(model), options(options), deckKind(deckKind)
+{
+}
+
+void NastranDeckWriter::Write()
+{
+    outputSetId = -1;
+    punchRequestSeen = false;
+    bgaddId = bctaddId = cycaddId = -1;
+    bgaddIds.Clear();
+    bctaddIds.Clear();
+    cycaddIds.Clear();
+    nastranVersion = options.version;
+    if (model.attrs.Has("NastranVersion"))
+        nastranVersion = model.attrs.GetString("NastranVersion");
+    const bool nx = nastranVersion == "NX";
+    const bool fullDeck = deckKind == AnalysisDeck || deckKind == 2;
+
+    if (nx && deckKind == AnalysisDeck)
+        out << "NASTRAN PCHLN=1\n";
+    WritePassThrough("NAS_TITLE", 0);
+    WriteBeginBulk();
+    WriteIdComments();
+    WriteNodes();
+    WriteElements();
+    WriteProperties();
+    if (fullDeck)
+        WritePassThrough("PNATIVE", 0);
+    if (fullDeck) {
+        WritePassThrough("MNATIVE", 0);
+        WritePassThrough("RBE", 0);
+    }
+    if (fullDeck) {
+        WritePassThrough("CONTACT", 0);
+        WritePassThrough("BOLT", 0);
+        WritePassThrough("PLOAD", 0);
+    }
+    WriteEndData();
+}
+
+void NastranDeckWriter::WriteSummaryCard(const char* name, int id, const List<int>& ids)
+{
+    out << String::Format("%-8s", name).CStr() << Column8(id).CStr();
+    for (int i = 0; i < ids.Count(); ++i) {
+        const int written = i + 1;
+        out << Column8(ids[i]).CStr();
+        // The first line holds the id and seven ids, so that "+" falls in the
+        // continuation column.
+        const bool lineFull = written == 7 || (written > 7 && (written - 7) % 8 == 0);
+        if (lineFull && written < ids.Count())
+            out << "+\n" << String::Format("%-8s", "+").CStr();
+    }
+    out << '\n';
+}
+
+void NastranDeckWriter::WriteBeginBulk()
+{
+    out << "BEGIN BULK\n";
+    WritePassThrough("BEGINBULK", 0);
+    if (options.front_elem_type == 1)
+        out << "PARAM   COLPHEXA     YES\n";
+    if (bgaddId > 0)
+        WriteSummaryCard("BGADD", bgaddId, bgaddIds);
+    if (bctaddId > 0)
+        WriteSummaryCard("BCTADD", bctaddId, bctaddIds);
+    if (cycaddId != -1)
+        WriteSummaryCard("CYCADD", cycaddId, cycaddIds);
+}
+
+void NastranDeckWriter::WriteIdComments()
+{
+    model.UpdateIdRanges();
+    out << "$ Maximum node id: " << model.maxNodeIdInUse << '\n';
+    out << "$ Maximum element id: " << model.maxElemIdInUse << '\n';
+    out << "$ \n";
+}
+
+void NastranDeckWriter::WriteEndData()
+{
+    WritePassThrough("BULKDATA", 0);
+    out << "ENDDATA -1\n";
+}
+
+void NastranDeckWriter::WriteGridStar(const char* name, int id, const Trivex& position, int coordSys)
+{
+    out << String::Format("%-8s%16d%16d", name, id, 0).CStr() << ScientificText(position.x, 8, 16).CStr()
+        << ScientificText(position.y, 8, 16).CStr() << '\n';
+    out << String::Format("%-8s", "*").CStr() << ScientificText(position.z, 8, 16).CStr();
+    if (coordSys != 0 && model.coordSystems.Contains(coordSys))
+        out << Column8(coordSys).CStr();
+    out << '\n';
+}
+
+void NastranDeckWriter::WriteNodes()
+{
+    out << "$ Nodes of the model\n";
+    for (int id : SortedIds(model.nodes)) {
+        if (LinearElements() && midsideNodes.Contains(id))
+            continue;
+        const FemModel::Node& node = model.nodes.Get(id);
+        WriteGridStar("GRID*", id, node.position, node.coordSys);
+    }
+    pointIdMap.Clear();
+    int nextFree = model.maxNodeIdInUse;
+    const List<int> pointIds = SortedIds(model.nativeNodes);
+    for (int id : pointIds)
+        pointIdMap.Set(id, model.nodes.Contains(id) ? ++nextFree : id);
+    for (int id : pointIds) {
+        const FemModel::Node& point = model.nativeNodes.Get(id);
+        const bool isPoint = point.attrs && point.attrs->Has("node_point");
+        WriteGridStar(isPoint ? "POINT*" : "GRID*", pointIdMap.Get(id), point.position,
+                      isPoint ? 0 : point.coordSys);
+    }
+    WritePassThrough("GRID", 0);
+}
+
+void NastranDeckWriter::WriteElements()
+{
+    const int highestNode = model.maxNodeIdInUse;
+    const int highestElem = model.maxElemIdInUse;
+    const Dict<int, List<int>>& readOrder = NastranElemNodeOrder();
+    for (int id : SortedIds(model.elems)) {
+        const FemModel::Elem& elem = model.elems.Get(id);
+        int type = elem.type;
+        if (type < FemModel::ElemTet4 || type > FemModel::ElemBrick20)
+            continue;
+        if (LinearElements() && type % 2 == 1)
+            --type;
+        // Card grid k is the model node whose place in the read order holds k.
+        const List<int>& order = readOrder.Get(type);
+        List<int> grids;
+        for (int k = 1; k <= order.Count(); ++k) {
+            for (int i = 0; i < order.Count(); ++i) {
+                if (order[i] == k)
+                    grids.Append(elem.nodes[i]);
+            }
+        }
+        out << String::Format("%-8s", SolidCardName(type)).CStr() << Column8(id).CStr()
+            << Column8(elem.propId).CStr();
+        for (int k = 0; k < grids.Count(); ++k) {
+            if (k == 6 || (k > 6 && (k - 6) % 8 == 0))
+                out << "\n        ";
+            out << Column8(grids[k]).CStr();
+        }
+        out << '\n';
+    }
+    WriteNativeElements();
+    model.maxNodeIdInUse = highestNode + 2;
+    model.maxElemIdInUse = highestElem + 2;
+    WritePassThrough("ELEMENT", 0);
+}
+
+void NastranDeckWriter::WriteNativeElements()
+{
+    nativeIdMap.Clear();
+    bool clash = false;
+    for (const auto entry : model.nativeElems)
+        clash = clash || model.elems.Contains(entry.key);
+    const int offset = clash ? model.maxElemIdInUse + 1 : 0;
+    for (int id : SortedIds(model.nativeElems)) {
+        const FemModel::Elem& elem = model.nativeElems.Get(id);
+        if (!elem.attrs || !elem.attrs->Has("native_element_type"))
+            continue;
+        const String name = elem.attrs->GetString("native_element_type");
+        if (!IsNativeCard(name)) {
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
+            continue;
+        }
+        const int outId = id + offset;
+        List<String> data;
+        data.Append(Column8(outId));
+        List<String> kept;
+        if (elem.attrs->Has("native_element_fields"))
+            kept = elem.attrs->GetStringList("native_element_fields");
+        const bool spring = name == "CELAS2";
+        if (!spring)
+            data.Append(Column8(elem.propId));
+        for (int i = spring ? 1 : 2; i < kept.Count(); ++i)
+            data.Append(String::Format("%8s", SmallFieldText(kept[i]).CStr()));
+        out << String::Format("%-8s", name.CStr()).CStr();
+        for (int i = 0; i < data.Count(); ++i) {
+            if (i > 0 && i % 8 == 0)
+                out << "        \n        ";
+            out << data[i].CStr();
+        }
+        out << '\n';
+        nativeIdMap.Set(id, outId);
+    }
+}
+
+void NastranDeckWriter::WriteProperties()
+{
+    out << "$   Element Properties \n";
+    for (int id : SortedIds(model.sections)) {
+        const FemModel::Section& section = model.sections.Get(id);
+        if (section.kind != FemModel::Section::Solid)
+            continue;
+        out << String::Format("%-8s", "PSOLID").CStr() << Column8(id).CStr() << Column8(section.matId).CStr();
+        if (section.coordSysId != 0)
+            out << Column8(section.coordSysId).CStr();
+        out << '\n';
+    }
+    WritePassThrough("PSOLID", 0);
+}
+
+void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
+{
+    if (loadStepIndex == 0) {
+        if (!model.attrs.Has(key))
+            return;
+        List<String> lines = model.attrs.GetStringList(key);
+        if (key == "NAS_TITLE")
+            EditTitleRequests(lines);
+        for (const String& line : lines) {
+            if (StartsWith(line, "ansys_") || StartsWith(line, "abaqus_"))
+                continue;
+            out << line.CStr() << '\n';
+        }
+        return;
+    }
+    if (loadStepIndex < 1 || loadStepIndex >= model.loadSteps.Count())
+        return;
+    const FemModel::LoadStep& step = model.loadSteps[loadStepIndex];
+    bool punchRequest = false;
+    if (step.attrs && step.attrs->Has(key)) {
+        // A print request for chosen entities becomes a comment; other
+        // lines (selections, print-all requests) are written as kept.
+        for (const String& line : step.attrs->GetStringList(key)) {
+            const String upper = line.Upper();
+            if (upper.Find(String("DISPLACEMENT")) >= 0 && HoldsAfterStart(upper, "PUNCH"))
+                punchRequest = true;
+            const bool partialPrint = HoldsAfterStart(upper, "PRINT") && !HoldsAfterStart(upper, "ALL");
+            if (partialPrint)
+                out << '$';
+            out << line.CStr() << '\n';
+        }
+    }
+    if (punchRequest)
+        return;
+    if (outputSetId > 0 && options.output_nset != 0)
+        out << "    DISPLACEMENT(SORT1,REAL,PUNCH)= " << outputSetId << '\n';
+    else
+        out << "    DISPLACEMENT(SORT1,REAL,PUNCH)=ALL \n";
+}
+
+void NastranDeckWriter::EditTitleRequests(List<String>& lines)
+{
+    bool allRequested = false;
+    for (String& line : lines) {
+        const String upper = line.Upper();
+        // Only the displacement output requests are edited: "TITLE = ..."
+        // or "LOAD = 2" keep their values.
+        int start = 0;
+        while (upper.CStr()[start] == ' ' || upper.CStr()[start] == '\t')
+            ++start;
+        if (upper.Substring(start, start + 4) != "DISP")
+            continue;
+        if (upper.Find(String("(")) >= 0 && upper.Find(String("PUNCH")) >= 0) {
+            punchRequestSeen = true;
+            if (upper.Find(String("ALL")) >= 0)
+                allRequested = true;
+        }
+        if (!punchRequestSeen) {
+            const int close = line.Find(')');
+            if (close >= 0)
+                line = line.Substring(0, close) + ",PUNCH" + line.Substring(close);
+        }
+        const int equals = line.Find('=');
+        if (equals < 0)
+            continue;
+        if (outputSetId > 0 && options.output_nset != 0)
+            line = line.Substring(0, equals + 1) + " " + String(outputSetId);
+        else if (!allRequested)
+            line = line.Substring(0, equals + 1) + " ALL";
+    }
+}
+
+void NastranDeckWriter::WriteSetIds(const FemModel::Set& set)
+{
+    List<int> members;
+    set.GetData(members, true);
+    Dict<int, int> unique;
+    for (int id : members) {
+        if (!model.nodes.Contains(id) && !model.nativeNodes.Contains(id))
+            continue;
+        if (LinearElements() && midsideNodes.Contains(id))
+            continue;
+        unique.Set(id, 0);
+    }
+    WriteIdList(out, SortedIds(unique));
+}
+
+void NastranDeckWriter::WriteFaceList(const List<int>& faceCodes)
+{
+    int written = 0;
+    for (int i = 0; i < faceCodes.Count(); ++i) {
+        const int code = faceCodes[i];
+        const FemModel::Elem* elem = model.elems.Find(code / 10);
+        const ElemClass* solid = nullptr;
+        const SurfElemClass* surface = nullptr;
+        if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || code % 10 >= solid->FaceCount()) {
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Face %d is not a face of a solid element"),
+                                       code);
+            continue;
+        }
+        if (written > 0 && written % 2 == 1)
+            out << "+ \n" << String::Format("%-8s", "+").CStr();
+        const int* corners = solid->FaceCorners(code % 10);
+        out << Column8(elem->id).CStr();
+        for (int c = 0; c < 3; ++c)
+            out << Column8(elem->nodes[corners[c]]).CStr();
+        ++written;
+    }
+    out << '\n';
+}
+
+bool WriteNastranDeck(std::ostream& out, FemModel& model, const NastranOutOptions& options, int deckKind)
+{
+    NastranDeckWriter writer(out, model, options, deckKind);
+    if (options.elem_order == 1 || !options.rbe3_midsides)
+        model.CollectMidsideNodes(writer.midsideNodes);
+    model.BuildNodeElemMap();
+    writer.Write();
+    out.flush();
+    return !out.fail();
+}
+
+} // namespace ZTools

@@ -1,0 +1,32 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+#include <ostream>
+
+namespace ZTools {
+
+/// The text of a real for an 8-column field: "0.0" for 0; the six-digit
+/// decimal text (with a point) when it fits; else the nearest NASTRAN real
+/// that fits 8 columns, as a rule a mantissa with a point and an exponent
+/// without leading zeros ("1.00e+4", "-1.55e-6"). A three-digit exponent
+/// gives a longer text and a warning.
+String FormatSmallFieldReal(double value);
+/// The 16-character text of a real for a 16-column field (printf's
+/// "%16.7g"), always with a decimal point ("5.0", "1.0e+20").
+String FormatLargeFieldReal(double value);
+/// Writes a card of formatted small fields: the name in 8 columns, then the
+/// fields eight to a line, continued by "+" at the end of a line and "+" in
+/// the name field of the next.
+void WriteSmallFieldCard(std::ostream& out, const String& name, const List<String>& fields);
+/// The same with four 16-column fields to a line, continued by "*".
+void WriteLargeFieldCard(std::ostream& out, const String& name, const List<String>& fields);
+/// Writes ids right-aligned in 8 columns after a card name and set id the
+/// caller wrote: seven on the first line, eight on each further line (which
+/// starts with eight blanks); ends the last line.
+void WriteIdList(std::ostream& out, const List<int>& ids);
+/// The text of a real in scientific notation with the digits after the
+/// point (locale-independent), right-aligned in width.
+String ScientificText(double value, int digits, int width);
+
+} // namespace ZTools

@@ -1,0 +1,541 @@
+#include "solvers/nastran/NastranFileIterator.h"
+#include "base/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace ZTools {
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+const char* SkipDigits(const char* p, const char* end)
+{
+    while (p < end && IsDigit(*p))
+        ++p;
+    return p;
+}
+
+// Rewrites a NASTRAN real into the form the C conversion reads ("1.0-3" to
+// "1.0e-3", "1.0D3" to "1.0e3"); false when the text is not a NASTRAN real.
+bool ToCReal(const char* p, const char* end, std::string& out)
+{
+    out.clear();
+    if (p < end && (*p == '+' || *p == '-')) {
+        if (*p == '-')
+            out += '-';
+        ++p;
+    }
+    const char* digits = p;
+    p = SkipDigits(p, end);
+    bool hasDigit = p > digits;
+    out.append(digits, p);
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        p = SkipDigits(p, end);
+        hasDigit = hasDigit || p > fraction;
+        out += '.';
+        out.append(fraction, p);
+    }
+    if (!hasDigit)
+        return false;
+    if (p == end)
+        return true;
+    if (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')
+        ++p;
+    out += 'e';
+    if (p < end && (*p == '+' || *p == '-')) {
+        if (*p == '-')
+            out += '-';
+        ++p;
+    }
+    const char* exponent = p;
+    p = SkipDigits(p, end);
+    if (p == exponent || p != end)
+        return false;
+    out.append(exponent, p);
+    return true;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ';
+}
+
+} // namespace
+
+bool ParseNastranReal(const char* text, double& value)
+{
+    const char* end = text + std::strlen(text);
+    std::string cText;
+    if (!ToCReal(text, end, cText))
+        return false;
+    double parsed = 0.0;
+    const auto result = std::from_chars(cText.data(), cText.data() + cText.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != cText.data() + cText.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseNastranInt(const char* text, int& value)
+{
+    return ParseInt(text, value);
+}
+
+double ParseReal(const String& text)
+{
+    const char* p = text.CStr();
+    while (*p == ' ')
+        ++p;
+    const char* end = p + std::strlen(p);
+    while (end > p && end[-1] == ' ')
+        --end;
+    if (p == end)
+        return 0.0;
+    const std::string trimmed(p, end);
+    double value = 0.0;
+    if (ParseNastranReal(trimmed.c_str(), value))
+        return value;
+    // Not a NASTRAN real: what the C conversion makes of its parts.
+    bool negative = false;
+    std::string rest = trimmed;
+    if (rest[0] == '-') {
+        negative = true;
+        rest.erase(0, 1);
+    }
+    std::size_t sign = rest.find('+', 1);
+    if (sign == std::string::npos)
+        sign = rest.find('-', 1);
+    if (sign == std::string::npos || rest.size() < 2) {
+        value = LeadingDouble(rest.c_str());
+    } else {
+        const double mantissa = LeadingDouble(rest.substr(0, sign).c_str());
+        const double exponent = LeadingDouble(rest.c_str() + sign);
+        value = mantissa * std::pow(10.0, exponent);
+    }
+    return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------------------
+
+NastranFileIterator::NastranFileIterator(std::istream& stream, const String& name) : FileIterator(stream, name) {}
+
+NastranFileIterator::~NastranFileIterator() = default;
+
+String& NastranFileIterator::BaseCardName(String& out) const
+{
+    CardName(out);
+    const int size = out.Length();
+    if (size > 0 && out.CStr()[size - 1] == '*')
+        out = out.Substring(0, size - 1);
+    return out;
+}
+
+String& NastranFileIterator::LastComment(String& out) const
+{
+    out = lastComment;
+    return out;
+}
+
+void NastranFileIterator::PushBack(const String& line)
+{
+    PushBackText(line, LineNumber());
+}
+
+void NastranFileIterator::ReadNextLine()
+{
+    NextRawLine();
+    text = Line();
+    length = static_cast<int>(std::strlen(text));
+    position = 0;
+}
+
+// ---------------------------------------------------------------------------
+
+BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : NastranFileIterator(stream, name) {}
+
+void BulkDataIterator::ReadCard()
+{
+    cardName = String();
+    cardLines.Clear();
+    ReadNextLine();
+    while (length > 0 && text[0] == '$') {
+        lastComment = String(text, length);
+        ReadNextLine();
+    }
+    cardLineNumber = DeckLineNumber();
+    if (length == 0)
+        return;
+    cardLines.Append(String(text, length));
+    // The name is column 1, whatever it holds, and columns 2 to 8 up to a
+    // separator; the position stays on the character that ended it.
+    int end = 1;
+    while (end < 8 && end < length) {
+        const char c = text[end];
+        if (c == '\t' || c == ' ' || c == '$' || c == ',')
+            break;
+        ++end;
+    }
+    cardName = String(text, end);
+    position = end < length ? end : length;
+    if (end == 8)
+        position = 7;
+}
+
+String& BulkDataIterator::CardName(String& out) const
+{
+    out = cardName.CStr()[0] == ' ' ? cardName.Substring(1) : cardName;
+    out.ToUpper();
+    return out;
+}
+
+bool BulkDataIterator::IsLargeField() const
+{
+    const int size = cardName.Length();
+    return size > 0 && cardName.CStr()[size - 1] == '*';
+}
+
+bool BulkDataIterator::RestHasComma() const
+{
+    return position < length && std::memchr(text + position, ',', static_cast<std::size_t>(length - position));
+}
+
+String& BulkDataIterator::PeekFirstField(String& out)
+{
+    savedPosition = position;
+    out = String();
+    if (RestHasComma()) {
+        int p = position;
+        while (p < length && text[p] != ',')
+            ++p;
+        if (p < length)
+            ++p;
+        const int start = p;
+        while (p < length && text[p] != ',')
+            ++p;
+        out = String(text + start, p - start);
+        return out;
+    }
+    const int first = 8;
+    const int last = IsLargeField() ? 24 : 16;
+    if (first < length)
+        out = String(text + first, (last < length ? last : length) - first);
+    return out;
+}
+
+void BulkDataIterator::RestorePosition()
+{
+    position = savedPosition;
+}
+
+List<String>& BulkDataIterator::Fields(int minCount)
+{
+    cardFields.Clear();
+    String name;
+    if (RestHasComma()) {
+        ReadFreeFormat();
+    } else if (CardName(name) == "INCLUDE") {
+        ReadIncludeName();
+        return cardFields;
+    } else {
+        ReadFixedFormat();
+    }
+    while (cardFields.Count() < minCount)
+        cardFields.Append(String());
+    return cardFields;
+}
+
+List<String>& BulkDataIterator::FieldList()
+{
+    cardFields.Clear();
+    return cardFields;
+}
+
+void BulkDataIterator::SkipCard()
+{
+    Fields(-1);
+}
+
+void BulkDataIterator::ReadIncludeName()
+{
+    int p = position + 1;
+    while (p < length && text[p] != '\'' && text[p] != '"')
+        ++p;
+    String name;
+    for (; p < length; ++p) {
+        if (text[p] != '\'' && text[p] != '"')
+            name += String(text[p]);
+    }
+    cardFields.Append(name);
+}
+
+void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
+{
+    for (int field = 0; field < fieldCount; ++field) {
+        const int start = 8 + field * fieldWidth;
+        if (start >= length)
+            return;
+        const int stop = start + fieldWidth < length ? start + fieldWidth : length;
+        char buffer[32];
+        int size = 0;
+        for (int i = start; i < stop; ++i) {
+            if (!IsBlank(text[i]))
+                buffer[size++] = text[i];
+        }
+        cardFields.Append(String(buffer, size));
+        if (stop == length)
+            return;
+    }
+}
+
+void BulkDataIterator::TakeMarker()
+{
+    marker = String();
+    char buffer[8];
+    int size = 0;
+    for (int i = 72; i < 80 && i < length; ++i) {
+        const char c = text[i];
+        if (c == ' ' && (i == 79 || i + 1 >= length || text[i + 1] == ' ' || text[i + 1] == '\r' ||
+                         text[i + 1] == '\n'))
+            break;
+        buffer[size++] = c;
+    }
+    marker = String(buffer, size);
+}
+
+bool BulkDataIterator::IsFixedContinuation() const
+{
+    if (length == 0)
+        return false;
+    if (text[0] == ' ') {
+        for (int i = 1; i < 8; ++i) {
+            if (i < length && text[i] != ' ')
+                return false;
+        }
+        return true;
+    }
+    if (text[0] == '*' && (length == 1 || text[1] == ' '))
+        return true;
+    if (text[0] == '+' && (length == 1 || text[1] == ' '))
+        return true;
+    // A marker line ("+G1", "*G1") continues the card whose marker it repeats.
+    const int size = marker.Length();
+    if (size == 0 || length < size || std::strncmp(text, marker.CStr(), static_cast<std::size_t>(size)) != 0)
+        return false;
+    return size >= 8 || size == length || text[size] == ' ';
+}
+
+void BulkDataIterator::ReadFixedFormat()
+{
+    if (IsLargeField())
+        ParseFixedLine(16, 4);
+    else
+        ParseFixedLine(8, 8);
+    TakeMarker();
+    ReadNextLine();
+    while (IsFixedContinuation()) {
+        cardLines.Append(String(text, length));
+        if (text[0] == '*')
+            ParseFixedLine(16, 4);
+        else
+            ParseFixedLine(8, 8);
+        TakeMarker();
+        ReadNextLine();
+    }
+    PushBackLine();
+}
+
+void BulkDataIterator::ParseFreeLine()
+{
+    String field;
+    bool inField = false;
+    for (; position < length; ++position) {
+        const char c = text[position];
+        if (c == '$') {
+            lastComment = String(text + position, length - position);
+            position = length;
+            break;
+        }
+        if (c == ',') {
+            cardFields.Append(inField ? field : String());
+            field = String();
+            inField = false;
+            continue;
+        }
+        if (c == ' ')
+            continue;
+        field += String(c);
+        inField = true;
+    }
+    if (inField)
+        cardFields.Append(field);
+}
+
+bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
+{
+    if (length == 0)
+        return false;
+    if (lastChar == ',')
+        return true;
+    if (text[0] == ',') {
+        position = 1;
+        return true;
+    }
+    String word;
+    int p = 0;
+    for (; p < length && text[p] != ','; ++p) {
+        if (text[p] != ' ')
+            word += String(text[p]);
+    }
+    const bool hasMarker =
+        cardFields.Count() == markerIndex + 1 && cardFields[markerIndex] == word;
+    if (word.CStr()[0] != '*' && !hasMarker)
+        return false;
+    position = p < length ? p + 1 : p;
+    // The parent line's marker field is no data; a "*" line without one
+    // keeps every field.
+    if (cardFields.Count() == markerIndex + 1)
+        cardFields.RemoveLast();
+    return true;
+}
+
+void BulkDataIterator::ReadFreeFormat()
+{
+    while (position < length && text[position] != ',')
+        ++position;
+    if (position < length)
+        ++position;
+    int markerIndex = IsLargeField() ? 4 : 8;
+    for (;;) {
+        ParseFreeLine();
+        const char lastChar = length > 0 ? text[length - 1] : '\0';
+        ReadNextLine();
+        if (!IsFreeContinuation(lastChar, markerIndex))
+            break;
+        cardLines.Append(String(text, length));
+        markerIndex += text[0] == '*' ? 4 : 8;
+    }
+    PushBackLine();
+}
+
+// ---------------------------------------------------------------------------
+
+ControlDataIterator::ControlDataIterator(std::istream& stream, const String& name)
+    : NastranFileIterator(stream, name)
+{
+}
+
+void ControlDataIterator::ReadCard()
+{
+    cardName = String();
+    cardLines.Clear();
+    ReadNextLine();
+    while (length > 0 && text[0] == '$') {
+        lastComment = String(text, length);
+        ReadNextLine();
+    }
+    cardLineNumber = DeckLineNumber();
+    cardLines.Append(String(text, length));
+    int p = 0;
+    while (p < length && text[p] == ' ')
+        ++p;
+    const int start = p;
+    while (p < length && text[p] != '\t' && text[p] != ' ' && text[p] != ',' && text[p] != '=')
+        ++p;
+    cardName = String(text + start, p - start);
+    position = p;
+}
+
+String& ControlDataIterator::CardName(String& out) const
+{
+    out = cardName.Upper();
+    return out;
+}
+
+String& ControlDataIterator::PeekFirstField(String& out)
+{
+    out = String();
+    return out;
+}
+
+void ControlDataIterator::RestorePosition() {}
+
+// Commas are taken like blanks: the callers expect blank-separated words
+// with "=" as a word of its own.
+void ControlDataIterator::ScanWords(String& word)
+{
+    for (; position < length; ++position) {
+        const char c = text[position];
+        if (c != ' ' && c != ',' && c != '=') {
+            word += String(c);
+            continue;
+        }
+        if (!word.IsEmpty())
+            cardFields.Append(word);
+        word = String();
+        if (c == '=')
+            cardFields.Append(String("="));
+    }
+}
+
+List<String>& ControlDataIterator::Fields(int /*minCount*/)
+{
+    cardFields.Clear();
+    String word;
+    ScanWords(word);
+    cardFields.Append(word);
+    return cardFields;
+}
+
+bool ControlDataIterator::EndsWithComma() const
+{
+    int end = length;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return end > 0 && text[end - 1] == ',';
+}
+
+List<String>& ControlDataIterator::FieldList()
+{
+    cardFields.Clear();
+    String word;
+    for (;;) {
+        ScanWords(word);
+        if (!EndsWithComma() || !More())
+            break;
+        ReadNextLine();
+        cardLines.Append(String(text, length));
+        if (length == 0)
+            break;
+    }
+    cardFields.Append(word);
+    return cardFields;
+}
+
+void ControlDataIterator::SkipCard()
+{
+    while (EndsWithComma()) {
+        ReadNextLine();
+        if (length == 0)
+            break;
+    }
+}
+
+std::unique_ptr<NastranFileIterator> MakeBulkDataIterator(std::istream& stream, const String& name)
+{
+    return std::make_unique<BulkDataIterator>(stream, name);
+}
+
+std::unique_ptr<NastranFileIterator> MakeControlDataIterator(std::istream& stream, const String& name)
+{
+    return std::make_unique<ControlDataIterator>(stream, name);
+}
+
+} // namespace ZTools

@@ -1,0 +1,147 @@
+#pragma once
+#include "base/FileIterator.h"
+#include "base/List.h"
+#include "base/String.h"
+
+#include <istream>
+#include <memory>
+
+namespace ZTools {
+
+/// The NASTRAN real of a field: a decimal number whose exponent may follow
+/// the mantissa without a letter ("1.0-3" is 0.001) or with "E" or "D".
+/// Leading blanks and a sign are allowed; an empty or blank text gives 0.
+/// Text that is no such number gives what the C conversion makes of it
+/// (often 0); readers that must refuse it use ParseNastranReal.
+double ParseReal(const String& text);
+/// True and the value when the whole text is a NASTRAN real (an integer
+/// text counts as one) within the range of double.
+bool ParseNastranReal(const char* text, double& value);
+/// True and the value when the whole text is a decimal integer (an optional
+/// sign first) within the range of int.
+bool ParseNastranInt(const char* text, int& value);
+
+/// Reads a NASTRAN deck card by card: a card is the name in the first field
+/// of its first line and the data fields of that line and of its
+/// continuation lines. The two subclasses read the two halves of a deck:
+/// ControlDataIterator the executive and case control line by line,
+/// BulkDataIterator the bulk data in small, large and free field.
+class NastranFileIterator : public FileIterator {
+public:
+    NastranFileIterator(std::istream& stream, const String& name);
+    ~NastranFileIterator() override;
+
+    /// Reads the next card's first line (comment lines skipped) and its name;
+    /// at the end of the input the line and the name are empty.
+    virtual void ReadCard() = 0;
+    /// The card name, upper-cased, into out; returns out.
+    virtual String& CardName(String& out) const = 0;
+    /// The card name, upper-cased, without a trailing '*'.
+    virtual String& BaseCardName(String& out) const;
+    /// The first data field of the current line without consuming it (bulk
+    /// data only; control data gives an empty text).
+    virtual String& PeekFirstField(String& out) = 0;
+    /// Goes back to the position saved by PeekFirstField (bulk data only).
+    virtual void RestorePosition() = 0;
+    /// The data fields of the card, the name excluded; bulk data reads the
+    /// continuation lines and pads the list with empty fields up to
+    /// minCount (no padding for a negative count). Valid until the next read.
+    virtual List<String>& Fields(int minCount) = 0;
+    /// Control data: the words of the current line and of the lines that
+    /// continue it after a trailing comma; bulk data: an empty list.
+    virtual List<String>& FieldList() = 0;
+    /// Consumes the rest of the card.
+    virtual void SkipCard() = 0;
+    /// The text of the last comment met.
+    virtual String& LastComment(String& out) const;
+
+    /// The same as ReadCard (used when an included deck is opened).
+    void NextCard() { ReadCard(); }
+    /// Appends a line to the pushed-back lines; the next line read is the
+    /// last one pushed.
+    void PushBack(const String& line);
+    /// The lines of the current card as read: its first line and the
+    /// continuation lines that Fields consumed.
+    const List<String>& CardLines() const { return cardLines; }
+    /// Number (from 1) of the current card's first line in its deck.
+    int CardLineNumber() const { return cardLineNumber; }
+    /// Number (from 1) of the current line in its deck.
+    int DeckLineNumber() const { return LineNumber() + lineBase; }
+    /// Lines of the deck read before this iterator took over its stream.
+    void SetLineBase(int lines) { lineBase = lines; }
+
+protected:
+    /// Reads the next line (a pushed-back one first) and notes its length.
+    void ReadNextLine();
+
+    /// The current line and its length.
+    const char* text = "";
+    int length = 0;
+    /// Index in the current line where the next scan starts.
+    int position = 0;
+    List<String> cardLines;
+    int cardLineNumber = 0;
+    int lineBase = 0;
+    String cardName;
+    String lastComment;
+    List<String> cardFields;
+};
+
+/// Bulk data in the three field formats: small field (8 columns), large
+/// field (16 columns, the name ending in '*') and free field (commas), with
+/// continuation lines by marker, blank name field, '+' or '*'.
+class BulkDataIterator : public NastranFileIterator {
+public:
+    BulkDataIterator(std::istream& stream, const String& name);
+
+    void ReadCard() override;
+    String& CardName(String& out) const override;
+    String& PeekFirstField(String& out) override;
+    void RestorePosition() override;
+    List<String>& Fields(int minCount) override;
+    List<String>& FieldList() override;
+    void SkipCard() override;
+
+private:
+    bool IsLargeField() const;
+    bool RestHasComma() const;
+    void ReadIncludeName();
+    void ReadFixedFormat();
+    void ParseFixedLine(int fieldWidth, int fieldCount);
+    void TakeMarker();
+    bool IsFixedContinuation() const;
+    void ReadFreeFormat();
+    void ParseFreeLine();
+    bool IsFreeContinuation(char lastChar, int markerIndex);
+
+    String marker;
+    int savedPosition = 0;
+};
+
+/// Executive and case control: one card per line, words separated by
+/// blanks, commas and equal signs; a trailing comma continues a SET list.
+class ControlDataIterator : public NastranFileIterator {
+public:
+    ControlDataIterator(std::istream& stream, const String& name);
+
+    void ReadCard() override;
+    String& CardName(String& out) const override;
+    String& PeekFirstField(String& out) override;
+    void RestorePosition() override;
+    List<String>& Fields(int minCount) override;
+    List<String>& FieldList() override;
+    void SkipCard() override;
+
+private:
+    bool EndsWithComma() const;
+    /// Appends the words from the position to the end of the line; the
+    /// word the line ends in stays in word.
+    void ScanWords(String& word);
+};
+
+/// A bulk-data iterator over the stream (not owned); the name is for messages.
+std::unique_ptr<NastranFileIterator> MakeBulkDataIterator(std::istream& stream, const String& name = String());
+/// A control-data iterator over the stream (not owned).
+std::unique_ptr<NastranFileIterator> MakeControlDataIterator(std::istream& stream, const String& name = String());
+
+} // namespace ZTools

@@ -1,0 +1,208 @@
+#include "solvers/nastran/NastranFileIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZTools {
+namespace {
+
+// A small-field line: each text padded to 8 columns, the marker (when
+// given) in columns 73-80.
+std::string Small(std::initializer_list<const char*> fields, const char* marker = "")
+{
+    std::string line;
+    for (const char* field : fields) {
+        std::string text = field;
+        text.resize(8, ' ');
+        line += text;
+    }
+    if (*marker) {
+        line.resize(72, ' ');
+        line += marker;
+    }
+    return line;
+}
+
+// A large-field line: the name in 8 columns, the fields in 16.
+std::string Large(const char* name, std::initializer_list<const char*> fields)
+{
+    std::string line = name;
+    line.resize(8, ' ');
+    for (const char* field : fields) {
+        std::string text = field;
+        text.resize(16, ' ');
+        line += text;
+    }
+    return line;
+}
+
+std::vector<std::string> Texts(const List<String>& fields)
+{
+    std::vector<std::string> out;
+    for (const String& field : fields)
+        out.emplace_back(field.CStr());
+    return out;
+}
+
+using Words = std::vector<std::string>;
+
+// Every card of a bulk-data text: its name and fields.
+std::vector<std::pair<std::string, Words>> BulkCards(const std::string& text)
+{
+    std::istringstream in(text);
+    BulkDataIterator cards(in, "deck.bdf");
+    std::vector<std::pair<std::string, Words>> out;
+    for (cards.ReadCard(); cards.More(); cards.ReadCard()) {
+        String name;
+        cards.CardName(name);
+        out.emplace_back(name.CStr(), Texts(cards.Fields(-1)));
+    }
+    return out;
+}
+
+TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
+{
+    struct Case {
+        const char* title;
+        std::string text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"small", Small({"GRID", "1", "0", "1.0", "2.0", "3.0"}) + "\n", "GRID"},
+        {"large", Large("GRID*", {"1", "0", "1.0", "2.0"}) + "\n" + Large("*", {"3.0"}) + "\n", "GRID*"},
+        {"free", "GRID,1,0,1.0,2.0,3.0\n", "GRID"},
+        {"free continued after a comma", "GRID,1,0,1.0,\n2.0,3.0\n", "GRID"},
+        {"lower case, blank first column", " grid    1       0       1.0     2.0     3.0\n", "GRID"},
+        {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto cards = BulkCards(c.text);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].first, c.name);
+        EXPECT_EQ(cards[0].second, (Words{"1", "0", "1.0", "2.0", "3.0"}));
+    }
+}
+
+TEST(NastranBulkCards, PaddingToAMinimumCount)
+{
+    std::istringstream in(Small({"GRID", "1", "0", "1.0", "2.0", "3.0"}) + "\n");
+    BulkDataIterator cards(in, "deck.bdf");
+    cards.ReadCard();
+    EXPECT_EQ(Texts(cards.Fields(8)), (Words{"1", "0", "1.0", "2.0", "3.0", "", "", ""}));
+    std::istringstream free("GRID,1,,1.0,2.0,3.0\n");
+    BulkDataIterator freeCards(free, "deck.bdf");
+    freeCards.ReadCard();
+    EXPECT_EQ(Texts(freeCards.Fields(-1)), (Words{"1", "", "1.0", "2.0", "3.0"}));
+}
+
+TEST(NastranBulkCards, ContinuationLines)
+{
+    const std::string first = Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+G1");
+    struct Case {
+        const char* title;
+        std::string text;
+        std::vector<std::pair<std::string, Words>> cards;
+    };
+    const Words hexa = {"1", "1", "1", "2", "3", "4", "5", "6", "7", "8"};
+    const Words six = {"1", "1", "1", "2", "3", "4", "5", "6"};
+    const Case cases[] = {
+        {"marker", first + "\n" + Small({"+G1", "7", "8"}) + "\n", {{"CHEXA", hexa}}},
+        {"longer marker is another card", first + "\n" + Small({"+G1X", "7", "8"}) + "\n",
+         {{"CHEXA", six}, {"+G1X", {"7", "8"}}}},
+        {"blank name field, any marker", first + "\n" + Small({"", "7", "8"}) + "\n", {{"CHEXA", hexa}}},
+        {"plus and blank", Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}) + "\n+       7       8\n",
+         {{"CHEXA", hexa}}},
+        {"comment between ends the card", first + "\n$ note\n" + Small({"+G1", "7", "8"}) + "\n",
+         {{"CHEXA", six}, {"+G1", {"7", "8"}}}},
+        {"free marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+C,7,8\n", {{"CHEXA", hexa}}},
+        {"free line starting with a comma", "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", {{"CHEXA", hexa}}},
+        {"free, wrong marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+D,7,8\n",
+         {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+C"}}, {"+D", {"7", "8"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(BulkCards(c.text), c.cards);
+    }
+}
+
+TEST(NastranBulkCards, FreeFieldNinthFieldMarkerAndComments)
+{
+    std::istringstream in("SPC1,1,123,1,2,3,4,5,6,+C\n+C,5\nPARAM,POST,0 $ keep me\n");
+    BulkDataIterator cards(in, "deck.bdf");
+    cards.ReadCard();
+    EXPECT_EQ(Texts(cards.Fields(-1)), (Words{"1", "123", "1", "2", "3", "4", "5", "6", "5"}));
+    EXPECT_EQ(cards.CardLines().Count(), 2);
+    cards.ReadCard();
+    String name;
+    EXPECT_STREQ(cards.CardName(name), "PARAM");
+    EXPECT_EQ(Texts(cards.Fields(-1)), (Words{"POST", "0"}));
+    String comment;
+    EXPECT_STREQ(cards.LastComment(comment), "$ keep me");
+    EXPECT_EQ(cards.CardLineNumber(), 3);
+}
+
+TEST(NastranBulkCards, PeekFirstFieldAndInclude)
+{
+    std::istringstream in(Small({"GRID", "17", "0"}) + "\nLOAD,5,1.0\nINCLUDE 'sub/mesh.bdf'\n");
+    BulkDataIterator cards(in, "deck.bdf");
+    cards.ReadCard();
+    String first;
+    EXPECT_STREQ(cards.PeekFirstField(first), "17      ");
+    cards.RestorePosition();
+    EXPECT_EQ(Texts(cards.Fields(-1)), (Words{"17", "0"}));
+    cards.ReadCard();
+    EXPECT_STREQ(cards.PeekFirstField(first), "5");
+    cards.RestorePosition();
+    EXPECT_EQ(Texts(cards.Fields(-1)), (Words{"5", "1.0"}));
+    cards.ReadCard();
+    EXPECT_EQ(Texts(cards.Fields(-1)), (Words{"sub/mesh.bdf"}));
+}
+
+TEST(NastranControlCards, NamesAndFields)
+{
+    struct Case {
+        const char* line;
+        const char* name;
+        Words fields;
+    };
+    const Case cases[] = {
+        {"  SUBCASE 1", "SUBCASE", {"1"}},
+        {"TEMP(LOAD) = 5", "TEMP(LOAD)", {"=", "5"}},
+        {"LOAD = 2", "LOAD", {"=", "2"}},
+        {"SOL 101 ", "SOL", {"101", ""}},
+        {"DISPLACEMENT(PRINT) = ALL", "DISPLACEMENT(PRINT)", {"=", "ALL"}},
+        {"title=Plate", "TITLE", {"=", "Plate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::istringstream in(std::string(c.line) + "\n");
+        ControlDataIterator cards(in, "deck.dat");
+        cards.ReadCard();
+        String name;
+        EXPECT_STREQ(cards.CardName(name), c.name);
+        EXPECT_EQ(Texts(cards.Fields(-1)), c.fields);
+    }
+}
+
+TEST(NastranControlCards, SetListOverCommaContinuedLines)
+{
+    std::istringstream in("$ first comment\nSET 1 = 1, 2,\n 3 THRU 9\nSUBCASE 2\n");
+    ControlDataIterator cards(in, "deck.dat");
+    cards.ReadCard();
+    String name;
+    EXPECT_STREQ(cards.CardName(name), "SET");
+    EXPECT_EQ(Texts(cards.FieldList()), (Words{"1", "=", "1", "2", "3", "THRU", "9"}));
+    String comment;
+    EXPECT_STREQ(cards.LastComment(comment), "$ first comment");
+    cards.ReadCard();
+    EXPECT_STREQ(cards.CardName(name), "SUBCASE");
+    EXPECT_EQ(cards.CardLineNumber(), 4);
+}
+
+} // namespace
+} // namespace ZTools

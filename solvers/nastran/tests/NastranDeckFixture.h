@@ -1,0 +1,100 @@
+#pragma once
+#include "base/String.h"
+#include "femodel/ElemClass.h"
+#include "femodel/FemModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace ZTools {
+
+/// Grids 1 to 8 at the corners of the unit cube, in CHEXA order.
+inline const std::string kUnitCubeGrids = R"(GRID,1,,0.,0.,0.
+GRID,2,,1.,0.,0.
+GRID,3,,1.,1.,0.
+GRID,4,,0.,1.,0.
+GRID,5,,0.,0.,1.
+GRID,6,,1.,0.,1.
+GRID,7,,1.,1.,1.
+GRID,8,,0.,1.,1.
+)";
+
+/// A directory of deck files for one test, removed with the fixture.
+class DeckFiles {
+public:
+    DeckFiles()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        directory = std::filesystem::temp_directory_path() /
+                    (std::string("nastran_") + test->name() + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    ~DeckFiles() { std::filesystem::remove_all(directory); }
+
+    /// Writes the text under the relative name; returns the full path.
+    String Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path path = directory / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return String(path.string().c_str());
+    }
+    String Path(const std::string& name) const { return String((directory / name).string().c_str()); }
+
+    std::filesystem::path directory;
+};
+
+/// The Jacobian determinant of a solid element at its reference centroid.
+inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem)
+{
+    const ElemClass* solid = nullptr;
+    const SurfElemClass* surface = nullptr;
+    FemModel::ElemClassOf(elem.type, solid, surface);
+    if (!solid)
+        return 0.0;
+    Trivex derivatives[27];
+    const int count = solid->ShapeDerivatives(solid->Centroid(), derivatives);
+    double j[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int n = 0; n < count; ++n) {
+        const Trivex& p = model.nodes.Get(elem.nodes[n]).position;
+        const double x[3] = {p.x, p.y, p.z};
+        const double d[3] = {derivatives[n].x, derivatives[n].y, derivatives[n].z};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                j[r][c] += x[r] * d[c];
+    }
+    return j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) - j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
+           j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]);
+}
+
+/// Whether every mid-side node of the element lies halfway between the
+/// corners its element class names for it.
+inline bool MidsidesAtMidpoints(const FemModel& model, const FemModel::Elem& elem)
+{
+    const ElemClass* solid = nullptr;
+    const SurfElemClass* surface = nullptr;
+    FemModel::ElemClassOf(elem.type, solid, surface);
+    if (!solid)
+        return false;
+    for (int n = 0; n < elem.nodes.Count(); ++n) {
+        int first = -1;
+        int second = -1;
+        solid->MidsideEnds(n, first, second);
+        if (first < 0 || second < 0)
+            continue;
+        const Trivex& a = model.nodes.Get(elem.nodes[first]).position;
+        const Trivex& b = model.nodes.Get(elem.nodes[second]).position;
+        const Trivex& m = model.nodes.Get(elem.nodes[n]).position;
+        if (std::abs(m.x - 0.5 * (a.x + b.x)) + std::abs(m.y - 0.5 * (a.y + b.y)) +
+                std::abs(m.z - 0.5 * (a.z + b.z)) > 1e-12)
+            return false;
+    }
+    return true;
+}
+
+} // namespace ZTools

@@ -1,0 +1,328 @@
+#include "base/tests/WarningCapture.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace ZTools {
+namespace {
+
+FemModel Translate(const String& path)
+{
+    FemModel model;
+    EXPECT_TRUE(TranslateNastranDeck(model, path, 0, 0));
+    return model;
+}
+
+std::string GridStar(int id)
+{
+    return String::Format("%-8s%16d", "GRID*", id).CStr();
+}
+
+String DataPath(const char* name)
+{
+    return String(ZORVA3D_TEST_DATA) + "/" + name;
+}
+
+void ExpectSameMesh(const FemModel& expected, const FemModel& actual, double relative)
+{
+    ASSERT_EQ(expected.nodes.Count(), actual.nodes.Count());
+    for (const auto entry : expected.nodes) {
+        SCOPED_TRACE(entry.key);
+        const FemModel::Node* node = actual.nodes.Find(entry.key);
+        ASSERT_NE(node, nullptr);
+        const Trivex& a = entry.value.position;
+        const Trivex& b = node->position;
+        const double scale = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(a.z)});
+        EXPECT_NEAR(a.x, b.x, relative * scale);
+        EXPECT_NEAR(a.y, b.y, relative * scale);
+        EXPECT_NEAR(a.z, b.z, relative * scale);
+    }
+    ASSERT_EQ(expected.elems.Count(), actual.elems.Count());
+    for (const auto entry : expected.elems) {
+        SCOPED_TRACE(entry.key);
+        const FemModel::Elem* elem = actual.elems.Find(entry.key);
+        ASSERT_NE(elem, nullptr);
+        EXPECT_EQ(entry.value.type, elem->type);
+        EXPECT_EQ(entry.value.propId, elem->propId);
+        ASSERT_EQ(entry.value.nodes.Count(), elem->nodes.Count());
+        for (int i = 0; i < elem->nodes.Count(); ++i)
+            EXPECT_EQ(entry.value.nodes[i], elem->nodes[i]);
+    }
+}
+
+std::string Written(FemModel& model, const NastranOutOptions& options = NastranOutOptions(), int kind = 1)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(WriteNastranDeck(out, model, options, kind));
+    return out.str();
+}
+
+TEST(NastranDeck, GmshMeshInEveryFieldFormat)
+{
+    const FemModel free = Translate(DataPath("box_free.bdf"));
+    const FemModel small = Translate(DataPath("box_small.bdf"));
+    const FemModel large = Translate(DataPath("box_large.bdf"));
+    EXPECT_EQ(small.nodes.Count(), 48);
+    EXPECT_EQ(small.elems.Count(), 18);
+    ExpectSameMesh(small, free, 1e-5);
+    ExpectSameMesh(small, large, 1e-5);
+    for (const FemModel* model : {&free, &small, &large}) {
+        EXPECT_GE(model->loadSteps.Count(), 2);
+        for (const auto entry : model->elems) {
+            EXPECT_EQ(entry.value.type, FemModel::ElemBrick8);
+            EXPECT_GT(CentroidJacobian(*model, entry.value), 0.0) << "element " << entry.key;
+        }
+    }
+}
+
+TEST(NastranDeck, WriteThenReadGivesTheSameMesh)
+{
+    DeckFiles files;
+    FemModel model = Translate(DataPath("box_small.bdf"));
+    const FemModel original = model;
+    const String written = files.Write("written.bdf", Written(model));
+    ExpectSameMesh(original, Translate(written), 1e-8);
+}
+
+// Unit-cube grids of a 20-node CHEXA (corners 1-8, mid-sides 9-20 in card
+// order), a 10-node CTETRA on grids 1, 2, 4, 5 and a CHEXA collapsed into a wedge.
+const std::string kQuadraticDeck = kUnitCubeGrids + R"(GRID,9,,.5,0.,0.
+GRID,10,,1.,.5,0.
+GRID,11,,.5,1.,0.
+GRID,12,,0.,.5,0.
+GRID,13,,.5,0.,1.
+GRID,14,,1.,.5,1.
+GRID,15,,.5,1.,1.
+GRID,16,,0.,.5,1.
+GRID,17,,0.,0.,.5
+GRID,18,,1.,0.,.5
+GRID,19,,1.,1.,.5
+GRID,20,,0.,1.,.5
+GRID,21,,.5,.5,0.
+GRID,22,,.5,.5,1.
+GRID,23,,0.,.5,.5
+GRID,24,,.5,0.,.5
+GRID,25,,.5,.5,.5
+CHEXA,1,7,1,2,3,4,5,6,+
++,7,8,9,10,11,12,13,14,+
++,15,16,17,18,19,20
+CTETRA,2,7,1,2,4,5,9,21,12,17,24,23
+CHEXA,3,7,1,2,2,4,5,6,+
++,6,8,9,2,21,12,13,6,+
++,22,16,17,18,18,20
+)";
+
+TEST(NastranDeck, QuadraticCardsKeepTheirGridOrder)
+{
+    DeckFiles files;
+    FemModel model = Translate(files.Write("quadratic.bdf", kQuadraticDeck));
+    const FemModel::Elem& hexa = model.elems.Get(1);
+    const FemModel::Elem& tetra = model.elems.Get(2);
+    const FemModel::Elem& wedge = model.elems.Get(3);
+    EXPECT_EQ(hexa.type, FemModel::ElemBrick20);
+    EXPECT_EQ(tetra.type, FemModel::ElemTet10);
+    EXPECT_EQ(wedge.type, FemModel::ElemWedge15);
+    for (const FemModel::Elem* elem : {&hexa, &tetra, &wedge}) {
+        SCOPED_TRACE(elem->id);
+        EXPECT_GT(CentroidJacobian(model, *elem), 0.0);
+        EXPECT_TRUE(MidsidesAtMidpoints(model, *elem));
+    }
+    const std::string deck = Written(model);
+    EXPECT_NE(deck.find("CHEXA          1       7       1       2       3       4       5       6\n"
+                        "               7       8       9      10      11      12      13      14\n"
+                        "              15      16      17      18      19      20\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("CTETRA         2       7       1       2       4       5       9      21\n"
+                        "              12      17      24      23\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("CPENTA         3       7       4       1       2       8       5       6\n"),
+              std::string::npos)
+        << deck;
+}
+
+TEST(NastranDeck, LinearOrderWritesCornersOnly)
+{
+    DeckFiles files;
+    FemModel model = Translate(files.Write("quadratic.bdf", kQuadraticDeck));
+    NastranOutOptions options;
+    options.elem_order = 1;
+    const std::string deck = Written(model, options);
+    EXPECT_NE(deck.find("CTETRA         2       7       1       2       4       5\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("CHEXA          1       7       1       2       3       4       5       6\n"
+                        "               7       8\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_EQ(deck.find(GridStar(21)), std::string::npos);
+    EXPECT_NE(deck.find(GridStar(8)), std::string::npos);
+}
+
+TEST(NastranDeck, PassThroughTextReturnsInPlace)
+{
+    DeckFiles files;
+    const String path = files.Write("deck.dat", R"(ID plate,run
+SOL 101
+CEND
+TITLE = plate
+DISPLACEMENT(PRINT) = 5
+begin bulk
+PARAM,POST,0
+GRID,1,,0.,0.,0.
+GRID,2,,1.,0.,0.
+GRID,3,,0.,1.,0.
+GRID,4,,0.,0.,1.
+GRID,5,,1.,1.,1.
+EIGRL,10,,,6
+SUPORT,1,123
+CTETRA,1,2,1,2,3,4
+PSOLID,2,3
+PBAR,7,3,1.0
+CBAR,9,7,1,5,0.,0.,1.
+ENDDATA
+GRID,6,,1.,1.,1.
+)");
+    FemModel model = Translate(path);
+    EXPECT_EQ(model.nodes.Count(), 5);
+    EXPECT_FALSE(model.nodes.Contains(6));
+    const List<String>& afterGrid = model.attrs.GetStringList("GRID");
+    ASSERT_EQ(afterGrid.Count(), 2);
+    EXPECT_STREQ(afterGrid[0], "EIGRL,10,,,6");
+    EXPECT_STREQ(afterGrid[1], "SUPORT,1,123");
+    EXPECT_STREQ(model.attrs.GetStringList("ENDDATA")[0], "GRID,6,,1.,1.,1.");
+    EXPECT_STREQ(model.attrs.GetStringList("PNATIVE")[0], "PBAR,7,3,1.0");
+    EXPECT_STREQ(model.attrs.GetStringList("BEGINBULK")[0], "PARAM,POST,0");
+    const FemModel::Section& section = model.sections.Get(2);
+    EXPECT_EQ(section.matId, 3);
+    const FemModel::Elem& bar = model.nativeElems.Get(9);
+    ASSERT_EQ(bar.nodes.Count(), 2);
+    EXPECT_EQ(bar.nodes[0], 1);
+    EXPECT_EQ(bar.nodes[1], 5);
+    EXPECT_STREQ(bar.attrs->GetString("native_element_type"), "CBAR");
+
+    const std::string deck = Written(model);
+    const auto at = [&deck](const char* text) { return deck.find(text); };
+    ASSERT_NE(at("PBAR,7,3,1.0"), std::string::npos) << deck;
+    EXPECT_GT(at("PBAR,7,3,1.0"), at("PSOLID         2       3"));
+    EXPECT_GT(at("EIGRL,10,,,6"), deck.find(GridStar(5)));
+    EXPECT_LT(at("EIGRL,10,,,6"), at("CTETRA"));
+    EXPECT_NE(at("CBAR           9       7       1       5      0.      0.      1.\n"), std::string::npos);
+    EXPECT_NE(at("DISPLACEMENT(PRINT,PUNCH) = ALL\n"), std::string::npos);
+    EXPECT_EQ(at("ID plate"), std::string::npos);
+    EXPECT_LT(at("BEGIN BULK\nPARAM,POST,0\n"), at("$ Maximum node id: 5\n"));
+    EXPECT_NE(at("ENDDATA -1\n"), std::string::npos);
+}
+
+TEST(NastranDeck, IncludedDecks)
+{
+    DeckFiles files;
+    files.Write("sub/mesh.bdf", "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nINCLUDE 'more.bdf'\n");
+    files.Write("sub/more.bdf", "GRID,3,,0.,1.,0.\n");
+    files.Write("mesh.BDF", "GRID,9,,0.,1.,0.\n");
+    const String master = files.Write("master.bdf", "INCLUDE 'sub/mesh.bdf'\nINCLUDE 'mesh.BDF'\nGRID,4,,0.,0.,1.\n");
+    WarningCapture warnings;
+    FemModel model = Translate(master);
+    EXPECT_EQ(model.nodes.Count(), 4);
+    EXPECT_FALSE(model.nodes.Contains(9));
+    bool warned = false;
+    for (const std::string& message : warnings.Messages())
+        warned = warned || message.find("Unknown file type (BDF) not included") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST(NastranDeck, DecksThatCannotBeRead)
+{
+    DeckFiles files;
+    {
+        FemModel model;
+        EXPECT_THROW(TranslateNastranDeck(model, files.Path("missing.bdf"), 0, 0), NastranFileStack::FileOpenError);
+        EXPECT_EQ(model.nodes.Count(), 0);
+    }
+    {
+        const String self = files.Write("self.bdf", "GRID,1,,0.,0.,0.\nINCLUDE 'self.bdf'\n");
+        FemModel model;
+        EXPECT_THROW(TranslateNastranDeck(model, self, 0, 0), NastranFileStack::FileOpenError);
+    }
+    struct Case {
+        const char* title;
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"text for a coordinate", "GRID,1,,0.,0.,0.\nGRID,2,,1.,abc,0.\n", "bad.bdf, line 2"},
+        {"id out of range", "GRID,99999999999,,0.,0.,0.\n", "bad.bdf, line 1"},
+        {"too few grids", "$ a comment\nCHEXA,1,1,1,2,3,4,5\n", "bad.bdf, line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const String path = files.Write("bad.bdf", c.text);
+        FemModel model;
+        try {
+            TranslateNastranDeck(model, path, 0, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(NastranDeck, PostReadChecksTheMeshAndDropsEmptySets)
+{
+    DeckFiles files;
+    // The cube meshed twice over: every node lies on another.
+    std::string doubled = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8\nCHEXA,2,1,11,12,13,14,15,16,+\n+,17,18\n";
+    for (int id = 1; id <= 8; ++id)
+        doubled += String::Format("GRID,%d,,%d.,%d.,%d.\n", id + 10, (id == 2 || id == 3 || id == 6 || id == 7) ? 1 : 0,
+                                  (id == 3 || id == 4 || id == 7 || id == 8) ? 1 : 0, id >= 5 ? 1 : 0)
+                       .CStr();
+    const String path = files.Write("doubled.bdf", doubled);
+    FemModel model;
+    model.AddNodeSet(5, "ghost").AddMember(999);
+    model.AddNodeSet(6, "kept").AddMember(3);
+    ASSERT_TRUE(TranslateNastranDeck(model, path, 1, 1));
+    EXPECT_STREQ(model.attrs.GetString("status_check_fail"), "yes");
+    EXPECT_FALSE(model.nodeSets.Contains(5));
+    EXPECT_TRUE(model.nodeSets.Contains(6));
+    FemModel unchecked;
+    ASSERT_TRUE(TranslateNastranDeck(unchecked, path, 1, 0));
+    EXPECT_FALSE(unchecked.attrs.Has("status_check_fail"));
+}
+
+TEST(NastranDeck, MeshOnlyModeKeepsOtherCardsAsText)
+{
+    DeckFiles files;
+    const String path =
+        files.Write("mesh.bdf", "GRID,1,,0.,0.,0.\nFORCE,1,1,,1.0,1.,0.,0.\nCTRIA3,5,1,1,1,1\nPSOLID,1,1\n");
+    FemModel model;
+    EXPECT_TRUE(ReadNastranMesh(model, path));
+    EXPECT_EQ(model.nodes.Count(), 1);
+    EXPECT_TRUE(model.nativeElems.Contains(5));
+    EXPECT_EQ(model.sections.Count(), 0);
+    EXPECT_STREQ(model.attrs.GetStringList("GRID")[0], "FORCE,1,1,,1.0,1.,0.,0.");
+}
+
+TEST(NastranDeck, PointsAndNativeIdsThatClash)
+{
+    DeckFiles files;
+    const String path = files.Write("points.bdf", "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\n"
+                                                  "GRID,4,,0.,0.,1.\nPOINT,4,,5.,5.,5.\nPOINT,7,,6.,6.,6.\n"
+                                                  "CTETRA,1,1,1,2,3,4\nCELAS2,1,1.E5,1,1,2,1\n");
+    FemModel model = Translate(path);
+    EXPECT_TRUE(model.nativeNodes.Contains(4));
+    const std::string deck = Written(model);
+    // The point sharing grid 4's id takes the first id above the highest.
+    EXPECT_NE(deck.find(String::Format("%-8s%16d%16d  5.00000000e+00", "POINT*", 8, 0).CStr()), std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find(String::Format("%-8s%16d", "POINT*", 7).CStr()), std::string::npos);
+    // The spring clashes with the tetrahedron: every native id moves above the highest element id.
+    EXPECT_NE(deck.find("CELAS2         3    1.E5       1       1       2       1\n"), std::string::npos) << deck;
+}
+
+} // namespace
+} // namespace ZTools
