@@ -53,6 +53,15 @@ public:
     void Write(std::ostream& out, const String& prefix) const override { out << prefix.CStr() << "TEST_SCHEDULE\n"; }
 };
 
+// The records tests read growth parameters without the growth library: the
+// plain schedule stands in for the one the program installs at start-up.
+std::unique_ptr<FatigueLoadScheduleBase> PlainSchedule()
+{
+    return std::make_unique<FatigueLoadScheduleBase>();
+}
+
+const bool kPlainSchedulesInstalled = (FatigueLoadScheduleBase::InstallFactory(PlainSchedule), true);
+
 std::unique_ptr<CrackGrowthRate> ModelWithSlip(bool slip)
 {
     auto model = std::make_unique<CrackGrowthRate>();
@@ -366,11 +375,11 @@ TEST(GrowthParamsSection, UninstalledCataloguesFailLoudly)
     } catch (const LookupError& error) {
         EXPECT_NE(std::string(error.what()).find("InstallGrowthModels()"), std::string::npos);
     }
+    FatigueLoadScheduleBase::InstallFactory(PlainSchedule);
 }
 
 TEST(GrowthParamsSection, KeywordErrors)
 {
-    FatigueLoadScheduleBase::InstallFactory([] { return std::make_unique<FatigueLoadScheduleBase>(); });
     const char* const cases[] = {
         "GROWTH_PARAMS\n(\nVERSION: 4\nE_VS_TEMP: 3\n1 2 3 4 5\n)\n",
         "GROWTH_PARAMS\n(\nVERSION: 4\nSEQUENCE_ALGORITHM: GEN_WILLENBORG\n)\n",
@@ -389,7 +398,6 @@ TEST(GrowthParamsSection, KeywordErrors)
     }
     GrowthParams params;
     EXPECT_THROW(ReadText(params, "GROWTH_PARAMS\n(\nVERSION: 4\nFEM_UNITS: LEN:\n)\n"), Units::FormatException);
-    FatigueLoadScheduleBase::InstallFactory(nullptr);
 }
 
 // A failure inside a nested section reaches the user with the file, the
