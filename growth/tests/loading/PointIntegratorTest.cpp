@@ -20,7 +20,6 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
-constexpr double kC = RatePointFixture::kCyclesC;
 
 // The point of RatePointFixture and a schedule whose root holds the events a
 // test adds.

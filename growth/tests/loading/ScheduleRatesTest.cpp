@@ -19,7 +19,6 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-8 K^2 between 1 and 40.
-constexpr double kC = RatePointFixture::kCyclesC;
 constexpr std::int64_t kNoCycles = std::numeric_limits<std::int64_t>::max();
 
 double CycleRate(double k) { return kC * k * k * k; }
