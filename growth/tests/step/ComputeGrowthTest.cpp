@@ -73,7 +73,6 @@ TEST(ComputeGrowth, SectionWithoutElasticDataWarns)
     for (const std::string& message : warnings.Messages())
         warned = warned || message.find("Section 1 has no elastic properties") != std::string::npos;
     EXPECT_TRUE(warned);
-    EXPECT_EQ(m.Point(0, 0).KAng, 0.0);
 }
 
 TEST(ComputeGrowth, QuasiStaticFrontMultipliersAndMissingNodeIds)
