@@ -19,10 +19,9 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-8 K^2 between 1 and 40.
-constexpr double kCycleC = RatePointFixture::kCyclesC;
 constexpr std::int64_t kNoCycles = std::numeric_limits<std::int64_t>::max();
 
-double CycleRate(double k) { return kCycleC * k * k * k; }
+double CycleRate(double k) { return kC * k * k * k; }
 double HoldRate(double k) { return 1e-8 * k * k; }
 
 LoadStepList::LoadStepItem Step(int step) { return LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0); }
