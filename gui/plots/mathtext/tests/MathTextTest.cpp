@@ -3,7 +3,7 @@
 #include "gui/plots/mathtext/MathParser.h"
 #include "gui/plots/mathtext/MathRenderer.h"
 #include "gui/plots/mathtext/MathText.h"
-#include "gui/plots/tests/mathtext/CaptureStderr.h"
+#include "gui/plots/mathtext/tests/CaptureStderr.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ TEST_F(MathTextTest, TextWithoutTreeDrawsAnEmptyImage)
 
 // Rendered pictures of the constructions, compared with stored 8-bit grey
 // images. Set ZORVA3D_UPDATE_GOLDENS=1 to write them anew.
-std::string GoldenPath(const std::string& name) { return std::string(ZORVA3D_TEST_DATA) + "/mathtext/" + name + ".pgm"; }
+std::string GoldenPath(const std::string& name) { return std::string(ZORVA3D_TEST_DATA) + "/" + name + ".pgm"; }
 
 bool ReadPgm(const std::string& path, CoverageImage& image)
 {
