@@ -20,7 +20,6 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
-constexpr double kC = RatePointFixture::kCyclesC;
 
 // The point of RatePointFixture and a schedule whose root holds the events a
 // test adds.
@@ -312,6 +311,17 @@ TEST(PointIntegrator, ResonanceBelowThresholdAndUnbracketed)
     EXPECT_EQ(low.Run(1.0), PointIntegrator::WALK_NO_GROWTH);
     EXPECT_EQ(low.tally.cycles, 0);
     EXPECT_EQ(low.tally.extension, 0.0);
+
+    // No load at all: no stress ratio to form, no growth, nothing undefined.
+    WalkFixture none(0.0, 0.0);
+    RCHighCycleEvent* still = AddResonance(none);
+    const ResonanceSummary summary =
+        ResonanceGrowth(*still, none.point, none.temperatures, none.params, none.rate, Units{}, RateContext{}, nullptr);
+    EXPECT_TRUE(summary.noGrowth);
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_EQ(summary.extensionPerPass, 0.0);
+    still->negKmaxGrowth = true;
+    EXPECT_EQ(none.Run(1.0), PointIntegrator::WALK_NO_GROWTH);
 
     // dK stays above the threshold out to w = -20: the whole interval counts.
     WalkFixture strong(20.0, 0.0);

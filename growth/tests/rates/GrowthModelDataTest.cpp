@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileIterator.h"
+
 #include <cmath>
+#include <sstream>
 
 using namespace ZTools;
 
@@ -331,6 +334,27 @@ TEST(GrowthModelData, UserModelHasNoToughnessTest)
     EXPECT_EQ(model.Toughness(0, caller, nullptr), kHuge);
     const auto copy = model.Clone();
     EXPECT_STREQ(static_cast<const GrowthUserModel&>(*copy).userFile, "model.py");
+}
+
+// A user model whose file is not chosen yet is written so that it reads
+// back, in both the stream and the lines forms, with no file name.
+TEST(GrowthModelData, UserModelWithoutFileRoundTrips)
+{
+    const GrowthUserModel written;
+    std::ostringstream out;
+    written.WriteBody(out, "");
+    std::istringstream in(out.str());
+    FileIterator stream(in);
+    GrowthUserModel read("old.py");
+    read.ReadBody(stream);
+    EXPECT_STREQ(read.userFile, "");
+
+    List<String> lines;
+    written.WriteBodyLines(lines);
+    GrowthUserModel fromLines("old.py");
+    int index = -1;
+    fromLines.ReadBodyLines(index, lines);
+    EXPECT_STREQ(fromLines.userFile, "");
 }
 
 TEST(CrackGrowthRate, EmptyObjectAnswersNothing)
