@@ -1,0 +1,134 @@
+#include "gui/framework/TopLevels.h"
+
+#include "gui/framework/UiText.h"
+
+using namespace FX;
+
+namespace {
+
+void GrooveSeparator(FXComposite* parent)
+{
+    new FXHorizontalSeparator(parent, FXuint(SEPARATOR_GROOVE) | LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1);
+}
+
+constexpr FXuint kButtonOptions = FRAME_RAISED | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FILL_Y;
+constexpr FXuint kRowOptions = PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT;
+
+} // namespace
+
+// ---------------------------------------------------------------- top level
+
+FXIMPLEMENT(Z3DTopLevel, FXTopWindow, nullptr, 0)
+
+Z3DTopLevel::Z3DTopLevel(FXApp* app, const FXString& title, FXuint options, FXint x, FXint y, FXint width,
+                         FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom, FXint hSpacing,
+                         FXint vSpacing)
+    : FXTopWindow(app, title, nullptr, nullptr, options, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+{
+    Build(options, x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+Z3DTopLevel::Z3DTopLevel(FXWindow* owner, const FXString& title, FXuint options, FXint x, FXint y, FXint width,
+                         FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom, FXint hSpacing,
+                         FXint vSpacing)
+    : FXTopWindow(owner, title, nullptr, nullptr, options, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+{
+    Build(options, x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+void Z3DTopLevel::Build(FXuint options, FXint x, FXint y, FXint width, FXint height, FXint padLeft, FXint padRight,
+                        FXint padTop, FXint padBottom, FXint hSpacing, FXint vSpacing)
+{
+    content = new FXHorizontalFrame(this, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, padLeft,
+                                    padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+// ---------------------------------------------------------------- modal top level
+
+FXDEFMAP(Z3DModalTopLevel) Z3DModalTopLevelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, FXDialogBox::ID_ACCEPT, Z3DModalTopLevel::onCmdAccept),
+};
+FXIMPLEMENT(Z3DModalTopLevel, FXDialogBox, Z3DModalTopLevelMap, ARRAYNUMBER(Z3DModalTopLevelMap))
+
+Z3DModalTopLevel::Z3DModalTopLevel(FXWindow* owner, const FXString& title, FXuint options, FXint x, FXint y,
+                                   FXint width, FXint height, FXint padLeft, FXint padRight, FXint padTop,
+                                   FXint padBottom, FXint hSpacing, FXint vSpacing)
+    : FXDialogBox(owner, title, options)
+{
+    Build(x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+Z3DModalTopLevel::Z3DModalTopLevel(FXApp* app, const FXString& title, FXuint options, FXint x, FXint y, FXint width,
+                                   FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom,
+                                   FXint hSpacing, FXint vSpacing)
+    : FXDialogBox(app, title, options)
+{
+    Build(x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+void Z3DModalTopLevel::Build(FXint x, FXint y, FXint width, FXint height, FXint padLeft, FXint padRight,
+                             FXint padTop, FXint padBottom, FXint hSpacing, FXint vSpacing)
+{
+    outerFrame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, padLeft, padRight,
+                                     padTop, padBottom, hSpacing, vSpacing);
+    content = new FXHorizontalFrame(outerFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, hSpacing,
+                                    vSpacing);
+    GrooveSeparator(outerFrame);
+    buttonRow = new FXHorizontalFrame(outerFrame, kRowOptions | LAYOUT_FILL_X | LAYOUT_SIDE_BOTTOM, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 4, 4);
+    returnButton = new FXButton(buttonRow, UiLabel("&Return"), nullptr, this, FXDialogBox::ID_ACCEPT,
+                                kButtonOptions, 0, 0, 0, 0, 12, 12, 2, 2);
+}
+
+long Z3DModalTopLevel::onCmdAccept(FXObject* sender, FXSelector selector, void* data)
+{
+    FXDialogBox::onCmdAccept(sender, selector, data);
+    return 1;
+}
+
+// ---------------------------------------------------------------- modal popup
+
+FXIMPLEMENT(Z3DPopupFrame, FXDialogBox, nullptr, 0)
+
+Z3DPopupFrame::Z3DPopupFrame(FXWindow* owner, const FXString& title, FXuint options, FXint x, FXint y, FXint width,
+                             FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom,
+                             FXint hSpacing, FXint vSpacing)
+    : FXDialogBox(owner, title, options, x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing,
+                  vSpacing)
+{
+    buttonRow = new FXHorizontalFrame(this, kRowOptions | LAYOUT_CENTER_X | LAYOUT_SIDE_BOTTOM, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 10, 10);
+    dismissButton = new FXButton(buttonRow, UiLabel("Dismiss"), nullptr, this, FXDialogBox::ID_CANCEL,
+                                 BUTTON_DEFAULT | kButtonOptions, 0, 0, 0, 0, 12, 12, 2, 2);
+    GrooveSeparator(this);
+    content = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+}
+
+// ---------------------------------------------------------------- non-modal popup
+
+FXDEFMAP(Z3DPopupNonModal) Z3DPopupNonModalMap[] = {
+    FXMAPFUNC(SEL_COMMAND, Z3DPopupNonModal::ID_DISMISS, Z3DPopupNonModal::onCmdDismiss),
+};
+FXIMPLEMENT(Z3DPopupNonModal, Z3DTopLevel, Z3DPopupNonModalMap, ARRAYNUMBER(Z3DPopupNonModalMap))
+
+Z3DPopupNonModal::Z3DPopupNonModal(FXWindow* owner, const FXString& title, FXuint options, FXint x, FXint y,
+                                   FXint width, FXint height)
+    : Z3DTopLevel(owner, title, options, x, y, width, height)
+{
+    auto* packer = new FXPacker(Z3DTopLevel::content, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    buttonRow = new FXHorizontalFrame(packer, kRowOptions | LAYOUT_CENTER_X | LAYOUT_SIDE_BOTTOM, 0, 0, 0, 0, 10, 10,
+                                      10, 10, 5, 5);
+    dismissButton = new FXButton(buttonRow, UiLabel("Dismiss"), nullptr, this, ID_DISMISS,
+                                 BUTTON_DEFAULT | kButtonOptions, 0, 0, 0, 0, 12, 12, 2, 2);
+    GrooveSeparator(packer);
+    content = new FXVerticalFrame(packer, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, DEFAULT_SPACING,
+                                  DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING, 4, 4);
+}
+
+long Z3DPopupNonModal::onCmdDismiss(FXObject*, FXSelector, void*)
+{
+    if (FXObject* receiver = getTarget())
+        receiver->tryHandle(this, FXSEL(SEL_CLOSE, getSelector()), nullptr);
+    delete this;
+    return 1;
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include "gui/framework/GlPanels.h"
+
+#include <fx.h>
+
+// Simple windows: a plain top-level window, a modal window with a
+// "&Return" button and two popups with a "Dismiss" button. Callers put
+// their widgets into `content`.
+
+/// A non-modal top-level window holding one content frame.
+class Z3DTopLevel : public FX::FXTopWindow {
+    FXDECLARE(Z3DTopLevel)
+protected:
+    Z3DTopLevel() = default;
+
+public:
+    /// The window takes the title and options; the other arguments go to `content`.
+    Z3DTopLevel(FX::FXApp* app, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL, FX::FXint x = 0,
+                FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0,
+                FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 0,
+                FX::FXint vSpacing = 0);
+    Z3DTopLevel(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL, FX::FXint x = 0,
+                FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0,
+                FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 0,
+                FX::FXint vSpacing = 0);
+
+    FX::FXHorizontalFrame* content = nullptr;
+
+private:
+    void Build(FX::FXuint options, FX::FXint x, FX::FXint y, FX::FXint width, FX::FXint height, FX::FXint padLeft,
+               FX::FXint padRight, FX::FXint padTop, FX::FXint padBottom, FX::FXint hSpacing, FX::FXint vSpacing);
+};
+
+/// A modal window closed by its "&Return" button (execute gives true) or by
+/// Escape or the close box (false).
+class Z3DModalTopLevel : public FX::FXDialogBox {
+    FXDECLARE(Z3DModalTopLevel)
+protected:
+    Z3DModalTopLevel() = default;
+
+public:
+    Z3DModalTopLevel(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL,
+                     FX::FXint x = 0, FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0,
+                     FX::FXint padLeft = 0, FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0,
+                     FX::FXint hSpacing = 0, FX::FXint vSpacing = 0);
+    Z3DModalTopLevel(FX::FXApp* app, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL, FX::FXint x = 0,
+                     FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0,
+                     FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 0,
+                     FX::FXint vSpacing = 0);
+    long onCmdAccept(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    FX::FXVerticalFrame* outerFrame = nullptr;
+    FX::FXHorizontalFrame* buttonRow = nullptr;
+    FX::FXButton* returnButton = nullptr;
+    FX::FXHorizontalFrame* content = nullptr;
+
+private:
+    void Build(FX::FXint x, FX::FXint y, FX::FXint width, FX::FXint height, FX::FXint padLeft, FX::FXint padRight,
+               FX::FXint padTop, FX::FXint padBottom, FX::FXint hSpacing, FX::FXint vSpacing);
+};
+
+/// A modal popup closed by its "Dismiss" button (execute gives false).
+class Z3DPopupFrame : public FX::FXDialogBox {
+    FXDECLARE(Z3DPopupFrame)
+protected:
+    Z3DPopupFrame() = default;
+
+public:
+    Z3DPopupFrame(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL,
+                  FX::FXint x = 0, FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0,
+                  FX::FXint padLeft = 0, FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0,
+                  FX::FXint hSpacing = 0, FX::FXint vSpacing = 0);
+
+    FX::FXHorizontalFrame* buttonRow = nullptr;
+    FX::FXVerticalFrame* content = nullptr;
+    FX::FXButton* dismissButton = nullptr;
+};
+
+/// A non-modal popup on the heap that deletes itself when dismissed, after
+/// sending its target (when it has one) SEL_CLOSE with its message id.
+class Z3DPopupNonModal : public Z3DTopLevel, public Z3DBaseMixin {
+    FXDECLARE(Z3DPopupNonModal)
+protected:
+    Z3DPopupNonModal() = default;
+
+public:
+    enum { ID_DISMISS = FX::FXTopWindow::ID_LAST, ID_LAST };
+    Z3DPopupNonModal(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL,
+                     FX::FXint x = 0, FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0);
+    long onCmdDismiss(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    FX::FXHorizontalFrame* buttonRow = nullptr;
+    FX::FXVerticalFrame* content = nullptr;
+    FX::FXButton* dismissButton = nullptr;
+};

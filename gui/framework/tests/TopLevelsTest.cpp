@@ -1,0 +1,126 @@
+#include "gui/framework/TopLevels.h"
+#include "gui/framework/testing/GuiTest.h"
+
+#include <fxkeys.h>
+
+using namespace FX;
+
+namespace {
+
+/// Records the close messages a popup sends.
+class CloseCounter : public FXObject {
+    FXDECLARE(CloseCounter)
+public:
+    long onClose(FXObject* sender, FXSelector selector, void*)
+    {
+        ++closes;
+        lastSender = sender;
+        lastId = FXSELID(selector);
+        return 1;
+    }
+    int closes = 0;
+    FXObject* lastSender = nullptr;
+    FXuint lastId = 0;
+};
+FXDEFMAP(CloseCounter) CloseCounterMap[] = {FXMAPTYPE(SEL_CLOSE, CloseCounter::onClose)};
+FXIMPLEMENT(CloseCounter, FXObject, CloseCounterMap, ARRAYNUMBER(CloseCounterMap))
+
+class TopLevels : public GuiTest::GuiFixture {};
+
+TEST_F(TopLevels, ModalTopLevelReturnsTrueOnlyForReturn)
+{
+    Show();
+    {
+        Z3DModalTopLevel modal(window, "Result");
+        new FXLabel(modal.content, "inside");
+        EXPECT_STREQ(modal.returnButton->getText().text(), "Return");
+        GuiTest::AnswerModal([&modal](FXWindow*) {
+            GuiTest::Click(modal.returnButton, 3, 3);
+        });
+        EXPECT_TRUE(modal.execute(PLACEMENT_OWNER));
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+    }
+    {
+        Z3DModalTopLevel modal(app, "Result");
+        GuiTest::AnswerModal([](FXWindow* box) { GuiTest::PressKey(box, KEY_Escape); });
+        EXPECT_FALSE(modal.execute(PLACEMENT_OWNER));
+    }
+    {
+        Z3DPopupFrame popup(window, "Popup");
+        GuiTest::AnswerModal([&popup](FXWindow*) { GuiTest::Click(popup.dismissButton, 3, 3); });
+        EXPECT_FALSE(popup.execute(PLACEMENT_OWNER));
+        EXPECT_FALSE(popup.shown());
+    }
+}
+
+TEST_F(TopLevels, NonModalPopupTellsItsTargetAndDeletesItself)
+{
+    Show();
+    CloseCounter counter;
+    auto* popup = new Z3DPopupNonModal(window, "Cuts");
+    new FXLabel(popup->content, "inside");
+    popup->setTarget(&counter);
+    popup->setSelector(7);
+    popup->create();
+    popup->show();
+    GuiTest::Settle();
+    popup->handle(popup->dismissButton, FXSEL(SEL_COMMAND, Z3DPopupNonModal::ID_DISMISS), nullptr);
+    EXPECT_EQ(counter.closes, 1);
+    EXPECT_EQ(counter.lastSender, static_cast<FXObject*>(popup));
+    EXPECT_EQ(counter.lastId, 7u);
+
+    // Without a target nothing is sent; the window still goes.
+    auto* lone = new Z3DPopupNonModal(window, "Alone");
+    lone->create();
+    lone->handle(lone->dismissButton, FXSEL(SEL_COMMAND, Z3DPopupNonModal::ID_DISMISS), nullptr);
+    EXPECT_EQ(counter.closes, 1);
+
+    auto* top = new Z3DTopLevel(app, "Animation", DECOR_ALL, 0, 0, 0, 0, 3, 3, 3, 3, 2, 2);
+    EXPECT_EQ(top->content->getPadLeft(), 3);
+    EXPECT_EQ(top->content->getHSpacing(), 2);
+    delete top;
+}
+
+} // namespace
+
+#include "gui/framework/MenuedDialog.h"
+
+namespace {
+
+const Z3DMenuItem kFileItems[] = {
+    {"&Open", "Ctl-O", "Open a table", 101},
+    {"#separator", nullptr, nullptr, 0},
+    {"#separator", nullptr, nullptr, 0},
+    {"#separator", nullptr, nullptr, 0},
+    {"&Save", "Ctl-S", "Save the table", 102},
+    {nullptr, nullptr, nullptr, 0},
+};
+const Z3DMenuItem kNoItems[] = {{nullptr, nullptr, nullptr, 0}};
+const Z3DMenuRecord kMenus[] = {{"&File", kFileItems}, {"&Edit", kNoItems}, {nullptr, nullptr}};
+const Z3DMenuRecord kNoMenus[] = {{nullptr, nullptr}};
+
+TEST_F(TopLevels, MenuedDialogBuildsItsMenusAndButtons)
+{
+    Show();
+    {
+        Z3DMenuedDialog dialog(window, "Table", DECOR_ALL, 0, 0, 0, 0, kMenus);
+        EXPECT_EQ(dialog.panes.Count(), 2);
+        EXPECT_EQ(dialog.commands.Count(), 2);
+        EXPECT_STREQ(dialog.commands[1]->getText().text(), "Save");
+        EXPECT_STREQ(dialog.commands[1]->getAccelText().text(), "Ctl-S");
+        EXPECT_STREQ(dialog.commands[1]->getHelpText().text(), "Save the table");
+        EXPECT_EQ(dialog.panes[0]->numChildren(), 5);
+        EXPECT_EQ(dialog.panes[1]->numChildren(), 0);
+        EXPECT_EQ(dialog.commands[0]->getTarget(), static_cast<FXObject*>(&dialog));
+    }
+    {
+        Z3DMenuedDialog dialog(window, "Table", DECOR_ALL, 0, 0, 0, 0, kNoMenus);
+        EXPECT_EQ(dialog.menuBar->numChildren(), 0);
+        GuiTest::AnswerModal([&dialog](FXWindow*) { GuiTest::Click(dialog.acceptButton, 3, 3); });
+        EXPECT_TRUE(dialog.execute(PLACEMENT_OWNER));
+        GuiTest::AnswerModal([&dialog](FXWindow*) { GuiTest::Click(dialog.cancelButton, 3, 3); });
+        EXPECT_FALSE(dialog.execute(PLACEMENT_OWNER));
+    }
+}
+
+} // namespace
