@@ -96,11 +96,14 @@ TEST(SifFrame, ResultsCheckCodesAndDebugLine)
 {
     ScratchDirectory scratch;
     {
+        // The last missing node lives for the process (other tests may have
+        // set it): a front without nodes leaves it as it was.
+        const int before = ZTools::LastMissingNodeId();
         FrameModel empty(0);
         EXPECT_EQ(ZTools::CheckFrontResults(empty.model, empty.results, empty.front, empty.params, 1, empty.map),
                   ZTools::SifNoDisplacement);
         EXPECT_FALSE(std::filesystem::exists("debug_sif.txt"));
-        EXPECT_EQ(ZTools::LastMissingNodeId(), -1);
+        EXPECT_EQ(ZTools::LastMissingNodeId(), before);
     }
     {
         FrameModel noMaterial;
