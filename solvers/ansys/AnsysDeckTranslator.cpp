@@ -48,6 +48,8 @@ const KeywordEntry kMainKeywords[] = {
     {"BF", OnBodyForce, Full | LoadStep},
     {"BFE", OnElementBodyForce, Full | LoadStep},
     {"BFUNIF", OnUniformTemperature, Full | LoadStep},
+    {"SFE", OnSfe, Full | LoadStep},
+    {"SFEBLOCK", OnSfe, Full | LoadStep},
     {"MPTEMP", OnMptemp, Full | LoadStep},
     {"MPDATA", OnMpdata, Full | LoadStep},
     {"MP", OnMp, Full | LoadStep},

@@ -127,6 +127,16 @@ public:
     /// to the face code of the solid face under them; `transferred` set).
     void PressFaces(String& name, const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap,
                     Dict<int, int>& faces, bool& transferred) const;
+    /// The exterior faces of the solid mesh by their corner key (AnsysFaceMapKey) to their face codes.
+    Dict<String, int> ExteriorFaceMap() const;
+    /// The pressures of one SFE command group or block as conditions: one
+    /// table pressure per table name, the values as one uniform pressure
+    /// when every face carries the same one, else as per-node pressures.
+    void ConvertPressures(const List<FemModel::NativePress>& pressures);
+    /// Per-node pressures (type 10) on a node set of their own: every face
+    /// node gets the mean of the values its faces give it, a mid-side node
+    /// the mean of its side's corners; faces of zero sum are left out.
+    void AddNodalPressure(const List<FemModel::NativePress>& entries);
     /// One table pressure (type 12, the first entry's table name) on the entries' faces.
     void AddFacePressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap);
     /// One pressure on the entries' faces: a surface set and a condition of
@@ -325,6 +335,9 @@ void OnElementBodyForceBlock(AnsysDeckTranslator& translator);
 /// "BFUNIF": one uniform temperature ("_TINY" the smallest positive double);
 /// in the preparation of the first load step only kept as text.
 void OnUniformTemperature(AnsysDeckTranslator& translator);
+/// "SFE", "SFEBLOCK": face pressures; turned into pressure conditions on
+/// import, kept as the load step's native face pressures otherwise.
+void OnSfe(AnsysDeckTranslator& translator);
 /// "MP": one constant property, stored at temperature 0 and kept as text; in
 /// the solution only kept as text.
 void OnMp(AnsysDeckTranslator& translator);

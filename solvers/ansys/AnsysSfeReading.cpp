@@ -1,0 +1,324 @@
+#include "solvers/ansys/AnsysBlockFormat.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+
+#include "base/NumberText.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ZTools {
+
+namespace {
+
+const char* SkipBlanks(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+
+// Tells once per command group that imaginary values are not read.
+void CheckImaginary(const List<String>& fields, int first, bool& warned)
+{
+    for (int i = first; i < fields.Count(); ++i) {
+        const char* text = SkipBlanks(fields[i]);
+        if (warned || (*text != '%' && std::atof(text) == 0.0))
+            continue;
+        std::fputs("Non-zero imaginary SFE data; not processed yet\n", stderr);
+        warned = true;
+    }
+}
+
+List<String> CurrentFields(AnsysFileStack& input)
+{
+    List<String> fields;
+    for (int i = 0; i < input.FieldCount(); ++i)
+        fields.Append(input.Field(i));
+    return fields;
+}
+
+// A pressure of values (the deck's sign reversed) or of one table.
+FemModel::NativePress MakePressure(int elemId, int face, const List<String>& values)
+{
+    FemModel::NativePress pressure;
+    pressure.elemId = elemId;
+    pressure.face = face;
+    if (values.Count() > 0 && *SkipBlanks(values[0]) == '%') {
+        pressure.isTable = true;
+        pressure.uniform = true;
+        pressure.values = {0.0};
+        pressure.tableName = SkipBlanks(values[0]);
+        return pressure;
+    }
+    pressure.uniform = true;
+    for (const String& value : values) {
+        pressure.values.Append(-std::atof(value));
+        pressure.uniform = pressure.uniform && String(SkipBlanks(value)) == String(SkipBlanks(values[0]));
+    }
+    return pressure;
+}
+
+void ReadSfeLines(AnsysFileStack& input, List<FemModel::NativePress>& pressures)
+{
+    bool imaginaryWarned = false;
+    for (;;) {
+        const int elemId = std::atoi(input.Field(1));
+        const int face = std::atoi(input.Field(2));
+        const String label = input.FieldCount() > 3 ? input.Field(3) : String();
+        if (label.Upper() != "PRES") {
+            std::fprintf(stderr, "SFE data (%s) not processed yet\n", label.CStr());
+            return;
+        }
+        const int count = input.FieldCount();
+        if (count > 5 && input.Field(5)[0] == 'R' && std::atoi(input.Field(4)) == 2) {
+            input.Advance();
+            if (input.Empty())
+                return;
+            CheckImaginary(CurrentFields(input), 0, imaginaryWarned);
+        } else if ((count == 6 && input.Field(5)[0] == 'R') || (count == 5 && input.Field(4)[0] == 'R')) {
+            input.Advance();
+            if (input.Empty())
+                return;
+            pressures.Append(MakePressure(elemId, face, CurrentFields(input)));
+        } else {
+            // The command form keeps its argument positions: empty fields count.
+            CommaSplitLine(input.Top());
+            const List<String> fields = CurrentFields(input);
+            List<String> values;
+            for (int i = 5; i < fields.Count(); ++i) {
+                if (!fields[i].IsEmpty())
+                    values.Append(fields[i]);
+            }
+            if (fields.Count() > 4 && std::atoi(fields[4]) == 2)
+                CheckImaginary(fields, 5, imaginaryWarned);
+            else if (fields.Count() > 5 && fields[5][0] == '%')
+                pressures.Append(MakePressure(elemId, face, {fields[5]}));
+            else
+                pressures.Append(MakePressure(elemId, face, values));
+        }
+        input.Advance();
+        if (input.Empty())
+            return;
+        if (input.FieldCount() < 4 || input.Field(0).Upper() != "SFE") {
+            input.PushBack();
+            return;
+        }
+    }
+}
+
+void ReadSfeBlock(AnsysFileStack& input, List<FemModel::NativePress>& pressures)
+{
+    const String label = input.FieldCount() > 2 ? input.Field(2) : String();
+    if (label.Upper() != "PRES") {
+        std::fprintf(stderr, "SFE data (%s) not processed yet\n", label.CStr());
+        return;
+    }
+    input.Advance();
+    if (input.Empty())
+        return;
+    const AnsysBlockFormat format = AnsysBlockFormat::Parse(input.Line());
+    bool imaginaryWarned = false;
+    List<String> fields;
+    for (;;) {
+        input.Advance();
+        if (input.Empty() || input.FieldCount() == 0)
+            return;
+        if (input.FieldCount() >= 2 && input.Field(0).Upper() == "SFE" && input.Field(1).Upper() == "END")
+            return;
+        const int cut = format.SplitRecord(input.Line(), fields);
+        if (cut < 3)
+            continue;
+        if (std::atoi(fields[2]) == 2) {
+            CheckImaginary(CurrentFields(input), 3, imaginaryWarned);
+            continue;
+        }
+        List<String> values;
+        for (int i = 3; i < cut; ++i)
+            values.Append(fields[i]);
+        pressures.Append(MakePressure(std::atoi(fields[0]), std::atoi(fields[1]), values));
+    }
+}
+
+bool SameValues(const List<FemModel::NativePress>& pressures)
+{
+    for (const FemModel::NativePress& pressure : pressures) {
+        if (pressure.isTable || !pressure.uniform || pressure.values.Count() == 0
+            || pressure.values[0] != pressures[0].values[0])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Dict<String, int> AnsysDeckTranslator::ExteriorFaceMap() const
+{
+    FemModel::FaceTable faces;
+    model->CollectExteriorFaces(faces);
+    Dict<String, int> map;
+    for (const auto entry : faces) {
+        const FemModel::Face& face = entry.value;
+        List<int> corners;
+        for (int c = 0; c < face.cornerCount; ++c)
+            corners.Append(face.corners[c]);
+        map.Set(AnsysFaceMapKey(corners), face.elemId * 10 + face.localFace);
+    }
+    return map;
+}
+
+void AnsysDeckTranslator::ConvertPressures(const List<FemModel::NativePress>& pressures)
+{
+    const Dict<String, int> faceMap = ExteriorFaceMap();
+    // One table pressure per table name, in the order the names come.
+    List<String> tableOrder;
+    Dict<String, int> seen;
+    List<FemModel::NativePress> plain;
+    for (const FemModel::NativePress& pressure : pressures) {
+        if (!pressure.isTable) {
+            plain.Append(pressure);
+        } else if (!seen.Contains(pressure.tableName)) {
+            seen.Set(pressure.tableName, 0);
+            tableOrder.Append(pressure.tableName);
+        }
+    }
+    for (const String& table : tableOrder) {
+        List<FemModel::NativePress> named;
+        for (const FemModel::NativePress& pressure : pressures) {
+            if (pressure.isTable && pressure.tableName == table)
+                named.Append(pressure);
+        }
+        AddFacePressure(named, faceMap);
+    }
+    if (plain.Count() == 0)
+        return;
+    if (SameValues(plain))
+        AddPressure(plain, faceMap);
+    else
+        AddNodalPressure(plain);
+}
+
+void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& entries)
+{
+    FemModel::Set& set = model->NodeSet(String::Format("press_%d", model->lastNodeSetId + 1));
+    Dict<int, List<double>> collected;
+    bool transferWarned = false;
+    auto collect = [&](int node, double value) {
+        if (!collected.Contains(node))
+            collected.Set(node, List<double>());
+        collected.Get(node).Append(value);
+        set.AddMember(node);
+    };
+    for (const FemModel::NativePress& entry : entries) {
+        List<int> faceNodes;
+        int cornerCount = 0;
+        bool solidFace = false;
+        if (const FemModel::Elem* solid = model->elems.Find(entry.elemId)) {
+            const int local = AnsysFaceToLocalFace(solid->type, entry.face);
+            const ElemClass* shape = SolidElemClassOf(static_cast<Fem::ElemType>(solid->type));
+            if (local < 0 || !shape || local >= shape->FaceCount())
+                continue;
+            const int* positions = shape->FaceNodes(local);
+            for (int i = 0; i < shape->FaceNodeCount(local); ++i) {
+                if (positions[i] < solid->nodes.Count())
+                    faceNodes.Append(solid->nodes[positions[i]]);
+            }
+            cornerCount = shape->FaceCornerCount(local);
+            solidFace = true;
+        } else if (const FemModel::Elem* native = model->nativeElems.Find(entry.elemId)) {
+            if (!transferWarned)
+                FemWarning("Attempt to transfer surface element pressure to solid element face");
+            transferWarned = true;
+            faceNodes = native->nodes;
+        } else {
+            continue;
+        }
+        double sum = 0.0;
+        for (double value : entry.values)
+            sum += value;
+        if (sum == 0.0)
+            continue;
+        Dict<int, double> own;
+        for (int j = 0; j < entry.values.Count() && j < faceNodes.Count(); ++j) {
+            if (j >= 3 && faceNodes[j] == faceNodes[j - 1])
+                continue;
+            collect(faceNodes[j], entry.values[j]);
+            own.Set(faceNodes[j], entry.values[j]);
+        }
+        // Mid-side nodes take the mean of the two corners of their side.
+        auto mean = [&](int node, int a, int b) {
+            const double* first = own.Find(a);
+            const double* second = own.Find(b);
+            if (first && second)
+                collect(node, (*first + *second) / 2);
+        };
+        if (solidFace) {
+            for (int k = cornerCount; k < faceNodes.Count(); ++k) {
+                const int side = k - cornerCount;
+                mean(faceNodes[k], faceNodes[side], faceNodes[(side + 1) % cornerCount]);
+            }
+        } else if (faceNodes.Count() == 8) {
+            const List<int>& n = faceNodes;
+            mean(n[4], n[0], n[1]);
+            mean(n[5], n[1], n[2]);
+            if (n[2] != n[3])
+                mean(n[6], n[2], n[3]);
+            mean(n[7], n[3], n[0]);
+        } else if (faceNodes.Count() == 6) {
+            const List<int>& n = faceNodes;
+            mean(n[3], n[0], n[1]);
+            mean(n[4], n[1], n[2]);
+            mean(n[5], n[2], n[3]);
+            mean(n[5], n[2], n[0]);
+        }
+    }
+    Dict<int, double> pressures;
+    for (const auto entry : collected) {
+        double total = 0.0;
+        for (double value : entry.value)
+            total += value;
+        pressures.Set(entry.key, total / entry.value.Count());
+    }
+    set.distributions.Append(pressures);
+    FemModel::BoundCond& condition = model->MakeBcName(10, FemModel::BoundCond::NodeSetTarget, set.id, 0, "");
+    condition.fromSetValues = 1;
+    condition.setValueList = set.distributions.Count() - 1;
+    condition.attrs.Ensure();
+    AddToLoadStep(condition);
+}
+
+void OnSfe(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    translator.category = "BCDATA";
+    translator.EnsureLoadStep();
+    List<FemModel::NativePress> pressures;
+    if (input.Field(0).Upper() == "SFEBLOCK")
+        ReadSfeBlock(input, pressures);
+    else
+        ReadSfeLines(input, pressures);
+    if (pressures.Count() == 0)
+        return;
+    if (translator.mode == AnsysDeckTranslator::Import) {
+        translator.ConvertPressures(pressures);
+        return;
+    }
+    // A tetrahedron read from a collapsed brick record has no face 5: its fourth face is meant.
+    for (FemModel::NativePress& pressure : pressures) {
+        const int* number = model.nativeElemTypes.Find(pressure.elemId);
+        const FemModel::Elem* elem = model.elems.Find(pressure.elemId);
+        const bool brickRecord = number && (*number == 185 || *number == 186 || *number == 95);
+        const bool tetrahedron = elem && (elem->type == FemModel::ElemTet4 || elem->type == FemModel::ElemTet10);
+        if (brickRecord && tetrahedron && pressure.face == 5)
+            pressure.face = 4;
+    }
+    if (!model.nativePressures.Contains(translator.loadStep))
+        model.nativePressures.Set(translator.loadStep, List<FemModel::NativePress>());
+    for (const FemModel::NativePress& pressure : pressures)
+        model.nativePressures.Get(translator.loadStep).Append(pressure);
+}
+
+} // namespace ZTools

@@ -1,0 +1,99 @@
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include <sstream>
+#include <string>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+namespace {
+
+// An SFE text read in the solution of a model of one quadratic brick (element 7).
+struct Pressures {
+    explicit Pressures(const std::string& text, int mode = AnsysDeckTranslator::Import)
+    {
+        read.Open(directory, text);
+        for (int id = 1; id <= 20; ++id)
+            read.model.AddNode(id, Trivex(id, 0, 0), 0);
+        List<int> nodes;
+        for (int id = 1; id <= 20; ++id)
+            nodes.Append(id);
+        read.model.AddElem(7, 0, FemModel::ElemBrick20, nodes);
+        read.translator->stage = 2;
+        read.translator->MainPass(mode);
+    }
+    const FemModel::BoundCond& Only()
+    {
+        const FemModel::LoadStep& step = read.model.loadSteps[1];
+        EXPECT_EQ(step.bcIds.Count(), 1);
+        return read.model.boundConds.Get(step.bcIds[0]);
+    }
+    std::string Written(const FemModel::BoundCond& condition)
+    {
+        AnsysOutOptions options;
+        std::ostringstream text;
+        AnsysDeckWriter writer(text, read.model, options, AnsysDeckWriter::Analysis);
+        writer.WriteFacePressure(condition);
+        return text.str();
+    }
+
+    DeckDirectory directory;
+    DeckRead read;
+};
+
+} // namespace
+
+TEST(AnsysSfeReading, ImportedPressures)
+{
+    Pressures uniform("SFE,7,2,PRES,1,R5.0\n 100.0 100.0 100.0 100.0\n");
+    EXPECT_EQ(uniform.Only().type, 11);
+    EXPECT_EQ(uniform.Only().value, -100.0);
+    EXPECT_EQ(uniform.Written(uniform.Only()),
+              "SFE, 7, 2, PRES,1,R5.0\n   1.0000000e+02   1.0000000e+02   1.0000000e+02   1.0000000e+02\n");
+
+    Pressures command("SFE,7,2,PRES,,1,1,1,2\n");
+    EXPECT_EQ(command.Only().type, 10);
+
+    Pressures table("SFE,7,2,PRES,,%P%\n");
+    EXPECT_EQ(table.Only().type, 12);
+    EXPECT_EQ(table.Only().tableName, "%P%");
+
+    Pressures zero("SFE,7,2,PRES,1,R5.0\n 0.0 0.0 0.0 0.0\n");
+    EXPECT_EQ(zero.Written(zero.Only()), "");
+
+    // Three faces of different uniform values: one per-node pressure, the
+    // mid-side nodes of a face at the mean of their corners.
+    Pressures faces("SFE,7,1,PRES,,10,10,10,10\nSFE,7,2,PRES,,20,20,20,20\nSFE,7,3,PRES,,30,30,30,30\n");
+    const FemModel::BoundCond& nodal = faces.Only();
+    EXPECT_EQ(nodal.type, 10);
+    const Dict<int, double>& values =
+        faces.read.model.nodeSets.Get(nodal.targetId).distributions[nodal.setValueList];
+    EXPECT_EQ(values.Get(1), -10.0);   // on face 1 only
+    EXPECT_EQ(values.Get(9), -10.0);   // mid-side node of corners 1 and 2
+
+    Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
+    EXPECT_EQ(other.Only().value, -5.0);
+}
+
+TEST(AnsysSfeReading, AnalysisModeKeepsThePressures)
+{
+    DeckDirectory directory;
+    DeckRead read;
+    read.Open(directory, "SFE,3,5,PRES,1,R5.0\n 1.0 1.0 1.0 1.0\nSFE,3,2,PRES,,%P%\n");
+    for (int id = 1; id <= 10; ++id)
+        read.model.AddNode(id, Trivex(id, 0, 0), 0);
+    read.model.AddElem(3, 0, FemModel::ElemTet10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    read.model.nativeElemTypes.Set(3, 186);
+    read.translator->stage = 2;
+    read.translator->MainPass(AnsysDeckTranslator::Analysis);
+    const List<FemModel::NativePress>& kept = read.model.nativePressures.Get(1);
+    ASSERT_EQ(kept.Count(), 2);
+    EXPECT_EQ(kept[0].face, 4);   // a collapsed 186 brick's face 5 is the tetrahedron's fourth
+    EXPECT_EQ(kept[0].values.Count(), 4);
+    EXPECT_EQ(kept[0].values[0], -1.0);
+    EXPECT_TRUE(kept[0].uniform);
+    EXPECT_TRUE(kept[1].isTable);
+    EXPECT_EQ(kept[1].tableName, "%P%");
+    EXPECT_EQ(read.model.loadSteps[1].bcIds.Count(), 0);
+}
