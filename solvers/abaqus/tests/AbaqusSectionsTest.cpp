@@ -33,8 +33,12 @@ protected:
 TEST_F(SectionDeck, IdenticalSolidSectionsAreMerged)
 {
     ASSERT_TRUE(Read(std::string(TwoBricks) + "*Solid Section, elset=A, material=Steel\n,\n"
-                                              "*Solid Section, elset=B, material=Steel\n"))
+                                              "*Solid Section, elset=B, material=Steel\n"
+                                              "*Elastic\n5., 0.\n"))
         << AllLogged(log);
+    // The section closed the material: the *Elastic after it is kept text.
+    EXPECT_EQ(model.materials.Get(model.matIds.Get("Steel")).Table(FemModel::MatProps::ElasticModulus, 0)->Count(), 1);
+    EXPECT_EQ(model.attrs.GetStringList("HEADING").Count(), 2);
     EXPECT_TRUE(Logged(log, "Condensing ABAQUS Solid sections"));
     ASSERT_EQ(model.sections.Count(), 1);
     EXPECT_EQ(SectionOf(1), SectionOf(2));
