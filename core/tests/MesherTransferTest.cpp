@@ -177,4 +177,25 @@ TEST(MesherResult, TetVolumeUsesItsOwnSixth)
     EXPECT_EQ(ZCore::TetVolume(Trivex(0, 0, 0), Trivex(0, 1, 0), Trivex(1, 0, 0), Trivex(0, 0, 1)), -0.16666666667);
 }
 
+TEST(MesherResult, PatchesComeBackInFacetOrderWithTheirCorners)
+{
+    CrackRegion3D region;
+    Msh3D::Flaw& flaw = region.InsertedFlaw;
+    flaw.Vertices.Set(1, Trivex(0, 0, 0));
+    flaw.Vertices.Set(2, Trivex(1, 0, 0));
+    flaw.Vertices.Set(3, Trivex(0, 1, 0));
+    flaw.Vertices.Set(4, Trivex(1, 1, 0));
+    flaw.AddFacet(2, 4, 3);
+    flaw.AddFacet(1, 2, 3);
+    flaw.FillMissingPatches();
+    const List<ZCore::MesherPatch> patches = ZCore::CollectMesherPatches(region);
+    ASSERT_EQ(patches.Count(), 2);
+    EXPECT_EQ(std::vector<int>(patches[0].vertexIds, patches[0].vertexIds + 3), std::vector<int>({2, 4, 3}));
+    EXPECT_EQ(std::vector<int>(patches[1].vertexIds, patches[1].vertexIds + 3), std::vector<int>({1, 2, 3}));
+    EXPECT_LT(patches[1].surface.Evaluate(0.0, 0.0).Distance(Trivex(0, 0, 0)) *
+                  patches[1].surface.Evaluate(1.0, 0.0).Distance(Trivex(0, 0, 0)) *
+                  patches[1].surface.Evaluate(0.0, 1.0).Distance(Trivex(0, 0, 0)),
+              1e-12);
+}
+
 } // namespace

@@ -267,4 +267,19 @@ TEST_F(GrowthFixture, AFrontOnNoFlawFrontIsAPropagationError)
     EXPECT_EQ(warnings.Messages()[0], "WARNING Front match not found 0");
 }
 
+TEST_F(GrowthFixture, ReadGrowthNeedsAsManyModelFrontsAsFlawFronts)
+{
+    core.femModel->NodeSet("front_nodes_0").AddMembers(List<int>{1, 2}, true);
+    core.femModel->NodeSet("front_nodes_1").AddMembers(List<int>{3, 4}, true);
+    ZTools::WarningCapture warnings;
+    try {
+        core.GrowAndRemesh(true, nullptr, "");
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 179);
+    }
+    ASSERT_EQ(warnings.Messages().size(), 1u);
+    EXPECT_EQ(warnings.Messages()[0], "WARNING Crack fronts split or merged; cannot do read growth");
+}
+
 } // namespace
