@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 
 namespace ZCore {
 
@@ -106,7 +105,8 @@ void Z3DCore::WaitForVolumeMesh()
 {
     std::cout << "Press ENTER to continue when the volume mesh is created..." << std::flush;
     std::cin.clear();
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    // A bounded count: ignore() reads the largest streamsize as "no limit".
+    std::cin.ignore(2147483647, '\n');
 }
 
 void Z3DCore::RecordModelType(int code)

@@ -183,6 +183,9 @@ void Z3DCore::ResetAnalysisState()
     edgeExtractParams.doPlanarSeed = DefaultValue<bool>(parameterDefaults, "SetEdgeParameters.do_planar_seed");
     edgeExtractParams.planarAngle = DefaultValue<double>(parameterDefaults, "SetEdgeParameters.planar_angle");
     edgeExtractParams.minPlanarFacets = DefaultValue<int>(parameterDefaults, "SetEdgeParameters.planar_facets");
+    retainLines.Clear();
+    retainInfiniteExtent.Clear();
+    retainTolerance.Clear();
     extraModelFiles.Clear();
     femModel.reset();
     globalModel.reset();

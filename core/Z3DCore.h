@@ -51,6 +51,8 @@ class SierraOutOptions;
 class SifCompParams;
 struct SifHistParams;
 class SifPath;
+class SearchTreeSpline;
+class StdTemplateData;
 struct SifPathParams;
 class TarmekOutOptions;
 class TemplateParams;
@@ -430,6 +432,108 @@ public:
     /// without a word is not recorded.
     void RecordModelType(int code);
 
+    // ---- Model operations the core's operations share ----
+
+    /// Marks the nodes of retainedNodes that the model has "Retain" = "yes";
+    /// "AUTO_CUT_SURF" gets "retain_auto_cut_surf" and, with retainAutoCut,
+    /// its nodes are marked too.
+    void FlagRetainedNodes(ZTools::FemModel& model, bool retainAutoCut);
+    /// retainedNodes becomes the ids of the current model's nodes marked "Retain".
+    void RefreshRetainedNodes();
+    /// The current model's nodes marked "Retain" (any value), in node-table order.
+    ZTools::List<int> RetainedNodes() const;
+    /// Moves the "Retain" marks of both models from the old ids to the new
+    /// ones and rebuilds the reconstruction; nothing without both models.
+    void SetRetainedNodes(const ZTools::List<int>& oldIds, const ZTools::List<int>& newIds);
+    /// A new geometry reconstruction of the current model's surface, with the
+    /// edge settings and the user edge lines.
+    void RebuildGeomRecon();
+    /// Marks the current model's nodes near the user edge lines (point pairs)
+    /// "UEdge" and flags them 2 in the reconstruction's node flags.
+    void MarkUserEdgeNodes(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<bool>& infiniteExtent,
+                           const ZTools::List<double>& tolerances);
+    /// Maps the uncracked model's conditions onto the current (re-meshed)
+    /// model; a symmetry crack's faces receive none. Nothing without the
+    /// uncracked model and its mesh tool.
+    void TransferBoundaryConditions(bool symmetryCrack);
+    /// Records on the last crack step how it was extended, and trims the
+    /// per-front multipliers and radii to its fronts.
+    void RecordStepExtensionType();
+    /// Keeps a mesh tool over the current model and the results.
+    void KeepPrevMeshTool(ZTools::FemResults& results);
+    /// The same over the current results; false without a model.
+    bool KeepPrevMeshTool();
+    /// A load-step map with the model's load steps (base step 0 left out),
+    /// labelled "Load Step %d", with the results' sub-step ranges when given.
+    static std::unique_ptr<ZTools::LoadStepMap> MakeLoadStepMap(const ZTools::FemModel& model,
+                                                                const ZTools::FemResults* results);
+    static std::unique_ptr<ZTools::LoadStepMap> MakeLoadStepMap(const ZTools::FemModel& model,
+                                                                const ZTools::FemResults& results);
+    /// The NASTRAN load set id of a load step of the current model (index
+    /// checked by the caller); one is given out when needed.
+    int LoadSetId(int loadStep);
+    /// One above every load set id the current model's load steps use.
+    int NextLoadSetId() const;
+    /// The mesher's progress callback: hands its events to the status handler
+    /// given as data (volume regions counted from 1); other events are dropped.
+    static void ForwardMeshProgress(int type, int value, void* data);
+    /// A search tree over the reconstruction's outer surface patches.
+    static std::unique_ptr<ZTools::SearchTreeSpline> MakeEdgeSearchTree(const ZTools::GeomRecon& recon);
+    /// Starts (or restarts) crack step `step` with the fronts of the model's
+    /// front templates.
+    void BeginCrackStepFronts(const ZTools::FemModel& model, const ZTools::TemplateParams& params, int step);
+
+    // ---- Re-meshing ----
+
+    /// Meshes the flaw into the current model (a fresh copy of the uncracked
+    /// model): the new model replaces it with its conditions transferred and
+    /// the core keeps copies of the flaw and its template parameters. False
+    /// when the user cancelled; mesher failures are core errors.
+    bool InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler);
+    /// Recreates the front template node sets of a model read from a model
+    /// database; false (nothing more done) when they cannot be made to agree.
+    bool RestoreFrontTemplateSets(ZTools::List<ZTools::TemplateNodes::FrontData>& templates,
+                                  const ZTools::TemplateNodeCoords& coordinates, ZTools::FemModel& model);
+    /// The standard-template samples of one front with their positions and
+    /// displacements; an empty record (and a warning) when the template does
+    /// not have the standard template's shape.
+    void CollectStdTemplateSamples(const ZTools::TemplateNodes::FrontData& front, const ZTools::FemModel& model,
+                                   const ZTools::FemResults* results, ZTools::StdTemplateData& record);
+    /// Appends the load-step descriptions of a newly opened model (and its
+    /// global model) to the analysis metadata, one per load step number.
+    void BuildLoadStepDescriptions(const ZTools::FemModel& model, const ZTools::FemModel* global);
+    /// Writes the grown flaw file when named, puts a fresh copy of the
+    /// uncracked model in place and meshes the flaw into it; false (with a
+    /// warning) when the insertion was cancelled.
+    bool RemeshGrownFlaw(const ZTools::FlawGeometry& grown, Z3DCoreStatusHandler* statusHandler,
+                         const ZTools::String& flawFile);
+
+    // ---- Crack-front propagation ----
+
+    /// Grows every front of the core's flaw (by propagation, or from the
+    /// fronts read into the last crack step), writes the grown flaw to the
+    /// flaw file's ".crk" when named and re-meshes it into a fresh copy of the
+    /// uncracked model. Throws 178 or 179 when no grown flaw could be made.
+    void GrowAndRemesh(bool readFromFile, Z3DCoreStatusHandler* statusHandler, const ZTools::String& flawFile);
+    /// The same with fronts merged as the description says; it receives the
+    /// map from old to new front index.
+    void GrowMergeAndRemesh(Z3DCoreStatusHandler* statusHandler, FrontMergeDescription& merge,
+                            const ZTools::List<double>& radii, const ZTools::String& flawFile);
+    /// The flaw grown to the fitted fronts of the last crack step; null (with
+    /// a warning) when it cannot be grown; throws 181 when no front grew.
+    std::unique_ptr<ZTools::FlawGeometry> PropagateFronts(const ZTools::FlawGeometry& flaw);
+    /// The flaw with the merge description's fronts grown into one.
+    std::unique_ptr<ZTools::FlawGeometry> PropagateAndMergeFronts(const ZTools::FlawGeometry& flaw,
+                                                                  FrontMergeDescription& merge,
+                                                                  const ZTools::List<double>& radii);
+    /// The flaw grown to the fronts read into the last crack step.
+    std::unique_ptr<ZTools::FlawGeometry> ReadGrowthFronts(const ZTools::FlawGeometry& flaw);
+    /// A search tree over the uncracked model's surface (built once into
+    /// origGeomRecon), or over the current model's without an uncracked model.
+    std::unique_ptr<ZTools::SearchTreeSpline> GrowthSurfaceTree();
+    /// Absolute template radii for a grown flaw; templates off without fronts.
+    static void PrepareFlawTemplateForGrowth(ZTools::FlawGeometry& flaw);
+
     /// Returns the analysis state to that of a new core: no model, flaw,
     /// results or model records, state flags 0, crack step -1, meshing
     /// parameters reloaded, edge parameters from the defaults registry.
@@ -508,6 +612,11 @@ public:
     ZTools::String sessionLogName;
     std::unique_ptr<ZTools::Dict<int, int>> submodelElemMap;
     std::unique_ptr<ZTools::Dict<int, int>> submodelNodeMap;
+    /// The user edge lines of SetEdgeParameters: segment end points in
+    /// pairs, one infinite-extent flag and one tolerance per segment.
+    ZTools::List<ZTools::Trivex> retainLines;
+    ZTools::List<bool> retainInfiniteExtent;
+    ZTools::List<double> retainTolerance;
     std::unique_ptr<ZTools::TemplateParams> templateParams;
     std::unique_ptr<ZTools::DisplayTemplate> displayTemplate;
     /// The automatic-growth step under way; names the step files.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -87,6 +88,61 @@ TEST(StatusFile, MoveFileReplacingPutsTheSourceInPlace)
     EXPECT_THROW(Z3DCore::MoveFileReplacing((dir / "absent.txt").c_str(), (dir / "target.txt").c_str()),
                  ZCore::BadFilename);
     EXPECT_EQ(ReadTextFile(dir / "target.txt"), "new");
+}
+
+/// Puts the standard streams on strings for one test and back afterwards.
+class ConsoleCapture {
+public:
+    explicit ConsoleCapture(const std::string& input)
+        : input_(input), oldIn_(std::cin.rdbuf(input_.rdbuf())), oldOut_(std::cout.rdbuf(output_.rdbuf()))
+    {
+    }
+    ~ConsoleCapture()
+    {
+        std::cin.rdbuf(oldIn_);
+        std::cin.clear();
+        std::cout.rdbuf(oldOut_);
+    }
+    std::string Output() const { return output_.str(); }
+    std::string RestOfInput()
+    {
+        std::string rest;
+        std::getline(std::cin, rest, '\0');
+        return rest;
+    }
+
+private:
+    std::istringstream input_;
+    std::ostringstream output_;
+    std::streambuf* oldIn_;
+    std::streambuf* oldOut_;
+};
+
+TEST(VolumeMeshPause, PromptsWithoutLineEndAndConsumesOneLine)
+{
+    const struct {
+        const char* input;
+        bool failedBefore;
+        const char* rest;
+    } cases[] = {
+        {"\nnext line\n", false, "next line\n"},
+        {"typed something\nnext\n", false, "next\n"},
+        // A failed earlier read must not make the pause pass at once.
+        {"x\ny\n", true, "y\n"},
+        // Input ending without a line end: the pause ends, it does not hang.
+        {"no line end", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ConsoleCapture console(c.input);
+        if (c.failedBefore)
+            std::cin.setstate(std::ios::failbit);
+        Z3DCore::WaitForVolumeMesh();
+        EXPECT_EQ(console.Output(), "Press ENTER to continue when the volume mesh is created...");
+        std::cin.clear();
+        EXPECT_EQ(console.RestOfInput(), c.rest);
+    }
 }
 
 TEST(CoreClose, CloseModelRecordsItselfAndClearsTheModelState)

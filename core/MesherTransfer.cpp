@@ -1,0 +1,416 @@
+#include "core/MesherTransfer.h"
+
+#include "base/Pair.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
+#include "records/CrackFaceNodes.h"
+#include "records/CrackFrontIds.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+#include <algorithm>
+
+namespace ZCore {
+
+namespace {
+
+using ZTools::FemModel;
+using ZTools::List;
+
+constexpr int kMesherError = 165;
+
+/// The pairs (section kind, material id) numbered from 1 in section-table order.
+ZTools::Dict<ZTools::Pair<int, int>, int> SectionPairNumbers(const FemModel& model)
+{
+    ZTools::Dict<ZTools::Pair<int, int>, int> numbers;
+    for (const auto entry : model.sections) {
+        const ZTools::Pair<int, int> pair{entry.value.kind, entry.value.matId};
+        if (!numbers.Contains(pair))
+            numbers.Set(pair, numbers.Count() + 1);
+    }
+    return numbers;
+}
+
+FemModel::AttrTable& FreshAttrs(FemModel::Set& set)
+{
+    set.attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+    return *set.attrs;
+}
+
+bool HasAttr(const FemModel::Node& node, const char* name)
+{
+    return node.attrs && node.attrs->Has(name);
+}
+
+/// The front nodes of one part of a template: the front node of every layer,
+/// corner and mid-side layers alternating.
+List<int> TemplateFrontNodes(const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part)
+{
+    List<int> nodes;
+    const List<int>& partNodes = info.LayerNodes[part];
+    int start = 0;
+    for (int i = 0; i < info.FrontNodeCounts[part]; ++i) {
+        const int at = start + (i % 2 == 0 ? info.CornerOffset : info.MidOffset);
+        if (at < 0 || at >= partNodes.Count())
+            throw ExceptionBase(kMesherError, ZTools::String::Format("template node %d of %d", at, partNodes.Count()));
+        nodes.Append(partNodes[at]);
+        start += i % 2 == 0 ? info.CornerStride : info.MidStride;
+    }
+    return nodes;
+}
+
+/// The two node sets of one front template with the attributes both kinds share.
+FemModel::AttrTable& AddTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part,
+                                     FemModel& model)
+{
+    const List<int> frontNodes = TemplateFrontNodes(info, part);
+    FemModel::Set& front = model.NodeSet(ZTools::String::Format("front_nodes_%d", frontId));
+    front.Clear();
+    front.AddMembers(frontNodes, true);
+    FreshAttrs(front).SetInt("closed", info.Closed ? 1 : 0);
+    for (const int id : frontNodes) {
+        if (FemModel::Node* node = model.nodes.Find(id)) {
+            if (!node->attrs)
+                node->attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+            node->attrs->SetInt("Front_node", frontId);
+        }
+    }
+
+    FemModel::Set& nodes = model.NodeSet(ZTools::String::Format("front_temp_nodes_%d", frontId));
+    nodes.Clear();
+    nodes.AddMembers(info.LayerNodes[part], true);
+    FemModel::AttrTable& attrs = FreshAttrs(nodes);
+    attrs.SetInt("num_layers", frontNodes.Count() + (info.Closed ? 1 : 0));
+    attrs.SetInt("num_rings", info.NumRings);
+    attrs.SetInt("num_circ", info.NumCirc);
+    attrs.SetInt("linear", 0);
+    attrs.SetInt("closed", info.Closed ? 1 : 0);
+    attrs.SetInt("symmetric", info.Symmetric ? 1 : 0);
+    attrs.SetInt("stride", 1);
+    return attrs;
+}
+
+/// The element's nodes in the mesher's corner order: the mirror image of the
+/// FE model's (the mesher takes a solid's corners turning the other way), its
+/// mid-side nodes following their edges.
+void MesherElementNodes(const FemModel::Elem& elem, int* nodes)
+{
+    // Corner swaps that mirror each shape: tetrahedron, pyramid, wedge, hexahedron.
+    static const int kMirror[4][8] = {
+        {0, 2, 1, 3}, {0, 3, 2, 1, 4}, {0, 2, 1, 3, 5, 4}, {0, 4, 2, 6, 1, 5, 3, 7}};
+    const int shape = elem.type / 2;
+    const ZTools::ElemClass* kind = ZTools::Fem::SolidElemClassOf(elem.type);
+    const int count = std::min(elem.nodes.Count(), 20);
+    const int corners = kind ? std::min(count, kind->EdgeCount() == 6 ? 4 : kind->EdgeCount() == 8 ? 5
+                                                   : kind->EdgeCount() == 9 ? 6 : 8)
+                             : count;
+    for (int k = 0; k < count; ++k)
+        nodes[k] = elem.nodes[k];
+    if (!kind)
+        return;
+    for (int k = 0; k < corners; ++k)
+        nodes[k] = elem.nodes[kMirror[shape][k]];
+    if (count <= corners)
+        return;
+    for (int e = 0; e < kind->EdgeCount(); ++e) {
+        const int* edge = kind->EdgeNodes(e);
+        const int a = kMirror[shape][edge[0]];
+        const int b = kMirror[shape][edge[1]];
+        for (int f = 0; f < kind->EdgeCount(); ++f) {
+            const int* source = kind->EdgeNodes(f);
+            if ((source[0] == a && source[1] == b) || (source[0] == b && source[1] == a)) {
+                if (edge[2] >= 0 && edge[2] < count && source[2] >= 0 && source[2] < count)
+                    nodes[edge[2]] = elem.nodes[source[2]];
+                break;
+            }
+        }
+    }
+}
+
+bool UsableTemplate(const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part)
+{
+    return info.NumRings >= 2 && part < info.FrontNodeCounts.Count() && part < info.LayerNodes.Count();
+}
+
+int QuadraticKind(int nodeCount)
+{
+    switch (nodeCount) {
+    case 10: return FemModel::ElemTet10;
+    case 13: return FemModel::ElemPyramid13;
+    case 15: return FemModel::ElemWedge15;
+    case 20: return FemModel::ElemBrick20;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+ZTools::Dict<int, int> SectionRegions(const FemModel& model, bool ansys)
+{
+    ZTools::Dict<int, int> regions;
+    if (!ansys) {
+        for (const auto entry : model.sections)
+            regions.Set(entry.key, entry.key);
+        return regions;
+    }
+    const auto numbers = SectionPairNumbers(model);
+    for (const auto entry : model.sections)
+        regions.Set(entry.key, numbers.Get(ZTools::Pair<int, int>{entry.value.kind, entry.value.matId}));
+    return regions;
+}
+
+ZTools::Dict<int, int> RegionSections(const FemModel& model, bool ansys)
+{
+    ZTools::Dict<int, int> sections;
+    const ZTools::Dict<int, int> regions = SectionRegions(model, ansys);
+    for (const auto entry : model.sections) {
+        const int region = regions.Get(entry.key);
+        if (!sections.Contains(region))
+            sections.Set(region, entry.key);
+    }
+    return sections;
+}
+
+void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D& region)
+{
+    const ZTools::Dict<int, int> regions = SectionRegions(model, ansys);
+    model.BuildNodeElemMap();
+    for (const auto entry : model.nodes) {
+        const auto* users = model.nodeElemMap.Find(entry.key);
+        if (!users || !*users || (*users)->Count() == 0)
+            continue;
+        region.AddNode(entry.key, entry.value.position, HasAttr(entry.value, "Retain"));
+    }
+    // An element whose section is unknown takes the region of the element
+    // before it.
+    int lastRegion = ansys ? SectionPairNumbers(model).Count() + 1 : 1;
+    for (const auto entry : model.elems) {
+        const FemModel::Elem& elem = entry.value;
+        if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
+            continue;
+        if (const int* known = regions.Find(elem.propId))
+            lastRegion = *known;
+        Msh3D::CrackRegion3D::RegionElem input;
+        input.id = entry.key;
+        input.region = lastRegion;
+        input.shape = elem.type / 2;
+        input.order = elem.type % 2;
+        MesherElementNodes(elem, input.nodes);
+        region.AddElement(input);
+    }
+    for (const auto entry : model.nodes)
+        if (HasAttr(entry.value, "UEdge"))
+            region.MarkVertex(entry.key, true);
+}
+
+void SendFacetsToMesher(const FemModel& model, Msh3D::CrackRegion3D& region)
+{
+    for (const auto entry : model.nodes)
+        region.AddNode(entry.key, entry.value.position, false);
+    const char* const tableNames[] = {"FacetRgn0", "FacetRgn1", "RetainedFacets"};
+    const ZTools::Dict<int, int>* tables[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        if (!model.attrs.Has(tableNames[t]))
+            throw ExceptionBase(kMesherError, tableNames[t]);
+        tables[t] = &model.attrs.GetIntMap(tableNames[t]);
+    }
+    for (const auto entry : model.elems) {
+        const FemModel::Elem& elem = entry.value;
+        const int corners = elem.type == FemModel::ElemSurfTri3 ? 3 : elem.type == FemModel::ElemSurfQuad4 ? 4 : 0;
+        if (corners == 0 || elem.nodes.Count() < corners)
+            continue;
+        const int* values[3];
+        for (int t = 0; t < 3; ++t) {
+            values[t] = tables[t]->Find(entry.key);
+            if (!values[t])
+                throw ExceptionBase(kMesherError, ZTools::String::Format("%s has no entry for element %d",
+                                                                         tableNames[t], entry.key));
+        }
+        List<int> nodes;
+        for (int k = 0; k < corners; ++k)
+            nodes.Append(elem.nodes[k]);
+        region.AddBoundaryFace(entry.key, nodes, *values[0], *values[1], *values[2] != 0);
+    }
+    if (model.attrs.Has("RegionMat"))
+        for (const auto entry : model.attrs.GetIntMap("RegionMat"))
+            region.SetRegionMaterial(entry.key, entry.value);
+}
+
+void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZTools::CrackFrontIds& frontIds)
+{
+    for (const ZTools::FlawGeometry::Patch& patch : flaw.patches) {
+        const int facet = input.NextFacetId;
+        input.AddFacet(patch.vertexIds[0], patch.vertexIds[1], patch.vertexIds[2]);
+        input.Patches.Set(facet, patch.surface);
+    }
+    for (const auto entry : flaw.vertices)
+        input.Vertices.Set(entry.key, entry.value);
+    input.UseTemplate = flaw.templateParams.UseTemplates;
+    const bool withFronts = flaw.flawKind == ZTools::FlawGeometry::Crack || flaw.flawKind == ZTools::FlawGeometry::Notch;
+    if (!withFronts)
+        return;
+    for (int j = 0; j < flaw.fronts.Count(); ++j) {
+        frontIds.NewId();
+        input.Fronts.Set(j, flaw.fronts[j]);
+        input.FrontCurves.Set(j, j < flaw.frontGeometry.Count() ? flaw.frontGeometry[j]
+                                                                 : List<ZTools::FrontGeomSegment>());
+    }
+}
+
+void AddCrackTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part,
+                          FemModel& model)
+{
+    if (!UsableTemplate(info, part))
+        return;
+    FemModel::AttrTable& attrs = AddTemplateSets(frontId, info, part, model);
+    attrs.SetInt("crack", 1);
+    attrs.SetInt("corner_stride", info.CornerStride);
+    attrs.SetInt("mid_stride", info.MidStride);
+    attrs.SetInt("start_elem_id", info.StartElemId);
+    attrs.SetInt("tets", 0);
+}
+
+void AddNotchTemplateSets(int frontId, Msh3D::CrackRegion3D& region, FemModel& model)
+{
+    const Msh3D::CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(frontId);
+    if (!UsableTemplate(info, 0))
+        return;
+    FemModel::AttrTable& attrs = AddTemplateSets(frontId, info, 0, model);
+    attrs.SetInt("tets", info.Tets ? 1 : 0);
+    attrs.SetInt("notch", 1);
+    attrs.SetInt("corner_stride", info.CornerStride);
+    attrs.SetInt("mid_stride", info.MidStride);
+    attrs.SetInt("start_elem_id", info.StartElemId);
+    attrs.SetIntList("ring_starts", info.RingStarts);
+}
+
+void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& newModel,
+                      ZTools::CrackFrontIds& frontIds, const FemModel& oldModel, bool ansys, bool notch)
+{
+    const ZTools::Dict<int, int> sections = RegionSections(oldModel, ansys);
+    for (const auto entry : region.Output.Nodes)
+        newModel.AddNode(entry.key, entry.value, 0);
+    for (const auto entry : region.QuadraticElems) {
+        const List<int>& nodes = entry.value.first;
+        const int kind = QuadraticKind(nodes.Count());
+        if (kind < 0)
+            throw ExceptionBase(kMesherError, ZTools::String::Format("element %d has %d nodes", entry.key,
+                                                                     nodes.Count()));
+        const int* section = sections.Find(entry.value.second);
+        newModel.AddElem(entry.key, section ? *section : 1, kind, nodes);
+    }
+
+    if (useTemplates) {
+        // The ids as they stand now: splits hand out ids that are not visited.
+        List<int> ids = frontIds.old_ids;
+        ids.AppendAll(frontIds.new_ids);
+        if (notch && ids.Count() > 0) {
+            AddNotchTemplateSets(ids[0], region, newModel);
+        } else if (!notch) {
+            for (const int id : ids) {
+                const Msh3D::CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(id);
+                const int parts = info.FrontNodeCounts.Count();
+                if (parts == 0) {
+                    frontIds.term_ids.Append(id);
+                } else if (parts == 1) {
+                    AddCrackTemplateSets(id, info, 0, newModel);
+                } else {
+                    for (int part = 0; part < parts; ++part)
+                        AddCrackTemplateSets(frontIds.AddSplit(id), info, part, newModel);
+                }
+            }
+        }
+    }
+
+    ZTools::Dict<int, ZTools::CrackFaceNodes::MesherPair> pairs;
+    for (const auto entry : region.Output.CrackNodePairs)
+        pairs.Set(entry.key, ZTools::CrackFaceNodes::MesherPair{entry.value.first, entry.value.second});
+    List<ZTools::CrackFaceNodes::Front> fronts;
+    for (const auto& front : region.Output.Fronts)
+        fronts.Append(ZTools::CrackFaceNodes::Front{front.first, front.second, front.third});
+    const ZTools::Dict<int, int> none;
+    const bool body = !region.IsCrack;
+    ZTools::CrackFaceNodes faceNodes;
+    faceNodes.SetFromMesherPairs(pairs, region.CrackFacePairs, region.Output.CrackSideANodes,
+                                 region.Output.CrackSideBNodes, fronts, body ? region.BodyFaceNodes : none,
+                                 body ? region.BodyFaces : none, newModel);
+}
+
+ZTools::List<MesherPatch> CollectMesherPatches(const Msh3D::CrackRegion3D& region)
+{
+    ZTools::List<MesherPatch> patches;
+    const Msh3D::Flaw& flaw = region.InsertedFlaw;
+    for (const int facet : flaw.FacetOrder) {
+        const Msh3D::Flaw::FlawFacet* found = flaw.Facets.Find(facet);
+        if (!found)
+            continue;
+        MesherPatch patch;
+        for (int k = 0; k < 3; ++k)
+            patch.vertexIds[k] = found->corners[k];
+        if (const ZTools::CubicBezSurf* surface = flaw.Patches.Find(facet))
+            patch.surface = *surface;
+        patches.Append(patch);
+    }
+    return patches;
+}
+
+void BuildCrackPairsFromFaces(const List<int>& faceRecords, const ZTools::Dict<int, int>& mates, bool allUnpaired,
+                              FemModel& model)
+{
+    FemModel::MidsideByEdge midsides;
+    model.MidsideNodesByEdge(midsides);
+    const auto midside = [&midsides](int a, int b) -> const int* {
+        return midsides.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
+    };
+    const auto mateOf = [&mates](int node) {
+        const int* mate = mates.Find(node);
+        return mate ? *mate : -1;
+    };
+    ZTools::Dict<int, int> pairs;
+    for (int at = 0; at < faceRecords.Count();) {
+        const int count = faceRecords[at];
+        const int size = count < 0 ? -count : count;
+        if (at + 1 + size > faceRecords.Count())
+            break;
+        const int* vertices = &faceRecords[at + 1];
+        at += 1 + size;
+        if (count <= 0)
+            continue;
+        for (int k = 0; k < count; ++k)
+            pairs.Set(vertices[k], allUnpaired ? -2 : mateOf(vertices[k]));
+        for (int k = 0; k < count; ++k) {
+            const int a = vertices[k];
+            const int b = vertices[count == 3 ? (k + 1) % 3 : (k + 1) % count];
+            const int* m = midside(a, b);
+            if (!m)
+                continue;
+            if (allUnpaired) {
+                pairs.Set(*m, -2);
+                continue;
+            }
+            const int ma = mateOf(a);
+            const int mb = mateOf(b);
+            if (const int* across = midside(ma, mb)) {
+                pairs.Set(*m, *across);
+            } else if (ma == -1 && mb == -1) {
+                pairs.Set(*m, -1);
+            } else {
+                const int* other = ma != -1 ? midside(b, ma) : midside(mb, a);
+                if (other)
+                    pairs.Set(*m, *other);
+            }
+        }
+    }
+    FemModel::Set& set = model.NodeSet("all_crack_node_pairs");
+    set.Clear();
+    set.AddMembers(pairs, true);
+}
+
+double TetVolume(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                 const ZTools::Trivex& p3)
+{
+    return (p1 - p0).Dot((p2 - p1).Cross(p3 - p1)) * 0.16666666667;
+}
+
+} // namespace ZCore

@@ -1,0 +1,70 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Trivex.h"
+#include "geometry/CubicBezSurf.h"
+#include "mesher/frontend/CrackRegion3D.h"
+
+namespace ZTools {
+class CrackFrontIds;
+class FemModel;
+class FlawGeometry;
+} // namespace ZTools
+
+namespace ZCore {
+
+// The transfer of a model and a flaw into the mesher's crack region, and of
+// the re-meshed region back into a new FE model.
+
+/// Region number of every section: for a model read from an ANSYS deck the
+/// sections are numbered from 1 by their (section kind, material) pairs in
+/// table order; otherwise a section's region is its id.
+ZTools::Dict<int, int> SectionRegions(const ZTools::FemModel& model, bool ansys);
+/// Region number to section id, the inverse of SectionRegions (the first
+/// section of a pair for an ANSYS model).
+ZTools::Dict<int, int> RegionSections(const ZTools::FemModel& model, bool ansys);
+
+/// Feeds the mesher the nodes used by elements (retained when marked
+/// "Retain"), the solid elements with their regions, and flags every node
+/// marked "UEdge" as a kept vertex. The mesher's input errors pass through.
+void SendVolumeToMesher(const ZTools::FemModel& model, bool ansys, Msh3D::CrackRegion3D& region);
+/// Feeds the mesher a surface-facet model: every node, the facets with the
+/// regions and retained flags of the model attributes "FacetRgn0",
+/// "FacetRgn1" and "RetainedFacets", and the "RegionMat" materials. Throws
+/// ExceptionBase 165 when a facet lacks an entry in one of the tables.
+void SendFacetsToMesher(const ZTools::FemModel& model, Msh3D::CrackRegion3D& region);
+/// Fills the mesher's flaw from the flaw geometry; each front of a crack or
+/// notch takes a new id from the front-id record.
+void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZTools::CrackFrontIds& frontIds);
+
+/// Builds the new model's nodes, elements, crack-front template sets and
+/// crack-face sets from the re-meshed region. Throws ExceptionBase 165 for an
+/// element of a node count without a quadratic kind.
+void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, ZTools::FemModel& newModel,
+                      ZTools::CrackFrontIds& frontIds, const ZTools::FemModel& oldModel, bool ansys, bool notch);
+/// "front_nodes_<id>" and "front_temp_nodes_<id>" of part `part` of a crack
+/// template; nothing for a template of fewer than two rings.
+void AddCrackTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part,
+                          ZTools::FemModel& model);
+/// The same for the notch template of the front id.
+void AddNotchTemplateSets(int frontId, Msh3D::CrackRegion3D& region, ZTools::FemModel& model);
+
+/// A crack-surface patch of the inserted flaw with its corner vertex ids.
+struct MesherPatch {
+    int vertexIds[3] = {0, 0, 0};
+    ZTools::CubicBezSurf surface;
+};
+/// The patches of the flaw as the mesher inserted it, in facet order.
+ZTools::List<MesherPatch> CollectMesherPatches(const Msh3D::CrackRegion3D& region);
+
+/// The node set "all_crack_node_pairs" from packed face records (a signed
+/// vertex count, then the vertices) and the node-to-mate map; with
+/// allUnpaired every pair is marked -2.
+void BuildCrackPairsFromFaces(const ZTools::List<int>& faceRecords, const ZTools::Dict<int, int>& mates,
+                              bool allUnpaired, ZTools::FemModel& model);
+
+/// Signed volume of the tetrahedron p0 p1 p2 p3 (with the factor 0.16666666667).
+double TetVolume(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                 const ZTools::Trivex& p3);
+
+} // namespace ZCore

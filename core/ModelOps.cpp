@@ -1,0 +1,377 @@
+// The core's shared operations on the current FE model: retained nodes, user
+// edge lines, the geometry reconstruction, boundary-condition transfer onto a
+// re-meshed model, load-step maps and NASTRAN load set ids, and the crack
+// steps of a freshly meshed crack.
+#include "core/Z3DCore.h"
+
+#include "base/Timers.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "fracture/drivers/SifDrivers.h"
+#include "geometry/SearchTreeSpline.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthVariables.h"
+#include "records/LoadStepMap.h"
+#include "topology/GeomRecon.h"
+#include "transforms/MapBc.h"
+#include "transforms/MeshTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ZCore {
+
+namespace {
+
+const char* const kRetain = "Retain";
+const char* const kAutoCutSurf = "AUTO_CUT_SURF";
+
+/// The node's attribute table, made when it has none.
+ZTools::FemModel::AttrTable& NodeAttrs(ZTools::FemModel::Node& node)
+{
+    if (!node.attrs)
+        node.attrs = ZTools::ClonePtr<ZTools::FemModel::AttrTable>(std::make_unique<ZTools::FemModel::AttrTable>());
+    return *node.attrs;
+}
+
+bool HasRetainFlag(const ZTools::FemModel::Node& node)
+{
+    return node.attrs && node.attrs->Has(kRetain);
+}
+
+void MarkRetained(ZTools::FemModel& model, int id)
+{
+    if (ZTools::FemModel::Node* node = model.nodes.Find(id))
+        NodeAttrs(*node).SetString(kRetain, "yes");
+}
+
+ZTools::FemModel::Set* NodeSetNamed(ZTools::FemModel& model, const char* name)
+{
+    const int* id = model.nodeSetIds.Find(name);
+    return id ? model.nodeSets.Find(*id) : nullptr;
+}
+
+bool StartsWith(const ZTools::String& text, const char* prefix)
+{
+    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
+}
+
+} // namespace
+
+void Z3DCore::FlagRetainedNodes(ZTools::FemModel& model, bool retainAutoCut)
+{
+    for (const int id : retainedNodes)
+        MarkRetained(model, id);
+    ZTools::FemModel::Set* autoCut = NodeSetNamed(model, kAutoCutSurf);
+    if (!autoCut)
+        return;
+    if (!autoCut->attrs)
+        autoCut->attrs = ZTools::ClonePtr<ZTools::FemModel::AttrTable>(std::make_unique<ZTools::FemModel::AttrTable>());
+    autoCut->attrs->SetString("retain_auto_cut_surf", retainAutoCut ? "yes" : "no");
+    if (!retainAutoCut)
+        return;
+    ZTools::List<int> members;
+    autoCut->GetData(members, true);
+    for (const int id : members)
+        MarkRetained(model, id);
+}
+
+void Z3DCore::RefreshRetainedNodes()
+{
+    retainedNodes = RetainedNodes();
+}
+
+ZTools::List<int> Z3DCore::RetainedNodes() const
+{
+    ZTools::List<int> ids;
+    if (!femModel)
+        return ids;
+    for (const auto entry : femModel->nodes)
+        if (HasRetainFlag(entry.value))
+            ids.Append(entry.key);
+    return ids;
+}
+
+void Z3DCore::SetRetainedNodes(const ZTools::List<int>& oldIds, const ZTools::List<int>& newIds)
+{
+    if (!femModel || !origModel)
+        return;
+    for (ZTools::FemModel* model : {femModel.get(), origModel.get()}) {
+        for (const int id : oldIds) {
+            ZTools::FemModel::Node* node = model->nodes.Find(id);
+            if (node && HasRetainFlag(*node))
+                node->attrs->Remove(kRetain);
+        }
+    }
+    retainedNodes = newIds;
+    for (ZTools::FemModel* model : {femModel.get(), origModel.get()})
+        for (const int id : newIds)
+            MarkRetained(*model, id);
+    if (newIds.Count() == 0)
+        stateFlags |= AutoCutSurfNotRetained;
+    RebuildGeomRecon();
+}
+
+void Z3DCore::RebuildGeomRecon()
+{
+    geomRecon = std::make_unique<ZTools::GeomRecon>();
+    if (!femModel)
+        return;
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int code = analysisMeta ? analysisMeta->analysisType : 0;
+    const int applyTimer = timers.Start("GeomReconFromFemModel", 2);
+    ZTools::ApplyGeomRecon(*femModel, *geomRecon, code == 2 || code == 16, false);
+    timers.Stop(applyTimer);
+    geomRecon->SetKinkAngle(edgeExtractParams.kinkAngle);
+    geomRecon->SetPlanarSeed(edgeExtractParams.doPlanarSeed, edgeExtractParams.planarAngle,
+                             edgeExtractParams.minPlanarFacets);
+    MarkUserEdgeNodes(retainLines, retainInfiniteExtent, retainTolerance);
+    const int boundaryTimer = timers.Start("DoBoundary", 2);
+    geomRecon->Reconstruct(false);
+    timers.Stop(boundaryTimer);
+}
+
+void Z3DCore::MarkUserEdgeNodes(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<bool>& infiniteExtent,
+                                const ZTools::List<double>& tolerances)
+{
+    if (!femModel)
+        return;
+    for (int segment = 0; 2 * segment + 1 < points.Count(); ++segment) {
+        const ZTools::Trivex& start = points[2 * segment];
+        const ZTools::Trivex direction = points[2 * segment + 1] - start;
+        const double lengthSquared = direction.Dot(direction);
+        // A segment without a tolerance or of zero length marks nothing.
+        if (segment >= tolerances.Count() || lengthSquared <= 0.0)
+            continue;
+        const bool infinite = segment < infiniteExtent.Count() && infiniteExtent[segment];
+        for (auto entry : femModel->nodes) {
+            ZTools::FemModel::Node& node = entry.value;
+            const double t = (node.position - start).Dot(direction) / lengthSquared;
+            const double distance = node.position.Distance(start + t * direction);
+            if (!(distance < tolerances[segment]) || !(infinite || (t > -0.0001 && t < 1.0001)))
+                continue;
+            if (geomRecon) {
+                int* flags = geomRecon->node_flags.Find(entry.key);
+                if (flags)
+                    *flags |= 2;
+                else
+                    geomRecon->node_flags.Set(entry.key, 2);
+            }
+            ZTools::FemModel::AttrTable& attrs = NodeAttrs(node);
+            if (!attrs.Has("UEdge"))
+                attrs.SetString("UEdge", "yes");
+        }
+    }
+}
+
+void Z3DCore::TransferBoundaryConditions(bool symmetryCrack)
+{
+    if (!origMeshTools || !origModel || !femModel)
+        return;
+    ZTools::Dict<int, int> excluded;
+    ZTools::Trivex normal(0.0, 0.0, 0.0);
+    if (symmetryCrack) {
+        femModel->BuildCrackFaces();
+        for (const auto entry : femModel->crackFaces)
+            for (const int node : entry.value.nodes)
+                excluded.Set(node, 0);
+        for (const auto entry : femModel->crackFaces) {
+            const ZTools::List<int>& nodes = entry.value.nodes;
+            if (nodes.Count() < 3)
+                continue;
+            const ZTools::FemModel::Node* p0 = femModel->nodes.Find(nodes[0]);
+            const ZTools::FemModel::Node* p1 = femModel->nodes.Find(nodes[1]);
+            const ZTools::FemModel::Node* p2 = femModel->nodes.Find(nodes[2]);
+            if (!p0 || !p1 || !p2)
+                continue;
+            const ZTools::Trivex c = (p2->position - p1->position).Cross(p0->position - p1->position);
+            const double length = c.Length();
+            const ZTools::Trivex& x = p0->position;
+            // Absolute coordinates: a signed sum would accept a degenerate face
+            // lying at negative coordinates.
+            const double scale = std::fabs(x.x) + std::fabs(x.y) + std::fabs(x.z);
+            if (length > 0.0 && length > scale * 1e-12) {
+                normal = c / length;
+                break;
+            }
+        }
+        for (const auto entry : femModel->nodeSets) {
+            if (!StartsWith(entry.value.name, "front_nodes_"))
+                continue;
+            ZTools::List<int> members;
+            entry.value.GetData(members, true);
+            for (const int node : members)
+                excluded.Remove(node);
+        }
+    }
+    if (!femModel->nodeSets.Contains(0) && !femModel->nodeSetIds.Contains("all_nodes")) {
+        ZTools::List<int> ids;
+        for (const auto entry : femModel->nodes)
+            ids.Append(entry.key);
+        femModel->NodeSet("all_nodes").AddMembers(ids, false);
+    }
+    ZTools::MapBc mapping(*origModel, *femModel);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(excluded, normal);
+    mapping.InterpolateNodalValues();
+}
+
+void Z3DCore::RecordStepExtensionType()
+{
+    if (!growthParams || !growthData || growthData->steps.Count() == 0)
+        return;
+    ZTools::CrackStep& step = growthData->steps[-1];
+    const int type = growthParams->growthType;
+    const int extension = growthParams->extendType;
+    if (type == ZTools::GrowthParams::QUASI_STATIC ||
+        (type == ZTools::GrowthParams::SUBCRITICAL && extension == ZTools::GrowthParams::DIST)) {
+        step.presence |= ZTools::CrackStep::HAS_EXT_TYPE | ZTools::CrackStep::HAS_LENGTH;
+        step.extType = ZTools::CrackStep::DIST;
+        step.length = growthVariables ? growthVariables->distStep : 0.0;
+    } else if (type == ZTools::GrowthParams::SUBCRITICAL && extension >= 1 && extension <= 4) {
+        step.presence |= ZTools::CrackStep::HAS_EXT_TYPE;
+        step.extType = extension;
+    }
+    const int fronts = step.fronts.Count();
+    if (growthVariables && growthVariables->frontMult.Count() > fronts) {
+        growthVariables->frontMult.Clear();
+        for (const ZTools::CrackFront& front : step.fronts)
+            growthVariables->frontMult.Append(front.extMult);
+    }
+    if (templateParams && templateParams->Radii.Count() > fronts) {
+        ZTools::List<double> kept;
+        for (int i = 0; i < fronts; ++i)
+            kept.Append(templateParams->Radii[i]);
+        templateParams->Radii = kept;
+    }
+}
+
+void Z3DCore::KeepPrevMeshTool(ZTools::FemResults& results)
+{
+    if (!femModel)
+        return;
+    meshTools2 = std::make_unique<ZTools::MeshTools>(*femModel, &results);
+}
+
+bool Z3DCore::KeepPrevMeshTool()
+{
+    if (!femModel)
+        return false;
+    meshTools2 = std::make_unique<ZTools::MeshTools>(*femModel, femResults.get());
+    return true;
+}
+
+std::unique_ptr<ZTools::LoadStepMap> Z3DCore::MakeLoadStepMap(const ZTools::FemModel& model,
+                                                              const ZTools::FemResults* results)
+{
+    auto map = std::make_unique<ZTools::LoadStepMap>();
+    for (int step = 1; step < model.loadSteps.Count(); ++step) {
+        map->EnsureSteps(step);
+        map->SetLabel(step, ZTools::String::Format("Load Step %d", step));
+        if (!results)
+            continue;
+        const int* last = results->lastSubStep.Find(step);
+        if (!last || *last < 0)
+            continue;
+        const int* first = results->firstSubStep.Find(step);
+        for (int index = first ? *first : -1; index <= *last; ++index)
+            map->AddSubStep(step, index);
+    }
+    return map;
+}
+
+std::unique_ptr<ZTools::LoadStepMap> Z3DCore::MakeLoadStepMap(const ZTools::FemModel& model,
+                                                              const ZTools::FemResults& results)
+{
+    return MakeLoadStepMap(model, &results);
+}
+
+int Z3DCore::NextLoadSetId() const
+{
+    if (!femModel || femModel->loadSteps.Count() < 2)
+        return 1;
+    int largest = 0;
+    for (int k = 1; k < femModel->loadSteps.Count(); ++k) {
+        const ZTools::FemModel::LoadStep& step = femModel->loadSteps[k];
+        largest = std::max({largest, step.loadSetId, step.tempSetId});
+        for (const auto& pair : step.loadCombination)
+            largest = std::max(largest, pair.first);
+        for (const auto& pair : step.dynLoadCombination)
+            largest = std::max(largest, pair.first);
+    }
+    return largest + 1;
+}
+
+int Z3DCore::LoadSetId(int loadStep)
+{
+    ZTools::FemModel::LoadStep& step = femModel->loadSteps[loadStep];
+    if (step.loadSetId == -1) {
+        step.loadSetId = NextLoadSetId();
+        step.hasCaseData = true;
+        return step.loadSetId;
+    }
+    if (step.loadCombination.Count() == 0 && step.loadScale == 1.0)
+        return step.loadSetId;
+    for (const auto& pair : step.loadCombination)
+        if (pair.second == 1.0)
+            return pair.first;
+    const int id = NextLoadSetId();
+    step.AddLoadPair(ZTools::FemModel::IFPair(id, 1.0));
+    return id;
+}
+
+void Z3DCore::ForwardMeshProgress(int type, int value, void* data)
+{
+    auto* handler = static_cast<Z3DCoreStatusHandler*>(data);
+    const unsigned stage = static_cast<unsigned>(type);
+    if (!handler || stage > 7)
+        return;
+    int shown = 0;
+    if (stage == 1 || stage == 2 || stage == 6)
+        shown = value;
+    else if (stage == 5)
+        shown = value + 1;
+    handler->SetStage(type, shown);
+}
+
+std::unique_ptr<ZTools::SearchTreeSpline> Z3DCore::MakeEdgeSearchTree(const ZTools::GeomRecon& recon)
+{
+    auto tree = std::make_unique<ZTools::SearchTreeSpline>();
+    if (recon.recon) {
+        // The part's outer surface: the patches bordering the outside
+        // (region -1), each turned to face it.
+        ZTools::RegionPatchSet outer = ZTools::MakeRegionPatchSet(-1, *recon.recon, recon.facet_patches);
+        for (const auto entry : outer.facet_patch) {
+            tree->ids.Append(entry.key);
+            tree->patches.Set(entry.key, *entry.value);
+        }
+    }
+    tree->BuildTree();
+    return tree;
+}
+
+void Z3DCore::BeginCrackStepFronts(const ZTools::FemModel& model, const ZTools::TemplateParams& params, int step)
+{
+    if (!growthData)
+        growthData = std::make_unique<ZTools::CrackGrowthData>();
+    ZTools::List<ZTools::CrackStep>& steps = growthData->steps;
+    if (step >= steps.Count()) {
+        steps.Append(ZTools::CrackStep());
+    } else if (steps.Count() > 0) {
+        ZTools::CrackStep& cleared = steps[step];
+        cleared.extType = 0;
+        cleared.stopReason = 0;
+        cleared.name = ZTools::String();
+        cleared.fronts.Clear();
+    }
+    ZTools::List<ZTools::TemplateNodes::FrontData> templates;
+    GetFrontTemplates(model, templates);
+    for (int i = 0; i < templates.Count(); ++i)
+        ZTools::RecordFrontGeometry(templates[i].symmetric, model, params, templates[i], *growthData, i);
+}
+
+} // namespace ZCore

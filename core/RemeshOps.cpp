@@ -1,0 +1,444 @@
+// Re-meshing: a flaw geometry becomes a cracked FE model through the mesher,
+// and the front-template and load-step records of an opened model.
+#include "core/Z3DCore.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "core/MesherTransfer.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "flaws/FlawGeometry.h"
+#include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackFrontIds.h"
+#include "records/CrackGrowthData.h"
+#include "records/StdTemplateData.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace ZCore {
+
+namespace {
+
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::String;
+
+/// The core error of a mesher failure during the meshing call.
+[[noreturn]] void ThrowMesherError(int code)
+{
+    throw ExceptionBase(code, "");
+}
+
+/// Runs one meshing call, turning the mesher's failures into core errors;
+/// false when the user cancelled.
+template <class Call>
+bool RunMesher(Call&& call)
+{
+    try {
+        call();
+    } catch (const Z3DCore::CancelException&) {
+        return false;
+    } catch (const Msh3D::CrackRegion3D::Max3DElementsError&) {
+        ThrowMesherError(170);
+    } catch (const Msh3D::CrackRegion3D::Max3DRestartError&) {
+        ThrowMesherError(171);
+    } catch (const Msh3D::CrackRegion3D::PyramidError&) {
+        ThrowMesherError(172);
+    } catch (const Msh3D::CrackRegion3D::InsertInRetained&) {
+        ThrowMesherError(166);
+    } catch (const Msh3D::CrackRegion3D::InvalidFlawError&) {
+        ThrowMesherError(167);
+    } catch (const Msh3D::CrackRegion3D::SurfMeshError&) {
+        ThrowMesherError(168);
+    } catch (const Msh3D::CrackRegion3D::VolumeMeshError&) {
+        ThrowMesherError(169);
+    } catch (const Msh3D::CrackRegion3D::TemplateSurfaceError&) {
+        ThrowMesherError(185);
+    } catch (const Msh3D::CrackRegion3D::FlawNotInsideError&) {
+        ThrowMesherError(186);
+    } catch (...) {
+        ThrowMesherError(165);
+    }
+    return true;
+}
+
+/// The section an inserted inclusion fills: the first section of the named
+/// material, or a new one for it; -1 without such a material.
+int InclusionSection(FemModel& model, const String& materialName)
+{
+    if (materialName.IsEmpty())
+        return -1;
+    const int* material = model.matIds.Find(materialName);
+    if (!material)
+        return -1;
+    for (const auto entry : model.sections)
+        if (entry.value.matId == *material && entry.key >= 0)
+            return entry.key;
+    return model.AddSection(*material, 0).id;
+}
+
+/// Face keys of the symmetry surface: the members of a surface set, or the
+/// faces whose corners all lie in a node set.
+List<int> SymmetryFaceKeys(const FemModel& model, const String& name, int kind)
+{
+    List<int> keys;
+    const ZTools::Dict<String, int>& names = kind == 1 ? model.surfSetIds : model.nodeSetIds;
+    const ZTools::Dict<int, FemModel::Set>& sets = kind == 1 ? model.surfSets : model.nodeSets;
+    const int* id = names.Find(name);
+    const FemModel::Set* set = id ? sets.Find(*id) : nullptr;
+    if (!set)
+        return keys;
+    if (kind == 1) {
+        set->GetData(keys, true);
+        return keys;
+    }
+    for (const auto entry : set->FacesOnCorners())
+        keys.Append(entry.key);
+    return keys;
+}
+
+bool IsTemplateSetName(const String& name)
+{
+    const auto prefixIs = [&name](const char* prefix) {
+        const size_t length = std::strlen(prefix);
+        if (static_cast<size_t>(name.Length()) < length)
+            return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(name.CStr()[i])) != prefix[i])
+                return false;
+        return true;
+    };
+    return prefixIs("front_temp_nodes_") || prefixIs("void_temp_nodes_");
+}
+
+/// The number after a set-name prefix; -1 when none follows.
+int NumberAfter(const String& name, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(name.CStr(), prefix, length) != 0)
+        return -1;
+    const char* digits = name.CStr() + length;
+    if (*digits < '0' || *digits > '9')
+        return -1;
+    return std::atoi(digits);
+}
+
+/// Both node sets of one front template, its attributes and the "Front_node"
+/// marks; false when a front node is not in the model (and strict is set).
+bool WriteTemplateSets(const ZTools::TemplateNodes::FrontData& front, FemModel& model, bool strict)
+{
+    const String tempName = String::Format("front_temp_nodes_%d", front.id);
+    model.DeleteNodeSet(tempName);
+    FemModel::Set& nodes = model.NodeSet(tempName);
+    nodes.AddMembers(front.nodes, true);
+    nodes.attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+    FemModel::AttrTable& attrs = *nodes.attrs;
+    attrs.SetInt("num_layers", front.num_layers);
+    attrs.SetInt("num_rings", front.num_rings);
+    attrs.SetInt("num_circ", front.num_circ);
+    attrs.SetInt("linear", front.linear);
+    attrs.SetInt("closed", front.closed ? 1 : 0);
+    attrs.SetInt("symmetric", front.symmetric ? 1 : 0);
+    attrs.SetInt("stride", front.stride);
+    attrs.SetInt("tets", front.tets ? 1 : 0);
+    attrs.SetInt("start_elem_id", front.start_elem_id);
+    if (front.corner_stride > 0) {
+        attrs.SetInt("corner_stride", front.corner_stride);
+        attrs.SetInt("mid_stride", front.mid_stride);
+    }
+    if (front.notch) {
+        attrs.SetInt("notch", 1);
+        attrs.SetIntList("ring_starts", front.ring_starts);
+    } else {
+        attrs.SetInt("crack", 1);
+    }
+    for (const int id : front.front_nodes) {
+        FemModel::Node* node = model.nodes.Find(id);
+        if (!node) {
+            if (strict)
+                return false;
+            continue;
+        }
+        if (!node->attrs)
+            node->attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+        node->attrs->SetInt("Front_node", front.id);
+    }
+    FemModel::Set& frontSet = model.NodeSet(String::Format("front_nodes_%d", front.id));
+    frontSet.Clear();
+    frontSet.AddMembers(front.front_nodes, true);
+    return true;
+}
+
+} // namespace
+
+bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler)
+{
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
+    if (!femModel)
+        throw ExceptionBase(144, "InsertAndMesh");
+    if (statusHandler) {
+        statusHandler->DisableStages();
+        statusHandler->Show();
+    }
+    Msh3D::MeshParams params = meshParams;
+    if (params.DoSurfaceRefine)
+        params.DoCrackProximityRefine = true;
+    Msh3D::Flaw flawInput;
+    Msh3D::CrackRegion3D region;
+
+    std::ofstream journal("debug.tst");
+    if (journal.is_open()) {
+        region.Journal = &journal;
+        region.JournalOn = true;
+    }
+    region.Params = params;
+    if (region.JournalOn)
+        region.JournalMeshParams();
+
+    const int inclusionSection = InclusionSection(*femModel, params.InclusionMatName);
+    region.Params.InclusionMatId = inclusionSection;
+    if (flaw.symmetryFlag)
+        region.SetSymmetryFaces(SymmetryFaceKeys(*femModel, flaw.symmetrySurfName, flaw.symmetrySurfType));
+    region.Progress = &Z3DCore::ForwardMeshProgress;
+    region.ProgressInterval = 1000;
+    region.ProgressData = statusHandler;
+
+    const bool ansys = analysisMeta && analysisMeta->analysisType == 2;
+    femModel->UpdateIdRanges();
+    if (modelType == 1024 || modelType == 8192)
+        SendFacetsToMesher(*femModel, region);
+    else
+        SendVolumeToMesher(*femModel, ansys, region);
+    region.SetMaxNodeId(femModel->maxNodeIdInUse);
+    region.SetMaxElemId(femModel->maxElemIdInUse);
+
+    const bool crack = flaw.flawKind == ZTools::FlawGeometry::Crack;
+    const bool notch = flaw.flawKind == ZTools::FlawGeometry::Notch;
+    if (crack || notch)
+        region.SetTemplateParams(flaw.templateParams);
+    region.SetKinkAngle(edgeExtractParams.kinkAngle);
+    if (edgeExtractParams.doPlanarSeed)
+        region.SetPlanarSeed(edgeExtractParams.planarAngle, edgeExtractParams.minPlanarFacets);
+    for (const int id : noCrackRegions)
+        region.AddTrimRegion(id);
+
+    if (!crackFrontIds)
+        crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
+    SendFlawToMesher(flaw, flawInput, *crackFrontIds);
+
+    if (params.VolumeMesher != Msh3D::MeshParams::OwnMesher) {
+        if (flaw.symmetryFlag) {
+            log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
+            throw ExceptionBase(169, "");
+        }
+        // The outside volume meshers run through the solver wrappers and deck
+        // translators, which this build does not have yet.
+        ThrowNotAvailable("InsertAndMesh with an outside volume mesher");
+    }
+    const bool meshed = RunMesher([&] {
+        if (crack)
+            region.InsertCrack(flawInput);
+        else
+            region.InsertBody(flawInput);
+    });
+    if (!meshed)
+        return false;
+    if (journal.is_open())
+        journal.close();
+    region.Journal = nullptr;
+    region.JournalOn = false;
+
+    // The new model is complete, with its conditions, before the core takes
+    // the flaw as its own: a failure here leaves no flaw without its model.
+    auto newModel = std::make_unique<FemModel>();
+    TakeMesherResult(region, flaw.templateParams.UseTemplates, *newModel, *crackFrontIds, *femModel, ansys, notch);
+    femModel->TransferDefinitionsTo(*newModel);
+    newModel->BuildCrackFaces();
+    femModel = std::move(newModel);
+    TransferBoundaryConditions(flaw.symmetryFlag);
+
+    stateFlags |= UnsavedChanges | InsertedFlaw;
+    flawGeometry = std::make_unique<ZTools::FlawGeometry>(flaw);
+    templateParams = std::make_unique<ZTools::TemplateParams>(flaw.templateParams);
+
+    if (templateParams->UseTemplates && templateParams->TemplateType == ZTools::TemplateParams::CrackTemplate) {
+        if (growthData) {
+            ++currentCrackStep;
+        } else {
+            growthData = std::make_unique<ZTools::CrackGrowthData>();
+            currentCrackStep = 0;
+        }
+        BeginCrackStepFronts(*femModel, *templateParams, currentCrackStep);
+    }
+
+    femResults.reset();
+    stateFlags &= ~(Results | Temperatures | FacePressures | Voltages | NodalPressures);
+    stateFlags |= UnsavedChanges;
+    if (analysisMeta)
+        analysisMeta->resultFile = String();
+    if (statusHandler)
+        statusHandler->Hide();
+    return true;
+}
+
+bool Z3DCore::RestoreFrontTemplateSets(ZTools::List<ZTools::TemplateNodes::FrontData>& templates,
+                                       const ZTools::TemplateNodeCoords& coordinates, ZTools::FemModel& model)
+{
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
+    bool hasSets = false;
+    for (const auto entry : model.nodeSets)
+        hasSets = hasSets || IsTemplateSetName(entry.value.name);
+    if (!hasSets) {
+        for (const auto& front : templates)
+            if (!WriteTemplateSets(front, model, true))
+                return false;
+        return true;
+    }
+    bool matches = true;
+    if (coordinates.fronts.Count() > 0) {
+        for (const auto& front : templates) {
+            for (const int id : front.nodes) {
+                const FemModel::Node* node = model.nodes.Find(id);
+                if (!node || !coordinates.Matches(id, node->position))
+                    matches = false;
+            }
+        }
+    }
+    if (!matches) {
+        log.Warning("%s", catalog.TranslateC("Template coordinate mismatch; check tolerance in TEMPLATENODECOORDS"));
+        ZTools::Dict<int, List<int>> templateNodes;
+        ZTools::Dict<int, List<int>> frontNodes;
+        for (const auto entry : model.nodeSets) {
+            const int tempId = NumberAfter(entry.value.name, "front_temp_nodes_");
+            const int frontId = NumberAfter(entry.value.name, "front_nodes_");
+            List<int> members;
+            entry.value.GetData(members, true);
+            if (tempId >= 0)
+                templateNodes.Set(tempId, members);
+            else if (frontId >= 0)
+                frontNodes.Set(frontId, members);
+        }
+        for (auto& front : templates) {
+            const List<int>* nodes = templateNodes.Find(front.id);
+            const List<int>* along = frontNodes.Find(front.id);
+            if (!nodes || !along) {
+                log.Warning(catalog.TranslateC("Template %d has no matching FE data"), front.id);
+                return false;
+            }
+            front.nodes = *nodes;
+            front.front_nodes = *along;
+            WriteTemplateSets(front, model, false);
+        }
+        return true;
+    }
+    for (const auto& front : templates)
+        WriteTemplateSets(front, model, false);
+    return true;
+}
+
+void Z3DCore::CollectStdTemplateSamples(const ZTools::TemplateNodes::FrontData& front, const ZTools::FemModel& model,
+                                        const ZTools::FemResults* results, ZTools::StdTemplateData& record)
+{
+    static const int kTableA[] = {0, 10, 36, 12, 38, 14, 40, 16, 42, 18, 44, 20, 46, 22, 48, 24, 50, 26, 52};
+    static const int kTableB[] = {1,  27, 11, 37, 2,  28, 13, 39, 3,  29, 15, 41, 4,  30, 17, 43, 5,
+                                  31, 19, 45, 6,  32, 21, 47, 7,  33, 23, 49, 8,  34, 25, 51, 9,  35};
+    static const int kTableC[] = {0, 1, 10, 2, 11, 3, 12, 4, 13, 5, 14, 6, 15, 7, 16, 8, 17, 9, 18};
+
+    model.BuildNodeElemMap();
+    record = ZTools::StdTemplateData();
+    record.corner_sets.Append(List<List<int>>());
+    record.side_sets.Append(List<List<int>>());
+    record.closed.Append(false);
+    List<List<int>>& corners = record.corner_sets[-1];
+    List<List<int>>& sides = record.side_sets[-1];
+
+    // Every offset is checked before anything is taken, so that a template of
+    // another shape gives an empty record instead of a read past its nodes.
+    const auto fits = [&front](int base, const int* table, int count) {
+        for (int k = 0; k < count; ++k)
+            if (base + table[k] >= front.nodes.Count())
+                return false;
+        return true;
+    };
+    const ZTools::ResultsId firstSet{1, -1};
+    const auto take = [&](int base, const int* table, int count, List<int>& into) {
+        for (int k = 0; k < count; ++k) {
+            const int id = front.nodes[base + table[k]];
+            into.Append(id);
+            const FemModel::Node* node = model.nodes.Find(id);
+            record.node_coords.Set(id, node ? node->position : ZTools::Trivex());
+            ZTools::Trivex displacement(0.0, 0.0, 0.0);
+            if (results && results->HasValue(id, 0, ZTools::FemResultsDetail::Displacement, firstSet))
+                displacement = results->VectorValue(id, 0, ZTools::FemResultsDetail::Displacement, firstSet);
+            record.node_disps.Set(id, displacement);
+        }
+    };
+    int base = 0;
+    for (int layer = 0; layer < front.num_layers; ++layer) {
+        const bool even = layer % 2 == 0;
+        const bool ok = even ? fits(base, kTableA, 19) && fits(base, kTableB, 34) : fits(base, kTableC, 19);
+        if (!ok) {
+            ZTools::Logger::Instance().Warning(
+                ZTools::TextCatalog::Instance().TranslateC("Template %d does not fit the standard template"),
+                front.id);
+            record = ZTools::StdTemplateData();
+            return;
+        }
+        if (even) {
+            corners.Append(List<int>());
+            take(base, kTableA, 19, corners[-1]);
+            sides.Append(List<int>());
+            take(base, kTableB, 34, sides[-1]);
+            base += (3 * front.num_circ - 1) * front.num_rings + 1;
+        } else {
+            corners.Append(List<int>());
+            take(base, kTableC, 19, corners[-1]);
+            base += front.num_circ * front.num_rings + 1;
+        }
+    }
+}
+
+void Z3DCore::BuildLoadStepDescriptions(const ZTools::FemModel& model, const ZTools::FemModel* global)
+{
+    struct Entry {
+        int number;
+        String name;
+        ZTools::AnalysisMeta::LoadStepSource source;
+    };
+    List<Entry> entries;
+    const auto collect = [&entries](const FemModel& from, ZTools::AnalysisMeta::LoadStepSource source) {
+        for (int step = 1; step < from.loadSteps.Count(); ++step) {
+            const String& name = from.loadSteps[step].name;
+            entries.Append({step, name.IsEmpty() ? String::Format("step_%d", step) : name, source});
+        }
+    };
+    if (global)
+        collect(*global, ZTools::AnalysisMeta::GLOBAL);
+    collect(model, ZTools::AnalysisMeta::SUBMODEL);
+    for (int i = 0; i < entries.Count(); ++i)
+        for (int j = i + 1; j < entries.Count(); ++j)
+            if (entries[j].number < entries[i].number)
+                std::swap(entries[i], entries[j]);
+    // The exchange sort can put the model's entry before the global one of
+    // the same number; the global one is kept either way.
+    for (int i = entries.Count() - 1; i >= 1; --i) {
+        if (entries[i].number != entries[i - 1].number)
+            continue;
+        const int drop = entries[i].source == ZTools::AnalysisMeta::GLOBAL ? i - 1 : i;
+        entries.RemoveAt(drop);
+    }
+    if (!analysisMeta)
+        analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    for (const Entry& entry : entries)
+        analysisMeta->loadSteps.Append({entry.name, entry.source});
+}
+
+} // namespace ZCore

@@ -1,0 +1,201 @@
+#include "core/MesherTransfer.h"
+
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawGeometry.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/CrackFrontIds.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Msh3D::CrackRegion3D;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::Trivex;
+
+std::vector<int> Members(const FemModel& model, const char* name)
+{
+    List<int> ids;
+    model.nodeSets.Get(model.nodeSetIds.Get(name)).GetData(ids, true);
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+TEST(MesherRegions, AnAnsysModelNumbersItsSectionPairs)
+{
+    FemModel model;
+    const int steel = model.AddMatProps("STEEL").id;
+    const int first = model.AddSection(steel, 0).id;
+    const int second = model.AddSection(steel, 0).id;
+    FemModel::Section& shell = model.AddSection(steel, 0);
+    shell.kind = FemModel::Section::Shell;
+    // Pairs are numbered from 1 in section-table order.
+    const ZTools::Dict<int, int> regions = ZCore::SectionRegions(model, true);
+    EXPECT_EQ(regions.Get(first), regions.Get(second));
+    EXPECT_NE(regions.Get(first), regions.Get(shell.id));
+    EXPECT_EQ(regions.Get(first) + regions.Get(shell.id), 3);
+    const int firstInTable = (*model.sections.begin()).key;
+    EXPECT_EQ(regions.Get(firstInTable), 1);
+    // Back from a region: the shell's own section, and for the shared pair
+    // the first of its sections in table order.
+    const ZTools::Dict<int, int> sections = ZCore::RegionSections(model, true);
+    EXPECT_EQ(sections.Get(regions.Get(shell.id)), shell.id);
+    const int pairSection = sections.Get(regions.Get(first));
+    EXPECT_TRUE(pairSection == first || pairSection == second);
+    for (const auto entry : model.sections) {
+        if (entry.key == first || entry.key == second) {
+            EXPECT_EQ(pairSection, entry.key);
+            break;
+        }
+    }
+    // Any other model: a section's region is its id.
+    EXPECT_EQ(ZCore::SectionRegions(model, false).Get(shell.id), shell.id);
+}
+
+TEST(MesherInput, FreeNodesStayOutButKeepTheirEdgeFlag)
+{
+    FemModel model = ZTools::MeshTest::UnitTet();
+    model.AddNode(9, Trivex(5, 5, 5), 0);
+    for (const int id : {1, 9}) {
+        FemModel::Node& node = model.nodes.Get(id);
+        node.attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+        node.attrs->SetString("Retain", "yes");
+        node.attrs->SetString("UEdge", "yes");
+    }
+    CrackRegion3D region;
+    ZCore::SendVolumeToMesher(model, false, region);
+    EXPECT_FALSE(region.RegionNodes.Contains(9));
+    EXPECT_TRUE(region.RegionNodes.Contains(4));
+    EXPECT_EQ(region.RegionElems.Count(), 1);
+    EXPECT_EQ(region.NodeFlags.Get(1), 1 | 2);
+    EXPECT_EQ(region.NodeFlags.Get(9), 2);
+    EXPECT_FALSE(region.NodeFlags.Contains(2));
+}
+
+TEST(MesherInput, AVoidGetsNoFrontIdsAndACrackOnePerFront)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    const std::unique_ptr<ZTools::FlawGeometry> flaws[] = {ZTools::createVoidFlaw(0, List<double>{1.0, 2.0, 3.0}),
+                                                           ZTools::createCrackFlaw(3, List<double>{1.0, 1.0}, params)};
+    const int frontCounts[] = {0, 1};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(flaws[k]);
+        Msh3D::Flaw input;
+        ZTools::CrackFrontIds ids;
+        ZCore::SendFlawToMesher(*flaws[k], input, ids);
+        EXPECT_EQ(ids.new_ids.Count(), frontCounts[k]);
+        EXPECT_EQ(input.Fronts.Count(), frontCounts[k]);
+        EXPECT_EQ(input.Facets.Count(), flaws[k]->patches.Count());
+        EXPECT_EQ(input.Patches.Count(), flaws[k]->patches.Count());
+        EXPECT_EQ(input.Vertices.Count(), flaws[k]->vertices.Count());
+    }
+}
+
+TEST(MesherResult, CrackTemplateSetsTakeTheFrontNodesByStride)
+{
+    CrackRegion3D::FrontTemplateInfo info;
+    info.FrontNodeCounts = List<int>{3};
+    info.NumRings = 2;
+    info.NumCirc = 8;
+    info.CornerStride = 10;
+    info.MidStride = 4;
+    info.StartElemId = 500;
+    List<int> nodes;
+    for (int i = 0; i < 30; ++i)
+        nodes.Append(100 + i);
+    info.LayerNodes.Append(nodes);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        info.Closed = closed;
+        FemModel model;
+        for (int i = 0; i < 30; ++i)
+            model.AddNode(100 + i, Trivex(i, 0, 0), 0);
+        ZCore::AddCrackTemplateSets(3, info, 0, model);
+        EXPECT_EQ(Members(model, "front_nodes_3"), std::vector<int>({100, 110, 114}));
+        EXPECT_EQ(Members(model, "front_temp_nodes_3").size(), 30u);
+        const FemModel::AttrTable& attrs = *model.nodeSets.Get(model.nodeSetIds.Get("front_temp_nodes_3")).attrs;
+        EXPECT_EQ(attrs.GetInt("num_layers"), closed ? 4 : 3);
+        EXPECT_EQ(attrs.GetInt("crack"), 1);
+        EXPECT_EQ(attrs.GetInt("corner_stride"), 10);
+        EXPECT_EQ(attrs.GetInt("mid_stride"), 4);
+        EXPECT_EQ(attrs.GetInt("start_elem_id"), 500);
+        EXPECT_EQ(model.nodes.Get(110).attrs->GetInt("Front_node"), 3);
+    }
+    // A template of one ring makes no sets.
+    info.NumRings = 1;
+    FemModel model;
+    ZCore::AddCrackTemplateSets(4, info, 0, model);
+    EXPECT_FALSE(model.nodeSetIds.Contains("front_nodes_4"));
+}
+
+TEST(MesherResult, CrackPairsFromFacesFollowTheMidsideNodes)
+{
+    // Two ten-node tetrahedra meeting face to face across a crack: the main
+    // face 1-2-3 and its mate 11-12-13.
+    FemModel model;
+    const Trivex corners[3] = {Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0)};
+    const int mids[3][2] = {{1, 2}, {2, 3}, {3, 1}};
+    for (const int offset : {0, 10}) {
+        for (int k = 0; k < 3; ++k)
+            model.AddNode(offset + k + 1, corners[k], 0);
+        for (int k = 0; k < 3; ++k)
+            model.AddNode(offset + 5 + k, (corners[mids[k][0] - 1] + corners[mids[k][1] - 1]) * 0.5, 0);
+        const double apex = offset == 0 ? -1.0 : 1.0;
+        model.AddNode(offset + 4, Trivex(0, 0, apex), 0);
+        for (int k = 0; k < 3; ++k)
+            model.AddNode(offset + 8 + k, (corners[2 - k] + Trivex(0, 0, apex)) * 0.5, 0);
+        model.AddElem(offset + 1, 1, FemModel::ElemTet10,
+                      List<int>{offset + 1, offset + 2, offset + 3, offset + 4, offset + 5, offset + 6, offset + 7,
+                                offset + 8, offset + 9, offset + 10});
+    }
+    ZTools::Dict<int, int> mates;
+    for (int k = 1; k <= 3; ++k)
+        mates.Set(k, 10 + k);
+    ZCore::BuildCrackPairsFromFaces(List<int>{3, 1, 2, 3, -3, 11, 12, 13}, mates, false, model);
+    const FemModel::Set& pairs = model.nodeSets.Get(model.nodeSetIds.Get("all_crack_node_pairs"));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(pairs.ValueOf(k), 10 + k);
+    for (int k = 5; k <= 7; ++k)
+        EXPECT_EQ(pairs.ValueOf(k), 10 + k) << "mid-side node " << k;
+    EXPECT_FALSE(pairs.Contains(11));
+
+    ZCore::BuildCrackPairsFromFaces(List<int>{3, 1, 2, 3}, mates, true, model);
+    const FemModel::Set& unpaired = model.nodeSets.Get(model.nodeSetIds.Get("all_crack_node_pairs"));
+    for (const int id : {1, 2, 3, 5, 6, 7})
+        EXPECT_EQ(unpaired.ValueOf(id), -2) << "node " << id;
+}
+
+TEST(MesherResult, TetVolumeUsesItsOwnSixth)
+{
+    EXPECT_EQ(ZCore::TetVolume(Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)), 0.16666666667);
+    EXPECT_EQ(ZCore::TetVolume(Trivex(0, 0, 0), Trivex(0, 1, 0), Trivex(1, 0, 0), Trivex(0, 0, 1)), -0.16666666667);
+}
+
+TEST(MesherResult, PatchesComeBackInFacetOrderWithTheirCorners)
+{
+    CrackRegion3D region;
+    Msh3D::Flaw& flaw = region.InsertedFlaw;
+    flaw.Vertices.Set(1, Trivex(0, 0, 0));
+    flaw.Vertices.Set(2, Trivex(1, 0, 0));
+    flaw.Vertices.Set(3, Trivex(0, 1, 0));
+    flaw.Vertices.Set(4, Trivex(1, 1, 0));
+    flaw.AddFacet(2, 4, 3);
+    flaw.AddFacet(1, 2, 3);
+    flaw.FillMissingPatches();
+    const List<ZCore::MesherPatch> patches = ZCore::CollectMesherPatches(region);
+    ASSERT_EQ(patches.Count(), 2);
+    EXPECT_EQ(std::vector<int>(patches[0].vertexIds, patches[0].vertexIds + 3), std::vector<int>({2, 4, 3}));
+    EXPECT_EQ(std::vector<int>(patches[1].vertexIds, patches[1].vertexIds + 3), std::vector<int>({1, 2, 3}));
+    EXPECT_LT(patches[1].surface.Evaluate(0.0, 0.0).Distance(Trivex(0, 0, 0)) *
+                  patches[1].surface.Evaluate(1.0, 0.0).Distance(Trivex(0, 0, 0)) *
+                  patches[1].surface.Evaluate(0.0, 1.0).Distance(Trivex(0, 0, 0)),
+              1e-12);
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "core/Z3DCore.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawGeometry.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthVariables.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/MeshTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::Trivex;
+
+/// The block [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 twenty-node bricks,
+/// its face z = -10 held by a displacement condition on the node set "FIXED".
+std::unique_ptr<FemModel> Block()
+{
+    auto model = std::make_unique<FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.nx = 2;
+    grid.ny = 2;
+    grid.nz = 4;
+    grid.quadratic = true;
+    grid.Build(*model);
+    FemModel::Set& fixed = model->AddNodeSet(1, "FIXED");
+    for (auto entry : model->nodes) {
+        Trivex& p = entry.value.position;
+        p = Trivex(5.0 * p.x - 5.0, 5.0 * p.y - 5.0, 5.0 * p.z - 10.0);
+        if (p.z < -9.999)
+            fixed.AddMember(entry.key);
+    }
+    model->AddMatProps("STEEL");
+    model->AddSection(model->matIds.Get("STEEL"), 0);
+    ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
+    bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
+    return model;
+}
+
+/// A core holding the block as its current and its uncracked model.
+void PutBlock(Z3DCore& core)
+{
+    core.femModel = Block();
+    core.origModel = std::make_unique<FemModel>(*core.femModel);
+    core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
+}
+
+std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    return ZTools::createCrackFlaw(3, List<double>{radius, radius}, params);
+}
+
+/// The nodes of the one "front_nodes_" set of the model.
+List<int> FrontNodes(const FemModel& model)
+{
+    List<int> nodes;
+    int sets = 0;
+    for (const auto entry : model.nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+            continue;
+        ++sets;
+        entry.value.GetData(nodes, true);
+    }
+    EXPECT_EQ(sets, 1);
+    return nodes;
+}
+
+/// Lets the last crack step's one front grow by the same extension at every
+/// point: the fitted old front is the front's points, closed, and the new one
+/// lies that far out from the crack centre in the crack plane.
+void ExtendUniformly(Z3DCore& core, double extension)
+{
+    ZTools::CrackFront& front = core.growthData->steps[-1].fronts[0];
+    front.fitOld.Clear();
+    front.fitFrt.Clear();
+    front.fitExt.Clear();
+    for (const ZTools::FrontPoint& point : front.points) {
+        const Trivex p = point.Coord;
+        const Trivex outward = Trivex(p.x, p.y, 0.0) / std::hypot(p.x, p.y);
+        front.fitOld.Append(p);
+        front.fitFrt.Append(p + extension * outward);
+        front.fitExt.Append(extension);
+    }
+    if (!(front.fitOld[0] == front.fitOld[-1])) {
+        front.fitOld.Append(front.fitOld[0]);
+        front.fitFrt.Append(front.fitFrt[0]);
+        front.fitExt.Append(extension);
+    }
+    front.presence |= ZTools::CrackFront::HAS_FIT_FRT | ZTools::CrackFront::HAS_FIT_OLD | ZTools::CrackFront::HAS_FIT_EXT;
+}
+
+/// Every front node within the relative tolerance of the radius, in z = 0.
+void ExpectFrontOnCircle(const FemModel& model, double radius, double tolerance)
+{
+    const List<int> front = FrontNodes(model);
+    ASSERT_GT(front.Count(), 8);
+    for (const int id : front) {
+        const FemModel::Node& node = model.nodes.Get(id);
+        EXPECT_NEAR(std::hypot(node.position.x, node.position.y), radius, tolerance * radius) << "node " << id;
+        EXPECT_NEAR(node.position.z, 0.0, 1e-9) << "node " << id;
+    }
+}
+
+// One test runs the insertion and the growth after it: each re-meshes the
+// whole block.
+TEST(Remesh, APennyCrackIsMeshedAndGrownThroughTheBlock)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    Z3DCore core;
+    PutBlock(core);
+    core.stateFlags = Z3DCore::Results;
+    const std::unique_ptr<ZTools::FlawGeometry> crack = PennyCrack(2.0);
+    ASSERT_TRUE(crack);
+    ASSERT_TRUE(core.InsertAndMesh(*crack, nullptr));
+    EXPECT_EQ(core.stateFlags & (Z3DCore::UnsavedChanges | Z3DCore::InsertedFlaw), 0x5);
+    EXPECT_EQ(core.stateFlags & Z3DCore::Results, 0);
+    ExpectFrontOnCircle(*core.femModel, 2.0, 0.005);
+    for (const int id : FrontNodes(*core.femModel)) {
+        const FemModel::Node& node = core.femModel->nodes.Get(id);
+        ASSERT_TRUE(node.attrs && node.attrs->Has("Front_node")) << "node " << id;
+    }
+    ASSERT_TRUE(core.growthData);
+    EXPECT_EQ(core.currentCrackStep, 0);
+    ASSERT_EQ(core.growthData->steps.Count(), 1);
+    ASSERT_EQ(core.growthData->steps[0].fronts.Count(), 1);
+    ASSERT_TRUE(core.flawGeometry);
+    ASSERT_TRUE(core.templateParams);
+
+    // The fixed face's condition now holds the new mesh's nodes of that face.
+    const int* fixedId = core.femModel->nodeSetIds.Find("FIXED");
+    ASSERT_TRUE(fixedId);
+    List<int> fixed;
+    core.femModel->nodeSets.Get(*fixedId).GetData(fixed, true);
+    ASSERT_GT(fixed.Count(), 0);
+    for (const int id : fixed)
+        EXPECT_NEAR(core.femModel->nodes.Get(id).position.z, -10.0, 1e-9);
+    bool conditionFound = false;
+    for (const auto entry : core.femModel->boundConds)
+        conditionFound = conditionFound || entry.value.targetId == *fixedId;
+    EXPECT_TRUE(conditionFound);
+    EXPECT_TRUE(std::filesystem::exists("debug.tst"));
+
+    ExtendUniformly(core, 0.5);
+    core.GrowAndRemesh(false, nullptr, "grown.inp");
+    EXPECT_NE(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_EQ(core.currentCrackStep, 1);
+    EXPECT_TRUE(std::filesystem::exists("grown.crk"));
+    ExpectFrontOnCircle(*core.femModel, 2.5, 0.02);
+    std::filesystem::current_path(start);
+}
+
+/// A core with the block, the penny crack as its flaw and a crack step whose
+/// front runs along the crack's front vertices; no mesh is made.
+struct GrowthFixture : testing::Test {
+    void SetUp() override
+    {
+        PutBlock(core);
+        std::unique_ptr<ZTools::FlawGeometry> crack = PennyCrack(2.0);
+        core.templateParams = std::make_unique<ZTools::TemplateParams>(crack->templateParams);
+        core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+        core.growthData->steps.AppendDefault();
+        core.growthData->steps[0].fronts.AppendDefault();
+        ZTools::CrackFront& front = core.growthData->steps[0].fronts[0];
+        for (const int vertex : crack->fronts[0]) {
+            ZTools::FrontPoint point;
+            point.presence = ZTools::FrontPoint::HAS_COORD;
+            point.Coord = crack->vertices.Get(vertex);
+            if (front.points.Count() == 0 || !(point.Coord == front.points[0].Coord))
+                front.points.Append(point);
+        }
+        core.flawGeometry = std::move(crack);
+    }
+    Z3DCore core;
+};
+
+TEST_F(GrowthFixture, RelativeRadiiBecomeAbsolute)
+{
+    core.templateParams->RadiusType = ZTools::TemplateParams::RelativeRadius;
+    core.templateParams->Radii = List<double>{10.0};
+    ExtendUniformly(core, 0.2);
+    const std::unique_ptr<ZTools::FlawGeometry> grown = core.PropagateFronts(*core.flawGeometry);
+    ASSERT_TRUE(grown);
+    ASSERT_GE(grown->templateParams.Radii.Count(), 1);
+    EXPECT_NEAR(grown->templateParams.Radii[0], 0.02, 1e-12);
+    EXPECT_EQ(grown->templateParams.RadiusType, ZTools::TemplateParams::AbsoluteRadius);
+    ASSERT_EQ(grown->fronts.Count(), 1);
+    for (const int vertex : grown->fronts[0]) {
+        const Trivex& p = grown->vertices.Get(vertex);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.2, 0.02 * 2.2);
+    }
+}
+
+TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
+{
+    core.templateParams->Radii.Clear();
+    ExtendUniformly(core, 0.5);
+    ZTools::WarningCapture warnings;
+    try {
+        core.GrowAndRemesh(false, nullptr, "");
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 178);
+    }
+    ASSERT_EQ(warnings.Messages().size(), 1u);
+    EXPECT_EQ(warnings.Messages()[0], "WARNING Cannot propagate without a template radius");
+    EXPECT_EQ(core.stateFlags & Z3DCore::GrowStepDone, 0);
+}
+
+TEST_F(GrowthFixture, NoFrontGrowingStopsTheGrowth)
+{
+    ExtendUniformly(core, 0.0);
+    core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+    core.growthVariables->frontMult = List<double>{1.0};
+    ZTools::WarningCapture warnings;
+    try {
+        core.GrowAndRemesh(false, nullptr, "");
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 181);
+    }
+    EXPECT_EQ(core.growthData->steps[-1].stopReason, 9);
+    ASSERT_GE(warnings.Messages().size(), 1u);
+    EXPECT_EQ(warnings.Messages()[0], "WARNING No crack growth for front 1");
+}
+
+TEST_F(GrowthFixture, EveryCrackStepFrontGetsARadius)
+{
+    ExtendUniformly(core, 0.5);
+    core.growthData->steps[0].fronts.Append(core.growthData->steps[0].fronts[0]);
+    try {
+        core.PropagateFronts(*core.flawGeometry);
+    } catch (const ZCore::ExceptionBase&) {
+        // Both crack-step fronts lie on the one flaw front; whether they grow
+        // does not matter here.
+    }
+    ASSERT_EQ(core.templateParams->Radii.Count(), 2);
+    EXPECT_EQ(core.templateParams->Radii[1], core.templateParams->Radii[0]);
+}
+
+TEST_F(GrowthFixture, AFrontOnNoFlawFrontIsAPropagationError)
+{
+    ExtendUniformly(core, 0.5);
+    core.growthData->steps[0].fronts.Append(core.growthData->steps[0].fronts[0]);
+    core.flawGeometry->fronts.Clear();
+    core.flawGeometry->frontGeometry.Clear();
+    ZTools::WarningCapture warnings;
+    EXPECT_FALSE(core.PropagateFronts(*core.flawGeometry));
+    ASSERT_EQ(warnings.Messages().size(), 1u);
+    EXPECT_EQ(warnings.Messages()[0], "WARNING Front match not found 0");
+}
+
+TEST_F(GrowthFixture, ReadGrowthNeedsAsManyModelFrontsAsFlawFronts)
+{
+    core.femModel->NodeSet("front_nodes_0").AddMembers(List<int>{1, 2}, true);
+    core.femModel->NodeSet("front_nodes_1").AddMembers(List<int>{3, 4}, true);
+    ZTools::WarningCapture warnings;
+    try {
+        core.GrowAndRemesh(true, nullptr, "");
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 179);
+    }
+    ASSERT_EQ(warnings.Messages().size(), 1u);
+    EXPECT_EQ(warnings.Messages()[0], "WARNING Crack fronts split or merged; cannot do read growth");
+}
+
+} // namespace
