@@ -1,8 +1,10 @@
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <streambuf>
 
 namespace ZTools {
 
@@ -21,20 +23,31 @@ bool IsLineStop(char c, bool stopAtFF)
 }
 
 // Appends the non-empty runs between separators; a run of separators is one break.
-void SplitIntoRuns(const char* text, const char* separators, bool stopAtFF, List<String>& out)
+template <class IsSeparator>
+void SplitIntoRuns(const char* text, IsSeparator isSeparator, bool stopAtFF, List<String>& out)
 {
     const char* p = text;
     for (;;) {
-        while (!IsLineStop(*p, stopAtFF) && std::strchr(separators, *p))
+        while (!IsLineStop(*p, stopAtFF) && isSeparator(*p))
             ++p;
         if (IsLineStop(*p, stopAtFF))
             return;
         const char* start = p;
-        while (!IsLineStop(*p, stopAtFF) && !std::strchr(separators, *p))
+        while (!IsLineStop(*p, stopAtFF) && !isSeparator(*p))
             ++p;
         out.Append(String(start, static_cast<std::size_t>(p - start)));
     }
 }
+
+// The bytes a stream buffer holds ahead of its read position. The get-area
+// members are protected; member pointers taken in a derived class are the
+// lawful way to reach them on another buffer. A line is then found with
+// memchr over the buffered bytes instead of a call per character.
+struct GetArea : std::streambuf {
+    static char* Next(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+    static char* End(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
+    static void Skip(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
+};
 
 } // namespace
 
@@ -53,21 +66,32 @@ FileIterator::FileIterator(std::istream& stream, const String& name)
 
 FileIterator::~FileIterator() = default;
 
-// Stores c at position, doubling the line array (2c + 2 bytes) when it is full.
+// Makes room for `needed` characters before the terminating zero, doubling
+// the line array (2c + 1 characters) as often as it takes.
+void FileIterator::Reserve(int needed)
+{
+    if (needed <= lineCapacity)
+        return;
+    int newCapacity = lineCapacity;
+    while (newCapacity < needed)
+        newCapacity = 2 * newCapacity + 1;
+    std::unique_ptr<char[]> larger(new char[newCapacity + 1]);
+    std::memcpy(larger.get(), line.get(), static_cast<std::size_t>(lineCapacity));
+    line = std::move(larger);
+    lineCapacity = newCapacity;
+}
+
+// Stores c at position, growing the line array when it is full.
 void FileIterator::StoreChar(int position, char c)
 {
-    if (position >= lineCapacity) {
-        const int newCapacity = 2 * lineCapacity + 1;
-        std::unique_ptr<char[]> larger(new char[newCapacity + 1]);
-        std::memcpy(larger.get(), line.get(), static_cast<std::size_t>(position));
-        line = std::move(larger);
-        lineCapacity = newCapacity;
-    }
+    if (position >= lineCapacity)
+        Reserve(position + 1);
     line[position] = c;
 }
 
 // Reads up to LF, CR or CR LF (not stored) or the end of the stream. A stream
-// that failed to open or fails while reading counts as ended.
+// that failed to open or fails while reading counts as ended. Nothing past
+// the line end is taken from the stream.
 void FileIterator::ReadRawLine()
 {
     stream.clear();
@@ -80,7 +104,31 @@ void FileIterator::ReadRawLine()
         return;
     }
     ++streamLineNumber;
+    constexpr std::ptrdiff_t kLargestChunk = 1 << 30;
     for (;;) {
+        const char* begin = GetArea::Next(*buffer);
+        const std::ptrdiff_t held = std::min(GetArea::End(*buffer) - begin, kLargestChunk);
+        if (held > 0) {
+            const auto size = static_cast<std::size_t>(held);
+            const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size));
+            const std::size_t before = stop ? static_cast<std::size_t>(stop - begin) : size;
+            if (const char* cr = static_cast<const char*>(std::memchr(begin, '\r', before)))
+                stop = cr;
+            const int length = static_cast<int>(stop ? stop - begin : held);
+            Reserve(position + length);
+            std::memcpy(line.get() + position, begin, static_cast<std::size_t>(length));
+            position += length;
+            if (!stop) {
+                GetArea::Skip(*buffer, length);
+                continue;
+            }
+            GetArea::Skip(*buffer, length + 1);
+            if (*stop == '\r' && buffer->sgetc() == '\n')
+                buffer->sbumpc();
+            break;
+        }
+        // Nothing buffered (a refill is due, or the buffer keeps none): one
+        // character the plain way.
         const int c = buffer->sbumpc();
         if (c == std::char_traits<char>::eof()) {
             streamEnded = true;
@@ -255,7 +303,7 @@ String FileIterator::RestOfLine()
 
 void FileIterator::SplitLine()
 {
-    SplitIntoRuns(line.get(), " \t", true, fields);
+    SplitIntoRuns(line.get(), IsBlankOrTab, true, fields);
 }
 
 void FileIteratorCsv::SplitLine()
@@ -289,7 +337,7 @@ void FileIteratorCsv::SplitLine()
 
 void FileIteratorCS::SplitLine()
 {
-    SplitIntoRuns(Line(), " \t,", false, fields);
+    SplitIntoRuns(Line(), [](char c) { return IsBlankOrTab(c) || c == ','; }, false, fields);
 }
 
 } // namespace ZTools

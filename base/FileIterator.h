@@ -87,6 +87,7 @@ protected:
 
 private:
     void ReadRawLine();
+    void Reserve(int needed);
     void StoreChar(int position, char c);
     void EnsureFields();
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,18 @@ namespace {
 bool KdBoxContains(const KdTree3D::Node& node, const Trivex& p) {
     const double point[3] = {p.x, p.y, p.z};
     return SearchTreeDetail::SubtreeContains<3>(node, point);
+}
+
+// Squared distance from the point to the node's subtree box (0 inside it).
+double BoxDistance2(const KdTree3D::Node& node, const double* point) {
+    double d2 = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double below = node.subtreeMin[a] - point[a];
+        const double above = point[a] - node.subtreeMax[a];
+        const double gap = below > 0 ? below : (above > 0 ? above : 0.0);
+        d2 += gap * gap;
+    }
+    return d2;
 }
 
 } // namespace
@@ -97,6 +110,61 @@ List<int> KdTree3D::FindAtLeast(const Trivex& p, int minCount) const {
         if (result.Count() >= minCount) break;
     }
     return result;
+}
+
+int KdTree3D::FindNearest(const Trivex& p) const {
+    const Node* root = core.Root();
+    if (root == nullptr) return -1;
+    const double point[3] = {p.x, p.y, p.z};
+    double best = std::numeric_limits<double>::infinity();
+    int bestId = -1;
+    // Depth first, the nearer child first, each subtree with the distance to
+    // its box: a subtree is skipped once the best point so far is closer than
+    // its box, so the bound shrinks as closer points are met and only the
+    // boxes around the answer are opened.
+    struct Entry {
+        const Node* node;
+        double d2;
+    };
+    std::vector<Entry> stack;
+    stack.reserve(64);
+    stack.push_back({root, BoxDistance2(*root, point)});
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        if (entry.d2 > best) continue;
+        const Node& node = *entry.node;
+        if (node.active) {
+            double d2 = 0;
+            for (int a = 0; a < 3; ++a) {
+                const double d = node.record.Key(a) - point[a];
+                d2 += d * d;
+            }
+            if (d2 < best || (d2 == best && node.record.id < bestId)) {
+                best = d2;
+                bestId = node.record.id;
+            }
+        }
+        const double lowerD2 = node.lower != nullptr ? BoxDistance2(*node.lower, point) : best + 1;
+        const double upperD2 = node.upper != nullptr ? BoxDistance2(*node.upper, point) : best + 1;
+        // Ties at the bound are kept: an equally close point may have a smaller id.
+        const bool lowerOpen = node.lower != nullptr && lowerD2 <= best;
+        const bool upperOpen = node.upper != nullptr && upperD2 <= best;
+        if (lowerOpen && upperOpen) {
+            if (lowerD2 <= upperD2) {
+                stack.push_back({node.upper, upperD2});
+                stack.push_back({node.lower, lowerD2});
+            } else {
+                stack.push_back({node.lower, lowerD2});
+                stack.push_back({node.upper, upperD2});
+            }
+        } else if (lowerOpen) {
+            stack.push_back({node.lower, lowerD2});
+        } else if (upperOpen) {
+            stack.push_back({node.upper, upperD2});
+        }
+    }
+    return bestId;
 }
 
 void KdTree3D::Dump() const {

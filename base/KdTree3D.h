@@ -34,6 +34,9 @@ public:
     /// of the tree's diagonal) that holds at least `minCount` points, else the
     /// ids of the largest cube. Empty for an empty tree.
     List<int> FindAtLeast(const Trivex& p, int minCount) const;
+    /// The id of the active point closest to p (of equally close points the
+    /// smallest id), or -1 when the tree holds no active point.
+    int FindNearest(const Trivex& p) const;
     /// Prints the tree to standard output, one node a line in pre-order.
     void Dump() const;
 

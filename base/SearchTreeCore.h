@@ -24,17 +24,24 @@ using NodePool = BlockPool<Node>;
 /// Places at position s an item of rank n/2 in key order, with keys <= its key
 /// before s and keys >= after it, and moves items with the same key across s so
 /// that both sides stay balanced when many keys are equal. Returns s.
-/// `key(item)` gives the split key; `scratch` is reused between calls.
+/// `key(item)` gives the split key; `scratch` and `keys` are reused between calls.
 template <class Item, class KeyOf>
-int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
+int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::vector<double>& keys) {
     if (n <= 1) return 0;
     const int target = n / 2;
 
     // Quickselect with the mean of three keys as pivot. Kept candidates keep
-    // their order. A pathological key distribution that keeps the pivot near one
-    // end hands the rest over to nth_element, which picks an item of the same rank.
+    // their order; their keys are kept beside them (keys[i] is the key of
+    // item scratch[i]), so the rounds read one array in order instead of
+    // reaching into the items. A pathological key distribution that keeps the
+    // pivot near one end hands the rest over to nth_element, which picks an
+    // item of the same rank.
     scratch.resize(n);
-    for (int i = 0; i < n; ++i) scratch[i] = i;
+    keys.resize(n);
+    for (int i = 0; i < n; ++i) {
+        scratch[i] = i;
+        keys[i] = key(items[i]);
+    }
     int m = n;
     int below = 0;
     int selected = -1;
@@ -45,11 +52,11 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
             selected = scratch[target - below];
             break;
         }
-        const double pivot = (key(items[scratch[m / 2]]) + key(items[scratch[0]]) + key(items[scratch[m - 1]])) / 3;
+        const double pivot = (keys[m / 2] + keys[0] + keys[m - 1]) / 3;
         int less = 0;
         int equal = 0;
         for (int i = 0; i < m; ++i) {
-            const double k = key(items[scratch[i]]);
+            const double k = keys[i];
             less += k < pivot;
             equal += k == pivot;
         }
@@ -58,16 +65,22 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
             break;
         }
         int keep = 0;
+        const auto compact = [&](auto kept) {
+            for (int i = 0; i < m; ++i) {
+                if (kept(keys[i])) {
+                    scratch[keep] = scratch[i];
+                    keys[keep] = keys[i];
+                    ++keep;
+                }
+            }
+        };
         if (target < below + less) {
-            for (int i = 0; i < m; ++i)
-                if (key(items[scratch[i]]) < pivot) scratch[keep++] = scratch[i];
+            compact([pivot](double k) { return k < pivot; });
         } else if (target < below + less + equal) {
-            for (int i = 0; i < m; ++i)
-                if (key(items[scratch[i]]) == pivot) scratch[keep++] = scratch[i];
+            compact([pivot](double k) { return k == pivot; });
             below += less;
         } else {
-            for (int i = 0; i < m; ++i)
-                if (key(items[scratch[i]]) > pivot) scratch[keep++] = scratch[i];
+            compact([pivot](double k) { return k > pivot; });
             below += less + equal;
         }
         m = keep;
@@ -146,6 +159,13 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
     return s;
 }
 
+/// The same with a key scratch of its own.
+template <class Item, class KeyOf>
+int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
+    std::vector<double> keys;
+    return MedianSplit(items, n, key, scratch, keys);
+}
+
 /// A node of the k-d core: one record, the box of its subtree (inactive
 /// records included), two children and the active flag.
 template <int Dim, class Record>
@@ -218,12 +238,14 @@ public:
         std::vector<Node*> created;
         created.reserve(n);
         std::vector<int> scratch;
+        std::vector<double> keys;
         while (!tasks.empty()) {
             const Task task = tasks.back();
             tasks.pop_back();
             const int axis = task.depth % Dim;
             Record* part = records + task.begin;
-            const int s = MedianSplit(part, task.count, [axis](const Record& r) { return r.Key(axis); }, scratch);
+            const int s =
+                MedianSplit(part, task.count, [axis](const Record& r) { return r.Key(axis); }, scratch, keys);
             Node* node = NewNode(part[s], true);
             *task.slot = node;
             created.push_back(node);

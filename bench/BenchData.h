@@ -4,7 +4,11 @@
 #include "femodel/FemModel.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ZBench {
@@ -73,6 +77,31 @@ inline void AddBrickBlock(ZTools::FemModel& model, int n, double extent) {
                     nodes.Append(id(i + ((m >> 2) & 1), j + ((m >> 1) & 1), k + (m & 1)));
                 model.AddElem(++elem, 1, ZTools::FemModel::ElemBrick8, nodes);
             }
+}
+
+/// The peer of the results readers: the file read whole and every number
+/// after the first occurrence of the marker converted with strtod; the count
+/// of numbers, their sum into sum.
+inline long StrtodScan(const std::string& path, const char* marker, double& sum) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::size_t start = bytes.find(marker);
+    if (start == std::string::npos)
+        return 0;
+    const char* p = bytes.data() + start + std::char_traits<char>::length(marker);
+    const char* end = bytes.data() + bytes.size();
+    sum = 0.0;
+    long numbers = 0;
+    while (p < end) {
+        char* next = nullptr;
+        sum += std::strtod(p, &next);
+        if (next == p)
+            break;
+        ++numbers;
+        p = next;
+    }
+    return numbers;
 }
 
 } // namespace ZBench

@@ -1,5 +1,6 @@
 // The neutral results reader over a displacement file of 10^6 nodes,
 // against reading the same bytes whole and converting every number with strtod.
+#include "bench/BenchData.h"
 #include "femodel/FemResults.h"
 #include "solvers/results/DtpResultsReader.h"
 
@@ -58,21 +59,8 @@ void Peer(benchmark::State& state)
 {
     const std::string& path = DisplacementFile();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(std::filesystem::file_size(path), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        const char* p = bytes.data() + bytes.find("DISPLACEMENT\n") + 13;
-        const char* end = bytes.data() + bytes.size();
         double sum = 0.0;
-        long numbers = 0;
-        while (p < end) {
-            char* next = nullptr;
-            sum += std::strtod(p, &next);
-            if (next == p)
-                break;
-            ++numbers;
-            p = next;
-        }
+        const long numbers = ZBench::StrtodScan(path, "DISPLACEMENT\n", sum);
         benchmark::DoNotOptimize(sum);
         if (numbers != 4L * kNodes)
             state.SkipWithError("wrong number count");

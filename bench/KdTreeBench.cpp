@@ -7,6 +7,7 @@
 #include <nanoflann.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -53,21 +54,21 @@ double Distance2(const ZTools::Trivex& a, const ZTools::Trivex& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The tree's own way to a nearest point: the smallest cube around the probe
-// that holds a point, then the closest of the points found.
+// The tree's nearest-point search (best first, the bound shrinking as closer
+// points are met); the mean distance found is shown for both sides and must agree.
 void OursNearest(benchmark::State& state) {
     const auto tree = OurTree();
     const auto& points = Data().points;
-    double found = 0;
+    double distance = 0;
     for (auto _ : state) {
+        distance = 0;
         for (const auto& p : Data().probes) {
-            const auto ids = tree->FindAtLeast(p, 1);
-            double best = std::numeric_limits<double>::max();
-            for (int id : ids) best = std::min(best, Distance2(points[id], p));
-            found += static_cast<double>(ids.Count());
+            const int id = tree->FindNearest(p);
+            benchmark::DoNotOptimize(id);
+            distance += std::sqrt(Distance2(points[id], p));
         }
     }
-    state.counters["candidates/probe"] = found / (state.iterations() * kProbes);
+    state.counters["mean distance"] = distance / kProbes;
     state.SetItemsProcessed(state.iterations() * kProbes);
 }
 
@@ -75,15 +76,19 @@ void PeerNearest(benchmark::State& state) {
     Cloud cloud {&Data().points};
     PeerIndex index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     index.buildIndex();
+    double distance = 0;
     for (auto _ : state) {
+        distance = 0;
         for (const auto& p : Data().probes) {
             const double query[3] = {p.x, p.y, p.z};
             std::uint32_t id = 0;
             double d2 = 0;
             index.knnSearch(query, 1, &id, &d2);
             benchmark::DoNotOptimize(id);
+            distance += std::sqrt(d2);
         }
     }
+    state.counters["mean distance"] = distance / kProbes;
     state.SetItemsProcessed(state.iterations() * kProbes);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -142,26 +143,42 @@ void FemModel::RemoveOrphanNodes()
 
 double FemModel::MinEdgeLength() const
 {
-    double smallest = -1.0;
+    // Squared lengths compared, one root at the end: the root is monotonic, so
+    // the result is the same. Each corner is looked up once per element, not
+    // once per edge it ends.
+    constexpr int kKnownPositions = 32;
+    double smallest2 = -1.0;
     for (auto entry : elems) {
         const Elem& elem = entry.value;
         const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
         if (!elemClass)
             continue;
+        const Trivex* known[kKnownPositions];
+        bool looked[kKnownPositions] = {};
+        const auto positionAt = [&](int at) {
+            if (at >= kKnownPositions)
+                return PositionOf(nodes, elem.nodes[at]);
+            if (!looked[at]) {
+                known[at] = PositionOf(nodes, elem.nodes[at]);
+                looked[at] = true;
+            }
+            return known[at];
+        };
         for (int e = 0; e < elemClass->EdgeCount(); ++e) {
             const int* ends = elemClass->EdgeNodes(e);
             if (ends[0] >= elem.nodes.Count() || ends[1] >= elem.nodes.Count())
                 continue;
-            const Trivex* a = PositionOf(nodes, elem.nodes[ends[0]]);
-            const Trivex* b = PositionOf(nodes, elem.nodes[ends[1]]);
+            const Trivex* a = positionAt(ends[0]);
+            const Trivex* b = positionAt(ends[1]);
             if (!a || !b)
                 continue;
-            const double length = a->Distance(*b);
-            if (length > 0.0 && (smallest < 0.0 || length < smallest))
-                smallest = length;
+            const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+            const double length2 = dx * dx + dy * dy + dz * dz;
+            if (length2 > 0.0 && (smallest2 < 0.0 || length2 < smallest2))
+                smallest2 = length2;
         }
     }
-    return smallest;
+    return smallest2 < 0.0 ? -1.0 : std::sqrt(smallest2);
 }
 
 void FemModel::FillAllSharedMidsideNodes()

@@ -64,6 +64,21 @@ int SplineInt(FileIterator& input, int field)
 // Upper bound of the fine sampling of Refine, for control points that (nearly) coincide.
 constexpr double kMaxRefineSamples = 1e7;
 
+// The parameter in [low, high] (one fine step of Refine) whose curve point lies `length`
+// from `from`, the point at low: the chord grows with the parameter across a fine step, so
+// bisection finds it down to the rounding of the parameter.
+double FineSampleParameter(const BSpline3D& curve, const Trivex& from, double low, double high, double length)
+{
+    for (int i = 0; i < 60 && high - low > 1e-16; ++i) {
+        const double middle = 0.5 * (low + high);
+        if (curve.Evaluate(middle).Distance(from) < length)
+            low = middle;
+        else
+            high = middle;
+    }
+    return 0.5 * (low + high);
+}
+
 } // namespace
 
 BSpline3D::BSpline3D()
@@ -215,13 +230,20 @@ void BSpline3D::Refine(int sampleCount)
     for (int k = 1; k < fineCount && points.Count() < n; ++k) {
         const double t = double(k) / fineCount;
         const Trivex p = Evaluate(t);
-        running += p.Distance(previous);
-        previous = p;
-        if (target <= running) {
-            points.Append(p);
-            lastParameter = t;
+        const double chord = p.Distance(previous);
+        // Every target this chord reaches is placed on the curve where the
+        // running length meets it, not at the sample past it: a sample is up
+        // to a fine step beyond the target, and the fit through such points
+        // would move the curve along itself (a straight curve's points by up
+        // to a fine step).
+        while (target <= running + chord && points.Count() < n) {
+            const double u = FineSampleParameter(*this, previous, double(k - 1) / fineCount, t, target - running);
+            points.Append(Evaluate(u));
+            lastParameter = u;
             target += spacing;
         }
+        running += chord;
+        previous = p;
     }
     if (lastParameter < 1.0)
         points.Append(Evaluate(1.0));

@@ -5,6 +5,7 @@
 #include "transforms/NodalForceDensity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ZTools {
@@ -51,6 +52,75 @@ const MapBc::ElemInfo* MapBc::ShapesAtTargetNode(int node, const RangeSearchTree
     if (elem)
         count = Shapes(*elem, natural, shapes);
     return elem;
+}
+
+List<int> MapBc::TargetNodesCoveredBy(const FemModel::Set& source)
+{
+    Dict<int, int> members;
+    source.GetData(members, true);
+    List<int> covered;
+    double smallestSegment = 0.0;
+    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    // A shape value below this does not make a node weigh in: a target node on
+    // the border of the set's region lies on faces of elements outside it too.
+    constexpr double kNoWeight = 1e-9;
+    for (const auto& entry : targetModel->nodes) {
+        double shapes[kMaxShapeCount];
+        int count = 0;
+        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *tree, r0, shapes, count);
+        if (!elem)
+            continue;
+        bool inside = true;
+        for (int i = 0; i < count && inside; ++i)
+            inside = std::abs(shapes[i]) <= kNoWeight || members.Contains(elem->nodes[i]);
+        if (inside)
+            covered.Append(entry.key);
+    }
+    return covered;
+}
+
+Dict<int, int> MapBc::TargetExtraNodeIds(const List<int>& members)
+{
+    // Positions closer than this share a node.
+    double extent = 0.0;
+    for (const auto& entry : targetModel->nodes)
+        extent = std::max(extent, entry.value.position.Length());
+    const double tolerance = 1e-9 * std::max(extent, 1.0);
+    const auto nodeAt = [tolerance](const Dict<int, FemModel::Node>& table, const Trivex& position) {
+        for (const auto& entry : table)
+            if (entry.value.position.Distance(position) <= tolerance)
+                return entry.key;
+        return -1;
+    };
+
+    Dict<int, int> ids;
+    for (int member : members) {
+        const FemModel::Node* node = sourceModel->nativeNodes.Find(member);
+        if (!node)
+            node = sourceModel->nodes.Find(member);
+        if (!node) {
+            FemWarning("MapBc: node %d not in model", member);
+            continue;
+        }
+        int id = nodeAt(targetModel->nativeNodes, node->position);
+        if (id < 0)
+            id = nodeAt(targetModel->nodes, node->position);
+        if (id < 0) {
+            // The remeshed model may use the source id for a mesh node of its own.
+            id = member;
+            if (targetModel->nodes.Contains(id) || targetModel->nativeNodes.Contains(id)) {
+                id = targetModel->lastNodeId;
+                for (const auto* table : {&targetModel->nodes, &targetModel->nativeNodes})
+                    for (const auto& entry : *table)
+                        id = std::max(id, entry.key);
+                ++id;
+            }
+            targetModel->AddNativeNode(id, *node);
+        }
+        ids.Set(member, id);
+    }
+    return ids;
 }
 
 void MapBc::InterpolateField(Dict<int, double>& result, const FemModel::Set& /*sourceSet*/,

@@ -265,8 +265,17 @@ private:
     /// The target id a node set, surface set or element set takes.
     int NextNodeSetId();
     int FirstFreeElemSetId(int id) const;
-    /// A TEMP condition's node set copied with its members (once per name).
+    /// A TEMP condition's node set copied with the target nodes it covers (once per name).
     int CopyTempNodeSet(const FemModel::Set& source);
+    /// The target nodes inside the part of the source mesh that a node set
+    /// covers: a node counts when every node of its source element that
+    /// weighs in a value interpolated there is a member of the set.
+    List<int> TargetNodesCoveredBy(const FemModel::Set& source);
+    /// Source id -> target id of the members of a set of extra nodes: each is
+    /// the target node at its position (an extra node first), or is added to
+    /// the target as an extra node under its own id when that is free, else
+    /// under a new one.
+    Dict<int, int> TargetExtraNodeIds(const List<int>& members);
     void TransferConditions();
     void TransferConstraints();
     void TransferLoadSteps();

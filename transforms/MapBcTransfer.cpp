@@ -115,13 +115,26 @@ int MapBc::MapNodeSet(const String& name, int bc, int forced)
         // Id 0 is the whole-model set's; a name numbered 0 takes the next id.
         targetId = forced > 0 ? forced : NextNodeSetId();
         FemModel::Set& copy = targetModel->ReplaceNodeSet(targetId, name, *source);
-        // A set of extra nodes (pilot and reference nodes) is copied as it
-        // is; a set without members is mapped like any other.
+        // A set of extra nodes (pilot and reference nodes) is copied with its
+        // members under their target ids; a set without members is mapped like
+        // any other.
         List<int> members;
         copy.GetData(members, true);
         MappedSet entry;
         entry.newId = targetId;
         if (members.Count() > 0 && sourceModel->nativeNodes.Contains(members[0])) {
+            const Dict<int, int> targetIds = TargetExtraNodeIds(members);
+            const List<Dict<int, double>> values = copy.distributions;
+            copy.Clear();
+            for (int member : members) {
+                const int* id = targetIds.Find(member);
+                if (!id)
+                    continue;
+                copy.AddMember(*id);
+                for (int l = 0; l < values.Count(); ++l)
+                    if (const double* value = values[l].Find(member))
+                        copy.distributions[l].Set(*id, *value);
+            }
             refNodeSetMap.Set(name, entry);
         } else {
             copy.Clear();
@@ -239,11 +252,18 @@ int MapBc::CopyTempNodeSet(const FemModel::Set& source)
     const int numbered = NumberedNodeSetId(name);
     const int id = numbered > 0 ? numbered : NextNodeSetId();
     FemModel::Set& copy = targetModel->ReplaceNodeSet(id, name, source);
-    // A set of every source node stands for every node of the remeshed model.
-    if (copy.Size() == sourceModel->nodes.Count()) {
-        copy.Clear();
+    // A set of every source node stands for every node of the remeshed model;
+    // another set for the target nodes in the part of the mesh it covers (the
+    // remeshed model numbers its nodes anew).
+    const bool everyNode = copy.Size() == sourceModel->nodes.Count();
+    const List<int> members = everyNode ? List<int>() : TargetNodesCoveredBy(source);
+    copy.Clear();
+    if (everyNode) {
         for (const auto& entry : targetModel->nodes)
             copy.AddMember(entry.key);
+    } else {
+        for (int node : members)
+            copy.AddMember(node);
     }
     tempSetIds.Set(name, id);
     return id;

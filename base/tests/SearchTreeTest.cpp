@@ -507,6 +507,70 @@ TEST(KdTree3D, InsertRemoveAndFindAtLeast) {
     EXPECT_EQ(Sorted(Ids(coincident.FindAtLeast(Trivex(1, 2, 3), 5))), (std::vector<int> {1, 2, 3}));
 }
 
+TEST(KdTree3D, FindNearestMatchesBruteForce) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::vector<Trivex> points(500);
+    std::vector<int> ids(points.size());
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+        points[i] = Trivex(coordinate(random), coordinate(random), 0.1 * coordinate(random));
+        ids[i] = 1000 - i;
+    }
+    KdTree3D kd(static_cast<int>(points.size()), points.data(), ids.data());
+    std::vector<bool> active(points.size(), true);
+    // Every third point gone, and a few added after the build (deeper paths).
+    for (int i = 0; i < static_cast<int>(points.size()); i += 3) {
+        ASSERT_TRUE(kd.Remove(points[i], ids[i]));
+        active[i] = false;
+    }
+    for (int i = 0; i < 40; ++i) {
+        points.push_back(Trivex(coordinate(random), coordinate(random), coordinate(random)));
+        ids.push_back(5000 + i);
+        active.push_back(true);
+        kd.Insert(points.back(), ids.back());
+    }
+    auto distance2 = [](const Trivex& a, const Trivex& b) {
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
+    };
+    for (int probe = 0; probe < 300; ++probe) {
+        // Probes inside and well outside the cloud.
+        const double scale = probe % 2 == 0 ? 1.0 : 3.0;
+        const Trivex p(scale * coordinate(random), scale * coordinate(random), scale * coordinate(random));
+        int expected = -1;
+        double best = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!active[i]) continue;
+            const double d2 = distance2(points[i], p);
+            if (expected < 0 || d2 < best || (d2 == best && ids[i] < expected)) {
+                expected = ids[i];
+                best = d2;
+            }
+        }
+        SCOPED_TRACE(probe);
+        EXPECT_EQ(kd.FindNearest(p), expected);
+    }
+}
+
+TEST(KdTree3D, FindNearestEdgeCases) {
+    KdTree3D empty(0, nullptr, nullptr);
+    EXPECT_EQ(empty.FindNearest(Trivex()), -1);
+
+    // Equally close points: the smallest id, wherever it sits in the tree.
+    const std::vector<Trivex> points {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}};
+    const int ids[] = {9, 7, 4, 8, 6};
+    KdTree3D kd(5, points.data(), ids);
+    EXPECT_EQ(kd.FindNearest(Trivex()), 4);
+    EXPECT_EQ(kd.FindNearest(Trivex(0.9, 0, 0)), 7);
+
+    // The last active point removed: nothing to find.
+    const Trivex one(2, 2, 2);
+    const int oneId = 3;
+    KdTree3D single(1, &one, &oneId);
+    EXPECT_EQ(single.FindNearest(Trivex()), 3);
+    EXPECT_TRUE(single.Remove(one, oneId));
+    EXPECT_EQ(single.FindNearest(Trivex()), -1);
+}
+
 TEST(KdTree3D, DumpPrintsPreOrderWithIndent) {
     const std::vector<Trivex> points {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     const int ids[] = {10, 11, 12};

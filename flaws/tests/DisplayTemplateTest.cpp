@@ -87,8 +87,8 @@ TEST(DisplayTemplate, StraightFrontTube)
         SCOPED_TRACE(s);
         const DisplayTemplate::XSection& section = *sector.sections[s];
         EXPECT_NEAR(Distance(section.tilt, Trivex(0, 0, -1)), 0.0, 1e-9);
-        // The path is parametrised close to, not exactly by, arc length.
-        EXPECT_NEAR(section.position.x, 0.2 * s, 2e-3);
+        // The refined path of a straight front is parametrised by arc length.
+        EXPECT_NEAR(section.position.x, 0.2 * s, 1e-12);
         EXPECT_NEAR(section.arcPosition, 0.2 * s, 1e-12);
         // Four intervals per half: 5 lower points, 5 upper sharing the point ahead.
         ASSERT_EQ(section.lowerIds.Count(), 5);

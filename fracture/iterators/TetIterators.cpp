@@ -3,6 +3,7 @@
 #include "fracture/iterators/TemplateNodeTables.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace ZTools {
 
@@ -26,9 +27,15 @@ int CrackTetLayerIterator::PlaneNodeCount(int rings, bool corner) const
 
 int CrackTetLayerIterator::TipElementId() const
 {
-    const int nc = args_.elementsAround;
-    return args_.model->ElementWithNodes(
-        List<int>{NodeId(0, 0), NodeId(0, nc + 4), NodeId(0, nc + 2), NodeId(2, nc + 2)});
+    // The first tetrahedron of ring 0, as the element walk names it: which way
+    // ring 0's cells are split alternates from layer to layer, so no fixed set
+    // of plane indices names a tip tetrahedron in every layer.
+    LayerNode(0, 0);   // no layer before First(): an error, not a read of empty arrays
+    const std::unique_ptr<RingIterator> rings = MakeRingIterator();
+    rings->First();
+    const std::unique_ptr<ElementIterator> elements = rings->MakeElementIterator();
+    elements->First();
+    return args_.model->ElementWithNodes(elements->NodeIds());
 }
 
 void CrackTetLayerIterator::FrontQuadDef(int& tipMid, int& tipCorner, PlaneIndex (&pairs)[8], Trivex& origin) const

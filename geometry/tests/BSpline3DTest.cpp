@@ -101,6 +101,43 @@ TEST(BSpline3D, RefineSpacesPointsByArcLength)
     EXPECT_NEAR(curve.Length(1000), 3.5, 1e-9);
 }
 
+// Refinement re-spaces the points along the curve; on a straight curve the
+// re-spaced points must stay where the curve is, so that P(j/n) is the point
+// at the fraction j/n of the length. Placing them at the first fine sample
+// past each target moved them by up to a fine step (about 0.001 to 0.002 here).
+TEST(BSpline3D, RefineKeepsAStraightCurve)
+{
+    struct Row {
+        const char* name;
+        List<Trivex> points;
+    };
+    const Row rows[] = {
+        {"equally spaced, length 4", PointsOnX({0, 1, 2, 3, 4})},
+        {"equally spaced, length 3", PointsOnX({0, 1, 2, 3})},
+        {"equally spaced, length 2", PointsOnX({-1, -0.5, 0, 0.5, 1})},
+        {"unevenly spaced", PointsOnX({0, 0.2, 1, 3, 3.5})},
+        {"oblique, equally spaced", {{1, 0, 0}, {1, 0.5, 0.5}, {1, 1, 1}, {1, 1.5, 1.5}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BSpline3D refined(row.points, true);
+        const int n = row.points.Count() - 1;
+        ASSERT_EQ(refined.segmentCount, n);
+        const Trivex& first = row.points[0];
+        const Trivex& last = row.points[n];
+        for (int j = 0; j <= 4 * n; ++j) {
+            const double t = double(j) / (4 * n);
+            ExpectNear(refined.Evaluate(t), first + (last - first) * t, 1e-12);
+        }
+    }
+    // Equally spaced points: refinement gives back the same curve.
+    const BSpline3D plain(PointsOnX({0, 1, 2, 3, 4}), false);
+    const BSpline3D refined(PointsOnX({0, 1, 2, 3, 4}), true);
+    ASSERT_EQ(refined.controlPoints.Count(), plain.controlPoints.Count());
+    for (int i = 0; i < plain.controlPoints.Count(); ++i)
+        ExpectNear(refined.controlPoints[i], plain.controlPoints[i], 1e-12);
+}
+
 TEST(BSpline3D, ReverseSubCurveAndBounds)
 {
     BSpline3D curve(Arc(6), true);

@@ -1,88 +1,91 @@
 #include "growth/loading/Rainflow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ZTools {
 
-void Rainflow::LList::PushBack(int index)
-{
-    Item& item = items.emplace_back();
-    item.index = index;
-    item.prev = tail;
-    if (tail)
-        tail->next = &item;
-    else
-        head = &item;
-    tail = &item;
-    ++count;
-}
+namespace {
 
-void Rainflow::LList::Remove(Item* item)
-{
-    if (count == 0)
-        return;
-    --count;
-    if (item == head)
-        head = item->next;
-    if (item == tail)
-        tail = item->prev;
-    if (item->prev)
-        item->prev->next = item->next;
-    if (item->next)
-        item->next->prev = item->prev;
-}
+// The points that take part in the count, one at a time: the first and the
+// last point and every point between that is a strict extreme of the last
+// point kept and its own successor; of a plateau only the last point.
+class ReversalStream {
+public:
+    explicit ReversalStream(const Rainflow& counter) : counter(counter), n(counter.NumPoints()) {}
 
-// Keeps the first and the last point and every point between that is a strict
-// extreme of its kept neighbours; of a plateau only the last point survives.
-void Rainflow::DropNonReversals(LList& list) const
-{
-    if (list.count < 3)
-        return;
-    LList::Item* a = list.head;
-    LList::Item* b = a->next;
-    LList::Item* c = b->next;
-    while (c) {
-        if (IsReversal(a->index, b->index, c->index)) {
-            a = b;
-        } else {
-            list.Remove(b);
+    bool More() const { return !lastGiven; }
+
+    int Next()
+    {
+        if (!firstGiven) {
+            firstGiven = true;
+            return 0;
         }
-        b = c;
-        c = c->next;
+        while (candidate + 1 < n) {
+            const int b = candidate++;
+            if (counter.IsReversal(kept, b, b + 1)) {
+                kept = b;
+                return b;
+            }
+        }
+        lastGiven = true;
+        return n - 1;
     }
-}
 
+private:
+    const Rainflow& counter;
+    const int n;
+    int candidate = 1;
+    int kept = 0;
+    bool firstGiven = false;
+    bool lastGiven = false;
+};
+
+} // namespace
+
+// The three-point count with a step back of two, kept as a stack: the points
+// taken and not yet closed by a cycle, the last three of them the window under
+// test; the points not taken yet follow in order. Beside every stacked point
+// the range from the point below it, so each range is asked for once.
 List<Rainflow::CyclePair> Rainflow::CountCycles() const
 {
-    List<CyclePair> cycles;
     const int n = NumPoints();
-    LList list;
-    for (int i = 0; i < n; ++i)
-        list.PushBack(i);
-    DropNonReversals(list);
-
-    LList::Item* s = list.head;
-    while (list.count >= 3) {
-        LList::Item* second = s->next;
-        LList::Item* third = second->next;
-        const double y = Range(s->index, second->index);
-        const double x = Range(second->index, third->index);
-        if (std::fabs(y) > std::fabs(x) && third->next) {
-            s = second;
+    if (n < 3)
+        return List<CyclePair>();
+    // Every cycle takes two points for good: room for the most there can be,
+    // so the list never moves while it grows.
+    List<CyclePair> cycles(std::max(6, n / 2));
+    ReversalStream points(*this);
+    struct Taken {
+        int index;
+        double rangeIn;   // from the point below on the stack
+    };
+    std::vector<Taken> stack;
+    const auto take = [&] {
+        const int index = points.Next();
+        stack.push_back({index, stack.empty() ? 0.0 : Range(stack.back().index, index)});
+    };
+    for (;;) {
+        while (stack.size() < 3 && points.More())
+            take();
+        const std::size_t k = stack.size();
+        if (k < 3)
+            break;
+        const double y = stack[k - 2].rangeIn;
+        const double x = stack[k - 1].rangeIn;
+        if (std::fabs(y) > std::fabs(x) && points.More()) {
+            take();
             continue;
         }
-        cycles.Append(CyclePair{s->index, second->index, y});
-        list.Remove(s);
-        list.Remove(second);
-        // Stepping back two items re-examines the only ranges the extraction
-        // changed, which keeps the count linear.
-        s = third;
-        if (s == list.head)
-            continue;
-        if (s->prev == list.head)
-            s = list.head;
-        else
-            s = s->prev->prev;
+        cycles.Append(CyclePair{stack[k - 3].index, stack[k - 2].index, y});
+        // The two points of the cycle go; the third takes the first one's place
+        // and its range now starts at the point below. Re-examining the window
+        // that ends there keeps the count linear.
+        const int third = stack[k - 1].index;
+        stack.resize(k - 2);
+        stack[k - 3] = {third, k == 3 ? 0.0 : Range(stack[k - 4].index, third)};
     }
     return cycles;
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include "base/List.h"
 
-#include <deque>
-
 namespace ZTools {
 
 /// Three-point rainflow counting over a closed sequence of points that a
@@ -19,35 +17,6 @@ public:
         double range = -1.0;
     };
 
-    /// The work list of the count: a doubly linked list of point indices whose
-    /// items stay valid after they are unlinked, until the list goes.
-    class LList {
-    public:
-        struct Item {
-            int index = 0;
-            Item* prev = nullptr;
-            Item* next = nullptr;
-        };
-
-        LList() = default;
-        LList(const LList&) = delete;
-        LList& operator=(const LList&) = delete;
-
-        /// Links a new item of the index after the tail.
-        void PushBack(int index);
-        /// Unlinks the item (nothing on an empty list); it stays owned.
-        void Remove(Item* item);
-
-        int count = 0;
-        Item* head = nullptr;
-        Item* tail = nullptr;
-
-    private:
-        // A deque keeps its elements in place as it grows, so item pointers
-        // stay valid without one allocation per point.
-        std::deque<Item> items;
-    };
-
     virtual ~Rainflow() = default;
 
     /// Number of points, addressed 0 .. NumPoints() - 1.
@@ -61,9 +30,6 @@ public:
     /// the at most two points left at the end are not counted. Linear in the
     /// number of points.
     ZTools::List<CyclePair> CountCycles() const;
-
-private:
-    void DropNonReversals(LList& list) const;
 };
 
 } // namespace ZTools

@@ -8,7 +8,9 @@
 #include "records/UserAPI.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ZTools {
 
@@ -54,6 +56,36 @@ double Power(double C, double n, double K)
 {
     return C * std::pow(K, n);
 }
+
+// The last power of one kind with its arguments. The threshold and toughness
+// points of a parameter set are asked for at every cycle with the same
+// arguments, and the power is most of a cycle's cost; arguments equal to the
+// last bit for bit give the same value without it.
+struct PowerMemo {
+    std::uint64_t C = 0;
+    std::uint64_t n = 0;
+    std::uint64_t K = 0;
+    double value = 0.0;
+    bool set = false;
+
+    double Power(double c, double exponent, double k)
+    {
+        const auto bc = std::bit_cast<std::uint64_t>(c);
+        const auto bn = std::bit_cast<std::uint64_t>(exponent);
+        const auto bk = std::bit_cast<std::uint64_t>(k);
+        if (!set || bc != C || bn != n || bk != K) {
+            value = ZTools::Power(c, exponent, k);
+            C = bc;
+            n = bn;
+            K = bk;
+            set = true;
+        }
+        return value;
+    }
+};
+
+thread_local PowerMemo parisThreshold;
+thread_local PowerMemo parisToughness;
 
 double TemperatureIn(const RateContext* context)
 {
@@ -120,7 +152,7 @@ void ParisBaseModel::ThresholdPoint(double, const List<double>& params, const Ra
 {
     const List<double>& p = Require(params, 4, "Paris");
     K = p[2];
-    rate = Power(p[0], p[1], K);
+    rate = parisThreshold.Power(p[0], p[1], K);
 }
 
 void ParisBaseModel::ToughnessPoint(double R, const List<double>& params, const RateContext*, double& K,
@@ -128,7 +160,7 @@ void ParisBaseModel::ToughnessPoint(double R, const List<double>& params, const 
 {
     const List<double>& p = Require(params, 4, "Paris");
     K = (1.0 - R) * p[3];
-    rate = Power(p[0], p[1], K);
+    rate = parisToughness.Power(p[0], p[1], K);
 }
 
 double ParisBaseModel::Rate(double K, double, const List<double>& params, const Units*, const RateContext*) const

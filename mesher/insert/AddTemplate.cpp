@@ -63,7 +63,7 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
         const std::unique_ptr<SolidModel> templateFaces = fitted->NewEmptyLike(false);
         nextFaceId = insert.AddTemplateFaces(AddTemplateLargestFaceId(*cut) + 1, *templateFaces, edgeTable,
                                              *faceTree);
-        model = CombineModels(*cut, *templateFaces, nextFaceId);
+        model = CombineModels(*cut, *templateFaces, nextFaceId, &record.facePartners);
     }
     UpdateRegions(*model, record.inclusionMaterial, regionMaterials, record.facePartners);
 
@@ -99,18 +99,42 @@ std::unique_ptr<SolidModel> AddTemplate::InsertCrackSurfaces(const SolidModel& b
     return model;
 }
 
-std::unique_ptr<SolidModel> AddTemplate::CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId)
+std::unique_ptr<SolidModel> AddTemplate::CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId,
+                                                       Dict<int, int>* facePartners)
 {
     std::unique_ptr<SolidModel> combined = a.NewEmptyLike(true);
     combined->MergeVertexTags(b.vertexTags);
     combined->MergeRetainedGroups(b.retainedGroupOfFace, b.retainedGroups);
     nextFaceId = std::max(a.MaxRetainedFaceId() + 1, b.MaxRetainedFaceId() + 1);
-    CopyFaces(a, 0, *combined, nextFaceId);
+    Dict<int, int> newIds;
+    CopyFaces(a, 0, *combined, nextFaceId, &newIds);
     CopyFaces(b, 1, *combined, nextFaceId);
+    if (facePartners) {
+        // The partners name faces of a: they follow the renumbering, and a face
+        // that a template face replaced takes no partner along.
+        const auto combinedId = [&](int face) {
+            const int* id = newIds.Find(face);
+            return id && combined->faces.Contains(*id) ? *id : -1;
+        };
+        Dict<int, int> renamed;
+        for (const auto entry : *facePartners) {
+            const int face = combinedId(entry.key);
+            if (face < 0)
+                continue;
+            int partner = entry.value;
+            if (partner != -1) {
+                const int other = combinedId(std::abs(partner));
+                partner = other < 0 ? -1 : (partner < 0 ? -other : other);
+            }
+            renamed.Set(face, partner);
+        }
+        *facePartners = renamed;
+    }
     return combined;
 }
 
-void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId)
+void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
+                            Dict<int, int>* newIds)
 {
     for (int face : source.FaceIds()) {
         const SolidModel::FaceData& data = source.faces.Get(face);
@@ -125,6 +149,8 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
         int id = face;
         if (!source.retainedGroupOfFace.Contains(face))
             id = nextFaceId++;
+        if (newIds)
+            newIds->Set(face, id);
         if (geometry) {
             TrimmedFace copy = *geometry;
             copy.id = id;

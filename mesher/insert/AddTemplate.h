@@ -73,12 +73,18 @@ public:
     // Assembly steps.
 
     /// One model of the cut model a and the template model b: a's faces,
-    /// then b's, a face of b replacing a face of a with the same loop.
-    static std::unique_ptr<SolidModel> CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId);
+    /// then b's, a face of b replacing a face of a with the same loop. Faces
+    /// are numbered anew; the face partners given (face of a -> partner face
+    /// of a, signed, -1 none) are renamed to the combined model's ids, and an
+    /// entry whose face did not survive is dropped.
+    static std::unique_ptr<SolidModel> CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId,
+                                                     ZTools::Dict<int, int>* facePartners = nullptr);
     /// Copies every face of the source into the target (side 1: the
     /// template's side, whose faces replace faces with the same loop). A face
-    /// keeps its id when the source groups it, else takes nextFaceId.
-    static void CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId);
+    /// keeps its id when the source groups it, else takes nextFaceId; newIds
+    /// (when given) gets source id -> target id.
+    static void CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
+                          ZTools::Dict<int, int>* newIds = nullptr);
     /// Region pass over the model, materials of the new regions, removal of
     /// the faces without a region on either side (and of their partner
     /// entries). Throws WatertightLeakError when no face is left.

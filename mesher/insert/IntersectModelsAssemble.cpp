@@ -83,6 +83,8 @@ void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& fla
         const int face = entry.key;
         for (TrimmedFace& piece : TrimFace(*bodyModel, face, faceCurves.Find(face), bodyTopo, registry)) {
             trimmed.Set(piece.id, true);
+            // The template's seam location fixes a vertex found on a trimmed face.
+            piece.trimmed = true;
             ImRenameVertices(piece, rename);
             if (ImBetweenTwoRegions(piece.region0, piece.region1))
                 piece.kind = 1;
@@ -95,6 +97,7 @@ void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& fla
         const int* group = flawModel->retainedGroupOfFace.Find(face);
         for (TrimmedFace& piece : TrimFace(*flawModel, face, faceCurves.Find(face), flawTopo, registry)) {
             trimmed.Set(piece.id, true);
+            piece.trimmed = true;
             ImRenameVertices(piece, rename);
             if (piece.vertexIds.Count() <= 2)
                 continue;

@@ -128,13 +128,17 @@ void NotchTemplate3D::AddEndSection(int /*side*/, bool /*fullCircle*/, const Lis
             const Trivex point = origin + coordinates[j].x * u + coordinates[j].y * v;
             // The flank vertices lie on the body's edges, the others in its surface.
             const bool flank = j == 0 || j + 1 == coordinates.Count();
-            const Trivex placed = flank ? NearestOn(edgeTree, point, false) : NearestOn(surfaceTree, point, false);
+            const Trivex placed = flank ? NearestOn(edgeTree, point, false) : NearestOnSurface(surfaceTree, point);
             vertexIndex.Set({p, j - w, ring}, NewVertex(placed, -1.0));
         }
     }
     const int h = HalfWidth(rings);
     for (int c = 0; c < outer; ++c)
         vertexIndex.Set({p, c - h, rings}, NewVertex(end.surfacePoints[c], -1.0));
+    // The flank corners bound the notch on the body's surface as in every
+    // other section: the surface-end seams take their codes from them.
+    vertices.Get(VertexAt(p, -h, rings)).kind = FirstBoundingSurface;
+    vertices.Get(VertexAt(p, h, rings)).kind = LastBoundingSurface;
     ++p;
 }
 
@@ -191,7 +195,7 @@ bool NotchTemplate3D::SampleSection(double param, double sign, int /*side*/, con
     for (int j = 0; j < coordinates.Count(); ++j) {
         const Trivex p = notchCentre + coordinates[j].x * a + coordinates[j].y * b;
         const bool flank = j == 0 || j + 1 == coordinates.Count();
-        points.Append(flank ? NearestOn(edgeTree, p, true) : NearestOn(faceTree, p, true));
+        points.Append(flank ? NearestOn(edgeTree, p, true) : NearestOnSurface(faceTree, p));
         angles.Append(std::atan2(coordinates[j].y, coordinates[j].x));
     }
     points.Append(notchCentre);

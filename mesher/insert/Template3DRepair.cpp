@@ -122,7 +122,7 @@ bool Template3D::SampleSection(double param, double /*sign*/, int side, const Tr
     const int k = positions.Count();
     if (k < 2)
         return false;
-    centre = NearestOn(faceTree, front->Point(param), true);
+    centre = NearestOnSurface(faceTree, front->Point(param));
     const double radius = front->Radius(param);
     const TempXSection section(param, centre, front->Direction(param, side), front->Tangent(param, side), radius,
                                TiltToward(param, side, direction));

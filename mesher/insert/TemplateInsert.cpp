@@ -108,6 +108,34 @@ void TemplateInsert::RegisterVertices(const Template3D& templ)
     }
 }
 
+namespace {
+
+// The coincident vertex on the second crack face of an inner-ring vertex on the
+// first one, (p, 0, r) -> (p, C, r), in a section whose outer ring is paired
+// across the crack (a full circle); -1 otherwise. Inside a tube only the outer
+// ring is entered in secondFaceMate, but the inner rings' crack-face vertices
+// are model vertices of the crack-face quadrilaterals too.
+int InnerCrackFaceMate(const Template3D& templ, int templateVertex)
+{
+    if (templateVertex < 0)
+        return -1;
+    const int rings = templ.RingCount();
+    const int circ = templ.params.NumCirc;
+    for (const auto entry : templ.vertexIndex) {
+        const Template3D::VertexKey& key = entry.key;
+        if (entry.value != templateVertex || key.second != 0 || key.third <= 0 || key.third >= rings)
+            continue;
+        const int* outer = templ.vertexIndex.Find({key.first, 0, rings});
+        if (!outer || !templ.secondFaceMate.Contains(*outer))
+            continue;
+        if (const int* mate = templ.vertexIndex.Find({key.first, circ, key.third}))
+            return *mate != templateVertex ? *mate : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 int TemplateInsert::CrackFaceMate(int vertex) const
 {
     for (const std::unique_ptr<Template3D>& templ : *templates) {
@@ -117,6 +145,14 @@ int TemplateInsert::CrackFaceMate(int vertex) const
         const int* mate = templ->secondFaceMate.Find(mapped->first);
         if (!mate && mapped->first >= 0)
             mate = templ->secondFaceMate.Find(mapped->second);
+        int inner = -1;
+        if (!mate) {
+            inner = InnerCrackFaceMate(*templ, mapped->first);
+            if (inner < 0)
+                inner = InnerCrackFaceMate(*templ, mapped->second);
+            if (inner >= 0)
+                mate = &inner;
+        }
         if (!mate)
             continue;
         const Template3D::TemplateVertex* record = templ->vertices.Find(*mate);

@@ -75,8 +75,9 @@ TrimmedFace TemplateInsert::MakeTriangleFace(int id, int id2, const int (&vertex
             TfStraightThirds(corners[i], corners[(i + 1) % 3], first, second);
         }
         if (sideFlags & (1 << i)) {
-            first = Template3D::NearestOn(faceTree, first, true);
-            second = Template3D::NearestOn(faceTree, second, true);
+            // The foot on the body's faces, not the nearest point of their edges.
+            first = Template3D::NearestOnSurface(faceTree, first);
+            second = Template3D::NearestOnSurface(faceTree, second);
         }
     }
     const std::span<const Trivex, 9> boundary(points, 9);

@@ -140,7 +140,7 @@ double ClipPatchDistances(const double (&values)[10], double tol)
 }
 
 UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
-                          const Trivex& direction, double tol, bool usePlane)
+                          const Trivex& direction, double tol, bool usePlane, double width)
 {
     const Trivex* r = other.controlPoints;
     Trivex normal;
@@ -164,6 +164,8 @@ UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
             bandHigh = std::max(bandHigh, d);
         }
     }
+    bandLow -= width;
+    bandHigh += width;
 
     double d[4];
     bool allZero = true;
@@ -182,7 +184,7 @@ UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
     const double v = CrossingInterval(ShiftedDown(hull, bandLow), tol).first;
     const double w = CrossingInterval(ShiftedDown(hull, bandHigh), tol).second;
     if (v < 0.0 && w < 0.0)
-        return usePlane ? FatLineClip(curve, other, direction, tol, false) : kNoRange;
+        return usePlane ? FatLineClip(curve, other, direction, tol, false, width) : kNoRange;
     if (v < 0.0)
         return (bandLow < d[0] && d[0] < bandHigh) ? UPair<double>{0.0, w} : UPair<double>{w, 1.0};
     if (w < 0.0)

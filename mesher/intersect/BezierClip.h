@@ -37,8 +37,10 @@ double ClipPatchDistances(const double (&values)[10], double tol);
 
 /// Range of `curve` that can lie within the fat line of `other`, both in the
 /// plane with normal `direction`: with `usePlane` a band along other's chord,
-/// else a slab across it (also the fallback of the band).
+/// else a slab across it (also the fallback of the band). The band is widened
+/// by `width` on either side.
 ZTools::UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
-                                  const ZTools::Trivex& direction, double tol, bool usePlane);
+                                  const ZTools::Trivex& direction, double tol, bool usePlane,
+                                  double width = 0.0);
 
 } // namespace Msh3D

@@ -121,7 +121,11 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
     stack.Append(item(*this, other, 0.0, 1.0, 0.0, 1.0, false));
     while (stack.Count() > 0) {
         StackItem& top = stack[stack.Count() - 1];
-        const UPair<double> clip = FatLineClip(top.first, top.second, normal, eps, true);
+        // The fat line is at least as wide as the point tolerance: a nearly
+        // straight end piece has a band of width about zero, and the other
+        // curve, meeting it at a shared end with a parallel tangent, touches
+        // the band at that end alone, where rounding puts it just outside.
+        const UPair<double> clip = FatLineClip(top.first, top.second, normal, eps, true, tol);
         double t = clip.first;
         double o = clip.second;
         if (t < 0.0 && o < 0.0) {
@@ -156,11 +160,14 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
             const double w = (done.secondLo + done.secondHi) / 2.0;
             const BezierCurve& firstWhole = done.swapped ? other : *this;
             const BezierCurve& secondWhole = done.swapped ? *this : other;
-            const bool nearEndV = v < 0.02 || v > 0.98;
-            const bool nearEndW = w < 0.02 || w > 0.98;
+            // An end is near when the interval reaches within 0.02 of it: the
+            // second interval may still be a tenth wide here, and its middle
+            // then lies too far from an end it holds.
+            const bool nearEndV = start < 0.02 || end > 0.98;
+            const bool nearEndW = done.secondLo < 0.02 || done.secondHi > 0.98;
             if (nearEndV && nearEndW) {
-                const double a = v < 0.02 ? 0.0 : 1.0;
-                const double b = w < 0.02 ? 0.0 : 1.0;
+                const double a = start < 0.02 && (end <= 0.98 || v < 0.5) ? 0.0 : 1.0;
+                const double b = done.secondLo < 0.02 && (done.secondHi <= 0.98 || w < 0.5) ? 0.0 : 1.0;
                 const Trivex pa = firstWhole.Evaluate(a);
                 const Trivex pb = secondWhole.Evaluate(b);
                 const Trivex ta = firstWhole.Derivative(a).Normalized();
@@ -172,7 +179,10 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
             }
             const ParameterPair refined =
                 flatten(firstWhole).ClosestParameters(flatten(secondWhole), v, w, tol);
-            if (refined.converged)
+            // A search that ran past an end (curves touching there) found no
+            // point of the two curves.
+            const auto inRange = [](double t) { return t >= -1e-9 && t <= 1.0 + 1e-9; };
+            if (refined.converged && inRange(refined.t) && inRange(refined.s))
                 result.Append(done.swapped ? UPair<double>{refined.s, refined.t}
                                            : UPair<double>{refined.t, refined.s});
             continue;

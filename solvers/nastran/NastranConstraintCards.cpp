@@ -32,12 +32,6 @@ bool HasPair(const List<FemModel::IFPair>& pairs, int setId)
 
 } // namespace
 
-void NastranDeckTranslator::KeepSelectionLine()
-{
-    // The case control is replayed as text, so the line stays with it.
-    KeepCardAsText();
-}
-
 bool NastranDeckTranslator::ReadSetCardFields(List<String>& fields, int& setId)
 {
     fields = deck->Top().Fields(-1);
@@ -76,7 +70,7 @@ void NastranDeckTranslator::OnSpcCard()
             CurrentLoadStep().spcSetId = id;
             CurrentLoadStep().hasCaseData = true;
         }
-        KeepSelectionLine();
+        SetSelectionKey();
         return;
     }
     NastranFileStack& stack = *deck;
@@ -119,7 +113,7 @@ void NastranDeckTranslator::OnSpcCard()
 void NastranDeckTranslator::OnSpcaddCard()
 {
     if (!inBulkData) {
-        KeepSelectionLine();
+        KeepCardAsText();
         return;
     }
     List<String> fields;
@@ -161,7 +155,7 @@ void NastranDeckTranslator::ReadCombinationCard(bool dynamic)
             if (dynamic && hasRload && !model.attrs.Has("modal_analysis"))
                 model.attrs.SetString("modal_analysis", "yes");
         }
-        KeepSelectionLine();
+        SetSelectionKey();
         return;
     }
     NastranFileStack& stack = *deck;

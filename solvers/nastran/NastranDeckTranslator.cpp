@@ -73,7 +73,7 @@ NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& 
         Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
         return;
     }
-    Bind(cardTable, {"SUBCASE"}, &T::KeepCardAsText);
+    Bind(cardTable, {"SUBCASE"}, &T::OnSubcaseCard);
     BindBoth(cardTable, {"GRID"}, &T::OnGridCard);
     BindBoth(cardTable, solids, &T::OnSolidElementCard);
     BindBoth(cardTable, {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CROD"}, &T::ReadNativeElementCard);
@@ -85,7 +85,8 @@ NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& 
     Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
     Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
     BindConstraintCards();
-    BindBoth(cardTable, {"BOLT", "BOLTFOR", "BOLTLD"}, &T::KeepCardAsText);
+    BindBoth(cardTable, {"BOLT", "BOLTFOR"}, &T::KeepCardAsText);
+    BindBoth(cardTable, {"BOLTLD"}, &T::OnBoltLoadCard);
     BindBoth(cardTable, {"BCRPARA", "BSURFS", "BSURF", "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM",
                          "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
              &T::KeepCardAsText);
@@ -111,6 +112,7 @@ void NastranDeckTranslator::BindLoadCards()
                      "TEMPERATURE(INITIAL)", "TEMP(INIT)"},
          &T::SelectTemperatureSet);
     BindBoth(cardTable, {"TEMPD"}, &T::OnTempdCard);
+    BindBoth(cardTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4"}, &T::OnPressureCard);
 }
 
 void NastranDeckTranslator::Bind(Dict<String, Handler>& table, std::initializer_list<const char*> names,
@@ -163,17 +165,24 @@ void NastranDeckTranslator::FillCardTable()
     // Cards whose translation is not built yet stay in the deck as text.
     Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
     Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
-    Bind(cardTable, {"SOL", "TITLE", "K2GG", "P2G", "SUBCASE", "PARAM", "NLCNTL", "METHOD"}, &T::KeepCardAsText);
+    Bind(cardTable, {"SOL"}, &T::OnSolCard);
+    Bind(cardTable, {"TITLE"}, &T::OnTitleCard);
+    Bind(cardTable, {"K2GG", "P2G"}, &T::OnMatrixSelectionCard);
+    Bind(cardTable, {"SUBCASE"}, &T::OnSubcaseCard);
+    Bind(cardTable, {"PARAM", "TSTEP1", "TSTEP1*"}, &T::OnParamCard);
+    Bind(cardTable, {"NLCNTL"}, &T::OnNlcntlCard);
+    Bind(cardTable, {"METHOD"}, &T::OnMethodCard);
     BindLoadCards();
-    BindBoth(cardTable, {"TSTEP1", "MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11",
-                         "TABLEM1", "TABLEM2", "TABLEM3", "CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S",
-                         "RBE1", "RBE2", "RBE3"},
+    BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
+                         "TABLEM2", "TABLEM3"},
              &T::KeepCardAsText);
+    BindBoth(cardTable, {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"}, &T::OnCoordCard);
+    BindBoth(cardTable, {"RBE1", "RBE2", "RBE3"}, &T::ReadRigidElementCard);
     BindConstraintCards();
     Bind(cardTable, {"OMIT"}, &T::OnOmitCard);
-    BindBoth(cardTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4", "BOLT", "BOLTFOR", "BOLTLD", "BCRPARA", "BSURF", "BSURFS",
-                         "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM", "BGSET", "BGADD", "CYCSET",
-                         "CYCADD", "CYCAXIS"},
+    BindBoth(cardTable, {"BOLTLD"}, &T::OnBoltLoadCard);
+    BindBoth(cardTable, {"BOLT", "BOLTFOR", "BCRPARA", "BSURF", "BSURFS", "BCTPARM", "BCTPARA", "BCSET", "BCTSET",
+                         "BCTADD", "BGPARM", "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
              &T::KeepCardAsText);
 }
 
@@ -334,6 +343,7 @@ void NastranDeckTranslator::PostRead()
         Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
     MergeOmitPyramids();
     ConvertForceSets();
+    ConvertPressureSets();
     ConvertSpcSets();
     ConvertTempSets();
     RemoveUnusedSets();
@@ -448,7 +458,10 @@ void NastranDeckTranslator::PreScanSolid()
 void NastranDeckTranslator::PreScanCoord()
 {
     SwitchPreScanToBulk();
-    preScanFiles.Top().SkipCard();
+    // Cylindrical systems must exist before the grids given in them are read.
+    inBulkData = true;
+    ReadCoordCard(preScanFiles);
+    inBulkData = false;
 }
 
 void NastranDeckTranslator::PreScanSkip()

@@ -113,6 +113,44 @@ public:
     void AddIdRange(List<int>& ids, long long first, int last);
     int highestGridId = -1;
 
+    // Handlers of the executive and case control.
+
+    /// SOL: marks a modal analysis and keeps the executive block up to CEND.
+    void OnSolCard();
+    /// TITLE: the model's title.
+    void OnTitleCard();
+    /// SUBCASE: appends the load step that the following selections fill.
+    void OnSubcaseCard();
+    /// METHOD: marks a modal subcase; the line is kept with the subcase.
+    void OnMethodCard();
+    /// PARAM, TSTEP1: kept as text after BEGIN BULK.
+    void OnParamCard();
+    /// NLCNTL: kept as text in bulk data or with the subcase.
+    void OnNlcntlCard();
+    /// K2GG, P2G: kept as text after the title.
+    void OnMatrixSelectionCard();
+    /// BOLTLD: kept as text with the subcase (case control) or the bolts (bulk data).
+    void OnBoltLoadCard();
+    /// Appends the line to the pass-through list of passThroughKey: the
+    /// current load step's for "SUBCASE" (dropped when there is no such
+    /// step), the model's otherwise.
+    void StorePassThroughLine(const String& line);
+    /// After a case-control selection: the subcase text or the title block
+    /// takes the lines that follow.
+    void SetSelectionKey();
+
+    // Handlers of the coordinate systems and rigid elements.
+
+    /// CORD1C, CORD1R, CORD2C, CORD2R, CORD2S (and '*' forms).
+    void OnCoordCard();
+    /// One coordinate-system card of the stack.
+    void ReadCoordCard(NastranFileStack& stack);
+    /// RBE1 (kept as text), RBE2 and RBE3 into the model's rigid elements.
+    void ReadRigidElementCard();
+    /// Moves a grid that no element or native element uses from the nodes to
+    /// the points; false when it is no such grid.
+    bool MoveUnusedGridToPoints(int grid);
+
     // Handlers of the constraint and load-set cards.
 
     /// One single-point constraint read from SPC, SPC1 or SPCD.
@@ -144,8 +182,6 @@ public:
     FemModel::LoadStep& CurrentLoadStep();
     /// The id of a case-control "= id" selection, or -1 without "=".
     int SelectedSetId();
-    /// Keeps a case-control selection line with the case-control text.
-    void KeepSelectionLine();
     /// Constraints by card name and set id ("SPC1_10").
     Dict<String, List<SpcEntry>> spcSets;
     Dict<int, Dict<int, int>> spcAddSets;
@@ -186,6 +222,26 @@ public:
     void ConvertTempSets();
     void OnTempdCard();
     void SelectTemperatureSet();
+    /// PLOAD and PLOAD4 gathered by set; PLOAD1 and PLOAD2 reported.
+    void OnPressureCard();
+    /// Post-read: one pressure condition per gathered set.
+    void ConvertPressureSets();
+    /// Appends a card laid out in 8-column fields to the pass-through list
+    /// of the current key.
+    void StoreCardAsPassThrough(const char* firstText, const List<String>& fields);
+    /// The pressures of one set: grids of PLOAD cards (each with its
+    /// pressure) or face nodes of PLOAD4 cards (each with its card's).
+    struct PressureSet {
+        PressureSet() {}
+        List<int> grids;
+        List<double> pressures;
+        /// Node to the pressures of the PLOAD4 faces it lies on.
+        Dict<int, List<double>> faceNodes;
+        List<int> faceNodeOrder;
+        List<double> cardPressures;
+    };
+    Dict<int, PressureSet> ploadSets;
+    Dict<int, PressureSet> pload4Sets;
     Dict<String, List<ForceEntry>> forceSets;
     Dict<int, int> crackNodeIds;
     Dict<int, Dict<int, double>> tempSets;

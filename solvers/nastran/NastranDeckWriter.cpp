@@ -81,9 +81,11 @@ void NastranDeckWriter::Write()
     const bool nx = nastranVersion == "NX";
     const bool fullDeck = deckKind == AnalysisDeck || deckKind == 2;
 
+    exteriorFacesBuilt = false;
+    exteriorFaceCodes.Clear();
     if (nx && deckKind == AnalysisDeck)
         out << "NASTRAN PCHLN=1\n";
-    WritePassThrough("NAS_TITLE", 0);
+    WriteExecutiveControl();
     if (deckKind == AnalysisDeck) {
         if (options.output_nset == 2)
             WriteTemplateNodesSet();
@@ -92,11 +94,13 @@ void NastranDeckWriter::Write()
         if (options.cface_contact)
             WriteCrackPairsSet();
     }
+    WriteCaseControl();
     WriteBeginBulk();
     WriteIdComments();
     WriteNodes();
     WriteElements();
     WriteNodeSets();
+    WriteCoordSystems();
     WriteProperties();
     if (fullDeck)
         WritePassThrough("PNATIVE", 0);
@@ -104,6 +108,8 @@ void NastranDeckWriter::Write()
         WritePassThrough("MNATIVE", 0);
         WritePassThrough("RBE", 0);
     }
+    WriteRbe2Elements();
+    WriteRbe3Elements();
     if (fullDeck) {
         WritePassThrough("CONTACT", 0);
         WritePassThrough("BOLT", 0);
@@ -371,14 +377,10 @@ void NastranDeckWriter::WriteFaceList(const List<int>& faceCodes)
     int written = 0;
     for (int i = 0; i < faceCodes.Count(); ++i) {
         const int code = faceCodes[i];
-        const FemModel::Elem* elem = model.elems.Find(code / 10);
         const ElemClass* solid = nullptr;
-        const SurfElemClass* surface = nullptr;
-        if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || code % 10 >= solid->FaceCount()) {
-            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Face %d is not a face of a solid element"),
-                                       code);
+        const FemModel::Elem* elem = FaceElement(code, solid);
+        if (!elem)
             continue;
-        }
         if (written > 0 && written % 2 == 1)
             out << "+ \n" << String::Format("%-8s", "+").CStr();
         const int* corners = solid->FaceCorners(code % 10);
@@ -388,6 +390,20 @@ void NastranDeckWriter::WriteFaceList(const List<int>& faceCodes)
         ++written;
     }
     out << '\n';
+}
+
+const FemModel::Elem* NastranDeckWriter::FaceElement(int code, const ElemClass*& solid) const
+{
+    const FemModel::Elem* elem = model.elems.Find(code / 10);
+    const SurfElemClass* surface = nullptr;
+    solid = nullptr;
+    if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || code % 10 < 0 ||
+        code % 10 >= solid->FaceCount()) {
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Face %d is not a face of a solid element"),
+                                   code);
+        return nullptr;
+    }
+    return elem;
 }
 
 bool WriteNastranDeck(std::ostream& out, FemModel& model, const NastranOutOptions& options, int deckKind)

@@ -2,6 +2,7 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/String.h"
+#include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "records/NastranOutOptions.h"
 
@@ -65,6 +66,28 @@ public:
     /// column 62; ends the line.
     void WriteCaseControlIdList(const List<int>& ids);
 
+    // Executive and case control.
+
+    /// The executive control (kept or default), CEND, the title and the
+    /// kept title-block lines.
+    void WriteExecutiveControl();
+    /// The contact, glue and cyclic set selections, the global selections
+    /// of load step 0 and one SUBCASE per further load step.
+    void WriteCaseControl();
+    /// Edits the output requests kept under the key in the load step; for
+    /// load step 0 writes the lines too.
+    void PrepareSubcaseText(const String& key, int loadStepIndex);
+
+    // Coordinate systems and rigid elements.
+
+    /// CORD2R* and CORD2C* cards of the systems with ids from 1, then the
+    /// kept "CORD" lines.
+    void WriteCoordSystems();
+    /// RBE2 cards of the rigid elements of type 0.
+    void WriteRbe2Elements();
+    /// RBE3 cards of the rigid elements of type 1.
+    void WriteRbe3Elements();
+
     // Boundary conditions.
 
     /// SPCADD, LOAD and DLOAD of the load steps' combinations, each set once.
@@ -81,6 +104,11 @@ public:
     void WriteTemperatureCondition(const FemModel::BoundCond& bc);
     void WriteRforceCondition(const FemModel::BoundCond& bc);
     void WriteGravCondition(const FemModel::BoundCond& bc);
+    /// PLOAD4* cards of a pressure: one per face code of a surface set or
+    /// face target, one per exterior face lying wholly in a node set.
+    void WritePressureCondition(const FemModel::BoundCond& bc);
+    /// Face codes of the exterior faces whose corners all lie in the set, ascending.
+    List<int> ExteriorFacesIn(const FemModel::Set& set);
     /// The condition's value at a node: its table entry, else its value.
     double ConditionValueAt(const FemModel::BoundCond& bc, int node) const;
     /// The id a node or point is written under.
@@ -114,6 +142,10 @@ public:
     int cycaddId = -1;
     List<int> cycaddIds;
 
+    /// Codes of the model's exterior faces, gathered on first use.
+    Dict<int, int> exteriorFaceCodes;
+    bool exteriorFacesBuilt = false;
+
 private:
     bool LinearElements() const { return options.elem_order == 1; }
     void WriteSummaryCard(const char* name, int id, const List<int>& ids);
@@ -123,6 +155,16 @@ private:
     /// the partner each stores as its value) to ids.
     void AddCaseControlMembers(const FemModel::Set& set, Dict<int, int>& ids, bool withPartners) const;
     void WriteCaseControlSet(const char* comment, int id, const Dict<int, int>& ids);
+    void CollectContactSetIds();
+    void WriteSubcase(int index);
+    /// A rigid element's reference grid as a GRID* card when it is no longer
+    /// in the model; its written element id, or -1 when it has no grid to write.
+    int PrepareRigidElement(const FemModel::Mpc& body, bool withCoordSys, List<int>& grids);
+    /// The RBE2 (type 0) or RBE3 (type 1) cards.
+    void WriteRigidElements(int type);
+    /// The solid element of a face code and its class; null, with a
+    /// warning, when the code names no face of a solid element.
+    const FemModel::Elem* FaceElement(int code, const ElemClass*& solid) const;
 };
 
 /// Writes the model as a NASTRAN deck of the kind (0 the cracked mesh for

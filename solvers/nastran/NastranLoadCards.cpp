@@ -72,18 +72,22 @@ void NastranDeckTranslator::OnForceCard()
             passThroughKey = "BULKDATA";
             return;
         }
-        const bool cylindrical = (system->flags & FemModel::CoordSys::Cylindrical) != 0;
+        // CORD2C systems keep the local components; systems defined by
+        // points (other deck kinds) have no rotation that applies here.
+        const bool cord2c = (system->flags & FemModel::CoordSys::CylindricalInput) != 0;
         const bool spherical = (system->flags & FemModel::CoordSys::Spherical) != 0;
-        if (cylindrical) {
+        const bool pointDefined = (system->flags & FemModel::CoordSys::Cylindrical) != 0;
+        if (cord2c) {
             entry.coordSys = cid;
+        } else if (moment && (spherical || pointDefined)) {
+            Warn("Moment in spherical coord sys not supported yet");
+            return;
         } else if (spherical) {
-            if (moment) {
-                Warn("Moment in spherical coord sys not supported yet");
-                return;
-            }
             Warn("Force in spherical coord sys not supported yet");
             n = Trivex(0.0, 0.0, 0.0);
             entry.coordSys = cid;
+        } else if (pointDefined) {
+            return;
         } else {
             n = system->ToGlobal(n) - system->origin;
         }
@@ -202,22 +206,7 @@ void NastranDeckTranslator::OnRforceCard()
     const Trivex axis(RealField(stack, fields, 4, 0.0), RealField(stack, fields, 5, 0.0),
                       RealField(stack, fields, 6, 0.0));
     // The rotation centre is kept as a point when no element uses its grid.
-    if (!model.nativeNodes.Contains(grid) && model.nodes.Contains(grid)) {
-        model.BuildNodeElemMap();
-        const auto* users = model.nodeElemMap.Find(grid);
-        if (!users || !*users || (*users)->Count() == 0) {
-            bool native = false;
-            for (const auto elem : model.nativeElems) {
-                for (int node : elem.value.nodes)
-                    native = native || node == grid;
-            }
-            if (!native) {
-                const Trivex position = model.nodes.Get(grid).position;
-                model.RemoveNode(grid);
-                model.AddNativeNode(grid, position);
-            }
-        }
-    }
+    MoveUnusedGridToPoints(grid);
     EnsureWholeElemSet();
     FemModel::BoundCond& bc = model.MakeBcName(24, FemModel::BoundCond::ElemSetTarget, 0);
     bc.value = revolutions * TwoPi;
@@ -320,7 +309,171 @@ void NastranDeckTranslator::SelectTemperatureSet()
         if (name == "TEMP(INITIAL)" || name == "TEMPERATURE(INITIAL)" || name == "TEMP(INIT)")
             step.attrs->SetInt("initial_temperature_id", id);
     }
-    KeepSelectionLine();
+    SetSelectionKey();
+}
+
+void NastranDeckTranslator::StoreCardAsPassThrough(const char* firstText, const List<String>& fields)
+{
+    String line(firstText);
+    for (int i = 0; i < fields.Count() && i < 8; ++i)
+        line += String::Format("%-8s", fields[i].CStr());
+    if (fields.Count() <= 8) {
+        StorePassThroughLine(line);
+        return;
+    }
+    StorePassThroughLine(line + "+");
+    String rest("+       ");
+    for (int i = 8; i < fields.Count(); ++i)
+        rest += String::Format("%-8s", fields[i].CStr());
+    StorePassThroughLine(rest);
+}
+
+void NastranDeckTranslator::OnPressureCard()
+{
+    if (!inBulkData) {
+        KeepCardAsText();
+        return;
+    }
+    NastranFileStack& stack = *deck;
+    String name;
+    stack.Top().BaseCardName(name);
+    if (name == "PLOAD1" || name == "PLOAD2") {
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
+        passThroughKey = "BULKDATA";
+        return;
+    }
+    List<String> fields = stack.Top().Fields(-1);
+    while (fields.Count() > 0 && fields[-1].IsEmpty())
+        fields.RemoveLast();
+    if (fields.Count() == 0 || fields[0] == "=")
+        return;
+    const int setId = IntField(stack, fields, 0, 0);
+    if (name == "PLOAD") {
+        const double pressure = RealField(stack, fields, 1, 0.0);
+        if (!ploadSets.Contains(setId))
+            ploadSets.Set(setId, PressureSet());
+        PressureSet& set = ploadSets.Get(setId);
+        for (int i = 2; i < 6 && i < fields.Count(); ++i) {
+            const int grid = IntField(stack, fields, i, 0);
+            if (grid <= 0)
+                continue;
+            set.grids.Append(grid);
+            set.pressures.Append(pressure);
+        }
+        passThroughKey = "BULKDATA";
+        return;
+    }
+    const int elemId = IntField(stack, fields, 1, 0);
+    if (model.nativeElems.Contains(elemId)) {
+        passThroughKey = "PLOAD";
+        for (const String& line : stack.Top().CardLines())
+            StorePassThroughLine(line);
+        return;
+    }
+    if (!model.elems.Contains(elemId))
+        return;
+    double sum = 0.0;
+    int given = 0;
+    for (int i = 2; i < 6 && i < fields.Count(); ++i) {
+        if (fields[i].IsEmpty())
+            continue;
+        sum += RealField(stack, fields, i, 0.0);
+        ++given;
+    }
+    if (given == 0)
+        CardError(stack, "no pressure given");
+    const double pressure = -sum / given;
+    bool direction = IntField(stack, fields, 8, 0) != 0;
+    for (int i = 9; i < 12 && i < fields.Count(); ++i)
+        direction = direction || !fields[i].IsEmpty();
+    // A range of elements ("THRU") or a load direction has no condition of
+    // the model: the card goes back to the deck as written.
+    const bool range = fields.Count() > 6 && fields[6].Upper() == "THRU";
+    if (direction || range) {
+        if (direction && !pload4Warned) {
+            Warn("Pload4 with direction is only supported for local+global;");
+            Warn("where pload4 belongs to the global");
+            pload4Warned = true;
+        }
+        passThroughKey = "PLOAD";
+        StoreCardAsPassThrough("PLOAD4  ", fields);
+        return;
+    }
+    passThroughKey = "BULKDATA";
+    List<int> grids;
+    for (int i = 6; i < 8 && i < fields.Count(); ++i) {
+        const int grid = IntField(stack, fields, i, 0);
+        if (grid > 0)
+            grids.Append(grid);
+    }
+    int elem = elemId;
+    int faceIndex = -1;
+    List<int> faceNodes;
+    Trivex normal;
+    FindElementFace(elem, grids, faceIndex, faceNodes, normal);
+    if (faceNodes.Count() == 0)
+        return;
+    if (!pload4Sets.Contains(setId))
+        pload4Sets.Set(setId, PressureSet());
+    PressureSet& set = pload4Sets.Get(setId);
+    set.cardPressures.Append(pressure);
+    for (int node : faceNodes) {
+        if (!set.faceNodes.Contains(node)) {
+            set.faceNodes.Set(node, List<double>());
+            set.faceNodeOrder.Append(node);
+        }
+        set.faceNodes.Get(node).Append(pressure);
+    }
+}
+
+void NastranDeckTranslator::ConvertPressureSets()
+{
+    for (int pload4 = 0; pload4 < 2; ++pload4) {
+        for (const auto entry : pload4 ? pload4Sets : ploadSets) {
+            const PressureSet& pressures = entry.value;
+            List<int> members;
+            Dict<int, double> table;
+            if (!pload4) {
+                members = pressures.grids;
+                for (int i = 0; i < pressures.grids.Count(); ++i)
+                    table.Set(pressures.grids[i], pressures.pressures[i]);
+            } else {
+                members = pressures.faceNodeOrder;
+                for (int node : members) {
+                    const List<double>& values = pressures.faceNodes.Get(node);
+                    double sum = 0.0;
+                    for (double value : values)
+                        sum += value;
+                    table.Set(node, sum / values.Count());
+                }
+            }
+            if (members.Count() == 0)
+                continue;
+            bool uniform = pload4 != 0;
+            for (double value : pressures.cardPressures)
+                uniform = uniform && value == pressures.cardPressures[0];
+            FemModel::Set& set = model.NodeSet(LoadSetName("press"));
+            set.AddMembers(members, false);
+            const int targetId = set.id;
+            int tableIndex = -1;
+            if (!uniform) {
+                set.distributions.Append(table);
+                tableIndex = set.distributions.Count() - 1;
+            }
+            FemModel::BoundCond& bc =
+                model.MakeBcName(uniform ? 11 : 10, FemModel::BoundCond::NodeSetTarget, targetId);
+            if (uniform) {
+                bc.value = pressures.cardPressures[0];
+            } else {
+                bc.fromSetValues = 1;
+                bc.setValueList = tableIndex;
+            }
+            bc.attrs.Ensure().SetInt("nas_sid", entry.key);
+            AttachBcToLoadSteps(bc.id, entry.key, 1);
+        }
+    }
+    ploadSets.Clear();
+    pload4Sets.Clear();
 }
 
 } // namespace ZTools

@@ -1,6 +1,8 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "femodel/ElemClass.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
 #include <cmath>
@@ -30,6 +32,16 @@ int DofOfBits(std::uint32_t bits)
 String Field8(const String& text)
 {
     return String::Format("%8s", text.CStr());
+}
+
+// A pressure in fixed notation with seven decimals where that keeps its
+// digits and fits the field; very small or very large ones in scientific.
+String PressureText(double value)
+{
+    const double magnitude = std::abs(value);
+    if (value == 0.0 || (magnitude >= 1e-3 && magnitude < 1e7))
+        return String::Format("%16.7f", value);
+    return ScientificText(value, 7, 16);
 }
 
 } // namespace
@@ -83,6 +95,8 @@ void NastranDeckWriter::WriteLoads()
         case 5: WriteForceCondition(bc, false); break;
         case 7:
         case 8: WriteForceCondition(bc, true); break;
+        case 10:
+        case 11: WritePressureCondition(bc); break;
         case 16:
         case 17: WriteTemperatureCondition(bc); break;
         case 24: WriteRforceCondition(bc); break;
@@ -239,6 +253,67 @@ void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
         return;
     for (const auto entry : set->distributions[bc.setValueList])
         line(entry.key, entry.value);
+}
+
+List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
+{
+    if (!exteriorFacesBuilt) {
+        FemModel::FaceTable faces;
+        model.CollectExteriorFaces(faces);
+        for (const auto entry : faces)
+            exteriorFaceCodes.Set(entry.value.elemId * 10 + entry.value.localFace, 0);
+        exteriorFacesBuilt = true;
+    }
+    List<int> codes;
+    for (const auto entry : set.FacesOnCorners()) {
+        if (exteriorFaceCodes.Contains(entry.key))
+            codes.Append(entry.key);
+    }
+    codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    return codes;
+}
+
+void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
+{
+    const int setId = SetIdOf(bc);
+    List<int> codes;
+    const FemModel::Set* nodeSet = nullptr;
+    switch (bc.targetKind) {
+    case FemModel::BoundCond::SurfSetTarget:
+        if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId))
+            surfaces->GetData(codes, true);
+        break;
+    case FemModel::BoundCond::FaceTarget: codes.Append(bc.targetId); break;
+    case FemModel::BoundCond::NodeSetTarget:
+        // Pressure sets hold the nodes of the loaded faces, never face codes.
+        nodeSet = model.nodeSets.Find(bc.targetId);
+        if (nodeSet)
+            codes = ExteriorFacesIn(*nodeSet);
+        break;
+    case FemModel::BoundCond::SurfaceTarget:
+        Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(
+                                             "Pressure boundary condition on surface not written"));
+        return;
+    default: return;
+    }
+    for (int code : codes) {
+        const ElemClass* solid = nullptr;
+        const FemModel::Elem* elem = FaceElement(code, solid);
+        if (!elem)
+            continue;
+        int first = 0;
+        const int second = NastranDeckTranslator::Pload4CornerPair(*elem, code % 10, first);
+        const int firstNode = elem->nodes[first];
+        double value = bc.value;
+        if (nodeSet && bc.fromSetValues)
+            value = ConditionValueAt(bc, firstNode);
+        out << "PLOAD4* " << String::Format("%16d%16d", setId, elem->id).CStr() << PressureText(-value).CStr()
+            << String::Format("%24s", "").CStr() << '\n';
+        out << "*       " << String::Format("%32s%16d", "", firstNode).CStr();
+        if (second >= 0)
+            out << String::Format("%16d", elem->nodes[second]).CStr();
+        out << '\n';
+    }
 }
 
 } // namespace ZTools

@@ -57,7 +57,7 @@ void NastranDeckTranslator::AddIdRange(List<int>& ids, long long first, int last
 void NastranDeckTranslator::ReadSetCard()
 {
     if (!inBulkData) {
-        KeepSelectionLine();
+        SetSelectionKey();
         return;
     }
     NastranFileStack& stack = *deck;
@@ -127,7 +127,7 @@ void NastranDeckTranslator::ReadCaseControlSet()
     }
     // The line stays in the deck as text too: the output requests of the
     // case control name its id.
-    KeepSelectionLine();
+    KeepCardAsText();
 
     String name;
     List<int> ids;

@@ -266,3 +266,76 @@ TEST_F(TransferFixture, NothingPresentIsOverwrittenOrPointedAtWrongly)
 }
 
 } // namespace
+
+// The remeshed model numbers its nodes anew: a TEMP condition on part of the
+// source nodes and a set of pilot nodes must name target nodes in the target.
+// Source: 2 × 2 × 1 cubes of size 1, nodes 1 …; target: the same block as
+// 4 × 4 × 2 cubes of size 0.5 with nodes from 101 on and a mesh node 1000.
+TEST(MapBcTransfer, PartialTemperatureSetsAndPilotSetsTakeTargetIds)
+{
+    struct Row {
+        const char* name;
+        bool targetHasPilot;
+        int expectedPilotId;
+    };
+    const Row rows[] = {
+        {"the target holds the pilot node under its own id", true, 2000},
+        {"the target lacks it and uses its id for a mesh node", false, 1001},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FemModel source;
+        FemModel target;
+        MeshBuilder(source).AddBlock(6, 2, 2, 1, Trivex(), 1.0);
+        MeshBuilder remesh(target);
+        remesh.lastNode = 100;
+        remesh.AddBlock(6, 4, 4, 2, Trivex(), 0.5);
+        target.AddNode(1000, Trivex(7, 7, 7), 0);
+        if (row.targetHasPilot)
+            target.AddNativeNode(2000, Trivex(0.5, 0.5, 2.0));
+        source.AllNodesSet();
+        target.AllNodesSet();
+
+        source.AddNativeNode(1000, Trivex(0.5, 0.5, 2.0));
+        source.AddNodeSet(5, "PILOT").AddMember(1000);
+        // Every source node with x ≤ 1 carries the temperature 20 + 10 x.
+        FemModel::Set& left = source.AddNodeSet(6, "LEFT");
+        Dict<int, double> temperatures;
+        for (const auto& entry : source.nodes)
+            if (entry.value.position.x <= 1.0 + 1e-12) {
+                left.AddMember(entry.key);
+                temperatures.Set(entry.key, 20.0 + 10.0 * entry.value.position.x);
+            }
+        left.distributions.Append(temperatures);
+        FemModel::BoundCond& temp = MeshFixtures::AddStepCondition(source, kTemp, FemModel::BoundCond::NodeSetTarget, 6);
+        temp.fromSetValues = 1;
+        temp.setValueList = 0;
+
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.InterpolateNodalValues();
+
+        const FemModel::Set& pilot = target.nodeSets.Get(target.nodeSetIds.Get("PILOT"));
+        EXPECT_EQ(pilot.Size(), 1);
+        EXPECT_TRUE(pilot.Contains(row.expectedPilotId));
+        const FemModel::Node* pilotNode = target.nativeNodes.Find(row.expectedPilotId);
+        ASSERT_NE(pilotNode, nullptr);
+        EXPECT_EQ(pilotNode->position, Trivex(0.5, 0.5, 2.0));
+
+        // The target nodes with x ≤ 1: 3 × 5 × 3, each with its interpolated temperature.
+        const FemModel::Set& copy = target.nodeSets.Get(target.nodeSetIds.Get("LEFT"));
+        List<int> members;
+        copy.GetData(members, true);
+        EXPECT_EQ(members.Count(), 3 * 5 * 3);
+        ASSERT_EQ(copy.distributions.Count(), 1);
+        for (int node : members) {
+            SCOPED_TRACE(node);
+            const FemModel::Node* record = target.nodes.Find(node);
+            ASSERT_NE(record, nullptr);
+            EXPECT_LE(record->position.x, 1.0 + 1e-12);
+            const double* value = copy.distributions[0].Find(node);
+            ASSERT_NE(value, nullptr);
+            EXPECT_NEAR(*value, 20.0 + 10.0 * record->position.x, 1e-9);
+        }
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using TemplateTest::ElementVolume;
@@ -311,6 +312,47 @@ TEST(CrackTemplateIterators, SetWithoutResultsCarriesTheMarker)
     layers->First();
     EXPECT_EQ(layers->Ids()[2][5], firstId);
     EXPECT_EQ(layers->LayerIndex(), 0);
+}
+
+// The tip element of a tetrahedral template is a tetrahedron of ring 0 on the
+// front in every layer (ring 0's cells are split one way in even layers and
+// the other way in odd ones); it used to be -1 in layer 0.
+TEST(CrackTemplateIterators, TetrahedralTipElementInEveryLayer)
+{
+    for (const bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric ? "half model" : "full model");
+        SyntheticTemplate t(4, 2, 3, false, symmetric, true);
+        const FemResults results;
+        auto layers = Walk(t, results, List<FP::LoadStepData>(), false);
+        ASSERT_NE(layers, nullptr);
+        // The model's tetrahedra are the ones the walk visits.
+        int nextId = 1;
+        for (layers->First(); layers->More(); layers->Next()) {
+            auto rings = layers->MakeRingIterator();
+            for (rings->First(); rings->More(); rings->Next()) {
+                auto elements = rings->MakeElementIterator();
+                for (elements->First(); elements->More(); elements->Next())
+                    t.model.AddElem(nextId++, 1, ZTools::Fem::ElemTet10, elements->NodeIds());
+            }
+        }
+        int layer = 0;
+        for (layers->First(); layers->More(); layers->Next(), ++layer) {
+            SCOPED_TRACE(layer);
+            const int tip = layers->TipElementId();
+            ASSERT_GT(tip, 0);
+            const ZTools::FemModel::Elem& element = t.model.elems.Get(tip);
+            int onFront = 0;
+            for (int id : element.nodes) {
+                const Trivex& local = t.localPositions[id - 1];
+                EXPECT_LE(std::hypot(local.x, local.y), t.spacing + 1e-12);
+                EXPECT_GE(local.z, layer * t.layerLength - 1e-12);
+                EXPECT_LE(local.z, (layer + 1) * t.layerLength + 1e-12);
+                if (std::hypot(local.x, local.y) < 1e-12)
+                    ++onFront;
+            }
+            EXPECT_GE(onFront, 1);
+        }
+    }
 }
 
 // Before First() there is no layer: asking for its front quadrilateral or its

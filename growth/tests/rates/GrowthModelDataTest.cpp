@@ -2,6 +2,7 @@
 #include "growth/rates/GrowthModels.h"
 #include "growth/rates/RatioModels.h"
 #include "records/GrowthModelErrors.h"
+#include "records/UserAPI.h"
 
 #include "growth/tests/GrowthTestEquation.h"
 
@@ -355,6 +356,31 @@ TEST(GrowthModelData, UserModelWithoutFileRoundTrips)
     int index = -1;
     fromLines.ReadBodyLines(index, lines);
     EXPECT_STREQ(fromLines.userFile, "");
+}
+
+// A user model naming a file that does not exist: both forms keep the name,
+// fail with the user-model error and print nothing to standard error (the
+// embedded interpreter is not started for a file that is not there).
+TEST(GrowthModelData, UserModelWithMissingFileFailsQuietly)
+{
+    const String missing = "/nonexistent-zorva3d-dir/hooks.py";
+    List<String> lines;
+    lines.Append("FILE: " + missing);
+    testing::internal::CaptureStderr();
+
+    std::istringstream in(("FILE: " + missing + "\n").CStr());
+    FileIterator stream(in);
+    GrowthUserModel read;
+    EXPECT_THROW(read.ReadBody(stream), GrowthModel::UserModelError);
+    EXPECT_STREQ(read.userFile, missing);
+
+    GrowthUserModel fromLines;
+    int index = -1;
+    EXPECT_THROW(fromLines.ReadBodyLines(index, lines), GrowthModel::UserModelError);
+    EXPECT_STREQ(fromLines.userFile, missing);
+
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(UserAPI::Instance().InterpreterStarted());
 }
 
 TEST(CrackGrowthRate, EmptyObjectAnswersNothing)

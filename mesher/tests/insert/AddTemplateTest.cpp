@@ -550,6 +550,34 @@ TEST(AddTemplateAssembly, CombineModels)
     EXPECT_EQ(combined->vertices.Get(T::kBoxC).flags & 64, 0);
     EXPECT_TRUE(combined->retainedGroupOfFace.Contains(20));
     EXPECT_TRUE(T::CheckSolidModel(*combined));
+
+    // Face partners written before the combination follow the new face ids;
+    // the face a template face replaced takes its entry away with it.
+    const int replaced = cut.FindFaceByVertices(side);
+    ASSERT_GE(replaced, 0);
+    List<int> plain;
+    for (int face : cut.FaceIds())
+        if (face != 1 && face != 2 && face != replaced)
+            plain.Append(face);
+    ASSERT_GE(plain.Count(), 2);
+    const int p = plain[0], q = plain[1];
+    Dict<int, int> partners;
+    partners.Set(p, q);
+    partners.Set(q, -p);
+    partners.Set(1, -1);
+    partners.Set(replaced, 2);
+    int next = -1;
+    const std::unique_ptr<SolidModel> renamed = AddTemplate::CombineModels(cut, templateFaces, next, &partners);
+    const int newP = renamed->FindFaceByVertices(cut.FaceVertices(p));
+    const int newQ = renamed->FindFaceByVertices(cut.FaceVertices(q));
+    ASSERT_GE(newP, 21);
+    ASSERT_GE(newQ, 21);
+    EXPECT_EQ(partners.Count(), 3);
+    ASSERT_TRUE(partners.Contains(newP));
+    ASSERT_TRUE(partners.Contains(newQ));
+    EXPECT_EQ(partners.Get(newP), newQ);
+    EXPECT_EQ(partners.Get(newQ), -newP);
+    EXPECT_EQ(partners.Get(1), -1);
 }
 
 // Region update: an inclusion (-6) gets the inclusion material even though

@@ -262,6 +262,13 @@ TEST(IntersectModels, SurfaceCrackThroughTheTopFace)
             top = top && std::fabs(cut->vertices.Get(v).position.z - 1.0) < 1e-12;
         if (top)
             topArea += ImtPolygonAreaXY(*cut, loop);
+        // The top face is cut by the crack, the bottom one is not: only the
+        // pieces of a cut face are marked trimmed.
+        bool bottom = true;
+        for (int v : loop)
+            bottom = bottom && std::fabs(cut->vertices.Get(v).position.z) < 1e-12;
+        if (top || bottom)
+            EXPECT_EQ(cut->faceGeometry.Get(entry.key).trimmed, top) << "face " << entry.key;
     }
     EXPECT_NEAR(topArea, 1.0, 1e-9);
     for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))

@@ -294,7 +294,11 @@ TEST(TemplateBoundaryFaces, NotchSurfaceSeamsAndFaces) {
     }
     EXPECT_EQ(seams.codes[0], Template3D::FirstBoundingSurface);
     EXPECT_EQ(seams.codes[1], Template3D::LastBoundingSurface);
-    EXPECT_EQ(seams.codes[2 * pairs], t->KindAt(e, -w, rings));
+    // The end section's flank corners bound the notch like every section's:
+    // the first seam around the end at the surface starts on the first.
+    EXPECT_EQ(t->KindAt(e, -w, rings), Template3D::FirstBoundingSurface);
+    EXPECT_EQ(t->KindAt(e, w, rings), Template3D::LastBoundingSurface);
+    EXPECT_EQ(seams.codes[2 * pairs], Template3D::FirstBoundingSurface);
 
     t->BuildFaces();
     EXPECT_EQ(t->faces.Count(), pairs * 2 * w);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -492,8 +493,20 @@ TEST(TemplateFitFaces, FlaggedTriangleSidesOnTheBodySurface) {
         for (int side = 0; side < 3; ++side) {
             SCOPED_TRACE(side);
             const bool pulled = flags != 7 && (flags & (1 << side));
-            for (double t : {1.0 / 3.0, 2.0 / 3.0})
-                EXPECT_NEAR(face.surface.EdgeCurve(side).Evaluate(t).z, pulled ? 1.0 : 1.05, 1e-9);
+            for (double t : {1.0 / 3.0, 2.0 / 3.0}) {
+                const Trivex third = face.surface.EdgeCurve(side).Evaluate(t);
+                EXPECT_NEAR(third.z, pulled ? 1.0 : 1.05, 1e-9);
+                // Pulled straight down onto the top face, not onto one of its
+                // facets' edges: the third stays above the triangle's side.
+                double offSide = 1e300;
+                const Trivex corners[3] = {p0, p1, p2};
+                for (int i = 0; i < 3; ++i) {
+                    const Trivex a = corners[i], b = corners[(i + 1) % 3];
+                    const double cross = (b.x - a.x) * (third.y - a.y) - (b.y - a.y) * (third.x - a.x);
+                    offSide = std::min(offSide, std::fabs(cross) / std::hypot(b.x - a.x, b.y - a.y));
+                }
+                EXPECT_NEAR(offSide, 0.0, 1e-9);
+            }
         }
     }
 }

@@ -130,9 +130,10 @@ TEST(TemplateInsertDriver, TemplateWithoutSurfaceIsRefusedNotDropped) {
     }
 }
 
-// The mate of a paired first crack-face vertex is the model vertex of its
-// coincident vertex on the second crack face; vertices that no template
-// maps, or that have no mate, have none.
+// The mate of a first crack-face vertex is the model vertex of its
+// coincident vertex on the second crack face, on the outer ring and on the
+// inner rings alike (inside the tube only the outer ring is entered in
+// secondFaceMate); vertices that no template maps, or that have no mate, have none.
 TEST(TemplateInsertDriver, CrackFaceMates) {
     DriverFixture f;
     f.Run(CrackParams(0.1));
@@ -141,9 +142,12 @@ TEST(TemplateInsertDriver, CrackFaceMates) {
     TemplateInsert insert(&f.line.model, &f.registry, false, &f.templates);
     const int p = t.positionCount / 2;
     EXPECT_EQ(insert.CrackFaceMate(t.ModelVertexAt(p, 0, 3)), t.ModelVertexAt(p, 8, 3));
-    // Inside the tube the crack faces are paired only at free starts.
     ASSERT_FALSE(t.secondFaceMate.Contains(t.VertexAt(p, 0, 1)));
-    EXPECT_EQ(insert.CrackFaceMate(t.ModelVertexAt(p, 0, 1)), -1);
+    for (int r : {1, 2}) {
+        SCOPED_TRACE(r);
+        ASSERT_NE(t.ModelVertexAt(p, 0, r), t.ModelVertexAt(p, 8, r));
+        EXPECT_EQ(insert.CrackFaceMate(t.ModelVertexAt(p, 0, r)), t.ModelVertexAt(p, 8, r));
+    }
     EXPECT_EQ(insert.CrackFaceMate(t.ModelVertexAt(p, 4, 2)), -1);
     EXPECT_EQ(insert.CrackFaceMate(99999), -1);
 }

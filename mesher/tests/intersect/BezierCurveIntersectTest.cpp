@@ -116,5 +116,44 @@ TEST(BezierCurveIntersect, CoplanarCurves)
     EXPECT_EQ(arc.IntersectWithCoplanarCurve(far, normal, 0.0, tol, kEps).Count(), 0);
 }
 
+// Two curved pieces meeting at a shared end with (anti)parallel tangents: the
+// shared end is found, and only it. The end piece of either curve is nearly
+// straight there, so its fat line is thin, and the other curve touches it at
+// one point only.
+TEST(BezierCurveIntersect, SharedEndsOfCurvesWithParallelTangents)
+{
+    const Trivex normal(0, 0, 1);
+    const double tol = 1e-10;
+    const BezierCurve arch(Trivex(0, 0, 0), Trivex(1, 1, 0), Trivex(2, 1, 0), Trivex(3, 0, 0), false);
+    struct Row {
+        const char* name;
+        BezierCurve other;
+        double atArch;
+        double atOther;
+    };
+    const Row rows[] = {
+        // Tangents at (3, 0, 0): (1, -1) and (1, -1.02), half a degree apart.
+        {"bowl out of the arch's end", BezierCurve(Trivex(3, 0, 0), Trivex(4, -1.02, 0), Trivex(5, -1, 0),
+                                                   Trivex(6, 0, 0), false), 1.0, 0.0},
+        {"the same bowl run backwards", BezierCurve(Trivex(6, 0, 0), Trivex(5, -1, 0), Trivex(4, -1.02, 0),
+                                                    Trivex(3, 0, 0), false), 1.0, 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        List<UPair<double>> pairs = arch.IntersectWithCoplanarCurve(row.other, normal, 0.0, tol, kEps);
+        ASSERT_GE(pairs.Count(), 1);
+        for (const UPair<double>& pair : pairs) {
+            EXPECT_EQ(pair.first, row.atArch);
+            EXPECT_EQ(pair.second, row.atOther);
+        }
+        pairs = row.other.IntersectWithCoplanarCurve(arch, normal, 0.0, tol, kEps);
+        ASSERT_GE(pairs.Count(), 1);
+        for (const UPair<double>& pair : pairs) {
+            EXPECT_EQ(pair.first, row.atOther);
+            EXPECT_EQ(pair.second, row.atArch);
+        }
+    }
+}
+
 } // namespace
 } // namespace Msh3D

@@ -180,7 +180,8 @@ TEST(NastranLoads, WrittenLoadsReadBack)
     DeckFiles files;
     FemModel model = ReadLoadDeck(files, "LOAD = 3\nTEMP(LOAD) = 2\n",
                           "FORCE,3,5,0,10.,1.,2.,3.\nFORCE,3,6,0,10.,1.,2.,3.\nMOMENT,3,7,0,2.,0.,0.,1.\n"
-                          "TEMP,2,3,20.,1,25.\nTEMPD,2,15.\nRFORCE,3,9,0,1.,0.,0.,1.\nGRAV,3,0,9.81,0.,0.,-1.\n");
+                          "TEMP,2,3,20.,1,25.\nTEMPD,2,15.\nRFORCE,3,9,0,1.,0.,0.,1.\nGRAV,3,0,9.81,0.,0.,-1.\n"
+                          "PLOAD4,3,1,100.,,,,1,3\n");
     std::ostringstream out;
     ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
     const std::string text = out.str();
@@ -214,6 +215,122 @@ TEST(NastranLoads, LoneForceComponentIsWrittenWithZeros)
     for (const std::string& message : warnings.Messages())
         warned = warned || message.find("Force boundary condition converted") != std::string::npos;
     EXPECT_TRUE(warned);
+}
+
+TEST(NastranLoads, Pload4FacesBecomeOnePressureSet)
+{
+    struct Row {
+        const char* cards;
+        int type;
+        int members;
+        double atFirst;
+        double atFifth;
+    };
+    const Row rows[] = {
+        {"PLOAD4,7,1,100.,,,,1,3\nPLOAD4,7,1,100.,,,,5,7\nPLOAD4,7,1,100.,,,,1,6\n", 11, 8, -100.0, -100.0},
+        {"PLOAD4,7,1,100.,,200.,,1,3\n", 11, 4, -150.0, 0.0},
+        {"PLOAD4,7,1,100.,,,,1,3\nPLOAD4,7,1,50.,,,,5,7\n", 10, 8, -100.0, -50.0},
+        {"PLOAD,7,30.,1,2,5\n", 10, 3, 30.0, 30.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cards);
+        DeckFiles files;
+        const FemModel model = ReadLoadDeck(files, "LOAD = 7\n", row.cards);
+        const auto pressures = OfType(model, {10, 11});
+        ASSERT_EQ(pressures.Count(), 1);
+        const FemModel::BoundCond& bc = *pressures[0];
+        EXPECT_EQ(bc.type, row.type);
+        EXPECT_EQ(bc.attrs->GetInt("nas_sid"), 7);
+        EXPECT_TRUE(InStep(model.loadSteps[1], bc.id));
+        const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
+        EXPECT_TRUE(StartsWith(set.name, "press_"));
+        List<int> members;
+        set.GetData(members, true);
+        EXPECT_EQ(members.Count(), row.members);
+        EXPECT_EQ(ValueAt(model, bc, 1), row.atFirst);
+        if (set.Contains(5)) {
+            EXPECT_EQ(ValueAt(model, bc, 5), row.atFifth);
+        }
+    }
+}
+
+TEST(NastranLoads, PressuresKeptAsTextOrRefused)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model = ReadLoadDeck(files, "LOAD = 7\n",
+                                  "CQUAD4,20,2,1,2,3,4\n"
+                                  "PLOAD4,7,1,10.,,,,1,3,0,1.,0.,0.\nPLOAD4,7,1,10.,,,,1,8,0,0.,1.,0.\n"
+                                  "PLOAD4,7,20,5.\nPLOAD4,7,1,10.,,,,THRU,4\nPLOAD4,7,99,10.,,,,1,3\n"
+                                  "PLOAD1,7,1,FY,FR,0.,1.\n");
+    EXPECT_EQ(OfType(model, {10, 11}).Count(), 0);
+    const List<String>& kept = model.attrs.GetStringList("PLOAD");
+    ASSERT_EQ(kept.Count(), 6);
+    EXPECT_STREQ(kept[0], "PLOAD4  7       1       10.                             1       3       +");
+    EXPECT_STREQ(kept[1], "+       0       1.      0.      0.      ");
+    EXPECT_STREQ(kept[4], "PLOAD4,7,20,5.");
+    int directionMessages = 0;
+    bool ploadOne = false;
+    for (const std::string& message : warnings.Messages()) {
+        directionMessages += message.find("Pload4 with direction") != std::string::npos ? 1 : 0;
+        ploadOne = ploadOne || message.find("PLOAD1 not supported yet") != std::string::npos;
+    }
+    EXPECT_EQ(directionMessages, 1);
+    EXPECT_TRUE(ploadOne);
+    const std::string deck = [&model] {
+        std::ostringstream out;
+        WriteNastranDeck(out, model, NastranOutOptions(), 1);
+        return out.str();
+    }();
+    EXPECT_NE(deck.find("PLOAD4,7,20,5.\n"), std::string::npos) << deck;
+
+    FemModel refused;
+    EXPECT_THROW(TranslateNastranDeck(refused,
+                                      files.Write("short.bdf", "BEGIN BULK\n" + LoadDeckGrids() +
+                                                                   "PLOAD4,7,1,,,,,1,3\nENDDATA\n"),
+                                      0, 0),
+                 FileIterator::NumValuesExc);
+}
+
+TEST(NastranLoads, PressureCardsByTarget)
+{
+    DeckFiles files;
+    FemModel model = ReadLoadDeck(files, "", "");
+    FemModel::Set& faces = model.AddSurfSet("loaded_faces");
+    faces.AddMember(10);
+    faces.AddMember(11);
+    faces.AddMember(990);
+    FemModel::BoundCond& onFaces = model.MakeBcName(11, FemModel::BoundCond::SurfSetTarget, faces.id);
+    onFaces.value = -100.0;
+    onFaces.attrs.Ensure().SetInt("nas_sid", 4);
+    // A node set names faces by their corners: the top face only.
+    FemModel::Set& nodes = model.NodeSet("top");
+    for (int node : {5, 6, 7, 8, 1})
+        nodes.AddMember(node);
+    FemModel::BoundCond& onNodes = model.MakeBcName(11, FemModel::BoundCond::NodeSetTarget, nodes.id);
+    onNodes.value = 2.5e-5;
+    FemModel::BoundCond& onSurface = model.MakeBcName(11, FemModel::BoundCond::SurfaceTarget, 1);
+    onSurface.value = 1.0;
+    WarningCapture warnings;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string deck = out.str();
+    EXPECT_NE(deck.find("PLOAD4*                4               1     100.0000000" + std::string(24, ' ') + "\n*"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("PLOAD4*                1               1  -2.5000000e-05"), std::string::npos) << deck;
+    int cards = 0;
+    for (std::size_t at = deck.find("PLOAD4*"); at != std::string::npos; at = deck.find("PLOAD4*", at + 1))
+        ++cards;
+    EXPECT_EQ(cards, 3);
+    bool missingFace = false;
+    bool surface = false;
+    for (const std::string& message : warnings.Messages()) {
+        missingFace = missingFace || message.find("Face 990") != std::string::npos;
+        surface = surface || message.find("Pressure boundary condition on surface not written") != std::string::npos;
+    }
+    EXPECT_TRUE(missingFace);
+    EXPECT_TRUE(surface);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// The ANSYS listing reader over a displacement table of 10^6 nodes, against
+// reading the same bytes whole and converting every number with strtod.
+#include "bench/BenchData.h"
+#include "femodel/FemResults.h"
+#include "solvers/results/AnsysListingReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kNodes = 1'000'000;
+
+const std::string& DisplacementFile()
+{
+    static const std::string path = [] {
+        const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/displacements.lis";
+        std::error_code error;
+        if (std::filesystem::exists(file, error))
+            return file;
+        const std::string partial = file + ".part";
+        std::FILE* out = std::fopen(partial.c_str(), "wb");
+        if (out == nullptr)
+            throw std::runtime_error("cannot write " + partial);
+        std::mt19937_64 random(2024);
+        std::uniform_real_distribution<double> value(-1e-3, 1e-3);
+        std::fputs(" PRINT U    NODAL SOLUTION PER NODE\n\n    NODE       UX           UY           UZ\n", out);
+        for (int node = 1; node <= kNodes; ++node)
+            std::fprintf(out, "%8d %12.4E %12.4E %12.4E\n", node, value(random), value(random), value(random));
+        if (std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + partial);
+        std::filesystem::rename(partial, file);
+        return file;
+    }();
+    return path;
+}
+
+void Ours(benchmark::State& state)
+{
+    const std::string& path = DisplacementFile();
+    for (auto _ : state) {
+        ZTools::FemResults results;
+        std::ifstream in(path);
+        ZTools::ReadAnsysListing(in, results, path.c_str());
+        if (!results.HasValue(kNodes, 0, ZTools::FemResults::Displacement, {1, 0}))
+            state.SkipWithError("last node missing");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+
+// The file read whole; every field after the header converted with strtod.
+void Peer(benchmark::State& state)
+{
+    const std::string& path = DisplacementFile();
+    for (auto _ : state) {
+        double sum = 0.0;
+        const long numbers = ZBench::StrtodScan(path, "UZ\n", sum);
+        benchmark::DoNotOptimize(sum);
+        if (numbers != 4L * kNodes)
+            state.SkipWithError("wrong number count");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+
+} // namespace
+
+BENCHMARK(Ours)->Name("AnsysListing.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Name("AnsysListing.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,212 @@
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
+
+#include "femodel/FemWarning.h"
+
+#include <cmath>
+#include <iomanip>
+#include <ostream>
+
+namespace ZTools {
+
+namespace {
+
+// The element class's faces 0 to 5 to ANSYS face numbers, by element kind.
+const int kTet4FaceNumbers[6] = {2, 3, 5, 1, -1, -1};
+const int kTet10FaceNumbers[6] = {2, 3, 4, 1, -1, -1};
+// The 5-node class numbers its triangles otherwise than the 13-node one.
+const int kPyramid5FaceNumbers[6] = {1, 4, 5, 3, 2, -1};
+const int kPyramid13FaceNumbers[6] = {1, 4, 3, 2, 5, -1};
+const int kWedgeFaceNumbers[6] = {5, 2, 3, 1, 6, -1};
+const int kBrickFaceNumbers[6] = {5, 3, 1, 6, 4, 2};
+const int kTriangleFaceNumbers[6] = {1, 2, 3, -1, -1, -1};
+const int kQuadFaceNumbers[6] = {1, 2, 3, 4, -1, -1};
+
+// Positions of the corners, in ANSYS order, in the node lists of the quadratic solids.
+const List<int>& AnsysCorners(int modelType)
+{
+    static const List<int> tet{0, 1, 3, 2};
+    static const List<int> pyramid{3, 2, 1, 0, 4};
+    static const List<int> wedge{0, 2, 1, 3, 5, 4};
+    static const List<int> brick{1, 5, 4, 0, 3, 7, 6, 2};
+    static const List<int> none;
+    switch (modelType) {
+    case FemModel::ElemTet10: return tet;
+    case FemModel::ElemPyramid13: return pyramid;
+    case FemModel::ElemWedge15: return wedge;
+    case FemModel::ElemBrick20: return brick;
+    default: return none;
+    }
+}
+
+// The corners of ANSYS faces 1 to 6 as positions in the ANSYS corner list; -1
+// repeats the corner before it, a row of -1 is no face.
+using FaceCorners = int[6][4];
+const FaceCorners kTetFaceCorners = {{1, 0, 2, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1},
+                                     {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+const FaceCorners kPyramidFaceCorners = {{1, 0, 3, 2}, {0, 1, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1},
+                                         {3, 0, 4, -1}, {-1, -1, -1, -1}};
+const FaceCorners kWedgeFaceCorners = {{1, 0, 2, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {-1, -1, -1, -1},
+                                       {2, 0, 3, 5}, {3, 4, 5, -1}};
+const FaceCorners kBrickFaceCorners = {{1, 0, 3, 2}, {0, 1, 5, 4}, {1, 2, 6, 5},
+                                       {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
+
+const FaceCorners* FaceCornersOf(int modelType)
+{
+    switch (modelType) {
+    case FemModel::ElemTet10: return &kTetFaceCorners;
+    case FemModel::ElemPyramid13: return &kPyramidFaceCorners;
+    case FemModel::ElemWedge15: return &kWedgeFaceCorners;
+    case FemModel::ElemBrick20: return &kBrickFaceCorners;
+    default: return nullptr;
+    }
+}
+
+// The face codes of a face-set or node-set target: the set's face codes, or
+// the exterior faces whose corners all lie in the node set.
+List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& condition)
+{
+    List<int> faces;
+    if (condition.targetKind == FemModel::BoundCond::SurfSetTarget) {
+        if (const FemModel::Set* set = model.surfSets.Find(condition.targetId))
+            set->GetData(faces, true);
+        return faces;
+    }
+    const FemModel::Set* set = model.nodeSets.Find(condition.targetId);
+    if (!set)
+        return faces;
+    Dict<int, int> members;
+    set->GetData(members, true);
+    FemModel::FaceTable exterior;
+    model.CollectExteriorFaces(exterior);
+    for (const auto entry : exterior) {
+        const FemModel::Face& face = entry.value;
+        bool inside = true;
+        for (int c = 0; c < face.cornerCount; ++c)
+            inside = inside && members.Contains(face.corners[c]);
+        if (inside)
+            faces.Append(face.elemId * 10 + face.localFace);
+    }
+    return faces;
+}
+
+} // namespace
+
+int AnsysFaceNumber(int modelType, int localFace)
+{
+    if (localFace < 0 || localFace > 5)
+        return -1;
+    const int* row = kTet4FaceNumbers;
+    switch (modelType) {
+    case FemModel::ElemTet10: row = kTet10FaceNumbers; break;
+    case FemModel::ElemPyramid5: row = kPyramid5FaceNumbers; break;
+    case FemModel::ElemPyramid13: row = kPyramid13FaceNumbers; break;
+    case FemModel::ElemWedge6:
+    case FemModel::ElemWedge15: row = kWedgeFaceNumbers; break;
+    case FemModel::ElemBrick8:
+    case FemModel::ElemBrick20: row = kBrickFaceNumbers; break;
+    case FemModel::ElemTri3:
+    case FemModel::ElemTri6: row = kTriangleFaceNumbers; break;
+    case FemModel::ElemQuad4:
+    case FemModel::ElemQuad8: row = kQuadFaceNumbers; break;
+    default: break;
+    }
+    return row[localFace];
+}
+
+void FaceCornerValues(int modelType, int ansysFace, const List<int>& nodes, const Dict<int, double>& values,
+                      double corners[4])
+{
+    for (int i = 0; i < 4; ++i)
+        corners[i] = 0.0;
+    const FaceCorners* table = FaceCornersOf(modelType);
+    const List<int>& ansysCorners = AnsysCorners(modelType);
+    if (!table || ansysFace < 1 || ansysFace > 6)
+        return;
+    const int* row = (*table)[ansysFace - 1];
+    for (int i = 0; i < 4; ++i) {
+        if (row[i] < 0) {
+            corners[i] = i > 0 ? corners[i - 1] : 0.0;
+            continue;
+        }
+        const int position = ansysCorners[row[i]];
+        if (position >= nodes.Count())
+            continue;
+        if (const double* value = values.Find(nodes[position]))
+            corners[i] = *value;
+    }
+}
+
+void AnsysDeckTranslator::AddFacePressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap)
+{
+    FemModel::BoundCond& condition = AddFaceSetPressure(12, entries, faceMap);
+    if (entries.Count() > 0)
+        condition.tableName = entries[0].tableName;
+}
+
+void AnsysDeckWriter::WriteFaceLine(int faceCode, const char* tail)
+{
+    const int elemId = faceCode / 10;
+    const FemModel::Elem* elem = model->elems.Find(elemId);
+    const int face = elem ? AnsysFaceNumber(elem->type, faceCode % 10) : -1;
+    *deck << "SFE, " << elemId << ", " << face << ", PRES,1," << tail;
+}
+
+void AnsysDeckWriter::WritePressureValues(const double values[4])
+{
+    std::ostream& out = *deck;
+    for (int i = 0; i < 4; ++i)
+        out << " " << std::setw(15) << std::setprecision(7) << -values[i];
+    out << "\n";
+}
+
+void AnsysDeckWriter::WriteFacePressure(const FemModel::BoundCond& condition)
+{
+    std::ostream& out = *deck;
+    const bool faceSet = condition.targetKind == FemModel::BoundCond::SurfSetTarget;
+    const bool nodeSet = condition.targetKind == FemModel::BoundCond::NodeSetTarget;
+    const bool written = (condition.type == 11 && faceSet) || (condition.type == 10 && nodeSet)
+                         || (condition.type == 12 && (faceSet || nodeSet));
+    if (!written) {
+        if (condition.type >= 10 && condition.type <= 12)
+            FemWarning("Pressure boundary condition on surface not written");
+        return;
+    }
+    out << std::scientific;
+    if (condition.type == 11 && std::fabs(condition.value) >= 1e-15) {
+        const double values[4] = {condition.value, condition.value, condition.value, condition.value};
+        for (int face : TargetFaces(*model, condition)) {
+            WriteFaceLine(face, "R5.0\n");
+            WritePressureValues(values);
+        }
+    } else if (condition.type == 12) {
+        for (int face : TargetFaces(*model, condition)) {
+            WriteFaceLine(face, condition.tableName.CStr());
+            out << "\n";
+        }
+    } else if (condition.type == 10) {
+        const FemModel::Set* set = model->nodeSets.Find(condition.targetId);
+        const bool hasValues =
+            set && condition.setValueList >= 0 && condition.setValueList < set->distributions.Count();
+        const Dict<int, double> none;
+        const Dict<int, double>& nodal = hasValues ? set->distributions[condition.setValueList] : none;
+        for (int face : TargetFaces(*model, condition)) {
+            const FemModel::Elem* elem = model->elems.Find(face / 10);
+            if (!elem)
+                continue;
+            double values[4];
+            FaceCornerValues(elem->type, AnsysFaceNumber(elem->type, face % 10), elem->nodes, nodal, values);
+            bool any = false;
+            for (double value : values)
+                any = any || std::fabs(value) > 1e-15;
+            if (!any)
+                continue;
+            WriteFaceLine(face, "R5.0\n");
+            WritePressureValues(values);
+        }
+    }
+    out.unsetf(std::ios::floatfield);
+    out << std::flush;
+}
+
+} // namespace ZTools

@@ -1,0 +1,102 @@
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include <sstream>
+#include <string>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+TEST(AnsysFacePressures, FaceNumbersInvertTheReadersFaces)
+{
+    for (int type : {FemModel::ElemTet4, FemModel::ElemTet10, FemModel::ElemPyramid5, FemModel::ElemPyramid13,
+                     FemModel::ElemWedge6, FemModel::ElemWedge15, FemModel::ElemBrick8, FemModel::ElemBrick20,
+                     FemModel::ElemTri3, FemModel::ElemQuad8}) {
+        SCOPED_TRACE(type);
+        for (int local = 0; local < 6; ++local) {
+            const int face = AnsysFaceNumber(type, local);
+            if (face > 0) {
+                EXPECT_EQ(AnsysFaceToLocalFace(type, face), local);
+            }
+        }
+    }
+    EXPECT_EQ(AnsysFaceNumber(FemModel::ElemPyramid5, 2), 5);
+    EXPECT_EQ(AnsysFaceNumber(FemModel::ElemPyramid13, 2), 3);
+    EXPECT_EQ(AnsysFaceNumber(FemModel::ElemBrick20, 6), -1);
+    EXPECT_EQ(AnsysFaceNumber(FemModel::ElemWedge6, 5), -1);
+}
+
+TEST(AnsysFacePressures, CornerValues)
+{
+    List<int> brick;
+    for (int id = 1; id <= 20; ++id)
+        brick.Append(id);
+    Dict<int, double> values;
+    for (int id = 1; id <= 8; ++id)
+        values.Set(id, 10.0 * id);
+    double corners[4];
+    FaceCornerValues(FemModel::ElemBrick20, 1, brick, values, corners);   // ANSYS corners J, I, L, K
+    EXPECT_EQ(corners[0], 60.0);
+    EXPECT_EQ(corners[1], 20.0);
+    EXPECT_EQ(corners[2], 10.0);
+    EXPECT_EQ(corners[3], 50.0);
+    List<int> tet = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    values.Remove(3);
+    FaceCornerValues(FemModel::ElemTet10, 2, tet, values, corners);   // I, J, L and L again; L without value
+    EXPECT_EQ(corners[0], 10.0);
+    EXPECT_EQ(corners[1], 20.0);
+    EXPECT_EQ(corners[2], 0.0);
+    EXPECT_EQ(corners[3], 0.0);
+    FaceCornerValues(FemModel::ElemBrick8, 1, brick, values, corners);
+    EXPECT_EQ(corners[0] + corners[1] + corners[2] + corners[3], 0.0);
+}
+
+TEST(AnsysFacePressures, WrittenRecords)
+{
+    FemModel model;
+    for (int id = 1; id <= 20; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    List<int> nodes;
+    for (int id = 1; id <= 20; ++id)
+        nodes.Append(id);
+    model.AddElem(7, 0, FemModel::ElemBrick20, nodes);
+    FemModel::Set& faces = model.AddSurfSet("press_1");
+    faces.AddMember(7 * 10 + AnsysFaceToLocalFace(FemModel::ElemBrick20, 2));
+    auto condition = [&](int type, int targetKind, int targetId) -> FemModel::BoundCond& {
+        FemModel::BoundCond& made = model.MakeBcName(type, targetKind, targetId);
+        made.value = -100.0;   // the model keeps tractions: the deck's pressure of 100
+        made.tableName = "%PRES%";
+        return made;
+    };
+    FemModel::Set& corners = model.NodeSet("press_2");
+    corners.AddMembers(List<int>{1, 2, 5, 6, 9, 17, 18, 13}, false);
+    Dict<int, double> values;
+    for (int id : {1, 2, 5, 6})
+        values.Set(id, -static_cast<double>(id));
+    corners.distributions.Append(values);
+
+    AnsysOutOptions options;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.WriteFacePressure(condition(11, FemModel::BoundCond::SurfSetTarget, faces.id));
+    FemModel::BoundCond& zero = condition(11, FemModel::BoundCond::SurfSetTarget, faces.id);
+    zero.value = 1e-16;
+    writer.WriteFacePressure(zero);
+    writer.WriteFacePressure(condition(12, FemModel::BoundCond::SurfSetTarget, faces.id));
+    FemModel::BoundCond& nodal = condition(10, FemModel::BoundCond::NodeSetTarget, corners.id);
+    nodal.fromSetValues = 1;
+    nodal.setValueList = 0;
+    writer.WriteFacePressure(nodal);
+    // The node set's face is ANSYS face 1 (corners J, I, L, K: nodes 6, 2, 1, 5).
+    EXPECT_EQ(text.str(), "SFE, 7, 2, PRES,1,R5.0\n   1.0000000e+02   1.0000000e+02   1.0000000e+02   1.0000000e+02\n"
+                          "SFE, 7, 2, PRES,1,%PRES%\n"
+                          "SFE, 7, 1, PRES,1,R5.0\n   6.0000000e+00   2.0000000e+00   1.0000000e+00   5.0000000e+00\n");
+    EXPECT_FALSE(text.flags() & std::ios::scientific);
+
+    LogCapture log;
+    text.str("");
+    writer.WriteFacePressure(condition(11, FemModel::BoundCond::NodeSetTarget, corners.id));
+    writer.WriteFacePressure(condition(12, FemModel::BoundCond::SurfaceTarget, 0));
+    EXPECT_EQ(text.str(), "");
+    EXPECT_EQ(log.Count("Pressure boundary condition on surface not written"), 2);
+}

@@ -1,0 +1,133 @@
+#include "base/FileIterator.h"
+#include "solvers/results/AbaqusFilReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace ZTools {
+namespace AbaqusFilTest {
+
+std::string I(long value)
+{
+    const std::string digits = std::to_string(value);
+    char width[3];
+    std::snprintf(width, sizeof width, "%2d", static_cast<int>(digits.size()));
+    return "I" + std::string(width) + digits;
+}
+
+std::string D(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%22.15E", value);
+    std::string word(text);
+    word[word.find('E')] = 'D';
+    return "D" + word;
+}
+
+std::string A(const char* text)
+{
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%-8s", text);
+    return std::string("A") + padded;
+}
+
+// A record of the key and the words; its length counts the two header words.
+std::string Record(int key, std::initializer_list<std::string> words)
+{
+    std::string text = "*" + I(static_cast<long>(words.size()) + 2) + I(key);
+    for (const std::string& word : words)
+        text += word;
+    return text;
+}
+
+std::string Increment(int step, int increment)
+{
+    return Record(2000, {D(1.0), D(1.0), D(0.0), D(0.0), D(0.0), I(step), I(increment)});
+}
+
+// Records wrapped at 80 columns, as ABAQUS writes them: line ends fall
+// inside words and numbers.
+std::string Wrapped(const std::string& records)
+{
+    std::string text;
+    for (std::size_t at = 0; at < records.size(); at += 80)
+        text += records.substr(at, 80) + "\r\n";
+    return text;
+}
+
+const ResultsId kFirst{1, 1};
+
+TEST(AbaqusFil, ValueRecordsAcrossLines)
+{
+    const std::string records =
+        Increment(1, 1) + Record(101, {I(7), D(12.5), D(-1.0), D(2.0), D(9.0)}) +
+        Record(1, {I(30), I(1), I(0), I(2), I(3)}) + Record(11, {D(1), D(2), D(3), D(4), D(5), D(6)}) +
+        Record(21, {D(1), D(2), D(3)}) + Record(22, {A("PE"), D(1), D(2)}) + Record(1504, {I(8)}) +
+        Record(1511, {D(-1.5), D(0.5), D(0.25)}) + Record(1521, {D(0.0), D(3.0), D(4.0)}) +
+        Record(1, {I(40), I(1), I(0), I(2), I(3)}) + Record(3, {I(2), D(0.0)}) + Record(1922, {I(1)}) +
+        Record(1504, {I(9)}) + Record(1521, {D(0.001), D(0.0), D(0.0)}) + Record(201, {I(7), D(20.0)});
+    std::istringstream in(Wrapped(records));
+    FemResults results;
+    ASSERT_TRUE(ReadAbaqusFil(in, results, "job.fil"));
+    const Trivex u = results.VectorValue(7, 0, FemResults::Displacement, kFirst);
+    EXPECT_DOUBLE_EQ(u.x, 12.5);
+    EXPECT_DOUBLE_EQ(u.z, 2.0);
+    const ColTensor stress = results.TensorValue(30, 0, FemResults::Stress, kFirst);
+    const double expected[6] = {1, 2, 3, 4, 6, 5};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_DOUBLE_EQ(stress[c], expected[c]) << c;
+    EXPECT_DOUBLE_EQ(results.TensorValue(30, 0, FemResults::TotalStrain, kFirst)[3], 0.0);
+    EXPECT_DOUBLE_EQ(results.TensorValue(30, 0, FemResults::PlasticStrain, kFirst)[1], 2.0);
+    EXPECT_DOUBLE_EQ(results.ScalarValue(8, 0, FemResults::ContactSlip, kFirst), 5.0);
+    EXPECT_DOUBLE_EQ(results.ScalarValue(8, 0, FemResults::ContactStatus, kFirst), 2.0);
+    EXPECT_DOUBLE_EQ(results.ScalarValue(8, 0, FemResults::ContactPressure, kFirst), -1.5);
+    EXPECT_DOUBLE_EQ(results.ScalarValue(9, 0, FemResults::ContactStatus, kFirst), 0.0);
+    EXPECT_FALSE(results.HasValue(40, 1, FemResults::FacePressure, kFirst));
+    EXPECT_DOUBLE_EQ(results.ScalarValue(7, 0, FemResults::Temperature, kFirst), 20.0);
+}
+
+TEST(AbaqusFil, FrettingFilterAndStepList)
+{
+    const std::string records = Increment(2, 4) + Record(101, {I(1), D(4.0), D(0), D(0)}) + Increment(2, 5) +
+                                Record(101, {I(1), D(5.0), D(0), D(0)}) + Increment(3, 5) +
+                                Record(101, {I(1), D(6.0), D(0), D(0)}) + Record(1980, {I(5)}) +
+                                Record(1980, {I(6)});
+    FemResults results;
+    std::istringstream in(records);
+    ASSERT_TRUE(ReadAbaqusFilForFretting(in, results, ResultsId{2, 5}, ResultsId{7, 0}));
+    EXPECT_DOUBLE_EQ(results.VectorValue(1, 0, FemResults::Displacement, ResultsId{7, 0}).x, 5.0);
+    EXPECT_FALSE(results.HasValue(1, 0, FemResults::Displacement, ResultsId{2, 4}));
+
+    List<ResultsId> steps;
+    std::istringstream again(records);
+    ASSERT_TRUE(ListAbaqusFilSteps(again, steps));
+    ASSERT_EQ(steps.Count(), 4);
+    EXPECT_TRUE(steps[2] == (ResultsId{3, 5}));
+    EXPECT_TRUE(steps[3] == (ResultsId{3, 6}));
+}
+
+TEST(AbaqusFil, JIntegralLineAndBadWords)
+{
+    testing::internal::CaptureStdout();
+    std::istringstream in(Record(1991, {I(1), I(1), I(3), D(1.5), D(2.5), D(3.5)}) + Record(5, {A("x")}) +
+                          "*" + I(3) + A("x"));
+    FemResults results;
+    ASSERT_TRUE(ReadAbaqusFil(in, results));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("J-integral: 3.5\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Invalid fil record!"), std::string::npos) << printed;
+
+    for (const std::string& bad : {Record(11, {D(1), A("x")}), Record(101, {I(1), "D  garbage-not-a-number  "})}) {
+        SCOPED_TRACE(bad);
+        FemResults kept;
+        std::istringstream input(Record(101, {I(2), D(1), D(1), D(1)}) + bad);
+        EXPECT_THROW(ReadAbaqusFil(input, kept, "bad.fil"), FileIterator::NumValuesExc);
+        EXPECT_FALSE(kept.HasValue(2, 0, FemResults::Displacement, ResultsId{0, -1}));
+    }
+}
+
+} // namespace AbaqusFilTest
+} // namespace ZTools
