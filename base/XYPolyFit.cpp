@@ -84,7 +84,11 @@ void XYPolyFit::Fit()
         return;
     const int p = std::max(order, 0);
     const int m = usedCount;
-    const double sx = ScaleFactor(usedX, xMax);
+    // The abscissa is centred on its range and scaled to [-1, 1]: far from 0
+    // (x up to millions) the powers of raw x swamp the constant term in the
+    // normal equations. The coefficients are mapped back to x afterwards.
+    const double xc = 0.5 * (xMin + xMax);
+    const double h = 0.5 * (xMax - xMin);
     const double sy = ScaleFactor(usedY, yMax);
 
     // Rows and columns 1 … p; index 0 is unused so the indices read as the powers.
@@ -92,7 +96,7 @@ void XYPolyFit::Fit()
     std::vector<double> r(p + 1, 0.0), e(p + 1, 0.0);
     double t = 0.0;
     for (int i = 0; i < m; ++i) {
-        const double xs = sx * usedX[i];
+        const double xs = (usedX[i] - xc) / h;
         const double ys = sy * usedY[i];
         t += ys;
         for (int l = 1; l <= p; ++l) {
@@ -166,15 +170,30 @@ void XYPolyFit::Fit()
         constant -= e[l] * a[l] / m;
     a[0] = constant;
 
-    coefficients.Clear();
-    double power = 1.0;
-    for (int i = 0; i <= p; ++i) {
-        // Negligible in the scaled variables.
+    // Negligible in the centred and scaled variables: a term whose share of y
+    // over the whole range is below one part in a million.
+    for (int i = 0; i <= p; ++i)
         if (std::fabs(a[i] * 1e6) < 1.0)
             a[i] = 0.0;
-        coefficients.Append(power * a[i] / sy);
-        power *= sx;
+
+    // Σ a_i ((x − xc)/h)^i = Σ_j c_j x^j with c_j = Σ_{i≥j} a_i C(i, j) (−xc)^(i−j) / h^i.
+    std::vector<double> c(p + 1, 0.0);
+    for (int i = 0; i <= p; ++i) {
+        if (a[i] == 0.0)
+            continue;
+        const double scaled = a[i] / std::pow(h, i);
+        double binomial = 1.0;
+        for (int j = 0; j <= i; ++j) {
+            c[j] += scaled * binomial * std::pow(-xc, i - j);
+            binomial = binomial * (i - j) / (j + 1);
+        }
     }
+    for (double value : c)
+        if (XYSumOverflows(value))
+            return;
+    coefficients.Clear();
+    for (double value : c)
+        coefficients.Append(value / sy);
 }
 
 double XYPolyFit::Evaluate(double at) const

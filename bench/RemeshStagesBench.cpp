@@ -40,8 +40,10 @@ void FeedBlock(CrackRegion3D& region, int n)
                 CrackRegion3D::RegionElem element;
                 element.id = id++;
                 element.shape = CrackRegion3D::Hexahedron;
+                // In the FE model's orientation: corner c at cell offset
+                // (bit 1, bit 0, bit 2).
                 for (int c = 0; c < 8; ++c)
-                    element.nodes[c] = node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                    element.nodes[c] = node(i + ((c >> 1) & 1), j + (c & 1), k + ((c >> 2) & 1));
                 region.AddElement(element);
             }
     region.FillMeshTopology();

@@ -28,7 +28,10 @@ start)
     rm -f "$state/display.new"
     # Xvfb writes the display number to descriptor 3 once it accepts clients.
     # Its own output goes to a file, so that ctest does not wait for it.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    # -noreset: by default the server resets when its last client leaves and
+    # refuses connections meanwhile, so the next test process (or FOX right
+    # after a probe connection closed) could not open the display.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
         </dev/null >"$state/xvfb.log" 2>&1 3>"$state/display.new" &
     echo $! >"$state/xvfb.pid"
     tries=0

@@ -43,25 +43,28 @@ Trivex ClampWedge(const Trivex& p, double zetaLow)
 
 int ECWedge6::ShapeFunctions(const Trivex& p, double* n) const
 {
-    const double l = 1 - p.x - p.y, bottom = 1 - p.z, top = p.z;
-    n[0] = p.x * bottom;
-    n[1] = p.y * bottom;
-    n[2] = l * bottom;
-    n[3] = p.x * top;
-    n[4] = p.y * top;
-    n[5] = l * top;
+    // Corners 0 to 2 (and 3 to 5) at area coordinates L, η, ξ: the same way
+    // round as the fifteen-node wedge, so that one node order is positive for
+    // both.
+    const double area[3] = {1 - p.x - p.y, p.y, p.x};
+    const double bottom = 1 - p.z, top = p.z;
+    for (int i = 0; i < 3; ++i) {
+        n[i] = area[i] * bottom;
+        n[i + 3] = area[i] * top;
+    }
     return 6;
 }
 
 int ECWedge6::ShapeDerivatives(const Trivex& p, Trivex* d) const
 {
-    const double l = 1 - p.x - p.y, bottom = 1 - p.z, top = p.z;
-    d[0] = {bottom, 0, -p.x};
-    d[1] = {0, bottom, -p.y};
-    d[2] = {-bottom, -bottom, -l};
-    d[3] = {top, 0, p.x};
-    d[4] = {0, top, p.y};
-    d[5] = {-top, -top, l};
+    const double area[3] = {1 - p.x - p.y, p.y, p.x};
+    const double areaDx[3] = {-1, 0, 1};
+    const double areaDy[3] = {-1, 1, 0};
+    const double bottom = 1 - p.z, top = p.z;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = {areaDx[i] * bottom, areaDy[i] * bottom, -area[i]};
+        d[i + 3] = {areaDx[i] * top, areaDy[i] * top, area[i]};
+    }
     return 6;
 }
 

@@ -69,6 +69,7 @@ FemModel& FemModel::operator=(const FemModel& other)
     loadSteps = other.loadSteps;
     pretensionSections = other.pretensionSections;
     solverTables = other.solverTables;
+    nativePressures = other.nativePressures;
     nativeElemNodes = other.nativeElemNodes;
     nativeElemTypes = other.nativeElemTypes;
 

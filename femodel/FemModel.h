@@ -121,6 +121,19 @@ public:
     using Mpc = Fem::Mpc;
     using PretensionSection = Fem::PretensionSection;
     using SolverTable = Fem::SolverTable;
+    /// A face pressure as an ANSYS deck gives it, kept for the deck written again.
+    struct NativePress {
+        int elemId = 0;
+        /// The deck's face number (from 1).
+        int face = 0;
+        bool isTable = false;
+        /// All corner values are equal.
+        bool uniform = false;
+        /// Corner values with the deck's sign reversed (one 0.0 for a table reference).
+        List<double> values;
+        /// The table reference with its "%" signs; empty for values.
+        String tableName;
+    };
     /// Node id to the ids of the elements (or crack faces) on it.
     using IdListMap = Dict<int, ClonePtr<List<int>>>;
 
@@ -516,6 +529,9 @@ public:
     /// sections into the one with the smallest id and renumbers the references
     /// of sections and elements; undefined section references are warned about.
     void CondenseProperties();
+    /// Merges materials with equal properties into the one with the lowest id
+    /// and points the sections at it; systems and sections stay as they are.
+    void MergeEqualMaterials();
 
     // Coordinate systems. The base system (id 0) is not in the name map.
 
@@ -722,6 +738,8 @@ public:
     List<LoadStep> loadSteps;
     Dict<int, PretensionSection> pretensionSections;
     Dict<int, SolverTable> solverTables;
+    /// Load-step index to the face pressures kept in the deck's own form.
+    Dict<int, List<NativePress>> nativePressures;
     /// Crack faces by face code.
     Dict<int, CrackFace> crackFaces;
     /// Node id to the face codes of the crack faces on it.

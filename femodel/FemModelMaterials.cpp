@@ -44,6 +44,19 @@ struct MergeGroups {
     }
 };
 
+// Materials with the same properties, grouped under their lowest id.
+MergeGroups EqualMaterialGroups(const Dict<int, FemModel::MatProps>& materials)
+{
+    MergeGroups groups;
+    for (auto entry : materials) {
+        const FemModel::MatProps& material = entry.value;
+        groups.Place(entry.key, 0, [&](int representative) {
+            return materials.Get(representative).SameProperties(material);
+        });
+    }
+    return groups;
+}
+
 } // namespace
 
 FemModel::MatProps& FemModel::AddMatProps(const String& name)
@@ -138,13 +151,7 @@ bool FemModel::FindSection(int kind, const String& matName, const String& elemSe
 void FemModel::CondenseProperties()
 {
     const EditCheck<FemModel> editCheck(*this);
-    MergeGroups materialGroups;
-    for (auto entry : materials) {
-        const MatProps& material = entry.value;
-        materialGroups.Place(entry.key, 0, [&](int representative) {
-            return materials.Get(representative).SameProperties(material);
-        });
-    }
+    const MergeGroups materialGroups = EqualMaterialGroups(materials);
     for (int id : materialGroups.Redundant())
         DeleteMatProps(id);
 
@@ -202,6 +209,19 @@ void FemModel::CondenseProperties()
                 elem.propId = sectionGroups.RepresentativeOf(elem.propId);
         }
     }
+}
+
+void FemModel::MergeEqualMaterials()
+{
+    const EditCheck<FemModel> editCheck(*this);
+    const MergeGroups groups = EqualMaterialGroups(materials);
+    for (auto entry : sections) {
+        Section& section = entry.value;
+        if (groups.groupOf.Contains(section.matId))
+            section.matId = groups.RepresentativeOf(section.matId);
+    }
+    for (int id : groups.Redundant())
+        DeleteMatProps(id);
 }
 
 FemModel::CoordSys& FemModel::AddCoordSys(const String& name)

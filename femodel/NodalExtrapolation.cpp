@@ -382,7 +382,7 @@ ExtrapolationRules BuildRules(ExtrapolationShape shape)
             {TetrahedronPoints5(), SpaceLinear}, {TetrahedronPoints11(), SpaceQuadratic},
             {TetrahedronPoints15(), SpaceQuadratic}, {TetrahedronPoints24(), SpaceQuadratic}});
     case ExtrapolationShape::Wedge6:
-        return MakeRules({{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {0, 0, 1}},
+        return MakeRules({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}},
             {{WedgePoints6(), WedgeBasis}, {WedgePoints12(), WedgeBasis}, {WedgePoints28(), WedgeBasis},
                 {WedgePoints48(), WedgeBasis}});
     case ExtrapolationShape::Brick8:

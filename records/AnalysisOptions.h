@@ -26,7 +26,9 @@ public:
 class AnalysisOptions {
 public:
     /// The kind of one extra local/global connection.
-    enum ContactOptType {
+    /// Fixed to int: a kind read from a newer file keeps its number and is
+    /// skipped by the writers rather than being an invalid enumerator.
+    enum ContactOptType : int {
         CONTACT_NONE = 0,
         SINGLE_CONTACT = 1,      ///< recorded as "SINGLE"
         PAIRED_CONTACT = 2,      ///< recorded as "PAIRED"

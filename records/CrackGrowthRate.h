@@ -178,7 +178,8 @@ public:
     static const char* RatioKeywordOf(int ratioCode);
     /// Installs the factory; null removes it.
     static void InstallFactory(Factory factory);
-    /// A new model from the installed factory; null when none is installed.
+    /// A new model from the installed factory; throws LookupError when none is
+    /// installed (InstallGrowthModels() was not called at start-up).
     static std::unique_ptr<GrowthModelData> Make(int rateType, int equationCode, int ratioCode,
                                                  int temperatureCode, int ratioCapped, int temperatureCapped);
 

@@ -1,5 +1,6 @@
 #include "records/FatigueLoadScheduleBase.h"
 
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 
 using ZTools::FileIterator;
@@ -20,9 +21,11 @@ void FatigueLoadScheduleBase::InstallFactory(Factory factory)
 
 std::unique_ptr<FatigueLoadScheduleBase> FatigueLoadScheduleBase::Make()
 {
-    if (gScheduleFactory != nullptr)
-        return gScheduleFactory();
-    return std::make_unique<FatigueLoadScheduleBase>();
+    // A program that forgot the start-up call would otherwise read every
+    // schedule as an empty one.
+    if (gScheduleFactory == nullptr)
+        throw LookupError("no load schedule is installed: the program must call InstallLoadSchedule() at start-up");
+    return gScheduleFactory();
 }
 
 std::unique_ptr<FatigueLoadScheduleBase> FatigueLoadScheduleBase::Clone() const

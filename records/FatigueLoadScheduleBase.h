@@ -25,7 +25,8 @@ public:
     using Factory = std::unique_ptr<FatigueLoadScheduleBase> (*)();
     /// Installs the factory; null removes it.
     static void InstallFactory(Factory factory);
-    /// A new empty schedule from the installed factory; a plain one when none is installed.
+    /// A new empty schedule from the installed factory; throws LookupError when
+    /// none is installed (InstallLoadSchedule() was not called at start-up).
     static std::unique_ptr<FatigueLoadScheduleBase> Make();
 
     FatigueLoadScheduleBase() = default;

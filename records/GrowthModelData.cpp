@@ -1,4 +1,5 @@
 #include "records/CrackGrowthRate.h"
+#include "base/ExceptBase.h"
 #include "base/NumberText.h"
 #include "records/GrowthModelErrors.h"
 
@@ -121,8 +122,10 @@ void GrowthModelData::InstallFactory(Factory factory)
 std::unique_ptr<GrowthModelData> GrowthModelData::Make(int rateType, int equationCode, int ratioCode,
                                                        int temperatureCode, int ratioCapped, int temperatureCapped)
 {
+    // A program that forgot the start-up call would otherwise refuse every
+    // growth model as a bad line.
     if (gFactory == nullptr)
-        return nullptr;
+        throw LookupError("no growth models are installed: the program must call InstallGrowthModels() at start-up");
     return gFactory(rateType, equationCode, ratioCode, temperatureCode, ratioCapped, temperatureCapped);
 }
 

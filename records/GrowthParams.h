@@ -212,6 +212,8 @@ private:
     void ReadKeywordForm(ZTools::FileIterator& in);
     void ReadKeywordLine(ZTools::FileIterator& in);
     void ReadNested(ZTools::FileIterator& in, const ZTools::String& keyword);
+    [[noreturn]] static void FailNested(const ZTools::FileIterator& in, const char* section,
+                                        const ZTools::String& file, int line, const char* reason);
     void ReadLegacy(ZTools::FileIterator& in);
     void WriteSubcritical(std::ostream& out, const ZTools::String& prefix) const;
     void WriteOptions(std::ostream& out, const ZTools::String& prefix) const;

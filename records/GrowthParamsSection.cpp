@@ -272,13 +272,23 @@ void GrowthParams::ReadNested(FileIterator& in, const String& keyword)
             CrackGrowthRate::ModelList models = CrackGrowthRate::ReadList(in);
             StoreReadModels(models);
         }
-    } catch (const HouseFormat::SectionError&) {
+    } catch (const HouseFormat::SectionError& inner) {
         ZTools::Logger::Instance().Error("Error reading %s", sectionName);
-        HouseFormat::Fail<FormatException>(in);
-    } catch (const FileIterator::NumValuesExc&) {
+        FailNested(in, sectionName, inner.fileName, inner.lineNumber, inner.what());
+    } catch (const FileIterator::NumValuesExc& inner) {
         ZTools::Logger::Instance().Error("Error reading %s", sectionName);
-        HouseFormat::Fail<FormatException>(in);
+        FailNested(in, sectionName, String(), inner.lineNumber, inner.what());
     }
+}
+
+// The user sees where the innermost failure happened and why, not only that
+// a nested section failed somewhere.
+void GrowthParams::FailNested(const FileIterator& in, const char* section, const String& file, int line,
+                              const char* reason)
+{
+    FormatException error;
+    error.Nest(file.Length() > 0 ? file : in.Name(), line > 0 ? line : in.LineNumber(), section, reason);
+    throw error;
 }
 
 void GrowthParams::ReadKeywordLine(FileIterator& in)

@@ -82,6 +82,12 @@ void SectionError::LocateAt(const ZTools::FileIterator& in)
         SetMessage(String::FormatUnbounded("bad file section at %s: \"%s\"", detail.CStr(), lineText.CStr()));
 }
 
+void SectionError::Nest(const String& file, int line, const char* section, const char* reason)
+{
+    Locate(file, line);
+    SetMessage(String::FormatUnbounded("%s: error reading %s: %s", detail.CStr(), section, reason));
+}
+
 std::int64_t ParseWholeNumber(const char* text)
 {
     const char* start = text;

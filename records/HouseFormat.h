@@ -27,6 +27,9 @@ struct SectionError : public ZTools::ExceptBase {
     /// Sets the iterator's file name and line, the refused line's text (none
     /// at the end of the input) and the message that names them.
     void LocateAt(const ZTools::FileIterator& in);
+    /// Sets the file name and line of an inner failure and a message that
+    /// names them, the enclosing section and the inner failure's reason.
+    void Nest(const ZTools::String& file, int line, const char* section, const char* reason);
 
     int lineNumber = 0;
     ZTools::String fileName;

@@ -92,15 +92,15 @@ UPair<int> LoadStepMap::SubStepRange(int step) const
 int LoadStepMap::StepResultIndex(int step)
 {
     EnsureIndex();
+    // Load steps count from 1: below that there is no result set.
+    if (step < 1)
+        return -1;
     if (step > NumLoadSteps()) {
         WarnStepBeyondMap(step, NumLoadSteps());
         if (NumLoadSteps() == 0)
             return 0;
         step = 1;
     }
-    ZASSERT(step >= 1);
-    if (step < 1)
-        return 0;
     const int last = subRanges_[step - 1].second;
     if (last < 0)
         return resultIndex_.Get(UPair<int>{step, 0});

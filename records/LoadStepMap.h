@@ -67,7 +67,8 @@ public:
     /// The step's first and last sub-step; (0, 0) beyond the map.
     ZTools::UPair<int> SubStepRange(int step) const;
     /// Result set of the step's final sub-step; a step beyond the map warns and
-    /// answers for load step 1 (0 for an empty map).
+    /// answers for load step 1 (0 for an empty map); a step below 1 has no
+    /// result set (-1).
     int StepResultIndex(int step);
     /// Result set of a (step, sub-step) pair; sub-step -1 is the final one; a
     /// pair not in the map answers for the step's final sub-step.

@@ -34,64 +34,17 @@ const FieldNames kFieldNames[] = {
     {kDarwinNames, 3, 1, 2},
 };
 
-// Factor tables between the set codes (row: from, column: to; index = code - 1).
-// These are the stored decimal values, not values recomputed from the unit
-// definitions, so results agree with earlier tables and files.
-const double kLengthFactors[3][3] = {
-    {1.0, 0.0254, 25.4},
-    {39.37008, 1.0, 1000.0},
-    {0.03937, 0.001, 1.0},
-};
-
-const double kStressFactors[4][4] = {
-    {1.0, 0.001, 0.00689476, 6894.757},
-    {1000.0, 1.0, 6.89476, 6894757.0},
-    {145.038, 0.145038, 1.0, 1000000.0},
-    {0.000145038, 1.45e-07, 1e-06, 1.0},
-};
-
-struct TemperatureFactor {
-    double scale;
-    double offset;
-};
-
-const TemperatureFactor kTemperatureFactors[3][3] = {
-    {{1.0, 0.0}, {0.555556, -17.77778}, {0.555556, 255.372}},
-    {{1.8, 32.0}, {1.0, 0.0}, {1.0, 273.15}},
-    {{1.8, -459.67}, {1.0, -273.15}, {1.0, 0.0}},
-};
-
+// Each unit's size in SI units (index = code - 1); a factor between two units
+// is the ratio of their sizes, so conversions there and back return the value
+// to rounding. A pound-force is 4.4482216152605 N, an inch 0.0254 m exactly.
+const double kUnitsPsiSize = 4.4482216152605 / (0.0254 * 0.0254);
+const double kLengthSizes[3] = {0.0254, 1.0, 0.001};
+const double kStressSizes[4] = {kUnitsPsiSize, 1000.0 * kUnitsPsiSize, 1.0e6, 1.0};
 // A year is 365 days.
-const double kTimeFactors[5][5] = {
-    {1.0, 0.0166667, 0.000277778, 1.1574e-05, 3.170979e-08},
-    {60.0, 1.0, 0.016666667, 0.000694444, 1.902588e-06},
-    {3600.0, 60.0, 1.0, 0.041666667, 0.0001141553},
-    {86400.0, 1440.0, 24.0, 1.0, 0.00273973},
-    {31536000.0, 525600.0, 8760.0, 365.0, 1.0},
-};
-
-// Stress intensity by kind 0-5 (ksi·√in, psi·√in, MPa·√m, Pa·√m, MPa·√mm, Pa·√mm).
-const double kKFactors[6][6] = {
-    {1.0, 1000.0, 1.098841, 1098841.0, 34.74841, 34748410.0},
-    {0.001, 1.0, 0.001098841, 1098.841, 0.03474841, 34748.41},
-    {0.9100498, 910.0498, 1.0, 1000000.0, 31.622777, 31622777.0},
-    {9.100498e-07, 0.0009100498, 1e-06, 1.0, 3.1622777e-05, 31.622777},
-    {0.0287783, 28.77829, 0.03162278, 31622.78, 1.0, 1000000.0},
-    {2.87783e-08, 2.877829e-05, 3.162278e-08, 0.03162278, 1e-06, 1.0},
-};
-
-// Energy release rate by kind. An energy release rate is a stress times a
-// length, so the millimetre kinds are the metre kinds scaled by 1000
-// (MPa·mm = 0.001 MPa·m); this keeps every chain of conversions consistent
-// (kind 2 to 5 to 3 equals kind 2 to 3).
-const double kGFactors[6][6] = {
-    {1.0, 1000.0, 0.1751221, 175122.1, 175.1221, 175122100.0},
-    {0.001, 1.0, 0.0001751221, 175.1221, 0.1751221, 175122.1},
-    {5.710302, 5710.302, 1.0, 1000000.0, 1000.0, 1000000000.0},
-    {5.710302e-06, 0.005710302, 1e-06, 1.0, 0.001, 1000.0},
-    {0.005710302, 5.710302, 0.001, 1000.0, 1.0, 1000000.0},
-    {5.710302e-09, 5.710302e-06, 1e-09, 0.001, 1e-06, 1.0},
-};
+const double kTimeSizes[5] = {1.0, 60.0, 3600.0, 86400.0, 365.0 * 86400.0};
+// Temperatures: kelvin = (value + zero) * scale.
+const double kTemperatureZeros[3] = {459.67, 273.15, 0.0};
+const double kTemperatureScales[3] = {5.0 / 9.0, 1.0, 1.0};
 
 const char* const kLengthLabels[] = {"(in)", "(m)", "(mm)"};
 const char* const kLengthLabelsTex[] = {"{\\rm (in)}", "{\\rm (m)}", "{\\rm (mm)}"};
@@ -189,43 +142,45 @@ double Units::ConvertLength(double value, Units target) const
 {
     if (Length() == target.Length() || !IsSet(LengthField) || !target.IsSet(LengthField))
         return value;
-    return value * kLengthFactors[Length() - 1][target.Length() - 1];
+    return value * (kLengthSizes[Length() - 1] / kLengthSizes[target.Length() - 1]);
 }
 
 Trivex Units::ConvertLength(const Trivex& value, Units target) const
 {
     if (Length() == target.Length() || !IsSet(LengthField) || !target.IsSet(LengthField))
         return value;
-    return value * kLengthFactors[Length() - 1][target.Length() - 1];
+    return value * (kLengthSizes[Length() - 1] / kLengthSizes[target.Length() - 1]);
 }
 
 double Units::ConvertStress(double value, Units target) const
 {
     if (Stress() == target.Stress() || !IsSet(StressField) || !target.IsSet(StressField))
         return value;
-    return value * kStressFactors[Stress() - 1][target.Stress() - 1];
+    return value * (kStressSizes[Stress() - 1] / kStressSizes[target.Stress() - 1]);
 }
 
 double Units::ConvertTemperature(double value, Units target) const
 {
     if (Temperature() == target.Temperature() || !IsSet(TemperatureField) || !target.IsSet(TemperatureField))
         return value;
-    const TemperatureFactor& factor = kTemperatureFactors[Temperature() - 1][target.Temperature() - 1];
-    return value * factor.scale + factor.offset;
+    const int from = Temperature() - 1;
+    const int to = target.Temperature() - 1;
+    const double kelvin = (value + kTemperatureZeros[from]) * kTemperatureScales[from];
+    return kelvin / kTemperatureScales[to] - kTemperatureZeros[to];
 }
 
 double Units::ConvertTime(double value, Units target) const
 {
     if (Time() == target.Time() || !IsSet(TimeField) || !target.IsSet(TimeField))
         return value;
-    return value * kTimeFactors[Time() - 1][target.Time() - 1];
+    return value * (kTimeSizes[Time() - 1] / kTimeSizes[target.Time() - 1]);
 }
 
 double Units::ConvertPerTime(double value, Units target) const
 {
     if (Time() == target.Time() || !IsSet(TimeField) || !target.IsSet(TimeField))
         return value;
-    return value / kTimeFactors[Time() - 1][target.Time() - 1];
+    return value * (kTimeSizes[target.Time() - 1] / kTimeSizes[Time() - 1]);
 }
 
 int Units::KKind() const
@@ -239,12 +194,24 @@ int Units::KKind() const
 
 namespace {
 
-// Factor of a kind table; 1 for kind 6 rows and columns.
-double KindFactor(const double (&table)[6][6], int from, int to)
+// Size in SI units of a stress intensity (stress · √length) or an energy
+// release rate (stress · length) of a kind.
+double UnitsKSize(int kind)
+{
+    return kStressSizes[kKindPairs[kind][1] - 1] * std::sqrt(kLengthSizes[kKindPairs[kind][0] - 1]);
+}
+
+double UnitsGSize(int kind)
+{
+    return kStressSizes[kKindPairs[kind][1] - 1] * kLengthSizes[kKindPairs[kind][0] - 1];
+}
+
+// Factor between two kinds; 1 when either is kind 6.
+double KindFactor(double (*size)(int), int from, int to)
 {
     if (from == Units::KIND_NONE || to == Units::KIND_NONE)
         return 1.0;
-    return table[from][to];
+    return size(from) / size(to);
 }
 
 bool SameKindByte(const Units& a, const Units& b)
@@ -258,35 +225,35 @@ double Units::ConvertK(double value, Units target) const
 {
     if (SameKindByte(*this, target))
         return value;
-    return value * KindFactor(kKFactors, KKind(), target.KKind());
+    return value * KindFactor(UnitsKSize, KKind(), target.KKind());
 }
 
 Trivex Units::ConvertK(const Trivex& value, Units target) const
 {
     if (SameKindByte(*this, target))
         return value;
-    return value * KindFactor(kKFactors, KKind(), target.KKind());
+    return value * KindFactor(UnitsKSize, KKind(), target.KKind());
 }
 
 double Units::ConvertKCoefficient(double value, Units target, double p) const
 {
     if (SameKindByte(*this, target))
         return value;
-    return value / std::pow(KindFactor(kKFactors, KKind(), target.KKind()), p);
+    return value / std::pow(KindFactor(UnitsKSize, KKind(), target.KKind()), p);
 }
 
 double Units::ConvertG(double value, Units target) const
 {
     if (SameKindByte(*this, target))
         return value;
-    return value * KindFactor(kGFactors, KKind(), target.KKind());
+    return value * KindFactor(UnitsGSize, KKind(), target.KKind());
 }
 
 Trivex Units::ConvertG(const Trivex& value, Units target) const
 {
     if (SameKindByte(*this, target))
         return value;
-    return value * KindFactor(kGFactors, KKind(), target.KKind());
+    return value * KindFactor(UnitsGSize, KKind(), target.KKind());
 }
 
 String Units::LengthLabel() const { return SetLabel(*this, LengthField, kLengthLabels); }

@@ -169,9 +169,11 @@ bool UserAPI::StartInterpreter()
             return false;
         }
         // The program's own modules come first: the built-in ones are found
-        // before any path entry, Trivex in the installation directory before ".".
+        // before any path entry, Trivex in the installation directory (or, for
+        // a program run from the build tree, where the build puts it) before ".".
         const std::string installation = InstallationDirectory();
-        if ((!installation.empty() && !AppendToModulePath(installation.c_str())) || !AppendToModulePath(".")) {
+        if ((!installation.empty() && !AppendToModulePath(installation.c_str()))
+            || !AppendToModulePath(ZORVA3D_MODULE_DIRECTORY) || !AppendToModulePath(".")) {
             ReportPythonError();
             return false;
         }
@@ -282,6 +284,15 @@ bool UserAPI::ImportUserModule(const String& name)
 
 bool UserAPI::LoadUserFile(const String& path)
 {
+    // With no file there is nothing to import: say so in the log, as the other
+    // readers do, instead of starting the interpreter for a Python error.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.CStr(), error)) {
+        lastError_ = "user python file not found: " + path;
+        ZTools::Logger::Instance().Warning(ZTools::TextCatalog::Instance().TranslateC("Could not open file: %s"),
+                                           path.CStr());
+        return false;
+    }
     if (!StartInterpreter())
         return false;
     if (!SetUpMainNamespace()) {

@@ -36,6 +36,10 @@ for target in "${targets[@]}"; do
         > "$work/log.txt" 2>&1; then
         failed+=("$target")
         tail -n 40 "$work/log.txt"
+    elif grep -qE "runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer" "$work/log.txt"; then
+        # A report that did not end the run still fails it.
+        failed+=("$target")
+        grep -m 5 -A 10 -E "runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer" "$work/log.txt"
     fi
     grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/log.txt" || true
 done

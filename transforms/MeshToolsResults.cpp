@@ -224,6 +224,10 @@ bool MeshTools::ValueAtPoint(const Trivex& point, T& value, ResultsType type, co
     double distance = 0.0;
     if (!FindElement(point, elemId, elemClass, natural, distance, propFilter, exhaustive))
         return false;
+    // The nearest element answers for a point on the model's surface (within
+    // a tenth of the smallest element), not for one outside the model.
+    if (distance > minElemSize / 10.0)
+        return false;
     // Missing nodal values count as zero here.
     List<T> values;
     bool own = false;

@@ -39,14 +39,35 @@ TEST(XYPolyFit, ScaledDataComeBackUnscaled)
 
 TEST(XYPolyFit, NegligibleCoefficientIsZero)
 {
+    // A straight line fitted with order 2: the square term is rounding noise.
     List<double> x, y;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = -2; i <= 2; ++i) {
         x.Append(i);
-        y.Append(1.0 + 1e-8 * i + i * i);
+        y.Append(5.0 + 2.0 * i);
     }
     const XYPolyFit fit(x, y, 2, 0, 0);
-    EXPECT_EQ(fit.Coefficients()[1], 0.0);
-    EXPECT_NEAR(fit.Coefficients()[2], 1.0, 1e-9);
+    ASSERT_EQ(fit.Coefficients().Count(), 3);
+    EXPECT_EQ(fit.Coefficients()[2], 0.0);
+    EXPECT_NEAR(fit.Coefficients()[1], 2.0, 1e-12);
+}
+
+// Far from x = 0 the constant term is small beside the others but must
+// survive the fit: the abscissa is centred before the normal equations.
+TEST(XYPolyFit, KeepsTheConstantTermFarFromTheOrigin)
+{
+    List<double> x, y;
+    for (int i = 0; i <= 10; ++i) {
+        x.Append(5.0e5 * i);
+        y.Append(2.0 + 3.0 * 5.0e5 * i);
+    }
+    for (int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        const XYPolyFit fit(x, y, order, 0, 0);
+        ASSERT_EQ(fit.Coefficients().Count(), order + 1);
+        EXPECT_NEAR(fit.Coefficients()[0], 2.0, 2.0 * 1e-9);
+        EXPECT_NEAR(fit.Coefficients()[1], 3.0, 3.0 * 1e-12);
+        EXPECT_NEAR(fit.Evaluate(5.0e6), 2.0 + 1.5e7, 1e-6);
+    }
 }
 
 TEST(XYPolyFit, SkipsPointsAtBothEnds)

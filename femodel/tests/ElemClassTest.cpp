@@ -61,7 +61,7 @@ const std::vector<ClassCase>& Cases()
                 {0, -1, 1}, {-1, -1, 0}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
             8, {8, 6, 6, 6, 6}, {4, 3, 3, 3, 3},
             {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
-        {"ECWedge6", &kWedge6, {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {0, 0, 1}}, 9,
+        {"ECWedge6", &kWedge6, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}}, 9,
             {4, 4, 4, 3, 3}, {4, 4, 4, 3, 3}, {}},
         {"ECWedge15", &kWedge15,
             {{0, 0, -1}, {0, 1, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {0, h, -1}, {h, h, -1},
@@ -310,8 +310,8 @@ TEST(ElemClass, LinearAndQuadraticClassesShareCornerTables)
     }
 }
 
-// Tetrahedra and bricks: the right-hand rule over the corners points out of the
-// element. Every solid class turns all its faces the same way.
+// Tetrahedra, wedges and bricks: the right-hand rule over the corners points
+// out of the element. Every solid class turns all its faces the same way.
 TEST(ElemClass, FaceCornersTurnOneWay)
 {
     for (const auto& c : Cases()) {
@@ -327,7 +327,8 @@ TEST(ElemClass, FaceCornersTurnOneWay)
         const int corners = CornerCount(c);
         for (int i = 0; i < corners; ++i)
             centre += position[i] / corners;
-        const bool mustBeOutward = c.element->FaceCount() == 4 || c.element->FaceCount() == 6;
+        const bool mustBeOutward = c.element->FaceCount() == 4 || c.element->FaceCount() == 6
+            || c.element == &kWedge6 || c.element == &kWedge15;
         int outward = 0;
         for (int f = 0; f < c.element->FaceCount(); ++f) {
             const int* face = c.element->FaceCorners(f);
@@ -345,6 +346,84 @@ TEST(ElemClass, FaceCornersTurnOneWay)
             EXPECT_EQ(outward, c.element->FaceCount());
         else
             EXPECT_TRUE(outward == 0 || outward == c.element->FaceCount()) << outward;
+    }
+}
+
+namespace {
+
+// det J of an element of the class with its nodes at the given places.
+double JacobianAt(const ElemClass& element, const std::vector<Trivex>& nodes, const Trivex& natural)
+{
+    std::vector<Trivex> d(element.NodeCount());
+    element.ShapeDerivatives(natural, d.data());
+    Trivex column[3];
+    for (int i = 0; i < element.NodeCount(); ++i) {
+        for (int k = 0; k < 3; ++k)
+            column[k] += nodes[i] * d[i][k];
+    }
+    return Dot(column[0], Cross(column[1], column[2]));
+}
+
+// The quadratic element of the given corners: mid-side nodes halfway along
+// the class's edges.
+std::vector<Trivex> WithMidsides(const ElemClass& quadratic, std::vector<Trivex> nodes)
+{
+    nodes.resize(quadratic.NodeCount());
+    for (int e = 0; e < quadratic.EdgeCount(); ++e) {
+        const int* edge = quadratic.EdgeNodes(e);
+        nodes[edge[2]] = (nodes[edge[0]] + nodes[edge[1]]) * 0.5;
+    }
+    return nodes;
+}
+
+} // namespace
+
+// A solid in the solver decks' own numbering (node 1 at the origin, the first
+// face turning counter-clockwise seen from the last node or face) taken into
+// the model's order by the deck readers' tables, model node list[k] = deck
+// node k: positive under the linear and the quadratic class alike, at every
+// node and at the centroid.
+TEST(ElemClass, DeckNumberedSolidsArePositive)
+{
+    struct Case {
+        const char* name;
+        const ElemClass* linear;
+        const ElemClass* quadratic;
+        std::vector<Trivex> deck;
+        std::vector<int> list;
+    };
+    const std::vector<Trivex> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Trivex> pyramid = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}};
+    const std::vector<Trivex> wedge = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    const std::vector<Trivex> brick = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1},
+        {0, 1, 1}};
+    const Case cases[] = {
+        {"tetrahedron, bulk-data and input-deck order", &kTet4, &kTet10, tet, {0, 1, 3, 2}},
+        {"pyramid, bulk-data order", &kPyr5, &kPyr13, pyramid, {3, 2, 1, 0, 4}},
+        {"wedge, bulk-data order", &kWedge6, &kWedge15, wedge, {2, 1, 0, 5, 4, 3}},
+        {"wedge, input-deck order", &kWedge6, &kWedge15, wedge, {0, 2, 1, 3, 5, 4}},
+        {"brick, both decks' order", &kBrick8, &kBrick20, brick, {1, 5, 4, 0, 3, 7, 6, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Trivex> model(c.deck.size());
+        for (size_t k = 0; k < c.list.size(); ++k)
+            model[c.list[k]] = c.deck[k];
+        const std::vector<Trivex> quadratic = WithMidsides(*c.quadratic, model);
+        EXPECT_GT(JacobianAt(*c.linear, model, c.linear->Centroid()), 0.0);
+        EXPECT_GT(JacobianAt(*c.quadratic, quadratic, c.quadratic->Centroid()), 0.0);
+        // Away from the pyramids' apex every corner has a full frame.
+        for (const auto& row : Cases()) {
+            if (row.element != c.linear && row.element != c.quadratic)
+                continue;
+            const bool quad = row.element == c.quadratic;
+            for (size_t i = 0; i < model.size(); ++i) {
+                if (c.linear == &kPyr5 && i == 4)
+                    continue;
+                EXPECT_GT(JacobianAt(*row.element, quad ? quadratic : model, row.nodes[i]), 0.0)
+                    << row.name << " corner " << i;
+            }
+        }
     }
 }
 

@@ -251,6 +251,14 @@ Trivex FlawIntegral::KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int
              -SignOf(d.z) * std::sqrt(std::fabs(G.z) * E / (1.0 + nu)));
     if (isotropicOnly || !fields_ || (keepZeroStart && K == Trivex()))
         return K;
+    // A mode with energy but no opening to give its sign has no start for the
+    // Newton steps (its row of the step matrix vanishes with its K): the
+    // closed form's answer stands.
+    for (int j = 0; j < 3; ++j) {
+        if (G[j] != 0.0 && K[j] == 0.0)
+            return K;
+    }
+    const Trivex closedForm = K;
     FieldMatrix B;
     fields_->EnergyMatrix(B);
     const double tol = relativeTolerance * std::max({G.x, G.y, G.z});
@@ -275,6 +283,8 @@ Trivex FlawIntegral::KFromEnergyRelease(const Trivex& G, bool isotropicOnly, int
         }
         K -= MatrixTimesVector(Invert3x3(M), residual);
     }
+    if (!std::isfinite(K.x) || !std::isfinite(K.y) || !std::isfinite(K.z))
+        return closedForm;
     return K;
 }
 

@@ -1,5 +1,6 @@
 #include "fracture/iterators/TemplateIterators.h"
 
+#include "base/ExceptBase.h"
 #include "base/Rotations.h"
 #include "femodel/FemModel.h"
 #include "records/CrackGrowthData.h"
@@ -103,6 +104,15 @@ void LayerIterator::SizeArrays()
     if (args_.tensors->Count() > 0)
         tensors_.Resize(cornerCount_, midCount_);
     hasTemperatures_ = args_.results->HasType(FemResults::Temperature, 0);
+}
+
+int LayerIterator::LayerNode(int plane, int index) const
+{
+    if (plane < 0 || plane > 2 || index < 0 || index >= ids_.Count(plane))
+        throw ZTools::LookupError(ZTools::String::Format(
+            "template layer %d: no node %d in plane %d (%s)", layerIndex_, index, plane,
+            ids_.Count(0) == 0 ? "no layer loaded: First() not called" : "outside the layer"));
+    return index;
 }
 
 void LayerIterator::First()

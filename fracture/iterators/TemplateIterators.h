@@ -229,6 +229,9 @@ public:
     const std::array<Trivex, 8>& FrontQuadLocal() const { return frontQuad_; }
     const std::array<Trivex, 3>& TipPointsLocal() const { return tipPoints_; }
     const List<LayerList<Trivex>>& Displacements() const { return localDisplacements_; }
+    /// The model displacements per load step, before the turn into the layer
+    /// frame; a step without results carries NO_DBL_VALUE in every component.
+    const List<LayerList<Trivex>>& GlobalDisplacements() const { return globalDisplacements_; }
     const List<LayerList<double>>& Temperatures() const { return temperatures_; }
     const LayerList<int>& Ids() const { return ids_; }
     const LayerList<Trivex>& LocalPositions() const { return localPositions_; }
@@ -238,9 +241,12 @@ protected:
     /// The arrays the lower iterators read.
     LayerDataBlock DataBlock() const;
     /// The model position of a node of the current layer.
-    const Trivex& GlobalPosition(int plane, int index) const { return globalPositions_[plane][index]; }
+    const Trivex& GlobalPosition(int plane, int index) const { return globalPositions_[plane][LayerNode(plane, index)]; }
     /// The FE node id of a node of the current layer.
-    int NodeId(int plane, int index) const { return ids_[plane][index]; }
+    int NodeId(int plane, int index) const { return ids_[plane][LayerNode(plane, index)]; }
+    /// The index, or ZTools::LookupError when the current layer has no such
+    /// node (before First() it has none).
+    int LayerNode(int plane, int index) const;
 
     LayerIteratorArgs args_;
     int elementCounter_ = 0;

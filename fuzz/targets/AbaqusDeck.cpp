@@ -42,6 +42,22 @@ void ReadAndWrite(Read read)
     }
     std::ostringstream out;
     WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2);
+    // The program's own step parts: contour integrals, contact output and
+    // nonlinear geometry, and a crack-face-traction step after the deck's.
+    AbaqusOutOptions own;
+    own.contour_integral = true;
+    own.cface_contact = true;
+    own.crack_contact.nlgeom = true;
+    own.contour_integral_types = 2 | 4 | 8 | 16;
+    model.attrs.SetStringList("ct_nodes", List<String>({"F1"}));
+    model.attrs.SetTrivexList("ct_qvec", List<Trivex>({Trivex(0, 1, 0)}));
+    FemModel::AttrTable& traction = model.AddLoadStep().attrs.Ensure();
+    traction.SetString("CFT_new_load_step", "yes");
+    traction.SetString("CFT_temp_source", "CONSTANT");
+    traction.SetFloat("CFT_constant_temp", 20.0);
+    traction.SetInt("CFT_allow_therm_expan", 0);
+    std::ostringstream second;
+    WriteAbaqusDeck(second, model, own, 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/rates/GrowthCatalogue.h"
 #include "records/GrowthParams.h"
 
 using namespace ZTools;
@@ -8,6 +10,8 @@ using namespace ZTools::Fuzz;
 
 ZORVA_FUZZ_TARGET(GrowthParamsSection)
 {
+    static const bool installed = (InstallGrowthModels(), InstallLoadSchedule(), true);
+    (void)installed;
     const std::string text = Fuzz::Text(data, size);
     ReadLines(text, [](FileIterator& in) { GrowthParams params; params.Read(in); });
     return 0;

@@ -1,5 +1,8 @@
 #include "growth/fretting/FrettingNucleationLife.h"
 
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
 #include <cmath>
 
 namespace ZTools {
@@ -7,6 +10,36 @@ namespace ZTools {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
+
+/// Whether a tensor holds a value that is not a number: what a location
+/// whose stress could not be sampled gets.
+bool HasNan(const ColTensor& tensor)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (std::isnan(tensor[i]))
+            return true;
+    }
+    return false;
+}
+
+/// Whether the location's tensors could be sampled (strains only when used).
+template <class LocationInput>
+bool Sampled(const LocationInput& input, bool strains)
+{
+    if (HasNan(input.maxStress) || HasNan(input.minStress))
+        return false;
+    return !strains || !(HasNan(input.maxStrain) || HasNan(input.minStrain));
+}
+
+/// Warns that a location's stress could not be sampled; its row is kept in the
+/// report, marked so, instead of passing for an undamaged location.
+void WarnNotSampled(const char* what, int id, const Trivex& point)
+{
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC(
+                                   "Fretting: the stress at %s %d, point (%g, %g, %g), could not be sampled; "
+                                   "its row is marked not sampled"),
+                               what, id, point.x, point.y, point.z);
+}
 
 FacetNode NodeLocation(int nodeId, const Trivex& point)
 {
@@ -185,6 +218,13 @@ bool FrettingNucleationLife::EvaluatePlanes()
     bool recorded = false;
     const bool strains = UsesStrain();
     VisitNodeLocations([&](const NodeVisit& at) {
+        const FacetNode location = NodeLocation(at.onFirst ? at.nodeId : at.pairedNode, at.point);
+        if (!Sampled(at.input, strains)) {
+            WarnNotSampled(at.onFirst ? "contact node" : "the contact point of node", at.nodeId, at.point);
+            (at.onFirst ? firstCycles : secondCycles).Set(location, std::nan(""));
+            (at.onFirst ? firstParams : secondParams).Set(location, std::nan(""));
+            return;
+        }
         double planeAngle = 0.0;
         const double P = Parameter(at.input, planeAngle);
         if (P > running) {
@@ -194,7 +234,6 @@ bool FrettingNucleationLife::EvaluatePlanes()
             KeepTensors(at.input, strains);
             recorded = true;
         }
-        const FacetNode location = NodeLocation(at.onFirst ? at.nodeId : at.pairedNode, at.point);
         (at.onFirst ? firstCycles : secondCycles).Set(location, CyclesOfParameter(curve, P));
         (at.onFirst ? firstParams : secondParams).Set(location, P);
     });
@@ -222,6 +261,12 @@ bool FrettingNucleationLife::EvaluateFacets()
             AddResidualAt(facet.centroid, false, input);
             if (UsesSlip())
                 FacetSlipAndShear(facet, input.slip, input.shear);
+            if (!Sampled(input, strains)) {
+                WarnNotSampled("element", facet.facetId, facet.centroid);
+                cyclesTable.Set(facet, std::nan(""));
+                paramsTable.Set(facet, std::nan(""));
+                continue;
+            }
             double planeAngle = 0.0;
             const double P = Parameter(input, planeAngle);
             if (P > running) {

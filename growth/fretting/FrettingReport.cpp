@@ -1,5 +1,6 @@
 #include "growth/fretting/FrettingCriteria.h"
 
+#include <cmath>
 #include <iomanip>
 
 namespace ZTools {
@@ -35,13 +36,18 @@ void FrettingNucleationLife::WriteRows(std::ostream& out, const Dict<FacetNode, 
     for (const auto& entry : cyclesTable) {
         const FacetNode& location = entry.key;
         const double* param = paramsTable.Find(location);
-        if (!param || !(*param > 0.0))
+        // A location whose stress could not be sampled keeps its row, marked so.
+        const bool sampled = param && !std::isnan(*param);
+        if (!param || (sampled && !(*param > 0.0)))
             continue;
         const Trivex& point = location.isNode ? location.point : location.centroid;
         out << std::setw(12) << (location.isNode ? location.nodeId : location.facetId) << ' ';
         out << std::setprecision(8);
-        out << std::setw(16) << point.x << ' ' << std::setw(16) << point.y << ' ' << std::setw(16) << point.z << ' '
-            << std::setw(16) << *param << ' ' << std::setw(16) << entry.value << std::endl;
+        out << std::setw(16) << point.x << ' ' << std::setw(16) << point.y << ' ' << std::setw(16) << point.z << ' ';
+        if (sampled)
+            out << std::setw(16) << *param << ' ' << std::setw(16) << entry.value << std::endl;
+        else
+            out << std::setw(33) << "not sampled" << std::endl;
     }
 }
 

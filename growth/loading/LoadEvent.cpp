@@ -508,8 +508,11 @@ void LoadEvent::WarnNoFileTemperature(const char* reason)
     if (tempWarned_)
         return;
     tempWarned_ = true;
-    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Load event %d: %s"), eventId,
-                               TextCatalog::Instance().TranslateC(reason));
+    // The catalogue's results live in two rotating buffers that the next
+    // translations overwrite: keep copies of our own.
+    const String format(TextCatalog::Instance().TranslateC("Load event %d: %s"));
+    const String text(TextCatalog::Instance().TranslateC(reason));
+    Logger::Instance().Warning(format.CStr(), eventId, text.CStr());
 }
 
 bool LoadEvent::LoadTemperatureModel()

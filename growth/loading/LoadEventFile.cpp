@@ -705,10 +705,11 @@ void LoadSpectrum::WriteTo(EventLineWriter& writer, const String& indent) const
     for (const SpectrumItem& range : ranges) {
         String row = EventLineWriter::Real(range.maxScale) + " " + EventLineWriter::Real(range.minScale)
                      + String::Format(" %d", range.count);
+        // Five values name one step for both extremes, so a range whose
+        // extremes differ in whether they name a step writes both pairs.
         if (range.minLoadStep >= 1 || range.maxLoadStep >= 1)
-            row = row + String::Format(" %d %d", range.maxLoadStep, range.maxSubStep);
-        if (range.minLoadStep >= 1)
-            row = row + String::Format(" %d %d", range.minLoadStep, range.minSubStep);
+            row = row + String::Format(" %d %d %d %d", range.maxLoadStep, range.maxSubStep, range.minLoadStep,
+                                       range.minSubStep);
         writer.Line(inner, row);
     }
     writer.Line(indent, ")");

@@ -118,7 +118,7 @@ std::uint32_t PointIntegrator::ResonancePass(LoadEvent* event, GrowthTally& tall
     double kStatic = 0.0;
     double kVibration = 0.0;
     ResonanceLoads(resonance, *pointData, *params, s, kStatic, kVibration);
-    if (kStatic + kVibration <= 0.0 && !event->negKmaxGrowth)
+    if ((kStatic + kVibration <= 0.0 && !event->negKmaxGrowth) || kStatic + kVibration == 0.0)
         return WALK_NO_GROWTH;
     const RateResult peak =
         rate->CyclesRate(2.0 * kVibration, (kStatic - kVibration) / (kStatic + kVibration), rateUnits, &v);
@@ -160,21 +160,25 @@ ResonanceSummary ResonanceGrowth(RCHighCycleEvent& event, const PointLoadData& p
     double kStatic = 0.0;
     double kVibration = 0.0;
     ResonanceLoads(event, point, params, 0.0, kStatic, kVibration);
+    // Without a positive peak there is no stress ratio (0/0 when both loads
+    // are 0) and nothing grows.
+    if (!(kStatic + kVibration > 0.0)) {
+        summary.noGrowth = true;
+        return summary;
+    }
     const RateResult peak =
         rate.CyclesRate(2.0 * kVibration, (kStatic - kVibration) / (kStatic + kVibration), units, &variables);
     if (peak.status == RateResult::ABOVE_TOUGHNESS) {
         summary.status = 4;
         return summary;
     }
-    if (kStatic + kVibration < 0.0 || peak.status == RateResult::BELOW_THRESHOLD) {
+    if (peak.status == RateResult::BELOW_THRESHOLD) {
         summary.noGrowth = true;
         return summary;
     }
     OmegaThreshold threshold(kStatic, kVibration, &rate, units, &variables);
     const double omega = threshold.Find();
-    const double integral = kStatic + kVibration > 0.0
-                                ? ResonanceIntegral(kStatic, kVibration, peak.rate, omega, rate, units, variables, true)
-                                : 0.0;
+    const double integral = ResonanceIntegral(kStatic, kVibration, peak.rate, omega, rate, units, variables, true);
     const double factor = PassageFactor(event);
     summary.extensionPerPass = 2.0 * factor * integral;
     summary.cyclesPerPass = static_cast<double>(PassageCycles(factor, omega));

@@ -185,7 +185,7 @@ std::uint32_t RungeKutta::Integrate(const double y0[2], double target, double ra
                 xout = x + h;
                 return status;
             }
-            MidpointStep(ys, target, ds, h, dyf, context);
+            const int codeFull = MidpointStep(ys, target, ds, h, dyf, context);
             if (hmin >= h) {
                 // x advances by the step the state was computed with.
                 error = 0.0;
@@ -194,8 +194,19 @@ std::uint32_t RungeKutta::Integrate(const double y0[2], double target, double ra
             if (y2[0] == ys[0])
                 return stall(ys, x);
             error = std::fabs((dy1[0] + dy2[0] - dyf[0]) / y2[0]) / tolerance;
-            if (error <= 1.0 || h <= hmin)
+            if (error <= 1.0 || h <= hmin) {
+                // The midpoint rule lags a growing rate by up to the tolerance
+                // every step, and over a long run of repeats the lags add up.
+                // The two half steps and the full step together give a
+                // third-order state (their difference is the second-order
+                // error); taken when the full step was a plain midpoint step.
+                if (codeFull == CODE_NORMAL) {
+                    const double extrapolated = y2[0] + (y2[0] - (ys[0] + dyf[0])) / 3.0;
+                    if (extrapolated >= ys[0])
+                        SetState(ye, extrapolated, y2[1] + (y2[1] - (ys[1] + dyf[1])) / 3.0);
+                }
                 break;
+            }
             const double shrunk = safety * h * std::pow(error, shrinkExponent);
             if (shrunk < hmin)
                 break;
@@ -216,7 +227,7 @@ std::uint32_t RungeKutta::Integrate(const double y0[2], double target, double ra
                 SetState(de, -1.0, 0.0);
         }
         status = NOT_STOPPED;
-        const bool pastRange = range > 0.0 && x > range;
+        const bool pastRange = range > 0.0 && x >= range;
         if (keptCode == CODE_UNDEFINED)
             status = RATE_UNDEFINED;
         else if (keptCode == CODE_NO_GROWTH)
@@ -239,6 +250,10 @@ std::uint32_t RungeKutta::Integrate(const double y0[2], double target, double ra
         if (h < minStep)
             return stopAtTarget(x + minStep);
         h = std::min(h, proposal);
+        // The last step ends at the range instead of passing it: a state
+        // interpolated along a long step misses the curvature of the growth.
+        if (range > 0.0 && x + h > range)
+            h = std::max(range - x, minStep);
     }
     return stall(ys, x);
 }

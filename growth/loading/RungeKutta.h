@@ -6,7 +6,9 @@ namespace ZTools {
 /// Adaptive integration of an autonomous two-component state y over x from
 /// x = 0 until y[0] reaches a target, x passes a range or the derivative asks
 /// to stop. Every step is taken as two half steps and as one full step of the
-/// explicit midpoint rule; their difference in y[0] drives the step size.
+/// explicit midpoint rule; their difference in y[0] drives the step size, and
+/// the accepted state is extrapolated from both (third order). A step never
+/// passes the range when it can end on it.
 /// Derived classes supply the derivative and place the stop inside the last
 /// step (the point integration counts repeats of a load event, the hold
 /// integration counts time).

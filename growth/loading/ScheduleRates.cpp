@@ -244,7 +244,7 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
     holdsSeen = false;
     noCycleGrew = true;
     noHoldGrew = true;
-    summaries.Clear();
+    summaries.clear();
     startExtension_ = 0.0;
     if (schedule == nullptr || !schedule->root)
         return PointIntegrator::WALK_NO_GROWTH;
@@ -309,8 +309,8 @@ std::uint32_t ScheduleRates::GrowToLimits(std::uint32_t, std::int64_t startCycle
 
 std::uint32_t ScheduleRates::PassSummary(LoadEvent* event, GrowthTally& summary)
 {
-    if (const GrowthTally* cached = summaries.Find(event->eventId)) {
-        summary = *cached;
+    if (const auto cached = summaries.find(event); cached != summaries.end()) {
+        summary = cached->second;
         return PointIntegrator::WALK_GREW;
     }
     summary.Clear();
@@ -334,7 +334,7 @@ std::uint32_t ScheduleRates::PassSummary(LoadEvent* event, GrowthTally& summary)
         if (result != PointIntegrator::WALK_GREW)
             return result;
     }
-    summaries.Set(event->eventId, summary);
+    summaries[event] = summary;
     return PointIntegrator::WALK_GREW;
 }
 
@@ -393,7 +393,9 @@ std::uint32_t ScheduleRates::CycleGrowth(LoadEvent* event, const EventCycle& cyc
                                          LeafGrowth& growth)
 {
     growth = LeafGrowth{};
-    if (cycle.valid && event->kind == LoadEvent::SPECTRUM) {
+    // A multi-spectra event walks one cycle per time point, as a spectrum
+    // walks one per range: its pass is as many cycles as the walk counts.
+    if (cycle.valid && (event->kind == LoadEvent::SPECTRUM || event->kind == LoadEvent::MULTI_SPECTRA)) {
         const std::uint32_t result = SpectrumGrowth(event, v, growth.cycleRate, growth.cycles, growth.cycleKink);
         if (result != PointIntegrator::WALK_GREW)
             return result;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace ZTools {
 
@@ -60,7 +61,7 @@ struct FatigueGrowthData {
 /// Quick answers about the load schedule at one crack-front point with the
 /// stress-intensity factors of the current front held fixed: the growth to a
 /// budget of cycles, time or extension, and per-event rates and growth per
-/// pass. One pass of every event is summarized once (cached by event id) and
+/// pass. One pass of every event is summarized once (cached per event) and
 /// the summaries are combined arithmetically, since repeating an event at
 /// fixed K multiplies its summary.
 class ScheduleRates {
@@ -136,7 +137,9 @@ public:
     EventTemperatures* temperatures = nullptr;
     const StepVariables* variables = nullptr;
     const KinkAngleComputer* criterion = nullptr;
-    Dict<int, GrowthTally> summaries;
+    /// One summary per event object: a cloned event keeps its original's id,
+    /// and after an edit its pass grows differently, so the id cannot key it.
+    std::unordered_map<const LoadEvent*, GrowthTally> summaries;
     bool cyclesSeen = false;
     bool holdsSeen = false;
     bool noCycleGrew = true;

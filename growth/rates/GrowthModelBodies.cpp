@@ -517,13 +517,28 @@ void GrowthUserModel::LoadUserFile() const
         throw GrowthModel::UserModelError(userFile);
 }
 
+namespace {
+
+// The file name of a "FILE:" line: empty when none was written (a user model
+// whose file is not chosen yet), words joined by one blank.
+String UserFileField(const BodySource& source)
+{
+    String name;
+    for (int i = 1; i < source.Count(); ++i)
+        name = i == 1 ? source.Field(i) : name + " " + source.Field(i);
+    return name;
+}
+
+} // namespace
+
 void GrowthUserModel::ReadBody(FileIterator& in)
 {
     StreamBodySource source(in);
     source.Next();
-    source.RequireKeyword(2, "FILE:");
-    userFile = source.Field(1);
-    LoadUserFile();
+    source.RequireKeyword(1, "FILE:");
+    userFile = UserFileField(source);
+    if (!userFile.IsEmpty())
+        LoadUserFile();
 }
 
 void GrowthUserModel::WriteBody(std::ostream& out, const String& indent) const
@@ -535,8 +550,10 @@ void GrowthUserModel::ReadBodyLines(int& index, const List<String>& lines)
 {
     LinesBodySource source(index, lines);
     source.Next();
-    source.RequireKeyword(2, "FILE:");
-    LoadUserFile();
+    source.RequireKeyword(1, "FILE:");
+    userFile = UserFileField(source);
+    if (!userFile.IsEmpty())
+        LoadUserFile();
 }
 
 void GrowthUserModel::WriteBodyLines(List<String>& lines) const

@@ -18,8 +18,8 @@ const Dict<String, int>& MaterialDataKeywords();
 /// Reads the whole file behind the iterator (from its first byte, pushed-back
 /// lines dropped) and replaces the model's cycles part with the growth model of
 /// the file's last run of data lines; the time part is not touched. Throws
-/// CrackGrowthRate::FormatError (no "FCG_FORMAT", a stream that cannot be
-/// rewound), CrackGrowthRate::DataError (a value or line the file may not hold
+/// CrackGrowthRate::FormatError (no "FCG_FORMAT", no data line after it, a
+/// stream that cannot be rewound), CrackGrowthRate::DataError (a value or line the file may not hold
 /// there) and FileIterator::NumValuesExc (a line short of values); the model
 /// is then unchanged.
 void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in);

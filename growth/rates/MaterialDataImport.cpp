@@ -219,8 +219,14 @@ void ImportMaterialDataFile(CrackGrowthRate& model, FileIterator& in)
     // part of an earlier run; the time part is never touched.
     CrackGrowthRate read;
     ImportMaterialDataInPlace(read, in);
-    if (read.cyclesPart)
-        model.cyclesPart = std::move(read.cyclesPart);
+    // Formats without a single data line import nothing: say so instead of
+    // reporting an import that left the model as it was.
+    if (!read.cyclesPart) {
+        CrackGrowthRate::FormatError error;
+        error.Nest(in.Name(), in.LineNumber(), "material data", "no da/dN data line follows the formats");
+        throw error;
+    }
+    model.cyclesPart = std::move(read.cyclesPart);
 }
 
 } // namespace ZTools

@@ -150,6 +150,7 @@ List<XmlRead::Nas4Mat> XmlRead::Read()
     if (parser->Event() == XmlPull::StartTag && parser->Name() != "matfile")
         Fail("the first element is not \"matfile\"");
     records.Clear();
+    sifConverted = false;
     for (;;) {
         NextEvent();
         if (parser->Event() == XmlPull::StartTag && parser->Name() == "record")
@@ -271,6 +272,10 @@ void XmlRead::ParseUnits()
 
 bool XmlRead::CheckSifUnits()
 {
+    // The units text of the records still names the old unit: parsing it
+    // again would convert the converted values a second time.
+    if (sifConverted)
+        return true;
     ParseUnits();
     const int star = sifUnit.Find('*');
     const String sifStress = star > 0 ? sifUnit.Substring(0, star) : String();
@@ -298,6 +303,7 @@ bool XmlRead::CheckSifUnits()
             records[r].temperatureSets[i].second.ConvertUnits(from, to);
     }
     sifUnit = String();
+    sifConverted = true;
     return true;
 }
 

@@ -42,7 +42,8 @@ public:
     List<Nas4Mat> Read();
     /// Takes the units of the first record for the file and, when the
     /// stress-intensity unit differs from them, converts every temperature set
-    /// of every record. False when a unit is not convertible (nothing changes).
+    /// of every record, once: a later call finds them converted. False when a
+    /// unit is not convertible (nothing changes).
     /// Throws XmlParseError without records or with a short units text, and
     /// ExceptBase codes 136/137 for a length/stress name outside the tables.
     bool CheckSifUnits();
@@ -75,6 +76,7 @@ private:
     String stressUnit;
     String lengthUnit;
     String temperatureUnit;
+    bool sifConverted = false;   ///< the records' values are in the file's units already
 };
 
 /// The length code of a unit name ("INCH" and "IN" are inch); throws

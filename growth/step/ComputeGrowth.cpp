@@ -40,6 +40,13 @@ void BuildKinkComputers(GrowthParams& params, const FemModel& model, ModelMateri
     const int code = CriterionCode(params.kinkAngle);
     for (const auto& entry : model.sections) {
         const Matrix6x6 compliance = materials.Compliance(entry.key, Trivex(), 0.0);
+        // Without elastic data the criterion has no crack-tip field to work
+        // on and every kink angle of the section would come out 0 unnoticed.
+        if (!(std::isfinite(compliance[0]) && compliance[0] > 0.0)) {
+            FemWarning("Section %d has no elastic properties: its kink angles cannot be computed and are taken as 0",
+                       entry.key);
+            continue;
+        }
         std::unique_ptr<KinkAngleComputer> computer =
             MakeKinkAngleComputer(code, params.etaII, params.etaIII, compliance, Trivex(1.0, 0.0, 0.0),
                                   Trivex(0.0, 1.0, 0.0), !params.anisoToughSet, params.anisoTough);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ZTools {
 
@@ -209,11 +210,14 @@ void FlawFront::ResetFitBases()
 {
     if (fitOldPoints.Count() != fitNewPoints.Count())
         return;
+    // The recomputation looks ahead into each front's previous extensions, so
+    // they stay in place until their front is recomputed.
+    List<List<double>> previous = std::move(fitExtensions);
     fitBases.Clear();
     fitExtensions.Clear();
     for (int i = 0; i < fitNewPoints.Count(); ++i) {
         fitBases.Append(List<Basis>());
-        fitExtensions.Append(List<double>());
+        fitExtensions.Append(i < previous.Count() ? previous[i] : List<double>());
         RecomputeFitExtensions(i, 0.0);
     }
 }

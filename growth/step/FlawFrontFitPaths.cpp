@@ -25,13 +25,22 @@ List<List<Trivex>> Quarters(const List<Trivex>& points)
 }
 
 // The Hermite cubic fit of a closed front in four pieces: one fitted point per
-// point, or false when the fit cannot be made.
+// point, or false when the fit cannot be made. The fit closes the loop from the
+// last point back to the first, so a front given without its first point
+// repeated at the end gets it for the fit and loses it again after; either form
+// comes back as it was given.
 bool HermiteFitted(const List<Trivex>& points, List<Trivex>& fitted)
 {
-    HermiteSplineFit fit(Quarters(points), 4, true);
+    const bool repeated = points.Count() > 1 && points[0] == points[-1];
+    List<Trivex> loop = points;
+    if (!repeated && points.Count() > 0)
+        loop.Append(points[0]);
+    HermiteSplineFit fit(Quarters(loop), 4, true);
     if (!fit.Fit())
         return false;
     fitted = fit.FittedPoints();
+    if (!repeated && fitted.Count() > 0)
+        fitted.RemoveLast();
     return true;
 }
 

@@ -40,20 +40,23 @@ void FlawFront::MovingPolyFit(List<Trivex>& points, List<double>& values, int or
             std::cout << "; try lower order polynomial if fit is bad";
         std::cout << '\n';
     }
+    // Each point takes the value at its own place of a polynomial fitted to
+    // the original points of a window around it. Fitting windows of points
+    // already smoothed would smooth every point once per window it lies in
+    // and shrink a curved front.
     const int count = points.Count();
-    int end = d + (count >= w ? w : count - 1);
-    for (int i = 0; i < count - d; ++i, ++end) {
-        const int stop = std::min(end, count);   // one past the window's last point
-        const int size = stop - i;
-        if (size <= d + 1)
-            break;
-        List<Trivex> window;
-        for (int k = i; k < stop; ++k)
-            window.Append(points[k]);
-        // Later windows take in points already smoothed.
-        const PolyFit3D curve(d, window, 0, 0, false);
-        for (int k = 0; k < size; ++k)
-            points[i + k] = curve.Evaluate(static_cast<double>(k) / (size - 1));
+    const int size = std::min(count, d + w);
+    if (size > d + 1) {
+        const List<Trivex> original = points;
+        for (int j = 0; j < count; ++j) {
+            const int first = std::clamp(j - size / 2, 0, count - size);
+            List<Trivex> window;
+            for (int k = first; k < first + size; ++k)
+                window.Append(original[k]);
+            const PolyFit3D curve(d, window, 0, 0, false);
+            if (curve.Fitted())
+                points[j] = curve.Evaluate(static_cast<double>(j - first) / (size - 1));
+        }
     }
     if (report && RemoveReversals(points, values, false) > 1)
         Warn("Moving poly fit point reversals removed");

@@ -89,7 +89,7 @@ StepPredictor::StepPredictor(CrackGrowthData& history, GrowthParams& params, Gro
 StepPredictor::~StepPredictor()
 {
     if (predictor_)
-        predictor_->summaries.Clear();
+        predictor_->summaries.clear();
 }
 
 void StepPredictor::CreatePredictor()

@@ -188,6 +188,7 @@ public:
 
     ZTools::Dict<int, ZTools::Trivex> RegionNodes;
     std::unique_ptr<ZTools::Dict<int, VertexEntry>> VertexTable;
+    /// The input elements, turned the way the meshers take them.
     ZTools::Dict<int, RegionElem> RegionElems;
     /// Input node -> bits: 1 retained node, 2 kept vertex.
     ZTools::Dict<int, int> NodeFlags;
@@ -282,15 +283,21 @@ public:
     /// Stores a node, flagged retained when asked. Throws DuplicateNodeError,
     /// with nothing stored or journalled, for an id given before.
     void AddNode(int id, const ZTools::Trivex& position, bool retained);
-    /// Stores an element, hands its faces to the boundary finder and registers
-    /// the mid-side nodes of a quadratic one. Throws DuplicateElemError (nothing
+    /// Stores an element given in the FE model's orientation (det J > 0 under
+    /// its element class), turned once here the way the meshers take it;
+    /// hands its faces to the boundary finder and registers the mid-side
+    /// nodes of a quadratic one. Every element handed back is in the model's
+    /// orientation again. Throws DuplicateElemError (nothing
     /// stored or journalled) or OrderMismatchError (journalled, not stored).
+    /// Throws ZTools::ArgumentError, naming the element, for a shape or order
+    /// outside the lists above (nothing stored or journalled).
     void AddElement(const RegionElem& element);
     /// Stores or replaces a boundary face: exactly four ids make a
     /// quadrilateral, more take the first three as a triangle. True when the
     /// id is new. Throws ZTools::ArgumentError for fewer than three ids.
     bool AddBoundaryFace(int id, const ZTools::List<int>& corners, int regionA, int regionB, bool retained);
-    /// Records the material of a region given with boundary faces.
+    /// Records the material of a region: of the region number of given
+    /// boundary faces, or of the elements given with that region number.
     void SetRegionMaterial(int region, int material);
 
     // Insertion entry points. Each works on a copy of the flaw and refuses,

@@ -30,6 +30,46 @@ const int (*RegionMidsideTable(int shape))[3]
     }
 }
 
+// The region's meshers take every element turned the other way from the FE
+// model's element classes: the right-hand normal of each face of the boundary
+// finder's tables points into the element. These corner orders turn an
+// element given in the model's orientation (det J > 0) that way; each is its
+// own inverse. A hexahedron's corner i + 2j + 4k swaps i and j.
+const int kTurnTet[] = {0, 2, 1, 3};
+const int kTurnPyramid[] = {0, 3, 2, 1, 4};
+const int kTurnWedge[] = {0, 2, 1, 3, 5, 4};
+const int kTurnHex[] = {0, 2, 1, 3, 4, 6, 5, 7};
+
+/// The element as the meshers take it: its corners by the turn table, each
+/// mid-side node moved with its edge.
+CrackRegion3D::RegionElem TurnedForMeshing(const CrackRegion3D::RegionElem& given)
+{
+    const int* turn = nullptr;
+    int corners = 0;
+    switch (given.shape) {
+    case CrackRegion3D::Tetrahedron: turn = kTurnTet; corners = 4; break;
+    case CrackRegion3D::Pyramid: turn = kTurnPyramid; corners = 5; break;
+    case CrackRegion3D::Wedge: turn = kTurnWedge; corners = 6; break;
+    case CrackRegion3D::Hexahedron: turn = kTurnHex; corners = 8; break;
+    default: return given;
+    }
+    CrackRegion3D::RegionElem turned = given;
+    for (int i = 0; i < corners; ++i)
+        turned.nodes[i] = given.nodes[turn[i]];
+    if (given.order == 0)
+        return turned;
+    const int (*table)[3] = RegionMidsideTable(given.shape);
+    for (int edge = 0; table[edge][0] >= 0; ++edge) {
+        const int a = turn[table[edge][0]];
+        const int b = turn[table[edge][1]];
+        for (int from = 0; table[from][0] >= 0; ++from) {
+            if ((table[from][0] == a && table[from][1] == b) || (table[from][0] == b && table[from][1] == a))
+                turned.nodes[table[edge][2]] = given.nodes[table[from][2]];
+        }
+    }
+    return turned;
+}
+
 } // namespace
 
 void CrackRegion3D::AddNode(int id, const ZTools::Trivex& position, bool retained)
@@ -44,12 +84,19 @@ void CrackRegion3D::AddNode(int id, const ZTools::Trivex& position, bool retaine
     MaxNodeId = std::max(MaxNodeId, id);
 }
 
-void CrackRegion3D::AddElement(const RegionElem& element)
+void CrackRegion3D::AddElement(const RegionElem& given)
 {
-    if (RegionElems.Contains(element.id))
+    if (RegionElems.Contains(given.id))
         throw DuplicateElemError();
+    if (given.shape < Tetrahedron || given.shape > Hexahedron || given.order < 0 || given.order > 1)
+        throw ZTools::ArgumentError(ZTools::String::Format(
+            "crack region: element %d has shape %d and order %d; shapes are 0 tetrahedron, 1 pyramid, 2 wedge, "
+            "3 hexahedron, orders 0 linear, 1 quadratic",
+            given.id, given.shape, given.order));
+    // The journal keeps the caller's element; a replay turns it again.
     if (std::ostream* out = JournalStream())
-        MesherJournal::WriteElement(*out, element.id, element.region, element.shape, element.order, element.nodes);
+        MesherJournal::WriteElement(*out, given.id, given.region, given.shape, given.order, given.nodes);
+    const RegionElem element = TurnedForMeshing(given);
     if (ElemOrderUnset) {
         ElemOrder = element.order;
         ElemOrderUnset = false;
@@ -116,7 +163,8 @@ void CrackRegion3D::SetRegionMaterial(int region, int material)
         GivenMaterials = std::make_unique<ZTools::Dict<int, int>>();
     GivenMaterials->Set(region, material);
     RegionMaterials.Set(region, material);
-    FacesGiven = true;
+    // A material alone does not replace the boundary the elements give: only
+    // given faces do.
 }
 
 } // namespace Msh3D

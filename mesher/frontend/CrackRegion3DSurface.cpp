@@ -48,8 +48,14 @@ void CrackRegion3D::BuildRegionSurface(Dict<int, UPair<int>>& faceCodes, Flaw& f
             Solid->SetVertexTag(entry.key, true);
         EnterBoundaryVertex(entry.key);
     }
-    for (const auto& entry : MeshBound->RegionNumbers())
-        RegionMaterials.Set(entry.key, entry.value);
+    // Each region's material is its elements' region number unless the caller
+    // gave that number a material of its own. The regions here are the
+    // boundary finder's pieces, not the caller's numbers.
+    RegionMaterials.Clear();
+    for (const auto& entry : MeshBound->RegionNumbers()) {
+        const int* given = GivenMaterials ? GivenMaterials->Find(entry.value) : nullptr;
+        RegionMaterials.Set(entry.key, given ? *given : entry.value);
+    }
     if (inclusionMaterial < 0)
         return;
     int highest = -1;

@@ -163,7 +163,8 @@ public:
     // Volume regions and assembly.
 
     /// One boundary model and its region id per volume region with meshed
-    /// faces; with pyramids, also the pyramid layers of the quadrilaterals.
+    /// faces, and per separate volume of it (a crack through the body leaves
+    /// one region on both sides; a crack inside stays with the body around it); with pyramids, also the pyramid layers of the quadrilaterals.
     void BuildVolumeRegions(ZTools::List<std::unique_ptr<ZTools::FemModel>>& models, ZTools::List<int>& regionIds,
                             bool withPyramids);
     /// Volume meshes of every region, added to the output.

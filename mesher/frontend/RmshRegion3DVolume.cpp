@@ -6,6 +6,9 @@
 #include "mesher/insert/Template3D.h"
 #include "mesher/generate/VolumeMesh.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace Msh3D {
 
 using ZTools::Dict;
@@ -34,6 +37,118 @@ void OrderCorners(int corners, bool reverse, const int* in, int* out)
     const int* order = corners == 4 ? tet[r] : corners == 5 ? pyramid[r] : corners == 6 ? wedge[r] : hex[r];
     for (int i = 0; i < corners; ++i)
         out[i] = in[order[i]];
+}
+
+// The boundary model of one region split into the volumes it bounds: a crack
+// through the whole body leaves one region number on both sides, and each
+// side is a volume of its own. Pieces that share no node are told apart;
+// a piece inside another (a crack or a cavity within the body) stays with
+// the piece around it. A model of one volume comes back as it was.
+List<std::unique_ptr<FemModel>> SplitIntoVolumes(std::unique_ptr<FemModel> model)
+{
+    Dict<int, int> parent;
+    const auto root = [&parent](int node) {
+        int r = node;
+        while (parent.Get(r) != r)
+            r = parent.Get(r);
+        return r;
+    };
+    for (const auto node : model->nodes)
+        parent.Set(node.key, node.key);
+    for (const auto entry : model->elems) {
+        const List<int>& nodes = entry.value.nodes;
+        for (int k = 1; k < nodes.Count(); ++k) {
+            const int a = root(nodes[0]);
+            const int b = root(nodes[k]);
+            if (a != b)
+                parent.Set(b, a);
+        }
+    }
+    // Pieces in the order of their first element, with their node centroids.
+    Dict<int, int> pieceOfRoot;
+    List<List<int>> pieceElements;
+    for (const auto entry : model->elems) {
+        const int r = root(entry.value.nodes[0]);
+        const int* piece = pieceOfRoot.Find(r);
+        if (!piece) {
+            pieceOfRoot.Set(r, pieceElements.Count());
+            pieceElements.AppendDefault();
+            piece = pieceOfRoot.Find(r);
+        }
+        pieceElements[*piece].Append(entry.key);
+    }
+    List<std::unique_ptr<FemModel>> volumes;
+    const int n = pieceElements.Count();
+    if (n <= 1) {
+        volumes.Append(std::move(model));
+        return volumes;
+    }
+    List<Trivex> centroids;
+    for (int i = 0; i < n; ++i) {
+        Trivex sum;
+        int count = 0;
+        for (const auto node : model->nodes) {
+            if (*pieceOfRoot.Find(root(node.key)) == i) {
+                sum += node.value.position;
+                ++count;
+            }
+        }
+        centroids.Append(count > 0 ? sum / static_cast<double>(count) : sum);
+    }
+    // A piece's centroid that its neighbour's faces wrap (about a full solid
+    // angle) lies inside that piece.
+    const auto inside = [&](int inner, int outer) {
+        double sum = 0.0;
+        for (const int id : pieceElements[outer]) {
+            List<Trivex> polygon;
+            for (const int node : model->elems.Get(id).nodes)
+                polygon.Append(model->nodes.Get(node).position);
+            sum += RmshRegion3D::PolygonSolidAngle(centroids[inner], polygon);
+        }
+        return std::fabs(sum) > 2.0 * std::numbers::pi;
+    };
+    List<int> owner;
+    for (int i = 0; i < n; ++i) {
+        int holder = -1;
+        for (int j = 0; j < n && holder < 0; ++j) {
+            if (j != i && inside(i, j))
+                holder = j;
+        }
+        owner.Append(holder);
+    }
+    // Each piece goes with the outermost piece around it.
+    List<int> volumeOf;
+    int outerCount = 0;
+    for (int i = 0; i < n; ++i) {
+        int top = i;
+        for (int steps = 0; owner[top] >= 0 && steps < n; ++steps)
+            top = owner[top];
+        volumeOf.Append(top);
+        outerCount += top == i ? 1 : 0;
+    }
+    if (outerCount <= 1) {
+        volumes.Append(std::move(model));
+        return volumes;
+    }
+    for (int v = 0; v < n; ++v) {
+        if (volumeOf[v] != v)
+            continue;
+        auto volume = std::make_unique<FemModel>();
+        for (int i = 0; i < n; ++i) {
+            if (volumeOf[i] != v)
+                continue;
+            for (const int id : pieceElements[i]) {
+                const FemModel::Elem& elem = model->elems.Get(id);
+                for (const int node : elem.nodes) {
+                    if (!volume->nodes.Contains(node))
+                        volume->AddNode(node, model->nodes.Get(node).position, 0);
+                }
+                volume->AddElem(id, 0, elem.type, elem.nodes);
+            }
+        }
+        volumes.Append(std::move(volume));
+    }
+    return volumes;
 }
 
 } // namespace
@@ -98,24 +213,26 @@ void RmshRegion3D::BuildVolumeRegions(List<std::unique_ptr<FemModel>>& models, L
         if (model->elems.Count() == 0)
             continue;
 
-        if (withPyramids) {
-            VolumeMesh mesher;
-            mesher.nextVertexId = Output.NextNodeId;
-            std::unique_ptr<FemModel> pyramids;
-            std::unique_ptr<FemModel> surface;
-            mesher.MeshPyramidsOnly(*model, pyramids, surface);
-            for (const auto node : pyramids->nodes) {
-                Output.Nodes.Set(node.key, node.value.position);
-                if (node.key >= Output.NextNodeId)
-                    Output.NextNodeId = node.key + 1;
+        for (std::unique_ptr<FemModel>& piece : SplitIntoVolumes(std::move(model))) {
+            if (withPyramids) {
+                VolumeMesh mesher;
+                mesher.nextVertexId = Output.NextNodeId;
+                std::unique_ptr<FemModel> pyramids;
+                std::unique_ptr<FemModel> surface;
+                mesher.MeshPyramidsOnly(*piece, pyramids, surface);
+                for (const auto node : pyramids->nodes) {
+                    Output.Nodes.Set(node.key, node.value.position);
+                    if (node.key >= Output.NextNodeId)
+                        Output.NextNodeId = node.key + 1;
+                }
+                PyramidModels.Append(std::move(pyramids));
+                const int* material = RegionMaterials.Find(region);
+                PyramidMaterials.Append(material ? *material : -1);
+                piece = std::move(surface);
             }
-            PyramidModels.Append(std::move(pyramids));
-            const int* material = RegionMaterials.Find(region);
-            PyramidMaterials.Append(material ? *material : -1);
-            model = std::move(surface);
+            models.Append(std::move(piece));
+            regionIds.Append(region);
         }
-        models.Append(std::move(model));
-        regionIds.Append(region);
     }
 
     if (models.Count() <= 1 && !withPyramids)

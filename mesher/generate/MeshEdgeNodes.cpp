@@ -26,8 +26,10 @@ double MeshEdgeNodes::EdgeCelSegment::SizeAt(double t) const
 
 double MeshEdgeNodes::GradeSize(double s, double r, double d)
 {
+    // Within one size of the point the size stays s; beyond, it changes by the
+    // ratio. Both meet at d = s, so that the size has no step there.
     const double g = (r - 1.0) * d;
-    const double e = d > s ? (g + s) / r : g / r + s;
+    const double e = d > s ? (g + s) / r : s;
     return e > 0.0 ? e : 0.01 * d;
 }
 

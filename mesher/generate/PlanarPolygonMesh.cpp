@@ -1,5 +1,7 @@
 #include "mesher/generate/PlanarPolygonMesh.h"
 
+#include "base/ExceptBase.h"
+
 namespace Msh3D {
 
 using ZTools::List;
@@ -12,6 +14,14 @@ void PlanarPolygonMesh::TriangulateLoop(const List<int>& ids, const List<Trivex>
 
 void PlanarPolygonMesh::TriangulateLoops(const List<List<int>>& loops, const List<Trivex>& points)
 {
+    // One point per loop id, in loop order: a shorter list would leave loop
+    // vertices without a position.
+    int ids = 0;
+    for (const List<int>& loop : loops)
+        ids += loop.Count();
+    if (points.Count() < ids)
+        throw ZTools::ArgumentError(ZTools::String::Format(
+            "planar polygon mesh: %d points for %d loop vertices in %d loops", points.Count(), ids, loops.Count()));
     // Boundary points only: the caller numbers every vertex of the patch.
     mesh.insertInterior = false;
     plane.points.AppendAll(points);

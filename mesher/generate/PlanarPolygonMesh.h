@@ -16,7 +16,8 @@ public:
     void TriangulateLoop(const ZTools::List<int>& ids, const ZTools::List<ZTools::Trivex>& points);
     /// Several closed loops (the first the outer one, the others holes running
     /// the other way round); points holds the positions of all loops' vertices
-    /// one after the other, in loop order.
+    /// one after the other, in loop order. Throws ZTools::ArgumentError when
+    /// there are fewer points than loop vertices.
     void TriangulateLoops(const ZTools::List<ZTools::List<int>>& loops, const ZTools::List<ZTools::Trivex>& points);
     /// Vertex ids of every triangle, in the triangle's own order; empty when
     /// nothing was triangulated or the triangulation failed.

@@ -13,8 +13,8 @@ void AddTemplate::AddTemplateElements(TemplateList& templates, const ZTools::Tem
     // A front wedge written as a collapsed brick: the front vertex of each end
     // doubled, in the node order of the template's own constrained collapsed
     // bricks (front, front, angle k, angle k + 1). The front wedge lists each
-    // end as (front, angle k, angle k + 1), so the ends keep their order.
-    static constexpr int collapsedOrder[8] = {0, 0, 1, 2, 3, 3, 4, 5};
+    // end as (front, angle k + 1, angle k), so the two angles swap.
+    static constexpr int collapsedOrder[8] = {0, 0, 2, 1, 3, 3, 5, 4};
 
     for (const std::unique_ptr<Template3D>& owned : templates) {
         Template3D& templ = *owned;

@@ -58,13 +58,13 @@ void CheckOffsets(int d, int e, int f)
 
 List<int> NotchTemplate3D::NotchPrismNodes(int p, int q, int r, int inner, int outer, int region) const
 {
-    // The triangle turns from the two outer vertices to the inner one, the
-    // way the section's rings turn about the sweep, like the front wedges.
+    // Outer, inner, next outer: the wedge classes' corner order, turned like
+    // the front wedges.
     List<int> nodes(7);
     for (int position : {p, q}) {
         nodes.Append(VertexAt(position, outer, r + 1));
-        nodes.Append(VertexAt(position, outer + 1, r + 1));
         nodes.Append(VertexAt(position, inner, r));
+        nodes.Append(VertexAt(position, outer + 1, r + 1));
     }
     nodes.Append(region);
     return nodes;

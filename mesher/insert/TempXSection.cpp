@@ -1,5 +1,7 @@
 #include "mesher/insert/TempXSection.h"
 
+#include "base/ExceptBase.h"
+
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -11,6 +13,9 @@ using ZTools::Trivex;
 namespace {
 
 constexpr double kXSectionPi = std::numbers::pi;
+// |cos| of a tilt below which the section plane counts as tilted a right
+// angle (cos(pi/2) itself rounds to about 6e-17, not to zero).
+constexpr double kRightAngleTiltCosine = 1e-12;
 
 // The frame applied to local coordinates: rows of frame times v.
 Trivex FrameTimes(const std::array<double, 9>& frame, const Trivex& v)
@@ -85,6 +90,12 @@ std::unique_ptr<TempXSection> TempXSection::Clone() const
 Trivex TempXSection::PlanePoint(const Trivex& origin, double u, double v) const
 {
     // The height above the untilted plane that puts (u, v) into the tilted one.
+    // A plane tilted a right angle holds the front's direction: no height
+    // reaches it.
+    if (!(std::fabs(localNormal.z) > kRightAngleTiltCosine))
+        throw ZTools::ArgumentError(ZTools::String::Format(
+            "template cross-section at parameter %g: tilted a right angle (%g, %g rad), it has no points", param,
+            tilt.alpha, tilt.beta));
     const double w = -(v * localNormal.y + u * localNormal.x) / localNormal.z;
     return origin + FrameTimes(frame, Trivex(u, v, w));
 }
@@ -175,6 +186,10 @@ bool TempXSection::FitRadius(double clearance, const TempXSection& other, bool k
             radius = r;
             return true;
         }
+        // The shrinking stops at the last positive radius: a section of no
+        // size has no rings to place.
+        if (!(r - step > 0.0))
+            break;
         ++shrinkSteps;
         r -= step;
     }

@@ -69,13 +69,15 @@ List<int> Template3D::CollapsedBrickNodes(int p, int q, int c, int region) const
 
 List<int> Template3D::FrontWedgeNodes(int p, int q, int k, int region) const
 {
-    // The triangle runs from the front through angle k to k + 1, so that it
-    // turns positively about the front tangent like the ring bricks.
+    // The triangle runs from the front through angle k + 1 to k: the wedge
+    // classes' corner order, which turns the other way round the sweep from
+    // the ring bricks' circumferential step, so that the wedge comes out
+    // positive like them.
     List<int> nodes(7);
     for (int position : {p, q}) {
         nodes.Append(VertexAt(position, 0, 0));
-        nodes.Append(VertexAt(position, k, 1));
         nodes.Append(VertexAt(position, k + 1, 1));
+        nodes.Append(VertexAt(position, k, 1));
     }
     nodes.Append(region);
     return nodes;
@@ -94,14 +96,11 @@ void Template3D::SplitBrick(const List<int>& brick, int region, bool parity)
 
 void Template3D::SplitPrism(const List<int>& prism, int region, bool parity, bool frontWedge)
 {
-    // The tables number a prism with the two last corners of each triangle
-    // swapped: the element order turns the other way round the sweep.
-    const int corners[6] = {prism[0], prism[2], prism[1], prism[3], prism[5], prism[4]};
     const auto& table = parity ? kFrontWedgeTets[0] : frontWedge ? kFrontWedgeTets[1] : kNotchPrismTets;
     for (const auto& tet : table) {
         List<int> nodes(5);
         for (int corner : tet)
-            nodes.Append(corners[corner]);
+            nodes.Append(prism[corner]);
         nodes.Append(region);
         elements.Set(elementCount++, nodes);
     }

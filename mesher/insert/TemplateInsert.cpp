@@ -27,6 +27,13 @@ double FrontRadius(const ZTools::TemplateParams& params, int frontId)
 
 } // namespace
 
+TemplateInsert::TemplateInsertError::TemplateInsertError(int front, const char* reason)
+    : TemplateInsertError()
+{
+    detail = ZTools::String::Format("a crack-front template could not be inserted: front %d %s", front, reason);
+    SetMessage(detail.CStr());
+}
+
 TemplateInsert::TemplateInsert(SolidModel* body, CoincidentVertices* registry, bool symmetricCrack,
                                TemplateList* templates)
     : body(body), registry(registry), symmetricCrack(symmetricCrack), templates(templates)
@@ -66,8 +73,13 @@ int TemplateInsert::InsertTemplates(const FrontChains& frontChains, const FrontG
             for (int vertex : built.FreeEndFrontVertices())
                 body->SetVertexTag4(vertex);
         }
-        if (!InsertTemplate(built))
+        // A template asked for is built or refused, never dropped: one
+        // without cross-sections (no body surface found for its crack faces)
+        // cannot be fitted.
+        if (!InsertTemplate(built)) {
             templates->RemoveLast();
+            throw TemplateInsertError(frontId, "has no cross-sections: its crack faces lie on no surface of the body");
+        }
     }
     return nextFaceId;
 }

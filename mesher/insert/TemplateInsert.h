@@ -39,6 +39,8 @@ public:
     class TemplateInsertError : public ZTools::PlainError {
     public:
         TemplateInsertError() : PlainError("a crack-front template could not be inserted") {}
+        /// The message names the front and says why.
+        TemplateInsertError(int front, const char* reason);
     };
 
     /// Location kinds of a trace point (`PointInfo::kind`).

@@ -23,10 +23,17 @@ List<UTriple<int>> Triangulator3D::Triangulate(const List<Trivex>& loop)
 
 Trivex Triangulator3D::LoopNormal(const List<Trivex>& loop)
 {
-    Trivex sum;
+    // About the loop's centroid: far from the origin the cross products of
+    // absolute coordinates are large and cancel, and the normal would be lost.
     const int n = loop.Count();
+    Trivex centre;
+    for (const Trivex& p : loop)
+        centre += p;
+    if (n > 0)
+        centre = centre / static_cast<double>(n);
+    Trivex sum;
     for (int i = 0; i < n; ++i)
-        sum += loop[i].Cross(loop[(i + 1) % n]);
+        sum += (loop[i] - centre).Cross(loop[(i + 1) % n] - centre);
     return sum.Normalized();
 }
 

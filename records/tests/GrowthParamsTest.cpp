@@ -1,3 +1,6 @@
+#include "base/ExceptBase.h"
+#include "records/CrackGrowthRate.h"
+#include "records/FatigueLoadScheduleBase.h"
 #include "records/GrowthParams.h"
 
 #include "LogCapture.h"
@@ -49,6 +52,15 @@ public:
     std::unique_ptr<FatigueLoadScheduleBase> Clone() const override { return std::make_unique<TestSchedule>(*this); }
     void Write(std::ostream& out, const String& prefix) const override { out << prefix.CStr() << "TEST_SCHEDULE\n"; }
 };
+
+// The records tests read growth parameters without the growth library: the
+// plain schedule stands in for the one the program installs at start-up.
+std::unique_ptr<FatigueLoadScheduleBase> PlainSchedule()
+{
+    return std::make_unique<FatigueLoadScheduleBase>();
+}
+
+const bool kPlainSchedulesInstalled = (FatigueLoadScheduleBase::InstallFactory(PlainSchedule), true);
 
 std::unique_ptr<CrackGrowthRate> ModelWithSlip(bool slip)
 {
@@ -343,6 +355,29 @@ TEST(GrowthParamsSection, NestedSectionsByGrowthType)
     EXPECT_EQ(read.quasiStaticN, 2.0);
 }
 
+// A program that never installed the load schedules or the growth models
+// hears so by name instead of reading schedules as empty and refusing models
+// as bad lines.
+TEST(GrowthParamsSection, UninstalledCataloguesFailLoudly)
+{
+    FatigueLoadScheduleBase::InstallFactory(nullptr);
+    GrowthModelData::InstallFactory(nullptr);
+    GrowthParams params;
+    try {
+        ReadText(params, "GROWTH_PARAMS\n(\nVERSION: 4\nFATIGUE_LOAD_SCHEDULE\n(\nVERSION: 2\n)\n)\n");
+        FAIL() << "no error";
+    } catch (const LookupError& error) {
+        EXPECT_NE(std::string(error.what()).find("InstallLoadSchedule()"), std::string::npos);
+    }
+    try {
+        GrowthModelData::Make(0, 0, 0, 0, 0, 0);
+        FAIL() << "no error";
+    } catch (const LookupError& error) {
+        EXPECT_NE(std::string(error.what()).find("InstallGrowthModels()"), std::string::npos);
+    }
+    FatigueLoadScheduleBase::InstallFactory(PlainSchedule);
+}
+
 TEST(GrowthParamsSection, KeywordErrors)
 {
     const char* const cases[] = {
@@ -363,6 +398,26 @@ TEST(GrowthParamsSection, KeywordErrors)
     }
     GrowthParams params;
     EXPECT_THROW(ReadText(params, "GROWTH_PARAMS\n(\nVERSION: 4\nFEM_UNITS: LEN:\n)\n"), Units::FormatException);
+}
+
+// A failure inside a nested section reaches the user with the file, the
+// line of the innermost failure, the section and the inner reason.
+TEST(GrowthParamsSection, NestedErrorNamesFileLineAndReason)
+{
+    std::istringstream in("GROWTH_PARAMS\n(\nVERSION: 4\nLOAD_STEP_MAP\n(\nVERSION: 1\n"
+                          "SUB_RANGE: 2\n1 0 0\n)\n)\n");
+    FileIterator lines(in, "params.txt");
+    LogCapture log;
+    GrowthParams params;
+    try {
+        params.Read(lines);
+        FAIL() << "no error";
+    } catch (const GrowthParams::FormatException& error) {
+        EXPECT_EQ(error.fileName, "params.txt");
+        EXPECT_EQ(error.lineNumber, 8);
+        EXPECT_STREQ(error.what(), "params.txt, line 8: error reading LOAD_STEP_MAP: "
+                                   "bad file section at params.txt, line 8: \"1 0 0\"");
+    }
 }
 
 TEST(GrowthParamsSection, KeywordValues)

@@ -95,6 +95,19 @@ TEST(LoadStepMap, StepBeyondTheMapWarnsAndAnswersForStepOne)
     EXPECT_EQ(log.messages.back(), "Load step ID 2 exceeds number of load steps 0");
 }
 
+// Steps count from 1: a step of 0 or below (a modal step attribute of 0, say)
+// has no result set, for the step and for any of its sub-steps.
+TEST(LoadStepMap, StepBelowOneHasNoResultSet)
+{
+    LoadStepMap map = ThreeStepMap();
+    for (int step : {0, -1, -7}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(map.StepResultIndex(step), -1);
+        EXPECT_EQ(map.ResultIndex(step, -1), -1);
+        EXPECT_EQ(map.ResultIndex(step, 2), -1);
+    }
+}
+
 TEST(LoadStepMap, EmptyMapSection)
 {
     EXPECT_EQ(Written(LoadStepMap(), "  "), "  LOAD_STEP_MAP\n"

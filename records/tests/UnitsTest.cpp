@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace ZTools;
 
 namespace {
+
+// A pound-force per square inch in pascals.
+const double kPsi = 4.4482216152605 / (0.0254 * 0.0254);
 
 Units Make(int length, int stress, int temperature = 0, int time = 0, int passes = 0)
 {
@@ -47,32 +52,32 @@ TEST(Units, ConversionTable)
     auto g = [](Units a, double v, Units b) { return a.ConvertG(v, b); };
     const Case cases[] = {
         {"K ksi.in to MPa.m", k, Make(Units::LEN_INCH, Units::STR_KSI), Make(Units::LEN_M, Units::STR_MPA), 1.0,
-         1.098841},
+         kPsi * 1000.0 * std::sqrt(0.0254) / 1.0e6},
         {"K MPa.m to ksi.in", k, Make(Units::LEN_M, Units::STR_MPA), Make(Units::LEN_INCH, Units::STR_KSI), 1.0,
-         0.9100498},
+         1.0e6 / (kPsi * 1000.0 * std::sqrt(0.0254))},
         {"K Pa.mm to Pa.m", k, Make(Units::LEN_MM, Units::STR_PA), Make(Units::LEN_M, Units::STR_PA), 1.0,
-         0.03162278},
+         std::sqrt(0.001)},
         {"K MPa.mm to MPa.m", k, Make(Units::LEN_MM, Units::STR_MPA), Make(Units::LEN_M, Units::STR_MPA), 1.0,
-         0.03162278},
+         std::sqrt(0.001)},
         {"20 C to F", temperature, Make(0, 0, Units::TEMP_C), Make(0, 0, Units::TEMP_F), 20.0, 68.0},
         {"0 C to K", temperature, Make(0, 0, Units::TEMP_C), Make(0, 0, Units::TEMP_K), 0.0, 273.15},
-        {"32 F to C as stored", temperature, Make(0, 0, Units::TEMP_F), Make(0, 0, Units::TEMP_C), 32.0,
-         32.0 * 0.555556 - 17.77778},
+        {"32 F to C", temperature, Make(0, 0, Units::TEMP_F), Make(0, 0, Units::TEMP_C), 32.0, 0.0},
+        {"-40 F to C", temperature, Make(0, 0, Units::TEMP_F), Make(0, 0, Units::TEMP_C), -40.0, -40.0},
         {"C to unknown", temperature, Make(0, 0, Units::TEMP_C), Make(0, 0, Units::TEMP_UNKNOWN), 20.0, 20.0},
         {"mm to other", length, Make(Units::LEN_MM, 0), Make(Units::LEN_OTHER, 0), 5.0, 5.0},
         {"mm to unknown", length, Make(Units::LEN_MM, 0), Make(Units::LEN_UNKNOWN, 0), 5.0, 5.0},
-        {"mm to in", length, Make(Units::LEN_MM, 0), Make(Units::LEN_INCH, 0), 1.0, 0.03937},
-        {"Pa to ksi", stress, Make(0, Units::STR_PA), Make(0, Units::STR_KSI), 1.0, 1.45e-07},
-        {"sec to day", time, Make(0, 0, 0, Units::TIME_SEC), Make(0, 0, 0, Units::TIME_DAY), 1.0, 1.1574e-05},
+        {"mm to in", length, Make(Units::LEN_MM, 0), Make(Units::LEN_INCH, 0), 1.0, 1.0 / 25.4},
+        {"Pa to ksi", stress, Make(0, Units::STR_PA), Make(0, Units::STR_KSI), 1.0, 1.0 / (1000.0 * kPsi)},
+        {"sec to day", time, Make(0, 0, 0, Units::TIME_SEC), Make(0, 0, 0, Units::TIME_DAY), 1.0, 1.0 / 86400.0},
         {"per sec to per min", perTime, Make(0, 0, 0, Units::TIME_SEC), Make(0, 0, 0, Units::TIME_MIN), 1.0,
-         1.0 / 0.0166667},
-        {"G ksi.in to MPa.m", g, OfKind(0), OfKind(2), 1.0, 0.1751221},
+         60.0},
+        {"G ksi.in to MPa.m", g, OfKind(0), OfKind(2), 1.0, kPsi * 1000.0 * 0.0254 / 1.0e6},
         {"G MPa.m to Pa.m", g, OfKind(2), OfKind(3), 2.0, 2000000.0},
         {"G MPa.mm to MPa.m", g, OfKind(4), OfKind(2), 1.0, 0.001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_DOUBLE_EQ(c.convert(c.from, c.value, c.to), c.expected);
+        EXPECT_NEAR(c.convert(c.from, c.value, c.to), c.expected, 1e-13 * std::max(1.0, std::fabs(c.expected)));
     }
 }
 
@@ -84,10 +89,54 @@ TEST(Units, OnlyTheConvertedFieldMatters)
     EXPECT_EQ(a.ConvertLength(3.5, b), 3.5);
     EXPECT_EQ(a.ConvertK(3.5, b), 3.5);
     EXPECT_EQ(a.ConvertG(3.5, b), 3.5);
-    EXPECT_DOUBLE_EQ(a.ConvertTime(7200.0, b), 7200.0 * 0.000277778);   // the stored factor
+    EXPECT_DOUBLE_EQ(a.ConvertTime(7200.0, b), 2.0);
+    const double ksiInch = kPsi * 1000.0 * std::sqrt(0.0254) / 1.0e6;
     const ZTools::Trivex k = OfKind(0).ConvertK(ZTools::Trivex(1, 2, 3), OfKind(2));
-    EXPECT_DOUBLE_EQ(k.y, 2 * 1.098841);
-    EXPECT_DOUBLE_EQ(OfKind(2).ConvertKCoefficient(1.0, OfKind(0), 2.0), 1.0 / (0.9100498 * 0.9100498));
+    EXPECT_DOUBLE_EQ(k.y, 2 * ksiInch);
+    EXPECT_DOUBLE_EQ(OfKind(2).ConvertKCoefficient(1.0, OfKind(0), 2.0), ksiInch * ksiInch);
+}
+
+// Every factor is exact: a value converted to any unit of its field and back
+// comes home to rounding, and hour, minute and the other derived units carry
+// their exact ratios, not six-digit decimals.
+TEST(Units, RoundTripsOfEveryUnitPairAreExact)
+{
+    struct Field {
+        const char* what;
+        double (*convert)(Units, double, Units);
+        Units (*make)(int);
+        int first;
+        int last;
+    };
+    const Field fields[] = {
+        {"length", [](Units a, double v, Units b) { return a.ConvertLength(v, b); },
+         [](int c) { return Make(c, 0); }, Units::LEN_INCH, Units::LEN_MM},
+        {"stress", [](Units a, double v, Units b) { return a.ConvertStress(v, b); },
+         [](int c) { return Make(0, c); }, Units::STR_PSI, Units::STR_PA},
+        {"temperature", [](Units a, double v, Units b) { return a.ConvertTemperature(v, b); },
+         [](int c) { return Make(0, 0, c); }, Units::TEMP_F, Units::TEMP_K},
+        {"time", [](Units a, double v, Units b) { return a.ConvertTime(v, b); },
+         [](int c) { return Make(0, 0, 0, c); }, Units::TIME_SEC, Units::TIME_YEAR},
+        {"per time", [](Units a, double v, Units b) { return a.ConvertPerTime(v, b); },
+         [](int c) { return Make(0, 0, 0, c); }, Units::TIME_SEC, Units::TIME_YEAR},
+        {"K", [](Units a, double v, Units b) { return a.ConvertK(v, b); }, [](int c) { return OfKind(c); },
+         Units::KIND_KSI_IN, Units::KIND_PA_MM},
+        {"G", [](Units a, double v, Units b) { return a.ConvertG(v, b); }, [](int c) { return OfKind(c); },
+         Units::KIND_KSI_IN, Units::KIND_PA_MM},
+    };
+    for (const Field& field : fields) {
+        for (int a = field.first; a <= field.last; ++a) {
+            for (int b = field.first; b <= field.last; ++b) {
+                SCOPED_TRACE(std::string(field.what) + " " + std::to_string(a) + " <-> " + std::to_string(b));
+                const double value = 123.456;
+                const double back = field.convert(field.make(b), field.convert(field.make(a), value, field.make(b)),
+                                                  field.make(a));
+                EXPECT_NEAR(back, value, 1e-14 * value);
+            }
+        }
+    }
+    EXPECT_EQ(Make(0, 0, 0, Units::TIME_SEC).ConvertTime(3600.0, Make(0, 0, 0, Units::TIME_HOUR)), 1.0);
+    EXPECT_EQ(Make(0, 0, 0, Units::TIME_HOUR).ConvertTime(1.0, Make(0, 0, 0, Units::TIME_SEC)), 3600.0);
 }
 
 // Converting through any intermediate kind gives the direct result.
@@ -99,7 +148,7 @@ TEST(Units, EnergyReleaseRateFactorsAreConsistent)
                 SCOPED_TRACE(std::to_string(a) + "->" + std::to_string(b) + "->" + std::to_string(c));
                 const double chained = OfKind(b).ConvertG(OfKind(a).ConvertG(1.0, OfKind(b)), OfKind(c));
                 const double direct = OfKind(a).ConvertG(1.0, OfKind(c));
-                EXPECT_NEAR(chained / direct, 1.0, 1e-6);
+                EXPECT_NEAR(chained / direct, 1.0, 1e-14);
             }
         }
     }

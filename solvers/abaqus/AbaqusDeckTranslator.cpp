@@ -13,17 +13,27 @@ const char* Translate(const char* text)
     return TextCatalog::Instance().TranslateC(text);
 }
 
-// The material keywords that have readers of their own; the other material
-// sub-keywords share the general material-property reader.
-bool IsOwnMaterialKeyword(const String& keyword)
+// The reader of a material keyword that has one of its own; the other material
+// sub-keywords share the text-only reader.
+AbaqusDeckTranslator::Handler MaterialHandler(const String& keyword)
 {
-    static const char* const own[] = {"*ELASTIC", "*USER MATERIAL", "*DEFORMATION PLASTICITY",
-                                      "*EXPANSION", "*DENSITY", "*ELECTRICAL CONDUCTIVITY"};
-    for (const char* word : own) {
-        if (keyword == word)
-            return true;
+    struct Row {
+        const char* keyword;
+        AbaqusDeckTranslator::Handler handler;
+    };
+    static const Row own[] = {
+        {"*ELASTIC", &AbaqusDeckTranslator::ReadElastic},
+        {"*USER MATERIAL", &AbaqusDeckTranslator::ReadUserMaterial},
+        {"*DEFORMATION PLASTICITY", &AbaqusDeckTranslator::ReadDeformationPlasticity},
+        {"*EXPANSION", &AbaqusDeckTranslator::ReadExpansion},
+        {"*DENSITY", &AbaqusDeckTranslator::ReadDensity},
+        {"*ELECTRICAL CONDUCTIVITY", &AbaqusDeckTranslator::ReadElectricalConductivity},
+    };
+    for (const Row& row : own) {
+        if (keyword == row.keyword)
+            return row.handler;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -103,22 +113,30 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
                 PassThroughBlock();
             continue;
         }
-        // Material properties are kept as text until their readers exist; any
-        // other keyword closes the open material.
-        const bool materialProperty = IsOwnMaterialKeyword(keyword) || materialKeywords.Contains(keyword);
+        if (!materialName.IsEmpty()) {
+            if (const Handler handler = MaterialHandler(keyword)) {
+                (this->*handler)();
+                continue;
+            }
+            if (materialKeywords.Contains(keyword)) {
+                ReadMaterialBlock();
+                continue;
+            }
+        }
+        // Any other keyword closes the open material.
         PassThroughBlock();
-        if (!materialProperty)
-            materialName = "";
+        materialName = "";
     }
     if (currentModel->nodes.Count() > 0 && currentModel->elems.Count() > 0)
         FinishModel(mode);
     return true;
 }
 
-void AbaqusDeckTranslator::FinishModel(int)
+void AbaqusDeckTranslator::FinishModel(int readMode)
 {
     if (checkLevel != 0)
         Msh3D::MeshChecker::CheckImportedModel(model, checkLevel);
+    ApplyTransforms();
 
     if (const FemModel::Set* nodeSet = currentModel->nodeSets.Find(0)) {
         if (nodeSet->name.Lower() != "all_nodes")
@@ -158,6 +176,7 @@ void AbaqusDeckTranslator::FinishModel(int)
             Logger::Instance().Warning(Translate("Elem set %s includes itself; not expanded"), nested[i].CStr());
         }
     }
+    FinishSections(readMode);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,24 @@ bool ReadAbaqusMesh(FemModel& model, const String& deckFile);
 /// (unchanged direction-less when a equals b).
 Trivex RotateAboutAxis(const Trivex& point, double angle, const Trivex& a, const Trivex& b);
 
+/// The placement of an *INSTANCE: a translation, then a rotation by an angle
+/// in degrees about the axis through a towards b.
+struct InstanceTransform {
+    /// The placement; the identity rotation when the angle is 0 or a equals b.
+    static InstanceTransform Make(const Trivex& translation, const Trivex& a, const Trivex& b, double angle);
+    /// The point translated, then rotated about the axis.
+    Trivex Apply(const Trivex& point) const;
+    /// The direction rotated only.
+    Trivex Turn(const Trivex& direction) const;
+
+    Trivex translation;
+    Trivex a;
+    Trivex b;
+    double angle = 0.0;
+    /// Row by row.
+    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
 /// The reader object of one translation: its keyword tables, the state that
 /// crosses keyword readers, and the readers themselves. Lives for one call of
 /// an entry point.
@@ -108,6 +126,121 @@ public:
     /// a point becomes a pyramid, which changes typeCode.
     static List<int> OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order);
 
+    // Materials.
+
+    /// *MATERIAL: opens the material of that name (made when missing).
+    void ReadMaterial();
+    /// Sub-keywords of an open material: property tables, and the deck lines
+    /// kept for the writer.
+    void ReadElastic();
+    void ReadExpansion();
+    void ReadDensity();
+    void ReadElectricalConductivity();
+    void ReadDeformationPlasticity();
+    void ReadUserMaterial();
+    /// The other sub-keywords: kept as text only.
+    void ReadMaterialBlock();
+    /// Appends the lines to the open material's text block on `model`.
+    void StoreMaterialLines(const List<String>& lines);
+    /// The inverse of a 6x6 matrix; false when it is singular.
+    static bool Invert6x6(const double matrix[6][6], double inverse[6][6]);
+
+    // Orientations and transforms.
+
+    /// *ORIENTATION: a coordinate system computed from its points, or kept as text.
+    void ReadOrientation();
+    /// *TRANSFORM: the nodal system of a node set, given to its nodes after reading.
+    void ReadTransform();
+    /// Gives the nodes of every *TRANSFORM set their system.
+    void ApplyTransforms();
+
+    // Sections.
+
+    /// *SOLID SECTION, *SHELL SECTION, *BEAM SECTION and *BEAM GENERAL SECTION.
+    void ReadSolidSection();
+    void ReadShellSection();
+    void ReadBeamSection();
+    /// *CONNECTOR SECTION, *CONNECTOR BEHAVIOR and *SECTION CONTROLS: kept as text.
+    void ReadConnectorSection();
+    void ReadSectionControls();
+    /// After reading: merges identical solid sections, supplies one when the
+    /// deck has none, gives every element its section and removes unused
+    /// materials (not in mode 4).
+    void FinishSections(int readMode);
+
+    // Instances.
+
+    /// *INSTANCE: the instance's own data go to a model of their own until
+    /// *END INSTANCE copies them and the part into the target model.
+    void ReadInstance();
+    void EndInstance();
+    /// *END PART, and *END with a parameter naming what it ends.
+    void EndPart();
+    void ReadEnd();
+    /// The name an instance gives a name of its part (instance name, "_", name; cleaned).
+    static String ScopedName(const String& name, const String& instance);
+    /// Places a copied coordinate system as the instance is placed.
+    static void TransformOrientation(const InstanceTransform& transform, FemModel::CoordSys& cs);
+    /// Copies the part and the instance's own model into the target.
+    void FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
+                         const InstanceTransform& transform, FemModel& target);
+    /// Copies a model's mesh, sets, surfaces, systems, sections and rigid
+    /// bodies into the target with fresh ids, placed and with scoped names.
+    void MergeInstanceModel(FemModel& source, const InstanceTransform& transform, const String& instance,
+                            FemModel& target);
+
+    // Steps and their contents.
+
+    /// *STEP: a new load step with the step's own text (procedure, subheading).
+    void ReadStep();
+    /// *END STEP and *ENDSTEP: closes the step's pass-through block.
+    void EndStep();
+    /// *MODEL CHANGE: kept on the current load step for the writer.
+    void ReadModelChange();
+    /// *LOAD CASE: reported as not supported.
+    void ReadLoadCase();
+    /// *END LOAD CASE: nothing to do.
+    void EndLoadCase();
+    /// *DISTRIBUTION: kept as text of the block before the first step.
+    void ReadDistribution();
+    /// The output keywords (*OUTPUT, *NODE OUTPUT, *RESTART ...): step blocks.
+    void ReadOutputRequest();
+    /// *CONTOUR INTEGRAL: only the integral types asked for are remembered.
+    void ReadContourIntegral();
+
+    /// *BOUNDARY: displacement, temperature, potential and submodel conditions.
+    void ReadBoundary();
+    /// Degrees of freedom of the current *BOUNDARY data line: a code word, or
+    /// a first and last degree of freedom.
+    void ParseDofs(List<int>& dofs);
+    /// Degrees of freedom of a code word (ENCASTRE, XSYMM, "1" ...); none, with
+    /// a warning, for an unknown code.
+    static void BcCodeDofs(const String& code, List<int>& dofs);
+    /// The node set of that name (made when missing) with every key of the
+    /// table added; whether all values equal the first; returns its id.
+    int MakeLoadNodeSet(const Dict<int, double>& table, const String& name, bool& allEqual, double& first);
+    /// Conditions on a node set with one value or with a value per node.
+    void AddUniformDisp(int components, int setId, double value, const Dict<String, String>& texts);
+    void AddNodalDisp(int components, int setId, const Dict<int, double>& table, const Dict<String, String>& texts);
+    void AddUniformSurfTemp(int setId, double value, const Dict<String, String>& texts);
+    void AddNodalSurfTemp(int setId, const Dict<int, double>& table, const Dict<String, String>& texts);
+    void AddUniformPotential(int setId, double value, const Dict<String, String>& texts);
+    void AddNodalPotential(int setId, const Dict<int, double>& table, const Dict<String, String>& texts);
+    void AddNodalForce(int components, int setId, const Dict<int, double>& table, const Dict<String, String>& texts);
+    /// Copies the texts into the condition's attributes and appends it with
+    /// factor 1.0 to the current load step.
+    void AttachBoundCond(FemModel::BoundCond& condition, const Dict<String, String>& texts);
+    /// Load step `stepIndex` of `currentModel`, appended (with the steps
+    /// before it) when missing.
+    FemModel::LoadStep& CurrentLoadStep();
+
+    /// *TEMPERATURE: per-node and per-set temperatures, or a results file.
+    void ReadTemperature();
+    /// *INITIAL CONDITIONS: temperatures, stresses, field variables, velocities.
+    void ReadInitialConditions();
+    /// *FIELD: reported as not read.
+    void ReadField();
+
     // Pre-scan readers.
 
     void ScanElement();
@@ -156,10 +289,16 @@ public:
     Dict<String, Dict<int, int>> elemMaps;
     /// NAME of every *INSTANCE read.
     List<String> instanceNames;
+    /// The open instance: its name, its part, its own data and its placement.
+    String instanceName;
+    String instancePart;
+    std::unique_ptr<FemModel> instanceModel;
+    InstanceTransform instanceTransform;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
-    /// The open *MATERIAL; empty when none.
+    /// The open *MATERIAL and its id; empty when none.
     String materialName;
+    int materialId = -1;
     /// Material sub-keywords (values unused).
     Dict<String, int> materialKeywords;
     /// Names found by the pre-scan (values unused).
@@ -208,6 +347,31 @@ private:
     /// Drops the members of a node set read that are no nodes; removes a set
     /// left empty that names no other set, and adds the named sets.
     void RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames);
+    /// The id of the material, element set or orientation a section names;
+    /// made when missing (no orientation: 0).
+    int SectionMaterial(const String& name);
+    int SectionElemSet(const String& name);
+    int SectionOrientation(const String& name);
+    /// The keyword line and its data lines (the next keyword pushed back); in a
+    /// composite section the last layer's material.
+    List<String> SectionLines(bool composite, String& material);
+    /// The record of the open material.
+    FemModel::MatProps& OpenMaterial();
+    /// Advances to the next line; when it is a data line of the open block,
+    /// appends it to the block and returns true.
+    bool NextDataLine(List<String>& block);
+    /// The next line of a row of several lines; false (logged) when the data end first.
+    bool RowContinues(List<String>& block, const char* keyword);
+    /// Stores the material block and pushes the line after it back.
+    void EndMaterialBlock(const List<String>& block);
+    /// One value per data line into the property (density, conductivity).
+    void ReadScalarProperty(int kind);
+    /// A condition of the type on the node set: uniform with the value, or
+    /// per node with the table (null) appended to the set's value tables.
+    void AddSetCondition(int type, int components, int setId, double value, const Dict<int, double>* table,
+                         const Dict<String, String>& texts);
+    /// The submodel form of *BOUNDARY data lines.
+    void ReadSubmodelBoundary(const String& op, int step, int inc);
     /// Appends the ids to the element set of that name (made when missing) and
     /// returns it; the whole-model set is returned untouched.
     FemModel::Set& AddToElemSet(const String& name, const List<int>& ids);

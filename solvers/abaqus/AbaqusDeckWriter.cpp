@@ -57,6 +57,7 @@ void AbaqusDeckWriter::Line(const char* text)
 void AbaqusDeckWriter::WriteDeck()
 {
     cftZeroExpansion = false;
+    ScanCftExpansion();
     WriteHeading();
     WriteBlock("HEADING");
     WriteMaxIds();
@@ -65,15 +66,25 @@ void AbaqusDeckWriter::WriteDeck()
     WriteNodeSets();
     writtenElemSets.Clear();
     WriteElemSets();
-    // Surfaces, equations, orientations, sections and materials go here; the
-    // text kept from blocks without reader comes after them, as in the deck read.
+    // Surfaces and equations go here; the text kept
+    // from blocks without reader comes after the materials, as in the deck read.
+    WriteOrientations();
+    WriteSections();
+    WriteMaterials();
     WriteAmplitudes();
     if (writeMode == 1 || writeMode == 2) {
         WriteBlock("UNKNOWN");
         WriteBlock("PRESTEP");
     }
+    bool initialTemperatures = false;
+    WriteInitialConditions(initialTemperatures);
     WriteBlock("CONTACT");
-    stepNumber = 0;
+    WriteModelBoundaryConditions();
+    WriteStepBlocks(0);
+    for (int step = 1; step < model.loadSteps.Count(); ++step) {
+        stepNumber = step;
+        WriteLoadStep(initialTemperatures);
+    }
 }
 
 void AbaqusDeckWriter::WriteHeading()

@@ -61,6 +61,66 @@ public:
     /// Every amplitude: its points four pairs a line, or its kept text.
     void WriteAmplitudes();
 
+    /// The *Orientation blocks of the coordinate systems (not the nodal ones).
+    void WriteOrientations();
+    /// The *TRANSFORM blocks of the nodes that carry a coordinate system.
+    void WriteNodeTransforms();
+    /// One *TRANSFORM block.
+    void WriteTransform(const String& name, const String& type, const Trivex& a, const Trivex& b);
+    /// The *TRANSFORM block a node set carries as attributes; nothing without.
+    void WriteSetTransform(const FemModel::Set& set);
+    /// The section keywords, then the template section when asked for.
+    void WriteSections();
+    /// The line with the parameter set to the value (found without regard to
+    /// case; the old value up to the next comma replaced); unchanged without it.
+    static String ReplaceParameter(const String& line, const String& name, const String& value);
+    /// Every material: the deck lines it was read with, or its tables.
+    void WriteMaterials();
+    /// Gives the first *EXPANSION block without field variables a second
+    /// state, field variable 1 at 2, of zero expansion.
+    static void AddZeroExpansionState(List<String>& lines);
+
+    // Load steps.
+
+    /// Sets `cftZeroExpansion` from the crack-face-traction load steps.
+    void ScanCftExpansion();
+    /// The initial conditions of load step 0; sets temperatureWritten when an
+    /// initial temperature was written.
+    void WriteInitialConditions(bool& temperatureWritten);
+    /// The uniform displacements of load step 0, before the first step.
+    void WriteModelBoundaryConditions();
+    /// Load step `stepNumber` whole: header, loads, contour integrals, kept
+    /// blocks and output requests.
+    void WriteLoadStep(bool initialTemperatures);
+    /// The comment lines, the *Step line, the procedure and the model changes
+    /// of load step `stepNumber`.
+    void WriteStepHeader();
+    /// The temperature lines of a crack-face-traction load step.
+    void WriteCftTemperature();
+    /// The kept *BOUNDARY, *CLOAD, *DLOAD and *DSLOAD blocks of the load step.
+    void WriteStepLoadBlocks(int step);
+    /// The kept blocks of the load step that no other writer takes.
+    void WriteStepBlocks(int step);
+    /// One kept block; a one-line block equal to the last one written is left out.
+    void WriteBlockLines(const List<String>& lines);
+    /// The output requests of the load step, completed with what the program
+    /// reads back, and "*END STEP".
+    void WriteStepOutput(int step, bool initialTemperatures);
+    /// The contour integrals along the crack fronts of the written model.
+    void WriteContourIntegrals();
+
+    /// Every condition of load step `stepNumber`, each by the writer of its type.
+    void WriteLoadStepBcs();
+    /// Whether the load step has a displacement, force or pressure with OP=NEW.
+    void ScanOpNew(bool& dispNew, bool& forceNew, bool& pressNew);
+    void WriteDisplacement(const FemModel::BoundCond& condition, bool opNew);
+    /// The *Boundary line, unless it equals the last one written.
+    void WriteBoundaryHeader(const String& type, const String& op, const String& amplitude, bool fixed);
+    void WritePotential(const FemModel::BoundCond& condition);
+    void WriteSurfaceTemp(const FemModel::BoundCond& condition);
+    void WriteSubmodelBoundary(const FemModel::BoundCond& condition);
+    void WriteTemperature(const FemModel::BoundCond& condition);
+
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
     static String Real(double value);
     /// The node line of an id and a position.
@@ -83,6 +143,14 @@ public:
     Dict<String, int> writtenNodeSets;
     /// Crack-face-traction load steps run without thermal expansion.
     bool cftZeroExpansion = false;
+    /// The last *Boundary, *Cload and *Dload lines written and the type of
+    /// the last condition written, so that conditions alike share a line.
+    String lastBoundaryLine;
+    String lastCloadLine;
+    String lastDloadLine;
+    int lastBcType = 0;
+    /// The last one-line kept block written in the load step.
+    String lastSingleLine;
     /// Native element id to the id it was written under, in the MASS block
     /// and in the other native blocks.
     Dict<int, int> massIdMap;
@@ -91,6 +159,28 @@ public:
 private:
     /// Writes the text and ends the line.
     void Line(const char* text);
+    /// One line of the values, "," between them, with the temperature last when asked.
+    void WriteTableRow(const List<double>& values, double temperature, bool withTemperature);
+    /// The *Elastic block from the tables; whether it had rows.
+    bool WriteElasticTables(FemModel::MatProps& material);
+    /// The *Expansion, *Density and *Electrical conductivity blocks from the tables.
+    void WritePropertyTables(FemModel::MatProps& material);
+    /// Kept section lines, the first with the element set's current name.
+    void WriteKeptLines(const List<String>& lines, const String& setName);
+    /// The crack template's solid section with the material of the options' file.
+    void WriteTemplateSection();
+    /// The node set a condition targets; null for other targets.
+    const FemModel::Set* TargetNodeSet(const FemModel::BoundCond& condition) const;
+    /// The data lines of a condition on a node set: one per node of its value
+    /// table (ascending ids), else the set's name; the text between the target
+    /// and the value is `middle`.
+    void WriteSetData(const FemModel::BoundCond& condition, const FemModel::Set& set, const char* middle);
+    /// The *Boundary line with the condition's own OP and AMPLITUDE and its data.
+    void WriteOwnBoundary(const FemModel::BoundCond& condition, const char* dofText);
+    /// The load step's attribute table; null when it has none or no such step.
+    const FemModel::AttrTable* StepAttrs(int step) const;
+    /// Whether the element set a kept *EL FILE or *EL PRINT block names exists.
+    bool ElemSetOfBlockExists(const List<String>& lines) const;
     /// The header, then a compressed set's ranges as first, last, step.
     void WriteRanges(const String& header, const FemModel::Set& set);
     /// The ids sixteen a line, each followed by a comma, or as runs.

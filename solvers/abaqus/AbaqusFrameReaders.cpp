@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusReadSupport.h"
 
 #include "base/Logger.h"
 #include "base/NumberText.h"
@@ -6,19 +7,7 @@
 
 namespace ZTools {
 
-namespace {
-
-bool IsKeywordLine(const char* line)
-{
-    return line[0] == '*';
-}
-
-Trivex FieldPoint(AbaqusFileStack& input)
-{
-    return Trivex(LeadingDouble(input.Field(0)), LeadingDouble(input.Field(1)), LeadingDouble(input.Field(2)));
-}
-
-} // namespace
+using namespace AbaqusSupport;
 
 // ---------------------------------------------------------------------------
 // Pass-through blocks
@@ -98,7 +87,7 @@ void AbaqusDeckTranslator::ReadSystem()
     const int fieldCount = input->FieldCount();
     if (fieldCount < 3)
         return;
-    const Trivex origin = FieldPoint(*input);
+    const Trivex origin = FieldPoint(*input, 0);
     systemActive = true;
     Trivex x(1, 0, 0);
     if (fieldCount == 6) {
@@ -115,7 +104,7 @@ void AbaqusDeckTranslator::ReadSystem()
         z = Trivex(0, 0, 1);
         input->PushBack();
     } else {
-        const Trivex v = (FieldPoint(*input) - origin).Normalized();
+        const Trivex v = (FieldPoint(*input, 0) - origin).Normalized();
         z = x.Cross(v).Normalized();
         y = z.Cross(x).Normalized();
     }

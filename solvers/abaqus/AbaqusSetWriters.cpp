@@ -183,11 +183,12 @@ void AbaqusDeckWriter::WriteNodeSets()
             anyNode = model.nodes.Contains(members[i]) || model.nativeNodes.Contains(members[i]);
         if (!anyNode)
             continue;
-        if (set.flags & FemModel::Set::Compressed) {
+        if (set.flags & FemModel::Set::Compressed)
             WriteRanges(String("*Nset,Nset=") + set.name + ", GENERATE", set);
-            continue;
-        }
-        WriteNodeSet(set.name, members, ordered);
+        else
+            WriteNodeSet(set.name, members, ordered);
+        if (!IsSubSetName(set.name))
+            WriteSetTransform(set);
     }
     if (templateNodes.Count() > 0)
         WriteNodeSetKeys("all_template_nodes", templateNodes, false);
@@ -201,6 +202,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         WriteNodeSet("all_nodes", all, false);
     }
     WriteNestedNodeSets();
+    WriteNodeTransforms();
 }
 
 void AbaqusDeckWriter::WriteNestedNodeSets()
@@ -212,6 +214,7 @@ void AbaqusDeckWriter::WriteNestedNodeSets()
         const List<String> names = entry.value.SubSetNames();
         for (int i = 0; i < names.Count(); ++i)
             Line(names[i] + ", ");
+        WriteSetTransform(entry.value);
     }
 }
 

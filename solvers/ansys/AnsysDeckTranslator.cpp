@@ -25,6 +25,27 @@ const KeywordEntry kMainKeywords[] = {
     {"NBLOCK", OnNblock, Full | LoadStep | MeshOnly},
     {"EBLOCK", OnElementBlock, Full | LoadStep | MeshOnly},
     {"CMSEL", OnComponentSelect, Full},
+    {"*IF", OnIf, Full},
+    {"DDEL", OnDispDelete, Full},
+    {"DDELE", OnDispDelete, Full},
+    {"SFEDEL", OnSfeDelete, Full},
+    {"SFEDELE", OnSfeDelete, Full},
+    {"FDEL", OnForceDelete, Full},
+    {"FDELE", OnForceDelete, Full},
+    {"BFDEL", OnBodyForceDelete, Full},
+    {"BFDELE", OnBodyForceDelete, Full},
+    {"BFEDELE", OnBodyForceDelete, Full},
+    {"EXTOPT", OnIgnored, Full},
+    {"CINT", OnIgnored, Full},
+    {"FINISH", OnFinish, Full},
+    {"FINI", OnFinish, Full},
+    {"D", OnDisplacements, Full | LoadStep},
+    {"DBLOCK", OnDisplacements, Full | LoadStep},
+    {"F", OnForces, Full | LoadStep},
+    {"FBLOCK", OnForces, Full | LoadStep},
+    {"MPTEMP", OnMptemp, Full | LoadStep},
+    {"MPDATA", OnMpdata, Full | LoadStep},
+    {"MP", OnMp, Full | LoadStep},
 };
 
 struct PropertyCode {
@@ -100,15 +121,17 @@ void AnsysDeckTranslator::MainPass(int passMode)
 {
     mode = passMode;
     while (!input->Empty()) {
-        if (input->FieldCount() > 0) {
-            if (const KeywordHandler* handler = mainHandlers.Find(input->Field(0).Upper())) {
-                if (lastComment == kCrackFaceContactStart) {
-                    SkipCrackFaceContactBlock();
-                } else {
-                    passLineThrough = false;
-                    (*handler)(*this);
-                }
-            }
+        const KeywordHandler* handler =
+            input->FieldCount() > 0 ? mainHandlers.Find(input->Field(0).Upper()) : nullptr;
+        if (!handler) {
+            PassThrough();
+        } else if (lastComment == kCrackFaceContactStart) {
+            SkipCrackFaceContactBlock();
+        } else {
+            passLineThrough = false;
+            (*handler)(*this);
+            if (passLineThrough)
+                PassThrough();
         }
         if (stage == 3)
             break;

@@ -7,6 +7,7 @@
 #include "femodel/FemModel.h"
 #include "solvers/ansys/AnsysFileStack.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ZTools {
@@ -51,6 +52,56 @@ public:
     void SkipCrackFaceContactBlock();
 
     // Elements.
+
+    /// End-of-read check of the materials: warns "No material data found" for
+    /// a model without any, creates the materials the sections name but the
+    /// deck never defined, and merges materials with equal properties.
+    void CheckMaterials();
+
+    /// Files the current line and the following lines up to the next known
+    /// keyword (a modal solution up to its FINISH) as a text block under the
+    /// current category: on the model, or on the current load step under a
+    /// name listed in its "pass_through_blocks".
+    void PassThrough();
+    /// Moves to the next load step when the current one has been written or
+    /// opened by _LSNUM, and makes sure it exists in the model.
+    void EnsureLoadStep();
+    /// The abscissae of a time table around `currentTime`: (0, 0) before the
+    /// first, (n-1, n-1) after the last, (k, k) on one, (k, k+1) between two.
+    /// The indices stay as the caller set them when the time is no number.
+    void FindTimeColumns(const List<double>& times, int& first, int& second) const;
+    /// Marks the model ("modal_analysis") and the current load step
+    /// ("modal_step") modal when the lines hold ANTYPE,2 or PERTURB,MODAL.
+    void MarkModalStep(const List<String>& lines);
+    /// The node-set name of the next displacement condition ("disp_", or
+    /// "global_disp_" in Analysis mode, and the next node-set id) and the
+    /// component bit of the label (UX 1, UY 2, UZ 4, ROTX 16, ROTY 32, ROTZ 64;
+    /// other labels leave the bits alone).
+    void DispName(String& name, const String& label, std::uint32_t& bits) const;
+    /// The same for forces and moments ("force_" or "global_force_"; FX and MX 1, FY and MY 2, FZ and MZ 4).
+    void ForceName(String& name, const String& label, std::uint32_t& bits) const;
+    /// One displacement value on the nodes: a node set and a condition of type
+    /// 2 of their own, in the current load step.
+    void AddUniformDisplacement(const String& label, const List<int>& nodes, double value);
+    /// One force (type 5) or moment (type 8, labels MX, MY, MZ) value on the nodes.
+    void AddUniformForce(const String& label, const List<int>& nodes, double value);
+    /// One displacement table (type 3) on the nodes, on a node set of its own.
+    void AddDispByName(const String& label, const String& table, const List<int>& nodes);
+    /// One force (type 6) or moment (type 9) table on the nodes.
+    void AddForceByName(const String& label, const String& table, const List<int>& nodes);
+    /// Displacements with a value per node (type 1): the values join the node set's value tables.
+    void AddDispValues(const String& label, const List<int>& nodes, const Dict<int, double>& values);
+    /// Forces (type 4) or moments (type 7) with a value per node.
+    void AddForceValues(const String& label, const List<int>& nodes, const Dict<int, double>& values);
+    /// The surface-set name of the next pressure ("press_" and the next
+    /// surface-set id) and the face codes of the entries: solid faces by their
+    /// face number, surface-load elements through the face map (face node key
+    /// to the face code of the solid face under them; `transferred` set).
+    void PressFaces(String& name, const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap,
+                    Dict<int, int>& faces, bool& transferred) const;
+    /// One pressure on the entries' faces: a surface set and a condition of
+    /// type 11 with the first entry's first value, in the current load step.
+    void AddPressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap);
 
     /// Decides what an element record becomes (ElementClass). For a solid it
     /// picks the node layout from the element number and the repeated nodes,
@@ -148,6 +199,18 @@ public:
     bool ceWarned = false;
 
 private:
+    /// The lines of a pass-through block from the current line on; the stage
+    /// a "/SOLU" among them brings back goes to newStage.
+    List<String> GatherPassThroughLines(int& newStage);
+    /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
+    void AddToLoadStep(const FemModel::BoundCond& condition);
+    /// A node set of that name with the nodes and a table or per-node condition of the type on it.
+    void AddNamedNodeLoad(int type, const String& setName, std::uint32_t bits, const List<int>& nodes,
+                          const String& table, const Dict<int, double>* values);
+    /// A node set of that name with the nodes and a one-value condition of the type on it.
+    void AddUniformNodeLoad(int type, const String& setName, std::uint32_t bits, const List<int>& nodes,
+                            double value);
+
     friend std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel&, AnsysFileStack&);
     friend std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel&, AnsysFileStack&);
 
@@ -159,6 +222,15 @@ private:
 std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel& model, AnsysFileStack& input);
 /// The translator that reads only the mesh: the full one with the mesh-only keyword table.
 std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input);
+
+/// The rotation angles in degrees of a LOCAL command (about z, then x, then
+/// y: THXY, THYZ, THZX) that turn the global axes into the axes u, v, w;
+/// (0, 0, 0) when no rotation rebuilds them within 1e-4.
+Trivex AxesToLocalAngles(const Trivex& u, const Trivex& v, const Trivex& w);
+
+/// The key of a face in the face maps of the pressure readers: its distinct
+/// corner node ids in ascending order.
+String AnsysFaceMapKey(const List<int>& cornerNodes);
 
 /// The element class's face index (from 0) of ANSYS face 1 to 6 of an
 /// element of an FE-model type; -1 when the element has no such face.
@@ -178,6 +250,32 @@ void OnElementBlock(AnsysDeckTranslator& translator);
 void OnNblock(AnsysDeckTranslator& translator);
 /// "LOCAL": one local coordinate system.
 void OnLocal(AnsysDeckTranslator& translator);
+/// "FINISH", "FINI": leaves the processor (its stage kept in stageAtFinish).
+void OnFinish(AnsysDeckTranslator& translator);
+/// "*IF": drops every line up to and including the next *ENDIF.
+void OnIf(AnsysDeckTranslator& translator);
+/// "EXTOPT", "CINT": dropped.
+void OnIgnored(AnsysDeckTranslator& translator);
+/// The load deletions: the current load step gets "delete_bodyforce",
+/// "delete_disp", "delete_force" or "delete_sfe" = "all,all,all".
+void OnBodyForceDelete(AnsysDeckTranslator& translator);
+void OnDispDelete(AnsysDeckTranslator& translator);
+void OnForceDelete(AnsysDeckTranslator& translator);
+void OnSfeDelete(AnsysDeckTranslator& translator);
+/// "D", "DBLOCK": the displacements of one command run or block, as few
+/// conditions as their labels, values and tables allow.
+void OnDisplacements(AnsysDeckTranslator& translator);
+/// "F", "FBLOCK": the same for forces and moments; F lines on the crack's nodes are dropped.
+void OnForces(AnsysDeckTranslator& translator);
+/// "MP": one constant property, stored at temperature 0 and kept as text; in
+/// the solution only kept as text.
+void OnMp(AnsysDeckTranslator& translator);
+/// "MPTEMP": the temperatures of the following MPDATA lines (a run of MPTEMP
+/// lines makes one table), kept as text.
+void OnMptemp(AnsysDeckTranslator& translator);
+/// "MPDATA": property values at the MPTEMP temperatures (the lines of one
+/// label and material read together), kept as text.
+void OnMpdata(AnsysDeckTranslator& translator);
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a
 /// known set are kept as text, of unknown names dropped.

@@ -540,20 +540,6 @@ void AnsysDeckWriter::WriteLocalGlobalConnection()
     out << "allsel,all,all\n" << std::flush;
 }
 
-namespace {
-
-// Whether a text can stand inside an APDL quoted argument or on a line of its own.
-bool SafeDeckText(const String& text)
-{
-    for (const char* p = text.CStr(); *p; ++p) {
-        if (*p == '\'' || *p == '\n' || *p == '\r')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void AnsysDeckWriter::WriteInitialStrainMacro()
 {
     const AnsysInitialStrainFiles& files = options->initial_strain_files;

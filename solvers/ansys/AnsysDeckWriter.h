@@ -63,6 +63,65 @@ public:
     /// companion for a symmetric pair) when the options ask for crack-face contact.
     void WriteCrackFaceContact();
 
+    /// The deck's own material lines as read, or minimal isotropic
+    /// definitions of a model that did not come from a deck; marks the
+    /// materials the deck defines as written.
+    void WriteMaterials();
+
+    /// The D lines of a displacement condition (types 1 to 3), nodes in
+    /// ascending order, one line per component; sets the stream's precision to 9.
+    void WriteDisplacements(const FemModel::BoundCond& condition);
+    /// The F lines of a force condition (types 4 to 6), one line per component FX, FY, FZ.
+    void WriteForces(const FemModel::BoundCond& condition);
+    /// The commands that clear, at the start of a load step, what earlier
+    /// steps left in the solver: the step's own deletion flags, or for a
+    /// crack-face traction step every force, pressure and inertia load, its
+    /// temperature source and (once per deck) zero thermal expansion. Uses
+    /// `loadStep` as the step's number.
+    void WriteLoadStepClears(const FemModel::LoadStep& step);
+    /// The MPTEMP lines of the table and MPDATA lines of zeros for the property.
+    void WriteMpZeros(const InterpFunc& table, int materialId, const char* property);
+    /// Zero thermal expansion for every material that has some, unless
+    /// already written in this deck (zeroCteWritten).
+    void ZeroExpansion();
+    /// Adds to the set the name of every table the loads of the model use.
+    void CollectTableNames(Dict<String, int>& names) const;
+
+    /// The model's text block of that name ("ANS_TITLE", "PRE_NODE",
+    /// "PRE_SOLU", "POST_PREP7", "PRE_BCDATA", "PREP7"), without the commands
+    /// the writer emits itself or that would break the new deck.
+    void WritePassThroughBlock(const String& name);
+    /// The "POST_PREP7" block.
+    void WritePostPrep7Block();
+    /// The "PRE_BCDATA" block.
+    void WritePreBcdataBlock();
+    /// The output controls of a load step and its own text blocks (modal
+    /// boundary-condition blocks aside); nothing in FurtherProcessing mode.
+    void WriteLoadStepBlocks(int loadStepIndex);
+    /// A load step's modal boundary-condition blocks, unchanged; a "FINISH"
+    /// line among them sets finishWritten.
+    void WriteModalBcBlocks(int loadStepIndex);
+    /// The "finish" and post-solution lines that close a load step.
+    void WriteLoadStepEnd(int loadStepIndex);
+    /// "TREF" and "TIME" of the first load step, then its output controls and
+    /// text blocks; sets nsubstGiven when that step gives its own substeps.
+    void WriteReferenceTemperatureAndTime();
+
+    /// The macro that walks every result set after the run and writes
+    /// displacements, temperatures and crack-face pressures to the neutral
+    /// results file. Left out with a warning when the job or results name
+    /// holds a quote or a line break.
+    void WriteResultsExtraction();
+    /// The resume of the static database (modal analyses) and the opening of POST1.
+    void WriteExtractionHeader();
+    /// The node masks and print vectors of the extraction macro.
+    void WriteExtractionArrays();
+    /// The commands of one result set: displacements, temperatures and
+    /// crack-face pressures (and J-integrals with contour-integral output).
+    void WriteStepResults();
+    /// The INCLUDE lines of the modal load steps first to last, each extracted into a file of its own.
+    void WriteModalIncludes(int first, int last);
+
     // Members, in the order the section writers know them.
 
     Dict<int, int> templateNodes;
@@ -100,6 +159,20 @@ private:
                                  const List<FemModel::IFPair>& contactOptions);
     /// A CEINTF tie of the elements on the first components to the nodes of the others.
     void WriteTie(const List<String>& elementSide, const List<String>& nodeSide, const AnsysConstraintOpts& tie);
+    /// The material's elastic lines (EX and PRXY per EX entry), or a comment
+    /// for orthotropic and anisotropic elasticity.
+    void WriteIsotropicMaterial(int id, FemModel::MatProps& material);
+    /// Whether a text can stand inside an APDL quoted argument or on a line of its own.
+    static bool SafeDeckText(const String& text);
+    /// The attribute table of a load step; null when it has none or the index is no load step.
+    const FemModel::AttrTable* LoadStepAttrs(int index) const;
+    bool IsLoadStep(int index) const;
+    /// "finish", unless one has just been written.
+    void WriteFinish();
+    /// The first solved load step that is modal (not a crack-face traction step); -1 when none is.
+    int FirstModalLoadStep() const;
+    /// The first non-zero "analysis_type" of the solved load steps; 0 when none is given.
+    int DeckAnalysisType() const;
     /// Whether deck output is linear (mid-side nodes left out).
     bool LinearOutput() const;
     void WriteElementTypeLine(int typeId, int number);

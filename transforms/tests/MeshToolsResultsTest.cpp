@@ -101,6 +101,13 @@ TEST(MeshToolsResults, QuadraticElementsReproduceLinearFields)
         displacement = Trivex(9, 9, 9);
         EXPECT_FALSE(tools.DisplacementAtPoint(Trivex(40, 0, 0), displacement, kLastOfFirst));
         EXPECT_EQ(displacement, Trivex(9, 9, 9));
+        // A point outside the model but near it has no value either.
+        for (bool exhaustive : {false, true}) {
+            ColTensor stress(7, 7, 7, 7, 7, 7);
+            EXPECT_FALSE(tools.TensorAtPoint(Trivex(1.2, 1.5, 0.5), stress, kLastOfFirst, -1, exhaustive));
+            EXPECT_EQ(stress.v[0], 7.0);
+            EXPECT_FALSE(tools.DisplacementAtPoint(Trivex(-1.2, 1.5, 0.5), displacement, kLastOfFirst));
+        }
     }
 }
 

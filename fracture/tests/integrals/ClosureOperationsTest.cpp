@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using FieldTest::Trivex;
 using ZTools::FemModel;
 
@@ -22,6 +24,30 @@ struct OneMaterial {
         steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, 200.0, 0.0);
         steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, 400.0, 100.0);
         steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, 0.3, 0.0);
+    }
+};
+
+/// A section of an orthotropic material with its axes along x, y and z, and
+/// an evaluator set up for it on a front segment along z.
+struct Orthotropic {
+    FemModel model;
+    std::unique_ptr<ZTools::ModelMaterials> materials;
+    std::unique_ptr<ZTools::FlawIntegral> integral;
+    Orthotropic()
+    {
+        ZTools::Fem::MatProps& composite = model.AddMatProps("composite");
+        model.AddSection(1).matId = composite.id;
+        const double E[3] = {150.0, 10.0, 12.0}, nu[3] = {0.3, 0.4, 0.28}, G[3] = {5.0, 3.6, 4.4};
+        for (int i = 0; i < 3; ++i) {
+            composite.SetValue(ZTools::Fem::MatProps::ElasticModulus, i, E[i], 0.0);
+            composite.SetValue(ZTools::Fem::MatProps::MajorPoisson, i, nu[i], 0.0);
+            composite.SetValue(ZTools::Fem::MatProps::ShearModulus, i, G[i], 0.0);
+        }
+        materials = std::make_unique<ZTools::ModelMaterials>(model);
+        integral = std::make_unique<ZTools::FlawIntegral>(model, *materials, 0.0);
+        integral->SetFrontSegment(Trivex(0, 0, -1), Trivex(0, 0, 1), Trivex());
+        const Trivex axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        integral->SetupOrientedMaterial(1, 0.0, axes);
     }
 };
 
@@ -56,20 +82,8 @@ TEST(KFromEnergyRelease, ClosedFormSignsAndZeroOpenings)
 
 TEST(KFromEnergyRelease, NewtonStepsForAnOrthotropicMaterial)
 {
-    FemModel model;
-    ZTools::Fem::MatProps& composite = model.AddMatProps("composite");
-    model.AddSection(1).matId = composite.id;
-    const double E[3] = {150.0, 10.0, 12.0}, nu[3] = {0.3, 0.4, 0.28}, G[3] = {5.0, 3.6, 4.4};
-    for (int i = 0; i < 3; ++i) {
-        composite.SetValue(ZTools::Fem::MatProps::ElasticModulus, i, E[i], 0.0);
-        composite.SetValue(ZTools::Fem::MatProps::MajorPoisson, i, nu[i], 0.0);
-        composite.SetValue(ZTools::Fem::MatProps::ShearModulus, i, G[i], 0.0);
-    }
-    ZTools::ModelMaterials materials(model);
-    ZTools::FlawIntegral integral(model, materials, 0.0);
-    integral.SetFrontSegment(Trivex(0, 0, -1), Trivex(0, 0, 1), Trivex());
-    const Trivex axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    integral.SetupOrientedMaterial(1, 0.0, axes);
+    Orthotropic o;
+    ZTools::FlawIntegral& integral = *o.integral;
     ASSERT_NE(integral.Fields(), nullptr);
     ASSERT_EQ(integral.Fields()->Kind(), ZTools::ZSymmetricKind);
     ZTools::FieldMatrix B;
@@ -82,6 +96,23 @@ TEST(KFromEnergyRelease, NewtonStepsForAnOrthotropicMaterial)
             EXPECT_TRUE(std::isfinite(K[j]));
             EXPECT_NEAR(K[j] * BK[j], rates[j], 1e-6 * 0.02);
         }
+    }
+}
+
+// A mode with energy but a zero opening (no sign for its K): the Newton steps
+// have no start there, and the closed form's answer comes back, finite.
+TEST(KFromEnergyRelease, ZeroOpeningWithEnergyGivesTheClosedForm)
+{
+    Orthotropic o;
+    ZTools::FlawIntegral& integral = *o.integral;
+    ASSERT_NE(integral.Fields(), nullptr);
+    const Trivex rates(0.02, 0.005, 0.0);
+    for (const Trivex& opening : {Trivex(0, 0, 0), Trivex(-1, 0, 0), Trivex(0, -1, 0)}) {
+        SCOPED_TRACE(testing::Message() << opening.x << " " << opening.y);
+        const Trivex K = integral.KFromEnergyRelease(rates, false, 1, 0.0, opening);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_TRUE(std::isfinite(K[j])) << j;
+        EXPECT_EQ(K, integral.KFromEnergyRelease(rates, true, 1, 0.0, opening));
     }
 }
 

@@ -295,12 +295,42 @@ TEST(CrackTemplateIterators, SetWithoutResultsCarriesTheMarker)
             EXPECT_EQ(with[plane][i], 25.0);
             EXPECT_EQ(without[plane][i], ZTools::NO_DBL_VALUE);
         }
+    // The model displacements are there to read too, the marker in the set
+    // without results.
+    ASSERT_EQ(layers->GlobalDisplacements().Count(), 2);
+    const ZTools::LayerList<Trivex>& moved = layers->GlobalDisplacements()[0];
+    const ZTools::LayerList<Trivex>& unmoved = layers->GlobalDisplacements()[1];
+    for (int plane = 0; plane < 3; ++plane)
+        for (int i = 0; i < moved.Count(plane); ++i) {
+            EXPECT_EQ(moved[plane][i], Trivex());
+            EXPECT_EQ(unmoved[plane][i], Trivex(ZTools::NO_DBL_VALUE, ZTools::NO_DBL_VALUE, ZTools::NO_DBL_VALUE));
+        }
     // First again gives the same layer.
     const int firstId = layers->Ids()[2][5];
     layers->Next();
     layers->First();
     EXPECT_EQ(layers->Ids()[2][5], firstId);
     EXPECT_EQ(layers->LayerIndex(), 0);
+}
+
+// Before First() there is no layer: asking for its front quadrilateral or its
+// tip element is an error, not a read of arrays that are not there yet.
+TEST(CrackTemplateIterators, NoLayerBeforeFirst)
+{
+    for (const VariantCase& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        const SyntheticTemplate t(4, 2, 2, v.collapsed, v.symmetric, v.tets);
+        const FemResults results;
+        auto layers = Walk(t, results, List<FP::LoadStepData>(), false);
+        ASSERT_NE(layers, nullptr);
+        int tipMid = 0, tipCorner = 0;
+        ZTools::PlaneIndex pairs[8];
+        Trivex origin;
+        EXPECT_THROW(layers->FrontQuadDef(tipMid, tipCorner, pairs, origin), ZTools::LookupError);
+        EXPECT_THROW(layers->TipElementId(), ZTools::LookupError);
+        layers->First();
+        EXPECT_NO_THROW(layers->FrontQuadDef(tipMid, tipCorner, pairs, origin));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "growth/tests/fretting/FretFixtures.h"
 
 #include "base/ExceptBase.h"
+#include "base/tests/WarningCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,40 @@ TEST(FrettingCriteria, GcritNodeModeFindsTheMostShearedNode)
     EXPECT_TRUE(foundRow);
     EXPECT_EQ(lines.back().rfind("minimum number of cycles : 32768", 0), 0u) << lines.back();
     EXPECT_NE(lines.back().find(" for gcrit_max: 0.00125 at node: 6"), std::string::npos) << lines.back();
+}
+
+// A contact point where no stress can be sampled is warned about with its
+// point and keeps its row in the report, marked so, instead of a silent 0.
+TEST(FrettingCriteria, UnsampledContactPointIsWarnedAndMarked)
+{
+    ShearedPair pair(FrettingNucleationLife::AverageNone);
+    pair.Prepare(kUnsetCase);
+    FrettingNucleationGCrit& criterion = pair.criterion;
+    criterion.averaging = FrettingNucleationLife::UserDefined;
+    criterion.scale = 0.1;
+    criterion.nodePairs.Get(6).contactPoint = Trivex(50, 50, 50);
+    WarningCapture warnings;
+    ASSERT_TRUE(criterion.Evaluate());
+    const FacetNode far = [&] {
+        for (const auto& entry : criterion.secondParams)
+            if (entry.key.point == Trivex(50, 50, 50))
+                return entry.key;
+        return FacetNode();
+    }();
+    ASSERT_EQ(far.point, Trivex(50, 50, 50));
+    EXPECT_TRUE(std::isnan(criterion.secondParams.Get(far)));
+    bool warned = false;
+    for (const std::string& message : warnings.Messages())
+        warned = warned || message.find("(50, 50, 50), could not be sampled") != std::string::npos;
+    EXPECT_TRUE(warned);
+    std::ostringstream report;
+    criterion.PrintResult(report, "lower_top", "upper_bottom");
+    const std::string text = report.str();
+    const size_t row = text.find("              50               50               50 ");
+    ASSERT_NE(row, std::string::npos) << text;
+    EXPECT_NE(text.find("not sampled", row), std::string::npos);
+    // The sampled locations still give the damage.
+    EXPECT_GT(criterion.maxParam, 0.0);
 }
 
 TEST(FrettingCriteria, GcritFacetModeAveragesTheFacet)

@@ -20,7 +20,6 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-6 (K/10)^2 between 1 and 40.
-constexpr double kC = RatePointFixture::kCyclesC;
 
 // The point of RatePointFixture and a schedule whose root holds the events a
 // test adds.
@@ -313,6 +312,17 @@ TEST(PointIntegrator, ResonanceBelowThresholdAndUnbracketed)
     EXPECT_EQ(low.tally.cycles, 0);
     EXPECT_EQ(low.tally.extension, 0.0);
 
+    // No load at all: no stress ratio to form, no growth, nothing undefined.
+    WalkFixture none(0.0, 0.0);
+    RCHighCycleEvent* still = AddResonance(none);
+    const ResonanceSummary summary =
+        ResonanceGrowth(*still, none.point, none.temperatures, none.params, none.rate, Units{}, RateContext{}, nullptr);
+    EXPECT_TRUE(summary.noGrowth);
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_EQ(summary.extensionPerPass, 0.0);
+    still->negKmaxGrowth = true;
+    EXPECT_EQ(none.Run(1.0), PointIntegrator::WALK_NO_GROWTH);
+
     // dK stays above the threshold out to w = -20: the whole interval counts.
     WalkFixture strong(20.0, 0.0);
     OmegaThreshold threshold(20.0, 100.0, &strong.rate, Units{}, nullptr);
@@ -340,6 +350,57 @@ TEST(PointIntegrator, UndefinedRateIsPlacedAtTheToughnessFraction)
         EXPECT_NEAR(walk.tally.extension, 2.0 / 3.0 * target, tolerance);
         EXPECT_NEAR(walk.integrator->ToughnessFraction(walk.point, walk.temperatures, walk.variables), 2.0 / 3.0,
                     1e-12);
+    }
+}
+
+// Constant amplitude, Paris growth (1e-10 dK^3), K rising linearly with the
+// extension a from k0 at this front to k1 at the next one (target t):
+// K(a) = k0 + s a with s = (k1 - k0) / t, and N(a) = (1/k0^2 - 1/K(a)^2) / (2 C s)
+// in closed form. Run to the target (the life) or through a number of repeats
+// (the extension then), the accelerated walk of the repeats must agree with
+// the closed form and with the cycle-by-cycle walk within 0.1 %.
+TEST(PointIntegrator, AcceleratedRepeatsMatchTheClosedForm)
+{
+    struct Row {
+        double k0, k1;
+        int repeats;   ///< 0: run to the target
+    };
+    const double target = 1e-2;
+    const Row rows[] = {{20.0, 40.0, 0}, {10.0, 50.0, 0}, {6.0, 55.0, 0},     {20.0, 40.0, 4000},
+                        {10.0, 50.0, 11000}, {6.0, 55.0, 25000}, {10.0, 20.0, 30000}};
+    for (const Row& row : rows) {
+        const double s = (row.k1 - row.k0) / target;
+        double plain = 0.0;
+        for (const bool accelerate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "K " << row.k0 << " to " << row.k1 << ", repeats " << row.repeats
+                                            << (accelerate ? ", accelerated" : ", plain"));
+            WalkFixture walk(row.k0);
+            List<Trivex> next;
+            next.Append(Trivex(row.k1, 0, 0));
+            walk.point.interpolate = true;
+            walk.point.next.kValues = &next;
+            walk.point.next.stepMap = &walk.map;
+            walk.params.accelerate = accelerate;
+            walk.AddCycle(row.repeats > 0 ? row.repeats : 100000000);
+            double value = 0.0;
+            double expected = 0.0;
+            if (row.repeats == 0) {
+                EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_TARGET);
+                value = static_cast<double>(walk.tally.cycles);
+                expected = (1.0 / (row.k0 * row.k0) - 1.0 / (row.k1 * row.k1)) / (2.0 * kC * s);
+            } else {
+                EXPECT_EQ(walk.Run(target), PointIntegrator::WALK_GREW);
+                EXPECT_EQ(walk.tally.cycles, row.repeats);
+                value = walk.tally.extension;
+                const double k = 1.0 / std::sqrt(1.0 / (row.k0 * row.k0) - 2.0 * kC * s * row.repeats);
+                expected = (k - row.k0) / s;
+            }
+            EXPECT_NEAR(value, expected, 1e-3 * expected);
+            if (accelerate)
+                EXPECT_NEAR(value, plain, 1e-3 * plain);
+            else
+                plain = value;
+        }
     }
 }
 

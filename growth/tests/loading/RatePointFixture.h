@@ -34,3 +34,8 @@ struct RatePointFixture {
     ZTools::GrowthParams params;
     ZTools::CrackGrowthRate rate;
 };
+
+// The cycles coefficient of the fixture's rate model, shared by the tests
+// that work out expected growth by hand (one name for every test file of a
+// unity batch).
+inline constexpr double kC = RatePointFixture::kCyclesC;

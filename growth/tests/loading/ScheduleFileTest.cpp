@@ -87,6 +87,9 @@ void FillEveryKind(FatigueLoadSchedule& schedule)
     spectrum->spectra[0].current = 1;
     spectrum->spectra[0].ranges.Append(Range(1.0, 0.5, 2));
     spectrum->spectra[0].ranges.Append(Range(0.8, -0.2, 1, 3, -1, 2, 4));
+    // Only one extreme names a step, the other takes the event's own list.
+    spectrum->spectra[0].ranges.Append(Range(0.7, 0.2, 1, 4, 2));
+    spectrum->spectra[0].ranges.Append(Range(0.6, 0.1, 1, -1, -1, 3, 1));
 
     HoldEvent* hold = Add<HoldEvent>(root);
     hold->holdTime = 10.0;
@@ -181,7 +184,11 @@ TEST(ScheduleFile, BothFormsReadBackWhatTheyWrote)
     const auto* spectrum = dynamic_cast<const SpectrumEvent*>(fromSection.root->children[3].get());
     ASSERT_NE(spectrum, nullptr);
     EXPECT_EQ(spectrum->spectra[0].label, "gust loads");
-    EXPECT_EQ(spectrum->numCycles, 3);
+    EXPECT_EQ(spectrum->numCycles, 5);
+    const LoadSpectrum::SpectrumItem& maximumStepOnly = spectrum->spectra[0].ranges[2];
+    EXPECT_EQ(std::vector<int>({maximumStepOnly.maxLoadStep, maximumStepOnly.maxSubStep, maximumStepOnly.minLoadStep,
+                                maximumStepOnly.minSubStep}),
+              std::vector<int>({4, 2, -1, -1}));
     EXPECT_EQ(fromSection.root->repeatCount, -1);
     EXPECT_EQ(fromSection.root->children[6]->children.Count(), 4);
 }

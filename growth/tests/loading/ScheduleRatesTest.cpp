@@ -19,10 +19,9 @@ using namespace ZTools;
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-8 K^2 between 1 and 40.
-constexpr double kCycleC = RatePointFixture::kCyclesC;
 constexpr std::int64_t kNoCycles = std::numeric_limits<std::int64_t>::max();
 
-double CycleRate(double k) { return kCycleC * k * k * k; }
+double CycleRate(double k) { return kC * k * k * k; }
 double HoldRate(double k) { return 1e-8 * k * k; }
 
 LoadStepList::LoadStepItem Step(int step) { return LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0); }
@@ -404,4 +403,45 @@ TEST(ScheduleRates, SpectrumGrowsByItsMeanRate)
     EXPECT_EQ(data.events[0].maxStep, 1);
     EXPECT_DOUBLE_EQ(data.events[0].dadn, CycleRate(20.0));
     EXPECT_NEAR(data.events[0].passGrowth, perPass, 1e-18);
+}
+
+TEST(ScheduleRates, MultiSpectraPassHasACyclePerTimePoint)
+{
+    // Three time points over the lists of steps 1 (K 20) and 2 (K 0): row 0
+    // gives K min 0, row 1 the largest K max 20. The walk takes one such
+    // cycle per time point, so a pass at fixed K is three cycles.
+    RatesFixture fixture(20.0);
+    auto owned = std::make_unique<MultiSpectraEvent>();
+    MultiSpectraEvent* multi = owned.get();
+    multi->repeatCount = 2;
+    multi->spectrumSteps.Append(LoadStepList());
+    multi->spectrumSteps.Append(LoadStepList());
+    multi->spectrumSteps[0].items.Append(Step(1));
+    multi->spectrumSteps[1].items.Append(Step(2));
+    multi->timePoints.Append(List<double>{0.0, 0.0});
+    multi->timePoints.Append(List<double>{1.0, 0.0});
+    multi->timePoints.Append(List<double>{0.5, 0.0});
+    fixture.Root().AppendChild(std::move(owned));
+
+    EXPECT_EQ(fixture.Grow(kNoCycles, 1.0, DBL_MAX), ScheduleRates::WHOLE_SCHEDULE);
+    EXPECT_EQ(fixture.tally.cycles, 6);
+    EXPECT_NEAR(fixture.tally.extension, 6.0 * CycleRate(20.0), 1e-18);
+}
+
+TEST(ScheduleRates, ClonedEventsAreSummarizedApart)
+{
+    // A clone keeps its original's event id; edited to step 3 (K 10) it must
+    // grow by its own rate, not by the original's cached pass.
+    RatesFixture fixture(20.0, 0.0, 10.0);
+    SimpleCyclic* original = RatesFixture::Cycle(fixture.Root(), 4);
+    std::unique_ptr<LoadEvent> copy = original->Clone();
+    ASSERT_EQ(copy->eventId, original->eventId);
+    auto* cycles = static_cast<SimpleCyclic*>(copy.get());
+    cycles->kmax.items.Clear();
+    cycles->kmax.items.Append(Step(3));
+    fixture.Root().AppendChild(std::move(copy));
+
+    EXPECT_EQ(fixture.Grow(kNoCycles, 1.0, DBL_MAX), ScheduleRates::WHOLE_SCHEDULE);
+    EXPECT_EQ(fixture.tally.cycles, 8);
+    EXPECT_NEAR(fixture.tally.extension, 4.0 * CycleRate(20.0) + 4.0 * CycleRate(10.0), 1e-18);
 }

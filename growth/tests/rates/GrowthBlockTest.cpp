@@ -367,7 +367,9 @@ TEST(GrowthBlock, FormatErrors)
     cut.RemoveLast();
     EXPECT_THROW(CrackGrowthRate::ReadListFromLines(cut), GrowthModelData::FormatError);
 
+    // Without the start-up call there is no catalogue to read from: the
+    // error names the missing call rather than blaming the file.
     GrowthModelData::InstallFactory(nullptr);
-    EXPECT_THROW(ThroughLines(*model), CrackGrowthRate::FormatError);
+    EXPECT_THROW(ThroughLines(*model), LookupError);
     InstallGrowthModels();
 }

@@ -155,7 +155,7 @@ TEST(GrowthCatalogue, UserModelsAndOutOfRangeCodes)
 TEST(GrowthCatalogue, FactoryInstalledIntoRecords)
 {
     GrowthModelData::InstallFactory(nullptr);
-    EXPECT_FALSE(GrowthModelData::Make(0, 0, 0, 0, 0, 0));
+    EXPECT_THROW(GrowthModelData::Make(0, 0, 0, 0, 0, 0), LookupError);
     InstallGrowthModels();
     auto model = GrowthModelData::Make(0, 9, 3, 0, 1, 0);
     ASSERT_TRUE(model);

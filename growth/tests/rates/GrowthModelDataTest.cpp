@@ -2,12 +2,16 @@
 #include "growth/rates/GrowthModels.h"
 #include "growth/rates/RatioModels.h"
 #include "records/GrowthModelErrors.h"
+#include "records/UserAPI.h"
 
 #include "growth/tests/GrowthTestEquation.h"
 
 #include <gtest/gtest.h>
 
+#include "base/FileIterator.h"
+
 #include <cmath>
+#include <sstream>
 
 using namespace ZTools;
 
@@ -331,6 +335,52 @@ TEST(GrowthModelData, UserModelHasNoToughnessTest)
     EXPECT_EQ(model.Toughness(0, caller, nullptr), kHuge);
     const auto copy = model.Clone();
     EXPECT_STREQ(static_cast<const GrowthUserModel&>(*copy).userFile, "model.py");
+}
+
+// A user model whose file is not chosen yet is written so that it reads
+// back, in both the stream and the lines forms, with no file name.
+TEST(GrowthModelData, UserModelWithoutFileRoundTrips)
+{
+    const GrowthUserModel written;
+    std::ostringstream out;
+    written.WriteBody(out, "");
+    std::istringstream in(out.str());
+    FileIterator stream(in);
+    GrowthUserModel read("old.py");
+    read.ReadBody(stream);
+    EXPECT_STREQ(read.userFile, "");
+
+    List<String> lines;
+    written.WriteBodyLines(lines);
+    GrowthUserModel fromLines("old.py");
+    int index = -1;
+    fromLines.ReadBodyLines(index, lines);
+    EXPECT_STREQ(fromLines.userFile, "");
+}
+
+// A user model naming a file that does not exist: both forms keep the name,
+// fail with the user-model error and print nothing to standard error (the
+// embedded interpreter is not started for a file that is not there).
+TEST(GrowthModelData, UserModelWithMissingFileFailsQuietly)
+{
+    const String missing = "/nonexistent-zorva3d-dir/hooks.py";
+    List<String> lines;
+    lines.Append("FILE: " + missing);
+    testing::internal::CaptureStderr();
+
+    std::istringstream in(("FILE: " + missing + "\n").CStr());
+    FileIterator stream(in);
+    GrowthUserModel read;
+    EXPECT_THROW(read.ReadBody(stream), GrowthModel::UserModelError);
+    EXPECT_STREQ(read.userFile, missing);
+
+    GrowthUserModel fromLines;
+    int index = -1;
+    EXPECT_THROW(fromLines.ReadBodyLines(index, lines), GrowthModel::UserModelError);
+    EXPECT_STREQ(fromLines.userFile, missing);
+
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(UserAPI::Instance().InterpreterStarted());
 }
 
 TEST(CrackGrowthRate, EmptyObjectAnswersNothing)

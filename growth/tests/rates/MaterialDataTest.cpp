@@ -128,8 +128,20 @@ TEST(MaterialDataImport, FormatLineRequired)
         SCOPED_TRACE(file);
         EXPECT_THROW(ImportText(file), CrackGrowthRate::FormatError);
     }
-    // A format without data in an open block: no model, no failure.
-    EXPECT_FALSE(ImportText("FCG_FORMAT TABLE\nTEMP 70\nTOUGHNESS 60\n1e-8 5\n")->cyclesPart);
+    // Formats without a data line in an open block import nothing: that is a
+    // failure naming the file, not a success that leaves the model as it was.
+    const char* empty[] = {"FCG_FORMAT TABLE\nTEMP 70\nTOUGHNESS 60\n1e-8 5\n",
+                           "DADN\nFCG_FORMAT PARIS\nSTRESS_RATIO_FORMAT NONE\n"};
+    for (const char* file : empty) {
+        SCOPED_TRACE(file);
+        try {
+            ImportText(file);
+            ADD_FAILURE() << "imported";
+        } catch (const CrackGrowthRate::FormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("material.dat"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("no da/dN data line"), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(MaterialDataImport, HeaderLines)

@@ -119,6 +119,8 @@ TEST_F(XmlRecordsTest, SifUnitConversion)
     XmlRead reader(Write(XmlFile(XmlRecord("A", kMixedUnits, sets) + XmlRecord("B", kMixedUnits, sets))).c_str());
     const List<XmlRead::Nas4Mat> raw = reader.Read();
     ASSERT_TRUE(reader.CheckSifUnits());
+    // A second check finds the values converted and leaves them.
+    ASSERT_TRUE(reader.CheckSifUnits());
     EXPECT_STREQ(reader.SifUnitText(), "");
     Units metric;
     metric.Set(Units::LengthField, Units::LEN_M);

@@ -60,6 +60,21 @@ TEST(ComputeGrowth, QuasiStaticExtensionsFollowTheReferenceK)
     EXPECT_EQ(limited.Point(0, 0).KAng, -0.3);
 }
 
+// A section without elastic data cannot give kink angles: the user is told
+// instead of reading angles of 0 as computed ones.
+TEST(ComputeGrowth, SectionWithoutElasticDataWarns)
+{
+    QuasiStaticModel m;
+    m.model.sections.Find(1)->matId = m.model.AddMatProps("bare").id;
+    m.AddFront({Trivex(3, 1, 0), Trivex(2, 0, 0)});
+    WarningCapture warnings;
+    m.Run();
+    bool warned = false;
+    for (const std::string& message : warnings.Messages())
+        warned = warned || message.find("Section 1 has no elastic properties") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
 TEST(ComputeGrowth, QuasiStaticFrontMultipliersAndMissingNodeIds)
 {
     QuasiStaticModel m;

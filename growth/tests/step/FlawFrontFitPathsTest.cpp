@@ -20,10 +20,12 @@ struct RingGrowth {
     CrackGrowthData data;
     std::unique_ptr<FlawFront> flaw;
 
-    explicit RingGrowth(int segments)
+    /// A ring of `segments` points, its first point repeated at the end unless
+    /// `repeatFirst` is false.
+    explicit RingGrowth(int segments, bool repeatFirst = true)
     {
         List<Trivex> ring;
-        for (int k = 0; k <= segments; ++k) {
+        for (int k = 0; k < segments + (repeatFirst ? 1 : 0); ++k) {
             const double angle = 2.0 * std::numbers::pi * (k % segments) / segments;
             ring.Append(Trivex(std::cos(angle), std::sin(angle), 0));
         }
@@ -129,6 +131,26 @@ TEST(FlawFrontFitPaths, HermiteFitOfAClosedFront)
     EXPECT_EQ(AsVector(fitted), AsVector(raw));
     EXPECT_EQ(AsVector(flaw.fitNewPoints[0]), AsVector(raw));
     EXPECT_EQ(flaw.HermitianFitQuality(0), -1.0);
+}
+
+// A closed front given without its first point repeated keeps every point,
+// the last one included, and the last quarter is fitted like the others.
+TEST(FlawFrontFitPaths, HermiteFitOfAClosedFrontWithoutTheRepeatedPoint)
+{
+    RingGrowth growth(16, false);
+    FlawFront& flaw = *growth.flaw;
+    ASSERT_EQ(flaw.newPoints[0].Count(), 16);
+    const List<Trivex> grown = flaw.newPoints[0];
+    List<Trivex> fitted, partners;
+    List<double> ext;
+    ASSERT_TRUE(flaw.HermitianFit(0, fitted, partners, ext));
+    ASSERT_EQ(fitted.Count(), 16);
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(fitted[k].Length(), 1.5, 0.02);
+        EXPECT_LT(fitted[k].Distance(grown[k]), 0.02);
+    }
+    EXPECT_EQ(flaw.HermitianFitQuality(0), 1.0);
 }
 
 TEST(FlawFrontFitPaths, HermiteQualityFindsAPointPulledBehindItsOldPosition)

@@ -191,6 +191,22 @@ TEST(FlawFront, RecomputedExtensionsBridgeSmallGaps)
     EXPECT_EQ(flaw.fitNewPoints[0][1], Trivex(3, 0, 0));
 }
 
+// Resetting the bases recomputes every front from the extensions it had: a
+// first point that did not move borrows half its neighbour's previous growth.
+TEST(FlawFront, ResetFitBasesLooksAtThePreviousExtensions)
+{
+    CurrentFronts fronts;
+    fronts.AddLine({0, 0, 0}, {10, 0, 0}, 10, {0, 0, 1});   // growth direction -y
+    const CrackGrowthData noSteps;
+    FlawFront flaw(fronts.points, fronts.normals, fronts.segments, noSteps);
+    flaw.StoreFitResult(0, {{2, 0, 0}, {3, -0.5, 0}, {4, -0.5, 0}}, {{2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
+                        {0.5, 0.5, 0.5});
+    flaw.ResetFitBases();
+    ASSERT_EQ(flaw.fitExtensions[0].Count(), 3);
+    EXPECT_NEAR(flaw.fitExtensions[0][0], 0.25, 1e-12);
+    EXPECT_NEAR(flaw.fitExtensions[0][1], 0.5, 1e-12);
+}
+
 TEST(FlawFront, UnequalResultCountsAreReported)
 {
     CurrentFronts fronts;

@@ -187,6 +187,24 @@ TEST(MovingPolyFrontFit, EvenCollinearPointsStayWhereTheyAre)
     EXPECT_EQ(values.Count(), 20);
 }
 
+// Smoothing a front that is already smooth keeps it: points on a circle stay
+// on the circle (a cascade of windows over smoothed points shrank it).
+TEST(MovingPolyFrontFit, SmoothCircularFrontKeepsItsRadius)
+{
+    const double pi = std::acos(-1.0);
+    List<Trivex> points;
+    for (int k = 0; k <= 36; ++k)
+        points.Append(Trivex(1.5 * std::cos(pi * k / 36), 1.5 * std::sin(pi * k / 36), 0.0));
+    List<double> values = Same(1.0, points.Count());
+    FlawFront::MovingPolyFit(points, values, 2, 5, false);
+    ASSERT_EQ(points.Count(), 37);
+    for (int k = 0; k < points.Count(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(std::hypot(points[k].x, points[k].y), 1.5, 1e-3);
+        EXPECT_EQ(points[k].z, 0.0);
+    }
+}
+
 TEST(MovingPolyFrontFit, RepairsOfStalledPointsAndKinkAngles)
 {
     const List<Trivex> old = Row({0, 0, 0}, {4, 0, 0}, 5);

@@ -38,6 +38,8 @@ enum MathItemKind {
 /// Field kinds.
 enum MathFieldKind { FIELD_SYMBOL, FIELD_LIST, FIELD_BOX };
 
+class Box;
+class MathFont;
 class MathItemList;
 
 /// Base of the fields; a plain MathField is the empty field, which the parser
@@ -48,6 +50,8 @@ public:
     virtual ~MathField() = default;
     /// Writes the field's lines at the indent of `level` (four spaces each); the empty field writes nothing.
     virtual void Dump(std::ostream& out, int level) const;
+    /// The field's box at a style; nothing for the empty field.
+    virtual std::unique_ptr<Box> MakeBox(int style, MathFont& font);
 
     int kind;
 };
@@ -57,6 +61,7 @@ class SymbolField : public MathField {
 public:
     SymbolField(int font, int code, const ZTools::String& text);
     void Dump(std::ostream& out, int level) const override;
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font) override;
 
     int font;
     int code;
@@ -69,6 +74,9 @@ public:
     explicit ListField(std::unique_ptr<MathItemList> list);
     ~ListField() override;
     void Dump(std::ostream& out, int level) const override;
+    /// Lays the items out side by side and spaces them; the items' kinds
+    /// may change and items that make no box leave the list.
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font) override;
 
     std::unique_ptr<MathItemList> list;
 };
@@ -78,6 +86,7 @@ class BoxField : public MathField {
 public:
     BoxField() : MathField(FIELD_BOX) {}
     void Dump(std::ostream& out, int level) const override;
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font) override;
 };
 
 /// A delimiter built from pieces to cover a height (made by the layout).
@@ -85,6 +94,8 @@ class DelimField : public MathField {
 public:
     DelimField(int delimiter, int height) : MathField(FIELD_BOX), delimiter(delimiter), height(height) {}
     void Dump(std::ostream& out, int level) const override;
+    /// The delimiter stacked from its pieces, centred on the math axis.
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font) override;
 
     int delimiter;
     int height;   ///< height plus depth to cover
@@ -99,6 +110,10 @@ public:
     virtual bool AcceptsScripts() const { return true; }
     /// Writes the kind name and each present field under "Nucleus:", "Super:" or "Sub:".
     virtual void Dump(std::ostream& out, int level) const;
+    /// The item's box at a style, or nothing; `context` is the list holding
+    /// the item with its cursor on it, so that an item can change the kind of
+    /// the one before it.
+    virtual std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context);
 
     std::unique_ptr<MathField> nucleus;
     std::unique_ptr<MathField> sup;   ///< superscript; a fraction's numerator
@@ -133,14 +148,17 @@ public:
 class BinItem : public MathItem {
 public:
     BinItem() : MathItem(ITEM_BIN) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 class RelItem : public MathItem {
 public:
     RelItem() : MathItem(ITEM_REL) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 class PunctItem : public MathItem {
 public:
     PunctItem() : MathItem(ITEM_PUNCT) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 class InnerItem : public MathItem {
 public:
@@ -149,20 +167,24 @@ public:
 class RadicalItem : public MathItem {
 public:
     RadicalItem() : MathItem(ITEM_RAD) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 class UnderItem : public MathItem {
 public:
     UnderItem() : MathItem(ITEM_UNDER) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 class OverItem : public MathItem {
 public:
     OverItem() : MathItem(ITEM_OVER) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 
 /// A large operator.
 class OpItem : public MathItem {
 public:
     OpItem(int sizeMode, bool limits) : MathItem(ITEM_OP), limits(limits), sizeMode(sizeMode) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 
     bool limits;    ///< scripts above and below in display style
     int sizeMode;   ///< 0, or 1 and 2 for the display sizes of styles 8 and 9
@@ -178,6 +200,7 @@ public:
 class CloseItem : public MathItem {
 public:
     CloseItem(int delimiter, int size, const ZTools::String& text);
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 };
 /// A middle delimiter, spaced as a relation (its kind is ITEM_REL).
 class MidItem : public MathItem {
@@ -189,6 +212,7 @@ public:
 class AccentItem : public MathItem {
 public:
     AccentItem(int accent, const ZTools::String& text) : MathItem(ITEM_ACC), accent(accent), text(text) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 
     int accent;             ///< combining code point
     ZTools::String text;    ///< the command as written
@@ -207,6 +231,7 @@ public:
 class KernItem : public MathItem {
 public:
     explicit KernItem(int amount) : MathItem(ITEM_KERN), amount(amount) {}
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 
     int amount;
 };
@@ -215,6 +240,7 @@ public:
 class FractionItem : public MathItem {
 public:
     /// A one-item list whose item has no scripts gives that item's nucleus;
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
     /// any other list becomes a ListField.
     FractionItem(std::unique_ptr<MathItemList> numerator, std::unique_ptr<MathItemList> denominator);
 };
@@ -234,6 +260,8 @@ public:
     void AddCell(std::unique_ptr<MathItemList> cell);
     /// Ends the row being read.
     void EndRow();
+    /// The cells in a grid centred on the math axis; display styles set them in text style.
+    std::unique_ptr<Box> MakeBox(int style, MathFont& font, MathItemList& context) override;
 
     int columns = 0;
     int rows = 0;

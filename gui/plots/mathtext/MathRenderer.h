@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include <cstdint>
+
+class ColorImage;
+class CoverageImage;
 class MathFont;
 class MathParser;
 
@@ -24,6 +28,15 @@ public:
     /// Loads a font file for CJK ideographs (MathFont::LoadCjkFont).
     void LoadCjkFont(const ZTools::String& path);
 
+    /// Parses, lays out and draws a text at a point size into a coverage
+    /// image with `margin` blank pixels on every side. A text that begins
+    /// with a single "$" is set in text style, any other in display style.
+    void DrawCoverage(const ZTools::String& text, int points, int margin, CoverageImage& image);
+    /// The same drawing in black over a background colour, blended in gamma
+    /// space when asked.
+    void DrawColor(const ZTools::String& text, int points, std::uint32_t background, int margin, bool gamma,
+                   ColorImage& image);
+
     MathParser& Parser() { return *parser; }
     MathFont& Font() { return *font; }
 
@@ -31,4 +44,5 @@ private:
     ZTools::Dict<ZTools::String, ZTools::String> macros;
     std::unique_ptr<MathParser> parser;
     std::unique_ptr<MathFont> font;
+    int currentSize = -1;   ///< the point size the font is set to; -1 before the first drawing
 };

@@ -125,11 +125,11 @@ void AddBlock(CrackRegion3D& region, bool tets)
                     return std::array<int, 3> { 2 * (ci + bi), 2 * (cj + bj), 2 * (ck + bk) };
                 };
                 if (!tets) {
-                    // The region input numbers a hexahedron's corners x first, then y,
-                    // then z.
+                    // In the FE model's orientation: the class's natural axes along x,
+                    // y and z.
                     std::vector<std::array<int, 3>> corners;
                     for (const Trivex& p : naturals)
-                        corners.push_back(corner(p.z > 0 ? 1 : 0, p.y > 0 ? 1 : 0, p.x > 0 ? 1 : 0));
+                        corners.push_back(corner(p.x > 0 ? 1 : 0, p.y > 0 ? 1 : 0, p.z > 0 ? 1 : 0));
                     addElement(corners);
                     continue;
                 }
@@ -144,12 +144,11 @@ void AddBlock(CrackRegion3D& region, bool tets)
                         at[axis] = 1;
                         corners.push_back(corner(at[0], at[1], at[2]));
                     }
-                    // The region input's tetrahedra have their fourth corner on the
-                    // side the first face's corners turn counter-clockwise about.
+                    // In the FE model's orientation: det J > 0.
                     std::vector<Trivex> positions;
                     for (const auto& c : corners)
                         positions.push_back(GridPosition(c[0], c[1], c[2]));
-                    if (Jacobian(linear, positions, { 0.25, 0.25, 0.25 }) > 0)
+                    if (Jacobian(linear, positions, { 0.25, 0.25, 0.25 }) < 0)
                         std::swap(corners[0], corners[1]);
                     addElement(corners);
                 }
@@ -272,11 +271,6 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
                                                      : Fem::ElemBrick20;
         const ElemClass& kind = *Fem::SolidElemClassOf(type);
         const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
-        // The quadratic wedge's reference triangle runs the other way round
-        // from the linear wedge's (its corner 0 sits where the linear one's
-        // corner 2 does), so a wedge turned like its linear corners has a
-        // negative determinant there.
-        const double turn = type == Fem::ElemWedge15 ? -1.0 : 1.0;
         std::vector<Trivex> nodes;
         for (const int id : ids) {
             ASSERT_TRUE(region.Output.Nodes.Contains(id)) << "element " << entry.key << " node " << id;
@@ -306,12 +300,21 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             // The pyramid's apex is a collapsed face of the brick it comes from;
             // the quarter points make the Jacobian vanish on the front.
             if (frontNodes.count(ids[i]) > 0) {
-                EXPECT_NEAR(turn * Jacobian(kind, nodes, naturals[i]), 0.0, 1e-12) << "element " << entry.key << " node " << i;
+                EXPECT_NEAR(Jacobian(kind, nodes, naturals[i]), 0.0, 1e-12) << "element " << entry.key << " node " << i;
             } else if (!(type == Fem::ElemPyramid13 && i == 4)) {
-                EXPECT_GT(turn * Jacobian(kind, nodes, naturals[i]), 0.0) << "element " << entry.key << " node " << i;
+                EXPECT_GT(Jacobian(kind, nodes, naturals[i]), 0.0) << "element " << entry.key << " node " << i;
             }
-            EXPECT_GT(turn * Jacobian(kind, nodes, (centre + naturals[i]) * 0.5), 0.0)
+            EXPECT_GT(Jacobian(kind, nodes, (centre + naturals[i]) * 0.5), 0.0)
                 << "element " << entry.key << " inside near node " << i;
+        }
+        // The element of its corners alone is positive too.
+        const std::vector<Trivex> linearNaturals = NodeNaturals(linear);
+        const std::vector<Trivex> cornerNodes(nodes.begin(), nodes.begin() + corners);
+        for (int i = 0; i < corners; ++i) {
+            if (!(type == Fem::ElemPyramid13 && i == 4)) {
+                EXPECT_GT(Jacobian(linear, cornerNodes, linearNaturals[i]), 0.0)
+                    << "element " << entry.key << " corner " << i;
+            }
         }
         // Straight-edged: the linear element's volume by splitting into tetrahedra
         // from the centroid over the (planar or split) faces.
@@ -467,6 +470,19 @@ TEST_P(CrackInBlock, PennyCrackWithTemplates)
     params.Radii = List<double>{ 0.15 };
     params.NumRings = 2;
     InsertAndCheck(GetParam(), flaw, &params);
+}
+
+// A material given to the elements' region number: the crack goes in as
+// without it, and every element comes back with that material.
+TEST(CrackInBlockMaterial, RegionMaterialOfElementRegions)
+{
+    CrackRegion3D region;
+    AddBlock(region, false);
+    region.SetRegionMaterial(0, 42);
+    region.InsertCrack(PennyCrack());
+    ASSERT_GT(region.QuadraticElems.Count(), 0);
+    for (const auto entry : region.QuadraticElems)
+        EXPECT_EQ(entry.value.second, 42) << "element " << entry.key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, CrackInBlock, ::testing::Values(false, true),

@@ -33,15 +33,17 @@ inline void CrackRegionAddBoxNodes(Msh3D::CrackRegion3D& region, int firstId, do
     }
 }
 
-/// A linear hexahedron over the box nodes from firstId.
+/// A linear hexahedron over the box nodes from firstId, in the FE model's
+/// orientation: corner i + 2j + 4k of the element at box node (j, i, k).
 inline Msh3D::CrackRegion3D::RegionElem CrackRegionBoxHex(int id, int region, int firstId)
 {
     return CrackRegionElem(id, region, Msh3D::CrackRegion3D::Hexahedron, 0,
-                           {firstId, firstId + 1, firstId + 2, firstId + 3, firstId + 4, firstId + 5, firstId + 6,
+                           {firstId, firstId + 2, firstId + 1, firstId + 3, firstId + 4, firstId + 6, firstId + 5,
                             firstId + 7});
 }
 
-/// Nodes 1 to 4 of the unit corner tetrahedron, offset along x.
+/// Nodes 1 to 4 of the unit corner tetrahedron, offset along x; the element
+/// (1, 3, 2, 4) over them is in the FE model's orientation.
 inline void CrackRegionAddTetNodes(Msh3D::CrackRegion3D& region, int firstId, double xOffset = 0.0)
 {
     region.AddNode(firstId, ZTools::Trivex(xOffset, 0, 0), false);

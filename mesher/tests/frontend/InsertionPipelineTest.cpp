@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,14 +133,40 @@ void AddBlock(CrackRegion3D& region)
 {
     for (int n = 0; n < 8; ++n)
         region.AddNode(1 + n, Trivex(10 + (n & 1), 20 + ((n >> 1) & 1), 30 + ((n >> 2) & 1)), false);
+    // In the FE model's orientation: element corner i + 2j + 4k at block node (j, i, k).
     CrackRegion3D::RegionElem hex;
     hex.id = 1;
     hex.shape = CrackRegion3D::Hexahedron;
+    const int corners[8] = {1, 3, 2, 4, 5, 7, 6, 8};
     for (int n = 0; n < 8; ++n)
-        hex.nodes[n] = n + 1;
+        hex.nodes[n] = corners[n];
     region.AddElement(hex);
     region.SetMaxNodeId(8);
     region.SetMaxElemId(1);
+}
+
+// A crack through the whole block cuts it in two: the surface-only run hands
+// back one boundary model per piece, each on its own side of the crack.
+TEST(InsertionPipeline, ThroughCrackSplitsTheBlockInTwo)
+{
+    CrackRegion3D region;
+    AddBlock(region);
+    List<std::unique_ptr<ZTools::FemModel>> models;
+    region.InsertCrackSurfaceOnly(ThroughCrack(), models, false);
+    ASSERT_EQ(models.Count(), 2);
+    double lows[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        double low = 1e9, high = -1e9;
+        for (const auto node : models[k]->nodes) {
+            low = std::min(low, node.value.position.z);
+            high = std::max(high, node.value.position.z);
+        }
+        lows[k] = low;
+        // Half the block's height, the block moved to the origin for meshing.
+        EXPECT_NEAR(high - low, 0.5, 1e-9);
+    }
+    EXPECT_NEAR(std::fabs(lows[0] - lows[1]), 0.5, 1e-9);
+    EXPECT_EQ(region.VolumeRegionIds.Count(), 2);
 }
 
 /// The caller's cancel, thrown by its progress callback at one stage.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,24 +17,31 @@ std::string DebugPlotText()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
+// The streams are set up once per process, so the check runs in a fresh one
+// whatever ran before it: the first set-up opens the plot file, a second one
+// neither reopens nor empties it.
+bool SecondInitKeepsThePlotFile()
 {
-    // The streams are set up once per process; an earlier test that wrote a
-    // mesher message opened the plot file elsewhere (ctest runs this test alone).
-    if (Msh3D::StreamsReady())
-        GTEST_SKIP() << "the mesher streams were set up by an earlier test in this process";
     // The plot file goes to the working directory; keep it out of the source tree.
-    const std::filesystem::path oldDir = std::filesystem::current_path();
     std::filesystem::current_path(::testing::TempDir());
+    if (Msh3D::StreamsReady())
+        return false;
     Msh3D::InitStreams();
-    EXPECT_TRUE(Msh3D::StreamsReady());
+    if (!Msh3D::StreamsReady())
+        return false;
     std::ostream& plot = Msh3D::MesherStream(Msh3D::PlotStream);
     plot << "v 1 2 3\nf" << std::endl;
     Msh3D::InitStreams();
     Msh3D::MesherStream(Msh3D::MessageStream);
-    EXPECT_NE(DebugPlotText().find("v 1 2 3\nf\n"), std::string::npos);
-    EXPECT_EQ(&Msh3D::MesherStream(Msh3D::PlotStream), &plot);
-    std::filesystem::current_path(oldDir);
+    return DebugPlotText().find("v 1 2 3\nf\n") != std::string::npos
+        && &Msh3D::MesherStream(Msh3D::PlotStream) == &plot;
+}
+
+TEST(MesherStreams, SecondInitKeepsTheDebugPlotFile)
+{
+    // Earlier tests of this process may have set the streams up already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(SecondInitKeepsThePlotFile() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using Msh3D::CrackRegion3D;
 using ZTools::List;
@@ -151,18 +154,109 @@ TEST(RegionInput, MarksMaterialsAndOtherShapes)
     EXPECT_EQ(region.NodeFlags.Get(3), 3);
     EXPECT_EQ(region.MaxNodeId, 3);
 
+    // A material alone leaves the boundary to the elements.
     region.SetRegionMaterial(4, 17);
-    EXPECT_TRUE(region.FacesGiven);
+    EXPECT_FALSE(region.FacesGiven);
     EXPECT_EQ(region.GivenMaterials->Get(4), 17);
-    EXPECT_EQ(region.RegionMaterials.Get(4), 17);
     EXPECT_EQ(region.GivenFaces, nullptr);
 
-    // An unknown shape is kept but gives the finder no faces and no mid-sides.
-    CrackRegion3D other;
-    other.AddElement(CrackRegionElem(9, 0, 4, 1, {1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(other.RegionElems.Contains(9));
-    EXPECT_EQ(other.MaxElemId, 9);
-    EXPECT_EQ(other.EdgeMidsides.Count(), 0);
-    other.MeshBound->Compute();
-    EXPECT_EQ(other.MeshBound->BoundaryFaces().Count(), 0);
+    // An unknown shape or order is refused, naming the element, before it is
+    // journalled or stored.
+    const struct {
+        int shape;
+        int order;
+    } bad[] = {{4, 1}, {-1, 0}, {7, 0}, {0, 2}, {3, -1}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(testing::Message() << c.shape << " " << c.order);
+        CrackRegion3D other;
+        std::ostringstream journal;
+        other.Journal = &journal;
+        other.JournalOn = true;
+        try {
+            other.AddElement(CrackRegionElem(9, 0, c.shape, c.order, {1, 2, 3, 4, 5, 6}));
+            ADD_FAILURE() << "accepted";
+        } catch (const ZTools::ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find("element 9"), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(other.RegionElems.Contains(9));
+        EXPECT_EQ(InputTagCount(journal.str(), "ELEM:"), 0);
+        EXPECT_TRUE(other.ElemOrderUnset);
+    }
+}
+
+// Elements come in the FE model's orientation (det J > 0 under the element
+// classes) and are turned once on entry, mid-side nodes with their edges:
+// every face the boundary finder lists turns into its element, so one
+// element's boundary faces enclose a positive volume seen from inside.
+TEST(RegionInput, ElementsInTheModelsOrientationAreTurnedOnce)
+{
+    struct Case {
+        const char* name;
+        int shape;
+        std::vector<Trivex> corners;
+        std::vector<int> order; // model-oriented corner order over the positions
+    };
+    const std::vector<Trivex> cube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const Case cases[] = {
+        {"tetrahedron", CrackRegion3D::Tetrahedron, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 3}},
+        {"pyramid", CrackRegion3D::Pyramid, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}},
+         {0, 3, 2, 1, 4}},
+        {"wedge", CrackRegion3D::Wedge, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+         {0, 2, 1, 3, 5, 4}},
+        {"hexahedron", CrackRegion3D::Hexahedron, cube, {0, 2, 1, 3, 4, 6, 5, 7}},
+    };
+    for (const Case& c : cases) {
+        for (const int order : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << " order " << order);
+            CrackRegion3D region;
+            for (size_t k = 0; k < c.corners.size(); ++k)
+                region.AddNode(1 + static_cast<int>(k), c.corners[k], false);
+            CrackRegion3D::RegionElem element;
+            element.id = 1;
+            element.shape = c.shape;
+            element.order = order;
+            for (size_t k = 0; k < c.order.size(); ++k)
+                element.nodes[k] = 1 + c.order[k];
+            // Mid-side node of corners a and b: 100 a + b, a < b.
+            std::map<std::pair<int, int>, int> midsides;
+            const int edges[4][12][2] = {
+                {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {1, 3}, {0, 3}},
+                {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}},
+                {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}},
+                {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+            };
+            const int edgeCount[4] = {6, 8, 9, 12};
+            if (order == 1) {
+                for (int e = 0; e < edgeCount[c.shape]; ++e) {
+                    const int a = element.nodes[edges[c.shape][e][0]];
+                    const int b = element.nodes[edges[c.shape][e][1]];
+                    const int m = 100 * std::min(a, b) + std::max(a, b);
+                    element.nodes[static_cast<int>(c.order.size()) + e] = m;
+                    midsides[{std::min(a, b), std::max(a, b)}] = m;
+                }
+            }
+            region.AddElement(element);
+            // The mid-side nodes stay on their edges.
+            EXPECT_EQ(region.EdgeMidsides.Count(), order == 1 ? edgeCount[c.shape] : 0);
+            for (const auto& [edge, m] : midsides)
+                EXPECT_EQ(region.EdgeMidsides.Get(UPair<int>{edge.first, edge.second}), m);
+            // Signed volume of the faces, each turned into the element: negative.
+            region.MeshBound->Compute();
+            Trivex centre;
+            for (const Trivex& p : c.corners)
+                centre += p / static_cast<double>(c.corners.size());
+            double volume = 0.0;
+            for (const auto entry : region.MeshBound->BoundaryFaces()) {
+                const List<int>& f = entry.value;
+                for (int k = 1; k + 1 < f.Count(); ++k) {
+                    const Trivex a = region.RegionNodes.Get(f[0]) - centre;
+                    const Trivex b = region.RegionNodes.Get(f[k]) - centre;
+                    const Trivex d = region.RegionNodes.Get(f[k + 1]) - centre;
+                    volume += a.Dot(b.Cross(d)) / 6.0;
+                }
+            }
+            EXPECT_LT(volume, 0.0);
+        }
+    }
 }

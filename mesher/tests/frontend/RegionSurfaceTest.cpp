@@ -27,11 +27,11 @@ TEST(RegionSurface, TetrahedronGivesFourFacets)
 {
     CrackRegion3D region;
     CrackRegionAddTetNodes(region, 1);
-    region.AddElement(CrackRegionElem(5, 12, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
+    region.AddElement(CrackRegionElem(5, 12, CrackRegion3D::Tetrahedron, 0, {1, 3, 2, 4}));
     const Dict<int, UPair<int>> codes = SurfaceBuild(region);
 
     // Every face of the element became one facet with an id from 1 to 4,
-    // corners in the element's face order, outside (-1) and region 0 on its sides.
+    // turned into the element, outside (-1) and region 0 on its sides.
     const Msh3D::SolidModel& solid = *region.Solid;
     ASSERT_EQ(solid.faces.Count(), 4);
     const int faceCorners[4][3] = {{1, 2, 3}, {2, 4, 3}, {3, 4, 1}, {1, 4, 2}};
@@ -126,8 +126,8 @@ TEST(RegionSurface, InclusionTakesTheNextRegion)
         CrackRegion3D region;
         CrackRegionAddTetNodes(region, 1);
         CrackRegionAddTetNodes(region, 11, 5.0);
-        region.AddElement(CrackRegionElem(1, 30, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
-        region.AddElement(CrackRegionElem(2, 40, CrackRegion3D::Tetrahedron, 0, {11, 12, 13, 14}));
+        region.AddElement(CrackRegionElem(1, 30, CrackRegion3D::Tetrahedron, 0, {1, 3, 2, 4}));
+        region.AddElement(CrackRegionElem(2, 40, CrackRegion3D::Tetrahedron, 0, {11, 13, 12, 14}));
         Dict<int, UPair<int>> codes;
         Flaw flaw;
         region.BuildRegionSurface(codes, flaw, c.inclusion);
@@ -187,7 +187,7 @@ TEST(RegionSurface, MaterialsWithoutFacesBuildNoFacet)
     region.SetRegionMaterial(2, 5);
     SurfaceBuild(region);
     EXPECT_EQ(region.Solid->faces.Count(), 0);
-    EXPECT_EQ(region.RegionMaterials.Get(2), 5);
+    EXPECT_EQ(region.GivenMaterials->Get(2), 5);
 }
 
 TEST(RegionSurface, UnknownNodeIsReported)
@@ -209,8 +209,7 @@ TEST(RegionSurface, MeshTopologyHoldsEveryKnownShape)
     CrackRegionAddBoxNodes(region, 1, 1.0, 1.0, 1.0);
     region.AddNode(9, Trivex(0.5, 0.5, 2.0), false);
     region.AddElement(CrackRegionBoxHex(1, 0, 1));
-    region.AddElement(CrackRegionElem(2, 0, CrackRegion3D::Pyramid, 0, {5, 6, 8, 7, 9}));
-    region.AddElement(CrackRegionElem(3, 0, 4, 0, {1, 2, 3, 4}));
+    region.AddElement(CrackRegionElem(2, 0, CrackRegion3D::Pyramid, 0, {5, 7, 8, 6, 9}));
     region.FillMeshTopology();
     EXPECT_EQ(region.MeshTopology.Elements().Count(), 2);
     const int top[4] = {5, 6, 8, 7};

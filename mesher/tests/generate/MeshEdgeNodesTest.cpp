@@ -119,8 +119,15 @@ TEST(EdgeNodeRules, CountsAndGrowthNumbers) {
     EXPECT_EQ(MeshEdgeNodes::SegmentNodeCount(1.0, 0.25, 0.25), 4);
     // No node count comes from a size that is not positive.
     EXPECT_EQ(MeshEdgeNodes::SegmentNodeCount(1.0, 0.0, 0.5), 1);
-    EXPECT_NEAR(MeshEdgeNodes::GradeSize(2.0, 1.5, 1.0), 2.3333333, 1e-6);
     EXPECT_NEAR(MeshEdgeNodes::GradeSize(1.0, 1.5, 3.0), 1.6666667, 1e-6);
+    EXPECT_NEAR(MeshEdgeNodes::GradeSize(0.1, 1.5, 1.0), 0.4, 1e-12);
+    // Within one size of the point the size stays; the rule has no step at
+    // d = s, growing or shrinking.
+    EXPECT_EQ(MeshEdgeNodes::GradeSize(2.0, 1.5, 1.0), 2.0);
+    for (const double r : {1.5, 2.5, 0.6667}) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(MeshEdgeNodes::GradeSize(2.0, r, 2.0 - 1e-9), MeshEdgeNodes::GradeSize(2.0, r, 2.0 + 1e-9), 1e-8);
+    }
     EXPECT_NEAR(MeshEdgeNodes::GrowthIntervals(1.0, 2.5, 10.0), std::log(16.0) / std::log(2.5) - 1.0, 1e-12);
     EXPECT_NEAR(MeshEdgeNodes::GrowthIntervals(1.0, 2.5, 10.0), 2.026, 1e-3);
 }

@@ -253,8 +253,8 @@ struct TriangleFace {
 
     TriangleFace()
     {
-        // Slightly below sqrt(3)/2, so that the slanted edges are not longer
-        // than the sizes: GradeSize takes its other branch beyond d = s.
+        // Slightly below sqrt(3)/2: the slanted facet edges are a hair shorter
+        // than the level ones, which the continuous grading rule does not see.
         const double h = 0.866;
         for (int i = 0; i <= 6; ++i)
             for (int j = 0; j + i <= 6; ++j)
@@ -288,32 +288,32 @@ struct TriangleFace {
     }
 };
 
-// Interior vertices one and two facet edges in from the sides grow to
-// GradeSize(1, 1.4, 1) = 1.286 and GradeSize(1.286, 1.4, 1) = 1.571.
+// Interior vertices one and two facet edges in from sides of size 0.5 grow to
+// GradeSize(0.5, 1.4, 1) = 0.643 and GradeSize(0.643, 1.4, 1) = 0.745.
 TEST(SurfaceSizes, GrowInwardFromTheEdges) {
     TriangleFace face;
     MeshEdgeNodes nodes(face.model);
     for (int e = 1; e <= 3; ++e) {
         MeshEdgeNodes::EdgeRecord record;
         const SolidModel::EdgeCurveData& curve = face.model.edgeCurves.Get(e);
-        record.segments.Append(Segment{e, curve.vStart, curve.vEnd, -1, -1, 0.0, 1.0, 1.0, 1.0, false});
+        record.segments.Append(Segment{e, curve.vStart, curve.vEnd, -1, -1, 0.0, 1.0, 0.5, 0.5, false});
         nodes.edges.Set(e, std::move(record));
     }
     nodes.SetSurfaceSizes(Msh3D::MeshParams(), {});
-    const double first = MeshEdgeNodes::GradeSize(1.0, 1.4, 1.0);
-    EXPECT_NEAR(first, 1.286, 1e-3);
-    EXPECT_EQ(*nodes.VertexSize(face.Id(0, 3)), 1.0);
+    const double first = MeshEdgeNodes::GradeSize(0.5, 1.4, 1.0);
+    EXPECT_NEAR(first, 0.643, 1e-3);
+    EXPECT_EQ(*nodes.VertexSize(face.Id(0, 3)), 0.5);
     EXPECT_NEAR(*nodes.VertexSize(face.Id(1, 1)), first, 1e-4);
     EXPECT_NEAR(*nodes.VertexSize(face.Id(1, 3)), first, 1e-4);
     EXPECT_NEAR(*nodes.VertexSize(face.Id(2, 2)), MeshEdgeNodes::GradeSize(first, 1.4, 1.0), 1e-4);
-    EXPECT_NEAR(*nodes.VertexSize(face.Id(2, 2)), 1.571, 1e-3);
+    EXPECT_NEAR(*nodes.VertexSize(face.Id(2, 2)), 0.745, 1e-3);
 
     // On a free-spaced face the start is 20 times the largest edge size, so nothing changes here.
     face.model.faceGroups.Get(1).mate = 7;
     MeshEdgeNodes free(face.model);
     free.edges = nodes.edges;
     free.SetSurfaceSizes(Msh3D::MeshParams(), {});
-    EXPECT_NEAR(*free.VertexSize(face.Id(2, 2)), 1.571, 1e-3);
+    EXPECT_NEAR(*free.VertexSize(face.Id(2, 2)), 0.745, 1e-3);
 }
 
 // Front sizes t + f·(l - t) with l the second front edge, or the only edge of

@@ -1,5 +1,7 @@
 #include "mesher/generate/PlanarPolygonMesh.h"
 
+#include "base/ExceptBase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +51,28 @@ TEST(PlanarPolygonMesh, SquareLoop) {
     }
     EXPECT_EQ(used.size(), 4u);
     EXPECT_NEAR(area, 4.0, 1e-12);
+}
+
+// Fewer points than loop vertices are refused before any vertex is entered;
+// extra points after the last loop's are not read.
+TEST(PlanarPolygonMesh, PointsMustCoverEveryLoopVertex) {
+    const List<List<int>> loops{{1, 2, 3, 4}, {5, 8, 7, 6}};
+    const List<Trivex> outer{PpmTilted(0, 0), PpmTilted(4, 0), PpmTilted(4, 4), PpmTilted(0, 4)};
+    List<Trivex> seven = outer;
+    seven.AppendAll(List<Trivex>{PpmTilted(1, 1), PpmTilted(1, 3), PpmTilted(3, 3)});
+    const List<Trivex>* const lists[] = {&outer, &seven};
+    for (const List<Trivex>* points : lists) {
+        PlanarPolygonMesh mesh;
+        EXPECT_THROW(mesh.TriangulateLoops(loops, *points), ZTools::ArgumentError);
+    }
+    PlanarPolygonMesh single;
+    EXPECT_THROW(single.TriangulateLoop({1, 2, 3, 4}, List<Trivex>{PpmTilted(0, 0), PpmTilted(4, 0)}),
+                 ZTools::ArgumentError);
+    List<Trivex> extra = outer;
+    extra.Append(PpmTilted(9, 9));
+    PlanarPolygonMesh mesh;
+    mesh.TriangulateLoop({1, 2, 3, 4}, extra);
+    EXPECT_EQ(mesh.Triangles().Count(), 2);
 }
 
 // A square with a square hole (running the other way) is covered by the annulus alone.

@@ -1,6 +1,7 @@
 #include "mesher/generate/NotchDesc.h"
 #include "mesher/insert/TempXSection.h"
 
+#include "base/ExceptBase.h"
 #include "mesher/tests/generate/FrontDescFixtures.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,40 @@ TEST(TempXSection, CirclePointsInTheTiltedPlane) {
                 EXPECT_EQ(d.z, 0.0);
             }
         }
+    }
+}
+
+// A section tilted a right angle about either axis holds the front's
+// direction: asking it for a point is refused instead of dividing by (almost)
+// zero; the notch section likewise.
+TEST(TempXSection, RightAngleTiltsHaveNoPoints) {
+    const TempXSection::Tilt tilts[] = {{kXsPi / 2, 0.0}, {-kXsPi / 2, 0.0}, {0.0, kXsPi / 2}, {0.3, -kXsPi / 2}};
+    for (const TempXSection::Tilt& tilt : tilts) {
+        SCOPED_TRACE(testing::Message() << tilt.alpha << " " << tilt.beta);
+        const TempXSection section = XsSection(0.5, tilt);
+        EXPECT_THROW(section.PointAt(0.3), ZTools::ArgumentError);
+        const NotchXSection notch(0.5, Trivex(1.0, 2.0, 3.0), tilt, Trivex(1.0, 2.5, 3.0));
+        EXPECT_THROW(notch.PointAt(0.3), ZTools::ArgumentError);
+    }
+    // Just short of the right angle the points stay in the plane.
+    const TempXSection steep = XsSection(0.5, {kXsPi / 2 - 1e-6, 0.0});
+    EXPECT_TRUE(std::isfinite(steep.PointAt(0.0).z));
+}
+
+// A section that keeps failing to clear shrinks towards, never to or past,
+// a zero radius.
+TEST(TempXSection, ShrinkingStopsAtAPositiveRadius) {
+    const TempXSection below = XsPlaneSection(Trivex(0.0, 0.0, -1.0), Trivex(0.0, 0.0, 3.1));
+    for (const int done : {0, 12, 15, 19}) {
+        SCOPED_TRACE(done);
+        TempXSection section = XsSection(1.0, {0.0, 0.0});
+        section.SetShrinkSteps(done);
+        EXPECT_FALSE(section.FitRadius(0.05, below, false));
+        EXPECT_GT(section.radius, 0.0);
+        EXPECT_NEAR(section.radius, 1.0 - 0.05 * section.shrinkSteps, 1e-12);
+        // A second call from there stays put.
+        EXPECT_FALSE(section.FitRadius(0.05, below, false));
+        EXPECT_GT(section.radius, 0.0);
     }
 }
 

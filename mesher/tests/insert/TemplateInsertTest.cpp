@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using Msh3D::CoincidentVertices;
@@ -111,6 +112,21 @@ TEST(TemplateInsertDriver, NotchFrontsEmptyTablesAndBuildFailures) {
         DriverFixture f;
         EXPECT_THROW(f.Run(CrackParams(0.0)), TemplateInsert::TemplateInsertError);
         EXPECT_EQ(f.templates.Count(), 1);
+    }
+}
+
+// A template asked for is built or refused, never dropped: with the crack
+// faces in no face group of the body the template finds no surface for its
+// front, and the driver ends with its error naming the front.
+TEST(TemplateInsertDriver, TemplateWithoutSurfaceIsRefusedNotDropped) {
+    DriverFixture f;
+    f.line.model.faceGroups.Clear();
+    try {
+        f.Run(CrackParams(0.1));
+        ADD_FAILURE() << "no error, " << f.templates.Count() << " templates";
+    } catch (const TemplateInsert::TemplateInsertError& error) {
+        EXPECT_NE(std::string(error.what()).find("front 0"), std::string::npos) << error.what();
+        EXPECT_EQ(f.templates.Count(), 0);
     }
 }
 

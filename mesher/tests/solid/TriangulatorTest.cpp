@@ -299,6 +299,22 @@ TEST(Triangulator3D, NormalTestRejectsTiltedCandidates)
     EXPECT_EQ(Triangulator3D::LoopNormal({Trivex(5, 5, 7), Trivex(6, 5, 7), Trivex(6, 6, 7)}), Trivex(0, 0, 1));
 }
 
+// A small tilted loop far from the origin has the normal it has near it.
+TEST(Triangulator3D, LoopNormalDoesNotDependOnWhereTheLoopIs)
+{
+    const List<Trivex> near{Trivex(0, 0, 0), Trivex(1e-3, 0, 1e-3), Trivex(1e-3, 1e-3, 2e-3), Trivex(0, 1e-3, 1e-3)};
+    const Trivex expected = Triangulator3D::LoopNormal(near);
+    EXPECT_NEAR(expected.Dot(Trivex(-1, -1, 1).Normalized()), 1.0, 1e-12);
+    for (const Trivex& offset : {Trivex(1e6, -2e6, 3e5), Trivex(-7e7, 4e7, 1e8)}) {
+        SCOPED_TRACE(testing::Message() << offset.x);
+        List<Trivex> far;
+        for (const Trivex& p : near)
+            far.Append(p + offset);
+        const Trivex normal = Triangulator3D::LoopNormal(far);
+        EXPECT_NEAR(normal.Dot(expected), 1.0, 1e-6);
+    }
+}
+
 TEST(Triangulator, DebugDump)
 {
     const std::string path = ::testing::TempDir() + "triangulate_test.svw";

@@ -393,3 +393,37 @@ TEST(UserAPI, ModulesInTheWorkingDirectoryDoNotReplaceTheProgramsOwn)
     Py_DECREF(origin);
     Py_DECREF(trivex);
 }
+
+// A program started without PYTHONPATH (and not from its installation
+// directory) still imports the Trivex module the build makes.
+TEST(UserAPI, TrivexIsFoundWithoutAModulePathFromTheEnvironment)
+{
+    unsetenv("PYTHONPATH");
+    unsetenv("ZORVA3D_PATH");
+    TempDir dir;
+    UserAPI& api = UserAPI::Instance();
+    ASSERT_TRUE(api.LoadUserFile(dir.Write("uses_trivex.py", "import Trivex\ndef on_end_step():\n    pass\n").c_str()))
+        << api.LastError().CStr();
+    EXPECT_TRUE(api.InterpreterStarted());
+}
+
+// A missing user file is reported through the log without starting the
+// interpreter, so no Python error reaches standard error.
+TEST(UserAPI, MissingFileIsLoggedWithoutStartingTheInterpreter)
+{
+    std::vector<std::string> warnings;
+    ZTools::Logger::Shutdown();
+    ZTools::Logger::Instance().AddHandler(std::make_unique<WarningCapture>(warnings));
+    TempDir dir;
+    const std::string missing = (dir.Path() / "missing.py").string();
+    testing::internal::CaptureStderr();
+    UserAPI& api = UserAPI::Instance();
+    EXPECT_FALSE(api.LoadUserFile(missing.c_str()));
+    const std::string errorOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errorOutput, "");
+    EXPECT_FALSE(api.InterpreterStarted());
+    EXPECT_FALSE(api.IsLoaded());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Could not open file: " + missing);
+    ZTools::Logger::Shutdown();
+}

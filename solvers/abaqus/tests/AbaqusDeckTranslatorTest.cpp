@@ -68,7 +68,7 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
 {
     ASSERT_TRUE(Translate("*Heading\n"
                           "title\n"
-                          "*Preprint, echo=NO\n"
+                          "*Controls, analysis=discontinuous\n"
                           "** not kept\n"
                           "*Static\n"
                           "0.1, 1.\n"
@@ -79,7 +79,8 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
                           "*Frequency\n"
                           "10\n"))
         << AllLogged(log);
-    EXPECT_EQ(Lines(model, "HEADING"), (std::vector<std::string>{"*Preprint, echo=NO", "*Static", "0.1, 1."}));
+    EXPECT_EQ(Lines(model, "HEADING"),
+              (std::vector<std::string>{"*Controls, analysis=discontinuous", "*Static", "0.1, 1."}));
     EXPECT_EQ(Lines(model, "UNKNOWN"),
               (std::vector<std::string>{"*Tie, name=T", "S1, M1",
                                         "*Physical Constants, absolute zero=-273.15,  stefan boltzmann=5.67e-8",
@@ -163,16 +164,19 @@ TEST_F(DeckTest, VariantsKeepKeywordsOutsideTheirTablesAsText)
     // *Boundary, *Amplitude, *Step and *Static are not keywords of the mesh table: one block.
     EXPECT_EQ(Lines(mesh, "HEADING"),
               (std::vector<std::string>{"*Boundary", "1, 1", "*Amplitude, name=A", "0, 0", "*Step", "*Static"}));
-    // A keyword of the table whose reader is not there yet is kept like an
-    // unknown one, but it ends the block before it.
+    // The load-step table reads *Boundary and *Step but not *Amplitude, which
+    // is kept up to the next keyword of the table.
     FemModel steps;
     ASSERT_TRUE(TranslateAbaqusLoadStepDeck(steps, deck().c_str()));
-    EXPECT_EQ(Lines(steps, "HEADING"), (std::vector<std::string>{"*Boundary", "1, 1", "*Amplitude, name=A", "0, 0"}));
-    EXPECT_EQ(Lines(steps, "UNKNOWN"), (std::vector<std::string>{"*Step", "*Static"}));
+    EXPECT_EQ(Lines(steps, "HEADING"), (std::vector<std::string>{"*Amplitude, name=A", "0, 0"}));
+    EXPECT_EQ(Lines(steps, "UNKNOWN"), std::vector<std::string>{});
+    EXPECT_EQ(steps.loadSteps[0].bcIds.Count(), 1);
+    EXPECT_EQ(steps.loadSteps.Count(), 2);
     FemModel full;
     ASSERT_TRUE(TranslateAbaqusDeck(full, deck().c_str(), 0, 0));
-    EXPECT_EQ(Lines(full, "HEADING"), (std::vector<std::string>{"*Boundary", "1, 1"}));
-    EXPECT_EQ(Lines(full, "UNKNOWN"), (std::vector<std::string>{"*Step", "*Static"}));
+    EXPECT_EQ(Lines(full, "HEADING"), std::vector<std::string>{});
+    EXPECT_EQ(Lines(full, "UNKNOWN"), std::vector<std::string>{});
+    EXPECT_EQ(full.loadSteps.Count(), 2);
     // The full table reads *Amplitude: one without TIME is kept as its own text.
     EXPECT_EQ(full.amplitudes.Count(), 1);
 }

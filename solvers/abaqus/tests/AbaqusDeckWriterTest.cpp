@@ -31,7 +31,8 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "** Maximum node id: 0\n"
                                "** Maximum element id: 0\n"
                                "**\n"
-                               "*Node\n");
+                               "*Node\n"
+                               "*Solid Section, Elset=all_elements, Material=material\n");
     for (int id : {1, 5, 1000})
         model.AddNode(id, Trivex(id, 0, 0), 0);
     model.AddElem(7, 0, 0, List<int>({1, 5, 1000, 1}));
@@ -48,7 +49,8 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "*Element, type=C3D4, Elset=all_elements\n"
                                "       7,       1,       5,       1,    1000\n"
                                "*Nset,Nset=all_nodes\n"
-                               "1,5,1000,\n");
+                               "1,5,1000,\n"
+                               "*Solid Section, Elset=all_elements, Material=material\n");
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
@@ -60,6 +62,8 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
     Keep(model, "CONTACT", {"*Contact"});
     const std::string head = "*Heading\nmodel from ZORVA3D\n*Preprint, echo=NO\n"
                              "** Maximum node id: 0\n** Maximum element id: 0\n**\n";
+    // A model without sections gets one on all elements.
+    const std::string defaultSection = "*Solid Section, Elset=all_elements, Material=material\n";
     const std::string kept = "*Physical Constants, absolute zero=0\n"
                              "*NMAP, NSET=all_nodes, TYPE=SCALE\n"
                              "*Nmap, Nset=all_nodes\n"
@@ -69,7 +73,8 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
         SCOPED_TRACE(mode);
         const bool writesKept = mode == 1 || mode == 2;
         const std::string nodes = mode == 1 ? "*Node, nset=all_nodes\n" : "*Node\n";
-        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + (writesKept ? kept : "") + "*Contact\n");
+        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + defaultSection + (writesKept ? kept : "") +
+                                                              "*Contact\n");
     }
 }
 
@@ -78,13 +83,14 @@ TEST(AbaqusDeckWriter, ReadDeckWrittenAgain)
     TempDirectory dir;
     WriteTextFile(dir / "deck.inp", "*HEADING\n"
                                     "Plate\n"
-                                    "*Preprint, echo=NO\n"
+                                    "*Physical Constants, absolute zero=0\n"
                                     "*Frequency\n"
                                     "10\n");
     FemModel model;
     ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
-    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 1), "*Heading\nPlate\n*Preprint, echo=NO\n*Frequency\n10\n"
-                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n");
+    EXPECT_EQ(AbaqusTest::WrittenDeck(model, 1), "*Heading\nPlate\n*Physical Constants, absolute zero=0\n*Frequency\n10\n"
+                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n"
+                               "*Solid Section, Elset=all_elements, Material=material\n");
 }
 
 TEST(AbaqusDeckWriter, RealsAndStreamState)

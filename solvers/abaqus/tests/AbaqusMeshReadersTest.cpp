@@ -6,6 +6,7 @@
 #include <string>
 
 using namespace ZTools;
+using AbaqusTest::ExpectNear;
 using AbaqusTest::AllLogged;
 using AbaqusTest::Logged;
 
@@ -29,13 +30,6 @@ protected:
     std::unique_ptr<AbaqusDeckTranslator> translator;
     LogCapture log;
 };
-
-void ExpectNear(const Trivex& actual, const Trivex& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-12);
-    EXPECT_NEAR(actual.y, expected.y, 1e-12);
-    EXPECT_NEAR(actual.z, expected.z, 1e-12);
-}
 
 } // namespace
 

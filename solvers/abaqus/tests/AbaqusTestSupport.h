@@ -44,6 +44,14 @@ inline std::string WrittenDeck(ZTools::FemModel& model, int mode, int elemOrder 
     return out.str();
 }
 
+/// The two points agree to 1e-12 in each component.
+inline void ExpectNear(const ZTools::Trivex& actual, const ZTools::Trivex& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-12);
+    EXPECT_NEAR(actual.y, expected.y, 1e-12);
+    EXPECT_NEAR(actual.z, expected.z, 1e-12);
+}
+
 /// The ids first to last.
 inline ZTools::List<int> IdRange(int first, int last)
 {

@@ -105,13 +105,11 @@ TEST(AnsysElementBlock, SolidShapesBecomeValidModelElements)
             const Trivex middle{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
             EXPECT_LE(Distance(NodePosition(model, elem.nodes[ends[2]]), middle), 1e-12) << "edge " << edge;
         }
-        // Every face the class lists turns outwards, and det J has the sign
-        // of such elements of the class: positive but for the 6-node wedge,
-        // whose reference triangle runs the other way round from its face list.
+        // Every face the class lists turns outwards and det J is positive,
+        // the linear and the quadratic wedge alike.
         for (int face = 0; face < elemClass->FaceCount(); ++face)
             EXPECT_GT(OutwardFlux(model, elem, face), 0.0) << "face " << face;
-        const double expectedSign = elem.type == FemModel::ElemWedge6 ? -1.0 : 1.0;
-        EXPECT_GT(expectedSign * CentroidJacobian(model, elem), 0.0);
+        EXPECT_GT(CentroidJacobian(model, elem), 0.0);
 
         // The native records keep the deck's own node list, repeats included.
         EXPECT_EQ(elem.attrs->GetInt("native_element_eset"), shape.typeId);

@@ -1,6 +1,7 @@
 #pragma once
 // Deck files and a small keyword loop for the translator tests.
 
+#include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "solvers/ansys/AnsysDeckTranslator.h"
 #include "solvers/ansys/AnsysFileStack.h"
@@ -44,6 +45,39 @@ public:
     std::filesystem::path path;
 };
 
+/// Collects the log's messages while it lives (the logger's handlers are replaced meanwhile).
+class LogCapture {
+public:
+    LogCapture()
+    {
+        Logger::Shutdown();
+        Logger::Instance().AddHandler(std::make_unique<Handler>(messages));
+    }
+    ~LogCapture() { Logger::Shutdown(); }
+    /// Number of messages holding the text.
+    int Count(const std::string& text) const
+    {
+        int count = 0;
+        for (const std::string& message : messages)
+            count += message.find(text) != std::string::npos;
+        return count;
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    class Handler : public LogHandler {
+    public:
+        explicit Handler(std::vector<std::string>& messages) : LogHandler(LogDebug), messages(messages) {}
+        void Handle(const LogRecord& record) override { messages.push_back(record.message.CStr()); }
+        void Close() override {}
+        void Write(const String&) override {}
+
+    private:
+        std::vector<std::string>& messages;
+    };
+};
+
 /// The ids of a list, for comparisons.
 inline std::vector<int> Ids(const List<int>& ids)
 {
@@ -55,9 +89,14 @@ inline std::vector<int> Ids(const List<int>& ids)
 struct DeckRead {
     void Read(const DeckDirectory& directory, const std::string& text)
     {
+        Open(directory, text);
+        translator->MainPass(AnsysDeckTranslator::Import);
+    }
+    /// The translator on the deck, before its main pass.
+    void Open(const DeckDirectory& directory, const std::string& text)
+    {
         input.PushFile(directory.Write("deck.cdb", text).c_str());
         translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
-        translator->MainPass(AnsysDeckTranslator::Import);
     }
 
     FemModel model;

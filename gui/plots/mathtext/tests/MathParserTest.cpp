@@ -1,7 +1,7 @@
 #include "gui/plots/mathtext/MathParser.h"
 #include "gui/plots/mathtext/MathRenderer.h"
 #include "gui/plots/mathtext/MathTables.h"
-#include "gui/plots/tests/mathtext/CaptureStderr.h"
+#include "gui/plots/mathtext/tests/CaptureStderr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gui/plots/mathtext/MathFont.h"
 #include "gui/plots/mathtext/MathTables.h"
-#include "gui/plots/tests/mathtext/CaptureStderr.h"
+#include "gui/plots/mathtext/tests/CaptureStderr.h"
 
 #include <gtest/gtest.h>
 

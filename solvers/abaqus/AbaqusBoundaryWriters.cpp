@@ -1,0 +1,305 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+
+#include <algorithm>
+
+namespace ZTools {
+
+namespace {
+
+String TextOr(const FemModel::BoundCond& condition, const char* key)
+{
+    return condition.attrs && condition.attrs->Has(key) ? condition.attrs->GetString(key) : String();
+}
+
+int IntOr(const FemModel::BoundCond& condition, const char* key, int fallback)
+{
+    return condition.attrs && condition.attrs->Has(key) ? condition.attrs->GetInt(key) : fallback;
+}
+
+// Degree-of-freedom texts of the displacement component bits, in bit order.
+struct DofText {
+    std::uint32_t bit;
+    const char* text;
+};
+const DofText DisplacementDofs[] = {
+    {FemModel::BoundCond::X, ", 1, 1, "},   {FemModel::BoundCond::Y, ", 2, 2, "},
+    {FemModel::BoundCond::Z, ", 3, 3, "},   {FemModel::BoundCond::RX, ", 4, 4, "},
+    {FemModel::BoundCond::RY, ", 5, 5, "},  {FemModel::BoundCond::RZ, ", 6, 6, "},
+};
+
+} // namespace
+
+const FemModel::Set* AbaqusDeckWriter::TargetNodeSet(const FemModel::BoundCond& condition) const
+{
+    if (condition.targetKind != FemModel::BoundCond::NodeSetTarget || condition.targetId < 0)
+        return nullptr;
+    return model.nodeSets.Find(condition.targetId);
+}
+
+void AbaqusDeckWriter::WriteSetData(const FemModel::BoundCond& condition, const FemModel::Set& set,
+                                    const char* middle)
+{
+    if (!condition.fromSetValues) {
+        Line(set.name + middle + Real(condition.value));
+        return;
+    }
+    if (condition.setValueList < 0 || condition.setValueList >= set.distributions.Count())
+        return;
+    const Dict<int, double>& table = set.distributions[condition.setValueList];
+    // Ascending node ids: the same model always gives the same deck.
+    List<int> nodes;
+    for (auto entry : table)
+        nodes.Append(entry.key);
+    std::sort(nodes.begin(), nodes.end());
+    for (int i = 0; i < nodes.Count(); ++i)
+        Line(String(nodes[i]) + middle + Real(table.Get(nodes[i])));
+}
+
+// ---------------------------------------------------------------------------
+// The conditions of a load step
+
+void AbaqusDeckWriter::ScanOpNew(bool& dispNew, bool& forceNew, bool& pressNew)
+{
+    dispNew = forceNew = pressNew = false;
+    if (stepNumber < 0 || stepNumber >= model.loadSteps.Count())
+        return;
+    const FemModel::LoadStep& step = model.loadSteps[stepNumber];
+    for (int i = 0; i < step.bcIds.Count() && !(dispNew && forceNew && pressNew); ++i) {
+        const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
+        if (!condition || TextOr(*condition, "OP").Upper() != "NEW")
+            continue;
+        const int type = condition->type;
+        if (type == 1 || type == 2)
+            dispNew = true;
+        else if (type == 4 || type == 5)
+            forceNew = true;
+        else if (type == 10 || type == 11 || type == 13 || type == 14)
+            pressNew = true;
+    }
+}
+
+void AbaqusDeckWriter::WriteLoadStepBcs()
+{
+    lastBoundaryLine = lastCloadLine = lastDloadLine = "";
+    lastBcType = 0;
+    if (stepNumber < 0 || stepNumber >= model.loadSteps.Count())
+        return;
+    bool dispNew = false;
+    bool forceNew = false;
+    bool pressNew = false;
+    if (stepNumber > 0)
+        ScanOpNew(dispNew, forceNew, pressNew);
+    const FemModel::LoadStep& step = model.loadSteps[stepNumber];
+    for (int i = 0; i < step.bcIds.Count(); ++i) {
+        const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
+        if (!condition)
+            continue;
+        if (condition->type != lastBcType) {
+            lastBoundaryLine = lastCloadLine = lastDloadLine = "";
+            lastBcType = condition->type;
+        }
+        switch (condition->type) {
+        case 1:
+        case 2:
+            WriteDisplacement(*condition, dispNew);
+            break;
+        case 16:
+        case 17:
+            WriteTemperature(*condition);
+            break;
+        case 19:
+        case 20:
+            WriteSurfaceTemp(*condition);
+            break;
+        case 21:
+            WriteSubmodelBoundary(*condition);
+            break;
+        case 28:
+        case 29:
+        case 34:
+        case 35:
+            break;   // written by nothing: crack-face tractions and initial velocities
+        case 30:
+        case 31:
+            WritePotential(*condition);
+            break;
+        default:
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"),
+                                       condition->type);
+            break;
+        }
+    }
+}
+
+void AbaqusDeckWriter::WriteModelBoundaryConditions()
+{
+    stepNumber = 0;
+    lastBoundaryLine = "";
+    const FemModel::LoadStep& step = model.loadSteps[0];
+    for (int i = 0; i < step.bcIds.Count(); ++i) {
+        const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
+        if (condition && condition->type == 2)
+            WriteDisplacement(*condition, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// *Boundary
+
+void AbaqusDeckWriter::WriteBoundaryHeader(const String& type, const String& op, const String& amplitude, bool fixed)
+{
+    String line = "*Boundary";
+    if (!type.IsEmpty())
+        line += String(", type=") + type;
+    if (!op.IsEmpty())
+        line += String(", op=") + op;
+    if (!amplitude.IsEmpty())
+        line += String(", amplitude=") + amplitude;
+    if (fixed)
+        line += ", fixed";
+    if (line.Upper() == lastBoundaryLine.Upper())
+        return;
+    Line(line);
+    lastBoundaryLine = line;
+}
+
+void AbaqusDeckWriter::WriteDisplacement(const FemModel::BoundCond& condition, bool opNew)
+{
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!set)
+        return;
+    if (!(condition.components & (FemModel::BoundCond::X | FemModel::BoundCond::Y | FemModel::BoundCond::Z |
+                                  FemModel::BoundCond::RX | FemModel::BoundCond::RY | FemModel::BoundCond::RZ)))
+        return;
+    const String type = condition.attrs && condition.attrs->Has("TYPE") ? TextOr(condition, "TYPE")
+                                                                         : String("displacement");
+    WriteBoundaryHeader(type, opNew ? "NEW" : "", TextOr(condition, "AMPLITUDE"),
+                        condition.attrs && condition.attrs->Has("FIXED"));
+    // A condition on several components (from another solver's deck) gets a
+    // data line for each.
+    for (const DofText& dof : DisplacementDofs) {
+        if (condition.components & dof.bit)
+            WriteSetData(condition, *set, dof.text);
+    }
+}
+
+void AbaqusDeckWriter::WriteOwnBoundary(const FemModel::BoundCond& condition, const char* dofText)
+{
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!set)
+        return;
+    String line = "*Boundary";
+    if (condition.attrs && condition.attrs->Has("OP"))
+        line += String(", op=") + TextOr(condition, "OP");
+    if (condition.attrs && condition.attrs->Has("AMPLITUDE"))
+        line += String(", amplitude=") + TextOr(condition, "AMPLITUDE");
+    Line(line);
+    WriteSetData(condition, *set, dofText);
+}
+
+void AbaqusDeckWriter::WritePotential(const FemModel::BoundCond& condition)
+{
+    WriteOwnBoundary(condition, ", 9, 9, ");
+}
+
+void AbaqusDeckWriter::WriteSurfaceTemp(const FemModel::BoundCond& condition)
+{
+    WriteOwnBoundary(condition, ", 11, 11, ");
+}
+
+void AbaqusDeckWriter::WriteSubmodelBoundary(const FemModel::BoundCond& condition)
+{
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!set)
+        return;
+    int first = 0;
+    int last = 0;
+    for (int dof = 1; dof <= 6; ++dof) {
+        if (condition.components & DisplacementDofs[dof - 1].bit) {
+            if (first == 0)
+                first = dof;
+            last = dof;
+        }
+    }
+    if (first == 0)
+        return;
+    const String op = TextOr(condition, "OP");
+    const int step = IntOr(condition, "STEP", -1);
+    const int inc = IntOr(condition, "INC", -1);
+    String line = "*Boundary, submodel ";
+    if (!op.IsEmpty())
+        line += String(", op=") + op;
+    if (step != -1)
+        line += String(", step=") + String(step);
+    if (inc != -1)
+        line += String(", inc=") + String(inc);
+    Line(line);
+    Line(String::Format("%s, %d, %d", set->name.CStr(), first, last));
+}
+
+// ---------------------------------------------------------------------------
+// Temperatures and initial conditions
+
+void AbaqusDeckWriter::WriteTemperature(const FemModel::BoundCond& condition)
+{
+    if (condition.attrs && condition.attrs->Has("temperature_from_file")) {
+        Line(condition.attrs->GetString("temperature_from_file"));
+        return;
+    }
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!set)
+        return;
+    out << "*Temperature\n";
+    WriteSetData(condition, *set, ", ");
+}
+
+void AbaqusDeckWriter::WriteInitialConditions(bool& temperatureWritten)
+{
+    temperatureWritten = false;
+    const FemModel::LoadStep& step = model.loadSteps[0];
+    const FemModel::AttrTable* attrs = step.attrs.get();
+    if (!attrs)
+        return;
+    if (attrs->Has("initial_conditions_temperature_value")) {
+        Line("*Initial conditions, type=temperature");
+        // One line per initial temperature, on the set it was given for.
+        bool written = false;
+        for (int i = 0; i < step.bcIds.Count(); ++i) {
+            const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
+            if (!condition || condition->type != 17)
+                continue;
+            if (const FemModel::Set* set = TargetNodeSet(*condition)) {
+                Line(set->name + ", " + Real(condition->value));
+                written = true;
+            }
+        }
+        if (!written)
+            Line(String("all_nodes, ") + Real(attrs->GetFloat("initial_conditions_temperature_value")));
+        temperatureWritten = true;
+    } else if (attrs->Has("initial_conditions_temperature_file")) {
+        Line(attrs->GetString("initial_conditions_temperature_file"));
+        temperatureWritten = true;
+    }
+    if (attrs->Has("initial_conditions_stress")) {
+        Line(attrs->GetString("initial_conditions_stress"));
+        if (attrs->Has("initial_stress_data")) {
+            const List<String>& lines = attrs->GetStringList("initial_stress_data");
+            for (int i = 0; i < lines.Count(); ++i)
+                Line(lines[i]);
+        }
+    }
+    if (attrs->Has("initial_conditions_field"))
+        Line(attrs->GetString("initial_conditions_field"));
+    if ((writeMode == 1 || writeMode == 2) && attrs->Has("initial_conditions_velocity_nset") &&
+        attrs->Has("initial_conditions_velocity_dir") && attrs->Has("initial_conditions_velocity_value")) {
+        Line("*Initial Conditions, type=VELOCITY");
+        Line(attrs->GetString("initial_conditions_velocity_nset") + ", " +
+             String(attrs->GetInt("initial_conditions_velocity_dir")) + ", " +
+             Real(attrs->GetFloat("initial_conditions_velocity_value")));
+    }
+}
+
+} // namespace ZTools

@@ -1,0 +1,383 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusReadSupport.h"
+
+#include "base/Logger.h"
+#include "base/NumberText.h"
+#include "base/TextCatalog.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace ZTools {
+
+using namespace AbaqusSupport;
+
+namespace {
+
+// Merges the local id map into the instance's map (an entry of the same key is replaced).
+void MergeIdMap(Dict<String, Dict<int, int>>& maps, const String& instance, const Dict<int, int>& local)
+{
+    if (!maps.Contains(instance)) {
+        maps.Set(instance, local);
+        return;
+    }
+    Dict<int, int>& map = maps.Get(instance);
+    for (auto entry : local)
+        map.Set(entry.key, entry.value);
+}
+
+List<int> RaisedIds(const FemModel::Set& set, int offset)
+{
+    List<int> ids;
+    if (set.flags & FemModel::Set::Nested) {
+        for (auto member : set.members)
+            ids.Append(member.key + offset);
+        return ids;
+    }
+    set.GetData(ids, true);
+    for (int i = 0; i < ids.Count(); ++i)
+        ids[i] += offset;
+    return ids;
+}
+
+String PointsText(const Trivex& a, const Trivex& b)
+{
+    return String::Format("%.8g, %.8g, %.8g, %.8g, %.8g, %.8g", a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The placement of an instance
+
+InstanceTransform InstanceTransform::Make(const Trivex& translation, const Trivex& a, const Trivex& b, double angle)
+{
+    InstanceTransform transform;
+    transform.translation = translation;
+    transform.a = a;
+    transform.b = b;
+    transform.angle = angle;
+    if (angle != 0.0 && !(a == b)) {
+        const Trivex u = (b - a).Normalized();
+        const double theta = angle * std::numbers::pi / 180.0;
+        const double c = std::cos(theta);
+        const double s = std::sin(theta);
+        const double w = 1.0 - c;
+        const double rows[3][3] = {
+            {u.x * u.x * w + c, u.x * u.y * w - u.z * s, u.x * u.z * w + u.y * s},
+            {u.x * u.y * w + u.z * s, u.y * u.y * w + c, u.y * u.z * w - u.x * s},
+            {u.x * u.z * w - u.y * s, u.y * u.z * w + u.x * s, u.z * u.z * w + c},
+        };
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                transform.rotation[i][j] = rows[i][j];
+        }
+    }
+    return transform;
+}
+
+Trivex InstanceTransform::Turn(const Trivex& v) const
+{
+    return Trivex(rotation[0][0] * v.x + rotation[0][1] * v.y + rotation[0][2] * v.z,
+                  rotation[1][0] * v.x + rotation[1][1] * v.y + rotation[1][2] * v.z,
+                  rotation[2][0] * v.x + rotation[2][1] * v.y + rotation[2][2] * v.z);
+}
+
+Trivex InstanceTransform::Apply(const Trivex& point) const
+{
+    return a + Turn(point + translation - a);
+}
+
+// ---------------------------------------------------------------------------
+// Keywords
+
+void AbaqusDeckTranslator::ReadInstance()
+{
+    static const char* const names[] = {"NAME", "PART"};
+    static const bool normalise[] = {false, false};
+    params.Declare(names, normalise, 2);
+    params.Parse(*input, true);
+    WarnIgnoredParameters("*INSTANCE");
+    instanceName = CleanName(params.Value("NAME"));
+    instancePart = CleanName(params.Value("PART"));
+    instanceNames.Append(instanceName);
+    instanceModel = std::make_unique<FemModel>();
+    currentModel = instanceModel.get();
+    nesting = 2;
+
+    Trivex translation;
+    Trivex a;
+    Trivex b;
+    double angle = 0.0;
+    input->Advance();
+    if (input->AtEnd() || input->FieldCount() == 0 || IsKeywordLine(input->Line())) {
+        input->PushBack();
+    } else {
+        translation = FieldPoint(*input, 0);
+        input->Advance();
+        if (!input->AtEnd() && input->FieldCount() == 7 && !IsKeywordLine(input->Line())) {
+            a = FieldPoint(*input, 0);
+            b = FieldPoint(*input, 3);
+            angle = LeadingDouble(input->Field(6));
+        } else {
+            input->PushBack();
+        }
+    }
+    instanceTransform = InstanceTransform::Make(translation, a, b, angle);
+}
+
+void AbaqusDeckTranslator::EndInstance()
+{
+    if (instanceModel)
+        FlattenInstance(instanceName, *instanceModel, instancePart, instanceTransform, model);
+    currentModel = &model;
+    nesting = 3;
+}
+
+void AbaqusDeckTranslator::EndPart()
+{
+    currentModel = &model;
+    nesting = 0;
+}
+
+void AbaqusDeckTranslator::ReadEnd()
+{
+    const String& field = input->Field(1);
+    const String what = field.Upper();
+    if (what == "PART")
+        EndPart();
+    else if (what == "ASSEMBLY")
+        EndAssembly();
+    else if (what == "STEP")
+        EndStep();
+    else if (what != "INSTANCE")
+        Logger::Instance().Warning(Translated("Unhandled *END %s"), field.CStr());
+}
+
+// ---------------------------------------------------------------------------
+// Flattening
+
+String AbaqusDeckTranslator::ScopedName(const String& name, const String& instance)
+{
+    if (instance.IsEmpty())
+        return name;
+    String result = instance;
+    bool closingQuote = false;
+    if (result.Length() > 0 && result.CStr()[result.Length() - 1] == '"') {
+        result = result.Substring(0, result.Length() - 1);
+        closingQuote = true;
+    }
+    result += "_";
+    if (name.IsEmpty())
+        return result;
+    if (name.CStr()[0] == '"') {
+        result += name.Substring(1);
+        if (result.CStr()[0] != '"')
+            result = String("\"") + result;
+    } else {
+        result += name;
+        if (closingQuote)
+            result += "\"";
+    }
+    return CleanName(result);
+}
+
+void AbaqusDeckTranslator::TransformOrientation(const InstanceTransform& transform, FemModel::CoordSys& cs)
+{
+    // The axes of a rectangular system are directions: the placement only
+    // turns them. Points (the origin, the points of cylindrical and spherical
+    // systems) move with the whole placement.
+    if (cs.flags & (FemModel::CoordSys::Cylindrical | FemModel::CoordSys::Spherical)) {
+        cs.firstVector = transform.Apply(cs.firstVector);
+        cs.secondVector = transform.Apply(cs.secondVector);
+    } else {
+        cs.firstVector = transform.Turn(cs.firstVector);
+        cs.secondVector = transform.Turn(cs.secondVector);
+    }
+    cs.origin = transform.Apply(cs.origin);
+}
+
+void AbaqusDeckTranslator::FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
+                                           const InstanceTransform& transform, FemModel& target)
+{
+    if (const int* index = partIndex.Find(part)) {
+        MergeInstanceModel(*parts[*index], transform, instance, target);
+    } else {
+        Logger::Instance().Warning(Translated("*INSTANCE %s names the part %s, which was not read; only the "
+                                                "instance's own data is used"),
+                                   instance.CStr(), part.CStr());
+    }
+    MergeInstanceModel(instanceOwn, transform, instance, target);
+}
+
+void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTransform& transform,
+                                              const String& instance, FemModel& target)
+{
+    const int nodeOffset = target.lastNodeId;
+    Dict<int, int> nodeMap;
+    for (auto entry : source.nodes) {
+        FemModel::Node copy = entry.value;
+        copy.position = transform.Apply(copy.position);
+        target.AddNode(nodeOffset + entry.key, copy);
+        nodeMap.Set(entry.key, nodeOffset + entry.key);
+    }
+    MergeIdMap(nodeMaps, instance, nodeMap);
+
+    const int elemOffset = target.lastElemId;
+    Dict<int, int> elemMap;
+    for (const bool native : {false, true}) {
+        for (auto entry : native ? source.nativeElems : source.elems) {
+            FemModel::Elem copy = entry.value;
+            for (int i = 0; i < copy.nodes.Count(); ++i) {
+                if (copy.nodes[i] != 0)
+                    copy.nodes[i] += nodeOffset;
+            }
+            if (native)
+                target.AddNativeElem(elemOffset + entry.key, copy);
+            else
+                target.AddElem(elemOffset + entry.key, copy);
+            elemMap.Set(entry.key, elemOffset + entry.key);
+        }
+    }
+    MergeIdMap(elemMaps, instance, elemMap);
+
+    // Node and element sets under their scoped names.
+    for (const bool elements : {false, true}) {
+        const Dict<int, FemModel::Set>& sets = elements ? source.elemSets : source.nodeSets;
+        for (auto entry : sets) {
+            const FemModel::Set& set = entry.value;
+            const bool nested = (set.flags & FemModel::Set::Nested) != 0;
+            if (!nested && set.Size() == 0)
+                continue;
+            const String name = ScopedName(set.name, instance);
+            const List<int> ids = RaisedIds(set, elements ? elemOffset : nodeOffset);
+            const int* known = elements ? target.elemSetIds.Find(name) : nullptr;
+            FemModel::Set& copy = known ? target.elemSets.Get(*known) : elements ? target.ElemSet(name) : target.NodeSet(name);
+            copy.AddMembers(ids, (set.flags & FemModel::Set::Ordered) != 0);
+            copy.attrs.Ensure();
+            const char* kept = elements ? "element_type_name" : "submodel_data";
+            if (set.attrs && set.attrs->Has(kept))
+                copy.attrs->CopyFrom(*set.attrs);
+            if (nested) {
+                List<String> subSets = set.SubSetNames();
+                for (int i = 0; i < subSets.Count(); ++i)
+                    subSets[i] = ScopedName(subSets[i], instance);
+                if (elements)
+                    target.ElemSetFromNames(name, subSets);
+                else
+                    target.NodeSetFromNames(name, subSets);
+            }
+        }
+    }
+
+    // Face sets: element id × 10 + face.
+    for (auto entry : source.surfSets) {
+        const String name = ScopedName(entry.value.name, instance);
+        const int* known = target.surfSetIds.Find(name);
+        FemModel::Set& copy = known ? target.surfSets.Get(*known) : target.AddSurfSet(name);
+        List<int> codes;
+        entry.value.GetData(codes, true);
+        for (int i = 0; i < codes.Count(); ++i)
+            copy.AddMember((elemOffset + codes[i] / 10) * 10 + codes[i] % 10);
+    }
+
+    for (auto entry : source.surfaces) {
+        const FemModel::Surface& surface = entry.value;
+        List<int> members;
+        if (surface.type == 1 || surface.type == 2) {
+            const Dict<int, FemModel::Set>& sourceSets = surface.type == 1 ? source.nodeSets : source.surfSets;
+            const Dict<String, int>& targetIds = surface.type == 1 ? target.nodeSetIds : target.surfSetIds;
+            for (int i = 0; i < surface.setIds.Count(); ++i) {
+                const FemModel::Set* set = sourceSets.Find(surface.setIds[i]);
+                if (!set)
+                    continue;
+                const int* id = targetIds.Find(set->name);
+                if (!id)
+                    id = targetIds.Find(ScopedName(set->name, instance));
+                if (id)
+                    members.Append(*id);
+                else
+                    Logger::Instance().Warning(Translated("Surface %s of instance %s loses its set %s"),
+                                               surface.name.CStr(), instance.CStr(), set->name.CStr());
+            }
+        }
+        const String name = ScopedName(surface.name, instance);
+        const int* known = target.surfaceIds.Find(name);
+        FemModel::Surface& copy = known ? target.surfaces.Get(*known) : target.AddSurface(name, surface.type);
+        copy.setIds = members;
+        if (surface.attrs)
+            copy.attrs = surface.attrs;
+        if (surface.type == 3 || surface.type == 4) {
+            List<String> lines;
+            if (surface.type == 3) {
+                lines.Append(PointsText(transform.Apply(Trivex(0, 0, 0)), transform.Apply(Trivex(0, 100, 0))));
+            } else {
+                lines.Append(PointsText(transform.Apply(Trivex(0, 0, 0)), transform.Apply(Trivex(100, 0, 0))));
+                const Trivex c = transform.Apply(Trivex(0, 0, -100));
+                lines.Append(String::Format("%.8g, %.8g, %.8g", c.x, c.y, c.z));
+            }
+            FemModel::AttrTable& attrs = copy.attrs.Ensure();
+            if (attrs.Has("surf_data"))
+                lines.AppendAll(attrs.GetStringList("surf_data"));
+            attrs.SetStringList("surf_data", lines);
+        }
+    }
+
+    for (auto entry : source.coordSystems) {
+        if (entry.key < 1)
+            continue;
+        const FemModel::CoordSys& system = entry.value;
+        const String scoped = ScopedName(system.name, instance);
+        FemModel::CoordSys& copy = target.AddCoordSys(scoped);
+        const int id = copy.id;
+        copy = system;
+        copy.id = id;
+        // The part's name stays the written one unless another system of the
+        // model has it already (a second instance of the part).
+        for (auto other : target.coordSystems) {
+            if (other.key != id && other.value.name == system.name) {
+                target.coordSystems.Get(id).name = scoped;
+                break;
+            }
+        }
+        TransformOrientation(transform, target.coordSystems.Get(id));
+    }
+
+    for (auto entry : source.sections) {
+        const FemModel::Section& section = entry.value;
+        const FemModel::Set* sourceSet = source.elemSets.Find(section.elemSetId);
+        const String setName = ScopedName(sourceSet ? sourceSet->name : String(), instance);
+        const int* knownSet = target.elemSetIds.Find(setName);
+        const int setId = knownSet ? *knownSet : target.ElemSet(setName).id;
+        int matId = -1;
+        int coordSys = 0;
+        if (section.matId != -1) {
+            const FemModel::MatProps* material = source.materials.Find(section.matId);
+            const String materialName = material ? material->name : String();
+            const int* known = target.matIds.Find(materialName);
+            matId = known ? *known : target.AddMatProps(materialName).id;
+            if (section.coordSysId > 0) {
+                if (const FemModel::CoordSys* cs = source.coordSystems.Find(section.coordSysId))
+                    coordSys = target.AddCoordSys(ScopedName(cs->name, instance)).id;
+            }
+        }
+        FemModel::Section& copy = target.AddSection(matId, coordSys);
+        copy.kind = section.kind;
+        copy.elemSetId = setId;
+        if (section.matId != -1) {
+            copy.realValue = section.realValue;
+            copy.intValue = section.intValue;
+        }
+        copy.attrs = section.attrs;
+    }
+
+    for (auto entry : source.rigidBodies) {
+        FemModel::RigidBody& copy = target.AddRigidBody(target.lastRigidBodyId + 1, entry.value);
+        for (String* name : {&copy.refNode, &copy.pinNodeSet, &copy.tieNodeSet, &copy.elemSet, &copy.analyticalSurface}) {
+            if (!name->IsEmpty())
+                *name = ScopedName(*name, instance);
+        }
+    }
+}
+
+} // namespace ZTools

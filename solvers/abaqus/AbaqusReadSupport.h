@@ -1,0 +1,37 @@
+#pragma once
+#include "base/NumberText.h"
+#include "base/String.h"
+#include "base/TextCatalog.h"
+#include "base/Trivex.h"
+#include "solvers/abaqus/AbaqusFileStack.h"
+
+namespace ZTools {
+namespace AbaqusSupport {
+
+/// A message text through the UI-text catalogue.
+inline const char* Translated(const char* text)
+{
+    return TextCatalog::Instance().TranslateC(text);
+}
+
+/// Whether the raw line is a keyword line.
+inline bool IsKeywordLine(const char* line)
+{
+    return line[0] == '*';
+}
+
+/// Whether the text begins with a decimal digit (a node or element number).
+inline bool StartsWithDigit(const String& text)
+{
+    return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
+}
+
+/// The point of three fields of the current line from `first` on.
+inline Trivex FieldPoint(AbaqusFileStack& input, int first)
+{
+    return Trivex(LeadingDouble(input.Field(first)), LeadingDouble(input.Field(first + 1)),
+                  LeadingDouble(input.Field(first + 2)));
+}
+
+} // namespace AbaqusSupport
+} // namespace ZTools

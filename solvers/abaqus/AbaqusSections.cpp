@@ -1,0 +1,397 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusReadSupport.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include "base/Logger.h"
+#include "base/NumberText.h"
+#include "base/TextCatalog.h"
+
+#include <fstream>
+
+namespace ZTools {
+
+using namespace AbaqusSupport;
+
+// ---------------------------------------------------------------------------
+// Reading
+
+int AbaqusDeckTranslator::SectionMaterial(const String& name)
+{
+    if (const int* id = currentModel->matIds.Find(name))
+        return *id;
+    return currentModel->AddMatProps(name).id;
+}
+
+int AbaqusDeckTranslator::SectionElemSet(const String& name)
+{
+    if (const int* id = currentModel->elemSetIds.Find(name))
+        return *id;
+    return currentModel->ElemSet(name).id;
+}
+
+int AbaqusDeckTranslator::SectionOrientation(const String& name)
+{
+    return name.IsEmpty() ? 0 : currentModel->AddCoordSys(name).id;
+}
+
+List<String> AbaqusDeckTranslator::SectionLines(bool composite, String& material)
+{
+    List<String> lines;
+    lines.Append(String(input->Line()));
+    for (input->Advance(); AtDataLine();
+         input->Advance()) {
+        lines.Append(String(input->Line()));
+        // Each layer names its material; the last one stands for the section.
+        if (composite && input->FieldCount() > 4)
+            material = input->Field(2);
+    }
+    input->PushBack();
+    return lines;
+}
+
+void AbaqusDeckTranslator::ReadSolidSection()
+{
+    static const char* const names[] = {"ELSET",     "MATERIAL",        "ORIENTATION", "CONTROLS",
+                                        "COMPOSITE", "STACK DIRECTION", "LAYUP"};
+    static const bool normalise[] = {false, false, false, false, false, false, false};
+    params.Declare(names, normalise, 7);
+    params.Parse(*input, true);
+    const bool ignored = !params.unknownText.IsEmpty();
+    WarnIgnoredParameters("*SOLID SECTION");
+    const bool composite = params.Has("COMPOSITE") && params.Has("LAYUP");
+    String setName = FlatName(params.Value("ELSET"));
+    ResolveElemSet(setName, false);
+    String material = params.Value("MATERIAL");
+    const String orientation = params.Value("ORIENTATION");
+    const String controls = params.Value("CONTROLS");
+
+    if (composite) {
+        const List<String> lines = SectionLines(true, material);
+        const int coordSys = SectionOrientation(orientation);
+        const int matId = SectionMaterial(material);
+        const int setId = SectionElemSet(setName);
+        FemModel::Section& section = currentModel->AddSection(matId, coordSys);
+        section.kind = FemModel::Section::Solid;
+        section.elemSetId = setId;
+        section.attrs.Ensure().SetStringList("solid_data", lines);
+        currentModel->elemSets.Get(setId).attrs.Ensure().SetString("section_assigned", "yes");
+        return;
+    }
+    if (material.IsEmpty() || setName.IsEmpty())
+        Logger::Instance().Warning("%s", Translated("*SOLID SECTION missing material or elset"));
+    double realValue = 1.0;
+    int intValue = 5;
+    input->Advance();
+    if (!input->AtEnd() && input->FieldCount() > 0) {
+        if (IsKeywordLine(input->Line())) {
+            input->PushBack();
+        } else if (input->Line()[0] != ',') {
+            const double value = LeadingDouble(input->Field(0));
+            if (value > 0)
+                realValue = value;
+            if (input->FieldCount() > 1 && LeadingInt(input->Field(1)) > 0)
+                intValue = LeadingInt(input->Field(1));
+        }
+    }
+    const int coordSys = SectionOrientation(orientation);
+    // The crack template's section comes from the analysis options.
+    if (setName.Upper() == "TEMPLATE_ELEMENTS")
+        return;
+    const int matId = SectionMaterial(material);
+    const int setId = SectionElemSet(setName);
+    FemModel::Section& section = currentModel->AddSection(matId, coordSys);
+    section.kind = FemModel::Section::Solid;
+    section.elemSetId = setId;
+    section.realValue = realValue;
+    section.intValue = intValue;
+    FemModel::AttrTable& attrs = section.attrs.Ensure();
+    if (!controls.IsEmpty())
+        attrs.SetString("section_controls", controls);
+    if (params.Has("STACK DIRECTION") || params.Has("LAYUP") || params.Has("CONTROLS") || ignored)
+        attrs.SetString("section_attributes", "yes");
+    currentModel->elemSets.Get(setId).attrs.Ensure().SetString("section_assigned", "yes");
+}
+
+void AbaqusDeckTranslator::ReadShellSection()
+{
+    static const char* const names[] = {"ELSET", "MATERIAL", "ORIENTATION", "COMPOSITE", "STACK DIRECTION", "LAYUP"};
+    static const bool normalise[] = {false, false, false, false, false, false};
+    params.Declare(names, normalise, 6);
+    params.Parse(*input, true);
+    const bool composite = params.Has("COMPOSITE") && params.Has("LAYUP");
+    String setName = FlatName(params.Value("ELSET"));
+    ResolveElemSet(setName, true);
+    String material = params.Value("MATERIAL");
+    const String orientation = params.Value("ORIENTATION");
+    const List<String> lines = SectionLines(composite, material);
+    if (composite && material.IsEmpty())
+        return;
+    const int setId = SectionElemSet(setName);
+    const int matId = SectionMaterial(material);
+    const int coordSys = SectionOrientation(orientation);
+    FemModel::Section& section = currentModel->AddSection(matId, coordSys);
+    section.kind = FemModel::Section::Shell;
+    section.elemSetId = setId;
+    section.attrs.Ensure().SetStringList("shell_data", lines);
+}
+
+void AbaqusDeckTranslator::ReadBeamSection()
+{
+    static const char* const names[] = {"ELSET", "MATERIAL", "SECTION", "TEMPERATURE", "POISSON", "DENSITY", "TAPER"};
+    static const bool normalise[] = {false, false, false, false, false, false, false};
+    params.Declare(names, normalise, 7);
+    params.Parse(*input, true);
+    String setName = FlatName(params.Value("ELSET"));
+    ResolveElemSet(setName, true);
+    const int setId = SectionElemSet(setName);
+    const String material = params.Value("MATERIAL");
+    const bool taper = params.Has("TAPER");
+    struct TextRow {
+        const char* parameter;
+        const char* key;
+    };
+    static const TextRow texts[] = {
+        {"SECTION", "section_type"}, {"TEMPERATURE", "temperature_type"}, {"POISSON", "poisson"}, {"DENSITY", "density"}};
+    Dict<String, String> values;
+    for (const TextRow& row : texts) {
+        if (!params.Value(row.parameter).IsEmpty())
+            values.Set(row.key, params.Value(row.parameter));
+    }
+    List<String> data;
+    for (input->Advance(); AtDataLine();
+         input->Advance())
+        data.Append(String(input->Line()));
+    input->PushBack();
+    const int matId = material.IsEmpty() ? -1 : SectionMaterial(material);
+    FemModel::Section& section = currentModel->AddSection(matId, 0);
+    section.kind = FemModel::Section::Beam;
+    section.elemSetId = setId;
+    FemModel::AttrTable& attrs = section.attrs.Ensure();
+    if (matId == -1)
+        attrs.SetString("beam_general_section", "yes");
+    for (auto entry : values)
+        attrs.SetString(entry.key, entry.value);
+    if (data.Count() > 0)
+        attrs.SetStringList("beam_data", data);
+    if (taper)
+        attrs.SetString("has_taper", "yes");
+}
+
+void AbaqusDeckTranslator::ReadConnectorSection()
+{
+    static const char* const names[] = {"ELSET", "BEHAVIOR"};
+    static const bool normalise[] = {false, false};
+    params.Declare(names, normalise, 2);
+    params.Parse(*input, true);
+    if (input->Field(0).Upper() == "*CONNECTOR SECTION" && params.Has("ELSET")) {
+        // Only to report an undefined set: the text keeps the name as written.
+        String setName = FlatName(params.Value("ELSET"));
+        ResolveElemSet(setName, true);
+    }
+    blockName = "PRESTEP";
+    keepBlock = true;
+}
+
+void AbaqusDeckTranslator::ReadSectionControls()
+{
+    blockName = "PRESTEP";
+    keepBlock = true;
+}
+
+void AbaqusDeckTranslator::FinishSections(int readMode)
+{
+    FemModel& target = *currentModel;
+    const int allElements = target.AllElemsSet().id;
+    bool assigned = false;
+    if (target.sections.Count() > 1 && target.materials.Count() == 1) {
+        List<int> solids;
+        for (auto entry : target.sections) {
+            const FemModel::Section& section = entry.value;
+            if (section.kind == FemModel::Section::Solid && !(section.attrs && section.attrs->Has("section_attributes")))
+                solids.Append(entry.key);
+        }
+        bool same = solids.Count() == target.sections.Count();
+        for (int i = 1; same && i < solids.Count(); ++i) {
+            const FemModel::Section& first = target.sections.Get(solids[0]);
+            const FemModel::Section& other = target.sections.Get(solids[i]);
+            same = other.matId == first.matId && other.coordSysId == first.coordSysId &&
+                   other.realValue == first.realValue && other.intValue == first.intValue;
+        }
+        if (same) {
+            Logger::Instance().Warning("%s", Translated("Condensing ABAQUS Solid sections"));
+            const int keep = solids[0];
+            for (int i = 1; i < solids.Count(); ++i)
+                target.sections.Remove(solids[i]);
+            for (auto entry : target.elems)
+                entry.value.propId = keep;
+            target.sections.Get(keep).elemSetId = allElements;
+            assigned = true;
+        }
+    } else if (target.sections.Count() == 0 && target.materials.Count() == 1) {
+        int matId = 0;
+        for (auto entry : target.materials)
+            matId = entry.key;
+        FemModel::Section& section = target.AddSection(matId, 0);
+        section.kind = FemModel::Section::Solid;
+        section.elemSetId = allElements;
+        section.intValue = 5;
+        section.realValue = 1.0;
+        const int id = section.id;
+        for (auto entry : target.elems)
+            entry.value.propId = id;
+        assigned = true;
+    }
+    if (!assigned) {
+        for (auto entry : target.sections) {
+            FemModel::Section& section = entry.value;
+            const FemModel::Set* set = target.elemSets.Find(section.elemSetId);
+            if (!set)
+                continue;
+            FemModel::SetIter it = set->Begin();
+            for (it.First(); it.More(); it.Advance()) {
+                if (FemModel::Elem* elem = target.elems.Find(it.Current())) {
+                    elem->propId = section.id;
+                    if (elem->attrs && elem->attrs->Has("abaqus_native_element_eset"))
+                        section.textTable.Set(static_cast<int>(elem->type),
+                                              elem->attrs->GetString("abaqus_native_element_eset"));
+                } else if (FemModel::Elem* native = target.nativeElems.Find(it.Current())) {
+                    native->propId = section.id;
+                }
+            }
+        }
+    }
+    if (readMode == 4)
+        return;
+    Dict<int, int> used;
+    for (auto entry : target.sections)
+        used.Set(entry.value.matId, 0);
+    List<int> unused;
+    for (auto entry : target.materials) {
+        if (!used.Contains(entry.key))
+            unused.Append(entry.key);
+    }
+    for (int i = 0; i < unused.Count(); ++i)
+        target.DeleteMatProps(unused[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+String AbaqusDeckWriter::ReplaceParameter(const String& line, const String& name, const String& value)
+{
+    const int at = line.Upper().Find(name.Upper());
+    if (at < 0)
+        return line;
+    const int comma = line.Substring(at).Find(',');
+    return line.Substring(0, at) + name + "=" + value + (comma < 0 ? String() : line.Substring(at + comma));
+}
+
+void AbaqusDeckWriter::WriteSections()
+{
+    if (model.sections.Count() == 0)
+        Line("*Solid Section, Elset=all_elements, Material=material");
+    for (auto entry : model.sections) {
+        const FemModel::Section& section = entry.value;
+        const FemModel::AttrTable* attrs = section.attrs.get();
+        const FemModel::Set* set = model.elemSets.Find(section.elemSetId);
+        const String setName = set ? set->name : String();
+        const FemModel::MatProps* material = model.materials.Find(section.matId);
+        if (section.kind == FemModel::Section::Solid) {
+            if (attrs && attrs->Has("solid_data")) {
+                WriteKeptLines(attrs->GetStringList("solid_data"), setName);
+                continue;
+            }
+            String name = setName;
+            if (section.elemSetId < 0) {
+                name = String("section_") + String(section.id);
+                List<int> ids;
+                for (auto elem : model.elems) {
+                    if (elem.value.propId == section.id)
+                        ids.Append(elem.key);
+                }
+                Line(String("*Elset, elset=") + name);
+                String line;
+                for (int i = 0; i < ids.Count(); ++i) {
+                    line += (i % 16 == 0 ? String() : String(",")) + String(ids[i]);
+                    if (i % 16 == 15 || i + 1 == ids.Count()) {
+                        Line(line);
+                        line = "";
+                    }
+                }
+            }
+            if (!material)
+                continue;
+            String line = String("*Solid Section, Elset=") + name + ", Material=" + material->name;
+            if (const FemModel::CoordSys* cs = model.coordSystems.Find(section.coordSysId);
+                cs && section.coordSysId > 0)
+                line += String(", Orientation=") + cs->name;
+            if (attrs && attrs->Has("section_controls"))
+                line += String(", controls=") + attrs->GetString("section_controls");
+            Line(line);
+            Line(Real(section.realValue > 0 ? section.realValue : 1.0) + ",");
+        } else if (section.kind == FemModel::Section::Shell) {
+            if (section.elemSetId != 0 && attrs && attrs->Has("shell_data"))
+                WriteKeptLines(attrs->GetStringList("shell_data"), setName);
+        } else if (section.kind == FemModel::Section::Beam && section.elemSetId != 0) {
+            String line;
+            if (section.matId == -1 && attrs && attrs->Has("beam_general_section"))
+                line = String("*Beam General Section, Elset=") + setName;
+            else if (material)
+                line = String("*Beam Section, Elset=") + setName + ", Material=" + material->name;
+            else
+                continue;
+            struct TextRow {
+                const char* key;
+                const char* parameter;
+            };
+            static const TextRow texts[] = {{"section_type", ", Section="}, {"poisson", ", Poisson="},
+                                            {"density", ", Density="}};
+            for (const TextRow& row : texts) {
+                if (attrs && attrs->Has(row.key))
+                    line += String(row.parameter) + attrs->GetString(row.key);
+            }
+            if (attrs && attrs->Has("has_taper"))
+                line += ", Taper";
+            if (attrs && attrs->Has("temperature_type"))
+                line += String(", Temperature=") + attrs->GetString("temperature_type");
+            Line(line);
+            if (attrs && attrs->Has("beam_data")) {
+                const List<String>& data = attrs->GetStringList("beam_data");
+                for (int i = 0; i < data.Count(); ++i)
+                    Line(data[i]);
+            }
+        }
+    }
+    WriteTemplateSection();
+}
+
+void AbaqusDeckWriter::WriteKeptLines(const List<String>& lines, const String& setName)
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        Line(i == 0 ? ReplaceParameter(lines[i], "Elset", setName) : lines[i]);
+}
+
+void AbaqusDeckWriter::WriteTemplateSection()
+{
+    if (!options.use_template_material || templateElems.Count() == 0)
+        return;
+    std::ifstream file(options.template_material.CStr());
+    if (!file)
+        return;
+    AbaqusFileIterator lines(file, options.template_material);
+    String material;
+    for (lines.NextLine(); lines.More(); lines.NextLine()) {
+        if (lines.Field(0).Upper() != "*MATERIAL")
+            continue;
+        for (int f = 1; f < lines.Peek(); ++f) {
+            if (lines.Field(f).Substring(0, 5).Upper() == "NAME=")
+                material = lines.Field(f).Substring(5);
+        }
+    }
+    if (material.IsEmpty())
+        return;
+    Line(String("*Solid Section, Elset=template_elements, Material=") + material);
+    Line(String("*Include, input=") + options.template_material);
+}
+
+} // namespace ZTools

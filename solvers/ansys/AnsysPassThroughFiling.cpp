@@ -1,0 +1,165 @@
+#include "solvers/ansys/AnsysAttributes.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+
+namespace ZTools {
+
+namespace {
+
+void AppendLines(FemModel::AttrTable& attrs, const String& name, const List<String>& lines)
+{
+    List<String>& stored = attrs.GetStringList(name);
+    for (const String& line : lines)
+        stored.Append(line);
+}
+
+void MarkDeletion(AnsysDeckTranslator& translator, const char* attribute)
+{
+    FemModel& model = *translator.model;
+    while (model.loadSteps.Count() <= translator.loadStep)
+        model.AddLoadStep();
+    model.loadSteps[translator.loadStep].attrs.Ensure().SetString(attribute, "all,all,all");
+}
+
+} // namespace
+
+List<String> AnsysDeckTranslator::GatherPassThroughLines(int& newStage)
+{
+    List<String> lines;
+    newStage = stage;
+    if (input->FieldCount() > 0)
+        lines.Append(String(input->Line()));
+    const bool modalBlock = category == "MODAL_BCDATA" && stage == 2;
+    if (modalBlock && analysisType == 3)
+        lines.Insert(0, antypeLine);   // a perturbed modal analysis starts from its ANTYPE
+    for (;;) {
+        input->Advance();
+        if (input->Empty())
+            break;
+        if (input->FieldCount() == 0)
+            continue;
+        const String keyword = input->Field(0).Upper();
+        if (modalBlock) {
+            // A modal solution runs to its FINISH, whatever commands it holds.
+            lines.Append(String(input->Line()));
+            if (keyword == "FINISH" || keyword == "/CLEAR")
+                break;
+            continue;
+        }
+        if (stage == 0 && stageAtFinish == 2 && keyword == "/SOLU") {
+            newStage = 2;
+            lines.Append(String(input->Line()));
+            continue;
+        }
+        if (mainHandlers.Contains(keyword)) {
+            input->PushBack();
+            break;
+        }
+        lines.Append(String(input->Line()));
+    }
+    return lines;
+}
+
+void AnsysDeckTranslator::PassThrough()
+{
+    int newStage = stage;
+    const List<String> lines = GatherPassThroughLines(newStage);
+    while (model->loadSteps.Count() <= loadStep)
+        model->AddLoadStep();
+    if (category.IsEmpty() && stage == 0 && stageAtFinish == 0)
+        return;
+    if (stage == 0 && stageAtFinish == 1)
+        category = "POST_PREP7";
+    else if (stage == 0 && stageAtFinish == 2)
+        category = "POST_SOLU";
+    else if (loadStep == 0 && stage == 2)
+        category = "PRE_BCDATA";
+    else if (category.IsEmpty() && stage == 2)
+        category = "BCDATA";
+    stage = newStage;
+    if (category.IsEmpty() || lines.Count() == 0)
+        return;
+
+    String blockName;
+    if (category == "ANSYS_TABLE" && tableNames.Count() > 0) {
+        blockName = String::FormatUnbounded("ansys_table_%s", tableNames[-1].CStr());
+    } else {
+        blockName = String::Format("ansys_%s_%d", category.CStr(), passThroughCount);
+        ++passThroughCount;
+    }
+    FemModel::AttrTable& modelAttrs = model->attrs;
+    if (category == "BCDATA" || category == "MODAL_BCDATA") {
+        FemModel::AttrTable& attrs = model->loadSteps[loadStep].attrs.Ensure();
+        attrs.SetStringList(blockName, lines);
+        if (StringListAttr(&attrs, "pass_through_blocks"))
+            attrs.GetStringList("pass_through_blocks").Append(blockName);
+        else
+            attrs.SetStringList("pass_through_blocks", {blockName});
+        if (category == "MODAL_BCDATA") {
+            category = "POST_SOLU";
+            MarkModalStep(lines);
+        }
+    } else if (category == "POST_SOLU") {
+        model->loadSteps[loadStep].attrs.Ensure().SetStringList("POST_SOLU", lines);
+        category = String();
+    } else if (category == "ANSYS_TABLE") {
+        modelAttrs.SetStringList(blockName, lines);
+    } else if (StringListAttr(&modelAttrs, category)) {
+        AppendLines(modelAttrs, category, lines);
+    } else if (StringListAttr(&modelAttrs, blockName)) {
+        AppendLines(modelAttrs, blockName, lines);
+    } else {
+        modelAttrs.SetStringList(category, lines);
+    }
+}
+
+void AnsysDeckTranslator::EnsureLoadStep()
+{
+    if (loadStep == lastWrittenLoadStep || loadStep < lsnumCount)
+        ++loadStep;
+    while (model->loadSteps.Count() <= loadStep)
+        model->AddLoadStep();
+}
+
+void OnFinish(AnsysDeckTranslator& translator)
+{
+    translator.stageAtFinish = translator.stage;
+    translator.stage = 0;
+    translator.category = String();
+}
+
+void OnIf(AnsysDeckTranslator& translator)
+{
+    // The block is dropped whole; a nested *IF ends at the first *ENDIF.
+    AnsysFileStack& input = *translator.input;
+    while (!input.Empty()) {
+        if (input.FieldCount() > 0 && input.Field(0).Upper() == "*ENDIF")
+            return;
+        input.Advance();
+    }
+}
+
+void OnIgnored(AnsysDeckTranslator&)
+{
+}
+
+void OnBodyForceDelete(AnsysDeckTranslator& translator)
+{
+    MarkDeletion(translator, "delete_bodyforce");
+}
+
+void OnDispDelete(AnsysDeckTranslator& translator)
+{
+    MarkDeletion(translator, "delete_disp");
+}
+
+void OnForceDelete(AnsysDeckTranslator& translator)
+{
+    MarkDeletion(translator, "delete_force");
+}
+
+void OnSfeDelete(AnsysDeckTranslator& translator)
+{
+    MarkDeletion(translator, "delete_sfe");
+}
+
+} // namespace ZTools
