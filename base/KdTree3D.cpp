@@ -1,5 +1,6 @@
 #include "base/KdTree3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,6 +54,7 @@ List<int> KdTree3D::FindNear(const Trivex& low, const Trivex& high) const {
 
 void KdTree3D::Insert(const Trivex& point, int id) {
     count += 1;
+    splitsOrdered = false;
     const Record record {point, id};
     if (core.Root() == nullptr) {
         core.BuildSingle(record);
@@ -118,51 +120,50 @@ int KdTree3D::FindNearest(const Trivex& p) const {
     const double point[3] = {p.x, p.y, p.z};
     double best = std::numeric_limits<double>::infinity();
     int bestId = -1;
-    // Depth first, the nearer child first, each subtree with the distance to
-    // its box: a subtree is skipped once the best point so far is closer than
-    // its box, so the bound shrinks as closer points are met and only the
-    // boxes around the answer are opened.
+    // Depth first, the child on the probe's side of the split first. Every
+    // subtree carries a lower bound of its distance (its parent's, or the
+    // distance to the split plane behind which it lies) and is dropped once the
+    // best point so far is closer, so the bound shrinks as closer points are
+    // met; a subtree that survives is measured by its own box before it is
+    // opened. A child is only touched when it is visited.
     struct Entry {
         const Node* node;
-        double d2;
+        double bound;
+        int depth;
     };
-    std::vector<Entry> stack;
-    stack.reserve(64);
-    stack.push_back({root, BoxDistance2(*root, point)});
+    // Kept from call to call: a probe costs no allocation.
+    thread_local std::vector<Entry> stack;
+    stack.clear();
+    stack.push_back({root, 0.0, 0});
     while (!stack.empty()) {
         const Entry entry = stack.back();
         stack.pop_back();
-        if (entry.d2 > best) continue;
+        // Ties at the bound are kept: an equally close point may have a smaller id.
+        if (entry.bound > best) continue;
         const Node& node = *entry.node;
+        const double d2 = BoxDistance2(node, point);
+        if (d2 > best) continue;
         if (node.active) {
-            double d2 = 0;
+            double own = 0;
             for (int a = 0; a < 3; ++a) {
                 const double d = node.record.Key(a) - point[a];
-                d2 += d * d;
+                own += d * d;
             }
-            if (d2 < best || (d2 == best && node.record.id < bestId)) {
-                best = d2;
+            if (own < best || (own == best && node.record.id < bestId)) {
+                best = own;
                 bestId = node.record.id;
             }
         }
-        const double lowerD2 = node.lower != nullptr ? BoxDistance2(*node.lower, point) : best + 1;
-        const double upperD2 = node.upper != nullptr ? BoxDistance2(*node.upper, point) : best + 1;
-        // Ties at the bound are kept: an equally close point may have a smaller id.
-        const bool lowerOpen = node.lower != nullptr && lowerD2 <= best;
-        const bool upperOpen = node.upper != nullptr && upperD2 <= best;
-        if (lowerOpen && upperOpen) {
-            if (lowerD2 <= upperD2) {
-                stack.push_back({node.upper, upperD2});
-                stack.push_back({node.lower, lowerD2});
-            } else {
-                stack.push_back({node.lower, lowerD2});
-                stack.push_back({node.upper, upperD2});
-            }
-        } else if (lowerOpen) {
-            stack.push_back({node.lower, lowerD2});
-        } else if (upperOpen) {
-            stack.push_back({node.upper, upperD2});
-        }
+        const int axis = entry.depth % 3;
+        const double across = point[axis] - node.record.Key(axis);
+        const Node* nearer = across < 0 ? node.lower : node.upper;
+        const Node* farther = across < 0 ? node.upper : node.lower;
+        // The split plane bounds the far side only while every lower subtree
+        // holds keys up to its node's and every upper one keys from it, as a
+        // build leaves them; an insertion that swaps records may break that.
+        const double farBound = splitsOrdered ? std::max(d2, across * across) : d2;
+        if (farther != nullptr) stack.push_back({farther, farBound, entry.depth + 1});
+        if (nearer != nullptr) stack.push_back({nearer, d2, entry.depth + 1});
     }
     return bestId;
 }

@@ -47,6 +47,8 @@ public:
 private:
     SearchTreeDetail::KdCore<3, Record> core;
     int count = 0;
+    // No insertion since the build: the subtrees lie on their sides of the splits.
+    bool splitsOrdered = true;
 };
 
 } // namespace ZTools

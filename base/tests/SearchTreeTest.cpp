@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -513,41 +514,53 @@ TEST(KdTree3D, FindNearestMatchesBruteForce) {
     std::vector<Trivex> points(500);
     std::vector<int> ids(points.size());
     for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        points[i] = Trivex(coordinate(random), coordinate(random), 0.1 * coordinate(random));
+        // Every other point on a coarse grid: many equal keys and equal distances.
+        const bool onGrid = i % 2 == 0;
+        auto c = [&] { return onGrid ? std::round(4 * coordinate(random)) / 4 : coordinate(random); };
+        points[i] = Trivex(c(), c(), 0.1 * c());
         ids[i] = 1000 - i;
     }
-    KdTree3D kd(static_cast<int>(points.size()), points.data(), ids.data());
+    // One tree only built and thinned, one also grown by insertions.
+    KdTree3D built(static_cast<int>(points.size()), points.data(), ids.data());
+    KdTree3D grown(static_cast<int>(points.size()), points.data(), ids.data());
     std::vector<bool> active(points.size(), true);
-    // Every third point gone, and a few added after the build (deeper paths).
     for (int i = 0; i < static_cast<int>(points.size()); i += 3) {
-        ASSERT_TRUE(kd.Remove(points[i], ids[i]));
+        ASSERT_TRUE(built.Remove(points[i], ids[i]));
+        ASSERT_TRUE(grown.Remove(points[i], ids[i]));
         active[i] = false;
     }
+    std::vector<Trivex> grownPoints = points;
+    std::vector<int> grownIds = ids;
+    std::vector<bool> grownActive = active;
     for (int i = 0; i < 40; ++i) {
-        points.push_back(Trivex(coordinate(random), coordinate(random), coordinate(random)));
-        ids.push_back(5000 + i);
-        active.push_back(true);
-        kd.Insert(points.back(), ids.back());
+        grownPoints.push_back(Trivex(coordinate(random), coordinate(random), coordinate(random)));
+        grownIds.push_back(5000 + i);
+        grownActive.push_back(true);
+        grown.Insert(grownPoints.back(), grownIds.back());
     }
-    auto distance2 = [](const Trivex& a, const Trivex& b) {
-        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
-    };
-    for (int probe = 0; probe < 300; ++probe) {
-        // Probes inside and well outside the cloud.
-        const double scale = probe % 2 == 0 ? 1.0 : 3.0;
-        const Trivex p(scale * coordinate(random), scale * coordinate(random), scale * coordinate(random));
-        int expected = -1;
+    auto nearest = [](const std::vector<Trivex>& at, const std::vector<int>& id, const std::vector<bool>& on,
+                      const Trivex& p) {
+        int found = -1;
         double best = 0;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (!active[i]) continue;
-            const double d2 = distance2(points[i], p);
-            if (expected < 0 || d2 < best || (d2 == best && ids[i] < expected)) {
-                expected = ids[i];
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            if (!on[i]) continue;
+            const Trivex d = at[i] - p;
+            const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (found < 0 || d2 < best || (d2 == best && id[i] < found)) {
+                found = id[i];
                 best = d2;
             }
         }
+        return found;
+    };
+    for (int probe = 0; probe < 300; ++probe) {
+        // Probes inside and well outside the cloud, some on the grid.
+        const double scale = probe % 2 == 0 ? 1.0 : 3.0;
+        Trivex p(scale * coordinate(random), scale * coordinate(random), scale * coordinate(random));
+        if (probe % 5 == 0) p = Trivex(std::round(4 * p.x) / 4, std::round(4 * p.y) / 4, 0.0);
         SCOPED_TRACE(probe);
-        EXPECT_EQ(kd.FindNearest(p), expected);
+        EXPECT_EQ(built.FindNearest(p), nearest(points, ids, active, p));
+        EXPECT_EQ(grown.FindNearest(p), nearest(grownPoints, grownIds, grownActive, p));
     }
 }
 
