@@ -1,8 +1,6 @@
 #include "core/MesherTransfer.h"
 
 #include "base/Pair.h"
-#include "femodel/ElemClass.h"
-#include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "records/CrackFaceNodes.h"
@@ -91,43 +89,6 @@ FemModel::AttrTable& AddTemplateSets(int frontId, const Msh3D::CrackRegion3D::Fr
     return attrs;
 }
 
-/// The element's nodes in the mesher's corner order: the mirror image of the
-/// FE model's (the mesher takes a solid's corners turning the other way), its
-/// mid-side nodes following their edges.
-void MesherElementNodes(const FemModel::Elem& elem, int* nodes)
-{
-    // Corner swaps that mirror each shape: tetrahedron, pyramid, wedge, hexahedron.
-    static const int kMirror[4][8] = {
-        {0, 2, 1, 3}, {0, 3, 2, 1, 4}, {0, 2, 1, 3, 5, 4}, {0, 4, 2, 6, 1, 5, 3, 7}};
-    const int shape = elem.type / 2;
-    const ZTools::ElemClass* kind = ZTools::Fem::SolidElemClassOf(elem.type);
-    const int count = std::min(elem.nodes.Count(), 20);
-    const int corners = kind ? std::min(count, kind->EdgeCount() == 6 ? 4 : kind->EdgeCount() == 8 ? 5
-                                                   : kind->EdgeCount() == 9 ? 6 : 8)
-                             : count;
-    for (int k = 0; k < count; ++k)
-        nodes[k] = elem.nodes[k];
-    if (!kind)
-        return;
-    for (int k = 0; k < corners; ++k)
-        nodes[k] = elem.nodes[kMirror[shape][k]];
-    if (count <= corners)
-        return;
-    for (int e = 0; e < kind->EdgeCount(); ++e) {
-        const int* edge = kind->EdgeNodes(e);
-        const int a = kMirror[shape][edge[0]];
-        const int b = kMirror[shape][edge[1]];
-        for (int f = 0; f < kind->EdgeCount(); ++f) {
-            const int* source = kind->EdgeNodes(f);
-            if ((source[0] == a && source[1] == b) || (source[0] == b && source[1] == a)) {
-                if (edge[2] >= 0 && edge[2] < count && source[2] >= 0 && source[2] < count)
-                    nodes[edge[2]] = elem.nodes[source[2]];
-                break;
-            }
-        }
-    }
-}
-
 bool UsableTemplate(const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part)
 {
     return info.NumRings >= 2 && part < info.FrontNodeCounts.Count() && part < info.LayerNodes.Count();
@@ -196,7 +157,8 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
         input.region = lastRegion;
         input.shape = elem.type / 2;
         input.order = elem.type % 2;
-        MesherElementNodes(elem, input.nodes);
+        for (int k = 0; k < elem.nodes.Count() && k < 20; ++k)
+            input.nodes[k] = elem.nodes[k];
         region.AddElement(input);
     }
     for (const auto entry : model.nodes)
