@@ -157,9 +157,9 @@ ZCore::FrontMergeDescription MergeOnCircle(double radius)
     return merge;
 }
 
-// One test runs the insertion and the growth after it: each re-meshes the
-// whole block.
-TEST(Remesh, APennyCrackIsMeshedAndGrownThroughTheBlock)
+// One test runs the insertion, the growth and the merging growth after it:
+// each re-meshes the whole block.
+TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
 {
     TempDirectory dir;
     const std::filesystem::path start = std::filesystem::current_path();
@@ -205,6 +205,17 @@ TEST(Remesh, APennyCrackIsMeshedAndGrownThroughTheBlock)
     EXPECT_TRUE(std::filesystem::exists("grown.crk"));
     ExpectFrontOnCircle(*core.femModel, 2.5, 0.02);
 
+    // Two fronts growing into each other: the grown crack's front cut in two
+    // halves that merge on a wider circle.
+    core.flawGeometry = SplitIntoHalves(*core.flawGeometry);
+    ZCore::FrontMergeDescription merge = MergeOnCircle(3.0);
+    core.GrowMergeAndRemesh(nullptr, merge, List<double>(), "merged.inp");
+    EXPECT_NE(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_EQ(core.currentCrackStep, 2);
+    EXPECT_TRUE(std::filesystem::exists("merged.crk"));
+    ASSERT_TRUE(core.flawGeometry);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    ExpectFrontOnCircle(*core.femModel, 3.0, 0.02);
     std::filesystem::current_path(start);
 }
 
