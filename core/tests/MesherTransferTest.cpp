@@ -6,9 +6,11 @@
 #include "flaws/FlawGeometry.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackFrontIds.h"
+#include "solvers/wrappers/CoreExceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +198,82 @@ TEST(MesherResult, PatchesComeBackInFacetOrderWithTheirCorners)
                   patches[1].surface.Evaluate(1.0, 0.0).Distance(Trivex(0, 0, 0)) *
                   patches[1].surface.Evaluate(0.0, 1.0).Distance(Trivex(0, 0, 0)),
               1e-12);
+}
+
+/// A tetrahedron with a triangle and a quadrilateral facet on it, and the
+/// facet tables a surface-only model carries.
+FemModel FacetModel()
+{
+    FemModel model = ZTools::MeshTest::UnitTet();
+    model.AddNode(5, Trivex(1, 1, 0), 0);
+    model.AddElem(10, 1, FemModel::ElemSurfTri3, List<int>{1, 2, 3});
+    model.AddElem(11, 1, FemModel::ElemSurfQuad4, List<int>{1, 2, 5, 3});
+    ZTools::Dict<int, int> first, second, retained, materials;
+    first.Set(10, 1);
+    first.Set(11, 2);
+    second.Set(10, 0);
+    second.Set(11, 1);
+    retained.Set(10, 0);
+    retained.Set(11, 1);
+    materials.Set(2, 7);
+    model.attrs.SetIntMap("FacetRgn0", first);
+    model.attrs.SetIntMap("FacetRgn1", second);
+    model.attrs.SetIntMap("RetainedFacets", retained);
+    model.attrs.SetIntMap("RegionMat", materials);
+    return model;
+}
+
+TEST(MesherInput, SurfaceFacetsGoWithTheirRegionsAndRetainedFlag)
+{
+    const FemModel model = FacetModel();
+    CrackRegion3D region;
+    ZCore::SendFacetsToMesher(model, region);
+    EXPECT_EQ(region.RegionNodes.Count(), 5);
+    // Only the facets are faces; the solid element is no boundary face.
+    ASSERT_TRUE(region.GivenFaces);
+    ASSERT_EQ(region.GivenFaces->Count(), 2);
+    const CrackRegion3D::GivenFace& tri = region.GivenFaces->Get(10);
+    EXPECT_EQ(std::vector<int>(tri.corners, tri.corners + 4), std::vector<int>({1, 2, 3, -1}));
+    EXPECT_EQ(tri.regionA, 1);
+    EXPECT_EQ(tri.regionB, 0);
+    EXPECT_FALSE(tri.retained);
+    const CrackRegion3D::GivenFace& quad = region.GivenFaces->Get(11);
+    EXPECT_EQ(std::vector<int>(quad.corners, quad.corners + 4), std::vector<int>({1, 2, 5, 3}));
+    EXPECT_EQ(quad.regionA, 2);
+    EXPECT_EQ(quad.regionB, 1);
+    EXPECT_TRUE(quad.retained);
+    EXPECT_EQ(region.RegionMaterials.Get(2), 7);
+}
+
+TEST(MesherInput, AFacetModelWithoutItsTablesIsAMesherError)
+{
+    struct Case {
+        const char* table;
+        bool wholeTable;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"FacetRgn0", true, "FacetRgn0"},
+        {"FacetRgn1", true, "FacetRgn1"},
+        {"RetainedFacets", true, "RetainedFacets"},
+        {"RetainedFacets", false, "RetainedFacets has no entry for element 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.wholeTable ? " missing" : " short"));
+        FemModel model = FacetModel();
+        if (c.wholeTable)
+            model.attrs.Remove(c.table);
+        else
+            model.attrs.GetIntMap(c.table).Remove(11);
+        CrackRegion3D region;
+        try {
+            ZCore::SendFacetsToMesher(model, region);
+            ADD_FAILURE() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 165);
+            EXPECT_STREQ(error.detail.CStr(), c.detail);
+        }
+    }
 }
 
 } // namespace

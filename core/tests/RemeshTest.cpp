@@ -1,11 +1,14 @@
 #include "core/Z3DCore.h"
 
+#include "core/CoreRecords.h"
+
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
+#include "flaws/FlawPlacement.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
@@ -81,10 +84,11 @@ List<int> FrontNodes(const FemModel& model)
     return nodes;
 }
 
-/// Lets the last crack step's one front grow by the same extension at every
-/// point: the fitted old front is the front's points, closed, and the new one
-/// lies that far out from the crack centre in the crack plane.
-void ExtendUniformly(Z3DCore& core, double extension)
+/// Lets the last crack step's one front grow by the extension the function
+/// gives at each point: the fitted old front is the front's points, closed,
+/// and the new one lies that far out from the crack centre in the crack plane.
+template <class Extension>
+void Extend(Z3DCore& core, Extension extensionAt)
 {
     ZTools::CrackFront& front = core.growthData->steps[-1].fronts[0];
     front.fitOld.Clear();
@@ -93,6 +97,7 @@ void ExtendUniformly(Z3DCore& core, double extension)
     for (const ZTools::FrontPoint& point : front.points) {
         const Trivex p = point.Coord;
         const Trivex outward = Trivex(p.x, p.y, 0.0) / std::hypot(p.x, p.y);
+        const double extension = extensionAt(p);
         front.fitOld.Append(p);
         front.fitFrt.Append(p + extension * outward);
         front.fitExt.Append(extension);
@@ -100,9 +105,14 @@ void ExtendUniformly(Z3DCore& core, double extension)
     if (!(front.fitOld[0] == front.fitOld[-1])) {
         front.fitOld.Append(front.fitOld[0]);
         front.fitFrt.Append(front.fitFrt[0]);
-        front.fitExt.Append(extension);
+        front.fitExt.Append(front.fitExt[0]);
     }
     front.presence |= ZTools::CrackFront::HAS_FIT_FRT | ZTools::CrackFront::HAS_FIT_OLD | ZTools::CrackFront::HAS_FIT_EXT;
+}
+
+void ExtendUniformly(Z3DCore& core, double extension)
+{
+    Extend(core, [extension](const Trivex&) { return extension; });
 }
 
 /// Every front node within the relative tolerance of the radius, in z = 0.
@@ -117,9 +127,39 @@ void ExpectFrontOnCircle(const FemModel& model, double radius, double tolerance)
     }
 }
 
-// One test runs the insertion and the growth after it: each re-meshes the
-// whole block.
-TEST(Remesh, APennyCrackIsMeshedAndGrownThroughTheBlock)
+/// The flaw with its one closed front cut into two open halves, as two
+/// crack fronts that have grown towards each other would leave it.
+std::unique_ptr<ZTools::FlawGeometry> SplitIntoHalves(const ZTools::FlawGeometry& flaw)
+{
+    auto halves = std::make_unique<ZTools::FlawGeometry>(flaw);
+    const List<int> loop = flaw.fronts[0];
+    const int half = loop.Count() / 2;
+    halves->fronts.Clear();
+    halves->frontGeometry.Clear();
+    halves->fronts.AppendDefault();
+    halves->fronts.AppendDefault();
+    for (int i = 0; i + 1 < loop.Count(); ++i)
+        halves->fronts[i < half ? 0 : 1].Append(loop[i]);
+    return halves;
+}
+
+/// The description that joins the two halves into one front on the circle
+/// of the radius about the z axis.
+ZCore::FrontMergeDescription MergeOnCircle(double radius)
+{
+    ZCore::FrontMergeDescription merge;
+    for (int i = 0; i <= 60; ++i)
+        merge.mergeFitPoints.Append(
+            Trivex(radius * std::cos(2 * M_PI * i / 60), radius * std::sin(2 * M_PI * i / 60), 0.0));
+    merge.mergeFitPoints[-1] = merge.mergeFitPoints[0];
+    merge.mergeFronts = List<int>{0, 1};
+    merge.mergeOrder = List<bool>{true, true};
+    return merge;
+}
+
+// One test runs the insertion, the growth and the merging growth after it:
+// each re-meshes the whole block.
+TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
 {
     TempDirectory dir;
     const std::filesystem::path start = std::filesystem::current_path();
@@ -164,6 +204,62 @@ TEST(Remesh, APennyCrackIsMeshedAndGrownThroughTheBlock)
     EXPECT_EQ(core.currentCrackStep, 1);
     EXPECT_TRUE(std::filesystem::exists("grown.crk"));
     ExpectFrontOnCircle(*core.femModel, 2.5, 0.02);
+
+    // Two fronts growing into each other: the grown crack's front cut in two
+    // halves that merge on a wider circle.
+    core.flawGeometry = SplitIntoHalves(*core.flawGeometry);
+    ZCore::FrontMergeDescription merge = MergeOnCircle(3.0);
+    core.GrowMergeAndRemesh(nullptr, merge, List<double>(), "merged.inp");
+    EXPECT_NE(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_EQ(core.currentCrackStep, 2);
+    EXPECT_TRUE(std::filesystem::exists("merged.crk"));
+    ASSERT_TRUE(core.flawGeometry);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    ExpectFrontOnCircle(*core.femModel, 3.0, 0.02);
+    std::filesystem::current_path(start);
+}
+
+// The mesher's own failures reach the caller as the core's error codes, and
+// the core keeps its uncracked model and takes no flaw.
+TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    const std::unique_ptr<ZTools::FlawGeometry> penny = PennyCrack(2.0);
+    ASSERT_TRUE(penny);
+    ZTools::FlawTransform away;
+    away.translation = Trivex(100.0, 0.0, 0.0);
+    std::unique_ptr<ZTools::FlawGeometry> shortFront = std::make_unique<ZTools::FlawGeometry>(*penny);
+    shortFront->fronts[0] = List<int>{shortFront->fronts[0][0]};
+    shortFront->frontGeometry.Clear();
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZTools::FlawGeometry> flaw;
+        int code;
+    };
+    Case cases[] = {
+        {"outside the body", penny->Transformed(away), 186},
+        {"front of one vertex", std::move(shortFront), 167},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        PutBlock(core);
+        core.stateFlags = Z3DCore::Results;
+        const int nodes = core.femModel->nodes.Count();
+        try {
+            core.InsertAndMesh(*c.flaw, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, c.code);
+        }
+        EXPECT_EQ(core.stateFlags, Z3DCore::Results);
+        EXPECT_FALSE(core.flawGeometry);
+        EXPECT_FALSE(core.growthData);
+        ASSERT_TRUE(core.femModel);
+        EXPECT_EQ(core.femModel->nodes.Count(), nodes);
+    }
     std::filesystem::current_path(start);
 }
 
@@ -280,6 +376,54 @@ TEST_F(GrowthFixture, ReadGrowthNeedsAsManyModelFrontsAsFlawFronts)
     }
     ASSERT_EQ(warnings.Messages().size(), 1u);
     EXPECT_EQ(warnings.Messages()[0], "WARNING Crack fronts split or merged; cannot do read growth");
+}
+
+TEST_F(GrowthFixture, TwoHalvesOfTheFrontMergeIntoOneClosedFront)
+{
+    const std::unique_ptr<ZTools::FlawGeometry> halves = SplitIntoHalves(*core.flawGeometry);
+    ZCore::FrontMergeDescription merge = MergeOnCircle(2.5);
+    const std::unique_ptr<ZTools::FlawGeometry> grown =
+        core.PropagateAndMergeFronts(*halves, merge, List<double>{0.3});
+    ASSERT_TRUE(grown);
+    ASSERT_EQ(merge.frontRenumbering.Count(), 2);
+    EXPECT_EQ(merge.frontRenumbering.Get(0), 0);
+    EXPECT_EQ(merge.frontRenumbering.Get(1), 0);
+    ASSERT_EQ(grown->fronts.Count(), 1);
+    EXPECT_EQ(grown->fronts[0][0], grown->fronts[0][-1]);
+    for (const int vertex : grown->fronts[0]) {
+        const Trivex& p = grown->vertices.Get(vertex);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.5, 1e-6) << "vertex " << vertex;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "vertex " << vertex;
+    }
+    ASSERT_EQ(grown->templateParams.Radii.Count(), 1);
+    EXPECT_EQ(grown->templateParams.Radii[0], 0.3);
+}
+
+TEST_F(GrowthFixture, ReadGrowthGrowsTheModelFrontByItsOwnExtensions)
+{
+    // The extension varies round the front, so a front grown with the
+    // extensions of other points shows.
+    const auto extensionAt = [](const Trivex& p) { return 0.4 + 0.1 * p.x; };
+    Extend(core, extensionAt);
+    // The model's front: nodes on the flaw's front vertices.
+    List<int> frontNodes;
+    int id = 10000;
+    for (const ZTools::FrontPoint& point : core.growthData->steps[0].fronts[0].points) {
+        core.femModel->AddNode(++id, point.Coord, 0);
+        frontNodes.Append(id);
+    }
+    core.femModel->NodeSet("front_nodes_0").AddMembers(frontNodes, true);
+    const std::unique_ptr<ZTools::FlawGeometry> grown = core.ReadGrowthFronts(*core.flawGeometry);
+    ASSERT_TRUE(grown);
+    ASSERT_EQ(grown->fronts.Count(), 1);
+    ASSERT_GT(grown->fronts[0].Count(), 8);
+    for (const int vertex : grown->fronts[0]) {
+        const Trivex& p = grown->vertices.Get(vertex);
+        const double angle = std::atan2(p.y, p.x);
+        const Trivex old(2.0 * std::cos(angle), 2.0 * std::sin(angle), 0.0);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 2.0 + extensionAt(old), 0.02) << "vertex " << vertex;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "vertex " << vertex;
+    }
 }
 
 } // namespace
