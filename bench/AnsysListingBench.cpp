@@ -20,25 +20,10 @@ constexpr int kNodes = 1'000'000;
 
 const std::string& DisplacementFile()
 {
-    static const std::string path = [] {
-        const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/displacements.lis";
-        std::error_code error;
-        if (std::filesystem::exists(file, error))
-            return file;
-        const std::string partial = file + ".part";
-        std::FILE* out = std::fopen(partial.c_str(), "wb");
-        if (out == nullptr)
-            throw std::runtime_error("cannot write " + partial);
-        std::mt19937_64 random(2024);
-        std::uniform_real_distribution<double> value(-1e-3, 1e-3);
-        std::fputs(" PRINT U    NODAL SOLUTION PER NODE\n\n    NODE       UX           UY           UZ\n", out);
-        for (int node = 1; node <= kNodes; ++node)
-            std::fprintf(out, "%8d %12.4E %12.4E %12.4E\n", node, value(random), value(random), value(random));
-        if (std::fclose(out) != 0)
-            throw std::runtime_error("cannot write " + partial);
-        std::filesystem::rename(partial, file);
-        return file;
-    }();
+    static const std::string path = ZBench::SeededDisplacementFile(
+        std::string(ZORVA_BENCH_DATA_DIR) + "/displacements.lis",
+        " PRINT U    NODAL SOLUTION PER NODE\n\n    NODE       UX           UY           UZ\n",
+        "%8d %12.4E %12.4E %12.4E\n", kNodes);
     return path;
 }
 

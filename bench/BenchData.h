@@ -4,6 +4,8 @@
 #include "femodel/FemModel.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,35 @@
 #include <vector>
 
 namespace ZBench {
+
+/// A file of n seeded random nodal displacements, written once under the
+/// bench data folder (through a ".part" file, so a run cut short never leaves
+/// a half file) and reused by later runs: the header text, then one row per
+/// node printed with the row format (node id, then three values).
+inline std::string SeededDisplacementFile(const std::string& path, const char* header, const char* rowFormat,
+                                          int nodes)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        const std::string partial = path + ".part";
+        std::FILE* out = std::fopen(partial.c_str(), "wb");
+        if (out == nullptr)
+            throw std::runtime_error("cannot write " + partial);
+        std::mt19937_64 random(2024);
+        std::uniform_real_distribution<double> value(-1e-3, 1e-3);
+        std::fputs(header, out);
+        for (int node = 1; node <= nodes; ++node) {
+            const double x = value(random);
+            const double y = value(random);
+            const double z = value(random);
+            std::fprintf(out, rowFormat, node, x, y, z);
+        }
+        if (std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + partial);
+        std::filesystem::rename(partial, path);
+    }
+    return path;
+}
 
 /// n points spread evenly at random over the unit cube; the same seed gives the same points.
 inline std::vector<ZTools::Trivex> RandomPoints(int n, unsigned seed) {
