@@ -28,18 +28,15 @@ int FieldInt(const List<String>& fields, int index)
     return 0;
 }
 
-// The definitions of a BCTSET or BGSET card: the whole card when it has one
-// line, else each whole line.
+// The definitions of a BCTSET or BGSET card, one per line. The last line
+// may stop before its eighth field: its blank fields are left out, not its
+// definition.
 List<List<String>> DefinitionRuns(const List<String>& fields)
 {
     List<List<String>> runs;
-    if (fields.Count() <= RunLength) {
-        runs.Append(fields);
-        return runs;
-    }
-    for (int start = 0; start + RunLength <= fields.Count(); start += RunLength) {
+    for (int start = 0; start == 0 || start < fields.Count(); start += RunLength) {
         List<String> run;
-        for (int i = start; i < start + RunLength; ++i)
+        for (int i = start; i < start + RunLength && i < fields.Count(); ++i)
             run.Append(fields[i]);
         runs.Append(run);
     }

@@ -176,6 +176,9 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
     model.nodeSets.Get(*nodeSetId).GetData(nodes, true);
     if (nodes.Count() == 0)
         return nullptr;
+    // Sets the model made meanwhile (the crack faces) keep their ids.
+    while (model.surfSets.Contains(lastSurfSetId + 1))
+        ++lastSurfSetId;
     FemModel::Set& surfSet = model.AddSurfSet(++lastSurfSetId, name);
     for (int node : nodes)
         surfSet.AddMember(node);

@@ -65,6 +65,8 @@ TEST(NastranMaterials, Mat1ValuesFollowFromTheGivenTwo)
         // E alone: NU is 0, never the placeholder of the blank fields.
         {"MAT1,1,200.\n", 200.0, 0.0, -1.0},
         {"MAT1    1       200.    80.     0.3     7.8e-9\n", 200.0, 0.3, 7.8e-9},
+        // G alone: E and NU are 0, as the solver takes them.
+        {"MAT1,1,,80.\n", 0.0, 0.0, -1.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.card);
@@ -177,6 +179,34 @@ TEST(NastranMaterials, TemperatureTablesReplaceCardValues)
     EXPECT_EQ(Points(model.materials.Get(2), MatProps::ElasticModulus, 0), (Points2{{20.0, 180.0}}));
     EXPECT_EQ(Points(model.materials.Get(3), MatProps::ElasticModulus, 0), (Points2{{-99999.0, 100.0}}));
     EXPECT_TRUE(Warned(warnings, "Material 3: table 40 is not defined; the card value is kept"));
+}
+
+TEST(NastranMaterials, ShortMattCardsAndOrphans)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    // MATT9 and MATT11 whose later slots are left off; a MATT1 of no material;
+    // MATT4 goes back with its heat-transfer material.
+    FemModel model = ReadBulk(files, kTetra +
+                                         "PSOLID,1,7\n"
+                                         "MAT9,7,1.,2.,3.,4.,5.,6.,7.\nMATT9,7,10,,,,,,11\n"
+                                         "MAT11,3,1.,2.,3.,.1,.2,.3,4.\nMATT11,3,,10\n"
+                                         "MATT1,8,10\nTABLEM1,10\n,0.,5.,100.,6.,ENDT\n"
+                                         "TABLEM2,11,0.\n,0.,1.,100.,0.5,ENDT\n"
+                                         "MAT4,2,50.\nMATT4,2,10\n");
+    using Points2 = std::vector<std::pair<double, double>>;
+    MatProps& anisotropic = model.materials.Get(7);
+    const List<int>& order = NastranMat9Order();
+    EXPECT_EQ(Points(anisotropic, MatProps::Anisotropic, order[0]), (Points2{{0.0, 5.0}, {100.0, 6.0}}));
+    // G22, the seventh coefficient, is 7 on the card; TABLEM2 values are factors on it.
+    EXPECT_EQ(Points(anisotropic, MatProps::Anisotropic, order[6]), (Points2{{0.0, 7.0}, {100.0, 3.5}}));
+    EXPECT_EQ(Points(model.materials.Get(3), MatProps::ElasticModulus, 1), (Points2{{0.0, 5.0}, {100.0, 6.0}}));
+    EXPECT_EQ(Points(model.materials.Get(3), MatProps::ElasticModulus, 0), (Points2{{0.0, 1.0}}));
+    EXPECT_FALSE(model.materials.Contains(8));
+    EXPECT_TRUE(Warned(warnings, "MATT card of material 8: no MAT1, MAT9 or MAT11 card defines it"));
+    EXPECT_EQ(model.attrs.GetStringList("nastran_mat_props_7").Count(), 2);
+    const std::string deck = Written(model);
+    EXPECT_NE(deck.find("MAT4,2,50.\nMATT4,2,10\n"), std::string::npos) << deck;
 }
 
 TEST(NastranMaterials, KeptCardsAreWrittenBackAsRead)
