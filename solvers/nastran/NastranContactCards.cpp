@@ -1,3 +1,5 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 
 namespace ZTools {
@@ -121,6 +123,11 @@ void NastranDeckTranslator::OnBsurfsCard()
         List<int> faceNodes;
         Trivex normal;
         FindElementFace(elemId, grids, faceIndex, faceNodes, normal);
+        if (faceNodes.Count() == 0) {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("BSURFS %d: element %d has no face on grids %d, %d and %d"),
+                surfaceId, elemId, grids[0], grids[1], grids[2]);
+        }
         for (int node : faceNodes) {
             if (seen.Set(node, 0))
                 nodes.Append(node);

@@ -141,8 +141,13 @@ TEST(NastranContact, PairsCarryTheirCardFields)
 TEST(NastranContact, SurfaceCardsThatGiveNoSet)
 {
     DeckFiles files;
-    // Four fields only; then a face list ended by a blank element field.
-    FemModel model = ReadDeck(files, "", "BSURFS,9,1,2,3\nBSURFS,3,,,,2,15,16,17,+\n+,,,,,1,5,6,7\n");
+    WarningCapture warnings;
+    // Four fields only; then a face list ended by a blank element field; a
+    // face that brick 1 does not have.
+    FemModel model = ReadDeck(files, "",
+                              "BSURFS,9,1,2,3\nBSURFS,3,,,,2,15,16,17,+\n+,,,,,1,5,6,7\nBSURFS,4,,,,1,1,7,15\n");
+    EXPECT_TRUE(Warned(warnings, "BSURFS 4: element 1 has no face on grids 1, 7 and 15"));
+    EXPECT_FALSE(model.nodeSetIds.Contains("bsurfs_4"));
     EXPECT_FALSE(model.nodeSetIds.Contains("bsurfs_9"));
     const FemModel::Set& set = model.nodeSets.Get(model.nodeSetIds.Get("bsurfs_3"));
     EXPECT_TRUE(set.Contains(15) && set.Contains(18));
@@ -175,6 +180,14 @@ TEST(NastranContact, GlueAndCyclicSelections)
         EXPECT_EQ(Names(model.ties), row.ties);
     }
     DeckFiles files;
+    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,,1,2,,,2.\n", "glue.bdf");
+    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_2", "bgsid_3"}));
+    const std::string glueDeck = Written(glued);
+    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100\n"), std::string::npos)
+        << glueDeck;
+    EXPECT_NE(glueDeck.find("BGSET          2       1       2  1.0000          2.0000\n"), std::string::npos)
+        << glueDeck;
+
     FemModel model = ReadDeck(files, "CYCSET = 9\n", kSurfaces + "CYCSET,9,ROT,4,,,,,,+\n+,1,2\nCYCAXIS,1,2\n");
     const FemModel::SurfPairDef& cyclic = model.ties.Get("cycsid_9");
     EXPECT_EQ(TextAttr(cyclic, "cyclic_symmetry"), (Strings{"9", "ROT", "4", "", "", "", "", "", "1", "2"}));
