@@ -461,6 +461,8 @@ TEST(NastranContact, CfcParamsSectionErrors)
         {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 5\nFriction: 1\nBCTSetId: 6\n)\n", true, 5},
         {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 5\n", true, 5},
         {"(\nVERSION: 1\nBCTSetId: 9\n)\n", false, 9},
+        {"NASTRAN_CFC_PARAMS\n(\nBCTSetId: 5\n)\n", true, 1},
+        {"", true, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

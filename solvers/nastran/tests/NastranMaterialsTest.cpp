@@ -65,6 +65,8 @@ TEST(NastranMaterials, Mat1ValuesFollowFromTheGivenTwo)
         // E alone: NU is 0, never the placeholder of the blank fields.
         {"MAT1,1,200.\n", 200.0, 0.0, -1.0},
         {"MAT1    1       200.    80.     0.3     7.8e-9\n", 200.0, 0.3, 7.8e-9},
+        {"MAT1*                  1            200.                             0.3\n*                   7.-9\n", 200.0, 0.3,
+         7e-9},
         // G alone: E and NU are 0, as the solver takes them.
         {"MAT1,1,,80.\n", 0.0, 0.0, -1.0},
     };
