@@ -22,9 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -518,6 +521,64 @@ TEST_F(GrowthFixture, AMergeDescriptionNamingNoFlawFrontFailsBeforeRenumbering)
         EXPECT_EQ(merge.frontRenumbering.Count(), 0);
         ASSERT_GE(warnings.Messages().size(), 1u);
         EXPECT_EQ(warnings.Messages()[0], "WARNING Invalid front index in the merge description");
+    }
+}
+
+// A front whose new surface cannot be triangulated falls back to the simple
+// growth, starting again from the new flaw as it was before that front: the
+// front grown before it is kept.
+TEST_F(GrowthFixture, AnUntriangulableFrontFallsBackToTheSimpleGrowth)
+{
+    // Two penny cracks, in the planes z = 0 and z = 5.
+    ZTools::FlawTransform up;
+    up.translation = Trivex(0.0, 0.0, 5.0);
+    core.flawGeometry->Merge(*core.flawGeometry->Transformed(up));
+    ASSERT_EQ(core.flawGeometry->fronts.Count(), 2);
+    ZTools::CrackStep& step = core.growthData->steps[0];
+    step.fronts.Clear();
+    for (const List<int>& loop : core.flawGeometry->fronts) {
+        step.fronts.AppendDefault();
+        ZTools::CrackFront& front = step.fronts[-1];
+        for (const int vertex : loop) {
+            ZTools::FrontPoint point;
+            point.presence = ZTools::FrontPoint::HAS_COORD;
+            point.Coord = core.flawGeometry->vertices.Get(vertex);
+            front.points.Append(point);
+            const Trivex outward = Trivex(point.Coord.x, point.Coord.y, 0.0) / 2.0;
+            front.fitOld.Append(point.Coord);
+            front.fitFrt.Append(point.Coord + 0.5 * outward);
+            front.fitExt.Append(0.5);
+        }
+    }
+    // The second front's new points zigzag: the ring to them crosses itself.
+    List<Trivex>& zigzag = step.fronts[1].fitFrt;
+    for (int i = 1; i + 2 < zigzag.Count(); i += 2)
+        std::swap(zigzag[i], zigzag[i + 1]);
+    core.templateParams->Radii = List<double>{0.3};
+    ZTools::WarningCapture warnings;
+    const std::unique_ptr<ZTools::FlawGeometry> grown = core.PropagateFronts(*core.flawGeometry);
+    ASSERT_TRUE(grown);
+    const std::vector<std::string> messages = warnings.Messages();
+    const std::vector<std::string> fallback = {"WARNING Failed to create new surface geometry",
+                                               "WARNING Now attempting a simple surface geometry"};
+    EXPECT_NE(std::search(messages.begin(), messages.end(), fallback.begin(), fallback.end()), messages.end());
+    ASSERT_EQ(grown->fronts.Count(), 2);
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_GT(grown->fronts[f].Count(), 2);
+        for (const int vertex : grown->fronts[f]) {
+            const Trivex& p = grown->vertices.Get(vertex);
+            const double radius = std::hypot(p.x, p.y);
+            if (f == 0) {
+                EXPECT_NEAR(radius, 2.5, 0.02);
+            } else {
+                // The simple growth follows the zigzag's chords, inside the
+                // circle but well beyond the old front.
+                EXPECT_GT(radius, 2.25);
+                EXPECT_LT(radius, 2.5 + 1e-9);
+            }
+            EXPECT_NEAR(p.z, 5.0 * f, 1e-9);
+        }
     }
 }
 
