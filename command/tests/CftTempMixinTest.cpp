@@ -2,6 +2,7 @@
 #include "command/ZclCommand.h"
 #include "command/ZclInsertStatus.h"
 #include "command/ZclPlayback.h"
+#include "command/tests/GroupEngine.h"
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
@@ -34,25 +35,8 @@ public:
     ZTools::CftTemperature built;
 };
 
-struct TemperatureEngine {
-    explicit TemperatureEngine(const std::string& logPath) : log(logPath)
-    {
-        auto owned = std::make_unique<TractionTemperature>(core, log);
-        command = owned.get();
-        commands.Set("TractTemp", std::move(owned));
-        ZclPlayback::Current() = std::make_unique<ZclPlayback>(commands, log, core);
-    }
-    ~TemperatureEngine() { ZclPlayback::Current().reset(); }
-    void Play(const std::string& script)
-    {
-        std::istringstream in(script);
-        ZclPlayback::Current()->Run(in);
-    }
-
-    ZCore::Z3DCore core;
-    std::ofstream log;
-    ZclPlayback::CommandTable commands;
-    TractionTemperature* command = nullptr;
+struct TemperatureEngine : GroupEngine<TractionTemperature> {
+    explicit TemperatureEngine(const std::string& logPath) : GroupEngine(logPath, "TractTemp") {}
 };
 
 TEST(CftTempMixin, BothFormsBuildTheTemperatureRecord)
