@@ -7,8 +7,6 @@
 
 namespace {
 
-const ZclKeyword kModelTypes[] = {{0, "UNKNOWN"}, {1, "ZDB"},     {2, "ANSYS"},  {4, "ABAQUS"},
-                                  {8, "NASTRAN"}, {32, "TARMEK"}, {16, "SIERRA"}, {-1, nullptr}};
 const ZclKeyword kCrackShapes[] = {{0, "GENERIC"}, {3, "ELLIPSE"},  {1, "THRU"}, {2, "CENTER"},
                                    {4, "LONG"},    {5, "RING"},     {6, "ELONG"}, {7, "CELLIPSE"},
                                    {8, "USER"},    {9, "UMESH"},    {10, "NONE"}, {-1, nullptr}};
@@ -33,17 +31,35 @@ const ZclKeyword kUnitSystems[] = {
     {0x242, "PA_M"},       {0x242, "Pa*sqrt(m)"},  {0x243, "PA_MM"},  {0x243, "Pa*sqrt(mm)"},
     {-1, nullptr}};
 
+/// The first entry whose word is the text; the end entry when none is.
+template <class Entry>
+const Entry& FindWord(const Entry* table, const ZTools::String& text)
+{
+    const Entry* entry = table;
+    while (entry->code >= 0 && !(text == entry->name))
+        ++entry;
+    return *entry;
+}
+
 } // namespace
 
 int KeywordCode(const ZclKeyword* table, int errorCode, const ZTools::String& text)
 {
-    for (const ZclKeyword* entry = table; entry->code >= 0; ++entry)
-        if (text == entry->word)
-            return entry->code;
-    throw ZTools::ExceptBase(errorCode, text);
+    const ZclKeyword& entry = FindWord(table, text);
+    if (entry.code < 0)
+        throw ZTools::ExceptBase(errorCode, text);
+    return entry.code;
 }
 
-int ModelTypeFromName(const ZTools::String& text) { return KeywordCode(kModelTypes, 104, text); }
+int ModelTypeFromName(const ZTools::String& text)
+{
+    // The core's own table of model type words.
+    const ZCore::Z3DCore::ModelTypeName& entry = FindWord(ZCore::Z3DCore::ModelTypes, text);
+    if (entry.code < 0)
+        throw ZTools::ExceptBase(104, text);
+    return entry.code;
+}
+
 int CrackShapeFromName(const ZTools::String& text) { return KeywordCode(kCrackShapes, 118, text); }
 int FlawKindFromName(const ZTools::String& text) { return KeywordCode(kFlawKinds, 119, text); }
 int NotchShapeFromName(const ZTools::String& text) { return KeywordCode(kNotchShapes, 119, text); }
@@ -55,10 +71,8 @@ int DarwinUnitsFromName(const ZTools::String& text) { return KeywordCode(kDarwin
 
 int UnitSystemFromName(const ZTools::String& text)
 {
-    for (const ZclKeyword* entry = kUnitSystems; entry->code >= 0; ++entry)
-        if (text == entry->word)
-            return entry->code;
-    return 0;
+    const ZclKeyword& entry = FindWord(kUnitSystems, text);
+    return entry.code < 0 ? 0 : entry.code;
 }
 
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)

@@ -12,7 +12,7 @@ class Z3DCore;
 /// One word of a keyword table and its code.
 struct ZclKeyword {
     int code;
-    const char* word;
+    const char* name;
 };
 
 /// The code of the first entry whose word is the whole text (case-sensitive);
