@@ -51,6 +51,12 @@ int KeywordCode(const ZclKeyword* table, int errorCode, const ZTools::String& te
     return entry.code;
 }
 
+int KeywordCodeOr(const ZclKeyword* table, const ZTools::String& text, int missing)
+{
+    const ZclKeyword& entry = FindWord(table, text);
+    return entry.code < 0 ? missing : entry.code;
+}
+
 int ModelTypeFromName(const ZTools::String& text)
 {
     // The core's own table of model type words.
@@ -69,11 +75,7 @@ int StressUnitFromName(const ZTools::String& text) { return KeywordCode(kStressU
 int TemperatureUnitFromName(const ZTools::String& text) { return KeywordCode(kTemperatureUnits, 138, text); }
 int DarwinUnitsFromName(const ZTools::String& text) { return KeywordCode(kDarwinUnits, 139, text); }
 
-int UnitSystemFromName(const ZTools::String& text)
-{
-    const ZclKeyword& entry = FindWord(kUnitSystems, text);
-    return entry.code < 0 ? 0 : entry.code;
-}
+int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitSystems, text, 0); }
 
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)
 {

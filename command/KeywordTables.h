@@ -20,6 +20,9 @@ struct ZclKeyword {
 /// table ends with an entry of a negative code.
 int KeywordCode(const ZclKeyword* table, int errorCode, const ZTools::String& text);
 
+/// The code of the first entry whose word is the whole text; missing when none is.
+int KeywordCodeOr(const ZclKeyword* table, const ZTools::String& text, int missing);
+
 /// Model or file type: 0 unknown, 1 model database, 2 ANSYS, 4 ABAQUS,
 /// 8 NASTRAN, 16 SIERRA, 32 TARMEK; error 104.
 int ModelTypeFromName(const ZTools::String& text);
