@@ -506,7 +506,8 @@ List<String> FormatTickValues(const List<double>& values, int maxDigits, char po
             std::string text = "$";
             if (values[i] < 0.0)
                 text += "-";
-            text += d.substr(0, static_cast<std::size_t>(before)) + pointText + d.substr(static_cast<std::size_t>(before));
+            const std::size_t split = static_cast<std::size_t>(before);
+            text += d.substr(0, split) + pointText + d.substr(split);
             text += std::string(exponent.CStr()) + "$";
             texts.Append(String(text.c_str()));
         }
