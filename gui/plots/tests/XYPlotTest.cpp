@@ -1,5 +1,8 @@
 #include "gui/plots/XYPlot.h"
 
+#include "gui/framework/TopLevels.h"
+#include "gui/plots/PlotWindows.h"
+
 #include "gui/framework/testing/GuiTest.h"
 
 #include <memory>
@@ -221,6 +224,48 @@ TEST_F(XYPlots, DoubleSizeDrawingLeavesThePlotAsItWas)
     EXPECT_FALSE(plot->drawingDouble);
     EXPECT_EQ(plot->valueLabels.size(), 1u);
     EXPECT_EQ(plot->settings.valueLabels.Count(), 1);
+}
+
+// The plot inside a modal plot window.
+Z3DMXYPlot* PlotIn(FXWindow* modal)
+{
+    auto* window = dynamic_cast<Z3DModalTopLevel*>(modal);
+    return window ? dynamic_cast<Z3DMXYPlot*>(window->content->getFirst()) : nullptr;
+}
+
+TEST_F(XYPlots, PlotWindowsShowTheirCurvesModally)
+{
+    const PlotPoints points{{1.0, 2.0}, {10.0, 3.0}, {100.0, 5.0}};
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        EXPECT_STREQ(static_cast<FXTopWindow*>(modal)->getTitle().text(), "XY Plot");
+        Z3DMXYPlot* plot = PlotIn(modal);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->getWidth(), 512);
+        EXPECT_EQ(plot->getHeight(), 400);
+        EXPECT_EQ(plot->curves.Count(), 1);
+        EXPECT_TRUE(plot->axes.x.logarithmic);
+        EXPECT_FALSE(plot->axes.y.logarithmic);
+        EXPECT_STREQ(plot->settings.titleFont.CStr(), "times");
+        ASSERT_EQ(plot->titleLabels.size(), 1u);
+        EXPECT_STREQ(plot->xTitle.text.CStr(), "$N_i$");
+        static_cast<Z3DModalTopLevel*>(modal)->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    ShowPlotWindow(app, points, String("$N_i$"), String("stress"), String("Model"), true, false);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+
+    // An empty second list and no title: one curve, the area below the tick font's ascent.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        Z3DMXYPlot* plot = PlotIn(modal);
+        ASSERT_NE(plot, nullptr);
+        ASSERT_EQ(plot->curves.Count(), 1);
+        EXPECT_EQ(plot->curves[0].style, 2);
+        EXPECT_TRUE(plot->titleLabels.empty());
+        EXPECT_EQ(plot->area.y, 5 + plot->fonts->tick->getFontAscent());
+        static_cast<Z3DModalTopLevel*>(modal)->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    ShowTwoCurvePlotWindow(app, points, false, true, PlotPoints(), true, false, String("x"), String("extension"),
+                           String());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
 }
 
 } // namespace
