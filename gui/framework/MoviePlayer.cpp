@@ -10,6 +10,13 @@
 using namespace FX;
 using ZTools::String;
 
+namespace {
+
+// The control whose run is in progress, for the display's close box.
+Z3DMovieCntrl* runningControl = nullptr;
+
+} // namespace
+
 // ---------------------------------------------------------------- control
 
 FXDEFMAP(Z3DMovieCntrl) Z3DMovieCntrlMap[] = {
@@ -58,7 +65,11 @@ int Z3DMovieCntrl::Run(FXuint placement)
     create();
     show(placement);
     getApp()->refresh();
-    return static_cast<int>(getApp()->runModalFor(this));
+    Z3DMovieCntrl* const outer = runningControl;
+    runningControl = this;
+    const int result = static_cast<int>(getApp()->runModalFor(this));
+    runningControl = outer;
+    return result;
 }
 
 void Z3DMovieCntrl::UpdateButtons()
@@ -106,7 +117,7 @@ long Z3DMovieCntrl::onCmdFirst(FXObject*, FXSelector, void*)
 
 long Z3DMovieCntrl::onCmdClose(FXObject*, FXSelector, void*)
 {
-    if (getApp()->getModalWindow() == this)
+    if (getApp()->isModal(this))
         getApp()->stopModal(this, 1);
     hide();
     return 1;
@@ -158,7 +169,7 @@ long Z3DMovieDisplay::onPaint(FXObject* sender, FXSelector selector, void* data)
 long Z3DMovieDisplay::onClose(FXObject*, FXSelector, void*)
 {
     hide();
-    if (auto* control = dynamic_cast<Z3DMovieCntrl*>(getApp()->getModalWindow()))
-        control->handle(this, FXSEL(SEL_COMMAND, Z3DMovieCntrl::ID_CLOSE), nullptr);
+    if (runningControl)
+        runningControl->handle(this, FXSEL(SEL_COMMAND, Z3DMovieCntrl::ID_CLOSE), nullptr);
     return 1;
 }
