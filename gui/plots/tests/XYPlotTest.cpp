@@ -201,6 +201,23 @@ TEST_F(XYPlots, DrawnCurvesStayInsideTheArea)
     EXPECT_EQ(CountColour(blank, FXRGB(0, 0, 0), 0, 0, 200, 50), 0);
 }
 
+TEST_F(XYPlots, PointsWithoutALogarithmAreNotDrawn)
+{
+    Z3DMXYPlot::Settings settings;
+    settings.flags = PlotAxisSettings::LOG_X;
+    Z3DMXYPlot::Curve dots = Line({{-1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {5.0, 0.5}});
+    dots.style = 2;
+    dots.flags = Z3DMXYPlot::OWN_LOOK;
+    dots.color = FXRGB(255, 0, 0);
+    auto plot = Make(settings, {dots}, 200, 150);
+    EXPECT_TRUE(plot->axes.x.logarithmic);
+    EXPECT_EQ(plot->axes.x.tickMin, 0.0);
+    EXPECT_EQ(plot->axes.x.tickMax, 1.0);
+    const GuiTest::Picture picture = Draw(*plot, false);
+    // Two whole symbols of 6 by 6 pixels: the points at 2 and 5.
+    EXPECT_EQ(CountColour(picture, FXRGB(255, 0, 0), 0, 0, picture.width, picture.height), 2 * 36);
+}
+
 TEST_F(XYPlots, DoubleSizeDrawingLeavesThePlotAsItWas)
 {
     Z3DMXYPlot::Settings settings;
