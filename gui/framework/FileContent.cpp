@@ -93,6 +93,8 @@ int FileContentBox::ZeroHeight()
 
 FXint FileContentBox::getDefaultWidth()
 {
+    if (fixedWidth > 0)
+        return fixedWidth;
     const int columns = columnPositions.Count() - 1;
     if (columns <= 0)
         return 0;
@@ -106,6 +108,8 @@ FXint FileContentBox::getDefaultWidth()
 
 FXint FileContentBox::getDefaultHeight()
 {
+    if (fixedHeight > 0)
+        return fixedHeight;
     const int count = rows ? rows->Count() : 0;
     const int shown = count >= maxRows ? maxRows + 1 : count;
     return TableFont()->getFontHeight() * shown + 2;
@@ -541,6 +545,7 @@ void Z3DFileContent::SetData(const TextRows* newRows)
     for (int j = 0; j < columns; ++j)
         positions.Append(positions[j] + widths[j] + box->cellMargin);
     box->columnLengths = ColumnLengths(rows, columns);
+    box->fixedWidth = box->fixedHeight = 0;
     box->SetData(rows, columns > 0 ? positions : List<int>());
     recalc();
     update();
@@ -558,6 +563,9 @@ void Z3DFileContent::SetDataMonospaced(const TextRows* newRows, bool headerBand)
         positions.Append(positions[j] + zeroWidth * lengths[j] + 2);
     box->columnLengths = lengths;
     box->headerBand = headerBand;
+    const int shownRows = rows ? std::min(rows->Count(), kRowsMeasured) : 0;
+    box->fixedWidth = positions[-1] + 1;
+    box->fixedHeight = (box->ZeroHeight() + 1) * shownRows + 1;
     box->SetData(rows, columns > 0 ? positions : List<int>());
     recalc();
     update();

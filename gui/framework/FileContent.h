@@ -64,6 +64,9 @@ public:
     int maxRows = kMaxRowsDrawn;
     int cellMargin = kCellMargin;
     FX::FXColor bandColor = FXRGB(255, 216, 0);
+    /// A size set by the monospaced layout (0: from the rows and columns).
+    int fixedWidth = 0;
+    int fixedHeight = 0;
 };
 
 /// The packer around a table or a header: painted white when asked.

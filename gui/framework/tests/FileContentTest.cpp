@@ -123,6 +123,8 @@ TEST_F(FileContentViews, MonospacedColumnsCountCharacters)
     EXPECT_EQ(box->columnPositions[0], 1);
     EXPECT_EQ(box->columnPositions[1], 1 + 2 * zero + 2);
     EXPECT_EQ(box->columnPositions[2], 1 + 2 * zero + 2 + 4 * zero + 2);
+    EXPECT_EQ(box->getDefaultWidth(), box->columnPositions[2] + 1);
+    EXPECT_EQ(box->getDefaultHeight(), (box->ZeroHeight() + 1) * 2 + 1);
     EXPECT_TRUE(box->headerBand);
     preview->SetHeaderBand(false);
     EXPECT_FALSE(box->headerBand);
