@@ -6,6 +6,7 @@
 #include "gui/framework/UiText.h"
 #include "gui/plots/PlotOptionPanels.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <csetjmp>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/PlotOptionPanels.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <filesystem>

@@ -5,6 +5,7 @@
 
 #include "gui/framework/testing/GuiTest.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
