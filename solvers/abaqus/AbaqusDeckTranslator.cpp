@@ -93,9 +93,12 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
         }
         AbaqusFileIterator& file = input->Top();
         if (file.lastComment == "** crack face contact") {
-            // The program's own crack-face contact block of an earlier run.
+            // The program's own crack-face contact block of an earlier run:
+            // the writer makes it again from the options.
             file.lastComment = "";
-            PassThroughBlock();
+            ReadCrackFaceContact();
+            if (input->Depth() > 0)
+                input->Top().lastComment = "";
             continue;
         }
         String keyword;
@@ -177,6 +180,7 @@ void AbaqusDeckTranslator::FinishModel(int readMode)
         }
     }
     FinishSections(readMode);
+    ConvertSurfaceFaces();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
@@ -240,6 +241,41 @@ public:
     void ReadInitialConditions();
     /// *FIELD: reported as not read.
     void ReadField();
+
+    // Surfaces.
+
+    /// *SURFACE: node, element, revolution, cylinder and union surfaces.
+    void ReadSurface();
+    /// A node surface of node labels or node-set names; entries are (label
+    /// or name, weight).
+    void MapNodeSurface(const String& name, bool byNames, const List<Pair<String, double>>& entries);
+    /// An element surface of element labels or element-set names with their
+    /// face labels.
+    void MapElementSurface(const String& name, bool byNames, const List<Pair<String, String>>& pairs);
+    /// Replaces a surface name by the letter case under which the surface is,
+    /// or will be, known (a placeholder surface for a later *SURFACE); warns
+    /// below mode 3 when there is none.
+    void ResolveSurfaceName(String& name);
+    /// Turns the deck's face numbers of the solid-face surface sets into the
+    /// element classes' local face indices.
+    void ConvertSurfaceFaces();
+
+    // Contact and other model-data keywords.
+
+    /// *MASS, *SPRING, *CLEARANCE, *SURFACE INTERACTION ...: kept in the
+    /// model block "PRESTEP"; interaction names recorded, clearances normalised.
+    void ReadPreStepKeyword();
+    /// *CONTACT (general contact) and its sub-keywords, as model attributes.
+    void ReadContact();
+    /// *CONTACT PAIR: a contact pair of the model with its keyword line.
+    void ReadContactPair();
+    /// *CONTACT CONTROLS: a pass-through block of the current step, normalised.
+    void ReadContactControls();
+    /// The program's own crack-face contact block after its marker comment:
+    /// consumed, and the model marked "crack_face_contact".
+    void ReadCrackFaceContact();
+    /// *SUBMODEL: marks the driven node sets or surfaces with the keyword line.
+    void ReadSubmodel();
 
     // Pre-scan readers.
 

@@ -26,6 +26,17 @@ inline bool StartsWithDigit(const String& text)
     return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
 }
 
+/// Whether the text begins with the prefix (letter case counts).
+inline bool StartsWithText(const String& text, const char* prefix)
+{
+    const char* p = text.CStr();
+    for (; *prefix; ++prefix, ++p) {
+        if (*p != *prefix)
+            return false;
+    }
+    return true;
+}
+
 /// The point of three fields of the current line from `first` on.
 inline Trivex FieldPoint(AbaqusFileStack& input, int first)
 {

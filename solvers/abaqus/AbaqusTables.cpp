@@ -211,6 +211,22 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*EL PRINT", &AbaqusDeckTranslator::ReadOutputRequest},
         {"*MODAL PRINT", &AbaqusDeckTranslator::ReadOutputRequest},
         {"*PREPRINT", &AbaqusDeckTranslator::ReadOutputRequest},
+        {"*SURFACE", &AbaqusDeckTranslator::ReadSurface},
+        {"*SUBMODEL", &AbaqusDeckTranslator::ReadSubmodel},
+        {"*CONTACT", &AbaqusDeckTranslator::ReadContact},
+        {"*CONTACT PAIR", &AbaqusDeckTranslator::ReadContactPair},
+        {"*CONTACT CONTROLS", &AbaqusDeckTranslator::ReadContactControls},
+        {"*MASS", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*SPRING", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*ROTARY INERTIA", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*CLEARANCE", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*SURFACE INTERACTION", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*SURFACE BEHAVIOR", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*GAP CONDUCTANCE", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*TIME POINTS", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*DISTRIBUTING COUPLING", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*KINEMATIC COUPLING", &AbaqusDeckTranslator::ReadPreStepKeyword},
+        {"*SHELL TO SOLID COUPLING", &AbaqusDeckTranslator::ReadPreStepKeyword},
     };
     for (const Row& row : readers) {
         if (keyword == row.keyword)
