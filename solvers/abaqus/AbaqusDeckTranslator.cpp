@@ -132,6 +132,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     }
     if (currentModel->nodes.Count() > 0 && currentModel->elems.Count() > 0)
         FinishModel(mode);
+    FinishCentLoads();
     return true;
 }
 

@@ -242,6 +242,22 @@ public:
     /// *FIELD: reported as not read.
     void ReadField();
 
+    // Loads.
+
+    /// *CLOAD: per-node forces and moments on nodes and node sets; crack
+    /// nodes are left out.
+    void ReadCload();
+    /// *DLOAD: face pressures and tractions on face sets, body loads on
+    /// element sets; other labels kept as step text.
+    void ReadDload();
+    /// *DSLOAD: pressures and tractions on named surfaces, submodel loads.
+    void ReadDsload();
+    /// *DSECURRENT: current densities on named surfaces.
+    void ReadDsecurrent();
+    /// Gives the CENT loads read their angular velocity from the density of
+    /// the loaded element's material, once sections are assigned.
+    void FinishCentLoads();
+
     // Surfaces.
 
     /// *SURFACE: node, element, revolution, cylinder and union surfaces.
@@ -343,6 +359,20 @@ public:
     Dict<String, int> surfaceNames;
     int stepIndex = 0;
     int nameCounter = 0;
+    /// Nodes of the crack sides and front, which *CLOAD leaves out; made at
+    /// the first *CLOAD.
+    Dict<int, int> crackNodes;
+    bool crackNodesMade = false;
+    /// Face sets made by *DLOAD, by element set and face label.
+    Dict<String, int> dloadFaceSets;
+    /// CENT loads waiting for their density: condition id to the loaded
+    /// element and the deck's magnitude.
+    struct CentLoad {
+        int elemId = -1;
+        double magnitude = 0.0;
+    };
+    Dict<int, CentLoad> centLoads;
+
     /// Set by a reader to have its keyword block kept as pass-through text too.
     bool keepBlock = false;
     bool systemActive = false;
@@ -406,6 +436,13 @@ private:
     /// per node with the table (null) appended to the set's value tables.
     void AddSetCondition(int type, int components, int setId, double value, const Dict<int, double>* table,
                          const Dict<String, String>& texts);
+    /// The target of a load data line (field 0): a node number, an instance's
+    /// node or a node set (isNode false, key its id); false, with the message
+    /// naming the set, when the set is not defined.
+    bool NodeTarget(const char* undefinedMessage, int& key, bool& isNode);
+    /// See the load readers: the OP=NEW block without data, and the kept texts.
+    bool StoreOpNewBlock(const String& op, const char* keyword);
+    Dict<String, String> LoadTexts(const char* const* flags, const char* const* upper, const char* const* written);
     /// The submodel form of *BOUNDARY data lines.
     void ReadSubmodelBoundary(const String& op, int step, int inc);
     /// Appends the ids to the element set of that name (made when missing) and

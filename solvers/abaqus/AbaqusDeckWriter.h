@@ -157,6 +157,26 @@ public:
     void WritePotential(const FemModel::BoundCond& condition);
     void WriteSurfaceTemp(const FemModel::BoundCond& condition);
     void WriteSubmodelBoundary(const FemModel::BoundCond& condition);
+    /// A concentrated force or moment: per node, or one value on the node set.
+    void WriteCload(const FemModel::BoundCond& condition, bool opNew);
+    /// The *Cload line, unless it equals the last one written.
+    void WriteCloadHeader(const String& op, const String& amplitude, bool follower, bool real, bool imaginary,
+                          const String& loadCase);
+    /// A body load (centrifugal, Coriolis, gravity, rotary acceleration).
+    void WriteBodyLoad(const FemModel::BoundCond& condition);
+    /// A load keyword line with its parts, unless it equals lastLine (ignoring
+    /// case), which it then becomes.
+    void WriteLoadHeader(const char* keyword, const String& op, const String& amplitude, const String& followerText,
+                         bool real, bool imaginary, const String& loadCase, String& lastLine);
+    /// The *Dload line, unless it equals the last one written.
+    void WriteDloadHeader(const String& op, const String& amplitude, const String& follower, bool real,
+                          bool imaginary, const String& loadCase);
+    /// A pressure or traction on a named surface, a face set or (per node) a node set.
+    void WriteSurfaceLoad(const FemModel::BoundCond& condition, bool opNew);
+    /// A current density on a named surface or a face set.
+    void WriteCurrentDensity(const FemModel::BoundCond& condition);
+    /// A submodel surface load.
+    void WriteSubmodelDsload(const FemModel::BoundCond& condition);
     void WriteTemperature(const FemModel::BoundCond& condition);
 
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).

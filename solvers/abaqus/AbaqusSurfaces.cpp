@@ -5,7 +5,6 @@
 #include "base/Logger.h"
 #include "base/NumberText.h"
 
-#include <climits>
 
 namespace ZTools {
 
@@ -82,16 +81,6 @@ int LocalFaceToAbaqus(int type, int localFace)
 namespace {
 
 enum SurfaceKind { NoKind = 0, NodeKind = 1, ElementKind = 2, RevolutionKind = 3, CylinderKind = 4, UnionKind = 5 };
-
-// The face code element × 10 + face; false when the face number has more than
-// one digit or the code does not fit, so that no code of another element results.
-bool MakeFaceCode(int elemId, int face, int& code)
-{
-    if (face < 0 || face > 9 || elemId < 0 || elemId > (INT_MAX - 9) / 10)
-        return false;
-    code = elemId * 10 + face;
-    return true;
-}
 
 // The number after the first character of a face label ("S3" gives 3); 0 without digits.
 int LabelNumber(const String& label)
