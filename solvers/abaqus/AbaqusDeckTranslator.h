@@ -258,6 +258,20 @@ public:
     /// the loaded element's material, once sections are assigned.
     void FinishCentLoads();
 
+    // Ties, couplings, rigid bodies and pre-tension sections.
+
+    /// *TIE: the pairs of surfaces of a tie (a second *TIE of a name adds pairs).
+    void ReadTie();
+    /// *COUPLING with its *KINEMATIC or *DISTRIBUTING block kept as text.
+    void ReadCoupling();
+    /// *RIGID BODY (no data lines).
+    void ReadRigidBody();
+    /// *PRE-TENSION SECTION and its optional normal.
+    void ReadPreTension();
+    /// Moves the nodes of the set that no element uses from the mesh nodes to
+    /// the native nodes, which remeshing leaves alone; nothing without the set.
+    void SeparateReferenceNodes(const String& setName);
+
     // Surfaces.
 
     /// *SURFACE: node, element, revolution, cylinder and union surfaces.
@@ -443,6 +457,9 @@ private:
     /// See the load readers: the OP=NEW block without data, and the kept texts.
     bool StoreOpNewBlock(const String& op, const char* keyword);
     Dict<String, String> LoadTexts(const char* const* flags, const char* const* upper, const char* const* written);
+    /// A reference node given as a number goes into the node set of that
+    /// name (made when missing), whose name is returned; else the flattened name.
+    String ReferenceNodeSet(const String& value, const String& numberSetName);
     /// The submodel form of *BOUNDARY data lines.
     void ReadSubmodelBoundary(const String& op, int step, int inc);
     /// Appends the ids to the element set of that name (made when missing) and

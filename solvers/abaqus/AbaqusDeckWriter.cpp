@@ -80,10 +80,16 @@ void AbaqusDeckWriter::WriteDeck()
         WriteBlock("PRESTEP");
     }
     RegisterSurfaceInteractions();
+    WriteTies();
     WriteCrackSurfaces();
+    WriteCyclicSymmetry();
     WriteSubmodelData();
     bool initialTemperatures = false;
     WriteInitialConditions(initialTemperatures);
+    WritePreTensions();
+    WriteRigidBodies();
+    // *MPC goes here.
+    WriteCouplings();
     WriteGeneralContact();
     WriteBlock("CONTACT");
     WriteContactPairs();

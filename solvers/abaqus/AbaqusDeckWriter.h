@@ -80,6 +80,17 @@ public:
     /// state, field variable 1 at 2, of zero expansion.
     static void AddZeroExpansionState(List<String>& lines);
 
+    // Ties, couplings, rigid bodies, pre-tension sections and cyclic symmetry.
+
+    /// The ties with a surface of the written model and pairs that match.
+    void WriteTies();
+    /// "*Cyclic symmetry model" from the model's "cyclic symmetry" values.
+    void WriteCyclicSymmetry();
+    /// The pre-tension sections (by element number only on a native element).
+    void WritePreTensions();
+    void WriteRigidBodies();
+    void WriteCouplings();
+
     // Surfaces, crack surfaces and contact.
 
     /// Every surface of the model as a *SURFACE block, each name once per deck.
