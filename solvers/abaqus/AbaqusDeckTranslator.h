@@ -268,6 +268,10 @@ public:
     void ReadRigidBody();
     /// *PRE-TENSION SECTION and its optional normal.
     void ReadPreTension();
+    /// *MPC: a BEAM block, or the lines of the other kinds.
+    void ReadMpc();
+    /// The LINEAR, QUADRATIC, BILINEAR and C BIQUAD lines of an *MPC block.
+    void ReadMpcLines();
     /// Moves the nodes of the set that no element uses from the mesh nodes to
     /// the native nodes, which remeshing leaves alone; nothing without the set.
     void SeparateReferenceNodes(const String& setName);

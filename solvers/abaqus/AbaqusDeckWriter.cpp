@@ -88,7 +88,7 @@ void AbaqusDeckWriter::WriteDeck()
     WriteInitialConditions(initialTemperatures);
     WritePreTensions();
     WriteRigidBodies();
-    // *MPC goes here.
+    WriteMpcs();
     WriteCouplings();
     WriteGeneralContact();
     WriteBlock("CONTACT");

@@ -89,6 +89,8 @@ public:
     /// The pre-tension sections (by element number only on a native element).
     void WritePreTensions();
     void WriteRigidBodies();
+    /// The *MPC block of the constraints of kinds BEAM to C BIQUAD.
+    void WriteMpcs();
     void WriteCouplings();
 
     // Surfaces, crack surfaces and contact.

@@ -213,6 +213,7 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*PREPRINT", &AbaqusDeckTranslator::ReadOutputRequest},
         {"*SURFACE", &AbaqusDeckTranslator::ReadSurface},
         {"*TIE", &AbaqusDeckTranslator::ReadTie},
+        {"*MPC", &AbaqusDeckTranslator::ReadMpc},
         {"*COUPLING", &AbaqusDeckTranslator::ReadCoupling},
         {"*RIGID BODY", &AbaqusDeckTranslator::ReadRigidBody},
         {"*PRE-TENSION SECTION", &AbaqusDeckTranslator::ReadPreTension},

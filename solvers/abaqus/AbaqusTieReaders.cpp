@@ -200,3 +200,77 @@ void AbaqusDeckTranslator::ReadPreTension()
 }
 
 } // namespace ZTools
+
+namespace ZTools {
+
+namespace {
+
+// The kinds of *MPC lines other than BEAM: type word, type code, fields of a line.
+struct MpcKind {
+    const char* word;
+    int type;
+    int fields;
+};
+const MpcKind MpcKinds[] = {{"LINEAR", 4, 4}, {"QUADRATIC", 5, 5}, {"BILINEAR", 6, 6}, {"C BIQUAD", 7, 10}};
+
+} // namespace
+
+void AbaqusDeckTranslator::ReadMpc()
+{
+    input->Advance();
+    if (input->AtEnd() || input->FieldCount() == 0 || input->Field(0).Upper() != "BEAM") {
+        ReadMpcLines();
+        return;
+    }
+    // Every three-field line of a BEAM block is a beam, whatever its first word.
+    for (; !input->AtEnd() && !AbaqusSupport::IsKeywordLine(input->Line()); input->Advance()) {
+        if (input->FieldCount() != 3)
+            continue;
+        String surface = FlatName(input->Field(1));
+        ResolveNodeSet(surface);
+        String refNode = FlatName(input->Field(2));
+        ResolveNodeSet(refNode);
+        FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, 3);
+        FemModel::AttrTable& attrs = mpc.attrs.Ensure();
+        attrs.SetString("RefNode", refNode);
+        attrs.SetString("CouplingSurface", surface);
+        SeparateReferenceNodes(refNode);
+    }
+    input->PushBack();
+}
+
+void AbaqusDeckTranslator::ReadMpcLines()
+{
+    for (;;) {
+        if (input->AtEnd())
+            return;
+        const String word = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
+        const MpcKind* kind = nullptr;
+        for (const MpcKind& candidate : MpcKinds) {
+            if (word == candidate.word)
+                kind = &candidate;
+        }
+        if (!kind) {
+            Logger::Instance().Warning(Translated("MPC type %s not handled yet"),
+                                       input->FieldCount() > 0 ? input->Field(0).CStr() : "");
+        } else {
+            // A line of a known kind with another field count ends the block.
+            if (input->FieldCount() != kind->fields)
+                return;
+            FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, kind->type);
+            mpc.nodes.Append(LeadingInt(input->Field(1)));
+            for (int f = 2; f < kind->fields; ++f)
+                mpc.refNodes.Append(LeadingInt(input->Field(f)));
+            mpc.attrs.Ensure();
+        }
+        input->Advance();
+        if (input->AtEnd())
+            return;
+        if (AbaqusSupport::IsKeywordLine(input->Line())) {
+            input->PushBack();
+            return;
+        }
+    }
+}
+
+} // namespace ZTools

@@ -104,3 +104,37 @@ void AbaqusDeckWriter::WriteCouplings()
 }
 
 } // namespace ZTools
+
+namespace ZTools {
+
+void AbaqusDeckWriter::WriteMpcs()
+{
+    static const char* const words[] = {"BEAM", "LINEAR", "QUADRATIC", "BILINEAR", "C BIQUAD"};
+    static const int otherCounts[] = {0, 2, 3, 4, 8};
+    bool any = false;
+    for (auto entry : model.mpcs)
+        any = any || (entry.value.type >= 3 && entry.value.type <= 7);
+    if (!any)
+        return;
+    Line("*MPC");
+    for (auto entry : model.mpcs) {
+        const FemModel::Mpc& mpc = entry.value;
+        if (mpc.type < 3 || mpc.type > 7)
+            continue;
+        if (mpc.type == 3) {
+            const auto text = [&mpc](const char* key) {
+                return mpc.attrs && mpc.attrs->Has(key) ? mpc.attrs->GetString(key) : String();
+            };
+            Line(String("BEAM, ") + text("CouplingSurface") + ", " + text("RefNode"));
+            continue;
+        }
+        if (mpc.nodes.Count() != 1 || mpc.refNodes.Count() != otherCounts[mpc.type - 3])
+            continue;
+        String line = String(words[mpc.type - 3]) + ", " + String(mpc.nodes[0]);
+        for (int i = 0; i < mpc.refNodes.Count(); ++i)
+            line += String(", ") + String(mpc.refNodes[i]);
+        Line(line);
+    }
+}
+
+} // namespace ZTools

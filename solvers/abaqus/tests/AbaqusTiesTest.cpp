@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,4 +105,46 @@ TEST(AbaqusTies, TiesCouplingsRigidBodiesAndPreTensionSections)
     ASSERT_GE(cyclic, 0);
     EXPECT_EQ(lines[cyclic + 1], std::string(AbaqusDeckWriter::Real(0.0).CStr()) + "," +
                                      AbaqusDeckWriter::Real(0.0).CStr() + "," + AbaqusDeckWriter::Real(1.0).CStr());
+}
+
+TEST(AbaqusTies, MultiPointConstraints)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "mpc.inp", "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n5, 0, 0, 2\n7, 0, 0, 3\n"
+                                   "9, 0, 0, 4\n30, 9, 9, 9\n"
+                                   "*Element, type=C3D4, elset=T\n1, 1, 2, 3, 4\n"
+                                   "*Nset, nset=FACE\n1, 2\n*Nset, nset=REF\n30\n"
+                                   "*MPC\nLINEAR, 5, 7, 9\nQUADRATIC, 1, 2, 3, 4\nFOO, 1, 2\n"
+                                   "*MPC\nBEAM, FACE, REF\nother, face, REF\nshort, FACE\n"
+                                   "*MPC\nUNKNOWN, 1\n"
+                                   "*MPC\nBILINEAR, 1, 2\nLINEAR, 1, 2, 3\n"
+                                   "*Step\n*Static\n*End Step\n");
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "mpc.inp").c_str(), 0, 0)) << AllLogged(log);
+    ASSERT_EQ(model.mpcs.Count(), 4);
+    const FemModel::Mpc& linear = model.mpcs.Get(1);
+    EXPECT_EQ(linear.type, 4);
+    EXPECT_EQ(std::vector<int>(linear.nodes.begin(), linear.nodes.end()), std::vector<int>{5});
+    EXPECT_EQ(std::vector<int>(linear.refNodes.begin(), linear.refNodes.end()), (std::vector<int>{7, 9}));
+    EXPECT_EQ(model.mpcs.Get(3).type, 3);
+    EXPECT_STREQ(model.mpcs.Get(4).attrs->GetString("CouplingSurface"), "FACE");
+    EXPECT_STREQ(model.mpcs.Get(4).attrs->GetString("RefNode"), "REF");
+    EXPECT_TRUE(AbaqusTest::Logged(log, "MPC type FOO not handled yet"));
+    EXPECT_TRUE(AbaqusTest::Logged(log, "MPC type UNKNOWN not handled yet"));
+    // The reference node of a beam no element uses leaves the mesh.
+    EXPECT_FALSE(model.nodes.Contains(30));
+    EXPECT_TRUE(model.nativeNodes.Contains(30));
+
+    const std::vector<std::string> lines = Lines(AbaqusTest::WrittenDeck(model, 2));
+    const int at = LineIndex(lines, "*MPC");
+    ASSERT_GE(at, 0);
+    std::vector<std::string> written(lines.begin() + at + 1, lines.begin() + at + 5);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"BEAM, FACE, REF", "BEAM, FACE, REF", "LINEAR, 5, 7, 9",
+                                                 "QUADRATIC, 1, 2, 3, 4"}));
+
+    FemModel other;
+    other.AddMpc(1, 1);
+    EXPECT_EQ(AbaqusTest::WrittenDeck(other, 2).find("*MPC"), std::string::npos);
 }
