@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,5 +201,96 @@ TEST(AbaqusCalculix, BarDeckWrittenAgainSolvesToTheExactTipDisplacement)
         WriteTextFile("job.inp", AbaqusTest::WrittenDeck(model, 2));
         ASSERT_EQ(RunProgram({"ccx", "-i", "job"}), 0) << ReadTextFile("job.inp");
         EXPECT_NEAR(TipDisplacement("job.frd", model), c.expected, 1e-6) << ReadTextFile("job.inp");
+    }
+}
+
+namespace {
+
+// The printed result blocks of a solver listing: each header line ("
+// displacements (vx,vy,vz) for set ... and time ...") with the numbers of the
+// lines under it, by the line's leading ids.
+using PrintedBlocks = std::map<std::string, std::map<std::string, std::vector<double>>>;
+
+PrintedBlocks ReadPrinted(const std::string& path)
+{
+    PrintedBlocks blocks;
+    std::ifstream in(path);
+    std::string line;
+    std::string header;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.empty())
+            continue;
+        if (line.find(" for set ") != std::string::npos) {
+            header = line;
+            continue;
+        }
+        if (header.empty())
+            continue;
+        // Ids first (integers), then the values.
+        std::string key;
+        std::vector<double> values;
+        for (const std::string& word : words) {
+            const bool integer = word.find_first_not_of("0123456789") == std::string::npos;
+            if (integer && values.empty())
+                key += word + " ";
+            else
+                values.push_back(std::atof(word.c_str()));
+        }
+        blocks[header][key] = values;
+    }
+    return blocks;
+}
+
+// Runs the solver on a copy of the deck in the current directory; the listing.
+PrintedBlocks Solve(const std::string& deck, const std::string& job)
+{
+    WriteTextFile(job + ".inp", deck);
+    EXPECT_EQ(RunProgram({"ccx", "-i", job}), 0);
+    return ReadPrinted(job + ".dat");
+}
+
+} // namespace
+
+TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
+{
+    const std::string examples = "/usr/share/doc/calculix-ccx-test/examples/test/";
+    if (!HaveCalculix() || !std::filesystem::exists(examples))
+        GTEST_SKIP() << "ccx or its example decks (calculix-ccx-test) are not installed";
+    // Twenty-node bricks under displacements, forces, CENTRIF and GRAV loads.
+    const char* const decks[] = {"achteld", "achtelc", "achtelg", "achtelp"};
+    TempDirectory dir;
+    AbaqusTest::WorkingDirectory here(dir.path);
+    for (const char* name : decks) {
+        SCOPED_TRACE(name);
+        const std::string original = ReadTextFile(examples + name + ".inp");
+        ASSERT_FALSE(original.empty());
+        const PrintedBlocks expected = Solve(original, "given");
+        WriteTextFile("read.inp", original);
+        LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
+        const std::string written = AbaqusTest::WrittenDeck(model, 2);
+        const PrintedBlocks actual = Solve(written, "written");
+        ASSERT_FALSE(expected.empty());
+        for (const auto& [header, rows] : expected) {
+            SCOPED_TRACE(header);
+            ASSERT_TRUE(actual.count(header)) << written;
+            double largest = 0.0;
+            for (const auto& [key, values] : rows) {
+                for (double value : values)
+                    largest = std::max(largest, std::fabs(value));
+            }
+            const auto& other = actual.at(header);
+            for (const auto& [key, values] : rows) {
+                ASSERT_TRUE(other.count(key)) << key;
+                ASSERT_EQ(other.at(key).size(), values.size());
+                for (std::size_t v = 0; v < values.size(); ++v)
+                    EXPECT_NEAR(other.at(key)[v], values[v], 1e-6 * largest) << key;
+            }
+        }
     }
 }
