@@ -7,9 +7,15 @@
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "records/CrackGrowthRate.h"
+#include "records/FatigueLoadScheduleBase.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace ZCore {
 
@@ -69,6 +75,26 @@ void RecordBiMaterial(Recorder& recorder, bool biMaterial, double angle)
     recorder.AddBool("bi_material_flag", true);
     if (angle > 0.0)
         recorder.AddDouble("bi_material_angle", angle);
+}
+
+/// The body of the schedule's section as lines without the section's own
+/// indentation: its version line and its events.
+ZTools::List<ZTools::String> ScheduleLines(const ZTools::FatigueLoadScheduleBase& schedule)
+{
+    std::ostringstream text;
+    schedule.Write(text, "");
+    std::istringstream in(text.str());
+    std::vector<std::string> raw;
+    for (std::string line; std::getline(in, line);)
+        raw.push_back(line);
+    ZTools::List<ZTools::String> lines;
+    // The name line, "(" and the closing ")" frame the body.
+    for (std::size_t i = 2; i + 1 < raw.size(); ++i) {
+        const std::string& line = raw[i];
+        const std::size_t indent = line.compare(0, 4, "    ") == 0 ? 4 : 0;
+        lines.Append(ZTools::String(line.substr(indent).c_str()));
+    }
+    return lines;
 }
 
 } // namespace
@@ -292,8 +318,13 @@ void Z3DCore::RecordGrowthParams(const ZTools::GrowthParams& params)
             recorder.AddBool("accelerate", params.accelerate);
         if (params.constantTimeK != base.constantTimeK)
             recorder.AddBool("constant_time_k", params.constantTimeK);
+        if (params.loadSchedule)
+            recorder.AddQuotedStringList("load_schedule_data", ScheduleLines(*params.loadSchedule));
         if (!params.loadSchedLabel.IsEmpty())
             recorder.AddText("load_schedule_label", params.loadSchedLabel);
+        if (params.GrowthRates().Count() > 0)
+            recorder.AddQuotedStringList("growth_model",
+                                         ZTools::CrackGrowthRate::WriteListLines(params.SortedGrowthRateCopies()));
         if (!params.growthRateLabel.IsEmpty())
             recorder.AddText("growth_model_label", params.growthRateLabel);
         if (params.extendType != base.extendType)

@@ -79,6 +79,27 @@ TEST(ParameterOps, SettersWithoutAModelStoreTheirValues)
     EXPECT_DOUBLE_EQ(core.growthVariables->distStep, 0.25);
 }
 
+TEST(ParameterOps, GrowthParamsRecordWhatDiffersFromTheDefaults)
+{
+    Z3DCore core;
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    ZTools::GrowthParams params;
+    params.growthType = ZTools::GrowthParams::SUBCRITICAL;
+    params.retardation = ZTools::GrowthParams::GEN_WILLENBORG;
+    params.genWillenborgParam = 2.5;
+    params.maxKinkAngleSet = true;
+    params.maxKinkAngle = 0.5;
+    ZTools::GrowthVariables variables;
+    variables.frontMult = List<double>{1.0, 0.5};
+    core.SetGrowthParams(params, variables, "");
+    const std::string text = log->str();
+    for (const char* argument : {"growth_type=SUBCRITICAL", "load_sequence_alg=GEN_WILLENBORG",
+                                 "willenborg_shutoff=2.5", "max_kink_angle=28.6478897565412", "scale_node=",
+                                 "front_mult=[1,0.5]"})
+        EXPECT_NE(text.find(argument), std::string::npos) << argument << " in " << text;
+    EXPECT_EQ(text.find("dist_step"), std::string::npos) << text;
+}
+
 TEST(ParameterOps, GrowthParamsOfAnOpenModelGetTheCoresLoadStepMap)
 {
     Z3DCore core;
