@@ -638,23 +638,31 @@ void Z3DCore::ReadBoundaryPoints(const ZTools::String& fileName, ZTools::List<ZT
 {
     std::ifstream in;
     OpenInputFile(in, fileName);
-    ZTools::FileIterator lines(in, fileName);
+    if (!ReadBoundaryPoints(in, fileName, points, frontFlags))
+        throw FileReadError(fileName);
+}
+
+bool Z3DCore::ReadBoundaryPoints(std::istream& in, const ZTools::String& name, ZTools::List<ZTools::Trivex>& points,
+                                 ZTools::List<int>& frontFlags)
+{
+    ZTools::FileIterator lines(in, name);
     ZTools::List<ZTools::Trivex> readPoints;
     ZTools::List<int> readFlags;
     for (lines.Next(); lines.More(); lines.Next()) {
         const int count = lines.Peek();
         if (count < 4)
-            throw FileReadError(fileName);
+            return false;
         const ZTools::Trivex point(ZTools::LeadingDouble(lines.Field(0).CStr()),
                                    ZTools::LeadingDouble(lines.Field(1).CStr()),
                                    ZTools::LeadingDouble(lines.Field(2).CStr()));
         if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
-            throw FileReadError(fileName);
+            return false;
         readPoints.Append(point);
         readFlags.Append(count == 4 ? ZTools::LeadingInt(lines.Field(3).CStr()) : 0);
     }
     points = readPoints;
     frontFlags = readFlags;
+    return true;
 }
 
 } // namespace ZCore

@@ -450,6 +450,11 @@ public:
     /// for a line with fewer values.
     void ReadBoundaryPoints(const ZTools::String& fileName, ZTools::List<ZTools::Trivex>& points,
                             ZTools::List<int>& frontFlags);
+    /// The same from a stream (the name only for messages); false, changing
+    /// nothing, for a line with fewer than four values or a value that is
+    /// not finite.
+    static bool ReadBoundaryPoints(std::istream& in, const ZTools::String& name, ZTools::List<ZTools::Trivex>& points,
+                                   ZTools::List<int>& frontFlags);
     /// Places the quarter-point nodes of the newly opened current model and
     /// keeps a copy of it as the uncracked model with its mesh tools; sets
     /// the mesh-data bit and empties the crack front ids.
