@@ -120,6 +120,24 @@ TEST(ParameterOps, GrowthParamsOfAnOpenModelGetTheCoresLoadStepMap)
     }
 }
 
+TEST(ParameterOps, FileSettersRecordTheirFilesAndRefuseMissingOnes)
+{
+    Z3DCore core;
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    core.SetUserExtensionsFile("/ext/user.py", List<Z3DCore::UserExtFlags>(), false);
+    core.SetTrimRegions(List<int>{4, 9});
+    EXPECT_EQ(log->str(), "\nSetUserExtensionsFile(\n    file_name='/ext/user.py',\n    flags=[])\n"
+                          "\nSetTrimRegions(\n    regions=[4,9])\n");
+    EXPECT_EQ(core.noCrackRegions.Count(), 2);
+    try {
+        core.SetLoadSchedule("/no/such/mission.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, 101);
+        EXPECT_STREQ(e.detail, "/no/such/mission.txt");
+    }
+}
+
 TEST(ParameterOps, MeshingParametersRecordOnlyWhatDiffersFromThePreferences)
 {
     Z3DCore core;
