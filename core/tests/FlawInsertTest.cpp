@@ -282,6 +282,30 @@ TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
     }
 }
 
+TEST(InsertMultParamFlaw, RecordsEveryFlawsTypeWordUnderTheLastFlawsKind)
+{
+    Z3DCore core;
+    // An uncracked model but no current one: the call is recorded, then
+    // the meshing refuses.
+    core.origModel = CoreTest::Block();
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(0.5, true);
+    std::unique_ptr<FlawGeometry> built = ZTools::createVoidFlaw(0, List<double>{1.0, 2.0, 3.0});
+    auto* hole = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    ASSERT_TRUE(crack && hole);
+    List<ZTools::ParametricFlaw*> flaws{crack.get(), hole};
+    ZTools::FlawOrient second;
+    second.translation = Trivex(0.0, 0.0, 5.0);
+    ExpectRefusal([&] { core.InsertMultParamFlaw(flaws, List<ZTools::FlawOrient>{ZTools::FlawOrient(), second},
+                                                 List<int>{1, 2}, nullptr); },
+                  144, "InsertAndMesh", {});
+    const std::string text = log->str();
+    for (const char* argument : {"flaw_type=[CRACK,VOID]", "void_type=[ELLIPSE,ELLIPSOID]",
+                                 "flaw_params=[[2,2],[1,2,3]]", "translation=[[0,0,0],[0,0,5]]",
+                                 "refinement_level=[1,2]", "temp_radi"})
+        EXPECT_NE(text.find(argument), std::string::npos) << argument << " in " << text;
+}
+
 TEST(InsertMergedFlaw, NeedsASavedModelAndAnInsertedFlaw)
 {
     Z3DCore core;
