@@ -246,11 +246,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         BeginCrackStepFronts(*femModel, *templateParams, currentCrackStep);
     }
 
-    femResults.reset();
-    stateFlags &= ~(Results | Temperatures | FacePressures | Voltages | NodalPressures);
-    stateFlags |= UnsavedChanges;
-    if (analysisMeta)
-        analysisMeta->resultFile = String();
+    DropResults();
     if (statusHandler)
         statusHandler->Hide();
     return true;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,8 @@ class TemplateParams;
 } // namespace ZTools
 
 namespace ZCore {
+
+class CodeWrapper;
 
 /// The one object through which the batch commands and the GUI commands
 /// change the analysis state: it owns the current FE model, its results, the
@@ -407,6 +410,86 @@ public:
     /// Takes an already built FE model as the current model.
     void OpenMeshMemModel(std::unique_ptr<ZTools::FemModel> model, const ZTools::String& modelName, int modelType,
                           const ZTools::List<int>& retainedNodes);
+    /// The uncracked model's geometry reconstruction, built on first use and
+    /// kept until the model state is cleared. Requires an open model.
+    ZTools::GeomRecon& GetGeomRecon();
+    /// The uncracked model's node position; false without that model or node.
+    bool GetOrigNodeCoord(int nodeId, ZTools::Trivex& position) const;
+    /// Whether the model's crack faces are in contact (model flag, or contact
+    /// pressures in the results with crack-face contact on).
+    bool HasCrackFaceContact() const;
+    /// Whether crack-face tractions are defined (list or model flag).
+    bool HasCrackFaceTractions() const;
+    /// Whether the results hold the element tensors elastic-plastic J needs.
+    bool HasEpjResults() const;
+    /// Whether the results or the model carry temperatures.
+    bool HasThermalLoads() const;
+    /// Deletes the current results, clears the result state bits, marks the
+    /// model unsaved and forgets the results file name.
+    void DropResults();
+    /// Makes sure the model has the load step of a new crack-face traction's
+    /// load case (1-based), adding empty steps as needed; the tag tells
+    /// whether the step is new ("CFT_new_load_step") or an existing one
+    /// ("CFT_added_to_load_step").
+    void PrepareCftLoadStep(int loadCase, ZTools::String& tag);
+    /// Refuses (165, with the warning) an insertion without the uncracked model.
+    void RequireOriginalModel() const;
+    /// Meshes the flaw into the current model; 165 when that was cancelled.
+    void RemeshOrFail(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler);
+    /// The largest template radius of the inserted flaw times the factor; 0
+    /// when it has no crack front, -1 when no radius is positive.
+    double DefaultStepSize(double factor) const;
+    /// Makes the default growth plan when there is none and sets the default
+    /// step size from the inserted flaw.
+    void PrepareGrowthPlan();
+    /// Appends the options' anchor node (when the current model has it) to
+    /// the flaw's anchor lists.
+    void AddUserAnchor(ZTools::FlawGeometry& flaw, const UserFlawOptions& options) const;
+    /// Reads a boundary points file: x, y, z and a front flag per line (0
+    /// when the line has more than four values). FileReadError names the file
+    /// for a line with fewer values.
+    void ReadBoundaryPoints(const ZTools::String& fileName, ZTools::List<ZTools::Trivex>& points,
+                            ZTools::List<int>& frontFlags);
+    /// The same from a stream (the name only for messages); false, changing
+    /// nothing, for a line with fewer than four values or a value that is
+    /// not finite.
+    static bool ReadBoundaryPoints(std::istream& in, const ZTools::String& name, ZTools::List<ZTools::Trivex>& points,
+                                   ZTools::List<int>& frontFlags);
+    /// Places the quarter-point nodes of the newly opened current model and
+    /// keeps a copy of it as the uncracked model with its mesh tools; sets
+    /// the mesh-data bit and empties the crack front ids.
+    void KeepUncrackedModel();
+    /// A new geometry reconstruction of the newly opened current model (from
+    /// its facets for the surface-mesh types), with the edge settings and
+    /// the user edge lines.
+    void BuildOpenedGeometry(bool regionSplit, bool facetWarning);
+    /// The solver wrapper of a model type code; none for a code without one.
+    std::unique_ptr<CodeWrapper> MakeWrapper(int code) const;
+
+    // ---- Recording of parameter groups (each adds to the call being recorded) ----
+
+    /// Begins "SetUnits" and adds the unit words of the units word.
+    void RecordUnits(const ZTools::Units& units);
+    /// The crack-face traction temperature group.
+    void RecordCftTemp(const ZTools::CftTemperature& temperature);
+    /// The template group: only what differs from the defaults.
+    void RecordTemplateParams(const ZTools::TemplateParams& params);
+    /// The placement group of one flaw.
+    void RecordFlawPlacement(const ZTools::FlawOrient& placement);
+    /// The placement groups of several flaws, one entry per flaw.
+    void RecordMultFlawPlacement(const ZTools::List<ZTools::FlawOrient>& placements);
+    /// Symmetry and bi-material settings of a flaw, with its first anchor
+    /// node when asked for and the flaw has one.
+    void RecordFlawOptions(const ZTools::FlawGeometry& flaw, bool withAnchor);
+    /// The same from the options of a user boundary or user mesh flaw.
+    void RecordUserFlawOptions(const UserFlawOptions& options);
+    /// Bi-material then symmetry settings of the first of several flaws.
+    void RecordMultFlawOptions(const ZTools::FlawGeometry& flaw);
+    /// The growth variable group.
+    void RecordGrowthVariables(const ZTools::GrowthVariables& variables);
+    /// The growth parameter group: only what differs from the defaults.
+    void RecordGrowthParams(const ZTools::GrowthParams& params);
+
     /// Takes already built results as the current results; returns true.
     bool ReadMemResponse(std::unique_ptr<ZTools::FemResults> results);
     /// Opens the stream on the file for reading; throws BadFilename with the
@@ -628,6 +711,9 @@ public:
     std::unique_ptr<Z3DCoreViewMngrWrapper> viewWrapper;
     /// Filter flags of the model database meta section.
     std::uint32_t modelReadFilter = 0;
+    /// Makes the solver wrappers the core's operations use; CodeWrapper::Create
+    /// unless a caller (a test) puts another maker in its place.
+    std::function<std::unique_ptr<CodeWrapper>(int)> wrapperFactory;
 };
 
 } // namespace ZCore

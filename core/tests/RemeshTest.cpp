@@ -1,6 +1,7 @@
 #include "core/Z3DCore.h"
 
 #include "core/CoreRecords.h"
+#include "core/tests/CoreTestFixtures.h"
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
@@ -36,38 +37,7 @@ using ZTools::FemModel;
 using ZTools::List;
 using ZTools::Trivex;
 
-/// The block [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 twenty-node bricks,
-/// its face z = -10 held by a displacement condition on the node set "FIXED".
-std::unique_ptr<FemModel> Block()
-{
-    auto model = std::make_unique<FemModel>();
-    ZTools::MeshTest::BrickGrid grid;
-    grid.nx = 2;
-    grid.ny = 2;
-    grid.nz = 4;
-    grid.quadratic = true;
-    grid.Build(*model);
-    FemModel::Set& fixed = model->AddNodeSet(1, "FIXED");
-    for (auto entry : model->nodes) {
-        Trivex& p = entry.value.position;
-        p = Trivex(5.0 * p.x - 5.0, 5.0 * p.y - 5.0, 5.0 * p.z - 10.0);
-        if (p.z < -9.999)
-            fixed.AddMember(entry.key);
-    }
-    model->AddMatProps("STEEL");
-    model->AddSection(model->matIds.Get("STEEL"), 0);
-    ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
-    bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
-    return model;
-}
-
-/// A core holding the block as its current and its uncracked model.
-void PutBlock(Z3DCore& core)
-{
-    core.femModel = Block();
-    core.origModel = std::make_unique<FemModel>(*core.femModel);
-    core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
-}
+using CoreTest::PutBlock;
 
 std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
 {
