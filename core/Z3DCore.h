@@ -25,8 +25,16 @@ class AbaqusOutOptions;
 struct AbaqusContactOpts;
 class AnalysisMeta;
 class AnalysisOptions;
+class ConstantCrackTraction;
+class CrackTraction;
+class ExternalCrackTraction;
+class FileIterator;
+class Polynomial1DCrackTraction;
+class ResidElemTract;
+class SurfTreatCrackTraction;
 class AnsysOutOptions;
 struct AnsysContactOpts;
+class CrackFaceNodes;
 class CrackFrontIds;
 class CrackGrowthData;
 class CrackTractionList;
@@ -534,6 +542,87 @@ public:
     /// Absolute template radii for a grown flaw; templates off without fronts.
     static void PrepareFlawTemplateForGrowth(ZTools::FlawGeometry& flaw);
 
+    // ---- Crack-face traction loads ----
+    //
+    // A face record (ZTools::ResidElemTract) carries: firstId the element id,
+    // secondId the local face, nodeIds the face's nodes in face order, points
+    // their positions, values one pressure per sampled node, extraPoints one
+    // traction per node, morePoints the second tractions of a modal outside
+    // analysis, flag whether the face lies on the crack's main side.
+
+    /// Writes one traction (or one time step of it) into a load step of the
+    /// current model: a pressure (28) or traction (29) on a new "cft_surf"
+    /// surface set and its consistent nodal forces as three FORCE conditions
+    /// on "CFT_nodes".
+    void AddCftLoads(int loadStep, int bcType, const ZTools::List<ZTools::ResidElemTract>& faces,
+                     const ZTools::String& amplitude, int nasSid, bool firstTractions, int numTimeSteps,
+                     int timeStep, double time, bool compositeTets);
+    /// An element's nodes on a local face in its class's face order; empty
+    /// for a missing element, a kind other than the volume kinds 0 to 7 or a
+    /// face the class lacks.
+    static ZTools::List<int> CrackFaceNodeIds(const ZTools::FemModel& model, int elemId, int localFace);
+    /// Turns the traction list into loads of the current model's load steps;
+    /// an empty list changes nothing.
+    void ApplyCrackTractions(bool compositeTets);
+    /// Marks the model for crack-face contact (and the SIF parameters).
+    void EnableCrackFaceContact();
+    /// Deletes the traction conditions of one load step; the others stay
+    /// with their factors.
+    void ClearCftLoads(int loadStep);
+    /// True when the file opens as named, or (name replaced) as its file-name
+    /// part in the working directory.
+    bool FindFile(ZTools::String& name) const;
+    /// Marks a load step as made for a traction and gives its load set id.
+    void PrepareCftLoadStep(int loadStep, const ZTools::String& label, const ZTools::CftTemperature& temperature,
+                            int& loadSetId);
+    /// The treated-surface data of a surface-treatment traction, from the
+    /// faces it names on the uncracked model.
+    void PrepareSurfTreatTraction(ZTools::SurfTreatCrackTraction& traction, const ZTools::FemModel& uncracked);
+    void ApplyConstantTraction(const ZTools::ConstantCrackTraction& traction, bool compositeTets);
+    void ApplyPressureDistribution(ZTools::CrackTraction& traction, bool compositeTets);
+    void ApplyPolynomialTraction(const ZTools::Polynomial1DCrackTraction& traction, bool compositeTets);
+    void ApplyExternalTraction(const ZTools::ExternalCrackTraction& traction, const ZTools::FemModel& outsideModel,
+                               ZTools::FemResults* outsideResults, bool compositeTets);
+    /// Tractions −σ·n of an outside stress analysis at every crack face of
+    /// the current model; empty (with a warning) when they cannot be made.
+    ZTools::List<ZTools::ResidElemTract> TractionsFromStress(const ZTools::ExternalCrackTraction& traction,
+                                                             const ZTools::FemModel& outsideModel,
+                                                             ZTools::FemResults* outsideResults, int substep);
+    /// Writes the outside results' temperatures of a step into load step i
+    /// of the target model (cache entries under both names needed).
+    void ApplyCftTemperatures(const ZTools::String& meshName, const ZTools::String& resultsName, int outsideStep,
+                              int outsideSubstep, int loadStep, ZTools::FemModel& target);
+    /// Copies the first temperature condition of a load step of a cached
+    /// temperature mesh into load step i of the target model.
+    void ApplyMeshFileTemperatures(int loadStep, ZTools::FemModel& target, int fileLoadStep,
+                                   const ZTools::String& fileName);
+
+    // ---- Model database ----
+
+    /// Writes the meta section (the database's first section).
+    void WriteZdbMeta(std::ostream& out);
+    /// Reads the meta section from the start of the stream (see the file's
+    /// layout); the caller's name and extra files replace the file's when
+    /// given. Throws ExceptionBase 148 or 149, or the line reader's error.
+    void ReadZdbMeta(std::istream& in, const ZTools::String& origName,
+                     const ZTools::List<ZTools::FileName>& extraFiles, ZTools::String& version, bool& symmetryFound,
+                     ZTools::String& symmetryName, int& symmetrySurfSet);
+    /// Writes every section of a save; the stream is checked once written
+    /// (BadFilename with the database name when it failed).
+    void WriteZdbSections(std::ostream& out, const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
+    /// The same into the file itself, replacing it whole or not at all.
+    void WriteZdbSections(const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
+    /// Reads a database's sections into the core (the meshes aside).
+    /// FileReadError with the database name on a section's failure; 148 for
+    /// an unknown section, 150 for a file without meta section.
+    void ReadZdbSections(std::istream& in, const ZTools::String& fileName);
+    /// The same for a database read with the caller's original model name
+    /// and extra files (see ReadZdbMeta).
+    void ReadZdbSections(std::istream& in, const ZTools::String& fileName, const ZTools::String& origName,
+                         const ZTools::List<ZTools::FileName>& extraFiles);
+    static void WriteSubmodelMap(std::ostream& out, const ZTools::Dict<int, int>& map, const ZTools::String& name);
+    static void ReadSubmodelMap(ZTools::FileIterator& in, ZTools::Dict<int, int>& map);
+
     /// Returns the analysis state to that of a new core: no model, flaw,
     /// results or model records, state flags 0, crack step -1, meshing
     /// parameters reloaded, edge parameters from the defaults registry.
@@ -626,6 +715,13 @@ public:
     /// The model database header is "Z3D_V" and this text.
     ZTools::String zdbVersion;
     std::unique_ptr<Z3DCoreViewMngrWrapper> viewWrapper;
+    /// What the last database read held for the opening of its meshes: the
+    /// writing program's version text, the stored front templates with
+    /// their node positions and the crack-face node pairs.
+    ZTools::String zdbFileVersion;
+    std::unique_ptr<ZTools::TemplateNodes> zdbTemplateNodes;
+    std::unique_ptr<ZTools::TemplateNodeCoords> zdbTemplateCoords;
+    std::unique_ptr<ZTools::CrackFaceNodes> zdbCrackFaceNodes;
     /// Filter flags of the model database meta section.
     std::uint32_t modelReadFilter = 0;
 };
