@@ -85,7 +85,38 @@ public:
 
     // Flag enumerations of the operations that take them; their values and
     // script words belong to those operations.
-    enum WriteSifFlags : int {};
+    /// Bits of the result-table flag word (a request's words ORed together).
+    enum WriteSifFlags : int {
+        SIF_SPACE = 1 << 0,
+        SIF_TAB = 1 << 1,
+        SIF_COMMA = 1 << 2,
+        SIF_KI = 1 << 3,
+        SIF_KII = 1 << 4,
+        SIF_KIII = 1 << 5,
+        SIF_J = 1 << 6,
+        SIF_T = 1 << 7,
+        SIF_TEMP = 1 << 8,
+        SIF_CRD = 1 << 9,
+        SIF_AXES = 1 << 10,
+        SIF_ANGLE = 1 << 11,
+        SIF_DIR = 1 << 12,
+        SIF_REVERSE = 1 << 13,
+        SIF_EXT = 1 << 14,
+        SIF_FULL_STEP = 1 << 15,
+        SIF_ALL_STEPS = 1 << 16,
+        SIF_GI = 1 << 17,
+        SIF_GII = 1 << 18,
+        SIF_GIII = 1 << 19,
+        SIF_COD = 1 << 20,
+        SIF_CSD = 1 << 21,
+        SIF_CTD = 1 << 22,
+        SIF_DCCRD = 1 << 23,
+        SIF_MODULI = 1 << 24,
+        SIF_ALL_SUBS = 1 << 25,
+        SIF_NO_LABELS = 1 << 26,
+        SIF_UNITS = 1 << 27,
+        SIF_DARWIN = 1 << 28,
+    };
     enum WriteFatigueFlags : int {};
     enum WriteGrowthFlags : int {};
     enum UserExtFlags : int {};
@@ -596,6 +627,28 @@ public:
     /// temperature mesh into load step i of the target model.
     void ApplyMeshFileTemperatures(int loadStep, ZTools::FemModel& target, int fileLoadStep,
                                    const ZTools::String& fileName);
+
+    // ---- Result tables ----
+    //
+    // Each writes one table of one crack front of one crack step: a header
+    // line, a units line when a label after the first is not empty, one row
+    // per front point; values converted to the display units and written
+    // with 12 significant digits. A negative step or front index counts from
+    // the end; load step N+1 sums the load steps; sub-step -1 is the final
+    // one, -2 the final one in one column set, -3 every sub-step.
+
+    /// The flag word of a request's words and the separator the last of
+    /// SPACE, TAB and COMMA chooses (a blank without any).
+    static int TableFlagWord(const ZTools::List<WriteSifFlags>& words, char& separator);
+    void WriteSifTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteCodTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteElectrostaticErrTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                                    char separator, int flags, const ZTools::Units& fromUnits,
+                                    const ZTools::Units& toUnits);
 
     // ---- Model database ----
 

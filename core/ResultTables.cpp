@@ -1,0 +1,486 @@
+// Text tables of the crack-front results of the crack growth data: SIFs with
+// energy release rates, crack-opening displacements, contour-ring J and the
+// electrostatic energy release rate.
+#include "core/Z3DCore.h"
+
+#include "base/NumberText.h"
+#include "records/CrackGrowthData.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ZCore {
+
+namespace {
+
+using ZTools::CrackFront;
+using ZTools::FrontPoint;
+using ZTools::List;
+using ZTools::String;
+using ZTools::Trivex;
+using ZTools::Units;
+
+/// Columns with their unit labels and the rows under them.
+struct ResultTable {
+    List<String> names;
+    List<String> labels;
+    std::vector<std::vector<double>> rows;
+
+    void Column(const String& name, const String& label)
+    {
+        names.Append(name);
+        labels.Append(label);
+    }
+    /// Rows of zeros for every point, to be filled column by column.
+    void StartRows(int count) { rows.assign(count, std::vector<double>(names.Count(), 0.0)); }
+
+    void Write(std::ostream& out, char separator, bool reverse)
+    {
+        if (reverse) {
+            std::reverse(rows.begin(), rows.end());
+            for (std::vector<double>& row : rows)
+                if (!row.empty())
+                    row[0] = 1 - row[0];
+        }
+        auto joined = [&](const List<String>& fields) {
+            std::string line;
+            for (int i = 0; i < fields.Count(); ++i) {
+                if (i > 0)
+                    line += separator;
+                line += fields[i].CStr();
+            }
+            return line;
+        };
+        out << joined(names) << '\n';
+        bool anyLabel = false;
+        for (int i = 1; i < labels.Count(); ++i)
+            anyLabel = anyLabel || !labels[i].IsEmpty();
+        if (anyLabel)
+            out << joined(labels) << '\n';
+        for (const std::vector<double>& row : rows) {
+            std::string line;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    line += separator;
+                line += ZTools::GeneralText(row[i], 12).CStr();
+            }
+            out << line << '\n';
+        }
+    }
+};
+
+/// A stored value, 0 for an index outside the list or a missing value.
+template <class ListType>
+double ValueAt(const ListType& values, int index)
+{
+    if (index < 0 || index >= values.Count() || values[index] == ZTools::NO_DBL_VALUE)
+        return 0.0;
+    return values[index];
+}
+
+template <class ListType>
+Trivex VectorAt(const ListType& values, int index)
+{
+    if (index < 0 || index >= values.Count())
+        return Trivex();
+    return values[index];
+}
+
+/// Where the values of a table come from: one column set at one result
+/// index (or the sum over the load steps), or one set per sub-step.
+struct ColumnSets {
+    ZTools::LoadStepMap* map = nullptr;
+    int loadStep = 0;
+    int subStep = -1;
+    bool sum = false;
+    bool perSubStep = false;
+    int first = 0;
+    int last = 0;
+
+    /// The result indices of the sets: one per sub-step, or one; an empty
+    /// list for the sum (see Sum).
+    List<int> Indices() const
+    {
+        List<int> indices;
+        if (perSubStep) {
+            for (int k = first; k <= last; ++k)
+                indices.Append(map->ResultIndex(loadStep, k));
+        } else if (!sum) {
+            indices.Append(map->ResultIndex(loadStep, subStep));
+        }
+        return indices;
+    }
+    int Count() const { return perSubStep ? last - first + 1 : 1; }
+    /// The column name of set s: plain, or with its sub-step number.
+    String Name(const char* name, int s) const
+    {
+        return perSubStep ? String::Format("%s_%d", name, first + s) : String(name);
+    }
+    /// A value of set s: read at its index, or summed over the load steps.
+    template <class Read>
+    double Value(int s, Read read) const
+    {
+        if (sum) {
+            double total = 0.0;
+            for (int l = 1; l <= map->NumLoadSteps(); ++l)
+                total += read(map->StepResultIndex(l));
+            return total;
+        }
+        return read(indices[s]);
+    }
+
+    List<int> indices;
+};
+
+ColumnSets MakeColumnSets(ZTools::LoadStepMap& map, int loadStep, int subStep, bool finalInOneSet)
+{
+    ColumnSets sets;
+    sets.map = &map;
+    sets.loadStep = loadStep;
+    sets.subStep = subStep;
+    const int n = map.NumLoadSteps();
+    if (n > 0 && loadStep >= 1 && loadStep <= n) {
+        const ZTools::UPair<int> range = map.SubStepRange(loadStep);
+        sets.first = range.first;
+        sets.last = range.second;
+        const bool inRange = subStep >= range.first && subStep <= range.second;
+        sets.perSubStep = !inRange && map.NumSubSteps(loadStep) >= 2;
+    }
+    if (finalInOneSet && subStep == -2) {
+        sets.perSubStep = false;
+        sets.subStep = sets.last;
+    }
+    sets.sum = !sets.perSubStep && n > 0 && loadStep == n + 1;
+    sets.indices = sets.Indices();
+    return sets;
+}
+
+/// The front of a crack step (negative indices from the end); null when
+/// either does not exist.
+const CrackFront* FrontOf(ZTools::CrackGrowthData* data, int crackStep, int frontIndex)
+{
+    if (!data)
+        return nullptr;
+    const int steps = data->steps.Count();
+    const int step = crackStep < 0 ? steps + crackStep : crackStep;
+    if (step < 0 || step >= steps)
+        return nullptr;
+    const List<CrackFront>& fronts = data->steps[step].fronts;
+    const int front = frontIndex < 0 ? fronts.Count() + frontIndex : frontIndex;
+    if (front < 0 || front >= fronts.Count())
+        return nullptr;
+    return &fronts[front];
+}
+
+int StepIndex(ZTools::CrackGrowthData* data, int crackStep)
+{
+    const int steps = data ? data->steps.Count() : 0;
+    return crackStep < 0 ? steps + crackStep : crackStep;
+}
+
+/// The presence bits of the last crack step's first point.
+std::uint32_t DataPresence(ZTools::CrackGrowthData* data)
+{
+    if (!data || data->steps.Count() == 0)
+        return 0;
+    const ZTools::CrackStep& last = data->steps[-1];
+    if (last.fronts.Count() == 0 || last.fronts[0].points.Count() == 0)
+        return 0;
+    return last.fronts[0].points[0].presence;
+}
+
+const char* const kAxisNames[9] = {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"};
+
+/// The position columns ("X", "Y", "Z" or "Crk-x" ...) and the nine axis
+/// components, by the flags.
+struct PlaceColumns {
+    int coord = -1;
+    int axes = -1;
+
+    void Declare(ResultTable& table, int flags, const char* const coordNames[3], const String& lengthLabel)
+    {
+        if (flags & Z3DCore::SIF_CRD) {
+            coord = table.names.Count();
+            for (int i = 0; i < 3; ++i)
+                table.Column(coordNames[i], lengthLabel);
+        }
+        if (flags & Z3DCore::SIF_AXES) {
+            axes = table.names.Count();
+            for (const char* name : kAxisNames)
+                table.Column(name, lengthLabel);
+        }
+    }
+    void Fill(std::vector<double>& row, const FrontPoint& point, const Units& from, const Units& to) const
+    {
+        if (coord >= 0) {
+            const Trivex position = from.ConvertLength(point.Coord, to);
+            for (int i = 0; i < 3; ++i)
+                row[coord + i] = position[i];
+        }
+        if (axes >= 0)
+            for (int a = 0; a < 3; ++a) {
+                const Trivex axis = from.ConvertLength(point.Axes[a], to);
+                for (int i = 0; i < 3; ++i)
+                    row[axes + 3 * a + i] = axis[i];
+            }
+    }
+};
+
+const char* const kXyz[3] = {"X", "Y", "Z"};
+const char* const kCrackXyz[3] = {"Crk-x", "Crk-y", "Crk-z"};
+const char* const kCodXyz[3] = {"Cod-x", "Cod-y", "Cod-z"};
+
+} // namespace
+
+int Z3DCore::TableFlagWord(const List<WriteSifFlags>& words, char& separator)
+{
+    int flags = 0;
+    separator = ' ';
+    for (WriteSifFlags word : words) {
+        flags |= word;
+        if (word == SIF_SPACE)
+            separator = ' ';
+        else if (word == SIF_TAB)
+            separator = '\t';
+        else if (word == SIF_COMMA)
+            separator = ',';
+    }
+    return flags;
+}
+
+void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                            char separator, int flags, const Units& from, const Units& to)
+{
+    ZTools::CrackGrowthData* data = growthData.get();
+    if (flags & SIF_ALL_SUBS)
+        subStep = -3;
+    const std::uint32_t presence = DataPresence(data);
+    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
+    ZTools::LoadStepMap emptyMap;
+    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, true);
+
+    ResultTable table;
+    table.Column("NCoord", "(normalized)");
+    struct Group {
+        int firstColumn = -1;
+        int perSet = 0;
+    };
+    // K and G: each component by its own flag, every set before the next group.
+    const int kFlags[3] = {SIF_KI, SIF_KII, SIF_KIII};
+    const char* const kNames[3] = {"KI", "KII", "KIII"};
+    const int gFlags[3] = {SIF_GI, SIF_GII, SIF_GIII};
+    const char* const gNames[3] = {"GI", "GII", "GIII"};
+    auto declareTriple = [&](const int* bits, const char* const* names, bool present, const String& label,
+                             List<int>& components) {
+        Group group;
+        if (!present || !(flags & (bits[0] | bits[1] | bits[2])))
+            return group;
+        for (int c = 0; c < 3; ++c)
+            if (flags & bits[c])
+                components.Append(c);
+        group.firstColumn = table.names.Count();
+        group.perSet = components.Count();
+        for (int s = 0; s < sets.Count(); ++s)
+            for (int c : components)
+                table.Column(sets.Name(names[c], s), label);
+        return group;
+    };
+    auto declareSingle = [&](int bit, const char* name, bool present, const String& label) {
+        Group group;
+        if (!present || !(flags & bit))
+            return group;
+        group.firstColumn = table.names.Count();
+        group.perSet = 1;
+        for (int s = 0; s < sets.Count(); ++s)
+            table.Column(sets.Name(name, s), label);
+        return group;
+    };
+    List<int> kComponents;
+    List<int> gComponents;
+    const Group k = declareTriple(kFlags, kNames, presence & FrontPoint::HAS_KS, from.KConvLabel(to), kComponents);
+    const Group g = declareTriple(gFlags, gNames, presence & FrontPoint::HAS_GS, from.GConvLabel(to), gComponents);
+    const Group t = declareSingle(SIF_T, "T", presence & FrontPoint::HAS_TS, from.StressConvLabel(to));
+    const Group j = declareSingle(SIF_J, "J", presence & FrontPoint::HAS_JS, from.GConvLabel(to));
+    const Group temp = declareSingle(SIF_TEMP, "TEMP", presence & FrontPoint::HAS_TEMP, from.TemperatureConvLabel(to));
+    PlaceColumns place;
+    place.Declare(table, flags, kXyz, from.LengthConvLabel(to));
+
+    const int pointCount = front ? front->points.Count() : 0;
+    table.StartRows(pointCount);
+    for (int p = 0; p < pointCount; ++p) {
+        const FrontPoint& point = front->points[p];
+        std::vector<double>& row = table.rows[p];
+        row[0] = point.NPos;
+        for (int s = 0; s < sets.Count(); ++s) {
+            for (int c = 0; c < k.perSet; ++c) {
+                const int component = kComponents[c];
+                const double value =
+                    sets.Value(s, [&](int index) { return VectorAt(point.Ks, index)[component]; });
+                row[k.firstColumn + s * k.perSet + c] = from.ConvertK(value, to);
+            }
+            for (int c = 0; c < g.perSet; ++c) {
+                const int component = gComponents[c];
+                const double value =
+                    sets.Value(s, [&](int index) { return VectorAt(point.Gs, index)[component]; });
+                row[g.firstColumn + s * g.perSet + c] = from.ConvertG(value, to);
+            }
+            if (t.perSet)
+                row[t.firstColumn + s] =
+                    from.ConvertStress(sets.Value(s, [&](int index) { return ValueAt(point.Ts, index); }), to);
+            if (j.perSet)
+                row[j.firstColumn + s] =
+                    from.ConvertG(sets.Value(s, [&](int index) { return ValueAt(point.Js, index); }), to);
+            if (temp.perSet) {
+                // A sum of temperatures means nothing: the summed table shows
+                // the temperature the map gives for load step 0.
+                const double value = sets.sum ? ValueAt(point.Temp, map.StepResultIndex(0))
+                                              : ValueAt(point.Temp, sets.indices[s]);
+                row[temp.firstColumn + s] = from.ConvertTemperature(value, to);
+            }
+        }
+        place.Fill(row, point, from, to);
+    }
+    table.Write(out, separator, flags & SIF_REVERSE);
+}
+
+void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                            char separator, int flags, const Units& from, const Units& to)
+{
+    ZTools::CrackGrowthData* data = growthData.get();
+    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
+    ZTools::LoadStepMap emptyMap;
+    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, false);
+
+    ResultTable table;
+    table.Column("NCoord", "(normalized)");
+    // Opening, sliding and tearing displacements, then KI, KII and KIII,
+    // interleaved per sub-step.
+    const int bits[6] = {SIF_COD, SIF_CSD, SIF_CTD, SIF_KI, SIF_KII, SIF_KIII};
+    const char* const names[6] = {"COD", "CSD", "CTD", "KI", "KII", "KIII"};
+    List<int> quantities;
+    for (int q = 0; q < 6; ++q)
+        if (flags & bits[q])
+            quantities.Append(q);
+    const int firstValue = table.names.Count();
+    for (int s = 0; s < sets.Count(); ++s)
+        for (int q : quantities)
+            table.Column(sets.Name(names[q], s), q < 3 ? from.LengthConvLabel(to) : from.KConvLabel(to));
+    PlaceColumns crack;
+    crack.Declare(table, flags & SIF_CRD, kCrackXyz, from.LengthConvLabel(to));
+    int correlation = -1;
+    if (flags & SIF_DCCRD) {
+        correlation = table.names.Count();
+        for (const char* name : kCodXyz)
+            table.Column(name, from.LengthConvLabel(to));
+    }
+    PlaceColumns axes;
+    axes.Declare(table, flags & SIF_AXES, kCrackXyz, from.LengthConvLabel(to));
+    int moduli = -1;
+    if (flags & SIF_MODULI) {
+        moduli = table.names.Count();
+        table.Column("Modulus-0", from.StressConvLabel(to));
+        table.Column("Modulus-1", "(no units)");
+    }
+
+    const int pointCount = front ? front->points.Count() : 0;
+    table.StartRows(pointCount);
+    for (int p = 0; p < pointCount; ++p) {
+        const FrontPoint& point = front->points[p];
+        std::vector<double>& row = table.rows[p];
+        row[0] = point.NPos;
+        for (int s = 0; s < sets.Count(); ++s)
+            for (int i = 0; i < quantities.Count(); ++i) {
+                const int q = quantities[i];
+                const auto& source = q < 3 ? point.CODs : point.Ks;
+                const double value = sets.Value(s, [&](int index) { return VectorAt(source, index)[q % 3]; });
+                row[firstValue + s * quantities.Count() + i] =
+                    q < 3 ? from.ConvertLength(value, to) : from.ConvertK(value, to);
+            }
+        crack.Fill(row, point, from, to);
+        if (correlation >= 0) {
+            const Trivex position = from.ConvertLength(point.Extras().DcPoint, to);
+            for (int i = 0; i < 3; ++i)
+                row[correlation + i] = position[i];
+        }
+        axes.Fill(row, point, from, to);
+        if (moduli >= 0) {
+            row[moduli] = from.ConvertStress(point.Extras().Moduli, to);
+            row[moduli + 1] = point.Extras().Moduli2;
+        }
+    }
+    table.Write(out, separator, flags & SIF_REVERSE);
+}
+
+void Z3DCore::WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                            char separator, int flags, const Units& from, const Units& to)
+{
+    ZTools::CrackGrowthData* data = growthData.get();
+    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
+    ZTools::LoadStepMap emptyMap;
+    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    const int index = map.ResultIndex(loadStep, subStep);
+
+    ResultTable table;
+    table.Column("NCoord", "(normalized)");
+    int rings = 0;
+    if (front && front->points.Count() > 0 && index >= 0 && index < front->points[0].EPJs.Count())
+        rings = front->points[0].EPJs[index].Count();
+    for (int r = 0; r < rings; ++r)
+        table.Column(String::Format("Ring_%d", r + 2), from.GConvLabel(to));
+    PlaceColumns place;
+    place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
+
+    const int pointCount = front ? front->points.Count() : 0;
+    table.StartRows(pointCount);
+    for (int p = 0; p < pointCount; ++p) {
+        const FrontPoint& point = front->points[p];
+        std::vector<double>& row = table.rows[p];
+        row[0] = point.NPos;
+        // Every row has the header's ring columns: a point with fewer ring
+        // values leaves zeros, one with more has the extra ones dropped.
+        if (index >= 0 && index < point.EPJs.Count())
+            for (int r = 0; r < rings && r < point.EPJs[index].Count(); ++r)
+                row[1 + r] = from.ConvertG(point.EPJs[index][r], to);
+        place.Fill(row, point, from, to);
+    }
+    table.Write(out, separator, flags & SIF_REVERSE);
+}
+
+void Z3DCore::WriteElectrostaticErrTable(std::ostream& out, int crackStep, int frontIndex, int loadStep,
+                                         int subStep, char separator, int flags, const Units& from,
+                                         const Units& to)
+{
+    ZTools::CrackGrowthData* data = growthData.get();
+    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
+    ZTools::LoadStepMap emptyMap;
+    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, false);
+
+    ResultTable table;
+    table.Column("NCoord", "(normalized)");
+    const bool withJ = flags & SIF_J;
+    if (withJ)
+        for (int s = 0; s < sets.Count(); ++s)
+            table.Column(sets.Name("J", s), from.LengthConvLabel(to));
+    PlaceColumns place;
+    place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
+
+    const int pointCount = front ? front->points.Count() : 0;
+    table.StartRows(pointCount);
+    for (int p = 0; p < pointCount; ++p) {
+        const FrontPoint& point = front->points[p];
+        std::vector<double>& row = table.rows[p];
+        row[0] = point.NPos;
+        if (withJ)
+            for (int s = 0; s < sets.Count(); ++s)
+                row[1 + s] =
+                    from.ConvertLength(sets.Value(s, [&](int index) { return ValueAt(point.Js, index); }), to);
+        place.Fill(row, point, from, to);
+    }
+    table.Write(out, separator, flags & SIF_REVERSE);
+}
+
+} // namespace ZCore
