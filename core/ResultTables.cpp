@@ -156,28 +156,36 @@ ColumnSets MakeColumnSets(ZTools::LoadStepMap& map, int loadStep, int subStep, b
     return sets;
 }
 
-/// The front of a crack step (negative indices from the end); null when
-/// either does not exist.
-const CrackFront* FrontOf(ZTools::CrackGrowthData* data, int crackStep, int frontIndex)
-{
-    if (!data)
-        return nullptr;
-    const int steps = data->steps.Count();
-    const int step = crackStep < 0 ? steps + crackStep : crackStep;
-    if (step < 0 || step >= steps)
-        return nullptr;
-    const List<CrackFront>& fronts = data->steps[step].fronts;
-    const int front = frontIndex < 0 ? fronts.Count() + frontIndex : frontIndex;
-    if (front < 0 || front >= fronts.Count())
-        return nullptr;
-    return &fronts[front];
-}
+/// The front a table is written for (null when its crack step or the front
+/// does not exist; negative indices count from the end) and the load-step
+/// map in effect at its crack step.
+class FrontSource {
+public:
+    FrontSource(ZTools::CrackGrowthData* data, int crackStep, int frontIndex)
+    {
+        const int steps = data ? data->steps.Count() : 0;
+        const int step = crackStep < 0 ? steps + crackStep : crackStep;
+        if (!data)
+            return;
+        map = &data->GetLoadStepMap(step);
+        if (step < 0 || step >= steps)
+            return;
+        const List<CrackFront>& fronts = data->steps[step].fronts;
+        const int index = frontIndex < 0 ? fronts.Count() + frontIndex : frontIndex;
+        if (index >= 0 && index < fronts.Count())
+            front = &fronts[index];
+    }
+    FrontSource(const FrontSource&) = delete;
+    FrontSource& operator=(const FrontSource&) = delete;
 
-int StepIndex(ZTools::CrackGrowthData* data, int crackStep)
-{
-    const int steps = data ? data->steps.Count() : 0;
-    return crackStep < 0 ? steps + crackStep : crackStep;
-}
+    int PointCount() const { return front ? front->points.Count() : 0; }
+
+    const CrackFront* front = nullptr;
+    ZTools::LoadStepMap* map = &emptyMap;
+
+private:
+    ZTools::LoadStepMap emptyMap;
+};
 
 /// The presence bits of the last crack step's first point.
 std::uint32_t DataPresence(ZTools::CrackGrowthData* data)
@@ -252,13 +260,11 @@ int Z3DCore::TableFlagWord(const List<WriteSifFlags>& words, char& separator)
 void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
                             char separator, int flags, const Units& from, const Units& to)
 {
-    ZTools::CrackGrowthData* data = growthData.get();
     if (flags & SIF_ALL_SUBS)
         subStep = -3;
-    const std::uint32_t presence = DataPresence(data);
-    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
-    ZTools::LoadStepMap emptyMap;
-    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    const std::uint32_t presence = DataPresence(growthData.get());
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    ZTools::LoadStepMap& map = *source.map;
     const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, true);
 
     ResultTable table;
@@ -307,10 +313,9 @@ void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, in
     PlaceColumns place;
     place.Declare(table, flags, kXyz, from.LengthConvLabel(to));
 
-    const int pointCount = front ? front->points.Count() : 0;
-    table.StartRows(pointCount);
-    for (int p = 0; p < pointCount; ++p) {
-        const FrontPoint& point = front->points[p];
+    table.StartRows(source.PointCount());
+    for (int p = 0; p < source.PointCount(); ++p) {
+        const FrontPoint& point = source.front->points[p];
         std::vector<double>& row = table.rows[p];
         row[0] = point.NPos;
         for (int s = 0; s < sets.Count(); ++s) {
@@ -348,10 +353,8 @@ void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, in
 void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
                             char separator, int flags, const Units& from, const Units& to)
 {
-    ZTools::CrackGrowthData* data = growthData.get();
-    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
-    ZTools::LoadStepMap emptyMap;
-    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    ZTools::LoadStepMap& map = *source.map;
     const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, false);
 
     ResultTable table;
@@ -385,10 +388,9 @@ void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, in
         table.Column("Modulus-1", "(no units)");
     }
 
-    const int pointCount = front ? front->points.Count() : 0;
-    table.StartRows(pointCount);
-    for (int p = 0; p < pointCount; ++p) {
-        const FrontPoint& point = front->points[p];
+    table.StartRows(source.PointCount());
+    for (int p = 0; p < source.PointCount(); ++p) {
+        const FrontPoint& point = source.front->points[p];
         std::vector<double>& row = table.rows[p];
         row[0] = point.NPos;
         for (int s = 0; s < sets.Count(); ++s)
@@ -417,26 +419,23 @@ void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, in
 void Z3DCore::WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
                             char separator, int flags, const Units& from, const Units& to)
 {
-    ZTools::CrackGrowthData* data = growthData.get();
-    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
-    ZTools::LoadStepMap emptyMap;
-    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    ZTools::LoadStepMap& map = *source.map;
     const int index = map.ResultIndex(loadStep, subStep);
 
     ResultTable table;
     table.Column("NCoord", "(normalized)");
     int rings = 0;
-    if (front && front->points.Count() > 0 && index >= 0 && index < front->points[0].EPJs.Count())
-        rings = front->points[0].EPJs[index].Count();
+    if (source.PointCount() > 0 && index >= 0 && index < source.front->points[0].EPJs.Count())
+        rings = source.front->points[0].EPJs[index].Count();
     for (int r = 0; r < rings; ++r)
         table.Column(String::Format("Ring_%d", r + 2), from.GConvLabel(to));
     PlaceColumns place;
     place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
 
-    const int pointCount = front ? front->points.Count() : 0;
-    table.StartRows(pointCount);
-    for (int p = 0; p < pointCount; ++p) {
-        const FrontPoint& point = front->points[p];
+    table.StartRows(source.PointCount());
+    for (int p = 0; p < source.PointCount(); ++p) {
+        const FrontPoint& point = source.front->points[p];
         std::vector<double>& row = table.rows[p];
         row[0] = point.NPos;
         // Every row has the header's ring columns: a point with fewer ring
@@ -453,10 +452,8 @@ void Z3DCore::WriteElectrostaticErrTable(std::ostream& out, int crackStep, int f
                                          int subStep, char separator, int flags, const Units& from,
                                          const Units& to)
 {
-    ZTools::CrackGrowthData* data = growthData.get();
-    const CrackFront* front = FrontOf(data, crackStep, frontIndex);
-    ZTools::LoadStepMap emptyMap;
-    ZTools::LoadStepMap& map = data ? data->GetLoadStepMap(StepIndex(data, crackStep)) : emptyMap;
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    ZTools::LoadStepMap& map = *source.map;
     const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, false);
 
     ResultTable table;
@@ -468,10 +465,9 @@ void Z3DCore::WriteElectrostaticErrTable(std::ostream& out, int crackStep, int f
     PlaceColumns place;
     place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
 
-    const int pointCount = front ? front->points.Count() : 0;
-    table.StartRows(pointCount);
-    for (int p = 0; p < pointCount; ++p) {
-        const FrontPoint& point = front->points[p];
+    table.StartRows(source.PointCount());
+    for (int p = 0; p < source.PointCount(); ++p) {
+        const FrontPoint& point = source.front->points[p];
         std::vector<double>& row = table.rows[p];
         row[0] = point.NPos;
         if (withJ)
