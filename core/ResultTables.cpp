@@ -1,10 +1,15 @@
 // Text tables of the crack-front results of the crack growth data: SIFs with
 // energy release rates, crack-opening displacements, contour-ring J and the
-// electrostatic energy release rate.
+// electrostatic energy release rate; and the resolved shear SIFs of the
+// twelve cubic slip systems along a front or a SIF path.
 #include "core/Z3DCore.h"
 
 #include "base/NumberText.h"
+#include "fracture/drivers/ResolvedSifs.h"
+#include "femodel/FemModel.h"
 #include "records/CrackGrowthData.h"
+#include "records/SifPath.h"
+#include "transforms/ModelMaterials.h"
 
 #include <algorithm>
 #include <string>
@@ -206,14 +211,15 @@ struct PlaceColumns {
     int coord = -1;
     int axes = -1;
 
-    void Declare(ResultTable& table, int flags, const char* const coordNames[3], const String& lengthLabel)
+    void Declare(ResultTable& table, bool withCoords, bool withAxes, const char* const coordNames[3],
+                 const String& lengthLabel)
     {
-        if (flags & Z3DCore::SIF_CRD) {
+        if (withCoords) {
             coord = table.names.Count();
             for (int i = 0; i < 3; ++i)
                 table.Column(coordNames[i], lengthLabel);
         }
-        if (flags & Z3DCore::SIF_AXES) {
+        if (withAxes) {
             axes = table.names.Count();
             for (const char* name : kAxisNames)
                 table.Column(name, lengthLabel);
@@ -221,14 +227,19 @@ struct PlaceColumns {
     }
     void Fill(std::vector<double>& row, const FrontPoint& point, const Units& from, const Units& to) const
     {
+        Fill(row, point.Coord, point.Axes, from, to);
+    }
+    void Fill(std::vector<double>& row, const Trivex& at, const Trivex frame[3], const Units& from,
+              const Units& to) const
+    {
         if (coord >= 0) {
-            const Trivex position = from.ConvertLength(point.Coord, to);
+            const Trivex position = from.ConvertLength(at, to);
             for (int i = 0; i < 3; ++i)
                 row[coord + i] = position[i];
         }
         if (axes >= 0)
             for (int a = 0; a < 3; ++a) {
-                const Trivex axis = from.ConvertLength(point.Axes[a], to);
+                const Trivex axis = from.ConvertLength(frame[a], to);
                 for (int i = 0; i < 3; ++i)
                     row[axes + 3 * a + i] = axis[i];
             }
@@ -311,7 +322,7 @@ void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, in
     const Group j = declareSingle(SIF_J, "J", presence & FrontPoint::HAS_JS, from.GConvLabel(to));
     const Group temp = declareSingle(SIF_TEMP, "TEMP", presence & FrontPoint::HAS_TEMP, from.TemperatureConvLabel(to));
     PlaceColumns place;
-    place.Declare(table, flags, kXyz, from.LengthConvLabel(to));
+    place.Declare(table, flags & SIF_CRD, flags & SIF_AXES, kXyz, from.LengthConvLabel(to));
 
     table.StartRows(source.PointCount());
     for (int p = 0; p < source.PointCount(); ++p) {
@@ -372,7 +383,7 @@ void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, in
         for (int q : quantities)
             table.Column(sets.Name(names[q], s), q < 3 ? from.LengthConvLabel(to) : from.KConvLabel(to));
     PlaceColumns crack;
-    crack.Declare(table, flags & SIF_CRD, kCrackXyz, from.LengthConvLabel(to));
+    crack.Declare(table, flags & SIF_CRD, false, kCrackXyz, from.LengthConvLabel(to));
     int correlation = -1;
     if (flags & SIF_DCCRD) {
         correlation = table.names.Count();
@@ -380,7 +391,7 @@ void Z3DCore::WriteCodTable(std::ostream& out, int crackStep, int frontIndex, in
             table.Column(name, from.LengthConvLabel(to));
     }
     PlaceColumns axes;
-    axes.Declare(table, flags & SIF_AXES, kCrackXyz, from.LengthConvLabel(to));
+    axes.Declare(table, false, flags & SIF_AXES, kCrackXyz, from.LengthConvLabel(to));
     int moduli = -1;
     if (flags & SIF_MODULI) {
         moduli = table.names.Count();
@@ -431,7 +442,7 @@ void Z3DCore::WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, in
     for (int r = 0; r < rings; ++r)
         table.Column(String::Format("Ring_%d", r + 2), from.GConvLabel(to));
     PlaceColumns place;
-    place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
+    place.Declare(table, flags & SIF_CRD, flags & SIF_AXES, kCrackXyz, from.LengthConvLabel(to));
 
     table.StartRows(source.PointCount());
     for (int p = 0; p < source.PointCount(); ++p) {
@@ -463,7 +474,7 @@ void Z3DCore::WriteElectrostaticErrTable(std::ostream& out, int crackStep, int f
         for (int s = 0; s < sets.Count(); ++s)
             table.Column(sets.Name("J", s), from.LengthConvLabel(to));
     PlaceColumns place;
-    place.Declare(table, flags, kCrackXyz, from.LengthConvLabel(to));
+    place.Declare(table, flags & SIF_CRD, flags & SIF_AXES, kCrackXyz, from.LengthConvLabel(to));
 
     table.StartRows(source.PointCount());
     for (int p = 0; p < source.PointCount(); ++p) {
@@ -477,6 +488,340 @@ void Z3DCore::WriteElectrostaticErrTable(std::ostream& out, int crackStep, int f
         place.Fill(row, point, from, to);
     }
     table.Write(out, separator, flags & SIF_REVERSE);
+}
+
+// ---- Resolved shear SIF tables ----
+
+namespace {
+
+namespace Resolved = ZTools::ResolvedSifs;
+
+const int kPlaneFlags[4] = {Z3DCore::RS_SPPP, Z3DCore::RS_SPNN, Z3DCore::RS_SNPN, Z3DCore::RS_SNNP};
+const char* const kPlaneLabels[4] = {"(111)", "(1-1-1)", "(-11-1)", "(-1-11)"};
+const char* const kDirectionLabels[4][3] = {
+    {"[01-1]", "[-101]", "[1-10]"}, {"[0-11]", "[-10-1]", "[110]"},
+    {"[011]", "[10-1]", "[-1-10]"}, {"[0-1-1]", "[101]", "[-110]"}};
+// The angle column of the fourth plane keeps the label the tables have
+// always had.
+const char* const kAlphaLabels[4] = {"Alpha(111)", "Alpha(1-1-1)", "Alpha(-11-1)", "Alpha(1-11)"};
+const int kQuantityFlags[3] = {Z3DCore::RS_KRSS, Z3DCore::RS_KRNS, Z3DCore::RS_RRAT};
+const char* const kQuantityWords[3] = {"Krss", "Krns", "Krss/ns"};
+const char* const kDirectionWords[3] = {"Global", "Crack", "Material"};
+const int kDirectionFlags[3] = {Z3DCore::RS_G_DIR, Z3DCore::RS_C_DIR, Z3DCore::RS_M_DIR};
+constexpr double kDegreesPerRadian = 57.29577951;
+
+/// What the resolved computations need of one row: its K, frame, position
+/// and temperature.
+struct ResolvedInput {
+    Trivex K;
+    Trivex frame[3];
+    Trivex position;
+    double temperature = 0.0;
+};
+
+/// The columns of a slip-system table after its first column.
+class SlipColumns {
+public:
+    SlipColumns(int flags, const Units& from, const Units& to, bool path) : flags_(flags), from_(from), to_(to)
+    {
+        for (int q = 0; q < 3; ++q)
+            labels_[q] = q == 2 ? String("(ratio)") : from.KConvLabel(to);
+        path_ = path && (flags & Z3DCore::RS_SPATH);
+    }
+
+    void Declare(ResultTable& table)
+    {
+        if (path_)
+            for (int q = 0; q < 3; ++q)
+                if (flags_ & kQuantityFlags[q])
+                    table.Column(String("Path_") + kQuantityWords[q], labels_[q]);
+        if (flags_ & Z3DCore::RS_SSMAX)
+            for (int q = 0; q < 3; ++q)
+                if (flags_ & kQuantityFlags[q])
+                    table.Column(String("Max_") + kQuantityWords[q], labels_[q]);
+        for (int plane = 0; plane < 4; ++plane) {
+            if (!(flags_ & kPlaneFlags[plane]))
+                continue;
+            for (int q = 0; q < 3; ++q)
+                if (flags_ & kQuantityFlags[q])
+                    for (int d = 0; d < 3; ++d)
+                        table.Column(String(kQuantityWords[q]) + kPlaneLabels[plane] + kDirectionLabels[plane][d],
+                                     labels_[q]);
+        }
+    }
+
+    /// Fills the row from its second column on; returns the next column.
+    int Fill(std::vector<double>& row, int column, int slipMode, const ResolvedInput& input,
+             ZTools::ModelMaterials& materials, int materialId) const
+    {
+        auto convert = [&](int q, double value) { return q == 2 ? value : from_.ConvertK(value, to_); };
+        if (path_) {
+            const Trivex onPlane = Resolved::CrackPlaneResolved(input.K, materials, input.frame, input.position,
+                                                                input.temperature, materialId);
+            for (int q = 0; q < 3; ++q)
+                if (flags_ & kQuantityFlags[q])
+                    row[column++] = convert(q, onPlane[q]);
+        }
+        Trivex values[3][4];
+        for (int q = 0; q < 3; ++q) {
+            if (!(flags_ & kQuantityFlags[q]))
+                continue;
+            for (int plane = 0; plane < 4; ++plane)
+                if ((flags_ & Z3DCore::RS_SSMAX) || (flags_ & kPlaneFlags[plane]))
+                    values[q][plane] = Resolved::SlipSystemKs(q, plane, slipMode, input.K, materials, input.frame,
+                                                              input.position, input.temperature, materialId);
+        }
+        if (flags_ & Z3DCore::RS_SSMAX)
+            for (int q = 0; q < 3; ++q) {
+                if (!(flags_ & kQuantityFlags[q]))
+                    continue;
+                // The largest signed value of the twelve systems, whatever
+                // planes the table shows.
+                double largest = values[q][0][0];
+                for (int plane = 0; plane < 4; ++plane)
+                    for (int d = 0; d < 3; ++d)
+                        largest = std::max(largest, values[q][plane][d]);
+                row[column++] = convert(q, largest);
+            }
+        for (int plane = 0; plane < 4; ++plane) {
+            if (!(flags_ & kPlaneFlags[plane]))
+                continue;
+            for (int q = 0; q < 3; ++q)
+                if (flags_ & kQuantityFlags[q])
+                    for (int d = 0; d < 3; ++d)
+                        row[column++] = convert(q, values[q][plane][d]);
+        }
+        return column;
+    }
+
+private:
+    int flags_;
+    const Units& from_;
+    const Units& to_;
+    bool path_ = false;
+    String labels_[3];
+};
+
+/// The columns of a max-direction table after its first column.
+class MaxDirColumns {
+public:
+    MaxDirColumns(int flags, const Units& from, const Units& to, bool path) : flags_(flags), from_(from), to_(to)
+    {
+        angles_ = !path;
+    }
+
+    void Declare(ResultTable& table)
+    {
+        for (int plane = 0; plane < 4; ++plane)
+            if (flags_ & kPlaneFlags[plane])
+                DeclareSystem(table, kPlaneLabels[plane], false, angles_ && (flags_ & Z3DCore::RS_M_ALPHA_SP)
+                                                                     ? kAlphaLabels[plane]
+                                                                     : nullptr);
+        if (flags_ & Z3DCore::RS_SSMAX)
+            DeclareSystem(table, "(Max)", true, nullptr);
+        if (angles_ && (flags_ & Z3DCore::RS_ALPHA))
+            table.Column("Alpha", "(degrees)");
+    }
+
+    int Fill(std::vector<double>& row, int column, const Resolved::MaxDirResolved& record) const
+    {
+        for (int plane = 0; plane < 4; ++plane)
+            if (flags_ & kPlaneFlags[plane])
+                column = FillSystem(row, column, record, plane, angles_ && (flags_ & Z3DCore::RS_M_ALPHA_SP));
+        if (flags_ & Z3DCore::RS_SSMAX)
+            column = FillSystem(row, column, record, 4, false);
+        if (angles_ && (flags_ & Z3DCore::RS_ALPHA))
+            row[column++] = record.alpha[4] * kDegreesPerRadian;
+        return column;
+    }
+
+private:
+    void DeclareSystem(ResultTable& table, const char* label, bool maximum, const char* alphaLabel) const
+    {
+        const String kLabel = from_.KConvLabel(to_);
+        if (flags_ & Z3DCore::RS_KRSS)
+            table.Column(maximum ? String("Max_Krss") : String("Krss") + label, kLabel);
+        if (flags_ & Z3DCore::RS_KRNS)
+            table.Column(maximum ? String("Max_Krns") : String("Krns") + label, kLabel);
+        for (int kind = 0; kind < 3; ++kind)
+            if (flags_ & kDirectionFlags[kind])
+                for (const char* axis : {"X", "Y", "Z"})
+                    table.Column(String(kDirectionWords[kind]) + axis + label, "(normalized)");
+        if (alphaLabel)
+            table.Column(alphaLabel, "degrees");
+    }
+
+    int FillSystem(std::vector<double>& row, int column, const Resolved::MaxDirResolved& record, int system,
+                   bool withAngle) const
+    {
+        if (flags_ & Z3DCore::RS_KRSS)
+            row[column++] = from_.ConvertK(record.krss[system], to_);
+        if (flags_ & Z3DCore::RS_KRNS)
+            row[column++] = from_.ConvertK(record.krns[system], to_);
+        for (int kind = 0; kind < 3; ++kind)
+            if (flags_ & kDirectionFlags[kind])
+                for (int i = 0; i < 3; ++i)
+                    row[column++] = record.direction[kind][system][i];
+        if (withAngle)
+            row[column++] = record.alpha[system] * kDegreesPerRadian;
+        return column;
+    }
+
+    int flags_;
+    const Units& from_;
+    const Units& to_;
+    bool angles_ = true;
+};
+
+
+/// The K and temperature of a front point at (load step, sub-step).
+ResolvedInput FrontInput(const FrontPoint& point, ZTools::LoadStepMap& map, int loadStep, int subStep)
+{
+    ResolvedInput input;
+    const int index = map.ResultIndex(loadStep, subStep);
+    input.K = VectorAt(point.Ks, index);
+    input.temperature = ValueAt(point.Temp, index);
+    input.position = point.Coord;
+    for (int a = 0; a < 3; ++a)
+        input.frame[a] = point.Axes[a];
+    return input;
+}
+
+/// The K of a path entry at a load step (the entry's list holds one value
+/// per load step, from 1), and the temperature of load step 1.
+ResolvedInput PathInput(const ZTools::SifPath::SifEntry& entry, int loadStep)
+{
+    ResolvedInput input;
+    input.K = VectorAt(entry.k_values, loadStep - 1);
+    input.temperature = ValueAt(entry.temps, 0);
+    input.position = entry.point;
+    for (int a = 0; a < 3; ++a)
+        input.frame[a] = entry.frame[a];
+    return input;
+}
+
+/// Path rows in reverse order, the length still rising from the start length.
+void ReversePathRows(ResultTable& table)
+{
+    if (table.rows.empty())
+        return;
+    const double ends = table.rows.front()[0] + table.rows.back()[0];
+    std::reverse(table.rows.begin(), table.rows.end());
+    for (std::vector<double>& row : table.rows)
+        row[0] = ends - row[0];
+}
+
+} // namespace
+
+namespace {
+
+/// One row of a resolved table: its first value (normalized coordinate or
+/// path length, unconverted) and what the computations need.
+struct ResolvedRow {
+    double first = 0.0;
+    ResolvedInput input;
+};
+
+/// Writes a resolved table: the first column, the value columns, the
+/// position and axis columns; rows from rowAt(i) for i below count.
+/// reverseMode 0 keeps the order, 1 mirrors a normalized coordinate, 2 keeps
+/// a path length rising.
+template <class Columns, class RowAt, class FillValues>
+void WriteResolvedTable(std::ostream& out, const ZTools::FemModel* model, bool path, Columns& columns, int count,
+                        RowAt rowAt, FillValues fillValues, char separator, int flags, int reverseMode,
+                        const Units& from, const Units& to)
+{
+    const ZTools::FemModel none;
+    ZTools::ModelMaterials materials(model ? *model : none);
+    ResultTable table;
+    if (path)
+        table.Column("Length", from.LengthConvLabel(to));
+    else
+        table.Column("NCoord", "(normalized)");
+    columns.Declare(table);
+    PlaceColumns place;
+    place.Declare(table, flags & Z3DCore::RS_CRD, flags & Z3DCore::RS_AXES, kXyz, from.LengthConvLabel(to));
+    table.StartRows(count);
+    for (int i = 0; i < count; ++i) {
+        const ResolvedRow source = rowAt(i);
+        std::vector<double>& row = table.rows[i];
+        row[0] = path ? from.ConvertLength(source.first, to) : source.first;
+        fillValues(row, source.input, materials);
+        place.Fill(row, source.input.position, source.input.frame, from, to);
+    }
+    if (reverseMode == 2)
+        ReversePathRows(table);
+    table.Write(out, separator, reverseMode == 1);
+}
+
+} // namespace
+
+void Z3DCore::WriteResolvedSifTable(std::ostream& out, int slipMode, int crackStep, int frontIndex, int loadStep,
+                                    int subStep, char separator, int flags, const Units& from, const Units& to)
+{
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    SlipColumns slips(flags, from, to, false);
+    auto rowAt = [&](int p) {
+        const FrontPoint& point = source.front->points[p];
+        return ResolvedRow{point.NPos, FrontInput(point, *source.map, loadStep, subStep)};
+    };
+    auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
+        slips.Fill(row, 1, slipMode, input, materials, 1);
+    };
+    WriteResolvedTable(out, femModel.get(), false, slips, source.PointCount(), rowAt, fill, separator, flags,
+                       (flags & RS_REVERSE) ? 1 : 0, from, to);
+}
+
+void Z3DCore::WriteResolvedMaxDirTable(std::ostream& out, int crackStep, int frontIndex, int loadStep,
+                                       int subStep, char separator, int flags, const Units& from, const Units& to)
+{
+    FrontSource source(growthData.get(), crackStep, frontIndex);
+    MaxDirColumns directions(flags, from, to, false);
+    auto rowAt = [&](int p) {
+        const FrontPoint& point = source.front->points[p];
+        return ResolvedRow{point.NPos, FrontInput(point, *source.map, loadStep, subStep)};
+    };
+    auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
+        directions.Fill(row, 1,
+                        Resolved::MaxDirAt(input.K, materials, input.frame, input.position, input.temperature, 1));
+    };
+    WriteResolvedTable(out, femModel.get(), false, directions, source.PointCount(), rowAt, fill, separator, flags,
+                       0, from, to);
+}
+
+void Z3DCore::WriteResolvedSifPathTable(std::ostream& out, int slipMode, const ZTools::SifPath& path, int loadStep,
+                                        int materialId, char separator, int flags, const Units& from,
+                                        const Units& to)
+{
+    List<double> lengths;
+    path.CumulativeLengths(lengths);
+    SlipColumns slips(flags, from, to, true);
+    auto rowAt = [&](int e) {
+        return ResolvedRow{e < lengths.Count() ? lengths[e] : 0.0, PathInput(path.entries[e], loadStep)};
+    };
+    auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
+        slips.Fill(row, 1, slipMode, input, materials, materialId);
+    };
+    WriteResolvedTable(out, femModel.get(), true, slips, path.entries.Count(), rowAt, fill, separator, flags,
+                       (flags & RS_REVERSE) ? 2 : 0, from, to);
+}
+
+void Z3DCore::WriteResolvedMaxDirPathTable(std::ostream& out, const ZTools::SifPath& path, int loadStep,
+                                           int materialId, char separator, int flags, const Units& from,
+                                           const Units& to)
+{
+    List<double> lengths;
+    path.CumulativeLengths(lengths);
+    MaxDirColumns directions(flags, from, to, true);
+    auto rowAt = [&](int e) {
+        return ResolvedRow{e < lengths.Count() ? lengths[e] : 0.0, PathInput(path.entries[e], loadStep)};
+    };
+    auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
+        directions.Fill(row, 1, Resolved::MaxDirAt(input.K, materials, input.frame, input.position,
+                                                   input.temperature, materialId));
+    };
+    WriteResolvedTable(out, femModel.get(), true, directions, path.entries.Count(), rowAt, fill, separator, flags,
+                       0, from, to);
 }
 
 } // namespace ZCore

@@ -122,7 +122,32 @@ public:
     enum UserExtFlags : int {};
     enum SifFlags : int {};
     enum WriteSifPathFlags : int {};
-    enum WriteResolvedFlags : int {};
+    /// Bits of the resolved-table flag word.
+    enum WriteResolvedFlags : int {
+        RS_SPACE = 1 << 0,
+        RS_TAB = 1 << 1,
+        RS_COMMA = 1 << 2,
+        RS_KRSS = 1 << 3,
+        RS_KRNS = 1 << 4,
+        RS_RRAT = 1 << 5,
+        RS_SPPP = 1 << 6,
+        RS_SPNN = 1 << 7,
+        RS_SNPN = 1 << 8,
+        RS_SNNP = 1 << 9,
+        RS_SSMAX = 1 << 10,
+        RS_ALPHA = 1 << 11,
+        RS_SPATH = 1 << 12,
+        RS_MAX = 1 << 13,
+        RS_FWD = 1 << 14,
+        RS_REV = 1 << 15,
+        RS_G_DIR = 1 << 16,
+        RS_C_DIR = 1 << 17,
+        RS_M_DIR = 1 << 18,
+        RS_M_ALPHA_SP = 1 << 19,
+        RS_CRD = 1 << 20,
+        RS_AXES = 1 << 21,
+        RS_REVERSE = 1 << 22,
+    };
     enum AnalysisFlags : int {};
     enum IncludeFlags : int {};
     enum MapFlags : int {};
@@ -649,6 +674,23 @@ public:
     void WriteElectrostaticErrTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
                                     char separator, int flags, const ZTools::Units& fromUnits,
                                     const ZTools::Units& toUnits);
+
+    /// Resolved shear SIFs of the twelve cubic slip systems along a front
+    /// (slip mode 0 the larger of both senses, 1 forward, 2 reverse).
+    void WriteResolvedSifTable(std::ostream& out, int slipMode, int crackStep, int frontIndex, int loadStep,
+                               int subStep, char separator, int flags, const ZTools::Units& fromUnits,
+                               const ZTools::Units& toUnits);
+    /// The direction of largest resolved shear in every slip plane along a front.
+    void WriteResolvedMaxDirTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                                  char separator, int flags, const ZTools::Units& fromUnits,
+                                  const ZTools::Units& toUnits);
+    /// The same two along a SIF path (one row per entry, by path length).
+    void WriteResolvedSifPathTable(std::ostream& out, int slipMode, const ZTools::SifPath& path, int loadStep,
+                                   int materialId, char separator, int flags, const ZTools::Units& fromUnits,
+                                   const ZTools::Units& toUnits);
+    void WriteResolvedMaxDirPathTable(std::ostream& out, const ZTools::SifPath& path, int loadStep,
+                                      int materialId, char separator, int flags, const ZTools::Units& fromUnits,
+                                      const ZTools::Units& toUnits);
 
     // ---- Model database ----
 

@@ -1,6 +1,11 @@
 #include "core/Z3DCore.h"
 
+#include "base/NumberText.h"
+#include "femodel/FemModel.h"
+#include "fracture/drivers/ResolvedSifs.h"
 #include "records/CrackGrowthData.h"
+#include "records/SifPath.h"
+#include "transforms/ModelMaterials.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,112 @@ TEST(WriteCodAndEpjTables, ModuliAndRingColumns)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "NCoord,Ring_2,Ring_3,Ring_4,Crk-x,Crk-y,Crk-z");
     EXPECT_EQ(lines[3], "1,3,2,5,2,0.5,0");
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, separator))
+        fields.push_back(field);
+    return fields;
+}
+
+/// A core with the growth data above and an isotropic steel as material 1.
+void FillResolvedCore(Z3DCore& core)
+{
+    FillGrowthData(core);
+    core.femModel = std::make_unique<ZTools::FemModel>();
+    ZTools::Fem::MatProps& steel = core.femModel->AddMatProps("steel");
+    steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, 200000.0, 0.0);
+    steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, 0.3, 0.0);
+    core.femModel->AddSection(1).matId = steel.id;
+}
+
+TEST(WriteResolvedSifTable, SlipSystemLabelsAndTheMaximumOfTwelve)
+{
+    Z3DCore core;
+    FillResolvedCore(core);
+    const int planes = Z3DCore::RS_SPPP | Z3DCore::RS_SPNN | Z3DCore::RS_SNPN | Z3DCore::RS_SNNP;
+    const int quantities = Z3DCore::RS_KRSS | Z3DCore::RS_KRNS | Z3DCore::RS_RRAT;
+    std::ostringstream out;
+    core.WriteResolvedSifTable(out, 0, 0, 0, 2, -1, ',', planes | quantities | Z3DCore::RS_SSMAX, Units(), Units());
+    const std::vector<std::string> lines = TableLines(out.str());
+    ASSERT_EQ(lines.size(), 5u);   // the ratio columns carry "(ratio)"
+    const std::vector<std::string> header = Fields(lines[0], ',');
+    ASSERT_EQ(header.size(), 40u);
+    EXPECT_EQ(header[1], "Max_Krss");
+    EXPECT_EQ(header[3], "Max_Krss/ns");
+    EXPECT_EQ(header[4], "Krss(111)[01-1]");
+    EXPECT_EQ(header[7], "Krns(111)[01-1]");
+    EXPECT_EQ(header[31], "Krss(-1-11)[0-1-1]");
+    EXPECT_EQ(header[39], "Krss/ns(-1-11)[-110]");
+    EXPECT_EQ(Fields(lines[1], ',')[3], "(ratio)");
+    for (size_t r = 2; r < lines.size(); ++r) {
+        const std::vector<std::string> row = Fields(lines[r], ',');
+        double largest = -1e300;
+        for (int plane = 0; plane < 4; ++plane)
+            for (int d = 0; d < 3; ++d)
+                largest = std::max(largest, std::stod(row[4 + 9 * plane + d]));
+        EXPECT_EQ(std::stod(row[1]), largest);
+    }
+
+    // Without plane columns the maximum is still over all twelve systems.
+    std::ostringstream maxOnly;
+    core.WriteResolvedSifTable(maxOnly, 0, 0, 0, 2, -1, ',', Z3DCore::RS_KRSS | Z3DCore::RS_SSMAX, Units(), Units());
+    const std::vector<std::string> shortLines = TableLines(maxOnly.str());
+    ASSERT_EQ(shortLines.size(), 4u);
+    EXPECT_EQ(shortLines[0], "NCoord,Max_Krss");
+    EXPECT_EQ(Fields(shortLines[1], ',')[1], Fields(lines[2], ',')[1]);
+}
+
+TEST(WriteResolvedMaxDirTable, AnglesInDegreesAndTheFourthPlaneLabel)
+{
+    Z3DCore core;
+    FillResolvedCore(core);
+    const int flags = Z3DCore::RS_KRSS | Z3DCore::RS_SNNP | Z3DCore::RS_M_ALPHA_SP | Z3DCore::RS_SSMAX
+                      | Z3DCore::RS_ALPHA;
+    std::ostringstream out;
+    core.WriteResolvedMaxDirTable(out, 0, 0, 2, -1, ',', flags, Units(), Units());
+    const std::vector<std::string> lines = TableLines(out.str());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "NCoord,Krss(-1-11),Alpha(1-11),Max_Krss,Alpha");
+    EXPECT_EQ(lines[1], "(normalized),,degrees,,(degrees)");
+
+    const ZTools::FrontPoint& point = core.growthData->steps[0].fronts[0].points[1];
+    ZTools::ModelMaterials materials(*core.femModel);
+    const ZTools::ResolvedSifs::MaxDirResolved record =
+        ZTools::ResolvedSifs::MaxDirAt(point.Ks[3], materials, point.Axes, point.Coord, point.Temp[3], 1);
+    const std::vector<std::string> row = Fields(lines[3], ',');
+    EXPECT_EQ(row[2], ZTools::GeneralText(record.alpha[3] * 57.29577951, 12).CStr());
+    EXPECT_EQ(row[4], ZTools::GeneralText(record.alpha[4] * 57.29577951, 12).CStr());
+}
+
+TEST(WriteResolvedSifPathTable, LengthsConvertedAndReversedFromTheStart)
+{
+    Z3DCore core;
+    FillResolvedCore(core);
+    ZTools::SifPath path;
+    for (int e = 0; e < 3; ++e) {
+        ZTools::SifPath::SifEntry entry;
+        entry.point = Trivex(e * e, 0, 0);
+        entry.k_values.Append(Trivex(10, 1, 0));
+        path.entries.Append(entry);
+    }
+    Units inch;
+    inch.FromString("INCH|KSI");
+    Units millimetre;
+    millimetre.FromString("MM|MPA");
+    std::ostringstream out;
+    core.WriteResolvedSifPathTable(out, 1, path, 1, 1, ' ', Z3DCore::RS_CRD | Z3DCore::RS_REVERSE, inch, millimetre);
+    const std::vector<std::string> lines = TableLines(out.str());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Length X Y Z");
+    // Lengths 0, 1, 4 in; reversed rows keep rising: 0, 3, 4 in.
+    EXPECT_EQ(lines[2], "0 101.6 0 0");
+    EXPECT_EQ(lines[3], "76.2 25.4 0 0");
+    EXPECT_EQ(lines[4], "101.6 0 0 0");
 }
 
 } // namespace
