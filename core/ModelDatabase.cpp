@@ -380,10 +380,13 @@ void Z3DCore::WriteZdbSections(const String& fileName, const ZTools::AnalysisMet
 {
     std::ostringstream text;
     WriteZdbSections(text, fileName, meta);
-    const std::string bytes = text.str();
+    SaveFileWhole(fileName, text.str());
+}
 
+void Z3DCore::SaveFileWhole(const String& fileName, const std::string& bytes)
+{
     // The new file is written whole beside the old one and then put in its
-    // place, so a failed save leaves the previous database as it was.
+    // place, so a failed save leaves the previous file as it was.
     static std::atomic<int> counter{0};
     const String temporary = String::Format("%s.%d.%d.tmp", fileName.CStr(), ZTools::Platform::ProcessId(),
                                             counter.fetch_add(1));

@@ -692,6 +692,25 @@ public:
                                       int materialId, char separator, int flags, const ZTools::Units& fromUnits,
                                       const ZTools::Units& toUnits);
 
+    // ---- DARWIN side files ----
+
+    /// Writes the flaw geometry file (when named) and the K-value file (when
+    /// named) for the outside probabilistic code, each replacing its target
+    /// whole. BadFilename with the name of what could not be read or written.
+    void WriteDarwinFiles(const ZTools::String& kvaFileName, const ZTools::String& geometryFileName);
+    /// The history count, then per history entry its number (each entry's
+    /// model database must open).
+    void WriteFlawGeometryFile(std::ostream& out);
+    /// Per crack step its line and its LOADSTEPS, RESIDUAL and HCF blocks.
+    void WriteKvaTables(std::ostream& out);
+    /// One kind's block of a crack step (kind 1 LOADSTEPS, 2 RESIDUAL, 3 HCF;
+    /// kinds holds the kind of load step i + 1 at i).
+    void WriteKvaBlock(std::ostream& out, int crackStep, double kScale, int kind, const ZTools::List<int>& kinds);
+    /// Replaces the file whole by the text: a temporary file of its own name
+    /// beside it, synced, then renamed; BadFilename with the target on failure,
+    /// the old file then as it was and no temporary file left.
+    static void SaveFileWhole(const ZTools::String& fileName, const std::string& text);
+
     // ---- Model database ----
 
     /// Writes the meta section (the database's first section).

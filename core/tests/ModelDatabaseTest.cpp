@@ -1,4 +1,5 @@
 #include "core/Z3DCore.h"
+#include "core/tests/TextLines.h"
 
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
@@ -33,15 +34,6 @@ using ZCore::Z3DCore;
 using ZTools::List;
 using ZTools::String;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 /// The code of the core error the call throws; -1 when it throws none.
 template <class Call>
 int ErrorCode(Call call)
@@ -66,7 +58,7 @@ TEST(ZdbMeta, PlainCoreWritesSixLinesAndVersionsOutsideOneToFiveFail)
     Z3DCore core;
     std::ostringstream out;
     core.WriteZdbMeta(out);
-    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{"Z3D_V8.8", "(", "VERSION: 5", "ORIG_MODEL_NAME: ",
+    EXPECT_EQ(ZCoreTest::TextLines(out.str()), (std::vector<std::string>{"Z3D_V8.8", "(", "VERSION: 5", "ORIG_MODEL_NAME: ",
                                                           "ORIG_MODEL_TYPE: UNKNOWN", ")"}));
 
     struct Case {
@@ -158,7 +150,7 @@ TEST(ZdbFile, SaveAndReadBackOnAFreshCore)
     EXPECT_EQ(ZdbVector(core.retainedNodes), (std::vector<int>{3, 5, 7}));
 
     // The node map's pairs, six to a line.
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = ZCoreTest::TextLines(text);
     const auto map = std::find(lines.begin(), lines.end(), "SUBMODEL_NODE_MAP");
     ASSERT_NE(map, lines.end());
     std::vector<int> pairsPerLine;
@@ -203,7 +195,7 @@ TEST(ZdbFile, SaveAndReadBackOnAFreshCore)
 
     // Written again, the database holds the same lines (the map's pairs in
     // the order the read map iterates).
-    std::vector<std::string> again = Lines(Saved(reader));
+    std::vector<std::string> again = ZCoreTest::TextLines(Saved(reader));
     std::vector<std::string> first = lines;
     std::sort(again.begin(), again.end());
     std::sort(first.begin(), first.end());

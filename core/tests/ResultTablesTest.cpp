@@ -1,4 +1,5 @@
 #include "core/Z3DCore.h"
+#include "core/tests/TextLines.h"
 
 #include "base/NumberText.h"
 #include "femodel/FemModel.h"
@@ -19,15 +20,6 @@ using ZCore::Z3DCore;
 using ZTools::FrontPoint;
 using ZTools::Trivex;
 using ZTools::Units;
-
-std::vector<std::string> TableLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 /// Growth data of one crack step with one front of three points. Load step 1
 /// has sub-steps 1 to 3 (result sets 0 to 2), load step 2 none (set 3);
@@ -80,7 +72,7 @@ TEST(WriteSifTable, ColumnSetsBySubStepSumsAndMissingFronts)
     const int k3 = Z3DCore::SIF_KI | Z3DCore::SIF_KII | Z3DCore::SIF_KIII;
 
     // Sub-step -1 of a load step with three sub-steps: one set per sub-step.
-    std::vector<std::string> lines = TableLines(SifTable(core, 0, 0, 1, -1, k3));
+    std::vector<std::string> lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 1, -1, k3));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "NCoord,KI_1,KII_1,KIII_1,KI_2,KII_2,KIII_2,KI_3,KII_3,KIII_3");
     EXPECT_EQ(lines[2], "0.25,2,20,200,4,40,400,6,60,600");
@@ -93,18 +85,18 @@ TEST(WriteSifTable, ColumnSetsBySubStepSumsAndMissingFronts)
     const Case single[] = {{-2, "NCoord,KI", "0.1,3"}, {2, "NCoord,KI", "0.1,2"}};
     for (const Case& c : single) {
         SCOPED_TRACE(c.subStep);
-        lines = TableLines(SifTable(core, 0, 0, 1, c.subStep, Z3DCore::SIF_KI));
+        lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 1, c.subStep, Z3DCore::SIF_KI));
         EXPECT_EQ(lines[0], c.header);
         EXPECT_EQ(lines[1], c.row);
     }
 
     // Load step N+1 sums the final sub-steps; the temperature is not summed.
-    lines = TableLines(SifTable(core, 0, 0, 3, -1, Z3DCore::SIF_KI | Z3DCore::SIF_J | Z3DCore::SIF_TEMP));
+    lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 3, -1, Z3DCore::SIF_KI | Z3DCore::SIF_J | Z3DCore::SIF_TEMP));
     EXPECT_EQ(lines[0], "NCoord,KI,J,TEMP");
     EXPECT_EQ(lines[1], "0.1,7,7,0");
 
     // REVERSE mirrors the normalized coordinate and moves it with its row.
-    lines = TableLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI | Z3DCore::SIF_CRD | Z3DCore::SIF_REVERSE));
+    lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI | Z3DCore::SIF_CRD | Z3DCore::SIF_REVERSE));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "NCoord,KI,X,Y,Z");
     EXPECT_EQ(lines[1], "0,12,2,0.5,0");
@@ -125,14 +117,14 @@ TEST(WriteSifTable, NumberTextUnitsLineAndConversion)
     point.Ks[3] = Trivex(0.1, 2.0, 1e-7);
     point.Js[3] = 1.23456789012345;
     const int flags = Z3DCore::SIF_KI | Z3DCore::SIF_KII | Z3DCore::SIF_KIII | Z3DCore::SIF_J;
-    std::vector<std::string> lines = TableLines(SifTable(core, -1, -1, 2, -1, flags));
+    std::vector<std::string> lines = ZCoreTest::TextLines(SifTable(core, -1, -1, 2, -1, flags));
     EXPECT_EQ(lines[1], "0.1,0.1,2,1e-07,1.23456789012");
 
     Units inchKsi;
     inchKsi.FromString("INCH|KSI");
     Units meterMpa;
     meterMpa.FromString("M|MPA");
-    lines = TableLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI, inchKsi, meterMpa));
+    lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI, inchKsi, meterMpa));
     ASSERT_EQ(lines.size(), 5u);   // header, units, three rows
     EXPECT_EQ(lines[1].substr(0, 13), "(normalized),");
     EXPECT_NEAR(std::stod(lines[2].substr(lines[2].find(',') + 1)), 0.1 * 1.0988435, 1e-5);
@@ -158,7 +150,7 @@ TEST(WriteCodAndEpjTables, ModuliAndRingColumns)
     ksi.FromString("INCH|KSI");
     std::ostringstream cod;
     core.WriteCodTable(cod, 0, 0, 2, -1, ' ', Z3DCore::SIF_COD | Z3DCore::SIF_MODULI, psi, ksi);
-    std::vector<std::string> lines = TableLines(cod.str());
+    std::vector<std::string> lines = ZCoreTest::TextLines(cod.str());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "NCoord COD Modulus-0 Modulus-1");
     const std::string tail = " (no units)";
@@ -168,7 +160,7 @@ TEST(WriteCodAndEpjTables, ModuliAndRingColumns)
 
     std::ostringstream epj;
     core.WriteEpjTable(epj, 0, 0, 2, -1, ',', Z3DCore::SIF_CRD, Units(), Units());
-    lines = TableLines(epj.str());
+    lines = ZCoreTest::TextLines(epj.str());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "NCoord,Ring_2,Ring_3,Ring_4,Crk-x,Crk-y,Crk-z");
     EXPECT_EQ(lines[3], "1,3,2,5,2,0.5,0");
@@ -203,7 +195,7 @@ TEST(WriteResolvedSifTable, SlipSystemLabelsAndTheMaximumOfTwelve)
     const int quantities = Z3DCore::RS_KRSS | Z3DCore::RS_KRNS | Z3DCore::RS_RRAT;
     std::ostringstream out;
     core.WriteResolvedSifTable(out, 0, 0, 0, 2, -1, ',', planes | quantities | Z3DCore::RS_SSMAX, Units(), Units());
-    const std::vector<std::string> lines = TableLines(out.str());
+    const std::vector<std::string> lines = ZCoreTest::TextLines(out.str());
     ASSERT_EQ(lines.size(), 5u);   // the ratio columns carry "(ratio)"
     const std::vector<std::string> header = Fields(lines[0], ',');
     ASSERT_EQ(header.size(), 40u);
@@ -226,7 +218,7 @@ TEST(WriteResolvedSifTable, SlipSystemLabelsAndTheMaximumOfTwelve)
     // Without plane columns the maximum is still over all twelve systems.
     std::ostringstream maxOnly;
     core.WriteResolvedSifTable(maxOnly, 0, 0, 0, 2, -1, ',', Z3DCore::RS_KRSS | Z3DCore::RS_SSMAX, Units(), Units());
-    const std::vector<std::string> shortLines = TableLines(maxOnly.str());
+    const std::vector<std::string> shortLines = ZCoreTest::TextLines(maxOnly.str());
     ASSERT_EQ(shortLines.size(), 4u);
     EXPECT_EQ(shortLines[0], "NCoord,Max_Krss");
     EXPECT_EQ(Fields(shortLines[1], ',')[1], Fields(lines[2], ',')[1]);
@@ -240,7 +232,7 @@ TEST(WriteResolvedMaxDirTable, AnglesInDegreesAndTheFourthPlaneLabel)
                       | Z3DCore::RS_ALPHA;
     std::ostringstream out;
     core.WriteResolvedMaxDirTable(out, 0, 0, 2, -1, ',', flags, Units(), Units());
-    const std::vector<std::string> lines = TableLines(out.str());
+    const std::vector<std::string> lines = ZCoreTest::TextLines(out.str());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "NCoord,Krss(-1-11),Alpha(1-11),Max_Krss,Alpha");
     EXPECT_EQ(lines[1], "(normalized),,degrees,,(degrees)");
@@ -271,7 +263,7 @@ TEST(WriteResolvedSifPathTable, LengthsConvertedAndReversedFromTheStart)
     millimetre.FromString("MM|MPA");
     std::ostringstream out;
     core.WriteResolvedSifPathTable(out, 1, path, 1, 1, ' ', Z3DCore::RS_CRD | Z3DCore::RS_REVERSE, inch, millimetre);
-    const std::vector<std::string> lines = TableLines(out.str());
+    const std::vector<std::string> lines = ZCoreTest::TextLines(out.str());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Length X Y Z");
     // Lengths 0, 1, 4 in; reversed rows keep rising: 0, 3, 4 in.
