@@ -711,6 +711,15 @@ public:
     /// the old file then as it was and no temporary file left.
     static void SaveFileWhole(const ZTools::String& fileName, const std::string& text);
 
+    // ---- K-derivative data file ----
+
+    /// Writes the cracked model (merged into the global model when the
+    /// analysis metadata names one), its displacements, materials, elements,
+    /// prescribed displacements and crack-front template node lists. Refuses
+    /// before writing: 145 without results, 147 for an element other than
+    /// the quadratic solids; FileReadError for a global file that gives no model.
+    void WriteKDerivFile(std::ostream& out);
+
     // ---- Model database ----
 
     /// Writes the meta section (the database's first section).
