@@ -381,4 +381,40 @@ TEST(ApplyMeshFileTemperatures, FileStepZeroReadsStepOneAndAUniformValueIsCopied
     EXPECT_EQ(copied.value, 55.0);
 }
 
+TEST(ApplyExternalTraction, TimeSeriesOverEverySubStep)
+{
+    Z3DCore core;
+    core.femModel = CrackedBrick();
+    FemModel& model = *core.femModel;
+    FemModel outside = model;
+    ZTools::FemResults results;
+    results.AddType(ZTools::FemResults::Stress, 0);
+    for (int substep = 0; substep <= 2; ++substep) {
+        for (const auto entry : outside.nodes)
+            results.AddValue(entry.key, 0, ZTools::FemResults::Stress,
+                             ZTools::ColTensor(substep + 1, 0, 0, 0, 0, 0), ZTools::ResultsId{1, substep});
+        results.stepTimes.Set(ZTools::ResultsId{1, substep}, 0.5 * substep);
+    }
+    ZTools::ExternalCrackTraction traction;
+    traction.solverCode = 2;
+    traction.loadStep = 1;
+    traction.substep = -2;
+    traction.loadCase = 1;
+    traction.meshFile = "outside.cdb";
+    traction.stressFile = "outside.rst";
+    core.ApplyExternalTraction(traction, outside, &results, false);
+
+    EXPECT_EQ(CftVector(model.attrs.GetFloatList("cft_timestep_times")), (std::vector<double>{0.0, 0.5, 1.0}));
+    const FemModel::LoadStep& step = model.loadSteps[1];
+    EXPECT_EQ(step.attrs->GetString("CFT_new_load_step"), "external_dist");
+    EXPECT_EQ(step.attrs->GetString("CFT_ext_results"), "outside.rst");
+    ASSERT_EQ(step.bcIds.Count(), 1 + 3 * 4);   // the user's condition, then four per time step
+    EXPECT_EQ(CftVector(NodeSetNamed(model, "CFT_nodes").attrs->GetIntList("cft_x_timestep_dist")),
+              (std::vector<int>{0, 3, 6}));
+    // The traction of time step i is -(i + 1) along x on the x = 0 face.
+    const FemModel::BoundCond& last = model.boundConds.Get(step.bcIds[9]);
+    EXPECT_EQ(last.attrs->GetInt("cft_timestep"), 2);
+    EXPECT_NEAR(std::fabs(last.memberVectors.Get(10)[0].x), 3.0, 1e-12);
+}
+
 } // namespace
