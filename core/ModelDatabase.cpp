@@ -11,6 +11,7 @@
 #include "flaws/FlawGeometry.h"
 #include "growth/step/SifHistParams.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
 #include "records/AnsysOutOptions.h"
 #include "records/CrackFaceNodes.h"
@@ -21,6 +22,7 @@
 #include "records/GrowthVariables.h"
 #include "records/IntList.h"
 #include "records/LoadStepMap.h"
+#include "records/NastranCfcParams.h"
 #include "records/SifCompParams.h"
 #include "records/SifPath.h"
 #include "records/TemplateNodes.h"
@@ -331,10 +333,15 @@ void Z3DCore::WriteZdbSections(std::ostream& out, const String& fileName, const 
     }
     if (crackTractions && crackTractions->tractions.Count() > 0)
         crackTractions->Write(out);
-    // Only the ANSYS contact record has its section in this build; the
-    // ABAQUS and NASTRAN ones come with their translators.
-    if (femModel && femModel->attrs.Has("crack_face_contact") && meta.analysisType == 2 && ansysCfcParams)
-        ansysCfcParams->WriteCfcParams(out);
+    // The crack-face contact record of the model's own solver.
+    if (femModel && femModel->attrs.Has("crack_face_contact")) {
+        if (meta.analysisType == 2 && ansysCfcParams)
+            ansysCfcParams->WriteCfcParams(out);
+        else if (meta.analysisType == 4 && abaqusCfcParams)
+            abaqusCfcParams->Write(out);
+        else if (meta.analysisType == 8 && nastranCfcParams)
+            ZTools::WriteNastranCfcParams(out, *nastranCfcParams);
+    }
     if (meta.analysisType == 2 && ansysOptions && ansysOptions->initial_strain && ansysInitialStrain) {
         ZTools::AnsysInitialStrainFiles files;
         files.xyz_file = ansysInitialStrain->coordinateFile;
@@ -449,10 +456,22 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             lastGrowthStep = number > 0 ? number : 0;
             continue;
         }
-        if (name == "ANSYS_CFC_PARAMS") {
-            ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
+        if (name == "ANSYS_CFC_PARAMS" || name == "ABAQUS_CFC_PARAMS" || name == "NASTRAN_CFC_PARAMS") {
             in.PushBackLine();
-            ansysCfcParams->ReadCfcParams(in);
+            try {
+                if (name == "ANSYS_CFC_PARAMS") {
+                    ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
+                    ansysCfcParams->ReadCfcParams(in);
+                } else if (name == "ABAQUS_CFC_PARAMS") {
+                    abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
+                    abaqusCfcParams->Read(in);
+                } else {
+                    nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
+                    ZTools::ReadNastranCfcParams(*nastranCfcParams, in);
+                }
+            } catch (const std::exception&) {
+                throw failed(section);
+            }
             continue;
         }
         if (name == "ANSYS_INITIAL_STRAIN") {
@@ -466,7 +485,7 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             ansysInitialStrain->strainFormat = files.strain_format;
             continue;
         }
-        if (name == "ABAQUS_CFC_PARAMS" || name == "NASTRAN_CFC_PARAMS" || name == "GROWTHMETA"
+        if (name == "GROWTHMETA"
             || name == "FATIGUEMETA" || name == "FLAWSURFMESH") {
             SkipToClosing(in);
             continue;

@@ -3,10 +3,14 @@
 
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
+#include "femodel/FemModel.h"
+#include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
+#include "records/AnsysOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/CrackTraction.h"
 #include "records/GrowthParams.h"
+#include "records/NastranOutOptions.h"
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -202,6 +206,62 @@ TEST(ZdbFile, SaveAndReadBackOnAFreshCore)
     EXPECT_EQ(again.size(), first.size());
 }
 
+// A model with crack-face contact keeps its own solver's contact parameters
+// through a save and a read; the other solvers' records are not written.
+TEST(ZdbFile, CrackFaceContactParametersOfEachSolverReadBack)
+{
+    struct Row {
+        const char* name;
+        int analysisType;
+        const char* section;
+    };
+    const Row rows[] = {{"ANSYS", 2, "ANSYS_CFC_PARAMS"},
+                        {"ABAQUS", 4, "ABAQUS_CFC_PARAMS"},
+                        {"NASTRAN", 8, "NASTRAN_CFC_PARAMS"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Z3DCore core;
+        core.femModel = std::make_unique<ZTools::FemModel>();
+        core.femModel->attrs.SetString("crack_face_contact", "contact");
+        core.ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
+        core.ansysCfcParams->mu = 0.25;
+        core.abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
+        core.abaqusCfcParams->friction = 0.3;
+        core.abaqusCfcParams->tied = true;
+        core.nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
+        core.nastranCfcParams->friction = 0.35;
+        core.nastranCfcParams->max_dist = 0.5;
+        ZTools::AnalysisMeta meta;
+        meta.analysisType = row.analysisType;
+        std::ostringstream out;
+        core.WriteZdbSections(out, "model.zdb", meta);
+        const std::string text = out.str();
+        for (const Row& other : rows)
+            EXPECT_EQ(text.find(std::string(other.section) + "\n") != std::string::npos, &other == &row)
+                << other.section;
+
+        Z3DCore reader;
+        std::istringstream in(text);
+        reader.ReadZdbSections(in, "model.zdb");
+        switch (row.analysisType) {
+        case 2:
+            ASSERT_TRUE(reader.ansysCfcParams);
+            EXPECT_EQ(reader.ansysCfcParams->mu, 0.25);
+            break;
+        case 4:
+            ASSERT_TRUE(reader.abaqusCfcParams);
+            EXPECT_EQ(reader.abaqusCfcParams->friction, 0.3);
+            EXPECT_TRUE(reader.abaqusCfcParams->tied);
+            break;
+        default:
+            ASSERT_TRUE(reader.nastranCfcParams);
+            EXPECT_EQ(reader.nastranCfcParams->friction, 0.35);
+            EXPECT_EQ(reader.nastranCfcParams->max_dist, 0.5);
+            break;
+        }
+    }
+}
+
 TEST(ZdbFile, ReadFailuresAndStepNumber)
 {
     Z3DCore plain;
@@ -226,6 +286,15 @@ TEST(ZdbFile, ReadFailuresAndStepNumber)
         EXPECT_EQ(ErrorCode([&] { reader.ReadZdbSections(in, "a.zdb"); }), ZCore::FileReadError::Code);
         ASSERT_FALSE(log.Messages().empty());
         EXPECT_NE(log.Messages().back().find("Error reading SUBMODEL_NODE_MAP"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a contact parameter without its value");
+        Z3DCore reader;
+        std::istringstream in(good + "NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetFric:\n)\n");
+        ZTools::WarningCapture log;
+        EXPECT_EQ(ErrorCode([&] { reader.ReadZdbSections(in, "a.zdb"); }), ZCore::FileReadError::Code);
+        ASSERT_FALSE(log.Messages().empty());
+        EXPECT_NE(log.Messages().back().find("Error reading NASTRAN_CFC_PARAMS"), std::string::npos);
     }
     {
         SCOPED_TRACE("misspelt section");

@@ -1,7 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ReaderErrors.h"
 
-#include "solvers/nastran/NastranCfcParams.h"
+#include "records/NastranCfcParams.h"
 
 using namespace ZTools;
 

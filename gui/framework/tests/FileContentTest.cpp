@@ -93,7 +93,7 @@ TEST_F(FileContentViews, TheTableStopsAtItsRowLimitWithAnEllipsis)
     auto* preview = new Z3DFileContent(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     FileContentBox* box = preview->Box();
     const int height = box->ZeroHeight();
-    // The Part's limit of 200 rows, at a scale that fits the screen.
+    // The preview's limit of 200 rows, scaled down to three so the window fits the screen.
     box->maxRows = 3;
     for (const int count : {3, 5}) {
         SCOPED_TRACE(count);

@@ -1,4 +1,4 @@
-#include "solvers/nastran/NastranCfcParams.h"
+#include "records/NastranCfcParams.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/nastran/tests/NastranDeckFixture.h"

@@ -1,4 +1,4 @@
-#include "solvers/nastran/NastranCfcParams.h"
+#include "records/NastranCfcParams.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
