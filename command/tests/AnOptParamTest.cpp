@@ -357,6 +357,36 @@ TEST(AnOptParamMixin, AbaqusLinesGoToThePlaybackLog)
                                                   "    constraint_pos_tol            : [0.5]\n\n");
 }
 
+TEST(AnOptParamMixin, AnsysAndNastranCrackFaceLines)
+{
+    TempDirectory dir;
+    {
+        Engine engine(dir / "playback.log", false);
+        engine.Play("RunAnalysis(model_type=ANSYS, command='ansys', crack_face_contact=true, drop_all_constraints=true)\n"
+                    "RunAnalysis(model_type=NASTRAN, command='nastran', crack_face_contact=true, "
+                    "crack_contact_friction=0.25, connection_type=CONSTRAIN)\n");
+    }
+    const std::string log = ReadTextFile(dir / "playback.log");
+    // ANSYS: the crack-face block has no as-target line; the front-node switch follows the pair switch.
+    EXPECT_NE(log.find("    drop_all_constraints : 1\n"
+                       "    crack_contact_symmetric_pair  : 0\n"
+                       "    crack_contact_add_front_nodes : 0\n"
+                       "    crack_contact_mat_id          : 0\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("crack_contact_as_target"), std::string::npos);
+    EXPECT_NE(log.find("    locglob_constraint_bgset_id     : 0\n"
+                       "    locglob_constraint_search_dist  : 0\n"
+                       "    locglob_constraint_ext_factor   : 0\n"
+                       "    crack_contact_BCTSetId       : 0\n"
+                       "    crack_contact_BCTSetFric     : 0.25\n"
+                       "    crack_contact_BCTSetMinD     : 0\n"
+                       "    crack_contact_BCTSetMaxD     : 0\n"
+                       "    crack_contact_BCOffset       : 0\n\n"),
+              std::string::npos)
+        << log;
+}
+
 TEST(AnOptParamMixinDeathTest, BadWordsAndShortListsEndTheRun)
 {
     struct Case {
