@@ -1,6 +1,7 @@
 #pragma once
 #include "base/List.h"
 #include "base/String.h"
+#include "base/Trivex.h"
 
 #include <ostream>
 
@@ -11,6 +12,8 @@ inline void PrintValue(std::ostream& out, const ZTools::String& value) { out << 
 inline void PrintValue(std::ostream& out, bool value) { out << (value ? 1 : 0); }
 inline void PrintValue(std::ostream& out, int value) { out << value; }
 inline void PrintValue(std::ostream& out, double value) { out << value; }
+/// A vector as its three components separated by blanks.
+inline void PrintValue(std::ostream& out, const ZTools::Trivex& v) { out << v.x << ' ' << v.y << ' ' << v.z; }
 
 template <class T>
 void PrintValue(std::ostream& out, const ZTools::List<T>& values)

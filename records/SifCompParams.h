@@ -14,7 +14,9 @@ namespace ZTools {
 class SifCompParams {
 public:
     /// A keyword that does not match where one is required.
-    class FormatException : public HouseFormat::SectionError {};
+    class FormatException : public HouseFormat::SectionError {
+        using SectionError::SectionError;
+    };
     /// A version other than 1.
     class VersionException : public HouseFormat::SectionError {};
 

@@ -23,7 +23,9 @@ struct SifHistParams {
     /// The section's version is not 1.
     struct VersionException : HouseFormat::SectionError {};
     /// A path or start word that names no option.
-    struct BadSifHistOption : HouseFormat::SectionError {};
+    struct BadSifHistOption : HouseFormat::SectionError {
+        using SectionError::SectionError;
+    };
 
     int path_type = SifPathType::CONST_N;
     double const_n_dist = 0.5;

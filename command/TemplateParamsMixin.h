@@ -1,0 +1,43 @@
+#pragma once
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "command/ZclParamDesc.h"
+#include "mesher/frontend/TemplateParams.h"
+
+#include <ostream>
+
+/// The crack-front element template of a batch command (radius, rings,
+/// element type, notch template, output), into a TemplateParams record that
+/// persists between the command's statements. Most settings have two names;
+/// Parse decides which reaches the record.
+class TemplateParamsMixin {
+public:
+    void DeclareParams(ZTools::List<ZclParamDesc>& declared);
+    void BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings);
+    /// Updates the record; with defaultRadius a template without a radius
+    /// gets the relative radius 75. Throws TemplateParams::FormatException
+    /// for an unknown radius type, front element type or notch template type.
+    void Parse(bool defaultRadius);
+    void ResetParams();
+    void Print(std::ostream& out) const;
+
+    double radius = -1.0;
+    double tempRadius = -1.0;
+    ZTools::String radiusType;
+    ZTools::String tempRadiusType;
+    double progressionRatio = 0.0;
+    double tempProgRatio = 0.0;
+    int numRings = 0;
+    int tempNumRings = 0;
+    int numCirc = 0;
+    int tempNumCirc = 0;
+    double maxAspectRatio = 0.0;
+    double tempMaxAspect = 0.0;
+    bool simpleIntsOnly = false;
+    bool tempSimpleIntersect = false;
+    ZTools::String frontElemType;
+    ZTools::String notchTempParamType;
+    ZTools::String modelOutputType;
+    ZTools::TemplateParams params;
+};
