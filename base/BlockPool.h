@@ -3,10 +3,12 @@
 
 namespace ZTools {
 
-/// Records handed out from blocks of `Size` (as a rule 1000) default-constructed
-/// slots and freed only all together, so that millions of small records cost no
-/// allocation each. The newest block heads the chain; a pointer handed out stays
-/// valid until Release or destruction, moves of the pool included.
+/// Records handed out from blocks of `Size` (as a rule 1000) slots and freed
+/// only all together, so that millions of small records cost no allocation
+/// each. A slot is reset to a default record when it is handed out, not when
+/// its block is made, so a block of plain records is not cleared twice. The
+/// newest block heads the chain; a pointer handed out stays valid until Release
+/// or destruction, moves of the pool included.
 template <class T, int Size = 1000>
 class BlockPool {
 public:
@@ -34,7 +36,7 @@ public:
     T* Take()
     {
         if (used == BlockSize) {
-            Block* block = new Block();
+            Block* block = new Block;
             block->next = newest;
             newest = block;
             used = 0;
@@ -67,7 +69,7 @@ public:
 private:
     struct Block {
         Block* next = nullptr;
-        T slots[BlockSize]{};
+        T slots[BlockSize];
     };
     Block* newest = nullptr;
     int used = BlockSize;

@@ -1,5 +1,6 @@
 // The part shared by the box and point search trees: the k-d core with an id
-// dictionary for removal, the change counter and the rebuild once the changes
+// dictionary for removal (filled on the first call that needs it, so a tree
+// that is only built and queried never pays for it), the change counter and the rebuild once the changes
 // reach the size of the last build (at least 2000), so that a rebuild costs an
 // amortised O(log n) per change however large the tree grows.
 #pragma once
@@ -36,6 +37,7 @@ public:
 
     /// Removes the record of an id; throws ExceptBase when the id is not in the tree.
     void Remove(int id) {
+        IndexIds();
         TreeNode** node = nodeOfId.Find(id);
         if (node == nullptr) throw LookupError(String::Format("search tree: no item with id %d", id));
         (*node)->active = false;
@@ -50,13 +52,17 @@ public:
     void Clear() {
         core.Release();
         nodeOfId.Clear();
+        idsIndexed = true;
         activeCount = 0;
         changeCount = 0;
         rebuildThreshold = kRebuildThreshold;
     }
 
     /// Whether a record of the id is in the tree (and active).
-    bool ContainsId(int id) const { return nodeOfId.Contains(id); }
+    bool ContainsId(int id) const {
+        IndexIds();
+        return nodeOfId.Contains(id);
+    }
     /// Number of active records.
     int ActiveCount() const { return activeCount; }
     /// Insertions plus removals since the last build.
@@ -70,7 +76,8 @@ public:
 protected:
     void BuildOver(Record* records, int n) {
         Clear();
-        core.Build(records, n, [this](TreeNode* node) { nodeOfId.Set(node->record.id, node); });
+        core.Build(records, n, [](TreeNode*) {});
+        idsIndexed = false;
         activeCount = n > 0 ? n : 0;
         rebuildThreshold = std::max(kRebuildThreshold, activeCount);
     }
@@ -84,6 +91,7 @@ protected:
             Record first = r;
             BuildOver(&first, 1);
         } else {
+            IndexIds();
             core.Insert(r, giveUp, false, follow);
             // The new record's node wins over an older one of the same id.
             activeCount += 1;
@@ -93,7 +101,7 @@ protected:
     }
 
     void RemoveIfPresentImpl(int id) {
-        if (nodeOfId.Contains(id)) Remove(id);
+        if (ContainsId(id)) Remove(id);
     }
 
     /// Builds again from the active records (pre-order), dropping removed ones.
@@ -109,7 +117,19 @@ protected:
     KdCore<Dim, Record> core;
 
 private:
+    /// Fills the id dictionary after a build: the active nodes in pre-order,
+    /// the order the build made them in, so a later node of a repeated id wins
+    /// as it would have then.
+    void IndexIds() const {
+        if (idsIndexed) return;
+        core.PreOrder(core.Root(), [this](const TreeNode& node, int) {
+            if (node.active) nodeOfId.Set(node.record.id, const_cast<TreeNode*>(&node));
+        });
+        idsIndexed = true;
+    }
+
     void CopyFrom(const IndexedSearchTree& other) {
+        other.IndexIds();
         Clear();
         core.CopyFrom(other.core, [this, &other](const TreeNode& source, TreeNode* copy) {
             TreeNode* const* mapped = other.nodeOfId.Find(source.record.id);
@@ -124,6 +144,7 @@ private:
         core = std::move(other.core);
         nodeOfId = std::move(other.nodeOfId);
         other.nodeOfId.Clear();
+        idsIndexed = std::exchange(other.idsIndexed, true);
         activeCount = std::exchange(other.activeCount, 0);
         changeCount = std::exchange(other.changeCount, 0);
         rebuildThreshold = std::exchange(other.rebuildThreshold, kRebuildThreshold);
@@ -132,7 +153,8 @@ private:
     int activeCount = 0;
     int changeCount = 0;
     int rebuildThreshold = kRebuildThreshold;
-    Dict<int, TreeNode*> nodeOfId;
+    mutable Dict<int, TreeNode*> nodeOfId;
+    mutable bool idsIndexed = true; ///< false after a build until the dictionary is filled
 };
 
 } // namespace ZTools::SearchTreeDetail

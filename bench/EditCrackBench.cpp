@@ -1,10 +1,10 @@
 // Coincident vertex pairs of the editable crack surface against a nanoflann
 // radius search over the same vertices: a crack of about 10^4 flat faces with
 // 100 vertices doubled, as a merge or a growth step leaves them.
+#include "bench/PeerTypes.h"
 #include "flaws/EditCrackGeom.h"
 
 #include <benchmark/benchmark.h>
-#include <nanoflann.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -71,14 +71,8 @@ void Ours(benchmark::State& state)
     state.counters["faces"] = Model().faces.Count();
 }
 
-struct CrackCloud {
-    const std::vector<ZTools::Trivex>* points;
-    std::size_t kdtree_get_point_count() const { return points->size(); }
-    double kdtree_get_pt(std::size_t i, std::size_t axis) const { return (*points)[i][static_cast<int>(axis)]; }
-    template <class Box>
-    bool kdtree_get_bbox(Box&) const { return false; }
-};
-using CrackIndex = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, CrackCloud>, CrackCloud, 3>;
+using CrackCloud = ZBench::PointCloud;
+using CrackIndex = ZBench::PointIndex;
 
 // The same limit as ours (1e-12 times the typical edge length, from the mean
 // face area); limit and index are made in every iteration, as ours makes them.

@@ -1,10 +1,10 @@
 // The point k-d tree against nanoflann: nearest point and points within a radius.
 #include "bench/BenchData.h"
+#include "bench/PeerTypes.h"
 
 #include "base/KdTree3D.h"
 
 #include <benchmark/benchmark.h>
-#include <nanoflann.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -21,14 +21,8 @@ constexpr int kProbes = 1000;
 // About 20 of a million evenly spread points lie within this distance.
 constexpr double kRadius = 0.017;
 
-struct Cloud {
-    const std::vector<ZTools::Trivex>* points;
-    std::size_t kdtree_get_point_count() const { return points->size(); }
-    double kdtree_get_pt(std::size_t i, std::size_t axis) const { return (*points)[i][static_cast<int>(axis)]; }
-    template <class Box>
-    bool kdtree_get_bbox(Box&) const { return false; }
-};
-using PeerIndex = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3>;
+using Cloud = ZBench::PointCloud;
+using PeerIndex = ZBench::PointIndex;
 
 struct Shared {
     std::vector<ZTools::Trivex> points = ZBench::RandomPoints(kPointCount, kPointSeed);

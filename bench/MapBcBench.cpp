@@ -3,6 +3,7 @@
 // the same work done with Boost.Geometry's R-tree as the element index.
 #include "base/Dict.h"
 #include "bench/BenchData.h"
+#include "bench/PeerTypes.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "transforms/FemModelTools.h"
@@ -22,9 +23,9 @@ namespace {
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
-using PeerPoint = bg::model::point<double, 3, bg::cs::cartesian>;
-using PeerBox = bg::model::box<PeerPoint>;
-using PeerValue = std::pair<PeerBox, int>;
+using ZBench::PeerBox;
+using ZBench::PeerPoint;
+using ZBench::PeerValue;
 
 using ZTools::FemModel;
 using ZTools::FemModelTools;

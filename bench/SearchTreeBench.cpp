@@ -1,5 +1,6 @@
 // Box search tree against the Boost.Geometry R-tree: build, box queries, churn.
 #include "bench/BenchData.h"
+#include "bench/PeerTypes.h"
 
 #include "base/RangeSearchTree.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
-using PeerPoint = bg::model::point<double, 3, bg::cs::cartesian>;
-using PeerBox = bg::model::box<PeerPoint>;
-using PeerValue = std::pair<PeerBox, int>;
+using ZBench::PeerBox;
+using ZBench::PeerPoint;
+using ZBench::PeerValue;
 using PeerTree = bgi::rtree<PeerValue, bgi::rstar<16>>;
 
 constexpr unsigned kBoxSeed = 1234;

@@ -135,7 +135,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     }
     const bool held = elementFirstFace_.Contains(element);
     elementFirstFace_.Set(element, faceIds[0]);
-    elementTables_.Set(element, table);
+    elementTables_.Set(element, &table);
     return !held;
 }
 
@@ -172,9 +172,10 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
-    const ElemTopology* table = elementTables_.Find(element);
-    if (!table)
+    const ElemTopology* const* found = elementTables_.Find(element);
+    if (!found)
         throw MeshTopologyError();
+    const ElemTopology* table = *found;
     for (int j = 0; j < table->faceCount; ++j) {
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table->RotatedFaceCorners(j, corners, rotated);

@@ -153,7 +153,8 @@ private:
     Dict<UPair<int>, EdgeFaceNode*> edgeFaces_;
     Dict<FaceKey, int> faceKeys_;
     Dict<int, int> elementFirstFace_;
-    Dict<int, ElemTopology> elementTables_;
+    /// The kind's table of each element: the shared static tables, not copies of them.
+    Dict<int, const ElemTopology*> elementTables_;
     Dict<int, ExteriorFaceInfo> exteriorFaces_;
     int faceCounter_ = 0;
     std::unique_ptr<BlockPool<FaceRec>> facePool_;

@@ -6,6 +6,7 @@
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Msh3D {
 
@@ -174,7 +175,6 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             const int b = nodes[edge[1]];
             nodes[edge[2]] = a == b ? a : MidsideNode(a, b, false);
         }
-        QuadraticElems.Set(elem.id, {nodes, elem.material});
 
         int flags[8] = {};
         bool anyFlagged = false;
@@ -182,9 +182,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             anyFlagged = anyFlagged || Output.NodeSides.Contains(elem.nodes[k]);
             flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
         }
-        if (!anyFlagged)
-            continue;
-        for (int f = 0; f < linear.FaceCount(); ++f) {
+        for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
             const int* corners = linear.FaceCorners(f);
             const int cornerCount = linear.FaceCornerCount(f);
             int common = flags[corners[0]];
@@ -215,6 +213,8 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                     BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
             }
         }
+        // Entered last, so the node list moves in instead of being copied.
+        QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
     }
 
     for (const auto& entry : EdgeMidsides) {

@@ -250,8 +250,9 @@ public:
     /// Enters a face with its geometry: vertices (positions replaced, flags
     /// OR-ed), topology and a copy of the face. Throws TopoFaceError, before
     /// anything changes, for a duplicate loop, a loop of fewer than two
-    /// vertices or an inner loop not yet joined to the outer one.
-    void AddFace(int faceId, int flags, const TrimmedFace& face);
+    /// vertices or an inner loop not yet joined to the outer one. A face
+    /// handed over as a temporary is moved in, not copied.
+    void AddFace(int faceId, int flags, TrimmedFace face);
     /// Enters the topology of a face loop: edges, face uses, indexes.
     /// Throws TopoFaceError, before anything changes, as AddFace.
     void AddFaceTopology(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop);

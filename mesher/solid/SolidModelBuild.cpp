@@ -39,8 +39,7 @@ void SolidModel::AddTriangleFace(int faceId, int flags, int region0, int region1
     curves.Append(BSpline3D({c0, c1}, true));
     curves.Append(BSpline3D({c1, c2}, true));
     curves.Append(BSpline3D({c2, c0}, true));
-    const TrimmedFace face(faceId, faceId, surface, loop, loop, curves, region0, region1);
-    AddFace(faceId, flags, face);
+    AddFace(faceId, flags, TrimmedFace(faceId, faceId, surface, loop, loop, curves, region0, region1));
 }
 
 void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
@@ -53,7 +52,7 @@ void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
     vertices.Set(vertexId, VertexData{position, flags});
 }
 
-void SolidModel::AddFace(int faceId, int flags, const TrimmedFace& face)
+void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
 {
     const ZTools::EditCheck<SolidModel> editCheck(*this);
     // A bridged inner loop is part of vertexIds already; an unjoined one would
@@ -70,7 +69,7 @@ void SolidModel::AddFace(int faceId, int flags, const TrimmedFace& face)
         maxVertexId = std::max(maxVertexId, loop[i]);
     }
     AddFaceTopology(faceId, flags, face.region0, face.region1, loop);
-    faceGeometry.Set(faceId, face);
+    faceGeometry.Set(faceId, std::move(face));
     maxFaceId = std::max(maxFaceId, faceId);
 }
 
