@@ -59,6 +59,30 @@ public:
     void WriteInitialStrainMacro();
     /// Ids right-aligned in 10 characters, eight to a line.
     void WriteIdList(const List<int>& ids);
+    /// A node id list as WriteIdList writes ids; under linear output the
+    /// omitted mid-side nodes are left out, the line breaks still following
+    /// the list positions.
+    void WriteNodeList(const List<int>& ids);
+    /// The node and element sets of the model as CMBLOCK components: crack
+    /// and front sets (with their "Jint_" twins for contour integrals), the
+    /// other user sets, all template nodes and the template rings.
+    void WriteComponents();
+    /// The CP lines of every coupling kept from the deck, unchanged.
+    void WriteCouplings();
+    /// A LOCAL line for every coordinate system to write and every crack-tip frame.
+    void WriteLocalSystems();
+    /// The F lines of a moment condition (types 7 to 9), MX, MY, MZ per node.
+    void WriteMoments(const FemModel::BoundCond& condition);
+    /// The commands that merge the selected local surfaces into the global
+    /// model, when the connection merges and removes mid-side nodes.
+    void WriteLocalMergeConnection();
+    /// The crack-tip frames of the model ("ct_jint", three axes each).
+    void CollectJintFrames();
+    /// The "PREP7" block, the definitions of the tables the loads use and the
+    /// *SET lines of the pilot and pretension nodes.
+    void WritePrep7Block();
+    /// The definitions of the tables the loads use (further-processing decks).
+    void WriteTableDefinitions();
     /// The framed block that builds the crack-face contact pair (and its
     /// companion for a symmetric pair) when the options ask for crack-face contact.
     void WriteCrackFaceContact();
@@ -71,7 +95,8 @@ public:
     /// The D lines of a displacement condition (types 1 to 3), nodes in
     /// ascending order, one line per component; sets the stream's precision to 9.
     void WriteDisplacements(const FemModel::BoundCond& condition);
-    /// The F lines of a force condition (types 4 to 6), one line per component FX, FY, FZ.
+    /// The F lines of a force condition (types 4 to 6), one line per
+    /// component FX, FY, FZ; of a moment condition (types 7 to 9) MX, MY, MZ.
     void WriteForces(const FemModel::BoundCond& condition);
     /// A uniform temperature (type 17): "BFUNIF, TEMP, _TINY" for the
     /// smallest double, else "BF,all,TEMP," and the value, after clearing the
@@ -198,5 +223,13 @@ private:
     bool WriteTypedElement(const FemModel::Elem& elem, int width);
     void WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width);
 };
+
+/// The ascending order of two ids (-1, 0, 1).
+int CompareIds(const int& first, const int& second);
+
+/// Sorts the ids ascending, drops repeats and writes every run of three or
+/// more consecutive ids, and a final pair, as its first id and its negated
+/// last id (1, 2, 3, 5, 6 gives 1, -3, 5, -6).
+void CompressIdList(List<int>& ids);
 
 } // namespace ZTools

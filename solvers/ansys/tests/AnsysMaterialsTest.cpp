@@ -127,8 +127,7 @@ TEST(AnsysMaterials, CheckAfterReading)
     DeckRead read;
     {
         LogCapture log;
-        read.Read(directory, "ET,1,185\n");
-        read.translator->CheckMaterials();
+        read.Read(directory, "ET,1,185\n");   // the end of the read checks the materials
         EXPECT_EQ(log.Count("No material data found"), 1);
     }
     FemModel& model = read.model;
