@@ -31,8 +31,10 @@ void StoreCoupling(FemModel& model, int id, const List<String>& lines, const Str
     coupling.attrs.Ensure().SetStringList("CP_data", lines);
 }
 
-void WriteLocalLine(std::ostream& out, int number, int kind, const Trivex& origin, const Trivex& angles)
+void WriteLocalLine(std::ostream& out, int number, int kind, const Trivex& origin, const Trivex& rotation)
 {
+    // Adding zero turns a negative zero of the angle computation into a plain 0.
+    const Trivex angles(rotation.x + 0.0, rotation.y + 0.0, rotation.z + 0.0);
     out << "LOCAL, " << number << ", " << kind << ", " << ' ';
     out.unsetf(std::ios::floatfield);
     out << std::setw(15) << std::setprecision(8) << origin.x << ", " << origin.y << ", " << origin.z << ", "
