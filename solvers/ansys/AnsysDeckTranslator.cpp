@@ -94,6 +94,13 @@ const KeywordEntry kMainKeywords[] = {
     {"SECMODIF", OnSection, Full | LoadStep},
     {"/PREP7", OnPrep7, Full | LoadStep},
     {"/POST1", OnPost1, Full},
+    {"/SOLU", OnSolu, Full | LoadStep},
+    {"/SOLUTION", OnSolu, Full | LoadStep},
+    {"SOLVE", OnSolve, Full},
+    {"SOLV", OnSolve, Full},
+    {"SLOAD", OnSload, Full | LoadStep},
+    {"SFGRAD", OnSfgrad, Full},
+    {"/TITLE", OnTitle, Full},
 };
 
 struct PrescanEntry {
@@ -187,6 +194,11 @@ AnsysDeckTranslator::~AnsysDeckTranslator() = default;
 void AnsysDeckTranslator::MainPass(int passMode)
 {
     mode = passMode;
+    if (mode == 5 || mode == 6) {
+        // An extra load-step file holds nothing but solution data.
+        category = "BCDATA";
+        stage = 2;
+    }
     while (!input->Empty()) {
         const KeywordHandler* handler =
             input->FieldCount() > 0 ? mainHandlers.Find(input->Field(0).Upper()) : nullptr;

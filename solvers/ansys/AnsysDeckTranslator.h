@@ -272,6 +272,8 @@ public:
     List<String> tableNames;
     Dict<int, int> crackNodes;
     bool ceWarned = false;
+    /// The ANSYS release named by the deck's RELEASE comment; empty when none.
+    String release;
 
 private:
     /// The lines of a pass-through block from the current line on; the stage
@@ -466,6 +468,17 @@ void OnCdwrite(AnsysDeckTranslator& translator);
 void OnSetParameter(AnsysDeckTranslator& translator);
 /// "*DIM": the table definition is filed as text of its own.
 void OnTableDim(AnsysDeckTranslator& translator);
+
+/// "/SOLU", "/SOLUTION": stage 2; kept as text.
+void OnSolu(AnsysDeckTranslator& translator);
+/// "SOLVE", "SOLV": a lone SOLVE marks the load step "ansys_solve" = "yes"; kept as text.
+void OnSolve(AnsysDeckTranslator& translator);
+/// "SLOAD": kept as text of the load step (or of the model before the first one).
+void OnSload(AnsysDeckTranslator& translator);
+/// "SFGRAD": dropped.
+void OnSfgrad(AnsysDeckTranslator& translator);
+/// "/TITLE": the model's "title" (the text after "/TITLE,").
+void OnTitle(AnsysDeckTranslator& translator);
 
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a

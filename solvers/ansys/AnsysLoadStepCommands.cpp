@@ -198,8 +198,10 @@ void OnAux15(AnsysDeckTranslator& translator)
 void OnComment(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
-    if (input.FieldCount() > 3 && input.Field(2) == "RELEASE")
+    if (input.FieldCount() > 3 && input.Field(2) == "RELEASE") {
+        translator.release = input.Field(3);
         return;
+    }
     translator.lastComment = input.Line();
 }
 

@@ -1,0 +1,129 @@
+#include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include "solvers/ansys/AnsysTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+namespace {
+
+std::string BrickDeck()
+{
+    DeckWriter deck;
+    for (int k = 0; k < 8; ++k)
+        deck.Node({static_cast<double>(k == 1 || k == 2 || k == 5 || k == 6), static_cast<double>(k % 4 >= 2),
+                   static_cast<double>(k >= 4)});
+    deck.Element(1, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    return "/PREP7\nET,1,185\n" + deck.NodeBlock() + deck.ElementBlock()
+           + "CMBLOCK,BOTTOM,NODE,2\n(8i10)\n         1        -4\nMP,EX,1,2.0e5\n";
+}
+
+std::string LoadStepText(const FemModel& model, int step, const char* name)
+{
+    const FemModel::AttrTable* attrs = model.loadSteps[step].attrs.get();
+    return attrs && attrs->Has(name) ? attrs->GetString(name).CStr() : "";
+}
+
+// 0: read; 1: a line short of a field; 2: a file that could not be opened.
+int Outcome(const std::string& path, int mode)
+{
+    std::istringstream unused;
+    try {
+        FemModel model;
+        TranslateAnsysDeck(unused, model, path.c_str(), mode, 0, false);
+    } catch (const FileIterator::NumValuesExc&) {
+        return 1;
+    } catch (const AnsysFileStack::FileOpenError&) {
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(AnsysTranslation, ModesAndSmallHandlers)
+{
+    DeckDirectory directory;
+    std::istringstream unused;
+    const std::string deck = directory.Write(
+        "part.cdb", "/BATCH\n/TITLE,Bracket, left side\n" + BrickDeck()
+                        + "/SOLU\nD,1,UX,0.0\nSFGRAD,PRES,0,X,0,1\nSOLVE\nFINISH\n/SOLU\nD,2,UY,0\nSOLVE,1\n"
+                          "/POST1\nET,2,187\n");
+    FemModel full;
+    EXPECT_TRUE(TranslateAnsysDeck(unused, full, deck.c_str(), 0, 0, false));
+    EXPECT_EQ(full.attrs.GetString("title"), "Bracket, left side");
+    EXPECT_EQ(full.nodes.Count(), 8);
+    EXPECT_EQ(full.materials.Count(), 1);
+    EXPECT_GE(full.boundConds.Count(), 1);
+    EXPECT_EQ(LoadStepText(full, 1, "ansys_solve"), "yes");   // a lone SOLVE
+    EXPECT_TRUE(full.loadSteps.Count() < 3 || LoadStepText(full, 2, "ansys_solve").empty());
+    EXPECT_FALSE(full.attrs.Has("PREP7") && full.attrs.GetStringList("PREP7")[0] == "/BATCH");
+    // /POST1 ends the reading: the ET after it is never read.
+    for (const auto entry : full.sections) {
+        for (const auto type : entry.value.intTable)
+            EXPECT_FALSE(type.key == 2 && type.value == 187);
+    }
+
+    FemModel mesh;
+    EXPECT_TRUE(ReadAnsysMesh(unused, mesh, deck.c_str()));
+    EXPECT_EQ(mesh.nodes.Count(), 8);
+    EXPECT_EQ(mesh.elems.Count(), 1);
+    EXPECT_TRUE(mesh.nodeSetIds.Contains("BOTTOM"));
+    EXPECT_EQ(mesh.boundConds.Count(), 0);
+    EXPECT_EQ(mesh.materials.Count(), 0);
+    EXPECT_FALSE(mesh.attrs.Has("title"));
+
+    const std::string empty = directory.Write("empty.cdb", "/TITLE\n");
+    FemModel untitled;
+    TranslateAnsysDeck(unused, untitled, empty.c_str(), 0, 0, false);
+    EXPECT_EQ(untitled.attrs.GetString("title"), "translated ANSYS cdb file");
+}
+
+TEST(AnsysTranslation, ExtraLoadStepFile)
+{
+    DeckDirectory directory;
+    std::istringstream unused;
+    const std::string extra = directory.Write("s03", "OUTRES,ALL,ALL\n");
+    FemModel model;
+    ASSERT_EQ(model.loadSteps.Count(), 1);
+    EXPECT_TRUE(TranslateAnsysExtraLoadStep(unused, model, extra.c_str(), 3, 5));
+    ASSERT_EQ(model.loadSteps.Count(), 4);
+    EXPECT_EQ(LoadStepText(model, 3, "extra_load_step_file"), extra);
+    // The file's text is solution data of that load step.
+    const FemModel::AttrTable& attrs = *model.loadSteps[3].attrs;
+    ASSERT_TRUE(attrs.Has("pass_through_blocks"));
+    const String block = attrs.GetStringList("pass_through_blocks")[0];
+    EXPECT_EQ(attrs.GetStringList(block)[0], "OUTRES,ALL,ALL");
+}
+
+TEST(AnsysTranslation, MalformedDecksEndWithTheReadersErrors)
+{
+    DeckDirectory directory;
+    const struct {
+        const char* name;
+        const char* text;
+        int outcome;
+    } rows[] = {
+        {"short-cmblock.cdb", "CMBLOCK,A,NODE\n", 1},
+        {"short-et.cdb", "ET,1\n", 0},
+        {"short-nblock.cdb", "NBLOCK,6,SOLID\n(3i9,6e21.13e3)\n        1\n", 0},
+        {"cmblock-count.cdb", "CMBLOCK,A,NODE,100\n(8i10)\n         1\n", 0},
+        {"bad-format.cdb", "EBLOCK,19,SOLID\n(19q9\n        1\n", 1},
+        {"self.cdb", "/INPUT,self,cdb\n", 2},
+        {"missing-include.cdb", "/INPUT,nowhere,cdb\n", 2},
+        {"cp-count.cdb", "CP,1,99999999,UX,0,1\n", 0},
+        {"pread.cdb", "*DIM,T,TABLE,2,2,1,TIME,NODE\n*PREAD,T,2000000000\n1\n", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = directory.Write(row.name, row.text);
+        for (int mode : {0, 4, 7})
+            EXPECT_EQ(Outcome(path, mode), row.outcome);
+    }
+    EXPECT_EQ(Outcome((directory.path / "absent.cdb").string(), 0), 2);
+}
