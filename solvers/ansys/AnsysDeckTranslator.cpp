@@ -209,6 +209,8 @@ void AnsysDeckTranslator::MainPass(int passMode)
         } else if (lastComment == kJintMacroStart) {
             SkipJintMacro();
         } else {
+            if (input->Field(0).Upper() != "*SET")
+                openTable = String();
             passLineThrough = false;
             (*handler)(*this);
             if (passLineThrough)

@@ -274,6 +274,8 @@ public:
     bool ceWarned = false;
     /// The ANSYS release named by the deck's RELEASE comment; empty when none.
     String release;
+    /// The table whose block the last *DIM filed, while *SET lines follow it; empty otherwise.
+    String openTable;
 
 private:
     /// The lines of a pass-through block from the current line on; the stage
@@ -464,9 +466,12 @@ void OnComment(AnsysDeckTranslator& translator);
 void OnComponent(AnsysDeckTranslator& translator);
 /// "CDWRITE": dropped.
 void OnCdwrite(AnsysDeckTranslator& translator);
-/// "*SET": pilot ("_NPILOT") and pretension ("_NBOLT") node names; kept as text.
+/// "*SET": pilot ("_NPILOT") and pretension ("_NBOLT") node numbers (the
+/// lines dropped); values of the table just defined join its block; any
+/// other parameter is kept as text.
 void OnSetParameter(AnsysDeckTranslator& translator);
-/// "*DIM": the table definition is filed as text of its own.
+/// "*DIM": a table the loads can use (by the mode) is filed as a block of
+/// its own, any other definition kept with the PREP7 text.
 void OnTableDim(AnsysDeckTranslator& translator);
 
 /// "/SOLU", "/SOLUTION": stage 2; kept as text.

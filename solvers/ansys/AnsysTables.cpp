@@ -158,39 +158,59 @@ void OnSetParameter(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
     translator.category = "PREP7";
-    translator.passLineThrough = true;
     CommaSplitLine(input.Top());
-    if (input.FieldCount() < 3)
-        return;
-    String name = input.Field(1);
+    String name = input.FieldCount() > 1 ? input.Field(1) : String();
     name.RemoveBlanks();
     const String upper = name.Upper();
-    const int node = LeadingInt(input.Field(2));
-    if (std::strncmp(upper.CStr(), "_NPILOT", 7) == 0)
-        translator.pilotNames.Set(node, name.Substring(7));
-    else if (std::strncmp(upper.CStr(), "_NBOLT", 6) == 0)
-        translator.pretensionNames.Set(node, name.Substring(6));
+    const int number = input.FieldCount() > 2 ? LeadingInt(input.Field(2)) : 0;
+    if (std::strncmp(upper.CStr(), "_NPILOT", 7) == 0) {
+        translator.pilotNames.Set(number, name.Substring(7));
+        return;
+    }
+    if (std::strncmp(upper.CStr(), "_NBOLT", 6) == 0) {
+        translator.pretensionNames.Set(number, name.Substring(6));
+        return;
+    }
+    // The values of a table just defined belong to its own block.
+    const String attribute = String::FormatUnbounded("ansys_table_%s", translator.openTable.CStr());
+    if (!translator.openTable.IsEmpty() && AnsysTableKey(name) == translator.openTable
+        && StringListAttr(&translator.model->attrs, attribute)) {
+        translator.model->attrs.GetStringList(attribute).Append(String(input.Line()));
+        return;
+    }
+    translator.passLineThrough = true;
 }
 
 void OnTableDim(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
-    CommaSplitLine(input.Top());
+    translator.category = "PREP7";
     const String key = input.FieldCount() > 1 ? AnsysTableKey(input.Field(1)) : String();
-    const int* kind = translator.tableKinds.Find(key);
-    if (kind && *kind <= 2 && translator.mode == AnsysDeckTranslator::Import) {
-        // The table's lines are filed under its own name; the category in
-        // force before comes back, so later text is not filed as the table.
-        const String before = translator.category;
-        translator.category = "ANSYS_TABLE";
-        translator.tableNames.Append(key);
-        translator.tableInGlobal = true;
-        translator.PassThrough();
-        translator.category = before;
+    CommaSplitLine(input.Top());
+    const int mode = translator.mode;
+    bool route = false;
+    if (mode == 0 || mode == 3) {
+        const int* kind = translator.tableKinds.Find(key);
+        route = kind && *kind <= 2;
+        translator.tableInGlobal = translator.tableInGlobal || route;
+    } else if (mode == 1) {
+        route = !translator.setTables.Contains(key)
+                && (translator.tempTableRefs.Contains(key) || translator.presTableRefs.Contains(key)
+                    || translator.forceTableRefs.Contains(key) || translator.dispTableRefs.Contains(key)
+                    || translator.inertiaTableRefs.Contains(key));
+    }
+    if (!route) {
+        translator.passLineThrough = true;
         return;
     }
-    translator.category = "PREP7";
-    translator.passLineThrough = true;
+    // The table's lines are filed under its own name; the category in force
+    // before comes back, so later text is not filed as the table.
+    const String before = translator.category;
+    translator.category = "ANSYS_TABLE";
+    translator.tableNames.Append(key);
+    translator.PassThrough();
+    translator.category = before;
+    translator.openTable = key;
 }
 
 void AnsysDeckWriter::WritePrep7Block()

@@ -127,3 +127,27 @@ TEST(AnsysTranslation, MalformedDecksEndWithTheReadersErrors)
     }
     EXPECT_EQ(Outcome((directory.path / "absent.cdb").string(), 0), 2);
 }
+
+TEST(AnsysTranslation, TableDefinitionsAndParameters)
+{
+    DeckDirectory directory;
+    DeckRead read;
+    read.Open(directory, "*DIM,PRES1,TABLE,2,1,1,TIME,\n*SET,PRES1(1,0),0.0\n*SET,PRES1(1,1),1.0\n"
+                         "*DIM,ARR,ARRAY,3\n*SET,_NPILOT_A,1234\n*SET,_NBOLT,7\n*SET,OTHER,3\n*SET,PRES1(2,1),2.0\n");
+    read.translator->tableKinds.Set("%PRES1%", 0);
+    read.translator->MainPass(AnsysDeckTranslator::Import);
+    const FemModel::AttrTable& attrs = read.model.attrs;
+    ASSERT_TRUE(attrs.Has("ansys_table_%PRES1%"));
+    const List<String>& table = attrs.GetStringList("ansys_table_%PRES1%");
+    ASSERT_EQ(table.Count(), 3);
+    EXPECT_EQ(table[0], "*DIM,PRES1,TABLE,2,1,1,TIME,");
+    EXPECT_EQ(table[2], "*SET,PRES1(1,1),1.0");
+    // The array, the other parameter and a later *SET of the table stay with the PREP7 text.
+    const List<String>& prep7 = attrs.GetStringList("PREP7");
+    std::vector<std::string> lines;
+    for (const String& line : prep7)
+        lines.push_back(line.CStr());
+    EXPECT_EQ(lines, (std::vector<std::string>{"*DIM,ARR,ARRAY,3", "*SET,OTHER,3", "*SET,PRES1(2,1),2.0"}));
+    EXPECT_EQ(read.translator->pilotNames.Get(1234), "_A");
+    EXPECT_EQ(read.translator->pretensionNames.Get(7), "");
+}
