@@ -197,4 +197,27 @@ void AnsysDeckWriter::WriteLocalMergeConnection()
         << std::flush;
 }
 
+void AnsysDeckWriter::WriteJIntegralMacro()
+{
+    std::ostream& out = *deck;
+    out << "/COM, macro for computing J integral\n";
+    int count = 1;
+    for (const auto entry : model->nodeSets) {
+        const String upper = entry.value.name.Upper();
+        if (std::strncmp(upper.CStr(), "FRONT_NODES_", 12) != 0)
+            continue;
+        const int front = std::atoi(upper.CStr() + 12);
+        const int* system = jintFrameSystems.Find(front);
+        out << "CINT,NEW," << count << "\n"
+            << "CINT,CTNC,Jint_" << front << "\n"
+            << "/COM, norm based on csys id and axis\n"
+            << "CINT,NORM," << (system ? *system : 0) << ",2\n"
+            << "CINT,NCON," << options->contours << "\n"
+            << (options->symmetric ? "CINT,SYMM,ON\n" : "CINT,SYMM,OFF\n")
+            << ((options->contour_integral_types & 4) ? "CINT,TYPE,MFOR\n" : "CINT,TYPE,JINT\n");
+        ++count;
+    }
+    out << "/COM, end Jint macro\n" << std::flush;
+}
+
 } // namespace ZTools

@@ -78,6 +78,10 @@ public:
     void WriteLocalMergeConnection();
     /// The crack-tip frames of the model ("ct_jint", three axes each).
     void CollectJintFrames();
+    /// The framed block of CINT commands, one set per crack-front node set
+    /// (its "Jint_" component, the LOCAL system of its crack-tip frame), that
+    /// the reading of such a deck skips again.
+    void WriteJIntegralMacro();
     /// The "PREP7" block, the definitions of the tables the loads use and the
     /// *SET lines of the pilot and pretension nodes.
     void WritePrep7Block();

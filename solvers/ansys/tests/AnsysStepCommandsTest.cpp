@@ -261,3 +261,44 @@ TEST(AnsysStepCommands, LocalSystemsMomentsAndMerging)
     EXPECT_NE(commands.find("cmsel,,G1\ncmsel,a,G2\ncmsel,a,local_merge_connection\n"), std::string::npos);
     EXPECT_NE(commands.find("nummrg,node,0.0001,,high\nallsel,all,all\n"), std::string::npos);
 }
+
+TEST(AnsysStepCommands, JIntegralMacroRoundTrip)
+{
+    FemModel model;
+    for (int id = 1; id <= 4; ++id)
+        model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    model.NodeSet("front_nodes_1").AddMembers(List<int>{1, 2}, true);
+    model.NodeSet("front_nodes_0").AddMembers(List<int>{3, 4}, true);
+    model.attrs.SetTrivexList("ct_jint", {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)});
+    AnsysOutOptions options;
+    options.contour_integral = true;
+    options.contours = 3;
+    options.contour_integral_types = 4;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.CollectJintFrames();
+    std::ostringstream systems;
+    writer.deck = &systems;
+    writer.WriteLocalSystems();
+    writer.deck = &text;
+    writer.WriteJIntegralMacro();
+    const std::string macro = text.str();
+    EXPECT_EQ(macro.rfind("/COM, macro for computing J integral\nCINT,NEW,1\nCINT,CTNC,Jint_", 0), 0u) << macro;
+    EXPECT_NE(macro.find("CINT,NEW,2\n"), std::string::npos);
+    EXPECT_NE(macro.find("CINT,CTNC,Jint_0\n/COM, norm based on csys id and axis\nCINT,NORM,100,2\nCINT,NCON,3\n"
+                         "CINT,SYMM,OFF\nCINT,TYPE,MFOR\n"),
+              std::string::npos);
+    EXPECT_NE(macro.find("CINT,CTNC,Jint_1\n/COM, norm based on csys id and axis\nCINT,NORM,0,2\n"), std::string::npos);
+
+    DeckDirectory directory;
+    DeckRead read;
+    read.Read(directory, macro + "ET,1,187\n");
+    EXPECT_EQ(read.model.attrs.GetString("contour_integral"), "yes");
+    EXPECT_EQ(read.translator->elementTypes.Get(1), 187);
+
+    FemModel none;
+    std::ostringstream empty;
+    AnsysDeckWriter bare(empty, none, options, AnsysDeckWriter::Analysis);
+    bare.WriteJIntegralMacro();
+    EXPECT_EQ(empty.str(), "/COM, macro for computing J integral\n/COM, end Jint macro\n");
+}
