@@ -101,6 +101,9 @@ const KeywordEntry kMainKeywords[] = {
     {"SLOAD", OnSload, Full | LoadStep},
     {"SFGRAD", OnSfgrad, Full},
     {"/TITLE", OnTitle, Full},
+    {"N", OnNodeLine, Full | LoadStep | MeshOnly},
+    {"EN", OnElementLine, Full | LoadStep | MeshOnly},
+    {"SE", OnSe, Full | LoadStep},
 };
 
 struct PrescanEntry {

@@ -345,6 +345,12 @@ void OnType(AnsysDeckTranslator& translator);
 void OnElementBlock(AnsysDeckTranslator& translator);
 /// "NBLOCK": the node records of a block, node rotations as local systems.
 void OnNblock(AnsysDeckTranslator& translator);
+/// "N": one node (LOC) or its rotation angles (ANG), by the record version.
+void OnNodeLine(AnsysDeckTranslator& translator);
+/// "EN": one element record with its node lines, classified as EBLOCK records are.
+void OnElementLine(AnsysDeckTranslator& translator);
+/// "SE": a native element of the type (without nodes); kept as text.
+void OnSe(AnsysDeckTranslator& translator);
 /// "LOCAL": one local coordinate system.
 void OnLocal(AnsysDeckTranslator& translator);
 /// "FINISH", "FINI": leaves the processor (its stage kept in stageAtFinish).

@@ -151,3 +151,39 @@ TEST(AnsysTranslation, TableDefinitionsAndParameters)
     EXPECT_EQ(read.translator->pilotNames.Get(1234), "_A");
     EXPECT_EQ(read.translator->pretensionNames.Get(7), "");
 }
+
+TEST(AnsysTranslation, NodeAndElementLines)
+{
+    LogCapture log;
+    DeckDirectory directory;
+    DeckRead read;
+    std::string nodes;
+    for (int id = 1; id <= 8; ++id)
+        nodes += "N,R5.3,LOC," + std::to_string(id) + ",0,0," + std::to_string(id) + ".5,0,0\n";
+    read.Read(directory, "ET,1,185\nET,2,200\nET,3,154\n" + nodes
+                             + "N,R5.0,LOC,9,1,2,3\nN,R9.9,LOC,10,1,2,3\n"
+                               "N,R5.3,ANG,1,0,0,30,0,0\nN,R5.3,ANG,2,0,0,30,0,0\nN,R5.3,ANG,3,0,0,0,0,0\n"
+                               "EN,R5.3,ATTR,8,1,1,1,5\nEN,R5.3,NODE,1,2,3,3,5,5,7,8\n"
+                               "EN,R5.3,ATTR,8,1,2,1,6\nEN,R5.3,NODE,1,2,3,4,5,6,7,8\n"
+                               "EN,R5.5,ATTR,4,1,3,1,0,0,7\nEN,R5.5,NODE,1,2,3,4\n"
+                               "SE,1,2,3,4,5,3\nSE,short\n");
+    const FemModel& model = read.model;
+    EXPECT_DOUBLE_EQ(model.nodes.Get(4).position.x, 4.5);
+    EXPECT_DOUBLE_EQ(model.nodes.Get(9).position.z, 3.0);
+    EXPECT_FALSE(model.nodes.Contains(10));   // unknown record version
+    // The same rotation texts share one nodal system; zero angles rotate nothing.
+    EXPECT_NE(model.nodes.Get(1).coordSys, 0);
+    EXPECT_EQ(model.nodes.Get(1).coordSys, model.nodes.Get(2).coordSys);
+    EXPECT_EQ(model.nodes.Get(3).coordSys, 0);
+    // A brick record with positions 3 = 4 and 5 = 6 is a tetrahedron of nodes 1, 2, 5, 3.
+    ASSERT_TRUE(model.elems.Contains(5));
+    EXPECT_EQ(model.elems.Get(5).type, FemModel::ElemTet4);
+    EXPECT_EQ(Ids(model.elems.Get(5).nodes), (std::vector<int>{1, 2, 5, 3}));
+    EXPECT_FALSE(model.elems.Contains(6));   // MESH200 is not created
+    EXPECT_FALSE(model.nativeElems.Contains(6));
+    ASSERT_TRUE(model.nativeElems.Contains(7));
+    EXPECT_EQ(model.nativeElems.Get(7).attrs->GetString("native_element_etype"), "ANS_154_4");
+    ASSERT_TRUE(model.nativeElems.Contains(0));   // the SE element
+    EXPECT_EQ(model.nativeElems.Get(0).attrs->GetString("native_element_etype"), "ANS_154_0");
+    EXPECT_EQ(log.Count("SE,short not processed"), 1);
+}
