@@ -26,6 +26,20 @@ public:
     AnsysDeckWriter& operator=(const AnsysDeckWriter&) = delete;
     ~AnsysDeckWriter();
 
+    /// The whole deck, section by section in the order ANSYS needs them, the
+    /// kept text of the deck it was read from back in place; the load steps
+    /// from 1 on with their loads, static solves and modal blocks. False, and
+    /// nothing written, when the deck path cannot stand in a quoted argument.
+    bool WriteDeck();
+    /// The batch, directory and job lines of a deck with a path, the
+    /// preprocessor start and the title.
+    void WriteHeader();
+    /// The conditions of load step `loadStep` by their kind.
+    void WriteLoadStepLoads();
+    /// The solve of a static load step in analysis decks (with substeps when
+    /// contact was written and the step gives none); none when the step's
+    /// kept text holds its own SOLVE.
+    void WriteSolve(int loadStepIndex);
     /// The ET and KEYOP lines of the model's element types, 185, 186 and 187
     /// always among them; fills the type maps the element block reads.
     void WriteElementTypes();
@@ -175,7 +189,10 @@ public:
     AnsysOutOptions* options;
     int mode;
     String dtpBaseName;
+    /// The job name: the deck's base name, cut to 31 characters.
     String jobBaseName;
+    /// Path of the deck being written; empty when unknown.
+    String deckPath;
     int loadStep = 0;
     bool modalAnalysis = false;
     bool connectionsWritten = false;
@@ -227,6 +244,12 @@ private:
     bool WriteTypedElement(const FemModel::Elem& elem, int width);
     void WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width);
 };
+
+/// Writes the ANSYS deck of the model in a write mode (the writer's Mode)
+/// for the deck path (its directory and job name go into the header; empty
+/// for none); false, with nothing written, when the path cannot be quoted.
+bool WriteAnsysDeck(std::ostream& stream, FemModel& model, AnsysOutOptions& options, int writeMode,
+                    const String& deckPath);
 
 /// The ascending order of two ids (-1, 0, 1).
 int CompareIds(const int& first, const int& second);

@@ -1,6 +1,7 @@
 #include "solvers/ansys/tests/AnsysDeckWriting.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/AnsysTranslation.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +187,103 @@ TEST(AnsysTranslation, NodeAndElementLines)
     ASSERT_TRUE(model.nativeElems.Contains(0));   // the SE element
     EXPECT_EQ(model.nativeElems.Get(0).attrs->GetString("native_element_etype"), "ANS_154_0");
     EXPECT_EQ(log.Count("SE,short not processed"), 1);
+}
+
+namespace {
+
+// A CDWRITE deck: a SOLID186 brick, a SOLID185 wedge, a component, a
+// material and the loads of one load step.
+std::string CdwriteDeck()
+{
+    DeckWriter deck;
+    std::vector<int> brick;
+    for (int k = 0; k < 8; ++k)
+        brick.push_back(deck.Node({0.1 + static_cast<double>(k == 1 || k == 2 || k == 5 || k == 6),
+                                   static_cast<double>(k % 4 >= 2) / 3.0, static_cast<double>(k >= 4) * 1e-3}));
+    std::vector<int> wedge;
+    for (int k = 0; k < 6; ++k)
+        wedge.push_back(deck.Node({5.0 + k % 3, static_cast<double>(k % 3 == 2), static_cast<double>(k >= 3)}));
+    deck.Element(1, 1, deck.Brick20(brick));
+    deck.Element(2, 2, {wedge[0], wedge[1], wedge[2], wedge[2], wedge[3], wedge[4], wedge[5], wedge[5]});
+    return "/PREP7\nET,1,186\nET,2,185\n" + deck.NodeBlock() + deck.ElementBlock()
+           + "CMBLOCK,BASE,NODE,3\n(8i10)\n         1        -3         5\n"
+             "MP,EX,1,2.0e5\nMP,PRXY,1,0.3\nFINISH\n/SOLU\nD,1,UX,0.0\nD,2,UY,0.5\nF,3,FY,10.0\nSOLVE\nFINISH\n";
+}
+
+} // namespace
+
+TEST(AnsysTranslation, ReadWriteRead)
+{
+    DeckDirectory directory;
+    std::istringstream unused;
+    FemModel first;
+    TranslateAnsysDeck(unused, first, directory.Write("first.cdb", CdwriteDeck()).c_str(), 0, 0, false);
+    std::ostringstream written;
+    AnsysOutOptions options;
+    ASSERT_TRUE(WriteAnsysDeck(written, first, options, AnsysDeckWriter::FurtherProcessing, ""));
+    FemModel second;
+    TranslateAnsysDeck(unused, second, directory.Write("second.cdb", written.str()).c_str(), 0, 0, false);
+
+    ASSERT_EQ(second.nodes.Count(), first.nodes.Count());
+    for (const auto entry : first.nodes) {
+        const Trivex& p = entry.value.position;
+        const Trivex& q = second.nodes.Get(entry.key).position;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(q[k], p[k], 1e-12 * std::max(1.0, std::abs(p[k])));
+    }
+    ASSERT_EQ(second.elems.Count(), 2);
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(second.elems.Get(id).type, first.elems.Get(id).type);
+        EXPECT_EQ(Ids(second.elems.Get(id).nodes), Ids(first.elems.Get(id).nodes));
+    }
+    EXPECT_EQ(first.elems.Get(1).type, FemModel::ElemBrick20);
+    EXPECT_EQ(first.elems.Get(2).type, FemModel::ElemWedge6);
+    ASSERT_TRUE(second.nodeSetIds.Contains("BASE"));
+    EXPECT_EQ(second.nodeSets.Get(second.nodeSetIds.Get("BASE")).Size(), 4);
+    EXPECT_EQ(second.materials.Count(), first.materials.Count());
+    ASSERT_EQ(second.loadSteps.Count(), first.loadSteps.Count());
+    const int last = first.loadSteps.Count() - 1;
+    EXPECT_EQ(second.loadSteps[last].bcIds.Count(), first.loadSteps[last].bcIds.Count());
+    EXPECT_GE(first.loadSteps[last].bcIds.Count(), 2);
+
+    // Header lines of a deck with a path; a job name is cut to 31 characters.
+    std::ostringstream named;
+    ASSERT_TRUE(WriteAnsysDeck(named, first, options, AnsysDeckWriter::FurtherProcessing,
+                               "/runs/a_job_name_of_more_than_thirty_one_chars.cdb"));
+    EXPECT_EQ(named.str().rfind("/BATCH,LIST\n/CWD,'/runs'\n/FILNAME,'a_job_name_of_more_than_thirty_',1\n", 0), 0u)
+        << named.str().substr(0, 200);
+    std::ostringstream refused;
+    EXPECT_FALSE(WriteAnsysDeck(refused, first, options, AnsysDeckWriter::FurtherProcessing, "/runs/it's.cdb"));
+    EXPECT_TRUE(refused.str().empty());
+}
+
+TEST(AnsysTranslation, StaticThenModalLoadSteps)
+{
+    for (int modalSteps : {1, 2}) {
+        SCOPED_TRACE(modalSteps);
+        FemModel model;
+        model.AddNode(1, Trivex(0, 0, 0), 0);
+        for (int k = 0; k < 2 + modalSteps; ++k)
+            model.AddLoadStep();
+        model.loadSteps[2].attrs.Ensure().SetString("ansys_solve", "yes");
+        for (int k = 3; k < 3 + modalSteps; ++k)
+            model.loadSteps[k].attrs.Ensure().SetString("modal_step", "yes");
+        AnsysOutOptions options;
+        std::ostringstream text;
+        ASSERT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::Analysis, "/w/job.cdb"));
+        const std::string deck = text.str();
+        const std::size_t start = deck.find("! start of modal analysis \n/solu \n_LSNUM= 3\n");
+        EXPECT_NE(start, std::string::npos) << deck;
+        EXPECT_EQ(deck.find("rescontrol") != std::string::npos, modalSteps == 2);
+        EXPECT_EQ(deck.find("! next modal load step \n/solu \n_LSNUM= 4\n") != std::string::npos, modalSteps == 2);
+        // Load step 1 solves; load step 2 keeps its own SOLVE; modal steps get none.
+        const std::size_t one = deck.find("_LSNUM= 1\n");
+        const std::size_t two = deck.find("_LSNUM= 2\n");
+        ASSERT_NE(one, std::string::npos);
+        EXPECT_NE(deck.substr(one, two - one).find("solve\n"), std::string::npos);
+        EXPECT_EQ(deck.substr(two, start - two).find("solve\n"), std::string::npos);
+        EXPECT_EQ(deck.substr(start).find("\nsolve\n"), std::string::npos);
+        EXPECT_NE(deck.find("FINISH\n/EXIT,nosav\n"), std::string::npos);
+    }
 }
