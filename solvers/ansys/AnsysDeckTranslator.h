@@ -480,6 +480,11 @@ void OnSetParameter(AnsysDeckTranslator& translator);
 /// its own, any other definition kept with the PREP7 text.
 void OnTableDim(AnsysDeckTranslator& translator);
 
+/// "TREF": the reference temperature of load step 0.
+void OnTref(AnsysDeckTranslator& translator);
+/// "TIME": the time of load step 0 (in PREP7) or of the load step it opens,
+/// with the friction coefficient of the friction table at that time.
+void OnTime(AnsysDeckTranslator& translator);
 /// "/SOLU", "/SOLUTION": stage 2; kept as text.
 void OnSolu(AnsysDeckTranslator& translator);
 /// "SOLVE", "SOLV": a lone SOLVE marks the load step "ansys_solve" = "yes"; kept as text.

@@ -287,3 +287,45 @@ TEST(AnsysTranslation, StaticThenModalLoadSteps)
         EXPECT_NE(deck.find("FINISH\n/EXIT,nosav\n"), std::string::npos);
     }
 }
+
+TEST(AnsysTranslation, TimeTrefAndTemperatures)
+{
+    const struct {
+        const char* time;
+        double friction;
+    } rows[] = {{"2.5", 0.25}, {"2", 0.2}, {"5", 0.3}, {"0.5", 0.1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.time);
+        DeckDirectory directory;
+        DeckRead read;
+        read.Open(directory, std::string("/PREP7\nTIME,0.5\nTREF,20\nFINISH\n/SOLU\nTIME,") + row.time + "\n");
+        read.translator->frictionTimes = {1.0, 2.0, 3.0};
+        read.translator->frictionValues = {0.1, 0.2, 0.3};
+        read.translator->MainPass(AnsysDeckTranslator::Import);
+        const FemModel& model = read.model;
+        EXPECT_DOUBLE_EQ(model.loadSteps[0].attrs->GetFloat("time"), 0.5);
+        EXPECT_DOUBLE_EQ(model.loadSteps[0].attrs->GetFloat("ref_temp"), 20.0);
+        ASSERT_EQ(model.loadSteps.Count(), 2);
+        EXPECT_DOUBLE_EQ(model.loadSteps[1].attrs->GetFloat("time_friction"), row.friction);
+    }
+
+    FemModel model;
+    for (int id = 1; id <= 3; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    FemModel::Set& all = model.NodeSet("all_nodes");
+    Dict<int, double> values;
+    values.Set(3, 30.0);
+    values.Set(1, 10.0);
+    all.distributions.Append(values);
+    FemModel::BoundCond& perNode = model.MakeBcName(16, FemModel::BoundCond::NodeSetTarget, all.id);
+    perNode.fromSetValues = 1;
+    perNode.setValueList = 0;
+    FemModel::BoundCond& byTable = model.MakeBcName(18, FemModel::BoundCond::NodeSetTarget, all.id);
+    byTable.tableName = "%TT%";
+    AnsysOutOptions options;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.WriteTemperatures(model.boundConds.Get(perNode.id));
+    writer.WriteTemperatures(model.boundConds.Get(byTable.id));
+    EXPECT_EQ(text.str(), "BF, 1, TEMP, 10\nBF, 3, TEMP, 30\nBF, 1, TEMP, %TT%\nBF, 2, TEMP, %TT%\nBF, 3, TEMP, %TT%\n");
+}
