@@ -104,6 +104,7 @@ const KeywordEntry kMainKeywords[] = {
     {"N", OnNodeLine, Full | LoadStep | MeshOnly},
     {"EN", OnElementLine, Full | LoadStep | MeshOnly},
     {"SE", OnSe, Full | LoadStep},
+    {"TB", OnMaterialTable, Full | LoadStep},
     {"TREF", OnTref, Full | LoadStep},
     {"TIME", OnTime, Full | LoadStep},
 };

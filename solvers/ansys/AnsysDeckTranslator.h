@@ -480,6 +480,9 @@ void OnSetParameter(AnsysDeckTranslator& translator);
 /// its own, any other definition kept with the PREP7 text.
 void OnTableDim(AnsysDeckTranslator& translator);
 
+/// "TB": plasticity and friction tables kept as text ("ANSYS_mat_props"),
+/// the friction coefficients over time read; other tables warned about.
+void OnMaterialTable(AnsysDeckTranslator& translator);
 /// "TREF": the reference temperature of load step 0.
 void OnTref(AnsysDeckTranslator& translator);
 /// "TIME": the time of load step 0 (in PREP7) or of the load step it opens,

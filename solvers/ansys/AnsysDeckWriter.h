@@ -139,6 +139,11 @@ public:
     void WriteLoadStepClears(const FemModel::LoadStep& step);
     /// The MPTEMP lines of the table and MPDATA lines of zeros for the property.
     void WriteMpZeros(const InterpFunc& table, int materialId, const char* property);
+    /// The MPTEMP and MPDATA lines of the table for the property.
+    void WriteMpTable(const InterpFunc& table, int materialId, const char* property);
+    /// The true expansion tables again after zeroed ones, each after the
+    /// comment "/COM, reset CTE after CFT"; ends the zeroing.
+    void RestoreExpansion();
     /// Zero thermal expansion for every material that has some, unless
     /// already written in this deck (zeroCteWritten).
     void ZeroExpansion();
@@ -214,6 +219,10 @@ public:
     bool zeroCteWritten = false;
 
 private:
+    /// MPTEMP and MPDATA lines of a table, its values or zeros.
+    void WriteMpLines(const InterpFunc& table, int materialId, const char* property, bool zeros);
+    /// The expansion tables of every material, zeroed or true, each after its marker comment.
+    void WriteExpansionTables(bool zeros);
     /// The material, real set and element types of a contact block, each
     /// written only when the deck does not define it yet.
     void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& targetOptions,

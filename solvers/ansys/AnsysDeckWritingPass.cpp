@@ -111,6 +111,14 @@ bool AnsysDeckWriter::WriteDeck()
         } else {
             WriteModalBcBlocks(i);
         }
+        if (mode == Analysis && zeroCteWritten) {
+            // The zeroed expansion stays only into a next traction step that forbids it as well.
+            const FemModel::AttrTable* next = i + 1 < count ? model->loadSteps[i + 1].attrs.get() : nullptr;
+            const bool keepZero = next && next->Has("CFT_new_load_step") && next->Has("CFT_allow_therm_expan")
+                                  && next->GetInt("CFT_allow_therm_expan") == 0;
+            if (!keepZero)
+                RestoreExpansion();
+        }
         WriteLoadStepEnd(i);
     }
     if (mode == Analysis) {
