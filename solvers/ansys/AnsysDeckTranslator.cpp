@@ -105,6 +105,7 @@ const KeywordEntry kMainKeywords[] = {
     {"EN", OnElementLine, Full | LoadStep | MeshOnly},
     {"SE", OnSe, Full | LoadStep},
     {"TB", OnMaterialTable, Full | LoadStep},
+    {"SFCONTROL", OnSfcontrol, Full},
     {"TREF", OnTref, Full | LoadStep},
     {"TIME", OnTime, Full | LoadStep},
 };

@@ -483,6 +483,9 @@ void OnTableDim(AnsysDeckTranslator& translator);
 /// "TB": plasticity and friction tables kept as text ("ANSYS_mat_props"),
 /// the friction coefficients over time read; other tables warned about.
 void OnMaterialTable(AnsysDeckTranslator& translator);
+/// "SFCONTROL": with the SFEBLOCK after it kept as a block of the load step
+/// (its table named in the step's "ansys_table_"); a lone one dropped.
+void OnSfcontrol(AnsysDeckTranslator& translator);
 /// "TREF": the reference temperature of load step 0.
 void OnTref(AnsysDeckTranslator& translator);
 /// "TIME": the time of load step 0 (in PREP7) or of the load step it opens,

@@ -29,6 +29,9 @@ public:
     /// The BF lines of a temperature condition: per-node values (type 16) or a
     /// table name on every node of its set (type 18), nodes ascending.
     void WriteTemperatures(const FemModel::BoundCond& condition);
+    /// The SFE lines of face pressures kept in the deck's form: values (the
+    /// all-but-zero ones left out) or a table name.
+    void WriteNativePressures(const List<FemModel::NativePress>& pressures);
     /// The whole deck, section by section in the order ANSYS needs them, the
     /// kept text of the deck it was read from back in place; the load steps
     /// from 1 on with their loads, static solves and modal blocks. False, and

@@ -171,6 +171,8 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         default: break;
         }
     }
+    if (const List<FemModel::NativePress>* pressures = model->nativePressures.Find(loadStep))
+        WriteNativePressures(*pressures);
     if (mode == Analysis)
         out << "/GOPR\n";
     out << std::flush;

@@ -235,10 +235,11 @@ void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& en
         } else {
             continue;
         }
-        double sum = 0.0;
+        // Only an entry of nothing but zeros adds nothing: +p, -p, +p, -p is a load.
+        bool allZero = true;
         for (double value : entry.values)
-            sum += value;
-        if (sum == 0.0)
+            allZero = allZero && value == 0.0;
+        if (allZero)
             continue;
         Dict<int, double> own;
         for (int j = 0; j < entry.values.Count() && j < faceNodes.Count(); ++j) {
