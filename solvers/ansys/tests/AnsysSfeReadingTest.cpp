@@ -72,6 +72,13 @@ TEST(AnsysSfeReading, ImportedPressures)
     EXPECT_EQ(values.Get(1), -10.0);   // on face 1 only
     EXPECT_EQ(values.Get(9), -10.0);   // mid-side node of corners 1 and 2
 
+    // Values that sum to zero are a load; only all zeros add nothing.
+    Pressures alternating("SFE,7,1,PRES,,1,-1,1,-1\nSFE,7,2,PRES,,0,0,0,0\nSFE,7,3,PRES,,3,3,3,3\n");
+    const FemModel::BoundCond& mixed = alternating.Only();
+    const Dict<int, double>& mixedValues =
+        alternating.read.model.nodeSets.Get(mixed.targetId).distributions[mixed.setValueList];
+    EXPECT_TRUE(mixedValues.Contains(1));   // a corner of face 1 only
+
     Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
     EXPECT_EQ(other.Only().value, -5.0);
 }
