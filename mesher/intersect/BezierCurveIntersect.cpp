@@ -116,7 +116,41 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
         return BezierCurve(p, false);
     };
 
-    List<UPair<double>> result;
+    // Shared ends whose tangents are (anti)parallel are taken first, exactly.
+    // There the two curves touch rather than cross: the clipping of either end
+    // piece against the other keeps a band about as thin as the rounding, and
+    // which side of it the touching point falls on depends on the shape (a
+    // straight start on the shared tangent, or the side the search starts
+    // from), so the subdivision alone can miss them.
+    List<UPair<double>> sharedEnds;
+    for (const double a : {0.0, 1.0}) {
+        for (const double b : {0.0, 1.0}) {
+            if (Evaluate(a).Distance(other.Evaluate(b)) >= tol)
+                continue;
+            const Trivex ta = Derivative(a).Normalized();
+            const Trivex tb = other.Derivative(b).Normalized();
+            if (std::abs(ta.Dot(tb)) <= 0.999)
+                continue;
+            // Curves running on together from the end overlap there: no pair.
+            const double inA = a == 0.0 ? 0.25 : 0.75;
+            const double inB = b == 0.0 ? 0.25 : 0.75;
+            const Trivex inside = Evaluate(inA);
+            if (other.ProjectPoint(inside, inB, tol, 1e-12).point.Distance(inside) < tol)
+                continue;
+            sharedEnds.Append({a, b});
+        }
+    }
+    // A pair the subdivision finds within the end window of a shared end taken
+    // above is that end again.
+    const auto atSharedEnd = [&](const UPair<double>& pair) {
+        for (const UPair<double>& end : sharedEnds) {
+            if (std::abs(pair.first - end.first) < 0.02 && std::abs(pair.second - end.second) < 0.02)
+                return true;
+        }
+        return false;
+    };
+
+    List<UPair<double>> result = sharedEnds;
     List<StackItem> stack;
     stack.Append(item(*this, other, 0.0, 1.0, 0.0, 1.0, false));
     while (stack.Count() > 0) {
@@ -172,19 +206,21 @@ List<UPair<double>> BezierCurve::IntersectWithCoplanarCurve(const BezierCurve& o
                 const Trivex pb = secondWhole.Evaluate(b);
                 const Trivex ta = firstWhole.Derivative(a).Normalized();
                 const Trivex tb = secondWhole.Derivative(b).Normalized();
-                if (pa.Distance(pb) < tol && std::abs(ta.Dot(tb)) > 0.999) {
-                    result.Append(done.swapped ? UPair<double>{b, a} : UPair<double>{a, b});
-                    continue;
-                }
+                if (pa.Distance(pb) < tol && std::abs(ta.Dot(tb)) > 0.999)
+                    continue; // a shared end, taken before the search
+
             }
             const ParameterPair refined =
                 flatten(firstWhole).ClosestParameters(flatten(secondWhole), v, w, tol);
             // A search that ran past an end (curves touching there) found no
             // point of the two curves.
             const auto inRange = [](double t) { return t >= -1e-9 && t <= 1.0 + 1e-9; };
-            if (refined.converged && inRange(refined.t) && inRange(refined.s))
-                result.Append(done.swapped ? UPair<double>{refined.s, refined.t}
-                                           : UPair<double>{refined.t, refined.s});
+            if (refined.converged && inRange(refined.t) && inRange(refined.s)) {
+                const UPair<double> pair = done.swapped ? UPair<double>{refined.s, refined.t}
+                                                        : UPair<double>{refined.t, refined.s};
+                if (!atSharedEnd(pair))
+                    result.Append(pair);
+            }
             continue;
         }
         const BezierCurve cut = top.first.Piece(t, o);

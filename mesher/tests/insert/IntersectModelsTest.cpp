@@ -267,8 +267,9 @@ TEST(IntersectModels, SurfaceCrackThroughTheTopFace)
         bool bottom = true;
         for (int v : loop)
             bottom = bottom && std::fabs(cut->vertices.Get(v).position.z) < 1e-12;
-        if (top || bottom)
+        if (top || bottom) {
             EXPECT_EQ(cut->faceGeometry.Get(entry.key).trimmed, top) << "face " << entry.key;
+        }
     }
     EXPECT_NEAR(topArea, 1.0, 1e-9);
     for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace Msh3D {
@@ -137,6 +138,10 @@ TEST(BezierCurveIntersect, SharedEndsOfCurvesWithParallelTangents)
                                                    Trivex(6, 0, 0), false), 1.0, 0.0},
         {"the same bowl run backwards", BezierCurve(Trivex(6, 0, 0), Trivex(5, -1, 0), Trivex(4, -1.02, 0),
                                                     Trivex(3, 0, 0), false), 1.0, 1.0},
+        // The partner's first three control points lie on the shared tangent:
+        // its start is straight.
+        {"straight start on the tangent", BezierCurve(Trivex(3, 0, 0), Trivex(3.7, -0.7, 0), Trivex(4.4, -1.4, 0),
+                                                      Trivex(5.8, 1.9, 0), false), 1.0, 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -152,6 +157,57 @@ TEST(BezierCurveIntersect, SharedEndsOfCurvesWithParallelTangents)
             EXPECT_EQ(pair.first, row.atOther);
             EXPECT_EQ(pair.second, row.atArch);
         }
+    }
+}
+
+// Shared ends over a sweep of partner shapes: curves leaving the arch's end and
+// entering its start, either way round, with tangents up to 1.2 degrees apart,
+// straight starts on the tangent among them. Each is found from both curves.
+TEST(BezierCurveIntersect, SharedEndsOverASweepOfShapes)
+{
+    const Trivex normal(0, 0, 1);
+    const double tol = 1e-10;
+    const BezierCurve arch(Trivex(0, 0, 0), Trivex(1, 1, 0), Trivex(2, 1, 0), Trivex(3, 0, 0), false);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-2.0, 2.0);
+    const double quarter = std::atan(1.0);
+    for (int k = 0; k < 400; ++k) {
+        const bool atEnd = k % 4 < 2;     // else entering the arch's start
+        const bool reversed = k % 2 == 1; // the partner's points run backwards
+        const bool straight = k % 8 < 2;  // three control points on the tangent
+        const double turn = spread(random) * 0.01;
+        const double reach = 0.3 + std::abs(spread(random));
+        Trivex c[4];
+        if (atEnd) {
+            const Trivex d(std::cos(turn - quarter), std::sin(turn - quarter), 0);
+            c[0] = Trivex(3, 0, 0);
+            c[1] = c[0] + d * reach;
+            c[2] = straight ? c[0] + d * (2 * reach) : Trivex(5 + spread(random), spread(random), 0);
+            c[3] = Trivex(6 + spread(random), spread(random), 0);
+        } else {
+            const Trivex d(std::cos(turn + quarter), std::sin(turn + quarter), 0);
+            c[3] = Trivex(0, 0, 0);
+            c[2] = c[3] - d * reach;
+            c[1] = straight ? c[3] - d * (2 * reach) : Trivex(-2 + spread(random), spread(random), 0);
+            c[0] = Trivex(-3 + spread(random), spread(random), 0);
+        }
+        if (reversed) {
+            std::swap(c[0], c[3]);
+            std::swap(c[1], c[2]);
+        }
+        const BezierCurve partner(c, false);
+        const double atArch = atEnd ? 1.0 : 0.0;
+        const double atPartner = atEnd == reversed ? 1.0 : 0.0;
+        SCOPED_TRACE(k);
+        const auto holds = [](const List<UPair<double>>& pairs, double first, double second) {
+            for (const UPair<double>& pair : pairs) {
+                if (pair.first == first && pair.second == second)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(holds(arch.IntersectWithCoplanarCurve(partner, normal, 0.0, tol, kEps), atArch, atPartner));
+        EXPECT_TRUE(holds(partner.IntersectWithCoplanarCurve(arch, normal, 0.0, tol, kEps), atPartner, atArch));
     }
 }
 
