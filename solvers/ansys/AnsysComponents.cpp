@@ -157,20 +157,6 @@ void OnComponentBlock(AnsysDeckTranslator& translator)
     }
 }
 
-void AnsysDeckWriter::WriteNodeList(const List<int>& ids)
-{
-    if (!LinearOutput()) {
-        WriteIdList(ids);
-        return;
-    }
-    List<int> kept;
-    for (int id : ids) {
-        if (!omittedNodes.Contains(id))
-            kept.Append(id);
-    }
-    WriteIdList(kept);
-}
-
 void AnsysDeckWriter::WriteComponents()
 {
     std::ostream& out = *deck;
@@ -187,7 +173,7 @@ void AnsysDeckWriter::WriteComponents()
     };
     auto component = [&](const String& name, const char* entity, const List<int>& entries) {
         out << "CMBLOCK, " << name.CStr() << ", " << entity << ", " << entries.Count() << "\n(8i10)\n";
-        WriteIdList(entries);
+        WriteNodeList(entries);
     };
     model->BuildNodeElemMap();
 

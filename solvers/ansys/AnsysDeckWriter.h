@@ -77,11 +77,8 @@ public:
     /// quote or a line break are refused with a warning and nothing is
     /// written, so the files cannot inject deck text.
     void WriteInitialStrainMacro();
-    /// Ids right-aligned in 10 characters, eight to a line.
-    void WriteIdList(const List<int>& ids);
-    /// A node id list as WriteIdList writes ids; under linear output the
-    /// omitted mid-side nodes are left out, the line breaks still following
-    /// the list positions.
+    /// The ids as given, right-aligned in 10 characters, eight to a line;
+    /// callers leave out the mid-side nodes of linear output beforehand.
     void WriteNodeList(const List<int>& ids);
     /// The node and element sets of the model as CMBLOCK components: crack
     /// and front sets (with their "Jint_" twins for contour integrals), the
