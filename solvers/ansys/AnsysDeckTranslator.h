@@ -165,6 +165,11 @@ public:
     /// table pressure per table name, the values as one uniform pressure
     /// when every face carries the same one, else as per-node pressures.
     void ConvertPressures(const List<FemModel::NativePress>& pressures);
+    /// The table pressures of one SFE group of a global model at `currentTime`:
+    /// one time-and-element table gives each entry of an element it lists
+    /// that element's value; tables of time alone give every entry its value.
+    /// Resolved entries hold four negated values and no table.
+    void ResolveTablePressures(List<FemModel::NativePress>& entries, const List<String>& tables);
     /// Per-node pressures (type 10) on a node set of their own: every face
     /// node gets the mean of the values its faces give it, a mid-side node
     /// the mean of its side's corners; faces of zero sum are left out.
@@ -393,6 +398,10 @@ void OnMptemp(AnsysDeckTranslator& translator);
 /// "MPDATA": property values at the MPTEMP temperatures (the lines of one
 /// label and material read together), kept as text.
 void OnMpdata(AnsysDeckTranslator& translator);
+/// Mean of a table row at two time columns (one column when they are equal);
+/// a column outside the row reads as the row's last entry.
+double AnsysTableRowValue(const List<double>& row, int first, int second);
+
 /// The key of a table in the translator's tables: "%" + the name (cut
 /// before any "(", blanks removed) + "%".
 String AnsysTableKey(const String& name);
