@@ -114,11 +114,13 @@ bool CollectElementNodes(const FemModel& model, const List<int>& ids, Dict<int, 
 
 void AnsysDeckTranslator::FinishRead(int readMode)
 {
+    // A sub-modelling local model is imported like a model of its own.
+    const bool importing = readMode == Import || readMode == 3;
     if (meshCheckFlags != 0)
         Msh3D::MeshChecker::CheckImportedModel(*model, meshCheckFlags);
     if (readMode < 5) {
         CheckMaterials();
-        if (readMode == Import)
+        if (importing)
             BuildNativeContactSets();
         SeparatePilotNodes();
         // The cracked mesh needs the three quadratic and linear solid types.
@@ -141,7 +143,7 @@ void AnsysDeckTranslator::FinishRead(int readMode)
     }
     while (model->loadSteps.Count() < loadStep + 1)
         model->AddLoadStep();
-    if (readMode == Import) {
+    if (importing) {
         CheckTimeTables();
         CollectSurf154Nodes();
     }
