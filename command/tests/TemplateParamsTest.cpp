@@ -38,8 +38,8 @@ public:
     TemplateParamsMixin group;
 };
 
-using GrowthCommand = TemplateCommand<true>;
-using InsertCommand = TemplateCommand<false>;
+using GrowthTemplateCommand = TemplateCommand<true>;
+using InsertTemplateCommand = TemplateCommand<false>;
 
 std::vector<double> Radii(const TemplateParams& p) { return std::vector<double>(p.Radii.begin(), p.Radii.end()); }
 
@@ -68,7 +68,7 @@ TEST(TemplateParamsMixin, StatementsOfOneGrowthCommand)
         {"model_output_type=BOGUS", {0.25}, 2, 3, 0, false, 0},
     };
     TempDirectory dir;
-    GroupEngine<GrowthCommand> engine(dir / "playback.log", "GrowCrack");
+    GroupEngine<GrowthTemplateCommand> engine(dir / "playback.log", "GrowCrack");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         engine.Play(std::string("GrowCrack(") + c.arguments + ")\n");
@@ -86,7 +86,7 @@ TEST(TemplateParamsMixin, StatementsOfOneGrowthCommand)
 TEST(TemplateParamsMixin, InsertionKeepsTheUnsetRadius)
 {
     TempDirectory dir;
-    GroupEngine<InsertCommand> engine(dir / "playback.log", "InsertParamFlaw");
+    GroupEngine<InsertTemplateCommand> engine(dir / "playback.log", "InsertParamFlaw");
     engine.Play("InsertParamFlaw()\n");
     EXPECT_EQ(Radii(engine.command->group.params), std::vector<double>{-1.0});
     EXPECT_EQ(engine.command->group.params.RadiusType, 0);
@@ -99,7 +99,7 @@ TEST(TemplateParamsMixin, PrintShowsWrittenWordsAndChangedValues)
 {
     TempDirectory dir;
     {
-        GroupEngine<InsertCommand> engine(dir / "playback.log", "InsertParamFlaw");
+        GroupEngine<InsertTemplateCommand> engine(dir / "playback.log", "InsertParamFlaw");
         engine.Play("InsertParamFlaw(radius_type=ABSOLUTE, num_rings=5, temp_max_aspect=3, tet_elements=true)\n"
                     "InsertParamFlaw(do_template=false, radius_type=RELATIVE)\n");
     }
@@ -116,7 +116,7 @@ TEST(TemplateParamsMixinDeathTest, LowerCaseRadiusTypeEndsTheRun)
     TempDirectory dir;
     EXPECT_EXIT(
         {
-            GroupEngine<GrowthCommand> engine(dir / "playback.log", "GrowCrack");
+            GroupEngine<GrowthTemplateCommand> engine(dir / "playback.log", "GrowCrack");
             engine.Play("GrowCrack(radius_type=relative)\n");
         },
         testing::ExitedWithCode(5), "Unrecognized radius_type \\(relative\\)");
