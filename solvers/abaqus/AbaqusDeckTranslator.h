@@ -283,6 +283,10 @@ public:
         int refNode = -1;
         String refGroup;
         int termsRead = 0;
+        /// One letter per term: "N" a node term, "S" a named set term.
+        String kinds;
+        /// A set term without a name was read.
+        bool unnamedSet = false;
     };
     /// *EQUATION: one or more equations of node and node-set terms.
     void ReadEquation();

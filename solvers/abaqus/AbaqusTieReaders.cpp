@@ -305,7 +305,9 @@ void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
             group = FlatName(first);
             if (!group.IsEmpty())
                 terms.groups.Append(group);
+            terms.unnamedSet = terms.unnamedSet || group.IsEmpty();
         }
+        terms.kinds += isNode ? "N" : "S";
         terms.dofs.Append(EquationDofName(LeadingInt(input->Field(3 * t + 1))));
         const double coefficient = LeadingDouble(input->Field(3 * t + 2));
         terms.coefficients.Append(coefficient);
@@ -332,6 +334,10 @@ void AbaqusDeckTranslator::StoreEquation(const EquationTerms& terms)
     equation.coefficients = terms.coefficients;
     if (terms.groups.Count() > 0)
         equation.attrs.Ensure().SetStringList("group_list", terms.groups);
+    // The order of node and set terms, which the term lists alone do not
+    // keep, for equations that mix them.
+    if (terms.nodes.Count() > 0 && terms.groups.Count() > 0 && !terms.unnamedSet)
+        equation.attrs.Ensure().SetString("term_kinds", terms.kinds);
     const bool nodeReference = terms.refNode != -1 && currentModel->nodes.Contains(terms.refNode);
     if (!nodeReference && !terms.refGroup.IsEmpty())
         equation.attrs.Ensure().SetString("ref_group", terms.refGroup);

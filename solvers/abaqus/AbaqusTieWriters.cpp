@@ -185,7 +185,24 @@ void AbaqusDeckWriter::WriteEquations()
         };
         bool complete = true;
         bool referenceForm = false;
-        if (groups.Count() == 0) {
+        // A mixed equation goes term by term in the order read, unless it is
+        // the reference set followed by node terms: the other layouts would
+        // drop its node terms or give a set another term's coefficient.
+        const String kinds = attrs && attrs->Has("term_kinds") ? attrs->GetString("term_kinds") : String();
+        int kindNodes = 0;
+        for (int i = 0; i < kinds.Length(); ++i)
+            kindNodes += kinds.CStr()[i] == 'N' ? 1 : 0;
+        const bool kindsFit = nodeCount > 0 && groups.Count() > 0 && kinds.Length() == equation.dofs.Count() &&
+                              kindNodes == nodeCount && kinds.Length() - kindNodes == groups.Count();
+        const bool referenceFirst = groups.Count() == 1 && refGroup == groups[0] && kinds.CStr()[0] == 'S';
+        if (kindsFit && !referenceFirst) {
+            int node = 0;
+            int group = 0;
+            for (int i = 0; i < kinds.Length(); ++i) {
+                const String target = kinds.CStr()[i] == 'N' ? String(equation.nodes[node++]) : groups[group++];
+                complete = add(target, i) && complete;
+            }
+        } else if (groups.Count() == 0) {
             for (int i = 0; i < nodeCount; ++i)
                 complete = add(String(equation.nodes[i]), i) && complete;
         } else if (nodeCount > 0 && !refGroup.IsEmpty()) {

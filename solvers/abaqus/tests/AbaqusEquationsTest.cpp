@@ -74,8 +74,9 @@ std::vector<std::string> Groups(const FemModel::Equation& equation)
 
 } // namespace
 
-// The three term layouts: node terms, the reference set with node terms, and
-// set terms; each read into the table and written back in the same order.
+// The term layouts: node terms, the reference set with node terms, set terms,
+// and sets and nodes mixed in any order; each read into the table and written
+// back in the same order.
 TEST(AbaqusEquations, ReadAndWrittenInEachForm)
 {
     struct Case {
@@ -101,6 +102,9 @@ TEST(AbaqusEquations, ReadAndWrittenInEachForm)
          {7, 10, 20}, {"UX", "UX", "UX", "UX"}, {-1.0, 0.5, 0.25, 0.25}, {"GRP"}, "GRP",
          {"*EQUATION", "4", "GRP, 1, -1.00000000000e+00, 7, 1, 5.00000000000e-01,",
           "10, 1, 2.50000000000e-01, 20, 1, 2.50000000000e-01"}},
+        {"set then its reference node", "*Equation\n3\nGRP, 1, 1.0, 10, 1, -1.0\nOTHER, 1, 0.5\n", {10},
+         {"UX", "UX", "UX"}, {1.0, -1.0, 0.5}, {"GRP", "OTHER"}, "-",
+         {"*EQUATION", "3", "GRP, 1, 1.00000000000e+00, 10, 1, -1.00000000000e+00, ", "OTHER, 1, 5.00000000000e-01"}},
         {"two sets without -1", "*Equation\n2\nGRP, 3, 1.0\nOTHER, 3, 0.5\n", {}, {"UZ", "UZ"}, {1.0, 0.5},
          {"GRP", "OTHER"}, "-", {"*EQUATION", "2", "GRP, 3, 1.00000000000e+00, OTHER, 3, 5.00000000000e-01"}},
     };
