@@ -66,6 +66,7 @@ FemModel& FemModel::operator=(const FemModel& other)
     rigidBodies = other.rigidBodies;
     couplings = other.couplings;
     mpcs = other.mpcs;
+    equations = other.equations;
     loadSteps = other.loadSteps;
     pretensionSections = other.pretensionSections;
     solverTables = other.solverTables;
@@ -124,6 +125,7 @@ void FemModel::Clear()
     groups.Clear();
     rigidBodies.Clear();
     mpcs.Clear();
+    equations.Clear();
     pretensionSections.Clear();
     attrs.Clear();
     crackFaces.Clear();

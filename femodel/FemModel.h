@@ -119,6 +119,7 @@ public:
     using Group = Fem::Group;
     using RigidBody = Fem::RigidBody;
     using Mpc = Fem::Mpc;
+    using Equation = Fem::Equation;
     using PretensionSection = Fem::PretensionSection;
     using SolverTable = Fem::SolverTable;
     /// A face pressure as an ANSYS deck gives it, kept for the deck written again.
@@ -278,6 +279,8 @@ public:
     Mpc& AddMpc(int id, int type);
     /// A copy of the constraint under id.
     Mpc& AddMpc(int id, const Mpc& other);
+    /// Stores the whole equation under its own id, replacing one there.
+    Equation& AddEquation(const Equation& equation);
     /// A new section under id.
     PretensionSection& AddPretensionSection(int id);
     /// A copy of the section under id.
@@ -740,6 +743,7 @@ public:
     Dict<int, RigidBody> rigidBodies;
     Dict<int, Coupling> couplings;
     Dict<int, Mpc> mpcs;
+    Dict<int, Equation> equations;
     /// Load steps in order; never empty after construction.
     List<LoadStep> loadSteps;
     Dict<int, PretensionSection> pretensionSections;

@@ -99,6 +99,20 @@ std::string FemModel::CheckConsistency() const
     CheckNames("material", matIds, materials, errors);
     CheckNames("coupling", couplingIds, couplings, errors);
 
+    // A writer pairs each term's degree of freedom with its coefficient and
+    // numbers the equations by their keys.
+    for (const auto entry : equations) {
+        const Equation& equation = entry.value;
+        if (equation.id != entry.key)
+            errors << "equation " << entry.key << " carries the id " << equation.id << "\n";
+        if (equation.dofs.Count() != equation.coefficients.Count())
+            errors << "equation " << entry.key << ": " << equation.dofs.Count() << " degrees of freedom, "
+                   << equation.coefficients.Count() << " coefficients\n";
+        if (equation.nodes.Count() > equation.dofs.Count())
+            errors << "equation " << entry.key << ": " << equation.nodes.Count() << " node terms, "
+                   << equation.dofs.Count() << " terms\n";
+    }
+
     // The flag follows the mesh tables only (native elements added later do
     // not clear it), so the native map is not held to it.
     if (nodeElemMapValid)

@@ -137,6 +137,12 @@ FemModel::Mpc& FemModel::AddMpc(int id, const Mpc& other)
     return StoreRecord(mpcs, nullptr, id, other);
 }
 
+FemModel::Equation& FemModel::AddEquation(const Equation& equation)
+{
+    const EditCheck<FemModel> editCheck(*this);
+    return StoreRecord(equations, nullptr, equation.id, equation);
+}
+
 FemModel::PretensionSection& FemModel::AddPretensionSection(int id)
 {
     const EditCheck<FemModel> editCheck(*this);

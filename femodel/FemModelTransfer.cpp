@@ -180,6 +180,7 @@ void FemModel::TransferDefinitionsTo(FemModel& target) const
     target.couplingIds = couplingIds;
     target.rigidBodies = rigidBodies;
     target.mpcs = mpcs;
+    target.equations = equations;
     target.nativeNodes = nativeNodes;
     target.nativeElems = nativeElems;
     target.pretensionSections = pretensionSections;

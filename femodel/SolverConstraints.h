@@ -115,6 +115,23 @@ struct Mpc {
     ClonePtr<AttrTable> attrs;
 };
 
+/// A linear equation between degrees of freedom: node terms and node-set
+/// terms of the deck, each with a degree-of-freedom name and a coefficient.
+struct Equation {
+    Equation() = default;
+
+    int id = 0;
+    /// Node ids of the node terms, in term order.
+    List<int> nodes;
+    /// One name per term, node and set terms together in term order: "UX",
+    /// "UY", "UZ", "RX", "RY", "RZ" or "NOBC".
+    List<String> dofs;
+    /// One coefficient per term, in the order of dofs.
+    List<double> coefficients;
+    /// Absent until a key is set.
+    ClonePtr<AttrTable> attrs;
+};
+
 /// A bolt pretension section.
 struct PretensionSection {
     PretensionSection() = default;

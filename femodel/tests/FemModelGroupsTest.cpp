@@ -125,6 +125,10 @@ TEST(FemModelGroups, CheckConsistencyNamesTheBrokenTable)
         {"set name map", [](FemModel& m) { m.nodeSetIds.Set("ghost", 77); }, "\"ghost\" maps to the missing id 77"},
         {"set counter", [](FemModel& m) { m.lastNodeSetId = 0; }, "node set counter 0 is below the id 1"},
         {"stale adjacency", [](FemModel& m) { m.nodeElemMap.Remove(1); }, "nodeElemMap"},
+        {"equation key", [](FemModel& m) { m.AddEquation(FemModel::Equation()).id = 3; },
+         "equation 0 carries the id 3"},
+        {"equation terms", [](FemModel& m) { m.AddEquation(FemModel::Equation()).dofs.Append("UX"); },
+         "equation 0: 1 degrees of freedom, 0 coefficients"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -420,6 +420,41 @@ TEST(FemModelConstraints, RigidBodiesMpcsTiesAndCpSets)
     EXPECT_FALSE(model.mpcs.Get(1).attrs);
 }
 
+// Equations are stored whole under their own id, travel with copies and
+// transfers as deep copies, and leave with Clear.
+TEST(FemModelConstraints, EquationsAreCopiedTransferredAndCleared)
+{
+    FemModel model;
+    FemModel::Equation equation;
+    equation.id = 2;
+    equation.nodes = List<int>{10, 20};
+    equation.dofs = List<String>{"UX", "UX"};
+    equation.coefficients = List<double>{1.0, -1.0};
+    model.AddEquation(equation).attrs.Ensure().SetString("ref_group", "GRP");
+    equation.nodes.Append(30);
+    equation.dofs.Append("UZ");
+    equation.coefficients.Append(0.5);
+    EXPECT_EQ(model.AddEquation(equation).nodes.Count(), 3);
+    ASSERT_EQ(model.equations.Count(), 1);
+    EXPECT_FALSE(model.equations.Get(2).attrs);
+    model.equations.Get(2).attrs.Ensure().SetString("ref_group", "GRP");
+
+    FemModel copy(model);
+    copy.equations.Get(2).attrs->SetString("ref_group", "OTHER");
+    copy.equations.Get(2).coefficients[0] = 5.0;
+    EXPECT_STREQ(model.equations.Get(2).attrs->GetString("ref_group"), "GRP");
+    EXPECT_EQ(model.equations.Get(2).coefficients[0], 1.0);
+
+    FemModel target;
+    model.TransferDefinitionsTo(target);
+    ASSERT_TRUE(target.equations.Contains(2));
+    EXPECT_EQ(target.equations.Get(2).nodes.Count(), 3);
+
+    model.Clear();
+    EXPECT_EQ(model.equations.Count(), 0);
+    EXPECT_EQ(copy.equations.Count(), 1);
+}
+
 TEST(FemModel, RecordSizesStayCompact)
 {
     // A model holds millions of nodes and elements.

@@ -272,6 +272,28 @@ public:
     void ReadMpc();
     /// The LINEAR, QUADRATIC, BILINEAR and C BIQUAD lines of an *MPC block.
     void ReadMpcLines();
+    /// The terms of one equation of an *EQUATION block as read so far.
+    struct EquationTerms {
+        List<int> nodes;
+        List<String> dofs;
+        List<double> coefficients;
+        /// Names of the node sets that are terms, in term order.
+        List<String> groups;
+        /// The last node and the last set with the coefficient -1.0.
+        int refNode = -1;
+        String refGroup;
+        int termsRead = 0;
+        /// One letter per term: "N" a node term, "S" a named set term.
+        String kinds;
+        /// A set term without a name was read.
+        bool unnamedSet = false;
+    };
+    /// *EQUATION: one or more equations of node and node-set terms.
+    void ReadEquation();
+    /// The terms of the current line (three fields each).
+    void ReadEquationLine(EquationTerms& terms);
+    /// Stores one equation in `currentModel` under the next id.
+    void StoreEquation(const EquationTerms& terms);
     /// Moves the nodes of the set that no element uses from the mesh nodes to
     /// the native nodes, which remeshing leaves alone; nothing without the set.
     void SeparateReferenceNodes(const String& setName);

@@ -69,8 +69,9 @@ void AbaqusDeckWriter::WriteDeck()
     writtenSurfaces.Clear();
     writtenSurfSets.Clear();
     WriteSurfaces();
-    // Equations go here; the text kept from blocks without reader comes after
-    // the materials, as in the deck read.
+    WriteEquations();
+    // The text kept from blocks without reader comes after the materials, as
+    // in the deck read.
     WriteOrientations();
     WriteSections();
     WriteMaterials();

@@ -89,6 +89,9 @@ public:
     /// The pre-tension sections (by element number only on a native element).
     void WritePreTensions();
     void WriteRigidBodies();
+    /// One *EQUATION block per equation: node terms, the reference set and
+    /// node terms, or set terms.
+    void WriteEquations();
     /// The *MPC block of the constraints of kinds BEAM to C BIQUAD.
     void WriteMpcs();
     void WriteCouplings();

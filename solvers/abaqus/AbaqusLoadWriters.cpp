@@ -36,17 +36,6 @@ const char* CloadDofText(std::uint32_t components)
     }
 }
 
-// The keys of a table in ascending order: the same model always gives the same deck.
-template <class Value>
-List<int> SortedKeys(const Dict<int, Value>& table)
-{
-    List<int> keys;
-    for (auto entry : table)
-        keys.Append(entry.key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 void WarnNotWritten(int type)
 {
     Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"), type);

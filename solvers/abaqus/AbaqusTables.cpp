@@ -214,6 +214,7 @@ AbaqusDeckTranslator::Handler ReaderOf(const String& keyword)
         {"*SURFACE", &AbaqusDeckTranslator::ReadSurface},
         {"*TIE", &AbaqusDeckTranslator::ReadTie},
         {"*MPC", &AbaqusDeckTranslator::ReadMpc},
+        {"*EQUATION", &AbaqusDeckTranslator::ReadEquation},
         {"*COUPLING", &AbaqusDeckTranslator::ReadCoupling},
         {"*RIGID BODY", &AbaqusDeckTranslator::ReadRigidBody},
         {"*PRE-TENSION SECTION", &AbaqusDeckTranslator::ReadPreTension},

@@ -273,4 +273,136 @@ void AbaqusDeckTranslator::ReadMpcLines()
     }
 }
 
+namespace {
+
+// Degree-of-freedom numbers of equation terms; other numbers (the
+// temperature, say) have no name.
+const char* const EquationDofNames[] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
+
+String EquationDofName(int number)
+{
+    return number >= 1 && number <= 6 ? String(EquationDofNames[number - 1]) : String("NOBC");
+}
+
+} // namespace
+
+void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
+{
+    // Every term of the line counts, so that a line with more terms than the
+    // equation's count shows as a mismatch instead of losing terms.
+    const int lineTerms = input->FieldCount() / 3;
+    for (int t = 0; t < lineTerms; ++t) {
+        const String first = input->Field(3 * t);
+        bool isNode = StartsWithDigit(first);
+        int nodeId = -1;
+        String group;
+        if (isNode) {
+            nodeId = LeadingInt(first);
+            if (!model.nodes.Contains(nodeId) && !model.nativeNodes.Contains(nodeId))
+                Logger::Instance().Warning(Translated("*EQUATION uses node %d, but node does not exist"), nodeId);
+            terms.nodes.Append(nodeId);
+        } else {
+            group = FlatName(first);
+            if (!group.IsEmpty())
+                terms.groups.Append(group);
+            terms.unnamedSet = terms.unnamedSet || group.IsEmpty();
+        }
+        terms.kinds += isNode ? "N" : "S";
+        terms.dofs.Append(EquationDofName(LeadingInt(input->Field(3 * t + 1))));
+        const double coefficient = LeadingDouble(input->Field(3 * t + 2));
+        terms.coefficients.Append(coefficient);
+        if (coefficient == -1.0) {
+            if (isNode) {
+                terms.refNode = nodeId;
+            } else if (terms.groups.Count() == 0) {
+                Logger::Instance().Warning("%s", Translated("Error processing *EQUATION"));
+                return;
+            } else {
+                terms.refGroup = group;
+            }
+        }
+        ++terms.termsRead;
+    }
+}
+
+void AbaqusDeckTranslator::StoreEquation(const EquationTerms& terms)
+{
+    FemModel::Equation equation;
+    equation.id = currentModel->equations.Count() + 1;
+    equation.nodes = terms.nodes;
+    equation.dofs = terms.dofs;
+    equation.coefficients = terms.coefficients;
+    if (terms.groups.Count() > 0)
+        equation.attrs.Ensure().SetStringList("group_list", terms.groups);
+    // The order of node and set terms, which the term lists alone do not
+    // keep, for equations that mix them.
+    if (terms.nodes.Count() > 0 && terms.groups.Count() > 0 && !terms.unnamedSet)
+        equation.attrs.Ensure().SetString("term_kinds", terms.kinds);
+    const bool nodeReference = terms.refNode != -1 && currentModel->nodes.Contains(terms.refNode);
+    if (!nodeReference && !terms.refGroup.IsEmpty())
+        equation.attrs.Ensure().SetString("ref_group", terms.refGroup);
+    currentModel->AddEquation(equation);
+}
+
+void AbaqusDeckTranslator::ReadEquation()
+{
+    const auto atData = [this] { return !input->AtEnd() && !IsKeywordLine(input->Line()); };
+    // An equation whose node terms do not match its count and that has no
+    // set terms is malformed: it is not stored, and the user is told where.
+    const auto storable = [](const EquationTerms& terms, int count) {
+        return terms.nodes.Count() == count || terms.groups.Count() > 0;
+    };
+    const auto warnDropped = [this](int count) {
+        if (input->AtEnd()) {
+            Logger::Instance().Warning(Translated("*EQUATION of %d terms not stored: the deck ends in its terms"),
+                                       count);
+            return;
+        }
+        Logger::Instance().Warning(
+            Translated("*EQUATION of %d terms not stored: its terms do not match (%s, before line %d)"), count,
+            input->FileName().CStr(), input->LineNumber());
+    };
+    input->Advance();
+    if (!atData()) {
+        input->PushBack();
+        return;
+    }
+    int count = input->FieldCount() > 0 ? LeadingInt(input->Field(0)) : 0;
+    input->Advance();
+    EquationTerms terms;
+    for (;;) {
+        bool complete = false;
+        while (atData() && input->FieldCount() > 0) {
+            ReadEquationLine(terms);
+            if (terms.termsRead >= count) {
+                complete = true;
+                break;
+            }
+            input->Advance();
+        }
+        if (complete)
+            input->Advance();
+        if (!atData())
+            break;
+        if (!storable(terms, count)) {
+            // The main pass reports the rest of the block line by line.
+            warnDropped(count);
+            input->PushBack();
+            return;
+        }
+        StoreEquation(terms);
+        count = input->FieldCount() > 0 ? LeadingInt(input->Field(0)) : 0;
+        terms = EquationTerms();
+        input->Advance();
+        if (!atData())
+            break;
+    }
+    if (storable(terms, count))
+        StoreEquation(terms);
+    else
+        warnDropped(count);
+    if (!input->AtEnd() && IsKeywordLine(input->Line()))
+        input->PushBack();
+}
+
 } // namespace ZTools

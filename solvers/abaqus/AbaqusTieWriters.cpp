@@ -1,6 +1,9 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
+#include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/TextCatalog.h"
 
 namespace ZTools {
 
@@ -134,6 +137,117 @@ void AbaqusDeckWriter::WriteMpcs()
         for (int i = 0; i < mpc.refNodes.Count(); ++i)
             line += String(", ") + String(mpc.refNodes[i]);
         Line(line);
+    }
+}
+
+namespace {
+
+// The number of a degree-of-freedom name; 0 for "NOBC", whose number the
+// deck read did not keep.
+int EquationDofNumber(const String& name)
+{
+    static const char* const names[] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
+    for (int i = 0; i < 6; ++i) {
+        if (name == names[i])
+            return i + 1;
+    }
+    return 0;
+}
+
+struct EquationTerm {
+    String target;
+    int dof = 0;
+    double coefficient = 0.0;
+};
+
+} // namespace
+
+void AbaqusDeckWriter::WriteEquations()
+{
+    // In id order, which is the order the deck gave them.
+    for (int id : AbaqusSupport::SortedKeys(model.equations)) {
+        const FemModel::Equation& equation = model.equations.Get(id);
+        const FemModel::AttrTable* attrs = equation.attrs.get();
+        const List<String> groups =
+            attrs && attrs->Has("group_list") ? attrs->GetStringList("group_list") : List<String>();
+        const String refGroup = attrs && attrs->Has("ref_group") ? attrs->GetString("ref_group") : String();
+        const int nodeCount = equation.nodes.Count();
+        if (nodeCount == 0 && groups.Count() == 0)
+            continue;
+        // The terms in the order written, with the dofs and coefficients
+        // taken by position.
+        List<EquationTerm> terms;
+        const auto add = [&terms, &equation](const String& target, int position) {
+            if (position >= equation.dofs.Count() || position >= equation.coefficients.Count())
+                return false;
+            terms.Append({target, EquationDofNumber(equation.dofs[position]), equation.coefficients[position]});
+            return true;
+        };
+        bool complete = true;
+        bool referenceForm = false;
+        // A mixed equation goes term by term in the order read, unless it is
+        // the reference set followed by node terms: the other layouts would
+        // drop its node terms or give a set another term's coefficient.
+        const String kinds = attrs && attrs->Has("term_kinds") ? attrs->GetString("term_kinds") : String();
+        int kindNodes = 0;
+        for (int i = 0; i < kinds.Length(); ++i)
+            kindNodes += kinds.CStr()[i] == 'N' ? 1 : 0;
+        const bool kindsFit = nodeCount > 0 && groups.Count() > 0 && kinds.Length() == equation.dofs.Count() &&
+                              kindNodes == nodeCount && kinds.Length() - kindNodes == groups.Count();
+        const bool referenceFirst = groups.Count() == 1 && refGroup == groups[0] && kinds.CStr()[0] == 'S';
+        if (kindsFit && !referenceFirst) {
+            int node = 0;
+            int group = 0;
+            for (int i = 0; i < kinds.Length(); ++i) {
+                const String target = kinds.CStr()[i] == 'N' ? String(equation.nodes[node++]) : groups[group++];
+                complete = add(target, i) && complete;
+            }
+        } else if (groups.Count() == 0) {
+            for (int i = 0; i < nodeCount; ++i)
+                complete = add(String(equation.nodes[i]), i) && complete;
+        } else if (nodeCount > 0 && !refGroup.IsEmpty()) {
+            referenceForm = true;
+            complete = add(refGroup, 0);
+            for (int i = 0; i < nodeCount; ++i)
+                complete = add(String(equation.nodes[i]), i + 1) && complete;
+        } else {
+            for (int i = 0; i < groups.Count(); ++i)
+                complete = add(groups[i], i) && complete;
+        }
+        // A term without its number, or without its dof and coefficient,
+        // would give the solver another equation than the deck read.
+        bool numbered = true;
+        for (const EquationTerm& term : terms)
+            numbered = numbered && term.dof != 0;
+        if (!complete || !numbered) {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Equation %d not written: a term has no degree-of-freedom number"),
+                id);
+            continue;
+        }
+        Line("*EQUATION");
+        Line(String(terms.Count()));
+        const auto text = [](const EquationTerm& term) {
+            return term.target + ", " + String(term.dof) + ", " + Real(term.coefficient);
+        };
+        int next = 0;
+        if (referenceForm) {
+            // The reference set and the first node share the first line.
+            String line = text(terms[0]) + ", " + text(terms[1]);
+            next = 2;
+            if (next < terms.Count())
+                line += ",";
+            Line(line);
+        }
+        while (next < terms.Count()) {
+            String line = text(terms[next]);
+            if (next + 1 < terms.Count())
+                line += String(", ") + text(terms[next + 1]);
+            next += 2;
+            if (next < terms.Count())
+                line += ", ";
+            Line(line);
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
+#include "base/Dict.h"
+#include "base/List.h"
 #include "base/String.h"
 #include "femodel/FemModel.h"
+
+#include <algorithm>
 
 namespace ZTools {
 namespace AbaqusSupport {
@@ -21,6 +25,17 @@ inline int ConditionInt(const FemModel::BoundCond& condition, const char* key, i
 inline bool ConditionHas(const FemModel::BoundCond& condition, const char* key)
 {
     return condition.attrs && condition.attrs->Has(key);
+}
+
+/// The keys of a table in ascending order: the same model always gives the same deck.
+template <class Value>
+List<int> SortedKeys(const Dict<int, Value>& table)
+{
+    List<int> keys;
+    for (auto entry : table)
+        keys.Append(entry.key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 } // namespace AbaqusSupport

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -253,6 +254,36 @@ PrintedBlocks Solve(const std::string& deck, const std::string& job)
     return ReadPrinted(job + ".dat");
 }
 
+// Every printed value of the given run agrees with the written deck's within
+// 1e-6 of its block's largest value; a row may be missing from the written
+// run only where `mayMiss` (when given) allows it.
+void ExpectSamePrinted(const PrintedBlocks& expected, const PrintedBlocks& actual, const std::string& written,
+                       const std::function<bool(const std::string&)>& mayMiss)
+{
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [header, rows] : expected) {
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(actual.count(header)) << written;
+        double largest = 0.0;
+        for (const auto& [key, values] : rows) {
+            for (double value : values)
+                largest = std::max(largest, std::fabs(value));
+        }
+        const auto& other = actual.at(header);
+        int compared = 0;
+        for (const auto& [key, values] : rows) {
+            if (!other.count(key) && mayMiss && mayMiss(key))
+                continue;
+            ASSERT_TRUE(other.count(key)) << key;
+            ASSERT_EQ(other.at(key).size(), values.size());
+            for (std::size_t v = 0; v < values.size(); ++v)
+                EXPECT_NEAR(other.at(key)[v], values[v], 1e-6 * largest) << key;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
+}
+
 } // namespace
 
 TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
@@ -274,23 +305,41 @@ TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
         FemModel model;
         ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
         const std::string written = AbaqusTest::WrittenDeck(model, 2);
-        const PrintedBlocks actual = Solve(written, "written");
-        ASSERT_FALSE(expected.empty());
-        for (const auto& [header, rows] : expected) {
-            SCOPED_TRACE(header);
-            ASSERT_TRUE(actual.count(header)) << written;
-            double largest = 0.0;
-            for (const auto& [key, values] : rows) {
-                for (double value : values)
-                    largest = std::max(largest, std::fabs(value));
-            }
-            const auto& other = actual.at(header);
-            for (const auto& [key, values] : rows) {
-                ASSERT_TRUE(other.count(key)) << key;
-                ASSERT_EQ(other.at(key).size(), values.size());
-                for (std::size_t v = 0; v < values.size(); ++v)
-                    EXPECT_NEAR(other.at(key)[v], values[v], 1e-6 * largest) << key;
-            }
-        }
+        ExpectSamePrinted(expected, Solve(written, "written"), written, nullptr);
+    }
+}
+
+// Three equations tie the displacements of node 178 to those of node 78.
+TEST(AbaqusCalculix, PackagedEquationDeckSolvesAlikeAfterReadingAndWriting)
+{
+    const std::string examples = "/usr/share/doc/calculix-ccx-test/examples/test/";
+    if (!HaveCalculix() || !std::filesystem::exists(examples + "achtel2.inp"))
+        GTEST_SKIP() << "ccx or its example decks (calculix-ccx-test) are not installed";
+    TempDirectory dir;
+    AbaqusTest::WorkingDirectory here(dir.path);
+    const std::string original = ReadTextFile(examples + "achtel2.inp");
+    const PrintedBlocks expected = Solve(original, "given");
+    WriteTextFile("read.inp", original);
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
+    ASSERT_EQ(model.equations.Count(), 3);
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    ASSERT_EQ(AbaqusTest::Occurrences(written, "*EQUATION"), 3) << written;
+    // The printed set is generated over ids the mesh does not all have; the
+    // translator keeps only real nodes in sets.
+    const auto notANode = [&model](const std::string& key) {
+        const int id = std::atoi(key.c_str());
+        return !model.nodes.Contains(id) && !model.nativeNodes.Contains(id);
+    };
+    const PrintedBlocks actual = Solve(written, "written");
+    ExpectSamePrinted(expected, actual, written, notANode);
+    // The written equations hold in the solution.
+    for (const auto& [header, rows] : actual) {
+        if (header.find("displacements") == std::string::npos)
+            continue;
+        ASSERT_TRUE(rows.count("178 ") && rows.count("78 ")) << header;
+        for (std::size_t v = 0; v < 3; ++v)
+            EXPECT_NEAR(rows.at("178 ")[v], rows.at("78 ")[v], 1e-9) << header;
     }
 }

@@ -72,8 +72,7 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
                           "** not kept\n"
                           "*Static\n"
                           "0.1, 1.\n"
-                          "*Equation\n"      // a keyword of the table ends the block
-                          "2\n"
+                          "*Boundary\n"      // a keyword of the table ends the block
                           "*Physical Constants, absolute zero=-273.15,\n"
                           "  stefan boltzmann=5.67e-8\n"
                           "*Frequency\n"
@@ -82,8 +81,7 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
     EXPECT_EQ(Lines(model, "HEADING"),
               (std::vector<std::string>{"*Controls, analysis=discontinuous", "*Static", "0.1, 1."}));
     EXPECT_EQ(Lines(model, "UNKNOWN"),
-              (std::vector<std::string>{"*Equation", "2",
-                                        "*Physical Constants, absolute zero=-273.15,  stefan boltzmann=5.67e-8",
+              (std::vector<std::string>{"*Physical Constants, absolute zero=-273.15,  stefan boltzmann=5.67e-8",
                                         "*Frequency", "10"}));
     EXPECT_FALSE(model.attrs.Has("PRESTEP"));
     // No nodes were read, so the model was not finished.
