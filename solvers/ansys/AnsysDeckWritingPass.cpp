@@ -63,9 +63,9 @@ bool AnsysDeckWriter::WriteDeck()
     if (options->contour_integral)
         WriteJIntegralMacro();
     WriteLocalMergeConnection();
-    WriteConnections();
     WriteLocalGlobalConnection();
     WriteCrackFaceContact();
+    WriteConnections();
 
     const int count = model->loadSteps.Count();
     int firstModal = FirstModalLoadStep();
