@@ -22,11 +22,6 @@ void Z3DCore::SaveGrowthParams(const ZTools::String&)
     ThrowNotAvailable("SaveGrowthParams");
 }
 
-void Z3DCore::GetTrimRegions(ZTools::Dict<int, int>&)
-{
-    ThrowNotAvailable("GetTrimRegions");
-}
-
 void Z3DCore::OpenZdbModel(const ZTools::String&, const ZTools::String&, const ZTools::List<ZTools::String>&,
     const ZTools::String&, const ZTools::String&, const ZTools::String&)
 {

@@ -1,17 +1,217 @@
-// The core's the submodeler.
-// Their work is not part of this build yet: each throws until it is built.
+// The submodeler: cuts a local submodel out of a global model, writes both as
+// solver decks and opens the submodel as the current model.
 #include "core/Z3DCore.h"
 
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "core/crop/CropModel.h"
+#include "core/crop/RangeCropper.h"
+#include "femodel/FemModel.h"
+#include "records/CrackFrontIds.h"
+#include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/MeshTools.h"
+#include "transforms/SubmodelMerger.h"
 
 namespace ZCore {
 
-void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>&, int, const ZTools::String&,
-    const ZTools::String&, const ZTools::String&, const ZTools::String&, const ZTools::List<ZTools::FileName>&,
-    const ZTools::List<ZTools::String>&, const ZTools::List<ZTools::List<double>>&, SubmodelSelector*,
-    std::unique_ptr<ZTools::FemModel>)
+namespace {
+
+const char* const kSubmodelerWords[] = {"INTERACTIVE", "NATIVE", "ABAQUS", "ANSYS",
+                                        "GLOBAL_ONLY", "SUBMODEL_ONLY", "DARWIN"};
+
+bool HasFlag(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, int value)
 {
-    ThrowNotAvailable("Submodeler");
+    for (const Z3DCore::SubmodelerFlags flag : flags)
+        if (flag == value)
+            return true;
+    return false;
+}
+
+/// The range of an axis as [minimum, maximum]; [0, 0] when it is not given.
+void RangeOf(const ZTools::List<ZTools::List<double>>& ranges, int axis, double (&range)[2])
+{
+    range[0] = range[1] = 0.0;
+    if (axis < ranges.Count() && ranges[axis].Count() >= 2) {
+        range[0] = ranges[axis][0];
+        range[1] = ranges[axis][1];
+    }
+}
+
+/// Opens a deck for writing; BadFilename with its name when it does not open.
+void OpenOutput(std::ofstream& out, const ZTools::String& fileName)
+{
+    out.open(fileName.CStr(), std::ios::out | std::ios::trunc);
+    if (!out.is_open())
+        throw BadFilename(fileName);
+}
+
+void CloseOutput(std::ofstream& out, const ZTools::String& fileName)
+{
+    out.close();
+    if (!out)
+        throw BadFilename(fileName);
+}
+
+} // namespace
+
+void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, int modelType,
+                         const ZTools::String& origFileName, const ZTools::String& elemFileName,
+                         const ZTools::String& submodelFileName, const ZTools::String& globalFileName,
+                         const ZTools::List<ZTools::FileName>& extraFiles,
+                         const ZTools::List<ZTools::String>& elemGroups,
+                         const ZTools::List<ZTools::List<double>>& ranges, SubmodelSelector* selector,
+                         std::unique_ptr<ZTools::FemModel> model)
+{
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    log.Info("Submodeler");
+    ZTools::String formatWord = "NATIVE";
+    for (const SubmodelerFlags flag : flags)
+        if (flag == 1 || flag == 2 || flag == 3 || flag == 6)
+            formatWord = kSubmodelerWords[flag];
+    const bool interactive = HasFlag(flags, 0);
+    const bool globalOnly = HasFlag(flags, 4);
+    const bool submodelOnly = HasFlag(flags, 5);
+    const bool applies[3] = {HasFlag(flags, 7), HasFlag(flags, 8), HasFlag(flags, 9)};
+    double axisRanges[3][2];
+    for (int axis = 0; axis < 3; ++axis)
+        RangeOf(ranges, axis, axisRanges[axis]);
+
+    if (recording) {
+        recorder.Begin("Submodeler");
+        ZTools::List<ZTools::String> words;
+        for (const SubmodelerFlags flag : flags)
+            if (flag >= 0 && flag <= 6)
+                words.Append(kSubmodelerWords[flag]);
+        if (flags.Count() > 0)
+            recorder.AddStringList("flags", words);
+        RecordModelType(modelType);
+        recorder.AddString("orig_file_name", origFileName);
+        if (!submodelFileName.IsEmpty())
+            recorder.AddString("submodel_file_name", submodelFileName);
+        if (!globalFileName.IsEmpty())
+            recorder.AddString("global_file_name", globalFileName);
+        if (!elemFileName.IsEmpty())
+            recorder.AddString("elem_file_name", elemFileName);
+        if (extraFiles.Count() > 0) {
+            ZTools::List<ZTools::String> names;
+            for (const ZTools::FileName& name : extraFiles)
+                names.Append(name);
+            recorder.AddFileNameList("extra_files", names);
+        }
+        if (elemGroups.Count() > 0)
+            recorder.AddStringList("elem_groups", elemGroups);
+        static const char* const kRangeNames[] = {"x_range", "y_range", "z_range"};
+        for (int axis = 0; axis < 3; ++axis)
+            if (applies[axis])
+                recorder.AddDoubleList(kRangeNames[axis], {axisRanges[axis][0], axisRanges[axis][1]});
+        recorder.Write();
+    }
+
+    auto outputName = [this](const ZTools::String& name) {
+        return name.PathDirectory() == workingDirectory ? name.PathFileName() : name;
+    };
+    const ZTools::String submodelName = outputName(submodelFileName);
+    const ZTools::String globalName = outputName(globalFileName);
+
+    const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
+    if (!wrapper)
+        throw ExceptionBase(141, origFileName);
+
+    if (model) {
+        femModel = std::move(model);
+    } else {
+        std::ifstream in;
+        OpenInputFile(in, origFileName);
+        ZTools::List<ZTools::FileName> includes = extraFiles;
+        std::unique_ptr<ZTools::FemModel> read = wrapper->TranslateDeck(origFileName, in, &includes, 1, 0);
+        if (!read)
+            throw FileReadError(origFileName);
+        femModel = std::move(read);
+    }
+
+    std::unique_ptr<CropModel> crop;
+    if (interactive) {
+        if (!selector)
+            return;
+        selector->Start(0, formatWord);
+        crop = selector->TakeCropModel();
+        if (!crop)
+            return;
+    } else {
+        crop = std::make_unique<CropModel>(femModel.get());
+        if (applies[0] || applies[1] || applies[2]) {
+            crop->Crop(RangeCropper(applies[0], axisRanges[0], applies[1], axisRanges[1], applies[2],
+                                    axisRanges[2]));
+        } else {
+            bool selected = false;
+            bool fileOpened = false;
+            if (!elemFileName.IsEmpty()) {
+                std::ifstream in(elemFileName.CStr());
+                fileOpened = in.is_open();
+                if (fileOpened) {
+                    crop->ReadElemFile(in, elemFileName);
+                    ZTools::List<int> ids;
+                    crop->GetRetainedElems(ids);
+                    selected = ids.Count() > 0;
+                }
+            }
+            if (!selected && elemGroups.Count() > 0) {
+                crop->RetainSets(elemGroups);
+                std::ofstream out;
+                OpenOutput(out, elemFileName);
+                crop->WriteElemFile(out);
+                CloseOutput(out, elemFileName);
+            } else if (!selected && !elemFileName.IsEmpty() && !fileOpened) {
+                throw BadFilename(elemFileName);
+            }
+        }
+    }
+
+    ZTools::List<int> selectedElems;
+    crop->GetRetainedElems(selectedElems);
+    if (selectedElems.Count() == 0) {
+        log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("No elems in local selection"));
+        return;
+    }
+
+    ZTools::FemModel submodel;
+    ZTools::FemModel global;
+    ZTools::SubmodelMerger splitter;
+    splitter.CutSubmodel(*femModel, selectedElems, submodel, global);
+
+    const bool writeSubmodel = submodelOnly || !globalOnly;
+    const bool writeGlobal = globalOnly || !submodelOnly;
+    std::ofstream submodelOut;
+    std::ofstream globalOut;
+    if (writeSubmodel)
+        OpenOutput(submodelOut, submodelName);
+    if (writeGlobal) {
+        OpenOutput(globalOut, globalName);
+        wrapper->WriteModel(globalName, globalOut, &global, nullptr, *this, 2);
+    }
+    if (writeSubmodel) {
+        wrapper->WriteModel(submodelName, submodelOut, &submodel, nullptr, *this, 0);
+        CloseOutput(submodelOut, submodelName);
+    }
+    if (writeGlobal)
+        CloseOutput(globalOut, globalName);
+    if (!writeSubmodel || !writeGlobal)
+        return;
+
+    ResetAnalysisState();
+    std::ifstream in;
+    OpenInputFile(in, submodelName);
+    const std::unique_ptr<CodeWrapper> reader = MakeWrapper(modelType);
+    ZTools::List<ZTools::FileName> noIncludes;
+    femModel = reader->TranslateDeck(submodelName, in, &noIncludes, 3, 0);
+    if (!femModel)
+        throw FileReadError(submodelName);
+    this->modelType = modelType;
+    origModelType = modelType;
+    modelFileName = submodelName.PathBaseName();
+    origModelName = submodelName;
+    KeepUncrackedModel();
 }
 
 } // namespace ZCore

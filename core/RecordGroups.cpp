@@ -1,0 +1,370 @@
+// Recording of the parameter groups that the core's operations take: each
+// adds its arguments to the call being recorded, mostly only the values that
+// differ from the group's defaults, so that a recorded call plays back
+// through the batch command of the same name.
+#include "core/Z3DCore.h"
+
+#include "flaws/FlawGeometry.h"
+#include "flaws/FlawPlacement.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/CrackGrowthRate.h"
+#include "records/FatigueLoadScheduleBase.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthVariables.h"
+#include "records/LoadStepMap.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZCore {
+
+namespace {
+
+/// The word of a code in a table; the empty text for a code outside it.
+const char* WordOf(const char* const* words, int count, int code)
+{
+    return code >= 0 && code < count ? words[code] : "";
+}
+
+const char* UnitWord(ZTools::Units::Field field, int code)
+{
+    const char* word = ZTools::Units::CodeName(field, code);
+    return word ? word : "";
+}
+
+bool IsZero(const ZTools::Trivex& v)
+{
+    return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
+}
+
+bool Equal(const ZTools::Trivex& v, double x, double y, double z)
+{
+    return v.x == x && v.y == y && v.z == z;
+}
+
+/// The rotations of a placement whose magnitude is not 0: axes (from 1) and magnitudes.
+void Rotations(const ZTools::FlawOrient& placement, ZTools::List<int>& axes, ZTools::List<double>& magnitudes)
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        if (placement.rotationMags[slot] == 0.0)
+            continue;
+        axes.Append(placement.rotationAxes[slot] + 1);
+        magnitudes.Append(placement.rotationMags[slot]);
+    }
+}
+
+void RecordSymmetry(Recorder& recorder, bool symmetric, const ZTools::String& surfaceName, int surfaceType)
+{
+    if (!symmetric)
+        return;
+    recorder.AddBool("symmetry_flag", true);
+    recorder.AddText("symmetry_surf_name", surfaceName);
+    recorder.AddText("symmetry_surf_type", surfaceType == 1 ? "SURF_SET" : "NODE_SET");
+}
+
+void RecordBiMaterial(Recorder& recorder, bool biMaterial, double angle)
+{
+    if (!biMaterial)
+        return;
+    recorder.AddBool("bi_material_flag", true);
+    if (angle > 0.0)
+        recorder.AddDouble("bi_material_angle", angle);
+}
+
+/// The body of the schedule's section as lines without the section's own
+/// indentation: its version line and its events.
+ZTools::List<ZTools::String> ScheduleLines(const ZTools::FatigueLoadScheduleBase& schedule)
+{
+    std::ostringstream text;
+    schedule.Write(text, "");
+    std::istringstream in(text.str());
+    std::vector<std::string> raw;
+    for (std::string line; std::getline(in, line);)
+        raw.push_back(line);
+    ZTools::List<ZTools::String> lines;
+    // The name line, "(" and the closing ")" frame the body.
+    for (std::size_t i = 2; i + 1 < raw.size(); ++i) {
+        const std::string& line = raw[i];
+        const std::size_t indent = line.compare(0, 4, "    ") == 0 ? 4 : 0;
+        lines.Append(ZTools::String(line.substr(indent).c_str()));
+    }
+    return lines;
+}
+
+} // namespace
+
+void Z3DCore::RecordUnits(const ZTools::Units& units)
+{
+    using Units = ZTools::Units;
+    recorder.Begin("SetUnits");
+    recorder.AddText("model_length", UnitWord(Units::LengthField, units.Length()));
+    recorder.AddText("model_stress", UnitWord(Units::StressField, units.Stress()));
+    recorder.AddText("temperature", UnitWord(Units::TemperatureField, units.Temperature()));
+    if (units.Darwin() != 0)
+        recorder.AddText("DARWIN_units", UnitWord(Units::DarwinField, units.Darwin()));
+}
+
+void Z3DCore::RecordCftTemp(const ZTools::CftTemperature& temperature)
+{
+    static const char* const kSources[] = {"NONE", "CONSTANT", "PRIOR_LS", "DTP_LS", "MESH_FILE"};
+    const int source = temperature.source >= 1 && temperature.source <= 4 ? temperature.source : 0;
+    recorder.AddText("temperature_source", kSources[source]);
+    if (source == 1)
+        recorder.AddDouble("constant_temperature", temperature.constantTemperature);
+    if (source == 4) {
+        recorder.AddString("temperature_file", temperature.fileName);
+        if (temperature.loadStep > 1)
+            recorder.AddInt("external_temp_loadstep", temperature.loadStep);
+    }
+    if (!temperature.allowThermalExpansion)
+        recorder.AddBool("do_thermal_expansion", false);
+}
+
+void Z3DCore::RecordTemplateParams(const ZTools::TemplateParams& params)
+{
+    using TP = ZTools::TemplateParams;
+    if (!params.UseTemplates) {
+        recorder.AddBool("do_template", false);
+        return;
+    }
+    const TP base;
+    static const char* const kRadiusTypes[] = {"ABSOLUTE", "RELATIVE", "VARIABLE"};
+    static const char* const kFrontElems[] = {"WEDGE", "COLLAPSED_BRICK", "TET"};
+    static const char* const kNotchParams[] = {"RADIUS_AND_NARC", "NRING_AND_NARC", "NRING_AND_RADIUS"};
+    static const char* const kOutputs[] = {"WITH_TEMPLATE", "WITHOUT_TEMPLATE", "TEMPLATE_ONLY"};
+    const bool notch = params.TemplateType == TP::NotchTemplate;
+    if (!notch) {
+        if (params.Radii.Count() == 1)
+            recorder.AddDouble("temp_radius", params.Radii[0]);
+        else
+            recorder.AddDoubleList("temp_radii", params.Radii);
+    }
+    if (params.RadiusType != base.RadiusType)
+        recorder.AddText("temp_radius_type", WordOf(kRadiusTypes, 3, params.RadiusType));
+    if (Differs(params.ProgRatio, base.ProgRatio))
+        recorder.AddDouble("progression_ratio", params.ProgRatio);
+    if (params.NumRings != base.NumRings)
+        recorder.AddInt("num_rings", params.NumRings);
+    if (params.NumCirc != base.NumCirc)
+        recorder.AddInt("num_circ", params.NumCirc);
+    if (Differs(params.MaxAspect, base.MaxAspect))
+        recorder.AddDouble("max_aspect_ratio", params.MaxAspect);
+    if (params.SimpleIntersect != base.SimpleIntersect)
+        recorder.AddBool("simple_ints_only", params.SimpleIntersect);
+    if (params.FrontElemType != base.FrontElemType)
+        recorder.AddText("front_elem_type", WordOf(kFrontElems, 3, params.FrontElemType));
+    if (params.UseQrtrPoints != base.UseQrtrPoints)
+        recorder.AddBool("use_qrtr_points", params.UseQrtrPoints);
+    if (params.ConstrainedFront != base.ConstrainedFront)
+        recorder.AddBool("constrained_front", params.ConstrainedFront);
+    if (notch) {
+        if (params.TetElems != base.TetElems)
+            recorder.AddBool("tet_elements", params.TetElems);
+        if (params.NotchParamType != base.NotchParamType)
+            recorder.AddText("notch_temp_param_type", WordOf(kNotchParams, 3, params.NotchParamType));
+        if (Differs(params.NotchRadius, base.NotchRadius))
+            recorder.AddDouble("notch_radius", params.NotchRadius);
+        if (Differs(params.NotchTotalRadius, base.NotchTotalRadius))
+            recorder.AddDouble("notch_total_radius", params.NotchTotalRadius);
+        if (params.NotchNumOnArc != base.NotchNumOnArc)
+            recorder.AddInt("notch_num_on_arc", params.NotchNumOnArc);
+        if (params.NotchNumRings != base.NotchNumRings)
+            recorder.AddInt("notch_num_rings", params.NotchNumRings);
+        if (Differs(params.NotchDraftAngle, base.NotchDraftAngle))
+            recorder.AddDouble("notch_draft_angle", params.NotchDraftAngle);
+        if (Differs(params.NotchDraftLocation, base.NotchDraftLocation))
+            recorder.AddDouble("notch_draft_location", params.NotchDraftLocation);
+    }
+    if (params.ModelOutputType != base.ModelOutputType)
+        recorder.AddText("model_output_type", WordOf(kOutputs, 3, params.ModelOutputType));
+}
+
+void Z3DCore::RecordFlawPlacement(const ZTools::FlawOrient& placement)
+{
+    ZTools::List<int> axes;
+    ZTools::List<double> magnitudes;
+    Rotations(placement, axes, magnitudes);
+    if (axes.Count() > 0) {
+        recorder.AddIntList("rotation_axes", axes);
+        recorder.AddDoubleList("rotation_mag", magnitudes);
+    }
+    if (!IsZero(placement.translation))
+        recorder.AddPoint("translation", placement.translation);
+    if (!Equal(placement.xAxis, 1.0, 0.0, 0.0))
+        recorder.AddPoint("local_x_axis", placement.xAxis);
+    if (!Equal(placement.yAxis, 0.0, 1.0, 0.0))
+        recorder.AddPoint("local_y_axis", placement.yAxis);
+}
+
+void Z3DCore::RecordMultFlawPlacement(const ZTools::List<ZTools::FlawOrient>& placements)
+{
+    ZTools::List<ZTools::List<int>> axes;
+    ZTools::List<ZTools::List<double>> magnitudes;
+    ZTools::List<ZTools::Trivex> translations;
+    ZTools::List<ZTools::Trivex> xAxes;
+    ZTools::List<ZTools::Trivex> yAxes;
+    bool rotated = false;
+    bool translated = false;
+    bool xTurned = false;
+    bool yTurned = false;
+    for (const ZTools::FlawOrient& placement : placements) {
+        axes.AppendDefault();
+        magnitudes.AppendDefault();
+        Rotations(placement, axes[-1], magnitudes[-1]);
+        rotated = rotated || axes[-1].Count() > 0;
+        translations.Append(placement.translation);
+        xAxes.Append(placement.xAxis);
+        yAxes.Append(placement.yAxis);
+        translated = translated || !IsZero(placement.translation);
+        xTurned = xTurned || !Equal(placement.xAxis, 1.0, 0.0, 0.0);
+        yTurned = yTurned || !Equal(placement.yAxis, 0.0, 1.0, 0.0);
+    }
+    if (rotated) {
+        recorder.AddDoubleListList("rotation_mag", magnitudes);
+        recorder.AddIntListList("rotation_axes", axes);
+    }
+    if (translated)
+        recorder.AddPointList("translation", translations);
+    if (xTurned)
+        recorder.AddPointList("local_x_axis", xAxes);
+    if (yTurned)
+        recorder.AddPointList("local_y_axis", yAxes);
+}
+
+void Z3DCore::RecordFlawOptions(const ZTools::FlawGeometry& flaw, bool withAnchor)
+{
+    RecordSymmetry(recorder, flaw.symmetryFlag, flaw.symmetrySurfName, flaw.symmetrySurfType);
+    RecordBiMaterial(recorder, flaw.biMaterialFlag, flaw.biMaterialAngle);
+    if (!withAnchor || flaw.anchorNodes.Count() == 0)
+        return;
+    recorder.AddInt("anchor_node", flaw.anchorNodes[0]);
+    recorder.AddBool("anchor_normal", flaw.anchorNormals.Count() > 0 && flaw.anchorNormals[0]);
+}
+
+void Z3DCore::RecordUserFlawOptions(const UserFlawOptions& options)
+{
+    RecordSymmetry(recorder, options.symmetric, options.symmetrySurfaceName, options.symmetrySurfaceType);
+    RecordBiMaterial(recorder, options.biMaterial, options.biMaterialAngle);
+    if (options.anchorNode <= 0)
+        return;
+    recorder.AddInt("anchor_node", options.anchorNode);
+    recorder.AddBool("anchor_normal", options.anchorNormal);
+}
+
+void Z3DCore::RecordMultFlawOptions(const ZTools::FlawGeometry& flaw)
+{
+    RecordBiMaterial(recorder, flaw.biMaterialFlag, flaw.biMaterialAngle);
+    RecordSymmetry(recorder, flaw.symmetryFlag, flaw.symmetrySurfName, flaw.symmetrySurfType);
+}
+
+void Z3DCore::RecordGrowthVariables(const ZTools::GrowthVariables& variables)
+{
+    const ZTools::GrowthVariables base;
+    if (Differs(variables.distStep, base.distStep))
+        recorder.AddDouble("dist_step", variables.distStep);
+    recorder.AddDouble("scale_node", variables.scaleNode);
+    if (Differs(variables.cyclesStep, base.cyclesStep))
+        recorder.AddDouble("cycles_step", variables.cyclesStep);
+    if (Differs(variables.timeStep, base.timeStep))
+        recorder.AddDouble("time_step", variables.timeStep);
+    if (Differs(variables.startCycle, base.startCycle))
+        recorder.AddDouble("start_cycle", variables.startCycle);
+    if (Differs(variables.startTime, base.startTime))
+        recorder.AddDouble("start_time", variables.startTime);
+    if (variables.frontMult.Count() > 0)
+        recorder.AddDoubleList("front_mult", variables.frontMult);
+}
+
+void Z3DCore::RecordGrowthParams(const ZTools::GrowthParams& params)
+{
+    using GP = ZTools::GrowthParams;
+    const GP base;
+    static const char* const kGrowthTypes[] = {"UNSET", "SUBCRITICAL", "QUASI_STATIC", "USER_POINTS"};
+    static const char* const kEquivTypes[] = {"EQUIV_KI", "EQUIV_SRR", "EQUIV_KRSS"};
+    static const char* const kSignSources[] = {"FROM_KI", "FROM_KII", "FROM_KIII", "ALWAYS_POS", "ALWAYS_NEG"};
+    static const char* const kExtendTypes[] = {"DIST", "CYCLES", "TIME", "PASSES", "USER"};
+    static const char* const kKinkAngles[] = {"", "MTS", "MSS", "GEN", "SERR", "PLANAR", "USER"};
+    static const char* const kPairingMetrics[] = {"DELTA_K", "DADN"};
+    static const char* const kPairingOrders[] = {"TOTAL", "SIMPLIFIED"};
+
+    const int growthType = params.growthType >= 1 && params.growthType <= 3 ? params.growthType : 0;
+    recorder.AddText("growth_type", kGrowthTypes[growthType]);
+    if (params.femUnits.word != base.femUnits.word)
+        recorder.AddText("fem_units", params.femUnits.ToString());
+    if (params.equivType != base.equivType) {
+        const int equiv = params.equivType == 1 || params.equivType == 2 ? params.equivType : 0;
+        recorder.AddText("equiv_type", kEquivTypes[equiv]);
+    }
+    if (params.equivType == GP::EQUIV_SRR) {
+        if (params.signSource != base.signSource) {
+            const int sign = params.signSource >= 1 && params.signSource <= 4 ? params.signSource : 0;
+            recorder.AddText("SERR_equiv_sign", kSignSources[sign]);
+        }
+        if (Differs(params.gammaII, base.gammaII))
+            recorder.AddDouble("gamma_II", params.gammaII);
+        if (Differs(params.gammaIII, base.gammaIII))
+            recorder.AddDouble("gamma_III", params.gammaIII);
+    }
+    if (params.growthType == GP::SUBCRITICAL) {
+        if (params.closureFlag != base.closureFlag)
+            recorder.AddBool("closure_flag", params.closureFlag);
+        if (params.accelerate != base.accelerate)
+            recorder.AddBool("accelerate", params.accelerate);
+        if (params.constantTimeK != base.constantTimeK)
+            recorder.AddBool("constant_time_k", params.constantTimeK);
+        if (params.loadSchedule)
+            recorder.AddQuotedStringList("load_schedule_data", ScheduleLines(*params.loadSchedule));
+        if (!params.loadSchedLabel.IsEmpty())
+            recorder.AddText("load_schedule_label", params.loadSchedLabel);
+        if (params.GrowthRates().Count() > 0)
+            recorder.AddQuotedStringList("growth_model",
+                                         ZTools::CrackGrowthRate::WriteListLines(params.SortedGrowthRateCopies()));
+        if (!params.growthRateLabel.IsEmpty())
+            recorder.AddText("growth_model_label", params.growthRateLabel);
+        if (params.extendType != base.extendType)
+            recorder.AddText("extension_type", WordOf(kExtendTypes, 5, params.extendType));
+    }
+    if (params.loadStepMap) {
+        ZTools::List<ZTools::String> lines;
+        lines.Append("VERSION: 1");
+        for (const ZTools::String& line : params.loadStepMap->WriteLines())
+            lines.Append(line);
+        recorder.AddQuotedStringList("load_step_map", lines);
+    }
+    if (Differs(params.etaII, base.etaII))
+        recorder.AddDouble("eta_II", params.etaII);
+    if (Differs(params.etaIII, base.etaIII))
+        recorder.AddDouble("eta_III", params.etaIII);
+    if (params.retardation == GP::GEN_WILLENBORG) {
+        recorder.AddText("load_sequence_alg", "GEN_WILLENBORG");
+        recorder.AddDouble("willenborg_shutoff", params.genWillenborgParam);
+    } else if (params.retardation == GP::MOD_GEN_WILLENBORG) {
+        recorder.AddText("load_sequence_alg", "MOD_GEN_WILLENBORG");
+        recorder.AddDouble("willenborg_phi0", params.modGenWillenborgParam);
+    }
+    if (params.kinkAngle != 0)
+        recorder.AddText("kink_angle_strategy", WordOf(kKinkAngles, 7, params.kinkAngle));
+    if (params.kinkParameter != 0)
+        recorder.AddText("kink_angle_parameter", params.kinkParameter == 1 ? "KMAX" : "");
+    if (params.maxKinkAngleSet)
+        recorder.AddDouble("max_kink_angle", params.maxKinkAngle * 57.29577951308232);
+    if (params.growthType == GP::QUASI_STATIC) {
+        recorder.AddDouble("quasi_static_n", params.quasiStaticN);
+        recorder.AddQuotedStringList("quasi_static_loads", params.quasiStaticLoads.FormatLines());
+    }
+    if (!params.userPyFile.IsEmpty())
+        recorder.AddString("user_py_file", params.userPyFile);
+    if (params.anisoToughSet)
+        recorder.AddDoubleList("aniso_tough_params", params.anisoTough);
+    if (params.pairingMetric != base.pairingMetric)
+        recorder.AddText("dyn_pairing_metric", WordOf(kPairingMetrics, 2, params.pairingMetric));
+    if (params.pairingOrder != base.pairingOrder)
+        recorder.AddText("dyn_pairing_hcf_lcf", WordOf(kPairingOrders, 2, params.pairingOrder));
+    if (params.crystallographicKs)
+        recorder.AddBool("crystallographic_ks", true);
+    if (!params.savedFileName.IsEmpty())
+        recorder.AddString("saved_file_name", params.savedFileName);
+}
+
+} // namespace ZCore

@@ -1,0 +1,131 @@
+#pragma once
+// Fixtures the core's tests share: a small hex20 block and a stand-in solver
+// wrapper that reads and writes decks from memory.
+#include "core/Z3DCore.h"
+
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+#include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/MeshTools.h"
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace CoreTest {
+
+/// The block [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 twenty-node bricks,
+/// of elastic steel, its face z = -10 held by a displacement condition on
+/// the node set "FIXED".
+inline std::unique_ptr<ZTools::FemModel> Block()
+{
+    using ZTools::FemModel;
+    using ZTools::Trivex;
+    auto model = std::make_unique<FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.nx = 2;
+    grid.ny = 2;
+    grid.nz = 4;
+    grid.quadratic = true;
+    grid.Build(*model);
+    FemModel::Set& fixed = model->AddNodeSet(1, "FIXED");
+    for (auto entry : model->nodes) {
+        Trivex& p = entry.value.position;
+        p = Trivex(5.0 * p.x - 5.0, 5.0 * p.y - 5.0, 5.0 * p.z - 10.0);
+        if (p.z < -9.999)
+            fixed.AddMember(entry.key);
+    }
+    FemModel::MatProps& steel = model->AddMatProps("STEEL");
+    steel.SetValue(1, 0, 2.0e5, 20.0);
+    steel.SetValue(2, 0, 0.3, 20.0);
+    model->AddSection(model->matIds.Get("STEEL"), 0);
+    ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
+    bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
+    return model;
+}
+
+/// A core holding the block as its current and its uncracked model.
+inline void PutBlock(ZCore::Z3DCore& core)
+{
+    core.femModel = Block();
+    core.origModel = std::make_unique<ZTools::FemModel>(*core.femModel);
+    core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
+}
+
+/// Decks by file name: what the stand-in wrapper reads and writes.
+struct DeckStore {
+    std::map<std::string, ZTools::FemModel> decks;
+    int reads = 0;
+};
+
+/// A solver wrapper whose decks are models held in a store: a deck reads as
+/// the stored model of its name (none when the store lacks it), and writing
+/// a deck stores the model and writes its element ids to the stream.
+class StandInWrapper : public ZCore::CodeWrapper {
+public:
+    StandInWrapper(int code, DeckStore& store) : CodeWrapper(code), store(store) {}
+
+    std::unique_ptr<ZTools::FemModel> TranslateDeck(const ZTools::String& fileName, std::istream&,
+                                                    ZTools::List<ZTools::FileName>*, int, int) override
+    {
+        ++store.reads;
+        const auto found = store.decks.find(fileName.CStr());
+        if (found == store.decks.end())
+            return nullptr;
+        return std::make_unique<ZTools::FemModel>(found->second);
+    }
+    std::unique_ptr<ZTools::FemModel> TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
+                                                            ZTools::List<ZTools::FileName>* extra) override
+    {
+        return TranslateDeck(fileName, in, extra, 0, 0);
+    }
+    void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
+                    ZTools::FemResults*, ZCore::Z3DCore&, int) override
+    {
+        store.decks[fileName.CStr()] = *model;
+        for (const auto entry : model->elems)
+            out << entry.key << "\n";
+    }
+    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
+                                                    ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
+                                                    const ZTools::String&, ZTools::FemModel*, int*, ZCore::Z3DCore&,
+                                                    int) override
+    {
+        return nullptr;
+    }
+    void RecordAnalysisOptions(const ZTools::AnalysisOptions&, ZCore::Recorder&) override {}
+    bool RunSolver(const ZTools::String&, const ZTools::String&, const ZTools::String&, bool, bool, ZTools::String,
+                   bool, bool) override
+    {
+        return false;
+    }
+
+private:
+    DeckStore& store;
+};
+
+/// Makes the core's wrappers stand-ins over the store, for the codes that
+/// have a solver.
+inline void UseStandInWrappers(ZCore::Z3DCore& core, DeckStore& store)
+{
+    core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+        if (!ZCore::CodeWrapper::Create(code))
+            return nullptr;
+        return std::make_unique<StandInWrapper>(code, store);
+    };
+}
+
+/// Attaches a session log to the core's recorder and turns recording on;
+/// returns the log's text stream (owned by the recorder).
+inline std::ostringstream* RecordInto(ZCore::Z3DCore& core)
+{
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* text = log.get();
+    core.recorder.AttachSessionLog(std::move(log));
+    core.recording = true;
+    return text;
+}
+
+} // namespace CoreTest

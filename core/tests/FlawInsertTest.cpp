@@ -1,0 +1,341 @@
+#include "core/Z3DCore.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawGeometry.h"
+#include "flaws/FlawPlacement.h"
+#include "flaws/ParametricFlaw.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::FemModel;
+using ZTools::FlawGeometry;
+using ZTools::List;
+using ZTools::String;
+using ZTools::TemplateParams;
+using ZTools::Trivex;
+
+/// Runs the call and expects a core error of the code whose detail is the
+/// text, with the warnings it logged.
+template <class Call>
+void ExpectRefusal(Call call, int code, const std::string& detail, const std::vector<std::string>& warnings)
+{
+    ZTools::WarningCapture capture;
+    try {
+        call();
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, code);
+        EXPECT_EQ(std::string(e.detail.CStr()), detail);
+    }
+    EXPECT_EQ(capture.Messages(), warnings);
+}
+
+void WriteFlaw(const FlawGeometry& flaw, const std::string& path)
+{
+    std::ofstream out(path);
+    flaw.Write(out);
+}
+
+std::unique_ptr<FlawGeometry> ReadFlaw(const std::string& path)
+{
+    std::ifstream in(path);
+    return FlawGeometry::ReadFile(in);
+}
+
+std::unique_ptr<FlawGeometry> Penny(double radius, bool symmetric = false)
+{
+    TemplateParams params;
+    params.SetDefaults();
+    std::unique_ptr<FlawGeometry> crack = ZTools::createCrackFlaw(3, List<double>{radius, radius}, params);
+    crack->symmetryFlag = symmetric;
+    crack->symmetrySurfName = "SYM";
+    return crack;
+}
+
+std::unique_ptr<FlawGeometry> Notch()
+{
+    TemplateParams params;
+    params.TemplateType = TemplateParams::NotchTemplate;
+    params.NotchRadius = 0.05;
+    return ZTools::createNotchFlaw(3, List<double>{4.0, 1.0, 0.4, 0.05}, params);
+}
+
+TEST(CombineFlawFiles, MixedFlawsAreRefusedByName)
+{
+    TempDirectory dir;
+    WriteFlaw(*Penny(1.0), dir / "a.crk");
+    WriteFlaw(*Penny(2.0), dir / "b.crk");
+    WriteFlaw(*Penny(1.0, true), dir / "sym.crk");
+    WriteFlaw(*ZTools::createVoidFlaw(0, List<double>{1.0, 2.0, 3.0}), dir / "void.crk");
+    WriteFlaw(*Notch(), dir / "n1.crk");
+    WriteFlaw(*Notch(), dir / "n2.crk");
+
+    struct Case {
+        List<std::string> files;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"a.crk", "sym.crk"}, "Cannot mix symmetry and non-symmetry cracks"},
+        {{"a.crk", "void.crk"}, "Cannot mix voids, nothces and cracks"},
+        {{"n1.crk", "n2.crk"}, "Cannot insert multiple notches"},
+        {List<std::string>(), "No flaw files to combine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        List<ZTools::FileName> names;
+        for (const std::string& file : c.files)
+            names.Append(ZTools::FileName((dir / file).c_str()));
+        String combined;
+        Z3DCore core;
+        ExpectRefusal([&] { core.CombineFlawFiles(names, combined); }, 165, c.text,
+                      {std::string("WARNING ") + c.text});
+    }
+    EXPECT_FALSE(std::filesystem::exists("_combined_.crk"));
+
+    List<ZTools::FileName> missing{ZTools::FileName((dir / "a.crk").c_str()),
+                                   ZTools::FileName((dir / "none.crk").c_str())};
+    String combined;
+    Z3DCore core;
+    ExpectRefusal([&] { core.CombineFlawFiles(missing, combined); }, 101, dir / "none.crk", {});
+}
+
+TEST(CombineFlawFiles, OneFileIsItselfAndSeveralAreMergedIntoTheCombinedFile)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    WriteFlaw(*Penny(1.0), "a.crk");
+    ZTools::FlawTransform up;
+    up.translation = Trivex(0.0, 0.0, 3.0);
+    ZTools::FlawTransform down;
+    down.translation = Trivex(0.0, 0.0, -3.0);
+    const std::unique_ptr<FlawGeometry> second = Penny(0.5)->Transformed(up);
+    const std::unique_ptr<FlawGeometry> third = Penny(0.5)->Transformed(down);
+    WriteFlaw(*second, "b.crk");
+    WriteFlaw(*third, "c.crk");
+
+    Z3DCore core;
+    List<ZTools::FileName> one{ZTools::FileName("a.crk")};
+    String combined;
+    core.CombineFlawFiles(one, combined);
+    EXPECT_STREQ(combined, "a.crk");
+    EXPECT_FALSE(std::filesystem::exists("_combined_.crk"));
+
+    List<ZTools::FileName> three{ZTools::FileName("a.crk"), ZTools::FileName("b.crk"), ZTools::FileName("c.crk")};
+    core.CombineFlawFiles(three, combined);
+    EXPECT_STREQ(combined, "_combined_.crk");
+    const std::unique_ptr<FlawGeometry> merged = ReadFlaw("_combined_.crk");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->fronts.Count(), 3);
+    EXPECT_EQ(merged->patches.Count(), 3 * Penny(1.0)->patches.Count());
+    std::filesystem::current_path(start);
+}
+
+/// A penny crack of the radius in the plane z = 0, about the origin.
+std::unique_ptr<ZTools::ParametricFlaw> PennyFlaw(double radius, bool templates)
+{
+    TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = templates;
+    std::unique_ptr<FlawGeometry> built = ZTools::createCrackFlaw(3, List<double>{2.0, 2.0}, params);
+    auto* penny = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    if (!penny)
+        return nullptr;
+    built.release();
+    std::unique_ptr<ZTools::ParametricFlaw> flaw(penny);
+    flaw->templateParams.Radii = List<double>{radius};
+    return flaw;
+}
+
+TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
+{
+    struct Case {
+        const char* name;
+        bool openModel;
+        double radius;
+        bool templates;
+        int code;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model."},
+        {"radius 0", true, 0.0, true, 188, "Crack template radius must be > 0"},
+        {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        if (c.openModel)
+            CoreTest::PutBlock(core);
+        const FemModel* before = core.femModel.get();
+        std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(c.radius, c.templates);
+        ASSERT_TRUE(crack);
+        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "",
+                      {std::string("WARNING ") + c.warning});
+        EXPECT_EQ(core.femModel.get(), before);
+        EXPECT_EQ(core.stateFlags, 0);
+        EXPECT_FALSE(core.flawGeometry);
+    }
+}
+
+TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(0.8, true);
+    ASSERT_TRUE(crack);
+    // The anchor node is the block's node at the origin, 1e-6 away from the
+    // translation: the insertion goes on without the anchor.
+    int anchorId = 0;
+    for (const auto entry : core.femModel->nodes)
+        if (entry.value.position.Length() < 1e-12)
+            anchorId = entry.key;
+    ASSERT_GT(anchorId, 0);
+    crack->anchorNodes.Append(anchorId);
+    crack->anchorPoints.Append(Trivex(0.0, 0.0, 0.0));
+    crack->anchorNormals.Append(false);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(1e-6, 0.0, 0.0);
+
+    ZTools::WarningCapture warnings;
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    EXPECT_EQ(core.stateFlags & 0x7, 0x7);
+    EXPECT_EQ(crack->anchorNodes.Count(), 0);
+    const std::vector<std::string> messages = warnings.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "WARNING Crack translation does not match anchor node;");
+    EXPECT_EQ(messages[1], "WARNING anchor node information will not be recorded in session log.");
+    EXPECT_EQ(log->str().find("anchor_node"), std::string::npos);
+    EXPECT_NE(log->str().find("InsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n"
+                              "    flaw_params=[2,2],\n    temp_radius=0.8,\n"),
+              std::string::npos)
+        << log->str();
+
+    // One front on the flaw's front line: the circle of radius 2 in z = 0.
+    int frontSets = 0;
+    List<int> front;
+    for (const auto entry : core.femModel->nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+            continue;
+        ++frontSets;
+        entry.value.GetData(front, true);
+    }
+    EXPECT_EQ(frontSets, 1);
+    ASSERT_GT(front.Count(), 8);
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(std::hypot(p.x - 1e-6, p.y), 2.0, 0.02) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+    }
+    ASSERT_TRUE(core.templateParams);
+    ASSERT_EQ(core.templateParams->Radii.Count(), 1);
+    EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.8);
+    EXPECT_TRUE(core.geomRecon);
+    EXPECT_TRUE(core.flawGeometry);
+    std::filesystem::current_path(start);
+}
+
+TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
+{
+    TempDirectory dir;
+    WriteFlaw(*Penny(1.0), dir / "plain.crk");
+    WriteTextFile(dir / "bad.crk", "FLAWSURF\n(\nVERSION: 99\n)\n");
+    struct Case {
+        std::string file;
+        bool symmetric;
+        int code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {dir / "none.crk", false, 101, dir / "none.crk"},
+        {dir / "bad.crk", false, 140, dir / "bad.crk"},
+        {dir / "plain.crk", true, 187, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Z3DCore core;
+        CoreTest::PutBlock(core);
+        const FemModel* before = core.femModel.get();
+        ExpectRefusal([&] { core.InsertFileFlaw(c.file.c_str(), ZTools::FlawOrient(), TemplateParams(), c.symmetric,
+                                                "SYM", 0, nullptr); },
+                      c.code, c.detail, {});
+        EXPECT_EQ(core.femModel.get(), before);
+        EXPECT_EQ(core.stateFlags, 0);
+    }
+}
+
+TEST(InsertMultParamFlaw, RecordsEveryFlawsTypeWordUnderTheLastFlawsKind)
+{
+    Z3DCore core;
+    // An uncracked model but no current one: the call is recorded, then
+    // the meshing refuses.
+    core.origModel = CoreTest::Block();
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(0.5, true);
+    std::unique_ptr<FlawGeometry> built = ZTools::createVoidFlaw(0, List<double>{1.0, 2.0, 3.0});
+    auto* hole = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    ASSERT_TRUE(crack && hole);
+    List<ZTools::ParametricFlaw*> flaws{crack.get(), hole};
+    ZTools::FlawOrient second;
+    second.translation = Trivex(0.0, 0.0, 5.0);
+    ExpectRefusal([&] { core.InsertMultParamFlaw(flaws, List<ZTools::FlawOrient>{ZTools::FlawOrient(), second},
+                                                 List<int>{1, 2}, nullptr); },
+                  144, "InsertAndMesh", {});
+    const std::string text = log->str();
+    for (const char* argument : {"flaw_type=[CRACK,VOID]", "void_type=[ELLIPSE,ELLIPSOID]",
+                                 "flaw_params=[[2,2],[1,2,3]]", "translation=[[0,0,0],[0,0,5]]",
+                                 "refinement_level=[1,2]", "temp_radi"})
+        EXPECT_NE(text.find(argument), std::string::npos) << argument << " in " << text;
+}
+
+TEST(InsertMergedFlaw, NeedsASavedModelAndAnInsertedFlaw)
+{
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    core.stateFlags = Z3DCore::UnsavedChanges;
+    ExpectRefusal([&] { core.InsertMergedFlaw("none.crk", ZTools::FlawOrient(), ZCore::MergeFlawOptions(),
+                                              TemplateParams(), nullptr); },
+                  165, "", {"WARNING Cannot insert a flaw into an unsaved model."});
+    core.stateFlags = 0;
+    ExpectRefusal([&] { core.InsertMergedFlaw("none.crk", ZTools::FlawOrient(), ZCore::MergeFlawOptions(),
+                                              TemplateParams(), nullptr); },
+                  165, "", {});
+}
+
+TEST(InsertUserBdryFlaw, BoundaryPointsFileLinesNeedFourValues)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "points.txt", "0 0 0 1\n1 0 0 7 9\n1 1 0\n");
+    Z3DCore core;
+    List<Trivex> points;
+    List<int> flags;
+    ExpectRefusal([&] { core.ReadBoundaryPoints((dir / "points.txt").c_str(), points, flags); }, 140,
+                  dir / "points.txt", {});
+    WriteTextFile(dir / "points.txt", "0 0 0 1\n1\t0 0 7 9\n");
+    core.ReadBoundaryPoints((dir / "points.txt").c_str(), points, flags);
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points[1].x, 1.0);
+    ASSERT_EQ(flags.Count(), 2);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+}
+
+} // namespace
