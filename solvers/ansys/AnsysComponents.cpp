@@ -278,8 +278,8 @@ void AnsysDeckWriter::WriteComponents()
                 continue;
             List<int> ids;
             for (const auto member : ringElementSets[ring]) {
-                ids.Append(member);
-                allRings.Append(member);
+                ids.Append(member.key);
+                allRings.Append(member.key);
             }
             CompressIdList(ids);
             component(String::Format("template_ring_%d", ring), "ELEMENT", ids);

@@ -189,7 +189,8 @@ public:
 
     Dict<int, int> templateNodes;
     Dict<int, int> templateElems;
-    List<Set<int>> ringElementSets;
+    /// Element rings around the crack fronts, innermost first (J-integral contours).
+    List<Dict<int, int>> ringElementSets;
     /// Mid-side nodes left out under linear output (used as a set).
     Dict<int, int> omittedNodes;
     std::ostream* deck;

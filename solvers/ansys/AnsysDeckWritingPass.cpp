@@ -14,6 +14,7 @@ bool WriteAnsysDeck(std::ostream& stream, FemModel& model, AnsysOutOptions& opti
     if (options.element_order == 1)
         model.CollectMidsideNodes(writer.omittedNodes);
     model.BuildNodeElemMap();
+    model.TemplateNodesAndElems(writer.templateNodes, writer.templateElems, writer.ringElementSets, options.contours);
     writer.deckPath = deckPath;
     return writer.WriteDeck();
 }
@@ -62,9 +63,9 @@ bool AnsysDeckWriter::WriteDeck()
     if (options->contour_integral)
         WriteJIntegralMacro();
     WriteLocalMergeConnection();
-    WriteConnections();
     WriteLocalGlobalConnection();
     WriteCrackFaceContact();
+    WriteConnections();
 
     const int count = model->loadSteps.Count();
     int firstModal = FirstModalLoadStep();

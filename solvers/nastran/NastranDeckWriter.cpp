@@ -379,7 +379,7 @@ void NastranDeckWriter::WriteSetIds(const FemModel::Set& set)
             continue;
         unique.Set(id, 0);
     }
-    WriteNodeList(out, SortedIds(unique));
+    WriteIdList(out, SortedIds(unique));
 }
 
 void NastranDeckWriter::WriteFaceList(const List<int>& faceCodes)

@@ -184,3 +184,58 @@ TEST(AnsysComponents, Writing)
               std::string::npos)
         << cut;
 }
+
+TEST(AnsysComponents, TemplateRingsOfACrackTemplate)
+{
+    // Three bricks in a row through a crack template; the front touches the
+    // first only, so the rings are the bricks one by one.
+    FemModel model;
+    for (int id = 1; id <= 40; ++id)
+        model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    for (int elem = 0; elem < 3; ++elem) {
+        List<int> nodes;
+        for (int k = 1; k <= 20; ++k)
+            nodes.Append(10 * elem + k);
+        model.AddElem(elem + 1, 0, FemModel::ElemBrick20, nodes);
+    }
+    model.NodeSet("front_nodes_1").AddMembers(List<int>{1}, true);
+    List<int> all;
+    for (int id = 1; id <= 40; ++id)
+        all.Append(id);
+    model.NodeSet("front_temp_nodes_1").AddMembers(all, false);
+
+    struct Row {
+        int contours;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {2,
+         {"CMBLOCK, template_ring_0, ELEMENT, 1\n(8i10)\n         1\n",
+          "CMBLOCK, template_ring_1, ELEMENT, 1\n(8i10)\n         2\n",
+          "CMBLOCK, all_template_elems, ELEMENT, 2\n(8i10)\n         1        -2\n"}},
+        {4,
+         {"CMBLOCK, template_ring_2, ELEMENT, 1\n(8i10)\n         3\n",
+          "CMBLOCK, all_template_elems, ELEMENT, 2\n(8i10)\n         1        -3\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.contours);
+        AnsysOutOptions options;
+        options.contours = row.contours;
+        std::ostringstream text;
+        ASSERT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::FurtherProcessing, ""));
+        const std::string deck = text.str();
+        for (const std::string& block : row.expected)
+            EXPECT_NE(deck.find(block), std::string::npos) << block << deck;
+        EXPECT_EQ(deck.find("template_ring_" + std::to_string(row.contours)), std::string::npos);
+        EXPECT_EQ(deck.find("template_ring_3"), std::string::npos);   // an empty ring
+    }
+
+    // No template: no ring components.
+    FemModel plain;
+    plain.AddNode(1, Trivex(), 0);
+    AnsysOutOptions options;
+    std::ostringstream text;
+    ASSERT_TRUE(WriteAnsysDeck(text, plain, options, AnsysDeckWriter::FurtherProcessing, ""));
+    EXPECT_EQ(text.str().find("template_ring_"), std::string::npos);
+    EXPECT_EQ(text.str().find("all_template_elems"), std::string::npos);
+}

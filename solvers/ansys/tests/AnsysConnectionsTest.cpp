@@ -140,3 +140,29 @@ TEST(AnsysConnections, LocalGlobalContactPair)
     EXPECT_NE(local.find("cmsel,,L1\ncmsel,a,L2\nCM,_LOCAL,NODE \nTYPE,811 \n"), std::string::npos);
     EXPECT_NE(local.find("cmsel,,G1\ncmsel,a,G3\nCM,_GLOBAL,NODE \nTYPE,812 \n"), std::string::npos);
 }
+
+TEST(AnsysConnections, DeckOrderLocalGlobalCrackFacesThenExtraConnections)
+{
+    FemModel model;
+    model.AddNode(1, Trivex(), 0);
+    AnsysOutOptions options;
+    options.connection_type = 1;
+    options.global_surf_labels = {"GLOBAL_SIDE"};
+    options.merge_surf_labels = {"LOCAL_SIDE"};
+    options.cface_contact = true;
+    options.connectionsOn = true;
+    options.AddConstraintConnection({"EXTRA_A"}, {"EXTRA_B"}, AnsysConstraintOpts());
+    std::ostringstream text;
+    ASSERT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::Analysis, ""));
+    const std::string deck = text.str();
+    const std::size_t localGlobal = deck.find("cmsel,,GLOBAL_SIDE\n");
+    const std::size_t crackFaces = deck.find("/COM, CRACK FACE CONTACT PAIR CREATION - START\n");
+    const std::size_t crackFacesEnd = deck.find("/COM, CRACK FACE CONTACT PAIR CREATION - END");
+    const std::size_t extra = deck.find("cmsel,,EXTRA_A\n");
+    ASSERT_NE(localGlobal, std::string::npos) << deck;
+    ASSERT_NE(crackFacesEnd, std::string::npos) << deck;
+    ASSERT_NE(extra, std::string::npos) << deck;
+    EXPECT_LT(localGlobal, crackFaces);
+    EXPECT_LT(crackFacesEnd, extra);
+    EXPECT_LT(extra, deck.find("/solu \n"));
+}

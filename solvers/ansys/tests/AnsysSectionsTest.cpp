@@ -71,6 +71,17 @@ TEST(AnsysSections, ContactParametersRoundTrip)
     again.ReadCfcParams(lines);
     EXPECT_EQ(again.et174_id, 904);
     EXPECT_EQ(lines.Field(0), ")");
+
+    // The defaults written and read over a changed record give the defaults back.
+    const AnsysContactOpts fresh;
+    std::ostringstream defaults;
+    fresh.WriteCfcParams(defaults);
+    const AnsysContactOpts back = ReadCfc(defaults.str(), read);
+    std::ostringstream rewritten;
+    back.WriteCfcParams(rewritten);
+    EXPECT_EQ(rewritten.str(), defaults.str());
+    EXPECT_NE(defaults.str().find("SymmetricPair: TRUE\n"), std::string::npos);
+    EXPECT_NE(defaults.str().find("RealMod_3: 1\nRealMod_4: 0.01\n"), std::string::npos);
 }
 
 TEST(AnsysSections, ContactParametersBadInput)

@@ -1,4 +1,5 @@
 #include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "solvers/ansys/tests/AnsysShapeDeck.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
 #include "solvers/ansys/AnsysDeckWriter.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <sstream>
 
 using namespace ZTools;
@@ -191,23 +195,39 @@ TEST(AnsysTranslation, NodeAndElementLines)
 
 namespace {
 
-// A CDWRITE deck: a SOLID186 brick, a SOLID185 wedge, a component, a
-// material and the loads of one load step.
+// A CDWRITE deck: SOLID186 brick, wedge, pyramid and tetrahedron records, a
+// SOLID185 wedge, node and element components, a material with temperature
+// tables and a plasticity table, and the loads of one load step.
 std::string CdwriteDeck()
 {
     DeckWriter deck;
-    std::vector<int> brick;
-    for (int k = 0; k < 8; ++k)
-        brick.push_back(deck.Node({0.1 + static_cast<double>(k == 1 || k == 2 || k == 5 || k == 6),
-                                   static_cast<double>(k % 4 >= 2) / 3.0, static_cast<double>(k >= 4) * 1e-3}));
-    std::vector<int> wedge;
-    for (int k = 0; k < 6; ++k)
-        wedge.push_back(deck.Node({5.0 + k % 3, static_cast<double>(k % 3 == 2), static_cast<double>(k >= 3)}));
-    deck.Element(1, 1, deck.Brick20(brick));
-    deck.Element(2, 2, {wedge[0], wedge[1], wedge[2], wedge[2], wedge[3], wedge[4], wedge[5], wedge[5]});
-    return "/PREP7\nET,1,186\nET,2,185\n" + deck.NodeBlock() + deck.ElementBlock()
+    const int shapes[] = {0, 1, 2, 3, 6};
+    for (int k = 0; k < 5; ++k)
+        deck.Element(k + 1, kShapes[shapes[k]].typeId, RecordNodes(deck, kShapes[shapes[k]], k));
+    return "/PREP7\nET,1,186\nET,2,187\nET,3,185\n" + deck.NodeBlock() + deck.ElementBlock()
            + "CMBLOCK,BASE,NODE,3\n(8i10)\n         1        -3         5\n"
-             "MP,EX,1,2.0e5\nMP,PRXY,1,0.3\nFINISH\n/SOLU\nD,1,UX,0.0\nD,2,UY,0.5\nF,3,FY,10.0\nSOLVE\nFINISH\n";
+             "CMBLOCK,QUADRATIC,ELEM,2\n(8i10)\n         1        -4\n"
+             "MPTEMP,R5.0, 2, 1, 20.0, 100.0,\n"
+             "MPDATA,R5.0, 2,EX  , 1, 1, 2.0e5, 1.9e5,\n"
+             "MPTEMP,R5.0, 1, 1, 0.0,\n"
+             "MPDATA,R5.0, 1,PRXY, 1, 1, 0.3,\n"
+             "MP,DENS,1,7.8e-9\n"
+             "TB,MISO,1,1,2\nTBTEMP,20\nTBPT,,0.001,200\nTBPT,,0.01,250\n"
+             "FINISH\n/SOLU\nD,1,UX,0.0\nD,2,UY,0.5\nF,3,FY,10.0\n"
+             "SFE,1,1,PRES,1,R5.0\n 100.0 100.0 100.0 100.0\nSOLVE\nFINISH\n";
+}
+
+std::vector<int> SetMembers(const FemModel& model, bool elements, const char* name)
+{
+    const Dict<String, int>& ids = elements ? model.elemSetIds : model.nodeSetIds;
+    const auto& sets = elements ? model.elemSets : model.nodeSets;
+    if (!ids.Contains(name))
+        return {};
+    List<int> members;
+    sets.Get(ids.Get(name)).GetData(members, true);
+    std::vector<int> sorted(members.begin(), members.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 } // namespace
@@ -231,21 +251,75 @@ TEST(AnsysTranslation, ReadWriteRead)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(q[k], p[k], 1e-12 * std::max(1.0, std::abs(p[k])));
     }
-    ASSERT_EQ(second.elems.Count(), 2);
-    for (int id : {1, 2}) {
+    const int types[] = {FemModel::ElemBrick20, FemModel::ElemWedge15, FemModel::ElemPyramid13, FemModel::ElemTet10,
+                         FemModel::ElemWedge6};
+    ASSERT_EQ(second.elems.Count(), 5);
+    for (int id = 1; id <= 5; ++id) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(second.elems.Get(id).type, first.elems.Get(id).type);
+        EXPECT_EQ(first.elems.Get(id).type, types[id - 1]);
+        EXPECT_EQ(second.elems.Get(id).type, types[id - 1]);
         EXPECT_EQ(Ids(second.elems.Get(id).nodes), Ids(first.elems.Get(id).nodes));
     }
-    EXPECT_EQ(first.elems.Get(1).type, FemModel::ElemBrick20);
-    EXPECT_EQ(first.elems.Get(2).type, FemModel::ElemWedge6);
-    ASSERT_TRUE(second.nodeSetIds.Contains("BASE"));
-    EXPECT_EQ(second.nodeSets.Get(second.nodeSetIds.Get("BASE")).Size(), 4);
-    EXPECT_EQ(second.materials.Count(), first.materials.Count());
+    EXPECT_EQ(SetMembers(first, false, "BASE"), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(SetMembers(second, false, "BASE"), SetMembers(first, false, "BASE"));
+    EXPECT_EQ(SetMembers(first, true, "QUADRATIC"), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(SetMembers(second, true, "QUADRATIC"), SetMembers(first, true, "QUADRATIC"));
+
+    // Materials: the temperature tables and the plasticity block come back.
+    ASSERT_EQ(second.materials.Count(), first.materials.Count());
+    for (const auto entry : first.materials) {
+        SCOPED_TRACE(entry.key);
+        FemModel::MatProps& before = entry.value;
+        ASSERT_TRUE(second.materials.Contains(entry.key));
+        FemModel::MatProps& after = second.materials.Get(entry.key);
+        for (double temperature : {20.0, 60.0, 100.0}) {
+            EXPECT_DOUBLE_EQ(after.Value(FemModel::MatProps::ElasticModulus, 0, temperature),
+                             before.Value(FemModel::MatProps::ElasticModulus, 0, temperature));
+            EXPECT_DOUBLE_EQ(after.Value(FemModel::MatProps::MajorPoisson, 0, temperature), 0.3);
+            EXPECT_DOUBLE_EQ(after.Value(FemModel::MatProps::Density, 0, temperature), 7.8e-9);
+        }
+    }
+    FemModel::MatProps& material = first.materials.Get(1);
+    EXPECT_DOUBLE_EQ(material.Value(FemModel::MatProps::ElasticModulus, 0, 60.0), 1.95e5);
+    ASSERT_TRUE(second.attrs.Has("ANSYS_mat_props"));
+    auto texts = [](const List<String>& lines) {
+        std::vector<std::string> out;
+        for (const String& line : lines)
+            out.push_back(line.CStr());
+        return out;
+    };
+    EXPECT_EQ(texts(second.attrs.GetStringList("ANSYS_mat_props")), texts(first.attrs.GetStringList("ANSYS_mat_props")));
+    const std::vector<std::string> kept = texts(first.attrs.GetStringList("ANSYS_mat_props"));
+    ASSERT_GE(kept.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(kept.end() - 4, kept.end()),
+              (std::vector<std::string>{"TB,MISO,1,1,2", "TBTEMP,20", "TBPT,,0.001,200", "TBPT,,0.01,250"}));
+
+    // The load step's conditions: displacements, the force and the face pressure.
     ASSERT_EQ(second.loadSteps.Count(), first.loadSteps.Count());
     const int last = first.loadSteps.Count() - 1;
-    EXPECT_EQ(second.loadSteps[last].bcIds.Count(), first.loadSteps[last].bcIds.Count());
-    EXPECT_GE(first.loadSteps[last].bcIds.Count(), 2);
+    ASSERT_GE(last, 1);
+    const List<int>& before = first.loadSteps[last].bcIds;
+    const List<int>& after = second.loadSteps[last].bcIds;
+    ASSERT_EQ(after.Count(), before.Count());
+    EXPECT_EQ(before.Count(), 4);
+    auto summary = [](const FemModel& model, const List<int>& ids) {
+        std::multiset<std::string> rows;
+        for (int id : ids) {
+            const FemModel::BoundCond& bc = model.boundConds.Get(id);
+            List<int> members;
+            if (bc.targetKind == FemModel::BoundCond::NodeSetTarget)
+                bc.NodeSet().GetData(members, true);
+            else if (bc.targetKind == FemModel::BoundCond::SurfSetTarget)
+                bc.SurfSet().GetData(members, true);
+            std::string row = std::to_string(bc.type) + " " + std::to_string(bc.value) + " "
+                              + std::to_string(bc.components) + " " + std::to_string(bc.targetKind) + ":";
+            for (int member : members)
+                row += " " + std::to_string(member);
+            rows.insert(row);
+        }
+        return rows;
+    };
+    EXPECT_EQ(summary(second, after), summary(first, before));
 
     // Header lines of a deck with a path; a job name is cut to 31 characters.
     std::ostringstream named;
