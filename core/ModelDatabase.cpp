@@ -457,16 +457,20 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             continue;
         }
         if (name == "ANSYS_CFC_PARAMS" || name == "ABAQUS_CFC_PARAMS" || name == "NASTRAN_CFC_PARAMS") {
+            // Items the section does not give keep the values the core holds.
             in.PushBackLine();
             try {
                 if (name == "ANSYS_CFC_PARAMS") {
-                    ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
+                    if (!ansysCfcParams)
+                        ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
                     ansysCfcParams->ReadCfcParams(in);
                 } else if (name == "ABAQUS_CFC_PARAMS") {
-                    abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
+                    if (!abaqusCfcParams)
+                        abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
                     abaqusCfcParams->Read(in);
                 } else {
-                    nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
+                    if (!nastranCfcParams)
+                        nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
                     ZTools::ReadNastranCfcParams(*nastranCfcParams, in);
                 }
             } catch (const std::exception&) {
@@ -475,18 +479,27 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             continue;
         }
         if (name == "ANSYS_INITIAL_STRAIN") {
+            // Items the section does not give keep the values the core holds.
+            if (!ansysInitialStrain)
+                ansysInitialStrain = std::make_unique<ZTools::AnsysInitialStrain>();
             ZTools::AnsysInitialStrainFiles files;
+            files.xyz_file = ansysInitialStrain->coordinateFile;
+            files.strain_file = ansysInitialStrain->strainFile;
+            files.xyz_format = ansysInitialStrain->coordinateFormat;
+            files.strain_format = ansysInitialStrain->strainFormat;
             in.PushBackLine();
-            files.Read(in);
-            ansysInitialStrain = std::make_unique<ZTools::AnsysInitialStrain>();
+            try {
+                files.Read(in);
+            } catch (const std::exception&) {
+                throw failed(section);
+            }
             ansysInitialStrain->coordinateFile = files.xyz_file;
             ansysInitialStrain->strainFile = files.strain_file;
             ansysInitialStrain->coordinateFormat = files.xyz_format;
             ansysInitialStrain->strainFormat = files.strain_format;
             continue;
         }
-        if (name == "GROWTHMETA"
-            || name == "FATIGUEMETA" || name == "FLAWSURFMESH") {
+        if (name == "GROWTHMETA" || name == "FATIGUEMETA" || name == "FLAWSURFMESH") {
             SkipToClosing(in);
             continue;
         }

@@ -297,6 +297,19 @@ TEST(ZdbFile, ReadFailuresAndStepNumber)
         EXPECT_NE(log.Messages().back().find("Error reading NASTRAN_CFC_PARAMS"), std::string::npos);
     }
     {
+        SCOPED_TRACE("an initial-strain section giving one item");
+        Z3DCore reader;
+        reader.ansysInitialStrain = std::make_unique<ZTools::AnsysInitialStrain>();
+        reader.ansysInitialStrain->strainFile = "held.str";
+        reader.ansysInitialStrain->strainFormat = "6E20.10";
+        std::istringstream in(good + "ANSYS_INITIAL_STRAIN\n(\nVERSION: 1\nxyz_file: given.xyz\n)\n");
+        reader.ReadZdbSections(in, "a.zdb");
+        ASSERT_TRUE(reader.ansysInitialStrain);
+        EXPECT_EQ(reader.ansysInitialStrain->coordinateFile, "given.xyz");
+        EXPECT_EQ(reader.ansysInitialStrain->strainFile, "held.str");
+        EXPECT_EQ(reader.ansysInitialStrain->strainFormat, "6E20.10");
+    }
+    {
         SCOPED_TRACE("misspelt section");
         Z3DCore reader;
         std::istringstream in(good + "SUBMODEL_NODE_MAPS\n(\n)\n");
