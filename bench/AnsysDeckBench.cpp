@@ -1,9 +1,9 @@
 // An ANSYS deck of about 10^6 nodes and 2.5·10^5 SOLID186 bricks read through
-// the file stack and the keyword handlers into an FE model, against the limit
-// of reading the same bytes with read() and converting every number with strtod.
+// the translation entry point (pre-scan, keyword handlers, end of read) into
+// an FE model, against the limit of reading the same bytes with read() and
+// converting every number with strtod.
 #include "femodel/FemModel.h"
-#include "solvers/ansys/AnsysDeckTranslator.h"
-#include "solvers/ansys/AnsysFileStack.h"
+#include "solvers/ansys/AnsysTranslation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -109,10 +110,8 @@ void OursRead(benchmark::State& state)
     const std::string& path = DeckPath();
     for (auto _ : state) {
         ZTools::FemModel model;
-        ZTools::AnsysFileStack input;
-        input.PushFile(path.c_str());
-        ZTools::AnsysDeckTranslator translator(model, input, 0, false);
-        translator.MainPass(ZTools::AnsysDeckTranslator::Import);
+        std::ifstream unused;
+        ZTools::TranslateAnsysDeck(unused, model, path.c_str(), 0, 0, false);
         if (model.nodes.Count() != kNodes || model.elems.Count() != kBricks)
             state.SkipWithError("wrong node or element count");
     }

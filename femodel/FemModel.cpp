@@ -207,6 +207,15 @@ void FemModel::RemoveElem(int id)
     elems.Remove(id);
 }
 
+void FemModel::RemoveNativeElem(int id)
+{
+    const EditCheck<FemModel> editCheck(*this);
+    nodeElemMapValid = false;
+    nativeElems.Remove(id);
+    nativeElemNodes.Remove(id);
+    nativeElemTypes.Remove(id);
+}
+
 void FemModel::RemoveElemsWithMissingNodes()
 {
     const EditCheck<FemModel> editCheck(*this);

@@ -182,6 +182,8 @@ public:
     void RemoveNode(int id);
     /// Removes the element when present.
     void RemoveElem(int id);
+    /// Removes the native element with its solver node list and type number, when present.
+    void RemoveNativeElem(int id);
     /// Removes every element naming a node (other than 0) that `nodes` lacks.
     void RemoveElemsWithMissingNodes();
 
@@ -353,6 +355,10 @@ public:
     /// The solid elements owning a face whose corners are all listed (one per
     /// face, the later element winning) and the nodes of those faces.
     void ElemsWithFaceOnNodes(const List<int>& nodeIds, List<int>& elemIds, Dict<int, int>& faceNodes) const;
+    /// The id of a solid element one of whose faces is made of exactly these
+    /// nodes (all its nodes, or its corners alone), in any order and with
+    /// repeats allowed; -1 when there is none. Builds the adjacency when stale.
+    int ElementWithFaceNodes(const List<int>& nodeIds) const;
     /// A new surface under the next surface id.
     Surface& AddSurface(const String& name, int type);
     /// A new surface under id named "surface_%d", type 0.

@@ -285,6 +285,42 @@ void FemModel::ElemsWithFaceOnNodes(const List<int>& nodeIds, List<int>& elemIds
         elemIds.Append(entry.value.elemId);
 }
 
+int FemModel::ElementWithFaceNodes(const List<int>& nodeIds) const
+{
+    Dict<int, int> wanted;
+    for (int nodeId : nodeIds)
+        wanted.Set(nodeId, 0);
+    if (wanted.Count() == 0)
+        return -1;
+    BuildNodeElemMap();
+    const ClonePtr<List<int>>* candidates = nodeElemMap.Find(nodeIds[0]);
+    if (!candidates || !*candidates)
+        return -1;
+    // A face matches when its own distinct nodes, or its corners, are exactly the wanted ones.
+    auto sameNodes = [&wanted](const Elem& elem, const int* positions, int count) {
+        Dict<int, int> found;
+        for (int k = 0; k < count; ++k) {
+            const int node = elem.nodes[positions[k]];
+            if (!wanted.Contains(node))
+                return false;
+            found.Set(node, 0);
+        }
+        return found.Count() == wanted.Count();
+    };
+    for (int elemId : **candidates) {
+        const Elem* elem = elems.Find(elemId);
+        if (!elem || elem->type < Fem::ElemTet4 || elem->type > Fem::ElemBrick20)
+            continue;
+        const ElemClass* elemClass = Fem::SolidElemClassOf(elem->type);
+        for (int face = 0; face < elemClass->FaceCount(); ++face) {
+            if (sameNodes(*elem, elemClass->FaceNodes(face), elemClass->FaceNodeCount(face))
+                || sameNodes(*elem, elemClass->FaceCorners(face), elemClass->FaceCornerCount(face)))
+                return elemId;
+        }
+    }
+    return -1;
+}
+
 FemModel::Surface& FemModel::AddSurface(const String& name, int type)
 {
     const EditCheck<FemModel> editCheck(*this);

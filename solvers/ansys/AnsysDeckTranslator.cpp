@@ -6,6 +6,8 @@ namespace {
 
 // The comment that opens the crack-face contact block the deck writer makes.
 const char* const kCrackFaceContactStart = "/COM, CRACK FACE CONTACT PAIR CREATION - START";
+// The comment that opens the J-integral macro the deck writer makes.
+const char* const kJintMacroStart = "/COM, macro for computing J integral";
 
 // The keyword tables a keyword is entered in.
 enum Variant : int { Full = 1, LoadStep = 2, MeshOnly = 4 };
@@ -53,6 +55,77 @@ const KeywordEntry kMainKeywords[] = {
     {"MPTEMP", OnMptemp, Full | LoadStep},
     {"MPDATA", OnMpdata, Full | LoadStep},
     {"MP", OnMp, Full | LoadStep},
+    {":NEUTRAL", OnNeutral, Full},
+    {"/AUX15", OnAux15, Full},
+    {"/COM", OnComment, Full | MeshOnly},
+    {"/NOLIST", OnNolist, Full},
+    {"*SET", OnSetParameter, Full},
+    {"*DIM", OnTableDim, Full},
+    {"KEYOP", OnKeyop, Full},
+    {"_LSNUM", OnLsnum, Full | LoadStep},
+    {"_LSNUM=", OnLsnum, Full | LoadStep},
+    {"LSWRITE", OnLswrite, Full | LoadStep},
+    {"CMBLOCK", OnComponentBlock, Full | LoadStep | MeshOnly},
+    {"CM", OnComponent, Full},
+    {"LSCLEAR", OnLsclear, Full},
+    {"NLDIAG", OnNldiag, Full},
+    {"ANTYPE", OnAntype, Full | LoadStep},
+    {"NSUBST", OnNsubst, Full},
+    {"NSUBS", OnNsubst, Full},
+    {"LSSOLVE", OnLssolve, Full},
+    {"CDWRITE", OnCdwrite, Full},
+    {"ACEL", OnInertia, Full | LoadStep},
+    {"OMEGA", OnInertia, Full | LoadStep},
+    {"DOMEGA", OnInertia, Full | LoadStep},
+    {"CGLOC", OnInertia, Full | LoadStep},
+    {"CGOMEGA", OnInertia, Full | LoadStep},
+    {"DCGOMG", OnInertia, Full | LoadStep},
+    {"CMOM", OnInertia, Full | LoadStep},
+    {"CMOMEGA", OnInertia, Full | LoadStep},
+    {"CMDO", OnInertia, Full | LoadStep},
+    {"CMDOMEGA", OnInertia, Full | LoadStep},
+    {"CMRO", OnInertia, Full | LoadStep},
+    {"CP", OnCoupling, Full},
+    {"CE", OnConstraintEquation, Full},
+    {"CERIG", OnConstraintEquation, Full},
+    {"CECMOD", OnConstraintEquation, Full},
+    {"SECTYPE", OnSection, Full | LoadStep},
+    {"SECDATA", OnSection, Full | LoadStep},
+    {"SECMODIF", OnSection, Full | LoadStep},
+    {"/PREP7", OnPrep7, Full | LoadStep},
+    {"/POST1", OnPost1, Full},
+    {"/SOLU", OnSolu, Full | LoadStep},
+    {"/SOLUTION", OnSolu, Full | LoadStep},
+    {"SOLVE", OnSolve, Full},
+    {"SOLV", OnSolve, Full},
+    {"SLOAD", OnSload, Full | LoadStep},
+    {"SFGRAD", OnSfgrad, Full},
+    {"/TITLE", OnTitle, Full},
+    {"N", OnNodeLine, Full | LoadStep | MeshOnly},
+    {"EN", OnElementLine, Full | LoadStep | MeshOnly},
+    {"SE", OnSe, Full | LoadStep},
+    {"TB", OnMaterialTable, Full | LoadStep},
+    {"SFCONTROL", OnSfcontrol, Full},
+    {"TREF", OnTref, Full | LoadStep},
+    {"TIME", OnTime, Full | LoadStep},
+};
+
+struct PrescanEntry {
+    const char* keyword;
+    KeywordHandler handler;
+};
+
+const PrescanEntry kPrescanKeywords[] = {
+    {":CDWRITE", PrescanCdwrite}, {"ANTYPE", PrescanAntype},
+    {"*DIM", PrescanTableDim},    {"DELTIM", PrescanDeltim},
+    {"TIME", PrescanTime},        {"BF", PrescanBodyForce},
+    {"BFBLOCK", PrescanBodyForceBlock}, {"SFE", PrescanSurfaceLoad},
+    {"SFEBLOCK", PrescanSurfaceLoadBlock}, {"F", PrescanForces},
+    {"FBLOCK", PrescanForces},    {"D", PrescanDisplacements},
+    {"DBLOCK", PrescanDisplacements}, {"ACEL", PrescanInertia},
+    {"OMEGA", PrescanInertia},    {"DOMEGA", PrescanInertia},
+    {"CGLOC", PrescanInertia},    {"CGOMEGA", PrescanInertia},
+    {"DCGOMG", PrescanInertia},
 };
 
 struct PropertyCode {
@@ -112,7 +185,8 @@ AnsysDeckTranslator::AnsysDeckTranslator(FemModel& model, AnsysFileStack& input,
         solidElementNumbers.Add(number);
     for (int row = 0; row < LayoutCount; ++row)
         ansysNodeOrder.Set(LayoutRow(row).code, LayoutRow(row).positions);
-    // The pre-scan handlers are entered by the pre-scan's own keywords.
+    for (const PrescanEntry& entry : kPrescanKeywords)
+        prescanHandlers.Set(String(entry.keyword), entry.handler);
     EnterMainHandlers(Full);
     // The three global systems of ANSYS.
     coordinateSystemKinds.Set(0, 0);
@@ -127,6 +201,11 @@ AnsysDeckTranslator::~AnsysDeckTranslator() = default;
 void AnsysDeckTranslator::MainPass(int passMode)
 {
     mode = passMode;
+    if (mode == 5 || mode == 6) {
+        // An extra load-step file holds nothing but solution data.
+        category = "BCDATA";
+        stage = 2;
+    }
     while (!input->Empty()) {
         const KeywordHandler* handler =
             input->FieldCount() > 0 ? mainHandlers.Find(input->Field(0).Upper()) : nullptr;
@@ -134,7 +213,11 @@ void AnsysDeckTranslator::MainPass(int passMode)
             PassThrough();
         } else if (lastComment == kCrackFaceContactStart) {
             SkipCrackFaceContactBlock();
+        } else if (lastComment == kJintMacroStart) {
+            SkipJintMacro();
         } else {
+            if (input->Field(0).Upper() != "*SET")
+                openTable = String();
             passLineThrough = false;
             (*handler)(*this);
             if (passLineThrough)
@@ -144,22 +227,37 @@ void AnsysDeckTranslator::MainPass(int passMode)
             break;
         input->Advance();
     }
+    FinishRead(mode);
+}
+
+void AnsysDeckTranslator::SkipMarkedBlock(const char* endMarker)
+{
+    for (;;) {
+        const bool atEnd = String(input->Line()) == endMarker;
+        input->Advance();
+        if (input->Empty() || atEnd)
+            break;
+    }
+    input->PushBack();
+    lastComment = String();
+}
+
+void AnsysDeckTranslator::SkipJintMacro()
+{
+    if (lastComment != kJintMacroStart)
+        return;
+    SkipMarkedBlock("/COM, end Jint macro");
+    if (!model->attrs.Has("contour_integral"))
+        model->attrs.SetString("contour_integral", "yes");
 }
 
 void AnsysDeckTranslator::SkipCrackFaceContactBlock()
 {
     if (lastComment != kCrackFaceContactStart)
         return;
-    for (;;) {
-        const bool endMarker = String(input->Line()) == "/COM, CRACK FACE CONTACT PAIR CREATION - END";
-        input->Advance();
-        if (input->Empty() || endMarker)
-            break;
-    }
-    input->PushBack();
+    SkipMarkedBlock("/COM, CRACK FACE CONTACT PAIR CREATION - END");
     if (!model->attrs.Has("crack_face_contact"))
         model->attrs.SetString("crack_face_contact", "contact");
-    lastComment = String();
 }
 
 void AnsysDeckTranslator::EnterMainHandlers(int variant)

@@ -59,6 +59,38 @@ public:
     /// after it is pushed back, the model marked "crack_face_contact" =
     /// "contact". Does nothing unless lastComment is the block's START comment.
     void SkipCrackFaceContactBlock();
+    /// Skips the J-integral macro this program writes, from the current line
+    /// to its end comment (or the end of the input); the line after it is
+    /// pushed back, the model marked "contour_integral" = "yes".
+    void SkipJintMacro();
+
+    // Pre-scan, tables and the end of a read.
+
+    /// The first pass over the deck file on `prescanInput`: the analysis type,
+    /// the DELTIM settings, the kind and values of every *DIM table and, per
+    /// load kind, the tables the loads name. Changes neither the model nor
+    /// the pass-through text. Throws AnsysFileStack::FileOpenError.
+    void Prescan(const String& deckFileName);
+    /// The values of the *DIM table on the current line of the pre-scan input
+    /// with `rows` rows, from the *SET or *PREAD line after it.
+    void ReadTableValues(int rows);
+    /// End of an import: time tables the loads use are checked, node and
+    /// element tables dropped with a warning.
+    void CheckTimeTables();
+    /// Pilot and pretension nodes named by *SET move from the mesh to the
+    /// extra nodes, marked "pilot_num" or "pretension_num".
+    void SeparatePilotNodes();
+    /// The end of a read in a mode: mesh check, materials, native contact
+    /// sets, pilot nodes, element types, load steps, time tables and
+    /// surface-effect node sets, as the mode asks.
+    void FinishRead(int mode);
+    /// Native contact and target elements (170, 174) on the solid mesh become
+    /// "contact_surface_" node sets (and a contact pair where a real set has
+    /// exactly one of each).
+    void BuildNativeContactSets();
+    /// Native surface-effect elements (154) on the solid mesh become the node
+    /// set "surf154_nodes".
+    void CollectSurf154Nodes();
 
     // Elements.
 
@@ -133,6 +165,11 @@ public:
     /// table pressure per table name, the values as one uniform pressure
     /// when every face carries the same one, else as per-node pressures.
     void ConvertPressures(const List<FemModel::NativePress>& pressures);
+    /// The table pressures of one SFE group of a global model at `currentTime`:
+    /// one time-and-element table gives each entry of an element it lists
+    /// that element's value; tables of time alone give every entry its value.
+    /// Resolved entries hold four negated values and no table.
+    void ResolveTablePressures(List<FemModel::NativePress>& entries, const List<String>& tables);
     /// Per-node pressures (type 10) on a node set of their own: every face
     /// node gets the mean of the values its faces give it, a mid-side node
     /// the mean of its side's corners; faces of zero sum are left out.
@@ -171,6 +208,9 @@ public:
     /// list: 0 a node is missing from the model, 1 not inverted, 2 inverted
     /// and the list reordered.
     int CheckElementOrientation(int code, List<int>& nodes) const;
+
+    /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
+    void AddToLoadStep(const FemModel::BoundCond& condition);
 
     // Members, in the order the handlers know them.
 
@@ -237,13 +277,15 @@ public:
     List<String> tableNames;
     Dict<int, int> crackNodes;
     bool ceWarned = false;
+    /// The ANSYS release named by the deck's RELEASE comment; empty when none.
+    String release;
+    /// The table whose block the last *DIM filed, while *SET lines follow it; empty otherwise.
+    String openTable;
 
 private:
     /// The lines of a pass-through block from the current line on; the stage
     /// a "/SOLU" among them brings back goes to newStage.
     List<String> GatherPassThroughLines(int& newStage);
-    /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
-    void AddToLoadStep(const FemModel::BoundCond& condition);
     /// A surface set of the entries' faces and a pressure condition of the type on it, in the current load step.
     FemModel::BoundCond& AddFaceSetPressure(int type, const List<FemModel::NativePress>& entries,
                                             const Dict<String, int>& faceMap);
@@ -263,6 +305,9 @@ private:
 
     /// Empties mainHandlers and enters the keywords of the variant (a bit of KeywordTable).
     void EnterMainHandlers(int variant);
+    /// Skips lines from the current one to the end marker (or the end of the
+    /// input) and pushes back the line after it; clears lastComment.
+    void SkipMarkedBlock(const char* endMarker);
 };
 
 /// The translator of a load-step deck: the full one with the load-step keyword table.
@@ -305,6 +350,12 @@ void OnType(AnsysDeckTranslator& translator);
 void OnElementBlock(AnsysDeckTranslator& translator);
 /// "NBLOCK": the node records of a block, node rotations as local systems.
 void OnNblock(AnsysDeckTranslator& translator);
+/// "N": one node (LOC) or its rotation angles (ANG), by the record version.
+void OnNodeLine(AnsysDeckTranslator& translator);
+/// "EN": one element record with its node lines, classified as EBLOCK records are.
+void OnElementLine(AnsysDeckTranslator& translator);
+/// "SE": a native element of the type (without nodes); kept as text.
+void OnSe(AnsysDeckTranslator& translator);
 /// "LOCAL": one local coordinate system.
 void OnLocal(AnsysDeckTranslator& translator);
 /// "FINISH", "FINI": leaves the processor (its stage kept in stageAtFinish).
@@ -347,6 +398,119 @@ void OnMptemp(AnsysDeckTranslator& translator);
 /// "MPDATA": property values at the MPTEMP temperatures (the lines of one
 /// label and material read together), kept as text.
 void OnMpdata(AnsysDeckTranslator& translator);
+/// Mean of a table row at two time columns (one column when they are equal);
+/// a column outside the row reads as the row's last entry.
+double AnsysTableRowValue(const List<double>& row, int first, int second);
+
+/// The key of a table in the translator's tables: "%" + the name (cut
+/// before any "(", blanks removed) + "%".
+String AnsysTableKey(const String& name);
+
+/// The distinct face nodes of a surface element's node list (3, 4, 6 or 8
+/// nodes, a collapsed quadrilateral reduced to its triangle); empty for
+/// other counts.
+List<int> CollapsedSurfaceNodes(const List<int>& nodes);
+/// Adds the ids to the set (and the new ones to order, when given); true
+/// (and stops) at the first id the model lacks.
+bool CollectElementNodes(const FemModel& model, const List<int>& ids, Dict<int, int>& set,
+                         List<int>* order = nullptr);
+
+// Keyword handlers of the pre-scan.
+void PrescanCdwrite(AnsysDeckTranslator& translator);
+void PrescanAntype(AnsysDeckTranslator& translator);
+void PrescanTableDim(AnsysDeckTranslator& translator);
+void PrescanDeltim(AnsysDeckTranslator& translator);
+void PrescanTime(AnsysDeckTranslator& translator);
+void PrescanBodyForce(AnsysDeckTranslator& translator);
+void PrescanBodyForceBlock(AnsysDeckTranslator& translator);
+void PrescanSurfaceLoad(AnsysDeckTranslator& translator);
+void PrescanSurfaceLoadBlock(AnsysDeckTranslator& translator);
+void PrescanForces(AnsysDeckTranslator& translator);
+void PrescanDisplacements(AnsysDeckTranslator& translator);
+void PrescanInertia(AnsysDeckTranslator& translator);
+
+// Keyword handlers of load steps, processors and the analysis type.
+
+/// "_LSNUM", "_LSNUM=": the start of a load step of a deck this program wrote.
+void OnLsnum(AnsysDeckTranslator& translator);
+/// "LSWRITE": the load steps up to its file number exist and are written.
+void OnLswrite(AnsysDeckTranslator& translator);
+/// "LSCLEAR": the load step is marked "lsclear" = "all"; the line is dropped.
+void OnLsclear(AnsysDeckTranslator& translator);
+/// "LSSOLVE": dropped.
+void OnLssolve(AnsysDeckTranslator& translator);
+/// "NSUBST", "NSUBS": the load step is marked "ansys_nsubst"; kept as text.
+void OnNsubst(AnsysDeckTranslator& translator);
+/// "NLDIAG": the load step is marked "nldiag" = "off"; the line is dropped.
+void OnNldiag(AnsysDeckTranslator& translator);
+/// "/NOLIST": category "PREP7"; kept as text.
+void OnNolist(AnsysDeckTranslator& translator);
+/// "/PREP7": stage 1; kept as text.
+void OnPrep7(AnsysDeckTranslator& translator);
+/// "/POST1": stage 3, which ends the main pass.
+void OnPost1(AnsysDeckTranslator& translator);
+/// "SECTYPE", "SECDATA", "SECMODIF": kept as text of the model or the load step.
+void OnSection(AnsysDeckTranslator& translator);
+/// ":NEUTRAL": warns and skips to the ":CDWR" line.
+void OnNeutral(AnsysDeckTranslator& translator);
+/// "ANTYPE": the analysis type of the load step (a PERTURB,MODAL after an
+/// ANTYPE without a known type makes it a modal linear perturbation).
+void OnAntype(AnsysDeckTranslator& translator);
+
+// Components, couplings, key options and inertia loads.
+
+/// "CMBLOCK": a node or element component becomes a set of the model.
+void OnComponentBlock(AnsysDeckTranslator& translator);
+/// "CP": a coupled-node definition is kept verbatim with node sets of its nodes.
+void OnCoupling(AnsysDeckTranslator& translator);
+/// "CE", "CERIG", "CECMOD": kept as text (warned once).
+void OnConstraintEquation(AnsysDeckTranslator& translator);
+/// "KEYOP": a key option of a known element type (MESH200 types become solids or vanish).
+void OnKeyop(AnsysDeckTranslator& translator);
+/// "ACEL", "OMEGA" and their relatives: table arguments become inertia
+/// conditions by table name; the line is kept as text.
+void OnInertia(AnsysDeckTranslator& translator);
+
+// Bookkeeping handlers.
+
+/// "/AUX15": skipped up to and including its FINISH.
+void OnAux15(AnsysDeckTranslator& translator);
+/// "/COM": remembered as lastComment (not the RELEASE comment); dropped.
+void OnComment(AnsysDeckTranslator& translator);
+/// "CM": kept as text with a warning.
+void OnComponent(AnsysDeckTranslator& translator);
+/// "CDWRITE": dropped.
+void OnCdwrite(AnsysDeckTranslator& translator);
+/// "*SET": pilot ("_NPILOT") and pretension ("_NBOLT") node numbers (the
+/// lines dropped); values of the table just defined join its block; any
+/// other parameter is kept as text.
+void OnSetParameter(AnsysDeckTranslator& translator);
+/// "*DIM": a table the loads can use (by the mode) is filed as a block of
+/// its own, any other definition kept with the PREP7 text.
+void OnTableDim(AnsysDeckTranslator& translator);
+
+/// "TB": plasticity and friction tables kept as text ("ANSYS_mat_props"),
+/// the friction coefficients over time read; other tables warned about.
+void OnMaterialTable(AnsysDeckTranslator& translator);
+/// "SFCONTROL": with the SFEBLOCK after it kept as a block of the load step
+/// (its table named in the step's "ansys_table_"); a lone one dropped.
+void OnSfcontrol(AnsysDeckTranslator& translator);
+/// "TREF": the reference temperature of load step 0.
+void OnTref(AnsysDeckTranslator& translator);
+/// "TIME": the time of load step 0 (in PREP7) or of the load step it opens,
+/// with the friction coefficient of the friction table at that time.
+void OnTime(AnsysDeckTranslator& translator);
+/// "/SOLU", "/SOLUTION": stage 2; kept as text.
+void OnSolu(AnsysDeckTranslator& translator);
+/// "SOLVE", "SOLV": a lone SOLVE marks the load step "ansys_solve" = "yes"; kept as text.
+void OnSolve(AnsysDeckTranslator& translator);
+/// "SLOAD": kept as text of the load step (or of the model before the first one).
+void OnSload(AnsysDeckTranslator& translator);
+/// "SFGRAD": dropped.
+void OnSfgrad(AnsysDeckTranslator& translator);
+/// "/TITLE": the model's "title" (the text after "/TITLE,").
+void OnTitle(AnsysDeckTranslator& translator);
+
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a
 /// known set are kept as text, of unknown names dropped.

@@ -26,6 +26,26 @@ public:
     AnsysDeckWriter& operator=(const AnsysDeckWriter&) = delete;
     ~AnsysDeckWriter();
 
+    /// The BF lines of a temperature condition: per-node values (type 16) or a
+    /// table name on every node of its set (type 18), nodes ascending.
+    void WriteTemperatures(const FemModel::BoundCond& condition);
+    /// The SFE lines of face pressures kept in the deck's form: values (the
+    /// all-but-zero ones left out) or a table name.
+    void WriteNativePressures(const List<FemModel::NativePress>& pressures);
+    /// The whole deck, section by section in the order ANSYS needs them, the
+    /// kept text of the deck it was read from back in place; the load steps
+    /// from 1 on with their loads, static solves and modal blocks. False, and
+    /// nothing written, when the deck path cannot stand in a quoted argument.
+    bool WriteDeck();
+    /// The batch, directory and job lines of a deck with a path, the
+    /// preprocessor start and the title.
+    void WriteHeader();
+    /// The conditions of load step `loadStep` by their kind.
+    void WriteLoadStepLoads();
+    /// The solve of a static load step in analysis decks (with substeps when
+    /// contact was written and the step gives none); none when the step's
+    /// kept text holds its own SOLVE.
+    void WriteSolve(int loadStepIndex);
     /// The ET and KEYOP lines of the model's element types, 185, 186 and 187
     /// always among them; fills the type maps the element block reads.
     void WriteElementTypes();
@@ -57,8 +77,33 @@ public:
     /// quote or a line break are refused with a warning and nothing is
     /// written, so the files cannot inject deck text.
     void WriteInitialStrainMacro();
-    /// Ids right-aligned in 10 characters, eight to a line.
-    void WriteIdList(const List<int>& ids);
+    /// The ids as given, right-aligned in 10 characters, eight to a line;
+    /// callers leave out the mid-side nodes of linear output beforehand.
+    void WriteNodeList(const List<int>& ids);
+    /// The node and element sets of the model as CMBLOCK components: crack
+    /// and front sets (with their "Jint_" twins for contour integrals), the
+    /// other user sets, all template nodes and the template rings.
+    void WriteComponents();
+    /// The CP lines of every coupling kept from the deck, unchanged.
+    void WriteCouplings();
+    /// A LOCAL line for every coordinate system to write and every crack-tip frame.
+    void WriteLocalSystems();
+    /// The F lines of a moment condition (types 7 to 9), MX, MY, MZ per node.
+    void WriteMoments(const FemModel::BoundCond& condition);
+    /// The commands that merge the selected local surfaces into the global
+    /// model, when the connection merges and removes mid-side nodes.
+    void WriteLocalMergeConnection();
+    /// The crack-tip frames of the model ("ct_jint", three axes each).
+    void CollectJintFrames();
+    /// The framed block of CINT commands, one set per crack-front node set
+    /// (its "Jint_" component, the LOCAL system of its crack-tip frame), that
+    /// the reading of such a deck skips again.
+    void WriteJIntegralMacro();
+    /// The "PREP7" block, the definitions of the tables the loads use and the
+    /// *SET lines of the pilot and pretension nodes.
+    void WritePrep7Block();
+    /// The definitions of the tables the loads use (further-processing decks).
+    void WriteTableDefinitions();
     /// The framed block that builds the crack-face contact pair (and its
     /// companion for a symmetric pair) when the options ask for crack-face contact.
     void WriteCrackFaceContact();
@@ -71,7 +116,8 @@ public:
     /// The D lines of a displacement condition (types 1 to 3), nodes in
     /// ascending order, one line per component; sets the stream's precision to 9.
     void WriteDisplacements(const FemModel::BoundCond& condition);
-    /// The F lines of a force condition (types 4 to 6), one line per component FX, FY, FZ.
+    /// The F lines of a force condition (types 4 to 6), one line per
+    /// component FX, FY, FZ; of a moment condition (types 7 to 9) MX, MY, MZ.
     void WriteForces(const FemModel::BoundCond& condition);
     /// A uniform temperature (type 17): "BFUNIF, TEMP, _TINY" for the
     /// smallest double, else "BF,all,TEMP," and the value, after clearing the
@@ -93,6 +139,11 @@ public:
     void WriteLoadStepClears(const FemModel::LoadStep& step);
     /// The MPTEMP lines of the table and MPDATA lines of zeros for the property.
     void WriteMpZeros(const InterpFunc& table, int materialId, const char* property);
+    /// The MPTEMP and MPDATA lines of the table for the property.
+    void WriteMpTable(const InterpFunc& table, int materialId, const char* property);
+    /// The true expansion tables again after zeroed ones, each after the
+    /// comment "/COM, reset CTE after CFT"; ends the zeroing.
+    void RestoreExpansion();
     /// Zero thermal expansion for every material that has some, unless
     /// already written in this deck (zeroCteWritten).
     void ZeroExpansion();
@@ -146,7 +197,10 @@ public:
     AnsysOutOptions* options;
     int mode;
     String dtpBaseName;
+    /// The job name: the deck's base name, cut to 31 characters.
     String jobBaseName;
+    /// Path of the deck being written; empty when unknown.
+    String deckPath;
     int loadStep = 0;
     bool modalAnalysis = false;
     bool connectionsWritten = false;
@@ -165,6 +219,10 @@ public:
     bool zeroCteWritten = false;
 
 private:
+    /// MPTEMP and MPDATA lines of a table, its values or zeros.
+    void WriteMpLines(const InterpFunc& table, int materialId, const char* property, bool zeros);
+    /// The expansion tables of every material, zeroed or true, each after its marker comment.
+    void WriteExpansionTables(bool zeros);
     /// The material, real set and element types of a contact block, each
     /// written only when the deck does not define it yet.
     void WriteContactDefinitions(const AnsysContactOpts& contact, const List<FemModel::IFPair>& targetOptions,
@@ -198,5 +256,19 @@ private:
     bool WriteTypedElement(const FemModel::Elem& elem, int width);
     void WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width);
 };
+
+/// Writes the ANSYS deck of the model in a write mode (the writer's Mode)
+/// for the deck path (its directory and job name go into the header; empty
+/// for none); false, with nothing written, when the path cannot be quoted.
+bool WriteAnsysDeck(std::ostream& stream, FemModel& model, AnsysOutOptions& options, int writeMode,
+                    const String& deckPath);
+
+/// The ascending order of two ids (-1, 0, 1).
+int CompareIds(const int& first, const int& second);
+
+/// Sorts the ids ascending, drops repeats and writes every run of three or
+/// more consecutive ids, and a final pair, as its first id and its negated
+/// last id (1, 2, 3, 5, 6 gives 1, -3, 5, -6).
+void CompressIdList(List<int>& ids);
 
 } // namespace ZTools

@@ -2,6 +2,9 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
 #include "base/NumberText.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
 
 namespace ZTools {
 
@@ -91,6 +94,44 @@ ElementRecord ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& f
     return record;
 }
 
+
+// Stores a classified element record: a solid of the model, an element kept
+// in the deck's own form (with its section), or nothing.
+void StoreElement(AnsysDeckTranslator& translator, const ElementRecord& record, List<int>& modelNodes)
+{
+    FemModel& model = *translator.model;
+    int nodeCount = record.nodeCount;
+    int modelType = 0;
+    const int kind = translator.ClassifyElement(record.elemId, record.typeId, nodeCount, record.nodes, modelType,
+                                                modelNodes);
+    switch (kind) {
+    case AnsysDeckTranslator::SolidElement:
+    case AnsysDeckTranslator::NativeElement: {
+        const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
+        model.elemSets.Get(section.second).AddMember(record.elemId);
+        if (kind == AnsysDeckTranslator::SolidElement)
+            translator.AddTypedElement(record.elemId, section.first, record.typeId, record.realConstant,
+                                       modelType, modelNodes, record.nodes);
+        else
+            translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
+                                        record.realConstant, record.sectionId, record.shape);
+        break;
+    }
+    case AnsysDeckTranslator::ContactElement:
+        translator.AddNativeElement(record.elemId, record.material, record.nodes, record.typeId,
+                                    record.realConstant, record.sectionId, record.shape);
+        break;
+    case AnsysDeckTranslator::SurfaceElement: {
+        const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
+        translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
+                                    record.realConstant, record.sectionId, record.shape);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void OnElementType(AnsysDeckTranslator& translator)
@@ -161,37 +202,68 @@ void OnElementBlock(AnsysDeckTranslator& translator)
             break;
         ElementRecord record = ReadElementRecord(input, format, sectionForm, fields);
         model.nativeElemNodes.Set(record.elemId, record.nodes);
-
-        int modelType = 0;
-        const int kind = translator.ClassifyElement(record.elemId, record.typeId, record.nodeCount, record.nodes,
-                                                    modelType, modelNodes);
-        switch (kind) {
-        case AnsysDeckTranslator::SolidElement:
-        case AnsysDeckTranslator::NativeElement: {
-            const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
-            model.elemSets.Get(section.second).AddMember(record.elemId);
-            if (kind == AnsysDeckTranslator::SolidElement)
-                translator.AddTypedElement(record.elemId, section.first, record.typeId, record.realConstant,
-                                           modelType, modelNodes, record.nodes);
-            else
-                translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
-                                            record.realConstant, record.sectionId, record.shape);
-            break;
-        }
-        case AnsysDeckTranslator::ContactElement:
-            translator.AddNativeElement(record.elemId, record.material, record.nodes, record.typeId,
-                                        record.realConstant, record.sectionId, record.shape);
-            break;
-        case AnsysDeckTranslator::SurfaceElement: {
-            const Pair<int, int> section = translator.SectionElset(record.material, record.coordSys);
-            translator.AddNativeElement(record.elemId, section.first, record.nodes, record.typeId,
-                                        record.realConstant, record.sectionId, record.shape);
-            break;
-        }
-        default:
-            break;
-        }
+        StoreElement(translator, record, modelNodes);
     }
+}
+
+void OnElementLine(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    translator.category = "PRE_SOLU";
+    // EN,version,ATTR,count,section key,type,real,... then the element id; node lines follow.
+    if (input.FieldCount() < 4)
+        return;
+    ElementRecord record;
+    record.nodeCount = LeadingInt(input.Field(3));
+    if (record.nodeCount == -1)
+        return;
+    const String version = input.Field(1).Upper();
+    const int idField = version == "R5.3" ? 7 : version == "R5.4" ? 8 : (version == "R5.5" || version == "UNBL") ? 9 : -1;
+    if (idField < 0 || record.nodeCount < 1 || record.nodeCount > 20)
+        return;
+    auto intField = [&input](int index) { return index < input.FieldCount() ? LeadingInt(input.Field(index)) : 0; };
+    record.material = intField(4);
+    record.typeId = intField(5);
+    record.realConstant = intField(6);
+    record.elemId = intField(idField);
+    if (record.elemId == -1)
+        return;
+    // Eight node ids a line, from field 3 on.
+    while (record.nodes.Count() < record.nodeCount) {
+        input.Advance();
+        if (input.Empty())
+            break;
+        const int wanted = std::min(record.nodeCount - record.nodes.Count(), 8);
+        for (int k = 0; k < wanted; ++k)
+            record.nodes.Append(intField(3 + k));
+    }
+    if (record.nodes.Count() < record.nodeCount)
+        return;
+    List<int> modelNodes;
+    translator.model->nativeElemNodes.Set(record.elemId, record.nodes);
+    StoreElement(translator, record, modelNodes);
+}
+
+void OnSe(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    translator.category = "PRE_SOLU";
+    translator.passLineThrough = true;
+    if (input.FieldCount() <= 6) {
+        FemWarning("%s not processed", input.Line());
+        return;
+    }
+    const int typeId = LeadingInt(input.Field(6));
+    FemModel::Elem& elem = translator.model->AddNativeElem(0, 0, List<int>());
+    FemModel::AttrTable& attrs = elem.attrs.Ensure();
+    attrs.SetInt("native_element_eset", typeId);
+    const int* number = translator.elementTypes.Find(typeId);
+    if (!number)
+        return;
+    attrs.SetInt("native_element_et", *number);
+    if (const List<FemModel::IFPair>* options = translator.keyOptions.Find(typeId))
+        attrs.SetIFPairList("native_element_keyop", *options);
+    attrs.SetString("native_element_etype", String::Format("ANS_%d_0", *number));
 }
 
 } // namespace ZTools

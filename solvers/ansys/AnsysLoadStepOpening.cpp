@@ -81,7 +81,7 @@ void AnsysDeckWriter::WriteLoadStepClears(const FemModel::LoadStep& step)
     }
 }
 
-void AnsysDeckWriter::WriteMpZeros(const InterpFunc& table, int materialId, const char* property)
+void AnsysDeckWriter::WriteMpLines(const InterpFunc& table, int materialId, const char* property, bool zeros)
 {
     std::ostream& out = *deck;
     const List<UPair<double>>& points = table.Points();
@@ -95,17 +95,29 @@ void AnsysDeckWriter::WriteMpZeros(const InterpFunc& table, int materialId, cons
     }
     for (int first = 0; first < count; first += 3) {
         out << "MPDATA,R5.0," << count << "," << property << ", " << materialId << ", " << first + 1;
-        for (int k = first; k < count && k < first + 3; ++k)
-            out << ", " << 0;
+        for (int k = first; k < count && k < first + 3; ++k) {
+            out << ", ";
+            if (zeros)
+                out << 0;
+            else
+                out << points[k].second;
+        }
         out << "\n";
     }
 }
 
-void AnsysDeckWriter::ZeroExpansion()
+void AnsysDeckWriter::WriteMpZeros(const InterpFunc& table, int materialId, const char* property)
 {
-    if (zeroCteWritten)
-        return;
-    zeroCteWritten = true;
+    WriteMpLines(table, materialId, property, true);
+}
+
+void AnsysDeckWriter::WriteMpTable(const InterpFunc& table, int materialId, const char* property)
+{
+    WriteMpLines(table, materialId, property, false);
+}
+
+void AnsysDeckWriter::WriteExpansionTables(bool zeros)
+{
     static const char* const kNames[3] = {"ALPX", "ALPY", "ALPZ"};
     std::ostream& out = *deck;
     for (auto entry : model->materials) {
@@ -113,11 +125,26 @@ void AnsysDeckWriter::ZeroExpansion()
             const InterpFunc* table = entry.value.Table(FemModel::MatProps::ThermalExpansion, component);
             if (!table || table->Count() == 0)
                 continue;
-            out << (component == 0 ? "/COM, zero CTE for CFT\n" : "/com, zero CTE for CFT\n\n");
-            WriteMpZeros(*table, entry.key, kNames[component]);
+            // The reader recognises these blocks by the exact comment before each table.
+            out << (zeros ? "/COM, zero CTE for CFT\n" : "/COM, reset CTE after CFT\n");
+            WriteMpLines(*table, entry.key, kNames[component], zeros);
         }
     }
     out << std::flush;
+}
+
+void AnsysDeckWriter::ZeroExpansion()
+{
+    if (zeroCteWritten)
+        return;
+    zeroCteWritten = true;
+    WriteExpansionTables(true);
+}
+
+void AnsysDeckWriter::RestoreExpansion()
+{
+    zeroCteWritten = false;
+    WriteExpansionTables(false);
 }
 
 void AnsysDeckWriter::CollectTableNames(Dict<String, int>& names) const

@@ -5,6 +5,8 @@
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 
 namespace ZTools {
@@ -241,6 +243,90 @@ void AnsysDeckWriter::WriteIsotropicMaterial(int id, FemModel::MatProps& materia
         out << "MPTEMP,R5.0, " << 1 << ", " << 1 << ", " << 0.0 << "\n";
         out << "MPDATA,R5.0, " << 1 << ", PRXY, " << id << ", " << 1 << ", " << poisson << "\n";
     }
+}
+
+void OnMaterialTable(AnsysDeckTranslator& translator)
+{
+    static const char* const kPlasticity[] = {"BISO", "PLASTIC", "PLAS", "MISO",  "NLISO", "CREEP", "BKIN", "KINH",
+                                              "CHABOCHE", "CHAB", "ANISO", "EDP", "GURSON", "RATE", "HILL"};
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    translator.category = "PRE_SOLU";
+    const String type = input.FieldCount() > 1 ? input.Field(1).Upper() : String();
+    List<String> lines{String(input.Line())};
+    auto keep = [&model, &lines] {
+        if (StringListAttr(&model.attrs, "ANSYS_mat_props")) {
+            List<String>& stored = model.attrs.GetStringList("ANSYS_mat_props");
+            for (const String& line : lines)
+                stored.Append(line);
+        } else {
+            model.attrs.SetStringList("ANSYS_mat_props", lines);
+        }
+    };
+    auto intField = [&input](int index, int fallback) {
+        return input.FieldCount() > index ? LeadingInt(input.Field(index)) : fallback;
+    };
+    if (type == "CGCR") {
+        FemWarning("CGCR TB data skipped");
+        for (;;) {
+            input.Advance();
+            if (input.Empty())
+                return;
+            const String keyword = input.FieldCount() > 0 ? input.Field(0) : String();
+            if (keyword != "TBFIELD" && keyword != "TBDATA" && keyword != "TBIN")
+                break;
+        }
+        input.PushBack();
+        return;
+    }
+    if (std::find_if(std::begin(kPlasticity), std::end(kPlasticity),
+                     [&type](const char* name) { return type == name; })
+        != std::end(kPlasticity)) {
+        if (input.FieldCount() <= 2)
+            return;
+        if (FemModel::MatProps* material = model.materials.Find(intField(2, 0)))
+            material->attrs.Ensure().SetString("has_plastic", "yes");
+        // Temperatures times (one line and its points' lines), kept as they stand.
+        const long temperatures = intField(3, 1);
+        const long points = intField(4, 1);
+        for (long t = 0; t < temperatures && !input.Empty(); ++t) {
+            for (long p = 0; p <= points; ++p) {
+                input.Advance();
+                if (input.Empty())
+                    break;
+                lines.Append(String(input.Line()));
+            }
+        }
+        keep();
+        return;
+    }
+    if (type == "FRIC") {
+        const int id = intField(2, 0);
+        FemModel::MatProps* material = model.materials.Find(id);
+        if (!material)
+            material = &model.AddMatProps(id, String::Format("mat_props_%d", id));
+        material->attrs.Ensure().SetString("has_tb_fric", "yes");
+        for (;;) {
+            input.Advance();
+            if (input.Empty())
+                break;
+            if (std::strncmp(String(input.Line()).Upper().CStr(), "TB", 2) != 0) {
+                input.PushBack();
+                break;
+            }
+            lines.Append(String(input.Line()));
+            if (input.FieldCount() == 3) {
+                const String keyword = input.Field(0).Upper();
+                if (keyword == "TBFIELD" && input.Field(1).Upper() == "TIME")
+                    translator.frictionTimes.Append(LeadingDouble(input.Field(2)));
+                else if (keyword == "TBDATA" && LeadingInt(input.Field(1)) == 1)
+                    translator.frictionValues.Append(LeadingDouble(input.Field(2)));
+            }
+        }
+        keep();
+        return;
+    }
+    FemWarning("TB data for %s not handled yet", type.CStr());
 }
 
 } // namespace ZTools

@@ -144,7 +144,7 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
     translator.lastComment = String();
 }
 
-void AnsysDeckWriter::WriteIdList(const List<int>& ids)
+void AnsysDeckWriter::WriteNodeList(const List<int>& ids)
 {
     std::ostream& out = *deck;
     for (int i = 0; i < ids.Count(); ++i) {
@@ -165,7 +165,7 @@ void AnsysDeckWriter::WriteContactSurfaceComponents()
         List<int> members;
         set.GetData(members, true);
         out << "CMBLOCK, " << set.name.CStr() << ", NODE, " << members.Count() << "\n(8i10)\n";
-        WriteIdList(members);
+        WriteNodeList(members);
         // Every set starts from the defaults: one set's values never pass on to the next.
         auto value = [&set](const char* name, int fallback) {
             return set.attrs && set.attrs->Has(name) ? set.attrs->GetInt(name) : fallback;

@@ -355,28 +355,38 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
     const FemModel::Set* set = model->nodeSets.Find(condition.targetId);
     if (!set)
         return;
-    static const LabelBits kLabels[] = {{", FX, ", 1}, {", FY, ", 2}, {", FZ, ", 4}};
+    static const LabelBits kForceLabels[] = {{", FX, ", 1}, {", FY, ", 2}, {", FZ, ", 4}};
+    static const LabelBits kMomentLabels[] = {{", MX, ", 1}, {", MY, ", 2}, {", MZ, ", 4}};
+    // Moments (types 7 to 9) are forces (4 to 6) with their own labels.
+    const bool moment = condition.type >= 7 && condition.type <= 9;
+    const int type = moment ? condition.type - 3 : condition.type;
+    const LabelBits* labels = moment ? kMomentLabels : kForceLabels;
     std::ostream& out = *deck;
     auto line = [&](int node, auto value) {
-        for (const LabelBits& label : kLabels) {
-            if (condition.components & label.bit)
-                out << "F, " << node << label.label << value << "\n";
+        for (int k = 0; k < 3; ++k) {
+            if (condition.components & labels[k].bit)
+                out << "F, " << node << labels[k].label << value << "\n";
         }
     };
-    if (condition.type == 4) {
+    if (type == 4) {
         if (const Dict<int, double>* values = ValuesOf(condition, *set)) {
             for (const auto entry : *values)
                 line(entry.key, entry.value);
         }
     } else {
         for (int node : MembersOf(*set)) {
-            if (condition.type == 5)
+            if (type == 5)
                 line(node, condition.value);
-            else if (condition.type == 6)
+            else if (type == 6)
                 line(node, condition.tableName.CStr());
         }
     }
     out << std::flush;
+}
+
+void AnsysDeckWriter::WriteMoments(const FemModel::BoundCond& condition)
+{
+    WriteForces(condition);
 }
 
 } // namespace ZTools

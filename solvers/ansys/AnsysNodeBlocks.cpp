@@ -85,6 +85,39 @@ void OnNblock(AnsysDeckTranslator& translator)
         model.NodeSet("all_nodes");
 }
 
+void OnNodeLine(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    translator.category = "PRE_SOLU";
+    // N,version,LOC|ANG,id,... with the three values from a field the version decides.
+    if (input.FieldCount() < 4 || LeadingInt(input.Field(3)) == -1)
+        return;
+    const String version = input.Field(1).Upper();
+    const int first = version == "R5.0"                        ? 4
+                      : (version == "R5.1" || version == "R5.2") ? 5
+                      : (version == "R5.3" || version == "UNBL") ? 6
+                                                                 : -1;
+    if (first < 0)
+        return;
+    const int id = LeadingInt(input.Field(3));
+    const String what = input.Field(2).Upper();
+    if (what == "LOC") {
+        model.AddNode(id, Trivex(ArgumentOrZero(input, first), ArgumentOrZero(input, first + 1),
+                                 ArgumentOrZero(input, first + 2)),
+                      0);
+    } else if (what == "ANG") {
+        String angles[3];
+        for (int k = 0; k < 3; ++k)
+            angles[k] = first + k < input.FieldCount() ? input.Field(first + k) : String("0");
+        FemModel::Node* node = model.nodes.Find(id);
+        if (node && (angles[0] != "0" || angles[1] != "0" || angles[2] != "0"))
+            node->coordSys = RotationSystem(translator, angles[0], angles[1], angles[2]);
+    }
+    if (!model.nodeSetIds.Contains(String("all_nodes")))
+        model.NodeSet("all_nodes");
+}
+
 void OnLocal(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;

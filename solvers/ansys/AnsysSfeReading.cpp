@@ -6,6 +6,8 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -235,10 +237,11 @@ void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& en
         } else {
             continue;
         }
-        double sum = 0.0;
+        // Only an entry of nothing but zeros adds nothing: +p, -p, +p, -p is a load.
+        bool allZero = true;
         for (double value : entry.values)
-            sum += value;
-        if (sum == 0.0)
+            allZero = allZero && value == 0.0;
+        if (allZero)
             continue;
         Dict<int, double> own;
         for (int j = 0; j < entry.values.Count() && j < faceNodes.Count(); ++j) {
@@ -302,9 +305,18 @@ void OnSfe(AnsysDeckTranslator& translator)
         ReadSfeLines(input, pressures);
     if (pressures.Count() == 0)
         return;
-    if (translator.mode == AnsysDeckTranslator::Import) {
+    const int mode = translator.mode;
+    if (mode == 0 || mode == 3 || mode == 5) {
         translator.ConvertPressures(pressures);
         return;
+    }
+    if (mode == 1) {
+        List<String> tables;
+        for (const FemModel::NativePress& pressure : pressures) {
+            if (pressure.isTable && std::find(tables.begin(), tables.end(), pressure.tableName) == tables.end())
+                tables.Append(pressure.tableName);
+        }
+        translator.ResolveTablePressures(pressures, tables);
     }
     // A tetrahedron read from a collapsed brick record has no face 5: its fourth face is meant.
     for (FemModel::NativePress& pressure : pressures) {
@@ -319,6 +331,56 @@ void OnSfe(AnsysDeckTranslator& translator)
         model.nativePressures.Set(translator.loadStep, List<FemModel::NativePress>());
     for (const FemModel::NativePress& pressure : pressures)
         model.nativePressures.Get(translator.loadStep).Append(pressure);
+}
+
+void AnsysDeckTranslator::ResolveTablePressures(List<FemModel::NativePress>& entries, const List<String>& tables)
+{
+    if (tables.Count() == 0)
+        return;
+    auto resolve = [](FemModel::NativePress& entry, double value) {
+        entry.isTable = false;
+        entry.uniform = true;
+        entry.values = {-value, -value, -value, -value};
+        entry.tableName = String();
+    };
+    // The value of a table's row at the current time.
+    auto atTime = [this](const List<List<double>>& rows, const List<double>& row) {
+        int first = 0;
+        int second = 0;
+        FindTimeColumns(rows[0], first, second);
+        return AnsysTableRowValue(row, first, second);
+    };
+    for (const String& name : tables) {
+        const int* kind = tableKinds.Find(name);
+        if (kind && *kind == 0)
+            continue;
+        if (tables.Count() != 1)
+            return;
+        const List<List<double>>* rows = tableData.Find(name);
+        if (!kind || *kind != 2 || !rows || rows->Count() == 0)
+            return;
+        Dict<int, double> byElement;
+        for (int r = 1; r < rows->Count(); ++r) {
+            if ((*rows)[r].Count() > 0)
+                byElement.Set(static_cast<int>((*rows)[r][0]), atTime(*rows, (*rows)[r]));
+        }
+        for (FemModel::NativePress& entry : entries) {
+            if (const double* value = byElement.Find(entry.elemId))
+                resolve(entry, *value);
+        }
+        return;
+    }
+    // Only tables of time: every table entry takes its table's value now (0
+    // for none); entries with values of their own keep them.
+    for (FemModel::NativePress& entry : entries) {
+        if (!entry.isTable)
+            continue;
+        double value = 0.0;
+        const List<List<double>>* rows = tableData.Find(entry.tableName);
+        if (currentTime >= 0.0 && rows && rows->Count() > 1)
+            value = atTime(*rows, (*rows)[1]);
+        resolve(entry, value);
+    }
 }
 
 } // namespace ZTools

@@ -40,16 +40,6 @@ struct ElementTemperatures {
     String currentTable;
 };
 
-// Mean of a table row at two time columns (one column when they are equal);
-// a column outside the row reads as the row's last entry.
-double RowValue(const List<double>& row, int first, int second)
-{
-    if (row.Count() == 0)
-        return 0.0;
-    auto at = [&row](int column) { return column < 0 || column >= row.Count() ? row[row.Count() - 1] : row[column]; };
-    return first == second ? at(first) : (at(first) + at(second)) / 2;
-}
-
 // The node list an element's body-load locations count in.
 const List<int>* LocationNodes(const FemModel& model, int elementId)
 {
@@ -111,14 +101,14 @@ void AnsysDeckTranslator::ResolveTemperatureTable(const String& table, Dict<int,
     if (!kind)
         return;
     if (*kind == 0) {
-        const double value = rows->Count() > 1 ? RowValue((*rows)[1], first, second) : 0.0;
+        const double value = rows->Count() > 1 ? AnsysTableRowValue((*rows)[1], first, second) : 0.0;
         for (const auto entry : model->nodes)
             out.Set(entry.key, value);
     } else if (*kind == 1) {
         for (int r = 1; r < rows->Count(); ++r) {
             const List<double>& row = (*rows)[r];
             if (row.Count() > 0)
-                out.Set(static_cast<int>(row[0]), RowValue(row, first, second));
+                out.Set(static_cast<int>(row[0]), AnsysTableRowValue(row, first, second));
         }
     } else {
         FemWarning("Table temperature not handled yet");
@@ -504,6 +494,14 @@ void AnsysDeckWriter::ReportBodyForce(const FemModel::BoundCond& condition)
 {
     if (condition.type >= 23 && condition.type <= 26)
         std::fputs("body forces should be passed through\n", stdout);
+}
+
+double AnsysTableRowValue(const List<double>& row, int first, int second)
+{
+    if (row.Count() == 0)
+        return 0.0;
+    auto at = [&row](int column) { return column < 0 || column >= row.Count() ? row[row.Count() - 1] : row[column]; };
+    return first == second ? at(first) : (at(first) + at(second)) / 2;
 }
 
 } // namespace ZTools

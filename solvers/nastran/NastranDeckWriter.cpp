@@ -379,7 +379,7 @@ void NastranDeckWriter::WriteSetIds(const FemModel::Set& set)
             continue;
         unique.Set(id, 0);
     }
-    WriteIdList(out, SortedIds(unique));
+    WriteNodeList(out, SortedIds(unique));
 }
 
 void NastranDeckWriter::WriteFaceList(const List<int>& faceCodes)

@@ -45,7 +45,7 @@ public:
     /// of kept case-control lines.
     void EditTitleRequests(List<String>& lines);
     /// The node ids of a set (nodes and points of the model, mid-side nodes
-    /// left out for linear elements), ascending, through WriteIdList.
+    /// left out for linear elements), ascending, through WriteNodeList.
     void WriteSetIds(const FemModel::Set& set);
     /// Element id and the first three corners of each face code (element id
     /// x 10 + local face), two faces to a line after the first.

@@ -176,7 +176,7 @@ bool StartsWith(const String& text, const char* prefix)
     return text.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
 }
 
-void WriteIdList(std::ostream& out, const List<int>& ids)
+void WriteNodeList(std::ostream& out, const List<int>& ids)
 {
     for (int i = 0; i < ids.Count(); ++i) {
         const int written = i + 1;

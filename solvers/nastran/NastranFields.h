@@ -25,7 +25,7 @@ void WriteLargeFieldCard(std::ostream& out, const String& name, const List<Strin
 /// Writes ids right-aligned in 8 columns after a card name and set id the
 /// caller wrote: seven on the first line, eight on each further line (which
 /// starts with eight blanks); ends the last line.
-void WriteIdList(std::ostream& out, const List<int>& ids);
+void WriteNodeList(std::ostream& out, const List<int>& ids);
 /// A kept field text for an 8-column field: a real longer than 8 characters
 /// (read from a 16-column field) is written anew to fit; other text as kept.
 String SmallFieldText(const String& field);

@@ -53,10 +53,12 @@ TEST(AnsysElementRecords, ElementNumbersDecideWhatARecordBecomes)
     DeckWriter deck;
     const std::string nodes = CubeNodes(deck, 4);
     DeckRead read;
-    read.Read(directory, "ET,1,185\nET,2,174\nET,3,154\nET,4,200\nET,5,52\nET,6,1234\n" + nodes
+    // An analysis read keeps contact and surface elements native at its end.
+    read.Open(directory, "ET,1,185\nET,2,174\nET,3,154\nET,4,200\nET,5,52\nET,6,1234\n" + nodes
                              + "EBLOCK,19,SOLID\n(19i9)\n" + Record(1, 1, Cube(0))
                              + Record(2, 2, {1, 2, 3, 4}, 7) + Record(3, 3, {5, 6, 7, 8}) + Record(4, 4, Cube(1))
                              + Record(5, 5, Cube(2)) + Record(6, 6, Cube(3)) + Record(7, 9, Cube(3)) + "-1\n");
+    read.translator->MainPass(AnsysDeckTranslator::Analysis);
     const FemModel& model = read.model;
     EXPECT_EQ(model.elems.Get(1).type, FemModel::ElemBrick8);
     // Contact (174) and surface (154) elements and unknown numbers stay as they are.

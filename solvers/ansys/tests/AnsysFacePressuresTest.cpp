@@ -100,3 +100,43 @@ TEST(AnsysFacePressures, WrittenRecords)
     EXPECT_EQ(text.str(), "");
     EXPECT_EQ(log.Count("Pressure boundary condition on surface not written"), 2);
 }
+
+TEST(AnsysFacePressures, SfcontrolBlocksAndNativePressures)
+{
+    for (int mode : {0, 4}) {
+        SCOPED_TRACE(mode);
+        LogCapture log;
+        AnsysTest::DeckDirectory directory;
+        AnsysTest::DeckRead read;
+        read.Open(directory, "/SOLU\nSFCONTROL,0,0,0\nSFCONTROL,1,0,0\nSFEBLOCK,1,1,PRES,TAB\n(4i9,a10)\n"
+                             "        1        1        1        1 %PT%\nSFE,END\nSFCONTROL,2\n");
+        read.translator->MainPass(mode);
+        const FemModel::AttrTable& attrs = *read.model.loadSteps[read.translator->loadStep].attrs;
+        const List<String>& blocks = attrs.GetStringList("pass_through_blocks");
+        ASSERT_EQ(blocks.Count(), 1);
+        EXPECT_EQ(attrs.GetStringList(blocks[0]).Count(), 5);
+        EXPECT_EQ(attrs.GetStringList("ansys_table_")[0], "%PT%");
+        EXPECT_EQ(log.Count("SFCONTROL and SFEBLOCK data passed through"), 1);
+        EXPECT_EQ(log.Count("pressure likely will not be mapped"), mode == 0 ? 1 : 0);
+    }
+
+    FemModel model;
+    model.AddElem(5, 0, FemModel::ElemBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    FemModel::NativePress tiny;
+    tiny.elemId = 5;
+    tiny.face = 1;
+    tiny.values = {1e-16, 0.0, 0.0, 0.0};
+    FemModel::NativePress real = tiny;
+    real.values = {-2.0, -2.0, -2.0, -2.0};
+    FemModel::NativePress table = tiny;
+    table.isTable = true;
+    table.tableName = "%PT%";
+    FemModel::NativePress elsewhere = real;
+    elsewhere.elemId = 9;
+    AnsysOutOptions options;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.WriteNativePressures({tiny, real, table, elsewhere});
+    EXPECT_EQ(text.str(), "SFE, 5, 1, PRES,1,R5.0\n   2.0000000e+00   2.0000000e+00   2.0000000e+00   2.0000000e+00\n"
+                          "SFE, 5, 1, PRES,1,%PT%\n");
+}

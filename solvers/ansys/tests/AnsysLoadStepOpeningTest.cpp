@@ -122,7 +122,7 @@ TEST(AnsysLoadStepOpening, ZeroExpansionOncePerDeck)
     }
     const std::string first = deck.Write(1);
     EXPECT_NE(first.find("/COM, bf,all,TEMP,0\n/COM, zero CTE for CFT\nMPTEMP,R5.0,2, 1, 20, 100\n"
-                         "MPDATA,R5.0,2,ALPX, 1, 1, 0, 0\n/com, zero CTE for CFT\n\nMPTEMP,R5.0,1, 1, 20\n"
+                         "MPDATA,R5.0,2,ALPX, 1, 1, 0, 0\n/COM, zero CTE for CFT\nMPTEMP,R5.0,1, 1, 20\n"
                          "MPDATA,R5.0,1,ALPZ, 1, 1, 0\n"),
               std::string::npos);
     EXPECT_TRUE(deck.writer.zeroCteWritten);

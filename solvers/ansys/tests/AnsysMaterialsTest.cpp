@@ -127,8 +127,7 @@ TEST(AnsysMaterials, CheckAfterReading)
     DeckRead read;
     {
         LogCapture log;
-        read.Read(directory, "ET,1,185\n");
-        read.translator->CheckMaterials();
+        read.Read(directory, "ET,1,185\n");   // the end of the read checks the materials
         EXPECT_EQ(log.Count("No material data found"), 1);
     }
     FemModel& model = read.model;
@@ -172,4 +171,61 @@ TEST(AnsysMaterials, IsotropicLinesOfAModelWithoutDeckLines)
     EXPECT_NE(written.find("/com, Elastic, TYPE=ENGINEERING CONSTANTS (translation not completed)\n"), std::string::npos);
     EXPECT_NE(written.find("/com, Elastic, TYPE=ANISOTROPIC (translation not completed)\n"), std::string::npos);
     EXPECT_EQ(writer.writtenMaterials.Count(), 0);
+}
+
+TEST(AnsysMaterials, MaterialTables)
+{
+    LogCapture log;
+    DeckDirectory directory;
+    DeckRead read;
+    read.Open(directory, "TB,MISO,1,2,3\nTBTEMP,20\nTBPT,,0.001,200\nTBPT,,0.01,250\nTBPT,,0.1,300\n"
+                         "TBTEMP,100\nTBPT,,0.001,180\nTBPT,,0.01,230\nTBPT,,0.1,280\nMP,EX,1,2e5\n"
+                         "TB,MISO,2,1,1\nTBTEMP,20\nTBPT,,0.001,200\n"
+                         "TB,FRIC,5\nTBFIELD,TIME,1\nTBDATA,1,0.2\nTBFIELD,TIME,2\nTBDATA,1,0.3\nMP,EX,5,1e5\n"
+                         "TB,CGCR,1\nTBDATA,1,2\nTBIN,x\nMP,EX,7,3e5\n"
+                         "TB,GASKET,1\n");
+    read.model.AddMatProps(1);
+    read.translator->MainPass(AnsysDeckTranslator::Import);
+    const FemModel& model = read.model;
+    ASSERT_TRUE(model.attrs.Has("ANSYS_mat_props"));
+    // Eight lines after TB,MISO,1,2,3, two after TB,MISO,2,1,1, four after TB,FRIC (the MP lines join too).
+    int tableLines = 0;
+    for (const String& line : model.attrs.GetStringList("ANSYS_mat_props"))
+        tableLines += line.CStr()[0] == 'T';
+    EXPECT_EQ(tableLines, 9 + 3 + 5);
+    EXPECT_EQ(model.materials.Get(1).attrs->GetString("has_plastic"), "yes");
+    EXPECT_FALSE(model.materials.Contains(2) && model.materials.Get(2).attrs && model.materials.Get(2).attrs->Has("has_plastic"));
+    ASSERT_TRUE(model.materials.Contains(5));
+    EXPECT_EQ(model.materials.Get(5).attrs->GetString("has_tb_fric"), "yes");
+    EXPECT_EQ(std::vector<double>(read.translator->frictionTimes.begin(), read.translator->frictionTimes.end()),
+              (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(std::vector<double>(read.translator->frictionValues.begin(), read.translator->frictionValues.end()),
+              (std::vector<double>{0.2, 0.3}));
+    // The MP lines after each table are read as usual.
+    EXPECT_TRUE(model.materials.Contains(7));
+    EXPECT_EQ(log.Count("CGCR TB data skipped"), 1);
+    EXPECT_EQ(log.Count("TB data for GASKET not handled yet"), 1);
+}
+
+TEST(AnsysMaterials, ExpansionZeroedAndRestored)
+{
+    FemModel model;
+    FemModel::MatProps& material = model.AddMatProps(1);
+    for (int k = 1; k <= 5; ++k)
+        material.SetValue(Kind::ThermalExpansion, 0, k * 1e-6, 10.0 * k);
+    material.SetValue(Kind::ThermalExpansion, 2, 2e-6, 20.0);
+    AnsysOutOptions options;
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    writer.ZeroExpansion();
+    writer.RestoreExpansion();
+    EXPECT_FALSE(writer.zeroCteWritten);
+    EXPECT_EQ(text.str(), "/COM, zero CTE for CFT\n"
+                          "MPTEMP,R5.0,5, 1, 10, 20, 30\nMPTEMP,R5.0,5, 4, 40, 50\n"
+                          "MPDATA,R5.0,5,ALPX, 1, 1, 0, 0, 0\nMPDATA,R5.0,5,ALPX, 1, 4, 0, 0\n"
+                          "/COM, zero CTE for CFT\nMPTEMP,R5.0,1, 1, 20\nMPDATA,R5.0,1,ALPZ, 1, 1, 0\n"
+                          "/COM, reset CTE after CFT\n"
+                          "MPTEMP,R5.0,5, 1, 10, 20, 30\nMPTEMP,R5.0,5, 4, 40, 50\n"
+                          "MPDATA,R5.0,5,ALPX, 1, 1, 1e-06, 2e-06, 3e-06\nMPDATA,R5.0,5,ALPX, 1, 4, 4e-06, 5e-06\n"
+                          "/COM, reset CTE after CFT\nMPTEMP,R5.0,1, 1, 20\nMPDATA,R5.0,1,ALPZ, 1, 1, 2e-06\n");
 }

@@ -54,9 +54,9 @@ TEST(AnsysNativeContact, OtherSelectionsAndUnfinishedBlocks)
     {
         DeckDirectory directory;
         DeckRead read;
-        ReadWithSets(read, directory, "CMSEL,S,contact_surface_9\nET,1,175\nMAT,5\nREAL,7\nET,2,185\n", {});
+        ReadWithSets(read, directory, "CMSEL,S,contact_surface_9\nET,1,175\nMAT,5\nREAL,7\nET,9,185\n", {});
         EXPECT_EQ(read.model.contactPairs.Count(), 0);
-        EXPECT_FALSE(read.translator->elementTypes.Contains(2));   // no allsel: the block runs to the end
+        EXPECT_FALSE(read.translator->elementTypes.Contains(9));   // no allsel: the block runs to the end
     }
     {
         DeckDirectory directory;

@@ -72,6 +72,13 @@ TEST(AnsysSfeReading, ImportedPressures)
     EXPECT_EQ(values.Get(1), -10.0);   // on face 1 only
     EXPECT_EQ(values.Get(9), -10.0);   // mid-side node of corners 1 and 2
 
+    // Values that sum to zero are a load; only all zeros add nothing.
+    Pressures alternating("SFE,7,1,PRES,,1,-1,1,-1\nSFE,7,2,PRES,,0,0,0,0\nSFE,7,3,PRES,,3,3,3,3\n");
+    const FemModel::BoundCond& mixed = alternating.Only();
+    const Dict<int, double>& mixedValues =
+        alternating.read.model.nodeSets.Get(mixed.targetId).distributions[mixed.setValueList];
+    EXPECT_TRUE(mixedValues.Contains(1));   // a corner of face 1 only
+
     Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
     EXPECT_EQ(other.Only().value, -5.0);
 }
@@ -96,4 +103,36 @@ TEST(AnsysSfeReading, AnalysisModeKeepsThePressures)
     EXPECT_TRUE(kept[1].isTable);
     EXPECT_EQ(kept[1].tableName, "%P%");
     EXPECT_EQ(read.model.loadSteps[1].bcIds.Count(), 0);
+}
+
+TEST(AnsysSfeReading, GlobalModelTablesAtTheCurrentTime)
+{
+    FemModel model;
+    AnsysFileStack input;
+    AnsysDeckTranslator translator(model, input, 0, false);
+    translator.currentTime = 1.5;
+    translator.tableKinds.Set("%TE%", 2);
+    translator.tableData.Set("%TE%", List<List<double>>{{0.0, 1.0, 2.0}, {7.0, 10.0, 20.0}});
+    translator.tableKinds.Set("%T%", 0);
+    translator.tableData.Set("%T%", List<List<double>>{{0.0, 1.0, 2.0}, {0.0, 4.0, 6.0}});
+    auto entry = [](int elem, const char* table) {
+        FemModel::NativePress pressure;
+        pressure.elemId = elem;
+        pressure.face = 1;
+        pressure.isTable = table[0] != '\0';
+        pressure.tableName = table;
+        pressure.values = {-1.0, -1.0, -1.0, -1.0};
+        return pressure;
+    };
+    List<FemModel::NativePress> byElement{entry(7, "%TE%"), entry(8, "%TE%")};
+    translator.ResolveTablePressures(byElement, {"%TE%"});
+    EXPECT_FALSE(byElement[0].isTable);
+    EXPECT_EQ(byElement[0].values[3], -15.0);
+    EXPECT_TRUE(byElement[0].tableName.IsEmpty());
+    EXPECT_TRUE(byElement[1].isTable);   // element 8 has no row
+
+    List<FemModel::NativePress> byTime{entry(7, "%T%"), entry(9, "")};
+    translator.ResolveTablePressures(byTime, {"%T%"});
+    EXPECT_EQ(byTime[0].values[0], -5.0);
+    EXPECT_EQ(byTime[1].values[0], -1.0);   // its own value stays
 }

@@ -112,7 +112,7 @@ TEST(NastranFields, IdListsSevenThenEight)
         ids.Append(i * 3);
     std::ostringstream out;
     out << "SET1           1";
-    WriteIdList(out, ids);
+    WriteNodeList(out, ids);
     std::istringstream lines(out.str());
     std::string first;
     std::string second;

@@ -1,0 +1,223 @@
+#include "solvers/ansys/AnsysAttributes.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
+
+#include "base/NumberText.h"
+#include "femodel/FemWarning.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <ostream>
+
+namespace ZTools {
+
+namespace {
+
+bool IsCpLine(AnsysFileStack& input)
+{
+    return !input.Empty() && input.FieldCount() > 0 && input.Field(0).Upper() == "CP";
+}
+
+// The coupling record of a CP definition, its lines kept for the deck.
+void StoreCoupling(FemModel& model, int id, const List<String>& lines, const String& first, const String& second)
+{
+    if (second.IsEmpty())
+        model.AddCpSet(id, first);
+    else
+        model.AddCpSet(id, first, second);
+    FemModel::Coupling& coupling = model.AddCoupling(id, String::Format("cp_%d", id));
+    coupling.attrs.Ensure().SetStringList("CP_data", lines);
+}
+
+void WriteLocalLine(std::ostream& out, int number, int kind, const Trivex& origin, const Trivex& rotation)
+{
+    // Adding zero turns a negative zero of the angle computation into a plain 0.
+    const Trivex angles(rotation.x + 0.0, rotation.y + 0.0, rotation.z + 0.0);
+    out << "LOCAL, " << number << ", " << kind << ", " << ' ';
+    out.unsetf(std::ios::floatfield);
+    out << std::setw(15) << std::setprecision(8) << origin.x << ", " << origin.y << ", " << origin.z << ", "
+        << angles.x << ", " << angles.y << ", " << angles.z << "\n"
+        << std::flush;
+}
+
+} // namespace
+
+void OnCoupling(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    const int id = model.couplings.Count() + 1;
+    const int count = std::atoi(input.Field(2).CStr());
+    List<String> lines;
+    if (count > 2) {
+        List<int> nodes;
+        // The node ids may run on over further CP lines; a line of another
+        // command ends the definition however many ids are still missing.
+        do {
+            lines.Append(String(input.Line()));
+            for (int field = 5; field < input.FieldCount() && nodes.Count() < count; ++field)
+                nodes.Append(std::atoi(input.Field(field).CStr()));
+            input.Advance();
+        } while (nodes.Count() < count && IsCpLine(input));
+        const String name = String::Format("cpdof_%d", id);
+        model.NodeSet(name).AddMembers(nodes, false);
+        StoreCoupling(model, id, lines, name, String());
+    } else if (count == 2) {
+        List<int> low;
+        List<int> high;
+        do {
+            lines.Append(String(input.Line()));
+            if (input.FieldCount() > 6) {
+                low.Append(std::atoi(input.Field(5).CStr()));
+                high.Append(std::atoi(input.Field(6).CStr()));
+            }
+            input.Advance();
+        } while (IsCpLine(input) && input.FieldCount() > 2 && std::atoi(input.Field(2).CStr()) == 2);
+        const String lowName = String::Format("cp_low_%d", id);
+        const String highName = String::Format("cp_high_%d", id);
+        model.NodeSet(lowName).AddMembers(low, false);
+        model.NodeSet(highName).AddMembers(high, false);
+        StoreCoupling(model, id, lines, lowName, highName);
+    } else {
+        input.Advance();
+    }
+    input.PushBack();
+}
+
+void OnConstraintEquation(AnsysDeckTranslator& translator)
+{
+    if (!translator.ceWarned) {
+        FemWarning("CE, CECMOD, CERIG passed through");
+        translator.ceWarned = true;
+    }
+    translator.category = "PRE_SOLU";
+    translator.passLineThrough = true;
+}
+
+void AnsysDeckWriter::WriteCouplings()
+{
+    std::ostream& out = *deck;
+    for (const auto entry : model->couplings) {
+        if (const List<String>* lines = StringListAttr(entry.value.attrs.get(), "CP_data")) {
+            for (const String& line : *lines)
+                out << line.CStr() << "\n";
+        }
+    }
+    out << std::flush;
+}
+
+void AnsysDeckWriter::WriteLocalSystems()
+{
+    std::ostream& out = *deck;
+    int highest = 0;
+    for (const auto entry : model->coordSystems)
+        highest = std::max(highest, entry.key);
+    int running = highest;
+    // Systems without a number of their own get numbers above every id, one each,
+    // so that no two of them are written under the same LOCAL number.
+    int unnamed = 0;
+    for (const auto entry : model->coordSystems) {
+        const FemModel::CoordSys& system = entry.value;
+        if (entry.key < 1 || (system.flags & FemModel::CoordSys::NodalRotation))
+            continue;
+        int number = entry.key;
+        if (entry.key <= 10) {
+            if (std::strncmp(system.name.CStr(), "coord_sys_", 10) == 0)
+                number = std::atoi(system.name.CStr() + 10);
+            else
+                number = highest + 11 + unnamed++;
+        }
+        running = std::max(running, number);
+        const int kind = (system.flags & FemModel::CoordSys::Spherical) ? 2
+                         : (system.flags & FemModel::CoordSys::Cylindrical) ? 1
+                                                                            : 0;
+        WriteLocalLine(out, number, kind, system.origin, system.Angles());
+    }
+    int number = running + 100;
+    for (const auto entry : jintFrames) {
+        jintFrameSystems.Set(entry.key, number);
+        const List<Trivex>& axes = entry.value;
+        WriteLocalLine(out, number, 0, Trivex(0.0, 0.0, 0.0), AxesToLocalAngles(axes[0], axes[1], axes[2]));
+        ++number;
+    }
+}
+
+void AnsysDeckWriter::CollectJintFrames()
+{
+    jintFrames.Clear();
+    const std::unique_ptr<FemModel::Value>* slot = model->attrs.Find("ct_jint");
+    if (!slot || !*slot || (*slot)->type != Fem::ValueTrivexList::TypeCode)
+        return;
+    const List<Trivex>& vectors = model->attrs.GetTrivexList("ct_jint");
+    for (int frame = 0; 3 * frame + 2 < vectors.Count(); ++frame)
+        jintFrames.Set(frame, List<Trivex>{vectors[3 * frame], vectors[3 * frame + 1], vectors[3 * frame + 2]});
+}
+
+void AnsysDeckWriter::WriteLocalMergeConnection()
+{
+    const AnsysOutOptions& opts = *options;
+    if (!opts.connect_global || opts.merge_surf_labels.Count() == 0 || opts.global_surf_labels.Count() == 0
+        || opts.connection_modify != 1 || opts.connection_type != 0)
+        return;
+    auto selected = [](const List<String>& labels, const List<bool>& flags) {
+        List<String> chosen;
+        for (int k = 0; k < labels.Count(); ++k) {
+            if (k < flags.Count() && flags[k])
+                chosen.Append(labels[k]);
+        }
+        return chosen;
+    };
+    const List<String> local = selected(opts.merge_surf_labels, opts.merge_surf_selected);
+    const List<String> global = selected(opts.global_surf_labels, opts.global_surf_selected);
+    if (local.Count() == 0 || global.Count() == 0)
+        return;
+    std::ostream& out = *deck;
+    auto select = [&out](const List<String>& labels) {
+        for (int k = 0; k < labels.Count(); ++k)
+            out << (k == 0 ? "cmsel,," : "cmsel,a,") << labels[k].CStr() << "\n";
+    };
+    out << "/COM, select local component\n";
+    select(local);
+    out << "cm,local_merge_connection,node\n"
+        << "/COM, remove midside nodes from local\n"
+        << "esln\n"
+        << "emid,remove,both\n"
+        << "modmsh,nocheck\n"
+        << "nsle,u\n"
+        << "ndele,all,all\n"
+        << "modmsh,check\n"
+        << "/COM, select global component\n";
+    select(global);
+    out << "cmsel,a,local_merge_connection\n"
+        << "/COM, merge selected nodes\n"
+        << "nummrg,node," << GeneralText(opts.merge_tol, 6) << ",,high\n"
+        << "allsel,all,all\n"
+        << std::flush;
+}
+
+void AnsysDeckWriter::WriteJIntegralMacro()
+{
+    std::ostream& out = *deck;
+    out << "/COM, macro for computing J integral\n";
+    int count = 1;
+    for (const auto entry : model->nodeSets) {
+        const String upper = entry.value.name.Upper();
+        if (std::strncmp(upper.CStr(), "FRONT_NODES_", 12) != 0)
+            continue;
+        const int front = std::atoi(upper.CStr() + 12);
+        const int* system = jintFrameSystems.Find(front);
+        out << "CINT,NEW," << count << "\n"
+            << "CINT,CTNC,Jint_" << front << "\n"
+            << "/COM, norm based on csys id and axis\n"
+            << "CINT,NORM," << (system ? *system : 0) << ",2\n"
+            << "CINT,NCON," << options->contours << "\n"
+            << (options->symmetric ? "CINT,SYMM,ON\n" : "CINT,SYMM,OFF\n")
+            << ((options->contour_integral_types & 4) ? "CINT,TYPE,MFOR\n" : "CINT,TYPE,JINT\n");
+        ++count;
+    }
+    out << "/COM, end Jint macro\n" << std::flush;
+}
+
+} // namespace ZTools

@@ -1,0 +1,186 @@
+#include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include "solvers/ansys/AnsysDeckWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+namespace {
+
+std::string Nodes(int count)
+{
+    DeckWriter deck;
+    for (int k = 0; k < count; ++k)
+        deck.Node({static_cast<double>(k), 0.0, 0.0});
+    return deck.NodeBlock();
+}
+
+std::string Entries(const std::vector<int>& ids)
+{
+    std::string text;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        text += FortranInt(ids[k], 10);
+        if (k % 8 == 7 || k + 1 == ids.size())
+            text += "\n";
+    }
+    return text;
+}
+
+std::string Block(const std::string& name, const char* entity, const std::vector<int>& entries)
+{
+    return "CMBLOCK," + name + "," + entity + "," + std::to_string(entries.size()) + "\n(8i10)\n" + Entries(entries);
+}
+
+const FemModel::Set& NodeSetNamed(const FemModel& model, const char* name)
+{
+    return model.nodeSets.Get(model.nodeSetIds.Get(name));
+}
+
+std::vector<int> Members(const FemModel::Set& set)
+{
+    List<int> ids;
+    set.GetData(ids, true);
+    return Ids(ids);
+}
+
+std::vector<int> Sorted(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The CMBLOCK texts of a model's sets.
+std::string Components(FemModel& model, AnsysOutOptions& options, const std::vector<int>& omitted = {})
+{
+    std::ostringstream text;
+    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+    for (int id : omitted)
+        writer.omittedNodes.Set(id, 0);
+    writer.WriteComponents();
+    return text.str();
+}
+
+} // namespace
+
+TEST(AnsysComponents, CompressIdList)
+{
+    const struct {
+        std::vector<int> in;
+        std::vector<int> out;
+    } rows[] = {
+        {{1, 2, 3, 5, 6}, {1, -3, 5, -6}}, {{1, 3, 4, 5, 9}, {1, 3, -5, 9}}, {{1, 2}, {1, -2}},
+        {{4, 5, 9, 10}, {4, 5, 9, -10}},   {{9, 3, 3, 1, 2}, {1, -3, 9}},    {{7}, {7}},
+        {{}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.in.size());
+        List<int> ids;
+        for (int id : row.in)
+            ids.Append(id);
+        CompressIdList(ids);
+        EXPECT_EQ(Ids(ids), row.out);
+    }
+}
+
+TEST(AnsysComponents, ReadBackGivesSortedUniqueIds)
+{
+    std::mt19937 random(17);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> drawn(1 + random() % 40);
+        for (int& id : drawn)
+            id = 1 + static_cast<int>(random() % 60);
+        FemModel written;
+        for (int id = 1; id <= 60; ++id)
+            written.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+        for (int id = 1; id < 60; ++id)
+            written.AddElem(id, 0, FemModel::ElemBrick8, List<int>{id, id + 1, id, id + 1, id, id + 1, id, id + 1});
+        List<int> ids;
+        for (int id : drawn)
+            ids.Append(id);
+        written.NodeSet("picked").AddMembers(ids, false);
+        AnsysOutOptions options;
+        const std::string text = Components(written, options);
+        DeckDirectory directory;
+        DeckRead read;
+        read.Read(directory, Nodes(60) + text);
+        const std::set<int> expected(drawn.begin(), drawn.end());
+        std::vector<int> members = Members(NodeSetNamed(read.model, "picked"));
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, std::vector<int>(expected.begin(), expected.end())) << text;
+    }
+}
+
+TEST(AnsysComponents, Reading)
+{
+    DeckDirectory directory;
+    DeckRead read;
+    LogCapture log;
+    read.Read(directory, Nodes(20) + Block("PART", "NODE", {5, -8, 12}) + Block("ALL_MAIN_SIDE_NODES", "NODE", {9, 3, 4})
+                             + Block("FRONT_NODES_2", "NODE", {7, 6}) + Block("TEMPLATE_RING_0", "ELEMENT", {1, 2})
+                             + Block("WIDE", "NODE", {-3, 4, -30})
+                             // A count beyond the entries: the next command is read as such.
+                             + "CMBLOCK,SHORT,NODE,5\n(8i10)\n         1         2\nCMBLOCK,AFTER,NODE,1\n(8i10)\n"
+                                 "         3\n");
+    const FemModel& model = read.model;
+    EXPECT_EQ(Sorted(Members(NodeSetNamed(model, "PART"))), (std::vector<int>{5, 6, 7, 8, 12}));
+    const FemModel::Set& mainSide = NodeSetNamed(model, "all_main_side_nodes");
+    EXPECT_EQ(Members(mainSide), (std::vector<int>{9, 3, 4}));
+    EXPECT_TRUE(mainSide.flags & FemModel::Set::Ordered);
+    EXPECT_EQ(Members(NodeSetNamed(model, "front_nodes_2")), (std::vector<int>{7, 6}));
+    EXPECT_FALSE(model.elemSetIds.Contains("TEMPLATE_RING_0"));
+    EXPECT_FALSE(model.elemSetIds.Contains("template_ring_0"));
+    // Ranges without a smaller entry before them or beyond the highest node are not expanded.
+    EXPECT_EQ(Members(NodeSetNamed(model, "WIDE")), (std::vector<int>{4}));
+    EXPECT_EQ(log.Count("not expanded"), 2);
+    EXPECT_EQ(Sorted(Members(NodeSetNamed(model, "SHORT"))), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Members(NodeSetNamed(model, "AFTER")), (std::vector<int>{3}));
+}
+
+TEST(AnsysComponents, Writing)
+{
+    FemModel model;
+    for (int id = 1; id <= 40; ++id)
+        model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    model.AddElem(1, 0, FemModel::ElemBrick20,
+                  List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    model.NodeSet("front_nodes_2").AddMembers(List<int>{30, 10, 20}, true);
+    model.NodeSet("all_main_side_nodes").AddMembers(List<int>{5, 6, 7, 8, 12}, true);
+    model.NodeSet("disp_4").AddMembers(List<int>{1, 2}, false);
+    model.NodeSet("lonely").AddMembers(List<int>{33}, false);
+    model.ElemSet("fes_1").AddMembers(List<int>{1}, false);
+    model.ElemSet("solids").AddMembers(List<int>{1}, false);
+    AnsysOutOptions options;
+    options.contour_integral = true;
+    const std::string text = Components(model, options);
+    EXPECT_NE(text.find("CMBLOCK, front_nodes_2, NODE, 3\n(8i10)\n        10        20        30\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("CMBLOCK, Jint_2, NODE, 3\n(8i10)\n        10        20        30\n"), std::string::npos);
+    EXPECT_NE(text.find("CMBLOCK, all_main_side_nodes, NODE, 3\n(8i10)\n         5        -8        12\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("disp_4"), std::string::npos);
+    EXPECT_EQ(text.find("lonely"), std::string::npos);   // one node no element uses
+    EXPECT_EQ(text.find("fes_1"), std::string::npos);
+    EXPECT_NE(text.find("CMBLOCK, solids, ELEMENT, 1\n"), std::string::npos);
+
+    // Linear output: the header counts the ids written, mid-side nodes left out.
+    FemModel front;
+    for (int id = 1; id <= 12; ++id)
+        front.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+    front.NodeSet("front_nodes_1").AddMembers(List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true);
+    AnsysOutOptions linear;
+    linear.element_order = 1;
+    const std::string cut = Components(front, linear, {2, 4, 6, 8});
+    EXPECT_NE(cut.find("CMBLOCK, front_nodes_1, NODE, 8\n(8i10)\n         1         3         5         7         9"
+                       "        10        11        12\n"),
+              std::string::npos)
+        << cut;
+}
