@@ -1,5 +1,7 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
+#include "solvers/wrappers/AnsysWrapper.h"
+
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -61,7 +63,8 @@ public:
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
 {
     switch (solverCode) {
-    case 2:  // ANSYS
+    case 2:
+        return std::make_unique<AnsysWrapper>();
     case 4:  // ABAQUS
     case 8:  // NASTRAN
     case 16: // Sierra
