@@ -1,6 +1,8 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
 #include "solvers/wrappers/AnsysWrapper.h"
+#include "solvers/wrappers/SierraWrapper.h"
+#include "solvers/wrappers/TarmekWrapper.h"
 
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
@@ -67,9 +69,11 @@ std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
         return std::make_unique<AnsysWrapper>();
     case 4:  // ABAQUS
     case 8:  // NASTRAN
-    case 16: // Sierra
-    case 32: // Tarmek
         return std::make_unique<PendingWrapper>(solverCode);
+    case 16:
+        return std::make_unique<SierraWrapper>();
+    case 32:
+        return std::make_unique<TarmekWrapper>();
     default:
         return nullptr;
     }
