@@ -403,23 +403,52 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& res
             throw FileReadError(stem + ".out");
     }
     *stateFlags |= 0x10;
+    SetResultFlags(*model, results, stateFlags, core, mapToSubmodel);
 
+    if (hadSifData && core.growthData->steps.Count() > 0)
+        for (ZTools::CrackFront& front : core.growthData->steps[core.growthData->steps.Count() - 1].fronts)
+            for (ZTools::FrontPoint& point : front.points)
+                point.ClearSifData();
+    return results;
+}
+
+void AnsysWrapper::SetResultFlags(ZTools::FemModel& model, std::unique_ptr<ZTools::FemResults>& results,
+                                  int* stateFlags, Z3DCore& core, bool mapToSubmodel)
+{
     *stateFlags &= ~(0x20 | 0x40 | 0x100);
-    if (results->HasType(ZTools::FemResults::Temperature, 0) || HasFrontTemperature(*model, *results, -1))
+    if (results->HasType(ZTools::FemResults::Temperature, 0) || HasFrontTemperature(model, *results, -1))
         *stateFlags |= 0x20;
-    if (results->HasType(ZTools::FemResults::FacePressure, 0) || HasCrackFacePressure(*model, *results, -1))
+    if (results->HasType(ZTools::FemResults::FacePressure, 0) || HasCrackFacePressure(model, *results, -1))
         *stateFlags |= 0x40;
     if (results->HasType(ZTools::FemResults::ContactPressure, 0))
         *stateFlags |= 0x100;
     if (mapToSubmodel)
         MapResultsToSubmodel(results, core);
     if (results->HasType(ZTools::FemResults::ContactPressure, 0))
-        EqualizeCrackPairPressures(*model, *results);
+        EqualizeCrackPairPressures(model, *results);
+}
 
-    if (hadSifData && core.growthData->steps.Count() > 0)
-        for (ZTools::CrackFront& front : core.growthData->steps[core.growthData->steps.Count() - 1].fronts)
-            for (ZTools::FrontPoint& point : front.points)
-                point.ClearSifData();
+std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadModalResponse(const String& steadyFile, const String& modalFile,
+                                                                    ZTools::FemModel* model, int* stateFlags,
+                                                                    Z3DCore& core, bool mapToSubmodel)
+{
+    if (steadyFile.PathExtension().Upper() != "DTP")
+        throw ExceptionBase(142, steadyFile);
+    auto results = std::make_unique<ZTools::FemResults>();
+    if (!ZTools::ReadDtpResults(*results, steadyFile))
+        throw FileReadError(steadyFile);
+    List<ZTools::ResultsId> modes;
+    if (!ZTools::ListDtpSteps(modes, modalFile))
+        throw FileReadError(modalFile);
+    // Each mode becomes a load step of its own after the model's last one.
+    const int first = model->loadSteps.Count();
+    for (int j = 0; j < modes.Count(); ++j)
+        model->AddLoadStep();
+    for (int j = 0; j < modes.Count(); ++j)
+        if (!ZTools::ReadDtpStepAs(*results, modes[j], ZTools::ResultsId{first - 1 + j, 0}, modalFile))
+            throw FileReadError(modalFile);
+    *stateFlags |= 0x10;
+    SetResultFlags(*model, results, stateFlags, core, mapToSubmodel);
     return results;
 }
 

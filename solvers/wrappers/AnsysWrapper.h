@@ -38,6 +38,12 @@ public:
     std::unique_ptr<ZTools::FemModel> TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
                                                             ZTools::List<ZTools::FileName>* extraFiles) override;
     std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
+    /// The steady response with one load step per mode of the modal file
+    /// appended to the model. The core's previous mesh tools are not rebuilt
+    /// here: the core has no such operation yet.
+    std::unique_ptr<ZTools::FemResults> ReadModalResponse(const ZTools::String& steadyFile,
+                                                          const ZTools::String& modalFile, ZTools::FemModel* model,
+                                                          int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
                                                      int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
     void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
@@ -66,6 +72,11 @@ public:
                                                      const ZTools::String& jobName);
 
 protected:
+    /// The result bits of the state flags (temperatures 0x20, face
+    /// pressures 0x40, nodal pressures 0x100), the results mapped back to
+    /// the submodel when asked, and crack-pair pressures made equal.
+    static void SetResultFlags(ZTools::FemModel& model, std::unique_ptr<ZTools::FemResults>& results,
+                               int* stateFlags, Z3DCore& core, bool mapToSubmodel);
     /// Appends a contact record's parameters under the prefix ("locglob" or
     /// "crack").
     static void RecordContactOptions(const ZTools::String& prefix, const ZTools::AnsysContactOpts& contact,

@@ -231,6 +231,29 @@ TEST_F(AnsysAnalysis, ResultsExtensionsSelectTheReader)
     EXPECT_TRUE(results->HasType(ZTools::FemResults::Displacement, 0));
 }
 
+TEST_F(AnsysAnalysis, ModalResponseAppendsALoadStepPerMode)
+{
+    ZTools::FemModel& model = *core.femModel;
+    while (model.loadSteps.Count() < 2)
+        model.AddLoadStep();
+    WriteTextFile(At("job/steady.dtp"), "LOADSTEP 1\nDISPLACEMENT\n1 0.1 0.2 0.3\n");
+    std::string modal;
+    for (int mode = 1; mode <= 4; ++mode)
+        modal += "LOADSTEP " + std::to_string(mode) + "\nDISPLACEMENT\n1 " + std::to_string(mode) + " 0 0\n";
+    WriteTextFile(At("job/modal.dtp"), modal);
+    auto results = wrapper.ReadModalResponse(At("job/steady.dtp").c_str(), At("job/modal.dtp").c_str(), &model,
+                                             &flags, core, false);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(model.loadSteps.Count(), 6);
+    for (int step = 1; step <= 4; ++step)
+        EXPECT_TRUE(results->HasValue(1, 0, ZTools::FemResults::Displacement, ZTools::ResultsId{step, 0})) << step;
+    EXPECT_NE(flags & 0x10, 0);
+    WriteTextFile(At("job/steady.rst"), "");
+    EXPECT_THROW(wrapper.ReadModalResponse(At("job/steady.rst").c_str(), At("job/modal.dtp").c_str(), &model, &flags,
+                                           core, false),
+                 ZCore::ExceptionBase);
+}
+
 TEST_F(AnsysAnalysis, RecordingWritesTheAnsysVocabulary)
 {
     ZTools::AnsysOutOptions defaults;
