@@ -93,6 +93,24 @@ TEST_F(SierraRun, StepRunWritesItsFilesAndNeedsFreshResults)
     }
 }
 
+TEST_F(SierraRun, OnlyAnInputFileGlobalModelMakesAMergingRun)
+{
+    struct Row {
+        const char* global;
+        const char* results;
+    };
+    const Row rows[] = {{"job/G.i", "job/g_full.e"}, {"job/G.I", "job/g_full.e"}, {"job/G.fi", "job/g.e"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.global);
+        WriteTextFile(At(row.global), "begin sierra\nend\n");
+        setenv("FAKE_TOUCH", At(row.results).c_str(), 1);
+        options.command = String();
+        EXPECT_EQ(Run(false, At(row.global)), nullptr);
+        EXPECT_EQ(std::string(core.analysisMeta->resultFile.CStr()), At(row.results));
+        EXPECT_EQ(std::string(core.analysisMeta->meshFile.CStr()), At("job/g.i"));
+    }
+}
+
 TEST_F(SierraRun, MergeNumbersAddedBoundaryConditionsFromZero)
 {
     ZTools::FemModel global(*core.femModel);
