@@ -1,5 +1,9 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
+#include "solvers/wrappers/AnsysWrapper.h"
+#include "solvers/wrappers/SierraWrapper.h"
+#include "solvers/wrappers/TarmekWrapper.h"
+
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -61,12 +65,15 @@ public:
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
 {
     switch (solverCode) {
-    case 2:  // ANSYS
+    case 2:
+        return std::make_unique<AnsysWrapper>();
     case 4:  // ABAQUS
     case 8:  // NASTRAN
-    case 16: // Sierra
-    case 32: // Tarmek
         return std::make_unique<PendingWrapper>(solverCode);
+    case 16:
+        return std::make_unique<SierraWrapper>();
+    case 32:
+        return std::make_unique<TarmekWrapper>();
     default:
         return nullptr;
     }
