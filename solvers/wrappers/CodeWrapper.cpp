@@ -1,4 +1,5 @@
 #include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/AbaqusWrapper.h"
 
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
@@ -61,8 +62,9 @@ public:
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
 {
     switch (solverCode) {
-    case 2:  // ANSYS
     case 4:  // ABAQUS
+        return std::make_unique<AbaqusWrapper>();
+    case 2:  // ANSYS
     case 8:  // NASTRAN
     case 16: // Sierra
     case 32: // Tarmek
