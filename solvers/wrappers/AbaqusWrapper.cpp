@@ -16,11 +16,14 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusDtpScript.h"
+#include "solvers/abaqus/AbaqusOdbScript.h"
+#include "base/Platform.h"
 #include "solvers/results/AbaqusFilReader.h"
 #include "solvers/results/DtpResultsReader.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace ZCore {
@@ -209,6 +212,106 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::MergeModels(ZTools::FemModel* l
     return MergeSubmodel(*local, *global, options, core);
 }
 
+bool AbaqusWrapper::ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                                    std::unique_ptr<ZTools::FemModel>& model,
+                                    std::unique_ptr<ZTools::FemResults>& results)
+{
+    return ReadModelAndResults(meshFile, resultsFile, 2, false, model, results);
+}
+
+bool AbaqusWrapper::ReadModelStrain(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                                    std::unique_ptr<ZTools::FemModel>& model,
+                                    std::unique_ptr<ZTools::FemResults>& results)
+{
+    return ReadModelAndResults(meshFile, resultsFile, 4, true, model, results);
+}
+
+bool AbaqusWrapper::ReadModelTemperature(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                                         std::unique_ptr<ZTools::FemModel>& model,
+                                         std::unique_ptr<ZTools::FemResults>& results)
+{
+    return ReadModelAndResults(meshFile, resultsFile, 0x40, true, model, results);
+}
+
+bool AbaqusWrapper::ReadModelAndResults(const ZTools::String& meshFile, const ZTools::String& resultsFile, int flags,
+                                        bool readAlways, std::unique_ptr<ZTools::FemModel>& model,
+                                        std::unique_ptr<ZTools::FemResults>& results)
+{
+    if (readAlways || !meshFile.IsEmpty()) {
+        model = ReadDeckModel(meshFile);
+        if (!model)
+            return false;
+    }
+    if (!readAlways && resultsFile.IsEmpty())
+        return true;
+    results = ReadResultsFile(resultsFile, flags);
+    if (!results) {
+        model.reset();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ZTools::FemModel> AbaqusWrapper::ReadDeckModel(const ZTools::String& deckFile)
+{
+    const ZTools::String name = deckFile.PathExtension().IsEmpty() ? deckFile + ".inp" : deckFile;
+    if (!std::ifstream(name.CStr()))
+        throw BadFilename(name);
+    auto model = std::make_unique<ZTools::FemModel>();
+    if (!ZTools::TranslateAbaqusDeck(*model, name, 0, 0))
+        return nullptr;
+    return model;
+}
+
+std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResultsFile(const ZTools::String& resultsFile, int flags)
+{
+    ZTools::String name = resultsFile.PathExtension().IsEmpty() ? resultsFile + ".odb" : resultsFile;
+    if (name.PathExtension() == "odb") {
+        // A .dtp converted from an earlier .odb of the same name would pass
+        // for this one's results: convert again when the .odb is newer.
+        const ZTools::String dtp = name.PathWithoutExtension() + ".dtp";
+        std::error_code error;
+        const auto odbTime = std::filesystem::last_write_time(name.CStr(), error);
+        const bool haveOdbTime = !error;
+        const auto dtpTime = std::filesystem::last_write_time(dtp.CStr(), error);
+        const bool haveDtp = !error && std::ifstream(dtp.CStr()).good();
+        if (!haveDtp || (haveOdbTime && odbTime > dtpTime))
+            ConvertOdbToDtp(name, flags);
+        name = dtp;
+    }
+    std::ifstream in(name.CStr(), std::ios::in | std::ios::binary);
+    if (!in)
+        throw BadFilename(name);
+    auto results = std::make_unique<ZTools::FemResults>();
+    const ZTools::String extension = name.PathExtension().Lower();
+    if (extension == "fil") {
+        if (!ZTools::ReadAbaqusFil(in, *results, name))
+            return nullptr;
+    } else if (extension == "dtp") {
+        in.close();
+        if (!ZTools::ReadDtpResults(*results, name))
+            return nullptr;
+    }
+    return results;
+}
+
+void AbaqusWrapper::ConvertOdbToDtp(const ZTools::String& odbFile, int flags)
+{
+    std::string text;
+    for (const ZTools::String& line : ZTools::writeOdbExtractionScript(odbFile, flags)) {
+        text += line.CStr();
+        text += '\n';
+    }
+    // Written where the script works, the .odb's directory, and run there.
+    const ZTools::String directory = odbFile.PathDirectory().IsEmpty() ? ZTools::String(".") : odbFile.PathDirectory();
+    const ZTools::String script = directory + "/stressDtpFile.py";
+    if (!ZTools::Platform::WriteFileSynced(script.CStr(), text.data(), text.size()))
+        throw BadFilename(script);
+    const ZTools::String executable =
+        ZTools::SettingsRegistry::Instance().ReadString("z3d_abaqus", "executable", "abaqus.bat");
+    RunSolverPython(executable, script);
+}
+
 std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateDeck(const ZTools::String& fileName, std::istream&,
                                                                ZTools::List<ZTools::FileName>*, int flag1, int flag2)
 {
@@ -265,10 +368,134 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
     return results;
 }
 
-void AbaqusWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder)
+void AbaqusWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& baseOptions, Recorder& recorder)
 {
-    ZTools::List<ZTools::String> flagWords;
-    RecordCommonOptions(options, flagWords, recorder);
+    const auto* abaqus = dynamic_cast<const ZTools::AbaqusOutOptions*>(&baseOptions);
+    if (!abaqus) {
+        ZTools::List<ZTools::String> none;
+        RecordCommonOptions(baseOptions, none, recorder);
+        return;
+    }
+    const ZTools::AbaqusOutOptions& options = *abaqus;
+    ZTools::List<ZTools::String> words;
+    if (options.map_state_opts.restart_request)
+        words.Append("WRITE_RESTART");
+    if (options.map_state_opts.map_deformed_state)
+        words.Append("DEFORM_STATE");
+    if (options.map_state_opts.equilibrium_step)
+        words.Append("EQUILIBRATE");
+    if (options.contour_integral)
+        words.Append("CONTOUR_INTEGRAL");
+    if (options.output_frequency == 1)
+        words.Append("ALL_FRAMES");
+    else if (options.output_frequency == 2)
+        words.Append("USER_FRAMES");
+    if (options.output_nset == 0)
+        words.Append("FULL_OUTPUT");
+    else if (options.output_nset == 2)
+        words.Append("TEMPLATE_OUTPUT");
+    RecordCommonOptions(options, words, recorder);
+
+    if (options.use_template_material && !options.template_material.IsEmpty())
+        recorder.AddText("template_material", "'" + options.template_material + "'");
+    if (options.contour_integral) {
+        ZTools::List<ZTools::String> types;
+        const std::pair<int, const char*> bits[] = {{2, "J"}, {4, "C"}, {8, "K"}, {0x10, "T"}};
+        for (const auto& [bit, word] : bits)
+            if (options.contour_integral_types & bit)
+                types.Append(word);
+        if (types.Count() > 0)
+            recorder.AddStringList("contour_integral_types", types);
+    }
+    if (options.connect_global) {
+        if (options.connection_type == 1) {
+            recorder.AddBool("locglob_constraint_adjust", options.locglob_constraint.adjust);
+            recorder.AddDouble("locglob_constraint_pos_tol", options.locglob_constraint.pos_tol);
+        } else if (options.connection_type == 2) {
+            RecordContactOptions("locglob", options.locglob_contact, recorder);
+        }
+    }
+    if (!options.del_anal_files) {
+        recorder.AddBool("del_anal_files", false);
+    } else if (!options.del_file_list.IsEmpty()) {
+        ZTools::List<ZTools::String> list;
+        list.Append(options.del_file_list);
+        recorder.AddStringList("del_file_list", list);
+    }
+    if (options.cface_contact)
+        RecordContactOptions("crack", options.crack_contact, recorder);
+    RecordConnections(options, recorder);
+}
+
+void AbaqusWrapper::RecordContactOptions(const ZTools::String& prefix, const ZTools::AbaqusContactOpts& contact,
+                                         Recorder& recorder)
+{
+    recorder.AddInt(prefix + "_contact_type", contact.contact_type);
+    recorder.AddText(prefix + "_contact_surf_interact", contact.surf_interact);
+    recorder.AddInt(prefix + "_contact_surf_behavior", contact.surf_behavior);
+    recorder.AddDouble(prefix + "_contact_friction", contact.friction);
+    recorder.AddBool(prefix + "_contact_small_sliding", contact.small_sliding);
+    recorder.AddBool(prefix + "_contact_tied", contact.tied);
+    recorder.AddDouble(prefix + "_contact_adjust", contact.adjust);
+    if (prefix == "crack") {
+        recorder.AddBool(prefix + "_contact_nlgeom", contact.nlgeom);
+        recorder.AddBool(prefix + "_contact_include_front", contact.include_front);
+        recorder.AddBool(prefix + "_contact_include_normals", contact.include_normals);
+    }
+}
+
+void AbaqusWrapper::RecordConnections(const ZTools::AbaqusOutOptions& options, Recorder& recorder)
+{
+    using ZTools::List;
+    using ZTools::String;
+    List<String> kinds, interactions;
+    List<List<String>> masters, slaves, constraintMasters, constraintSlaves;
+    List<int> types, behaviors;
+    List<double> frictions, adjusts, tolerances;
+    List<bool> tied, sliding, constraintAdjust;
+    const int count = options.contact_types.Count();
+    for (int i = 0; i < count; ++i) {
+        const int kind = options.contact_types[i];
+        const List<String> none;
+        const List<String>& master = i < options.contact_masters.Count() ? options.contact_masters[i] : none;
+        const List<String>& slave = i < options.contact_slaves.Count() ? options.contact_slaves[i] : none;
+        if ((kind == 1 || kind == 2) && i < options.contact_opts.Count()) {
+            const ZTools::AbaqusContactOpts& contact = options.contact_opts[i];
+            kinds.Append(kind == 1 ? "SINGLE" : "PAIRED");
+            masters.Append(master);
+            slaves.Append(slave);
+            types.Append(contact.contact_type);
+            interactions.Append(contact.surf_interact);
+            behaviors.Append(contact.surf_behavior);
+            frictions.Append(contact.friction);
+            tied.Append(contact.tied);
+            sliding.Append(contact.small_sliding);
+            adjusts.Append(contact.adjust);
+        } else if (kind == 3 && i < options.constraint_opts.Count()) {
+            constraintMasters.Append(master);
+            constraintSlaves.Append(slave);
+            constraintAdjust.Append(options.constraint_opts[i].adjust);
+            tolerances.Append(options.constraint_opts[i].pos_tol);
+        }
+    }
+    if (kinds.Count() > 0) {
+        recorder.AddStringList("contact_connection", kinds);
+        recorder.AddStringListList("contact_masters", masters);
+        recorder.AddStringListList("contact_slaves", slaves);
+        recorder.AddIntList("contact_type", types);
+        recorder.AddStringList("contact_surf_interact", interactions);
+        recorder.AddIntList("contact_surf_behavior", behaviors);
+        recorder.AddDoubleList("contact_friction", frictions);
+        recorder.AddBoolList("contact_tied", tied);
+        recorder.AddBoolList("contact_small_sliding", sliding);
+        recorder.AddDoubleList("contact_adjust", adjusts);
+    }
+    if (constraintMasters.Count() > 0) {
+        recorder.AddStringListList("constraint_masters", constraintMasters);
+        recorder.AddStringListList("constraint_slaves", constraintSlaves);
+        recorder.AddBoolList("constraint_adjust", constraintAdjust);
+        recorder.AddDoubleList("constraint_pos_tol", tolerances);
+    }
 }
 
 bool AbaqusWrapper::RunSolver(const ZTools::String& command, const ZTools::String&, const ZTools::String& deckFile,

@@ -3,7 +3,8 @@
 
 namespace ZTools {
 class AbaqusOutOptions;
-}
+struct AbaqusContactOpts;
+} // namespace ZTools
 
 namespace ZCore {
 
@@ -22,6 +23,15 @@ public:
                 int timerLevel) override;
     std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
                                                   ZTools::AnalysisOptions& options, Z3DCore& core) override;
+    bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                         std::unique_ptr<ZTools::FemModel>& model,
+                         std::unique_ptr<ZTools::FemResults>& results) override;
+    bool ReadModelStrain(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                         std::unique_ptr<ZTools::FemModel>& model,
+                         std::unique_ptr<ZTools::FemResults>& results) override;
+    bool ReadModelTemperature(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                              std::unique_ptr<ZTools::FemModel>& model,
+                              std::unique_ptr<ZTools::FemResults>& results) override;
     std::unique_ptr<ZTools::FemModel> TranslateDeck(const ZTools::String& fileName, std::istream& in,
                                                     ZTools::List<ZTools::FileName>* extraFiles, int flag1,
                                                     int flag2) override;
@@ -42,6 +52,29 @@ public:
     static ZTools::List<ZTools::String> DeletionList(const ZTools::String& base, const ZTools::String& deleteList);
 
 private:
+    /// A deck read into a new model (".inp" added to a name without
+    /// extension); none when the translator reports failure. BadFilename when
+    /// the deck does not open.
+    static std::unique_ptr<ZTools::FemModel> ReadDeckModel(const ZTools::String& deckFile);
+    /// A results file read into new results (".odb" added to a name without
+    /// extension; an .odb is read through the .dtp beside it, converted when
+    /// missing or older than the .odb); none when the reader reports failure.
+    /// BadFilename when the file does not open.
+    std::unique_ptr<ZTools::FemResults> ReadResultsFile(const ZTools::String& resultsFile, int flags);
+    /// Writes stressDtpFile.py beside the .odb and has ABAQUS's Python run it.
+    void ConvertOdbToDtp(const ZTools::String& odbFile, int flags);
+    /// The three model-and-results reads: the deck when named (or always),
+    /// then the results when named (or always) with the script flags.
+    bool ReadModelAndResults(const ZTools::String& meshFile, const ZTools::String& resultsFile, int flags,
+                             bool readAlways, std::unique_ptr<ZTools::FemModel>& model,
+                             std::unique_ptr<ZTools::FemResults>& results);
+    /// Records a contact record's group of parameters under the prefix; the
+    /// "crack" group adds its three flags.
+    static void RecordContactOptions(const ZTools::String& prefix, const ZTools::AbaqusContactOpts& contact,
+                                     Recorder& recorder);
+    /// Records the additional connections: the contacts of kinds 1 and 2 in
+    /// their order, then the constraints of kind 3.
+    static void RecordConnections(const ZTools::AbaqusOutOptions& options, Recorder& recorder);
     /// Scans the job's .dat listing: throws ExceptionBase 202 for a missing
     /// file, an error marker before the completion line, or no completion.
     static void CheckDatFile(const ZTools::String& deckBase);

@@ -1,13 +1,20 @@
 #include "solvers/wrappers/AbaqusWrapper.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/SettingsRegistry.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "records/AbaqusOutOptions.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/tests/AbaqusStandIn.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -114,6 +121,161 @@ TEST(AbaqusDeletionList, FullJobsGetNoSecondFullForm)
     ASSERT_EQ(names.Count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_STREQ(names[i].CStr(), expected[i]);
+}
+
+/// The ABAQUS wrapper with the solver-neutral recording opened to the tests.
+class AbaqusRecordingWrapper : public ZCore::AbaqusWrapper {
+public:
+    using CodeWrapper::RecordCommonOptions;
+};
+
+/// The text one recorded call of the options gives: through the ABAQUS
+/// wrapper, or (neutral) through the solver-neutral recording alone.
+std::string Recorded(const ZTools::AbaqusOutOptions& options, bool neutral = false)
+{
+    ZCore::Recorder recorder;
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* text = log.get();
+    recorder.AttachSessionLog(std::move(log));
+    recorder.Begin("RunAnalysis");
+    AbaqusRecordingWrapper wrapper;
+    if (neutral) {
+        ZTools::List<String> none;
+        AbaqusRecordingWrapper::RecordCommonOptions(options, none, recorder);
+    } else {
+        wrapper.RecordAnalysisOptions(options, recorder);
+    }
+    recorder.Write();
+    return text->str();
+}
+
+TEST(AbaqusRecording, DefaultsAddNothingOfAbaqussOwn)
+{
+    ZTools::AbaqusOutOptions options;
+    options.contour_integral_types = 2 | 8;   // without the contour-integral flag
+    options.locglob_contact.friction = 0.3;   // connection type 0
+    EXPECT_EQ(Recorded(options), Recorded(options, true));
+}
+
+TEST(AbaqusRecording, ContourIntegralTypesFollowTheFlag)
+{
+    ZTools::AbaqusOutOptions options;
+    options.contour_integral = true;
+    options.contour_integral_types = 2 | 8;
+    options.output_nset = 2;
+    const std::string text = Recorded(options);
+    EXPECT_NE(text.find("flags=[CONTOUR_INTEGRAL,TEMPLATE_OUTPUT]"), std::string::npos) << text;
+    EXPECT_NE(text.find("contour_integral_types=[J,K]"), std::string::npos) << text;
+}
+
+TEST(AbaqusRecording, ConnectionsKeepTheirKindsOrder)
+{
+    ZTools::AbaqusOutOptions options;
+    using Kind = ZTools::AnalysisOptions::ContactOptType;
+    options.contact_types = {Kind(3), Kind(1), Kind(2)};
+    options.contact_masters = {{"M0"}, {"M1"}, {"M2"}};
+    options.contact_slaves = {{"S0"}, {"S1"}, {"S2"}};
+    for (int i = 0; i < 3; ++i) {
+        options.contact_opts.AppendDefault();
+        options.constraint_opts.AppendDefault();
+    }
+    options.contact_opts[1].contact_type = 2;
+    options.contact_opts[1].surf_interact = "IA";
+    options.contact_opts[2].surf_interact = "IB";
+    options.contact_opts[2].contact_type = 3;
+    options.constraint_opts[0].pos_tol = 0.5;
+    options.del_anal_files = false;
+    options.del_file_list = "msg,sta";
+    const std::string text = Recorded(options);
+    for (const char* part : {"del_anal_files=false", "contact_connection=[SINGLE,PAIRED]", "contact_type=[2,3]",
+                             "constraint_pos_tol=[0.5]", "constraint_adjust=[false]"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("del_file_list"), std::string::npos);
+    EXPECT_LT(text.find("contact_connection"), text.find("constraint_masters"));
+}
+
+TEST(AbaqusRecording, CrackContactGroupEndsWithItsThreeFlags)
+{
+    ZTools::AbaqusOutOptions options;
+    options.cface_contact = true;
+    options.connection_type = 2;
+    options.template_material = "abc";
+    options.use_template_material = true;
+    const std::string text = Recorded(options);
+    EXPECT_NE(text.find("template_material='abc'"), std::string::npos) << text;
+    EXPECT_NE(text.find("locglob_contact_adjust=0.1,\n    crack_contact_type"), std::string::npos) << text;
+    EXPECT_NE(text.find("crack_contact_adjust=0.1,\n    crack_contact_nlgeom=false,\n    crack_contact_include_front=false,"
+                        "\n    crack_contact_include_normals=false"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
+
+namespace {
+
+/// The ABAQUS wrapper's model-and-results reads of an .odb: the stand-in
+/// ABAQUS "converts" an .odb by copying its text (a .dtp text here).
+class AbaqusOdbReading : public ::testing::Test {
+protected:
+    AbaqusOdbReading() : standIn(fs::path(dir.path) / "bin")
+    {
+        ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "executable", "abaqus");
+        // Python 3 syntax, which the stand-in parses whole.
+        ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "version", "1");
+        folder = dir / "it's \"q\" dir";
+        fs::create_directories(folder);
+        WriteTextFile(folder + "/part.inp", "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n*ELEMENT, TYPE=T3D2\n1, 1, 2\n");
+        WriteTextFile(folder + "/part.odb", "LOADSTEP 1\nTEMPERATURE\n1 300\n");
+        WrapperTest::AbaqusStandIn::SetLog(dir / "calls.log");
+    }
+    ~AbaqusOdbReading() override
+    {
+        ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "executable");
+        ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "version");
+    }
+    double Temperature() const
+    {
+        return results->ScalarValue(1, 0, ZTools::FemResults::ResultsType(4), {1, 0});
+    }
+
+    TempDirectory dir;
+    WrapperTest::AbaqusStandIn standIn;
+    ZCore::AbaqusWrapper wrapper;
+    std::string folder;
+    std::unique_ptr<ZTools::FemModel> model;
+    std::unique_ptr<ZTools::FemResults> results;
+};
+
+TEST_F(AbaqusOdbReading, ConvertsBesideTheDatabaseOnlyWhenTheDtpIsMissingOrOlder)
+{
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part").c_str(), (folder + "/part").c_str(), model, results));
+    ASSERT_TRUE(model && results);
+    EXPECT_EQ(Temperature(), 300.0);
+    EXPECT_TRUE(fs::exists(folder + "/stressDtpFile.py"));
+    const std::string once = ReadTextFile(dir / "calls.log");
+
+    // A current .dtp is read as it is.
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part.inp").c_str(), (folder + "/part.odb").c_str(), model,
+                                             results));
+    EXPECT_EQ(ReadTextFile(dir / "calls.log"), once);
+
+    // A newer .odb is converted again.
+    WriteTextFile(folder + "/part.odb", "LOADSTEP 1\nTEMPERATURE\n1 450\n");
+    fs::last_write_time(folder + "/part.odb", fs::last_write_time(folder + "/part.dtp") + std::chrono::seconds(5));
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part.inp").c_str(), (folder + "/part.odb").c_str(), model,
+                                             results));
+    EXPECT_EQ(Temperature(), 450.0);
+}
+
+TEST_F(AbaqusOdbReading, StressReadWithoutNamesReadsNothing)
+{
+    EXPECT_TRUE(wrapper.ReadModelStress(String(), String(), model, results));
+    EXPECT_FALSE(model);
+    EXPECT_FALSE(results);
+    EXPECT_THROW(wrapper.ReadModelStress((folder + "/none").c_str(), String(), model, results), ZCore::BadFilename);
 }
 
 } // namespace

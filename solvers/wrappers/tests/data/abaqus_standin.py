@@ -5,6 +5,8 @@ abaqus job=NAME ...        reads NAME.inp (*NODE, *ELEMENT) in the working
                            directory and writes NAME.dat ending "ANALYSIS
                            COMPLETE"; STANDIN_DAT replaces the listing's text
                            ("none": no listing at all).
+abaqus python stressDtpFile.py   copies the .odb it names (a .dtp text in
+                           tests) to the .dtp it names, in the directory it enters.
 abaqus python SCRIPT.py    reads `directory` and `file_name` from the script,
                            reads file_name.inp there and writes file_name.dtp:
                            displacements of a uniform strain (STANDIN_STRAIN
@@ -77,7 +79,33 @@ def run_job(job):
     return 0
 
 
+def first_call_literal(line):
+    for node in ast.walk(ast.parse(line.strip())):
+        if isinstance(node, ast.Call):
+            return ast.literal_eval(node.args[0])
+    return None
+
+
+def run_conversion(script):
+    """stressDtpFile.py: the .odb of the stand-in is the text of a .dtp."""
+    with open(script) as f:
+        ast.parse(f.read())  # a script of Python 3 syntax must parse whole
+    names = {}
+    with open(script) as f:
+        for line in f:
+            for key, start in (("dir", "os.chdir("), ("odb", "odb = openOdb("), ("dtp", "fw = open(")):
+                if line.startswith(start):
+                    names[key] = first_call_literal(line)
+    os.chdir(names["dir"])
+    with open(names["odb"]) as source, open(names["dtp"], "w") as out:
+        out.write(source.read())
+    return 0
+
+
 def run_script(script):
+    with open(script) as f:
+        if "directory = " not in f.read():
+            return run_conversion(script)
     values = {}
     with open(script) as f:
         for line in f:
