@@ -8,6 +8,7 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "femodel/SolverConstraints.h"
 #include "flaws/FlawGeometry.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -209,7 +210,103 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::MergeModels(ZTools::FemModel* l
 {
     if (!local || !global)
         return nullptr;
-    return MergeSubmodel(*local, *global, options, core);
+    std::unique_ptr<ZTools::FemModel> merged = MergeSubmodel(*local, *global, options, core);
+    if (!merged)
+        return nullptr;
+    merged->nodeElemMapValid = false;
+    merged->BuildNodeElemMap();
+    merged->BuildCrackFaces();
+    ConnectMergedModel(*merged, AbaqusOptions(options));
+    return merged;
+}
+
+namespace {
+
+/// Gives a node set of the label a face-less surface (and surface set) of
+/// the same name, unless the label already names a surface or surface set.
+void SurfaceFromNodeSet(ZTools::FemModel& model, const ZTools::String& label)
+{
+    if (label.Lower() == "all_nodes" || model.surfaceIds.Contains(label) || model.surfSetIds.Contains(label) ||
+        !model.nodeSetIds.Contains(label))
+        return;
+    ZTools::Dict<int, int> nodes;
+    model.nodeSets.Get(model.nodeSetIds.Get(label)).GetData(nodes, true);
+    if (nodes.Count() == 0) {
+        ZTools::Logger::Instance().Warning(
+            ZTools::TextCatalog::Instance().TranslateC("Could not create surface from node set %s"), label.CStr());
+        return;
+    }
+    ZTools::FemModel::Set& set = model.AddSurfSet(model.lastSurfSetId + 1, label);
+    set.AddMembers(nodes);
+    ZTools::Fem::Surface& surface = model.AddSurface(label, 2);
+    surface.AddSetId(model.surfSetIds.Get(label));
+}
+
+/// Whether a tie or contact pair joins the two surfaces, either way round.
+bool Joined(const ZTools::Dict<ZTools::String, ZTools::Fem::SurfPairDef>& pairs, const ZTools::String& a,
+            const ZTools::String& b)
+{
+    for (const auto entry : pairs) {
+        const ZTools::Fem::SurfPairDef& pair = entry.value;
+        if (pair.firstSurfaces.Count() == 0 || pair.secondSurfaces.Count() == 0)
+            continue;
+        if ((pair.firstSurfaces[0] == a && pair.secondSurfaces[0] == b) ||
+            (pair.firstSurfaces[0] == b && pair.secondSurfaces[0] == a))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AbaqusWrapper::ConnectMergedModel(ZTools::FemModel& merged, const ZTools::AbaqusOutOptions& options)
+{
+    const ZTools::List<ZTools::String> globalLabels =
+        SelectedLabels(options.global_surf_labels, options.global_surf_selected);
+    const ZTools::List<ZTools::String> localLabels =
+        SelectedLabels(options.merge_surf_labels, options.merge_surf_selected);
+    for (const ZTools::String& label : globalLabels)
+        SurfaceFromNodeSet(merged, label);
+    for (const ZTools::String& label : localLabels)
+        SurfaceFromNodeSet(merged, label);
+    if (globalLabels.Count() != 1 || localLabels.Count() != 1)
+        return;
+    const ZTools::String& globalLabel = globalLabels[0];
+    const ZTools::String& localLabel = localLabels[0];
+    const bool autoCut = localLabel == "AUTO_CUT_SURF";
+    const ZTools::String& master = options.global_is_master ? globalLabel : localLabel;
+    const ZTools::String& slave = options.global_is_master ? localLabel : globalLabel;
+    if (options.connection_type == 1) {
+        if (!autoCut && Joined(merged.ties, globalLabel, localLabel))
+            return;
+        ZTools::Fem::SurfPairDef& tie =
+            merged.AddTie(autoCut ? ZTools::String("Z3D_LG_TIE_SURFACE") : "tie_surface_" + localLabel + "_" + globalLabel);
+        tie.firstSurfaces = {master};
+        tie.secondSurfaces = {slave};
+        if (!tie.attrs)
+            tie.attrs = std::make_unique<ZTools::Fem::AttrTable>();
+        if (options.locglob_constraint.adjust)
+            tie.attrs->SetString("ADJUST", "yes");
+        if (options.locglob_constraint.pos_tol != 0.0)
+            tie.attrs->SetFloat("POSITION_TOL", options.locglob_constraint.pos_tol);
+    } else if (options.connection_type == 2) {
+        if (!autoCut && Joined(merged.contactPairs, globalLabel, localLabel))
+            return;
+        const ZTools::String name =
+            (autoCut ? ZTools::String("CONTACT_PAIR_") : ZTools::String("contact_pair_")) + localLabel + "_" + globalLabel;
+        ZTools::Fem::SurfPairDef& pair = merged.AddContactPair(name, master, slave);
+        if (!pair.attrs)
+            pair.attrs = std::make_unique<ZTools::Fem::AttrTable>();
+        const ZTools::AbaqusContactOpts& contact = options.locglob_contact;
+        if (!contact.surf_interact.IsEmpty())
+            pair.attrs->SetString("cs_interaction", contact.surf_interact);
+        if (contact.small_sliding)
+            pair.attrs->SetString("cs_small_sliding", "small sliding");
+        if (contact.adjust != 0.0)
+            pair.attrs->SetFloat("cs_adjust_tol", contact.adjust);
+        if (contact.tied)
+            pair.attrs->SetString("cs_tied", "tied");
+    }
 }
 
 bool AbaqusWrapper::ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
@@ -317,6 +414,23 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateDeck(const ZTools::Str
 {
     auto model = std::make_unique<ZTools::FemModel>();
     if (!ZTools::TranslateAbaqusDeck(*model, fileName, flag1, flag2))
+        return nullptr;
+    return model;
+}
+
+std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateLoadStepDeck(const ZTools::String& fileName, std::istream&,
+                                                                       ZTools::List<ZTools::FileName>*)
+{
+    auto model = std::make_unique<ZTools::FemModel>();
+    if (!ZTools::TranslateAbaqusLoadStepDeck(*model, fileName))
+        return nullptr;
+    return model;
+}
+
+std::unique_ptr<ZTools::FemModel> AbaqusWrapper::ReadMeshOnly(const ZTools::String& fileName, std::istream&)
+{
+    auto model = std::make_unique<ZTools::FemModel>();
+    if (!ZTools::ReadAbaqusMesh(*model, fileName))
         return nullptr;
     return model;
 }
@@ -530,7 +644,12 @@ void AbaqusWrapper::CheckDatFile(const ZTools::String& deckBase)
         Warn("To check ABAQUS license, run: abaqus licensing ru");
         throw ExceptionBase(202, ZTools::String());
     }
-    ZTools::FileIterator lines(in);
+    CheckDatListing(in, datName);
+}
+
+void AbaqusWrapper::CheckDatListing(std::istream& in, const ZTools::String& name)
+{
+    ZTools::FileIterator lines(in, name);
     for (lines.Next(); lines.More(); lines.Next()) {
         const int count = lines.Peek();
         if (count >= 1 && UpperField(lines, 0) == "***ERROR:")
@@ -586,12 +705,16 @@ ZTools::List<ZTools::String> AbaqusWrapper::DeletionList(const ZTools::String& b
 }
 
 void AbaqusWrapper::WriteModel(const ZTools::String&, std::ostream& out, ZTools::FemModel* model,
-                               ZTools::FemResults*, Z3DCore& core, int deckMode)
+                               ZTools::FemResults*, Z3DCore&, int deckMode)
 {
     if (!model)
         return;
-    const ZTools::AbaqusOutOptions defaults;
-    ZTools::WriteAbaqusDeck(out, *model, core.abaqusOptions ? *core.abaqusOptions : defaults, deckMode);
+    // A model written as a deck stands alone: no contact, restart or global model.
+    ZTools::AbaqusOutOptions options;
+    options.cface_contact = false;
+    options.map_state_opts = ZTools::AbaqusMapStateOpts();
+    options.connection_type = 4;
+    ZTools::WriteAbaqusDeck(out, *model, options, deckMode);
 }
 
 } // namespace ZCore

@@ -35,6 +35,9 @@ public:
     std::unique_ptr<ZTools::FemModel> TranslateDeck(const ZTools::String& fileName, std::istream& in,
                                                     ZTools::List<ZTools::FileName>* extraFiles, int flag1,
                                                     int flag2) override;
+    std::unique_ptr<ZTools::FemModel> TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
+                                                            ZTools::List<ZTools::FileName>* extraFiles) override;
+    std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
                                                      int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
@@ -43,6 +46,17 @@ public:
                    bool volumeMesh) override;
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
                     ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+
+    /// Connects the merged model's global and local surfaces (one selected
+    /// label each): node-set labels first get surfaces of their own, then a
+    /// tie (connection 1) or a contact pair (2) joins them unless one does
+    /// already; "AUTO_CUT_SURF" always gets its own.
+    static void ConnectMergedModel(ZTools::FemModel& merged, const ZTools::AbaqusOutOptions& options);
+
+    /// Scans a job's .dat listing (name for messages): returns at the first
+    /// "ANALYSIS COMPLETE" line; throws ExceptionBase 202 at an earlier
+    /// "***ERROR:" line or when the listing has no completion line.
+    static void CheckDatListing(std::istream& in, const ZTools::String& name);
 
     /// The scratch files a delete list names for the deck's base name: each
     /// item trimmed and prefixed with "."; "DAT" and "ODB" (any case) never

@@ -160,11 +160,8 @@ ZTools::String CodeWrapper::ResultsDatabaseName(const ZTools::String&)
     return ZTools::String();
 }
 
-namespace {
-
-/// The labels whose selection flag is on.
-ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& labels,
-                                            const ZTools::List<bool>& selected)
+ZTools::List<ZTools::String> CodeWrapper::SelectedLabels(const ZTools::List<ZTools::String>& labels,
+                                                         const ZTools::List<bool>& selected)
 {
     ZTools::List<ZTools::String> chosen;
     for (int i = 0; i < labels.Count() && i < selected.Count(); ++i)
@@ -172,8 +169,6 @@ ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& 
             chosen.Append(labels[i]);
     return chosen;
 }
-
-} // namespace
 
 void CodeWrapper::RecordCommonOptions(const ZTools::AnalysisOptions& options, ZTools::List<ZTools::String>& flagWords,
                                       Recorder& recorder)

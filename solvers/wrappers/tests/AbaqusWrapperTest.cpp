@@ -4,6 +4,9 @@
 #include "base/SettingsRegistry.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "base/tests/WarningCapture.h"
+#include "femodel/SolverConstraints.h"
+#include "femodel/tests/MeshFixtures.h"
 #include "records/AbaqusOutOptions.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -276,6 +280,90 @@ TEST_F(AbaqusOdbReading, StressReadWithoutNamesReadsNothing)
     EXPECT_FALSE(model);
     EXPECT_FALSE(results);
     EXPECT_THROW(wrapper.ReadModelStress((folder + "/none").c_str(), String(), model, results), ZCore::BadFilename);
+}
+
+} // namespace
+
+namespace {
+
+/// A merged model stand-in: a brick grid with two node sets to connect.
+std::unique_ptr<ZTools::FemModel> GridWithFaces()
+{
+    auto model = std::make_unique<ZTools::FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.Build(*model);
+    ZTools::FemModel::Set& global = model->AddNodeSet(1, "GLOBAL_FACE");
+    ZTools::FemModel::Set& local = model->AddNodeSet(2, "AUTO_CUT_SURF");
+    ZTools::FemModel::Set& other = model->AddNodeSet(3, "LOCAL_FACE");
+    model->AddNodeSet(4, "ALL_NODES").AddMember(1);
+    model->AddNodeSet(5, "EMPTY");
+    for (const auto entry : model->nodes) {
+        (entry.value.position.z < 0.5 ? global : local).AddMember(entry.key);
+        other.AddMember(entry.key);
+    }
+    return model;
+}
+
+ZTools::AbaqusOutOptions Connection(int type, const char* globalLabel, const char* localLabel)
+{
+    ZTools::AbaqusOutOptions options;
+    options.connection_type = type;
+    options.global_surf_labels = {globalLabel};
+    options.global_surf_selected = {true};
+    options.merge_surf_labels = {localLabel};
+    options.merge_surf_selected = {true};
+    return options;
+}
+
+TEST(AbaqusMergeConnection, MergingTwiceAddsNoSecondTieWhicheverSideIsMaster)
+{
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    ZTools::AbaqusOutOptions options = Connection(1, "GLOBAL_FACE", "LOCAL_FACE");
+    options.locglob_constraint.adjust = true;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+    options.global_is_master = false;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+    ASSERT_EQ(model->ties.Count(), 1);
+    const ZTools::Fem::SurfPairDef* tie = model->ties.Find("tie_surface_LOCAL_FACE_GLOBAL_FACE");
+    ASSERT_TRUE(tie);
+    EXPECT_STREQ(tie->firstSurfaces[0].CStr(), "GLOBAL_FACE");
+    EXPECT_STREQ(tie->secondSurfaces[0].CStr(), "LOCAL_FACE");
+    EXPECT_TRUE(model->surfaceIds.Contains("GLOBAL_FACE"));
+    EXPECT_TRUE(model->surfSetIds.Contains("LOCAL_FACE"));
+}
+
+TEST(AbaqusMergeConnection, CutSurfaceGetsItsOwnTieOrContactEveryTime)
+{
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+        ZTools::AbaqusOutOptions options = Connection(type, "GLOBAL_FACE", "AUTO_CUT_SURF");
+        options.locglob_contact.tied = true;
+        ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+        ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+        if (type == 1) {
+            EXPECT_EQ(model->ties.Count(), 1);
+            EXPECT_TRUE(model->ties.Contains("Z3D_LG_TIE_SURFACE"));
+        } else {
+            EXPECT_EQ(model->contactPairs.Count(), 1);
+            const ZTools::Fem::SurfPairDef* pair = model->contactPairs.Find("CONTACT_PAIR_AUTO_CUT_SURF_GLOBAL_FACE");
+            ASSERT_TRUE(pair);
+            EXPECT_TRUE(pair->attrs->Contains("cs_tied"));
+        }
+    }
+}
+
+TEST(AbaqusMergeConnection, AllNodesAndEmptySetsMakeNoSurface)
+{
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    ZTools::WarningCapture warnings;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, Connection(1, "ALL_NODES", "EMPTY"));
+    EXPECT_FALSE(model->surfaceIds.Contains("ALL_NODES"));
+    EXPECT_FALSE(model->surfaceIds.Contains("EMPTY"));
+    const std::vector<std::string> messages = warnings.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING Could not create surface from node set EMPTY"),
+              messages.end());
+    EXPECT_EQ(model->ties.Count(), 1);
 }
 
 } // namespace
