@@ -20,10 +20,12 @@
 #include "solvers/abaqus/AbaqusOdbScript.h"
 #include "base/Platform.h"
 #include "solvers/results/AbaqusFilReader.h"
+#include "solvers/results/ContourIntegralReaders.h"
 #include "solvers/results/DtpResultsReader.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -165,6 +167,11 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
 
     if (!options.python_script.IsEmpty() && !RunPythonScript(options.python_exe, options.python_script, deck))
         return nullptr;
+
+    // Initial stresses make the extraction write element-nodal strains too.
+    if (model->loadSteps.Count() > 0 && model->loadSteps[0].attrs &&
+        model->loadSteps[0].attrs->Has("initial_conditions_stress"))
+        options.nodal_strain = true;
 
     const int version = ZTools::SettingsRegistry::Instance().ReadInt("z3d_abaqus", "version", 0);
     ZTools::String extraction;
@@ -480,6 +487,36 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
                 point.ClearSifData();
     }
     return results;
+}
+
+void AbaqusWrapper::ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+                               ZTools::List<ZTools::Trivex>& frontPoints,
+                               ZTools::List<ZTools::List<double>>& contourValues, bool mapToSubmodel)
+{
+    std::ifstream in(resultsFile.CStr());
+    if (!in)
+        return;
+    ZTools::List<ZTools::String> names;
+    ZTools::ReadAbaqusCIData(in, names, contourValues, resultsFile);
+    ZTools::List<int> nodeIds;
+    for (const ZTools::String& name : names)
+        nodeIds.Append(CrackTipNodeId(name));
+    if (mapToSubmodel)
+        MapNodeIdsToSubmodel(nodeIds, core);
+    if (model)
+        NodeCoordinates(nodeIds, frontPoints, *model);
+}
+
+int AbaqusWrapper::CrackTipNodeId(const ZTools::String& name)
+{
+    // "CT_<front>_<node>": the front number and its "_" are passed over.
+    ZTools::String rest = name;
+    if (rest.Length() >= 3 && rest.Substring(0, 3) == "CT_")
+        rest = rest.Substring(3);
+    const int underscore = rest.Find("_");
+    if (underscore >= 0)
+        rest = rest.Substring(underscore + 1);
+    return std::atoi(rest.CStr());
 }
 
 void AbaqusWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& baseOptions, Recorder& recorder)

@@ -40,6 +40,9 @@ public:
     std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
                                                      int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
+    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+                    ZTools::List<ZTools::Trivex>& frontPoints, ZTools::List<ZTools::List<double>>& contourValues,
+                    bool mapToSubmodel) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
     bool RunSolver(const ZTools::String& command, const ZTools::String& outputFile, const ZTools::String& baseName,
                    bool fileOnly, bool deleteFiles, ZTools::String deleteList, bool checkOutput,
@@ -52,6 +55,10 @@ public:
     /// tie (connection 1) or a contact pair (2) joins them unless one does
     /// already; "AUTO_CUT_SURF" always gets its own.
     static void ConnectMergedModel(ZTools::FemModel& merged, const ZTools::AbaqusOutOptions& options);
+
+    /// The node id of a crack-tip name "CT_<front>_<node>" (the name's
+    /// integer after "CT_" when it has no second "_").
+    static int CrackTipNodeId(const ZTools::String& name);
 
     /// Scans a job's .dat listing (name for messages): returns at the first
     /// "ANALYSIS COMPLETE" line; throws ExceptionBase 202 at an earlier

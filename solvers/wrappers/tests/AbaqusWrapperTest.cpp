@@ -10,6 +10,7 @@
 #include "records/AbaqusOutOptions.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
+#include "core/Z3DCore.h"
 #include "solvers/wrappers/tests/AbaqusStandIn.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -364,6 +366,38 @@ TEST(AbaqusMergeConnection, AllNodesAndEmptySetsMakeNoSurface)
     EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING Could not create surface from node set EMPTY"),
               messages.end());
     EXPECT_EQ(model->ties.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AbaqusContourIntegrals, CrackTipNamesGiveTheFrontNodesPositions)
+{
+    TempDirectory dir;
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    std::vector<int> ids;
+    for (const auto entry : model->nodes)
+        ids.push_back(entry.key);
+    ASSERT_GE(ids.size(), 2u);
+    WriteTextFile(dir / "job.dat", " J\n CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET 1 2\n 1 2\n 1 CT_1_" +
+                                       std::to_string(ids[0]) + " 1.0 2.0\n 1 CT_1_" + std::to_string(ids[1]) +
+                                       " 1.5 2.5\n ESTIMATED J\n");
+    ZCore::Z3DCore core;
+    ZCore::AbaqusWrapper wrapper;
+    ZTools::List<ZTools::Trivex> points;
+    ZTools::List<ZTools::List<double>> values;
+    wrapper.ReadCIData((dir / "job.dat").c_str(), model.get(), core, points, values, false);
+    ASSERT_EQ(values.Count(), 2);
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points[0], model->nodes.Get(ids[0]).position);
+    EXPECT_EQ(points[1], model->nodes.Get(ids[1]).position);
+    EXPECT_EQ(values[1][1], 2.5);
+
+    // A file that is not there reads as nothing.
+    ZTools::List<ZTools::Trivex> none;
+    wrapper.ReadCIData((dir / "none.dat").c_str(), model.get(), core, none, values, false);
+    EXPECT_EQ(none.Count(), 0);
 }
 
 } // namespace
