@@ -1,50 +1,236 @@
-// The core's analysis run and result reading.
-// Their work is not part of this build yet: each throws until it is built.
+// The core's analysis run and result reading: the solver-specific work is
+// the wrapper's of the model type; the core keeps what comes back.
 #include "core/Z3DCore.h"
 
+#include "base/FileIterator.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "base/Timers.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "records/AnalysisMeta.h"
+#include "records/AnalysisOptions.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/MeshTools.h"
+
+#include <fstream>
 
 namespace ZCore {
 
-void Z3DCore::RunAnalysis(int, const ZTools::String&, const ZTools::AnalysisOptions&)
+namespace {
+
+/// Runs the work between the start and the stop of a named timer, stopping
+/// it on every path.
+template <class Work>
+void Timed(const char* name, int level, Work work)
 {
-    ThrowNotAvailable("RunAnalysis");
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int token = timers.Start(name, level);
+    try {
+        work();
+    } catch (...) {
+        timers.Stop(token);
+        throw;
+    }
+    timers.Stop(token);
 }
 
-void Z3DCore::SetPrevMeshTool(const ZTools::FemModel&, const ZTools::FemResults*)
+} // namespace
+
+void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
 {
-    ThrowNotAvailable("SetPrevMeshTool");
+    Timed("Run analysis", 0, [&] {
+        ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
+        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
+        if (recording) {
+            // Recorded before anything runs, so that a failed run is in the log too.
+            recorder.Begin("RunAnalysis");
+            const char* word = ModelTypeWord(modelType);
+            recorder.AddText("model_type", word ? word : "");
+            recorder.AddString("file_name", fileName);
+            if (wrapper)
+                wrapper->RecordAnalysisOptions(options, recorder);
+            recorder.Write();
+        }
+        if (!femModel)
+            throw ExceptionBase(144, fileName);
+        if (!wrapper)
+            throw ExceptionBase(141, fileName);
+
+        if (options.cface_tract)
+            ApplyCrackTractions(options.composite_tets);
+        if (options.cface_contact)
+            EnableCrackFaceContact();
+
+        ZTools::String globalModel = options.global_model;
+        if (modelType == 2 && !globalModel.IsEmpty() && globalModel.PathExtension().IsEmpty())
+            globalModel += ".cdb";
+
+        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
+        std::unique_ptr<ZTools::FemResults> results =
+            wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
+                                 femModel.get(), &stateFlags, *this, 1);
+        femResults = std::move(results);
+        modelFileName = fileName.PathFileName();
+    });
 }
 
-void Z3DCore::ReadResponse(const ZTools::String&, bool)
+void Z3DCore::SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results)
 {
-    ThrowNotAvailable("ReadResponse");
+    // The mesh tools only read the results they are given.
+    meshTools2 = std::make_unique<ZTools::MeshTools>(model, const_cast<ZTools::FemResults*>(results));
 }
 
-void Z3DCore::ReadModalResponse(const ZTools::String&, const ZTools::String&, bool)
+void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
 {
-    ThrowNotAvailable("ReadModalResponse");
+    Timed("Read response file", 1, [&] {
+        ZTools::Logger::Instance().Info("Read response file (%s)", fileName.CStr());
+        if (recording) {
+            recorder.Begin("ReadResponse");
+            recorder.AddString("file_name", fileName);
+            recorder.Write();
+        }
+        if (!analysisMeta)
+            analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+        analysisMeta->analysisType = modelType;
+        {
+            std::ifstream in;
+            OpenInputFile(in, fileName);
+        }
+        femResults = std::make_unique<ZTools::FemResults>();
+        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
+        if (!wrapper)
+            return;
+        std::unique_ptr<ZTools::FemResults> read;
+        try {
+            read = wrapper->ReadResponse(fileName, femModel.get(), &stateFlags, *this, mapToSubmodel);
+        } catch (...) {
+            femResults = std::make_unique<ZTools::FemResults>();
+            throw FileReadError(fileName);
+        }
+        femResults = read ? std::move(read) : std::make_unique<ZTools::FemResults>();
+        analysisMeta->resultFile = fileName;
+    });
 }
 
-void Z3DCore::ReadCIData(
-    const ZTools::String&, ZTools::List<ZTools::Trivex>&, ZTools::List<ZTools::List<double>>&, bool)
+void Z3DCore::ReadModalResponse(const ZTools::String& steadyFileName, const ZTools::String& modalFileName,
+                                bool flag)
 {
-    ThrowNotAvailable("ReadCIData");
+    ZTools::Logger::Instance().Info("Read steady + modal response files (%s, %s)", steadyFileName.CStr(),
+                                    modalFileName.CStr());
+    if (recording) {
+        recorder.Begin("ReadModalResponse");
+        recorder.AddString("steady_file_name", steadyFileName);
+        recorder.AddString("modal_file_name", modalFileName);
+        recorder.Write();
+    }
+    if (!analysisMeta)
+        analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    analysisMeta->analysisType = modelType;
+    for (const ZTools::String* name : {&steadyFileName, &modalFileName}) {
+        std::ifstream in;
+        OpenInputFile(in, *name);
+    }
+    femResults = std::make_unique<ZTools::FemResults>();
+    if (const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType)) {
+        std::unique_ptr<ZTools::FemResults> read =
+            wrapper->ReadModalResponse(steadyFileName, modalFileName, femModel.get(), &stateFlags, *this, flag);
+        if (read)
+            femResults = std::move(read);
+    }
 }
 
-bool Z3DCore::ReadMemResponse(std::unique_ptr<ZTools::FemResults>)
+void Z3DCore::ReadCIData(const ZTools::String& fileName, ZTools::List<ZTools::Trivex>& frontNodes,
+                         ZTools::List<ZTools::List<double>>& contourValues, bool flag)
 {
-    ThrowNotAvailable("ReadMemResponse");
+    Timed("Read contour integral data", 1, [&] {
+        ZTools::Logger::Instance().Info("Read contour integral data from (%s)", fileName.CStr());
+        if (recording) {
+            recorder.Begin("ReadCIData");
+            recorder.AddString("file_name", fileName);
+            recorder.Write();
+        }
+        {
+            std::ifstream in;
+            OpenInputFile(in, fileName);
+        }
+        if (!growthData)
+            growthData = std::make_unique<ZTools::CrackGrowthData>();
+        if (const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType)) {
+            try {
+                wrapper->ReadCIData(fileName, femModel.get(), *this, frontNodes, contourValues, flag);
+            } catch (...) {
+                throw FileReadError(fileName);
+            }
+        }
+        if (frontNodes.Count() == 0 || contourValues.Count() == 0)
+            ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Failed to read CI data"));
+        else
+            ZTools::Logger::Instance().Info("CI data for %d nodes along front for %d contour rings", frontNodes.Count(),
+                                            contourValues[0].Count());
+    });
 }
 
-void Z3DCore::ReadFullGrowthHist(const ZTools::String&)
+bool Z3DCore::ReadMemResponse(std::unique_ptr<ZTools::FemResults> results)
 {
-    ThrowNotAvailable("ReadFullGrowthHist");
+    if (!analysisMeta)
+        analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    if (analysisMeta->analysisType == 0)
+        analysisMeta->analysisType = modelType;
+    stateFlags |= 0x10;
+    femResults = std::move(results);
+    KeepPrevMeshTool();
+    return true;
 }
 
-void Z3DCore::ReadGrowthParams(const ZTools::String&)
+void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
 {
-    ThrowNotAvailable("ReadGrowthParams");
+    ZTools::Logger::Instance().Info("Read Full Growth Hist (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("ReadFullGrowthHist");
+        recorder.AddString("file_name", fileName);
+        recorder.Write();
+    }
+    std::ifstream in;
+    OpenInputFile(in, fileName);
+    auto data = std::make_unique<ZTools::CrackGrowthData>();
+    try {
+        ZTools::FileIterator lines(in, fileName);
+        data->Read(lines);
+    } catch (...) {
+        throw BadFilename(fileName);
+    }
+    growthData = std::move(data);
+}
+
+void Z3DCore::ReadGrowthParams(const ZTools::String& fileName)
+{
+    ZTools::Logger::Instance().Info("Read Growth Parameters (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("ReadGrowthParams");
+        recorder.AddString("file_name", fileName);
+        recorder.Write();
+    }
+    std::ifstream in;
+    OpenInputFile(in, fileName);
+    auto params = std::make_unique<ZTools::GrowthParams>();
+    try {
+        ZTools::FileIterator lines(in, fileName);
+        params->Read(lines);
+    } catch (const ZTools::GrowthParams::VersionException&) {
+        ZTools::Logger::Instance().Error("%s", ZTools::TextCatalog::Instance().TranslateC("Cannot read growth parameters file"));
+        throw FileReadError(fileName);
+    } catch (const ZTools::GrowthParams::FormatException&) {
+        ZTools::Logger::Instance().Error("%s", ZTools::TextCatalog::Instance().TranslateC("Growth parameters file format error"));
+        throw FileReadError(fileName);
+    } catch (...) {
+        throw FileReadError(fileName);
+    }
+    growthParams = std::move(params);
+    stateFlags |= 0x800;
 }
 
 } // namespace ZCore

@@ -372,7 +372,10 @@ bool WriteAbaqusDtpScript(const String& jobPath, const AbaqusOutOptions& options
     SetValue(script, "do_all_frames", PythonBool(options.output_frequency == 1));
     SetValue(script, "do_nodal_strain", PythonBool(options.nodal_strain));
     SetValue(script, "do_integration_stress", PythonBool(options.contour_integral));
-    const String path = directory + "/writeDtpFile.py";
+    // The script runs in the job's directory, so it is written there even
+    // when the path it carries is only ".".
+    const String scriptDirectory = jobPath.PathDirectory().IsEmpty() ? String(".") : jobPath.PathDirectory();
+    const String path = scriptDirectory + "/writeDtpFile.py";
     if (!Platform::WriteFileSynced(path.CStr(), script.data(), script.size())) {
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Cannot write the results script %s"), path.CStr());
         return false;

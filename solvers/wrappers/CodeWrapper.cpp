@@ -1,5 +1,6 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
+#include "solvers/wrappers/AbaqusWrapper.h"
 #include "solvers/wrappers/AnsysWrapper.h"
 #include "solvers/wrappers/SierraWrapper.h"
 #include "solvers/wrappers/TarmekWrapper.h"
@@ -65,14 +66,15 @@ public:
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
 {
     switch (solverCode) {
-    case 2:
+    case 2:  // ANSYS
         return std::make_unique<AnsysWrapper>();
     case 4:  // ABAQUS
+        return std::make_unique<AbaqusWrapper>();
     case 8:  // NASTRAN
         return std::make_unique<PendingWrapper>(solverCode);
-    case 16:
+    case 16: // Sierra
         return std::make_unique<SierraWrapper>();
-    case 32:
+    case 32: // Tarmek
         return std::make_unique<TarmekWrapper>();
     default:
         return nullptr;
@@ -165,11 +167,8 @@ ZTools::String CodeWrapper::ResultsDatabaseName(const ZTools::String&)
     return ZTools::String();
 }
 
-namespace {
-
-/// The labels whose selection flag is on.
-ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& labels,
-                                            const ZTools::List<bool>& selected)
+ZTools::List<ZTools::String> CodeWrapper::SelectedLabels(const ZTools::List<ZTools::String>& labels,
+                                                         const ZTools::List<bool>& selected)
 {
     ZTools::List<ZTools::String> chosen;
     for (int i = 0; i < labels.Count() && i < selected.Count(); ++i)
@@ -177,8 +176,6 @@ ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& 
             chosen.Append(labels[i]);
     return chosen;
 }
-
-} // namespace
 
 void CodeWrapper::RecordCommonOptions(const ZTools::AnalysisOptions& options, ZTools::List<ZTools::String>& flagWords,
                                       Recorder& recorder)

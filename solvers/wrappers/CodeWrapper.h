@@ -205,6 +205,10 @@ protected:
     static void RecordCommonOptions(const ZTools::AnalysisOptions& options, ZTools::List<ZTools::String>& flagWords,
                                     Recorder& recorder);
 
+    /// The labels whose selection flag is on.
+    static ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& labels,
+                                                       const ZTools::List<bool>& selected);
+
     // Results of a solver run.
 
     /// Gives the two nodes of every crack node pair ("all_crack_node_pairs")

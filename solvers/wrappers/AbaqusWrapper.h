@@ -1,0 +1,106 @@
+#pragma once
+#include "solvers/wrappers/CodeWrapper.h"
+
+namespace ZTools {
+class AbaqusOutOptions;
+struct AbaqusContactOpts;
+} // namespace ZTools
+
+namespace ZCore {
+
+/// The wrapper of ABAQUS (solver code 4): writes the cracked deck (merged
+/// into an ABAQUS global deck when one is connected), the step's model
+/// database and the extraction script, runs the job in the deck's directory,
+/// checks its .dat listing and reads the .dtp results the script writes.
+class AbaqusWrapper : public CodeWrapper {
+public:
+    AbaqusWrapper() : CodeWrapper(4) {}
+
+    std::unique_ptr<ZTools::FemResults>
+    RunAnalysis(const ZTools::String& fileName, const ZTools::String& globalModelFile,
+                ZTools::AnalysisOptions& options, bool stepRun, int step, const ZTools::String& replacement,
+                const ZTools::String& pattern, ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                int timerLevel) override;
+    std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
+                                                  ZTools::AnalysisOptions& options, Z3DCore& core) override;
+    bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                         std::unique_ptr<ZTools::FemModel>& model,
+                         std::unique_ptr<ZTools::FemResults>& results) override;
+    bool ReadModelStrain(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                         std::unique_ptr<ZTools::FemModel>& model,
+                         std::unique_ptr<ZTools::FemResults>& results) override;
+    bool ReadModelTemperature(const ZTools::String& meshFile, const ZTools::String& resultsFile,
+                              std::unique_ptr<ZTools::FemModel>& model,
+                              std::unique_ptr<ZTools::FemResults>& results) override;
+    std::unique_ptr<ZTools::FemModel> TranslateDeck(const ZTools::String& fileName, std::istream& in,
+                                                    ZTools::List<ZTools::FileName>* extraFiles, int flag1,
+                                                    int flag2) override;
+    std::unique_ptr<ZTools::FemModel> TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
+                                                            ZTools::List<ZTools::FileName>* extraFiles) override;
+    std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
+    std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
+                                                     int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
+    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+                    ZTools::List<ZTools::Trivex>& frontPoints, ZTools::List<ZTools::List<double>>& contourValues,
+                    bool mapToSubmodel) override;
+    void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
+    bool RunSolver(const ZTools::String& command, const ZTools::String& outputFile, const ZTools::String& baseName,
+                   bool fileOnly, bool deleteFiles, ZTools::String deleteList, bool checkOutput,
+                   bool volumeMesh) override;
+    void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
+                    ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+
+    /// Connects the merged model's global and local surfaces (one selected
+    /// label each): node-set labels first get surfaces of their own, then a
+    /// tie (connection 1) or a contact pair (2) joins them unless one does
+    /// already; "AUTO_CUT_SURF" always gets its own.
+    static void ConnectMergedModel(ZTools::FemModel& merged, const ZTools::AbaqusOutOptions& options);
+
+    /// The node id of a crack-tip name "CT_<front>_<node>" (the name's
+    /// integer after "CT_" when it has no second "_").
+    static int CrackTipNodeId(const ZTools::String& name);
+
+    /// Scans a job's .dat listing (name for messages): returns at the first
+    /// "ANALYSIS COMPLETE" line; throws ExceptionBase 202 at an earlier
+    /// "***ERROR:" line or when the listing has no completion line.
+    static void CheckDatListing(std::istream& in, const ZTools::String& name);
+
+    /// The scratch files a delete list names for the deck's base name: each
+    /// item trimmed and prefixed with "."; "DAT" and "ODB" (any case) never
+    /// name a file, so the listing and the output database are kept. Each
+    /// item gives base + ext and base + upper-cased ext, and for a base not
+    /// ending in "_full" the same of base + "_full".
+    static ZTools::List<ZTools::String> DeletionList(const ZTools::String& base, const ZTools::String& deleteList);
+
+private:
+    /// A deck read into a new model (".inp" added to a name without
+    /// extension); none when the translator reports failure. BadFilename when
+    /// the deck does not open.
+    static std::unique_ptr<ZTools::FemModel> ReadDeckModel(const ZTools::String& deckFile);
+    /// A results file read into new results (".odb" added to a name without
+    /// extension; an .odb is read through the .dtp beside it, converted when
+    /// missing or older than the .odb); none when the reader reports failure.
+    /// BadFilename when the file does not open.
+    std::unique_ptr<ZTools::FemResults> ReadResultsFile(const ZTools::String& resultsFile, int flags);
+    /// Writes stressDtpFile.py beside the .odb and has ABAQUS's Python run it.
+    void ConvertOdbToDtp(const ZTools::String& odbFile, int flags);
+    /// The three model-and-results reads: the deck when named (or always),
+    /// then the results when named (or always) with the script flags.
+    bool ReadModelAndResults(const ZTools::String& meshFile, const ZTools::String& resultsFile, int flags,
+                             bool readAlways, std::unique_ptr<ZTools::FemModel>& model,
+                             std::unique_ptr<ZTools::FemResults>& results);
+    /// Records a contact record's group of parameters under the prefix; the
+    /// "crack" group adds its three flags.
+    static void RecordContactOptions(const ZTools::String& prefix, const ZTools::AbaqusContactOpts& contact,
+                                     Recorder& recorder);
+    /// Records the additional connections: the contacts of kinds 1 and 2 in
+    /// their order, then the constraints of kind 3.
+    static void RecordConnections(const ZTools::AbaqusOutOptions& options, Recorder& recorder);
+    /// Scans the job's .dat listing: throws ExceptionBase 202 for a missing
+    /// file, an error marker before the completion line, or no completion.
+    static void CheckDatFile(const ZTools::String& deckBase);
+    /// Warns when the volume mesh ABAQUS was asked for holds no tetrahedra.
+    static void CheckVolumeMesh(const ZTools::String& deckFile);
+};
+
+} // namespace ZCore

@@ -1,0 +1,51 @@
+#pragma once
+// Puts the ABAQUS stand-in (tests/data/abaqus_standin.py) first on PATH as
+// `abaqus` for the life of the object; the wrapper and core tests share it.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace WrapperTest {
+
+class AbaqusStandIn {
+public:
+    /// Installs the stand-in as binDirectory/abaqus (created when missing).
+    explicit AbaqusStandIn(const std::filesystem::path& binDirectory)
+    {
+        namespace fs = std::filesystem;
+        const fs::path script = fs::path(__FILE__).parent_path() / "data" / "abaqus_standin.py";
+        fs::create_directories(binDirectory);
+        fs::copy_file(script, binDirectory / "abaqus", fs::copy_options::overwrite_existing);
+        fs::permissions(binDirectory / "abaqus", fs::perms::owner_all | fs::perms::group_read |
+                                                     fs::perms::group_exec | fs::perms::others_read |
+                                                     fs::perms::others_exec);
+        const char* path = std::getenv("PATH");
+        oldPath = path ? path : "";
+        setenv("PATH", (binDirectory.string() + ":" + oldPath).c_str(), 1);
+        ClearSettings();
+    }
+    ~AbaqusStandIn()
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        ClearSettings();
+    }
+    AbaqusStandIn(const AbaqusStandIn&) = delete;
+    AbaqusStandIn& operator=(const AbaqusStandIn&) = delete;
+
+    /// The listing text the next job writes ("none": no listing).
+    static void SetDat(const std::string& text) { setenv("STANDIN_DAT", text.c_str(), 1); }
+    /// The uniform strain "exx,eyy,ezz" of the displacements written.
+    static void SetStrain(const std::string& strain) { setenv("STANDIN_STRAIN", strain.c_str(), 1); }
+    /// The file every call of the stand-in appends its arguments to.
+    static void SetLog(const std::string& file) { setenv("STANDIN_LOG", file.c_str(), 1); }
+
+private:
+    static void ClearSettings()
+    {
+        for (const char* name : {"STANDIN_DAT", "STANDIN_STRAIN", "STANDIN_KFIELD", "STANDIN_LOG"})
+            unsetenv(name);
+    }
+    std::string oldPath;
+};
+
+} // namespace WrapperTest

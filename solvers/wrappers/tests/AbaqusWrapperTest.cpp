@@ -1,0 +1,403 @@
+#include "solvers/wrappers/AbaqusWrapper.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/SettingsRegistry.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "base/tests/WarningCapture.h"
+#include "femodel/SolverConstraints.h"
+#include "femodel/tests/MeshFixtures.h"
+#include "records/AbaqusOutOptions.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/Recorder.h"
+#include "core/Z3DCore.h"
+#include "solvers/wrappers/tests/AbaqusStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZTools::String;
+
+class AbaqusRunSolver : public ::testing::Test {
+protected:
+    AbaqusRunSolver() : standIn(fs::path(dir.path) / "bin")
+    {
+        fs::create_directories(dir / "job");
+        WriteTextFile(dir / "job/model.inp", "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n*ELEMENT, TYPE=T3D2\n1, 1, 2\n");
+        WrapperTest::AbaqusStandIn::SetLog(dir / "calls.log");
+    }
+    /// The code and detail RunSolver fails with; none when it succeeds.
+    std::optional<std::pair<int, std::string>> Failure(bool checkDat = true)
+    {
+        try {
+            wrapper.RunSolver("abaqus job=model -interactive", String(), base.c_str(), false, false, String(),
+                              checkDat, false);
+        } catch (const ZCore::ExceptionBase& error) {
+            return std::make_pair(error.code, std::string(error.detail.CStr()));
+        }
+        return std::nullopt;
+    }
+
+    TempDirectory dir;
+    WrapperTest::AbaqusStandIn standIn;
+    ZCore::AbaqusWrapper wrapper;
+    std::string base = dir / "job/model";
+};
+
+TEST_F(AbaqusRunSolver, ListingDecidesTheOutcomeByItsFirstMarker)
+{
+    struct Row {
+        const char* dat;
+        std::optional<std::pair<int, std::string>> failure;
+    };
+    const Row rows[] = {
+        {" step 1\n ***ERROR: missing material\n ANALYSIS COMPLETE\n", std::make_pair(202, "ABAQUS error; see .dat file")},
+        {" THE ANALYSIS HAS BEEN COMPLETED\n analysis complete\n ***ERROR: after the end\n", std::nullopt},
+        {" THE ANALYSIS HAS BEEN COMPLETED\n", std::make_pair(202, "ABAQUS analysis incomplete; see .dat file")},
+        {"none", std::make_pair(202, "")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dat);
+        WrapperTest::AbaqusStandIn::SetDat(row.dat);
+        EXPECT_EQ(Failure(), row.failure);
+    }
+}
+
+TEST_F(AbaqusRunSolver, ListingOfAnEarlierRunIsNeverReadAsThisRuns)
+{
+    WriteTextFile(base + ".dat", " ANALYSIS COMPLETE\n");
+    WrapperTest::AbaqusStandIn::SetDat("none");
+    EXPECT_EQ(Failure(), std::make_pair(202, std::string()));
+    EXPECT_EQ(ReadTextFile(base + ".dat.old"), " ANALYSIS COMPLETE\n");
+}
+
+TEST_F(AbaqusRunSolver, RunsInTheDecksDirectoryAndKeepsTheCommandBesideIt)
+{
+    EXPECT_EQ(Failure(), std::nullopt);
+    EXPECT_TRUE(fs::exists(base + ".dat"));
+    EXPECT_EQ(ReadTextFile(base + ".txt"), "abaqus job=model -interactive\n");
+    EXPECT_EQ(ReadTextFile(dir / "calls.log"), "['job=model', '-interactive']\n");
+}
+
+TEST_F(AbaqusRunSolver, FileOnlyWritesTheCommandAndStartsNothing)
+{
+    EXPECT_FALSE(wrapper.RunSolver("abaqus job=model -interactive -datacheck ", String(), (base + ".inp").c_str(),
+                                   true, true, "msg", true, false));
+    EXPECT_EQ(ReadTextFile(base + ".txt"), "abaqus job=model -interactive -datacheck \n");
+    EXPECT_FALSE(fs::exists(dir / "calls.log"));
+    EXPECT_FALSE(fs::exists(base + ".dat"));
+}
+
+TEST_F(AbaqusRunSolver, DeleteListNeverNamesTheListingOrTheDatabase)
+{
+    const char* const kept[] = {"model.odb", "model.ODB", "model_full.odb", "model.sta", "model.inp"};
+    const char* const removed[] = {"model.msg", "model.MSG", "model_full.msg", "model_full.MSG"};
+    for (const char* name : kept)
+        if (!fs::exists(dir / ("job/" + std::string(name))))
+            WriteTextFile(dir / ("job/" + std::string(name)), "x\n");
+    for (const char* name : removed)
+        WriteTextFile(dir / ("job/" + std::string(name)), "x\n");
+    EXPECT_TRUE(wrapper.RunSolver("abaqus job=model", String(), base.c_str(), false, true, " dat, odb ,msg", true,
+                                  false));
+    for (const char* name : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(dir / ("job/" + std::string(name))));
+    }
+    EXPECT_TRUE(fs::exists(base + ".dat"));
+    for (const char* name : removed) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(dir / ("job/" + std::string(name))));
+    }
+}
+
+TEST(AbaqusDeletionList, FullJobsGetNoSecondFullForm)
+{
+    const ZTools::List<String> names = ZCore::AbaqusWrapper::DeletionList("run_full", " sta ,\tDAT,Odb, ,prt");
+    const char* const expected[] = {"run_full.sta", "run_full.STA", "run_full.prt", "run_full.PRT"};
+    ASSERT_EQ(names.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(names[i].CStr(), expected[i]);
+}
+
+/// The ABAQUS wrapper with the solver-neutral recording opened to the tests.
+class AbaqusRecordingWrapper : public ZCore::AbaqusWrapper {
+public:
+    using CodeWrapper::RecordCommonOptions;
+};
+
+/// The text one recorded call of the options gives: through the ABAQUS
+/// wrapper, or (neutral) through the solver-neutral recording alone.
+std::string Recorded(const ZTools::AbaqusOutOptions& options, bool neutral = false)
+{
+    ZCore::Recorder recorder;
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* text = log.get();
+    recorder.AttachSessionLog(std::move(log));
+    recorder.Begin("RunAnalysis");
+    AbaqusRecordingWrapper wrapper;
+    if (neutral) {
+        ZTools::List<String> none;
+        AbaqusRecordingWrapper::RecordCommonOptions(options, none, recorder);
+    } else {
+        wrapper.RecordAnalysisOptions(options, recorder);
+    }
+    recorder.Write();
+    return text->str();
+}
+
+TEST(AbaqusRecording, DefaultsAddNothingOfAbaqussOwn)
+{
+    ZTools::AbaqusOutOptions options;
+    options.contour_integral_types = 2 | 8;   // without the contour-integral flag
+    options.locglob_contact.friction = 0.3;   // connection type 0
+    EXPECT_EQ(Recorded(options), Recorded(options, true));
+}
+
+TEST(AbaqusRecording, ContourIntegralTypesFollowTheFlag)
+{
+    ZTools::AbaqusOutOptions options;
+    options.contour_integral = true;
+    options.contour_integral_types = 2 | 8;
+    options.output_nset = 2;
+    const std::string text = Recorded(options);
+    EXPECT_NE(text.find("flags=[CONTOUR_INTEGRAL,TEMPLATE_OUTPUT]"), std::string::npos) << text;
+    EXPECT_NE(text.find("contour_integral_types=[J,K]"), std::string::npos) << text;
+}
+
+TEST(AbaqusRecording, ConnectionsKeepTheirKindsOrder)
+{
+    ZTools::AbaqusOutOptions options;
+    using Kind = ZTools::AnalysisOptions::ContactOptType;
+    options.contact_types = {Kind(3), Kind(1), Kind(2)};
+    options.contact_masters = {{"M0"}, {"M1"}, {"M2"}};
+    options.contact_slaves = {{"S0"}, {"S1"}, {"S2"}};
+    for (int i = 0; i < 3; ++i) {
+        options.contact_opts.AppendDefault();
+        options.constraint_opts.AppendDefault();
+    }
+    options.contact_opts[1].contact_type = 2;
+    options.contact_opts[1].surf_interact = "IA";
+    options.contact_opts[2].surf_interact = "IB";
+    options.contact_opts[2].contact_type = 3;
+    options.constraint_opts[0].pos_tol = 0.5;
+    options.del_anal_files = false;
+    options.del_file_list = "msg,sta";
+    const std::string text = Recorded(options);
+    for (const char* part : {"del_anal_files=false", "contact_connection=[SINGLE,PAIRED]", "contact_type=[2,3]",
+                             "constraint_pos_tol=[0.5]", "constraint_adjust=[false]"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("del_file_list"), std::string::npos);
+    EXPECT_LT(text.find("contact_connection"), text.find("constraint_masters"));
+}
+
+TEST(AbaqusRecording, CrackContactGroupEndsWithItsThreeFlags)
+{
+    ZTools::AbaqusOutOptions options;
+    options.cface_contact = true;
+    options.connection_type = 2;
+    options.template_material = "abc";
+    options.use_template_material = true;
+    const std::string text = Recorded(options);
+    EXPECT_NE(text.find("template_material='abc'"), std::string::npos) << text;
+    EXPECT_NE(text.find("locglob_contact_adjust=0.1,\n    crack_contact_type"), std::string::npos) << text;
+    EXPECT_NE(text.find("crack_contact_adjust=0.1,\n    crack_contact_nlgeom=false,\n    crack_contact_include_front=false,"
+                        "\n    crack_contact_include_normals=false"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
+
+namespace {
+
+/// The ABAQUS wrapper's model-and-results reads of an .odb: the stand-in
+/// ABAQUS "converts" an .odb by copying its text (a .dtp text here).
+class AbaqusOdbReading : public ::testing::Test {
+protected:
+    AbaqusOdbReading() : standIn(fs::path(dir.path) / "bin")
+    {
+        ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "executable", "abaqus");
+        // Python 3 syntax, which the stand-in parses whole.
+        ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "version", "1");
+        folder = dir / "it's \"q\" dir";
+        fs::create_directories(folder);
+        WriteTextFile(folder + "/part.inp", "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n*ELEMENT, TYPE=T3D2\n1, 1, 2\n");
+        WriteTextFile(folder + "/part.odb", "LOADSTEP 1\nTEMPERATURE\n1 300\n");
+        WrapperTest::AbaqusStandIn::SetLog(dir / "calls.log");
+    }
+    ~AbaqusOdbReading() override
+    {
+        ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "executable");
+        ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "version");
+    }
+    double Temperature() const
+    {
+        return results->ScalarValue(1, 0, ZTools::FemResults::ResultsType(4), {1, 0});
+    }
+
+    TempDirectory dir;
+    WrapperTest::AbaqusStandIn standIn;
+    ZCore::AbaqusWrapper wrapper;
+    std::string folder;
+    std::unique_ptr<ZTools::FemModel> model;
+    std::unique_ptr<ZTools::FemResults> results;
+};
+
+TEST_F(AbaqusOdbReading, ConvertsBesideTheDatabaseOnlyWhenTheDtpIsMissingOrOlder)
+{
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part").c_str(), (folder + "/part").c_str(), model, results));
+    ASSERT_TRUE(model && results);
+    EXPECT_EQ(Temperature(), 300.0);
+    EXPECT_TRUE(fs::exists(folder + "/stressDtpFile.py"));
+    const std::string once = ReadTextFile(dir / "calls.log");
+
+    // A current .dtp is read as it is.
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part.inp").c_str(), (folder + "/part.odb").c_str(), model,
+                                             results));
+    EXPECT_EQ(ReadTextFile(dir / "calls.log"), once);
+
+    // A newer .odb is converted again.
+    WriteTextFile(folder + "/part.odb", "LOADSTEP 1\nTEMPERATURE\n1 450\n");
+    fs::last_write_time(folder + "/part.odb", fs::last_write_time(folder + "/part.dtp") + std::chrono::seconds(5));
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part.inp").c_str(), (folder + "/part.odb").c_str(), model,
+                                             results));
+    EXPECT_EQ(Temperature(), 450.0);
+}
+
+TEST_F(AbaqusOdbReading, StressReadWithoutNamesReadsNothing)
+{
+    EXPECT_TRUE(wrapper.ReadModelStress(String(), String(), model, results));
+    EXPECT_FALSE(model);
+    EXPECT_FALSE(results);
+    EXPECT_THROW(wrapper.ReadModelStress((folder + "/none").c_str(), String(), model, results), ZCore::BadFilename);
+}
+
+} // namespace
+
+namespace {
+
+/// A merged model stand-in: a brick grid with two node sets to connect.
+std::unique_ptr<ZTools::FemModel> GridWithFaces()
+{
+    auto model = std::make_unique<ZTools::FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.Build(*model);
+    ZTools::FemModel::Set& global = model->AddNodeSet(1, "GLOBAL_FACE");
+    ZTools::FemModel::Set& local = model->AddNodeSet(2, "AUTO_CUT_SURF");
+    ZTools::FemModel::Set& other = model->AddNodeSet(3, "LOCAL_FACE");
+    model->AddNodeSet(4, "ALL_NODES").AddMember(1);
+    model->AddNodeSet(5, "EMPTY");
+    for (const auto entry : model->nodes) {
+        (entry.value.position.z < 0.5 ? global : local).AddMember(entry.key);
+        other.AddMember(entry.key);
+    }
+    return model;
+}
+
+ZTools::AbaqusOutOptions Connection(int type, const char* globalLabel, const char* localLabel)
+{
+    ZTools::AbaqusOutOptions options;
+    options.connection_type = type;
+    options.global_surf_labels = {globalLabel};
+    options.global_surf_selected = {true};
+    options.merge_surf_labels = {localLabel};
+    options.merge_surf_selected = {true};
+    return options;
+}
+
+TEST(AbaqusMergeConnection, MergingTwiceAddsNoSecondTieWhicheverSideIsMaster)
+{
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    ZTools::AbaqusOutOptions options = Connection(1, "GLOBAL_FACE", "LOCAL_FACE");
+    options.locglob_constraint.adjust = true;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+    options.global_is_master = false;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+    ASSERT_EQ(model->ties.Count(), 1);
+    const ZTools::Fem::SurfPairDef* tie = model->ties.Find("tie_surface_LOCAL_FACE_GLOBAL_FACE");
+    ASSERT_TRUE(tie);
+    EXPECT_STREQ(tie->firstSurfaces[0].CStr(), "GLOBAL_FACE");
+    EXPECT_STREQ(tie->secondSurfaces[0].CStr(), "LOCAL_FACE");
+    EXPECT_TRUE(model->surfaceIds.Contains("GLOBAL_FACE"));
+    EXPECT_TRUE(model->surfSetIds.Contains("LOCAL_FACE"));
+}
+
+TEST(AbaqusMergeConnection, CutSurfaceGetsItsOwnTieOrContactEveryTime)
+{
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+        ZTools::AbaqusOutOptions options = Connection(type, "GLOBAL_FACE", "AUTO_CUT_SURF");
+        options.locglob_contact.tied = true;
+        ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+        ZCore::AbaqusWrapper::ConnectMergedModel(*model, options);
+        if (type == 1) {
+            EXPECT_EQ(model->ties.Count(), 1);
+            EXPECT_TRUE(model->ties.Contains("Z3D_LG_TIE_SURFACE"));
+        } else {
+            EXPECT_EQ(model->contactPairs.Count(), 1);
+            const ZTools::Fem::SurfPairDef* pair = model->contactPairs.Find("CONTACT_PAIR_AUTO_CUT_SURF_GLOBAL_FACE");
+            ASSERT_TRUE(pair);
+            EXPECT_TRUE(pair->attrs->Contains("cs_tied"));
+        }
+    }
+}
+
+TEST(AbaqusMergeConnection, AllNodesAndEmptySetsMakeNoSurface)
+{
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    ZTools::WarningCapture warnings;
+    ZCore::AbaqusWrapper::ConnectMergedModel(*model, Connection(1, "ALL_NODES", "EMPTY"));
+    EXPECT_FALSE(model->surfaceIds.Contains("ALL_NODES"));
+    EXPECT_FALSE(model->surfaceIds.Contains("EMPTY"));
+    const std::vector<std::string> messages = warnings.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING Could not create surface from node set EMPTY"),
+              messages.end());
+    EXPECT_EQ(model->ties.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AbaqusContourIntegrals, CrackTipNamesGiveTheFrontNodesPositions)
+{
+    TempDirectory dir;
+    const std::unique_ptr<ZTools::FemModel> model = GridWithFaces();
+    std::vector<int> ids;
+    for (const auto entry : model->nodes)
+        ids.push_back(entry.key);
+    ASSERT_GE(ids.size(), 2u);
+    WriteTextFile(dir / "job.dat", " J\n CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET 1 2\n 1 2\n 1 CT_1_" +
+                                       std::to_string(ids[0]) + " 1.0 2.0\n 1 CT_1_" + std::to_string(ids[1]) +
+                                       " 1.5 2.5\n ESTIMATED J\n");
+    ZCore::Z3DCore core;
+    ZCore::AbaqusWrapper wrapper;
+    ZTools::List<ZTools::Trivex> points;
+    ZTools::List<ZTools::List<double>> values;
+    wrapper.ReadCIData((dir / "job.dat").c_str(), model.get(), core, points, values, false);
+    ASSERT_EQ(values.Count(), 2);
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points[0], model->nodes.Get(ids[0]).position);
+    EXPECT_EQ(points[1], model->nodes.Get(ids[1]).position);
+    EXPECT_EQ(values[1][1], 2.5);
+
+    // A file that is not there reads as nothing.
+    ZTools::List<ZTools::Trivex> none;
+    wrapper.ReadCIData((dir / "none.dat").c_str(), model.get(), core, none, values, false);
+    EXPECT_EQ(none.Count(), 0);
+}
+
+} // namespace

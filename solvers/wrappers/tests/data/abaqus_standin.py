@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Stand-in for the ABAQUS launcher in tests (put first on PATH as `abaqus`).
+
+abaqus job=NAME ...        reads NAME.inp (*NODE, *ELEMENT) in the working
+                           directory and writes NAME.dat ending "ANALYSIS
+                           COMPLETE"; STANDIN_DAT replaces the listing's text
+                           ("none": no listing at all).
+abaqus python stressDtpFile.py   copies the .odb it names (a .dtp text in
+                           tests) to the .dtp it names, in the directory it enters.
+abaqus python SCRIPT.py    reads `directory` and `file_name` from the script,
+                           reads file_name.inp there and writes file_name.dtp:
+                           displacements of a uniform strain (STANDIN_STRAIN
+                           "exx,eyy,ezz", default 0.001,0,0), or with
+                           STANDIN_KFIELD "K,E,nu,x0,y0" the plane-strain mode I
+                           Williams field of a straight front along z through
+                           (x0, y0), the crack lying on y = y0 behind x0.
+Every call appends its arguments (one Python repr line) to STANDIN_LOG.
+"""
+import ast
+import math
+import os
+import sys
+
+
+def log_call():
+    path = os.environ.get("STANDIN_LOG")
+    if path:
+        with open(path, "a") as out:
+            out.write(repr(sys.argv[1:]) + "\n")
+
+
+def read_nodes(deck):
+    nodes = {}
+    elements = 0
+    mode = None
+    with open(deck) as f:
+        for raw in f:
+            line = raw.strip()
+            if not line or line.startswith("**"):
+                continue
+            if line.startswith("*"):
+                word = line.split(",")[0].strip().upper()
+                mode = "node" if word == "*NODE" else "elem" if word == "*ELEMENT" else None
+                continue
+            if mode == "node":
+                fields = [v for v in line.split(",") if v.strip()]
+                nodes[int(fields[0])] = [float(v) for v in fields[1:4]] + [0.0] * (4 - len(fields))
+            elif mode == "elem":
+                elements += 1
+    return nodes, elements
+
+
+def displacement(p):
+    kfield = os.environ.get("STANDIN_KFIELD")
+    if kfield:
+        k, e, nu, x0, y0 = (float(v) for v in kfield.split(","))
+        g = e / (2.0 * (1.0 + nu))
+        kappa = 3.0 - 4.0 * nu
+        dx, dy = p[0] - x0, p[1] - y0
+        r = math.hypot(dx, dy)
+        theta = math.atan2(dy, dx)
+        f = k / (2.0 * g) * math.sqrt(r / (2.0 * math.pi))
+        s, c = math.sin(theta / 2.0), math.cos(theta / 2.0)
+        return (f * c * (kappa - 1.0 + 2.0 * s * s), f * s * (kappa + 1.0 - 2.0 * c * c), 0.0)
+    strain = [float(v) for v in os.environ.get("STANDIN_STRAIN", "0.001,0,0").split(",")]
+    return tuple(strain[i] * p[i] for i in range(3))
+
+
+def run_job(job):
+    nodes, elements = read_nodes(job + ".inp")
+    text = os.environ.get("STANDIN_DAT")
+    if text == "none":
+        return 0
+    if text is None:
+        text = "  %d NODES, %d ELEMENTS\n\n THE ANALYSIS HAS BEEN COMPLETED\n\n ANALYSIS COMPLETE\n" % (
+            len(nodes), elements)
+    with open(job + ".dat", "w") as out:
+        out.write(text)
+    return 0
+
+
+def first_call_literal(line):
+    for node in ast.walk(ast.parse(line.strip())):
+        if isinstance(node, ast.Call):
+            return ast.literal_eval(node.args[0])
+    return None
+
+
+def run_conversion(script):
+    """stressDtpFile.py: the .odb of the stand-in is the text of a .dtp."""
+    with open(script) as f:
+        ast.parse(f.read())  # a script of Python 3 syntax must parse whole
+    names = {}
+    with open(script) as f:
+        for line in f:
+            for key, start in (("dir", "os.chdir("), ("odb", "odb = openOdb("), ("dtp", "fw = open(")):
+                if line.startswith(start):
+                    names[key] = first_call_literal(line)
+    os.chdir(names["dir"])
+    with open(names["odb"]) as source, open(names["dtp"], "w") as out:
+        out.write(source.read())
+    return 0
+
+
+def run_script(script):
+    with open(script) as f:
+        if "directory = " not in f.read():
+            return run_conversion(script)
+    values = {}
+    with open(script) as f:
+        for line in f:
+            for name in ("directory", "file_name"):
+                if line.startswith(name + " = "):
+                    values[name] = ast.literal_eval(line[len(name) + 3:].strip())
+    os.chdir(values["directory"])
+    base = values["file_name"]
+    nodes, _ = read_nodes(base + ".inp")
+    with open(base + ".dtp", "w") as out:
+        out.write("NUM STEP 1\nLOADSTEP 1\nTIME 1.0\nDISPLACEMENT\n")
+        for node in sorted(nodes):
+            u = displacement(nodes[node])
+            out.write("%d %.17g %.17g %.17g\n" % (node, u[0], u[1], u[2]))
+    return 0
+
+
+def main(args):
+    log_call()
+    if len(args) >= 2 and args[0] == "python":
+        return run_script(args[1])
+    for arg in args:
+        if arg.startswith("job="):
+            return run_job(arg[4:])
+    sys.stderr.write("abaqus stand-in: no job\n")
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
