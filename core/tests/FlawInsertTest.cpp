@@ -280,13 +280,15 @@ std::unique_ptr<ZTools::ParametricFlaw> ThroughFlaw(double length, double overha
     return flaw;
 }
 
-// Disabled: the insertion still fails with core error 165. The template's
-// outer crack-face vertices of the sections between the two ends are placed on
-// the nearest body surface, and for this crack that search lands on far-off
-// points of the crack faces left beside the front (many sections collapse onto
-// the same few points); at the end on the face x = -5 two distinct template
-// vertices then sit on the same body edge point, both are inserted into that
-// edge, and the face with the zero-length side cannot be triangulated.
+// Disabled: the insertion still fails with core error 165. Where the crack
+// plane crosses the block's vertical edges (x = +-5, y = -5) the crack patch
+// holding that corner is not cut along both body faces: a piece of it reaches
+// from inside the block to outside. Region assignment then floods the outside
+// through that piece onto most crack faces, which end up without a region and
+// out of the body's face tree; the template's outer crack-face vertices
+// between the front's ends are placed on the nearest face in that tree, far
+// off, two of them meet on one body edge point, and the body face split there
+// gets a side of zero length that cannot be triangulated.
 TEST(InsertParamFlaw, DISABLED_AThroughCrackIsMeshedAlongItsFront)
 {
     TempDirectory dir;
