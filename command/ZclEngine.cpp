@@ -4,6 +4,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "command/KeywordTables.h"
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
@@ -98,8 +99,7 @@ void ZclPlayback::ReportError(const List<String>& lines)
 
 void ZclPlayback::ErrorExit(int code, const List<String>& lines)
 {
-    core.ExitWithStatus(code, lines);
-    std::exit(code);
+    ParamErrorExit(core, code, lines);
 }
 
 void ZclPlayback::IncludeFailed(const String& reason)

@@ -83,3 +83,14 @@ struct FrontMergeDescription {
 };
 
 } // namespace ZCore
+
+namespace ZCore {
+
+/// True when a recorded value differs from its default; a NaN always differs,
+/// so a value the user never set cleanly is recorded rather than dropped.
+inline bool Differs(double a, double b)
+{
+    return !(a == b);
+}
+
+} // namespace ZCore

@@ -1,6 +1,7 @@
 #include "core/MesherTransfer.h"
 
 #include "base/Pair.h"
+#include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "records/CrackFaceNodes.h"
@@ -15,6 +16,7 @@ namespace {
 
 using ZTools::FemModel;
 using ZTools::List;
+using ZTools::String;
 
 constexpr int kMesherError = 165;
 
@@ -106,6 +108,43 @@ int QuadraticKind(int nodeCount)
 }
 
 } // namespace
+
+bool RunMesher(const std::function<void()>& call)
+{
+    int code = 0;
+    String detail;
+    try {
+        call();
+        return true;
+    } catch (const Z3DCore::CancelException&) {
+        return false;
+    } catch (const Msh3D::CrackRegion3D::Max3DElementsError&) {
+        code = 170;
+    } catch (const Msh3D::CrackRegion3D::Max3DRestartError&) {
+        code = 171;
+    } catch (const Msh3D::CrackRegion3D::PyramidError&) {
+        code = 172;
+    } catch (const Msh3D::CrackRegion3D::InsertInRetained&) {
+        code = 166;
+    } catch (const Msh3D::CrackRegion3D::InvalidFlawError&) {
+        code = 167;
+    } catch (const Msh3D::CrackRegion3D::SurfMeshError&) {
+        code = 168;
+    } catch (const Msh3D::CrackRegion3D::VolumeMeshError&) {
+        code = 169;
+    } catch (const Msh3D::CrackRegion3D::TemplateSurfaceError&) {
+        code = 185;
+    } catch (const Msh3D::CrackRegion3D::FlawNotInsideError&) {
+        code = 186;
+    } catch (const std::exception& error) {
+        // The mesher's own words say more than the general code's text.
+        code = kMesherError;
+        detail = error.what();
+    } catch (...) {
+        code = kMesherError;
+    }
+    throw ExceptionBase(code, detail);
+}
 
 ZTools::Dict<int, int> SectionRegions(const FemModel& model, bool ansys)
 {
@@ -209,6 +248,9 @@ void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZToo
     for (const auto entry : flaw.vertices)
         input.Vertices.Set(entry.key, entry.value);
     input.UseTemplate = flaw.templateParams.UseTemplates;
+    if (flaw.biMaterialFlag)
+        input.Bimaterial = true;
+    input.AnchorNodes.AppendAll(flaw.anchorNodes);
     const bool withFronts = flaw.flawKind == ZTools::FlawGeometry::Crack || flaw.flawKind == ZTools::FlawGeometry::Notch;
     if (!withFronts)
         return;
@@ -235,7 +277,11 @@ void AddCrackTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplate
 
 void AddNotchTemplateSets(int frontId, Msh3D::CrackRegion3D& region, FemModel& model)
 {
-    const Msh3D::CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(frontId);
+    AddNotchTemplateSets(frontId, region.GetFrontTemplateInfo(frontId), model);
+}
+
+void AddNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplateInfo& info, FemModel& model)
+{
     if (!UsableTemplate(info, 0))
         return;
     FemModel::AttrTable& attrs = AddTemplateSets(frontId, info, 0, model);
@@ -245,6 +291,31 @@ void AddNotchTemplateSets(int frontId, Msh3D::CrackRegion3D& region, FemModel& m
     attrs.SetInt("mid_stride", info.MidStride);
     attrs.SetInt("start_elem_id", info.StartElemId);
     attrs.SetIntList("ring_starts", info.RingStarts);
+}
+
+void AddFrontTemplateSets(const std::function<Msh3D::CrackRegion3D::FrontTemplateInfo(int)>& templateOf, bool notch,
+                          ZTools::CrackFrontIds& frontIds, FemModel& model)
+{
+    // The ids as they stand now: splits hand out ids that are not visited.
+    List<int> ids = frontIds.old_ids;
+    ids.AppendAll(frontIds.new_ids);
+    if (notch) {
+        if (ids.Count() > 0)
+            AddNotchTemplateSets(ids[0], templateOf(ids[0]), model);
+        return;
+    }
+    for (const int id : ids) {
+        const Msh3D::CrackRegion3D::FrontTemplateInfo info = templateOf(id);
+        const int parts = info.FrontNodeCounts.Count();
+        if (parts == 0) {
+            frontIds.term_ids.Append(id);
+        } else if (parts == 1) {
+            AddCrackTemplateSets(id, info, 0, model);
+        } else {
+            for (int part = 0; part < parts; ++part)
+                AddCrackTemplateSets(frontIds.AddSplit(id), info, part, model);
+        }
+    }
 }
 
 void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, FemModel& newModel,
@@ -263,27 +334,9 @@ void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, FemModel&
         newModel.AddElem(entry.key, section ? *section : 1, kind, nodes);
     }
 
-    if (useTemplates) {
-        // The ids as they stand now: splits hand out ids that are not visited.
-        List<int> ids = frontIds.old_ids;
-        ids.AppendAll(frontIds.new_ids);
-        if (notch && ids.Count() > 0) {
-            AddNotchTemplateSets(ids[0], region, newModel);
-        } else if (!notch) {
-            for (const int id : ids) {
-                const Msh3D::CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(id);
-                const int parts = info.FrontNodeCounts.Count();
-                if (parts == 0) {
-                    frontIds.term_ids.Append(id);
-                } else if (parts == 1) {
-                    AddCrackTemplateSets(id, info, 0, newModel);
-                } else {
-                    for (int part = 0; part < parts; ++part)
-                        AddCrackTemplateSets(frontIds.AddSplit(id), info, part, newModel);
-                }
-            }
-        }
-    }
+    if (useTemplates)
+        AddFrontTemplateSets([&region](int id) { return region.GetFrontTemplateInfo(id); }, notch, frontIds,
+                             newModel);
 
     ZTools::Dict<int, ZTools::CrackFaceNodes::MesherPair> pairs;
     for (const auto entry : region.Output.CrackNodePairs)

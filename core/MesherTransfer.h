@@ -5,6 +5,8 @@
 #include "geometry/CubicBezSurf.h"
 #include "mesher/frontend/CrackRegion3D.h"
 
+#include <functional>
+
 namespace ZTools {
 class CrackFrontIds;
 class FemModel;
@@ -37,6 +39,13 @@ void SendFacetsToMesher(const ZTools::FemModel& model, Msh3D::CrackRegion3D& reg
 /// notch takes a new id from the front-id record.
 void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZTools::CrackFrontIds& frontIds);
 
+/// Runs one meshing call of the mesher: true when it ended, false when the
+/// user cancelled. Every failure becomes a core error: too many elements 170,
+/// too many volume restarts 171, pyramid 172, insertion into a retained mesh
+/// 166, invalid flaw 167, surface meshing 168, volume meshing 169, template
+/// not conforming to a surface 185, flaw not inside 186, anything else 165.
+bool RunMesher(const std::function<void()>& call);
+
 /// Builds the new model's nodes, elements, crack-front template sets and
 /// crack-face sets from the re-meshed region. Throws ExceptionBase 165 for an
 /// element of a node count without a quadratic kind.
@@ -48,6 +57,13 @@ void AddCrackTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplate
                           ZTools::FemModel& model);
 /// The same for the notch template of the front id.
 void AddNotchTemplateSets(int frontId, Msh3D::CrackRegion3D& region, ZTools::FemModel& model);
+void AddNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplateInfo& info, ZTools::FemModel& model);
+/// The template sets of every front id the record holds now, with the
+/// template the mesher made for each: for a notch the first id's only; a
+/// crack front without a template joins the terminated ids, and one whose
+/// template came out in parts gives each part a new split id.
+void AddFrontTemplateSets(const std::function<Msh3D::CrackRegion3D::FrontTemplateInfo(int)>& templateOf, bool notch,
+                          ZTools::CrackFrontIds& frontIds, ZTools::FemModel& model);
 
 /// A crack-surface patch of the inserted flaw with its corner vertex ids.
 struct MesherPatch {

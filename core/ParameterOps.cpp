@@ -60,11 +60,6 @@ const char* UserExtWord(int flag)
     }
 }
 
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
 /// Records the meshing parameters that differ from the user's preferences.
 void RecordMeshParams(Recorder& recorder, const Msh3D::MeshParams& params)
 {

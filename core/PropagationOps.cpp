@@ -474,8 +474,19 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
         Warn("No crack fronts to propagate");
         return nullptr;
     }
-    std::unique_ptr<ZTools::SearchTreeSpline> tree = GrowthSurfaceTree();
     const int oldCount = flaw.fronts.Count();
+    // Every index of the description is checked before the fronts are
+    // renumbered by it: a bad one fails the way the merge itself would.
+    bool valid = merge.mergeFronts.Count() > 0;
+    for (const List<int>* indices : {&merge.mergeFronts, &merge.unmergedFronts, &merge.skippedFronts})
+        for (const int front : *indices)
+            valid = valid && front >= 0 && front < oldCount;
+    if (!valid) {
+        Warn("Invalid front index in the merge description");
+        Warn("Failed to propagate and merge crack front");
+        throw ExceptionBase(181, "");
+    }
+    std::unique_ptr<ZTools::SearchTreeSpline> tree = GrowthSurfaceTree();
     // Merged fronts share the index of the lowest of them; the others keep
     // their order.
     int lowestMerged = std::numeric_limits<int>::max();
@@ -492,8 +503,7 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
         merge.frontRenumbering.Set(old, next++);
     }
     for (const int front : merge.mergeFronts)
-        if (front >= 0 && front < oldCount)
-            merge.frontRenumbering.Set(front, merge.frontRenumbering.Get(lowestMerged));
+        merge.frontRenumbering.Set(front, merge.frontRenumbering.Get(lowestMerged));
     const int newCount = next;
 
     std::unique_ptr<FlawGeometry> grown = EmptiedCopy(flaw);
@@ -501,8 +511,7 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
     List<int> unchanged = merge.skippedFronts;
     unchanged.AppendAll(merge.unmergedFronts);
     for (const int old : unchanged)
-        if (old >= 0 && old < oldCount)
-            CopyFront(flaw, old, *grown, merge.frontRenumbering.Get(old));
+        CopyFront(flaw, old, *grown, merge.frontRenumbering.Get(old));
 
     ZTools::TemplateParams params = flaw.templateParams;
     params.Radii.Clear();

@@ -21,11 +21,6 @@ namespace ZCore {
 
 namespace {
 
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
 /// The word of a code in a table; the empty text for a code outside it.
 const char* WordOf(const char* const* words, int count, int code)
 {

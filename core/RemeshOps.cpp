@@ -7,6 +7,7 @@
 #include "core/MesherTransfer.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "flaws/DisplayTemplate.h"
 #include "flaws/FlawGeometry.h"
 #include "mesher/frontend/CrackRegion3D.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -28,45 +29,6 @@ namespace {
 using ZTools::FemModel;
 using ZTools::List;
 using ZTools::String;
-
-/// The core error of a mesher failure during the meshing call.
-[[noreturn]] void ThrowMesherError(int code)
-{
-    throw ExceptionBase(code, "");
-}
-
-/// Runs one meshing call, turning the mesher's failures into core errors;
-/// false when the user cancelled.
-template <class Call>
-bool RunMesher(Call&& call)
-{
-    try {
-        call();
-    } catch (const Z3DCore::CancelException&) {
-        return false;
-    } catch (const Msh3D::CrackRegion3D::Max3DElementsError&) {
-        ThrowMesherError(170);
-    } catch (const Msh3D::CrackRegion3D::Max3DRestartError&) {
-        ThrowMesherError(171);
-    } catch (const Msh3D::CrackRegion3D::PyramidError&) {
-        ThrowMesherError(172);
-    } catch (const Msh3D::CrackRegion3D::InsertInRetained&) {
-        ThrowMesherError(166);
-    } catch (const Msh3D::CrackRegion3D::InvalidFlawError&) {
-        ThrowMesherError(167);
-    } catch (const Msh3D::CrackRegion3D::SurfMeshError&) {
-        ThrowMesherError(168);
-    } catch (const Msh3D::CrackRegion3D::VolumeMeshError&) {
-        ThrowMesherError(169);
-    } catch (const Msh3D::CrackRegion3D::TemplateSurfaceError&) {
-        ThrowMesherError(185);
-    } catch (const Msh3D::CrackRegion3D::FlawNotInsideError&) {
-        ThrowMesherError(186);
-    } catch (...) {
-        ThrowMesherError(165);
-    }
-    return true;
-}
 
 /// The section an inserted inclusion fills: the first section of the named
 /// material, or a new one for it; -1 without such a material.
@@ -259,6 +221,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     // the flaw as its own: a failure here leaves no flaw without its model.
     auto newModel = std::make_unique<FemModel>();
     TakeMesherResult(region, flaw.templateParams.UseTemplates, *newModel, *crackFrontIds, *femModel, ansys, notch);
+    const auto kind = crack ? ZTools::DisplayTemplate::CrackFlaw
+                            : notch ? ZTools::DisplayTemplate::NotchFlaw : ZTools::DisplayTemplate::OtherFlaw;
+    auto display = std::make_unique<ZTools::DisplayTemplate>(kind, flaw.templateParams);
+    for (const MesherPatch& patch : CollectMesherPatches(region))
+        display->AddSurfacePatch(patch.surface, patch.vertexIds[0], patch.vertexIds[1], patch.vertexIds[2]);
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     femModel = std::move(newModel);
@@ -267,6 +234,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     stateFlags |= UnsavedChanges | InsertedFlaw;
     flawGeometry = std::make_unique<ZTools::FlawGeometry>(flaw);
     templateParams = std::make_unique<ZTools::TemplateParams>(flaw.templateParams);
+    displayTemplate = std::move(display);
 
     if (templateParams->UseTemplates && templateParams->TemplateType == ZTools::TemplateParams::CrackTemplate) {
         if (growthData) {

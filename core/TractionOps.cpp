@@ -142,29 +142,6 @@ void ChangeOrAdd(Z3DCore& core, int index, int loadCase, const Family& family,
     core.DropResults();
 }
 
-/// Deletes the step's crack-face traction loads from the model; the step
-/// keeps its other loads with their factors.
-void RemoveCftLoads(ZTools::FemModel& model, int stepIndex)
-{
-    ZTools::FemModel::LoadStep& step = model.loadSteps[stepIndex];
-    ZTools::List<int> kept;
-    ZTools::List<double> keptFactors;
-    ZTools::List<int> removed;
-    for (int i = 0; i < step.bcIds.Count(); ++i) {
-        const ZTools::FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (condition && condition->attrs && condition->attrs->Has("CFT_type")) {
-            removed.Append(step.bcIds[i]);
-            continue;
-        }
-        kept.Append(step.bcIds[i]);
-        keptFactors.Append(i < step.factors.Count() ? step.factors[i] : 1.0);
-    }
-    step.bcIds = kept;
-    step.factors = keptFactors;
-    for (const int id : removed)
-        model.DeleteBoundCond(id);
-}
-
 } // namespace
 
 void Z3DCore::DropResults()
@@ -427,9 +404,9 @@ void Z3DCore::CrackTractDelete(int index)
             if (labelRemoved || (loadStep.attrs && loadStep.attrs->Has(kNewStep)))
                 femModel->loadSteps.RemoveAt(step);
             else
-                RemoveCftLoads(*femModel, step);
+                ClearCftLoads(step);
         } else if (step == 0) {
-            RemoveCftLoads(*femModel, 0);
+            ClearCftLoads(0);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "core/Z3DCore.h"
 
 #include "base/ExceptBase.h"
+#include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -15,6 +16,7 @@
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
 #include "records/AnsysOutOptions.h"
+#include "records/CrackFaceNodes.h"
 #include "records/CrackFrontIds.h"
 #include "records/CrackGrowthData.h"
 #include "records/CrackTraction.h"
@@ -211,6 +213,10 @@ void Z3DCore::ResetAnalysisState()
     oldRetainFlags = 0;
     meshParams.LoadPrefs();
     modelReadFilter = 0;
+    zdbFileVersion = ZTools::String();
+    zdbTemplateNodes.reset();
+    zdbTemplateCoords.reset();
+    zdbCrackFaceNodes.reset();
 }
 
 namespace {
@@ -338,14 +344,19 @@ void Z3DCore::ReservedOp41() {}
 
 void Z3DCore::SetModelDirectory(const ZTools::String&) {}
 
-void BaseViewMngrWrapper::ReadViews(std::istream&)
+void BaseViewMngrWrapper::ReadViews(std::istream& in)
 {
-    ThrowNotAvailable("BaseViewMngrWrapper::ReadViews");
+    // Without the GUI there are no views to restore: the section is passed
+    // over up to its closing line.
+    ZTools::FileIterator lines(in);
+    for (lines.Next(); lines.More(); lines.Next())
+        if (lines.Peek() == 1 && lines.Field(0) == ")")
+            return;
 }
 
 void BaseViewMngrWrapper::WriteViews(std::ostream&)
 {
-    ThrowNotAvailable("BaseViewMngrWrapper::WriteViews");
+    // Without the GUI there are no saved views to write.
 }
 
 FrettingState::FrettingState() = default;

@@ -26,8 +26,16 @@ class AbaqusOutOptions;
 struct AbaqusContactOpts;
 class AnalysisMeta;
 class AnalysisOptions;
+class ConstantCrackTraction;
+class CrackTraction;
+class ExternalCrackTraction;
+class FileIterator;
+class Polynomial1DCrackTraction;
+class ResidElemTract;
+class SurfTreatCrackTraction;
 class AnsysOutOptions;
 struct AnsysContactOpts;
+class CrackFaceNodes;
 class CrackFrontIds;
 class CrackGrowthData;
 class CrackTractionList;
@@ -80,13 +88,69 @@ public:
 
     // Flag enumerations of the operations that take them; their values and
     // script words belong to those operations.
-    enum WriteSifFlags : int {};
+    /// Bits of the result-table flag word (a request's words ORed together).
+    enum WriteSifFlags : int {
+        SIF_SPACE = 1 << 0,
+        SIF_TAB = 1 << 1,
+        SIF_COMMA = 1 << 2,
+        SIF_KI = 1 << 3,
+        SIF_KII = 1 << 4,
+        SIF_KIII = 1 << 5,
+        SIF_J = 1 << 6,
+        SIF_T = 1 << 7,
+        SIF_TEMP = 1 << 8,
+        SIF_CRD = 1 << 9,
+        SIF_AXES = 1 << 10,
+        SIF_ANGLE = 1 << 11,
+        SIF_DIR = 1 << 12,
+        SIF_REVERSE = 1 << 13,
+        SIF_EXT = 1 << 14,
+        SIF_FULL_STEP = 1 << 15,
+        SIF_ALL_STEPS = 1 << 16,
+        SIF_GI = 1 << 17,
+        SIF_GII = 1 << 18,
+        SIF_GIII = 1 << 19,
+        SIF_COD = 1 << 20,
+        SIF_CSD = 1 << 21,
+        SIF_CTD = 1 << 22,
+        SIF_DCCRD = 1 << 23,
+        SIF_MODULI = 1 << 24,
+        SIF_ALL_SUBS = 1 << 25,
+        SIF_NO_LABELS = 1 << 26,
+        SIF_UNITS = 1 << 27,
+        SIF_DARWIN = 1 << 28,
+    };
     enum WriteFatigueFlags : int {};
     enum WriteGrowthFlags : int {};
     enum UserExtFlags : int {};
     enum SifFlags : int {};
     enum WriteSifPathFlags : int {};
-    enum WriteResolvedFlags : int {};
+    /// Bits of the resolved-table flag word.
+    enum WriteResolvedFlags : int {
+        RS_SPACE = 1 << 0,
+        RS_TAB = 1 << 1,
+        RS_COMMA = 1 << 2,
+        RS_KRSS = 1 << 3,
+        RS_KRNS = 1 << 4,
+        RS_RRAT = 1 << 5,
+        RS_SPPP = 1 << 6,
+        RS_SPNN = 1 << 7,
+        RS_SNPN = 1 << 8,
+        RS_SNNP = 1 << 9,
+        RS_SSMAX = 1 << 10,
+        RS_ALPHA = 1 << 11,
+        RS_SPATH = 1 << 12,
+        RS_MAX = 1 << 13,
+        RS_FWD = 1 << 14,
+        RS_REV = 1 << 15,
+        RS_G_DIR = 1 << 16,
+        RS_C_DIR = 1 << 17,
+        RS_M_DIR = 1 << 18,
+        RS_M_ALPHA_SP = 1 << 19,
+        RS_CRD = 1 << 20,
+        RS_AXES = 1 << 21,
+        RS_REVERSE = 1 << 22,
+    };
     enum AnalysisFlags : int {};
     enum IncludeFlags : int {};
     enum MapFlags : int {};
@@ -617,6 +681,154 @@ public:
     /// Absolute template radii for a grown flaw; templates off without fronts.
     static void PrepareFlawTemplateForGrowth(ZTools::FlawGeometry& flaw);
 
+    // ---- Crack-face traction loads ----
+    //
+    // A face record (ZTools::ResidElemTract) carries: firstId the element id,
+    // secondId the local face, nodeIds the face's nodes in face order, points
+    // their positions, values one pressure per sampled node, extraPoints one
+    // traction per node, morePoints the second tractions of a modal outside
+    // analysis, flag whether the face lies on the crack's main side.
+
+    /// Writes one traction (or one time step of it) into a load step of the
+    /// current model: a pressure (28) or traction (29) on a new "cft_surf"
+    /// surface set and its consistent nodal forces as three FORCE conditions
+    /// on "CFT_nodes".
+    void AddCftLoads(int loadStep, int bcType, const ZTools::List<ZTools::ResidElemTract>& faces,
+                     const ZTools::String& amplitude, int nasSid, bool firstTractions, int numTimeSteps,
+                     int timeStep, double time, bool compositeTets);
+    /// An element's nodes on a local face in its class's face order; empty
+    /// for a missing element, a kind other than the volume kinds 0 to 7 or a
+    /// face the class lacks.
+    static ZTools::List<int> CrackFaceNodeIds(const ZTools::FemModel& model, int elemId, int localFace);
+    /// Turns the traction list into loads of the current model's load steps;
+    /// an empty list changes nothing.
+    void ApplyCrackTractions(bool compositeTets);
+    /// Marks the model for crack-face contact (and the SIF parameters).
+    void EnableCrackFaceContact();
+    /// Deletes the traction conditions of one load step; the others stay
+    /// with their factors.
+    void ClearCftLoads(int loadStep);
+    /// True when the file opens as named, or (name replaced) as its file-name
+    /// part in the working directory.
+    bool FindFile(ZTools::String& name) const;
+    /// Marks a load step as made for a traction and gives its load set id.
+    void PrepareCftLoadStep(int loadStep, const ZTools::String& label, const ZTools::CftTemperature& temperature,
+                            int& loadSetId);
+    /// The treated-surface data of a surface-treatment traction, from the
+    /// faces it names on the uncracked model.
+    void PrepareSurfTreatTraction(ZTools::SurfTreatCrackTraction& traction, const ZTools::FemModel& uncracked);
+    void ApplyConstantTraction(const ZTools::ConstantCrackTraction& traction, bool compositeTets);
+    void ApplyPressureDistribution(ZTools::CrackTraction& traction, bool compositeTets);
+    void ApplyPolynomialTraction(const ZTools::Polynomial1DCrackTraction& traction, bool compositeTets);
+    void ApplyExternalTraction(const ZTools::ExternalCrackTraction& traction, const ZTools::FemModel& outsideModel,
+                               ZTools::FemResults* outsideResults, bool compositeTets);
+    /// Tractions −σ·n of an outside stress analysis at every crack face of
+    /// the current model; empty (with a warning) when they cannot be made.
+    ZTools::List<ZTools::ResidElemTract> TractionsFromStress(const ZTools::ExternalCrackTraction& traction,
+                                                             const ZTools::FemModel& outsideModel,
+                                                             ZTools::FemResults* outsideResults, int substep);
+    /// Writes the outside results' temperatures of a step into load step i
+    /// of the target model (cache entries under both names needed).
+    void ApplyCftTemperatures(const ZTools::String& meshName, const ZTools::String& resultsName, int outsideStep,
+                              int outsideSubstep, int loadStep, ZTools::FemModel& target);
+    /// Copies the first temperature condition of a load step of a cached
+    /// temperature mesh into load step i of the target model.
+    void ApplyMeshFileTemperatures(int loadStep, ZTools::FemModel& target, int fileLoadStep,
+                                   const ZTools::String& fileName);
+
+    // ---- Result tables ----
+    //
+    // Each writes one table of one crack front of one crack step: a header
+    // line, a units line when a label after the first is not empty, one row
+    // per front point; values converted to the display units and written
+    // with 12 significant digits. A negative step or front index counts from
+    // the end; load step N+1 sums the load steps; sub-step -1 is the final
+    // one, -2 the final one in one column set, -3 every sub-step.
+
+    /// The flag word of a request's words and the separator the last of
+    /// SPACE, TAB and COMMA chooses (a blank without any).
+    static int TableFlagWord(const ZTools::List<WriteSifFlags>& words, char& separator);
+    void WriteSifTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteCodTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep, char separator,
+                       int flags, const ZTools::Units& fromUnits, const ZTools::Units& toUnits);
+    void WriteElectrostaticErrTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                                    char separator, int flags, const ZTools::Units& fromUnits,
+                                    const ZTools::Units& toUnits);
+
+    /// Resolved shear SIFs of the twelve cubic slip systems along a front
+    /// (slip mode 0 the larger of both senses, 1 forward, 2 reverse).
+    void WriteResolvedSifTable(std::ostream& out, int slipMode, int crackStep, int frontIndex, int loadStep,
+                               int subStep, char separator, int flags, const ZTools::Units& fromUnits,
+                               const ZTools::Units& toUnits);
+    /// The direction of largest resolved shear in every slip plane along a front.
+    void WriteResolvedMaxDirTable(std::ostream& out, int crackStep, int frontIndex, int loadStep, int subStep,
+                                  char separator, int flags, const ZTools::Units& fromUnits,
+                                  const ZTools::Units& toUnits);
+    /// The same two along a SIF path (one row per entry, by path length).
+    void WriteResolvedSifPathTable(std::ostream& out, int slipMode, const ZTools::SifPath& path, int loadStep,
+                                   int materialId, char separator, int flags, const ZTools::Units& fromUnits,
+                                   const ZTools::Units& toUnits);
+    void WriteResolvedMaxDirPathTable(std::ostream& out, const ZTools::SifPath& path, int loadStep,
+                                      int materialId, char separator, int flags, const ZTools::Units& fromUnits,
+                                      const ZTools::Units& toUnits);
+
+    // ---- DARWIN side files ----
+
+    /// Writes the flaw geometry file (when named) and the K-value file (when
+    /// named) for the outside probabilistic code, each replacing its target
+    /// whole. BadFilename with the name of what could not be read or written.
+    void WriteDarwinFiles(const ZTools::String& kvaFileName, const ZTools::String& geometryFileName);
+    /// The history count, then per history entry its number (each entry's
+    /// model database must open).
+    void WriteFlawGeometryFile(std::ostream& out);
+    /// Per crack step its line and its LOADSTEPS, RESIDUAL and HCF blocks.
+    void WriteKvaTables(std::ostream& out);
+    /// One kind's block of a crack step (kind 1 LOADSTEPS, 2 RESIDUAL, 3 HCF;
+    /// kinds holds the kind of load step i + 1 at i).
+    void WriteKvaBlock(std::ostream& out, int crackStep, double kScale, int kind, const ZTools::List<int>& kinds);
+    /// Replaces the file whole by the text: a temporary file of its own name
+    /// beside it, synced, then renamed; BadFilename with the target on failure,
+    /// the old file then as it was and no temporary file left.
+    static void SaveFileWhole(const ZTools::String& fileName, const std::string& text);
+
+    // ---- K-derivative data file ----
+
+    /// Writes the cracked model (merged into the global model when the
+    /// analysis metadata names one), its displacements, materials, elements,
+    /// prescribed displacements and crack-front template node lists. Refuses
+    /// before writing: 145 without results, 147 for an element other than
+    /// the quadratic solids; FileReadError for a global file that gives no model.
+    void WriteKDerivFile(std::ostream& out);
+
+    // ---- Model database ----
+
+    /// Writes the meta section (the database's first section).
+    void WriteZdbMeta(std::ostream& out);
+    /// Reads the meta section from the start of the stream (see the file's
+    /// layout); the caller's name and extra files replace the file's when
+    /// given. Throws ExceptionBase 148 or 149, or the line reader's error.
+    void ReadZdbMeta(std::istream& in, const ZTools::String& origName,
+                     const ZTools::List<ZTools::FileName>& extraFiles, ZTools::String& version, bool& symmetryFound,
+                     ZTools::String& symmetryName, int& symmetrySurfSet);
+    /// Writes every section of a save; the stream is checked once written
+    /// (BadFilename with the database name when it failed).
+    void WriteZdbSections(std::ostream& out, const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
+    /// The same into the file itself, replacing it whole or not at all.
+    void WriteZdbSections(const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
+    /// Reads a database's sections into the core (the meshes aside).
+    /// FileReadError with the database name on a section's failure; 148 for
+    /// an unknown section, 150 for a file without meta section.
+    void ReadZdbSections(std::istream& in, const ZTools::String& fileName);
+    /// The same for a database read with the caller's original model name
+    /// and extra files (see ReadZdbMeta).
+    void ReadZdbSections(std::istream& in, const ZTools::String& fileName, const ZTools::String& origName,
+                         const ZTools::List<ZTools::FileName>& extraFiles);
+    static void WriteSubmodelMap(std::ostream& out, const ZTools::Dict<int, int>& map, const ZTools::String& name);
+    static void ReadSubmodelMap(ZTools::FileIterator& in, ZTools::Dict<int, int>& map);
+
     /// Returns the analysis state to that of a new core: no model, flaw,
     /// results or model records, state flags 0, crack step -1, meshing
     /// parameters reloaded, edge parameters from the defaults registry.
@@ -709,6 +921,13 @@ public:
     /// The model database header is "Z3D_V" and this text.
     ZTools::String zdbVersion;
     std::unique_ptr<Z3DCoreViewMngrWrapper> viewWrapper;
+    /// What the last database read held for the opening of its meshes: the
+    /// writing program's version text, the stored front templates with
+    /// their node positions and the crack-face node pairs.
+    ZTools::String zdbFileVersion;
+    std::unique_ptr<ZTools::TemplateNodes> zdbTemplateNodes;
+    std::unique_ptr<ZTools::TemplateNodeCoords> zdbTemplateCoords;
+    std::unique_ptr<ZTools::CrackFaceNodes> zdbCrackFaceNodes;
     /// Filter flags of the model database meta section.
     std::uint32_t modelReadFilter = 0;
     /// Makes the solver wrappers the core's operations use; CodeWrapper::Create

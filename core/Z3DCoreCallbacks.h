@@ -51,8 +51,8 @@ public:
     virtual void WriteViews(std::ostream& out) = 0;
 };
 
-/// The view wrapper a core starts with, for runs without a GUI. Reading and
-/// writing the views is not part of this build yet and throws.
+/// The view wrapper a core starts with, for runs without a GUI: it writes no
+/// views and passes over a saved-views section it reads.
 class BaseViewMngrWrapper : public Z3DCoreViewMngrWrapper {
 public:
     void ReadViews(std::istream& in) override;

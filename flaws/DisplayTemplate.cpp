@@ -64,6 +64,22 @@ DisplayTemplate::DisplayTemplate(const List<FrontGeomSegment>& segmentsValue, co
 {
 }
 
+DisplayTemplate::DisplayTemplate(FlawKind kind, const TemplateParams& paramsValue)
+    : flawKind(kind), ownParams(std::make_unique<TemplateParams>(paramsValue))
+{
+    params = ownParams.get();
+}
+
+void DisplayTemplate::AddSurfacePatch(const CubicBezSurf& surface, int a, int b, int c)
+{
+    SurfacePatch patch;
+    patch.corners[0] = a;
+    patch.corners[1] = b;
+    patch.corners[2] = c;
+    patch.surface = surface;
+    surfacePatches.Append(patch);
+}
+
 void DisplayTemplate::Build(double radius)
 {
     notchGeometry.reset();

@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/Trivex.h"
 #include "geometry/BSpline3D.h"
+#include "geometry/CubicBezSurf.h"
 #include "mesher/frontend/FrontGeomSegment.h"
 #include "mesher/generate/NotchTempXCGeometry.h"
 #include "mesher/generate/NotchTempXCMesh.h"
@@ -57,6 +58,19 @@ public:
                     bool circCountPerHalf);
     /// From the front's segments (copied).
     DisplayTemplate(const List<FrontGeomSegment>& segments, const TemplateParams* params, bool circCountPerHalf);
+
+    /// The flaw kinds a display template of an inserted flaw is made for.
+    enum FlawKind : int { CrackFlaw = 0, NotchFlaw = 1, OtherFlaw = 2 };
+    /// A crack-surface patch of the inserted flaw with its three corner indices.
+    struct SurfacePatch {
+        int corners[3] = {0, 0, 0};
+        CubicBezSurf surface;
+    };
+    /// The display template of an inserted flaw of the kind, over its own copy
+    /// of the template parameters; it receives the flaw's surface patches.
+    DisplayTemplate(FlawKind kind, const TemplateParams& params);
+    /// Appends a crack-surface patch with its corner indices.
+    void AddSurfacePatch(const CubicBezSurf& surface, int a, int b, int c);
     virtual ~DisplayTemplate() = default;
 
     /// Builds sectors, paths, spacing, cross-sections, tilts and points for the
@@ -89,8 +103,13 @@ public:
     std::unique_ptr<Msh3D::NotchTempXCGeometry> notchGeometry;
     std::unique_ptr<Msh3D::NotchTempXCMesh> notchMesh;
     int maxIntervalsPerSegment = 0;
+    FlawKind flawKind = CrackFlaw;
+    List<SurfacePatch> surfacePatches;
 
 private:
+    /// The parameters params points to when the template keeps its own.
+    std::unique_ptr<TemplateParams> ownParams;
+
     bool IsNotch() const { return params->TemplateType == TemplateParams::NotchTemplate; }
     void FindSectors();
     void BuildPaths();

@@ -1,7 +1,11 @@
 #pragma once
 #include "records/AnalysisOptions.h"
 
+#include <iosfwd>
+
 namespace ZTools {
+
+class FileIterator;
 
 /// An ABAQUS contact definition: the local/global contact, the crack-face
 /// contact or one extra connection.
@@ -16,6 +20,15 @@ struct AbaqusContactOpts {
     bool nlgeom = false;
     bool include_front = false;
     bool include_normals = false;
+
+    /// Reads an ABAQUS_CFC_PARAMS section (the iterator on its name line or on
+    /// the line before it) into the record; items absent keep their value, an
+    /// item without its value takes the item's default. A version other than 1
+    /// or an unknown item logs "Error in ABAQUS_CFC_PARAMS" and stops there;
+    /// a "VERSION:" line without its value throws FileIterator::NumValuesExc.
+    void Read(FileIterator& in);
+    /// Writes the ABAQUS_CFC_PARAMS section.
+    void Write(std::ostream& out) const;
 };
 
 /// An ABAQUS tie between the local and the global model.

@@ -15,7 +15,10 @@ namespace ZTools {
 class GrowthPlan {
 public:
     /// A keyword out of place in the section.
-    class FormatException : public HouseFormat::SectionError {};
+    class FormatException : public HouseFormat::SectionError {
+    public:
+        using HouseFormat::SectionError::SectionError;
+    };
     /// A version outside 1 to 3.
     class VersionException : public HouseFormat::SectionError {};
 

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     libgtest-dev libgmock-dev
     libfox-1.6-dev libglew-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
-    libcminpack-dev python3.11-dev xvfb
+    libcminpack-dev python3.11-dev xvfb calculix-ccx calculix-ccx-test
     libgl1-mesa-dri fonts-dejavu-core
     fonts-lmodern
     "$@"

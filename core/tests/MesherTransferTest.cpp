@@ -1,5 +1,7 @@
 #include "core/MesherTransfer.h"
 
+#include "core/Z3DCore.h"
+
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
 #include "flaws/FlawFactories.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +102,69 @@ TEST(MesherInput, AVoidGetsNoFrontIdsAndACrackOnePerFront)
     }
 }
 
-TEST(MesherResult, CrackTemplateSetsTakeTheFrontNodesByStride)
+TEST(MesherInput, TheBimaterialFlagAndAnchorsGoWithTheFlaw)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    for (const bool bimaterial : {false, true}) {
+        SCOPED_TRACE(bimaterial);
+        const std::unique_ptr<ZTools::FlawGeometry> crack =
+            ZTools::createCrackFlaw(3, List<double>{1.0, 1.0}, params);
+        ASSERT_TRUE(crack);
+        crack->biMaterialFlag = bimaterial;
+        crack->anchorNodes = bimaterial ? List<int>{7, 3} : List<int>();
+        Msh3D::Flaw input;
+        input.AnchorNodes.Append(1);
+        ZTools::CrackFrontIds ids;
+        ZCore::SendFlawToMesher(*crack, input, ids);
+        EXPECT_EQ(input.Bimaterial, bimaterial);
+        // The flaw's anchors are appended to those the input holds.
+        const std::vector<int> anchors(input.AnchorNodes.begin(), input.AnchorNodes.end());
+        EXPECT_EQ(anchors, bimaterial ? std::vector<int>({1, 7, 3}) : std::vector<int>({1}));
+    }
+}
+
+// Every failure of a meshing call reaches the caller as one core error; a
+// cancel is no error.
+TEST(MesherRun, MesherFailuresMapToCoreErrors)
+{
+    using Region = Msh3D::CrackRegion3D;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"too many elements", [] { throw Region::Max3DElementsError(); }, 170, ""},
+        {"too many restarts", [] { throw Region::Max3DRestartError(); }, 171, ""},
+        {"pyramid", [] { throw Region::PyramidError(); }, 172, ""},
+        {"retained mesh", [] { throw Region::InsertInRetained(); }, 166, ""},
+        {"invalid flaw", [] { throw Region::InvalidFlawError(); }, 167, ""},
+        {"surface meshing", [] { throw Region::SurfMeshError(); }, 168, ""},
+        {"volume meshing", [] { throw Region::VolumeMeshError(); }, 169, ""},
+        {"template surface", [] { throw Region::TemplateSurfaceError(); }, 185, ""},
+        {"flaw not inside", [] { throw Region::FlawNotInsideError(); }, 186, ""},
+        {"duplicate node", [] { throw Region::DuplicateNodeError(); }, 165, "duplicate node id specified"},
+        {"core error", [] { throw ZCore::ExceptionBase(174, "inner"); }, 165, "inner"},
+        {"not an exception", [] { throw 3; }, 165, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ZCore::RunMesher(c.call);
+            ADD_FAILURE() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, c.code);
+            EXPECT_STREQ(error.detail.CStr(), c.detail);
+        }
+    }
+    EXPECT_TRUE(ZCore::RunMesher([] {}));
+    EXPECT_FALSE(ZCore::RunMesher([] { throw ZCore::Z3DCore::CancelException(); }));
+}
+
+/// A crack template of three front layers over thirty nodes from `first`.
+CrackRegion3D::FrontTemplateInfo ThreeLayerTemplate(int first)
 {
     CrackRegion3D::FrontTemplateInfo info;
     info.FrontNodeCounts = List<int>{3};
@@ -110,8 +175,80 @@ TEST(MesherResult, CrackTemplateSetsTakeTheFrontNodesByStride)
     info.StartElemId = 500;
     List<int> nodes;
     for (int i = 0; i < 30; ++i)
-        nodes.Append(100 + i);
+        nodes.Append(first + i);
     info.LayerNodes.Append(nodes);
+    return info;
+}
+
+bool HasSet(const FemModel& model, const std::string& name)
+{
+    return model.nodeSetIds.Contains(name.c_str());
+}
+
+TEST(MesherResult, FrontsWithoutTemplatesEndAndTemplatesInPartsSplit)
+{
+    // Front 0 has a template, front 1 none, front 2 came out in two parts.
+    ZTools::CrackFrontIds ids;
+    ids.next_id = 1;
+    ids.old_ids.Append(0);
+    ids.NewId();
+    ids.NewId();
+    const auto templateOf = [](int id) {
+        CrackRegion3D::FrontTemplateInfo info;
+        if (id == 0)
+            info = ThreeLayerTemplate(100);
+        if (id == 2) {
+            info = ThreeLayerTemplate(200);
+            info.FrontNodeCounts.Append(3);
+            info.LayerNodes.Append(ThreeLayerTemplate(300).LayerNodes[0]);
+        }
+        return info;
+    };
+    FemModel model;
+    ZCore::AddFrontTemplateSets(templateOf, false, ids, model);
+    EXPECT_EQ(std::vector<int>(ids.term_ids.begin(), ids.term_ids.end()), std::vector<int>({1}));
+    ASSERT_TRUE(ids.splits.Contains(2));
+    EXPECT_EQ(std::vector<int>(ids.splits.Get(2).begin(), ids.splits.Get(2).end()), std::vector<int>({3, 4}));
+    EXPECT_EQ(Members(model, "front_nodes_0"), std::vector<int>({100, 110, 114}));
+    EXPECT_EQ(Members(model, "front_nodes_3"), std::vector<int>({200, 210, 214}));
+    EXPECT_EQ(Members(model, "front_nodes_4"), std::vector<int>({300, 310, 314}));
+    for (const char* none : {"front_nodes_1", "front_temp_nodes_1", "front_nodes_2", "front_temp_nodes_2"})
+        EXPECT_FALSE(HasSet(model, none)) << none;
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("front_temp_nodes_4")).attrs->GetInt("crack"), 1);
+}
+
+TEST(MesherResult, ANotchGetsTheFirstFrontsNotchTemplateOnly)
+{
+    ZTools::CrackFrontIds ids;
+    ids.NewId();
+    ids.NewId();
+    List<int> asked;
+    const auto templateOf = [&asked](int id) {
+        asked.Append(id);
+        CrackRegion3D::FrontTemplateInfo info = ThreeLayerTemplate(100);
+        info.IsNotch = true;
+        info.Tets = true;
+        info.RingStarts = List<int>{0, 5, 12};
+        return info;
+    };
+    FemModel model;
+    ZCore::AddFrontTemplateSets(templateOf, true, ids, model);
+    EXPECT_EQ(std::vector<int>(asked.begin(), asked.end()), std::vector<int>({0}));
+    EXPECT_FALSE(HasSet(model, "front_temp_nodes_1"));
+    EXPECT_EQ(Members(model, "front_nodes_0"), std::vector<int>({100, 110, 114}));
+    const FemModel::AttrTable& attrs = *model.nodeSets.Get(model.nodeSetIds.Get("front_temp_nodes_0")).attrs;
+    EXPECT_EQ(attrs.GetInt("notch"), 1);
+    EXPECT_FALSE(attrs.Has("crack"));
+    EXPECT_EQ(attrs.GetInt("tets"), 1);
+    EXPECT_EQ(attrs.GetInt("num_layers"), 3);
+    const List<int> starts = attrs.GetIntList("ring_starts");
+    EXPECT_EQ(std::vector<int>(starts.begin(), starts.end()), std::vector<int>({0, 5, 12}));
+    EXPECT_EQ(ids.term_ids.Count(), 0);
+}
+
+TEST(MesherResult, CrackTemplateSetsTakeTheFrontNodesByStride)
+{
+    CrackRegion3D::FrontTemplateInfo info = ThreeLayerTemplate(100);
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed);
         info.Closed = closed;

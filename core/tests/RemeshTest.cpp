@@ -5,8 +5,11 @@
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
+#include "femodel/CrackSetNames.h"
+#include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
+#include "flaws/DisplayTemplate.h"
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
@@ -15,13 +18,17 @@
 #include "records/CrackGrowthData.h"
 #include "records/GrowthVariables.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "topology/GeomRecon.h"
 #include "transforms/MeshTools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +134,73 @@ ZCore::FrontMergeDescription MergeOnCircle(double radius)
     return merge;
 }
 
+// A symmetric crack lies on the symmetry face: its face nodes must not take
+// the symmetry condition (the crack would stay shut), its front nodes must.
+TEST(Remesh, ASymmetryCracksFaceNodesTakeNoSymmetryCondition)
+{
+    // The block [-5, 5] × [-5, 5] × [0, 10] of 4 × 4 × 2 bricks, its face z = 0
+    // held in z; the crack covers the half x < 0 of that face, its front is
+    // the line x = 0.
+    FemModel block;
+    ZTools::MeshTest::BrickGrid grid;
+    grid.nx = 4;
+    grid.ny = 4;
+    grid.nz = 2;
+    grid.quadratic = true;
+    grid.Build(block);
+    FemModel::Set& symmetry = block.AddNodeSet(1, "SYM");
+    for (auto entry : block.nodes) {
+        Trivex& p = entry.value.position;
+        p = Trivex(2.5 * p.x - 5.0, 2.5 * p.y - 5.0, 5.0 * p.z);
+        if (p.z == 0.0)
+            symmetry.AddMember(entry.key);
+    }
+    block.AddMatProps("STEEL");
+    block.AddSection(block.matIds.Get("STEEL"), 0);
+    block.MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1).components = ZTools::Fem::BoundCond::Z;
+
+    const auto inCrack = [](const Trivex& p) { return p.z == 0.0 && p.x <= 0.0; };
+    for (const bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric);
+        Z3DCore core;
+        core.origModel = std::make_unique<FemModel>(block);
+        core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
+        core.femModel = std::make_unique<FemModel>(block);
+        FemModel& cracked = *core.femModel;
+        cracked.DeleteNodeSet("SYM");
+        cracked.boundConds.Clear();
+        FemModel::Set& faces = cracked.AddSurfSet(ZTools::Fem::AllCrackFacesName);
+        for (auto entry : cracked.elems) {
+            for (int face = 0; face < 6; ++face) {
+                const int* positions = ZTools::Fem::ElemFaceNodes(entry.value.type, face);
+                bool all = true;
+                for (int k = 0; k < 8; ++k)
+                    all = all && inCrack(cracked.nodes.Get(entry.value.nodes[positions[k]]).position);
+                if (all)
+                    faces.AddMember(ZTools::Fem::FaceCode(entry.key, face), -1);
+            }
+        }
+        ASSERT_EQ(faces.Size(), 8);
+        List<int> front;
+        for (auto entry : cracked.nodes)
+            if (inCrack(entry.value.position) && entry.value.position.x == 0.0)
+                front.Append(entry.key);
+        cracked.NodeSet(ZTools::Fem::AllFrontNodesName).AddMembers(front, false);
+        cracked.NodeSet("front_nodes_0").AddMembers(front, true);
+
+        core.TransferBoundaryConditions(symmetric);
+        const FemModel::Set& mapped = cracked.nodeSets.Get(cracked.nodeSetIds.Get("SYM"));
+        for (auto entry : cracked.nodes) {
+            const Trivex& p = entry.value.position;
+            if (p.z != 0.0)
+                continue;
+            const bool open = inCrack(p) && p.x < 0.0;
+            EXPECT_EQ(mapped.Contains(entry.key), !(symmetric && open))
+                << "node " << entry.key << " at " << p.x << ", " << p.y;
+        }
+    }
+}
+
 // One test runs the insertion, the growth and the merging growth after it:
 // each re-meshes the whole block.
 TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
@@ -153,6 +227,21 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
     ASSERT_EQ(core.growthData->steps[0].fronts.Count(), 1);
     ASSERT_TRUE(core.flawGeometry);
     ASSERT_TRUE(core.templateParams);
+    // The surface of the cracked model can be reconstructed, as every
+    // insertion does.
+    EXPECT_NO_THROW(core.RebuildGeomRecon());
+    ASSERT_TRUE(core.geomRecon && core.geomRecon->recon);
+    // The display template holds the crack surface as the mesher inserted it.
+    ASSERT_TRUE(core.displayTemplate);
+    EXPECT_EQ(core.displayTemplate->flawKind, ZTools::DisplayTemplate::CrackFlaw);
+    ASSERT_GT(core.displayTemplate->surfacePatches.Count(), 0);
+    for (const ZTools::DisplayTemplate::SurfacePatch& patch : core.displayTemplate->surfacePatches) {
+        for (const Trivex& corner : {patch.surface.Evaluate(0.0, 0.0), patch.surface.Evaluate(1.0, 0.0),
+                                     patch.surface.Evaluate(0.0, 1.0)}) {
+            EXPECT_NEAR(corner.z, 0.0, 1e-9);
+            EXPECT_LE(std::hypot(corner.x, corner.y), 2.0 + 1e-9);
+        }
+    }
 
     // The fixed face's condition now holds the new mesh's nodes of that face.
     const int* fixedId = core.femModel->nodeSetIds.Find("FIXED");
@@ -367,6 +456,100 @@ TEST_F(GrowthFixture, TwoHalvesOfTheFrontMergeIntoOneClosedFront)
     }
     ASSERT_EQ(grown->templateParams.Radii.Count(), 1);
     EXPECT_EQ(grown->templateParams.Radii[0], 0.3);
+}
+
+TEST_F(GrowthFixture, AMergeDescriptionNamingNoFlawFrontFailsBeforeRenumbering)
+{
+    const std::unique_ptr<ZTools::FlawGeometry> halves = SplitIntoHalves(*core.flawGeometry);
+    struct Case {
+        const char* name;
+        List<int> merged;
+        List<int> unmerged;
+        List<int> skipped;
+    };
+    const Case cases[] = {
+        {"merged front beyond the flaw", List<int>{0, 5}, List<int>(), List<int>()},
+        {"negative merged front", List<int>{-1, 1}, List<int>(), List<int>()},
+        {"negative unmerged front", List<int>{0, 1}, List<int>{-1}, List<int>()},
+        {"skipped front beyond the flaw", List<int>{0, 1}, List<int>(), List<int>{2}},
+        {"nothing merged", List<int>(), List<int>{0}, List<int>{1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZCore::FrontMergeDescription merge = MergeOnCircle(2.5);
+        merge.mergeFronts = c.merged;
+        merge.mergeOrder = List<bool>{true, true};
+        merge.unmergedFronts = c.unmerged;
+        merge.skippedFronts = c.skipped;
+        ZTools::WarningCapture warnings;
+        try {
+            core.PropagateAndMergeFronts(*halves, merge, List<double>());
+            ADD_FAILURE() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 181);
+        }
+        EXPECT_EQ(merge.frontRenumbering.Count(), 0);
+        ASSERT_GE(warnings.Messages().size(), 1u);
+        EXPECT_EQ(warnings.Messages()[0], "WARNING Invalid front index in the merge description");
+    }
+}
+
+// A front whose new surface cannot be triangulated falls back to the simple
+// growth, starting again from the new flaw as it was before that front: the
+// front grown before it is kept.
+TEST_F(GrowthFixture, AnUntriangulableFrontFallsBackToTheSimpleGrowth)
+{
+    // Two penny cracks, in the planes z = 0 and z = 5.
+    ZTools::FlawTransform up;
+    up.translation = Trivex(0.0, 0.0, 5.0);
+    core.flawGeometry->Merge(*core.flawGeometry->Transformed(up));
+    ASSERT_EQ(core.flawGeometry->fronts.Count(), 2);
+    ZTools::CrackStep& step = core.growthData->steps[0];
+    step.fronts.Clear();
+    for (const List<int>& loop : core.flawGeometry->fronts) {
+        step.fronts.AppendDefault();
+        ZTools::CrackFront& front = step.fronts[-1];
+        for (const int vertex : loop) {
+            ZTools::FrontPoint point;
+            point.presence = ZTools::FrontPoint::HAS_COORD;
+            point.Coord = core.flawGeometry->vertices.Get(vertex);
+            front.points.Append(point);
+            const Trivex outward = Trivex(point.Coord.x, point.Coord.y, 0.0) / 2.0;
+            front.fitOld.Append(point.Coord);
+            front.fitFrt.Append(point.Coord + 0.5 * outward);
+            front.fitExt.Append(0.5);
+        }
+    }
+    // The second front's new points zigzag: the ring to them crosses itself.
+    List<Trivex>& zigzag = step.fronts[1].fitFrt;
+    for (int i = 1; i + 2 < zigzag.Count(); i += 2)
+        std::swap(zigzag[i], zigzag[i + 1]);
+    core.templateParams->Radii = List<double>{0.3};
+    ZTools::WarningCapture warnings;
+    const std::unique_ptr<ZTools::FlawGeometry> grown = core.PropagateFronts(*core.flawGeometry);
+    ASSERT_TRUE(grown);
+    const std::vector<std::string> messages = warnings.Messages();
+    const std::vector<std::string> fallback = {"WARNING Failed to create new surface geometry",
+                                               "WARNING Now attempting a simple surface geometry"};
+    EXPECT_NE(std::search(messages.begin(), messages.end(), fallback.begin(), fallback.end()), messages.end());
+    ASSERT_EQ(grown->fronts.Count(), 2);
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_GT(grown->fronts[f].Count(), 2);
+        for (const int vertex : grown->fronts[f]) {
+            const Trivex& p = grown->vertices.Get(vertex);
+            const double radius = std::hypot(p.x, p.y);
+            if (f == 0) {
+                EXPECT_NEAR(radius, 2.5, 0.02);
+            } else {
+                // The simple growth follows the zigzag's chords, inside the
+                // circle but well beyond the old front.
+                EXPECT_GT(radius, 2.25);
+                EXPECT_LT(radius, 2.5 + 1e-9);
+            }
+            EXPECT_NEAR(p.z, 5.0 * f, 1e-9);
+        }
+    }
 }
 
 TEST_F(GrowthFixture, ReadGrowthGrowsTheModelFrontByItsOwnExtensions)

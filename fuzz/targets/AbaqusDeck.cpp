@@ -5,6 +5,7 @@
 #include "records/AbaqusOutOptions.h"
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusSurfToVol.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,5 +71,13 @@ ZORVA_FUZZ_TARGET(AbaqusDeck)
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusDeck(model, path, 0, 0); });
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusLoadStepDeck(model, path); });
     ReadAndWrite([&](FemModel& model) { return ReadAbaqusMesh(model, path); });
+    List<String> names;
+    List<String> interactions;
+    try {
+        ScanAbaqusDeck(names, interactions, path);
+    } catch (const AbaqusFileStack::FileOpenError&) {
+    } catch (const FileIterator::NumValuesExc&) {
+    } catch (const ReservedMap::Ambiguous&) {
+    }
     return 0;
 }

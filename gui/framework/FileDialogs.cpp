@@ -38,11 +38,17 @@ bool OpenForWriting(FXWindow* owner, std::ofstream& stream, const String& path)
     stream.open(path.CStr(), std::ios::out | std::ios::trunc);
     if (stream.good())
         return true;
-    FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"), path.CStr());
+    ShowWriteError(owner, path);
     return false;
 }
 
 } // namespace
+
+void ShowWriteError(FXWindow* owner, const String& path)
+{
+    FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"),
+                          path.CStr());
+}
 
 String MakeFilePatterns(const List<String>& extensions, const List<String>& typeNames)
 {

@@ -18,6 +18,9 @@ ZTools::String MakeFilePatterns(const ZTools::List<ZTools::String>& extensions,
 ZTools::String MakeFilePatternsMultiExt(const ZTools::List<ZTools::List<ZTools::String>>& extensions,
                                         const ZTools::List<ZTools::String>& typeNames);
 
+/// Tells the user that the file could not be written ("File Save Error").
+void ShowWriteError(FX::FXWindow* owner, const ZTools::String& path);
+
 /// Asks for a file to read and opens it; true when chosen and open.
 bool AskOpenFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
                  const ZTools::List<ZTools::String>& typeNames, std::ifstream& stream, ZTools::String& fileName,

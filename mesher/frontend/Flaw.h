@@ -75,6 +75,10 @@ public:
     ZTools::Dict<int, int> VertexKinds;
     bool CutFlag = false;
     int BimatIds[2] = {-1, -1};
+    /// The flaw lies on a bi-material interface.
+    bool Bimaterial = false;
+    /// Model nodes the flaw is anchored at.
+    ZTools::List<int> AnchorNodes;
     ZTools::List<ZTools::Trivex> ExtraPoints;
     ZTools::List<double> ExtraValues;
     /// The flaw is a closed body (set by the body insertions).

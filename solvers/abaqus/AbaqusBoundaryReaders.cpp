@@ -34,11 +34,6 @@ int SlotOfDof(int dof)
 
 // Node entries and node-set entries of one degree of freedom; set entries
 // keep the order of their first line.
-struct DofTable {
-    Dict<int, double> nodes;
-    Dict<int, double> sets;
-    List<int> setOrder;
-};
 
 } // namespace
 
@@ -133,6 +128,29 @@ int AbaqusDeckTranslator::MakeLoadNodeSet(const Dict<int, double>& table, const 
     return set.id;
 }
 
+bool AbaqusDeckTranslator::NodeTarget(const char* undefinedMessage, int& key, bool& isNode)
+{
+    const String target = input->Field(0);
+    isNode = true;
+    if (StartsWithDigit(target)) {
+        key = LeadingInt(target);
+        return true;
+    }
+    key = InstanceNodeId(target);
+    if (key >= 0)
+        return true;
+    String name = FlatName(target);
+    ResolveNodeSet(name);
+    const int* setId = currentModel->nodeSetIds.Find(name);
+    if (!setId) {
+        Logger::Instance().Warning(Translated(undefinedMessage), name.CStr());
+        return false;
+    }
+    key = *setId;
+    isNode = false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // *BOUNDARY
 
@@ -210,26 +228,10 @@ void AbaqusDeckTranslator::ReadBoundary()
     DofTable tables[DofSlots];
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
-        const String target = input->Field(0);
         int key = -1;
         bool isNode = true;
-        if (StartsWithDigit(target)) {
-            key = LeadingInt(target);
-        } else {
-            key = InstanceNodeId(target);
-            if (key < 0) {
-                String name = FlatName(target);
-                ResolveNodeSet(name);
-                const int* setId = currentModel->nodeSetIds.Find(name);
-                if (!setId) {
-                    Logger::Instance().Warning(Translated("*Boundary node set %s not defined; check case/spelling"),
-                                               name.CStr());
-                    continue;
-                }
-                key = *setId;
-                isNode = false;
-            }
-        }
+        if (!NodeTarget("*Boundary node set %s not defined; check case/spelling", key, isNode))
+            continue;
         if (isNode && key < 1)
             continue;
         List<int> dofs;
@@ -243,14 +245,7 @@ void AbaqusDeckTranslator::ReadBoundary()
             const int slot = SlotOfDof(dofs[i]);
             if (slot < 0)
                 continue;
-            DofTable& table = tables[slot];
-            if (isNode) {
-                table.nodes.Set(key, magnitude);
-            } else {
-                if (!table.sets.Contains(key))
-                    table.setOrder.Append(key);
-                table.sets.Set(key, magnitude);
-            }
+            tables[slot].Add(key, isNode, magnitude);
         }
     }
     input->PushBack();

@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
@@ -7,17 +8,9 @@
 
 namespace ZTools {
 
+using namespace AbaqusSupport;
+
 namespace {
-
-String TextOr(const FemModel::BoundCond& condition, const char* key)
-{
-    return condition.attrs && condition.attrs->Has(key) ? condition.attrs->GetString(key) : String();
-}
-
-int IntOr(const FemModel::BoundCond& condition, const char* key, int fallback)
-{
-    return condition.attrs && condition.attrs->Has(key) ? condition.attrs->GetInt(key) : fallback;
-}
 
 // Degree-of-freedom texts of the displacement component bits, in bit order.
 struct DofText {
@@ -69,7 +62,7 @@ void AbaqusDeckWriter::ScanOpNew(bool& dispNew, bool& forceNew, bool& pressNew)
     const FemModel::LoadStep& step = model.loadSteps[stepNumber];
     for (int i = 0; i < step.bcIds.Count() && !(dispNew && forceNew && pressNew); ++i) {
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (!condition || TextOr(*condition, "OP").Upper() != "NEW")
+        if (!condition || ConditionText(*condition, "OP").Upper() != "NEW")
             continue;
         const int type = condition->type;
         if (type == 1 || type == 2)
@@ -106,9 +99,31 @@ void AbaqusDeckWriter::WriteLoadStepBcs()
         case 2:
             WriteDisplacement(*condition, dispNew);
             break;
+        case 4:
+        case 5:
+            WriteCload(*condition, forceNew);
+            break;
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+            WriteSurfaceLoad(*condition, pressNew);
+            break;
         case 16:
         case 17:
             WriteTemperature(*condition);
+            break;
+        case 22:
+            WriteSubmodelDsload(*condition);
+            break;
+        case 24:
+        case 25:
+        case 26:
+            WriteBodyLoad(*condition);
+            break;
+        case 32:
+        case 33:
+            WriteCurrentDensity(*condition);
             break;
         case 19:
         case 20:
@@ -174,9 +189,9 @@ void AbaqusDeckWriter::WriteDisplacement(const FemModel::BoundCond& condition, b
     if (!(condition.components & (FemModel::BoundCond::X | FemModel::BoundCond::Y | FemModel::BoundCond::Z |
                                   FemModel::BoundCond::RX | FemModel::BoundCond::RY | FemModel::BoundCond::RZ)))
         return;
-    const String type = condition.attrs && condition.attrs->Has("TYPE") ? TextOr(condition, "TYPE")
+    const String type = condition.attrs && condition.attrs->Has("TYPE") ? ConditionText(condition, "TYPE")
                                                                          : String("displacement");
-    WriteBoundaryHeader(type, opNew ? "NEW" : "", TextOr(condition, "AMPLITUDE"),
+    WriteBoundaryHeader(type, opNew ? "NEW" : "", ConditionText(condition, "AMPLITUDE"),
                         condition.attrs && condition.attrs->Has("FIXED"));
     // A condition on several components (from another solver's deck) gets a
     // data line for each.
@@ -193,9 +208,9 @@ void AbaqusDeckWriter::WriteOwnBoundary(const FemModel::BoundCond& condition, co
         return;
     String line = "*Boundary";
     if (condition.attrs && condition.attrs->Has("OP"))
-        line += String(", op=") + TextOr(condition, "OP");
+        line += String(", op=") + ConditionText(condition, "OP");
     if (condition.attrs && condition.attrs->Has("AMPLITUDE"))
-        line += String(", amplitude=") + TextOr(condition, "AMPLITUDE");
+        line += String(", amplitude=") + ConditionText(condition, "AMPLITUDE");
     Line(line);
     WriteSetData(condition, *set, dofText);
 }
@@ -226,9 +241,9 @@ void AbaqusDeckWriter::WriteSubmodelBoundary(const FemModel::BoundCond& conditio
     }
     if (first == 0)
         return;
-    const String op = TextOr(condition, "OP");
-    const int step = IntOr(condition, "STEP", -1);
-    const int inc = IntOr(condition, "INC", -1);
+    const String op = ConditionText(condition, "OP");
+    const int step = ConditionInt(condition, "STEP", -1);
+    const int inc = ConditionInt(condition, "INC", -1);
     String line = "*Boundary, submodel ";
     if (!op.IsEmpty())
         line += String(", op=") + op;

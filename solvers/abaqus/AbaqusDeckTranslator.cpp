@@ -93,9 +93,12 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
         }
         AbaqusFileIterator& file = input->Top();
         if (file.lastComment == "** crack face contact") {
-            // The program's own crack-face contact block of an earlier run.
+            // The program's own crack-face contact block of an earlier run:
+            // the writer makes it again from the options.
             file.lastComment = "";
-            PassThroughBlock();
+            ReadCrackFaceContact();
+            if (input->Depth() > 0)
+                input->Top().lastComment = "";
             continue;
         }
         String keyword;
@@ -129,6 +132,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     }
     if (currentModel->nodes.Count() > 0 && currentModel->elems.Count() > 0)
         FinishModel(mode);
+    FinishCentLoads();
     return true;
 }
 
@@ -177,6 +181,7 @@ void AbaqusDeckTranslator::FinishModel(int readMode)
         }
     }
     FinishSections(readMode);
+    ConvertSurfaceFaces();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
@@ -241,6 +242,75 @@ public:
     /// *FIELD: reported as not read.
     void ReadField();
 
+    // Loads.
+
+    /// *CLOAD: per-node forces and moments on nodes and node sets; crack
+    /// nodes are left out.
+    void ReadCload();
+    /// *DLOAD: face pressures and tractions on face sets, body loads on
+    /// element sets; other labels kept as step text.
+    void ReadDload();
+    /// *DSLOAD: pressures and tractions on named surfaces, submodel loads.
+    void ReadDsload();
+    /// *DSECURRENT: current densities on named surfaces.
+    void ReadDsecurrent();
+    /// Gives the CENT loads read their angular velocity from the density of
+    /// the loaded element's material, once sections are assigned.
+    void FinishCentLoads();
+
+    // Ties, couplings, rigid bodies and pre-tension sections.
+
+    /// *TIE: the pairs of surfaces of a tie (a second *TIE of a name adds pairs).
+    void ReadTie();
+    /// *COUPLING with its *KINEMATIC or *DISTRIBUTING block kept as text.
+    void ReadCoupling();
+    /// *RIGID BODY (no data lines).
+    void ReadRigidBody();
+    /// *PRE-TENSION SECTION and its optional normal.
+    void ReadPreTension();
+    /// *MPC: a BEAM block, or the lines of the other kinds.
+    void ReadMpc();
+    /// The LINEAR, QUADRATIC, BILINEAR and C BIQUAD lines of an *MPC block.
+    void ReadMpcLines();
+    /// Moves the nodes of the set that no element uses from the mesh nodes to
+    /// the native nodes, which remeshing leaves alone; nothing without the set.
+    void SeparateReferenceNodes(const String& setName);
+
+    // Surfaces.
+
+    /// *SURFACE: node, element, revolution, cylinder and union surfaces.
+    void ReadSurface();
+    /// A node surface of node labels or node-set names; entries are (label
+    /// or name, weight).
+    void MapNodeSurface(const String& name, bool byNames, const List<Pair<String, double>>& entries);
+    /// An element surface of element labels or element-set names with their
+    /// face labels.
+    void MapElementSurface(const String& name, bool byNames, const List<Pair<String, String>>& pairs);
+    /// Replaces a surface name by the letter case under which the surface is,
+    /// or will be, known (a placeholder surface for a later *SURFACE); warns
+    /// below mode 3 when there is none.
+    void ResolveSurfaceName(String& name);
+    /// Turns the deck's face numbers of the solid-face surface sets into the
+    /// element classes' local face indices.
+    void ConvertSurfaceFaces();
+
+    // Contact and other model-data keywords.
+
+    /// *MASS, *SPRING, *CLEARANCE, *SURFACE INTERACTION ...: kept in the
+    /// model block "PRESTEP"; interaction names recorded, clearances normalised.
+    void ReadPreStepKeyword();
+    /// *CONTACT (general contact) and its sub-keywords, as model attributes.
+    void ReadContact();
+    /// *CONTACT PAIR: a contact pair of the model with its keyword line.
+    void ReadContactPair();
+    /// *CONTACT CONTROLS: a pass-through block of the current step, normalised.
+    void ReadContactControls();
+    /// The program's own crack-face contact block after its marker comment:
+    /// consumed, and the model marked "crack_face_contact".
+    void ReadCrackFaceContact();
+    /// *SUBMODEL: marks the driven node sets or surfaces with the keyword line.
+    void ReadSubmodel();
+
     // Pre-scan readers.
 
     void ScanElement();
@@ -307,6 +377,20 @@ public:
     Dict<String, int> surfaceNames;
     int stepIndex = 0;
     int nameCounter = 0;
+    /// Nodes of the crack sides and front, which *CLOAD leaves out; made at
+    /// the first *CLOAD.
+    Dict<int, int> crackNodes;
+    bool crackNodesMade = false;
+    /// Face sets made by *DLOAD, by element set and face label.
+    Dict<String, int> dloadFaceSets;
+    /// CENT loads waiting for their density: condition id to the loaded
+    /// element and the deck's magnitude.
+    struct CentLoad {
+        int elemId = -1;
+        double magnitude = 0.0;
+    };
+    Dict<int, CentLoad> centLoads;
+
     /// Set by a reader to have its keyword block kept as pass-through text too.
     bool keepBlock = false;
     bool systemActive = false;
@@ -370,6 +454,16 @@ private:
     /// per node with the table (null) appended to the set's value tables.
     void AddSetCondition(int type, int components, int setId, double value, const Dict<int, double>* table,
                          const Dict<String, String>& texts);
+    /// The target of a load data line (field 0): a node number, an instance's
+    /// node or a node set (isNode false, key its id); false, with the message
+    /// naming the set, when the set is not defined.
+    bool NodeTarget(const char* undefinedMessage, int& key, bool& isNode);
+    /// See the load readers: the OP=NEW block without data, and the kept texts.
+    bool StoreOpNewBlock(const String& op, const char* keyword);
+    Dict<String, String> LoadTexts(const char* const* flags, const char* const* upper, const char* const* written);
+    /// A reference node given as a number goes into the node set of that
+    /// name (made when missing), whose name is returned; else the flattened name.
+    String ReferenceNodeSet(const String& value, const String& numberSetName);
     /// The submodel form of *BOUNDARY data lines.
     void ReadSubmodelBoundary(const String& op, int step, int inc);
     /// Appends the ids to the element set of that name (made when missing) and

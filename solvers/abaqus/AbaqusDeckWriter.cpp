@@ -66,8 +66,11 @@ void AbaqusDeckWriter::WriteDeck()
     WriteNodeSets();
     writtenElemSets.Clear();
     WriteElemSets();
-    // Surfaces and equations go here; the text kept
-    // from blocks without reader comes after the materials, as in the deck read.
+    writtenSurfaces.Clear();
+    writtenSurfSets.Clear();
+    WriteSurfaces();
+    // Equations go here; the text kept from blocks without reader comes after
+    // the materials, as in the deck read.
     WriteOrientations();
     WriteSections();
     WriteMaterials();
@@ -76,9 +79,22 @@ void AbaqusDeckWriter::WriteDeck()
         WriteBlock("UNKNOWN");
         WriteBlock("PRESTEP");
     }
+    RegisterSurfaceInteractions();
+    WriteTies();
+    WriteCrackSurfaces();
+    WriteCyclicSymmetry();
+    WriteSubmodelData();
     bool initialTemperatures = false;
     WriteInitialConditions(initialTemperatures);
+    WritePreTensions();
+    WriteRigidBodies();
+    WriteMpcs();
+    WriteCouplings();
+    WriteGeneralContact();
     WriteBlock("CONTACT");
+    WriteContactPairs();
+    if (options.ConnectionCount() > 0)
+        WriteExtraContacts();
     WriteModelBoundaryConditions();
     WriteStepBlocks(0);
     for (int step = 1; step < model.loadSteps.Count(); ++step) {

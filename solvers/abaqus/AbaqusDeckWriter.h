@@ -80,6 +80,57 @@ public:
     /// state, field variable 1 at 2, of zero expansion.
     static void AddZeroExpansionState(List<String>& lines);
 
+    // Ties, couplings, rigid bodies, pre-tension sections and cyclic symmetry.
+
+    /// The ties with a surface of the written model and pairs that match.
+    void WriteTies();
+    /// "*Cyclic symmetry model" from the model's "cyclic symmetry" values.
+    void WriteCyclicSymmetry();
+    /// The pre-tension sections (by element number only on a native element).
+    void WritePreTensions();
+    void WriteRigidBodies();
+    /// The *MPC block of the constraints of kinds BEAM to C BIQUAD.
+    void WriteMpcs();
+    void WriteCouplings();
+
+    // Surfaces, crack surfaces and contact.
+
+    /// Every surface of the model as a *SURFACE block, each name once per deck.
+    void WriteSurfaces();
+    /// The element sets of one surface set of a surface (at position i of its
+    /// set list), one per local face and element type, each written once per
+    /// deck; appends their names and face labels ("S" + the deck's face
+    /// number). A set shared by surfaces gives every one of them its sets.
+    void WriteFaceElsets(int setId, const String& surfaceName, int position, List<String>& names,
+                         List<String>& labels);
+    /// When crack-face contact is asked for: the crack node sets, the crack
+    /// side surfaces, their union "crack_both_sides" and the contact block.
+    void WriteCrackSurfaces();
+    /// The element sets and the element surface of one crack side; the faces
+    /// touching the crack front are dropped from the lists unless includeFront.
+    void WriteCrackSide(const String& side, List<int>& elements, List<int>& faces, bool includeFront,
+                        List<String>& names, List<String>& labels);
+    /// The *NORMAL block of a side: per node the mean of its faces' normals.
+    void WriteContactNormals(const String& surface, const List<int>& elements, const List<int>& faces);
+    /// The crack-face contact after its marker comment, from the options.
+    void WriteCrackFaceContact();
+    /// Notes the deck's own surface interactions as already defined.
+    void RegisterSurfaceInteractions();
+    /// The general contact kept from the deck read.
+    void WriteGeneralContact();
+    /// The model-level contact pairs: read ones, wrapper-made ones, split ones.
+    void WriteContactPairs();
+    /// The contact pairs read inside the *STEP of that load step.
+    void WriteStepContactPairs(int step);
+    /// The extra local/global ties and contacts of the options.
+    void WriteExtraContacts();
+    /// One extra entry: kind 3 a tie, kind 2 contact pairs; nothing for
+    /// another kind, an empty list or a name the model does not have.
+    void WriteExtraContact(int kind, const List<String>& seconds, const List<String>& firsts,
+                           const AbaqusContactOpts& contact, const AbaqusConstraintOpts& constraint, int index);
+    /// One *SUBMODEL block per marked node set and surface.
+    void WriteSubmodelData();
+
     // Load steps.
 
     /// Sets `cftZeroExpansion` from the crack-face-traction load steps.
@@ -119,6 +170,26 @@ public:
     void WritePotential(const FemModel::BoundCond& condition);
     void WriteSurfaceTemp(const FemModel::BoundCond& condition);
     void WriteSubmodelBoundary(const FemModel::BoundCond& condition);
+    /// A concentrated force or moment: per node, or one value on the node set.
+    void WriteCload(const FemModel::BoundCond& condition, bool opNew);
+    /// The *Cload line, unless it equals the last one written.
+    void WriteCloadHeader(const String& op, const String& amplitude, bool follower, bool real, bool imaginary,
+                          const String& loadCase);
+    /// A body load (centrifugal, Coriolis, gravity, rotary acceleration).
+    void WriteBodyLoad(const FemModel::BoundCond& condition);
+    /// A load keyword line with its parts, unless it equals lastLine (ignoring
+    /// case), which it then becomes.
+    void WriteLoadHeader(const char* keyword, const String& op, const String& amplitude, const String& followerText,
+                         bool real, bool imaginary, const String& loadCase, String& lastLine);
+    /// The *Dload line, unless it equals the last one written.
+    void WriteDloadHeader(const String& op, const String& amplitude, const String& follower, bool real,
+                          bool imaginary, const String& loadCase);
+    /// A pressure or traction on a named surface, a face set or (per node) a node set.
+    void WriteSurfaceLoad(const FemModel::BoundCond& condition, bool opNew);
+    /// A current density on a named surface or a face set.
+    void WriteCurrentDensity(const FemModel::BoundCond& condition);
+    /// A submodel surface load.
+    void WriteSubmodelDsload(const FemModel::BoundCond& condition);
     void WriteTemperature(const FemModel::BoundCond& condition);
 
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
@@ -141,6 +212,17 @@ public:
     /// so far, and upper-case names of the node sets written (values unused).
     Dict<String, int> writtenElemSets;
     Dict<String, int> writtenNodeSets;
+    /// Element-set names and labels made for a surface set (by its id).
+    struct FaceElsets {
+        FaceElsets() = default;
+        List<String> names;
+        List<String> labels;
+    };
+    /// Surface names written (exact case), surface sets already turned into
+    /// element sets, and surface interactions defined in the deck.
+    Dict<String, int> writtenSurfaces;
+    Dict<int, FaceElsets> writtenSurfSets;
+    Dict<String, int> writtenInteractions;
     /// Crack-face-traction load steps run without thermal expansion.
     bool cftZeroExpansion = false;
     /// The last *Boundary, *Cload and *Dload lines written and the type of
@@ -185,6 +267,17 @@ private:
     void WriteRanges(const String& header, const FemModel::Set& set);
     /// The ids sixteen a line, each followed by a comma, or as runs.
     void WriteIds(const List<int>& ids, bool generateForm);
+    /// The element sets of faces grouped by local face, then by element type
+    /// in order of first appearance, named prefix + type + "_S" + face number.
+    void WriteFaceGroups(const String& prefix, const List<int>& elements, const List<int>& faces,
+                         List<String>& names, List<String>& labels);
+    /// The definition of a surface interaction with friction and the hard or
+    /// linear pressure-overclosure, unless the deck defines the name already.
+    void DefineInteraction(const String& name, double friction, int surfBehavior);
+    /// "*SURFACE, TYPE=ELEMENT, NAME=" + name and its set lines.
+    void WriteElementSurface(const String& name, const List<String>& names, const List<String>& labels);
+    /// One data line first + ", " + second per position, when the lists match.
+    void WritePairLines(const FemModel::SurfPairDef& pair);
     /// Writes one element entry: the id, then the nodes, at most 15 a line.
     void ElementEntry(int id, const List<int>& nodes);
     /// The ABAQUS type names the model's elements were read with, by type code.

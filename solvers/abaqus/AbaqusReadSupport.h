@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Dict.h"
+#include "base/List.h"
 #include "base/NumberText.h"
 #include "base/String.h"
 #include "base/TextCatalog.h"
@@ -25,6 +27,48 @@ inline bool StartsWithDigit(const String& text)
 {
     return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
 }
+
+/// Whether the text begins with the prefix (letter case counts).
+inline bool StartsWithText(const String& text, const char* prefix)
+{
+    const char* p = text.CStr();
+    for (; *prefix; ++prefix, ++p) {
+        if (*p != *prefix)
+            return false;
+    }
+    return true;
+}
+
+/// The face code element × 10 + face; false when the face number has more
+/// than one digit or the code does not fit, so that no code of another
+/// element results.
+inline bool MakeFaceCode(int elemId, int face, int& code)
+{
+    if (face < 0 || face > 9 || elemId < 0 || elemId > (2147483647 - 9) / 10)
+        return false;
+    code = elemId * 10 + face;
+    return true;
+}
+
+/// Values of one degree of freedom of a load keyword: node keys and node-set
+/// keys kept apart, sets in the order first met.
+struct DofTable {
+    Dict<int, double> nodes;
+    Dict<int, double> sets;
+    List<int> setOrder;
+
+    /// Stores the value of a node or a node set (a later value replaces).
+    void Add(int key, bool isNode, double value)
+    {
+        if (isNode) {
+            nodes.Set(key, value);
+            return;
+        }
+        if (!sets.Contains(key))
+            setOrder.Append(key);
+        sets.Set(key, value);
+    }
+};
 
 /// The point of three fields of the current line from `first` on.
 inline Trivex FieldPoint(AbaqusFileStack& input, int first)

@@ -201,6 +201,7 @@ void AbaqusDeckWriter::WriteLoadStep(bool initialTemperatures)
     }
     WriteStepLoadBlocks(stepNumber);
     WriteLoadStepBcs();
+    WriteStepContactPairs(stepNumber);
     WriteContourIntegrals();
     WriteStepBlocks(stepNumber);
     WriteStepOutput(stepNumber, initialTemperatures);

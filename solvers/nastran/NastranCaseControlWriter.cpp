@@ -1,4 +1,5 @@
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/NastranFileIterator.h"
 
 namespace ZTools {
 
@@ -26,6 +27,9 @@ bool FirstSetIdOf(const FemModel::AttrTable* attrs, const char* name, int& id)
             return false;
         id = static_cast<int>(attrs->GetFloatList(name)[0]);
         return true;
+    case Fem::ValueStringList::TypeCode:
+        // The card fields the deck reader kept: the set id is the first.
+        return attrs->GetStringList(name).Count() > 0 && ParseNastranInt(attrs->GetStringList(name)[0], id);
     default: return false;
     }
 }

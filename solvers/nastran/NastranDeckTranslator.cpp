@@ -50,6 +50,15 @@ const Dict<int, List<int>>& NastranElemNodeOrder()
     return order;
 }
 
+const List<int>& NastranMat9Order()
+{
+    // The k-th coefficient of a symmetric 6 x 6 matrix given row by row over
+    // its upper triangle, at its place in the triangle packed column by column.
+    static const List<int> order =
+        MakeList({0, 1, 3, 6, 10, 15, 2, 4, 7, 11, 16, 5, 8, 12, 17, 9, 13, 18, 14, 19, 20});
+    return order;
+}
+
 NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& deck, int checkOption)
     : model(model), deck(&deck), checkOption(checkOption)
 {
@@ -79,17 +88,30 @@ NastranDeckTranslator::NastranDeckTranslator(FemModel& model, NastranFileStack& 
     BindBoth(cardTable, {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CROD"}, &T::ReadNativeElementCard);
     BindBoth(cardTable, shells, &T::ReadNativeElementCard);
     BindBoth(cardTable, {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"}, &T::ReadPropertyCard);
-    BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
-                         "TABLEM2", "TABLEM3"},
-             &T::KeepCardAsText);
+    BindMaterialCards();
     Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
     Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
     BindConstraintCards();
-    BindBoth(cardTable, {"BOLT", "BOLTFOR"}, &T::KeepCardAsText);
     BindBoth(cardTable, {"BOLTLD"}, &T::OnBoltLoadCard);
-    BindBoth(cardTable, {"BCRPARA", "BSURFS", "BSURF", "BCTPARM", "BCTPARA", "BCSET", "BCTSET", "BCTADD", "BGPARM",
-                         "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
-             &T::KeepCardAsText);
+    BindContactCards();
+}
+
+void NastranDeckTranslator::BindMaterialCards()
+{
+    BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
+                         "TABLEM2", "TABLEM3"},
+             &NastranDeckTranslator::ReadMaterialCard);
+}
+
+void NastranDeckTranslator::BindContactCards()
+{
+    using T = NastranDeckTranslator;
+    BindBoth(cardTable, {"BCTSET", "BCTADD", "BCTPARM", "BCTPARA", "BCRPARA", "BGSET", "BGADD", "BGPARM", "CYCSET",
+                         "CYCADD"},
+             &T::OnContactCard);
+    BindBoth(cardTable, {"BSURFS"}, &T::OnBsurfsCard);
+    BindBoth(cardTable, {"BSURF", "CYCAXIS", "BOLT", "BOLTFOR"}, &T::OnKeptContactCard);
+    BindBoth(cardTable, {"BCSET"}, &T::OnBcsetCard);
 }
 
 void NastranDeckTranslator::BindConstraintCards()
@@ -134,9 +156,7 @@ void NastranDeckTranslator::BindBoth(Dict<String, Handler>& table, std::initiali
 void NastranDeckTranslator::BuildTables()
 {
     elemNodeOrder = NastranElemNodeOrder();
-    // The k-th coefficient of a symmetric 6 x 6 matrix given row by row over
-    // its upper triangle, at its place in the triangle packed column by column.
-    mat9Order = MakeList({0, 1, 3, 6, 10, 15, 2, 4, 7, 11, 16, 5, 8, 12, 17, 9, 13, 18, 14, 19, 20});
+    mat9Order = NastranMat9Order();
 
     using T = NastranDeckTranslator;
     Bind(preScanTable, {"CEND"}, &T::PreScanNothing);
@@ -173,17 +193,13 @@ void NastranDeckTranslator::FillCardTable()
     Bind(cardTable, {"NLCNTL"}, &T::OnNlcntlCard);
     Bind(cardTable, {"METHOD"}, &T::OnMethodCard);
     BindLoadCards();
-    BindBoth(cardTable, {"MAT1", "MAT4", "MAT5", "MAT9", "MAT11", "MATT1", "MATT4", "MATT9", "MATT11", "TABLEM1",
-                         "TABLEM2", "TABLEM3"},
-             &T::KeepCardAsText);
+    BindMaterialCards();
     BindBoth(cardTable, {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"}, &T::OnCoordCard);
     BindBoth(cardTable, {"RBE1", "RBE2", "RBE3"}, &T::ReadRigidElementCard);
     BindConstraintCards();
     Bind(cardTable, {"OMIT"}, &T::OnOmitCard);
     BindBoth(cardTable, {"BOLTLD"}, &T::OnBoltLoadCard);
-    BindBoth(cardTable, {"BOLT", "BOLTFOR", "BCRPARA", "BSURF", "BSURFS", "BCTPARM", "BCTPARA", "BCSET", "BCTSET",
-                         "BCTADD", "BGPARM", "BGSET", "BGADD", "CYCSET", "CYCADD", "CYCAXIS"},
-             &T::KeepCardAsText);
+    BindContactCards();
 }
 
 // ---------------------------------------------------------------------------
@@ -346,6 +362,8 @@ void NastranDeckTranslator::PostRead()
     ConvertPressureSets();
     ConvertSpcSets();
     ConvertTempSets();
+    ApplySectionsAndTables();
+    ConvertContactDefinitions();
     RemoveUnusedSets();
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/Pair.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
 #include "solvers/nastran/NastranFileStack.h"
 
+#include <array>
+
 namespace ZTools {
 
 /// Element type code to the card grid numbers (from 1) that the model's
 /// nodes 0, 1, 2 ... of that type take, for the solid and planar types.
 const Dict<int, List<int>>& NastranElemNodeOrder();
+/// The MAT9 coefficient order: the k-th coefficient of a MAT9 card (G11,
+/// G12, ..., G66 row by row) is this entry's component of the packed
+/// stiffness (the upper triangle column by column).
+const List<int>& NastranMat9Order();
 
 /// Reads a NASTRAN deck into a FemModel: a pre-scan pass collects what the
 /// main pass needs to know ahead (BEGIN BULK, SUBCASE, grids, solids), the
@@ -246,11 +253,80 @@ public:
     Dict<int, int> crackNodeIds;
     Dict<int, Dict<int, double>> tempSets;
 
+    // Handlers of the material cards and their post-read step.
+
+    /// MAT1, MAT4, MAT5, MAT9, MAT11, MATT1, MATT4, MATT9, MATT11, TABLEM1,
+    /// TABLEM2, TABLEM3 (and '*' forms).
+    void ReadMaterialCard();
+    /// Appends the card lines to "nastran_mat_props_%d" of the material.
+    void StoreMaterialText(int matId, const List<String>& lines);
+    /// Appends the card lines to "nastran_prop_tables".
+    void StoreTableText(const List<String>& lines);
+    /// Post-read: every solid section gets its element set ("section_elem_set_%d"),
+    /// sections without one are removed, and the MATT tables become property tables.
+    void ApplySectionsAndTables();
+    /// Replaces one property table of the material by the TABLEM table.
+    void ApplyMaterialTable(int tableId, int kind, int component, FemModel::MatProps& material);
+    /// The values of a TABLEM table (factors of TABLEM2 and TABLEM3 times the
+    /// card value); false when no TABLEM card defines the id.
+    bool TableValues(int tableId, double cardValue, List<UPair<double>>& values);
+    /// MATT1 with a shear-modulus table and E or NU on the card only: the
+    /// other one's table at the G table's temperatures, under a table id of
+    /// its own entered in the slots.
+    void DeriveMat1Table(int matId, std::array<int, 28>& slots, FemModel::MatProps& material);
+    /// Material id to the card that made it: 1 MAT1, 9 MAT9, 11 MAT11.
+    Dict<int, int> matCardKinds;
+    /// Material id to the table ids of its MATT card by slot (0 = none).
+    Dict<int, std::array<int, 28>> mattTableIds;
+    /// Table id to 1 TABLEM1, 2 TABLEM2, 3 TABLEM3.
+    Dict<int, int> tableKinds;
+    /// Table id to its points (temperature, value).
+    Dict<int, List<UPair<double>>> tablePoints;
+    /// Material id to the G of its MAT1 card, when given (the model keeps no G).
+    Dict<int, double> mat1ShearModuli;
+
+    // Handlers of the contact, glue, cyclic-symmetry and bolt cards.
+
+    /// BCTSET, BCTADD, BCTPARM, BCTPARA, BCRPARA, BGADD, BGPARM; BGSET and
+    /// CYCSET in bulk data (selections in case control); CYCADD.
+    void OnContactCard();
+    /// BSURFS: the node set "bsurfs_%d" of the faces the card names.
+    void OnBsurfsCard();
+    /// BSURF, CYCAXIS, BOLT, BOLTFOR: kept as text under their key.
+    void OnKeptContactCard();
+    /// BCSET in case control: the selected contact set.
+    void OnBcsetCard();
+    /// Post-read: the selected contact, glue and cyclic sets become pairs.
+    void ConvertContactDefinitions();
+    /// One contact pair from a BCTSET run and the BCTPARM fields that apply.
+    void AddContactPair(const List<String>& run, const List<String>& params);
+    /// One glue tie pair from a BGSET run.
+    void AddTiePair(const List<String>& run);
+    /// One cyclic-symmetry tie pair from a CYCSET card.
+    void AddCyclicPair(const List<String>& fields);
+    /// The pair of the table (tie or contact) named prefix and the id of
+    /// field 0 (the table's count + 1 when not above 0) between the
+    /// "bsurfs_" surfaces of fields mainField and mainField + 1, with their
+    /// BCRPARA fields; pairId is set to the id. Null when either node set is missing.
+    FemModel::SurfPairDef* MakePair(bool tie, const char* prefix, const List<String>& fields, int mainField);
+    int pairId = 0;
+    Dict<int, List<String>> bctsetSets;
+    Dict<int, List<String>> bctaddSets;
+    Dict<int, List<String>> bctparmSets;
+    Dict<int, List<String>> bcrparaSets;
+    Dict<int, List<String>> bgsetSets;
+    Dict<int, List<String>> bgaddSets;
+    Dict<int, List<String>> bgparmSets;
+    Dict<int, List<String>> cycsetSets;
+    Dict<int, List<int>> cycaddSets;
+
 private:
     void BuildTables();
     void FillCardTable();
     void BindConstraintCards();
     void BindLoadCards();
+    void BindMaterialCards();
+    void BindContactCards();
     void Bind(Dict<String, Handler>& table, std::initializer_list<const char*> names, Handler handler);
     /// The names with and without the large-field '*'.
     void BindBoth(Dict<String, Handler>& table, std::initializer_list<const char*> names, Handler handler);

@@ -47,16 +47,6 @@ const char* SolidCardName(int type)
     }
 }
 
-// A kept field longer than its 8 columns would run into the next one: a
-// real is written anew to fit.
-String SmallFieldText(const String& field)
-{
-    double value = 0.0;
-    if (field.Length() > 8 && ParseNastranReal(field, value))
-        return FormatSmallFieldReal(value);
-    return field;
-}
-
 } // namespace
 
 NastranDeckWriter::NastranDeckWriter(std::ostream& out, FemModel& model, const NastranOutOptions& options,
@@ -83,6 +73,12 @@ void NastranDeckWriter::Write()
 
     exteriorFacesBuilt = false;
     exteriorFaceCodes.Clear();
+    writtenBsurfsIds.Clear();
+    lastSurfSetId = 0;
+    for (const auto entry : model.surfSets)
+        lastSurfSetId = entry.key > lastSurfSetId ? entry.key : lastSurfSetId;
+    lastBsurfsId = 1;
+    mat9Order = NastranMat9Order();
     if (nx && deckKind == AnalysisDeck)
         out << "NASTRAN PCHLN=1\n";
     WriteExecutiveControl();
@@ -104,12 +100,26 @@ void NastranDeckWriter::Write()
     WriteProperties();
     if (fullDeck)
         WritePassThrough("PNATIVE", 0);
+    WriteMaterials();
     if (fullDeck) {
         WritePassThrough("MNATIVE", 0);
         WritePassThrough("RBE", 0);
     }
     WriteRbe2Elements();
     WriteRbe3Elements();
+    if (nx) {
+        WriteContactPairs();
+        WriteTiePairs();
+        WriteCyclicSymmetry();
+        if (options.cface_contact)
+            WriteCrackFaceContact();
+    }
+    if (deckKind == AnalysisDeck) {
+        if (options.connection_type == 1 || options.connection_type == 2)
+            WriteGlobalConnection();
+        if (options.ConnectionCount() > 0)
+            WriteExtraConnections();
+    }
     if (fullDeck) {
         WritePassThrough("CONTACT", 0);
         WritePassThrough("BOLT", 0);

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/InterpFunc.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "femodel/ElemClass.h"
@@ -115,6 +116,73 @@ public:
     int WrittenNodeId(int node) const;
     /// The node ids a condition targets: its node, or its node set's members.
     List<int> TargetNodes(const FemModel::BoundCond& bc) const;
+
+    // Materials.
+
+    /// Each material as its kept card text, or as generated MAT1*, MAT9* or
+    /// MAT11* cards with their MATT card and TABLEM2* tables; then the kept
+    /// TABLEM text (when kept text was written) and the "MATERIAL" lines.
+    void WriteMaterials();
+    /// Appends one property's fields: its value (a table's card value is the
+    /// factor 1 and the table is queued under the next table id) to the
+    /// large-field list, the table id or blanks to the MATT list.
+    void MaterialValueFields(const InterpFunc* table, List<String>& cardFields, List<String>& mattFields,
+                             List<List<String>>& tables, int& nextTableId);
+    /// The TABLEM2* fields of a temperature table: each point's temperature
+    /// and value, then "ENDT".
+    static List<String> TableFields(const InterpFunc& table);
+    /// A TABLEM2* card (X1 = 0) of the fields.
+    static void WriteTablem2Card(std::ostream& out, int tableId, const List<String>& fields);
+
+    // Contact, glue, cyclic symmetry and connections.
+
+    /// BCTSET, BCTPARM, BSURFS and BCRPARA cards of the model's contact pairs
+    /// (not the global-connection ones).
+    void WriteContactPairs();
+    /// BGSET, BSURFS and BCRPARA cards of the glue tie pairs.
+    void WriteTiePairs();
+    /// CYCSET, BSURFS and BCRPARA cards of the cyclic tie pairs, then the
+    /// kept "CYCSYM" lines.
+    void WriteCyclicSymmetry();
+    /// Contact between the two crack faces with the options' parameters.
+    void WriteCrackFaceContact();
+    /// The contact or glue of a local model with its global model.
+    void WriteGlobalConnection();
+    /// The options' extra contact and tie connections.
+    void WriteExtraConnections();
+    /// The BSURFS card of a surface set (its faces as element and three corner grids).
+    void WriteBsurfs(int id, const FemModel::Set* surfSet);
+    /// The face codes a surface set stands for: its members, or, for a set
+    /// holding node ids, the faces those nodes cover (the crack faces of a
+    /// crack side); ascending.
+    List<int> SurfaceFaceCodes(const FemModel::Set& surfSet);
+    /// Main and mate BSURFS ids for two surface sets (0 for a missing one),
+    /// each above those handed out before; raises lastBsurfsId.
+    void ChooseBsurfsIds(int mainSetId, int mateSetId, int& mainId, int& mateId);
+    /// Whether the BSURFS id is not written yet; marks it written.
+    bool TakeBsurfsId(int id);
+    /// The surface set of a connection side: the named surface set, else one
+    /// made from the node set of that name (with nodes), else null.
+    FemModel::Set* ConnectionSurfSet(const String& name);
+
+    /// The surface set of that name, or null.
+    FemModel::Set* FindSurfSet(const String& name);
+    /// The surface set of the first name, or null.
+    const FemModel::Set* PairSurfSet(const List<String>& names);
+    /// A pair's BSURFS card and its kept BCRPARA fields, unless the id is written.
+    void WritePairSurface(int id, const FemModel::Set* surfSet, const List<String>* bcrpara);
+    /// A connection side's BSURFS card and a BCRPARA card of the id, a blank
+    /// field and the tail, unless the id is written.
+    void WriteConnectionSide(int id, const FemModel::Set* surfSet, const char* bcrparaTail);
+
+    /// Highest surface-set id; raised by the surface sets the writers add.
+    int lastSurfSetId = 0;
+    /// Highest BSURFS id handed out.
+    int lastBsurfsId = 1;
+    /// BSURFS ids already written to the deck.
+    Dict<int, int> writtenBsurfsIds;
+    /// The MAT9 coefficient order (card order to the packed component).
+    List<int> mat9Order;
 
     std::ostream& out;
     FemModel& model;

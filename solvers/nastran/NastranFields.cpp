@@ -188,4 +188,26 @@ void WriteIdList(std::ostream& out, const List<int>& ids)
     out << '\n';
 }
 
+String SmallFieldText(const String& field)
+{
+    // A longer field would run into the next one.
+    double value = 0.0;
+    if (field.Length() > 8 && ParseNastranReal(field, value))
+        return FormatSmallFieldReal(value);
+    return field;
+}
+
+String SetNameOfComment(const String& comment)
+{
+    // The name starts after "$ Set: ".
+    constexpr int nameStart = 7;
+    if (comment.Length() <= nameStart)
+        return String();
+    String name = comment.Substring(nameStart);
+    int end = name.Length();
+    while (end > 0 && (name.CStr()[end - 1] == ' ' || name.CStr()[end - 1] == '\r' || name.CStr()[end - 1] == '\t'))
+        --end;
+    return name.Substring(0, end);
+}
+
 } // namespace ZTools

@@ -26,6 +26,13 @@ void WriteLargeFieldCard(std::ostream& out, const String& name, const List<Strin
 /// caller wrote: seven on the first line, eight on each further line (which
 /// starts with eight blanks); ends the last line.
 void WriteIdList(std::ostream& out, const List<int>& ids);
+/// A kept field text for an 8-column field: a real longer than 8 characters
+/// (read from a 16-column field) is written anew to fit; other text as kept.
+String SmallFieldText(const String& field);
+/// The set name of a "$ Set: " comment line written before a set: the
+/// comment's text from its eighth character on, without trailing blanks, tabs
+/// or carriage return; empty for a comment too short to hold a name.
+String SetNameOfComment(const String& comment);
 /// An id right-aligned in 8 columns.
 String Column8(int value);
 /// The keys of the table in ascending order.

@@ -144,6 +144,30 @@ String& NastranFileIterator::LastComment(String& out) const
     return out;
 }
 
+List<String> NastranFileIterator::AlignedFields(int minCount)
+{
+    const List<String>& fields = Fields(-1);
+    List<String> aligned;
+    const int lines = lineFirstFields.Count();
+    if (lines == 0) {
+        aligned = fields;
+    } else {
+        for (int line = 0; line < lines; ++line) {
+            const int first = lineFirstFields[line];
+            const int end = line + 1 < lines ? lineFirstFields[line + 1] : fields.Count();
+            for (int i = first; i < end; ++i)
+                aligned.Append(fields[i]);
+            if (line + 1 < lines) {
+                for (int i = end - first; i < lineFieldCounts[line]; ++i)
+                    aligned.Append(String());
+            }
+        }
+    }
+    while (aligned.Count() < minCount)
+        aligned.Append(String());
+    return aligned;
+}
+
 void NastranFileIterator::PushBack(const String& line)
 {
     PushBackText(line, LineNumber());
@@ -238,6 +262,8 @@ void BulkDataIterator::RestorePosition()
 List<String>& BulkDataIterator::Fields(int minCount)
 {
     cardFields.Clear();
+    lineFirstFields.Clear();
+    lineFieldCounts.Clear();
     String name;
     if (RestHasComma()) {
         ReadFreeFormat();
@@ -334,6 +360,8 @@ bool BulkDataIterator::IsFixedContinuation() const
 
 void BulkDataIterator::ReadFixedFormat()
 {
+    lineFirstFields.Append(0);
+    lineFieldCounts.Append(IsLargeField() ? 4 : 8);
     if (IsLargeField())
         ParseFixedLine(16, 4);
     else
@@ -342,6 +370,8 @@ void BulkDataIterator::ReadFixedFormat()
     ReadNextLine();
     while (IsFixedContinuation()) {
         cardLines.Append(String(text, length));
+        lineFirstFields.Append(cardFields.Count());
+        lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         if (text[0] == '*')
             ParseFixedLine(16, 4);
         else
@@ -413,6 +443,8 @@ void BulkDataIterator::ReadFreeFormat()
     if (position < length)
         ++position;
     int markerIndex = IsLargeField() ? 4 : 8;
+    lineFirstFields.Append(0);
+    lineFieldCounts.Append(IsLargeField() ? 4 : 8);
     for (;;) {
         ParseFreeLine();
         const char lastChar = length > 0 ? text[length - 1] : '\0';
@@ -420,6 +452,12 @@ void BulkDataIterator::ReadFreeFormat()
         if (!IsFreeContinuation(lastChar, markerIndex))
             break;
         cardLines.Append(String(text, length));
+        // A line that ends in a comma goes on in the next; any other
+        // continuation starts a line of the card of its own.
+        if (lastChar != ',') {
+            lineFirstFields.Append(cardFields.Count());
+            lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
+        }
         markerIndex += text[0] == '*' ? 4 : 8;
     }
     PushBackLine();

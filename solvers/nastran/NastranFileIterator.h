@@ -47,6 +47,14 @@ public:
     /// continuation lines and pads the list with empty fields up to
     /// minCount (no padding for a negative count). Valid until the next read.
     virtual List<String>& Fields(int minCount) = 0;
+    /// The same data fields with every line of the card but the last padded
+    /// with empty fields to its full count (eight for a small-field line,
+    /// four for a large-field one), so that a field's index gives its place
+    /// on the card even when a line stops short of column 72 or has fewer
+    /// commas; then padded up to minCount. A free-field line ending in a
+    /// comma and the line that goes on from it count as one line. Control
+    /// data is not padded line by line. Read instead of Fields, not after it.
+    List<String> AlignedFields(int minCount);
     /// Control data: the words of the current line and of the lines that
     /// continue it after a trailing comma; bulk data: an empty list.
     virtual List<String>& FieldList() = 0;
@@ -85,6 +93,10 @@ protected:
     String cardName;
     String lastComment;
     List<String> cardFields;
+    /// Of each line of the bulk-data card read by Fields: the index of its
+    /// first field and its full field count.
+    List<int> lineFirstFields;
+    List<int> lineFieldCounts;
 };
 
 /// Bulk data in the three field formats: small field (8 columns), large

@@ -7,10 +7,6 @@ namespace ZTools {
 
 namespace {
 
-// Set names written by this program as "$ Set: " comments; the name starts
-// at the comment's eighth character.
-constexpr int SetNameStart = 7;
-
 bool IsCrackSetName(const String& upper)
 {
     for (const char* prefix : {"ALL_MAIN_SIDE_", "ALL_MATE_SIDE_", "ALL_FRONT_NODES", "FRONT_NODES_",
@@ -19,19 +15,6 @@ bool IsCrackSetName(const String& upper)
             return true;
     }
     return false;
-}
-
-// The comment's text from the name start on, without trailing blanks or a
-// carriage return; empty for a comment too short to hold a name.
-String CommentName(const String& comment)
-{
-    if (comment.Length() <= SetNameStart)
-        return String();
-    String name = comment.Substring(SetNameStart);
-    int end = name.Length();
-    while (end > 0 && (name.CStr()[end - 1] == ' ' || name.CStr()[end - 1] == '\r' || name.CStr()[end - 1] == '\t'))
-        --end;
-    return name.Substring(0, end);
 }
 
 } // namespace
@@ -96,7 +79,7 @@ void NastranDeckTranslator::ReadSetCard()
         }
     }
 
-    const String commentName = CommentName(comment);
+    const String commentName = SetNameOfComment(comment);
     const String upper = commentName.Upper();
     if (cardName == "SET1" && IsCrackSetName(upper)) {
         model.NodeSet(commentName.Lower()).AddMembers(ids, true);

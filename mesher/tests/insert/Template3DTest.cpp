@@ -418,3 +418,46 @@ TEST(NotchTemplate3DModel, CloneOwnsItsCrossSection) {
 }
 
 } // namespace
+
+namespace {
+
+// The flat triangle patch S(u, v) = (u, v, 0), u + v <= 1.
+ZTools::CubicBezSurf TplFlatPatch()
+{
+    const Trivex points[10] = {{0, 1, 0},         {0, 2 / 3.0, 0},     {1 / 3.0, 2 / 3.0, 0}, {0, 1 / 3.0, 0},
+                               {1 / 3.0, 1 / 3.0, 0}, {2 / 3.0, 1 / 3.0, 0}, {0, 0, 0},             {1 / 3.0, 0, 0},
+                               {2 / 3.0, 0, 0},   {1, 0, 0}};
+    return ZTools::CubicBezSurf(true, points, false);
+}
+
+} // namespace
+
+// Vertices pulled onto a body face (section sampling, notch sections, the
+// triangles' thirds) take the foot on the face, even beside its edge, where the
+// plain closest-point search of the tree snaps to the edge; a point past the
+// face's edges takes the edge point, and an empty tree leaves the point.
+TEST(Template3D, NearestOnSurfaceKeepsTheFootOnTheFace)
+{
+    ZTools::SearchTreeSpline faces;
+    faces.ids.Append(3);
+    faces.patches.Set(3, TplFlatPatch());
+    faces.BuildTree();
+    struct Case {
+        const char* name;
+        Trivex point;
+        Trivex expected;
+    };
+    const Case cases[] = {
+        {"above the middle", {0.2, 0.3, 0.4}, {0.2, 0.3, 0.0}},
+        {"beside the edge v = 0", {0.5, 0.02, 0.3}, {0.5, 0.02, 0.0}},
+        {"below, beside the edge u = 0", {0.01, 0.6, -0.2}, {0.01, 0.6, 0.0}},
+        {"past the long edge", {1.0, 1.0, 0.0}, {0.5, 0.5, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(Template3D::NearestOnSurface(faces, c.point).Distance(c.expected), 0.0, 1e-9);
+    }
+    ZTools::SearchTreeSpline empty;
+    const Trivex lone(0.3, 0.3, 2.0);
+    EXPECT_EQ(Template3D::NearestOnSurface(empty, lone).Distance(lone), 0.0);
+}

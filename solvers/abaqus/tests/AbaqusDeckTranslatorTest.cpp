@@ -72,8 +72,8 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
                           "** not kept\n"
                           "*Static\n"
                           "0.1, 1.\n"
-                          "*Tie, name=T\n"      // a keyword of the table ends the block
-                          "S1, M1\n"
+                          "*Equation\n"      // a keyword of the table ends the block
+                          "2\n"
                           "*Physical Constants, absolute zero=-273.15,\n"
                           "  stefan boltzmann=5.67e-8\n"
                           "*Frequency\n"
@@ -82,7 +82,7 @@ TEST_F(DeckTest, UnknownKeywordsAreKeptAsBlocks)
     EXPECT_EQ(Lines(model, "HEADING"),
               (std::vector<std::string>{"*Controls, analysis=discontinuous", "*Static", "0.1, 1."}));
     EXPECT_EQ(Lines(model, "UNKNOWN"),
-              (std::vector<std::string>{"*Tie, name=T", "S1, M1",
+              (std::vector<std::string>{"*Equation", "2",
                                         "*Physical Constants, absolute zero=-273.15,  stefan boltzmann=5.67e-8",
                                         "*Frequency", "10"}));
     EXPECT_FALSE(model.attrs.Has("PRESTEP"));

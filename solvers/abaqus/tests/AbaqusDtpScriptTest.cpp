@@ -3,46 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace ZTools;
 using AbaqusTest::AllLogged;
 using AbaqusTest::Logged;
+using AbaqusTest::RunProgram;
 
 namespace {
-
-// Runs the program with the test's stand-in solver modules on the Python path;
-// the exit status, or -1 when it could not start.
-int RunProgram(std::vector<std::string> arguments)
-{
-    std::vector<std::string> environment = {std::string("PYTHONPATH=") + ZORVA3D_TEST_DATA,
-                                            "PYTHONDONTWRITEBYTECODE=1"};
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::string(*variable).rfind("PYTHONPATH=", 0) != 0)
-            environment.push_back(*variable);
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 const char* const ThreeFrameDtp = "NUM STEP 1\n"
                                   "LOADSTEP 1\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -202,6 +203,42 @@ TEST(NastranControlCards, SetListOverCommaContinuedLines)
     cards.ReadCard();
     EXPECT_STREQ(cards.CardName(name), "SUBCASE");
     EXPECT_EQ(cards.CardLineNumber(), 4);
+}
+
+} // namespace
+} // namespace ZTools
+
+namespace ZTools {
+namespace {
+
+TEST(NastranCardReader, AlignedFieldsKeepEachLinesPlaces)
+{
+    struct Row {
+        std::string text;
+        int minCount;
+        Words fields;
+    };
+    const Row rows[] = {
+        // A short small-field line continued by a blank name field.
+        {"TABLEM1 10\n        0.      1.      ENDT\n", -1, {"10", "", "", "", "", "", "", "", "0.", "1.", "ENDT"}},
+        // Large field: four fields a line; a bare "*" line is a line of blanks.
+        {Large("TABLEM2*", {"3", "0.0"}) + "\n*\n" + Large("*", {"5.", "0.9"}) + "\n", 10,
+         {"3", "0.0", "", "", "", "", "", "", "5.", "0.9"}},
+        // Free field: a line of its own after a leading comma or a marker...
+        {"CYCSET,9,ROT,4,,,,,,+C\n+C,1,2\n", -1, {"9", "ROT", "4", "", "", "", "", "", "1", "2"}},
+        {"TABLEM1,10\n,0.,1.,ENDT\n", -1, {"10", "", "", "", "", "", "", "", "0.", "1.", "ENDT"}},
+        // ... but a line ending in a comma goes on in the next.
+        {"GRID,1,,1.0,\n2.0,3.0\n", 7, {"1", "", "1.0", "2.0", "3.0", "", ""}},
+        {"BCTSET,4,1,2\n", -1, {"4", "1", "2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::istringstream in(row.text);
+        BulkDataIterator cards(in, "deck.bdf");
+        cards.ReadCard();
+        EXPECT_EQ(Texts(cards.AlignedFields(row.minCount)), row.fields);
+        EXPECT_EQ(cards.CardLines().Count(), static_cast<int>(std::count(row.text.begin(), row.text.end(), '\n')));
+    }
 }
 
 } // namespace

@@ -42,15 +42,6 @@ bool Near(const Trivex& a, const Trivex& b)
     return a.Distance(b) < 1e-12;
 }
 
-bool Warned(const WarningCapture& warnings, const std::string& text)
-{
-    for (const std::string& message : warnings.Messages()) {
-        if (message.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 TEST(NastranCoordSystems, Cord2PointsGiveAxesAndReadBack)
 {
     DeckFiles files;

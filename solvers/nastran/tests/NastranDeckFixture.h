@@ -1,5 +1,6 @@
 #pragma once
 #include "base/String.h"
+#include "base/tests/WarningCapture.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 
@@ -48,6 +49,16 @@ public:
 
     std::filesystem::path directory;
 };
+
+/// Whether a captured warning holds the text.
+inline bool Warned(const WarningCapture& warnings, const std::string& text)
+{
+    for (const std::string& message : warnings.Messages()) {
+        if (message.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 /// The Jacobian determinant of a solid element at its reference centroid.
 inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem)

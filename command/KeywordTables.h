@@ -1,0 +1,52 @@
+#pragma once
+#include "base/List.h"
+#include "base/String.h"
+
+namespace ZCore {
+class Z3DCore;
+}
+
+// The word vocabularies the batch commands and parameter groups share, and
+// the exit after a parameter error.
+
+/// One word of a keyword table and its code.
+struct ZclKeyword {
+    int code;
+    const char* name;
+};
+
+/// The code of the first entry whose word is the whole text (case-sensitive);
+/// throws ZTools::ExceptBase with errorCode and the text when none is. The
+/// table ends with an entry of a negative code.
+int KeywordCode(const ZclKeyword* table, int errorCode, const ZTools::String& text);
+
+/// The code of the first entry whose word is the whole text; missing when none is.
+int KeywordCodeOr(const ZclKeyword* table, const ZTools::String& text, int missing);
+
+/// Model or file type: 0 unknown, 1 model database, 2 ANSYS, 4 ABAQUS,
+/// 8 NASTRAN, 16 SIERRA, 32 TARMEK; error 104.
+int ModelTypeFromName(const ZTools::String& text);
+/// Crack shape code of the crack factories; error 118.
+int CrackShapeFromName(const ZTools::String& text);
+/// Flaw kind: 0 crack, 1 notch, 2 void; error 119.
+int FlawKindFromName(const ZTools::String& text);
+/// Notch shape code; error 119.
+int NotchShapeFromName(const ZTools::String& text);
+/// Void shape code; error 119.
+int VoidShapeFromName(const ZTools::String& text);
+/// Length unit, already in its field of the units word; error 136.
+int LengthUnitFromName(const ZTools::String& text);
+/// Stress unit in its field; error 137.
+int StressUnitFromName(const ZTools::String& text);
+/// Temperature unit in its field; error 138.
+int TemperatureUnitFromName(const ZTools::String& text);
+/// DARWIN units in their field (bits 20 to 23); error 139.
+int DarwinUnitsFromName(const ZTools::String& text);
+
+/// The units word a unit-system word names ("METRIC", "US_KSI",
+/// "MPa*sqrt(mm)", ...; the empty text is US_KSI); 0 for any other word.
+int UnitSystemFromName(const ZTools::String& text);
+
+/// Ends the run after a parameter error: the core logs it and writes the
+/// status file, then the process exits with the code.
+[[noreturn]] void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines);

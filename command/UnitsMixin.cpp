@@ -1,0 +1,26 @@
+#include "command/UnitsMixin.h"
+
+#include "command/KeywordTables.h"
+
+void UnitsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
+{
+    for (const char* name : {"model_length", "model_stress", "temperature", "DARWIN_units"})
+        declared.Append(ZclParamDesc::Text(name, ZclString, false, ZclStoreDecodedString, "UNKNOWN"));
+}
+
+void UnitsMixin::BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings)
+{
+    bindings.Set("model_length", {4, &modelLength});
+    bindings.Set("model_stress", {4, &modelStress});
+    bindings.Set("temperature", {4, &temperature});
+    bindings.Set("DARWIN_units", {4, &darwinUnits});
+}
+
+int UnitsMixin::Parse() const
+{
+    const int length = LengthUnitFromName(modelLength);
+    const int stress = StressUnitFromName(modelStress);
+    const int degrees = TemperatureUnitFromName(temperature);
+    const int darwin = DarwinUnitsFromName(darwinUnits);
+    return (length & 0xF) | (stress & 0xF0) | (degrees & 0xF00) | (darwin & 0xF00000);
+}

@@ -1,0 +1,361 @@
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusFaceLabels.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "femodel/ElemFaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZTools {
+
+using namespace AbaqusSupport;
+
+namespace {
+
+// The degree-of-freedom text of a single component bit; null for another mask.
+const char* CloadDofText(std::uint32_t components)
+{
+    switch (components) {
+    case FemModel::BoundCond::X:
+        return ", 1, ";
+    case FemModel::BoundCond::Y:
+        return ", 2, ";
+    case FemModel::BoundCond::Z:
+        return ", 3, ";
+    case FemModel::BoundCond::RX:
+        return ", 4, ";
+    case FemModel::BoundCond::RY:
+        return ", 5, ";
+    case FemModel::BoundCond::RZ:
+        return ", 6, ";
+    default:
+        return nullptr;
+    }
+}
+
+// The keys of a table in ascending order: the same model always gives the same deck.
+template <class Value>
+List<int> SortedKeys(const Dict<int, Value>& table)
+{
+    List<int> keys;
+    for (auto entry : table)
+        keys.Append(entry.key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void WarnNotWritten(int type)
+{
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"), type);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Concentrated loads
+
+void AbaqusDeckWriter::WriteCloadHeader(const String& op, const String& amplitude, bool follower, bool real,
+                                        bool imaginary, const String& loadCase)
+{
+    WriteLoadHeader("*Cload", op, amplitude, follower ? ", follower" : "", real, imaginary, loadCase, lastCloadLine);
+}
+
+void AbaqusDeckWriter::WriteCload(const FemModel::BoundCond& condition, bool opNew)
+{
+    if (condition.targetId < 0)
+        return;
+    const char* dof = CloadDofText(condition.components);
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!dof || !set)
+        return;
+    const auto header = [&] {
+        WriteCloadHeader(opNew ? String("NEW") : String(), ConditionText(condition, "AMPLITUDE"),
+                         ConditionHas(condition, "FOLLOWER"), ConditionHas(condition, "REAL"),
+                         ConditionHas(condition, "IMAGINARY"), ConditionText(condition, "LOAD CASE"));
+    };
+    if (!condition.fromSetValues) {
+        if (condition.value == 0.0)
+            return;
+        header();
+        Line(set->name + dof + Real(condition.value));
+        return;
+    }
+    if (condition.setValueList < 0 || condition.setValueList >= set->distributions.Count())
+        return;
+    const Dict<int, double>& table = set->distributions[condition.setValueList];
+    const List<int> nodes = SortedKeys(table);
+    bool anyLoad = false;
+    for (int i = 0; i < nodes.Count() && !anyLoad; ++i)
+        anyLoad = std::fabs(table.Get(nodes[i])) >= 1e-16;
+    if (!anyLoad)
+        return;
+    header();
+    for (int i = 0; i < nodes.Count(); ++i) {
+        const double value = table.Get(nodes[i]);
+        if (std::fabs(value) >= 1e-16)
+            Line(String(nodes[i]) + dof + Real(value));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Body loads
+
+void AbaqusDeckWriter::WriteDloadHeader(const String& op, const String& amplitude, const String& follower, bool real,
+                                        bool imaginary, const String& loadCase)
+{
+    WriteLoadHeader("*Dload", op, amplitude, follower.IsEmpty() ? String() : String(", follower=") + follower, real,
+                    imaginary, loadCase, lastDloadLine);
+}
+
+void AbaqusDeckWriter::WriteLoadHeader(const char* keyword, const String& op, const String& amplitude,
+                                       const String& followerText, bool real, bool imaginary, const String& loadCase,
+                                       String& lastLine)
+{
+    String line = keyword;
+    if (!op.IsEmpty())
+        line += String(", op=") + op;
+    if (!amplitude.IsEmpty())
+        line += String(", amplitude=") + amplitude;
+    line += followerText;
+    if (real)
+        line += ", real";
+    if (imaginary)
+        line += ", imaginary";
+    if (!loadCase.IsEmpty())
+        line += String(", load case=") + loadCase;
+    if (line.Upper() == lastLine.Upper())
+        return;
+    lastLine = line;
+    Line(line);
+}
+
+void AbaqusDeckWriter::WriteBodyLoad(const FemModel::BoundCond& condition)
+{
+    WriteDloadHeader(ConditionText(condition, "OP"), ConditionText(condition, "AMPLITUDE"),
+                     ConditionText(condition, "FOLLOWER"), ConditionHas(condition, "REAL"),
+                     ConditionHas(condition, "IMAGINARY"), ConditionText(condition, "LOAD CASE"));
+    const FemModel::Set* set = model.elemSets.Find(condition.targetId);
+    if (!set)
+        return;
+    // The six axis values of a rotation load, each after ", ".
+    const auto axisText = [&condition](const char* key) {
+        String text;
+        if (!ConditionHas(condition, key))
+            return text;
+        const List<double>& values = condition.attrs->GetFloatList(key);
+        if (values.Count() != 6)
+            return text;
+        for (int i = 0; i < 6; ++i)
+            text += String(", ") + Real(values[i]);
+        return text;
+    };
+    switch (condition.type) {
+    case 24:
+        Line(set->name + ", CENTRIF, " + Real(condition.value * condition.value) + axisText("CENT"));
+        break;
+    case 25:
+        Line(set->name + ", CORIOLIS, " + Real(condition.value) + axisText("CORIO"));
+        break;
+    case 26:
+        if (ConditionHas(condition, "ROTA")) {
+            Line(set->name + ", ROTA, " + Real(condition.value) + axisText("ROTA"));
+        } else {
+            const String name = set->name == "_Whole_Model_Gravity_Elset" ? String(" ") : set->name;
+            Line(name + ", GRAV, " + Real(condition.value) + ", " + Real(condition.direction.x) + ", " +
+                 Real(condition.direction.y) + ", " + Real(condition.direction.z));
+        }
+        break;
+    default:
+        WarnNotWritten(condition.type);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Surface loads
+
+void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bool opNew)
+{
+    if (condition.type == 11 || condition.type == 14) {
+        WarnNotWritten(condition.type);
+        return;
+    }
+    const String op = opNew ? String("NEW") : String();
+    const String amplitude = ConditionText(condition, "AMPLITUDE");
+    const String follower = ConditionText(condition, "FOLLOWER");
+    const String resultant = ConditionText(condition, "CONSTANT RESULTANT");
+    const String loadCase = ConditionText(condition, "LOAD CASE");
+    const bool native = ConditionHas(condition, "NATIVE_ELEM");
+    const bool real = ConditionHas(condition, "REAL");
+    const bool imaginary = ConditionHas(condition, "IMAGINARY");
+    const bool traction = condition.type == 13;
+    const String label = !traction ? String("P") : ConditionHas(condition, "SHEAR_TRACTION") ? String("TRSHR")
+                                                                                              : String("TRVEC");
+    const double magnitude = -condition.value;
+    const String vector = traction ? String(", ") + Real(condition.direction.x) + ", " + Real(condition.direction.y) +
+                                         ", " + Real(condition.direction.z)
+                                   : String();
+
+    if (condition.targetKind == FemModel::BoundCond::SurfaceTarget) {
+        const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
+        if (!surface)
+            return;
+        String line = "*Dsload ";
+        if (!op.IsEmpty())
+            line += String(", op=") + op;
+        if (!amplitude.IsEmpty())
+            line += String(", amp=") + amplitude;
+        if (!follower.IsEmpty())
+            line += String(", follower=") + follower;
+        if (!resultant.IsEmpty())
+            line += String(", constant resultant=") + resultant;
+        if (real)
+            line += ", real";
+        if (imaginary)
+            line += ", imaginary";
+        if (!loadCase.IsEmpty())
+            line += String(", load case=") + loadCase;
+        Line(line);
+        Line(surface->name + ", " + label + ", " + Real(magnitude) + vector);
+        return;
+    }
+
+    // Face codes with the element type of each, in ascending order.
+    Dict<int, int> codes;
+    bool converted = false;
+    const Dict<int, double>* nodeValues = nullptr;
+    if (condition.targetKind == FemModel::BoundCond::SurfSetTarget) {
+        const FemModel::Set* faces = model.surfSets.Find(condition.targetId);
+        if (!faces)
+            return;
+        faces->GetData(codes, true);
+    } else if (condition.targetKind == FemModel::BoundCond::NodeSetTarget) {
+        const FemModel::Set* nodes = TargetNodeSet(condition);
+        if (!nodes)
+            return;
+        if (traction) {
+            Logger::Instance().Warning(
+                "%s", TextCatalog::Instance().TranslateC("Traction boundary condition on node set not written"));
+            return;
+        }
+        if (!condition.fromSetValues || condition.setValueList < 0 ||
+            condition.setValueList >= nodes->distributions.Count())
+            return;
+        // The faces whose nodes all lie in the set, found here: writing a deck
+        // leaves the model as it was.
+        codes = nodes->FacesOnNodes();
+        nodeValues = &nodes->distributions[condition.setValueList];
+        converted = true;
+    } else {
+        return;
+    }
+    if (codes.Count() == 0)
+        return;
+    if (converted)
+        Line("** node press converted");
+    WriteDloadHeader(op, amplitude, follower, real, imaginary, loadCase);
+    const List<int> sorted = SortedKeys(codes);
+    for (int i = 0; i < sorted.Count(); ++i) {
+        const int elemId = sorted[i] / 10;
+        const int face = sorted[i] % 10;
+        if (native && !converted) {
+            Line(String(elemId) + ", " + label + ", " + Real(magnitude) + vector);
+            continue;
+        }
+        const FemModel::Elem* elem = model.elems.Find(elemId);
+        if (!elem)
+            continue;
+        const int number = LocalFaceToAbaqus(elem->type, face);
+        if (number < 1)
+            continue;
+        double value = magnitude;
+        if (converted) {
+            if (elem->type > 7)
+                continue;   // a face of a solid only
+            const int* positions = nullptr;
+            const int count = Fem::LocalFaceNodes(static_cast<Fem::ElemType>(elem->type), face, positions);
+            const int corners = count == 3 || count == 6 ? 3 : 4;
+            double sum = 0.0;
+            int found = 0;
+            for (int k = 0; k < corners && k < count; ++k) {
+                if (const double* v = nodeValues->Find(elem->nodes[positions[k]])) {
+                    sum += *v;
+                    ++found;
+                }
+            }
+            value = -(found > 0 ? sum / found : 0.0);
+        }
+        Line(String(elemId) + ", " + label + String(number) + ", " + Real(value) + vector);
+    }
+}
+
+void AbaqusDeckWriter::WriteCurrentDensity(const FemModel::BoundCond& condition)
+{
+    if (condition.type != 33) {
+        WarnNotWritten(condition.type);
+        return;
+    }
+    const String op = ConditionText(condition, "OP");
+    const String amplitude = ConditionText(condition, "AMPLITUDE");
+    const double magnitude = -condition.value;
+    if (condition.targetKind == FemModel::BoundCond::SurfaceTarget) {
+        const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
+        if (!surface)
+            return;
+        String line = "*Dsecurrent ";
+        if (!op.IsEmpty())
+            line += String(", op=") + op;
+        if (!amplitude.IsEmpty())
+            line += String(", amp=") + amplitude;
+        Line(line);
+        Line(surface->name + ", CS, " + Real(magnitude));
+        return;
+    }
+    if (condition.targetKind != FemModel::BoundCond::SurfSetTarget)
+        return;
+    const FemModel::Set* faces = model.surfSets.Find(condition.targetId);
+    if (!faces)
+        return;
+    String line = "*Decurrent";
+    if (!op.IsEmpty())
+        line += String(", op=") + op;
+    if (!amplitude.IsEmpty())
+        line += String(", amplitude=") + amplitude;
+    Line(line);
+    Dict<int, int> codes;
+    faces->GetData(codes, true);
+    const List<int> sorted = SortedKeys(codes);
+    for (int i = 0; i < sorted.Count(); ++i) {
+        const FemModel::Elem* elem = model.elems.Find(sorted[i] / 10);
+        const int number = elem ? LocalFaceToAbaqus(elem->type, sorted[i] % 10) : -1;
+        if (number >= 1)
+            Line(String(sorted[i] / 10) + ", CS" + String(number) + ", " + Real(magnitude));
+    }
+}
+
+void AbaqusDeckWriter::WriteSubmodelDsload(const FemModel::BoundCond& condition)
+{
+    const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
+    if (condition.targetKind != FemModel::BoundCond::SurfaceTarget || !surface)
+        return;
+    String line = "*Dsload, submodel ";
+    const String op = ConditionText(condition, "OP");
+    const int step = ConditionInt(condition, "STEP", -1);
+    const int inc = ConditionInt(condition, "INC", -1);
+    const String follower = ConditionText(condition, "FOLLOWER");
+    if (!op.IsEmpty())
+        line += String(", op=") + op;
+    if (step != -1)
+        line += String(", step=") + String(step);
+    if (inc != -1)
+        line += String(", inc=") + String(inc);
+    if (!follower.IsEmpty())
+        line += String(", follower=") + follower;
+    Line(line);
+    Line(surface->name);
+}
+
+} // namespace ZTools

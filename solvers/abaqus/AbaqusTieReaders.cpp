@@ -1,0 +1,276 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusReadSupport.h"
+
+#include "base/Logger.h"
+
+namespace ZTools {
+
+using namespace AbaqusSupport;
+
+namespace {
+
+// Logs the parameters of the keyword that its reader does not declare.
+void WarnUnknown(const KeywordParams& params, const char* message)
+{
+    if (!params.unknownText.IsEmpty())
+        Logger::Instance().Warning(Translated(message), params.unknownText.CStr());
+}
+
+} // namespace
+
+String AbaqusDeckTranslator::ReferenceNodeSet(const String& value, const String& numberSetName)
+{
+    if (!StartsWithDigit(value))
+        return FlatName(value);
+    currentModel->NodeSet(numberSetName).AddMember(LeadingInt(value));
+    return numberSetName;
+}
+
+void AbaqusDeckTranslator::SeparateReferenceNodes(const String& setName)
+{
+    const int* setId = currentModel->nodeSetIds.Find(setName);
+    if (!setId)
+        return;
+    currentModel->BuildNodeElemMap();
+    List<int> ids;
+    currentModel->nodeSets.Get(*setId).GetData(ids, true);
+    for (int i = 0; i < ids.Count(); ++i) {
+        const int id = ids[i];
+        const FemModel::Node* node = currentModel->nodes.Find(id);
+        if (!node || currentModel->nativeNodes.Contains(id))
+            continue;
+        const auto used = [id](const FemModel::IdListMap& map) {
+            const ClonePtr<List<int>>* elems = map.Find(id);
+            return elems && *elems && (*elems)->Count() > 0;
+        };
+        if (used(currentModel->nodeElemMap) || used(currentModel->nativeNodeElemMap))
+            continue;
+        currentModel->AddNativeNode(id, node->position);
+        currentModel->RemoveNode(id);
+    }
+}
+
+void AbaqusDeckTranslator::ReadTie()
+{
+    static const char* const names[] = {"NAME", "POSITION TOLERANCE", "CYCLIC SYMMETRY", "ADJUST", "TYPE", "TIED NSET"};
+    static const bool normalise[] = {false, true, true, true, true, false};
+    params.Declare(names, normalise, 6);
+    params.Parse(*input, true);
+    WarnUnknown(params, "For keyword *TIE, ignoring parameter: %s");
+    const String name = params.Value("NAME");
+    FemModel::SurfPairDef* tie = currentModel->ties.Find(name);
+    if (!tie)
+        tie = &currentModel->AddTie(name);
+    tie->attrs.Ensure().SetString("tie_data", String(input->Line()));
+    List<String> slaves;
+    List<String> masters;
+    // The line after the keyword line is always a data line.
+    input->Advance();
+    while (!input->AtEnd() && input->FieldCount() > 0 && !StartsWithText(input->Field(0), "*")) {
+        slaves.Append(FlatName(input->Field(0)));
+        masters.Append(FlatName(input->Field(1)));
+        input->Advance();
+    }
+    input->PushBack();
+    tie->firstSurfaces.AppendAll(slaves);
+    tie->secondSurfaces.AppendAll(masters);
+}
+
+void AbaqusDeckTranslator::ReadCoupling()
+{
+    static const char* const names[] = {"CONSTRAINT NAME", "REF NODE", "SURFACE", "ORIENTATION"};
+    static const bool normalise[] = {false, false, false, false};
+    params.Declare(names, normalise, 4);
+    params.Parse(*input, true);
+    WarnUnknown(params, "For keyword *COUPLING, ignoring parameter: %s");
+    const String name = params.Value("CONSTRAINT NAME");
+    String surface = FlatName(params.Value("SURFACE"));
+    ResolveSurfaceName(surface);
+    const String orientation = params.Value("ORIENTATION");
+    const int id = currentModel->lastCouplingId + 1;
+    const String refNode = ReferenceNodeSet(params.Value("REF NODE"), String::Format("cp_%d_ref_node", id));
+    SeparateReferenceNodes(refNode);
+
+    input->Advance();
+    int kind = FemModel::Coupling::Other;
+    List<String> lines;
+    if (!input->AtEnd()) {
+        const String keyword = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
+        kind = keyword == "*DISTRIBUTING" ? FemModel::Coupling::Distributing
+               : keyword == "*KINEMATIC"  ? FemModel::Coupling::Kinematic
+                                          : FemModel::Coupling::Other;
+        lines.Append(String(input->Line()));
+        for (input->Advance(); !input->AtEnd() && !IsKeywordLine(input->Line()); input->Advance())
+            lines.Append(String(input->Line()));
+        input->PushBack();
+    }
+    FemModel::Coupling& coupling = currentModel->AddCoupling(id, name, kind);
+    coupling.refNode = refNode;
+    coupling.surface = surface;
+    coupling.orientation = orientation;
+    coupling.attrs.Ensure().SetStringList("coupling_data", lines);
+}
+
+void AbaqusDeckTranslator::ReadRigidBody()
+{
+    static const char* const names[] = {"REF NODE", "PIN NSET", "TIE NSET", "ELSET", "ANALYTICAL SURFACE"};
+    static const bool normalise[] = {false, false, false, false, false};
+    params.Declare(names, normalise, 5);
+    params.Parse(*input, true);
+    WarnUnknown(params, "For keyword *RIGID BODY, ignoring parameter: %s");
+    String pinSet = params.Value("PIN NSET");
+    String tieSet = params.Value("TIE NSET");
+    String elemSet = params.Value("ELSET");
+    String surface = params.Value("ANALYTICAL SURFACE");
+    for (String* nodeSet : {&pinSet, &tieSet}) {
+        if (!nodeSet->IsEmpty()) {
+            *nodeSet = FlatName(*nodeSet);
+            ResolveNodeSet(*nodeSet);
+        }
+    }
+    if (!elemSet.IsEmpty()) {
+        elemSet = FlatName(elemSet);
+        ResolveElemSet(elemSet, true);
+    }
+    if (!surface.IsEmpty())
+        surface = FlatName(surface);
+    const int id = currentModel->lastRigidBodyId + 1;
+    const String value = params.Value("REF NODE");
+    String refNode = ReferenceNodeSet(value, String::Format("rigid_body_%d_ref_node", id));
+    if (!StartsWithDigit(value))
+        ResolveNodeSet(refNode);
+    // The reference node stays a mesh node and is carried as a native one too.
+    if (const int* setId = currentModel->nodeSetIds.Find(refNode)) {
+        List<int> ids;
+        currentModel->nodeSets.Get(*setId).GetData(ids, true);
+        for (int i = 0; i < ids.Count(); ++i) {
+            if (const FemModel::Node* node = currentModel->nodes.Find(ids[i]))
+                currentModel->AddNativeNode(ids[i], node->position);
+        }
+    }
+    FemModel::RigidBody& body = currentModel->AddRigidBody(id);
+    body.attrs.Ensure();
+    body.refNode = refNode;
+    body.pinNodeSet = pinSet;
+    body.tieNodeSet = tieSet;
+    body.elemSet = elemSet;
+    body.analyticalSurface = surface;
+}
+
+void AbaqusDeckTranslator::ReadPreTension()
+{
+    static const char* const names[] = {"SURFACE", "NODE", "ELEMENT"};
+    static const bool normalise[] = {false, false, false};
+    params.Declare(names, normalise, 3);
+    params.Parse(*input, true);
+    WarnUnknown(params, "For keyword *PRE-TENSION SECTION, ignoring parameter: %s");
+    String surface = params.Value("SURFACE");
+    String element = params.Value("ELEMENT");
+    const int id = currentModel->pretensionSections.Count() + 1;
+    const String value = params.Value("NODE");
+    String nodeSet = ReferenceNodeSet(value, String::Format("pretens_%d_ns", id));
+    if (!StartsWithDigit(value))
+        ResolveNodeSet(nodeSet);
+    SeparateReferenceNodes(nodeSet);
+    bool byElement = false;
+    if (!surface.IsEmpty()) {
+        surface = FlatName(surface);
+        ResolveSurfaceName(surface);
+    } else if (StartsWithDigit(element)) {
+        byElement = true;
+    } else if (!element.IsEmpty()) {
+        ResolveElemSet(element, true);
+    }
+    input->Advance();
+    Trivex normal;
+    bool hasNormal = false;
+    if (!input->AtEnd() && !IsKeywordLine(input->Line()) && input->FieldCount() == 3) {
+        normal = FieldPoint(*input, 0);
+        hasNormal = true;
+    } else {
+        input->PushBack();
+    }
+    FemModel::PretensionSection& section = currentModel->AddPretensionSection(id);
+    section.node = nodeSet;
+    section.surface = surface;
+    section.element = element;
+    section.byElement = byElement;
+    section.normal = normal;
+    section.hasNormal = hasNormal;
+}
+
+} // namespace ZTools
+
+namespace ZTools {
+
+namespace {
+
+// The kinds of *MPC lines other than BEAM: type word, type code, fields of a line.
+struct MpcKind {
+    const char* word;
+    int type;
+    int fields;
+};
+const MpcKind MpcKinds[] = {{"LINEAR", 4, 4}, {"QUADRATIC", 5, 5}, {"BILINEAR", 6, 6}, {"C BIQUAD", 7, 10}};
+
+} // namespace
+
+void AbaqusDeckTranslator::ReadMpc()
+{
+    input->Advance();
+    if (input->AtEnd() || input->FieldCount() == 0 || input->Field(0).Upper() != "BEAM") {
+        ReadMpcLines();
+        return;
+    }
+    // Every three-field line of a BEAM block is a beam, whatever its first word.
+    for (; !input->AtEnd() && !AbaqusSupport::IsKeywordLine(input->Line()); input->Advance()) {
+        if (input->FieldCount() != 3)
+            continue;
+        String surface = FlatName(input->Field(1));
+        ResolveNodeSet(surface);
+        String refNode = FlatName(input->Field(2));
+        ResolveNodeSet(refNode);
+        FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, 3);
+        FemModel::AttrTable& attrs = mpc.attrs.Ensure();
+        attrs.SetString("RefNode", refNode);
+        attrs.SetString("CouplingSurface", surface);
+        SeparateReferenceNodes(refNode);
+    }
+    input->PushBack();
+}
+
+void AbaqusDeckTranslator::ReadMpcLines()
+{
+    for (;;) {
+        if (input->AtEnd())
+            return;
+        const String word = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
+        const MpcKind* kind = nullptr;
+        for (const MpcKind& candidate : MpcKinds) {
+            if (word == candidate.word)
+                kind = &candidate;
+        }
+        if (!kind) {
+            Logger::Instance().Warning(Translated("MPC type %s not handled yet"),
+                                       input->FieldCount() > 0 ? input->Field(0).CStr() : "");
+        } else {
+            // A line of a known kind with another field count ends the block.
+            if (input->FieldCount() != kind->fields)
+                return;
+            FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, kind->type);
+            mpc.nodes.Append(LeadingInt(input->Field(1)));
+            for (int f = 2; f < kind->fields; ++f)
+                mpc.refNodes.Append(LeadingInt(input->Field(f)));
+            mpc.attrs.Ensure();
+        }
+        input->Advance();
+        if (input->AtEnd())
+            return;
+        if (AbaqusSupport::IsKeywordLine(input->Line())) {
+            input->PushBack();
+            return;
+        }
+    }
+}
+
+} // namespace ZTools

@@ -1,0 +1,156 @@
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace ZTools;
+using AbaqusTest::AllLogged;
+using AbaqusTest::BlockAfter;
+using AbaqusTest::LineIndex;
+using AbaqusTest::Lines;
+using AbaqusTest::Logged;
+using AbaqusTest::Occurrences;
+
+namespace {
+
+const char* const kLoadDeck =
+    "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+    "9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+    "*Element, type=C3D8, elset=SOLID\n101, 1, 2, 3, 4, 5, 6, 7, 8\n102, 5, 6, 7, 8, 9, 10, 11, 12\n"
+    "*Element, type=S4R, elset=SHELL\n17, 1, 2, 3, 4\n"
+    "*Elset, elset=ELSET1\n101\n"
+    "*Nset, nset=NS\n5, 6\n*Nset, nset=all_front_nodes\n1\n*Nset, nset=FRONTSET\n1, 2\n"
+    "*Material, name=Steel\n*Density\n7850.\n*Elastic\n200000., 0.3\n"
+    "*Solid Section, elset=SOLID, material=Steel\n"
+    "*Surface, name=SURF1, type=ELEMENT\nELSET1, S1\n"
+    "*Step\n*Static\n"
+    "*Cload\n5, 2, 10.\n6, 2, 10.\n1, 1, 5.\nFRONTSET, 3, 2.\nNS, 3, 0.0\n"
+    "*Cload, op=NEW\n*Cload, op=NEW\n"
+    "*Dload\nELSET1, P2, 5.0\nELSET1, P4, 1.0\n17, P1, 2.0\n, GRAV, 9.81, 0, 0, -1\n"
+    "ELSET1, CENTRIF, 100, 0, 0, 0, 0, 0, 1\nELSET1, CENT, 7850, 0, 0, 0, 0, 0, 1\n"
+    "SOLID, GRAV, 1.0, 1, 0, 0\nELSET1, BX, 3.0\n"
+    "*Dsload\nSURF1, P, 2.5\nSURF1, TRSHR, 3., 0., 1., 0.\n"
+    "*Dsload, constant resultant=YES\nSURF1, TRVEC, 3., 0., 1., 0.\n"
+    "*Dsload\nSURF1, PNU, 1.\nSURF1, P, 7.\n"
+    "*Dsload, submodel\nSURF1\n"
+    "*Dsecurrent\nSURF1, CS, 4.\n"
+    "*End Step\n";
+
+// The conditions of load step 1 of the type.
+std::vector<const FemModel::BoundCond*> Conditions(const FemModel& model, int type)
+{
+    std::vector<const FemModel::BoundCond*> found;
+    const FemModel::LoadStep& step = model.loadSteps[1];
+    for (int i = 0; i < step.bcIds.Count(); ++i) {
+        const FemModel::BoundCond& condition = model.boundConds.Get(step.bcIds[i]);
+        if (condition.type == type)
+            found.push_back(&condition);
+    }
+    return found;
+}
+
+std::string R(double value)
+{
+    return AbaqusDeckWriter::Real(value).CStr();
+}
+
+} // namespace
+
+TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "loads.inp", kLoadDeck);
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "loads.inp").c_str(), 0, 0)) << AllLogged(log);
+
+    // Forces: crack nodes and sets holding them are left out.
+    const auto forces = Conditions(model, 4);
+    ASSERT_EQ(forces.size(), 2u) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "*CLOAD on node set FRONTSET skipped"));
+    EXPECT_STREQ(model.loadSteps[1].attrs->GetString("has_nonzero_force"), "yes");
+
+    // Face loads: the deck's face numbers became local faces (S2 of a brick is 3).
+    const auto pressures = Conditions(model, 10);
+    ASSERT_EQ(pressures.size(), 4u);
+    EXPECT_EQ(pressures[0]->value, -5.0);
+    List<int> codes;
+    model.surfSets.Get(pressures[0]->targetId).GetData(codes, true);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{1013});
+    // Another face of the same element set is a face set of its own.
+    EXPECT_NE(pressures[1]->targetId, pressures[0]->targetId);
+    EXPECT_STREQ(pressures[2]->attrs->GetString("NATIVE_ELEM"), "yes");
+    EXPECT_TRUE(model.elemSetIds.Contains("fes_17"));
+
+    const auto omegas = Conditions(model, 24);
+    ASSERT_EQ(omegas.size(), 2u);
+    EXPECT_DOUBLE_EQ(omegas[0]->value, 10.0);
+    EXPECT_DOUBLE_EQ(omegas[1]->value, 1.0);   // CENT over the density 7850
+    const auto accelerations = Conditions(model, 26);
+    ASSERT_EQ(accelerations.size(), 2u);
+    EXPECT_EQ(accelerations[1]->targetId, 0);
+    EXPECT_STREQ(accelerations[1]->attrs->GetString("orig_set_name"), "SOLID");
+    EXPECT_TRUE(Logged(log, "*DLOAD type BX passed through as is"));
+
+    const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+    const std::vector<std::string> lines = Lines(deck);
+    EXPECT_EQ(Occurrences(deck, ", 2, " + R(10.0) + "\n"), 2);
+    EXPECT_EQ(deck.find("NS, 3, "), std::string::npos);
+    EXPECT_EQ(Occurrences(deck, "*Cload, Op=new\n"), 1);
+    for (const std::string& line :
+         {"101, P2, " + R(5.0), "101, P4, " + R(1.0), "17, P, " + R(2.0),
+          " , GRAV, " + R(9.81) + ", " + R(0.0) + ", " + R(0.0) + ", " + R(-1.0),
+          "ELSET1, CENTRIF, " + R(100.0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) +
+              ", " + R(1.0),
+          "ELSET1, CENTRIF, " + R(1.0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " +
+              R(1.0),
+          "all_elements, GRAV, " + R(1.0) + ", " + R(1.0) + ", " + R(0.0) + ", " + R(0.0),
+          std::string("ELSET1, BX, 3.0"), "SURF1, P, " + R(2.5),
+          "SURF1, TRSHR, " + R(3.0) + ", " + R(0.0) + ", " + R(1.0) + ", " + R(0.0),
+          "SURF1, TRVEC, " + R(3.0) + ", " + R(0.0) + ", " + R(1.0) + ", " + R(0.0),
+          std::string("*Dsload , constant resultant=YES"), std::string("SURF1, PNU, 1."), std::string("SURF1, P, 7."),
+          "SURF1, CS, " + R(4.0)}) {
+        SCOPED_TRACE(line);
+        EXPECT_GE(LineIndex(lines, line), 0);
+    }
+    EXPECT_EQ(BlockAfter(deck, "*Dsload, submodel "), std::vector<std::string>{"SURF1"});
+    EXPECT_EQ(lines[LineIndex(lines, "SURF1, CS, " + R(4.0)) - 1], "*Dsecurrent ");
+}
+
+TEST(AbaqusLoads, NodePressureBecomesFacePressuresWithoutChangingTheModel)
+{
+    FemModel model;
+    for (int id = 1; id <= 8; ++id)
+        model.AddNode(id, Trivex(id % 2, (id / 2) % 2, id / 5), 0);
+    model.AddElem(1, 1, 6, AbaqusTest::IdRange(1, 8));
+    Dict<int, double> values;
+    double value = 1.0;
+    for (auto node : model.FaceNodeIds(1, 0)) {
+        values.Set(node.key, value);
+        value += 1.0;
+    }
+    FemModel::Set& set = model.NodeSet("PRESSED");
+    for (auto entry : values)
+        set.AddMember(entry.key);
+    set.distributions.Append(values);
+    const int setId = set.id;
+    FemModel::BoundCond& condition = model.MakeBcName(10, FemModel::BoundCond::NodeSetTarget, setId);
+    condition.fromSetValues = 1;
+    condition.setValueList = 0;
+    FemModel::LoadStep& step = model.AddLoadStep();
+    step.bcIds.Append(condition.id);
+    step.factors.Append(1.0);
+    const int surfSets = model.surfSets.Count();
+
+    const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+    const std::vector<std::string> lines = Lines(deck);
+    const int at = LineIndex(lines, "** node press converted");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines[at + 1], "*Dload");
+    EXPECT_EQ(lines[at + 2], "1, P6, " + R(-2.5));
+    EXPECT_EQ(model.surfSets.Count(), surfSets);
+}

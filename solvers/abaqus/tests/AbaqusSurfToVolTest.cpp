@@ -1,0 +1,91 @@
+#include "solvers/abaqus/AbaqusSurfToVol.h"
+#include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include "base/FileIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace ZTools;
+using AbaqusTest::AllLogged;
+using AbaqusTest::Logged;
+using AbaqusTest::RunProgram;
+
+TEST(AbaqusSurfToVol, ScriptMeshesTheDeckInItsDirectory)
+{
+    TempDirectory dir;
+    // Quotes and backslashes of the folder name stay inside the script's literals.
+    const std::string folder = dir / "mesh 'a\\b\"";
+    std::filesystem::create_directory(folder);
+    WriteTextFile(folder + "/surface_mesh.inp", "*Heading\nsurface\n");
+    String command;
+    ASSERT_TRUE(RunAbaqusSurfToVol((folder + "/surface_mesh.inp").c_str(), "/opt/abq/abaqus", command));
+    EXPECT_STREQ(command, "/opt/abq/abaqus cae noGUI=surf_to_vol.py");
+    const std::string script = folder + "/surf_to_vol.py";
+    ASSERT_TRUE(std::filesystem::exists(script));
+    ASSERT_EQ(RunProgram({"python3", script}), 0);
+    EXPECT_EQ(ReadTextFile(folder + "/volume_mesh_from_surface_mesh.inp"), "** mesh TET\n*Heading\nsurface\n");
+}
+
+TEST(AbaqusSurfToVol, DeckWithoutDirectoryAndUnwritableScript)
+{
+    TempDirectory dir;
+    {
+        AbaqusTest::WorkingDirectory here(dir.path);
+        String command;
+        ASSERT_TRUE(RunAbaqusSurfToVol("plain.inp", "abaqus", command));
+        const std::string script = ReadTextFile("surf_to_vol.py");
+        EXPECT_NE(script.find("os.chdir('.')\n"), std::string::npos);
+        EXPECT_NE(script.find("mdb.ModelFromInputFile(name='plain', inputFileName='plain.inp')\n"), std::string::npos);
+    }
+    LogCapture log;
+    String command;
+    EXPECT_FALSE(RunAbaqusSurfToVol((dir / "missing/deck.inp").c_str(), "abaqus", command));
+    EXPECT_TRUE(Logged(log, "surf_to_vol.py")) << AllLogged(log);
+}
+
+TEST(AbaqusDeckScan, NamesInteractionsAndElementOrder)
+{
+    TempDirectory dir;
+    const std::string mesh = "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                             "*Nset, nset=Fixed\n1\n*Nset, nset=Both\n2\n"
+                             "*Surface, name=Both, type=NODE\nBoth\n"
+                             "*Surface, name=Pressed, type=NODE\nFixed\n"
+                             "*Surface Interaction, name=IP1\n*Friction\n0.1\n*Surface Interaction, name=IP2\n";
+    struct Case {
+        const char* elements;
+        int order;
+    };
+    const Case cases[] = {
+        {"*Element, elset=E, type=C3D10\n1, 1, 2, 3, 4\n*Element, type=C3D10\n2, 1, 2, 3, 4\n"
+         "*Element, type=C3D8R\n3, 1, 2, 3, 4\n",
+         2},
+        {"*Element, type=C3D8I\n1, 1, 2, 3, 4\n*Element, type=c3d4h\n2, 1, 2, 3, 4\n", 1},
+        {"*Element, type=S4R\n1, 1, 2, 3, 4\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        WriteTextFile(dir / "deck.inp", mesh + c.elements);
+        List<String> names({"Given"});
+        List<String> interactions({"old"});
+        EXPECT_EQ(ScanAbaqusDeck(names, interactions, (dir / "deck.inp").c_str()), c.order);
+        EXPECT_EQ(AbaqusTest::Strings(interactions), (std::vector<std::string>{"IP1", "IP2"}));
+        int both = 0;
+        bool fixed = false;
+        bool pressed = false;
+        for (int i = 0; i < names.Count(); ++i) {
+            both += names[i] == "Both" ? 1 : 0;
+            fixed = fixed || names[i] == "Fixed";
+            pressed = pressed || names[i] == "Pressed";
+        }
+        EXPECT_STREQ(names[0], "Given");
+        EXPECT_EQ(both, 1);
+        EXPECT_TRUE(fixed && pressed);
+    }
+    WriteTextFile(dir / "bad.inp", "*Node\n1, 0, 0, 0\n*Element\n");
+    List<String> names;
+    List<String> interactions({"kept"});
+    EXPECT_THROW(ScanAbaqusDeck(names, interactions, (dir / "bad.inp").c_str()), FileIterator::NumValuesExc);
+}

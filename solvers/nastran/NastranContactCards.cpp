@@ -1,0 +1,324 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+
+namespace ZTools {
+
+namespace {
+
+// The field count of one BCTSET or BGSET line: a card longer than that is
+// one definition per line.
+constexpr int RunLength = 8;
+
+void MarkNxVersion(FemModel& model)
+{
+    if (!model.attrs.Has("NastranVersion"))
+        model.attrs.SetString("NastranVersion", "NX");
+}
+
+String BsurfsName(int id)
+{
+    return String::Format("bsurfs_%d", id);
+}
+
+// The integer of a kept field; text that is no integer gives 0, as an empty field.
+int FieldInt(const List<String>& fields, int index)
+{
+    int value = 0;
+    if (index < fields.Count() && ParseNastranInt(fields[index], value))
+        return value;
+    return 0;
+}
+
+// The definitions of a BCTSET or BGSET card, one per line. The last line
+// may stop before its eighth field: its blank fields are left out, not its
+// definition.
+List<List<String>> DefinitionRuns(const List<String>& fields)
+{
+    List<List<String>> runs;
+    for (int start = 0; start == 0 || start < fields.Count(); start += RunLength) {
+        List<String> run;
+        for (int i = start; i < start + RunLength && i < fields.Count(); ++i)
+            run.Append(fields[i]);
+        runs.Append(run);
+    }
+    return runs;
+}
+
+} // namespace
+
+void NastranDeckTranslator::OnContactCard()
+{
+    NastranFileStack& stack = *deck;
+    NastranFileIterator& top = stack.Top();
+    String name;
+    top.BaseCardName(name);
+    const bool selection = name == "BGSET" || name == "CYCSET";
+    if (selection && !inBulkData) {
+        const int id = SelectedSetId();
+        if (id != -1)
+            (name == "BGSET" ? bgsetIds : cycsetIds).Append(id);
+        SetSelectionKey();
+        return;
+    }
+    const bool cyclic = name == "CYCSET" || name == "CYCADD";
+    if (name == "CYCADD" && !inBulkData) {
+        KeepCardAsText();
+        return;
+    }
+    const List<String> fields = top.AlignedFields(-1);
+    passThroughKey = cyclic ? "CYCSYM" : "CONTACT";
+    if (name == "BCRPARA" || name == "BGPARM")
+        MarkNxVersion(model);
+    if (fields.Count() == 0)
+        return;
+    const int id = IntField(stack, fields, 0, 0);
+    if (name == "CYCADD") {
+        List<int> members;
+        for (int i = 1; i < fields.Count(); ++i) {
+            const int member = IntField(stack, fields, i, 0);
+            if (member > 0)
+                members.Append(member);
+        }
+        cycaddSets.Set(id, members);
+        return;
+    }
+    Dict<int, List<String>>* table = nullptr;
+    if (name == "BCTSET")
+        table = &bctsetSets;
+    else if (name == "BCTADD")
+        table = &bctaddSets;
+    else if (name == "BCTPARM" || name == "BCTPARA")
+        table = &bctparmSets;
+    else if (name == "BCRPARA")
+        table = &bcrparaSets;
+    else if (name == "BGSET")
+        table = &bgsetSets;
+    else if (name == "BGADD")
+        table = &bgaddSets;
+    else if (name == "BGPARM")
+        table = &bgparmSets;
+    else
+        table = &cycsetSets;
+    table->Set(id, fields);
+}
+
+void NastranDeckTranslator::OnBsurfsCard()
+{
+    NastranFileStack& stack = *deck;
+    const List<String> fields = stack.Top().AlignedFields(-1);
+    if (fields.Count() < 5)
+        return;
+    const int surfaceId = IntField(stack, fields, 0, 0);
+    // Faces from the fifth field on, each an element and three of its grids;
+    // the first blank element ends the list.
+    List<int> nodes;
+    Dict<int, int> seen;
+    for (int i = 4; i + 3 < fields.Count() && !fields[i].IsEmpty(); i += 4) {
+        int elemId = IntField(stack, fields, i, 0);
+        List<int> grids;
+        for (int k = 1; k <= 3; ++k)
+            grids.Append(IntField(stack, fields, i + k, 0));
+        int faceIndex = -1;
+        List<int> faceNodes;
+        Trivex normal;
+        FindElementFace(elemId, grids, faceIndex, faceNodes, normal);
+        if (faceNodes.Count() == 0) {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("BSURFS %d: element %d has no face on grids %d, %d and %d"),
+                surfaceId, elemId, grids[0], grids[1], grids[2]);
+        }
+        for (int node : faceNodes) {
+            if (seen.Set(node, 0))
+                nodes.Append(node);
+        }
+    }
+    FemModel::Set& set = model.NodeSet(BsurfsName(surfaceId));
+    for (int node : nodes)
+        set.AddMember(node);
+    MarkNxVersion(model);
+    passThroughKey = "CONTACT";
+}
+
+void NastranDeckTranslator::OnKeptContactCard()
+{
+    String name;
+    deck->Top().BaseCardName(name);
+    if (name == "CYCAXIS" && !inBulkData) {
+        KeepCardAsText();
+        return;
+    }
+    passThroughKey = name == "BSURF" ? "CONTACT" : (name == "CYCAXIS" ? "CYCSYM" : "BOLT");
+    keepPassThrough = true;
+}
+
+void NastranDeckTranslator::OnBcsetCard()
+{
+    const int id = SelectedSetId();
+    if (id != -1)
+        bcsetIds.Append(id);
+    SetSelectionKey();
+}
+
+// ---------------------------------------------------------------------------
+// Pairs from the selected definitions
+
+void NastranDeckTranslator::ConvertContactDefinitions()
+{
+    auto convertContact = [this](int setId, const List<String>& params) {
+        if (const List<String>* fields = bctsetSets.Find(setId)) {
+            for (const List<String>& run : DefinitionRuns(*fields))
+                AddContactPair(run, params);
+        }
+    };
+    for (int id : bcsetIds) {
+        if (const List<String>* combined = bctaddSets.Find(id)) {
+            for (int i = 1; i < combined->Count(); ++i) {
+                const int member = FieldInt(*combined, i);
+                if (member <= 0)
+                    continue;
+                List<String> params;
+                if (const List<String>* own = bctparmSets.Find(member))
+                    params = *own;
+                else if (const List<String>* shared = bctparmSets.Find(id))
+                    params = *shared;
+                convertContact(member, params);
+            }
+        } else {
+            const List<String>* params = bctparmSets.Find(id);
+            convertContact(id, params ? *params : List<String>());
+        }
+    }
+
+    auto convertGlue = [this](int setId) {
+        if (const List<String>* fields = bgsetSets.Find(setId)) {
+            for (const List<String>& run : DefinitionRuns(*fields))
+                AddTiePair(run);
+        }
+    };
+    for (int id : bgsetIds) {
+        if (const List<String>* combined = bgaddSets.Find(id)) {
+            for (int i = 1; i < combined->Count(); ++i) {
+                const int member = FieldInt(*combined, i);
+                if (bgsetSets.Contains(member))
+                    convertGlue(member);
+            }
+        } else {
+            convertGlue(id);
+        }
+    }
+
+    for (int id : cycsetIds) {
+        if (const List<int>* combined = cycaddSets.Find(id)) {
+            for (int member : *combined) {
+                if (const List<String>* fields = cycsetSets.Find(member))
+                    AddCyclicPair(*fields);
+            }
+        } else if (const List<String>* fields = cycsetSets.Find(id)) {
+            AddCyclicPair(*fields);
+        }
+    }
+}
+
+namespace {
+
+// The surface set of a "bsurfs_" node set: its node ids, which the deck
+// writer turns into the faces they cover; none for a set without nodes.
+void EnsureBsurfsSurface(FemModel& model, const String& name)
+{
+    if (model.surfSetIds.Contains(name))
+        return;
+    List<int> nodes;
+    model.nodeSets.Get(model.nodeSetIds.Get(name)).GetData(nodes, true);
+    if (nodes.Count() == 0)
+        return;
+    int highest = 0;
+    for (const auto entry : model.surfSets)
+        highest = entry.key > highest ? entry.key : highest;
+    FemModel::Set& surfSet = model.AddSurfSet(highest + 1, name);
+    for (int node : nodes)
+        surfSet.AddMember(node);
+    model.AddSurface(name, 2).AddSetId(surfSet.id);
+}
+
+// Pair id, main and mate surface ids, and the three values after them when
+// the run has more than five fields.
+List<String> PairData(int id, const List<String>& run)
+{
+    List<String> data;
+    data.Append(String(id));
+    data.Append(run[1]);
+    data.Append(run[2]);
+    if (run.Count() > 5) {
+        for (int i = 3; i <= 5; ++i)
+            data.Append(run[i]);
+    }
+    return data;
+}
+
+} // namespace
+
+FemModel::SurfPairDef* NastranDeckTranslator::MakePair(bool tie, const char* prefix, const List<String>& fields,
+                                                       int mainField)
+{
+    Dict<String, FemModel::SurfPairDef>& table = tie ? model.ties : model.contactPairs;
+    int id = FieldInt(fields, 0);
+    if (id <= 0)
+        id = table.Count() + 1;
+    const int mainId = FieldInt(fields, mainField);
+    const int mateId = FieldInt(fields, mainField + 1);
+    const String mainName = BsurfsName(mainId);
+    const String mateName = BsurfsName(mateId);
+    if (!model.nodeSetIds.Contains(mainName) || !model.nodeSetIds.Contains(mateName))
+        return nullptr;
+    EnsureBsurfsSurface(model, mainName);
+    EnsureBsurfsSurface(model, mateName);
+    const String name = String::Format("%s%d", prefix, id);
+    if (!table.Contains(name)) {
+        FemModel::SurfPairDef pair;
+        pair.name = name;
+        table.Set(name, pair);
+    }
+    FemModel::SurfPairDef& pair = table.Get(name);
+    FemModel::AttrTable& attrs = pair.attrs.Ensure();
+    const char* mainKey = tie ? "tie_main_bcparams" : "contact_main_bcparams";
+    const char* mateKey = tie ? "tie_mate_bcparams" : "contact_mate_bcparams";
+    if (const List<String>* params = bcrparaSets.Find(mainId))
+        attrs.SetStringList(mainKey, *params);
+    if (const List<String>* params = bcrparaSets.Find(mateId))
+        attrs.SetStringList(mateKey, *params);
+    pair.firstSurfaces.Append(mainName);
+    pair.secondSurfaces.Append(mateName);
+    pairId = id;
+    return &pair;
+}
+
+void NastranDeckTranslator::AddContactPair(const List<String>& run, const List<String>& params)
+{
+    if (run.Count() <= 2)
+        return;
+    FemModel::SurfPairDef* pair = MakePair(false, "bcsid_", run, 1);
+    if (!pair)
+        return;
+    pair->attrs->SetStringList("contact_data", PairData(pairId, run));
+    if (params.Count() > 0)
+        pair->attrs->SetStringList("contact_bctparm", params);
+}
+
+void NastranDeckTranslator::AddTiePair(const List<String>& run)
+{
+    if (run.Count() <= 2)
+        return;
+    if (FemModel::SurfPairDef* pair = MakePair(true, "bgsid_", run, 1))
+        pair->attrs->SetStringList("tie_data", PairData(pairId, run));
+}
+
+void NastranDeckTranslator::AddCyclicPair(const List<String>& fields)
+{
+    if (fields.Count() <= 9)
+        return;
+    if (FemModel::SurfPairDef* pair = MakePair(true, "cycsid_", fields, 8))
+        pair->attrs->SetStringList("cyclic_symmetry", fields);
+}
+
+} // namespace ZTools

@@ -1,0 +1,420 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "femodel/CrackSetNames.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/NastranFields.h"
+#include "solvers/nastran/NastranFileIterator.h"
+
+namespace ZTools {
+
+namespace {
+
+const char* const BlankField = "        ";
+
+// A real in 8 columns, fixed notation with four decimals.
+String Fixed84(double value)
+{
+    return String::Format("%8.4f", value);
+}
+
+// A search distance in 8 columns, or a blank field when it is not above 0.
+String DistanceField(double value)
+{
+    return value > 0.0 ? Fixed84(value) : String(BlankField);
+}
+
+String Text8(const String& text)
+{
+    return String::Format("%8s", SmallFieldText(text).CStr());
+}
+
+// Whether the upper-cased start of the name is the prefix.
+bool NamedLike(const String& name, const char* prefix)
+{
+    return StartsWith(name.Upper(), prefix);
+}
+
+bool IsGlobalContactPair(const String& name)
+{
+    return NamedLike(name, "Z3D_LG_CONTACT_PAIR");
+}
+
+bool IsGlobalTiePair(const String& name)
+{
+    return NamedLike(name, "Z3D_LG_TIE_SURFACE");
+}
+
+int TextInt(const String& text)
+{
+    int value = 0;
+    return ParseNastranInt(text, value) ? value : 0;
+}
+
+const List<String>* TextList(const FemModel::SurfPairDef& pair, const char* key)
+{
+    if (!pair.attrs || !pair.attrs->Has(key))
+        return nullptr;
+    return &pair.attrs->GetStringList(key);
+}
+
+// A BCTSET line: set id, the two surface ids, friction, the search
+// distances (blank when not above 0) and the offset when above 0.
+void WriteBctset(std::ostream& out, int setId, int mainId, int mateId, const NastranContactOpts& values)
+{
+    out << "BCTSET  " << Column8(setId).CStr() << Column8(mainId).CStr() << Column8(mateId).CStr()
+        << Fixed84(values.friction).CStr() << DistanceField(values.min_dist).CStr()
+        << DistanceField(values.max_dist).CStr();
+    if (values.offset > 0.0)
+        out << Fixed84(values.offset).CStr();
+    out << '\n';
+}
+
+void WriteBgset(std::ostream& out, int glueId, int mainId, int mateId, double searchDistance, double extension)
+{
+    out << "BGSET   " << Column8(glueId).CStr() << Column8(mainId).CStr() << Column8(mateId).CStr()
+        << Fixed84(searchDistance).CStr() << BlankField << Fixed84(extension).CStr() << '\n';
+}
+
+// A card of the id and the kept fields after the first, continued past the
+// eighth field.
+void WriteKeptCard(std::ostream& out, const char* name, int id, const List<String>& kept)
+{
+    List<String> fields;
+    fields.Append(Column8(id));
+    for (int i = 1; i < kept.Count(); ++i)
+        fields.Append(Text8(kept[i]));
+    WriteSmallFieldCard(out, name, fields);
+}
+
+void WarnMissingSurface(const String& name)
+{
+    TextCatalog& catalog = TextCatalog::Instance();
+    Logger::Instance().Warning(catalog.TranslateC("Contact was defined, but a surface (%s) is not found, "),
+                               name.CStr());
+    Logger::Instance().Warning("%s", catalog.TranslateC("so contact is dropped."));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Surfaces and BSURFS ids
+
+FemModel::Set* NastranDeckWriter::FindSurfSet(const String& name)
+{
+    const int* id = model.surfSetIds.Find(name);
+    return id ? model.surfSets.Find(*id) : nullptr;
+}
+
+List<int> NastranDeckWriter::SurfaceFaceCodes(const FemModel::Set& surfSet)
+{
+    List<int> members;
+    surfSet.GetData(members, true);
+    // A set made from a node set of its name holds that node set's node ids.
+    const int* nodeSetId = model.nodeSetIds.Find(surfSet.name);
+    const FemModel::Set* nodeSet = nodeSetId ? model.nodeSets.Find(*nodeSetId) : nullptr;
+    bool nodeIds = nodeSet && members.Count() > 0;
+    for (int i = 0; nodeIds && i < members.Count(); ++i)
+        nodeIds = nodeSet->Contains(members[i]);
+    if (!nodeIds) {
+        members.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        return members;
+    }
+    const bool mainSide = surfSet.name == Fem::AllMainSideNodesName;
+    const bool mateSide = surfSet.name == Fem::AllMateSideNodesName;
+    if (mainSide || mateSide) {
+        // A crack side: its faces are those of the crack-face set, main faces
+        // with their mate faces as values.
+        if (!model.surfSetIds.Contains(Fem::AllCrackFacesName))
+            model.CrackFacesFromNodePairs();
+        if (const FemModel::Set* crackFaces = FindSurfSet(Fem::AllCrackFacesName)) {
+            List<int> mainFaces;
+            crackFaces->GetData(mainFaces, true);
+            List<int> codes;
+            for (int code : mainFaces) {
+                const int face = mainSide ? code : crackFaces->ValueOf(code);
+                if (face >= 0)
+                    codes.Append(face);
+            }
+            if (codes.Count() > 0) {
+                codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+                return codes;
+            }
+        }
+    }
+    return ExteriorFacesIn(surfSet);
+}
+
+void NastranDeckWriter::WriteBsurfs(int id, const FemModel::Set* surfSet)
+{
+    out << "BSURFS  " << Column8(id).CStr() << BlankField << BlankField << BlankField;
+    if (surfSet)
+        WriteFaceList(SurfaceFaceCodes(*surfSet));
+    else
+        out << '\n';
+}
+
+void NastranDeckWriter::ChooseBsurfsIds(int mainSetId, int mateSetId, int& mainId, int& mateId)
+{
+    mainId = mainSetId != 0 && mainSetId > lastBsurfsId ? mainSetId : lastBsurfsId + 1;
+    mateId = mateSetId != 0 && mateSetId > mainId ? mateSetId : mainId + 1;
+    lastBsurfsId = mateId;
+}
+
+bool NastranDeckWriter::TakeBsurfsId(int id)
+{
+    return writtenBsurfsIds.Set(id, 0);
+}
+
+FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
+{
+    if (FemModel::Set* surfSet = FindSurfSet(name))
+        return surfSet;
+    const int* nodeSetId = model.nodeSetIds.Find(name);
+    if (!nodeSetId)
+        return nullptr;
+    List<int> nodes;
+    model.nodeSets.Get(*nodeSetId).GetData(nodes, true);
+    if (nodes.Count() == 0)
+        return nullptr;
+    // Sets the model made meanwhile (the crack faces) keep their ids.
+    while (model.surfSets.Contains(lastSurfSetId + 1))
+        ++lastSurfSetId;
+    FemModel::Set& surfSet = model.AddSurfSet(++lastSurfSetId, name);
+    for (int node : nodes)
+        surfSet.AddMember(node);
+    return &surfSet;
+}
+
+// ---------------------------------------------------------------------------
+// Pairs read from the deck
+
+void NastranDeckWriter::WriteContactPairs()
+{
+    for (const auto entry : model.contactPairs) {
+        const FemModel::SurfPairDef& pair = entry.value;
+        if (IsGlobalContactPair(pair.name))
+            continue;
+        const String mainName = pair.firstSurfaces.Count() > 0 ? pair.firstSurfaces[0] : String();
+        const String mateName = pair.secondSurfaces.Count() > 0 ? pair.secondSurfaces[0] : String();
+        const FemModel::Set* mainSet = FindSurfSet(mainName);
+        const FemModel::Set* mateSet = FindSurfSet(mateName);
+        if (!mainSet || !mateSet) {
+            WarnMissingSurface(mainSet ? mateName : mainName);
+            continue;
+        }
+        const FemModel::AttrTable* attrs = pair.attrs.get();
+        const List<String>* data = TextList(pair, "contact_data");
+        int setId = 0;
+        int mainId = 0;
+        int mateId = 0;
+        if (data && data->Count() >= 3) {
+            setId = TextInt((*data)[0]);
+            mainId = TextInt((*data)[1]);
+            mateId = TextInt((*data)[2]);
+            out << "BCTSET  " << Column8(setId).CStr() << Column8(mainId).CStr() << Column8(mateId).CStr();
+            for (int i = 3; i < data->Count() && i < 7; ++i)
+                out << Text8((*data)[i]).CStr();
+            out << '\n';
+        } else if (attrs && attrs->Has("bcset_id")) {
+            setId = attrs->GetInt("bcset_id");
+            if (attrs->Has("main_id") && attrs->Has("mate_id")) {
+                mainId = attrs->GetInt("main_id");
+                mateId = attrs->GetInt("mate_id");
+            } else {
+                ChooseBsurfsIds(mainSet->id, mateSet->id, mainId, mateId);
+            }
+            NastranContactOpts values;
+            values.friction = attrs->Has("friction") ? attrs->GetFloat("friction") : 0.0;
+            values.min_dist = attrs->Has("min_d") ? attrs->GetFloat("min_d") : 0.0;
+            values.max_dist = attrs->Has("max_d") ? attrs->GetFloat("max_d") : 0.0;
+            values.offset = attrs->Has("offset") ? attrs->GetFloat("offset") : 0.0;
+            WriteBctset(out, setId, mainId, mateId, values);
+        } else {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Contact pair %s has no contact set; it is not written"),
+                pair.name.CStr());
+            continue;
+        }
+        if (const List<String>* params = TextList(pair, "contact_bctparm"))
+            WriteKeptCard(out, "BCTPARM", setId, *params);
+        lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
+        lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
+        WritePairSurface(mainId, mainSet, TextList(pair, "contact_main_bcparams"));
+        WritePairSurface(mateId, mateSet, TextList(pair, "contact_mate_bcparams"));
+    }
+}
+
+void NastranDeckWriter::WritePairSurface(int id, const FemModel::Set* surfSet, const List<String>* bcrpara)
+{
+    if (!TakeBsurfsId(id))
+        return;
+    WriteBsurfs(id, surfSet);
+    if (bcrpara)
+        WriteKeptCard(out, "BCRPARA", id, *bcrpara);
+}
+
+const FemModel::Set* NastranDeckWriter::PairSurfSet(const List<String>& names)
+{
+    return names.Count() > 0 ? FindSurfSet(names[0]) : nullptr;
+}
+
+void NastranDeckWriter::WriteTiePairs()
+{
+    for (const auto entry : model.ties) {
+        const FemModel::SurfPairDef& pair = entry.value;
+        const List<String>* data = TextList(pair, "tie_data");
+        if (IsGlobalTiePair(pair.name) || !data || data->Count() < 3)
+            continue;
+        const FemModel::Set* mainSet = PairSurfSet(pair.firstSurfaces);
+        const FemModel::Set* mateSet = PairSurfSet(pair.secondSurfaces);
+        if (!mainSet || !mateSet)
+            continue;
+        const int glueId = TextInt((*data)[0]);
+        const int mainId = TextInt((*data)[1]);
+        const int mateId = TextInt((*data)[2]);
+        // A blank or unreadable value takes the solver's default.
+        double searchDistance = 1.0;
+        double extension = 0.01;
+        double value = 0.0;
+        if (data->Count() >= 4 && ParseNastranReal((*data)[3], value))
+            searchDistance = value;
+        if (data->Count() >= 6 && ParseNastranReal((*data)[5], value))
+            extension = value;
+        WriteBgset(out, glueId, mainId, mateId, searchDistance, extension);
+        lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
+        lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
+        WritePairSurface(mainId, mainSet, TextList(pair, "tie_main_bcparams"));
+        WritePairSurface(mateId, mateSet, TextList(pair, "tie_mate_bcparams"));
+    }
+}
+
+void NastranDeckWriter::WriteCyclicSymmetry()
+{
+    for (const auto entry : model.ties) {
+        const FemModel::SurfPairDef& pair = entry.value;
+        const List<String>* cyclic = TextList(pair, "cyclic_symmetry");
+        if (!cyclic || cyclic->Count() < 10)
+            continue;
+        const FemModel::Set* mainSet = PairSurfSet(pair.firstSurfaces);
+        const FemModel::Set* mateSet = PairSurfSet(pair.secondSurfaces);
+        if (!mainSet || !mateSet)
+            continue;
+        const List<String>& c = *cyclic;
+        const int mainId = TextInt(c[8]);
+        const int mateId = TextInt(c[9]);
+        out << "CYCSET  " << Column8(TextInt(c[0])).CStr() << Text8(c[1]).CStr() << Text8(c[2]).CStr();
+        for (int i = 0; i < 5; ++i)
+            out << BlankField;
+        out << "+\n" << String::Format("%-8s", "+").CStr() << Column8(mainId).CStr() << Column8(mateId).CStr()
+            << '\n';
+        lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
+        lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
+        WritePairSurface(mainId, mainSet, TextList(pair, "tie_main_bcparams"));
+        WritePairSurface(mateId, mateSet, TextList(pair, "tie_mate_bcparams"));
+    }
+    WritePassThrough("CYCSYM", 0);
+}
+
+// ---------------------------------------------------------------------------
+// Contact and connections the program adds
+
+void NastranDeckWriter::WriteCrackFaceContact()
+{
+    const String sides[2] = {Fem::AllMainSideNodesName, Fem::AllMateSideNodesName};
+    FemModel::Set* sets[2] = {nullptr, nullptr};
+    for (int s = 0; s < 2; ++s)
+        sets[s] = ConnectionSurfSet(sides[s]);
+    if (!sets[0] || !sets[1])
+        return;
+    int mainId = 0;
+    int mateId = 0;
+    ChooseBsurfsIds(sets[0]->id, sets[1]->id, mainId, mateId);
+    const NastranContactOpts& params = options.crack_contact;
+    const int ids[2] = {mainId, mateId};
+    const char* comments[2] = {"$ Crack Face Contact: main side\n", "$ Crack Face Contact: mate side\n"};
+    for (int s = 0; s < 2; ++s) {
+        out << comments[s] << "BCRPARA " << Column8(ids[s]).CStr() << BlankField << Fixed84(params.offset).CStr()
+            << '\n';
+        WriteBsurfs(ids[s], sets[s]);
+    }
+    WriteBctset(out, params.bctset_id, mainId, mateId, params);
+}
+
+void NastranDeckWriter::WriteConnectionSide(int id, const FemModel::Set* surfSet, const char* bcrparaTail)
+{
+    if (!TakeBsurfsId(id))
+        return;
+    WriteBsurfs(id, surfSet);
+    out << "BCRPARA " << Column8(id).CStr() << BlankField << bcrparaTail << '\n';
+}
+
+void NastranDeckWriter::WriteGlobalConnection()
+{
+    if (!options.connect_global || options.global_surf_labels.Count() == 0 ||
+        options.merge_surf_labels.Count() == 0)
+        return;
+    const FemModel::Set* globalSet = FindSurfSet(options.global_surf_labels[0]);
+    const FemModel::Set* localSet = FindSurfSet(options.merge_surf_labels[0]);
+    for (const auto entry : model.contactPairs) {
+        if (!IsGlobalContactPair(entry.value.name) || !globalSet || !localSet)
+            continue;
+        int mainId = 0;
+        int mateId = 0;
+        ChooseBsurfsIds(globalSet->id, localSet->id, mainId, mateId);
+        const NastranContactOpts& params = options.locglob_contact;
+        for (const auto& side : {std::make_pair(mainId, globalSet), std::make_pair(mateId, localSet)}) {
+            if (!TakeBsurfsId(side.first))
+                continue;
+            out << "BCRPARA " << Column8(side.first).CStr() << BlankField << Fixed84(params.offset).CStr() << '\n';
+            WriteBsurfs(side.first, side.second);
+        }
+        WriteBctset(out, params.bctset_id, mainId, mateId, params);
+    }
+    for (const auto entry : model.ties) {
+        const FemModel::SurfPairDef& pair = entry.value;
+        if (!IsGlobalTiePair(pair.name) || pair.firstSurfaces.Count() != pair.secondSurfaces.Count())
+            continue;
+        const FemModel::Set* mainSet = PairSurfSet(pair.firstSurfaces);
+        const FemModel::Set* mateSet = PairSurfSet(pair.secondSurfaces);
+        if (!mainSet || !mateSet)
+            continue;
+        int mainId = 0;
+        int mateId = 0;
+        ChooseBsurfsIds(mainSet->id, mateSet->id, mainId, mateId);
+        WriteConnectionSide(mainId, mainSet, "  0.0000    FLEX");
+        WriteConnectionSide(mateId, mateSet, "  0.0000    FLEX");
+        const NastranConstraintOpts& glue = options.locglob_constraint;
+        WriteBgset(out, glue.bgset_id, mainId, mateId, glue.search_dist, glue.ext_factor);
+    }
+}
+
+void NastranDeckWriter::WriteExtraConnections()
+{
+    const int count = options.ConnectionCount();
+    for (int i = 0; i < count; ++i) {
+        if (i >= options.contact_masters.Count() || i >= options.contact_slaves.Count() ||
+            i >= options.contact_opts.Count() || i >= options.constraint_opts.Count())
+            break;
+        const List<String>& mains = options.contact_masters[i];
+        const List<String>& mates = options.contact_slaves[i];
+        const FemModel::Set* mainSet = mains.Count() > 0 ? ConnectionSurfSet(mains[0]) : nullptr;
+        const FemModel::Set* mateSet = mates.Count() > 0 ? ConnectionSurfSet(mates[0]) : nullptr;
+        if (!mainSet && !mateSet)
+            continue;
+        int mainId = 0;
+        int mateId = 0;
+        ChooseBsurfsIds(mainSet ? mainSet->id : -1, mateSet ? mateSet->id : -1, mainId, mateId);
+        if (options.contact_types[i] == AnalysisOptions::PAIRED_CONTACT) {
+            WriteConnectionSide(mainId, mainSet, "  0.0000");
+            WriteConnectionSide(mateId, mateSet, "  0.0000");
+            WriteBctset(out, options.contact_opts[i].bctset_id, mainId, mateId, options.contact_opts[i]);
+        } else if (options.contact_types[i] == AnalysisOptions::PAIRED_CONSTRAINT) {
+            WriteConnectionSide(mainId, mainSet, "  0.0000    FLEX");
+            WriteConnectionSide(mateId, mateSet, "  0.0000    FLEX");
+            const NastranConstraintOpts& glue = options.constraint_opts[i];
+            WriteBgset(out, glue.bgset_id, mainId, mateId, glue.search_dist, glue.ext_factor);
+        }
+    }
+}
+
+} // namespace ZTools

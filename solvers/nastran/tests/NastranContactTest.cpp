@@ -1,0 +1,490 @@
+#include "solvers/nastran/NastranCfcParams.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZTools {
+namespace ContactTest {
+
+// Two unit bricks stacked along z, not joined: brick 1 on grids 1-8 (top
+// face 5-8), brick 2 on grids 11-18 (bottom face 11-14 on brick 1's top).
+const std::string kBricks = kUnitCubeGrids +
+                            "GRID,11,,0.,0.,1.\nGRID,12,,1.,0.,1.\nGRID,13,,1.,1.,1.\nGRID,14,,0.,1.,1.\n"
+                            "GRID,15,,0.,0.,2.\nGRID,16,,1.,0.,2.\nGRID,17,,1.,1.,2.\nGRID,18,,0.,1.,2.\n"
+                            "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8\nCHEXA,2,1,11,12,13,14,15,16,+\n+,17,18\n"
+                            "PSOLID,1,1\nMAT1,1,200.,,0.3\n";
+// Surface 1: brick 1's top; 2: brick 2's bottom; 3: brick 2's top.
+const std::string kSurfaces = "BSURFS,1,,,,1,5,6,7\nBSURFS,2,,,,2,11,12,13\nBSURFS,3,,,,2,15,16,17\n";
+
+FemModel ReadDeck(const DeckFiles& files, const std::string& control, const std::string& bulk,
+                  const char* name = "deck.bdf")
+{
+    FemModel model;
+    EXPECT_TRUE(TranslateNastranDeck(
+        model, files.Write(name, "SOL 101\nCEND\n" + control + "BEGIN BULK\n" + kBricks + bulk + "ENDDATA\n"), 0, 0));
+    return model;
+}
+
+std::string Written(FemModel& model, const NastranOutOptions& options = NastranOutOptions())
+{
+    std::ostringstream out;
+    EXPECT_TRUE(WriteNastranDeck(out, model, options, 1));
+    return out.str();
+}
+
+std::vector<std::string> Texts(const List<String>& list)
+{
+    std::vector<std::string> texts;
+    for (const String& text : list)
+        texts.emplace_back(text.CStr());
+    return texts;
+}
+
+std::vector<std::string> TextAttr(const FemModel::SurfPairDef& pair, const char* key)
+{
+    if (!pair.attrs || !pair.attrs->Has(key))
+        return {};
+    return Texts(pair.attrs->GetStringList(key));
+}
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+using Strings = std::vector<std::string>;
+
+// The names of a pair table, sorted.
+Strings Names(const Dict<String, FemModel::SurfPairDef>& pairs)
+{
+    Strings names;
+    for (const auto entry : pairs)
+        names.emplace_back(entry.key.CStr());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(NastranContact, OnlySelectedSetsBecomePairs)
+{
+    struct Row {
+        const char* control;
+        const char* bulk;
+        Strings pairs;
+        Strings bctparm3;
+        Strings bctparm5;
+    };
+    const Row rows[] = {
+        // No case-control selection: no pair, nothing written back.
+        {"", "BCTSET,1,1,2\nBCRPARA,1,,0.\n", {}, {}, {}},
+        // Set 7 combines 3 and 5; only 3 has parameters of its own.
+        {"BCSET = 7\n", "BCTADD,7,3,5\nBCTSET,3,1,2\nBCTSET,5,3,2\nBCTPARM,3,PENN,10.\n", {"bcsid_3", "bcsid_5"},
+         {"3", "PENN", "10."}, {}},
+        // Set 5 takes the parameters of the combination.
+        {"BCSET = 7\n", "BCTADD,7,3,5\nBCTSET,3,1,2\nBCTSET,5,3,2\nBCTPARM,3,PENN,10.\nBCTPARM,7,PENT,20.\n",
+         {"bcsid_3", "bcsid_5"}, {"3", "PENN", "10."}, {"7", "PENT", "20."}},
+        {"BCSET = 3\n", "BCTSET,3,1,2\nBCTSET,5,3,2\n", {"bcsid_3"}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.control) + row.bulk);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, row.control, kSurfaces + row.bulk);
+        EXPECT_EQ(Names(model.contactPairs), row.pairs);
+        if (model.contactPairs.Contains("bcsid_3")) {
+            EXPECT_EQ(TextAttr(model.contactPairs.Get("bcsid_3"), "contact_bctparm"), row.bctparm3);
+        }
+        if (model.contactPairs.Contains("bcsid_5")) {
+            EXPECT_EQ(TextAttr(model.contactPairs.Get("bcsid_5"), "contact_bctparm"), row.bctparm5);
+        }
+        EXPECT_EQ(model.attrs.GetString("NastranVersion"), "NX");
+        const std::string deck = Written(model);
+        EXPECT_EQ(deck.find("BCTSET") != std::string::npos, !row.pairs.empty()) << deck;
+    }
+}
+
+TEST(NastranContact, PairsCarryTheirCardFields)
+{
+    DeckFiles files;
+    // A BCTSET of two lines, the second without its set id and stopping short.
+    FemModel model = ReadDeck(files, "BCSET = 4\n",
+                              kSurfaces + "BCTSET,4,1,2,0.1,0.,0.5,,,+\n+,,3,2,0.2\nBCRPARA,1,,0.5\n");
+    ASSERT_EQ(model.contactPairs.Count(), 2);
+    const FemModel::SurfPairDef& first = model.contactPairs.Get("bcsid_4");
+    EXPECT_EQ(TextAttr(first, "contact_data"), (Strings{"4", "1", "2", "0.1", "0.", "0.5"}));
+    EXPECT_EQ(TextAttr(first, "contact_main_bcparams"), (Strings{"1", "", "0.5"}));
+    EXPECT_EQ(Texts(first.firstSurfaces), Strings{"bsurfs_1"});
+    EXPECT_EQ(Texts(first.secondSurfaces), Strings{"bsurfs_2"});
+    // The line without an id takes the pair count + 1.
+    const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_2");
+    EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"2", "3", "2"}));
+    EXPECT_TRUE(TextAttr(second, "contact_main_bcparams").empty());
+
+    // A surface set of each BSURFS (its node ids) and a surface listing it.
+    const FemModel::Set& nodes = model.nodeSets.Get(model.nodeSetIds.Get("bsurfs_1"));
+    List<int> members;
+    nodes.GetData(members, true);
+    members.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    EXPECT_EQ(std::vector<int>(members.begin(), members.end()), (std::vector<int>{5, 6, 7, 8}));
+    ASSERT_TRUE(model.surfSetIds.Contains("bsurfs_1"));
+    EXPECT_EQ(model.surfaces.Get(model.surfaceIds.Get("bsurfs_1")).type, 2);
+}
+
+TEST(NastranContact, SurfaceCardsThatGiveNoSet)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    // Four fields only; then a face list ended by a blank element field; a
+    // face that brick 1 does not have.
+    FemModel model = ReadDeck(files, "",
+                              "BSURFS,9,1,2,3\nBSURFS,3,,,,2,15,16,17,+\n+,,,,,1,5,6,7\nBSURFS,4,,,,1,1,7,15\n");
+    EXPECT_TRUE(Warned(warnings, "BSURFS 4: element 1 has no face on grids 1, 7 and 15"));
+    EXPECT_FALSE(model.nodeSetIds.Contains("bsurfs_4"));
+    EXPECT_FALSE(model.nodeSetIds.Contains("bsurfs_9"));
+    const FemModel::Set& set = model.nodeSets.Get(model.nodeSetIds.Get("bsurfs_3"));
+    EXPECT_TRUE(set.Contains(15) && set.Contains(18));
+    EXPECT_FALSE(set.Contains(5));
+
+    FemModel quiet = ReadDeck(files, "", "BSURFS,9,1,2,3\n", "quiet.bdf");
+    EXPECT_FALSE(quiet.attrs.Has("NastranVersion"));
+}
+
+TEST(NastranContact, GlueAndCyclicSelections)
+{
+    struct Row {
+        const char* control;
+        const char* bulk;
+        Strings ties;
+    };
+    const Row rows[] = {
+        {"BGSET = 6\n", "BGADD,6,2\nBGSET,2,1,2\nBGSET,3,3,2\n", {"bgsid_2"}},
+        {"BGSET = 3\n", "BGSET,2,1,2\nBGSET,3,3,2,0.5\n", {"bgsid_3"}},
+        // Nine fields: no second surface.
+        {"CYCSET = 9\n", "CYCSET,9,ROT,4,,,,,,+\n+,1\n", {}},
+        {"CYCSET = 9\n", "CYCSET,9,ROT,4,,,,,,+\n+,1,2\nCYCAXIS,1,2\n", {"cycsid_9"}},
+        {"CYCSET = 5\n", "CYCADD,5,9,0\nCYCSET,9,ROT,4,,,,,,+\n+,1,2\n", {"cycsid_9"}},
+        {"", "BGSET,2,1,2\nCYCSET,9,ROT,4,,,,,,+\n+,1,2\n", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.control) + row.bulk);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, row.control, kSurfaces + row.bulk);
+        EXPECT_EQ(Names(model.ties), row.ties);
+    }
+    DeckFiles files;
+    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,,1,2,,,2.\n", "glue.bdf");
+    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_2", "bgsid_3"}));
+    const std::string glueDeck = Written(glued);
+    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100\n"), std::string::npos)
+        << glueDeck;
+    EXPECT_NE(glueDeck.find("BGSET          2       1       2  1.0000          2.0000\n"), std::string::npos)
+        << glueDeck;
+
+    FemModel model = ReadDeck(files, "CYCSET = 9\n", kSurfaces + "CYCSET,9,ROT,4,,,,,,+\n+,1,2\nCYCAXIS,1,2\n");
+    const FemModel::SurfPairDef& cyclic = model.ties.Get("cycsid_9");
+    EXPECT_EQ(TextAttr(cyclic, "cyclic_symmetry"), (Strings{"9", "ROT", "4", "", "", "", "", "", "1", "2"}));
+    const std::string deck = Written(model);
+    EXPECT_NE(deck.find("CYCSET         9     ROT       4                                        +\n"
+                        "+              1       2\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("CYCAXIS,1,2\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("  CYCSET = 9\n"), std::string::npos) << deck;
+}
+
+// The face lines of the BSURFS card of the id: element and three corners.
+std::string BsurfsCard(const std::string& deck, int id)
+{
+    const std::string start = "BSURFS  " + std::string(String::Format("%8d", id).CStr());
+    const std::size_t at = deck.find(start);
+    if (at == std::string::npos)
+        return std::string();
+    return deck.substr(at, deck.find('\n', at) - at);
+}
+
+TEST(NastranContact, ReadPairsAreWrittenBackOnce)
+{
+    DeckFiles files;
+    // Pairs 3 and 5 share main surface 1 and its BCRPARA.
+    FemModel model = ReadDeck(files, "BCSET = 7\n",
+                              kSurfaces + "BCTADD,7,3,5\nBCTSET,3,1,2,0.1,0.,0.5\nBCTSET,5,1,3\nBCRPARA,1,,0.5\n"
+                                          "BCTPARM,3,PENN,10.,PENT,20.,CTOL,0.1,MAXS,+\n+,5,SHLTHK,1\n");
+    const std::string deck = Written(model);
+    EXPECT_EQ(Occurrences(deck, "BSURFS         1"), 1) << deck;
+    EXPECT_EQ(Occurrences(deck, "BCRPARA        1             0.5\n"), 1) << deck;
+    EXPECT_NE(deck.find("BCTSET         3       1       2     0.1      0.     0.5\n"), std::string::npos) << deck;
+    // Parameters past the eighth field continue on the next line.
+    EXPECT_NE(deck.find("BCTPARM        3    PENN     10.    PENT     20.    CTOL     0.1    MAXS+\n"
+                        "+              5  SHLTHK       1\n"),
+              std::string::npos)
+        << deck;
+    // Surface 1 is brick 1's top face, written as a face, not as node ids.
+    const std::string top = BsurfsCard(deck, 1);
+    ASSERT_EQ(top.size(), 72u) << top;
+    EXPECT_EQ(top.substr(40, 8), "       1");
+    for (int k = 0; k < 3; ++k) {
+        const int grid = std::stoi(top.substr(48 + 8 * k, 8));
+        EXPECT_TRUE(grid >= 5 && grid <= 8) << top;
+    }
+    EXPECT_NE(deck.find("  BCSET = 6\n"), std::string::npos) << deck;
+
+    // What is written reads back into the same pairs.
+    FemModel back;
+    TranslateNastranDeck(back, files.Write("back.bdf", deck), 0, 0);
+    ASSERT_TRUE(back.contactPairs.Contains("bcsid_3"));
+    EXPECT_EQ(TextAttr(back.contactPairs.Get("bcsid_3"), "contact_bctparm"),
+              TextAttr(model.contactPairs.Get("bcsid_3"), "contact_bctparm"));
+    EXPECT_EQ(TextAttr(back.contactPairs.Get("bcsid_5"), "contact_data"), (Strings{"5", "1", "3"}));
+}
+
+// A model of the two bricks with the given surface sets (node ids of the
+// "bsurfs_" node sets of the same names).
+FemModel BricksWithSurfaces(const DeckFiles& files)
+{
+    return ReadDeck(files, "", kSurfaces);
+}
+
+void AddSurfaceFromNodes(FemModel& model, const char* name, int id)
+{
+    List<int> nodes;
+    model.nodeSets.Get(model.nodeSetIds.Get(name)).GetData(nodes, true);
+    FemModel::Set& set = model.AddSurfSet(id, name);
+    for (int node : nodes)
+        set.AddMember(node);
+}
+
+TEST(NastranContact, PairsThatCannotBeWritten)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model = BricksWithSurfaces(files);
+    AddSurfaceFromNodes(model, "bsurfs_1", 1);
+    FemModel::SurfPairDef& missingMate = model.AddContactPair("bcsid_1", "bsurfs_1", "bsurfs_2");
+    missingMate.attrs.Ensure().SetStringList("contact_data", List<String>{"1", "1", "2"});
+    AddSurfaceFromNodes(model, "bsurfs_3", 3);
+    model.AddContactPair("bcsid_2", "bsurfs_1", "bsurfs_3").attrs.Ensure();
+    const std::string deck = Written(model);
+    EXPECT_TRUE(Warned(warnings, "Contact was defined, but a surface (bsurfs_2) is not found, "));
+    EXPECT_TRUE(Warned(warnings, "so contact is dropped."));
+    EXPECT_TRUE(Warned(warnings, "Contact pair bcsid_2 has no contact set; it is not written"));
+    EXPECT_EQ(deck.find("BCTSET"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("BSURFS"), std::string::npos) << deck;
+}
+
+TEST(NastranContact, TieWithIdsOnlyTakesTheDefaults)
+{
+    DeckFiles files;
+    FemModel model = BricksWithSurfaces(files);
+    AddSurfaceFromNodes(model, "bsurfs_1", 1);
+    AddSurfaceFromNodes(model, "bsurfs_2", 2);
+    model.AddTie("bgsid_8").firstSurfaces.Append("bsurfs_1");
+    model.ties.Get("bgsid_8").secondSurfaces.Append("bsurfs_2");
+    model.ties.Get("bgsid_8").attrs.Ensure().SetStringList("tie_data", List<String>{"8", "1", "2"});
+    const std::string deck = Written(model);
+    EXPECT_NE(deck.find("BGSET          8       1       2  1.0000          0.0100\n"), std::string::npos) << deck;
+    EXPECT_EQ(Occurrences(deck, "BSURFS  "), 2) << deck;
+    EXPECT_NE(deck.find("  BGSET = 8\n"), std::string::npos) << deck;
+}
+
+TEST(NastranContact, CrackFaceContactWithDefaultOptions)
+{
+    DeckFiles files;
+    FemModel model = BricksWithSurfaces(files);
+    // The bricks' common face as a crack: brick 1's top is the main side.
+    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+    for (int k = 0; k < 4; ++k)
+        pairs.AddMember(5 + k, 11 + k);
+    for (int k = 0; k < 4; ++k) {
+        model.NodeSet("all_main_side_nodes").AddMember(5 + k);
+        model.NodeSet("all_mate_side_nodes").AddMember(11 + k);
+    }
+    NastranOutOptions options;
+    options.cface_contact = true;
+    const std::string deck = Written(model, options);
+    EXPECT_NE(deck.find("$ Crack Face Contact: main side\nBCRPARA        2          0.0000\nBSURFS         2"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("$ Crack Face Contact: mate side\nBCRPARA        3          0.0000\nBSURFS         3"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("BCTSET       601       2       3  0.0000          0.0100\n"), std::string::npos) << deck;
+    // Each side is its crack face, not the node ids of the side.
+    EXPECT_EQ(BsurfsCard(deck, 2).substr(40, 8), "       1");
+    EXPECT_EQ(BsurfsCard(deck, 3).substr(40, 8), "       2");
+
+    // Without the "NX" version nothing of the contact is written.
+    model.attrs.SetString("NastranVersion", "MSC");
+    EXPECT_EQ(Written(model, options).find("BCTSET "), std::string::npos);
+}
+
+// The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
+// (brick 2's bottom); with surfaces, surface sets 1 and 2 of their node ids.
+FemModel ConnectedBricks(const DeckFiles& files, bool surfaces)
+{
+    FemModel model = BricksWithSurfaces(files);
+    for (int k = 0; k < 4; ++k) {
+        model.NodeSet("GLOBAL_SURF").AddMember(5 + k);
+        model.NodeSet("LOCAL_SURF").AddMember(11 + k);
+    }
+    if (surfaces) {
+        AddSurfaceFromNodes(model, "GLOBAL_SURF", 1);
+        AddSurfaceFromNodes(model, "LOCAL_SURF", 2);
+    }
+    return model;
+}
+
+NastranOutOptions ConnectionOptions(int connectionType)
+{
+    NastranOutOptions options;
+    options.connection_type = connectionType;
+    options.global_surf_labels.Append("GLOBAL_SURF");
+    options.merge_surf_labels.Append("LOCAL_SURF");
+    return options;
+}
+
+TEST(NastranContact, GlobalConnectionPairs)
+{
+    DeckFiles files;
+    FemModel model = ConnectedBricks(files, true);
+    FemModel::SurfPairDef& contact =
+        model.AddContactPair("Z3D_LG_CONTACT_PAIR_LOCAL_SURF_GLOBAL_SURF", "GLOBAL_SURF", "LOCAL_SURF");
+    contact.attrs.Ensure().SetInt("bcset_id", 602);
+    const std::string contactDeck = Written(model, ConnectionOptions(2));
+    EXPECT_NE(contactDeck.find("  BCSET = 602\n"), std::string::npos) << contactDeck;
+    EXPECT_NE(contactDeck.find("BCRPARA        2          0.0000\nBSURFS         2                               1"),
+              std::string::npos)
+        << contactDeck;
+    EXPECT_NE(contactDeck.find("BCRPARA        3          0.0000\nBSURFS         3                               2"),
+              std::string::npos)
+        << contactDeck;
+    EXPECT_NE(contactDeck.find("BCTSET       602       2       3  0.0000          0.0100\n"), std::string::npos)
+        << contactDeck;
+    EXPECT_EQ(Occurrences(contactDeck, "BCTSET "), 1) << contactDeck;
+    // Only the analysis deck connects the models.
+    std::ostringstream meshDeck;
+    WriteNastranDeck(meshDeck, model, ConnectionOptions(2), 0);
+    EXPECT_EQ(meshDeck.str().find("BCTSET"), std::string::npos);
+
+    model.contactPairs.Clear();
+    model.AddTie("Z3D_LG_TIE_SURFACE_LOCAL_SURF_GLOBAL_SURF").firstSurfaces.Append("GLOBAL_SURF");
+    model.ties.Get("Z3D_LG_TIE_SURFACE_LOCAL_SURF_GLOBAL_SURF").secondSurfaces.Append("LOCAL_SURF");
+    const std::string glueDeck = Written(model, ConnectionOptions(1));
+    EXPECT_NE(glueDeck.find("BSURFS         2                               1"), std::string::npos) << glueDeck;
+    EXPECT_NE(glueDeck.find("BCRPARA        2          0.0000    FLEX\n"), std::string::npos) << glueDeck;
+    EXPECT_NE(glueDeck.find("BCRPARA        3          0.0000    FLEX\n"), std::string::npos) << glueDeck;
+    EXPECT_NE(glueDeck.find("BGSET        701       2       3  1.0000          0.0100\n"), std::string::npos)
+        << glueDeck;
+    EXPECT_NE(glueDeck.find("  BGSET = 701\n"), std::string::npos) << glueDeck;
+}
+
+TEST(NastranContact, ExtraConnections)
+{
+    DeckFiles files;
+    FemModel model = ConnectedBricks(files, false);
+    NastranOutOptions options;
+    NastranContactOpts contact;
+    contact.bctset_id = 50;
+    contact.friction = 0.2;
+    contact.min_dist = 0.001;
+    contact.max_dist = 0.5;
+    contact.offset = 0.01;
+    options.AddContactConnection(AnalysisOptions::PAIRED_CONTACT, List<String>{"GLOBAL_SURF"},
+                                 List<String>{"LOCAL_SURF"}, contact);
+    NastranConstraintOpts glue;
+    glue.bgset_id = 60;
+    options.AddConstraintConnection(List<String>{"GLOBAL_SURF"}, List<String>{"NOWHERE"}, glue);
+    options.AddConstraintConnection(List<String>{"NOWHERE"}, List<String>{"NEITHER"}, glue);
+    const std::string deck = Written(model, options);
+    // Surface sets are made from the node sets: ids 1 and 2, not above the
+    // first BSURFS id, so the BSURFS ids are 2 and 3.
+    EXPECT_NE(deck.find("BSURFS         2                               1"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("BCRPARA        2          0.0000\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("BCTSET        50       2       3  0.2000  0.0010  0.5000  0.0100\n"), std::string::npos)
+        << deck;
+    // The glue shares the global surface but gets new ids; its missing side
+    // is a BSURFS without faces.
+    EXPECT_NE(deck.find("BSURFS         4                               1"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("BCRPARA        4          0.0000    FLEX\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("BSURFS         5                        \nBCRPARA        5          0.0000    FLEX\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("BGSET         60       4       5  1.0000          0.0100\n"), std::string::npos) << deck;
+    EXPECT_EQ(Occurrences(deck, "\nBGSET   "), 1) << deck;
+    EXPECT_TRUE(model.surfSetIds.Contains("LOCAL_SURF"));
+}
+
+TEST(NastranContact, CfcParamsSectionRoundTrip)
+{
+    NastranContactOpts written;
+    written.bctset_id = 77;
+    written.bsurf_main_id = 5;
+    written.bsurf_mate_id = 6;
+    written.friction = 0.15;
+    written.min_dist = 1e-4;
+    written.max_dist = 0.3;
+    written.offset = 0.1 / 3.0;
+    std::ostringstream out;
+    WriteNastranCfcParams(out, written);
+    EXPECT_EQ(out.str().substr(0, 92), "NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 77\nBSurfMainId: 5\nBSurfMateId: 6\n"
+                                       "BCTSetFric: 0.15\n");
+    std::istringstream in(out.str());
+    FileIterator lines(in);
+    NastranContactOpts read;
+    ReadNastranCfcParams(read, lines);
+    EXPECT_EQ(read.bctset_id, 77);
+    EXPECT_EQ(read.bsurf_main_id, 5);
+    EXPECT_EQ(read.bsurf_mate_id, 6);
+    EXPECT_EQ(read.friction, written.friction);
+    EXPECT_EQ(read.min_dist, written.min_dist);
+    EXPECT_EQ(read.max_dist, written.max_dist);
+    EXPECT_EQ(read.offset, written.offset);
+}
+
+TEST(NastranContact, CfcParamsSectionErrors)
+{
+    struct Row {
+        const char* text;
+        bool warned;
+        int bctsetId;
+    };
+    const Row rows[] = {
+        {"NASTRAN_CFC_PARAMS\n(\nVERSION: 2\nBCTSetId: 5\n)\n", true, 1},
+        {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 5\nBCTSetId: 6\n)\n", false, 6},
+        {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 5\nFriction: 1\nBCTSetId: 6\n)\n", true, 5},
+        {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 5\n", true, 5},
+        {"(\nVERSION: 1\nBCTSetId: 9\n)\n", false, 9},
+        {"NASTRAN_CFC_PARAMS\n(\nBCTSetId: 5\n)\n", true, 1},
+        {"", true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        WarningCapture warnings;
+        std::istringstream in(row.text);
+        FileIterator lines(in);
+        NastranContactOpts params;
+        ReadNastranCfcParams(params, lines);
+        EXPECT_EQ(params.bctset_id, row.bctsetId);
+        EXPECT_EQ(params.max_dist, 0.01);
+        EXPECT_EQ(Warned(warnings, "Error in NASTRAN_CFC_PARAMS"), row.warned);
+    }
+    for (const char* text : {"NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetMaxD: x\n)\n",
+                             "NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCTSetId: 1.5\n)\n",
+                             "NASTRAN_CFC_PARAMS\n(\nVERSION: 1\nBCOffset:\n)\n"}) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        FileIterator lines(in);
+        NastranContactOpts params;
+        EXPECT_THROW(ReadNastranCfcParams(params, lines), FileIterator::NumValuesExc);
+    }
+}
+
+} // namespace ContactTest
+} // namespace ZTools
