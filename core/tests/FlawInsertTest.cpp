@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,20 @@ TEST(CombineFlawFiles, OneFileIsItselfAndSeveralAreMergedIntoTheCombinedFile)
     std::filesystem::current_path(start);
 }
 
+/// The number of the model's "front_nodes_" node sets; the nodes of the last
+/// one go to `front`.
+int FrontNodeSets(const Z3DCore& core, List<int>& front)
+{
+    int sets = 0;
+    for (const auto entry : core.femModel->nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+            continue;
+        ++sets;
+        entry.value.GetData(front, true);
+    }
+    return sets;
+}
+
 /// A penny crack of the radius in the plane z = 0, about the origin.
 std::unique_ptr<ZTools::ParametricFlaw> PennyFlaw(double radius, bool templates)
 {
@@ -230,15 +245,8 @@ TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
         << log->str();
 
     // One front on the flaw's front line: the circle of radius 2 in z = 0.
-    int frontSets = 0;
     List<int> front;
-    for (const auto entry : core.femModel->nodeSets) {
-        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
-            continue;
-        ++frontSets;
-        entry.value.GetData(front, true);
-    }
-    EXPECT_EQ(frontSets, 1);
+    EXPECT_EQ(FrontNodeSets(core, front), 1);
     ASSERT_GT(front.Count(), 8);
     for (const int id : front) {
         const Trivex& p = core.femModel->nodes.Get(id).position;
@@ -250,6 +258,66 @@ TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.8);
     EXPECT_TRUE(core.geomRecon);
     EXPECT_TRUE(core.flawGeometry);
+    std::filesystem::current_path(start);
+}
+
+/// A through crack of the length entering the block's face y = -5 across
+/// the whole thickness in x, in the plane z = 0; the crack sticks out of the
+/// block by the overhang on both faces x = -5 and x = 5 and at its mouth.
+std::unique_ptr<ZTools::ParametricFlaw> ThroughFlaw(double length, double overhang)
+{
+    TemplateParams params;
+    params.SetDefaults();
+    const double d = 10.0 + 2.0 * overhang;
+    const double a = length + overhang;
+    std::unique_ptr<FlawGeometry> built = ZTools::createCrackFlaw(1, List<double>{a, a, a, d}, params);
+    auto* through = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    if (!through)
+        return nullptr;
+    built.release();
+    std::unique_ptr<ZTools::ParametricFlaw> flaw(through);
+    flaw->templateParams.Radii = List<double>{0.5};
+    return flaw;
+}
+
+// Disabled: the insertion still fails with core error 165. Where the crack
+// plane crosses the block's vertical edges (x = +-5, y = -5) the crack patch
+// holding that corner is not cut along both body faces: a piece of it reaches
+// from inside the block to outside. Region assignment then floods the outside
+// through that piece onto most crack faces, which end up without a region and
+// out of the body's face tree; the template's outer crack-face vertices
+// between the front's ends are placed on the nearest face in that tree, far
+// off, two of them meet on one body edge point, and the body face split there
+// gets a side of zero length that cannot be triangulated.
+TEST(InsertParamFlaw, DISABLED_AThroughCrackIsMeshedAlongItsFront)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    const double length = 3.0, overhang = 0.5;
+    std::unique_ptr<ZTools::ParametricFlaw> crack = ThroughFlaw(length, overhang);
+    ASSERT_TRUE(crack);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(-5.0 - overhang, -5.0 - overhang, 0.0);
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    EXPECT_EQ(core.stateFlags & 0x5, 0x5);
+
+    // One front, the straight line y = -2 in z = 0 from face to face.
+    List<int> front;
+    EXPECT_EQ(FrontNodeSets(core, front), 1);
+    ASSERT_GT(front.Count(), 4);
+    double xLo = 1e30, xHi = -1e30;
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(p.y, -5.0 + length, 0.02) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
+    }
+    EXPECT_NEAR(xLo, -5.0, 1e-6);
+    EXPECT_NEAR(xHi, 5.0, 1e-6);
     std::filesystem::current_path(start);
 }
 

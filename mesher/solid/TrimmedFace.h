@@ -149,8 +149,10 @@ public:
     int SideJoining(int a, int b) const;
     /// The (u, v) curve of the side from a to b, or null.
     const ZTools::BSpline3D* SideParamCurve(int a, int b) const;
-    /// The patch's edge curve of the side joining a and b (three-vertex faces);
-    /// a and b must be joined by a side.
+    /// The space curve of the side joining a and b (outer or inner loop): the
+    /// patch's edge on a face that is its patch's whole triangle, else the
+    /// cubic through the patch points over the side's (u, v) curve at its
+    /// thirds. a and b must be joined by a side.
     ZTools::CubicBezCurve PatchEdgeCurve(int a, int b) const;
     /// Unit tangent of the side a -> b at t and the unit direction across it
     /// (into the face for a loop counter-clockwise about the normal); the last

@@ -43,11 +43,49 @@ const BSpline3D* TrimmedFace::SideParamCurve(int a, int b) const
     return side < 0 ? nullptr : &paramCurves[side];
 }
 
+namespace {
+
+// The side of a loop joining a and b in either direction, or -1.
+int LoopSideJoining(const List<int>& loop, int a, int b)
+{
+    const int n = loop.Count();
+    for (int i = 0; i < n; ++i) {
+        if ((loop[i] == a && loop[(i + 1) % n] == b) || (loop[i] == b && loop[(i + 1) % n] == a))
+            return i;
+    }
+    return -1;
+}
+
+// The cubic through the patch points over the (u, v) side at t = 0, 1/3, 2/3, 1.
+ZTools::CubicBezCurve CubicOverSide(const ZTools::CubicBezSurf& surface, const BSpline3D& side)
+{
+    Trivex points[4];
+    for (int k = 0; k < 4; ++k) {
+        const Trivex uv = side.Evaluate(k / 3.0);
+        points[k] = surface.Evaluate(uv.x, uv.y);
+    }
+    return ZTools::CubicBezCurve(points[0], points[1], points[2], points[3], true);
+}
+
+} // namespace
+
 ZTools::CubicBezCurve TrimmedFace::PatchEdgeCurve(int a, int b) const
 {
     const int side = SideJoining(a, b);
-    ZASSERT(side >= 0 && side < 3);
-    return surface.EdgeCurve(side);
+    // A face that is still its patch's whole triangle has the patch's own edges
+    // as sides. Once trimmed (a crack surface cut off at a body face, a body
+    // face split where a crack runs out of it) a side is a curve across the
+    // patch: the intersection curve, which only the (u, v) side follows.
+    const bool wholeTriangle = vertexIds.Count() == 3 && paramPoints.Count() == 3 &&
+                               paramPoints[0] == Vec2D(0.0, 1.0) && paramPoints[1] == Vec2D(0.0, 0.0) &&
+                               paramPoints[2] == Vec2D(1.0, 0.0);
+    if (wholeTriangle && side >= 0)
+        return surface.EdgeCurve(side);
+    if (side >= 0 && side < paramCurves.Count())
+        return CubicOverSide(surface, paramCurves[side]);
+    const int holeSide = LoopSideJoining(holeVertexIds, a, b);
+    ZASSERT(holeSide >= 0 && holeSide < holeParamCurves.Count());
+    return CubicOverSide(surface, holeParamCurves[holeSide]);
 }
 
 UPair<Trivex> TrimmedFace::SideFrame(int a, int b, double t) const

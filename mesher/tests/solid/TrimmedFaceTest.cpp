@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -59,6 +60,39 @@ TEST(TrimmedFace, SideLookups)
     const ZTools::CubicBezCurve edge = face.PatchEdgeCurve(9, 8);
     EXPECT_EQ(edge.controlPoints[0], Trivex(0, 0, 0));
     EXPECT_EQ(edge.controlPoints[3], Trivex(2, 0, 0));
+}
+
+// Where a crack surface runs out through a body face, both faces are trimmed
+// along their intersection: a side's space curve is the trim curve over the
+// patch, not one of the patch's own edges, and a loop may have any number of
+// sides.
+TEST(TrimmedFace, EdgeCurvesOfTrimmedSides)
+{
+    struct Case {
+        const char* name;
+        List<Vec2D> polygon;  // loop (u, v) points of vertices 1, 2, ...
+        int a, b;             // the side asked for
+    };
+    const Case cases[] = {
+        {"a quad's fourth side", {{0, 0.5}, {0, 0}, {0.5, 0}, {0.5, 0.25}}, 4, 1},
+        {"a trimmed triangle's edge across the patch", {{0, 0.5}, {0, 0}, {0.5, 0}}, 3, 1},
+        {"a trimmed triangle's edge on a patch edge", {{0, 0.5}, {0, 0}, {0.5, 0}}, 2, 3},
+        {"a pentagon, asked backwards", {{0, 0.75}, {0, 0}, {0.75, 0}, {0.5, 0.25}, {0.25, 0.5}}, 4, 3},
+    };
+    const Trivex n(0, 0, 1);
+    // The flat patch over (0, 2, 0), (0, 0, 0), (2, 0, 0): (u, v) -> (2u, 2v, 0).
+    const ZTools::CubicBezSurf patch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0), n, n, n);
+    const auto onPatch = [](const Vec2D& uv) { return Trivex(2 * uv.x, 2 * uv.y, 0); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrimmedFace face = PolygonFace(c.polygon);
+        face.surface = patch;
+        const Trivex pa = onPatch(c.polygon[c.a - 1]), pb = onPatch(c.polygon[c.b - 1]);
+        const ZTools::CubicBezCurve edge = face.PatchEdgeCurve(c.a, c.b);
+        const Trivex e0 = edge.Evaluate(0.0), e1 = edge.Evaluate(1.0);
+        EXPECT_NEAR(std::min(e0.Distance(pa) + e1.Distance(pb), e0.Distance(pb) + e1.Distance(pa)), 0.0, 1e-12);
+        EXPECT_NEAR(edge.Evaluate(0.5).Distance(0.5 * (pa + pb)), 0.0, 1e-12);
+    }
 }
 
 TEST(TrimmedFace, FramesAndNormals)
