@@ -1,6 +1,10 @@
 #pragma once
 #include "solvers/wrappers/CodeWrapper.h"
 
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+
 namespace ZCore {
 
 /// A parsed key of the Sierra input tree: "path/parts:KIND".
