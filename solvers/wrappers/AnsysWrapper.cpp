@@ -449,6 +449,9 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadModalResponse(const String
             throw FileReadError(modalFile);
     *stateFlags |= 0x10;
     SetResultFlags(*model, results, stateFlags, core, mapToSubmodel);
+    // Later look-ups of the previous analysis go through these results.
+    if (core.femModel)
+        core.SetPrevMeshTool(*core.femModel, results.get());
     return results;
 }
 

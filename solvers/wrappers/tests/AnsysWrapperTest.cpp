@@ -248,6 +248,7 @@ TEST_F(AnsysAnalysis, ModalResponseAppendsALoadStepPerMode)
     for (int step = 1; step <= 4; ++step)
         EXPECT_TRUE(results->HasValue(1, 0, ZTools::FemResults::Displacement, ZTools::ResultsId{step, 0})) << step;
     EXPECT_NE(flags & 0x10, 0);
+    EXPECT_NE(core.meshTools2, nullptr);
     WriteTextFile(At("job/steady.rst"), "");
     EXPECT_THROW(wrapper.ReadModalResponse(At("job/steady.rst").c_str(), At("job/modal.dtp").c_str(), &model, &flags,
                                            core, false),
