@@ -36,6 +36,13 @@ const char* CloadDofText(std::uint32_t components)
     }
 }
 
+// Appends ", key=value" to a keyword line when the value is given.
+void AppendOption(String& line, const char* key, const String& value)
+{
+    if (!value.IsEmpty())
+        line += String(", ") + key + "=" + value;
+}
+
 void WarnNotWritten(int type)
 {
     Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"), type);
@@ -104,17 +111,14 @@ void AbaqusDeckWriter::WriteLoadHeader(const char* keyword, const String& op, co
                                        String& lastLine)
 {
     String line = keyword;
-    if (!op.IsEmpty())
-        line += String(", op=") + op;
-    if (!amplitude.IsEmpty())
-        line += String(", amplitude=") + amplitude;
+    AppendOption(line, "op", op);
+    AppendOption(line, "amplitude", amplitude);
     line += followerText;
     if (real)
         line += ", real";
     if (imaginary)
         line += ", imaginary";
-    if (!loadCase.IsEmpty())
-        line += String(", load case=") + loadCase;
+    AppendOption(line, "load case", loadCase);
     if (line.Upper() == lastLine.Upper())
         return;
     lastLine = line;
@@ -193,20 +197,15 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (!surface)
             return;
         String line = "*Dsload ";
-        if (!op.IsEmpty())
-            line += String(", op=") + op;
-        if (!amplitude.IsEmpty())
-            line += String(", amp=") + amplitude;
-        if (!follower.IsEmpty())
-            line += String(", follower=") + follower;
-        if (!resultant.IsEmpty())
-            line += String(", constant resultant=") + resultant;
+        AppendOption(line, "op", op);
+        AppendOption(line, "amp", amplitude);
+        AppendOption(line, "follower", follower);
+        AppendOption(line, "constant resultant", resultant);
         if (real)
             line += ", real";
         if (imaginary)
             line += ", imaginary";
-        if (!loadCase.IsEmpty())
-            line += String(", load case=") + loadCase;
+        AppendOption(line, "load case", loadCase);
         Line(line);
         Line(surface->name + ", " + label + ", " + Real(magnitude) + vector);
         return;
@@ -295,10 +294,8 @@ void AbaqusDeckWriter::WriteCurrentDensity(const FemModel::BoundCond& condition)
         if (!surface)
             return;
         String line = "*Dsecurrent ";
-        if (!op.IsEmpty())
-            line += String(", op=") + op;
-        if (!amplitude.IsEmpty())
-            line += String(", amp=") + amplitude;
+        AppendOption(line, "op", op);
+        AppendOption(line, "amp", amplitude);
         Line(line);
         Line(surface->name + ", CS, " + Real(magnitude));
         return;
@@ -309,10 +306,8 @@ void AbaqusDeckWriter::WriteCurrentDensity(const FemModel::BoundCond& condition)
     if (!faces)
         return;
     String line = "*Decurrent";
-    if (!op.IsEmpty())
-        line += String(", op=") + op;
-    if (!amplitude.IsEmpty())
-        line += String(", amplitude=") + amplitude;
+    AppendOption(line, "op", op);
+    AppendOption(line, "amplitude", amplitude);
     Line(line);
     Dict<int, int> codes;
     faces->GetData(codes, true);
@@ -335,14 +330,12 @@ void AbaqusDeckWriter::WriteSubmodelDsload(const FemModel::BoundCond& condition)
     const int step = ConditionInt(condition, "STEP", -1);
     const int inc = ConditionInt(condition, "INC", -1);
     const String follower = ConditionText(condition, "FOLLOWER");
-    if (!op.IsEmpty())
-        line += String(", op=") + op;
+    AppendOption(line, "op", op);
     if (step != -1)
         line += String(", step=") + String(step);
     if (inc != -1)
         line += String(", inc=") + String(inc);
-    if (!follower.IsEmpty())
-        line += String(", follower=") + follower;
+    AppendOption(line, "follower", follower);
     Line(line);
     Line(surface->name);
 }
