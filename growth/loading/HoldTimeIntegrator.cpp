@@ -187,8 +187,6 @@ void HoldTimeIntegrator::Crossing(bool toughness, const double ys[2], double xs,
     owner.CycleAt(owner.currentEvent, 0, Fraction(ys[0]), start);
     owner.CycleAt(owner.currentEvent, 0, Fraction(ye[0]), end);
     const double middle = Fraction((ys[0] + ye[0]) / 2.0);
-    const double temperature =
-        start.hasTemperature ? (start.temperature + end.temperature) / 2.0 : owner.defaultTemperature;
     RateContext v = variables.At(middle);
     if (middle < 1.0 && owner.PastDepthLimit(v, limitValue)) {
         // Nothing to place against: the stop stays at the end of the step.
@@ -197,8 +195,8 @@ void HoldTimeIntegrator::Crossing(bool toughness, const double ys[2], double xs,
         xout = xe;
         return;
     }
-    v.flags |= RateContext::HAS_TEMPERATURE;
-    v.temperature = temperature;
+    ApplyCycleTemperature(v, start.hasTemperature, (start.temperature + end.temperature) / 2.0,
+                          owner.defaultTemperature);
     const double k = toughness ? owner.rate->TimeToughness(owner.rateUnits, &v)
                                : owner.rate->TimeThreshold(owner.rateUnits, &v);
     double g = end.keqHold != start.keqHold ? (k - start.keqHold) / (end.keqHold - start.keqHold) : 0.0;

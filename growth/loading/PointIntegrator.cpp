@@ -172,21 +172,28 @@ void PointIntegrator::CycleAt(LoadEvent* event, std::int64_t index, double s, Ev
     event->GenerateCycles(cycle, s, *pointData, *temperatures, static_cast<int>(index), *params);
 }
 
+void ApplyCycleTemperature(RateContext& v, bool hasTemperature, double temperature, double defaultTemperature)
+{
+    if (!hasTemperature) {
+        if (defaultTemperature == LoadEvent::NO_TEMPERATURE)
+            return;
+        temperature = defaultTemperature;
+    }
+    v.flags |= RateContext::HAS_TEMPERATURE;
+    v.temperature = temperature;
+}
+
 RateContext PointIntegrator::VariablesAt(double s, const EventCycle& cycle) const
 {
     RateContext v = variables ? variables->At(s) : RateContext{};
-    v.flags |= RateContext::HAS_TEMPERATURE;
-    v.temperature = cycle.hasTemperature ? cycle.temperature : defaultTemperature;
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, defaultTemperature);
     return v;
 }
 
 RateContext PointIntegrator::CycleVariables(double s, const EventCycle& cycle) const
 {
     RateContext v = variables->At(s);
-    if (cycle.hasTemperature) {
-        v.flags |= RateContext::HAS_TEMPERATURE;
-        v.temperature = cycle.temperature;
-    }
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, LoadEvent::NO_TEMPERATURE);
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/List.h"
 #include "growth/loading/EventStartStack.h"
+#include "growth/loading/LoadEvent.h"
 #include "growth/loading/RungeKutta.h"
 #include "records/CrackGrowthRate.h"
 #include "records/Units.h"
@@ -57,6 +58,11 @@ struct GrowthLimits {
     double maxTime = DBL_MAX;
     double targetExtension = DBL_MAX;   ///< distance from the point to its match on the next front
 };
+
+/// Gives rate variables the temperature of a cycle (hasTemperature), else the
+/// default temperature; a default of LoadEvent::NO_TEMPERATURE means none is
+/// known, and the variables then carry no temperature rather than a made-up 0.
+void ApplyCycleTemperature(RateContext& v, bool hasTemperature, double temperature, double defaultTemperature);
 
 /// The growth-rate variables along a growth step: fixed, or (interpolating)
 /// yield stress, crack depth and position moving linearly with the fraction.
@@ -180,7 +186,7 @@ public:
     /// The event cycle of cycle index i at fraction s of the step.
     void CycleAt(LoadEvent* event, std::int64_t index, double s, EventCycle& cycle) const;
     /// The rate variables at fraction s with the cycle's temperature (the
-    /// default temperature when it has none).
+    /// default temperature when it has none and one is set).
     RateContext VariablesAt(double s, const EventCycle& cycle) const;
     /// The rate variables at fraction s, with the cycle's temperature when it has one.
     RateContext CycleVariables(double s, const EventCycle& cycle) const;
@@ -200,7 +206,7 @@ public:
     FatigueLoadSchedule* schedule;
     const GrowthParams* params;
     LoadSequenceModel* sequenceModel;
-    double defaultTemperature = 0.0;
+    double defaultTemperature = LoadEvent::NO_TEMPERATURE;
     PointLoadData* pointData = nullptr;
     EventTemperatures* temperatures = nullptr;
     List<double> savedCurrent;

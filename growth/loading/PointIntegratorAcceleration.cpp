@@ -331,8 +331,7 @@ double PointIntegrator::ToughnessFraction(PointLoadData& point, EventTemperature
     };
     VisitScheduleCycles(*schedule, point, pointTemperatures, *params, [&](const EventCycle& c0, const EventCycle& c1) {
         RateContext v = stepVariables.At(0.0);
-        v.flags |= RateContext::HAS_TEMPERATURE;
-        v.temperature = c0.hasTemperature ? c0.temperature : defaultTemperature;
+        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperature, defaultTemperature);
         if (c0.valid)
             keep((rate->CyclesToughness(0.0, rateUnits, &v) - c0.keqMax) / (c1.keqMax - c0.keqMax));
         if (c0.hasHold)
@@ -353,8 +352,8 @@ double PointIntegrator::ThresholdFraction(PointLoadData& point, EventTemperature
     };
     VisitScheduleCycles(*schedule, point, pointTemperatures, *params, [&](const EventCycle& c0, const EventCycle& c1) {
         RateContext v = stepVariables.At(0.0);
-        v.flags |= RateContext::HAS_TEMPERATURE | RateContext::HAS_CRACK_LENGTH;
-        v.temperature = c0.hasTemperature ? c0.temperature : defaultTemperature;
+        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperature, defaultTemperature);
+        v.flags |= RateContext::HAS_CRACK_LENGTH;
         v.crackLength = 1.0;
         if (c0.valid) {
             const double range0 = c0.keqMax - c0.keqMin;

@@ -202,8 +202,16 @@ std::uint32_t Extrapolate(const GrowthTally& summary, const LeafRates& rates, Gr
                     false);
         return PointIntegrator::WALK_TARGET;
     }
-    // No limit can be reached: one repeat, without an endless hold's time.
-    rates.Apply(total, summary.cycles, endlessHold ? 0.0 : summary.time, false);
+    if (endlessHold) {
+        // The hold never ends, so no cycle limit is reached and nothing after
+        // it happens: a hold that grows the crack grows it without bound (at
+        // a fixed K nothing else can stop it), one that grows nothing leaves
+        // the crack where the cycles before it took it.
+        rates.Apply(total, summary.cycles, 0.0, false);
+        return rates.time > 0.0 ? PointIntegrator::WALK_HOLD_RATE_UNDEFINED : PointIntegrator::WALK_NO_GROWTH;
+    }
+    // No limit can be reached: one repeat.
+    rates.Apply(total, summary.cycles, summary.time, false);
     return PointIntegrator::WALK_GREW;
 }
 
@@ -343,8 +351,7 @@ std::uint32_t ScheduleRates::LeafSummary(LoadEvent* event, GrowthTally& summary)
     EventCycle cycle;
     event->GenerateCycles(cycle, 0.0, *pointData, *temperatures, 0, *params);
     RateContext v = start_;
-    v.flags |= RateContext::HAS_TEMPERATURE;
-    v.temperature = cycle.hasTemperature ? cycle.temperature : defaultTemperature;
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, defaultTemperature);
     LeafGrowth growth;
     const std::uint32_t result = CycleGrowth(event, cycle, v, growth);
     if (result != PointIntegrator::WALK_GREW)

@@ -132,7 +132,7 @@ public:
     const GrowthParams* params;
     Units units;
     LoadSequenceModel* sequenceModel = nullptr;
-    double defaultTemperature = 0.0;
+    double defaultTemperature = LoadEvent::NO_TEMPERATURE;
     PointLoadData* pointData = nullptr;
     EventTemperatures* temperatures = nullptr;
     const StepVariables* variables = nullptr;

@@ -237,6 +237,40 @@ TEST(PointIntegrator, HoldsReachTheTargetOrTheTimeLimit)
     }
 }
 
+TEST(PointIntegrator, HoldVariablesCarryATemperatureOnlyWhenOneIsKnown)
+{
+    // A hold's rate query takes the cycle's temperature, else the default
+    // one; with neither it claims none (a user model then sees its own "no
+    // temperature" value instead of 0 degrees).
+    struct TemperatureCase {
+        const char* name;
+        bool cycleHasOne;
+        double defaultTemperature;
+        bool flagged;
+        double temperature;
+    };
+    const TemperatureCase cases[] = {
+        {"the cycle's own", true, LoadEvent::NO_TEMPERATURE, true, 300.0},
+        {"the cycle's over the default", true, 20.0, true, 300.0},
+        {"the default", false, 20.0, true, 20.0},
+        {"none known", false, LoadEvent::NO_TEMPERATURE, false, 0.0},
+    };
+    RatePointFixture fixture(10.0);
+    FatigueLoadSchedule schedule;
+    PointIntegrator integrator(&fixture.rate, Units{}, &schedule, &fixture.params, nullptr);
+    EXPECT_EQ(integrator.defaultTemperature, LoadEvent::NO_TEMPERATURE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        integrator.defaultTemperature = c.defaultTemperature;
+        EventCycle cycle;
+        cycle.hasTemperature = c.cycleHasOne;
+        cycle.temperature = c.cycleHasOne ? 300.0 : LoadEvent::NO_TEMPERATURE;
+        const RateContext v = integrator.VariablesAt(0.5, cycle);
+        EXPECT_EQ((v.flags & RateContext::HAS_TEMPERATURE) != 0, c.flagged);
+        EXPECT_EQ(v.temperature, c.temperature);
+    }
+}
+
 TEST(PointIntegrator, HoldsBelowThreshold)
 {
     // K 0.5 is below the hold threshold 1: the time is counted, nothing grows;

@@ -249,6 +249,31 @@ TEST(ScheduleRates, CycleAndTimeLimits)
         EXPECT_NEAR(hold.tally.kinkAngleSum, 0.25 * hold.tally.extension, 1e-18);
     }
 
+    // Under a cycle limit alone an endless hold is never left: the cycles
+    // after it never come. Above the hold threshold the crack grows without
+    // bound in it; below it the crack stays where its one cycle took it.
+    struct EndlessCase {
+        const char* name;
+        double holdK;
+        std::uint32_t result;
+    };
+    const EndlessCase endlessCases[] = {
+        {"growing hold", 10.0, PointIntegrator::WALK_HOLD_RATE_UNDEFINED},
+        {"hold below threshold", 0.5, PointIntegrator::WALK_NO_GROWTH},
+    };
+    for (const auto& c : endlessCases) {
+        SCOPED_TRACE(c.name);
+        RatesFixture endless(20.0, c.holdK);
+        SimpleCyclic* cycle = RatesFixture::Cycle(endless.Root(), 1);
+        cycle->hasHold = true;
+        cycle->holdTime = LoadEvent::FOREVER;
+        cycle->holdCases.items.Append(Step(2));
+        RatesFixture::Cycle(endless.Root(), LoadEvent::FOREVER);
+        EXPECT_EQ(endless.Grow(100, DBL_MAX, DBL_MAX), c.result);
+        EXPECT_EQ(endless.tally.cycles, 1);
+        EXPECT_NEAR(endless.tally.extension, CycleRate(20.0), 1e-18);
+    }
+
     RatesFixture block(20.0, 10.0);
     ScheduleEvent* repeated = RatesFixture::Block(block.Root(), 100);
     RatesFixture::Cycle(*repeated, 4);
