@@ -320,7 +320,7 @@ int Z3DCore::LoadSetId(int loadStep)
         if (pair.second == 1.0)
             return pair.first;
     const int id = NextLoadSetId();
-    step.AddLoadPair(ZTools::FemModel::IFPair(id, 1.0));
+    step.AddLoadPair(ZTools::FemModel::IFPair{id, 1.0});
     return id;
 }
 
