@@ -215,7 +215,7 @@ void AbaqusDeckTranslator::ReadBoundary()
     if (op == "NEW" && IsKeywordLine(input->Line())) {
         List<String> lines;
         lines.Append("*Boundary, Op=new");
-        StoreStepBlock(String::Format("abaqus_*Boundary_%d", nameCounter), lines, false);
+        StoreStepBlock(String::Format("abaqus_*Boundary_%d", nameCounter), lines);
         ++nameCounter;
         input->PushBack();
         return;

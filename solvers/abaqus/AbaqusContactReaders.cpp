@@ -168,7 +168,7 @@ void AbaqusDeckTranslator::ReadContactControls()
     for (input->Advance(); !input->AtEnd() && !IsKeywordLine(input->Line()); input->Advance())
         lines.Append(String(input->Line()));
     input->PushBack();
-    StoreStepBlock(key, lines, true);
+    StoreStepBlock(key, lines);
 }
 
 void AbaqusDeckTranslator::ReadCrackFaceContact()

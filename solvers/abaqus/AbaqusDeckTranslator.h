@@ -342,10 +342,10 @@ public:
     void ScanSurface();
     void ScanInclude();
 
-    /// Stores a block of lines in load step `stepIndex` of `currentModel` and
-    /// lists its key in the step's "pass_through_blocks"; the adding form
-    /// first appends the load step when it is the next one.
-    void StoreStepBlock(const String& key, const List<String>& lines, bool adding);
+    /// Stores a block of lines in load step `stepIndex` of `currentModel`
+    /// (appending the steps up to it that the model lacks) and lists its key
+    /// in the step's "pass_through_blocks".
+    void StoreStepBlock(const String& key, const List<String>& lines);
 
     FemModel& model;
     AbaqusFileStack* input;

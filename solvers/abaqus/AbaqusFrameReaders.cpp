@@ -19,11 +19,9 @@ void AbaqusDeckTranslator::AppendModelBlock(const char* name, const List<String>
     model.attrs.GetStringList(name).AppendAll(lines);
 }
 
-void AbaqusDeckTranslator::StoreStepBlock(const String& key, const List<String>& lines, bool adding)
+void AbaqusDeckTranslator::StoreStepBlock(const String& key, const List<String>& lines)
 {
-    if (adding && stepIndex >= currentModel->loadSteps.Count())
-        currentModel->AddLoadStep();
-    FemModel::LoadStep& step = currentModel->loadSteps[stepIndex];
+    FemModel::LoadStep& step = CurrentLoadStep();
     FemModel::AttrTable& attrs = step.attrs.Ensure();
     attrs.SetStringList(key, lines);
     if (!attrs.Has("pass_through_blocks"))
@@ -49,7 +47,7 @@ void AbaqusDeckTranslator::PassThroughBlock()
     if (blockName == "HEADING" || blockName == "PRESTEP" || blockName == "CONTACT") {
         AppendModelBlock(blockName.CStr(), lines);
     } else if (blockName == "STEPBLOCK") {
-        StoreStepBlock(String::FormatUnbounded("abaqus_%s_%d", opening.CStr(), nameCounter), lines, true);
+        StoreStepBlock(String::FormatUnbounded("abaqus_%s_%d", opening.CStr(), nameCounter), lines);
         ++nameCounter;
     } else {
         blockName = "UNKNOWN";

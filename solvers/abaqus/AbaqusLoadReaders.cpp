@@ -48,7 +48,7 @@ bool AbaqusDeckTranslator::StoreOpNewBlock(const String& op, const char* keyword
     if (op != "NEW" || !(input->AtEnd() || IsKeywordLine(input->Line())))
         return false;
     StoreStepBlock(String::FormatUnbounded("abaqus_*%s_%d", keyword, nameCounter),
-                   List<String>({String::FormatUnbounded("*%s, Op=new", keyword)}), true);
+                   List<String>({String::FormatUnbounded("*%s, Op=new", keyword)}));
     ++nameCounter;
     input->PushBack();
     return true;
@@ -254,7 +254,7 @@ void AbaqusDeckTranslator::ReadDload()
             axisKey = "ROTA";
         } else {
             StoreStepBlock(String::Format("abaqus_*Dload_%d", nameCounter),
-                           List<String>({keywordLine, String(input->Line())}), true);
+                           List<String>({keywordLine, String(input->Line())}));
             ++nameCounter;
             Logger::Instance().Warning(Translated("*DLOAD type %s passed through as is"),
                                        input->FieldCount() > 1 ? input->Field(1).CStr() : "");
@@ -430,7 +430,7 @@ void AbaqusDeckTranslator::ReadDsload()
             List<String> lines({keywordLine});
             for (; AtDataLine(); input->Advance())
                 lines.Append(String(input->Line()));
-            StoreStepBlock(String::Format("abaqus_*Dsload_%d", nameCounter), lines, true);
+            StoreStepBlock(String::Format("abaqus_*Dsload_%d", nameCounter), lines);
             ++nameCounter;
             break;
         }

@@ -215,7 +215,7 @@ void AbaqusDeckTranslator::ReadOutputRequest()
     }
     if (field)
         attrs.SetInt("*OUTPUT_FIELD", 1);
-    StoreStepBlock(String::FormatUnbounded("abaqus_%s_%d", name.CStr(), nameCounter), lines, false);
+    StoreStepBlock(String::FormatUnbounded("abaqus_%s_%d", name.CStr(), nameCounter), lines);
     ++nameCounter;
 }
 

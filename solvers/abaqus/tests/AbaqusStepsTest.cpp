@@ -320,6 +320,18 @@ TEST_F(StepDeck, KeptStepBlocksComeBackInTheirStep)
     EXPECT_EQ(CountLines(deck, "*Output, field"), 2);
 }
 
+TEST_F(StepDeck, UnclosedStepsAreReadInBothForms)
+{
+    // A step opened before the last one was closed, then a kept block: the
+    // block's step was two past the end of the load-step deck's steps (an
+    // index past the end before).
+    WriteTextFile(path(), "*Step\n*STEP\n*Pa,a\n*Ee\n");
+    FemModel steps;
+    EXPECT_TRUE(TranslateAbaqusLoadStepDeck(steps, path().c_str())) << AllLogged(log);
+    FemModel whole;
+    EXPECT_TRUE(TranslateAbaqusDeck(whole, path().c_str(), 3, 0)) << AllLogged(log);
+}
+
 // ---------------------------------------------------------------------------
 // Contour integrals
 
