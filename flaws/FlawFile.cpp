@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "records/HouseFormat.h"
 
+#include <climits>
 #include <cmath>
 
 namespace ZTools {
@@ -200,6 +201,11 @@ std::unique_ptr<FlawGeometry> FlawGeometry::ReadFlawSurf(FileIterator& in)
         ExpectFlawKeyword(in, "SURF:");
         NextFlawLine(in);
         const int a = LeadingInt(in.Field(0)), b = LeadingInt(in.Field(1)), c = LeadingInt(in.Field(2));
+        for (int id : {a, b, c}) {
+            // The flaw numbers its next vertex one past the largest id.
+            if (id < 0 || id == INT_MAX)
+                ThrowFlawFormat(in, "vertex id out of range");
+        }
         CubicBezSurf surface;
         for (Trivex& point : surface.controlPoints)
             point = ReadFlawPoint(in);

@@ -253,6 +253,13 @@ TEST(FlawFile, BadSectionsThrow)
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    // The first patch's vertex id line replaced.
+    auto withFirstIds = [&](const std::string& ids) {
+        std::string text = good;
+        const size_t start = text.find("SURF: 0\n") + 8;
+        text.replace(start, text.find('\n', start) - start, ids);
+        return text;
+    };
     const BadCase cases[] = {
         {"version 0", replaced("VERSION: 6", "VERSION: 0"), true},
         {"version 7", replaced("VERSION: 6", "VERSION: 7"), true},
@@ -261,6 +268,8 @@ TEST(FlawFile, BadSectionsThrow)
         {"more local x than segments", replaced("FRONT_LOCX: 2", "FRONT_LOCX: 3"), false},
         {"missing surf keyword", replaced("SURF: 1", "SURFACE: 1"), false},
         {"huge id count", replaced("FRONT: 0 3", "FRONT: 0 2000000000"), false},
+        {"vertex id past the largest", withFirstIds(" 99999999999 0 1"), false},
+        {"negative vertex id", withFirstIds(" -1 0 1"), false},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
