@@ -264,20 +264,26 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::MergeModels(ZTools::FemModel* 
         return nullptr;
     merged->BuildCrackFaces();
 
+    ConnectMergedModel(*merged, options);
+    return merged;
+}
+
+void NastranWrapper::ConnectMergedModel(ZTools::FemModel& model, const ZTools::NastranOutOptions& options)
+{
     const List<String> globalLabels = SelectedLabels(options.global_surf_labels, options.global_surf_selected);
     const List<String> mergeLabels = SelectedLabels(options.merge_surf_labels, options.merge_surf_selected);
     for (const String& label : globalLabels)
-        SurfaceFromNodeSet(*merged, label);
+        SurfaceFromNodeSet(model, label);
     for (const String& label : mergeLabels)
-        SurfaceFromNodeSet(*merged, label);
+        SurfaceFromNodeSet(model, label);
 
     if (globalLabels.Count() == 1 && mergeLabels.Count() == 1) {
         const String& globalLabel = globalLabels[0];
         const String& mergeLabel = mergeLabels[0];
         const bool autoCut = mergeLabel == "AUTO_CUT_SURF";
-        if (options.connection_type == 2 && (autoCut || !Joined(merged->contactPairs, globalLabel, mergeLabel))) {
+        if (options.connection_type == 2 && (autoCut || !Joined(model.contactPairs, globalLabel, mergeLabel))) {
             const String name = "Z3D_LG_CONTACT_PAIR_" + mergeLabel + "_" + globalLabel;
-            ZTools::Fem::SurfPairDef& pair = merged->AddContactPair(name, globalLabel, mergeLabel);
+            ZTools::Fem::SurfPairDef& pair = model.AddContactPair(name, globalLabel, mergeLabel);
             ZTools::Fem::AttrTable& attrs = pair.attrs.Ensure();
             const ZTools::NastranContactOpts& contact = options.locglob_contact;
             attrs.SetInt("bcset_id", contact.bctset_id);
@@ -285,8 +291,8 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::MergeModels(ZTools::FemModel* 
             attrs.SetFloat("min_d", contact.min_dist);
             attrs.SetFloat("max_d", contact.max_dist);
             attrs.SetFloat("offset", contact.offset);
-        } else if (options.connection_type == 1 && (autoCut || !Joined(merged->ties, globalLabel, mergeLabel))) {
-            ZTools::Fem::SurfPairDef& tie = merged->AddTie(
+        } else if (options.connection_type == 1 && (autoCut || !Joined(model.ties, globalLabel, mergeLabel))) {
+            ZTools::Fem::SurfPairDef& tie = model.AddTie(
                 autoCut ? String("Z3D_LG_TIE_SURFACE") : "Z3D_LG_TIE_SURFACE_" + mergeLabel + "_" + globalLabel);
             tie.firstSurfaces = {options.global_is_master ? globalLabel : mergeLabel};
             tie.secondSurfaces = {options.global_is_master ? mergeLabel : globalLabel};
@@ -301,7 +307,7 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::MergeModels(ZTools::FemModel* 
     // The model's own ties glue surfaces given as node sets: each surface set
     // of such a name takes the node set's nodes again after the merge.
     List<String> tieSurfaces;
-    for (const auto entry : merged->ties) {
+    for (const auto entry : model.ties) {
         const ZTools::Fem::SurfPairDef& tie = entry.value;
         if (tie.firstSurfaces.Count() == 0 || tie.secondSurfaces.Count() == 0 ||
             entry.key.Upper().Substring(0, 18) == "Z3D_LG_TIE_SURFACE")
@@ -310,22 +316,21 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::MergeModels(ZTools::FemModel* 
         tieSurfaces.Append(tie.secondSurfaces[0]);
     }
     for (const String& name : tieSurfaces) {
-        const int* nodeSetId = merged->nodeSetIds.Find(name);
+        const int* nodeSetId = model.nodeSetIds.Find(name);
         if (!nodeSetId)
             continue;
         ZTools::Dict<int, int> nodes;
-        merged->nodeSets.Get(*nodeSetId).GetData(nodes, true);
+        model.nodeSets.Get(*nodeSetId).GetData(nodes, true);
         if (nodes.Count() == 0)
             continue;
-        if (const int* surfSetId = merged->surfSetIds.Find(name)) {
-            ZTools::FemModel::Set& set = merged->surfSets.Get(*surfSetId);
+        if (const int* surfSetId = model.surfSetIds.Find(name)) {
+            ZTools::FemModel::Set& set = model.surfSets.Get(*surfSetId);
             set.Clear();
             set.AddMembers(nodes);
         } else {
-            SurfaceFromNodeSet(*merged, name);
+            SurfaceFromNodeSet(model, name);
         }
     }
-    return merged;
 }
 
 bool NastranWrapper::ReadModelStress(const String& meshFile, const String& resultsFile,

@@ -61,6 +61,11 @@ public:
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
                     ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
 
+    /// The connection objects of a merged model: surfaces of the selected
+    /// labels' node sets, the local/global contact pair ("CONTACT") or tie
+    /// ("CONSTRAIN") when one label of each side is selected, and the
+    /// surface sets of the model's own ties refilled from their node sets.
+    static void ConnectMergedModel(ZTools::FemModel& model, const ZTools::NastranOutOptions& options);
     /// Whether a NASTRAN log counts fatal errors: a line whose fields begin
     /// "TOTAL FATAL ERRORS =" followed by a count above zero.
     static bool LogReportsFatalErrors(std::istream& log);

@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
+using ZTools::List;
 using ZTools::String;
 using WrapperTest::FakeSolverTest;
 using WrapperTest::Recorded;
@@ -119,6 +121,103 @@ TEST_F(NastranRun, FilesOnlyAndAMissingProgramRunNothing)
     EXPECT_FALSE(wrapper.RunSolver("no_such_nastran job.bdf", String(), At("job/job.bdf").c_str(), false, true,
                                    "f04", true, false));
     EXPECT_TRUE(Exists("job/job.f04"));
+}
+
+/// A one-brick grid with node sets for the connection labels: G the face
+/// z = 0, AUTO_CUT_SURF and L the rest, EMPTY none.
+std::unique_ptr<ZTools::FemModel> NastranLabelledGrid()
+{
+    auto model = std::make_unique<ZTools::FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.Build(*model);
+    ZTools::FemModel::Set& global = model->AddNodeSet(1, "G");
+    ZTools::FemModel::Set& cut = model->AddNodeSet(2, "AUTO_CUT_SURF");
+    ZTools::FemModel::Set& local = model->AddNodeSet(3, "L");
+    model->AddNodeSet(4, "EMPTY");
+    for (const auto entry : model->nodes) {
+        (entry.value.position.z < 0.5 ? global : cut).AddMember(entry.key);
+        if (entry.value.position.z >= 0.5)
+            local.AddMember(entry.key);
+    }
+    return model;
+}
+
+ZTools::NastranOutOptions NastranConnection(int type, const std::vector<const char*>& globalLabels, const char* mergeLabel)
+{
+    ZTools::NastranOutOptions options;
+    options.connection_type = type;
+    for (const char* label : globalLabels) {
+        options.global_surf_labels.Append(label);
+        options.global_surf_selected.Append(true);
+    }
+    options.merge_surf_labels = {mergeLabel};
+    options.merge_surf_selected = {true};
+    return options;
+}
+
+TEST(NastranMergeConnection, ContactPairsAndTiesOfTheLocalGlobalConnection)
+{
+    {
+        SCOPED_TRACE("two global labels: surfaces, but no pair");
+        const auto model = NastranLabelledGrid();
+        ZCore::NastranWrapper::ConnectMergedModel(*model, NastranConnection(2, {"G", "EMPTY"}, "L"));
+        EXPECT_EQ(model->contactPairs.Count(), 0);
+        EXPECT_TRUE(model->surfaceIds.Contains("G"));
+        EXPECT_TRUE(model->surfSetIds.Contains("L"));
+        EXPECT_FALSE(model->surfaceIds.Contains("EMPTY"));
+    }
+    {
+        SCOPED_TRACE("the cut surface gets its pair even beside an existing one");
+        const auto model = NastranLabelledGrid();
+        model->AddContactPair("USER_PAIR", "AUTO_CUT_SURF", "G");
+        ZTools::NastranOutOptions options = NastranConnection(2, {"G"}, "AUTO_CUT_SURF");
+        options.locglob_contact.friction = 0.3;
+        ZCore::NastranWrapper::ConnectMergedModel(*model, options);
+        const ZTools::Fem::SurfPairDef* pair = model->contactPairs.Find("Z3D_LG_CONTACT_PAIR_AUTO_CUT_SURF_G");
+        ASSERT_TRUE(pair);
+        EXPECT_STREQ(pair->firstSurfaces[0].CStr(), "G");
+        EXPECT_STREQ(pair->secondSurfaces[0].CStr(), "AUTO_CUT_SURF");
+        EXPECT_EQ(pair->attrs->GetInt("bcset_id"), 602);
+        EXPECT_EQ(pair->attrs->GetFloat("friction"), 0.3);
+    }
+    {
+        SCOPED_TRACE("another merge label already joined: no pair");
+        const auto model = NastranLabelledGrid();
+        model->AddContactPair("USER_PAIR", "L", "G");
+        ZCore::NastranWrapper::ConnectMergedModel(*model, NastranConnection(2, {"G"}, "L"));
+        EXPECT_EQ(model->contactPairs.Count(), 1);
+    }
+    {
+        SCOPED_TRACE("a tie with the merge side as master");
+        const auto model = NastranLabelledGrid();
+        ZTools::NastranOutOptions options = NastranConnection(1, {"G"}, "L");
+        options.global_is_master = false;
+        ZCore::NastranWrapper::ConnectMergedModel(*model, options);
+        const ZTools::Fem::SurfPairDef* tie = model->ties.Find("Z3D_LG_TIE_SURFACE_L_G");
+        ASSERT_TRUE(tie);
+        EXPECT_STREQ(tie->firstSurfaces[0].CStr(), "L");
+        EXPECT_STREQ(tie->secondSurfaces[0].CStr(), "G");
+        EXPECT_EQ(tie->attrs->GetInt("bgset_id"), 701);
+        ZCore::NastranWrapper::ConnectMergedModel(*model, options);
+        EXPECT_EQ(model->ties.Count(), 1);
+    }
+}
+
+TEST(NastranMergeConnection, TheModelsOwnTiesTakeTheirNodeSetsAgain)
+{
+    const auto model = NastranLabelledGrid();
+    ZTools::FemModel::Set& stale = model->AddSurfSet(1, "G");
+    stale.AddMember(999);
+    ZTools::Fem::SurfPairDef& tie = model->AddTie("USER_TIE");
+    tie.firstSurfaces = {"G"};
+    tie.secondSurfaces = {"L"};
+    ZCore::NastranWrapper::ConnectMergedModel(*model, NastranConnection(4, {}, "NONE"));
+    List<int> refilled, expected;
+    model->surfSets.Get(model->surfSetIds.Get("G")).GetData(refilled, true);
+    model->nodeSets.Get(model->nodeSetIds.Get("G")).GetData(expected, true);
+    EXPECT_EQ(std::vector<int>(refilled.begin(), refilled.end()), std::vector<int>(expected.begin(), expected.end()));
+    EXPECT_TRUE(model->surfaceIds.Contains("L"));
+    EXPECT_TRUE(model->surfSetIds.Contains("L"));
 }
 
 class NastranAnalysis : public FakeSolverTest {
