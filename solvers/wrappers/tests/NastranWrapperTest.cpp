@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -289,6 +290,29 @@ TEST_F(NastranAnalysis, AGlobalModelOfAnotherKindRunsUnmerged)
     EXPECT_TRUE(Exists("job/job.bdf"));
     EXPECT_FALSE(Exists("job/job_full.bdf"));
     EXPECT_EQ(NastranError([&] { Run(At("job/missing.bdf")); }), std::make_pair(101, At("job/missing.bdf")));
+
+    // A NASTRAN global deck without a connection: the command runs the deck written.
+    WriteTextFile(At("job/G.bdf"), "BEGIN BULK\nENDDATA\n");
+    options.command = String();
+    EXPECT_EQ(Run(At("job/G.bdf")), nullptr);
+    EXPECT_FALSE(Exists("job/job_full.bdf"));
+    EXPECT_EQ(ReadTextFile(At("job/job.txt")), "\"nastran\" \"job.bdf\" \n");
+}
+
+TEST_F(NastranAnalysis, AGlobalNastranDeckGivesAMergedRun)
+{
+    {
+        std::ofstream global(At("job/GLOBAL.NAS"));
+        wrapper.WriteModel(At("job/GLOBAL.NAS").c_str(), global, core.femModel.get(), nullptr, core, 1);
+    }
+    options.only_write_files = true;
+    options.connection_type = 0;
+    EXPECT_EQ(Run(At("job/GLOBAL.NAS")), nullptr);
+    EXPECT_TRUE(Exists("job/job.bdf"));
+    EXPECT_NE(ReadTextFile(At("job/job_full.bdf")).find("GRID"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(At("job/job_full.txt")), "\"nastran\" \"job_full.bdf\" \n");
+    EXPECT_EQ(std::string(core.analysisMeta->meshFile.CStr()), At("job/job.bdf"));
+    EXPECT_EQ(KeyValueAfter(ReadTextFile(At("job/job.zdb")), "MESH_FILE:"), At("job/job.bdf"));
 }
 
 TEST_F(NastranAnalysis, ResultsExtensionsSelectTheReader)
