@@ -86,7 +86,7 @@ void Z3DCore::WriteKDerivFile(std::ostream& out)
         }
         if (!merged)
             throw FileReadError(globalName);
-        merged->AddCftFixedConditions();
+        merged->PrepareCftLoadSteps();
     }
     FemModel& model = merged ? *merged : *femModel;
 

@@ -602,10 +602,10 @@ public:
     bool HasThermalLoad() const;
     /// Whether the step holds nothing but plain zero displacements.
     bool HasOnlyZeroDisplacements(int stepIndex) const;
-    /// Copies the displacement constraints of the last constrained load step
-    /// into the load steps added for crack-face tractions; running it again
-    /// changes nothing.
-    void AddCftFixedConditions();
+    /// Prepares the load steps added for crack-face tractions for writing:
+    /// they get the displacement constraints of the last constrained load
+    /// step; running it again changes nothing.
+    void PrepareCftLoadSteps();
 
     // Boundary-condition nodes and material completeness.
 

@@ -273,7 +273,7 @@ bool FemModel::HasOnlyZeroDisplacements(int stepIndex) const
     return true;
 }
 
-void FemModel::AddCftFixedConditions()
+void FemModel::PrepareCftLoadSteps()
 {
     const EditCheck<FemModel> editCheck(*this);
     List<int> cftSteps;

@@ -62,6 +62,8 @@ public:
     String python_exe = "python";
     String python_script;
     String command;                 ///< empty: the wrapper composes the command line
+    String job_name;                ///< the run's job path without extension, set by the wrapper
+    bool local_deck = true;         ///< off while the local part of a merged run is written
     bool only_write_files = false;
     bool connect_global = true;
     String global_model;

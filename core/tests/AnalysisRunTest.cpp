@@ -5,6 +5,7 @@
 #include "femodel/FemResults.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
 #include "solvers/wrappers/AbaqusWrapper.h"
 #include "solvers/wrappers/tests/AbaqusStandIn.h"
 
@@ -151,6 +152,103 @@ TEST_F(AbaqusAnalysisRun, UserScriptGetsTheDeckAsOneArgument)
     EXPECT_EQ(Calls(), "");
     EXPECT_FALSE(core.femResults);
     EXPECT_FALSE(fs::exists(dir / "run/canary"));
+}
+
+TEST_F(AbaqusAnalysisRun, MergedRunTiesTheBlockToTheGlobalDeckAndReadsItBack)
+{
+    // A brick of the global model standing on the block's top face z = 10.
+    const std::string global = dir / "run/global.inp";
+    WriteTextFile(global, "*NODE\n1001, -5., -5., 10.\n1002, 5., -5., 10.\n1003, 5., 5., 10.\n1004, -5., 5., 10.\n"
+                          "1005, -5., -5., 15.\n1006, 5., -5., 15.\n1007, 5., 5., 15.\n1008, -5., 5., 15.\n"
+                          "*ELEMENT, TYPE=C3D8, ELSET=CAP\n1001, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008\n"
+                          "*NSET, NSET=GLOBAL_FACE\n1001, 1002, 1003, 1004\n");
+    ZTools::FemModel::Set& top = core.femModel->AddNodeSet(core.femModel->lastNodeSetId + 1, "TOP");
+    for (const auto entry : core.femModel->nodes)
+        if (entry.value.position.z > 9.999)
+            top.AddMember(entry.key);
+    options.global_model = global.c_str();
+    options.connection_type = 1;
+    options.global_surf_labels = {"GLOBAL_FACE"};
+    options.global_surf_selected = {true};
+    options.merge_surf_labels = {"TOP"};
+    options.merge_surf_selected = {true};
+
+    const std::string base = dir / "run/model";
+    core.RunAnalysis(4, (base + ".inp").c_str(), options);
+
+    for (const char* name : {".inp", "_full.inp", ".zdb", "_full.dat", "_full.dtp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(base + name));
+    }
+    EXPECT_EQ(Calls(), "['job=model_full', '-interactive', '-analysis']\n['python', 'writeDtpFile.py']\n");
+    const std::string merged = ReadTextFile(base + "_full.inp");
+    EXPECT_NE(merged.find("*TIE, NAME=tie_surface_TOP_GLOBAL_FACE"), std::string::npos);
+    EXPECT_NE(merged.find("1001,"), std::string::npos);
+    // The merged model's displacements come back under the block's own ids.
+    ExpectUniformStrain();
+    ASSERT_TRUE(core.submodelNodeMap);
+    EXPECT_EQ(core.submodelNodeMap->Count(), core.femModel->nodes.Count());
+    EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (base + "_full.dtp").c_str());
+}
+
+TEST_F(AbaqusAnalysisRun, DeckCarriesTractionStepConstraintsTemperaturesAndCrackTipNodes)
+{
+    ZTools::FemModel& model = *core.femModel;
+    while (model.loadSteps.Count() < 2)
+        model.AddLoadStep();
+    int fixedId = -1;
+    for (const auto entry : model.boundConds)
+        if (entry.value.type == 1)
+            fixedId = entry.key;
+    ASSERT_GE(fixedId, 0);
+    const auto holds = [&model](int step, int id) {
+        return std::find(model.loadSteps[step].bcIds.begin(), model.loadSteps[step].bcIds.end(), id) !=
+               model.loadSteps[step].bcIds.end();
+    };
+    if (!holds(0, fixedId)) {
+        model.loadSteps[0].bcIds.Append(fixedId);
+        model.loadSteps[0].factors.Append(1.0);
+    }
+    CoreTest::MarkMeshFileTemperatureStep(model, 1, "temps.inp");
+    CoreTest::CacheTemperatureModel(core, model, "temps.inp", 75.0);
+
+    // Two front nodes on the top edge and a front point with axes at the first.
+    ZTools::List<int> front;
+    for (const auto entry : model.nodes)
+        if (entry.value.position.z > 9.999 && entry.value.position.y < -4.999 && front.Count() < 2)
+            front.Append(entry.key);
+    ASSERT_EQ(front.Count(), 2);
+    model.AddNodeSet(model.lastNodeSetId + 1, "all_front_nodes").AddMembers(front, true);
+    model.AddNodeSet(model.lastNodeSetId + 1, "front_nodes_0").AddMembers(front, true);
+    core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    core.growthData->steps.Append(ZTools::CrackStep());
+    core.growthData->steps[0].fronts.Append(ZTools::CrackFront());
+    ZTools::FrontPoint point;
+    point.Coord = model.nodes.Get(front[0]).position;
+    point.Axes[0] = ZTools::Trivex(0, 1, 0);
+    point.presence |= ZTools::FrontPoint::HAS_AXES;
+    core.growthData->steps[0].fronts[0].points.Append(point);
+
+    options.only_write_files = true;
+    options.contour_integral = true;
+    const std::string base = dir / "run/model";
+    ZCore::AbaqusWrapper wrapper;
+    EXPECT_FALSE(wrapper.RunAnalysis((base + ".inp").c_str(), String(), options, false, -1, String(), String(),
+                                     &model, &core.stateFlags, core, 1));
+    EXPECT_STREQ(options.job_name.CStr(), base.c_str());
+
+    EXPECT_TRUE(holds(1, fixedId));
+    EXPECT_TRUE(CoreTest::HoldsCondition(model, 1, 16, 75.0));
+    EXPECT_EQ(core.extModels.Count(), 0);   // released once the decks are written
+
+    const std::string deck = ReadTextFile(base + ".inp");
+    for (int id : front) {
+        SCOPED_TRACE(id);
+        const std::string name = "CT_1_" + std::to_string(id);
+        EXPECT_NE(deck.find(name + "," + name + ",    0.000000,    1.000000,    0.000000\n"),
+                  std::string::npos)
+            << deck.substr(deck.find("*contour") == std::string::npos ? 0 : deck.find("*contour"), 400);
+    }
 }
 
 TEST(CoreRunAnalysis, NeedsAnOpenModelAndAWrapper)

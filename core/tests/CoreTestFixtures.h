@@ -54,6 +54,44 @@ inline void PutBlock(ZCore::Z3DCore& core)
     core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
 }
 
+/// Caches under the name, as an outside temperature analysis the core has
+/// read, a copy of the model whose load step 1 holds the uniform temperature.
+inline void CacheTemperatureModel(ZCore::Z3DCore& core, const ZTools::FemModel& model, const char* name,
+                                  double temperature)
+{
+    auto source = std::make_unique<ZTools::FemModel>(model);
+    while (source->loadSteps.Count() < 2)
+        source->AddLoadStep();
+    ZTools::FemModel::BoundCond& uniform = source->MakeBcName(16, ZTools::FemModel::BoundCond::NodeSetTarget, 0);
+    uniform.value = temperature;
+    source->loadSteps[1].bcIds.Append(uniform.id);
+    source->loadSteps[1].factors.Append(1.0);
+    core.extModels.Set(name, std::move(source));
+}
+
+/// Makes the load step a crack-face traction step whose temperatures come
+/// from the cached temperature model of the name.
+inline void MarkMeshFileTemperatureStep(ZTools::FemModel& model, int step, const char* name)
+{
+    while (model.loadSteps.Count() <= step)
+        model.AddLoadStep();
+    auto& attrs = model.loadSteps[step].attrs;
+    if (!attrs)
+        attrs = std::make_unique<ZTools::FemModel::AttrTable>();
+    attrs->SetString("CFT_new_load_step", "constant");
+    attrs->SetString("CFT_temp_source", "MESH_FILE");
+    attrs->SetString("CFT_file_temp", name);
+}
+
+/// Whether the load step holds a condition of the type with the value.
+inline bool HoldsCondition(const ZTools::FemModel& model, int step, int type, double value)
+{
+    for (int id : model.loadSteps[step].bcIds)
+        if (model.boundConds.Get(id).type == type && model.boundConds.Get(id).value == value)
+            return true;
+    return false;
+}
+
 /// Decks by file name: what the stand-in wrapper reads and writes.
 struct DeckStore {
     std::map<std::string, ZTools::FemModel> decks;

@@ -261,12 +261,12 @@ TEST(LoadSteps, CrackFaceTractionStepsTakeTheConstraints)
     first.spcSets.Set(11, 11);
 
     // Without a crack-face step nothing happens.
-    model.AddCftFixedConditions();
+    model.PrepareCftLoadSteps();
     EXPECT_EQ(model.boundConds.Count(), 2);
 
     FemModel::LoadStep& cft = model.AddLoadStep();
     cft.attrs.Ensure().SetInt("CFT_new_load_step", 1);
-    model.AddCftFixedConditions();
+    model.PrepareCftLoadSteps();
     ASSERT_EQ(cft.bcIds.Count(), 2);
     EXPECT_EQ(cft.bcIds[0], fixed.id);
     const BoundCond& zeroed = model.boundConds.Get(cft.bcIds[1]);
@@ -281,7 +281,7 @@ TEST(LoadSteps, CrackFaceTractionStepsTakeTheConstraints)
     EXPECT_TRUE(cft.spcSets.Contains(11));
 
     // A second run finds the constraints in place.
-    model.AddCftFixedConditions();
+    model.PrepareCftLoadSteps();
     EXPECT_EQ(cft.bcIds.Count(), 2);
     EXPECT_EQ(model.boundConds.Count(), 3);
 }

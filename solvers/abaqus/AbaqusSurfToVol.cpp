@@ -13,21 +13,50 @@
 
 namespace ZTools {
 
+namespace {
+
+/// A script for ABAQUS/CAE, written into the directory of the file it works
+/// on ("." when the path has none) under its fixed name.
+class CaeScript {
+public:
+    CaeScript(const String& filePath, const char* scriptName) : name(scriptName)
+    {
+        directory = filePath.PathDirectory();
+        if (directory.IsEmpty())
+            directory = ".";
+    }
+    const String& Directory() const { return directory; }
+    void Add(const String& line)
+    {
+        text += line.CStr();
+        text += '\n';
+    }
+    /// False, with the warning (its %s the script's path), when it cannot be written.
+    bool Write(const char* warning) const
+    {
+        const String path = directory + "/" + name;
+        if (Platform::WriteFileSynced(path.CStr(), text.data(), text.size()))
+            return true;
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC(warning), path.CStr());
+        return false;
+    }
+
+private:
+    String directory;
+    const char* name;
+    std::string text;
+};
+
+} // namespace
+
 bool RunAbaqusSurfToVol(const String& deckPath, const String& executable, String& command)
 {
     command = executable + " cae noGUI=surf_to_vol.py";
-    String directory = deckPath.PathDirectory();
-    if (directory.IsEmpty())
-        directory = ".";
+    CaeScript script(deckPath, "surf_to_vol.py");
     const String model = PythonLiteral(deckPath.PathBaseName());
     const String jobName = PythonLiteral(String("volume_mesh_from_") + deckPath.PathBaseName());
     const String models = String("mdb.models[") + model + "]";
-
-    std::string script;
-    const auto add = [&script](const String& line) {
-        script += line.CStr();
-        script += '\n';
-    };
+    const auto add = [&script](const String& line) { script.Add(line); };
     add("from abaqus import *");
     add("from abaqusConstants import *");
     add("import regionToolset");
@@ -36,7 +65,7 @@ bool RunAbaqusSurfToVol(const String& deckPath, const String& executable, String
     add("import mesh");
     add("import job");
     add("import os");
-    add(String("os.chdir(") + PythonLiteral(directory) + ")");
+    add(String("os.chdir(") + PythonLiteral(script.Directory()) + ")");
     add(String("mdb.ModelFromInputFile(name=") + model + ", inputFileName=" + PythonLiteral(deckPath) + ")");
     add(String("a = ") + models + ".rootAssembly");
     add(String("p = ") + models + ".parts['PART-1']");
@@ -51,15 +80,32 @@ bool RunAbaqusSurfToVol(const String& deckPath, const String& executable, String
         "numCpus=1, scratch='', echoPrint=OFF, modelPrint=OFF, contactPrint=OFF, historyPrint=OFF)");
     add("");
     add(String("mdb.jobs[") + jobName + "].writeInput(consistencyChecking=OFF)");
-    script += '\n';
+    add("");
+    return script.Write("Cannot write the volume meshing script %s");
+}
 
-    const String path = directory + "/surf_to_vol.py";
-    if (!Platform::WriteFileSynced(path.CStr(), script.data(), script.size())) {
-        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Cannot write the volume meshing script %s"),
-                                   path.CStr());
-        return false;
-    }
-    return true;
+bool WriteAbaqusRptScript(const String& odbPath, const String& executable, String& command)
+{
+    command = executable + " cae noGUI=writeRptFile.py";
+    CaeScript script(odbPath, "writeRptFile.py");
+    const String base = odbPath.PathBaseName();
+    const String odb = PythonLiteral(base + ".odb");
+    const auto add = [&script](const String& line) { script.Add(line); };
+    add("from abaqus import *");
+    add("from abaqusConstants import *");
+    add("import visualization");
+    add("");
+    add("import os");
+    add(String("os.chdir(") + PythonLiteral(script.Directory()) + ")");
+    add("");
+    add("session.mdbData.summary()");
+    add(String("o1 = session.openOdb(name=") + odb + ")");
+    add("session.viewports['Viewport: 1'].setValues(displayedObject=o1)");
+    add(String("odb = session.odbs[") + odb + "]");
+    add(String("session.writeFieldReport(fileName=") + PythonLiteral(base + ".rpt") + ", append=ON, ");
+    add("    sortItem='Element Label', odb=odb, step=0, frame=1, ");
+    add("    outputPosition=ELEMENT_NODAL, variable=(('CPRESS', ELEMENT_NODAL), ))");
+    return script.Write("Cannot write the report script %s");
 }
 
 namespace {

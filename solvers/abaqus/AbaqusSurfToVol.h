@@ -12,6 +12,14 @@ namespace ZTools {
 /// be written.
 bool RunAbaqusSurfToVol(const String& deckPath, const String& executable, String& command);
 
+/// Writes "writeRptFile.py" beside the output database (in "." when the path
+/// has no directory): the script with which ABAQUS/CAE, without its window,
+/// writes the element-nodal contact pressures of the database's first frame
+/// as the field report "<base name>.rpt" there. Sets command to the line that
+/// runs it with the executable. False (logged) when the script could not be
+/// written.
+bool WriteAbaqusRptScript(const String& odbPath, const String& executable, String& command);
+
 /// Reads a deck quickly for the analysis set-up: appends the names of its node
 /// sets, then of its surfaces not listed yet, to names; replaces interactions
 /// by the deck's surface-interaction names when it has any. Returns 2 when the

@@ -25,7 +25,9 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +90,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
 
     const bool merging = MergesGlobal(options, globalModelFile, {ZTools::String("inp")});
     const ZTools::String job = RunBaseName(fileName, stepRun, step);
+    options.job_name = job;
     const ZTools::String zdbName = job + ".zdb";
     CheckGlobalModelFile(globalModelFile);
 
@@ -147,6 +150,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
             std::unique_ptr<ZTools::FemModel> merged = MergeModels(model, &global, options, core);
             if (!merged)
                 throw FileReadError(globalModelFile);
+            PrepareForWriting(*merged, options, core);
             std::ofstream full(deck.CStr(), std::ios::out | std::ios::trunc);
             if (!full || !ZTools::WriteAbaqusDeck(full, *merged, options, 1))
                 throw BadFilename(deck);
@@ -154,6 +158,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
             if (!full)
                 throw BadFilename(deck);
         } else {
+            PrepareForWriting(*model, options, core);
             if (!ZTools::WriteAbaqusDeck(out, *model, options, 1))
                 throw BadFilename(localDeck);
             out.close();
@@ -440,6 +445,7 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
         MapResultsToSubmodel(results, core);
     if (model && results->HasType(static_cast<Type>(8), 0))
         EqualizeCrackPairPressures(*model, *results);
+    ArrangeIntegrationPointResults(*results);
     // Values computed from earlier results no longer belong to these.
     if (hadSifData && core.growthData->steps.Count() > 0) {
         ZTools::CrackStep& last = core.growthData->steps[core.growthData->steps.Count() - 1];
@@ -448,6 +454,70 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
                 point.ClearSifData();
     }
     return results;
+}
+
+namespace {
+
+/// The old position of each new position of a 27-point rule: ABAQUS walks
+/// the points with the first parent coordinate outermost and the last one
+/// reversed; ours with the last coordinate outermost.
+template <class T>
+void ReorderTwentySevenPoints(ZTools::List<T>& values)
+{
+    if (values.Count() != 27)
+        return;
+    const ZTools::List<T> old = values;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 9; ++r)
+            values[9 * c + r] = old[24 - 3 * r + c];
+}
+
+} // namespace
+
+void AbaqusWrapper::ArrangeIntegrationPointResults(ZTools::FemResults& results)
+{
+    using ZTools::FemResults;
+    if (!results.HasType(FemResults::ElasticSed, 1))
+        return;
+    ZTools::List<ZTools::FemResultsDetail::ResultsKey> keys;
+    for (const auto entry : results.elemResults)
+        if (entry.key.type == FemResults::ElasticSed || entry.key.type == FemResults::PlasticSed ||
+            entry.key.type == FemResults::PointStress)
+            keys.Append(entry.key);
+    for (const auto& key : keys) {
+        ZTools::FemResultsDetail::Results* record = results.elemResults.Get(key);
+        if (key.type != FemResults::PointStress && record->kind == ZTools::FemResultsDetail::ScalarListKind)
+            ReorderTwentySevenPoints(static_cast<FemResults::ScalarListResults*>(record)->values);
+    }
+    for (const auto& key : keys) {
+        ZTools::FemResultsDetail::Results* record = results.elemResults.Get(key);
+        if (key.type != FemResults::PointStress || record->kind != ZTools::FemResultsDetail::TensorListKind)
+            continue;
+        ZTools::List<ZTools::ColTensor>& tensors = static_cast<FemResults::TensorListResults*>(record)->values;
+        if (tensors.Count() != 27)
+            continue;
+        ReorderTwentySevenPoints(tensors);
+        for (ZTools::ColTensor& tensor : tensors)
+            std::swap(tensor.v[4], tensor.v[5]);
+    }
+    for (const auto& key : keys) {
+        if (key.type != FemResults::ElasticSed)
+            continue;
+        const ZTools::FemResultsDetail::Results* record = results.elemResults.Get(key);
+        if (record->kind != ZTools::FemResultsDetail::ScalarListKind)
+            continue;
+        ZTools::List<double> total = static_cast<const FemResults::ScalarListResults*>(record)->values;
+        ZTools::FemResultsDetail::Results* const* plasticRecord =
+            results.elemResults.Find(ZTools::FemResultsDetail::ResultsKey{key.entity, FemResults::PlasticSed, key.id});
+        if (plasticRecord && (*plasticRecord)->kind == ZTools::FemResultsDetail::ScalarListKind) {
+            const ZTools::List<double>& plastic =
+                static_cast<const FemResults::ScalarListResults*>(*plasticRecord)->values;
+            for (int i = 0; i < total.Count() && i < plastic.Count(); ++i)
+                total[i] += plastic[i];
+        }
+        results.AddValue(key.entity, 1, FemResults::TotalSed, total, key.id);
+    }
+    results.AddType(FemResults::TotalSed, 1);
 }
 
 void AbaqusWrapper::ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
@@ -702,7 +772,102 @@ ZTools::List<ZTools::String> AbaqusWrapper::DeletionList(const ZTools::String& b
     return names;
 }
 
-void AbaqusWrapper::WriteModel(const ZTools::String&, std::ostream& out, ZTools::FemModel* model,
+void AbaqusWrapper::PrepareForWriting(ZTools::FemModel& model, const ZTools::AbaqusOutOptions& options,
+                                      Z3DCore& core)
+{
+    model.PrepareCftLoadSteps();
+    ApplyCftTemperatures(model, core);
+    if (options.contour_integral && core.growthData)
+        SetContourIntegralNodes(*core.growthData, model);
+}
+
+void AbaqusWrapper::SetContourIntegralNodes(const ZTools::CrackGrowthData& growth, ZTools::FemModel& model)
+{
+    // The front nodes in their order; the closest two consecutive ones set
+    // how near a front point must be to be taken as that node.
+    ZTools::List<int> frontNodes;
+    ZTools::List<ZTools::Trivex> frontPositions;
+    if (model.nodeSetIds.Contains("all_front_nodes")) {
+        ZTools::List<int> ids;
+        model.nodeSets.Get(model.nodeSetIds.Get("all_front_nodes")).GetData(ids, true);
+        for (int id : ids)
+            if (const ZTools::FemModel::Node* node = model.nodes.Find(id)) {
+                frontNodes.Append(id);
+                frontPositions.Append(node->position);
+            }
+    }
+    double spacing = std::numeric_limits<double>::max();
+    for (int i = 1; i < frontPositions.Count(); ++i)
+        spacing = std::min(spacing, (frontPositions[i] - frontPositions[i - 1]).Length());
+    const double tolerance = spacing / 1000.0;
+
+    struct Match {
+        ZTools::Trivex q;
+        ZTools::Trivex position;
+    };
+    ZTools::Dict<int, Match> matched;
+    ZTools::List<int> matchOrder;
+    if (growth.steps.Count() > 0) {
+        for (const ZTools::CrackFront& front : growth.steps[growth.steps.Count() - 1].fronts) {
+            for (const ZTools::FrontPoint& point : front.points) {
+                if (!(point.presence & ZTools::FrontPoint::HAS_AXES))
+                    continue;
+                for (int i = 0; i < frontNodes.Count(); ++i) {
+                    if ((frontPositions[i] - point.Coord).Length() >= tolerance)
+                        continue;
+                    if (!matched.Contains(frontNodes[i]))
+                        matchOrder.Append(frontNodes[i]);
+                    matched.Set(frontNodes[i], Match{point.Axes[0], point.Coord});
+                    break;
+                }
+            }
+        }
+    }
+
+    ZTools::List<ZTools::String> names;
+    ZTools::List<ZTools::Trivex> vectors;
+    for (const auto entry : model.nodeSets) {
+        const ZTools::FemModel::Set& set = entry.value;
+        if (set.name.Length() < 12 || set.name.Substring(0, 12).Lower() != "front_nodes_")
+            continue;
+        const int front = std::atoi(set.name.Substring(12).CStr()) + 1;
+        ZTools::List<int> ids;
+        set.GetData(ids, true);
+        for (int id : ids) {
+            const ZTools::String name = ZTools::String::Format("%d_%d", front, id);
+            if (const Match* own = matched.Find(id)) {
+                names.Append(name);
+                vectors.Append(own->q);
+                continue;
+            }
+            // A node between the matched ones takes the q vector of the
+            // nearest; without a position it cannot be placed.
+            const ZTools::FemModel::Node* node = model.nodes.Find(id);
+            if (!node || matchOrder.Count() == 0)
+                continue;
+            const Match* nearest = nullptr;
+            double best = std::numeric_limits<double>::max();
+            for (int matchedId : matchOrder) {
+                const Match& candidate = matched.Get(matchedId);
+                const double distance = (candidate.position - node->position).Length();
+                if (distance < best) {
+                    best = distance;
+                    nearest = &candidate;
+                }
+            }
+            if (!nearest)
+                continue;
+            names.Append(name);
+            vectors.Append(nearest->q);
+        }
+    }
+    if (names.Count() == 0)
+        return;
+    model.attrs.SetStringList("ct_nodes", names);
+    model.attrs.SetTrivexList("ct_qvec", vectors);
+}
+
+void AbaqusWrapper::WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
                                ZTools::FemResults*, Z3DCore&, int deckMode)
 {
     if (!model)
@@ -711,6 +876,7 @@ void AbaqusWrapper::WriteModel(const ZTools::String&, std::ostream& out, ZTools:
     ZTools::AbaqusOutOptions options;
     options.cface_contact = false;
     options.map_state_opts = ZTools::AbaqusMapStateOpts();
+    options.job_name = fileName.PathWithoutExtension();
     options.connection_type = 4;
     ZTools::WriteAbaqusDeck(out, *model, options, deckMode);
 }

@@ -3,6 +3,7 @@
 
 namespace ZTools {
 class AbaqusOutOptions;
+class CrackGrowthData;
 struct AbaqusContactOpts;
 } // namespace ZTools
 
@@ -72,6 +73,22 @@ public:
     /// ending in "_full" the same of base + "_full".
     static ZTools::List<ZTools::String> DeletionList(const ZTools::String& base, const ZTools::String& deleteList);
 
+    /// Brings ABAQUS's integration-point results into this system's point
+    /// order: strain-energy densities (kinds 48, 49) and point stresses (51)
+    /// of 27-point elements are reordered, the stresses' yz and xz components
+    /// swapped, and every elastic density list (48) gets its total (50): the
+    /// plastic one (49) of the same element and step added entry by entry.
+    /// Does nothing without elastic densities.
+    static void ArrangeIntegrationPointResults(ZTools::FemResults& results);
+
+    /// Marks the crack-tip nodes for ABAQUS's own contour integrals: the
+    /// front nodes at the points of the last crack step that carry local axes
+    /// take the point's first axis as their q vector; every node of a
+    /// "front_nodes_<i>" set becomes "<i+1>_<node>" with its own q vector or
+    /// that of the nearest matched node. Stores the names and vectors as the
+    /// model's "ct_nodes" and "ct_qvec" when there is at least one.
+    static void SetContourIntegralNodes(const ZTools::CrackGrowthData& growth, ZTools::FemModel& model);
+
 private:
     /// A deck read into a new model (".inp" added to a name without
     /// extension); none when the translator reports failure. BadFilename when
@@ -96,6 +113,10 @@ private:
     /// Records the additional connections: the contacts of kinds 1 and 2 in
     /// their order, then the constraints of kind 3.
     static void RecordConnections(const ZTools::AbaqusOutOptions& options, Recorder& recorder);
+    /// The model as the run writes it: crack-face traction steps with their
+    /// constraints and temperatures, and with contour integrals the marked
+    /// crack-tip nodes.
+    static void PrepareForWriting(ZTools::FemModel& model, const ZTools::AbaqusOutOptions& options, Z3DCore& core);
     /// Scans the job's .dat listing: throws ExceptionBase 202 for a missing
     /// file, an error marker before the completion line, or no completion.
     static void CheckDatFile(const ZTools::String& deckBase);

@@ -143,6 +143,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
 
     const bool merging = MergesGlobal(options, globalModelFile, List<String>{"cdb"});
     const String d = RunBaseName(fileName, stepRun, step);
+    options.job_name = d;
     const String databaseName = d + ".zdb";
     CheckGlobalModelFile(globalModelFile);
 
@@ -182,12 +183,14 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
     }
 
     if (!merging) {
-        model->AddCftFixedConditions();
+        model->PrepareCftLoadSteps();
+        ApplyCftTemperatures(*model, core);
         WriteDeckFile(d + ".cdb", d, *model, options, ZTools::AnsysDeckWriter::Analysis);
     } else {
         RunTimer timer("Merge models", timerLevel);
         ZTools::AnsysOutOptions localOptions(options);
         localOptions.connect_global = false;
+        localOptions.local_deck = false;
         WriteDeckFile(d + ".cdb", String(), *model, localOptions, ZTools::AnsysDeckWriter::FurtherProcessing);
 
         ZTools::FemModel global;
@@ -199,7 +202,8 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
         std::unique_ptr<ZTools::FemModel> merged = MergeModels(model, &global, options, core);
         if (!merged)
             throw FileReadError(globalModelFile);
-        merged->AddCftFixedConditions();
+        merged->PrepareCftLoadSteps();
+        ApplyCftTemperatures(*merged, core);
         if (options.include_path && deckName.PathFileName() == deckName &&
             !core.workingDirectory.IsEmpty())
             deckName = core.workingDirectory + "/" + deckName;
@@ -453,6 +457,7 @@ void AnsysWrapper::WriteModel(const String& fileName, std::ostream& out, ZTools:
     ZTools::AnsysOutOptions options;
     options.connection_modify = 0;
     options.cface_contact = false;
+    options.job_name = fileName.PathWithoutExtension();
     options.connection_type = 4;
     ZTools::WriteAnsysDeck(out, *model, options, deckMode, fileName.PathWithoutExtension());
 }

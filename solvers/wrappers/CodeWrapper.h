@@ -225,6 +225,15 @@ protected:
     static ZTools::List<ZTools::String> SelectedLabels(const ZTools::List<ZTools::String>& labels,
                                                        const ZTools::List<bool>& selected);
 
+    /// Gives the crack-face traction load steps (from index 1 on) the
+    /// temperatures they name: a "MESH_FILE" source copies them from the
+    /// core's external model of "CFT_file_temp" (its load step
+    /// "CFT_file_loadstep", else 1); a "DTP_LS" source maps them from the
+    /// external model and results of the outside stress analysis, and again
+    /// into the modal second step when the step names one. Other sources are
+    /// left as they are.
+    static void ApplyCftTemperatures(ZTools::FemModel& model, Z3DCore& core);
+
     // Results of a solver run.
 
     /// Gives the two nodes of every crack node pair ("all_crack_node_pairs")

@@ -328,6 +328,7 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
         model->BuildInterfaceElems();
 
     const String g = RunBaseName(fileName, stepRun, step);
+    options.job_name = g;
     const String databaseName = g + ".zdb";
     CheckGlobalModelFile(globalModelFile);
     if (options.command.IsEmpty())

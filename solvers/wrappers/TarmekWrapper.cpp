@@ -22,6 +22,7 @@ std::unique_ptr<ZTools::FemResults> TarmekWrapper::RunAnalysis(const String& fil
     auto& options = dynamic_cast<ZTools::TarmekOutOptions&>(baseOptions);
     // Tarmek runs never merge with a global model.
     const String g = RunBaseName(fileName, stepRun, step);
+    options.job_name = g;
     CheckGlobalModelFile(globalModelFile);
     if (options.command.IsEmpty())
         ZTools::MakeTarmekCommand(globalModelFile, g, options);

@@ -89,3 +89,33 @@ TEST(AbaqusDeckScan, NamesInteractionsAndElementOrder)
     List<String> interactions({"kept"});
     EXPECT_THROW(ScanAbaqusDeck(names, interactions, (dir / "bad.inp").c_str()), FileIterator::NumValuesExc);
 }
+
+TEST(AbaqusRptScript, ScriptReportsContactPressuresOfTheDatabaseInItsDirectory)
+{
+    TempDirectory dir;
+    const std::string folder = dir / "odb 'a\\b\"";
+    std::filesystem::create_directory(folder);
+    String command;
+    ASSERT_TRUE(WriteAbaqusRptScript((folder + "/job_full.odb").c_str(), "\"/opt/abq/abaqus\"", command));
+    EXPECT_STREQ(command, "\"/opt/abq/abaqus\" cae noGUI=writeRptFile.py");
+    const std::string script = folder + "/writeRptFile.py";
+    const std::string text = ReadTextFile(script);
+    EXPECT_NE(text.find("o1 = session.openOdb(name='job_full.odb')\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("odb = session.odbs['job_full.odb']\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("session.writeFieldReport(fileName='job_full.rpt', append=ON, \n"
+                        "    sortItem='Element Label', odb=odb, step=0, frame=1, \n"
+                        "    outputPosition=ELEMENT_NODAL, variable=(('CPRESS', ELEMENT_NODAL), ))\n"),
+              std::string::npos)
+        << text;
+    // The directory literal reads back as the folder itself.
+    const std::string check = "import ast,sys\n"
+                              "tree = ast.parse(open(sys.argv[1]).read())\n"
+                              "calls = [n for n in ast.walk(tree) if isinstance(n, ast.Call) and "
+                              "getattr(n.func, 'attr', '') == 'chdir']\n"
+                              "sys.exit(0 if ast.literal_eval(calls[0].args[0]) == sys.argv[2] else 1)\n";
+    EXPECT_EQ(RunProgram({"python3", "-c", check, script, folder}), 0);
+
+    LogCapture log;
+    EXPECT_FALSE(WriteAbaqusRptScript((dir / "missing/job.odb").c_str(), "abaqus", command));
+    EXPECT_TRUE(Logged(log, "writeRptFile.py")) << AllLogged(log);
+}

@@ -8,6 +8,7 @@
 #include "femodel/SolverConstraints.h"
 #include "femodel/tests/MeshFixtures.h"
 #include "records/AbaqusOutOptions.h"
+#include "records/CrackGrowthData.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
 #include "core/Z3DCore.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -398,6 +400,136 @@ TEST(AbaqusContourIntegrals, CrackTipNamesGiveTheFrontNodesPositions)
     ZTools::List<ZTools::Trivex> none;
     wrapper.ReadCIData((dir / "none.dat").c_str(), model.get(), core, none, values, false);
     EXPECT_EQ(none.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using ZTools::Trivex;
+
+/// Front nodes 1, 2, 3 along x (node 2 nearer node 1) and the crack-growth
+/// data of one front whose points at nodes 1 and 3 carry local axes.
+struct FrontFixture {
+    FrontFixture()
+    {
+        model.AddNode(1, Trivex(0, 0, 0), 0);
+        model.AddNode(2, Trivex(0.8, 0, 0), 0);
+        model.AddNode(3, Trivex(2, 0, 0), 0);
+        model.AddNodeSet(1, "all_front_nodes").AddMembers(ZTools::List<int>({1, 2, 3}), true);
+        model.AddNodeSet(2, "FRONT_NODES_0").AddMembers(ZTools::List<int>({1, 2, 3}), true);
+        model.AddNodeSet(3, "front_nodes_2").AddMembers(ZTools::List<int>({3}), true);
+        model.AddNodeSet(4, "front_temp_nodes_0").AddMembers(ZTools::List<int>({1}), true);
+        growth.steps.Append(ZTools::CrackStep());
+        growth.steps[0].fronts.Append(ZTools::CrackFront());
+        AddPoint(Trivex(0, 0, 0), Trivex(0, 1, 0), true);
+        AddPoint(Trivex(0.8, 0, 0), Trivex(9, 9, 9), false);        // no axes: not matched
+        AddPoint(Trivex(0.8, 0.01, 0), Trivex(7, 7, 7), true);      // off the node by more than d/1000
+        AddPoint(Trivex(2, 0, 1e-7), Trivex(0, 0, 1), true);
+    }
+    void AddPoint(const Trivex& position, const Trivex& axis, bool withAxes)
+    {
+        ZTools::FrontPoint point;
+        point.Coord = position;
+        point.Axes[0] = axis;
+        if (withAxes)
+            point.presence |= ZTools::FrontPoint::HAS_AXES;
+        growth.steps[0].fronts[0].points.Append(point);
+    }
+
+    ZTools::FemModel model;
+    ZTools::CrackGrowthData growth;
+};
+
+TEST(AbaqusContourIntegrals, CrackTipNodesTakeTheQVectorOfTheirOwnOrNearestMatchedPoint)
+{
+    FrontFixture f;
+    ZCore::AbaqusWrapper::SetContourIntegralNodes(f.growth, f.model);
+    ASSERT_TRUE(f.model.attrs.Has("ct_nodes"));
+    const ZTools::List<String>& names = f.model.attrs.GetStringList("ct_nodes");
+    const ZTools::List<Trivex>& vectors = f.model.attrs.GetTrivexList("ct_qvec");
+    // The sets come in the model's set-table order, each set's nodes in its own order.
+    const std::map<std::string, Trivex> expected = {
+        {"1_1", Trivex(0, 1, 0)}, {"1_2", Trivex(0, 1, 0)}, {"1_3", Trivex(0, 0, 1)}, {"3_3", Trivex(0, 0, 1)}};
+    ASSERT_EQ(names.Count(), static_cast<int>(expected.size()));
+    ASSERT_EQ(vectors.Count(), names.Count());
+    std::string order;
+    for (int i = 0; i < names.Count(); ++i) {
+        SCOPED_TRACE(names[i].CStr());
+        ASSERT_EQ(expected.count(names[i].CStr()), 1u);
+        EXPECT_EQ(vectors[i], expected.at(names[i].CStr()));
+        order += std::string(names[i].CStr()) + " ";
+    }
+    EXPECT_NE(order.find("1_1 1_2 1_3 "), std::string::npos) << order;
+}
+
+TEST(AbaqusContourIntegrals, NothingMatchedOrNoStepsLeavesTheModelWithoutNames)
+{
+    FrontFixture withoutSteps;
+    withoutSteps.growth.steps.Clear();
+    ZCore::AbaqusWrapper::SetContourIntegralNodes(withoutSteps.growth, withoutSteps.model);
+    EXPECT_FALSE(withoutSteps.model.attrs.Has("ct_nodes"));
+    EXPECT_FALSE(withoutSteps.model.attrs.Has("ct_qvec"));
+
+    // Without front nodes no point finds its node, so the sets give no name.
+    FrontFixture withoutFront;
+    withoutFront.model.DeleteNodeSet("all_front_nodes");
+    ZCore::AbaqusWrapper::SetContourIntegralNodes(withoutFront.growth, withoutFront.model);
+    EXPECT_FALSE(withoutFront.model.attrs.Has("ct_nodes"));
+}
+
+TEST(AbaqusIntegrationPoints, TwentySevenPointListsAreReorderedAndDensitiesSummed)
+{
+    using Results = ZTools::FemResults;
+    Results results;
+    const ZTools::ResultsId id{1, 0};
+    ZTools::List<double> elastic, plastic;
+    ZTools::List<ZTools::ColTensor> stresses;
+    for (int i = 0; i < 27; ++i) {
+        elastic.Append(i);
+        plastic.Append(100.0 * i);
+        stresses.Append(ZTools::ColTensor(i, 0, 0, 0, 1000.0 + i, 2000.0 + i));
+    }
+    results.AddValue(7, 1, Results::ElasticSed, elastic, id);
+    results.AddValue(7, 1, Results::PlasticSed, plastic, id);
+    results.AddValue(7, 1, Results::PointStress, stresses, id);
+    // Lists of other lengths stay as they are; their totals are formed all the same.
+    const ZTools::List<double> shortList({1, 2, 3});
+    results.AddValue(8, 1, Results::ElasticSed, shortList, id);
+    results.AddType(Results::ElasticSed, 1);
+
+    ZCore::AbaqusWrapper::ArrangeIntegrationPointResults(results);
+
+    // New point 9c + r is ABAQUS's point 24 - 3r + c.
+    const int expected[27] = {24, 21, 18, 15, 12, 9, 6, 3, 0, 25, 22, 19, 16, 13,
+                              10, 7, 4, 1, 26, 23, 20, 17, 14, 11, 8, 5, 2};
+    const ZTools::List<double>& e = results.ScalarListValues(7, 1, Results::ElasticSed, id);
+    const ZTools::List<double>& p = results.ScalarListValues(7, 1, Results::PlasticSed, id);
+    const ZTools::List<double>& total = results.ScalarListValues(7, 1, Results::TotalSed, id);
+    const ZTools::List<ZTools::ColTensor>& s = results.TensorListValues(7, 1, Results::PointStress, id);
+    ASSERT_EQ(total.Count(), 27);
+    for (int i = 0; i < 27; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[i], expected[i]);
+        EXPECT_EQ(p[i], 100.0 * expected[i]);
+        EXPECT_EQ(total[i], 101.0 * expected[i]);
+        EXPECT_EQ(s[i].v[0], expected[i]);
+        EXPECT_EQ(s[i].v[4], 2000.0 + expected[i]);   // yz and xz swapped
+        EXPECT_EQ(s[i].v[5], 1000.0 + expected[i]);
+    }
+    EXPECT_EQ(results.ScalarListValues(8, 1, Results::ElasticSed, id).Count(), 3);
+    const ZTools::List<double>& shortTotal = results.ScalarListValues(8, 1, Results::TotalSed, id);
+    ASSERT_EQ(shortTotal.Count(), 3);
+    EXPECT_EQ(shortTotal[2], 3.0);
+    EXPECT_TRUE(results.HasType(Results::TotalSed, 1));
+
+    // Without elastic densities nothing changes.
+    Results plain;
+    plain.AddValue(7, 1, Results::PointStress, stresses, id);
+    plain.AddType(Results::PointStress, 1);
+    ZCore::AbaqusWrapper::ArrangeIntegrationPointResults(plain);
+    EXPECT_EQ(plain.TensorListValues(7, 1, Results::PointStress, id)[0].v[0], 0.0);
+    EXPECT_FALSE(plain.HasType(Results::TotalSed, 1));
 }
 
 } // namespace

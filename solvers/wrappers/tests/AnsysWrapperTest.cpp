@@ -181,6 +181,17 @@ TEST_F(AnsysAnalysis, FileOnlyRunWritesDeckDatabaseAndCommandFile)
     EXPECT_NE(ReadTextFile(At("job/D.txt")).find("D.cdb\""), std::string::npos);
 }
 
+TEST_F(AnsysAnalysis, TractionStepsGetTheirTemperaturesBeforeTheDeckIsWritten)
+{
+    CoreTest::MarkMeshFileTemperatureStep(*core.femModel, 1, "temps.cdb");
+    CoreTest::CacheTemperatureModel(core, *core.femModel, "temps.cdb", 75.0);
+    options.only_write_files = true;
+    EXPECT_EQ(Run(""), nullptr);
+    EXPECT_EQ(std::string(options.job_name.CStr()), At("job/D"));
+    EXPECT_TRUE(CoreTest::HoldsCondition(*core.femModel, 1, 16, 75.0));
+    EXPECT_EQ(core.extModels.Count(), 0);
+}
+
 TEST_F(AnsysAnalysis, AGlobalModelWithoutMergeKeepsTheLocalDeckInTheCommand)
 {
     WriteTextFile(At("job/G.CDB"), "/prep7\n");

@@ -2,7 +2,10 @@
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
+#include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "femodel/tests/MeshFixtures.h"
 #include "records/AnalysisOptions.h"
 #include "solvers/wrappers/CommandLine.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -193,3 +196,69 @@ TEST(CodeWrapperRunFiles, StepRunsNameTheirFilesByTheStep)
         EXPECT_EQ(error.code, 101);
     }
 }
+
+namespace {
+
+struct CftTemperatures : CodeWrapper {
+    using CodeWrapper::ApplyCftTemperatures;
+};
+
+ZTools::FemModel::AttrTable& StepAttrs(ZTools::FemModel& model, int step)
+{
+    auto& attrs = model.loadSteps[step].attrs;
+    if (!attrs)
+        attrs = std::make_unique<ZTools::FemModel::AttrTable>();
+    return *attrs;
+}
+
+TEST(CodeWrapperCftTemperatures, EachTractionStepTakesTheTemperatureItsSourceNames)
+{
+    ZCore::Z3DCore core;
+    ZTools::FemModel model;
+    ZTools::MeshTest::BrickGrid grid;
+    grid.Build(model);
+    while (model.loadSteps.Count() < 6)
+        model.AddLoadStep();
+
+    // The outside analyses the core read while applying the tractions.
+    auto outside = std::make_unique<ZTools::FemModel>(model);
+    auto results = std::make_unique<ZTools::FemResults>();
+    results->uniformTemps.Set(ZTools::ResultsId{2, 1}, 300.0);
+    results->uniformTemps.Set(ZTools::ResultsId{2, 4}, 350.0);
+    results->AddType(ZTools::FemResults::Temperature, 0);
+    core.extModels.Set("stress.inp", std::move(outside));
+    core.extResults.Set("stress.odb", std::move(results));
+    CoreTest::CacheTemperatureModel(core, model, "temps.inp", 55.0);
+
+    const auto outsideStress = [&](int step) {
+        ZTools::FemModel::AttrTable& attrs = StepAttrs(model, step);
+        attrs.SetString("CFT_new_load_step", "external_dist");
+        attrs.SetString("CFT_temp_source", "DTP_LS");
+        attrs.SetString("CFT_ext_mesh", "stress.inp");
+        attrs.SetString("CFT_ext_results", "stress.odb");
+        attrs.SetInt("CFT_dtp_loadstep", 2);
+        attrs.SetInt("CFT_dtp_substep", 1);
+        return &attrs;
+    };
+    outsideStress(0);   // the first load step is never a traction step
+    ZTools::FemModel::AttrTable* modal = outsideStress(1);
+    modal->SetInt("CFT_dtp_second_substep", 4);
+    modal->SetInt("CFT_dtp_second_loadstep", 4);
+    CoreTest::MarkMeshFileTemperatureStep(model, 2, "temps.inp");
+    StepAttrs(model, 3).SetString("CFT_new_load_step", "constant");
+    StepAttrs(model, 3).SetString("CFT_temp_source", "CONSTANT");
+    StepAttrs(model, 5).SetString("CFT_temp_source", "DTP_LS");   // not a traction step
+
+    CftTemperatures::ApplyCftTemperatures(model, core);
+
+    EXPECT_EQ(model.loadSteps[0].bcIds.Count(), 0);
+    EXPECT_TRUE(CoreTest::HoldsCondition(model, 1, 17, 300.0));
+    EXPECT_TRUE(CoreTest::HoldsCondition(model, 4, 17, 350.0));   // the modal second step
+    EXPECT_TRUE(CoreTest::HoldsCondition(model, 2, 16, 55.0));    // load step 1 of the temperature file
+    for (int step : {3, 5}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(model.loadSteps[step].bcIds.Count(), 0);
+    }
+}
+
+} // namespace
