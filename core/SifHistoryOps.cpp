@@ -73,6 +73,31 @@ String TemperatureText(const SifPath::SifEntry& entry, ZTools::LoadStepMap& map,
     return format(common);
 }
 
+/// Records a path writer's call: the file, the load step when above 0, the
+/// second integer under its condition, the path group, the flags when any
+/// and the complete units words.
+void RecordPathCall(Z3DCore& core, const char* command, const String& fileName, int loadStep,
+                    const char* secondName, int secondValue, bool recordSecond,
+                    const ZTools::SifPathParams& pathParams, const List<String>& flagWords, const Units& femUnits,
+                    const Units& displayUnits)
+{
+    Recorder& recorder = core.recorder;
+    recorder.Begin(command);
+    recorder.AddString("file_name", fileName);
+    if (loadStep > 0)
+        recorder.AddInt("load_step", loadStep);
+    if (recordSecond)
+        recorder.AddInt(secondName, secondValue);
+    core.RecordSifPathParams(pathParams);
+    if (flagWords.Count() > 0)
+        recorder.AddStringList("flags", flagWords);
+    if (UnitsComplete(femUnits))
+        recorder.AddText("fem_units", femUnits.ToString());
+    if (UnitsComplete(displayUnits))
+        recorder.AddText("display_units", displayUnits.ToString());
+    recorder.Write();
+}
+
 } // namespace
 
 const Z3DCore::FlagWord Z3DCore::SifHistFlagWords[] = {
@@ -169,22 +194,9 @@ void Z3DCore::WriteSifPath(const ZTools::String& fileName, int loadStep, int loa
                            const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
     ZTools::Logger::Instance().Info("Write Sif Path File (%s)", fileName.CStr());
-    if (recording) {
-        recorder.Begin("WriteSifPath");
-        recorder.AddString("file_name", fileName);
-        if (loadStep > 0)
-            recorder.AddInt("load_step", loadStep);
-        if (loadSubstep > 0)
-            recorder.AddInt("load_substep", loadSubstep);
-        RecordSifPathParams(pathParams);
-        if (flags.Count() > 0)
-            recorder.AddStringList("flags", FlagWordList(flags, WriteSifPathFlagWords));
-        if (UnitsComplete(femUnits))
-            recorder.AddText("fem_units", femUnits.ToString());
-        if (UnitsComplete(displayUnits))
-            recorder.AddText("display_units", displayUnits.ToString());
-        recorder.Write();
-    }
+    if (recording)
+        RecordPathCall(*this, "WriteSifPath", fileName, loadStep, "load_substep", loadSubstep, loadSubstep > 0,
+                       pathParams, FlagWordList(flags, WriteSifPathFlagWords), femUnits, displayUnits);
     char separator = ' ';
     bool on[PATH_ALL_NODES + 1] = {};
     for (const WriteSifPathFlags flag : flags) {
@@ -340,22 +352,9 @@ void Z3DCore::WriteResolvedPath(const char* operation, const ZTools::String& fil
                                 const ZTools::Units& displayUnits, bool maxDir)
 {
     ZTools::Logger::Instance().Info("Write Resolved Sif Path File (%s)", fileName.CStr());
-    if (recording) {
-        recorder.Begin(operation);
-        recorder.AddString("file_name", fileName);
-        if (loadStep > 0)
-            recorder.AddInt("load_step", loadStep);
-        if (frontMatId != 1)
-            recorder.AddInt("front_mat_id", frontMatId);
-        RecordSifPathParams(pathParams);
-        if (flags.Count() > 0)
-            recorder.AddStringList("flags", FlagWordList(flags, WriteResolvedFlagWords));
-        if (UnitsComplete(femUnits))
-            recorder.AddText("fem_units", femUnits.ToString());
-        if (UnitsComplete(displayUnits))
-            recorder.AddText("display_units", displayUnits.ToString());
-        recorder.Write();
-    }
+    if (recording)
+        RecordPathCall(*this, operation, fileName, loadStep, "front_mat_id", frontMatId, frontMatId != 1, pathParams,
+                       FlagWordList(flags, WriteResolvedFlagWords), femUnits, displayUnits);
     char separator = ' ';
     int word = 0;
     for (const WriteResolvedFlags flag : flags) {

@@ -133,6 +133,11 @@ bool MethodDiffers(const ZTools::SifCompParams* current, const ZTools::SifCompPa
     return wanted.method != (current ? current->method : ZTools::SifCompParams().method);
 }
 
+bool HasCrackSteps(const ZTools::CrackGrowthData* data)
+{
+    return data && data->steps.Count() > 0;
+}
+
 bool PointHas(const ZTools::CrackGrowthData* data, std::uint32_t bit)
 {
     if (!data || data->steps.Count() == 0)
@@ -196,12 +201,19 @@ void Z3DCore::WriteSif(const ZTools::String& fileName, int crackStep, int frontI
     SaveFileWhole(fileName, out.str());
 }
 
-void Z3DCore::WriteSifTables(const ZTools::String& fileName, int crackStep, int frontId,
+void Z3DCore::WriteSifTables(const char* command, const char* kind, bool hasData, int refusal,
+                             bool substepFromZero, const ZTools::String& fileName, int crackStep, int frontId,
                              int loadStep, int loadSubstep, const ZTools::List<WriteSifFlags>& flags,
                              const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                              void (Z3DCore::*table)(std::ostream&, int, int, int, int, char, int,
                                                     const ZTools::Units&, const ZTools::Units&))
 {
+    ZTools::Logger::Instance().Info("Write %s File (%s)", kind, fileName.CStr());
+    if (recording)
+        RecordTableCall(*this, command, fileName, crackStep, frontId, loadStep, loadSubstep, substepFromZero, flags,
+                        WriteSifFlagWords, nullptr, nullptr, femUnits, displayUnits);
+    if (!hasData)
+        throw ExceptionBase(refusal, String());
     char separator = ' ';
     const int word = TableFlagWord(flags, separator);
     std::ostringstream out;
@@ -221,56 +233,33 @@ void Z3DCore::WriteSERR(const ZTools::String& fileName, int crackStep, int front
                         const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                         const ZTools::Units& displayUnits)
 {
-    ZTools::Logger::Instance().Info("Write SERR File (%s)", fileName.CStr());
-    if (recording)
-        RecordTableCall(*this, "WriteSERR", fileName, crackStep, frontId, loadStep, loadSubstep, false, flags,
-                        WriteSifFlagWords, nullptr, nullptr, femUnits, displayUnits);
-    if (!PointHas(growthData.get(), ZTools::FrontPoint::HAS_GS))
-        throw ExceptionBase(192, String());
-    WriteSifTables(fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits,
-                   &Z3DCore::WriteSifTable);
+    WriteSifTables("WriteSERR", "SERR", PointHas(growthData.get(), ZTools::FrontPoint::HAS_GS), 192, false, fileName,
+                   crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteSifTable);
 }
 
 void Z3DCore::WriteCOD(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
                        const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                        const ZTools::Units& displayUnits)
 {
-    ZTools::Logger::Instance().Info("Write COD File (%s)", fileName.CStr());
-    if (recording)
-        RecordTableCall(*this, "WriteCOD", fileName, crackStep, frontId, loadStep, loadSubstep, true, flags,
-                        WriteSifFlagWords, nullptr, nullptr, femUnits, displayUnits);
-    if (!growthData || growthData->steps.Count() == 0)
-        throw ExceptionBase(193, String());
-    WriteSifTables(fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits,
-                   &Z3DCore::WriteCodTable);
+    WriteSifTables("WriteCOD", "COD", HasCrackSteps(growthData.get()), 193, true, fileName, crackStep, frontId,
+                   loadStep, loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteCodTable);
 }
 
 void Z3DCore::WriteEPJ(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
                        const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                        const ZTools::Units& displayUnits)
 {
-    ZTools::Logger::Instance().Info("Write EPJ File (%s)", fileName.CStr());
-    if (recording)
-        RecordTableCall(*this, "WriteEPJ", fileName, crackStep, frontId, loadStep, loadSubstep, true, flags,
-                        WriteSifFlagWords, nullptr, nullptr, femUnits, displayUnits);
-    if (!growthData || growthData->steps.Count() == 0)
-        throw ExceptionBase(194, String());
-    WriteSifTables(fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits,
-                   &Z3DCore::WriteEpjTable);
+    WriteSifTables("WriteEPJ", "EPJ", HasCrackSteps(growthData.get()), 194, true, fileName, crackStep, frontId,
+                   loadStep, loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteEpjTable);
 }
 
 void Z3DCore::WriteElectrostaticERR(const ZTools::String& fileName, int crackStep, int frontId, int loadStep,
                                     int loadSubstep, const ZTools::List<WriteSifFlags>& flags,
                                     const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
-    ZTools::Logger::Instance().Info("Write Electrostatic ERR File (%s)", fileName.CStr());
-    if (recording)
-        RecordTableCall(*this, "WriteElectrostaticERR", fileName, crackStep, frontId, loadStep, loadSubstep, true,
-                        flags, WriteSifFlagWords, nullptr, nullptr, femUnits, displayUnits);
-    if (!growthData || growthData->steps.Count() == 0)
-        throw ExceptionBase(196, String());
-    WriteSifTables(fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits,
-                   displayUnits, &Z3DCore::WriteElectrostaticErrTable);
+    WriteSifTables("WriteElectrostaticERR", "Electrostatic ERR", HasCrackSteps(growthData.get()), 196, true,
+                   fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits,
+                   &Z3DCore::WriteElectrostaticErrTable);
 }
 
 void Z3DCore::WriteResolvedSif(const ZTools::String& fileName, int crackStep, int frontId, int loadStep,

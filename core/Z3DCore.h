@@ -901,9 +901,12 @@ public:
     /// Computes the SIFs of the latest crack step with the parameters, which
     /// become the current ones (151 or 152 without model or results).
     void RecomputeForTable(const ZTools::SifCompParams& sifParams);
-    /// The tables of one writer into the file, one per crack step with
-    /// ALL_STEPS (each after its "Crack Step: i" line and before an empty line).
-    void WriteSifTables(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+    /// The frame of the table writers without recomputation: the status text
+    /// of the kind, the recording under the command, the refusal code without
+    /// data, then the tables into the file, one per crack step with ALL_STEPS
+    /// (each after its "Crack Step: i" line and before an empty line).
+    void WriteSifTables(const char* command, const char* kind, bool hasData, int refusal, bool substepFromZero,
+                        const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
                         const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                         const ZTools::Units& displayUnits,
                         void (Z3DCore::*table)(std::ostream&, int, int, int, int, char, int, const ZTools::Units&,
