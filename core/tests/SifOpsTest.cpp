@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace SifOpsTests {
@@ -212,6 +213,72 @@ TEST(ComputeJRings, StoresRingValuesAndKeepsTheJRingsMode)
     const ZTools::FrontPoint& point = core.growthData->steps[-1].fronts[0].points[0];
     EXPECT_TRUE(point.presence & ZTools::FrontPoint::HAS_EPJS);
     EXPECT_EQ(core.stateFlags & 0x400, 0x400);
+}
+
+TEST(FrontComputations, StateChecksComeAfterTheRecording)
+{
+    struct Row {
+        const char* name;
+        int flags;
+        std::function<void(Z3DCore&)> call;
+        int code;
+    };
+    SifCompParams params;
+    const Row rows[] = {
+        {"ComputeCOD", 0x10, [](Z3DCore& core) { core.ComputeCOD(0.1, false); }, 151},
+        {"ComputeCOD", 0x2, [](Z3DCore& core) { core.ComputeCOD(0.1, true); }, 152},
+        {"ComputeSERR", 0x10, [&](Z3DCore& core) { core.ComputeSERR(0, params); }, 151},
+        {"ComputeSERR", 0x2, [&](Z3DCore& core) { core.ComputeSERR(1, params); }, 152},
+        {"ComputeElectrostaticERR", 0x10, [](Z3DCore& core) { core.ComputeElectrostaticERR(); }, 162},
+        {"ComputeElectrostaticERR", 0x12, [](Z3DCore& core) { core.ComputeElectrostaticERR(); }, 163},
+        {"ComputeGrowthParams", 0x2,
+         [&](Z3DCore& core) {
+             ZTools::GrowthParams growth;
+             ZTools::GrowthVariables variables;
+             core.ComputeGrowthParams(params, growth, variables, false);
+         },
+         152},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Z3DCore core;
+        CoreTest::PutCrackedBlock(core);
+        core.stateFlags = row.flags;
+        std::ostringstream* log = CoreTest::RecordInto(core);
+        EXPECT_EQ(CoreTest::ErrorCodeOf([&] { row.call(core); }), row.code);
+        EXPECT_NE(log->str().find(std::string(row.name) + "("), std::string::npos) << log->str();
+        EXPECT_FALSE(core.growthData);
+    }
+}
+
+TEST(ComputeCOD, StoresOpeningDisplacementsOnEveryFrontPoint)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    core.ComputeCOD(0.25, false);
+    EXPECT_NE(log->str().find("ComputeCOD(\n    distance=0.25,\n    at_nodes=false"), std::string::npos)
+        << log->str();
+    ASSERT_TRUE(core.growthData);
+    const ZTools::CrackFront& front = core.growthData->steps[-1].fronts[0];
+    ASSERT_GT(front.points.Count(), 8);
+    for (const ZTools::FrontPoint& point : front.points)
+        EXPECT_TRUE(point.presence & ZTools::FrontPoint::HAS_CODS);
+}
+
+TEST(ComputeSERR, AnUnknownMethodIsRecordedWithoutItAndComputesNothing)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    SifCompParams params;
+    params.method = SifCompParams::VCE;
+    core.ComputeSERR(2, params);
+    EXPECT_EQ(log->str().find("method"), std::string::npos) << log->str();
+    ASSERT_TRUE(core.sifCompParams);
+    EXPECT_EQ(core.sifCompParams->method, SifCompParams::VCE);
+    ASSERT_TRUE(core.growthData);
+    EXPECT_EQ(core.growthData->steps.Count(), 0);
 }
 
 TEST(ComputeGrowthParams, SetsTheGrowthBitAndStoresTheParameters)
