@@ -179,8 +179,10 @@ void Z3DCore::SifHistory(const ZTools::List<SifHistFlags>& flags, const ZTools::
     } else {
         if (!growthData)
             growthData = std::make_unique<ZTools::CrackGrowthData>();
+        // The reader reports a file it cannot take by its result alone.
         for (const String& file : sifFiles)
-            ZTools::ReadStepSifFiles(file, *growthData);
+            if (!ZTools::ReadStepSifFiles(file, *growthData))
+                throw FileReadError(file);
     }
 
     ZTools::SifHistCalc calculator(growthData.get());

@@ -123,6 +123,18 @@ TEST(SifHistory, AGrowthDataFileThatFailsChangesNothing)
     }
 }
 
+TEST(SifHistory, AStepFileThatCannotBeReadIsAnError)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    core.growthData = History(2);
+    const List<String> files{String((dir / "step_1.sif").c_str())};
+    EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.SifHistory(NoFlags(), ZTools::SifHistParams(), "", files, false); }),
+              140);
+    EXPECT_FALSE(core.sifPathData);
+    EXPECT_FALSE(core.sifHistParams);
+}
+
 TEST(WriteSifPath, FewerThanTwoEntriesIsRefusedAndLeavesAnExistingFileAlone)
 {
     TempDirectory dir;
