@@ -1,4 +1,4 @@
-// The core's growth, fatigue, model and geometry writers.
+// The core's growth and fatigue writers.
 // Their work is not part of this build yet: each throws until it is built.
 #include "core/Z3DCore.h"
 
@@ -31,26 +31,6 @@ void Z3DCore::WriteGrowthParams(const ZTools::String&, int, int, const ZTools::L
 void Z3DCore::WriteGrowthRateFile(const ZTools::String&, int)
 {
     ThrowNotAvailable("WriteGrowthRateFile");
-}
-
-void Z3DCore::WriteMeshModel(int, const ZTools::String&)
-{
-    ThrowNotAvailable("WriteMeshModel");
-}
-
-void Z3DCore::WriteCrackGeometry(const ZTools::String&)
-{
-    ThrowNotAvailable("WriteCrackGeometry");
-}
-
-void Z3DCore::WriteKDerivData(const ZTools::String&)
-{
-    ThrowNotAvailable("WriteKDerivData");
-}
-
-void Z3DCore::WriteStdTempData(const ZTools::String&)
-{
-    ThrowNotAvailable("WriteStdTempData");
 }
 
 } // namespace ZCore

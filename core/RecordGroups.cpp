@@ -5,6 +5,7 @@
 #include "core/Z3DCore.h"
 
 #include "flaws/FlawGeometry.h"
+#include "growth/step/SifHistParams.h"
 #include "flaws/FlawPlacement.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthRate.h"
@@ -365,6 +366,120 @@ void Z3DCore::RecordGrowthParams(const ZTools::GrowthParams& params)
         recorder.AddBool("crystallographic_ks", true);
     if (!params.savedFileName.IsEmpty())
         recorder.AddString("saved_file_name", params.savedFileName);
+}
+
+} // namespace ZCore
+
+namespace ZCore {
+
+void Z3DCore::RecordSifCompParams(const ZTools::SifCompParams& params)
+{
+    using ZTools::SifCompParams;
+    const SifCompParams base;
+    static const char* const kMethods[] = {"M_INTEGRAL", "DISP_CORR", "VCCT", "VCE", "EDI-J"};
+    if (params.method != base.method)
+        recorder.AddText("sif_method", WordOf(kMethods, 5, params.method));
+    if (params.correctMidside != base.correctMidside)
+        recorder.AddBool("correct_mid_side", params.correctMidside);
+    if (params.thermalTerms != base.thermalTerms)
+        recorder.AddBool("do_therm_terms", params.thermalTerms);
+    if (Differs(params.refTemperature, base.refTemperature))
+        recorder.AddDouble("ref_temp", params.refTemperature);
+    if (params.pressureTerms != base.pressureTerms)
+        recorder.AddBool("do_press_terms", params.pressureTerms);
+    if (params.crackFaceContact != base.crackFaceContact)
+        recorder.AddBool("do_crack_face_contact", params.crackFaceContact);
+    if (params.largeRotations != base.largeRotations)
+        recorder.AddBool("large_rotations", params.largeRotations);
+    if (params.initStress.present) {
+        const char* type = ModelTypeWord(params.initStress.modelType);
+        recorder.AddText("initial_model_type", type ? type : "");
+        recorder.AddString("initial_mesh_file", params.initStress.meshFile);
+        recorder.AddString("initial_stress_file", params.initStress.resultsFile);
+        if (params.initStress.step != base.initStress.step)
+            recorder.AddInt("initial_stress_step", params.initStress.step);
+        if (params.initStress.subStep != base.initStress.subStep)
+            recorder.AddInt("initial_stress_substep", params.initStress.subStep);
+        if (params.initStress.scale != 1.0)
+            recorder.AddDouble("initial_stress_scale", params.initStress.scale);
+    }
+    if (params.doEpj)
+        recorder.AddBool("do_epj", true);
+    if (params.finiteStrains)
+        recorder.AddBool("finite_strains", true);
+    if (params.initStrain.present)
+        recorder.AddBool("do_initial_strain", true);
+}
+
+namespace {
+
+const char* const kPathTypes[] = {"CONST_N", "CLOSEST", "PLANE"};
+
+} // namespace
+
+void Z3DCore::RecordSifHistParams(const ZTools::SifHistParams& params)
+{
+    static const char* const kStartTypes[] = {"NONE", "LENGTH", "POINT"};
+    const ZTools::SifHistParams base;
+    if (params.path_type != base.path_type)
+        recorder.AddText("path_type", WordOf(kPathTypes, 3, params.path_type));
+    if (Differs(params.const_n_dist, base.const_n_dist))
+        recorder.AddDouble("const_n_dist", params.const_n_dist);
+    if (Differs(params.near_n_dist, base.near_n_dist))
+        recorder.AddDouble("near_n_dist", params.near_n_dist);
+    if (params.do_smooth_Ks != base.do_smooth_Ks)
+        recorder.AddBool("do_smooth_Ks", params.do_smooth_Ks);
+    if (params.Ks_poly_order != base.Ks_poly_order)
+        recorder.AddInt("Ks_poly_order", params.Ks_poly_order);
+    if (params.do_least_squares != base.do_least_squares)
+        recorder.AddBool("do_least_squares", params.do_least_squares);
+    if (params.poly_order != base.poly_order)
+        recorder.AddInt("poly_order", params.poly_order);
+    if (Differs(params.min_n_dist, base.min_n_dist))
+        recorder.AddDouble("min_n_dist", params.min_n_dist);
+    if (Differs(params.max_n_dist, base.max_n_dist))
+        recorder.AddDouble("max_n_dist", params.max_n_dist);
+    if (Differs(params.min_smooth_n_dist, base.min_smooth_n_dist))
+        recorder.AddDouble("min_smooth_n_dist", params.min_smooth_n_dist);
+    if (Differs(params.max_smooth_n_dist, base.max_smooth_n_dist))
+        recorder.AddDouble("max_smooth_n_dist", params.max_smooth_n_dist);
+    if (params.plane_normal != base.plane_normal)
+        recorder.AddPoint("plane_normal", params.plane_normal);
+    if (params.plane_point != base.plane_point)
+        recorder.AddPoint("plane_point", params.plane_point);
+    if (params.start_type != base.start_type)
+        recorder.AddText("start_type", WordOf(kStartTypes, 3, params.start_type));
+    if (params.start_point != base.start_point)
+        recorder.AddPoint("start_point", params.start_point);
+    if (Differs(params.start_length, base.start_length))
+        recorder.AddDouble("start_length", params.start_length);
+    if (params.start_step != base.start_step)
+        recorder.AddInt("start_step", params.start_step);
+    if (params.start_front != base.start_front)
+        recorder.AddInt("start_front", params.start_front);
+}
+
+void Z3DCore::RecordSifPathParams(const ZTools::SifPathParams& params)
+{
+    static const char* const kStartTypes[] = {"NONE", "POINT", "LENGTH"};
+    recorder.AddInt("start_step", params.start_step);
+    recorder.AddInt("start_front", params.start_front);
+    recorder.AddInt("final_step", params.final_step);
+    recorder.AddInt("final_front", params.final_front);
+    recorder.AddBool("reverse_dir", params.reverse_dir);
+    recorder.AddText("path_type", WordOf(kPathTypes, 3, params.path_type));
+    recorder.AddDouble("const_n_dist", params.const_n_dist);
+    recorder.AddDouble("near_n_dist", params.near_n_dist);
+    recorder.AddDouble("min_n_dist", params.min_n_dist);
+    recorder.AddDouble("max_n_dist", params.max_n_dist);
+    recorder.AddBool("do_smooth", params.do_smooth);
+    recorder.AddInt("poly_order", params.poly_order);
+    recorder.AddDouble("min_smooth_n_dist", params.min_smooth_n_dist);
+    recorder.AddDouble("max_smooth_n_dist", params.max_smooth_n_dist);
+    recorder.AddPoint("plane_normal", params.plane_normal);
+    recorder.AddPoint("plane_point", params.plane_point);
+    recorder.AddDouble("plane_D", params.plane_D);
+    recorder.AddText("start_type", WordOf(kStartTypes, 3, params.start_type));
 }
 
 } // namespace ZCore
