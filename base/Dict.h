@@ -89,6 +89,11 @@ public:
     bool Set(const K& key, const V& value) { return SetEntry(key, value); }
     bool Set(K&& key, V&& value) { return SetEntry(std::move(key), std::move(value)); }
     bool Set(const K& key, V&& value) { return SetEntry(key, std::move(value)); }
+    /// The value of a present key (its newest entry); otherwise adds the key
+    /// with `value` where Set would (so the iteration order is Set's) and
+    /// returns the new value. `added` tells which. One walk of the key's chain
+    /// where Find and then Set take two.
+    V& FindOrAdd(const K& key, const V& value, bool& added);
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -340,6 +345,28 @@ typename Dict<K, V>::Node* Dict<K, V>::FindNode(const K& key) const
             return node;
     }
     return nullptr;
+}
+
+template <class K, class V>
+V& Dict<K, V>::FindOrAdd(const K& key, const V& value, bool& added)
+{
+    Node** head = &buckets[IndexOf(key)];
+    for (Node* node = *head; node; node = node->next) {
+        if (node->key == key) {
+            added = false;
+            return node->value;
+        }
+    }
+    Node* node = TakeNode();
+    node->key = key;
+    node->value = value;
+    node->next = *head;
+    *head = node;
+    added = true;
+    // Growth relinks the nodes without moving them, so the value stays put.
+    if (++entryCount >= growThreshold)
+        Grow();
+    return node->value;
 }
 
 template <class K, class V>

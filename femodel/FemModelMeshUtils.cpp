@@ -7,9 +7,11 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -145,8 +147,10 @@ double FemModel::MinEdgeLength() const
 {
     // Squared lengths compared, one root at the end: the root is monotonic, so
     // the result is the same. Each corner is looked up once per element, not
-    // once per edge it ends.
+    // once per edge it ends, and in an array by id where the ids are dense.
     constexpr int kKnownPositions = 32;
+    const NodePositions table(nodes, 8 * static_cast<std::int64_t>(elems.Count()));
+    const auto find = [&table](int id) { return id <= 0 ? nullptr : table.Find(id); };
     double smallest2 = -1.0;
     for (auto entry : elems) {
         const Elem& elem = entry.value;
@@ -157,9 +161,9 @@ double FemModel::MinEdgeLength() const
         bool looked[kKnownPositions] = {};
         const auto positionAt = [&](int at) {
             if (at >= kKnownPositions)
-                return PositionOf(nodes, elem.nodes[at]);
+                return find(elem.nodes[at]);
             if (!looked[at]) {
-                known[at] = PositionOf(nodes, elem.nodes[at]);
+                known[at] = find(elem.nodes[at]);
                 looked[at] = true;
             }
             return known[at];

@@ -10,34 +10,12 @@ namespace {
 
 constexpr int kCornerControlPoints[3] = {0, 6, 9};
 
-/// (patch index, edge number) of every patch edge between two vertices.
-using FlawEdgeTable = Dict<UPair<int>, List<UPair<int>>>;
-
 /// The barycentric (u, v) of the points at t = 0, 1/3, 2/3, 1 along each patch edge.
 constexpr double kEdgeParameters[3][4][2] = {
     {{0.0, 1.0}, {0.0, 2.0 / 3.0}, {0.0, 1.0 / 3.0}, {0.0, 0.0}},
     {{0.0, 0.0}, {1.0 / 3.0, 0.0}, {2.0 / 3.0, 0.0}, {1.0, 0.0}},
     {{1.0, 0.0}, {2.0 / 3.0, 1.0 / 3.0}, {1.0 / 3.0, 2.0 / 3.0}, {0.0, 1.0}},
 };
-
-FlawEdgeTable PatchEdgeTable(const List<FlawGeometry::Patch>& patches)
-{
-    FlawEdgeTable table;
-    for (int p = 0; p < patches.Count(); ++p) {
-        for (int edge = 0; edge < 3; ++edge) {
-            const int a = patches[p].vertexIds[edge];
-            const int b = patches[p].vertexIds[(edge + 1) % 3];
-            const UPair<int> key = SortedPair(a, b);
-            List<UPair<int>>* uses = table.Find(key);
-            if (uses == nullptr) {
-                table.Set(key, List<UPair<int>>());
-                uses = table.Find(key);
-            }
-            uses->Append(UPair<int>{p, edge});
-        }
-    }
-    return table;
-}
 
 /// The segment along one patch edge; for a crack in the edge's direction,
 /// for the other kinds against it with the local x on the same side.
@@ -228,18 +206,31 @@ double FlawGeometry::MeanPatchArea() const
 void FlawGeometry::CollectFrontEdges()
 {
     frontGeometry.Clear();
-    const FlawEdgeTable table = PatchEdgeTable(patches);
+    // Each front edge follows the first patch edge over it in patch order
+    // (patch, edge); only the front edges are entered, so the table stays small.
+    Dict<UPair<int>, UPair<int>> firstUse;
+    for (const List<int>& front : fronts)
+        for (int i = 0; i + 1 < front.Count(); ++i)
+            firstUse.Set(SortedPair(front[i], front[i + 1]), UPair<int>{-1, -1});
+    for (int p = 0; p < patches.Count() && firstUse.Count() > 0; ++p) {
+        for (int edge = 0; edge < 3; ++edge) {
+            const int a = patches[p].vertexIds[edge];
+            const int b = patches[p].vertexIds[(edge + 1) % 3];
+            UPair<int>* use = firstUse.Find(SortedPair(a, b));
+            if (use != nullptr && use->first < 0)
+                *use = UPair<int>{p, edge};
+        }
+    }
     for (int f = 0; f < fronts.Count(); ++f) {
         frontGeometry.Append(List<FrontGeomSegment>());
         const List<int>& front = fronts[f];
         for (int i = 0; i + 1 < front.Count(); ++i) {
-            const List<UPair<int>>* uses = table.Find(SortedPair(front[i], front[i + 1]));
-            if (uses == nullptr) {
+            const UPair<int>* use = firstUse.Find(SortedPair(front[i], front[i + 1]));
+            if (use == nullptr || use->first < 0) {
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;
             }
-            const UPair<int>& use = (*uses)[0];
-            frontGeometry[f].Append(EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack));
+            frontGeometry[f].Append(EdgeSegment(patches[use->first].surface, use->second, flawKind == Crack));
         }
     }
 }

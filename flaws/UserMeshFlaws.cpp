@@ -303,6 +303,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     const double tolerance = shortest / 100.0;
 
+    // The patch list is sized once: grown by doubling, its copies of the
+    // large patch records took a quarter of the build of a big mesh.
+    int patchCount = 0;
+    for (const auto& entry : elems) {
+        const Fem::Elem& elem = entry.value;
+        if (elem.nodes.Count() < 3) continue;
+        patchCount += ShapeOf(elem).corners == 4 && elem.nodes[2] != elem.nodes[3] ? 2 : 1;
+    }
+    patches = List<Patch>(patchCount);
     for (const auto& entry : elems) {
         const Fem::Elem& elem = entry.value;
         const FacetShape shape = ShapeOf(elem);

@@ -95,8 +95,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         const FaceKey key = FaceKey::Of(count, rotated);
-        if (const int* known = faceKeys_.Find(key)) {
-            const int face = *known;
+        // One walk of the key's chain finds the face or enters the new one.
+        bool added = false;
+        const int known = faceKeys_.FindOrAdd(key, faceCounter_ + 1, added);
+        if (!added) {
+            const int face = known;
             FaceRec* record = faces_.Get(face);
             if (record->side0 >= 0 && record->side1 >= 0)
                 throw MeshTopologyError();
@@ -116,7 +119,6 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         record->count = count;
         record->tag = 10 * face + j;
         faces_.Set(face, record);
-        faceKeys_.Set(key, face);
         exteriorFaces_.Set(face, ExteriorFaceInfo{element, j, table.CornerCount()});
         faceIds[j] = face;
         created[j] = true;
@@ -133,10 +135,10 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         if (created[faceB] && faceB != faceA)
             PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
     }
-    const bool held = elementFirstFace_.Contains(element);
-    elementFirstFace_.Set(element, faceIds[0]);
+    // Set tells whether the element was new.
+    const bool fresh = elementFirstFace_.Set(element, faceIds[0]);
     elementTables_.Set(element, &table);
-    return !held;
+    return fresh;
 }
 
 void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
@@ -144,11 +146,11 @@ void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
     EdgeFaceNode* node = nodePool_->Take();
     node->face = face;
     const UPair<int> key = SortedPair(nodeA, nodeB);
-    if (EdgeFaceNode** head = edgeFaces_.Find(key)) {
-        node->next = *head;
-        *head = node;
-    } else {
-        edgeFaces_.Set(key, node);
+    bool added = false;
+    EdgeFaceNode*& head = edgeFaces_.FindOrAdd(key, node, added);
+    if (!added) {
+        node->next = head;
+        head = node;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/Assert.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,8 @@ void SubmodelMerger::ScanGlobalNearRegion()
         }
         return true;
     };
+    // Most elements lie far from the box and have every corner looked up.
+    const NodePositions positions(globalModel->nodes, 8 * static_cast<std::int64_t>(globalModel->elems.Count()));
     for (const auto entry : globalModel->elems) {
         const FemModel::Elem& elem = entry.value;
         const int count = elem.nodes.Count();
@@ -220,8 +223,8 @@ void SubmodelMerger::ScanGlobalNearRegion()
         const int tested = count <= 8 ? count : count / 2;
         bool near = false;
         for (int i = 0; i < tested && !near; ++i) {
-            const FemModel::Node* node = FindModelNode(*globalModel, elem.nodes[i]);
-            near = node && inBox(node->position);
+            const Trivex* position = positions.Find(elem.nodes[i]);
+            near = position && inBox(*position);
         }
         if (near)
             AddElementFaces(elem, globalFaces, globalEdges);

@@ -112,6 +112,39 @@ TEST(Dict, SetReplaceRemoveAndReuse)
     EXPECT_EQ(*dict.Find(1), 10);
 }
 
+TEST(Dict, FindOrAddKeepsTheOrderOfSet)
+{
+    // Added keys land where Set puts them, across a growth; present keys keep
+    // their value, and a reference taken before the growth stays good.
+    Dict<int, int> bySet;
+    Dict<int, int> byFindOrAdd;
+    int* first = nullptr;
+    for (int k : {7, 3, 7, 11, 1, 2, 4, 5, 6, 8, 9, 10, 3, 12, 13}) {
+        SCOPED_TRACE(k);
+        const bool present = bySet.Contains(k);
+        if (!present)
+            bySet.Set(k, 10 * k);
+        bool added = false;
+        int& value = byFindOrAdd.FindOrAdd(k, 10 * k, added);
+        EXPECT_EQ(added, !present);
+        EXPECT_EQ(value, 10 * k);
+        if (k == 7 && added)
+            first = &value;
+    }
+    EXPECT_EQ(byFindOrAdd.BucketCount(), 16);
+    EXPECT_EQ(Keys(byFindOrAdd), Keys(bySet));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, byFindOrAdd.Find(7));
+
+    Dict<int, int> multi(true);
+    multi.Set(4, 1);
+    multi.Set(4, 2);
+    bool added = true;
+    EXPECT_EQ(multi.FindOrAdd(4, 3, added), 2);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(multi.Count(), 2);
+}
+
 TEST(Dict, MultiKeyReachesNewestFirst)
 {
     Dict<int, int> dict(true);

@@ -67,6 +67,36 @@ TEST(MeshUtilities, MinEdgeLength)
     EXPECT_EQ(model.MinEdgeLength(), 1.0);
 }
 
+TEST(MeshUtilities, MinEdgeLengthSkipsMissingNodesWhateverTheNumbering)
+{
+    // A brick of edge 2 and a tet with one edge of 0.5; the tet's other two
+    // nodes are missing, one inside the span of ids and one past it. Read as
+    // the origin, either would give an edge of 0.1.
+    struct Case {
+        const char* name;
+        int (*id)(int);
+    };
+    const Case cases[] = {
+        {"dense ids", [](int k) { return k + 1; }},
+        {"sparse ids", [](int k) { return 1000 * k + 7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        List<int> brick;
+        for (int k = 0; k < 8; ++k) {
+            model.AddNode(c.id(k), Trivex(k & 1 ? 3 : 1, k & 2 ? 3 : 1, k & 4 ? 3 : 1), 0);
+            brick.Append(c.id(k));
+        }
+        model.AddNode(c.id(8), Trivex(0, 0, 0.1), 0);
+        model.AddNode(c.id(9), Trivex(0, 0, 0.6), 0);
+        model.AddNode(c.id(11), Trivex(9, 9, 9), 0); // so that node 10 falls inside the span
+        model.AddElem(1, 1, FemModel::ElemBrick8, brick);
+        model.AddElem(2, 1, FemModel::ElemTet4, List<int>{c.id(8), c.id(9), c.id(10), c.id(20)});
+        EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 0.5);
+    }
+}
+
 TEST(MeshUtilities, LinearTetNextToQuadraticTetTakesSharedMidsideNodes)
 {
     struct Case {

@@ -164,7 +164,8 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         const ElemClass& linear = *classes.linear;
         const ElemClass& quadratic = *classes.quadratic;
 
-        List<int> nodes;
+        // Sized once: the list would otherwise grow twice on its way to 20.
+        List<int> nodes(quadratic.NodeCount());
         for (int k = 0; k < elem.cornerCount; ++k)
             nodes.Append(elem.nodes[k]);
         while (nodes.Count() < quadratic.NodeCount())
@@ -229,10 +230,11 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 int CrackRegion3D::MidsideNode(int a, int b, bool place)
 {
     const UPair<int> edge = ZTools::SortedPair(a, b);
-    if (const int* mid = EdgeMidsides.Find(edge))
-        return *mid;
-    const int mid = NextMidsideId++;
-    EdgeMidsides.Set(edge, mid);
+    bool added = false;
+    const int mid = EdgeMidsides.FindOrAdd(edge, NextMidsideId, added);
+    if (!added)
+        return mid;
+    ++NextMidsideId;
     if (place)
         PlaceMidside(edge.first, edge.second, mid);
     return mid;

@@ -1,0 +1,112 @@
+// The flaw geometry of a user crack mesh of about 10^5 triangles: the node
+// and facet tables, the boundary edges, the orientation check, one cubic
+// patch per facet with its boundary edges, and the front walked around the
+// whole boundary. The peer builds CGAL's Surface_mesh from the same
+// triangles, walks its border and computes every face normal: the topology
+// and normals alone, without the patches.
+#include "bench/WavySurfaces.h"
+#include "femodel/ElemType.h"
+#include "femodel/FemModel.h"
+#include "flaws/UserMeshFlaws.h"
+
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/Polygon_mesh_processing/compute_normal.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCells = 224; // 2 × 224² = 100 352 triangles
+
+int NodeId(int i, int j)
+{
+    return 1 + i + j * (kCells + 1);
+}
+
+/// The unit square as kCells² squares of two triangles each on a gentle wave.
+const ZTools::FemModel& CrackMesh()
+{
+    static const ZTools::FemModel model = [] {
+        ZTools::FemModel built;
+        const ZBench::WavyField field(11, 0.0);
+        for (int j = 0; j <= kCells; ++j)
+            for (int i = 0; i <= kCells; ++i) {
+                const double x = static_cast<double>(i) / kCells, y = static_cast<double>(j) / kCells;
+                built.AddNode(NodeId(i, j), ZTools::Trivex(x, y, field.Height(x, y)), 0);
+            }
+        int elem = 0;
+        for (int j = 0; j < kCells; ++j)
+            for (int i = 0; i < kCells; ++i) {
+                const int a = NodeId(i, j), b = NodeId(i + 1, j), c = NodeId(i + 1, j + 1), d = NodeId(i, j + 1);
+                built.AddElem(++elem, 1, ZTools::Fem::ElemTri3, ZTools::List<int>{a, b, c});
+                built.AddElem(++elem, 1, ZTools::Fem::ElemTri3, ZTools::List<int>{a, c, d});
+            }
+        return built;
+    }();
+    return model;
+}
+
+void BM_UserMeshBuildOurs(benchmark::State& state)
+{
+    const ZTools::FemModel& mesh = CrackMesh();
+    int patches = 0, frontNodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<ZTools::FemModel>(mesh); // the build scales it in place
+        ZTools::UserMeshCrack crack{ZTools::TemplateParams()};
+        state.ResumeTiming();
+        crack.BuildFromModel(*model);
+        patches = crack.patches.Count();
+        frontNodes = 0;
+        for (const auto& front : crack.fronts)
+            frontNodes += front.Count();
+        benchmark::DoNotOptimize(patches);
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["patches"] = patches;
+    state.counters["front_nodes"] = frontNodes;
+}
+BENCHMARK(BM_UserMeshBuildOurs)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
+
+void BM_UserMeshBuildPeer(benchmark::State& state)
+{
+    using Mesh = CGAL::Surface_mesh<CGAL::Simple_cartesian<double>::Point_3>;
+    const ZTools::FemModel& model = CrackMesh();
+    int faces = 0, borderNodes = 0;
+    for (auto _ : state) {
+        Mesh mesh;
+        std::vector<Mesh::Vertex_index> handles(NodeId(kCells, kCells) + 1);
+        for (const auto& entry : model.nodes) {
+            const ZTools::Trivex& p = entry.value.position;
+            handles[entry.key] = mesh.add_vertex({p.x, p.y, p.z});
+        }
+        for (const auto& entry : model.elems) {
+            const ZTools::List<int>& nodes = entry.value.nodes;
+            mesh.add_face(handles[nodes[0]], handles[nodes[1]], handles[nodes[2]]);
+        }
+        auto normals = mesh.add_property_map<Mesh::Face_index, CGAL::Simple_cartesian<double>::Vector_3>("f:n").first;
+        CGAL::Polygon_mesh_processing::compute_face_normals(mesh, normals);
+        borderNodes = 0;
+        for (Mesh::Halfedge_index h : mesh.halfedges())
+            if (mesh.is_border(h)) {
+                for (Mesh::Halfedge_index g : CGAL::halfedges_around_face(h, mesh)) {
+                    benchmark::DoNotOptimize(mesh.target(g));
+                    ++borderNodes;
+                }
+                break;
+            }
+        faces = static_cast<int>(mesh.number_of_faces());
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["patches"] = faces;
+    state.counters["front_nodes"] = borderNodes;
+}
+BENCHMARK(BM_UserMeshBuildPeer)->Name("UserMeshCrack.Build/peer/100352")->Unit(benchmark::kMillisecond);
+
+} // namespace
