@@ -5,6 +5,9 @@
 
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawGeometry.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
@@ -52,6 +55,15 @@ inline void PutBlock(ZCore::Z3DCore& core)
     core.femModel = Block();
     core.origModel = std::make_unique<ZTools::FemModel>(*core.femModel);
     core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
+}
+
+/// A penny crack of the radius in the plane z = 0 about the z axis, with the
+/// default template.
+inline std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    return ZTools::createCrackFlaw(3, ZTools::List<double>{radius, radius}, params);
 }
 
 /// Decks by file name: what the stand-in wrapper reads and writes.

@@ -14,6 +14,12 @@ abaqus python SCRIPT.py    reads `directory` and `file_name` from the script,
                            STANDIN_KFIELD "K,E,nu,x0,y0" the plane-strain mode I
                            Williams field of a straight front along z through
                            (x0, y0), the crack lying on y = y0 behind x0.
+abaqus cae noGUI=SCRIPT.py reads the surface deck and the job name of the
+                           volume-meshing script and writes JOB.inp beside the
+                           deck: every surface triangle made a tetrahedron with
+                           a fourth node inside. STANDIN_VOLUME "fail:N" writes
+                           nothing and exits with N; "empty" writes the nodes
+                           without elements.
 Every call appends its arguments (one Python repr line) to STANDIN_LOG.
 """
 import ast
@@ -30,8 +36,14 @@ def log_call():
 
 
 def read_nodes(deck):
+    nodes, elements = read_deck(deck)
+    return nodes, len(elements)
+
+
+def read_deck(deck):
+    """The nodes and the elements' node lists of a deck."""
     nodes = {}
-    elements = 0
+    elements = []
     mode = None
     with open(deck) as f:
         for raw in f:
@@ -46,8 +58,67 @@ def read_nodes(deck):
                 fields = [v for v in line.split(",") if v.strip()]
                 nodes[int(fields[0])] = [float(v) for v in fields[1:4]] + [0.0] * (4 - len(fields))
             elif mode == "elem":
-                elements += 1
+                elements.append([int(v) for v in line.split(",")[1:] if v.strip()])
     return nodes, elements
+
+
+def sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def dot(a, b):
+    return sum(a[i] * b[i] for i in range(3))
+
+
+def tetrahedra(nodes, triangles):
+    """One tetrahedron of positive volume on every triangle of a closed
+    surface, its fourth node a new one inside; the new nodes are added."""
+    outward = sum(dot(nodes[a], cross(nodes[b], nodes[c])) for a, b, c in triangles) > 0
+    next_id = max(nodes) + 1
+    result = []
+    for a, b, c in triangles:
+        pa, pb, pc = nodes[a], nodes[b], nodes[c]
+        normal = cross(sub(pb, pa), sub(pc, pa))
+        length = math.sqrt(dot(normal, normal))
+        depth = 0.3 * math.sqrt(length / 2.0) * (-1.0 if outward else 1.0) / length
+        apex = [(pa[i] + pb[i] + pc[i]) / 3.0 + depth * normal[i] for i in range(3)]
+        nodes[next_id] = apex
+        if dot(normal, sub(apex, pa)) < 0:
+            b, c = c, b
+        result.append([a, b, c, next_id])
+        next_id += 1
+    return result
+
+
+def run_cae(script):
+    values = {}
+    with open(script) as f:
+        for line in f:
+            for start in ("os.chdir(", "mdb.ModelFromInputFile(", "mdb.Job("):
+                if line.startswith(start):
+                    values[start] = ast.parse(line.strip()).body[0].value
+    keyword = lambda call, name: ast.literal_eval([k.value for k in call.keywords if k.arg == name][0])
+    os.chdir(ast.literal_eval(values["os.chdir("].args[0]))
+    deck = keyword(values["mdb.ModelFromInputFile("], "inputFileName")
+    job = keyword(values["mdb.Job("], "name")
+    setting = os.environ.get("STANDIN_VOLUME", "")
+    if setting.startswith("fail:"):
+        return int(setting[5:])
+    nodes, elements = read_deck(deck)
+    solids = [] if setting == "empty" else tetrahedra(nodes, [e for e in elements if len(e) == 3])
+    with open(job + ".inp", "w") as out:
+        out.write("*Heading\nvolume mesh\n*Node\n")
+        for node in sorted(nodes):
+            out.write("%d, %.17g, %.17g, %.17g\n" % tuple([node] + nodes[node][:3]))
+        if solids:
+            out.write("*Element, type=C3D4\n")
+            for number, solid in enumerate(solids, 1):
+                out.write("%d, %d, %d, %d, %d\n" % tuple([number] + solid))
+    return 0
 
 
 def displacement(p):
@@ -127,6 +198,8 @@ def main(args):
     log_call()
     if len(args) >= 2 and args[0] == "python":
         return run_script(args[1])
+    if len(args) >= 2 and args[0] == "cae" and args[1].startswith("noGUI="):
+        return run_cae(args[1][6:])
     for arg in args:
         if arg.startswith("job="):
             return run_job(arg[4:])
