@@ -60,7 +60,7 @@ TEST(MeshUtilities, CopiedNodeSetsLoseTheNodesTheModelLacks)
 {
     FemModel model = UnitTet();
     model.AddNode(60, Trivex(8, 8, 8), 0);
-    model.nativeNodes.Set(62, FemModel::Node());
+    model.AddNativeNode(62, Trivex(6, 6, 6));
     FemModel::Set& copied = model.NodeSet("copied");
     copied.AddMembers(List<int>{60, 61, 62, 1}, true);
     AttrsOf(copied.attrs).SetString("from_ncopy", "OLD");
