@@ -134,11 +134,13 @@ TEST_F(OutsideMeshing, EachMesherFillsTheRegionAndTheCrackedModelTakesItsTetrahe
         CoreTest::PutBlock(core);
         core.stateFlags = Z3DCore::Results;
         core.growthData.reset();
+        log.clear();
         core.meshParams.VolumeMesher = c.mesher;
         ASSERT_TRUE(core.InsertAndMesh(*penny, nullptr));
         EXPECT_EQ(core.stateFlags & 0x5, 0x5);
         EXPECT_EQ(core.stateFlags & Z3DCore::Results, 0);
         EXPECT_NE(TextOf(At(c.runLog)).find(c.runCall), std::string::npos);
+        EXPECT_EQ(LoggedStart(std::string("WARNING ") + c.name + " volume"), "");
 
         // Every tetrahedron the program returned is in the cracked model.
         std::ifstream deck(c.volume);
