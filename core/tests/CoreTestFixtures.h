@@ -12,6 +12,8 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <sstream>
@@ -47,6 +49,23 @@ inline std::unique_ptr<ZTools::FemModel> Block()
     ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
     bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
     return model;
+}
+
+/// The block's condition moved onto a new mesh: "FIXED" holds nodes of the
+/// face z = -10 only, and a condition names it.
+inline void ExpectFixedFaceHeld(const ZTools::FemModel& model)
+{
+    const int* fixedId = model.nodeSetIds.Find("FIXED");
+    ASSERT_TRUE(fixedId);
+    ZTools::List<int> fixed;
+    model.nodeSets.Get(*fixedId).GetData(fixed, true);
+    ASSERT_GT(fixed.Count(), 0);
+    for (const int id : fixed)
+        EXPECT_NEAR(model.nodes.Get(id).position.z, -10.0, 1e-9);
+    bool conditionFound = false;
+    for (const auto entry : model.boundConds)
+        conditionFound = conditionFound || entry.value.targetId == *fixedId;
+    EXPECT_TRUE(conditionFound);
 }
 
 /// A core holding the block as its current and its uncracked model.

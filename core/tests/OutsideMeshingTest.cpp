@@ -171,14 +171,7 @@ TEST_F(OutsideMeshing, EachMesherFillsTheRegionAndTheCrackedModelTakesItsTetrahe
         EXPECT_EQ(core.currentCrackStep, 0);
         ASSERT_TRUE(core.flawGeometry);
 
-        // The fixed face's condition holds the new mesh's nodes of that face.
-        const int* fixedId = core.femModel->nodeSetIds.Find("FIXED");
-        ASSERT_TRUE(fixedId);
-        List<int> fixed;
-        core.femModel->nodeSets.Get(*fixedId).GetData(fixed, true);
-        ASSERT_GT(fixed.Count(), 0);
-        for (const int id : fixed)
-            EXPECT_NEAR(core.femModel->nodes.Get(id).position.z, -10.0, 1e-9);
+        CoreTest::ExpectFixedFaceHeld(*core.femModel);
     }
 }
 

@@ -239,18 +239,7 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
         }
     }
 
-    // The fixed face's condition now holds the new mesh's nodes of that face.
-    const int* fixedId = core.femModel->nodeSetIds.Find("FIXED");
-    ASSERT_TRUE(fixedId);
-    List<int> fixed;
-    core.femModel->nodeSets.Get(*fixedId).GetData(fixed, true);
-    ASSERT_GT(fixed.Count(), 0);
-    for (const int id : fixed)
-        EXPECT_NEAR(core.femModel->nodes.Get(id).position.z, -10.0, 1e-9);
-    bool conditionFound = false;
-    for (const auto entry : core.femModel->boundConds)
-        conditionFound = conditionFound || entry.value.targetId == *fixedId;
-    EXPECT_TRUE(conditionFound);
+    CoreTest::ExpectFixedFaceHeld(*core.femModel);
     EXPECT_TRUE(std::filesystem::exists("debug.tst"));
 
     ExtendUniformly(core, 0.5);
