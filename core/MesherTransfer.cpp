@@ -1,5 +1,6 @@
 #include "core/MesherTransfer.h"
 
+#include "base/KdTree3D.h"
 #include "base/Pair.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
@@ -109,7 +110,7 @@ int QuadraticKind(int nodeCount)
 
 } // namespace
 
-bool RunMesher(const std::function<void()>& call)
+bool RunMesher(const std::function<void()>& call, bool surfacePhase)
 {
     int code = 0;
     String detail;
@@ -143,6 +144,9 @@ bool RunMesher(const std::function<void()>& call)
     } catch (...) {
         code = kMesherError;
     }
+    // The surface phase for an outside volume mesher tells only pyramids apart.
+    if (surfacePhase && code != 172)
+        code = kMesherError;
     throw ExceptionBase(code, detail);
 }
 
@@ -350,6 +354,71 @@ void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, FemModel&
     faceNodes.SetFromMesherPairs(pairs, region.CrackFacePairs, region.Output.CrackSideANodes,
                                  region.Output.CrackSideBNodes, fronts, body ? region.BodyFaceNodes : none,
                                  body ? region.BodyFaces : none, newModel);
+}
+
+SurfaceNumbering RecordSurfaceNumbering(const FemModel& surface)
+{
+    SurfaceNumbering numbering;
+    ZTools::Trivex low, high;
+    for (const auto entry : surface.nodes) {
+        const ZTools::Trivex& p = entry.value.position;
+        if (numbering.ids.Count() == 0) {
+            low = p;
+            high = p;
+        }
+        low = ZTools::Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = ZTools::Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        numbering.ids.Append(entry.key);
+        numbering.points.Append(p);
+    }
+    // The decks carry eleven or more significant digits.
+    numbering.tolerance = 1e-7 * (high - low).Length();
+    return numbering;
+}
+
+std::unique_ptr<FemModel> ApplySurfaceNumbering(const SurfaceNumbering& numbering, const FemModel& volume)
+{
+    const ZTools::KdTree3D tree(numbering.ids.Count(), numbering.points.begin(), numbering.ids.begin());
+    const ZTools::Trivex reach(numbering.tolerance, numbering.tolerance, numbering.tolerance);
+    ZTools::Dict<int, int> taken;
+    int next = 1;
+    for (const int id : numbering.ids) {
+        taken.Set(id, 0);
+        next = std::max(next, id + 1);
+    }
+    for (const auto entry : volume.nodes)
+        next = std::max(next, entry.key + 1);
+
+    ZTools::Dict<int, int> newIds;
+    for (const auto entry : volume.nodes) {
+        const ZTools::Trivex& p = entry.value.position;
+        const List<int> near = tree.FindNear(p - reach, p + reach);
+        if (near.Count() > 0)
+            newIds.Set(entry.key, near[0]);
+    }
+    for (const auto entry : volume.nodes) {
+        if (newIds.Contains(entry.key))
+            continue;
+        const int id = taken.Contains(entry.key) ? next++ : entry.key;
+        taken.Set(id, 0);
+        newIds.Set(entry.key, id);
+    }
+
+    auto renumbered = std::make_unique<FemModel>();
+    for (const auto entry : volume.nodes) {
+        const int id = newIds.Get(entry.key);
+        if (!renumbered->nodes.Contains(id))
+            renumbered->AddNode(id, entry.value.position, 0);
+    }
+    for (const auto entry : volume.elems) {
+        List<int> nodes;
+        for (const int id : entry.value.nodes) {
+            const int* mapped = newIds.Find(id);
+            nodes.Append(mapped ? *mapped : id);
+        }
+        renumbered->AddElem(entry.key, entry.value.propId, entry.value.type, nodes);
+    }
+    return renumbered;
 }
 
 ZTools::List<MesherPatch> CollectMesherPatches(const Msh3D::CrackRegion3D& region)

@@ -6,6 +6,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include <functional>
+#include <memory>
 
 namespace ZTools {
 class CrackFrontIds;
@@ -44,7 +45,9 @@ void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZToo
 /// too many volume restarts 171, pyramid 172, insertion into a retained mesh
 /// 166, invalid flaw 167, surface meshing 168, volume meshing 169, template
 /// not conforming to a surface 185, flaw not inside 186, anything else 165.
-bool RunMesher(const std::function<void()>& call);
+/// In the surface phase for an outside volume mesher every failure but the
+/// pyramid one is 165.
+bool RunMesher(const std::function<void()>& call, bool surfacePhase = false);
 
 /// Builds the new model's nodes, elements, crack-front template sets and
 /// crack-face sets from the re-meshed region. Throws ExceptionBase 165 for an
@@ -64,6 +67,23 @@ void AddNotchTemplateSets(int frontId, const Msh3D::CrackRegion3D::FrontTemplate
 /// template came out in parts gives each part a new split id.
 void AddFrontTemplateSets(const std::function<Msh3D::CrackRegion3D::FrontTemplateInfo(int)>& templateOf, bool notch,
                           ZTools::CrackFrontIds& frontIds, ZTools::FemModel& model);
+
+/// The node ids of a surface model handed to an outside volume mesher, with
+/// their positions: the mesher joins each volume to its region by node id,
+/// and an outside mesher may number the nodes it returns afresh.
+struct SurfaceNumbering {
+    ZTools::List<int> ids;
+    ZTools::List<ZTools::Trivex> points;
+    /// Positions closer than this are the same node.
+    double tolerance = 0.0;
+};
+SurfaceNumbering RecordSurfaceNumbering(const ZTools::FemModel& surface);
+/// The nodes and elements of a volume model read back, every node at a
+/// recorded position under its recorded id; another node keeps its id unless
+/// a recorded node or one renumbered before holds it, and then takes the next
+/// id above all of them.
+std::unique_ptr<ZTools::FemModel> ApplySurfaceNumbering(const SurfaceNumbering& numbering,
+                                                        const ZTools::FemModel& volume);
 
 /// A crack-surface patch of the inserted flaw with its corner vertex ids.
 struct MesherPatch {

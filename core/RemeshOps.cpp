@@ -195,21 +195,18 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
     SendFlawToMesher(flaw, flawInput, *crackFrontIds);
 
-    if (params.VolumeMesher != Msh3D::MeshParams::OwnMesher) {
-        if (flaw.symmetryFlag) {
-            log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
-            throw ExceptionBase(169, "");
-        }
-        // The outside volume meshers run through the solver wrappers and deck
-        // translators, which this build does not have yet.
-        ThrowNotAvailable("InsertAndMesh with an outside volume mesher");
+    const bool outside = params.VolumeMesher != Msh3D::MeshParams::OwnMesher;
+    if (outside && flaw.symmetryFlag) {
+        log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
+        throw ExceptionBase(169, "");
     }
-    const bool meshed = RunMesher([&] {
-        if (crack)
-            region.InsertCrack(flawInput);
-        else
-            region.InsertBody(flawInput);
-    });
+    const bool meshed = outside ? MeshVolumesOutside(region, flawInput, crack, params)
+                                : RunMesher([&] {
+                                  if (crack)
+                                      region.InsertCrack(flawInput);
+                                  else
+                                      region.InsertBody(flawInput);
+                              });
     if (!meshed)
         return false;
     if (journal.is_open())
@@ -230,6 +227,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     newModel->BuildCrackFaces();
     femModel = std::move(newModel);
     TransferBoundaryConditions(flaw.symmetryFlag);
+    femModel->CleanCopiedNodeSets();
 
     stateFlags |= UnsavedChanges | InsertedFlaw;
     flawGeometry = std::make_unique<ZTools::FlawGeometry>(flaw);

@@ -24,6 +24,11 @@
 #include <optional>
 #include <string>
 
+namespace Msh3D {
+class CrackRegion3D;
+class Flaw;
+} // namespace Msh3D
+
 namespace ZTools {
 class AbaqusOutOptions;
 struct AbaqusContactOpts;
@@ -812,6 +817,16 @@ public:
     /// the core keeps copies of the flaw and its template parameters. False
     /// when the user cancelled; mesher failures are core errors.
     bool InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler);
+    /// The meshing step of InsertAndMesh with ANSYS or ABAQUS as the volume
+    /// mesher: the region surfaces are written as "surface_mesh.cdb" or
+    /// ".inp", the program (the one of the user's settings) is run on each or,
+    /// with WriteFilesOnly, its command printed and ENTER awaited, and each
+    /// "volume_mesh_from_surface_mesh" deck read back into the region. False
+    /// when the user cancelled or a surface deck cannot be written;
+    /// BadFilename for a volume deck that does not open, error 174 for one
+    /// without tetrahedra or volumes the mesher cannot take.
+    bool MeshVolumesOutside(Msh3D::CrackRegion3D& region, const Msh3D::Flaw& flaw, bool crack,
+                            const Msh3D::MeshParams& params);
     /// Recreates the front template node sets of a model read from a model
     /// database; false (nothing more done) when they cannot be made to agree.
     bool RestoreFrontTemplateSets(ZTools::List<ZTools::TemplateNodes::FrontData>& templates,

@@ -662,6 +662,10 @@ public:
     /// Removes nodes no element or native element uses, that are not native
     /// and not in a node set carrying "from_ncopy".
     void RemoveOrphanNodes();
+    /// Drops from every node set carrying "from_ncopy" the members that are no
+    /// nodes of the model (after a re-mesh the copied nodes may be gone); the
+    /// sets themselves stay, conditions may name them.
+    void CleanCopiedNodeSets();
     /// Smallest positive edge length of the solid and planar elements; -1 when none.
     double MinEdgeLength() const;
     /// Gives linear tetrahedra and pyramids next to 10-node tetrahedra their

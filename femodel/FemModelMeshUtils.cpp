@@ -143,6 +143,22 @@ void FemModel::RemoveOrphanNodes()
         RemoveNode(id);
 }
 
+void FemModel::CleanCopiedNodeSets()
+{
+    const EditCheck<FemModel> editCheck(*this);
+    for (auto entry : nodeSets) {
+        Set& set = entry.value;
+        if (!set.attrs || !set.attrs->Has("from_ncopy"))
+            continue;
+        List<int> members;
+        set.GetData(members, true);
+        for (int id : members) {
+            if (!nodes.Contains(id) && !nativeNodes.Contains(id))
+                set.RemoveMember(id);
+        }
+    }
+}
+
 double FemModel::MinEdgeLength() const
 {
     // Squared lengths compared, one root at the end: the root is monotonic, so

@@ -5,9 +5,14 @@
 
 #include "femodel/FemModel.h"
 #include "femodel/tests/MeshFixtures.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawGeometry.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -47,6 +52,23 @@ inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 
     ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
     bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
     return model;
+}
+
+/// The block's condition moved onto a new mesh: "FIXED" holds nodes of the
+/// face z = -10 only, and a condition names it.
+inline void ExpectFixedFaceHeld(const ZTools::FemModel& model)
+{
+    const int* fixedId = model.nodeSetIds.Find("FIXED");
+    ASSERT_TRUE(fixedId);
+    ZTools::List<int> fixed;
+    model.nodeSets.Get(*fixedId).GetData(fixed, true);
+    ASSERT_GT(fixed.Count(), 0);
+    for (const int id : fixed)
+        EXPECT_NEAR(model.nodes.Get(id).position.z, -10.0, 1e-9);
+    bool conditionFound = false;
+    for (const auto entry : model.boundConds)
+        conditionFound = conditionFound || entry.value.targetId == *fixedId;
+    EXPECT_TRUE(conditionFound);
 }
 
 /// A core holding the block as its current and its uncracked model.
@@ -93,6 +115,15 @@ inline bool HoldsCondition(const ZTools::FemModel& model, int step, int type, do
         if (model.boundConds.Get(id).type == type && model.boundConds.Get(id).value == value)
             return true;
     return false;
+}
+
+/// A penny crack of the radius in the plane z = 0 about the z axis, with the
+/// default template.
+inline std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    return ZTools::createCrackFlaw(3, ZTools::List<double>{radius, radius}, params);
 }
 
 /// Decks by file name: what the stand-in wrapper reads and writes.

@@ -126,6 +126,7 @@ TEST(MesherInput, TheBimaterialFlagAndAnchorsGoWithTheFlaw)
 
 // Every failure of a meshing call reaches the caller as one core error; a
 // cancel is no error.
+// The surface phase for an outside volume mesher tells only pyramids apart.
 TEST(MesherRun, MesherFailuresMapToCoreErrors)
 {
     using Region = Msh3D::CrackRegion3D;
@@ -133,34 +134,69 @@ TEST(MesherRun, MesherFailuresMapToCoreErrors)
         const char* name;
         std::function<void()> call;
         int code;
+        int surfacePhaseCode;
         const char* detail;
     };
     const Case cases[] = {
-        {"too many elements", [] { throw Region::Max3DElementsError(); }, 170, ""},
-        {"too many restarts", [] { throw Region::Max3DRestartError(); }, 171, ""},
-        {"pyramid", [] { throw Region::PyramidError(); }, 172, ""},
-        {"retained mesh", [] { throw Region::InsertInRetained(); }, 166, ""},
-        {"invalid flaw", [] { throw Region::InvalidFlawError(); }, 167, ""},
-        {"surface meshing", [] { throw Region::SurfMeshError(); }, 168, ""},
-        {"volume meshing", [] { throw Region::VolumeMeshError(); }, 169, ""},
-        {"template surface", [] { throw Region::TemplateSurfaceError(); }, 185, ""},
-        {"flaw not inside", [] { throw Region::FlawNotInsideError(); }, 186, ""},
-        {"duplicate node", [] { throw Region::DuplicateNodeError(); }, 165, "duplicate node id specified"},
-        {"core error", [] { throw ZCore::ExceptionBase(174, "inner"); }, 165, "inner"},
-        {"not an exception", [] { throw 3; }, 165, ""},
+        {"too many elements", [] { throw Region::Max3DElementsError(); }, 170, 165, ""},
+        {"too many restarts", [] { throw Region::Max3DRestartError(); }, 171, 165, ""},
+        {"pyramid", [] { throw Region::PyramidError(); }, 172, 172, ""},
+        {"retained mesh", [] { throw Region::InsertInRetained(); }, 166, 165, ""},
+        {"invalid flaw", [] { throw Region::InvalidFlawError(); }, 167, 165, ""},
+        {"surface meshing", [] { throw Region::SurfMeshError(); }, 168, 165, ""},
+        {"volume meshing", [] { throw Region::VolumeMeshError(); }, 169, 165, ""},
+        {"template surface", [] { throw Region::TemplateSurfaceError(); }, 185, 165, ""},
+        {"flaw not inside", [] { throw Region::FlawNotInsideError(); }, 186, 165, ""},
+        {"duplicate node", [] { throw Region::DuplicateNodeError(); }, 165, 165, "duplicate node id specified"},
+        {"core error", [] { throw ZCore::ExceptionBase(174, "inner"); }, 165, 165, "inner"},
+        {"not an exception", [] { throw 3; }, 165, 165, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            ZCore::RunMesher(c.call);
-            ADD_FAILURE() << "no error";
-        } catch (const ZCore::ExceptionBase& error) {
-            EXPECT_EQ(error.code, c.code);
-            EXPECT_STREQ(error.detail.CStr(), c.detail);
+        for (const bool surfacePhase : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (surfacePhase ? " in the surface phase" : ""));
+            try {
+                ZCore::RunMesher(c.call, surfacePhase);
+                ADD_FAILURE() << "no error";
+            } catch (const ZCore::ExceptionBase& error) {
+                EXPECT_EQ(error.code, surfacePhase ? c.surfacePhaseCode : c.code);
+                EXPECT_STREQ(error.detail.CStr(), c.detail);
+            }
         }
     }
     EXPECT_TRUE(ZCore::RunMesher([] {}));
     EXPECT_FALSE(ZCore::RunMesher([] { throw ZCore::Z3DCore::CancelException(); }));
+    EXPECT_FALSE(ZCore::RunMesher([] { throw ZCore::Z3DCore::CancelException(); }, true));
+}
+
+// An outside mesher may renumber the surface nodes it was given: they get
+// their ids back by position, and a node of its own keeps its id unless a
+// surface node holds it.
+TEST(MesherOutside, TheVolumeTakesTheSurfaceNumberingBack)
+{
+    FemModel surface;
+    surface.AddNode(10, Trivex(0, 0, 0), 0);
+    surface.AddNode(11, Trivex(1, 0, 0), 0);
+    surface.AddNode(12, Trivex(0, 1, 0), 0);
+    surface.AddNode(13, Trivex(0, 0, 1), 0);
+    const ZCore::SurfaceNumbering numbering = ZCore::RecordSurfaceNumbering(surface);
+
+    FemModel volume;
+    volume.AddNode(1, Trivex(0, 0, 0), 0);
+    volume.AddNode(2, Trivex(1, 0, 1e-12), 0); // within the decks' precision
+    volume.AddNode(3, Trivex(0, 1, 0), 0);
+    volume.AddNode(4, Trivex(0, 0, 1), 0);
+    volume.AddNode(10, Trivex(0.2, 0.2, 0.2), 0); // inside, on a surface node's id
+    volume.AddNode(7, Trivex(0.1, 0.2, 0.2), 0);  // inside, on a free id
+    volume.AddElem(1, 0, FemModel::ElemTet4, List<int>{1, 2, 3, 10});
+    volume.AddElem(2, 0, FemModel::ElemTet4, List<int>{1, 7, 3, 4});
+    const std::unique_ptr<FemModel> renumbered = ZCore::ApplySurfaceNumbering(numbering, volume);
+    ASSERT_TRUE(renumbered);
+    const List<int>& first = renumbered->elems.Get(1).nodes;
+    EXPECT_EQ(std::vector<int>(first.begin(), first.end()), (std::vector<int>{10, 11, 12, 14}));
+    const List<int>& second = renumbered->elems.Get(2).nodes;
+    EXPECT_EQ(std::vector<int>(second.begin(), second.end()), (std::vector<int>{10, 7, 12, 13}));
+    EXPECT_EQ(renumbered->nodes.Count(), 6);
+    EXPECT_DOUBLE_EQ(renumbered->nodes.Get(14).position.x, 0.2);
 }
 
 /// A crack template of three front layers over thirty nodes from `first`.

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,7 @@ using ZTools::Trivex;
 
 using CoreTest::PutBlock;
 
-std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
-{
-    ZTools::TemplateParams params;
-    params.SetDefaults();
-    return ZTools::createCrackFlaw(3, List<double>{radius, radius}, params);
-}
+using CoreTest::PennyCrack;
 
 /// The nodes of the one "front_nodes_" set of the model.
 List<int> FrontNodes(const FemModel& model)
@@ -243,18 +239,7 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
         }
     }
 
-    // The fixed face's condition now holds the new mesh's nodes of that face.
-    const int* fixedId = core.femModel->nodeSetIds.Find("FIXED");
-    ASSERT_TRUE(fixedId);
-    List<int> fixed;
-    core.femModel->nodeSets.Get(*fixedId).GetData(fixed, true);
-    ASSERT_GT(fixed.Count(), 0);
-    for (const int id : fixed)
-        EXPECT_NEAR(core.femModel->nodes.Get(id).position.z, -10.0, 1e-9);
-    bool conditionFound = false;
-    for (const auto entry : core.femModel->boundConds)
-        conditionFound = conditionFound || entry.value.targetId == *fixedId;
-    EXPECT_TRUE(conditionFound);
+    CoreTest::ExpectFixedFaceHeld(*core.femModel);
     EXPECT_TRUE(std::filesystem::exists("debug.tst"));
 
     ExtendUniformly(core, 0.5);
@@ -318,6 +303,39 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
         EXPECT_FALSE(core.growthData);
         ASSERT_TRUE(core.femModel);
         EXPECT_EQ(core.femModel->nodes.Count(), nodes);
+    }
+    std::filesystem::current_path(start);
+}
+
+// The mesher refines near the crack whenever it refines surfaces, and an
+// inclusion material the model lacks gives no section; both are settled
+// before meshing, which here fails at once.
+TEST(Remesh, TheMesherSeesProximityRefinementWithSurfaceRefinement)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    ZTools::FlawTransform away;
+    away.translation = Trivex(100.0, 0.0, 0.0);
+    const std::unique_ptr<ZTools::FlawGeometry> outside = PennyCrack(2.0)->Transformed(away);
+    for (const bool surfaceRefine : {false, true}) {
+        SCOPED_TRACE(surfaceRefine);
+        Z3DCore core;
+        PutBlock(core);
+        core.meshParams.DoSurfaceRefine = surfaceRefine;
+        core.meshParams.DoCrackProximityRefine = false;
+        core.meshParams.InclusionMatName = "NO_SUCH_MATERIAL";
+        const int sections = core.femModel->sections.Count();
+        EXPECT_THROW(core.InsertAndMesh(*outside, nullptr), ZCore::ExceptionBase);
+        std::ifstream journal("debug.tst");
+        std::string line;
+        std::string proximity;
+        while (std::getline(journal, line))
+            if (line.find("DoCrackProximityRefine:") != std::string::npos)
+                proximity = line;
+        EXPECT_NE(proximity.find(surfaceRefine ? "1" : "0"), std::string::npos) << proximity;
+        EXPECT_FALSE(core.meshParams.DoCrackProximityRefine);
+        EXPECT_EQ(core.femModel->sections.Count(), sections);
     }
     std::filesystem::current_path(start);
 }

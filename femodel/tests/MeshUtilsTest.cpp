@@ -54,6 +54,30 @@ TEST(MeshUtilities, OrphanNodes)
     EXPECT_EQ(Ids(Sorted(left)), (std::vector<int>{1, 2, 3, 4, 50, 60}));
 }
 
+// After a re-mesh a node-copy set may name copies the new mesh lacks; only
+// such sets lose those members, and no set is removed.
+TEST(MeshUtilities, CopiedNodeSetsLoseTheNodesTheModelLacks)
+{
+    FemModel model = UnitTet();
+    model.AddNode(60, Trivex(8, 8, 8), 0);
+    model.AddNativeNode(62, Trivex(6, 6, 6));
+    FemModel::Set& copied = model.NodeSet("copied");
+    copied.AddMembers(List<int>{60, 61, 62, 1}, true);
+    AttrsOf(copied.attrs).SetString("from_ncopy", "OLD");
+    FemModel::Set& emptied = model.NodeSet("emptied");
+    emptied.AddMember(70);
+    AttrsOf(emptied.attrs).SetString("from_ncopy", "OLD");
+    model.NodeSet("plain").AddMember(71);
+
+    model.CleanCopiedNodeSets();
+    List<int> members;
+    model.nodeSets.Get(model.nodeSetIds.Get("copied")).GetData(members, true);
+    EXPECT_EQ(Ids(members), (std::vector<int>{60, 62, 1}));
+    ASSERT_TRUE(model.nodeSetIds.Contains("emptied"));
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("emptied")).Size(), 0);
+    EXPECT_TRUE(model.nodeSets.Get(model.nodeSetIds.Get("plain")).Contains(71));
+}
+
 TEST(MeshUtilities, MinEdgeLength)
 {
     FemModel empty;

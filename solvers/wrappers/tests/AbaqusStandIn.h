@@ -41,13 +41,16 @@ public:
     /// "line,px,py,pz,tx,ty,tz,nx,ny,nz" or "circle,cx,cy,cz,R,nx,ny,nz"
     /// (see the stand-in script).
     static void SetKField(const std::string& field) { setenv("STANDIN_KFIELD", field.c_str(), 1); }
+    /// How the next volume meshing ends: "fail:N" (exit status N, no deck)
+    /// or "empty" (a deck without elements).
+    static void SetVolume(const std::string& how) { setenv("STANDIN_VOLUME", how.c_str(), 1); }
     /// The file every call of the stand-in appends its arguments to.
     static void SetLog(const std::string& file) { setenv("STANDIN_LOG", file.c_str(), 1); }
 
 private:
     static void ClearSettings()
     {
-        for (const char* name : {"STANDIN_DAT", "STANDIN_STRAIN", "STANDIN_KFIELD", "STANDIN_LOG"})
+        for (const char* name : {"STANDIN_DAT", "STANDIN_STRAIN", "STANDIN_KFIELD", "STANDIN_LOG", "STANDIN_VOLUME"})
             unsetenv(name);
     }
     std::string oldPath;

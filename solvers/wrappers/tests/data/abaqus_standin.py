@@ -25,6 +25,12 @@ abaqus python SCRIPT.py    reads `directory` and `file_name` from the script,
                            plane z = cz, normal +z). A node on the crack faces takes theta =
                            +-pi by the side of the centroid of an element
                            holding it.
+abaqus cae noGUI=SCRIPT.py reads the surface deck and the job name of the
+                           volume-meshing script and writes JOB.inp beside the
+                           deck: every surface triangle made a tetrahedron with
+                           a fourth node inside. STANDIN_VOLUME "fail:N" writes
+                           nothing and exits with N; "empty" writes the nodes
+                           without elements.
 Every call appends its arguments (one Python repr line) to STANDIN_LOG.
 """
 import ast
@@ -176,6 +182,53 @@ def mixed_field(spec, nodes, elements):
     return result
 
 
+def tetrahedra(nodes, triangles):
+    """One tetrahedron of positive volume on every triangle of a closed
+    surface, its fourth node a new one inside; the new nodes are added."""
+    outward = sum(dot(nodes[a], cross(nodes[b], nodes[c])) for a, b, c in triangles) > 0
+    next_id = max(nodes) + 1
+    result = []
+    for a, b, c in triangles:
+        pa, pb, pc = nodes[a], nodes[b], nodes[c]
+        normal = cross(sub(pb, pa), sub(pc, pa))
+        length = math.sqrt(dot(normal, normal))
+        depth = 0.3 * math.sqrt(length / 2.0) * (-1.0 if outward else 1.0) / length
+        apex = [(pa[i] + pb[i] + pc[i]) / 3.0 + depth * normal[i] for i in range(3)]
+        nodes[next_id] = apex
+        if dot(normal, sub(apex, pa)) < 0:
+            b, c = c, b
+        result.append([a, b, c, next_id])
+        next_id += 1
+    return result
+
+
+def run_cae(script):
+    values = {}
+    with open(script) as f:
+        for line in f:
+            for start in ("os.chdir(", "mdb.ModelFromInputFile(", "mdb.Job("):
+                if line.startswith(start):
+                    values[start] = ast.parse(line.strip()).body[0].value
+    keyword = lambda call, name: ast.literal_eval([k.value for k in call.keywords if k.arg == name][0])
+    os.chdir(ast.literal_eval(values["os.chdir("].args[0]))
+    deck = keyword(values["mdb.ModelFromInputFile("], "inputFileName")
+    job = keyword(values["mdb.Job("], "name")
+    setting = os.environ.get("STANDIN_VOLUME", "")
+    if setting.startswith("fail:"):
+        return int(setting[5:])
+    nodes, elements = read_deck(deck)
+    solids = [] if setting == "empty" else tetrahedra(nodes, [e for e in elements if len(e) == 3])
+    with open(job + ".inp", "w") as out:
+        out.write("*Heading\nvolume mesh\n*Node\n")
+        for node in sorted(nodes):
+            out.write("%d, %.17g, %.17g, %.17g\n" % tuple([node] + nodes[node][:3]))
+        if solids:
+            out.write("*Element, type=C3D4\n")
+            for number, solid in enumerate(solids, 1):
+                out.write("%d, %d, %d, %d, %d\n" % tuple([number] + solid))
+    return 0
+
+
 def displacement(p):
     kfield = os.environ.get("STANDIN_KFIELD")
     if kfield:
@@ -255,6 +308,8 @@ def main(args):
     log_call()
     if len(args) >= 2 and args[0] == "python":
         return run_script(args[1])
+    if len(args) >= 2 and args[0] == "cae" and args[1].startswith("noGUI="):
+        return run_cae(args[1][6:])
     for arg in args:
         if arg.startswith("job="):
             return run_job(arg[4:])
