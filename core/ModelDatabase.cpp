@@ -394,11 +394,21 @@ void Z3DCore::SaveFileWhole(const String& fileName, const std::string& bytes)
 {
     // The new file is written whole beside the old one and then put in its
     // place, so a failed save leaves the previous file as it was.
+    ReplaceByTemporary(WriteTemporaryBeside(fileName, bytes), fileName);
+}
+
+String Z3DCore::WriteTemporaryBeside(const String& fileName, const std::string& bytes)
+{
     static std::atomic<int> counter{0};
     const String temporary = String::Format("%s.%d.%d.tmp", fileName.CStr(), ZTools::Platform::ProcessId(),
                                             counter.fetch_add(1));
     if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
         throw BadFilename(fileName);
+    return temporary;
+}
+
+void Z3DCore::ReplaceByTemporary(const String& temporary, const String& fileName)
+{
     if (!ZTools::Platform::ReplaceFile(temporary.CStr(), fileName.CStr())) {
         std::remove(temporary.CStr());
         throw BadFilename(fileName);

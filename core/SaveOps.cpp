@@ -1,31 +1,252 @@
-// The core's model save and model database open.
-// Their work is not part of this build yet: each throws until it is built.
+// The core's model save operations: the model database with its deck, the
+// deck alone and the growth parameters. Every file a user keeps is written
+// whole beside its target and then put in its place, so a failed save never
+// leaves a previous file half-written.
 #include "core/Z3DCore.h"
 
+#include "base/Logger.h"
+#include "base/Platform.h"
+#include "femodel/FemModel.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnalysisMeta.h"
+#include "records/AnsysOutOptions.h"
+#include "records/GrowthParams.h"
+#include "records/NastranOutOptions.h"
+#include "records/SifCompParams.h"
+#include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/RunTimer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace ZCore {
 
-void Z3DCore::SaveZdbModel(const ZTools::String&, const ZTools::String&, const ZTools::String&, const ZTools::String&,
-    int, ZTools::List<Z3DCore::AnalysisFlags>)
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+/// The words of the flags in list order.
+List<String> AnalysisFlagWordList(const List<Z3DCore::AnalysisFlags>& flags)
 {
-    ThrowNotAvailable("SaveZdbModel");
+    List<String> words;
+    for (const Z3DCore::AnalysisFlags flag : flags)
+        words.Append(Z3DCore::AnalysisFlagWord(flag));
+    return words;
 }
 
-void Z3DCore::SaveMeshModel(const ZTools::String&, int, ZTools::List<Z3DCore::AnalysisFlags>)
+/// The bare word of a model type; empty for a code without one.
+String ModelTypeText(int code)
 {
-    ThrowNotAvailable("SaveMeshModel");
+    const char* word = Z3DCore::ModelTypeWord(code);
+    return word ? String(word) : String();
 }
 
-void Z3DCore::SaveGrowthParams(const ZTools::String&)
+/// Default run options of the solver, of the class its merge expects.
+std::unique_ptr<ZTools::AnalysisOptions> DefaultMergeOptions(int code)
 {
-    ThrowNotAvailable("SaveGrowthParams");
+    switch (code) {
+    case 2:
+        return std::make_unique<ZTools::AnsysOutOptions>();
+    case 4:
+        return std::make_unique<ZTools::AbaqusOutOptions>();
+    case 8:
+        return std::make_unique<ZTools::NastranOutOptions>();
+    default:
+        return std::make_unique<ZTools::AnalysisOptions>();
+    }
 }
 
-void Z3DCore::OpenZdbModel(const ZTools::String&, const ZTools::String&, const ZTools::List<ZTools::String>&,
-    const ZTools::String&, const ZTools::String&, const ZTools::String&)
+/// Removes the temporary files that are still named (a failed save).
+class SaveTemporaries {
+public:
+    ~SaveTemporaries()
+    {
+        for (const String& name : names)
+            std::remove(name.CStr());
+    }
+    String& Add(const String& name)
+    {
+        names.Append(name);
+        return names[names.Count() - 1];
+    }
+    /// The file is in its place: nothing to remove.
+    void Release(const String& name)
+    {
+        for (String& held : names)
+            if (held == name)
+                held = String();
+    }
+
+private:
+    List<String> names;
+};
+
+} // namespace
+
+const Z3DCore::FlagWord Z3DCore::AnalysisFlagWords[] = {
+    {AF_LINEAR, "LINEAR"},
+    {AF_QUADRATIC, "QUADRATIC"},
+    {AF_CFACE_CONTACT, "CFACE_CONTACT"},
+    {AF_NO_CFACE_CONTACT, "NO_CFACE_CONTACT"},
+    {AF_CFACE_TRACT, "CFACE_TRACT"},
+    {AF_NO_CFACE_TRACT, "NO_CFACE_TRACT"},
+    {AF_QTR_POINT, "QTR_POINT"},
+    {AF_MID_SIDE, "MID_SIDE"},
+    {AF_WEDGE, "WEDGE"},
+    {AF_BRICK, "BRICK"},
+    {AF_TET, "TET"},
+    {AF_UNCONSTRAINED, "UNCONSTRAINED"},
+    {AF_FILE_ONLY, "FILE_ONLY"},
+    {AF_DATA_CHECK_ONLY, "DATA_CHECK_ONLY"},
+    {AF_CONTOUR_INTEGRAL, "CONTOUR_INTEGRAL"},
+    {AF_WRITE_RESTART, "WRITE_RESTART"},
+    {AF_DEFORM_STATE, "DEFORM_STATE"},
+    {AF_EQUILIBRATE, "EQUILIBRATE"},
+    {AF_NO_MERGE, "NO_MERGE"},
+    {-1, nullptr},
+};
+
+const char* Z3DCore::AnalysisFlagWord(int value)
 {
-    ThrowNotAvailable("OpenZdbModel");
+    for (int i = 0; AnalysisFlagWords[i].value != -1; ++i)
+        if (AnalysisFlagWords[i].value == value)
+            return AnalysisFlagWords[i].word;
+    return "";
+}
+
+void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, const String& rsltFileName,
+                           const String& globalFileName, int analysisCode, List<Z3DCore::AnalysisFlags> flags)
+{
+    RunTimer timer("Save .zdb file", 0);
+    ZTools::Logger::Instance().Info("SaveZdbModel (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("SaveZdbModel");
+        recorder.AddString("file_name", fileName);
+        recorder.AddString("mesh_file_name", meshFileName);
+        recorder.AddString("rslt_file_name", rsltFileName);
+        if (!globalFileName.IsEmpty())
+            recorder.AddString("global_file_name", globalFileName);
+        recorder.AddText("analysis_code", ModelTypeText(analysisCode));
+        if (flags.Count() > 0)
+            recorder.AddStringList("flags", AnalysisFlagWordList(flags));
+        recorder.Write();
+    }
+    if (!femModel)
+        throw ExceptionBase(144, fileName);
+    const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(analysisCode);
+
+    // Both files must be writable before the core changes: a file that
+    // cannot be created leaves the core and both previous files as they were.
+    SaveTemporaries temporaries;
+    const String databaseTemporary = temporaries.Add(WriteTemporaryBeside(fileName, std::string()));
+    const String deckTemporary = temporaries.Add(WriteTemporaryBeside(meshFileName, std::string()));
+
+    ZTools::AnalysisMeta record = analysisMeta ? *analysisMeta : ZTools::AnalysisMeta();
+    record.analysisType = analysisCode;
+    record.meshFile = meshFileName;
+    record.resultFile = rsltFileName;
+    if (!globalFileName.IsEmpty())
+        record.globalFile = globalFileName;
+
+    if (!(stateFlags & SifsComputed)) {
+        auto params = std::make_unique<ZTools::SifCompParams>();
+        params->thermalTerms = HasThermalLoads();
+        double reference = 0.0;
+        if (params->thermalTerms && femModel->ReferenceTemperature(reference))
+            params->refTemperature = reference;
+        params->pressureTerms = params->pressureDataPresent = HasCrackFaceTractions();
+        params->crackFaceContact = params->contactDataPresent = HasCrackFaceContact();
+        sifCompParams = std::move(params);
+    }
+
+    std::ostringstream database;
+    WriteZdbSections(database, fileName, record);
+    modelFileName = fileName.PathFileName();
+    ApplyCrackTractions(false);
+
+    std::ostringstream deck;
+    wrapper->WriteModel(meshFileName, deck, femModel.get(), nullptr, *this, 1);
+    if (!deck)
+        throw BadFilename(meshFileName);
+
+    // The deck goes into its place first and the database last: a database
+    // on disk always names a deck that is complete.
+    if (!ZTools::Platform::WriteFileSynced(databaseTemporary.CStr(), database.str().data(), database.str().size()))
+        throw BadFilename(fileName);
+    if (!ZTools::Platform::WriteFileSynced(deckTemporary.CStr(), deck.str().data(), deck.str().size()))
+        throw BadFilename(meshFileName);
+    ReplaceByTemporary(deckTemporary, meshFileName);
+    temporaries.Release(deckTemporary);
+    ReplaceByTemporary(databaseTemporary, fileName);
+    temporaries.Release(databaseTemporary);
+
+    stateFlags &= ~UnsavedChanges;
+}
+
+void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore::AnalysisFlags> flags)
+{
+    ZTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("SaveMeshModel");
+        recorder.AddString("file_name", fileName);
+        recorder.AddText("model_type", ModelTypeText(modelType));
+        if (flags.Count() > 0)
+            recorder.AddStringList("flags", AnalysisFlagWordList(flags));
+        recorder.Write();
+    }
+    if (!femModel)
+        throw ExceptionBase(144, fileName);
+    const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(modelType);
+
+    bool merge = analysisMeta && !analysisMeta->globalFile.IsEmpty();
+    for (const AnalysisFlags flag : flags)
+        if (flag == AF_NO_MERGE)
+            merge = false;
+
+    std::ostringstream deck;
+    if (!merge) {
+        wrapper->WriteModel(fileName, deck, femModel.get(), nullptr, *this, 1);
+    } else {
+        const String& globalName = analysisMeta->globalFile;
+        std::ifstream in;
+        OpenInputFile(in, globalName);
+        List<ZTools::FileName> noExtraFiles;
+        std::unique_ptr<ZTools::FemModel> global = wrapper->TranslateDeck(globalName, in, &noExtraFiles, 4, 0);
+        if (!global)
+            throw FileReadError(globalName);
+        const std::unique_ptr<ZTools::AnalysisOptions> options = DefaultMergeOptions(modelType);
+        options->connection_type = 0;
+        std::unique_ptr<ZTools::FemModel> merged = wrapper->MergeModels(femModel.get(), global.get(), *options, *this);
+        global.reset();
+        if (!merged)
+            throw FileReadError(globalName);
+        merged->AddCftFixedConditions();
+        wrapper->WriteModel(fileName, deck, merged.get(), nullptr, *this, 1);
+    }
+    if (!deck)
+        throw BadFilename(fileName);
+    SaveFileWhole(fileName, deck.str());
+}
+
+void Z3DCore::SaveGrowthParams(const String& fileName)
+{
+    ZTools::Logger::Instance().Info("SaveGrowthParams (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("SaveGrowthParams");
+        recorder.AddString("file_name", fileName);
+        recorder.Write();
+    }
+    // Without growth parameters of its own the core saves the defaults, which
+    // are what its growth operations would use.
+    std::ostringstream text;
+    if (growthParams)
+        growthParams->Write(text, String());
+    else
+        ZTools::GrowthParams().Write(text, String());
+    SaveFileWhole(fileName, text.str());
 }
 
 } // namespace ZCore

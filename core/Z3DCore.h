@@ -151,7 +151,29 @@ public:
         RS_AXES = 1 << 21,
         RS_REVERSE = 1 << 22,
     };
-    enum AnalysisFlags : int {};
+    /// The analysis flag words of a model save; only AF_NO_MERGE changes
+    /// what is written, the others are recorded.
+    enum AnalysisFlags : int {
+        AF_LINEAR = 0,
+        AF_QUADRATIC = 1,
+        AF_CFACE_CONTACT = 2,
+        AF_NO_CFACE_CONTACT = 3,
+        AF_CFACE_TRACT = 4,
+        AF_NO_CFACE_TRACT = 5,
+        AF_QTR_POINT = 6,
+        AF_MID_SIDE = 7,
+        AF_WEDGE = 8,
+        AF_BRICK = 9,
+        AF_TET = 10,
+        AF_UNCONSTRAINED = 11,
+        AF_FILE_ONLY = 12,
+        AF_DATA_CHECK_ONLY = 13,
+        AF_DEFORM_STATE = 14,
+        AF_WRITE_RESTART = 15,
+        AF_EQUILIBRATE = 16,
+        AF_CONTOUR_INTEGRAL = 17,
+        AF_NO_MERGE = 18,
+    };
     enum IncludeFlags : int {};
     enum MapFlags : int {};
     enum SifHistFlags : int {};
@@ -188,6 +210,17 @@ public:
     /// The word of a model type code; null for a code the table lacks (the
     /// surface-mesh types 1024 and 8192 among them).
     static const char* ModelTypeWord(int code);
+
+    /// One (value, word) pair of a flag enumeration's table.
+    struct FlagWord {
+        int value;
+        const char* word;
+    };
+    /// The analysis flags with their script words, in table order, ended by
+    /// value -1.
+    static const FlagWord AnalysisFlagWords[];
+    /// The word of an analysis flag; empty for a value the table lacks.
+    static const char* AnalysisFlagWord(int value);
 
     /// Gives every member its initial value, clears the model state,
     /// registers the parameter defaults and the error messages and installs a
@@ -313,7 +346,11 @@ public:
     virtual void MapState(const ZTools::List<MapFlags>& flags, int second);
     /// Only logs "Map State Global not functional".
     virtual void MapStateGlobal();
-    /// Opens a model database and everything it names.
+    /// Opens a model database and everything it names: the cracked mesh as
+    /// the current model, the uncracked and the global model when named, and
+    /// the results when named. BadFilename for a file that does not open,
+    /// FileReadError for one that cannot be read, 150 without a header, 148
+    /// for an unknown section, 141 for a model type without a solver.
     virtual void OpenZdbModel(const ZTools::String& fileName, const ZTools::String& origMeshFile,
                               const ZTools::List<ZTools::String>& extraFiles, const ZTools::String& meshFile,
                               const ZTools::String& respFile, const ZTools::String& globalFile);
@@ -339,13 +376,18 @@ public:
     virtual void ReservedOp41();
     /// Runs the outside solver for the current model and reads its results.
     virtual void RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options);
-    /// Writes the model database and its files.
+    /// Writes the model database and the current model's deck, each replacing
+    /// its file whole, the database last; the model then counts as saved.
+    /// BadFilename with the file that cannot be written (both files then as
+    /// they were), 144 without a model, 141 for a type without a solver.
     virtual void SaveZdbModel(const ZTools::String& fileName, const ZTools::String& meshFileName,
                               const ZTools::String& rsltFileName, const ZTools::String& globalFileName,
                               int analysisCode, ZTools::List<AnalysisFlags> flags);
-    /// Writes the growth parameters to a file.
+    /// Writes the growth parameters as a parameter file, replacing it whole.
     virtual void SaveGrowthParams(const ZTools::String& fileName);
-    /// Saves the current model as a deck of the model type.
+    /// Saves the current model as a deck of the model type, merged into the
+    /// global model when the analysis names one (unless AF_NO_MERGE),
+    /// replacing the file whole.
     virtual void SaveMeshModel(const ZTools::String& fileName, int modelType, ZTools::List<AnalysisFlags> flags);
     /// Does nothing.
     virtual void SetModelDirectory(const ZTools::String& directory);
@@ -529,6 +571,16 @@ public:
     void BuildOpenedGeometry(bool regionSplit, bool facetWarning);
     /// The solver wrapper of a model type code; none for a code without one.
     std::unique_ptr<CodeWrapper> MakeWrapper(int code) const;
+    /// The same; ExceptionBase 141 naming the type for a code without one.
+    std::unique_ptr<CodeWrapper> RequireWrapper(int code) const;
+    /// The global model of an opened database: read with the uncracked
+    /// model's solver, its load steps marked on the current model.
+    void OpenZdbGlobalModel(const ZTools::String& globalFile, const ZTools::List<ZTools::String>& extraFiles,
+                            ZTools::List<ZTools::FileName>& extraNames);
+    /// The uncracked model of an opened database (found beside the working
+    /// directory when its path does not open), with its cut surface, retained
+    /// nodes, quarter points and mesh tools; the flaw's anchors follow it.
+    void OpenZdbUncrackedModel(const ZTools::String& origMeshFile, bool retainAutoCut);
 
     // ---- Recording of parameter groups (each adds to the call being recorded) ----
 
@@ -793,6 +845,14 @@ public:
     /// beside it, synced, then renamed; BadFilename with the target on failure,
     /// the old file then as it was and no temporary file left.
     static void SaveFileWhole(const ZTools::String& fileName, const std::string& text);
+    /// Writes the text, synced, to a new temporary file beside the target and
+    /// returns its name; BadFilename with the target when it cannot be
+    /// written (nothing is then left behind).
+    static ZTools::String WriteTemporaryBeside(const ZTools::String& fileName, const std::string& text);
+    /// Puts a temporary file of WriteTemporaryBeside in the target's place;
+    /// BadFilename with the target when it cannot (the temporary file is
+    /// then removed and the target stays as it was).
+    static void ReplaceByTemporary(const ZTools::String& temporary, const ZTools::String& fileName);
 
     // ---- K-derivative data file ----
 

@@ -227,45 +227,6 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::MergeModels(ZTools::FemModel* l
     return merged;
 }
 
-namespace {
-
-/// Gives a node set of the label a face-less surface (and surface set) of
-/// the same name, unless the label already names a surface or surface set.
-void SurfaceFromNodeSet(ZTools::FemModel& model, const ZTools::String& label)
-{
-    if (label.Lower() == "all_nodes" || model.surfaceIds.Contains(label) || model.surfSetIds.Contains(label) ||
-        !model.nodeSetIds.Contains(label))
-        return;
-    ZTools::Dict<int, int> nodes;
-    model.nodeSets.Get(model.nodeSetIds.Get(label)).GetData(nodes, true);
-    if (nodes.Count() == 0) {
-        ZTools::Logger::Instance().Warning(
-            ZTools::TextCatalog::Instance().TranslateC("Could not create surface from node set %s"), label.CStr());
-        return;
-    }
-    ZTools::FemModel::Set& set = model.AddSurfSet(model.lastSurfSetId + 1, label);
-    set.AddMembers(nodes);
-    ZTools::Fem::Surface& surface = model.AddSurface(label, 2);
-    surface.AddSetId(model.surfSetIds.Get(label));
-}
-
-/// Whether a tie or contact pair joins the two surfaces, either way round.
-bool Joined(const ZTools::Dict<ZTools::String, ZTools::Fem::SurfPairDef>& pairs, const ZTools::String& a,
-            const ZTools::String& b)
-{
-    for (const auto entry : pairs) {
-        const ZTools::Fem::SurfPairDef& pair = entry.value;
-        if (pair.firstSurfaces.Count() == 0 || pair.secondSurfaces.Count() == 0)
-            continue;
-        if ((pair.firstSurfaces[0] == a && pair.secondSurfaces[0] == b) ||
-            (pair.firstSurfaces[0] == b && pair.secondSurfaces[0] == a))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void AbaqusWrapper::ConnectMergedModel(ZTools::FemModel& merged, const ZTools::AbaqusOutOptions& options)
 {
     const ZTools::List<ZTools::String> globalLabels =

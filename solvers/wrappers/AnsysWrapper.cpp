@@ -30,11 +30,6 @@ namespace {
 using ZTools::List;
 using ZTools::String;
 
-bool OpensForReading(const String& name)
-{
-    return static_cast<bool>(std::ifstream(name.CStr()));
-}
-
 /// The first axes-bearing point of every front of the last crack step, three
 /// axes each; contour integrals are evaluated in these frames.
 void StoreCrackFrontAxes(const ZTools::CrackGrowthData& growth, ZTools::FemModel& model)
@@ -233,26 +228,9 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
                         options.del_file_list, true, false);
     }
 
-    if (ran && !options.only_write_files) {
-        String readName = resultsName;
-        if (!OpensForReading(readName)) {
-            readName = resultsName.PathBaseName();
-            if (!OpensForReading(readName))
-                throw ExceptionBase(101, resultsName);
-        }
-        std::unique_ptr<ZTools::FemResults> results;
-        {
-            RunTimer timer("Read results", timerLevel);
-            results = ReadResponse(readName, model, stateFlags, core, true);
-        }
-        meta.resultFile = resultsName;
-        core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
-        *stateFlags &= ~0x1;
-        return results;
-    }
-    meta.resultFile = String();
-    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
-    *stateFlags &= ~0x1;
+    if (ran && !options.only_write_files)
+        return ReadRunResults(resultsName, meta, model, stateFlags, core, timerLevel);
+    EndRunWithoutResults(meta, stateFlags, core);
     return nullptr;
 }
 

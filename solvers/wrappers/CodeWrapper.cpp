@@ -2,16 +2,21 @@
 
 #include "solvers/wrappers/AbaqusWrapper.h"
 #include "solvers/wrappers/AnsysWrapper.h"
+#include "solvers/wrappers/NastranWrapper.h"
 #include "solvers/wrappers/SierraWrapper.h"
 #include "solvers/wrappers/TarmekWrapper.h"
 
 #include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "records/AnalysisMeta.h"
 #include "records/AnalysisOptions.h"
 #include "records/SolverWords.h"
 #include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/RunTimer.h"
 #include "transforms/SubmodelMerger.h"
 
 #include <cstring>
@@ -34,35 +39,6 @@ int SolverCodeFromName(const ZTools::String& name)
     return ZTools::SolverCodeOfWord(name.CStr());
 }
 
-namespace {
-
-/// The wrapper of a solver whose own wrapper is not part of this build yet:
-/// its analysis run, solver run and option recording throw, its reads give
-/// nothing.
-class PendingWrapper : public CodeWrapper {
-public:
-    explicit PendingWrapper(int code) : CodeWrapper(code) {}
-
-    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
-                                                    ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
-                                                    const ZTools::String&, ZTools::FemModel*, int*, Z3DCore&,
-                                                    int) override
-    {
-        ThrowNotAvailable("RunAnalysis of this solver");
-    }
-    void RecordAnalysisOptions(const ZTools::AnalysisOptions&, Recorder&) override
-    {
-        ThrowNotAvailable("RecordAnalysisOptions of this solver");
-    }
-    bool RunSolver(const ZTools::String&, const ZTools::String&, const ZTools::String&, bool, bool, ZTools::String,
-                   bool, bool) override
-    {
-        ThrowNotAvailable("RunSolver of this solver");
-    }
-};
-
-} // namespace
-
 std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
 {
     switch (solverCode) {
@@ -71,7 +47,7 @@ std::unique_ptr<CodeWrapper> CodeWrapper::Create(int solverCode)
     case 4:  // ABAQUS
         return std::make_unique<AbaqusWrapper>();
     case 8:  // NASTRAN
-        return std::make_unique<PendingWrapper>(solverCode);
+        return std::make_unique<NastranWrapper>();
     case 16: // Sierra
         return std::make_unique<SierraWrapper>();
     case 32: // Tarmek
@@ -392,6 +368,68 @@ void CodeWrapper::NodeCoordinates(const ZTools::List<int>& nodeIds, ZTools::List
         }
         out.Append(node->position);
     }
+}
+
+void CodeWrapper::SurfaceFromNodeSet(ZTools::FemModel& model, const ZTools::String& label)
+{
+    if (label.Lower() == "all_nodes" || model.surfaceIds.Contains(label) || model.surfSetIds.Contains(label) ||
+        !model.nodeSetIds.Contains(label))
+        return;
+    ZTools::Dict<int, int> nodes;
+    model.nodeSets.Get(model.nodeSetIds.Get(label)).GetData(nodes, true);
+    if (nodes.Count() == 0) {
+        ZTools::Logger::Instance().Warning(
+            ZTools::TextCatalog::Instance().TranslateC("Could not create surface from node set %s"), label.CStr());
+        return;
+    }
+    ZTools::FemModel::Set& set = model.AddSurfSet(model.lastSurfSetId + 1, label);
+    set.AddMembers(nodes);
+    ZTools::Fem::Surface& surface = model.AddSurface(label, 2);
+    surface.AddSetId(model.surfSetIds.Get(label));
+}
+
+bool CodeWrapper::Joined(const ZTools::Dict<ZTools::String, ZTools::Fem::SurfPairDef>& pairs, const ZTools::String& a,
+                         const ZTools::String& b)
+{
+    for (const auto entry : pairs) {
+        const ZTools::Fem::SurfPairDef& pair = entry.value;
+        if (pair.firstSurfaces.Count() == 0 || pair.secondSurfaces.Count() == 0)
+            continue;
+        if ((pair.firstSurfaces[0] == a && pair.secondSurfaces[0] == b) ||
+            (pair.firstSurfaces[0] == b && pair.secondSurfaces[0] == a))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadRunResults(const ZTools::String& resultsName,
+                                                                ZTools::AnalysisMeta& meta, ZTools::FemModel* model,
+                                                                int* stateFlags, Z3DCore& core, int timerLevel)
+{
+    ZTools::String readName = resultsName;
+    if (!std::ifstream(readName.CStr())) {
+        readName = resultsName.PathBaseName();
+        if (!std::ifstream(readName.CStr()))
+            throw ExceptionBase(101, resultsName);
+    }
+    std::unique_ptr<ZTools::FemResults> results;
+    {
+        RunTimer timer("Read results", timerLevel);
+        results = ReadResponse(readName, model, stateFlags, core, true);
+    }
+    meta.resultFile = resultsName;
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
+    if (stateFlags)
+        *stateFlags &= ~0x1;
+    return results;
+}
+
+void CodeWrapper::EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core)
+{
+    meta.resultFile = ZTools::String();
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
+    if (stateFlags)
+        *stateFlags &= ~0x1;
 }
 
 } // namespace ZCore

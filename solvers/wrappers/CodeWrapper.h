@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Dict.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -8,6 +9,10 @@
 #include <ostream>
 
 namespace ZTools {
+namespace Fem {
+struct SurfPairDef;
+}
+class AnalysisMeta;
 class AnalysisOptions;
 class FemModel;
 class FemResults;
@@ -165,6 +170,17 @@ protected:
     /// never read as this run's. Throws BadFilename with the name when the
     /// move fails.
     static void MoveAsideOld(const ZTools::String& fileName);
+    /// The end of a run that left a results file: the file (or, when that
+    /// does not open, its bare name in the working directory) is read with
+    /// ReadResponse under the timer "Read results"; the metadata names the
+    /// file and becomes the core's, and the model counts as saved.
+    /// ExceptionBase 101 with the name when neither opens.
+    std::unique_ptr<ZTools::FemResults> ReadRunResults(const ZTools::String& resultsName, ZTools::AnalysisMeta& meta,
+                                                       ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                       int timerLevel);
+    /// The end of a run without results: the metadata names none and becomes
+    /// the core's, and the model counts as saved.
+    static void EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core);
     /// Refuses, with BadFilename, a job path that a composed command line
     /// would carry unquoted: one holding a blank, a quote or a control
     /// character.
@@ -240,6 +256,14 @@ protected:
     /// Re-keys the results to submodel node and element ids through the
     /// core's maps; nothing happens without a node map.
     static void MapResultsToSubmodel(std::unique_ptr<ZTools::FemResults>& results, const Z3DCore& core);
+    /// Gives a node set of the label a face-less surface (type 2) and surface
+    /// set of the same name, unless the label is "all_nodes", already names a
+    /// surface or surface set, or names no node set; an empty node set is
+    /// warned about.
+    static void SurfaceFromNodeSet(ZTools::FemModel& model, const ZTools::String& label);
+    /// Whether a tie or contact pair joins the two surfaces, either way round.
+    static bool Joined(const ZTools::Dict<ZTools::String, ZTools::Fem::SurfPairDef>& pairs, const ZTools::String& a,
+                       const ZTools::String& b);
 
     int solverCode;
 

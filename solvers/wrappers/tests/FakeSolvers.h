@@ -20,7 +20,10 @@ namespace WrapperTest {
 /// "<program>.args" in its working directory, touches the files named in
 /// FAKE_TOUCH (colon-separated) and ends with the status in FAKE_EXIT.
 /// The ANSYS stand-in also writes a small neutral results file beside the
-/// ".cdb" deck it is given with -i.
+/// ".cdb" deck it is given with -i. The NASTRAN stand-in takes the deck as
+/// its first argument, prints a line to its standard output, writes the
+/// text of FAKE_LOG (when set) as the deck's ".log" and a punch file with
+/// the displacement of node 1 as its ".pch".
 inline const char* kFakeSolver = R"(#!/usr/bin/env python3
 import os, sys
 args = sys.argv[1:]
@@ -31,6 +34,18 @@ if os.path.basename(sys.argv[0]) == "ansys" and "-i" in args:
     if deck.lower().endswith(".cdb"):
         with open(deck[:-4] + ".dtp", "w") as f:
             f.write("LOADSTEP 1\nDISPLACEMENT\n1 0.1 0.2 0.3\n")
+if os.path.basename(sys.argv[0]) == "nastran" and args:
+    base = os.path.splitext(args[0])[0]
+    print("nastran ran " + args[0])
+    if "FAKE_LOG" in os.environ:
+        with open(base + ".log", "w") as f:
+            f.write(os.environ["FAKE_LOG"])
+    lines = ["$TITLE   = BLOCK", "$LABEL   = LOADS", "$DISPLACEMENTS", "$REAL OUTPUT",
+             "$SUBCASE ID =%12d" % 1, ("%10d%8s" % (1, "G")).ljust(18) + "%18.6E%18.6E%18.6E" % (0.1, 0.2, 0.3),
+             "-CONT-".ljust(18) + "%18.6E%18.6E%18.6E" % (0.0, 0.0, 0.0)]
+    with open(base + ".pch", "w") as f:
+        for number, line in enumerate(lines, 1):
+            f.write(line.ljust(72) + "%8d\n" % number)
 for name in os.environ.get("FAKE_TOUCH", "").split(":"):
     if name:
         open(name, "w").close()
@@ -65,19 +80,21 @@ protected:
         root = std::filesystem::weakly_canonical(dir.path).string();
         std::filesystem::create_directories(At("bin"));
         std::filesystem::create_directories(At("job"));
-        for (const char* name : {"ansys", "sierra", "tarmek", "python"}) {
+        for (const char* name : {"ansys", "nastran", "sierra", "tarmek", "python"}) {
             WriteTextFile(At(std::string("bin/") + name), kFakeSolver);
             chmod(At(std::string("bin/") + name).c_str(), 0755);
         }
         setenv("PATH", (At("bin") + ":" + oldPath).c_str(), 1);
         unsetenv("FAKE_TOUCH");
         unsetenv("FAKE_EXIT");
+        unsetenv("FAKE_LOG");
     }
     void TearDown() override
     {
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("FAKE_TOUCH");
         unsetenv("FAKE_EXIT");
+        unsetenv("FAKE_LOG");
         ZTools::Logger::Shutdown();
     }
 

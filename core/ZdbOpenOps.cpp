@@ -1,0 +1,301 @@
+// The core's model database open: the database's sections, then the meshes
+// and results it belongs to, and what the core derives from them.
+#include "core/Z3DCore.h"
+
+#include "base/Logger.h"
+#include "base/NumberText.h"
+#include "base/TextCatalog.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "flaws/FlawGeometry.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackFaceNodes.h"
+#include "records/CrackGrowthData.h"
+#include "records/SifCompParams.h"
+#include "records/TemplateNodes.h"
+#include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/RunTimer.h"
+#include "transforms/MeshTools.h"
+#include "transforms/SubmodelMerger.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace ZCore {
+
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+void WarnZdbOpen(const char* text)
+{
+    ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(text));
+}
+
+/// The step number of a step database's name: three digits after "_STEP_"
+/// (in any case) found after the name's first character; -1 without.
+int ZdbStepNumberOfBaseName(const String& fileName)
+{
+    const String name = fileName.PathBaseName().Upper();
+    const int at = name.Find("_STEP_");
+    if (at < 1 || name.Length() < at + 9)
+        return -1;
+    const char* digits = name.CStr() + at + 6;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(digits[i])))
+            return -1;
+    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+}
+
+/// Whether the results list a nodal result of the kind.
+bool HasNodalResultKind(const ZTools::FemResults& results, int kind)
+{
+    return results.HasType(ZTools::FemResults::ResultsType(kind), 0);
+}
+
+} // namespace
+
+std::unique_ptr<CodeWrapper> Z3DCore::RequireWrapper(int code) const
+{
+    std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(code);
+    if (!wrapper) {
+        const char* word = ModelTypeWord(code);
+        throw ExceptionBase(141, word ? String(word) : String(code));
+    }
+    return wrapper;
+}
+
+void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, const List<String>& extraFiles,
+                           const String& meshFile, const String& respFile, const String& globalFile)
+{
+    RunTimer timer("Read .zdb model", 0);
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    log.Info("OpenZdbModel (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("OpenZdbModel");
+        recorder.AddString("file_name", fileName);
+        recorder.AddString("orig_mesh_file", origMeshFile);
+        if (!globalFile.IsEmpty())
+            recorder.AddString("global_file", globalFile);
+        if (extraFiles.Count() > 0)
+            recorder.AddFileNameList("extra_files", extraFiles);
+        recorder.AddString("mesh_file", meshFile);
+        if (!respFile.IsEmpty())
+            recorder.AddString("resp_file", respFile);
+        recorder.Write();
+    }
+
+    stateFlags = 0;
+    std::ifstream database;
+    OpenInputFile(database, fileName);
+    lastGrowthStep = 0;
+    ResetAnalysisState();
+
+    List<ZTools::FileName> extraNames;
+    for (const String& name : extraFiles)
+        extraNames.Append(ZTools::FileName(name));
+    oldRetainFlags = 0;
+    zdbTemplateNodes.reset();
+    zdbTemplateCoords.reset();
+    zdbCrackFaceNodes.reset();
+    ReadZdbSections(database, fileName, origMeshFile, extraNames);
+    database.close();
+    const bool contactParamsRead = ansysCfcParams || abaqusCfcParams || nastranCfcParams;
+
+    // The cracked mesh must be a deck of the solver the analysis names.
+    const int type = analysisMeta ? analysisMeta->analysisType : 0;
+    const String meshKind = meshFile.PathExtension().Lower();
+    if ((type == 4 && meshKind != "inp") || (type == 2 && meshKind != "cdb")) {
+        log.Error("%s", ZTools::TextCatalog::Instance().TranslateC("FE mesh file type mismatch"));
+        throw FileReadError(fileName);
+    }
+
+    // The current model.
+    std::ifstream mesh;
+    OpenInputFile(mesh, meshFile);
+    const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(type);
+    {
+        List<ZTools::FileName> noExtraFiles;
+        femModel = wrapper->TranslateDeck(meshFile, mesh, &noExtraFiles, 0, 0);
+    }
+    mesh.close();
+    if (!femModel)
+        throw FileReadError(meshFile);
+    modelType = type;
+    if (zdbCrackFaceNodes)
+        zdbCrackFaceNodes->ApplyToModel(*femModel);
+    stateFlags |= MeshData;
+    analysisMeta->meshFile = meshFile;
+
+    if (contactParamsRead)
+        EnableCrackFaceContact();
+    if (sifCompParams)
+        sifCompParams->midsideDispCorr = analysisMeta->notQuarterPoint;
+
+    const bool retainAutoCut = !(stateFlags & AutoCutSurfNotRetained);
+    {
+        RunTimer geometry("Create model geometry and topology", 1);
+        FlagRetainedNodes(*femModel, retainAutoCut);
+        RebuildGeomRecon();
+    }
+    femModel->UpdateIdRanges();
+
+    if (flawGeometry) {
+        const bool templated = flawGeometry->flawKind == ZTools::FlawGeometry::Crack ||
+                               flawGeometry->flawKind == ZTools::FlawGeometry::Notch;
+        if (templated && zdbTemplateNodes) {
+            const ZTools::TemplateNodeCoords coordinates =
+                zdbTemplateCoords ? *zdbTemplateCoords : ZTools::TemplateNodeCoords();
+            if (!RestoreFrontTemplateSets(zdbTemplateNodes->fronts, coordinates, *femModel))
+                WarnZdbOpen("Template nodes in zdb inconsistent with FE data");
+        }
+        femModel->BuildCrackFaces();
+    }
+    modelFileName = fileName.PathBaseName();
+
+    if (!globalFile.IsEmpty())
+        OpenZdbGlobalModel(globalFile, extraFiles, extraNames);
+    if (!origMeshFile.IsEmpty())
+        OpenZdbUncrackedModel(origMeshFile, retainAutoCut);
+
+    if (!femModel->nodeElemMapValid)
+        femModel->BuildNodeElemMap();
+    {
+        RunTimer tractions("Apply crack traction", 1);
+        ApplyCrackTractions(false);
+    }
+    {
+        RunTimer reading("Read results from file", 1);
+        femResults = std::make_unique<ZTools::FemResults>();
+        if (!respFile.IsEmpty()) {
+            try {
+                femResults = wrapper->ReadResponse(respFile, femModel.get(), &stateFlags, *this, true);
+            } catch (const std::exception&) {
+                femResults = std::make_unique<ZTools::FemResults>();
+                throw FileReadError(respFile);
+            }
+            if (!femResults) {
+                femResults = std::make_unique<ZTools::FemResults>();
+                throw FileReadError(respFile);
+            }
+        }
+        analysisMeta->resultFile = (stateFlags & Results) ? respFile : String();
+    }
+
+    // A contact analysis shows in its nodal pressures: the SIF parameters
+    // follow what the results hold.
+    if (sifCompParams && !respFile.IsEmpty()) {
+        const bool pressures = HasNodalResultKind(*femResults, 8);
+        if (!sifCompParams->crackFaceContact && pressures) {
+            WarnZdbOpen("Turning on the DoCrackFaceContact flag");
+            sifCompParams->crackFaceContact = sifCompParams->contactDataPresent = true;
+        } else if (sifCompParams->crackFaceContact && !pressures) {
+            sifCompParams->crackFaceContact = sifCompParams->contactDataPresent = false;
+        }
+    }
+
+    if (growthData) {
+        if (!fitFrontData)
+            fitFrontData = std::make_unique<List<ZTools::FitFrontParams::FitData>>();
+        *fitFrontData = List<ZTools::FitFrontParams::FitData>();
+        for (int s = growthData->steps.Count() - 1; s >= 0; --s) {
+            for (const ZTools::CrackFront& front : growthData->steps[s].fronts)
+                if (front.presence & ZTools::CrackFront::HAS_FIT_PARAMS)
+                    fitFrontData->Append(front.fitParams);
+            if (fitFrontData->Count() > 0)
+                break;
+        }
+    }
+
+    const int step = ZdbStepNumberOfBaseName(fileName);
+    if (step >= 0)
+        lastGrowthStep = step;
+}
+
+void Z3DCore::OpenZdbGlobalModel(const String& globalFile, const List<String>& extraFiles,
+                                 List<ZTools::FileName>& extraNames)
+{
+    analysisMeta->globalFile = globalFile;
+    if (extraFiles.Count() > 0)
+        analysisMeta->extraFiles = extraFiles;
+    const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(origModelType);
+    std::ifstream in(globalFile.CStr());
+    if (in)
+        globalModel = wrapper->TranslateLoadStepDeck(globalFile, in, &extraNames);
+    if (!globalModel)
+        throw FileReadError(globalFile);
+    if (ZTools::LeadingDouble(zdbFileVersion.CStr()) > 8.0 && (!submodelNodeMap || submodelNodeMap->Count() == 0))
+        throw ExceptionBase(159, String());
+
+    List<ZTools::FemModel::LoadStep>& globalSteps = globalModel->loadSteps;
+    if (globalSteps.Count() > 0) {
+        const ZTools::FemModel::LoadStep& last = globalSteps[globalSteps.Count() - 1];
+        if (last.bcIds.Count() == 0 && !last.attrs)
+            globalSteps.RemoveLast();
+    }
+    while (femModel->loadSteps.Count() < globalSteps.Count())
+        femModel->AddLoadStep();
+    for (int i = 1; i < globalSteps.Count(); ++i) {
+        ZTools::FemModel::AttrTable& attrs = femModel->loadSteps[i].attrs.Ensure();
+        attrs.SetInt("global_has_bcs", 1);
+        if (globalSteps[i].attrs && globalSteps[i].attrs->Has("modal_step"))
+            attrs.SetString("modal_step", "yes");
+    }
+}
+
+void Z3DCore::OpenZdbUncrackedModel(const String& origMeshFile, bool retainAutoCut)
+{
+    origModelName = origMeshFile;
+    String name = origMeshFile;
+    std::ifstream in(name.CStr());
+    if (!in) {
+        // A database moved with its files still finds the uncracked model
+        // beside the working directory's copy.
+        name = origMeshFile.PathFileName();
+        in.open(name.CStr());
+        if (!in)
+            throw BadFilename(origMeshFile);
+        origModelName = name;
+    }
+    const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(origModelType);
+    origModel = wrapper->TranslateDeck(name, in, &extraModelFiles, 0, 0);
+    if (!origModel)
+        throw FileReadError(name);
+    if (origModel->nodes.Count() == 0 || origModel->elems.Count() == 0) {
+        origModel.reset();
+        throw ExceptionBase(144, name.PathBaseName() + " not valid");
+    }
+    if (oldRetainFlags != 0)
+        WarnZdbOpen("Old retain filter flags are ignored");
+
+    if (globalModel) {
+        ZTools::SubmodelMerger cut;
+        ZTools::SubmodelMerger::IdSet retained;
+        for (const int id : retainedNodes)
+            retained.Set(id, 0);
+        List<int> cutNodes;
+        cut.FindCutSurfaceNodes(*origModel, *globalModel, retained, cutNodes);
+        if (cutNodes.Count() > 0) {
+            ZTools::FemModel::Set& set = origModel->NodeSet("AUTO_CUT_SURF");
+            set.AddMembers(cutNodes, false);
+            ZTools::FemModel::AttrTable& attrs = set.attrs.Ensure();
+            if (stateFlags & AutoCutSurfNotRetained)
+                attrs.SetString("retain_auto_cut_surf", "no");
+        }
+        wrapper->PrepareModel(*globalModel, *origModel);
+    }
+    FlagRetainedNodes(*origModel, retainAutoCut);
+    origModel->MakeQuadratic();
+    RefreshRetainedNodes();
+    origMeshTools = std::make_unique<ZTools::MeshTools>(*origModel);
+
+    if (flawGeometry) {
+        for (int i = 0; i < flawGeometry->anchorNodes.Count() && i < flawGeometry->anchorPoints.Count(); ++i)
+            if (const ZTools::FemModel::Node* node = origModel->nodes.Find(flawGeometry->anchorNodes[i]))
+                flawGeometry->anchorPoints[i] = node->position;
+    }
+}
+
+} // namespace ZCore
