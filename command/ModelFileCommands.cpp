@@ -12,17 +12,20 @@ namespace {
 using ZTools::List;
 using ZTools::String;
 
-// The analysis flag words in the order they are compared; error 105.
-const ZclKeyword kAnalysisFlags[] = {
-    {0, "LINEAR"},          {1, "QUADRATIC"},       {2, "CFACE_CONTACT"},  {3, "NO_CFACE_CONTACT"},
-    {4, "CFACE_TRACT"},     {5, "NO_CFACE_TRACT"},  {6, "QTR_POINT"},      {7, "MID_SIDE"},
-    {8, "WEDGE"},           {9, "BRICK"},           {10, "TET"},           {11, "UNCONSTRAINED"},
-    {12, "FILE_ONLY"},      {13, "DATA_CHECK_ONLY"}, {17, "CONTOUR_INTEGRAL"}, {15, "WRITE_RESTART"},
-    {14, "DEFORM_STATE"},   {16, "EQUILIBRATE"},    {18, "NO_MERGE"},      {-1, nullptr}};
-
+/// The codes of analysis flag words, by the core's own table of them (the
+/// one it writes them back with); an unknown word throws error 105.
 List<ZCore::Z3DCore::AnalysisFlags> AnalysisFlagCodes(const List<String>& words)
 {
-    return KeywordCodes<ZCore::Z3DCore::AnalysisFlags>(kAnalysisFlags, 105, words);
+    List<ZCore::Z3DCore::AnalysisFlags> codes;
+    for (const String& word : words) {
+        const ZCore::Z3DCore::FlagWord* entry = ZCore::Z3DCore::AnalysisFlagWords;
+        while (entry->value >= 0 && !(word == entry->word))
+            ++entry;
+        if (entry->value < 0)
+            throw ZTools::ExceptBase(105, word);
+        codes.Append(static_cast<ZCore::Z3DCore::AnalysisFlags>(entry->value));
+    }
+    return codes;
 }
 
 ZclParamDesc TextParam(const char* name, bool required)
