@@ -33,23 +33,23 @@ constexpr int kBindingKinds[] = {4, 1, 2, 3, 9, 6, 7, 8, 13};
 struct AnOptParam {
     const char* name;
     ZclValueType type;
-    ZclStorage storage;
+    ZclMemberKind storage;
     Member member;
     double number;
     const char* text;
     bool keptOnReset;
 };
 
-#define TEXT(n, def) {#n, ZclString, ZclStoreDecodedString, &V::n, 0.0, def, false}
-#define QTEXT(n) {#n, ZclSingleQuotedString, ZclStoreString, &V::n, 0.0, "", false}
-#define INT(n, def) {#n, ZclNumberValue, ZclStoreInt, &V::n, def, "", false}
-#define REAL(n, def) {#n, ZclNumberValue, ZclStoreDouble, &V::n, def, "", false}
-#define BOOL(n, def) {#n, ZclBool, ZclStoreBool, &V::n, def, "", false}
-#define TEXTS(n) {#n, ZclStringList, ZclStoreEscapedStringList, &V::n, 0.0, "", false}
-#define INTS(n) {#n, ZclNumberList, ZclStoreIntList, &V::n, 0.0, "", false}
-#define REALS(n) {#n, ZclNumberList, ZclStoreDoubleList, &V::n, 0.0, "", false}
-#define BOOLS(n) {#n, ZclBoolList, ZclStoreBoolList, &V::n, 0.0, "", false}
-#define SURFACES(n) {#n, ZclStringListList, ZclStoreStringListList, &V::n, 0.0, "", false}
+#define TEXT(n, def) {#n, ZclString, ZclMemberText, &V::n, 0.0, def, false}
+#define QTEXT(n) {#n, ZclSingleQuotedString, ZclMemberPath, &V::n, 0.0, "", false}
+#define INT(n, def) {#n, ZclNumberValue, ZclMemberInt, &V::n, def, "", false}
+#define REAL(n, def) {#n, ZclNumberValue, ZclMemberReal, &V::n, def, "", false}
+#define BOOL(n, def) {#n, ZclBool, ZclMemberFlag, &V::n, def, "", false}
+#define TEXTS(n) {#n, ZclStringList, ZclMemberTextList, &V::n, 0.0, "", false}
+#define INTS(n) {#n, ZclNumberList, ZclMemberIntList, &V::n, 0.0, "", false}
+#define REALS(n) {#n, ZclNumberList, ZclMemberRealList, &V::n, 0.0, "", false}
+#define BOOLS(n) {#n, ZclBoolList, ZclMemberFlagList, &V::n, 0.0, "", false}
+#define SURFACES(n) {#n, ZclStringListList, ZclMemberTextListList, &V::n, 0.0, "", false}
 
 // The group's parameters in declaration order. Scalar defaults are applied
 // to every statement that leaves the parameter out; a list left out keeps
@@ -67,7 +67,7 @@ const AnOptParam kParams[] = {
     BOOL(del_anal_files, true),
     QTEXT(python_exe),
     QTEXT(python_script),
-    {"contour_integral_types", ZclStringList, ZclStoreEscapedStringList, &V::contour_integral_types, 0.0, "", true},
+    {"contour_integral_types", ZclStringList, ZclMemberTextList, &V::contour_integral_types, 0.0, "", true},
     INT(num_procs, 1),
     QTEXT(template_material),
     BOOL(drop_all_constraints, false),
@@ -198,9 +198,9 @@ const AnOptParam kParams[] = {
     REAL(crack_contact_max_dist, 0.0),
     REAL(crack_contact_offset, 0.0),
     INTS(contact_bctset_id),
-    {"contact_min_dist", ZclNumberList, ZclStoreDoubleList, &V::contact_min_dist, 0.0, "", true},
-    {"contact_max_dist", ZclNumberList, ZclStoreDoubleList, &V::contact_max_dist, 0.0, "", true},
-    {"contact_offset", ZclNumberList, ZclStoreDoubleList, &V::contact_offset, 0.0, "", true},
+    {"contact_min_dist", ZclNumberList, ZclMemberRealList, &V::contact_min_dist, 0.0, "", true},
+    {"contact_max_dist", ZclNumberList, ZclMemberRealList, &V::contact_max_dist, 0.0, "", true},
+    {"contact_offset", ZclNumberList, ZclMemberRealList, &V::contact_offset, 0.0, "", true},
     INTS(constraint_bgset_id),
     REALS(constraint_search_dist),
     REALS(constraint_ext_factor),
@@ -208,8 +208,8 @@ const AnOptParam kParams[] = {
     INT(locglob_constraint_mate_surf_id, 0),
     INT(crack_contact_main_surf_id, 0),
     INT(crack_contact_mate_surf_id, 0),
-    {"constraint_main_surf_id", ZclNumberList, ZclStoreIntList, &V::constraint_main_surf_id, 0.0, "", true},
-    {"constraint_mate_surf_id", ZclNumberList, ZclStoreIntList, &V::constraint_mate_surf_id, 0.0, "", true},
+    {"constraint_main_surf_id", ZclNumberList, ZclMemberIntList, &V::constraint_main_surf_id, 0.0, "", true},
+    {"constraint_mate_surf_id", ZclNumberList, ZclMemberIntList, &V::constraint_mate_surf_id, 0.0, "", true},
 };
 
 #undef TEXT

@@ -11,16 +11,16 @@ constexpr int kCurrentForm = -2;
 
 void CftTempMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::Text("temperature_source", ZclString, false, ZclStoreDecodedString, ""));
+    declared.Append(ZclParamDesc::Text("temperature_source", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Double("constant_temperature", false, 0.0));
     declared.Append(ZclParamDesc::Int("external_temp_loadstep", false, -1));
-    declared.Append(ZclParamDesc::Text("temperature_file", ZclSingleQuotedString, false, ZclStoreString, ""));
+    declared.Append(ZclParamDesc::Text("temperature_file", ZclSingleQuotedString, false, ZclMemberPath, ""));
     declared.Append(ZclParamDesc::Bool("do_thermal_expansion", false, true));
     declared.Append(ZclParamDesc::Int("set_temp", false, kCurrentForm));
     declared.Append(ZclParamDesc::Int("therm_expan", false, 1));
     declared.Append(ZclParamDesc::Double("constant_temp", false, 0.0));
     declared.Append(ZclParamDesc::Int("loadstep_temp", false, -1));
-    declared.Append(ZclParamDesc::Text("filename_temp", ZclString, false, ZclStoreDecodedString, ""));
+    declared.Append(ZclParamDesc::Text("filename_temp", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Int("filename_loadstep", false, 0));
 }
 

@@ -54,18 +54,18 @@ void PairAt(const List<List<T>>& pairs, int i, T fallback, T& first, T& second)
 
 void FitFrontParamMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::ListOf("smoothing_method", ZclStringList, false, ZclStoreEscapedStringList,
+    declared.Append(ZclParamDesc::ListOf("smoothing_method", ZclStringList, false, ZclMemberTextList,
                                          &smoothingMethod));
-    declared.Append(ZclParamDesc::ListOf("polynomial_order", ZclNumberList, false, ZclStoreIntList, &polynomialOrder));
-    declared.Append(ZclParamDesc::ListOf("discard", ZclNumberListList, false, ZclStoreIntListList, &discard));
+    declared.Append(ZclParamDesc::ListOf("polynomial_order", ZclNumberList, false, ZclMemberIntList, &polynomialOrder));
+    declared.Append(ZclParamDesc::ListOf("discard", ZclNumberListList, false, ZclMemberIntListList, &discard));
     declared.Append(
-        ZclParamDesc::ListOf("extrapolate", ZclNumberListList, false, ZclStoreDoubleListList, &extrapolate));
-    declared.Append(ZclParamDesc::ListOf("mult_poly_ratio", ZclNumberList, false, ZclStoreIntList, &multPolyRatio));
-    declared.Append(ZclParamDesc::ListOf("mv_poly_range", ZclNumberList, false, ZclStoreIntList, &mvPolyRange));
-    declared.Append(ZclParamDesc::ListOf("retain_all_nodes", ZclBoolList, false, ZclStoreBoolList, &retainAllNodes));
+        ZclParamDesc::ListOf("extrapolate", ZclNumberListList, false, ZclMemberRealListList, &extrapolate));
+    declared.Append(ZclParamDesc::ListOf("mult_poly_ratio", ZclNumberList, false, ZclMemberIntList, &multPolyRatio));
+    declared.Append(ZclParamDesc::ListOf("mv_poly_range", ZclNumberList, false, ZclMemberIntList, &mvPolyRange));
+    declared.Append(ZclParamDesc::ListOf("retain_all_nodes", ZclBoolList, false, ZclMemberFlagList, &retainAllNodes));
     declared.Append(ZclParamDesc::Bool("auto_adjust_fit", false, true));
-    declared.Append(ZclParamDesc::ListOf("is_partial_fit", ZclBoolList, false, ZclStoreBoolList, &isPartialFit));
-    declared.Append(ZclParamDesc::ListOf("partial_extension_tol", ZclNumberList, false, ZclStoreDoubleList,
+    declared.Append(ZclParamDesc::ListOf("is_partial_fit", ZclBoolList, false, ZclMemberFlagList, &isPartialFit));
+    declared.Append(ZclParamDesc::ListOf("partial_extension_tol", ZclNumberList, false, ZclMemberRealList,
                                          &partialExtensionTol));
 }
 

@@ -35,8 +35,8 @@ void PrintVector(std::ostream& out, const char* label, const Trivex& v)
 
 void FlawInsertMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::ListOf("rotation_axes", ZclNumberList, false, ZclStoreIntList, &rotationAxes));
-    declared.Append(ZclParamDesc::ListOf("rotation_mag", ZclNumberList, false, ZclStoreDoubleList, &rotationMag));
+    declared.Append(ZclParamDesc::ListOf("rotation_axes", ZclNumberList, false, ZclMemberIntList, &rotationAxes));
+    declared.Append(ZclParamDesc::ListOf("rotation_mag", ZclNumberList, false, ZclMemberRealList, &rotationMag));
     declared.Append(ZclParamDesc::Vector("translation", false, 0.0, 0.0, 0.0));
     declared.Append(ZclParamDesc::Vector("local_x_axis", false, 1.0, 0.0, 0.0));
     declared.Append(ZclParamDesc::Vector("local_y_axis", false, 0.0, 1.0, 0.0));
@@ -48,9 +48,9 @@ void FlawInsertMixin::DeclareParams(List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Bool("bi_material_flag", false, false));
     declared.Append(ZclParamDesc::Double("bi_material_angle", false, -1.0));
     declared.Append(ZclParamDesc::Bool("symmetry_flag", false, false));
-    declared.Append(ZclParamDesc::Text("symmetry_surf_name", ZclString, false, ZclStoreDecodedString, ""));
-    declared.Append(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclStoreDecodedString, "NODE_SET"));
-    declared.Append(ZclParamDesc::ListOf("node_stress", ZclNumberList, false, ZclStoreDoubleList, &nodeStress));
+    declared.Append(ZclParamDesc::Text("symmetry_surf_name", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET"));
+    declared.Append(ZclParamDesc::ListOf("node_stress", ZclNumberList, false, ZclMemberRealList, &nodeStress));
 }
 
 void FlawInsertMixin::BindParams(ZTools::Dict<String, ZCore::ZclBinding>& bindings)

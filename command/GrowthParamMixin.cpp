@@ -107,7 +107,7 @@ ZclParamDesc Declaration(const Entry& entry, GrowthParamMixin& group)
     case Kind::QuotedText: {
         const bool quoted = entry.kind == Kind::QuotedText;
         return ZclParamDesc::Text(entry.name, quoted ? ZclSingleQuotedString : ZclString, false,
-                                  quoted ? ZclStoreString : ZclStoreDecodedString,
+                                  quoted ? ZclMemberPath : ZclMemberText,
                                   fromMember ? *static_cast<String*>(member) : String(entry.text));
     }
     case Kind::Number:
@@ -115,9 +115,9 @@ ZclParamDesc Declaration(const Entry& entry, GrowthParamMixin& group)
     case Kind::Switch:
         return ZclParamDesc::Bool(entry.name, false, fromMember ? *static_cast<bool*>(member) : entry.number != 0.0);
     case Kind::TextList:
-        return ZclParamDesc::ListOf(entry.name, ZclStringList, false, ZclStoreEscapedStringList, member);
+        return ZclParamDesc::ListOf(entry.name, ZclStringList, false, ZclMemberTextList, member);
     case Kind::NumberList:
-        return ZclParamDesc::ListOf(entry.name, ZclNumberList, false, ZclStoreDoubleList, member);
+        return ZclParamDesc::ListOf(entry.name, ZclNumberList, false, ZclMemberRealList, member);
     }
     return ZclParamDesc();
 }
@@ -223,7 +223,7 @@ ZTools::LoadStepList FinalStepOfFirstLoadStep()
     return list;
 }
 
-[[noreturn]] void ParameterError(ZCore::Z3DCore& core, std::ostream& log, int code, const String& detail)
+[[noreturn]] void ParameterError(ZCore::Z3DCore& core, std::ostream* log, int code, const String& detail)
 {
     const List<String> lines{"Parameter Error: ", detail};
     ZclCommand::PrintErrorFrame(lines, log);
@@ -260,7 +260,7 @@ void GrowthParamMixin::Print(std::ostream& out) const
     }
 }
 
-bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream& log)
+bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream* log)
 {
     params.growthType = GrowthParams::GrowthTypeFromName(growthType.CStr());
     if (!femUnits.IsEmpty())
@@ -331,7 +331,7 @@ bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream& log)
     return true;
 }
 
-void GrowthParamMixin::ReadScheduleFile(ZCore::Z3DCore& core, std::ostream& log)
+void GrowthParamMixin::ReadScheduleFile(ZCore::Z3DCore& core, std::ostream* log)
 {
     std::ifstream file(loadSchedule.CStr());
     if (!file)
@@ -353,7 +353,7 @@ void GrowthParamMixin::ReadScheduleFile(ZCore::Z3DCore& core, std::ostream& log)
     }
 }
 
-void GrowthParamMixin::BuildModelFromWords(ZCore::Z3DCore& core, std::ostream& log)
+void GrowthParamMixin::BuildModelFromWords(ZCore::Z3DCore& core, std::ostream* log)
 {
     int words = 0;
     for (const String& word : fcgModelFlags)

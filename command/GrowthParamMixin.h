@@ -29,7 +29,7 @@ public:
     /// that cannot be opened or read, or model words with too few values,
     /// end the run with a framed parameter error (exit 2, 1 and 3). The
     /// format errors of the schedule, model, map and load lines pass on.
-    bool Parse(ZCore::Z3DCore& core, std::ostream& log);
+    bool Parse(ZCore::Z3DCore& core, std::ostream* log);
     /// The group's lines of the command block, values as written.
     void Print(std::ostream& out) const;
     /// Back to the record's defaults and empty words and lists; the
@@ -69,6 +69,6 @@ public:
     double constantAmpR = 0.0;
 
 private:
-    void ReadScheduleFile(ZCore::Z3DCore& core, std::ostream& log);
-    void BuildModelFromWords(ZCore::Z3DCore& core, std::ostream& log);
+    void ReadScheduleFile(ZCore::Z3DCore& core, std::ostream* log);
+    void BuildModelFromWords(ZCore::Z3DCore& core, std::ostream* log);
 };

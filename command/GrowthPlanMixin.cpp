@@ -19,11 +19,11 @@ void GrowthPlanMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const GrowthPlan initial;
     declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps));
-    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclStoreDecodedString, ""));
+    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Double("const_step_size", false, initial.constStepSize));
     declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart));
     declared.Append(ZclParamDesc::Double("lin_step_inc", false, initial.linStepInc));
-    declared.Append(ZclParamDesc::ListOf("user_step", ZclNumberList, false, ZclStoreDoubleList, &plan.userSteps));
+    declared.Append(ZclParamDesc::ListOf("user_step", ZclNumberList, false, ZclMemberRealList, &plan.userSteps));
     declared.Append(ZclParamDesc::Int("max_crack_steps", false, -1));
     declared.Append(ZclParamDesc::Bool("check_growth_fail", false, false));
     declared.Append(ZclParamDesc::Bool("check_Kc", false, false));

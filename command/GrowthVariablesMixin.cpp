@@ -19,7 +19,7 @@ void GrowthVariablesMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Double("passes_step", false, 0.0));
     declared.Append(ZclParamDesc::Double("start_cycle", false, 0.0));
     declared.Append(ZclParamDesc::Double("start_time", false, 0.0));
-    declared.Append(ZclParamDesc::ListOf("front_mult", ZclNumberList, false, ZclStoreDoubleList, &variables.frontMult));
+    declared.Append(ZclParamDesc::ListOf("front_mult", ZclNumberList, false, ZclMemberRealList, &variables.frontMult));
     declared.Append(ZclParamDesc::Double("const_median_step", false, 0.0));
     declared.Append(ZclParamDesc::Double("const_cycles_step", false, 0.0));
 }

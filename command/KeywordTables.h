@@ -20,6 +20,17 @@ struct ZclKeyword {
 /// table ends with an entry of a negative code.
 int KeywordCode(const ZclKeyword* table, int errorCode, const ZTools::String& text);
 
+/// The codes of the words in their order, repeats kept; the first word no
+/// entry has throws as KeywordCode does.
+template <class Code>
+ZTools::List<Code> KeywordCodes(const ZclKeyword* table, int errorCode, const ZTools::List<ZTools::String>& words)
+{
+    ZTools::List<Code> codes;
+    for (const ZTools::String& word : words)
+        codes.Append(static_cast<Code>(KeywordCode(table, errorCode, word)));
+    return codes;
+}
+
 /// The code of the first entry whose word is the whole text; missing when none is.
 int KeywordCodeOr(const ZclKeyword* table, const ZTools::String& text, int missing);
 

@@ -5,7 +5,7 @@
 void UnitsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     for (const char* name : {"model_length", "model_stress", "temperature", "DARWIN_units"})
-        declared.Append(ZclParamDesc::Text(name, ZclString, false, ZclStoreDecodedString, "UNKNOWN"));
+        declared.Append(ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "UNKNOWN"));
 }
 
 void UnitsMixin::BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings)

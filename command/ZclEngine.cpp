@@ -47,18 +47,25 @@ const char* Translated(const char* text)
 
 } // namespace
 
-ZclCommand::ZclCommand(const String& name, ZCore::Z3DCore& coreObject, std::ostream& logStream)
-    : ZclDirective(name), core(coreObject), log(logStream)
+ZclCommand::ZclCommand(const String& commandName, std::ostream* logStream)
+    : params(6), name(commandName), log(logStream)
 {
 }
 
-void ZclCommand::PrintErrorFrame(const List<String>& lines, std::ostream& log)
+void ZclCommand::BuildParamIndex()
+{
+    for (int i = 0; i < params.Count(); ++i)
+        paramIndex.Set(params[i].name, i);
+}
+
+void ZclCommand::PrintErrorFrame(const List<String>& lines, std::ostream* log)
 {
     WriteFrame(std::cerr, lines);
-    WriteFrame(log, lines);
+    if (log && ZclPlayback::IsOpen(*log))
+        WriteFrame(*log, lines);
 }
 
-ZclPlayback::ZclPlayback(CommandTable& commandTable, std::ostream& logStream, ZCore::Z3DCore& coreObject)
+ZclPlayback::ZclPlayback(ZclCommandTable& commandTable, std::ostream& logStream, ZCore::Z3DCore& coreObject)
     : commands(commandTable), log(logStream), core(coreObject)
 {
 }

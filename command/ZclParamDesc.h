@@ -1,68 +1,59 @@
 #pragma once
-#include "base/Dict.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "command/ZclParser.h"
 #include "core/ZclBinding.h"
 
-/// How a parameter's value text is converted into the member it is bound to.
-enum ZclStorage {
-    ZclStoreDecodedString = 0,   ///< String, backslash escapes decoded
-    ZclStoreString = 1,          ///< String as written
-    ZclStoreInt = 2,
-    ZclStoreDouble = 3,
-    ZclStoreBool = 4,            ///< true when the upper-cased text is "TRUE"
-    ZclStoreTrivex = 5,
-    ZclStoreEscapedStringList = 6,   ///< split at "," not after a backslash
-    ZclStoreStringList = 7,
-    ZclStoreIntList = 8,
-    ZclStoreDoubleList = 9,
-    ZclStoreBoolList = 10,
-    ZclStoreTrivexList = 11,
-    ZclStoreNothing = 12,
-    ZclStoreCheckList = 13,      ///< CheckList<double> from flag,value pairs
-    ZclStoreStringListList = 14,
-    ZclStoreIntListList = 15,
-    ZclStoreDoubleListList = 16,
+/// The type of the member a parameter is bound to, which decides how its
+/// value text is converted and how the default is applied.
+enum ZclMemberKind {
+    ZclMemberText = 0,          ///< String, backslash escapes decoded
+    ZclMemberPath = 1,          ///< String as written
+    ZclMemberInt = 2,
+    ZclMemberReal = 3,
+    ZclMemberFlag = 4,          ///< true when the upper-cased text is "TRUE"
+    ZclMemberVector = 5,
+    ZclMemberTextList = 6,      ///< split at "," not after a backslash
+    ZclMemberPathList = 7,      ///< split at every ","
+    ZclMemberIntList = 8,
+    ZclMemberRealList = 9,
+    ZclMemberFlagList = 10,
+    ZclMemberVectorList = 11,
+    ZclMemberNothing = 12,
+    ZclMemberCheckList = 13,    ///< CheckList<double> from flag,value pairs
+    ZclMemberTextListList = 14,
+    ZclMemberIntListList = 15,
+    ZclMemberRealListList = 16,
+};
+
+/// The default of a declared parameter: the int, double or bool (first
+/// number) or the three doubles of a vector; the owned text of the text
+/// kinds; for the list kinds the list whose contents are copied (as a rule
+/// the bound member itself, so an omitted list keeps what the member holds).
+struct ZclDefaultValue {
+    double numbers[3] = {0.0, 0.0, 0.0};
+    ZTools::String text;
+    const void* list = nullptr;
 };
 
 /// One declared parameter of a command: its name as written in scripts,
-/// the value type the script must write, whether it is required, its
-/// storage kind and its default. A list default points at a list whose
-/// contents are copied when the parameter is omitted (as a rule the bound
-/// member itself, so an omitted list keeps what the member holds).
+/// the value type the script must write, whether it is required, the kind
+/// of its member and its default.
 struct ZclParamDesc {
     ZTools::String name;
-    ZclValueType type = ZclString;
+    ZclValueType valueType = ZclNoneValue;
     bool required = false;
-    ZclStorage storage = ZclStoreString;
-    /// The int, double or bool default, or the three doubles of a vector.
-    double numbers[3] = {0.0, 0.0, 0.0};
-    ZTools::String text;
-    const void* listDefault = nullptr;
+    ZclMemberKind memberKind = ZclMemberPath;
+    ZclDefaultValue defaultValue;
 
-    static ZclParamDesc Text(const char* name, ZclValueType type, bool required, ZclStorage storage,
+    static ZclParamDesc Text(const char* name, ZclValueType type, bool required, ZclMemberKind kind,
                              const ZTools::String& fallback);
+    /// A file or directory name: written single-quoted, stored as written, empty by default.
+    static ZclParamDesc Path(const char* name, bool required);
     static ZclParamDesc Int(const char* name, bool required, int fallback);
     static ZclParamDesc Double(const char* name, bool required, double fallback);
     static ZclParamDesc Bool(const char* name, bool required, bool fallback);
     static ZclParamDesc Vector(const char* name, bool required, double x, double y, double z);
-    static ZclParamDesc ListOf(const char* name, ZclValueType type, bool required, ZclStorage storage,
+    static ZclParamDesc ListOf(const char* name, ZclValueType type, bool required, ZclMemberKind kind,
                                const void* fallback);
-};
-
-/// The parameter block of a command: its declarations in order, the index
-/// from a name to its declaration and the bindings of names to members.
-class ZclDirective {
-public:
-    explicit ZclDirective(const ZTools::String& commandName) : name(commandName) {}
-    virtual ~ZclDirective() = default;
-
-    /// Index of every declared name (a name declared twice keeps its last place).
-    void BuildIndex();
-
-    ZTools::List<ZclParamDesc> declared;
-    ZTools::Dict<ZTools::String, int> nameIndex;
-    ZTools::String name;
-    ZTools::Dict<ZTools::String, ZCore::ZclBinding> bindings;
 };

@@ -122,21 +122,21 @@ double ToDouble(const String& text)
 
 void StoreText(const ZclParamDesc& desc, const String& text, void* target)
 {
-    switch (desc.storage) {
-    case ZclStoreDecodedString: Store(target, ZclPlayback::DecodeEscapes(text)); break;
-    case ZclStoreString: Store(target, text); break;
-    case ZclStoreInt: Store(target, ToInt(text)); break;
-    case ZclStoreDouble: Store(target, ToDouble(text)); break;
-    case ZclStoreBool: Store(target, ToBool(text)); break;
-    case ZclStoreTrivex: Store(target, ToTrivex(text)); break;
-    case ZclStoreEscapedStringList: Store(target, SplitEscaped(text)); break;
-    case ZclStoreStringList: Store(target, text.Split(',')); break;
-    case ZclStoreIntList: Store(target, ConvertFields<int>(text, ',', ToInt)); break;
-    case ZclStoreDoubleList: Store(target, ConvertFields<double>(text, ',', ToDouble)); break;
-    case ZclStoreBoolList: Store(target, ConvertFields<bool>(text, ',', ToBool)); break;
-    case ZclStoreTrivexList: Store(target, ConvertFields<ZTools::Trivex>(text, ':', ToTrivex)); break;
-    case ZclStoreNothing: break;
-    case ZclStoreCheckList: {
+    switch (desc.memberKind) {
+    case ZclMemberText: Store(target, ZclPlayback::DecodeEscapes(text)); break;
+    case ZclMemberPath: Store(target, text); break;
+    case ZclMemberInt: Store(target, ToInt(text)); break;
+    case ZclMemberReal: Store(target, ToDouble(text)); break;
+    case ZclMemberFlag: Store(target, ToBool(text)); break;
+    case ZclMemberVector: Store(target, ToTrivex(text)); break;
+    case ZclMemberTextList: Store(target, SplitEscaped(text)); break;
+    case ZclMemberPathList: Store(target, text.Split(',')); break;
+    case ZclMemberIntList: Store(target, ConvertFields<int>(text, ',', ToInt)); break;
+    case ZclMemberRealList: Store(target, ConvertFields<double>(text, ',', ToDouble)); break;
+    case ZclMemberFlagList: Store(target, ConvertFields<bool>(text, ',', ToBool)); break;
+    case ZclMemberVectorList: Store(target, ConvertFields<ZTools::Trivex>(text, ':', ToTrivex)); break;
+    case ZclMemberNothing: break;
+    case ZclMemberCheckList: {
         ZTools::CheckList<double> pairs;
         for (const String& pair : text.Split(':')) {
             const List<String> fields = pair.Split(',');
@@ -146,14 +146,14 @@ void StoreText(const ZclParamDesc& desc, const String& text, void* target)
         Store(target, pairs);
         break;
     }
-    case ZclStoreStringListList:
+    case ZclMemberTextListList:
         Store(target, ConvertFields<List<String>>(text, ':', [](const String& inner) { return inner.Split(','); }));
         break;
-    case ZclStoreIntListList:
+    case ZclMemberIntListList:
         Store(target, ConvertFields<List<int>>(
                           text, ':', [](const String& inner) { return ConvertFields<int>(inner, ',', ToInt); }));
         break;
-    case ZclStoreDoubleListList:
+    case ZclMemberRealListList:
         Store(target, ConvertFields<List<double>>(
                           text, ':', [](const String& inner) { return ConvertFields<double>(inner, ',', ToDouble); }));
         break;
@@ -162,24 +162,28 @@ void StoreText(const ZclParamDesc& desc, const String& text, void* target)
 
 void StoreFallback(const ZclParamDesc& desc, void* target)
 {
-    switch (desc.storage) {
-    case ZclStoreDecodedString:
-    case ZclStoreString: Store(target, desc.text); break;
-    case ZclStoreInt: Store(target, static_cast<int>(desc.numbers[0])); break;
-    case ZclStoreDouble: Store(target, desc.numbers[0]); break;
-    case ZclStoreBool: Store(target, desc.numbers[0] != 0.0); break;
-    case ZclStoreTrivex: Store(target, ZTools::Trivex(desc.numbers[0], desc.numbers[1], desc.numbers[2])); break;
-    case ZclStoreEscapedStringList:
-    case ZclStoreStringList: StoreDefault<List<String>>(target, desc.listDefault); break;
-    case ZclStoreIntList: StoreDefault<List<int>>(target, desc.listDefault); break;
-    case ZclStoreDoubleList: StoreDefault<List<double>>(target, desc.listDefault); break;
-    case ZclStoreBoolList: StoreDefault<List<bool>>(target, desc.listDefault); break;
-    case ZclStoreTrivexList: StoreDefault<List<ZTools::Trivex>>(target, desc.listDefault); break;
-    case ZclStoreNothing: break;
-    case ZclStoreCheckList: StoreDefault<ZTools::CheckList<double>>(target, desc.listDefault); break;
-    case ZclStoreStringListList: StoreDefault<List<List<String>>>(target, desc.listDefault); break;
-    case ZclStoreIntListList: StoreDefault<List<List<int>>>(target, desc.listDefault); break;
-    case ZclStoreDoubleListList: StoreDefault<List<List<double>>>(target, desc.listDefault); break;
+    switch (desc.memberKind) {
+    case ZclMemberText:
+    case ZclMemberPath: Store(target, desc.defaultValue.text); break;
+    case ZclMemberInt: Store(target, static_cast<int>(desc.defaultValue.numbers[0])); break;
+    case ZclMemberReal: Store(target, desc.defaultValue.numbers[0]); break;
+    case ZclMemberFlag: Store(target, desc.defaultValue.numbers[0] != 0.0); break;
+    case ZclMemberVector: {
+        const double* xyz = desc.defaultValue.numbers;
+        Store(target, ZTools::Trivex(xyz[0], xyz[1], xyz[2]));
+        break;
+    }
+    case ZclMemberTextList:
+    case ZclMemberPathList: StoreDefault<List<String>>(target, desc.defaultValue.list); break;
+    case ZclMemberIntList: StoreDefault<List<int>>(target, desc.defaultValue.list); break;
+    case ZclMemberRealList: StoreDefault<List<double>>(target, desc.defaultValue.list); break;
+    case ZclMemberFlagList: StoreDefault<List<bool>>(target, desc.defaultValue.list); break;
+    case ZclMemberVectorList: StoreDefault<List<ZTools::Trivex>>(target, desc.defaultValue.list); break;
+    case ZclMemberNothing: break;
+    case ZclMemberCheckList: StoreDefault<ZTools::CheckList<double>>(target, desc.defaultValue.list); break;
+    case ZclMemberTextListList: StoreDefault<List<List<String>>>(target, desc.defaultValue.list); break;
+    case ZclMemberIntListList: StoreDefault<List<List<int>>>(target, desc.defaultValue.list); break;
+    case ZclMemberRealListList: StoreDefault<List<List<double>>>(target, desc.defaultValue.list); break;
     }
 }
 
@@ -236,45 +240,45 @@ String ZclPlayback::DecodeEscapes(const String& text)
 }
 
 void ZclPlayback::BindParams(const String& command, const List<String>& names, List<ZclValueType>& types,
-                             List<String>& texts, const ZclDirective& block)
+                             List<String>& texts, const ZclCommand& block)
 {
-    List<bool> written(block.declared.Count());
-    for (int i = 0; i < block.declared.Count(); ++i)
+    List<bool> written(block.params.Count());
+    for (int i = 0; i < block.params.Count(); ++i)
         written.Append(false);
     for (int i = 0; i < names.Count(); ++i) {
-        const int* position = block.nameIndex.Find(names[i]);
+        const int* position = block.paramIndex.Find(names[i]);
         if (!position)
             throw InvalidParameter(command, names[i]);
-        const ZclParamDesc& desc = block.declared[*position];
-        if (types[i] == ZclQuotedString && desc.type == ZclString) {
+        const ZclParamDesc& desc = block.params[*position];
+        if (types[i] == ZclQuotedString && desc.valueType == ZclString) {
             texts[i] = WithoutEnds(texts[i]);
             types[i] = ZclString;
-        } else if (types[i] == ZclSingleQuotedString && desc.type == ZclSingleQuotedString) {
+        } else if (types[i] == ZclSingleQuotedString && desc.valueType == ZclSingleQuotedString) {
             texts[i] = WithoutEnds(texts[i]);
-        } else if (types[i] == ZclQuotedStringList && desc.type == ZclStringList) {
+        } else if (types[i] == ZclQuotedStringList && desc.valueType == ZclStringList) {
             texts[i] = RewriteQuotedList(texts[i]);
             types[i] = ZclStringList;
-        } else if (types[i] == ZclSingleQuotedStringList && desc.type == ZclSingleQuotedStringList) {
+        } else if (types[i] == ZclSingleQuotedStringList && desc.valueType == ZclSingleQuotedStringList) {
             texts[i] = WithoutChar(texts[i], '\'');
         }
-        if (types[i] != desc.type)
-            throw InvalidParameterType(command, names[i], TypeName(types[i]), TypeName(desc.type));
+        if (types[i] != desc.valueType)
+            throw InvalidParameterType(command, names[i], TypeName(types[i]), TypeName(desc.valueType));
         written[*position] = true;
     }
     List<String> missing;
-    for (int i = 0; i < block.declared.Count(); ++i)
-        if (block.declared[i].required && !written[i])
-            missing.Append(block.declared[i].name);
+    for (int i = 0; i < block.params.Count(); ++i)
+        if (block.params[i].required && !written[i])
+            missing.Append(block.params[i].name);
     if (missing.Count() > 0)
         throw MissingRequiredParameters(command, missing);
 }
 
-void ZclPlayback::ApplyDefaults(const List<String>& names, const List<String>& texts, const ZclDirective& block)
+void ZclPlayback::ApplyDefaults(const List<String>& names, const List<String>& texts, const ZclCommand& block)
 {
     ZTools::Dict<String, int> positions;
     for (int i = 0; i < names.Count(); ++i)
         positions.Set(names[i], i);
-    for (const ZclParamDesc& desc : block.declared) {
+    for (const ZclParamDesc& desc : block.params) {
         void* target = block.bindings.Get(desc.name).target;
         if (const int* position = positions.Find(desc.name))
             StoreText(desc, texts[*position], target);

@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/String.h"
 #include "command/ZclCommand.h"
+#include "command/ZclCommandTable.h"
 #include "command/ZclParamDesc.h"
 #include "command/ZclParser.h"
 
@@ -22,13 +23,11 @@ class Z3DCore;
 /// command) or 5 (a failing command).
 class ZclPlayback {
 public:
-    using CommandTable = ZTools::Dict<ZTools::String, std::unique_ptr<ZclCommand>>;
-
     /// Scripts may nest this deep (the outermost one included).
     static constexpr int MaxNesting = 32;
 
     /// Plays with the creator's command table, log and core.
-    ZclPlayback(CommandTable& commands, std::ostream& log, ZCore::Z3DCore& core);
+    ZclPlayback(ZclCommandTable& commands, std::ostream& log, ZCore::Z3DCore& core);
     ~ZclPlayback();
 
     /// The engine that is playing, for the include command.
@@ -52,6 +51,9 @@ public:
     void ReportError(const ZTools::List<ZTools::String>& lines);
     /// Has the core write the status file, then ends the process with the code.
     [[noreturn]] void ErrorExit(int code, const ZTools::List<ZTools::String>& lines);
+    /// Ends the run as a failed include: the frame "IncludeFile Error: " with
+    /// the reason line, status 2 in the status file, exit code 1.
+    [[noreturn]] void IncludeFailed(const ZTools::String& reason);
     /// Whether a stream is a log to write to: a file stream only when open.
     static bool IsOpen(const std::ostream& log);
 
@@ -84,11 +86,11 @@ public:
     /// texts and types in place. Throws the three errors above.
     static void BindParams(const ZTools::String& command, const ZTools::List<ZTools::String>& names,
                            ZTools::List<ZclValueType>& types, ZTools::List<ZTools::String>& texts,
-                           const ZclDirective& block);
+                           const ZclCommand& block);
     /// Writes every declared member: the written value converted by its
     /// storage kind, or the default.
     static void ApplyDefaults(const ZTools::List<ZTools::String>& names, const ZTools::List<ZTools::String>& texts,
-                              const ZclDirective& block);
+                              const ZclCommand& block);
     /// The text with its backslash escapes decoded (storage kind 0).
     static ZTools::String DecodeEscapes(const ZTools::String& text);
     /// The name of a value type in messages; the nameless list-of-list types
@@ -98,10 +100,8 @@ public:
 private:
     /// The frame of a failing command's exception, then exit code 5.
     [[noreturn]] void CommandFailed(const ZTools::String& text);
-    /// Ends the run as a failed include with the reason line.
-    [[noreturn]] void IncludeFailed(const ZTools::String& reason);
 
-    CommandTable& commands;
+    ZclCommandTable& commands;
     std::ostream& log;
     ZCore::Z3DCore& core;
     ZTools::List<std::unique_ptr<ZclParser>> parsers;

@@ -27,14 +27,16 @@ using ZTools::SierraOutOptions;
 /// RunAnalysis as far as its options go: the record of the model type's
 /// solver, filled by the group; the test keeps a copy of it.
 class RunCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    RunCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("RunAnalysis", core, log)
+    RunCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("RunAnalysis", log), core(*core)
     {
-        declared.Append(ZclParamDesc::Text("model_type", ZclString, false, ZclStoreDecodedString, "ABAQUS"));
-        group.DeclareParams(declared);
+        params.Append(ZclParamDesc::Text("model_type", ZclString, false, ZclMemberText, "ABAQUS"));
+        group.DeclareParams(params);
         bindings.Set("model_type", {4, &modelType});
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override
     {

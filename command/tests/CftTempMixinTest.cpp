@@ -17,12 +17,14 @@ namespace {
 
 /// A traction command that only builds its temperature record.
 class TractionTemperature : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    TractionTemperature(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("TractTemp", core, log)
+    TractionTemperature(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("TractTemp", log), core(*core)
     {
-        temperature.DeclareParams(declared);
+        temperature.DeclareParams(params);
         temperature.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { built = temperature.Parse(); }
     void Print(std::ostream& out) override

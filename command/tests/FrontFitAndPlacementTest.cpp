@@ -17,12 +17,14 @@ using ZTools::Trivex;
 
 /// A growth command as far as its front-fit group goes.
 class FitCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    FitCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("GrowCrack", core, log)
+    FitCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("GrowCrack", log), core(*core)
     {
-        fit.DeclareParams(declared);
+        fit.DeclareParams(params);
         fit.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override
     {
@@ -42,12 +44,14 @@ public:
 
 /// An insertion command as far as its placement group goes.
 class PlaceCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    PlaceCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("InsertParamFlaw", core, log)
+    PlaceCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("InsertParamFlaw", log), core(*core)
     {
-        place.DeclareParams(declared);
+        place.DeclareParams(params);
         place.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { orient = place.Parse(core); }
     void Print(std::ostream& out) override

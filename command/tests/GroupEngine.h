@@ -1,5 +1,6 @@
 #pragma once
 #include "command/ZclCommand.h"
+#include "command/ZclCommandTable.h"
 #include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
 
@@ -8,26 +9,42 @@
 #include <sstream>
 #include <string>
 
-/// A playback engine with one command of a parameter group's tests, made as
-/// Command(core, log) and registered under its name; the log goes to a file.
-template <class Command>
-struct GroupEngine {
-    GroupEngine(const std::string& logPath, const char* name) : log(logPath)
+/// A playing engine over a table of commands, each made as
+/// Command(&core, &log); the log goes to a file and the core may be a test
+/// double of the core.
+template <class Core = ZCore::Z3DCore>
+struct BatchEngine {
+    explicit BatchEngine(const std::string& logPath) : log(logPath)
     {
-        auto owned = std::make_unique<Command>(core, log);
-        command = owned.get();
-        commands.Set(name, std::move(owned));
         ZclPlayback::Current() = std::make_unique<ZclPlayback>(commands, log, core);
     }
-    ~GroupEngine() { ZclPlayback::Current().reset(); }
+    ~BatchEngine() { ZclPlayback::Current().reset(); }
+
+    /// Enters a command under its name and returns it.
+    template <class Command>
+    Command& Add(const char* name)
+    {
+        auto owned = std::make_unique<Command>(&core, &log);
+        Command& command = *owned;
+        commands.Set(name, std::move(owned));
+        return command;
+    }
     void Play(const std::string& script)
     {
         std::istringstream in(script);
         ZclPlayback::Current()->Run(in);
     }
 
-    ZCore::Z3DCore core;
+    Core core;
     std::ofstream log;
-    ZclPlayback::CommandTable commands;
-    Command* command = nullptr;
+    ZclCommandTable commands;
+};
+
+/// A playing engine with one command of a parameter group's tests,
+/// registered under its name.
+template <class Command>
+struct GroupEngine : BatchEngine<> {
+    GroupEngine(const std::string& logPath, const char* name) : BatchEngine(logPath), command(&Add<Command>(name)) {}
+
+    Command* command;
 };

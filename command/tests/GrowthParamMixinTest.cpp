@@ -17,13 +17,15 @@ using ZTools::GrowthParams;
 
 /// SetGrowthParams as far as its growth parameters go.
 class GrowthCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    GrowthCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SetGrowthParams", core, log)
+    GrowthCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("SetGrowthParams", log), core(*core)
     {
         group.ResetParams();
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(core, log); }
     void Print(std::ostream& out) override

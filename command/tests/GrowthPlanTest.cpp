@@ -21,12 +21,14 @@ std::vector<T> Items(const List<T>& list)
 
 /// AutoGrowth as far as its plan goes.
 class PlanCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    PlanCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("AutoGrowth", core, log)
+    PlanCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("AutoGrowth", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(); }
     void Print(std::ostream& out) override
@@ -40,12 +42,14 @@ public:
 
 /// SetGrowthParams as far as its step variables go.
 class VariablesCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    VariablesCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SetGrowthParams", core, log)
+    VariablesCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("SetGrowthParams", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(); }
     void Print(std::ostream& out) override

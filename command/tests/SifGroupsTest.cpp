@@ -14,12 +14,14 @@ using ZTools::SifPathParams;
 
 /// ComputeSif as far as its SIF settings go.
 class SifCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    SifCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("ComputeSif", core, log)
+    SifCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("ComputeSif", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(); }
     void Print(std::ostream& out) override
@@ -33,12 +35,14 @@ public:
 
 /// SifHistory: its record is kept from one statement to the next.
 class HistCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    HistCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SifHistory", core, log)
+    HistCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("SifHistory", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(); }
     void Print(std::ostream& out) override
@@ -53,12 +57,14 @@ public:
 /// WriteSifPath: its record goes back to the defaults after every statement,
 /// so the test keeps what the statement parsed.
 class PathCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    PathCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("WriteSifPath", core, log)
+    PathCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("WriteSifPath", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override
     {

@@ -15,13 +15,15 @@ using ZTools::TemplateParams;
 /// radius, InsertParamFlaw without it and resets the group after each run.
 template <bool Growth>
 class TemplateCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    TemplateCommand(ZCore::Z3DCore& core, std::ostream& log)
-        : ZclCommand(Growth ? "GrowCrack" : "InsertParamFlaw", core, log)
+    TemplateCommand(ZCore::Z3DCore* core, std::ostream* log)
+        : ZclCommand(Growth ? "GrowCrack" : "InsertParamFlaw", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(Growth); }
     void Print(std::ostream& out) override

@@ -18,12 +18,14 @@ namespace {
 
 /// SetFemUnits as far as the group goes: it keeps the units word it built.
 class UnitsCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    UnitsCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SetFemUnits", core, log)
+    UnitsCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("SetFemUnits", log), core(*core)
     {
-        units.DeclareParams(declared);
+        units.DeclareParams(params);
         units.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { word = units.Parse(); }
     void Print(std::ostream&) override {}

@@ -13,27 +13,29 @@ using ZTools::List;
 using ZTools::String;
 
 /// A command with a parameter of every storage kind, bound to its members.
-struct TestCommand : ZclDirective {
-    TestCommand() : ZclDirective("Test")
+struct TestCommand : ZclCommand {
+    TestCommand() : ZclCommand("Test", nullptr)
     {
-        Declare(ZclParamDesc::Text("text", ZclString, false, ZclStoreDecodedString, "none"), 4, &text);
-        Declare(ZclParamDesc::Text("raw", ZclString, false, ZclStoreString, ""), 4, &raw);
-        Declare(ZclParamDesc::Text("file_name", ZclSingleQuotedString, false, ZclStoreString, ""), 4, &fileName);
+        Declare(ZclParamDesc::Text("text", ZclString, false, ZclMemberText, "none"), 4, &text);
+        Declare(ZclParamDesc::Text("raw", ZclString, false, ZclMemberPath, ""), 4, &raw);
+        Declare(ZclParamDesc::Text("file_name", ZclSingleQuotedString, false, ZclMemberPath, ""), 4, &fileName);
         Declare(ZclParamDesc::Int("count", true, 7), 1, &count);
         Declare(ZclParamDesc::Double("scale", false, 1.5), 2, &scale);
         Declare(ZclParamDesc::Bool("flag", false, true), 3, &flag);
         Declare(ZclParamDesc::Vector("point", false, 1, 2, 3), 5, &point);
-        Declare(ZclParamDesc::ListOf("names", ZclStringList, false, ZclStoreEscapedStringList, &names), 9, &names);
-        Declare(ZclParamDesc::ListOf("ids", ZclNumberList, false, ZclStoreIntList, &ids), 6, &ids);
-        Declare(ZclParamDesc::ListOf("checks", ZclNumberListList, false, ZclStoreCheckList, &checks), 17, &checks);
-        Declare(ZclParamDesc::ListOf("table", ZclNumberListList, false, ZclStoreDoubleListList, &table), 15, &table);
-        BuildIndex();
+        Declare(ZclParamDesc::ListOf("names", ZclStringList, false, ZclMemberTextList, &names), 9, &names);
+        Declare(ZclParamDesc::ListOf("ids", ZclNumberList, false, ZclMemberIntList, &ids), 6, &ids);
+        Declare(ZclParamDesc::ListOf("checks", ZclNumberListList, false, ZclMemberCheckList, &checks), 17, &checks);
+        Declare(ZclParamDesc::ListOf("table", ZclNumberListList, false, ZclMemberRealListList, &table), 15, &table);
+        BuildParamIndex();
     }
     void Declare(const ZclParamDesc& desc, int kind, void* target)
     {
-        declared.Append(desc);
+        ZclCommand::Declare(desc);
         bindings.Set(desc.name, ZCore::ZclBinding{kind, target});
     }
+    void Execute() override {}
+    void Print(std::ostream&) override {}
 
     String text, raw, fileName;
     int count = 0;

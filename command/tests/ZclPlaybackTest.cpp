@@ -18,16 +18,18 @@ using ZTools::String;
 /// Records its calls; "Echo" needs count, "Fail" throws what its mode says,
 /// "Include" plays another script through the current engine.
 class PlayedCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    PlayedCommand(const char* name, ZCore::Z3DCore& core, std::ostream& log, std::vector<std::string>& calls)
-        : ZclCommand(name, core, log), calls(calls)
+    PlayedCommand(const char* name, ZCore::Z3DCore* core, std::ostream* log, std::vector<std::string>& calls)
+        : ZclCommand(name, log), core(*core), calls(calls)
     {
         Declare(ZclParamDesc::Int("count", std::string(name) == "Echo", 0), 1, &count);
         Declare(ZclParamDesc::Int("other", std::string(name) == "Echo", 0), 1, &other);
-        Declare(ZclParamDesc::ListOf("words", ZclStringList, false, ZclStoreStringList, nullptr), 9, &words);
-        Declare(ZclParamDesc::Text("file_name", ZclSingleQuotedString, false, ZclStoreString, ""), 4, &fileName);
-        Declare(ZclParamDesc::Text("mode", ZclString, false, ZclStoreString, ""), 4, &mode);
-        BuildIndex();
+        Declare(ZclParamDesc::ListOf("words", ZclStringList, false, ZclMemberPathList, nullptr), 9, &words);
+        Declare(ZclParamDesc::Text("file_name", ZclSingleQuotedString, false, ZclMemberPath, ""), 4, &fileName);
+        Declare(ZclParamDesc::Text("mode", ZclString, false, ZclMemberPath, ""), 4, &mode);
+        BuildParamIndex();
     }
     void Execute() override
     {
@@ -52,7 +54,7 @@ public:
 private:
     void Declare(const ZclParamDesc& desc, int kind, void* target)
     {
-        declared.Append(desc);
+        params.Append(desc);
         bindings.Set(desc.name, ZCore::ZclBinding{kind, target});
     }
     std::vector<std::string>& calls;
@@ -68,7 +70,7 @@ struct Engine {
     explicit Engine(const std::string& logPath) : log(logPath)
     {
         for (const char* name : {"Echo", "Fail", "Include"})
-            commands.Set(name, std::make_unique<PlayedCommand>(name, core, log, calls));
+            commands.Set(name, std::make_unique<PlayedCommand>(name, &core, &log, calls));
         ZclPlayback::Current() = std::make_unique<ZclPlayback>(commands, log, core);
     }
     ~Engine() { ZclPlayback::Current().reset(); }
@@ -80,7 +82,7 @@ struct Engine {
 
     ZCore::Z3DCore core;
     std::ofstream log;
-    ZclPlayback::CommandTable commands;
+    ZclCommandTable commands;
     std::vector<std::string> calls;
 };
 

@@ -1,0 +1,145 @@
+#include "command/RunControlCommands.h"
+
+#include "command/KeywordTables.h"
+#include "command/ZclPlayback.h"
+#include "command/ZclPrint.h"
+#include "core/Z3DCore.h"
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+// Include flags: checked, then unused; error 115.
+const ZclKeyword kIncludeFlags[] = {{0, "INTERACTIVE"}, {1, "NATIVE"}, {2, "ABAQUS"}, {3, "ANSYS"},
+                                    {4, "DARWIN"},      {-1, nullptr}};
+// User extension hooks; error 131.
+const ZclKeyword kUserExtFlags[] = {{1, "USER_INITIALIZE"}, {2, "USER_NEW_POINT"},   {8, "USER_KINK_ANG"},
+                                    {16, "USER_CYCLES_RATE"}, {32, "USER_TIME_RATE"}, {64, "USER_START_STEP"},
+                                    {128, "USER_END_STEP"},   {-1, nullptr}};
+
+ZclParamDesc FlagsParam(List<String>& flags)
+{
+    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags);
+}
+
+} // namespace
+
+PCmdInclude::PCmdInclude(ZCore::Z3DCore* coreObject, std::ostream* logStream)
+    : ZclCommand("Include", logStream), core(coreObject)
+{
+    Declare(FlagsParam(flags));
+    Declare(ZclParamDesc::Path("file_name", true));
+    Bind("flags", flags);
+    Bind("file_name", fileName);
+    BuildParamIndex();
+}
+
+void PCmdInclude::Execute()
+{
+    KeywordCodes<int>(kIncludeFlags, 115, flags);
+    ZclPlayback* engine = ZclPlayback::Current().get();
+    if (!engine)
+        throw std::logic_error("Include needs a playing script");
+    std::ifstream script(fileName.CStr());
+    if (!script)
+        engine->IncludeFailed("Cannot open file (" + fileName + ")");
+    // The name is kept local: a nested Include of this command overwrites the member.
+    const String playing = fileName;
+    engine->Run(script, playing);
+}
+
+void PCmdInclude::Print(std::ostream& out)
+{
+    out << "executing an Include command\n";
+    PrintLine(out, "    file_name         : ", fileName);
+    out.flush();
+}
+
+PCmdGetBuildInfo::PCmdGetBuildInfo(ZCore::Z3DCore* coreObject, std::ostream* logStream)
+    : ZclCommand("GetBuildInfo", logStream), core(coreObject), out(logStream)
+{
+    BuildParamIndex();
+}
+
+void PCmdGetBuildInfo::Execute()
+{
+    buildNumber = core->buildNumber;
+    buildDate = core->buildDate;
+    std::ostream& stream = out ? *out : std::cout;
+    stream << "    build number : " << buildNumber.CStr() << '\n' << std::flush;
+    stream << "    build date   : " << buildDate.CStr() << '\n' << std::flush;
+}
+
+void PCmdGetBuildInfo::Print(std::ostream& stream)
+{
+    stream << "executing a GetBuildInfo command\n" << std::flush;
+}
+
+PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(ZCore::Z3DCore* coreObject, std::ostream* logStream)
+    : ZclCommand("SetWorkingDirectory", logStream), core(coreObject)
+{
+    Declare(ZclParamDesc::Path("directory", true));
+    Bind("directory", directory);
+    BuildParamIndex();
+}
+
+void PCmdSetWorkingDirectory::Execute()
+{
+    core->SetWorkingDirectory(directory);
+}
+
+void PCmdSetWorkingDirectory::Print(std::ostream& out)
+{
+    out << "executing a SetWorkingDirectory command\n";
+    PrintLine(out, "    directory         : ", directory);
+    out.flush();
+}
+
+PCmdSetStatusFile::PCmdSetStatusFile(ZCore::Z3DCore* coreObject, std::ostream* logStream)
+    : ZclCommand("SetStatusFile", logStream), core(coreObject)
+{
+    Declare(ZclParamDesc::Path("file_name", true));
+    Bind("file_name", fileName);
+    BuildParamIndex();
+}
+
+void PCmdSetStatusFile::Execute()
+{
+    core->SetStatusFile(fileName);
+}
+
+void PCmdSetStatusFile::Print(std::ostream& out)
+{
+    out << "executing a SetStatusFile command\n";
+    PrintLine(out, "    file_name         : ", fileName);
+    out.flush();
+}
+
+PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(ZCore::Z3DCore* coreObject, std::ostream* logStream)
+    : ZclCommand("SetUserExtensionsFile", logStream), core(coreObject)
+{
+    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(FlagsParam(flags));
+    Bind("file_name", fileName);
+    Bind("flags", flags);
+    BuildParamIndex();
+}
+
+void PCmdSetUserExtensionsFile::Execute()
+{
+    core->SetUserExtensionsFile(fileName, KeywordCodes<ZCore::Z3DCore::UserExtFlags>(kUserExtFlags, 131, flags),
+                                true);
+}
+
+void PCmdSetUserExtensionsFile::Print(std::ostream& out)
+{
+    out << "executing a SetUserExtensionsFile command\n";
+    PrintLine(out, "    file_name         : ", fileName);
+    PrintLine(out, "    flags             : ", flags);
+    out.flush();
+}
