@@ -13,21 +13,6 @@ void Z3DCore::AutoGrowth(int, int, const ZTools::String&, const ZTools::SifCompP
     ThrowNotAvailable("AutoGrowth");
 }
 
-int Z3DCore::SetAutoGrowthParams(const ZTools::SifCompParams&, const ZTools::GrowthParams&, const ZTools::GrowthPlan&,
-    const ZTools::TemplateParams&, const ZTools::List<ZTools::FitFrontParams::FitData>&)
-{
-    ThrowNotAvailable("SetAutoGrowthParams");
-}
-
-void Z3DCore::CheckGrowthStatus(const ZTools::String&, int, bool, bool, double, bool)
-{
-    ThrowNotAvailable("CheckGrowthStatus");
-}
-
-void Z3DCore::GetFrontClosedFlags(ZTools::List<bool>&)
-{
-    ThrowNotAvailable("GetFrontClosedFlags");
-}
 
 void Z3DCore::GrowCrack(ZTools::SifCompParams&, ZTools::GrowthVariables&, ZTools::TemplateParams&,
     ZTools::List<ZTools::FitFrontParams::FitData>&, const ZTools::String&, Z3DCoreStatusHandler*, bool)
@@ -49,9 +34,5 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams&, ZTools::GrowthVariables&, Z
     ThrowNotAvailable("GrowMergeCrack");
 }
 
-void Z3DCore::IntegrateStep(int)
-{
-    ThrowNotAvailable("IntegrateStep");
-}
 
 } // namespace ZCore
