@@ -13,6 +13,7 @@
 #include "records/GrowthParams.h"
 #include "records/CrackGrowthRate.h"
 #include "records/GrowthVariables.h"
+#include "records/SifCompParams.h"
 #include "records/LoadStepList.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/ModelMaterials.h"
@@ -63,7 +64,9 @@ void Z3DCore::EnsureStepSifs(int step)
 {
     if (StepHasSifs(step))
         return;
-    ThrowNotAvailable("ComputeStepSifs");
+    if (!sifCompParams)
+        sifCompParams = std::make_unique<ZTools::SifCompParams>();
+    ComputeCurrentSifs();
 }
 
 void Z3DCore::WriteGrowthStatusTable(const ZTools::String& fileName, int step, bool debug)
@@ -228,13 +231,8 @@ void Z3DCore::CheckSxGrowthStatus(const ZTools::String& fileName, int step, doub
         }
         StatusWarn("Check SX growth status");
     }
-    // The transition is judged only along with its table.
-    if (fileName.IsEmpty())
-        return;
-    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
-
+    // The status does not depend on whether its table is asked for: the
+    // transition is judged in any case and the file only receives the table.
     auto* schedule = dynamic_cast<ZTools::FatigueLoadSchedule*>(params.loadSchedule.get());
     const int stepCount = growthData->steps.Count();
     const int stepIndex = step < 0 ? stepCount + step : step;
@@ -286,6 +284,11 @@ void Z3DCore::CheckSxGrowthStatus(const ZTools::String& fileName, int step, doub
         }
     }
 
+    if (fileName.IsEmpty())
+        return;
+    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
+    if (!out)
+        throw BadFilename(fileName);
     out << "NPos" << "\tDKI_mI" << "\tR" << "\tdadn_I" << "\tDk_rss" << "\talpha" << "\tdadn_c"
         << "\tlambda*dadN_I" << "\tcos(alpha)*dadN_c" << "\tstatus" << '\n';
     for (int i = 0; i < points; ++i) {

@@ -566,6 +566,16 @@ public:
     /// The solver wrapper of a model type code; none for a code without one.
     std::unique_ptr<CodeWrapper> MakeWrapper(int code) const;
 
+    // ---- SIF computation ----
+
+    /// SIFs of every crack front of the model into the latest crack step.
+    void ComputeSifs(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& params);
+    /// One growth-step computation on the latest crack step: 0 on success, 1
+    /// when K reaches the toughness, 2 when nothing grows.
+    int ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults& results,
+                          ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
+                          ZTools::GrowthVariables& variables, int planStep);
+
     // ---- Recording of parameter groups (each adds to the call being recorded) ----
 
     /// Begins "SetUnits" and adds the unit words of the units word.
@@ -749,6 +759,53 @@ public:
     void EnsureStepSifs(int step);
     /// A material evaluator over the current FE model; none without a model.
     std::unique_ptr<ZTools::ModelMaterials> MakeModelMaterials() const;
+
+    // ---- Automatic growth ----
+
+    /// The growth step driver: analyses the start step when it has no
+    /// results, computes its SIFs, then fits, grows, re-meshes, analyses and
+    /// checks one growth step after the other until a stop criterion holds.
+    /// Returns the stop bits (0 at once without a flaw).
+    int RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
+                       ZTools::AnalysisOptions& options, int startStep, int stepLimit,
+                       Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* status, bool checkFit);
+    /// The crack-face set-ups and the solver run of one growth step; the
+    /// results replace the core's.
+    void AnalyseGrowthStep(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
+                           ZTools::AnalysisOptions& options, int step, int startStep, Z3DCoreGrowthStatus* status,
+                           int timerLevel);
+    /// The SIFs of the current model and results into the latest crack step;
+    /// 151 without a model, 152 without results.
+    void ComputeCurrentSifs();
+    /// Saves the model database of a growth step whole; BadFilename when it
+    /// cannot be written.
+    void SaveStepDatabase(const ZTools::String& fileName);
+    /// Starts fitting over (default records, front multipliers 1) when the
+    /// last crack step's fronts split or lost a front.
+    void ResetFitForChangedFronts();
+    /// The flaw file name (without ".crk") of a growth step.
+    ZTools::String GrowthFlawFile(const ZTools::String& fileBase, int step) const;
+    /// The growth of the next step and the fit of the new fronts with their
+    /// adjustments to the model surface; false when no front grows.
+    bool CheckFit(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& sifParams,
+                  ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
+                  ZTools::List<ZTools::FitFrontParams::FitData>& fitData, int step, bool checkFit);
+    /// One fit status per fitted front against the model surface.
+    ZTools::List<int> ClassifyFrontFits(const ZTools::FlawFront& fitter,
+                                        const ZTools::List<ZTools::FitFrontParams::FitData>& fits,
+                                        const ZTools::List<bool>& closed, bool planar,
+                                        const ZTools::GrowthParams& params) const;
+    /// 6 (outside), 3 (inside) or 2 (spanning) for the new points moved by the factor.
+    int ClassifySpanning(const ZTools::FlawFront& fitter, const ZTools::FitFrontParams::FitData& fit,
+                         const ZTools::List<ZTools::Trivex>& basePoints, const ZTools::List<ZTools::Trivex>& newPoints,
+                         double factor) const;
+    /// The adjustments of the fits by their statuses: refit of kinked fronts,
+    /// extension, template radius, extrapolation and proximity refinement.
+    void AdjustFits(ZTools::FlawFront& fitter, ZTools::List<ZTools::FitFrontParams::FitData>& fits,
+                    const ZTools::List<bool>& closed, bool planar, const ZTools::GrowthParams& params,
+                    ZTools::List<ZTools::List<ZTools::Trivex>>& newPoints,
+                    ZTools::List<ZTools::List<ZTools::Trivex>>& basePoints,
+                    ZTools::List<ZTools::List<double>>& extensions);
 
     // ---- Crack-front propagation ----
 

@@ -332,7 +332,8 @@ TEST(GrowthStatus, TheSingleCrystalCheckRestoresTheGrowthModel)
     alternate->cyclesPart = TestPowerLawModel(kParisC, 3.0, 0.0, 1e30, ZTools::GrowthModelData::CYCLES);
     core.growthParams->SetGrowthRate(ZTools::GrowthModelKey{0, 0, 1}, std::move(alternate));
     const ZTools::CrackGrowthRate* current = core.growthParams->CurrentGrowthRate();
-    // Without a table the transition is not judged.
+    // Without an FE model there is no resolved shear and so no transition,
+    // table or not.
     core.CheckGrowthStatus("", -1, false, true, 0.0, false);
     EXPECT_EQ(core.growthStatus, 0);
     EXPECT_EQ(core.growthParams->CurrentGrowthRate(), current);

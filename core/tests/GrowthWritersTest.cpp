@@ -5,6 +5,7 @@
 #include "base/tests/WarningCapture.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
+#include "growth/step/SifHistParams.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
