@@ -21,6 +21,8 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -236,11 +238,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
         std::ifstream in(residualNodeFile.CStr());
         if (!in)
             throw ExceptionBase(BadFilename::Code, residualNodeFile);
-        for (std::string line; std::getline(in, line);) {
-            const ZTools::List<ZTools::String> fields = ZTools::String(line.c_str()).SplitWhitespace();
-            if (fields.Count() > 0)
-                residualNodes.Append(std::atoi(fields[0].CStr()));
-        }
+        residualNodes = ReadResidualNodeIds(in);
     }
 
     fretting.nucleationLife = MakeNucleationModel(frettingModelType, params, averaging);
@@ -269,6 +267,20 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
         if (!out)
             throw BadFilename(saveFile);
     }
+}
+
+ZTools::List<int> Z3DCore::ReadResidualNodeIds(std::istream& in)
+{
+    ZTools::List<int> ids;
+    for (std::string line; std::getline(in, line);) {
+        const ZTools::List<ZTools::String> fields = ZTools::String(line.c_str()).SplitWhitespace();
+        if (fields.Count() == 0)
+            continue;
+        // strtol saturates where atoi's result would be undefined.
+        const long value = std::strtol(fields[0].CStr(), nullptr, 10);
+        ids.Append(static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)));
+    }
+    return ids;
 }
 
 void Z3DCore::FretNucleationDataImport(const ZTools::String& rawDataFile, int functionType, int functionId)

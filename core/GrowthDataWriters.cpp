@@ -93,6 +93,17 @@ const char* BitWord(const char* const* words, int count, int value)
     return "";
 }
 
+/// One table row: the values joined by the separator, then a line end.
+void WriteRow(std::ostream& out, const std::vector<double>& row, char sep)
+{
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            out << sep;
+        out << row[c];
+    }
+    out << '\n';
+}
+
 /// Records a flag list, when it is not empty, as its words: by value, or
 /// by bit for single-bit flag values.
 template <class Flag>
@@ -467,12 +478,7 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
         out << (c > 0 ? std::string(1, sep) : std::string()) << header[c];
     out << '\n' << std::setprecision(12);
     for (const std::vector<double>& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0)
-                out << sep;
-            out << row[c];
-        }
-        out << '\n';
+        WriteRow(out, row, sep);
     }
     CloseTable(out, fileName);
 }
@@ -557,12 +563,7 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
             row.push_back(p.NPos);
             add3(p.Axes[0] * std::cos(p.KAng) + p.Axes[1] * std::sin(p.KAng));
         }
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0)
-                out << sep;
-            out << row[c];
-        }
-        out << '\n';
+        WriteRow(out, row, sep);
     }
     CloseTable(out, fileName);
 }

@@ -74,12 +74,6 @@ void CheckGrowthTemplate(const ZTools::TemplateParams& params)
     }
 }
 
-/// The file name as recorded for the growth operations: without extension.
-ZTools::String RecordedBase(const ZTools::String& fileName)
-{
-    return fileName.PathWithoutExtension();
-}
-
 FitFrontParams::FitData DefaultFitRecord()
 {
     return FitFrontParams::FitData();
@@ -526,6 +520,20 @@ void Z3DCore::AdjustFits(ZTools::FlawFront& fitter, List<FitFrontParams::FitData
         meshParams.DoCrackProximityRefine = true;
 }
 
+void Z3DCore::RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,
+                               const ZTools::GrowthVariables& variables, const ZTools::TemplateParams& templates,
+                               const List<FitFrontParams::FitData>& fitData, const ZTools::String& fileName)
+{
+    recorder.Begin(name);
+    RecordSifCompParams(sifParams);
+    RecordGrowthVariables(variables);
+    RecordTemplateParams(templates);
+    RecordFitFrontParams(fitData);
+    // The path without its extension: the operation adds its own.
+    if (!fileName.IsEmpty())
+        recorder.AddString("file_name", fileName.PathWithoutExtension());
+}
+
 void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariables& variables,
                         ZTools::TemplateParams& templates, List<FitFrontParams::FitData>& fitData,
                         const ZTools::String& fileName, Z3DCoreStatusHandler* statusHandler, bool checkFit)
@@ -534,13 +542,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
         ZTools::Logger::Instance().Info("Grow Crack");
         CheckGrowthTemplate(templates);
         if (recording) {
-            recorder.Begin("GrowCrack");
-            RecordSifCompParams(sifParams);
-            RecordGrowthVariables(variables);
-            RecordTemplateParams(templates);
-            RecordFitFrontParams(fitData);
-            if (!fileName.IsEmpty())
-                recorder.AddString("file_name", RecordedBase(fileName));
+            RecordGrowthCall("GrowCrack", sifParams, variables, templates, fitData, fileName);
             if (!checkFit)
                 recorder.AddBool("check_fit", false);
             recorder.Write();
@@ -707,13 +709,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
     ZTools::Logger::Instance().Info("Grow and Merge Cracks");
     CheckGrowthTemplate(templates);
     if (recording) {
-        recorder.Begin("GrowMergeCrack");
-        RecordSifCompParams(sifParams);
-        RecordGrowthVariables(variables);
-        RecordTemplateParams(templates);
-        RecordFitFrontParams(fitData);
-        if (!fileName.IsEmpty())
-            recorder.AddString("file_name", RecordedBase(fileName));
+        RecordGrowthCall("GrowMergeCrack", sifParams, variables, templates, fitData, fileName);
         if (merge.mergeFitPoints.Count() > 0)
             recorder.AddPointList("merge_fit_points", merge.mergeFitPoints);
         if (merge.mergeFronts.Count() > 0)

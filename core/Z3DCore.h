@@ -615,6 +615,10 @@ public:
 
     /// Takes already built results as the current results; returns true.
     bool ReadMemResponse(std::unique_ptr<ZTools::FemResults> results);
+    /// The node ids of a residual-stress node file: the first field of every
+    /// line that has one (a field that is no number reads 0, one out of range
+    /// the nearest int).
+    static ZTools::List<int> ReadResidualNodeIds(std::istream& in);
     /// Opens the stream on the file for reading; throws BadFilename with the
     /// name when it does not open.
     void OpenInputFile(std::ifstream& in, const ZTools::String& fileName);
@@ -790,6 +794,11 @@ public:
     bool CheckFit(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& sifParams,
                   ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
                   ZTools::List<ZTools::FitFrontParams::FitData>& fitData, int step, bool checkFit);
+    /// Begins the recorded call of a growth operation with its groups and its
+    /// file name (without extension, when given).
+    void RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,
+                          const ZTools::GrowthVariables& variables, const ZTools::TemplateParams& templates,
+                          const ZTools::List<ZTools::FitFrontParams::FitData>& fitData, const ZTools::String& fileName);
     /// One fit status per fitted front against the model surface.
     ZTools::List<int> ClassifyFrontFits(const ZTools::FlawFront& fitter,
                                         const ZTools::List<ZTools::FitFrontParams::FitData>& fits,

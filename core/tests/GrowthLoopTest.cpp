@@ -4,6 +4,7 @@
 #include "core/Z3DCore.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
@@ -366,9 +367,10 @@ TEST(GrowthRateTable, ColumnsOfTheRootAndItsEvents)
     // Quasi-static growth has no rate table: a warning, no file.
     core.growthParams->growthType = ZTools::GrowthParams::QUASI_STATIC;
     const std::string quasi = dir / "quasi.txt";
-    testing::internal::CaptureStderr();
+    ZTools::WarningCapture warnings;
     core.WriteGrowthRateFile(quasi.c_str(), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Growth rate file only available for subcritical growth\n");
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING Growth rate file only available for subcritical growth"});
     EXPECT_FALSE(std::filesystem::exists(quasi));
 }
 
