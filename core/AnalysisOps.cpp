@@ -5,7 +5,7 @@
 #include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "base/Timers.h"
+#include "core/CoreTiming.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
@@ -19,26 +19,6 @@
 #include <fstream>
 
 namespace ZCore {
-
-namespace {
-
-/// Runs the work between the start and the stop of a named timer, stopping
-/// it on every path.
-template <class Work>
-void Timed(const char* name, int level, Work work)
-{
-    ZTools::Timers& timers = ZTools::Timers::Instance();
-    const int token = timers.Start(name, level);
-    try {
-        work();
-    } catch (...) {
-        timers.Stop(token);
-        throw;
-    }
-    timers.Stop(token);
-}
-
-} // namespace
 
 void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
 {

@@ -3,10 +3,10 @@
 // criterion holds.
 #include "core/Z3DCore.h"
 
+#include "core/CoreTiming.h"
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "base/TextCatalog.h"
-#include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "flaws/FlawGeometry.h"
@@ -35,21 +35,6 @@ namespace {
 void DriverWarn(const char* text)
 {
     ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(text));
-}
-
-/// Runs the work between the start and the stop of a named timer.
-template <class Work>
-void TimedPhase(const ZTools::String& name, int level, Work work)
-{
-    ZTools::Timers& timers = ZTools::Timers::Instance();
-    const int token = timers.Start(name.CStr(), level);
-    try {
-        work();
-    } catch (...) {
-        timers.Stop(token);
-        throw;
-    }
-    timers.Stop(token);
 }
 
 /// "_STEP_" and the step number of at least three digits.
@@ -167,7 +152,7 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
     }
 
     if (!(stateFlags & Results)) {
-        TimedPhase("Initial analysis", 1, [&] {
+        Timed("Initial analysis", 1, [&] {
             AnalyseGrowthStep(fileBase, globalFile, wrapper, options, startStep, startStep, status, 2);
         });
     }
@@ -192,7 +177,7 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
     int reached = startStep;
     for (int i = 1; !stop; ++i) {
         const int step = startStep + i;
-        TimedPhase(ZTools::String::Format("Growth step %d", i), 1, [&] {
+        Timed(ZTools::String::Format("Growth step %d", i).CStr(), 1, [&] {
             ResetFitForChangedFronts();
             ZTools::List<ZTools::FitFrontParams::FitData> fits =
                 fitFrontData ? *fitFrontData : ZTools::List<ZTools::FitFrontParams::FitData>();
@@ -203,7 +188,7 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
 
             const ZTools::String flawFile = GrowthFlawFile(fileBase, step);
             stateFlags &= ~GrowStepDone;
-            TimedPhase("Extend the crack", 2, [&] { GrowAndRemesh(false, statusHandler, flawFile); });
+            Timed("Extend the crack", 2, [&] { GrowAndRemesh(false, statusHandler, flawFile); });
             if (!keepFlawFiles && (stateFlags & GrowStepDone) && FileOpens(flawFile + ".crk")) {
                 std::error_code error;
                 if (!std::filesystem::remove((flawFile + ".crk").CStr(), error))
@@ -214,10 +199,10 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
             if (!(stateFlags & GrowStepDone))
                 throw ExceptionBase(165, ZTools::String());
 
-            TimedPhase("FEM analysis", 2, [&] {
+            Timed("FEM analysis", 2, [&] {
                 AnalyseGrowthStep(fileBase, globalFile, wrapper, options, step, startStep, status, 3);
             });
-            TimedPhase("Compute SIF's", 2, [&] { ComputeCurrentSifs(); });
+            Timed("Compute SIF's", 2, [&] { ComputeCurrentSifs(); });
             stop = CheckGrowthStep(stopBits);
             lastGrowthStep = step;
             reached = step;

@@ -2,9 +2,9 @@
 // growth operations of one step.
 #include "core/Z3DCore.h"
 
+#include "core/CoreTiming.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "flaws/FlawGeometry.h"
@@ -47,20 +47,6 @@ void GrowInfo(const char* text)
     ZTools::Logger::Instance().Info("%s", ZTools::TextCatalog::Instance().TranslateC(text));
 }
 
-template <class Work>
-void GrowTimed(const char* name, int level, Work work)
-{
-    ZTools::Timers& timers = ZTools::Timers::Instance();
-    const int token = timers.Start(name, level);
-    try {
-        work();
-    } catch (...) {
-        timers.Stop(token);
-        throw;
-    }
-    timers.Stop(token);
-}
-
 /// Templates off or a first radius of 0 or less: 188 after the warning.
 void CheckGrowthTemplate(const ZTools::TemplateParams& params)
 {
@@ -88,7 +74,7 @@ void Z3DCore::AutoGrowth(int modelType, int curStep, const ZTools::String& fileN
                          Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* growthStatusHandler,
                          bool checkFit)
 {
-    GrowTimed("Total crack growth", 0, [&] {
+    Timed("Total crack growth", 0, [&] {
         ZTools::Logger::Instance().Info("AutoGrowth (%s)", fileName.CStr());
         const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
         if (recording) {
@@ -538,7 +524,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
                         ZTools::TemplateParams& templates, List<FitFrontParams::FitData>& fitData,
                         const ZTools::String& fileName, Z3DCoreStatusHandler* statusHandler, bool checkFit)
 {
-    GrowTimed("Grow Crack", 0, [&] {
+    Timed("Grow Crack", 0, [&] {
         ZTools::Logger::Instance().Info("Grow Crack");
         CheckGrowthTemplate(templates);
         if (recording) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ColTensor.h"
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -11,6 +12,7 @@
 #include "records/EdgeExtractParams.h"
 #include "records/FitFrontParams.h"
 #include "records/HistorySummary.h"
+#include "records/SifCompParams.h"
 #include "records/TemplateNodes.h"
 #include "records/Units.h"
 #include "solvers/wrappers/Recorder.h"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace ZTools {
 class AbaqusOutOptions;
@@ -61,7 +64,6 @@ class NastranOutOptions;
 struct NastranContactOpts;
 class ParametricFlaw;
 class SierraOutOptions;
-class SifCompParams;
 struct SifHistParams;
 class SifPath;
 class SearchTreeSpline;
@@ -160,7 +162,24 @@ public:
     };
     enum UserExtFlags : int {};
     enum SifFlags : int {};
-    enum WriteSifPathFlags : int {};
+    /// Words of the SIF path writer (values, not bits).
+    enum WriteSifPathFlags : int {
+        PATH_SPACE = 0,
+        PATH_TAB = 1,
+        PATH_COMMA = 2,
+        PATH_A = 3,
+        PATH_KI = 4,
+        PATH_KII = 5,
+        PATH_KIII = 6,
+        PATH_J = 7,
+        PATH_T = 8,
+        PATH_TEMP = 9,
+        PATH_NCRD = 10,
+        PATH_CRD = 11,
+        PATH_AXES = 12,
+        PATH_DARWIN = 13,
+        PATH_ALL_NODES = 14,
+    };
     /// Bits of the resolved-table flag word.
     enum WriteResolvedFlags : int {
         RS_SPACE = 1 << 0,
@@ -190,10 +209,47 @@ public:
     enum AnalysisFlags : int {};
     enum IncludeFlags : int {};
     enum MapFlags : int {};
-    enum SifHistFlags : int {};
+    /// Words of the SIF history operation.
+    enum SifHistFlags : int {
+        SIFHIST_PLANE = 0,
+        SIFHIST_INTERACTIVE = 1,
+    };
     enum SubmodelerFlags : int {};
-    enum WriteSifHistFlags : int {};
+    /// Words of the SIF history writer (values, not bits; there is no 13).
+    enum WriteSifHistFlags : int {
+        HIST_SPACE = 0,
+        HIST_TAB = 1,
+        HIST_COMMA = 2,
+        HIST_NO_A = 3,
+        HIST_NO_KI = 4,
+        HIST_KII = 5,
+        HIST_KIII = 6,
+        HIST_KIb = 7,
+        HIST_KIIb = 8,
+        HIST_KIIIb = 9,
+        HIST_DKEFF = 10,
+        HIST_NORM_COORD = 11,
+        HIST_COORD = 12,
+        HIST_DARWIN = 14,
+        HIST_ALL_NODES = 15,
+        HIST_ONE_DOF = 16,
+    };
     enum LoadCaseType : int {};
+
+    /// One (value, word) pair of a flag enumeration's table. The batch
+    /// commands turn script words into values through the tables and the
+    /// recording turns values back into words; each table ends with value -1.
+    struct FlagWord {
+        int value;
+        const char* word;
+    };
+    static const FlagWord WriteSifFlagWords[];
+    static const FlagWord WriteResolvedFlagWords[];
+    static const FlagWord WriteSifPathFlagWords[];
+    static const FlagWord WriteSifHistFlagWords[];
+    static const FlagWord SifHistFlagWords[];
+    /// The word of a value in a table; the empty text for a value it lacks.
+    static const char* FlagWordOf(const FlagWord* table, int value);
 
     /// Bits of stateFlags.
     enum StateFlag : int {
@@ -568,13 +624,64 @@ public:
 
     // ---- SIF computation ----
 
-    /// SIFs of every crack front of the model into the latest crack step.
+    /// The frame of ComputeSif and ComputeJRings (recorded under the command):
+    /// the state checks, the parameters made current, then ComputeSifs.
+    void RunSifOperation(const char* command, ZTools::SifCompParams& sifParams, bool throwErrors, bool jRings);
+    /// SIFs of every crack front of the model into the latest crack step of
+    /// the crack-growth data (made, with a first crack step, when missing),
+    /// by the parameters' method; rebuilds the load-step map first. The
+    /// parameters may be completed (reference temperature, initial strains)
+    /// and become the core's current ones; sets state flag 0x400. Throws
+    /// ExceptionBase 152, 155 to 158 for a front that cannot be computed (the
+    /// fronts before it keep their results). A model without front templates
+    /// only logs a warning.
     void ComputeSifs(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& params);
-    /// One growth-step computation on the latest crack step: 0 on success, 1
-    /// when K reaches the toughness, 2 when nothing grows.
+    /// One growth-step computation on the latest crack step (SIFs first when
+    /// they are missing): kink angles and extensions. Returns 0 on success, 1
+    /// when K reaches the toughness, 2 when nothing grows; 205 to 208 when the
+    /// front temperatures cannot be given.
     int ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults& results,
                           ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
                           ZTools::GrowthVariables& variables, int planStep);
+    /// Energy release rates by virtual crack closure (first) or virtual crack
+    /// extension (variant) of every front; 153 without fronts, 155 for an even
+    /// number of elements around a front, 152, 156 or 157 for missing results.
+    void ComputeVcctSerr(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& params);
+    void ComputeVcctSerrVariant(ZTools::FemModel& model, const ZTools::FemResults& results,
+                                ZTools::SifCompParams& params);
+    /// Electrostatic energy release rates of every front; codes as the energy
+    /// release rates, 163 for missing voltages.
+    void ComputeElectrostaticErrs(ZTools::FemModel& model, const ZTools::FemResults& results);
+    /// Empties the point list of every front of a crack step (-1 the latest).
+    void ClearFrontPoints(int crackStep);
+    /// Reads an outside analysis's stress (or strain) field and interpolates
+    /// it, scaled, at every template node; warns and leaves the table as it
+    /// is when its files are missing or unreadable, zero for model type 0.
+    void ReadInitialField(const ZTools::SifCompParams::InitialField& field,
+                          const ZTools::List<ZTools::TemplateNodes::FrontData>& fronts, bool strains,
+                          ZTools::Dict<int, ZTools::ColTensor>& table);
+    /// Initial strains of the template nodes from the current results: total
+    /// less elastic less thermal strain of load step 1, else the negated
+    /// initial strain of the base step, else zero.
+    void InitialStrainsFromResults(const ZTools::FemResults& results,
+                                   const ZTools::List<ZTools::TemplateNodes::FrontData>& fronts,
+                                   ZTools::Dict<int, ZTools::ColTensor>& table);
+    /// The frame of the energy-release-rate loops: fronts (153 without), odd
+    /// rings around (155), the driver's status to 156, 152, 157 or 163.
+    void ComputeEnergyReleaseRates(
+        ZTools::FemModel& model,
+        const std::function<int(const ZTools::TemplateNodes::FrontData&, int)>& computeFront);
+
+    // ---- Model and geometry writers ----
+
+    /// Writes internal data on request: "material matrices [temperature]"
+    /// gives every material's stiffness, compliance and thermal expansion at
+    /// the temperature (0 when not a number); any other request an empty
+    /// file. 144 without a current model.
+    void WriteInternal(const ZTools::String& request, const ZTools::String& fileName);
+    /// The crack geometry file of a flaw: its patch corners in ascending
+    /// vertex id, then one triangle per patch.
+    static std::string CrackGeometryText(const ZTools::FlawGeometry& flaw);
 
     // ---- Recording of parameter groups (each adds to the call being recorded) ----
 
@@ -606,11 +713,11 @@ public:
     void RecordFrettingParams(const ZTools::FrettingParams& params);
     /// The growth plan group: what differs, then the stop criteria set.
     void RecordGrowthPlan(const ZTools::GrowthPlan& plan);
-    /// The SIF computation group: what differs, the initial fields when on.
+    /// The SIF computation group: only what differs from the defaults.
     void RecordSifCompParams(const ZTools::SifCompParams& params);
-    /// The SIF history group: what differs.
+    /// The SIF history group: only what differs from the defaults.
     void RecordSifHistParams(const ZTools::SifHistParams& params);
-    /// The SIF path group: what differs.
+    /// The SIF path group: every field.
     void RecordSifPathParams(const ZTools::SifPathParams& params);
 
     /// Takes already built results as the current results; returns true.
@@ -935,6 +1042,41 @@ public:
     void WriteResolvedMaxDirPathTable(std::ostream& out, const ZTools::SifPath& path, int loadStep,
                                       int materialId, char separator, int flags, const ZTools::Units& fromUnits,
                                       const ZTools::Units& toUnits);
+
+    /// Computes the SIFs of the latest crack step with the parameters, which
+    /// become the current ones (151 or 152 without model or results).
+    void RecomputeForTable(const ZTools::SifCompParams& sifParams);
+    /// The frame of the table writers without recomputation: the status text
+    /// of the kind, the recording under the command, the refusal code without
+    /// data, then the tables into the file, one per crack step with ALL_STEPS
+    /// (each after its "Crack Step: i" line and before an empty line).
+    void WriteSifTables(const char* command, const char* kind, bool hasData, int refusal, bool substepFromZero,
+                        const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
+                        const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
+                        const ZTools::Units& displayUnits,
+                        void (Z3DCore::*table)(std::ostream&, int, int, int, int, char, int, const ZTools::Units&,
+                                               const ZTools::Units&));
+    /// The resolved tables the MAX, FWD and REV bits choose, in that order,
+    /// titled when more than one is chosen.
+    static void WriteResolvedDirections(std::ostream& out, int word, const std::function<void(int)>& table);
+
+    // ---- SIF paths and histories ----
+
+    /// "NUM_STEPS: " and the point pairing of the leading crack steps that
+    /// carry SIFs. Throws StepIntegrator::MissingData.
+    std::string StepPairingText();
+    /// The SIF path table of the columns switched on (indexed by
+    /// WriteSifPathFlags) for one load step and sub-step.
+    std::string SifPathTable(const ZTools::SifPath& path, int loadStep, int loadSubstep, const bool* on,
+                             char separator, const ZTools::Units& from, const ZTools::Units& to);
+    /// The SIF history table of the columns switched on (indexed by
+    /// WriteSifHistFlags), unconverted.
+    static std::string SifHistoryTable(const ZTools::SifPath& history, const bool* on, char separator);
+    /// The resolved shear tables along a path (the maximum direction only, or
+    /// the directions the flags choose); 192 for a path of fewer than two entries.
+    void WriteResolvedPath(const char* operation, const ZTools::String& fileName, int loadStep, int frontMatId,
+                           const ZTools::SifPathParams& pathParams, const ZTools::List<WriteResolvedFlags>& flags,
+                           const ZTools::Units& femUnits, const ZTools::Units& displayUnits, bool maxDir);
 
     // ---- DARWIN side files ----
 

@@ -9,6 +9,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -16,25 +17,27 @@
 
 namespace CoreTest {
 
-/// The block [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 twenty-node bricks,
-/// of elastic steel, its face z = -10 held by a displacement condition on
-/// the node set "FIXED".
-inline std::unique_ptr<ZTools::FemModel> Block()
+/// A block of nx × ny × nz twenty-node bricks of the edge length, centred on
+/// the origin, of elastic steel (E 2e5, ν 0.3), its lowest face in z held by
+/// a displacement condition on the node set "FIXED". By default the block
+/// [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 bricks.
+inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 4, double edge = 5.0)
 {
     using ZTools::FemModel;
     using ZTools::Trivex;
     auto model = std::make_unique<FemModel>();
     ZTools::MeshTest::BrickGrid grid;
-    grid.nx = 2;
-    grid.ny = 2;
-    grid.nz = 4;
+    grid.nx = nx;
+    grid.ny = ny;
+    grid.nz = nz;
     grid.quadratic = true;
     grid.Build(*model);
     FemModel::Set& fixed = model->AddNodeSet(1, "FIXED");
+    const Trivex low(-0.5 * edge * nx, -0.5 * edge * ny, -0.5 * edge * nz);
     for (auto entry : model->nodes) {
         Trivex& p = entry.value.position;
-        p = Trivex(5.0 * p.x - 5.0, 5.0 * p.y - 5.0, 5.0 * p.z - 10.0);
-        if (p.z < -9.999)
+        p = low + p * edge;
+        if (p.z < low.z + 1e-3)
             fixed.AddMember(entry.key);
     }
     FemModel::MatProps& steel = model->AddMatProps("STEEL");
@@ -126,6 +129,17 @@ inline std::ostringstream* RecordInto(ZCore::Z3DCore& core)
     core.recorder.AttachSessionLog(std::move(log));
     core.recording = true;
     return text;
+}
+
+/// The code of the core error the call throws; 0 when it returns.
+inline int ErrorCodeOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ZCore::ExceptionBase& error) {
+        return error.code;
+    }
+    return 0;
 }
 
 } // namespace CoreTest

@@ -155,13 +155,12 @@ TEST(CoreObject, ModelTypeWordsFollowTheTable)
 TEST(CoreObject, OperationsNotYetBuiltThrowAndPlaceholdersDoNothing)
 {
     Z3DCore core;
-    ZTools::SifCompParams params;
     try {
-        core.ComputeSif(params, true);
+        core.SaveGrowthParams("growth.txt");
         FAIL() << "no error";
     } catch (const ZTools::ExceptBase& error) {
         EXPECT_EQ(error.code, 0);
-        EXPECT_STREQ(error.detail, "ComputeSif is not available yet");
+        EXPECT_STREQ(error.detail, "SaveGrowthParams is not available yet");
     }
     core.ReservedOp41();
     core.SetModelDirectory("/tmp");

@@ -36,6 +36,11 @@ public:
     static void SetDat(const std::string& text) { setenv("STANDIN_DAT", text.c_str(), 1); }
     /// The uniform strain "exx,eyy,ezz" of the displacements written.
     static void SetStrain(const std::string& strain) { setenv("STANDIN_STRAIN", strain.c_str(), 1); }
+    /// The near-front field of the displacements written: "K,E,nu,x0,y0"
+    /// (mode I, straight front along z) or "KI,KII,KIII,E,nu;FRONT" with FRONT
+    /// "line,px,py,pz,tx,ty,tz,nx,ny,nz" or "circle,cx,cy,cz,R,nx,ny,nz"
+    /// (see the stand-in script).
+    static void SetKField(const std::string& field) { setenv("STANDIN_KFIELD", field.c_str(), 1); }
     /// The file every call of the stand-in appends its arguments to.
     static void SetLog(const std::string& file) { setenv("STANDIN_LOG", file.c_str(), 1); }
 

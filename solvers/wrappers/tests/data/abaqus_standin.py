@@ -13,7 +13,18 @@ abaqus python SCRIPT.py    reads `directory` and `file_name` from the script,
                            "exx,eyy,ezz", default 0.001,0,0), or with
                            STANDIN_KFIELD "K,E,nu,x0,y0" the plane-strain mode I
                            Williams field of a straight front along z through
-                           (x0, y0), the crack lying on y = y0 behind x0.
+                           (x0, y0), the crack lying on y = y0 behind x0; or
+                           "KI,KII,KIII,E,nu;FRONT" the mixed-mode field in the
+                           local frame (e1 ahead, e2 the crack normal, e3 =
+                           e1 x e2) of the nearest point of FRONT:
+                           "line,px,py,pz,tx,ty,tz,nx,ny,nz" (a point, the
+                           tangent t, the normal n; e1 = n x t) or
+                           "circle,cx,cy,cz,R,nx,ny,nz" (the crack the disc
+                           inside) or "ellipse,cx,cy,cz,a,b" (the crack the
+                           ellipse of semi-axes a along x and b along y in the
+                           plane z = cz, normal +z). A node on the crack faces takes theta =
+                           +-pi by the side of the centroid of an element
+                           holding it.
 Every call appends its arguments (one Python repr line) to STANDIN_LOG.
 """
 import ast
@@ -29,10 +40,12 @@ def log_call():
             out.write(repr(sys.argv[1:]) + "\n")
 
 
-def read_nodes(deck):
+def read_deck(deck):
+    """The nodes (id: [x, y, z]) and the elements (node id lists) of a deck."""
     nodes = {}
-    elements = 0
+    elements = []
     mode = None
+    pending = ""
     with open(deck) as f:
         for raw in f:
             line = raw.strip()
@@ -46,8 +59,121 @@ def read_nodes(deck):
                 fields = [v for v in line.split(",") if v.strip()]
                 nodes[int(fields[0])] = [float(v) for v in fields[1:4]] + [0.0] * (4 - len(fields))
             elif mode == "elem":
-                elements += 1
+                # An element's node list goes on while its line ends with a comma.
+                pending += line
+                if pending.endswith(","):
+                    continue
+                fields = [int(v) for v in pending.split(",") if v.strip()]
+                elements.append(fields[1:])
+                pending = ""
     return nodes, elements
+
+
+def read_nodes(deck):
+    nodes, elements = read_deck(deck)
+    return nodes, len(elements)
+
+
+def sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def dot(a, b):
+    return sum(a[i] * b[i] for i in range(3))
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def unit(a):
+    n = math.sqrt(dot(a, a))
+    return [v / n for v in a]
+
+
+def local_frame(front, p):
+    """(dx, dy, e1, e2, e3) of a point in the frame of its nearest front point."""
+    kind = front[0]
+    v = [float(x) for x in front[1:]]
+    if kind == "line":
+        origin, t, n = v[0:3], unit(v[3:6]), unit(v[6:9])
+        e2, e3 = n, t
+        e1 = cross(e2, e3)
+        q = sub(p, origin)
+        return dot(q, e1), dot(q, e2), e1, e2, e3
+    if kind == "ellipse":
+        return ellipse_frame(v[0:3], v[3], v[4], p)
+    centre, radius, n = v[0:3], v[3], unit(v[4:7])
+    q = sub(p, centre)
+    h = dot(q, n)
+    w = [q[i] - h * n[i] for i in range(3)]
+    rho = math.sqrt(dot(w, w))
+    e1 = [w[i] / rho for i in range(3)] if rho > 0.0 else unit(cross(n, [1.0, 0.0, 0.0]))
+    e3 = cross(e1, n)
+    return rho - radius, h, e1, n, e3
+
+
+def ellipse_frame(centre, a, b, p):
+    """The local frame of the nearest point of an ellipse in a plane z = const."""
+    x, y = p[0] - centre[0], p[1] - centre[1]
+
+    def distance2(t):
+        return (a * math.cos(t) - x) ** 2 + (b * math.sin(t) - y) ** 2
+
+    samples = 720
+    step = 2.0 * math.pi / samples
+    best = min(range(samples), key=lambda i: distance2(i * step)) * step
+    lo, hi = best - step, best + step
+    for _ in range(60):
+        m1, m2 = lo + (hi - lo) / 3.0, hi - (hi - lo) / 3.0
+        if distance2(m1) < distance2(m2):
+            hi = m2
+        else:
+            lo = m1
+    t = 0.5 * (lo + hi)
+    q = [a * math.cos(t), b * math.sin(t)]
+    e1 = unit([math.cos(t) / a, math.sin(t) / b, 0.0])
+    e2 = [0.0, 0.0, 1.0]
+    dx = (x - q[0]) * e1[0] + (y - q[1]) * e1[1]
+    return dx, p[2] - centre[2], e1, e2, cross(e1, e2)
+
+
+def williams(ks, e, nu, r, theta):
+    """Plane-strain modes I and II and antiplane mode III, local components."""
+    k1, k2, k3 = ks
+    mu = e / (2.0 * (1.0 + nu))
+    kappa = 3.0 - 4.0 * nu
+    f = math.sqrt(r / (2.0 * math.pi)) / (2.0 * mu)
+    s, c = math.sin(theta / 2.0), math.cos(theta / 2.0)
+    u1 = f * (k1 * c * (kappa - 1.0 + 2.0 * s * s) + k2 * s * (kappa + 1.0 + 2.0 * c * c))
+    u2 = f * (k1 * s * (kappa + 1.0 - 2.0 * c * c) - k2 * c * (kappa - 1.0 - 2.0 * s * s))
+    u3 = 4.0 * f * k3 * s
+    return u1, u2, u3
+
+
+def mixed_field(spec, nodes, elements):
+    """Displacements of every node under the mixed-mode field of the spec."""
+    values, front = spec.split(";")
+    k1, k2, k3, e, nu = (float(x) for x in values.split(","))
+    front = front.split(",")
+    # The side of a crack-face node: that of the centroid of an element holding it.
+    side = {}
+    for element in elements:
+        centroid = [sum(nodes[i][a] for i in element) / len(element) for a in range(3)]
+        _, dy, _, _, _ = local_frame(front, centroid)
+        for i in element:
+            side.setdefault(i, 1.0 if dy > 0.0 else -1.0)
+    result = {}
+    for node, p in nodes.items():
+        dx, dy, e1, e2, e3 = local_frame(front, p)
+        r = math.hypot(dx, dy)
+        if abs(dy) <= 1e-9 * max(1.0, r) and dx < 0.0:
+            theta = math.pi * side.get(node, 1.0)
+        else:
+            theta = math.atan2(dy, dx)
+        u1, u2, u3 = williams((k1, k2, k3), e, nu, r, theta)
+        result[node] = tuple(u1 * e1[i] + u2 * e2[i] + u3 * e3[i] for i in range(3))
+    return result
 
 
 def displacement(p):
@@ -114,11 +240,13 @@ def run_script(script):
                     values[name] = ast.literal_eval(line[len(name) + 3:].strip())
     os.chdir(values["directory"])
     base = values["file_name"]
-    nodes, _ = read_nodes(base + ".inp")
+    nodes, elements = read_deck(base + ".inp")
+    kfield = os.environ.get("STANDIN_KFIELD", "")
+    mixed = mixed_field(kfield, nodes, elements) if ";" in kfield else None
     with open(base + ".dtp", "w") as out:
         out.write("NUM STEP 1\nLOADSTEP 1\nTIME 1.0\nDISPLACEMENT\n")
         for node in sorted(nodes):
-            u = displacement(nodes[node])
+            u = mixed[node] if mixed else displacement(nodes[node])
             out.write("%d %.17g %.17g %.17g\n" % (node, u[0], u[1], u[2]))
     return 0
 

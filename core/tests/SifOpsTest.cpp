@@ -1,0 +1,235 @@
+#include "core/Z3DCore.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "core/tests/CrackedBlock.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "flaws/FlawPlacement.h"
+#include "flaws/ParametricFlaw.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthVariables.h"
+#include "records/SifCompParams.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace SifOpsTests {
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::SifCompParams;
+using ZTools::Trivex;
+
+double Sign(double value)
+{
+    return value < 0.0 ? -1.0 : 1.0;
+}
+
+/// Computes the SIFs of the cracked model by the M-integral and expects the
+/// imposed K at every front point the window takes. K_II's sign follows the
+/// stored crack normal against the field's, K_III's also the stored front
+/// tangent's.
+void ExpectImposedK(const CoreTest::CrackedBlockState& state,
+                    const std::function<bool(const ZTools::FrontPoint&)>& window,
+                    const std::function<void(const Trivex&, Trivex&, Trivex&, Trivex&)>& frame, double kIITolerance)
+{
+    Z3DCore core;
+    CoreTest::PutCracked(core, state);
+    SifCompParams params;
+    core.ComputeSif(params, true);
+
+    EXPECT_EQ(core.stateFlags & 0x400, 0x400);
+    ASSERT_TRUE(core.growthData);
+    ASSERT_EQ(core.growthData->steps.Count(), 1);
+    const ZTools::CrackStep& step = core.growthData->steps[0];
+    EXPECT_EQ(step.sifCompFlags, ZTools::CrackStep::M_INTEGRAL);
+    ASSERT_EQ(step.fronts.Count(), 1);
+    int checked = 0;
+    for (const ZTools::FrontPoint& point : step.fronts[0].points) {
+        if (!window(point))
+            continue;
+        SCOPED_TRACE(point.NPos);
+        ASSERT_TRUE(point.presence & ZTools::FrontPoint::HAS_KS);
+        ASSERT_EQ(point.Ks.Count(), 1);
+        Trivex e1, e2, e3;
+        frame(point.Coord, e1, e2, e3);
+        const double s2 = Sign(point.Axes[1].Dot(e2));
+        const double s3 = Sign(point.Axes[2].Dot(e3));
+        const Trivex& imposed = CoreTest::kImposedK;
+        const Trivex K = point.Ks[0];
+        EXPECT_NEAR(K.x, imposed.x, 0.02 * imposed.x);
+        EXPECT_NEAR(K.y, s2 * imposed.y, kIITolerance * imposed.y);
+        EXPECT_NEAR(K.z, s2 * s3 * imposed.z, 0.02 * imposed.z);
+        ++checked;
+    }
+    EXPECT_GT(checked, 4);
+    ASSERT_TRUE(core.sifCompParams);
+    EXPECT_FALSE(core.sifCompParams->jRings);
+}
+
+// The imposed field is that of a straight front in the frame of the nearest
+// front point; along a curved front it departs from equilibrium by terms of
+// the order of the template radius over the radius of curvature, which show
+// most in K_II (about 2.5 % here, 2.0 % with a template radius of 0.2, 8.6 %
+// for a penny crack of twice the template radius over its radius). Where the
+// ellipse is flat (|x| <= 1.2, radius of curvature above 9.5, 32 template
+// radii) K_I and K_III are within 2 % and K_II within 3 %; the through crack
+// below checks all three at 2 % once it can be inserted.
+TEST(ComputeSif, MIntegralGivesBackTheImposedMixedModeField)
+{
+    ExpectImposedK(
+        CoreTest::CrackedBlock(), [](const ZTools::FrontPoint& point) { return std::fabs(point.Coord.x) <= 1.2; },
+        CoreTest::CrackedBlockFrame, 0.03);
+}
+
+// Disabled until a through crack inserts into a block (the mesher fails on
+// the crack patches at the block's vertical edges, see
+// InsertParamFlaw.DISABLED_AThroughCrackIsMeshedAlongItsFront): a crack of
+// depth 3 entering the face y = -3 across the block in the plane z = 0, its
+// straight front along x at y = 0.
+TEST(ComputeSif, DISABLED_MIntegralGivesBackTheImposedFieldOfAThroughCrack)
+{
+    const double depth = 3.0, overhang = 0.5;
+    const double a = depth + overhang;
+    std::unique_ptr<ZTools::ParametricFlaw> crack =
+        CoreTest::ParametricCrack(1, ZTools::List<double>{a, a, a, 8.0 + 2.0 * overhang}, 0.5);
+    ASSERT_TRUE(crack);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(-4.0 - overhang, -3.0 - overhang, 0.0);
+    const CoreTest::CrackedBlockState state =
+        CoreTest::BuildCracked(CoreTest::Block(4, 3, 2, 2.0), *crack, placement, CoreTest::ImposedField("line,0,0,0,1,0,0,0,0,1"));
+    ASSERT_TRUE(state.model);
+    const auto window = [](const ZTools::FrontPoint& point) { return point.NPos >= 0.15 && point.NPos <= 0.85; };
+    ExpectImposedK(state, window, [](const Trivex&, Trivex& e1, Trivex& e2, Trivex& e3) {
+        e1 = Trivex(0.0, 1.0, 0.0);
+        e2 = Trivex(0.0, 0.0, 1.0);
+        e3 = e1.Cross(e2);
+    }, 0.02);
+}
+
+TEST(ComputeSif, RefusalsAreRecordedBeforeTheyThrow)
+{
+    struct Row {
+        const char* name;
+        int flags;
+        bool baseStepOnly;
+        int frontType;
+        int method;
+        int code;
+    };
+    const Row rows[] = {
+        {"no mesh", 0x10, false, ZTools::TemplateParams::WedgeFront, SifCompParams::M_INTEGRAL, 151},
+        {"no results", 0x2, false, ZTools::TemplateParams::WedgeFront, SifCompParams::M_INTEGRAL, 152},
+        {"tet template, M-integral", 0x12, false, ZTools::TemplateParams::TetFront, SifCompParams::M_INTEGRAL, 160},
+        {"tet template, closure", 0x12, false, ZTools::TemplateParams::TetFront, SifCompParams::VCCT, 160},
+        {"collapsed bricks, closure", 0x12, false, ZTools::TemplateParams::CollapsedBrickFront,
+         SifCompParams::VCCT, 161},
+        {"base step only", 0x12, true, ZTools::TemplateParams::WedgeFront, SifCompParams::M_INTEGRAL, 158},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Z3DCore core;
+        CoreTest::PutCrackedBlock(core);
+        core.stateFlags = row.flags;
+        core.templateParams->FrontElemType = row.frontType;
+        if (row.baseStepOnly)
+            while (core.femModel->loadSteps.Count() > 1)
+                core.femModel->loadSteps.RemoveLast();
+        std::ostringstream* log = CoreTest::RecordInto(core);
+        SifCompParams params;
+        params.method = row.method;
+        EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.ComputeSif(params, false); }), row.code);
+        EXPECT_NE(log->str().find("ComputeSif("), std::string::npos) << log->str();
+        EXPECT_EQ(core.stateFlags & 0x400, 0);
+        EXPECT_FALSE(core.growthData);
+    }
+}
+
+TEST(ComputeSif, WithoutThrowErrorsAFailureIsLoggedAndLeavesTheSifsUnset)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    SifCompParams params;
+    {
+        ZTools::WarningCapture log;
+        EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.ComputeSif(params, false); }), 0);
+        const std::vector<std::string> messages = log.Messages();
+        ASSERT_GE(messages.size(), 3u);
+        EXPECT_EQ(messages[0].rfind("WARNING No displacement at template node ", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[1], "WARNING Corresponds with .dtp node -1");
+        EXPECT_EQ(messages.back().rfind("ERROR ", 0), 0u) << messages.back();
+        EXPECT_NE(messages.back().find("displacement"), std::string::npos) << messages.back();
+    }
+    EXPECT_EQ(core.stateFlags & 0x400, 0);
+    // The caller of the GUI gets the error itself.
+    EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.ComputeSif(params, true); }), 152);
+}
+
+TEST(ComputeSif, AFrontWithAnEvenNumberOfElementsAroundIsRefusedByTheMIntegral)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    // The template's elements around the front, one more: the parity check
+    // reads it from the template set's attribute.
+    ASSERT_TRUE(CoreTest::ChangeElementsAround(core, 1));
+    SifCompParams params;
+    EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.ComputeSif(params, true); }), 155);
+    EXPECT_EQ(core.stateFlags & 0x400, 0);
+}
+
+TEST(ComputeSif, WithoutFrontTemplatesOnlyWarns)
+{
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    core.femModel->AddLoadStep();
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    core.stateFlags = 0x12;
+    SifCompParams params;
+    ZTools::WarningCapture log;
+    core.ComputeSif(params, true);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"WARNING Cracks without templates no longer supported"});
+    EXPECT_EQ(core.stateFlags & 0x400, 0);
+}
+
+TEST(ComputeJRings, StoresRingValuesAndKeepsTheJRingsMode)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    SifCompParams params;
+    core.ComputeJRings(params, true);
+    ASSERT_TRUE(core.sifCompParams);
+    EXPECT_TRUE(core.sifCompParams->jRings);
+    const ZTools::FrontPoint& point = core.growthData->steps[-1].fronts[0].points[0];
+    EXPECT_TRUE(point.presence & ZTools::FrontPoint::HAS_EPJS);
+    EXPECT_EQ(core.stateFlags & 0x400, 0x400);
+}
+
+TEST(ComputeGrowthParams, SetsTheGrowthBitAndStoresTheParameters)
+{
+    Z3DCore core;
+    CoreTest::PutCrackedBlock(core);
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    SifCompParams params;
+    params.method = SifCompParams::DISP_CORR;
+    ZTools::GrowthParams growth;
+    ZTools::GrowthVariables variables;
+    EXPECT_EQ(CoreTest::ErrorCodeOf([&] { core.ComputeGrowthParams(params, growth, variables, false); }), 0);
+    EXPECT_EQ(core.stateFlags & 0x800, 0x800);
+    ASSERT_TRUE(core.sifCompParams);
+    EXPECT_EQ(core.sifCompParams->method, SifCompParams::DISP_CORR);
+    EXPECT_TRUE(core.growthParams);
+    EXPECT_TRUE(core.growthVariables);
+}
+
+} // namespace
+} // namespace SifOpsTests
