@@ -506,6 +506,19 @@ void Z3DCore::AdjustFits(ZTools::FlawFront& fitter, List<FitFrontParams::FitData
         meshParams.DoCrackProximityRefine = true;
 }
 
+void Z3DCore::RequireGrowthState(const char* operation) const
+{
+    if (!(stateFlags & MeshData))
+        throw ExceptionBase(151, ZTools::String());
+    if (!(stateFlags & Results))
+        throw ExceptionBase(152, ZTools::String());
+    if (!growthParams) {
+        ZTools::Logger::Instance().Warning(
+            ZTools::TextCatalog::Instance().TranslateC("Set growth parameters before using %s"), operation);
+        throw ExceptionBase(182, ZTools::String());
+    }
+}
+
 void Z3DCore::RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,
                                const ZTools::GrowthVariables& variables, const ZTools::TemplateParams& templates,
                                const List<FitFrontParams::FitData>& fitData, const ZTools::String& fileName)
@@ -533,14 +546,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
                 recorder.AddBool("check_fit", false);
             recorder.Write();
         }
-        if (!(stateFlags & MeshData))
-            throw ExceptionBase(151, ZTools::String());
-        if (!(stateFlags & Results))
-            throw ExceptionBase(152, ZTools::String());
-        if (!growthParams) {
-            GrowWarn("Set growth parameters before using GrowCrack");
-            throw ExceptionBase(182, ZTools::String());
-        }
+        RequireGrowthState("GrowCrack");
         sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
         auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
         if (growthVariables) {
@@ -710,14 +716,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
             recorder.AddIntList("front_skipped", merge.skippedFronts);
         recorder.Write();
     }
-    if (!(stateFlags & MeshData))
-        throw ExceptionBase(151, ZTools::String());
-    if (!(stateFlags & Results))
-        throw ExceptionBase(152, ZTools::String());
-    if (!growthParams) {
-        GrowWarn("Set growth parameters before using GrowMergeCrack");
-        throw ExceptionBase(182, ZTools::String());
-    }
+    RequireGrowthState("GrowMergeCrack");
     if (merge.mergeFronts.Count() == 0)
         throw ExceptionBase(178, ZTools::String());
     sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);

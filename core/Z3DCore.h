@@ -901,6 +901,9 @@ public:
     bool CheckFit(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& sifParams,
                   ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
                   ZTools::List<ZTools::FitFrontParams::FitData>& fitData, int step, bool checkFit);
+    /// The state a growth step needs: 151 without a model, 152 without
+    /// results, 182 (after a warning) without growth parameters.
+    void RequireGrowthState(const char* operation) const;
     /// Begins the recorded call of a growth operation with its groups and its
     /// file name (without extension, when given).
     void RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,
