@@ -8,6 +8,7 @@
 
 namespace ZTools {
 
+class FretContactData;
 class FrettingLifeData;
 class FrettingNucleationLife;
 
@@ -44,8 +45,15 @@ struct FrettingState {
     FrettingState();
     ~FrettingState();
 
-    ZTools::List<int> resultsIds;
-    ZTools::List<ZTools::String> resultsNames;
+    ZTools::String modelFileName;
+    ZTools::List<ZTools::String> contactPairs;
+    /// The result sets read, as (load step, sub-step), with the first and
+    /// the last; more than two sets flag themselves.
+    ZTools::List<ZTools::Pair<int, int>> resultIds;
+    ZTools::Pair<int, int> firstId{0, -1};
+    ZTools::Pair<int, int> lastId{0, -1};
+    bool moreThanTwo = false;
+    std::unique_ptr<ZTools::FretContactData> contactData;
     std::unique_ptr<ZTools::FrettingNucleationLife> nucleationLife;
     std::unique_ptr<ZTools::FrettingLifeData> lifeData;
 };

@@ -5,12 +5,14 @@
 #include "core/Z3DCore.h"
 
 #include "flaws/FlawGeometry.h"
-#include "growth/step/SifHistParams.h"
 #include "flaws/FlawPlacement.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthRate.h"
 #include "records/FatigueLoadScheduleBase.h"
+#include "growth/step/SifHistParams.h"
 #include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
+#include "records/SifCompParams.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
 
@@ -37,6 +39,12 @@ const char* UnitWord(ZTools::Units::Field field, int code)
 bool IsZero(const ZTools::Trivex& v)
 {
     return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
+}
+
+/// Points compare unequal also when a coordinate is not a number.
+bool Same(const ZTools::Trivex& a, const ZTools::Trivex& b)
+{
+    return !Differs(a.x, b.x) && !Differs(a.y, b.y) && !Differs(a.z, b.z);
 }
 
 bool Equal(const ZTools::Trivex& v, double x, double y, double z)
@@ -368,14 +376,140 @@ void Z3DCore::RecordGrowthParams(const ZTools::GrowthParams& params)
         recorder.AddString("saved_file_name", params.savedFileName);
 }
 
-} // namespace ZCore
+void Z3DCore::RecordFitFrontParams(const ZTools::List<ZTools::FitFrontParams::FitData>& fits)
+{
+    if (fits.Count() == 0)
+        return;
+    static const char* const kMethods[] = {"KINK_EXTEN_POLY", "FIXED_ORDER_POLY", "MULTIPLE_POLY", "MOVING_POLY",
+                                           "CUBIC_SPLINE",    "NOFIT_EXTRAP",     "NOFIT_NOEXTRAP", "HERMITIAN"};
+    auto fitDefault = [this](const char* key) -> const void* {
+        return parameterDefaults.Get(ZTools::String("FitFrontParameters.") + key).target;
+    };
+    const int smoothType = *static_cast<const int*>(fitDefault("smooth_type"));
+    const int polyOrder = *static_cast<const int*>(fitDefault("poly_order"));
+    const int discard = *static_cast<const int*>(fitDefault("discard"));
+    const double extrapolate = *static_cast<const double*>(fitDefault("extrapolate"));
+    const int multPolyRatio = *static_cast<const int*>(fitDefault("mult_poly_ratio"));
+    const int mvPolyRange = *static_cast<const int*>(fitDefault("mv_poly_range"));
 
-namespace ZCore {
+    ZTools::List<ZTools::String> methods;
+    ZTools::List<int> orders;
+    ZTools::List<ZTools::List<int>> discards;
+    ZTools::List<ZTools::List<double>> extrapolations;
+    ZTools::List<int> ratios;
+    ZTools::List<int> ranges;
+    ZTools::List<bool> retains;
+    bool methodDiffers = false;
+    bool orderDiffers = false;
+    bool discardDiffers = false;
+    bool extrapolateDiffers = false;
+    bool ratioDiffers = false;
+    bool rangeDiffers = false;
+    bool anyRetained = false;
+    bool adjustOff = false;
+    for (const ZTools::FitFrontParams::FitData& fit : fits) {
+        methods.Append(WordOf(kMethods, 8, fit.smoothingType));
+        orders.Append(fit.polyOrder);
+        discards.Append(ZTools::List<int>{fit.discardFirst, fit.discardLast});
+        extrapolations.Append(ZTools::List<double>{fit.extrapFirst, fit.extrapLast});
+        ratios.Append(fit.multiPolyRatio);
+        ranges.Append(fit.movingPolyRange);
+        retains.Append(fit.retainAllNodes);
+        methodDiffers = methodDiffers || fit.smoothingType != smoothType;
+        orderDiffers = orderDiffers || fit.polyOrder != polyOrder;
+        discardDiffers = discardDiffers || fit.discardFirst != discard || fit.discardLast != discard;
+        extrapolateDiffers =
+            extrapolateDiffers || Differs(fit.extrapFirst, extrapolate) || Differs(fit.extrapLast, extrapolate);
+        ratioDiffers = ratioDiffers || fit.multiPolyRatio != multPolyRatio;
+        rangeDiffers = rangeDiffers || fit.movingPolyRange != mvPolyRange;
+        anyRetained = anyRetained || fit.retainAllNodes;
+        adjustOff = adjustOff || !fit.autoAdjustFit;
+    }
+    if (methodDiffers)
+        recorder.AddStringList("smoothing_method", methods);
+    if (orderDiffers)
+        recorder.AddIntList("polynomial_order", orders);
+    if (discardDiffers)
+        recorder.AddIntListList("discard", discards);
+    if (extrapolateDiffers)
+        recorder.AddDoubleListList("extrapolate", extrapolations);
+    if (ratioDiffers)
+        recorder.AddIntList("mult_poly_ratio", ratios);
+    if (rangeDiffers)
+        recorder.AddIntList("mv_poly_range", ranges);
+    if (anyRetained)
+        recorder.AddBoolList("retain_all_nodes", retains);
+    if (adjustOff)
+        recorder.AddBool("auto_adjust_fit", false);
+}
+
+void Z3DCore::RecordFrettingParams(const ZTools::FrettingParams& params)
+{
+    ZTools::List<ZTools::String> names;
+    ZTools::List<double> values;
+    for (const auto& entry : params) {
+        names.Append(entry.key);
+        values.Append(entry.value);
+    }
+    recorder.AddStringList("fretting_param_names", names);
+    recorder.AddDoubleList("fretting_param_vals", values);
+}
+
+void Z3DCore::RecordGrowthPlan(const ZTools::GrowthPlan& plan)
+{
+    using GP = ZTools::GrowthPlan;
+    const GP base;
+    static const char* const kStepTypes[] = {"SCONST", "LINEAR", "SUSER", "COMPUTED"};
+    if (plan.numSteps != base.numSteps)
+        recorder.AddInt("num_steps", plan.numSteps);
+    if (plan.stepType != base.stepType)
+        recorder.AddText("step_type", WordOf(kStepTypes, 4, plan.stepType));
+    switch (plan.stepType) {
+    case GP::CONST_STEPS:
+        if (Differs(plan.constStepSize, base.constStepSize))
+            recorder.AddDouble("const_step_size", plan.constStepSize);
+        break;
+    case GP::LINEAR_STEPS:
+        if (Differs(plan.linStepStart, base.linStepStart))
+            recorder.AddDouble("lin_step_start", plan.linStepStart);
+        if (Differs(plan.linStepInc, base.linStepInc))
+            recorder.AddDouble("lin_step_inc", plan.linStepInc);
+        break;
+    case GP::USER_STEPS: {
+        bool differs = plan.userSteps.Count() != base.userSteps.Count();
+        for (int i = 0; !differs && i < plan.userSteps.Count(); ++i)
+            differs = Differs(plan.userSteps[i], base.userSteps[i]);
+        if (differs)
+            recorder.AddDoubleList("user_step", plan.userSteps);
+        break;
+    }
+    default:
+        break;
+    }
+    const int criteria = plan.stopCriteria;
+    if (criteria & GP::FAILED_GROWTH)
+        recorder.AddBool("check_growth_fail", true);
+    if (criteria & GP::KCRIT)
+        recorder.AddBool("check_Kc", true);
+    if (criteria & GP::THRESH)
+        recorder.AddBool("check_DKth", true);
+    if (criteria & GP::MAX_STEPS)
+        recorder.AddInt("maximum_steps", plan.maxSteps);
+    if (criteria & GP::MAX_CYCLES)
+        recorder.AddDouble("maximum_cycles", plan.maxCycles);
+    if (criteria & GP::MAX_TIME)
+        recorder.AddDouble("maximum_time", plan.maxTime);
+    if (criteria & GP::MAX_DEPTH)
+        recorder.AddDouble("maximum_depth", plan.maxDepth);
+    // The command reads one high-cycle load case; without it a recorded run
+    // would play back without its threshold check.
+    if ((criteria & GP::HCF_THRESH) && plan.hcfLoadCases.Count() > 0)
+        recorder.AddInt("check_HCF_threshold", plan.hcfLoadCases[0]);
+}
 
 void Z3DCore::RecordSifCompParams(const ZTools::SifCompParams& params)
 {
-    using ZTools::SifCompParams;
-    const SifCompParams base;
+    const ZTools::SifCompParams base;
     static const char* const kMethods[] = {"M_INTEGRAL", "DISP_CORR", "VCCT", "VCE", "EDI-J"};
     if (params.method != base.method)
         recorder.AddText("sif_method", WordOf(kMethods, 5, params.method));
@@ -391,17 +525,18 @@ void Z3DCore::RecordSifCompParams(const ZTools::SifCompParams& params)
         recorder.AddBool("do_crack_face_contact", params.crackFaceContact);
     if (params.largeRotations != base.largeRotations)
         recorder.AddBool("large_rotations", params.largeRotations);
-    if (params.initStress.present) {
-        const char* type = ModelTypeWord(params.initStress.modelType);
-        recorder.AddText("initial_model_type", type ? type : "");
-        recorder.AddString("initial_mesh_file", params.initStress.meshFile);
-        recorder.AddString("initial_stress_file", params.initStress.resultsFile);
-        if (params.initStress.step != base.initStress.step)
-            recorder.AddInt("initial_stress_step", params.initStress.step);
-        if (params.initStress.subStep != base.initStress.subStep)
-            recorder.AddInt("initial_stress_substep", params.initStress.subStep);
-        if (params.initStress.scale != 1.0)
-            recorder.AddDouble("initial_stress_scale", params.initStress.scale);
+    const ZTools::SifCompParams::InitialField& stress = params.initStress;
+    if (stress.present) {
+        const char* word = ModelTypeWord(stress.modelType);
+        recorder.AddText("initial_model_type", word ? word : "");
+        recorder.AddText("initial_mesh_file", stress.meshFile);
+        recorder.AddText("initial_stress_file", stress.resultsFile);
+        if (stress.step >= 1)
+            recorder.AddInt("initial_stress_step", stress.step);
+        if (stress.subStep >= 0)
+            recorder.AddInt("initial_stress_substep", stress.subStep);
+        if (Differs(stress.scale, 1.0))
+            recorder.AddDouble("initial_stress_scale", stress.scale);
     }
     if (params.doEpj)
         recorder.AddBool("do_epj", true);
@@ -411,18 +546,13 @@ void Z3DCore::RecordSifCompParams(const ZTools::SifCompParams& params)
         recorder.AddBool("do_initial_strain", true);
 }
 
-namespace {
-
-const char* const kPathTypes[] = {"CONST_N", "CLOSEST", "PLANE"};
-
-} // namespace
-
 void Z3DCore::RecordSifHistParams(const ZTools::SifHistParams& params)
 {
-    static const char* const kStartTypes[] = {"NONE", "LENGTH", "POINT"};
     const ZTools::SifHistParams base;
+    static const char* const kPaths[] = {"CONST_N", "CLOSEST", "PLANE"};
+    static const char* const kStarts[] = {"NONE", "LENGTH", "POINT"};
     if (params.path_type != base.path_type)
-        recorder.AddText("path_type", WordOf(kPathTypes, 3, params.path_type));
+        recorder.AddText("path_type", WordOf(kPaths, 3, params.path_type));
     if (Differs(params.const_n_dist, base.const_n_dist))
         recorder.AddDouble("const_n_dist", params.const_n_dist);
     if (Differs(params.near_n_dist, base.near_n_dist))
@@ -443,13 +573,13 @@ void Z3DCore::RecordSifHistParams(const ZTools::SifHistParams& params)
         recorder.AddDouble("min_smooth_n_dist", params.min_smooth_n_dist);
     if (Differs(params.max_smooth_n_dist, base.max_smooth_n_dist))
         recorder.AddDouble("max_smooth_n_dist", params.max_smooth_n_dist);
-    if (params.plane_normal != base.plane_normal)
+    if (!Same(params.plane_normal, base.plane_normal))
         recorder.AddPoint("plane_normal", params.plane_normal);
-    if (params.plane_point != base.plane_point)
+    if (!Same(params.plane_point, base.plane_point))
         recorder.AddPoint("plane_point", params.plane_point);
     if (params.start_type != base.start_type)
-        recorder.AddText("start_type", WordOf(kStartTypes, 3, params.start_type));
-    if (params.start_point != base.start_point)
+        recorder.AddText("start_type", WordOf(kStarts, 3, params.start_type));
+    if (!Same(params.start_point, base.start_point))
         recorder.AddPoint("start_point", params.start_point);
     if (Differs(params.start_length, base.start_length))
         recorder.AddDouble("start_length", params.start_length);
@@ -461,25 +591,50 @@ void Z3DCore::RecordSifHistParams(const ZTools::SifHistParams& params)
 
 void Z3DCore::RecordSifPathParams(const ZTools::SifPathParams& params)
 {
-    static const char* const kStartTypes[] = {"NONE", "POINT", "LENGTH"};
-    recorder.AddInt("start_step", params.start_step);
-    recorder.AddInt("start_front", params.start_front);
-    recorder.AddInt("final_step", params.final_step);
-    recorder.AddInt("final_front", params.final_front);
-    recorder.AddBool("reverse_dir", params.reverse_dir);
-    recorder.AddText("path_type", WordOf(kPathTypes, 3, params.path_type));
-    recorder.AddDouble("const_n_dist", params.const_n_dist);
-    recorder.AddDouble("near_n_dist", params.near_n_dist);
-    recorder.AddDouble("min_n_dist", params.min_n_dist);
-    recorder.AddDouble("max_n_dist", params.max_n_dist);
-    recorder.AddBool("do_smooth", params.do_smooth);
-    recorder.AddInt("poly_order", params.poly_order);
-    recorder.AddDouble("min_smooth_n_dist", params.min_smooth_n_dist);
-    recorder.AddDouble("max_smooth_n_dist", params.max_smooth_n_dist);
-    recorder.AddPoint("plane_normal", params.plane_normal);
-    recorder.AddPoint("plane_point", params.plane_point);
-    recorder.AddDouble("plane_D", params.plane_D);
-    recorder.AddText("start_type", WordOf(kStartTypes, 3, params.start_type));
+    const ZTools::SifPathParams base;
+    static const char* const kPaths[] = {"CONST_N", "CLOSEST", "PLANE"};
+    // This record numbers its two start types the other way round.
+    static const char* const kStarts[] = {"NONE", "POINT", "LENGTH"};
+    if (params.start_step != base.start_step)
+        recorder.AddInt("start_step", params.start_step);
+    if (params.start_front != base.start_front)
+        recorder.AddInt("start_front", params.start_front);
+    if (params.final_step != base.final_step)
+        recorder.AddInt("final_step", params.final_step);
+    if (params.final_front != base.final_front)
+        recorder.AddInt("final_front", params.final_front);
+    if (params.reverse_dir != base.reverse_dir)
+        recorder.AddBool("reverse_dir", params.reverse_dir);
+    if (params.path_type != base.path_type)
+        recorder.AddText("path_type", WordOf(kPaths, 3, params.path_type));
+    if (Differs(params.const_n_dist, base.const_n_dist))
+        recorder.AddDouble("const_n_dist", params.const_n_dist);
+    if (Differs(params.near_n_dist, base.near_n_dist))
+        recorder.AddDouble("near_n_dist", params.near_n_dist);
+    if (Differs(params.min_n_dist, base.min_n_dist))
+        recorder.AddDouble("min_n_dist", params.min_n_dist);
+    if (Differs(params.max_n_dist, base.max_n_dist))
+        recorder.AddDouble("max_n_dist", params.max_n_dist);
+    if (params.do_smooth != base.do_smooth)
+        recorder.AddBool("do_smooth", params.do_smooth);
+    if (params.poly_order != base.poly_order)
+        recorder.AddInt("poly_order", params.poly_order);
+    if (Differs(params.min_smooth_n_dist, base.min_smooth_n_dist))
+        recorder.AddDouble("min_smooth_n_dist", params.min_smooth_n_dist);
+    if (Differs(params.max_smooth_n_dist, base.max_smooth_n_dist))
+        recorder.AddDouble("max_smooth_n_dist", params.max_smooth_n_dist);
+    if (!Same(params.plane_normal, base.plane_normal))
+        recorder.AddPoint("plane_normal", params.plane_normal);
+    if (Differs(params.plane_D, base.plane_D))
+        recorder.AddDouble("plane_D", params.plane_D);
+    if (!Same(params.plane_point, base.plane_point))
+        recorder.AddPoint("plane_point", params.plane_point);
+    if (params.start_type != base.start_type)
+        recorder.AddText("start_type", WordOf(kStarts, 3, params.start_type));
+    if (!Same(params.start_point, base.start_point))
+        recorder.AddPoint("start_point", params.start_point);
+    if (Differs(params.start_length, base.start_length))
+        recorder.AddDouble("start_length", params.start_length);
 }
 
 } // namespace ZCore

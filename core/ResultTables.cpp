@@ -507,7 +507,7 @@ const char* const kAlphaLabels[4] = {"Alpha(111)", "Alpha(1-1-1)", "Alpha(-11-1)
 const int kQuantityFlags[3] = {Z3DCore::RS_KRSS, Z3DCore::RS_KRNS, Z3DCore::RS_RRAT};
 const char* const kQuantityWords[3] = {"Krss", "Krns", "Krss/ns"};
 const char* const kDirectionWords[3] = {"Global", "Crack", "Material"};
-const int kDirectionFlags[3] = {Z3DCore::RS_G_DIR, Z3DCore::RS_C_DIR, Z3DCore::RS_M_DIR};
+const int kResolvedDirectionBits[3] = {Z3DCore::RS_G_DIR, Z3DCore::RS_C_DIR, Z3DCore::RS_M_DIR};
 constexpr double kDegreesPerRadian = 57.29577951;
 
 /// What the resolved computations need of one row: its K, frame, position
@@ -644,7 +644,7 @@ private:
         if (flags_ & Z3DCore::RS_KRNS)
             table.Column(maximum ? String("Max_Krns") : String("Krns") + label, kLabel);
         for (int kind = 0; kind < 3; ++kind)
-            if (flags_ & kDirectionFlags[kind])
+            if (flags_ & kResolvedDirectionBits[kind])
                 for (const char* axis : {"X", "Y", "Z"})
                     table.Column(String(kDirectionWords[kind]) + axis + label, "(normalized)");
         if (alphaLabel)
@@ -659,7 +659,7 @@ private:
         if (flags_ & Z3DCore::RS_KRNS)
             row[column++] = from_.ConvertK(record.krns[system], to_);
         for (int kind = 0; kind < 3; ++kind)
-            if (flags_ & kDirectionFlags[kind])
+            if (flags_ & kResolvedDirectionBits[kind])
                 for (int i = 0; i < 3; ++i)
                     row[column++] = record.direction[kind][system][i];
         if (withAngle)

@@ -9,6 +9,7 @@
 #include "flaws/FlawGeometry.h"
 #include "flaws/ParametricFlaw.h"
 #include "growth/step/SifHistParams.h"
+#include "growth/fretting/FretContactData.h"
 #include "growth/fretting/FrettingLifeData.h"
 #include "growth/fretting/FrettingNucleationLife.h"
 #include "growth/loading/LoadSchedule.h"

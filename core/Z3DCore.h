@@ -46,10 +46,12 @@ struct AnsysContactOpts;
 class CrackFaceNodes;
 class CrackFrontIds;
 class CrackGrowthData;
+struct CrackStep;
 class CrackTractionList;
 class DisplayTemplate;
 class FemModel;
 class FemResults;
+class FlawFront;
 class FlawGeometry;
 struct FlawOrient;
 class GeomRecon;
@@ -57,10 +59,12 @@ class GrowthParams;
 class GrowthPlan;
 class GrowthVariables;
 class InterpFunc;
+struct IntegrationData;
 class InterpFunc2D;
 class LoadSchedule;
 class LoadStepMap;
 class MeshTools;
+class ModelMaterials;
 class NastranOutOptions;
 struct NastranContactOpts;
 class ParametricFlaw;
@@ -127,8 +131,40 @@ public:
         SIF_UNITS = 1 << 27,
         SIF_DARWIN = 1 << 28,
     };
-    enum WriteFatigueFlags : int {};
-    enum WriteGrowthFlags : int {};
+    /// The fatigue-table request words, in table order.
+    enum WriteFatigueFlags : int {
+        FAT_SPACE = 0,
+        FAT_TAB = 1,
+        FAT_COMMA = 2,
+        FAT_CYCLES = 3,
+        FAT_TIME = 4,
+        FAT_SIFS = 5,
+        FAT_SEQUENCE = 6,
+        FAT_STEPS = 7,
+        FAT_SURFACE = 8,
+        FAT_PATH = 9,
+        FAT_KMAX = 10,
+        FAT_KMIN = 11,
+        FAT_DK = 12,
+    };
+    /// Bits of the growth-data column word (the separators choose only the separator).
+    enum WriteGrowthFlags : int {
+        GD_SPACE = 0x1,
+        GD_TAB = 0x2,
+        GD_COMMA = 0x4,
+        GD_KMAX = 0x8,
+        GD_KMIN = 0x10,
+        GD_DK = 0x20,
+        GD_KEQ = 0x40,
+        GD_KSTAT = 0x80,
+        GD_KHOLD = 0x100,
+        GD_KTH = 0x200,
+        GD_R = 0x400,
+        GD_TEMP = 0x800,
+        GD_CRD = 0x1000,
+        GD_AXES = 0x2000,
+        GD_REVERSE = 0x4000,
+    };
     enum UserExtFlags : int {};
     enum SifFlags : int {};
     /// Words of the SIF path writer (values, not bits).
@@ -727,6 +763,13 @@ public:
     void RecordGrowthVariables(const ZTools::GrowthVariables& variables);
     /// The growth parameter group: only what differs from the defaults.
     void RecordGrowthParams(const ZTools::GrowthParams& params);
+    /// The front-fit group: per-front lists of the settings that differ from
+    /// the registry's fit defaults on any front.
+    void RecordFitFrontParams(const ZTools::List<ZTools::FitFrontParams::FitData>& fits);
+    /// The fretting parameter names and values, always.
+    void RecordFrettingParams(const ZTools::FrettingParams& params);
+    /// The growth plan group: what differs, then the stop criteria set.
+    void RecordGrowthPlan(const ZTools::GrowthPlan& plan);
     /// The SIF computation group: only what differs from the defaults.
     void RecordSifCompParams(const ZTools::SifCompParams& params);
     /// The SIF history group: only what differs from the defaults.
@@ -736,6 +779,10 @@ public:
 
     /// Takes already built results as the current results; returns true.
     bool ReadMemResponse(std::unique_ptr<ZTools::FemResults> results);
+    /// The node ids of a residual-stress node file: the first field of every
+    /// line that has one (a field that is no number reads 0, one out of range
+    /// the nearest int).
+    static ZTools::List<int> ReadResidualNodeIds(std::istream& in);
     /// Opens the stream on the file for reading; throws BadFilename with the
     /// name when it does not open.
     void OpenInputFile(std::ifstream& in, const ZTools::String& fileName);
@@ -844,6 +891,107 @@ public:
     /// warning) when the insertion was cancelled.
     bool RemeshGrownFlaw(const ZTools::FlawGeometry& grown, Z3DCoreStatusHandler* statusHandler,
                          const ZTools::String& flawFile);
+
+    // ---- Life integration, end-of-step check and growth status ----
+
+    /// Integrates the life from crack step n to n + 1 (n < 0: the last
+    /// interval) from the counts summed over the steps before, and stores the
+    /// step's cycles, time, fraction and passes in step n + 1. Returns the
+    /// integrator's stop code (2 when there is nothing to integrate).
+    std::uint32_t IntegrateCycles(int step, ZTools::IntegrationData& result);
+    /// The end-of-step check of automatic growth: marks how the last crack
+    /// step was extended, integrates its life and tests the plan's limits.
+    /// True to stop, with the stop bits written.
+    bool CheckGrowthStep(int& stopBits);
+    /// The stop decision of the end-of-step check from the integrator's code
+    /// and the totals reached: the crack step's stop reason, then the plan's
+    /// cycle and time limits (time tested last). True to stop, with the bits.
+    static bool StepStopDecision(std::uint32_t code, double totalCycles, double totalTime,
+                                 const ZTools::GrowthPlan* plan, ZTools::CrackStep& step, int& stopBits);
+    /// Writes the predicted growth per pass of every schedule event, one
+    /// column per event in depth-first order, one row per front point.
+    void WriteGrowthRateTable(const ZTools::String& fileName, int step);
+    /// Sets the growth status from the step prediction and writes the table
+    /// that explains it point by point when a file is named.
+    void WriteGrowthStatusTable(const ZTools::String& fileName, int step, bool debug);
+    /// The single-crystal check: does growth on a slip system outrun mode-I
+    /// growth by more than the factor lambda anywhere on the first front?
+    void CheckSxGrowthStatus(const ZTools::String& fileName, int step, double lambda);
+    /// Writes the growth parameters and the SIFs and temperatures of one
+    /// front point (step -1 the latest); a point that does not exist warns
+    /// and leaves the file empty, a file that does not open is told on
+    /// standard error.
+    void DebugDumpGrowthData(const ZTools::String& fileName, int step, int front, int point);
+    /// The front fitter of the inserted flaw: per front its points, the
+    /// crack surface's normal at each and its segments, over the growth data.
+    std::unique_ptr<ZTools::FlawFront> MakeFrontFitter();
+    /// Whether the growth parameters hold a second growth-rate model, the
+    /// one the single-crystal check compares with.
+    bool HasAlternateGrowthRate() const;
+    /// Whether the first point of the first front of the last crack step
+    /// carries SIFs (what the growth and fatigue writers need).
+    bool GrowthDataHasSifs() const;
+    /// Whether the last point of the last front of the step carries SIFs.
+    bool StepHasSifs(int step) const;
+    /// Computes the SIFs of the current model when the step lacks them.
+    void EnsureStepSifs(int step);
+    /// A material evaluator over the current FE model; none without a model.
+    std::unique_ptr<ZTools::ModelMaterials> MakeModelMaterials() const;
+
+    // ---- Automatic growth ----
+
+    /// The growth step driver: analyses the start step when it has no
+    /// results, computes its SIFs, then fits, grows, re-meshes, analyses and
+    /// checks one growth step after the other until a stop criterion holds.
+    /// Returns the stop bits (0 at once without a flaw).
+    int RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
+                       ZTools::AnalysisOptions& options, int startStep, int stepLimit,
+                       Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* status, bool checkFit);
+    /// The crack-face set-ups and the solver run of one growth step; the
+    /// results replace the core's.
+    void AnalyseGrowthStep(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
+                           ZTools::AnalysisOptions& options, int step, int startStep, Z3DCoreGrowthStatus* status,
+                           int timerLevel);
+    /// The SIFs of the current model and results into the latest crack step;
+    /// 151 without a model, 152 without results.
+    void ComputeCurrentSifs();
+    /// Saves the model database of a growth step whole; BadFilename when it
+    /// cannot be written.
+    void SaveStepDatabase(const ZTools::String& fileName);
+    /// Starts fitting over (default records, front multipliers 1) when the
+    /// last crack step's fronts split or lost a front.
+    void ResetFitForChangedFronts();
+    /// The flaw file name (without ".crk") of a growth step.
+    ZTools::String GrowthFlawFile(const ZTools::String& fileBase, int step) const;
+    /// The growth of the next step and the fit of the new fronts with their
+    /// adjustments to the model surface; false when no front grows.
+    bool CheckFit(ZTools::FemModel& model, const ZTools::FemResults& results, ZTools::SifCompParams& sifParams,
+                  ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
+                  ZTools::List<ZTools::FitFrontParams::FitData>& fitData, int step, bool checkFit);
+    /// The state a growth step needs: 151 without a model, 152 without
+    /// results, 182 (after a warning) without growth parameters.
+    void RequireGrowthState(const char* operation) const;
+    /// Begins the recorded call of a growth operation with its groups and its
+    /// file name (without extension, when given).
+    void RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,
+                          const ZTools::GrowthVariables& variables, const ZTools::TemplateParams& templates,
+                          const ZTools::List<ZTools::FitFrontParams::FitData>& fitData, const ZTools::String& fileName);
+    /// One fit status per fitted front against the model surface.
+    ZTools::List<int> ClassifyFrontFits(const ZTools::FlawFront& fitter,
+                                        const ZTools::List<ZTools::FitFrontParams::FitData>& fits,
+                                        const ZTools::List<bool>& closed, bool planar,
+                                        const ZTools::GrowthParams& params) const;
+    /// 6 (outside), 3 (inside) or 2 (spanning) for the new points moved by the factor.
+    int ClassifySpanning(const ZTools::FlawFront& fitter, const ZTools::FitFrontParams::FitData& fit,
+                         const ZTools::List<ZTools::Trivex>& basePoints, const ZTools::List<ZTools::Trivex>& newPoints,
+                         double factor) const;
+    /// The adjustments of the fits by their statuses: refit of kinked fronts,
+    /// extension, template radius, extrapolation and proximity refinement.
+    void AdjustFits(ZTools::FlawFront& fitter, ZTools::List<ZTools::FitFrontParams::FitData>& fits,
+                    const ZTools::List<bool>& closed, bool planar, const ZTools::GrowthParams& params,
+                    ZTools::List<ZTools::List<ZTools::Trivex>>& newPoints,
+                    ZTools::List<ZTools::List<ZTools::Trivex>>& basePoints,
+                    ZTools::List<ZTools::List<double>>& extensions);
 
     // ---- Crack-front propagation ----
 

@@ -2,6 +2,7 @@
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
+#include "femodel/FemModel.h"
 #include "records/CrackTraction.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -157,12 +158,17 @@ TEST(CoreClose, CloseModelRecordsItselfAndClearsTheModelState)
     core.edgeExtractParams.kinkAngle = 120.0;
     core.noCrackRegions.Append(4);
     core.statusFileName = "kept.txt";
+    core.femModel = std::make_unique<ZTools::FemModel>();
+    core.crackTractions->tractions.Append(std::make_unique<ZTools::ConstantCrackTraction>());
+    core.crackTractions->nextId = 2;
     core.CloseModel();
     EXPECT_EQ(text->str(), "\nCloseModel()\n");
     EXPECT_EQ(core.stateFlags, 0);
     EXPECT_EQ(core.currentCrackStep, -1);
     EXPECT_DOUBLE_EQ(core.edgeExtractParams.kinkAngle, 150.0);
     EXPECT_EQ(core.noCrackRegions.Count(), 0);
+    EXPECT_FALSE(core.femModel);
+    EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
     EXPECT_EQ(core.crackTractions->nextId, 1);
     EXPECT_STREQ(core.statusFileName, "kept.txt");
 }

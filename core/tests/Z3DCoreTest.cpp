@@ -156,11 +156,11 @@ TEST(CoreObject, OperationsNotYetBuiltThrowAndPlaceholdersDoNothing)
 {
     Z3DCore core;
     try {
-        core.WriteCrackData("crack.txt");
+        core.SaveGrowthParams("growth.txt");
         FAIL() << "no error";
     } catch (const ZTools::ExceptBase& error) {
         EXPECT_EQ(error.code, 0);
-        EXPECT_STREQ(error.detail, "WriteCrackData is not available yet");
+        EXPECT_STREQ(error.detail, "SaveGrowthParams is not available yet");
     }
     core.ReservedOp41();
     core.SetModelDirectory("/tmp");

@@ -1,0 +1,267 @@
+// Life integration between crack steps, the end-of-step check of automatic
+// growth and the growth-rate prediction table.
+#include "core/Z3DCore.h"
+
+#include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "growth/loading/ScheduleRates.h"
+#include "growth/loading/StepIntegrator.h"
+#include "growth/step/FrontMaterialData.h"
+#include "growth/step/StepPredictor.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
+#include "records/GrowthVariables.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/ModelMaterials.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace ZCore {
+
+namespace {
+
+using ZTools::CrackStep;
+
+/// The stop reason a life-integration code gives the crack step; -1 for none.
+int StopReasonOf(std::uint32_t code)
+{
+    switch (code) {
+    case 1:
+        return CrackStep::FULL_SCHED;
+    case 2:
+        return CrackStep::STEP_LENGTH;
+    case 4:
+    case 8:
+        return CrackStep::K_CRIT;
+    case 16:
+    case 32:
+        return CrackStep::THRESHOLD;
+    case 128:
+        return CrackStep::MAX_CYCLES;
+    case 256:
+        return CrackStep::MAX_TIME;
+    case 512:
+        return CrackStep::MAX_DEPTH;
+    default:
+        return -1;
+    }
+}
+
+void SetStopReason(CrackStep& step, int reason)
+{
+    step.stopReason = reason;
+    step.presence |= CrackStep::HAS_STOP_REASON;
+}
+
+void SetDistanceExtension(CrackStep& step, double length)
+{
+    step.extType = CrackStep::DIST;
+    step.length = length;
+    step.presence |= CrackStep::HAS_EXT_TYPE | CrackStep::HAS_LENGTH;
+}
+
+} // namespace
+
+std::unique_ptr<ZTools::ModelMaterials> Z3DCore::MakeModelMaterials() const
+{
+    return femModel ? std::make_unique<ZTools::ModelMaterials>(*femModel) : nullptr;
+}
+
+std::uint32_t Z3DCore::IntegrateCycles(int step, ZTools::IntegrationData& result)
+{
+    if (!growthData || !growthParams)
+        return ZTools::StepIntegrator::REACHED_NEXT_FRONT;
+    ZTools::CrackGrowthData& growth = *growthData;
+    const int stepCount = growth.steps.Count();
+    const bool allSteps = step < 0;
+    if (allSteps)
+        step = stepCount - 2;
+    // Nothing lies beyond the last crack step: no interval to integrate.
+    if (step < 0 || step + 1 >= stepCount)
+        return ZTools::StepIntegrator::REACHED_NEXT_FRONT;
+
+    const double maxDepth =
+        growthPlan && (growthPlan->stopCriteria & ZTools::GrowthPlan::MAX_DEPTH) ? growthPlan->maxDepth : -1.0;
+    std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+    ZTools::StepIntegrator integrator(&growth, growthParams.get(), materials.get(), maxDepth, 0.075, 0.925);
+
+    std::int64_t startCycles = 0;
+    double startTime = 0.0;
+    std::int64_t startPasses = 0;
+    if (step > 0 && !(allSteps && stepCount < 3)) {
+        for (int i = 0; i <= step; ++i) {
+            const CrackStep& done = growth.steps[i];
+            if (done.presence & CrackStep::HAS_CYCLES)
+                startCycles += done.cycles;
+            if (done.presence & CrackStep::HAS_TIME)
+                startTime += done.time;
+        }
+        const CrackStep& from = growth.steps[step];
+        if (from.presence & CrackStep::HAS_TOTAL_PASSES)
+            startPasses = from.totalPasses;
+    }
+
+    const std::uint32_t code = integrator.IntegrateOneStep(step, startCycles, startTime, startPasses, result);
+    CrackStep& next = growth.steps[step + 1];
+    if (result.cycles != 0) {
+        next.cycles = result.cycles;
+        next.presence |= CrackStep::HAS_CYCLES;
+    }
+    if (result.time != 0.0) {
+        next.time = result.time;
+        next.presence |= CrackStep::HAS_TIME;
+    }
+    if (result.fraction != 0.0) {
+        next.fraction = result.fraction;
+        next.presence |= CrackStep::HAS_FRACTION;
+    }
+    next.totalPasses = result.passes;
+    next.presence |= CrackStep::HAS_TOTAL_PASSES;
+    return code;
+}
+
+bool Z3DCore::CheckGrowthStep(int& stopBits)
+{
+    if (!growthParams || !growthVariables || !growthData || growthData->steps.Count() == 0)
+        return false;
+    CrackStep& last = growthData->steps[-1];
+    const int growthType = growthParams->growthType;
+    if (growthType == ZTools::GrowthParams::QUASI_STATIC) {
+        SetDistanceExtension(last, growthVariables->distStep);
+        return false;
+    }
+    if (growthType != ZTools::GrowthParams::SUBCRITICAL)
+        return false;
+
+    const int extend = growthParams->extendType;
+    if (extend == ZTools::GrowthParams::DIST) {
+        SetDistanceExtension(last, growthVariables->distStep);
+    } else {
+        last.extType = extend;
+        last.presence |= CrackStep::HAS_EXT_TYPE;
+    }
+
+    if (ZTools::AssignFrontTemperatures(*growthParams, geomRecon.get(), *growthData) != 0)
+        return false;
+
+    ZTools::IntegrationData result;
+    const std::uint32_t code = IntegrateCycles(-1, result);
+    return StepStopDecision(code, static_cast<double>(result.endCycles), result.endTime, growthPlan.get(),
+                            growthData->steps[-1], stopBits);
+}
+
+bool Z3DCore::StepStopDecision(std::uint32_t code, double totalCycles, double totalTime,
+                               const ZTools::GrowthPlan* plan, ZTools::CrackStep& step, int& stopBits)
+{
+    const int reason = StopReasonOf(code);
+    if (reason >= 0)
+        SetStopReason(step, reason);
+    if (plan) {
+        if ((plan->stopCriteria & ZTools::GrowthPlan::MAX_CYCLES) && totalCycles > plan->maxCycles) {
+            code = 128;
+            SetStopReason(step, CrackStep::MAX_CYCLES);
+        }
+        // Tested after the cycles: when both limits are passed the time wins.
+        if ((plan->stopCriteria & ZTools::GrowthPlan::MAX_TIME) && totalTime > plan->maxTime) {
+            code = 256;
+            SetStopReason(step, CrackStep::MAX_TIME);
+        }
+    }
+    switch (code) {
+    case 1:
+    case 4:
+    case 16:
+    case 128:
+    case 256:
+    case 512:
+        stopBits = static_cast<int>(code);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Z3DCore::WriteGrowthRateTable(const ZTools::String& fileName, int step)
+{
+    EnsureStepSifs(step);
+    if (!growthParams || !growthVariables || !growthData)
+        return;
+    std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+    ZTools::List<ZTools::List<double>> sequencePlot;
+    ZTools::List<ZTools::List<double>> pairPlot;
+    std::unique_ptr<ZTools::GrowthPerPassNode> root =
+        ZTools::PredictStepGrowth(step, *growthParams, *growthVariables, *growthData, materials.get(), false,
+                                  sequencePlot, pairPlot);
+    if (!root || fileName.IsEmpty())
+        return;
+    std::ofstream out(fileName.CStr());
+    if (!out)
+        throw BadFilename(fileName);
+
+    // Columns in depth-first pre-order: a node, then its first child's subtree.
+    std::vector<const ZTools::GrowthPerPassNode*> columns;
+    std::vector<const ZTools::GrowthPerPassNode*> stack{root.get()};
+    while (!stack.empty()) {
+        const ZTools::GrowthPerPassNode* node = stack.back();
+        stack.pop_back();
+        columns.push_back(node);
+        for (int i = node->children.Count() - 1; i >= 0; --i)
+            stack.push_back(node->children[i].get());
+    }
+    const int rows = root->values.Count();
+    for (int i = 0; i < rows; ++i) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                out << '\t';
+            const ZTools::List<double>& values = columns[c]->values;
+            out << (i < values.Count() ? values[i] : 0.0);
+        }
+        out << '\n';
+    }
+    out.flush();
+    if (!out)
+        throw BadFilename(fileName);
+}
+
+bool Z3DCore::StepHasSifs(int step) const
+{
+    if (!growthData)
+        return false;
+    const int count = growthData->steps.Count();
+    const int index = step < 0 ? count + step : step;
+    if (index < 0 || index >= count)
+        return false;
+    const ZTools::CrackStep& crackStep = growthData->steps[index];
+    if (crackStep.fronts.Count() == 0 || crackStep.fronts[-1].points.Count() == 0)
+        return false;
+    return (crackStep.fronts[-1].points[-1].presence & ZTools::FrontPoint::HAS_KS) != 0;
+}
+
+void Z3DCore::IntegrateStep(int step)
+{
+    ZTools::Logger::Instance().Info("IntegrateStep");
+    if (recording) {
+        recorder.Begin("IntegrateStep");
+        if (step >= 0)
+            recorder.AddInt("step", step);
+        recorder.Write();
+    }
+    ZTools::IntegrationData result;
+    const std::uint32_t code = IntegrateCycles(step, result);
+    lastIntegrationStatus = code;
+    const double values[7] = {static_cast<double>(result.cycles), result.time, result.fraction,
+                              static_cast<double>(result.endCycles), result.endTime,
+                              static_cast<double>(result.passes), static_cast<double>(code)};
+    std::copy(values, values + 7, lastIntegrationResults);
+    if (code & (0x4 | 0x8))
+        growthStatus = 1;
+    else if (code & (0x10 | 0x20))
+        growthStatus = 2;
+    else
+        growthStatus = 0;
+}
+
+} // namespace ZCore

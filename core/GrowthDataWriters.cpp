@@ -1,0 +1,597 @@
+// The writers of what a crack-growth analysis produced: the growth history,
+// fatigue life tables, the K values of one load event along a front, the
+// growth parameters of a front and the growth-rate table.
+#include "core/Z3DCore.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
+#include "growth/loading/EventCycle.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEvent.h"
+#include "growth/loading/StepIntegrator.h"
+#include "growth/step/SifHistCalc.h"
+#include "growth/step/SifHistParams.h"
+#include "records/CrackGrowthData.h"
+#include "records/CrackGrowthRate.h"
+#include "records/GrowthParams.h"
+#include "records/LoadStepList.h"
+#include "records/LoadStepMap.h"
+#include "records/SifPath.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/ModelMaterials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace ZCore {
+
+namespace {
+
+const char* WriterText(const char* text)
+{
+    return ZTools::TextCatalog::Instance().TranslateC(text);
+}
+
+void OpenTable(std::ofstream& out, const ZTools::String& fileName)
+{
+    out.open(fileName.CStr(), std::ios::out | std::ios::trunc);
+    if (!out)
+        throw BadFilename(fileName);
+}
+
+void CloseTable(std::ofstream& out, const ZTools::String& fileName)
+{
+    out.close();
+    if (!out)
+        throw BadFilename(fileName);
+}
+
+/// The crack step an index names (negative: from the end); -1 when none.
+int StepIndex(const ZTools::CrackGrowthData& data, int step)
+{
+    const int count = data.steps.Count();
+    const int index = step < 0 ? count + step : step;
+    return index >= 0 && index < count ? index : -1;
+}
+
+/// The front of a crack step an index names (negative: from the end); null when none.
+const ZTools::CrackFront* FrontOf(const ZTools::CrackGrowthData& data, int step, int front)
+{
+    const int s = StepIndex(data, step);
+    if (s < 0)
+        return nullptr;
+    const ZTools::List<ZTools::CrackFront>& fronts = data.steps[s].fronts;
+    const int f = front < 0 ? fronts.Count() + front : front;
+    return f >= 0 && f < fronts.Count() ? &fronts[f] : nullptr;
+}
+
+const char* const kFatigueWords[] = {"SPACE",   "TAB",     "COMMA",   "CYCLES", "TIME", "SIFS", "SEQUENCE",
+                                     "STEPS",   "SURFACE", "PATH",    "KMAX",   "KMIN", "DK"};
+
+/// The growth-data flag words by bit, from SPACE (0x1) to REVERSE (0x4000).
+const char* const kGrowthWords[] = {"SPACE", "TAB", "COMMA", "KMAX", "KMIN", "DK",   "KEQ",    "KSTAT",
+                                    "KHOLD", "KTH", "R",     "TEMP", "CRD",  "AXES", "REVERSE"};
+
+/// The result-table flag words by bit.
+const char* const kSifWords[] = {"SPACE", "TAB",     "COMMA",     "KI",        "KII",       "KIII",
+                                 "J",     "T",       "TEMP",      "CRD",       "AXES",      "ANGLE",
+                                 "DIR",   "REVERSE", "EXT",       "FULL_STEP", "ALL_STEPS", "GI",
+                                 "GII",   "GIII",    "COD",       "CSD",       "CTD",       "DCCRD",
+                                 "MODULI", "ALL_SUBS", "NO_LABELS", "UNITS",   "DARWIN"};
+
+/// The word of a single-bit flag value; empty for anything else.
+const char* BitWord(const char* const* words, int count, int value)
+{
+    for (int bit = 0; bit < count; ++bit)
+        if (value == (1 << bit))
+            return words[bit];
+    return "";
+}
+
+/// One table row: the values joined by the separator, then a line end.
+void WriteRow(std::ostream& out, const std::vector<double>& row, char sep)
+{
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            out << sep;
+        out << row[c];
+    }
+    out << '\n';
+}
+
+/// Records a flag list, when it is not empty, as its words: by value, or
+/// by bit for single-bit flag values.
+template <class Flag>
+void AddFlagWords(Recorder& recorder, const ZTools::List<Flag>& flags, const char* const* words, int count,
+                  bool bits)
+{
+    if (flags.Count() == 0)
+        return;
+    ZTools::List<ZTools::String> names;
+    for (const Flag flag : flags)
+        names.Append(bits ? BitWord(words, count, flag) : flag >= 0 && flag < count ? words[flag] : "");
+    recorder.AddStringList("flags", names);
+}
+
+/// Records the crack step when the growth data holds it.
+void AddExistingStep(Recorder& recorder, const ZTools::CrackGrowthData* data, int step)
+{
+    if (data && step >= 0 && step < data->steps.Count())
+        recorder.AddInt("step", step);
+}
+
+/// One form of the cycles or time table (step, surface or path length in
+/// the first column); `amount` gives the value of integration record i.
+template <class Amount>
+void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const char* stepName,
+                    const char* totalName, const ZTools::List<double>& lengths,
+                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath)
+{
+    out << firstColumn << sep << stepName << sep << totalName << '\n';
+    if (byPath) {
+        // Lengths are the path's: one row per path point, the first carrying
+        // the first interval.
+        if (lengths.Count() == 0) {
+            out << 0 << sep << 0 << sep << 0 << '\n';
+            return;
+        }
+        decltype(amount(records[0])) total{};
+        const int n = lengths.Count();
+        for (int i = 0; i < n; ++i) {
+            const bool last = i == n - 1;
+            const int r = last ? records.Count() - 1 : i;
+            decltype(total) step{};
+            if (r >= 0 && r < records.Count())
+                step = amount(records[r]);
+            total += step;
+            out << lengths[i] << sep << step << sep << total << '\n';
+        }
+        return;
+    }
+    out << 0 << sep << 0 << sep << 0 << '\n';
+    decltype(amount(records[0])) total{};
+    for (int i = 0; i < records.Count(); ++i) {
+        const auto step = amount(records[i]);
+        total += step;
+        if (lengths.Count() > 0)
+            out << (i < lengths.Count() ? lengths[i] : lengths[-1]);
+        else
+            out << i + 1;
+        out << sep << step << sep << total << '\n';
+    }
+}
+
+} // namespace
+
+void Z3DCore::WriteCrackData(const ZTools::String& fileName)
+{
+    ZTools::Logger::Instance().Info("Write Crack Data File (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("WriteCrackData");
+        recorder.AddString("file_name", fileName);
+        recorder.Write();
+    }
+    if (!(stateFlags & Results))
+        throw ExceptionBase(145, ZTools::String());
+    std::ofstream out;
+    OpenTable(out, fileName);
+    if (growthData)
+        growthData->Write(out);
+    if (growthParams)
+        growthParams->Write(out, ZTools::String());
+    CloseTable(out, fileName);
+}
+
+bool Z3DCore::GrowthDataHasSifs() const
+{
+    if (!growthData || growthData->steps.Count() == 0)
+        return false;
+    const ZTools::CrackStep& last = growthData->steps[-1];
+    return last.fronts.Count() > 0 && last.fronts[0].points.Count() > 0 &&
+           (last.fronts[0].points[0].presence & ZTools::FrontPoint::HAS_KS) != 0;
+}
+
+void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::List<WriteFatigueFlags>& flags,
+                               int step, int front, int point, const ZTools::GrowthParams& params,
+                               const ZTools::SifPathParams& pathParams)
+{
+    ZTools::Logger::Instance().Info("Write Fatigue Data File (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("WriteFatigueData");
+        recorder.AddString("file_name", fileName);
+        AddFlagWords(recorder, flags, kFatigueWords, 13, false);
+        if (step > 0)
+            recorder.AddInt("step", step);
+        if (front > 0)
+            recorder.AddInt("front", front);
+        if (point > 0)
+            recorder.AddInt("point", point);
+        RecordGrowthParams(params);
+        RecordSifPathParams(pathParams);
+        recorder.Write();
+    }
+    if (!GrowthDataHasSifs())
+        throw ExceptionBase(192, ZTools::String());
+
+    char sep = '\t';
+    bool cycles = false;
+    bool time = false;
+    bool sifs = false;
+    bool sequence = false;
+    bool steps = false;
+    bool surface = false;
+    bool path = false;
+    for (WriteFatigueFlags flag : flags) {
+        switch (flag) {
+        case FAT_SPACE:
+            sep = ' ';
+            break;
+        case FAT_TAB:
+            sep = '\t';
+            break;
+        case FAT_COMMA:
+            sep = ',';
+            break;
+        case FAT_CYCLES:
+            cycles = true;
+            break;
+        case FAT_TIME:
+            time = true;
+            break;
+        case FAT_SIFS:
+            sifs = true;
+            break;
+        case FAT_SEQUENCE:
+            sequence = true;
+            break;
+        case FAT_STEPS:
+            steps = true;
+            break;
+        case FAT_SURFACE:
+            surface = true;
+            break;
+        case FAT_PATH:
+            path = true;
+            break;
+        default:
+            break;
+        }
+    }
+    std::ofstream out;
+    OpenTable(out, fileName);
+
+    ZTools::GrowthParams integrated(params);
+    if (!integrated.loadStepMap)
+        integrated.loadStepMap = std::make_unique<ZTools::LoadStepMap>(growthData->GetLoadStepMap(0));
+    std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+    ZTools::StepIntegrationContext context;
+    context.growth = growthData.get();
+    context.params = &integrated;
+    context.materials = materials.get();
+    context.maxDepth = -1.0;
+    ZTools::List<ZTools::IntegrationData> records;
+    if (cycles || time)
+        context.Integrate(0, 0.075, 0.925, records, nullptr);
+
+    // The first form that applies: STEPS, SURFACE, PATH, else steps.
+    const bool bySurface = !steps && surface;
+    const bool byPath = !steps && !surface && path;
+    ZTools::List<double> lengths;
+    if (bySurface) {
+        context.SurfaceLengths(lengths);
+    } else if (byPath) {
+        std::unique_ptr<ZTools::SifPath> sifPath = ZTools::ComputeSifPath(*growthData, pathParams);
+        if (sifPath && sifPath->entries.Count() > 0) {
+            double length = 0.0;
+            if (pathParams.start_type == ZTools::SifPathStartType::LENGTH)
+                length = pathParams.start_length;
+            else if (pathParams.start_type == ZTools::SifPathStartType::POINT)
+                length = (sifPath->entries[0].point - pathParams.start_point).Length();
+            for (int i = 0; i < sifPath->entries.Count(); ++i) {
+                if (i > 0)
+                    length += (sifPath->entries[i].point - sifPath->entries[i - 1].point).Length();
+                lengths.Append(length);
+            }
+        }
+    }
+    const char* first = bySurface ? "Surface_Len" : byPath ? "Path_Len" : "Crack_Step";
+    if (cycles)
+        WriteLifeTable(out, sep, first, "Step_Cycles", "Total_Cycles", lengths, records,
+                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath);
+    if (time)
+        WriteLifeTable(out, sep, first, "Step_Time", "Total_Time", lengths, records,
+                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath);
+
+    const ZTools::CrackFront* crackFront = FrontOf(*growthData, step, front);
+    if (sifs) {
+        out << "NCoord" << sep << "Kmax" << sep << "Kmin" << sep << "Krange" << '\n';
+        if (crackFront) {
+            for (const ZTools::FrontPoint& p : crackFront->points) {
+                double kmax = 0.0;
+                double kmin = 0.0;
+                if (p.Ks.Count() > 0) {
+                    kmax = kmin = p.Ks[0].x;
+                    for (const ZTools::Trivex& k : p.Ks) {
+                        kmax = std::max(kmax, k.x);
+                        kmin = std::min(kmin, k.x);
+                    }
+                }
+                out << p.NPos << sep << kmax << sep << kmin << sep << kmax - kmin << '\n';
+            }
+        }
+    }
+    if (sequence) {
+        // The mode-I K of every result set of the point, as pairs from zero.
+        ZTools::List<double> kmins;
+        ZTools::List<double> kmaxs;
+        if (crackFront && point >= 0 && point < crackFront->points.Count()) {
+            for (const ZTools::Trivex& k : crackFront->points[point].Ks) {
+                kmins.Append(std::min(0.0, k.x));
+                kmaxs.Append(std::max(0.0, k.x));
+            }
+        }
+        if (kmins.Count() == 1) {
+            out << "Kmin" << sep << "Kmax" << '\n' << kmins[0] << sep << kmaxs[0] << '\n';
+        } else {
+            out << "Load_Step" << sep << "Kmin" << sep << "Kmax" << '\n';
+            for (int i = 0; i < kmins.Count(); ++i)
+                out << i + 1 << sep << kmins[i] << sep << kmaxs[i] << '\n';
+        }
+    }
+    CloseTable(out, fileName);
+}
+
+void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int front, int event,
+                              const ZTools::List<WriteGrowthFlags>& flags, const ZTools::GrowthParams& params)
+{
+    ZTools::Logger::Instance().Info("Write Growth File (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("WriteGrowthData");
+        recorder.AddString("file_name", fileName);
+        AddExistingStep(recorder, growthData.get(), step);
+        if (front > 0)
+            recorder.AddInt("front", front);
+        if (event > 0)
+            recorder.AddInt("event", event);
+        AddFlagWords(recorder, flags, kGrowthWords, 15, true);
+        RecordGrowthParams(params);
+        recorder.Write();
+    }
+    if (!GrowthDataHasSifs())
+        throw ExceptionBase(192, ZTools::String());
+
+    char sep = ' ';
+    int columns = 0;
+    for (WriteGrowthFlags flag : flags) {
+        if (flag == GD_SPACE)
+            sep = ' ';
+        else if (flag == GD_TAB)
+            sep = '\t';
+        else if (flag == GD_COMMA)
+            sep = ',';
+        else
+            columns |= flag;
+    }
+    std::ofstream out;
+    OpenTable(out, fileName);
+
+    // The growth parameters' schedule is generated over a copy: the caller's
+    // record stays as given.
+    ZTools::GrowthParams working(params);
+    auto* schedule = dynamic_cast<ZTools::FatigueLoadSchedule*>(working.loadSchedule.get());
+    const ZTools::LoadEvent* found = nullptr;
+    if (schedule) {
+        for (const auto& entry : schedule->ListEvents())
+            if (entry.first == event)
+                found = entry.second;
+    }
+    const ZTools::CrackFront* crackFront = FrontOf(*growthData, step, front);
+    if (!found || !crackFront) {
+        if (!found)
+            ZTools::Logger::Instance().Warning(WriterText("No event %d in list"), event);
+        else
+            ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), front, step);
+        CloseTable(out, fileName);
+        return;
+    }
+    const int stepIndex = StepIndex(*growthData, step);
+    const int frontIndex = static_cast<int>(crackFront - &growthData->steps[stepIndex].fronts[0]);
+
+    std::vector<std::string> header{"NCoord"};
+    auto addColumns = [&](int bit, std::initializer_list<const char*> names) {
+        if (columns & bit)
+            for (const char* name : names)
+                header.emplace_back(name);
+    };
+    addColumns(GD_KMAX, {"Kmax_I", "Kmax_II", "Kmax_III"});
+    addColumns(GD_KMIN, {"Kmin_I", "Kmin_II", "Kmin_III"});
+    addColumns(GD_DK, {"DK_I", "DK_II", "DK_III"});
+    addColumns(GD_KEQ, {"KmaxEq", "KminEq"});
+    addColumns(GD_KSTAT, {"Kstat_I", "Kstat_II", "Kstat_III"});
+    addColumns(GD_KHOLD, {"Khold_I", "Khold_II", "Khold_III"});
+    addColumns(GD_KTH, {"Kth"});
+    addColumns(GD_R, {"R"});
+    addColumns(GD_TEMP, {"Temp"});
+    addColumns(GD_CRD, {"X", "Y", "Z"});
+    addColumns(GD_AXES, {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"});
+
+    std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+    ZTools::CrackGrowthRate* rate = working.CurrentGrowthRate();
+    std::vector<std::vector<double>> rows;
+    for (int j = 0; j < crackFront->points.Count(); ++j) {
+        ZTools::PointLoadData data;
+        ZTools::EventTemperatures temperatures;
+        schedule->GenerateCycles(stepIndex, frontIndex, j, *growthData, working, materials.get(), data,
+                                 temperatures);
+        ZTools::EventCycle cycle;
+        const_cast<ZTools::LoadEvent*>(found)->GenerateCycles(cycle, 0.0, data, temperatures, 0, working);
+        const ZTools::FrontPoint& p = crackFront->points[j];
+        const double r = cycle.keqMax != 0.0 ? cycle.keqMin / cycle.keqMax : 0.0;
+        std::vector<double> row{p.NPos};
+        auto add3 = [&row](const ZTools::Trivex& v) { row.insert(row.end(), {v.x, v.y, v.z}); };
+        if (columns & GD_KMAX)
+            add3(cycle.kmax);
+        if (columns & GD_KMIN)
+            add3(cycle.kmin);
+        if (columns & GD_DK)
+            add3(cycle.kmax - cycle.kmin);
+        if (columns & GD_KEQ)
+            row.insert(row.end(), {cycle.keqMax, cycle.keqMin});
+        if (columns & GD_KSTAT)
+            add3(cycle.kStatic);
+        if (columns & GD_KHOLD)
+            add3(cycle.kHold);
+        if (columns & GD_KTH) {
+            double threshold = 0.0;
+            if (rate) {
+                ZTools::RateContext context;
+                if (cycle.hasTemperature) {
+                    context.temperature = cycle.temperature;
+                    context.flags |= ZTools::RateContext::HAS_TEMPERATURE;
+                }
+                threshold = rate->CyclesThreshold(r, displayUnits, &context);
+            }
+            row.push_back(threshold);
+        }
+        if (columns & GD_R)
+            row.push_back(r);
+        if (columns & GD_TEMP)
+            row.push_back(cycle.temperature);
+        if (columns & GD_CRD)
+            add3(p.Coord);
+        if (columns & GD_AXES)
+            for (const ZTools::Trivex& axis : p.Axes)
+                add3(axis);
+        rows.push_back(std::move(row));
+    }
+    if (columns & GD_REVERSE) {
+        std::reverse(rows.begin(), rows.end());
+        for (std::vector<double>& row : rows)
+            row[0] = 1.0 - row[0];
+    }
+    for (std::size_t c = 0; c < header.size(); ++c)
+        out << (c > 0 ? std::string(1, sep) : std::string()) << header[c];
+    out << '\n' << std::setprecision(12);
+    for (const std::vector<double>& row : rows) {
+        WriteRow(out, row, sep);
+    }
+    CloseTable(out, fileName);
+}
+
+void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int frontId,
+                                const ZTools::List<WriteSifFlags>& flags)
+{
+    ZTools::Logger::Instance().Info("Write Growth Params File (%s)", fileName.CStr());
+    if (recording) {
+        recorder.Begin("WriteGrowthParams");
+        recorder.AddString("file_name", fileName);
+        AddExistingStep(recorder, growthData.get(), step);
+        if (frontId > 0)
+            recorder.AddInt("front_id", frontId);
+        AddFlagWords(recorder, flags, kSifWords, 29, true);
+        recorder.Write();
+    }
+    if (!GrowthDataHasSifs())
+        throw ExceptionBase(192, ZTools::String());
+    char sep = ' ';
+    const int word = TableFlagWord(flags, sep);
+    std::ofstream out;
+    OpenTable(out, fileName);
+    if (step >= growthData->steps.Count()) {
+        ZTools::Logger::Instance().Warning(WriterText("Step %d exceeds number of steps"), step);
+        CloseTable(out, fileName);
+        return;
+    }
+    const ZTools::CrackFront* found = FrontOf(*growthData, step, frontId);
+    if (!found) {
+        ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), frontId, step);
+        CloseTable(out, fileName);
+        return;
+    }
+    ZTools::List<ZTools::FrontPoint> points = found->points;
+    if (word & SIF_REVERSE) {
+        ZTools::List<ZTools::FrontPoint> reversed;
+        for (int i = points.Count() - 1; i >= 0; --i) {
+            reversed.Append(points[i]);
+            reversed[-1].NPos = 1.0 - reversed[-1].NPos;
+        }
+        points = reversed;
+    }
+
+    std::vector<std::vector<std::string>> groups;
+    if (word & SIF_ANGLE)
+        groups.push_back({"NPos", "Angle"});
+    if (word & SIF_EXT)
+        groups.push_back({"NPos", "Extension"});
+    if (word & SIF_CRD)
+        groups.push_back({"NPos", "Crd-x", "Crd-y", "Crd-z"});
+    if (word & SIF_AXES)
+        groups.push_back({"NPos", "e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"});
+    if (word & SIF_DIR)
+        groups.push_back({"NPos", "Prop-x", "Prop-y", "Prop-z"});
+    bool firstValue = true;
+    for (const auto& group : groups)
+        for (const std::string& name : group) {
+            if (!firstValue)
+                out << sep;
+            out << name;
+            firstValue = false;
+        }
+    out << '\n';
+    for (const ZTools::FrontPoint& p : points) {
+        std::vector<double> row;
+        auto add3 = [&row](const ZTools::Trivex& v) { row.insert(row.end(), {v.x, v.y, v.z}); };
+        if (word & SIF_ANGLE)
+            row.insert(row.end(), {p.NPos, p.KAng});
+        if (word & SIF_EXT)
+            row.insert(row.end(), {p.NPos, p.Ext});
+        if (word & SIF_CRD) {
+            row.push_back(p.NPos);
+            add3(p.Coord);
+        }
+        if (word & SIF_AXES) {
+            row.push_back(p.NPos);
+            for (const ZTools::Trivex& axis : p.Axes)
+                add3(axis);
+        }
+        if (word & SIF_DIR) {
+            row.push_back(p.NPos);
+            add3(p.Axes[0] * std::cos(p.KAng) + p.Axes[1] * std::sin(p.KAng));
+        }
+        WriteRow(out, row, sep);
+    }
+    CloseTable(out, fileName);
+}
+
+void Z3DCore::WriteGrowthRateFile(const ZTools::String& fileName, int step)
+{
+    ZTools::Logger::Instance().Info("WriteGrowthRateFile");
+    if (recording) {
+        recorder.Begin("WriteGrowthRateFile");
+        if (!fileName.IsEmpty())
+            recorder.AddString("file_name", fileName);
+        if (step >= 0)
+            recorder.AddInt("step", step);
+        recorder.Write();
+    }
+    if (!growthParams) {
+        const char* text = WriterText("Set growth parameters before using CheckGrowthStatus");
+        ZTools::Logger::Instance().Warning("%s", text);
+        std::cerr << text << std::endl;
+        return;
+    }
+    if (growthParams->growthType != ZTools::GrowthParams::SUBCRITICAL) {
+        const char* text = WriterText("Growth rate file only available for subcritical growth");
+        ZTools::Logger::Instance().Warning("%s", text);
+        std::cerr << text << std::endl;
+        return;
+    }
+    WriteGrowthRateTable(fileName, step);
+}
+
+} // namespace ZCore

@@ -1,0 +1,277 @@
+// Automatic growth and the crack growth operations: their refusals, the
+// driver's start and the automatic growth of a crack through a block.
+#include "core/tests/CoreTestFixtures.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "femodel/FemResults.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawPlacement.h"
+#include "flaws/ParametricFlaw.h"
+#include "records/CrackGrowthData.h"
+#include "records/LoadStepList.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisOptions.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
+#include "records/GrowthVariables.h"
+#include "records/SifCompParams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::FitFrontParams;
+using ZTools::List;
+
+/// Notes the growth status calls.
+struct NotedGrowthStatus : ZCore::Z3DCoreGrowthStatus {
+    void SetStep(int step, int phase) override { calls.push_back("step " + std::to_string(step) + " " + std::to_string(phase)); }
+    void Show() override { calls.push_back("show"); }
+    bool Hide() override
+    {
+        calls.push_back("hide");
+        return true;
+    }
+    void DisableStages() override {}
+    std::vector<std::string> calls;
+};
+
+void ExpectCode(const std::function<void()>& call, int code)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, code);
+    }
+}
+
+TEST(GrowthDriver, WithoutAFlawNothingRuns)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    CoreTest::DeckStore store;
+    CoreTest::StandInWrapper wrapper(4, store);
+    ZTools::AnalysisOptions options;
+    NotedGrowthStatus status;
+    EXPECT_EQ(core.RunGrowthSteps((dir / "w/blk").c_str(), "", wrapper, options, 0, 3, nullptr, &status, true), 0);
+    EXPECT_TRUE(status.calls.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST(AutoGrowth, RefusalsAreRecordedFirst)
+{
+    Z3DCore core;
+    std::ostringstream* log = CoreTest::RecordInto(core);
+    ZTools::AnalysisOptions options;
+    ZTools::WarningCapture warnings;
+    ExpectCode(
+        [&] {
+            core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), ZTools::GrowthPlan(), ZTools::TemplateParams(),
+                            List<FitFrontParams::FitData>(), options, nullptr, nullptr, true);
+        },
+        182);
+    EXPECT_NE(log->str().find("AutoGrowth(\n    model_type=ABAQUS,\n    cur_step=0,"), std::string::npos)
+        << log->str();
+    core.growthParams = std::make_unique<ZTools::GrowthParams>();
+    ExpectCode(
+        [&] {
+            core.AutoGrowth(0, 0, "w/blk", ZTools::SifCompParams(), ZTools::GrowthPlan(), ZTools::TemplateParams(),
+                            List<FitFrontParams::FitData>(), options, nullptr, nullptr, true);
+        },
+        141);
+    EXPECT_EQ(core.growthStopReasons, 0);
+}
+
+TEST(GrowCrack, TemplatesAndStateAreCheckedAndTheCallRecorded)
+{
+    ZTools::SifCompParams sif;
+    ZTools::GrowthVariables variables;
+    List<FitFrontParams::FitData> fits;
+    struct Case {
+        const char* name;
+        bool useTemplates;
+        double radius;
+        int flags;
+        int code;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"templates off", false, 0.5, Z3DCore::MeshData | Z3DCore::Results, 188, false},
+        {"radius 0", true, 0.0, Z3DCore::MeshData | Z3DCore::Results, 188, false},
+        {"no model", true, 0.5, 0, 151, true},
+        {"no results", true, 0.5, Z3DCore::MeshData, 152, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        std::ostringstream* log = CoreTest::RecordInto(core);
+        core.stateFlags = c.flags;
+        ZTools::TemplateParams templates;
+        templates.UseTemplates = c.useTemplates;
+        templates.Radii = List<double>{c.radius};
+        ExpectCode([&] { core.GrowCrack(sif, variables, templates, fits, "", nullptr, false); }, c.code);
+        EXPECT_EQ(log->str().find("GrowCrack(") != std::string::npos, c.recorded) << log->str();
+        if (c.recorded) {
+            EXPECT_NE(log->str().find("check_fit=false"), std::string::npos);
+        }
+    }
+
+    // Merging needs fronts to merge.
+    Z3DCore core;
+    core.stateFlags = Z3DCore::MeshData | Z3DCore::Results;
+    core.growthParams = std::make_unique<ZTools::GrowthParams>();
+    ZTools::TemplateParams templates;
+    templates.Radii = List<double>{0.5};
+    ZCore::FrontMergeDescription merge;
+    ExpectCode([&] { core.GrowMergeCrack(sif, variables, templates, fits, "", merge, nullptr); }, 178);
+    core.growthParams.reset();
+    ExpectCode([&] { core.GrowCrack(sif, variables, templates, fits, "", nullptr, true); }, 182);
+}
+
+TEST(GrowCrack, ANewDistanceStepOfZeroKeepsThePreviousOne)
+{
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    core.stateFlags = Z3DCore::MeshData | Z3DCore::Results;
+    core.growthParams = std::make_unique<ZTools::GrowthParams>();
+    core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+    core.growthVariables->distStep = 0.4;
+    core.growthVariables->cyclesStep = 1000.0;
+    ZTools::SifCompParams sif;
+    ZTools::GrowthVariables variables;
+    variables.distStep = 0.0;
+    variables.cyclesStep = 500.0;
+    ZTools::TemplateParams templates;
+    templates.Radii = List<double>{0.5};
+    List<FitFrontParams::FitData> fits;
+    // The SIF computation that follows fails on a model without a crack;
+    // the variables are taken before it.
+    EXPECT_THROW(core.GrowCrack(sif, variables, templates, fits, "", nullptr, true), ZTools::ExceptBase);
+    ASSERT_TRUE(core.growthVariables);
+    EXPECT_DOUBLE_EQ(core.growthVariables->distStep, 0.4);
+    EXPECT_DOUBLE_EQ(core.growthVariables->cyclesStep, 500.0);
+    EXPECT_TRUE(core.stateFlags & Z3DCore::GrowthParamsSet);
+}
+
+/// A solver stand-in whose analysis is the plane-strain mode-I field of
+/// K = 100 about the crack front it finds in the written model (the node set
+/// "front_nodes_1"), the crack in z = 0 growing along +y: so every step's
+/// SIFs are known exactly.
+class ModeIWrapper : public CoreTest::StandInWrapper {
+public:
+    using StandInWrapper::StandInWrapper;
+    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
+                                                    ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
+                                                    const ZTools::String&, ZTools::FemModel* model, int* flags,
+                                                    Z3DCore&, int) override
+    {
+        double frontY = 0.0;
+        int count = 0;
+        for (const auto entry : model->nodeSets) {
+            if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+                continue;
+            List<int> nodes;
+            entry.value.GetData(nodes, true);
+            for (const int id : nodes) {
+                frontY += model->nodes.Get(id).position.y;
+                ++count;
+            }
+        }
+        frontY = count > 0 ? frontY / count : 0.0;
+        auto results = std::make_unique<ZTools::FemResults>();
+        const double E = 2.0e5, nu = 0.3, K = 100.0;
+        const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
+        const double pi = std::acos(-1.0);
+        for (const auto entry : model->nodes) {
+            const ZTools::Trivex& p = entry.value.position;
+            const double y = p.y - frontY, z = p.z;
+            const double r = std::hypot(y, z);
+            const double theta = std::atan2(z, y);
+            const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
+            const ZTools::Trivex u(0.0, a * std::cos(theta / 2.0) * (kappa - 1.0 + 2.0 * std::pow(std::sin(theta / 2.0), 2)),
+                                   a * std::sin(theta / 2.0) * (kappa + 1.0 - 2.0 * std::pow(std::cos(theta / 2.0), 2)));
+            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, -1});
+        }
+        if (flags)
+            *flags |= Z3DCore::Results;
+        return results;
+    }
+};
+
+// Disabled: the through crack does not insert yet (the mesher fault of the
+// disabled through-crack insertion test) and the SIF computation of a crack
+// step is not built in this branch. The checks are those automatic growth
+// must pass once both are there.
+TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+{
+    TempDirectory dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    std::filesystem::create_directory("w");
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+        return std::make_unique<ModeIWrapper>(code, store);
+    };
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    std::unique_ptr<ZTools::FlawGeometry> built = ZTools::createCrackFlaw(1, List<double>{3.5, 3.5, 3.5, 11.0}, params);
+    auto* crack = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    ASSERT_TRUE(crack);
+    crack->templateParams.Radii = List<double>{0.5};
+    ZTools::FlawOrient placement;
+    placement.translation = ZTools::Trivex(-5.5, -5.5, 0.0);
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+
+    ZTools::GrowthParams growth;
+    growth.growthType = ZTools::GrowthParams::QUASI_STATIC;
+    growth.kinkAngle = 5;
+    growth.quasiStaticN = 2.0;
+    growth.quasiStaticLoads.items.Append(ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    ZTools::GrowthVariables variables;
+    variables.distStep = 0.25;
+    core.SetGrowthParams(growth, variables, "");
+    ZTools::GrowthPlan plan;
+    plan.numSteps = 3;
+    plan.maxSteps = 3;
+    plan.stepType = ZTools::GrowthPlan::CONST_STEPS;
+    plan.constStepSize = 0.25;
+    plan.stopCriteria = ZTools::GrowthPlan::MAX_STEPS;
+    ZTools::AnalysisOptions options;
+    core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
+                    List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
+
+    for (const char* name : {"w/blk_STEP_001.zdb", "w/blk_STEP_002.zdb", "w/blk_STEP_003.zdb"})
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    EXPECT_TRUE(core.growthStopReasons & 0x40);
+    ASSERT_TRUE(core.growthData);
+    ASSERT_EQ(core.growthData->steps.Count(), 4);
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        double before = 0.0, after = 0.0;
+        for (const ZTools::FrontPoint& p : core.growthData->steps[i - 1].fronts[0].points)
+            before += p.Coord.y / core.growthData->steps[i - 1].fronts[0].points.Count();
+        for (const ZTools::FrontPoint& p : core.growthData->steps[i].fronts[0].points)
+            after += p.Coord.y / core.growthData->steps[i].fronts[0].points.Count();
+        EXPECT_NEAR(after - before, 0.25, 0.02 * 0.25);
+    }
+    core.SetStatusFile("status.txt");
+    core.Exit();
+    EXPECT_EQ(ReadTextFile("status.txt"), "SUCCESS\nMAX_STEPS\n");
+    std::filesystem::current_path(start);
+}
+
+} // namespace
