@@ -280,16 +280,10 @@ std::unique_ptr<ZTools::ParametricFlaw> ThroughFlaw(double length, double overha
     return flaw;
 }
 
-// Disabled: the insertion still fails with core error 165. Where the crack
-// plane crosses the block's vertical edges (x = +-5, y = -5) the crack patch
-// holding that corner is not cut along both body faces: a piece of it reaches
-// from inside the block to outside. Region assignment then floods the outside
-// through that piece onto most crack faces, which end up without a region and
-// out of the body's face tree; the template's outer crack-face vertices
-// between the front's ends are placed on the nearest face in that tree, far
-// off, two of them meet on one body edge point, and the body face split there
-// gets a side of zero length that cannot be triangulated.
-TEST(InsertParamFlaw, DISABLED_AThroughCrackIsMeshedAlongItsFront)
+// The crack enters the face y = -5 and leaves the block through the faces
+// x = -5 and x = 5 (its plane z = 0 runs along the element layers there):
+// the front's nodes are those inside the block, from face to face.
+TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
 {
     TempDirectory dir;
     const std::filesystem::path start = std::filesystem::current_path();
@@ -318,6 +312,21 @@ TEST(InsertParamFlaw, DISABLED_AThroughCrackIsMeshedAlongItsFront)
     }
     EXPECT_NEAR(xLo, -5.0, 1e-6);
     EXPECT_NEAR(xHi, 5.0, 1e-6);
+    // The template's node set names nodes of the model only.
+    int templateSets = 0;
+    for (const auto entry : core.femModel->nodeSets) {
+        if (std::string(entry.value.name.CStr()).rfind("front_temp_nodes_", 0) != 0)
+            continue;
+        ++templateSets;
+        List<int> members;
+        entry.value.GetData(members, true);
+        for (const int id : members)
+            EXPECT_TRUE(core.femModel->nodes.Contains(id)) << "node " << id;
+    }
+    EXPECT_EQ(templateSets, 1);
+    ASSERT_TRUE(core.templateParams);
+    ASSERT_EQ(core.templateParams->Radii.Count(), 1);
+    EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.5);
     std::filesystem::current_path(start);
 }
 

@@ -98,6 +98,50 @@ bool IsPartner(const UPair<int>& partners, int node)
     return node != -1 && (partners.first == node || partners.second == node);
 }
 
+// The nodes the elements use.
+Dict<int, int> NodesOfElements(const Dict<int, ZTools::Pair<List<int>, int>>& elements)
+{
+    Dict<int, int> used;
+    for (const auto entry : elements)
+        for (const int node : entry.value.first)
+            used.Set(node, 0);
+    return used;
+}
+
+// A front may run on past the body's surface (a through crack given longer
+// than the part is thick): the template is built there too, but its stretch
+// outside goes with the rest of the flaw there, and the nodes of those layers
+// belong to no element of the output. Each run of an open front keeps the
+// layers from its first to its last corner layer whose front node an output
+// element uses.
+void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
+                              const Dict<int, ZTools::Pair<List<int>, int>>& elements)
+{
+    if (info.Closed || info.CornerStride <= 0 || info.MidStride <= 0)
+        return;
+    const Dict<int, int> used = NodesOfElements(elements);
+    const int step = info.CornerStride + info.MidStride;
+    for (int part = 0; part < info.LayerNodes.Count() && part < info.FrontNodeCounts.Count(); ++part) {
+        List<int>& nodes = info.LayerNodes[part];
+        const int corners = (info.FrontNodeCounts[part] + 1) / 2;
+        if (corners < 2 || nodes.Count() != corners * info.CornerStride + (corners - 1) * info.MidStride)
+            continue;
+        // Corner layer k starts at k * step.
+        int first = 0, last = corners - 1;
+        while (first <= last && !used.Contains(nodes[first * step + info.CornerOffset]))
+            ++first;
+        while (last >= first && !used.Contains(nodes[last * step + info.CornerOffset]))
+            --last;
+        if (first > last || (first == 0 && last == corners - 1))
+            continue;
+        List<int> kept;
+        for (int i = first * step; i < last * step + info.CornerStride; ++i)
+            kept.Append(nodes[i]);
+        nodes = kept;
+        info.FrontNodeCounts[part] = 2 * (last - first) + 1;
+    }
+}
+
 } // namespace
 
 void CrackRegion3D::CompleteOutput()
@@ -106,6 +150,26 @@ void CrackRegion3D::CompleteOutput()
     CrackFaceTables faces;
     BuildQuadraticElements(faces);
     PairCrackFaces(faces);
+    // An open front's node chain, like its template's layers, may run on
+    // past the body's surface, where no element uses its nodes.
+    const Dict<int, int> used = NodesOfElements(QuadraticElems);
+    for (auto& front : Output.Fronts) {
+        List<int>& nodes = front.first;
+        if (front.third || nodes.Count() < 2)
+            continue;
+        int first = 0, last = nodes.Count() - 1;
+        while (first <= last && !used.Contains(nodes[first]))
+            ++first;
+        while (last >= first && !used.Contains(nodes[last]))
+            --last;
+        // A front no element meets at all is left as it is.
+        if (first > last || (first == 0 && last == nodes.Count() - 1))
+            continue;
+        List<int> kept;
+        for (int i = first; i <= last; ++i)
+            kept.Append(nodes[i]);
+        nodes = kept;
+    }
     for (const auto& front : Output.Fronts) {
         for (int node : front.first) {
             Output.CrackSideANodes.Remove(node);
@@ -409,6 +473,7 @@ CrackRegion3D::FrontTemplateInfo CrackRegion3D::GetFrontTemplateInfo(int frontId
         info.MidStride = (info.LayerNodes[0].Count() - corners * info.CornerStride) / (corners - 1);
     }
     info.Closed = front.closedFront;
+    DropLayersOutsideTheMesh(info, QuadraticElems);
     info.Symmetric = front.halfTemplate;
     info.IsNotch = front.IsNotch();
     info.Tets = front.UsesTetElements();

@@ -159,6 +159,18 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
     CoincidentVertices registry;
     InsertState.inclusionMaterial = Params.InclusionMatId;
 
+    // The region passes of the intersection and of the template stage walk
+    // across edges by geometry and take a face's first region to lie on its
+    // normal side. The region's boundary faces carry their own region second
+    // on that side (the element's side): turned so for the passes, they
+    // would put the outside of the body on the far side of every crack piece
+    // that meets the body surface along an edge. They are turned back with
+    // the flaw's faces once the templates are in.
+    for (const int face : Solid->FaceIds()) {
+        const SolidModel::FaceData& data = Solid->faces.Get(face);
+        Solid->SetFaceRegions(face, data.region1, data.region0);
+    }
+
     IntersectModels::VertexTable cutVertices;
     for (const auto entry : VertexTable)
         cutVertices.Set(entry.key, {entry.value.position, entry.value.tag, 0});
@@ -226,12 +238,15 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
     Solid = std::move(next);
 
     // The region pass labels the crack and template faces with the region on
-    // their normal side first; the region's own boundary faces, and the
-    // region models made from them for the volume mesher, have it second.
-    // Relabel so that the whole boundary of a region is turned one way.
+    // their normal side first, as the body's faces were turned for it; the
+    // region's own boundary faces, and the region models made from them for
+    // the volume mesher, have it second. Relabel so that the whole boundary
+    // of a region is turned one way.
     List<int> relabelled;
     for (const auto entry : Solid->faces) {
-        if (entry.value.flags & (kFlawStageTemplateFaceKind | AddTemplate::CrackFaceBit | AddTemplate::TwinFaceBit))
+        const int flags = entry.value.flags;
+        if ((flags & (kFlawStageTemplateFaceKind | AddTemplate::CrackFaceBit | AddTemplate::TwinFaceBit))
+            || (flags & IntersectModels::kBodyFaceKind))
             relabelled.Append(entry.key);
     }
     for (const int face : relabelled) {

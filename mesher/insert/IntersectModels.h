@@ -23,7 +23,9 @@ class IntsctEdgeTopo;
 /// model of the flaw's patches, intersects its patches with the body's, moves
 /// the vertices where curves end, trims every cut face of both models along its
 /// curves and assembles the pieces and the uncut faces into one cut model whose
-/// regions it classifies. One object per remesh, one Run.
+/// regions it classifies. One object per remesh, one Run. The region pass
+/// takes every face's first region to lie on its normal side: the body's
+/// faces must be turned that way.
 class IntersectModels {
 public:
     /// The region pass found the flaw outside the body.

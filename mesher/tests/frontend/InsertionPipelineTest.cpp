@@ -114,15 +114,16 @@ TEST(InsertionPipeline, VolumeMeshesWithoutSurfacePhaseAreRefused)
     EXPECT_THROW(region.FinishVolumeMesh(models), ZTools::ArgumentError);
 }
 
-/// A crack through the block [10, 11] x [20, 21] x [30, 31] of one hexahedron,
-/// in its mid-plane, reaching past the block on every side.
-Flaw ThroughCrack()
+/// A crack in the mid-plane of the block [10, 11] x [20, 21] x [30, 31] of
+/// one hexahedron, reaching past the block at x = 10, x = 11 and y = 20 and
+/// ending at y = yEnd: through the whole block when that lies past y = 21.
+Flaw ThroughCrack(double yEnd = 21.5)
 {
     Flaw flaw;
     flaw.Vertices.Set(1, Trivex(9.5, 19.5, 30.5));
     flaw.Vertices.Set(2, Trivex(11.5, 19.5, 30.5));
-    flaw.Vertices.Set(3, Trivex(11.5, 21.5, 30.5));
-    flaw.Vertices.Set(4, Trivex(9.5, 21.5, 30.5));
+    flaw.Vertices.Set(3, Trivex(11.5, yEnd, 30.5));
+    flaw.Vertices.Set(4, Trivex(9.5, yEnd, 30.5));
     flaw.AddFacet(1, 2, 3);
     flaw.AddFacet(1, 3, 4);
     flaw.DefaultSize = 0.25;
@@ -167,6 +168,44 @@ TEST(InsertionPipeline, ThroughCrackSplitsTheBlockInTwo)
     }
     EXPECT_NEAR(std::fabs(lows[0] - lows[1]), 0.5, 1e-9);
     EXPECT_EQ(region.VolumeRegionIds.Count(), 2);
+}
+
+// An edge crack entering the block's face y = 20 across its whole width: the
+// crack plane crosses the two vertical edges of that face and sticks out of
+// three faces. The block stays one piece whose crack, inside the block only,
+// has two sides of the crack's area there (1 x 0.5).
+TEST(InsertionPipeline, EdgeCrackAcrossTwoBodyEdgesStaysInsideTheBlock)
+{
+    CrackRegion3D region;
+    AddBlock(region);
+    List<std::unique_ptr<ZTools::FemModel>> models;
+    region.InsertCrackSurfaceOnly(ThroughCrack(20.5), models, false);
+    ASSERT_EQ(models.Count(), 1);
+    const ZTools::FemModel& model = *models[0];
+    Trivex low(1e9, 1e9, 1e9), high(-1e9, -1e9, -1e9);
+    for (const auto node : model.nodes) {
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], node.value.position[k]);
+            high[k] = std::max(high[k], node.value.position[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(high[k] - low[k], 1.0, 1e-9) << "axis " << k;
+    double crackArea = 0.0;
+    for (const auto elem : model.elems) {
+        const List<int>& nodes = elem.value.nodes;
+        bool inPlane = true;
+        List<Trivex> points;
+        for (const int id : nodes) {
+            points.Append(model.nodes.Get(id).position);
+            inPlane = inPlane && std::fabs(points[-1].z - low.z - 0.5) < 1e-9;
+        }
+        if (!inPlane)
+            continue;
+        for (int i = 1; i + 1 < points.Count(); ++i)
+            crackArea += 0.5 * (points[i] - points[0]).Cross(points[i + 1] - points[0]).Length();
+    }
+    EXPECT_NEAR(crackArea, 2.0 * 0.5, 1e-9);
 }
 
 /// The caller's cancel, thrown by its progress callback at one stage.

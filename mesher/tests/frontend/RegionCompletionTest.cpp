@@ -170,6 +170,22 @@ TEST(RegionCompletion, FrontsGetTheirMidsideNodes)
     ExpectEveryNodePlaced(region);
 }
 
+// A front given on past the body's surface: its nodes beyond the last ones
+// an element uses (1 at one end, 4 and 5 at the other) leave the front.
+TEST(RegionCompletion, AFrontEndsAtTheLastNodesTheElementsUse)
+{
+    CrackRegion3D region;
+    for (int n = 1; n <= 5; ++n)
+        AddNode(region, n, Trivex(n, 0, 0));
+    AddNode(region, 6, Trivex(2, 1, 0));
+    AddNode(region, 7, Trivex(2, 0, 1));
+    AddLinear(region, 1, {2, 3, 6, 7});
+    region.NextMidsideId = 10;
+    region.Output.Fronts.Append({Ids({1, 2, 3, 4, 5}), 0, false});
+    region.CompleteOutput();
+    EXPECT_EQ(Vector(region.Output.Fronts[0].first), (std::vector<int>{2, Midside(region, 2, 3), 3}));
+}
+
 /// A crack face (1, 2, 3) on side A over its copy (11, 12, 13) on side B, with
 /// a tetrahedron on each side; every crack node is paired with its copy.
 void CrackPairRegion(CrackRegion3D& region)

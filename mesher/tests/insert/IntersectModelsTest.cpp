@@ -552,3 +552,49 @@ TEST(IntersectModels, CrackAcrossTheTopFace)
     EXPECT_NEAR(run.registry.vertices.Get(chains[0][1]).position.y, 0.0, 1e-9);
     EXPECT_NEAR(run.registry.vertices.Get(chains[0][2]).position.y, 1.0, 1e-9);
 }
+
+// A through crack in the plane z = 0.5 entering the box's face y = 0 and
+// sticking out of the faces x = 0 and x = 1: the crack plane crosses the two
+// vertical body edges there, inside the box's faces or, with the box split at
+// mid height, along its faces' edges and through its vertices. Every crack
+// piece lies either inside the box (region 0 on both sides) or outside it (no
+// region), the pieces inside cover the crack's part in the box, and the body
+// stays closed.
+TEST(IntersectModels, ThroughCrackAcrossTwoBodyEdges)
+{
+    const double depth = 0.4;
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "box split at the crack plane" : "whole box");
+        Flaw flaw = ImtFlaw({{-0.3, -0.3, 0.5}, {1.3, -0.3, 0.5}, {1.3, depth, 0.5}, {-0.3, depth, 0.5}},
+                            {{0, 1, 2}, {0, 2, 3}});
+        flaw.Fronts.Set(0, List<int> {104, 103});
+        ImtRun run(split);
+        const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+        ASSERT_NE(cut, nullptr);
+        for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+            EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+        double insideArea = 0.0;
+        for (const auto entry : cut->faces) {
+            if (entry.value.flags != IntersectModels::kOpenFlawKind)
+                continue;
+            SCOPED_TRACE(testing::Message() << "crack face " << entry.key);
+            const List<int> loop = cut->FaceVertices(entry.key);
+            bool inside = true, outside = false;
+            for (int v : loop) {
+                const Trivex& p = cut->vertices.Get(v).position;
+                EXPECT_NEAR(p.z, 0.5, 1e-9);
+                inside = inside && p.x > -1e-9 && p.x < 1.0 + 1e-9 && p.y > -1e-9;
+                outside = outside || p.x < -1e-9 || p.x > 1.0 + 1e-9 || p.y < -1e-9;
+            }
+            EXPECT_NE(inside, outside);
+            if (inside) {
+                EXPECT_EQ(entry.value.region0, 0);
+                EXPECT_EQ(entry.value.region1, 0);
+                insideArea += ImtPolygonAreaXY(*cut, loop);
+            } else {
+                EXPECT_EQ(entry.value.region0, SolidModel::NoRegion);
+            }
+        }
+        EXPECT_NEAR(insideArea, depth, 1e-9);
+    }
+}
