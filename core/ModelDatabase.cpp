@@ -123,6 +123,15 @@ int LineAtStreamPosition(std::istream& stream)
     return last == '\n' ? line : line + 1;
 }
 
+/// The step number of a step database: the three digits after "_STEP_" (in
+/// any case) in the file's base name, found after its first character; -1
+/// without. The folders the file is in have no say.
+int DatabaseStepNumber(const String& fileName)
+{
+    const String name = fileName.PathBaseName().Upper();
+    return name.Find("_STEP_") >= 1 ? StepNumberIn(name) : -1;
+}
+
 [[noreturn]] void FormatError(const String& detail)
 {
     throw ExceptionBase(148, detail);
@@ -662,7 +671,7 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
         stateFlags = 0;
         throw ExceptionBase(150, String());
     }
-    const int stepNumber = StepNumberIn(fileName);
+    const int stepNumber = DatabaseStepNumber(fileName);
     if (stepNumber >= 0)
         lastGrowthStep = stepNumber;
 }
