@@ -105,6 +105,33 @@ int StepNumberIn(const String& name)
     return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
 }
 
+/// The number (from 1) of the line the stream has read last, or is in the
+/// middle of; 0 before the first. Counted again from the start, as it is only
+/// asked for a failed read.
+int LineAtStreamPosition(std::istream& stream)
+{
+    stream.clear();
+    const std::streamoff end = stream.tellg();
+    if (end <= 0)
+        return 0;
+    stream.seekg(0);
+    int line = 0;
+    char last = '\n';
+    for (std::streamoff at = 0; at < end && stream.get(last); ++at)
+        if (last == '\n')
+            ++line;
+    return last == '\n' ? line : line + 1;
+}
+
+/// The step number of a step database: the three digits after "_STEP_" (in
+/// any case) in the file's base name, found after its first character; -1
+/// without. The folders the file is in have no say.
+int DatabaseStepNumber(const String& fileName)
+{
+    const String name = fileName.PathBaseName().Upper();
+    return name.Find("_STEP_") >= 1 ? StepNumberIn(name) : -1;
+}
+
 [[noreturn]] void FormatError(const String& detail)
 {
     throw ExceptionBase(148, detail);
@@ -434,9 +461,15 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
     int symmetrySurfSet = 0;
     zdbFileVersion = String();
 
-    auto failed = [&](const char* section) {
+    // A section that cannot be read makes the whole database unreadable: the
+    // user is told the file, the section and the line, and no half-read
+    // record stays in the core.
+    auto failed = [&](const char* section, const std::exception& error) {
         const String message = String("Error reading ") + section;
-        log.Error("%s", ZTools::TextCatalog::Instance().Translate(message));
+        log.Error("%s (%s, line %d: %s)", ZTools::TextCatalog::Instance().TranslateC(message.CStr()), fileName.CStr(),
+                  LineAtStreamPosition(stream), error.what());
+        ResetAnalysisState();
+        stateFlags = 0;
         return FileReadError(fileName);
     };
 
@@ -451,92 +484,70 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             try {
                 ReadZdbMeta(stream, origName, extraFiles, zdbFileVersion, symmetryFound, symmetryName,
                             symmetrySurfSet);
-            } catch (const std::exception&) {
-                throw failed("Z3DMETA");
+            } catch (const std::exception& error) {
+                throw failed("Z3DMETA", error);
             }
             metaRead = true;
-            continue;
-        }
-        if (name == "CRACK_GROWTH_DATA") {
-            growthData = std::make_unique<ZTools::CrackGrowthData>();
-            ReadCrackGrowthDataSection(*growthData, stream);
-            const int count = growthData->steps.Count();
-            currentCrackStep = count - 1;
-            const int number = count >= 2 ? StepNumberIn(growthData->steps[-1].name) : -1;
-            lastGrowthStep = number > 0 ? number : 0;
-            continue;
-        }
-        if (name == "ANSYS_CFC_PARAMS" || name == "ABAQUS_CFC_PARAMS" || name == "NASTRAN_CFC_PARAMS") {
-            // Items the section does not give keep the values the core holds.
-            in.PushBackLine();
-            try {
-                if (name == "ANSYS_CFC_PARAMS") {
-                    if (!ansysCfcParams)
-                        ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
-                    ansysCfcParams->ReadCfcParams(in);
-                } else if (name == "ABAQUS_CFC_PARAMS") {
-                    if (!abaqusCfcParams)
-                        abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
-                    abaqusCfcParams->Read(in);
-                } else {
-                    if (!nastranCfcParams)
-                        nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
-                    ZTools::ReadNastranCfcParams(*nastranCfcParams, in);
-                }
-            } catch (const std::exception&) {
-                throw failed(section);
-            }
-            continue;
-        }
-        if (name == "ANSYS_INITIAL_STRAIN") {
-            // Items the section does not give keep the values the core holds.
-            if (!ansysInitialStrain)
-                ansysInitialStrain = std::make_unique<ZTools::AnsysInitialStrain>();
-            ZTools::AnsysInitialStrainFiles files;
-            files.xyz_file = ansysInitialStrain->coordinateFile;
-            files.strain_file = ansysInitialStrain->strainFile;
-            files.xyz_format = ansysInitialStrain->coordinateFormat;
-            files.strain_format = ansysInitialStrain->strainFormat;
-            in.PushBackLine();
-            try {
-                files.Read(in);
-            } catch (const std::exception&) {
-                throw failed(section);
-            }
-            ansysInitialStrain->coordinateFile = files.xyz_file;
-            ansysInitialStrain->strainFile = files.strain_file;
-            ansysInitialStrain->coordinateFormat = files.xyz_format;
-            ansysInitialStrain->strainFormat = files.strain_format;
-            continue;
-        }
-        if (name == "GROWTHMETA" || name == "FATIGUEMETA" || name == "FLAWSURFMESH") {
-            SkipToClosing(in);
-            continue;
-        }
-        if (name == "MATERIALMETA" || name == "MATERIAL_DATA") {
-            in.Next();
-            if (in.More() && !IsClosing(in))
-                SkipToClosing(in);
-            continue;
-        }
-        if (name == "GROWTH_CRITERION") {
-            if (!sifCompParams)
-                sifCompParams = std::make_unique<ZTools::SifCompParams>();
-            SkipToClosing(in);
-            log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Skip old_growth_crit Load"));
-            continue;
-        }
-        if (name == "SIERRA_ELEM_MAP") {
-            in.Next();   // "("
-            for (in.Next(); in.More() && !IsClosing(in); in.Next())
-                for (int i = 0; i < in.Peek(); ++i)
-                    (void)ZTools::LeadingInt(in.Field(i));
             continue;
         }
 
         bool unknown = false;
         try {
-            if (name == "HISTORY_SUMMARY") {
+            if (name == "CRACK_GROWTH_DATA") {
+                growthData = std::make_unique<ZTools::CrackGrowthData>();
+                ReadCrackGrowthDataSection(*growthData, stream);
+                const int count = growthData->steps.Count();
+                currentCrackStep = count - 1;
+                const int number = count >= 2 ? StepNumberIn(growthData->steps[-1].name) : -1;
+                lastGrowthStep = number > 0 ? number : 0;
+            } else if (name == "ANSYS_CFC_PARAMS") {
+                // Items the section does not give keep the values the core holds.
+                in.PushBackLine();
+                if (!ansysCfcParams)
+                    ansysCfcParams = std::make_unique<ZTools::AnsysContactOpts>();
+                ansysCfcParams->ReadCfcParams(in);
+            } else if (name == "ABAQUS_CFC_PARAMS") {
+                in.PushBackLine();
+                if (!abaqusCfcParams)
+                    abaqusCfcParams = std::make_unique<ZTools::AbaqusContactOpts>();
+                abaqusCfcParams->Read(in);
+            } else if (name == "NASTRAN_CFC_PARAMS") {
+                in.PushBackLine();
+                if (!nastranCfcParams)
+                    nastranCfcParams = std::make_unique<ZTools::NastranContactOpts>();
+                ZTools::ReadNastranCfcParams(*nastranCfcParams, in);
+            } else if (name == "ANSYS_INITIAL_STRAIN") {
+                // Items the section does not give keep the values the core holds.
+                if (!ansysInitialStrain)
+                    ansysInitialStrain = std::make_unique<ZTools::AnsysInitialStrain>();
+                ZTools::AnsysInitialStrainFiles files;
+                files.xyz_file = ansysInitialStrain->coordinateFile;
+                files.strain_file = ansysInitialStrain->strainFile;
+                files.xyz_format = ansysInitialStrain->coordinateFormat;
+                files.strain_format = ansysInitialStrain->strainFormat;
+                in.PushBackLine();
+                files.Read(in);
+                ansysInitialStrain->coordinateFile = files.xyz_file;
+                ansysInitialStrain->strainFile = files.strain_file;
+                ansysInitialStrain->coordinateFormat = files.xyz_format;
+                ansysInitialStrain->strainFormat = files.strain_format;
+            } else if (name == "GROWTHMETA" || name == "FATIGUEMETA" || name == "FLAWSURFMESH") {
+                SkipToClosing(in);
+            } else if (name == "MATERIALMETA" || name == "MATERIAL_DATA") {
+                in.Next();
+                if (in.More() && !IsClosing(in))
+                    SkipToClosing(in);
+            } else if (name == "GROWTH_CRITERION") {
+                if (!sifCompParams)
+                    sifCompParams = std::make_unique<ZTools::SifCompParams>();
+                SkipToClosing(in);
+                log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Skip old_growth_crit Load"));
+            } else if (name == "SIERRA_ELEM_MAP") {
+                in.Next();   // "("
+                for (in.Next(); in.More() && !IsClosing(in); in.Next())
+                    for (int i = 0; i < in.Peek(); ++i)
+                        (void)ZTools::LeadingInt(in.Field(i));
+            } else if (name == "HISTORY_SUMMARY") {
                 historySummary.Read(stream);
             } else if (name == "STATICMETA") {
                 analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
@@ -648,8 +659,8 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
             } else {
                 unknown = true;
             }
-        } catch (const std::exception&) {
-            throw failed(section);
+        } catch (const std::exception& error) {
+            throw failed(section, error);
         }
         if (unknown)
             FormatError(name);
@@ -660,7 +671,7 @@ void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName, cons
         stateFlags = 0;
         throw ExceptionBase(150, String());
     }
-    const int stepNumber = StepNumberIn(fileName);
+    const int stepNumber = DatabaseStepNumber(fileName);
     if (stepNumber >= 0)
         lastGrowthStep = stepNumber;
 }

@@ -19,7 +19,6 @@
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 
-#include <cctype>
 #include <fstream>
 
 namespace ZCore {
@@ -32,21 +31,6 @@ using ZTools::String;
 void WarnZdbOpen(const char* text)
 {
     ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(text));
-}
-
-/// The step number of a step database's name: three digits after "_STEP_"
-/// (in any case) found after the name's first character; -1 without.
-int ZdbStepNumberOfBaseName(const String& fileName)
-{
-    const String name = fileName.PathBaseName().Upper();
-    const int at = name.Find("_STEP_");
-    if (at < 1 || name.Length() < at + 9)
-        return -1;
-    const char* digits = name.CStr() + at + 6;
-    for (int i = 0; i < 3; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(digits[i])))
-            return -1;
-    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
 }
 
 /// Whether the results list a nodal result of the kind.
@@ -208,10 +192,6 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
                 break;
         }
     }
-
-    const int step = ZdbStepNumberOfBaseName(fileName);
-    if (step >= 0)
-        lastGrowthStep = step;
 }
 
 void Z3DCore::OpenZdbGlobalModel(const String& globalFile, const List<String>& extraFiles,

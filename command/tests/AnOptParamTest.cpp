@@ -9,11 +9,14 @@
 #include "records/AnsysOutOptions.h"
 #include "records/NastranOutOptions.h"
 #include "records/SierraOutOptions.h"
+#include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/Recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -387,6 +390,43 @@ TEST(AnOptParamMixin, AnsysAndNastranCrackFaceLines)
                        "    crack_contact_BCOffset       : 0\n\n"),
               std::string::npos)
         << log;
+}
+
+TEST(AnOptParamMixin, RecordedDeleteListPlaysBackAsGiven)
+{
+    struct Solver {
+        int code;
+        const char* word;
+        std::function<std::unique_ptr<AnalysisOptions>()> make;
+    };
+    const Solver solvers[] = {
+        {2, "ANSYS", [] { return std::make_unique<AnsysOutOptions>(); }},
+        {8, "NASTRAN", [] { return std::make_unique<NastranOutOptions>(); }},
+        {4, "ABAQUS", [] { return std::make_unique<AbaqusOutOptions>(); }},
+    };
+    TempDirectory dir;
+    for (const Solver& solver : solvers) {
+        for (const char* list : {"f04,log", " f04 , log", "f04"}) {
+            SCOPED_TRACE(std::string(solver.word) + " [" + list + "]");
+            std::unique_ptr<AnalysisOptions> options = solver.make();
+            options->del_anal_files = true;
+            options->del_file_list = list;
+            ZCore::Recorder recorder;
+            auto stream = std::make_unique<std::ostringstream>();
+            std::ostringstream* recorded = stream.get();
+            recorder.AttachSessionLog(std::move(stream));
+            recorder.Begin("RunAnalysis");
+            recorder.AddText("model_type", solver.word);
+            ZCore::CodeWrapper::Create(solver.code)->RecordAnalysisOptions(*options, recorder);
+            recorder.Write();
+            ASSERT_EQ(recorded->str().find("not recorded"), std::string::npos) << recorded->str();
+
+            Engine engine(dir / "playback.log", false);
+            engine.Play(recorded->str());
+            ASSERT_TRUE(engine.command->parsed) << recorded->str();
+            EXPECT_STREQ(engine.command->parsed->del_file_list.CStr(), list) << recorded->str();
+        }
+    }
 }
 
 TEST(AnOptParamMixinDeathTest, BadWordsAndShortListsEndTheRun)

@@ -332,6 +332,10 @@ TEST(ZdbFile, ReadFailuresAndStepNumber)
         std::istringstream again(good);
         reader.ReadZdbSections(again, "dir/part_STEP_1.zdb");
         EXPECT_EQ(reader.lastGrowthStep, 12);
+        Z3DCore inFolder;
+        std::istringstream folder(good);
+        inFolder.ReadZdbSections(folder, "run_STEP_007/part.zdb");
+        EXPECT_EQ(inFolder.lastGrowthStep, 0);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "fuzz/FuzzTarget.h"
-#include "fuzz/ReaderErrors.h"
 
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -17,9 +16,7 @@ ZORVA_FUZZ_TARGET(ZdbOpen)
     try {
         core.OpenZdbModel(path.c_str(), "", List<String>(), mesh.c_str(), "", "");
     } catch (const ZCore::ExceptionBase&) {
-    } catch (const HouseFormat::SectionError&) {
-        // The sections whose readers report in their own terms.
-    } catch (const FileIterator::NumValuesExc&) {
+        // Every fault of the database ends in one of the core's errors.
     }
     return 0;
 }

@@ -602,7 +602,7 @@ void AbaqusWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& baseOpt
     } else if (!options.del_file_list.IsEmpty()) {
         ZTools::List<ZTools::String> list;
         list.Append(options.del_file_list);
-        recorder.AddStringList("del_file_list", list);
+        recorder.AddTextList("del_file_list", list);
     }
     if (options.cface_contact)
         RecordContactOptions("crack", options.crack_contact, recorder);

@@ -143,7 +143,7 @@ void AnsysWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& baseOpti
     if (!options.del_anal_files)
         recorder.AddBool("del_anal_files", false);
     else if (!options.del_file_list.IsEmpty())
-        recorder.AddStringList("del_file_list", List<String>{options.del_file_list});
+        recorder.AddTextList("del_file_list", List<String>{options.del_file_list});
 
     if (options.cface_contact)
         RecordContactOptions("crack", options.crack_contact, recorder);

@@ -475,7 +475,7 @@ void NastranWrapper::RecordAnalysisOptions(const ZTools::AnalysisOptions& baseOp
     if (!options.del_anal_files)
         recorder.AddBool("del_anal_files", false);
     else if (!options.del_file_list.IsEmpty())
-        recorder.AddStringList("del_file_list", List<String>{options.del_file_list});
+        recorder.AddTextList("del_file_list", List<String>{options.del_file_list});
     if (options.cface_contact) {
         recorder.AddInt("crack_contact_bctset_id", options.crack_contact.bctset_id);
         recorder.AddDouble("crack_contact_friction", options.crack_contact.friction);

@@ -267,6 +267,17 @@ void Recorder::AddStringList(const ZTools::String& name, const ZTools::List<ZToo
     Add(name, ListText(words, [](const ZTools::String& word) { return word; }), WordList);
 }
 
+void Recorder::AddTextList(const ZTools::String& name, const ZTools::List<ZTools::String>& texts)
+{
+    for (const ZTools::String& text : texts) {
+        if (!IsWord(text)) {
+            AddQuotedStringList(name, texts);
+            return;
+        }
+    }
+    AddStringList(name, texts);
+}
+
 void Recorder::AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values)
 {
     Add(name, ListText(values, [](bool value) { return ZTools::String(value ? "true" : "false"); }), BoolList);

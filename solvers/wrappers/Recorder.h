@@ -58,6 +58,10 @@ public:
     void AddDoubleList(const ZTools::String& name, const ZTools::List<double>& values);
     /// A list of bare words.
     void AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words);
+    /// Texts as the user gave them: a list of bare words when every one is a
+    /// word, else every text between double quotes, so that a text holding
+    /// commas or blanks reads back as the one text it was.
+    void AddTextList(const ZTools::String& name, const ZTools::List<ZTools::String>& texts);
     void AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values);
     /// Double-quoted texts: on one line while short, else one per line
     /// joined by continuations.

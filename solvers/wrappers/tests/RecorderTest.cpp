@@ -65,6 +65,8 @@ TEST(Recorder, ValuesTakeTheirCommandLanguageForm)
     calls.recorder.AddIntList("ints", List<int>{1, 2});
     calls.recorder.AddStringList("words", List<String>());
     calls.recorder.AddBoolList("bools", List<bool>{true, false});
+    calls.recorder.AddTextList("plain_texts", List<String>{"f04"});
+    calls.recorder.AddTextList("given_texts", List<String>{" f04 , log"});
     calls.recorder.AddString("other_dir", "/elsewhere/a.inp");
     calls.recorder.Write();
     EXPECT_EQ(calls.log->str(), "\nC(\n"
@@ -76,6 +78,8 @@ TEST(Recorder, ValuesTakeTheirCommandLanguageForm)
                                 "    ints=[1,2],\n"
                                 "    words=[],\n"
                                 "    bools=[true,false],\n"
+                                "    plain_texts=[f04],\n"
+                                "    given_texts=[\" f04 , log\"],\n"
                                 "    other_dir='/elsewhere/a.inp')\n");
     EXPECT_EQ(calls.python->str(), "\nz3d.C(\n"
                                    "    empty=\"\",\n"
@@ -86,6 +90,8 @@ TEST(Recorder, ValuesTakeTheirCommandLanguageForm)
                                    "    ints=[1,2],\n"
                                    "    words=[],\n"
                                    "    bools=[1,0],\n"
+                                   "    plain_texts=[\"f04\"],\n"
+                                   "    given_texts=[\" f04 , log\"],\n"
                                    "    other_dir='/elsewhere/a.inp')\n");
 }
 
