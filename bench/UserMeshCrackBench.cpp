@@ -1,9 +1,11 @@
-// The flaw geometry of a user crack mesh of about 10^5 triangles: the node
-// and facet tables, the boundary edges, the orientation check, one cubic
-// patch per facet with its boundary edges, and the front walked around the
-// whole boundary. The peer builds CGAL's Surface_mesh from the same
-// triangles, walks its border and computes every face normal: the topology
-// and normals alone, without the patches.
+// The flaw geometry of a user crack mesh: the node and facet tables, the
+// boundary edges, the orientation check, one cubic patch per facet with its
+// boundary edges, and the front walked around the whole boundary. The peer
+// builds CGAL's Surface_mesh from the same triangles, walks its border and
+// computes every face normal: the topology and normals alone, without the
+// patches. Two meshes: the unit square of about 10^5 triangles, and a long
+// strip of few facets for its boundary of some thousand edges, where the
+// front walk rather than the patches sets the time.
 #include "bench/WavySurfaces.h"
 #include "femodel/ElemType.h"
 #include "femodel/FemModel.h"
@@ -20,39 +22,48 @@
 
 namespace {
 
-constexpr int kCells = 224; // 2 × 224² = 100 352 triangles
+/// A grid of nx × ny squares of two triangles each, of side 1 / nx, on a
+/// gentle wave; nodes numbered from 1 row by row.
+struct CrackGrid {
+    int nx, ny;
 
-int NodeId(int i, int j)
-{
-    return 1 + i + j * (kCells + 1);
-}
+    int NodeId(int i, int j) const { return 1 + i + j * (nx + 1); }
+    int LastNode() const { return NodeId(nx, ny); }
 
-/// The unit square as kCells² squares of two triangles each on a gentle wave.
-const ZTools::FemModel& CrackMesh()
-{
-    static const ZTools::FemModel model = [] {
+    ZTools::FemModel Build() const
+    {
         ZTools::FemModel built;
         const ZBench::WavyField field(11, 0.0);
-        for (int j = 0; j <= kCells; ++j)
-            for (int i = 0; i <= kCells; ++i) {
-                const double x = static_cast<double>(i) / kCells, y = static_cast<double>(j) / kCells;
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                const double x = static_cast<double>(i) / nx, y = static_cast<double>(j) / nx;
                 built.AddNode(NodeId(i, j), ZTools::Trivex(x, y, field.Height(x, y)), 0);
             }
         int elem = 0;
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i) {
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
                 const int a = NodeId(i, j), b = NodeId(i + 1, j), c = NodeId(i + 1, j + 1), d = NodeId(i, j + 1);
                 built.AddElem(++elem, 1, ZTools::Fem::ElemTri3, ZTools::List<int>{a, b, c});
                 built.AddElem(++elem, 1, ZTools::Fem::ElemTri3, ZTools::List<int>{a, c, d});
             }
         return built;
-    }();
+    }
+};
+
+constexpr CrackGrid kSquare{224, 224}; // 2 × 224² = 100 352 triangles, 896 boundary edges
+constexpr CrackGrid kStrip{3000, 2};   // 12 000 triangles, 6 004 boundary edges
+
+template <const CrackGrid& grid>
+const ZTools::FemModel& CrackMesh()
+{
+    static const ZTools::FemModel model = grid.Build();
     return model;
 }
 
+template <const CrackGrid& grid>
 void BM_UserMeshBuildOurs(benchmark::State& state)
 {
-    const ZTools::FemModel& mesh = CrackMesh();
+    const ZTools::FemModel& mesh = CrackMesh<grid>();
     int patches = 0, frontNodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -72,16 +83,20 @@ void BM_UserMeshBuildOurs(benchmark::State& state)
     state.counters["patches"] = patches;
     state.counters["front_nodes"] = frontNodes;
 }
-BENCHMARK(BM_UserMeshBuildOurs)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildOurs<kSquare>)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildOurs<kStrip>)
+    ->Name("UserMeshCrack.LongBoundary/ours/6004")
+    ->Unit(benchmark::kMillisecond);
 
+template <const CrackGrid& grid>
 void BM_UserMeshBuildPeer(benchmark::State& state)
 {
     using Mesh = CGAL::Surface_mesh<CGAL::Simple_cartesian<double>::Point_3>;
-    const ZTools::FemModel& model = CrackMesh();
+    const ZTools::FemModel& model = CrackMesh<grid>();
     int faces = 0, borderNodes = 0;
     for (auto _ : state) {
         Mesh mesh;
-        std::vector<Mesh::Vertex_index> handles(NodeId(kCells, kCells) + 1);
+        std::vector<Mesh::Vertex_index> handles(grid.LastNode() + 1);
         for (const auto& entry : model.nodes) {
             const ZTools::Trivex& p = entry.value.position;
             handles[entry.key] = mesh.add_vertex({p.x, p.y, p.z});
@@ -107,6 +122,9 @@ void BM_UserMeshBuildPeer(benchmark::State& state)
     state.counters["patches"] = faces;
     state.counters["front_nodes"] = borderNodes;
 }
-BENCHMARK(BM_UserMeshBuildPeer)->Name("UserMeshCrack.Build/peer/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildPeer<kSquare>)->Name("UserMeshCrack.Build/peer/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildPeer<kStrip>)
+    ->Name("UserMeshCrack.LongBoundary/peer/6004")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

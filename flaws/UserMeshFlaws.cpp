@@ -116,6 +116,77 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
     if (walk.Count() >= 2 && !RunsForward(edges, walk[-2], walk[-1])) walk.Reverse();
 }
 
+/// The boundary edges in the order the table iterates them, and for every
+/// node the positions of its edges in that order. Built once, it lets a front
+/// walk find the next edge at a node without a scan of the whole table, so a
+/// walk costs the length of the boundary rather than its square.
+class BoundaryEdgeIndex {
+public:
+    explicit BoundaryEdgeIndex(const Dict<UPair<int>, bool>& edges) : order(edges.Count())
+    {
+        for (const auto& entry : edges) {
+            const int position = order.Count();
+            order.Append(entry.key);
+            bool added = false;
+            edgesAt.FindOrAdd(entry.key.first, List<int>(), added).Append(position);
+            edgesAt.FindOrAdd(entry.key.second, List<int>(), added).Append(position);
+        }
+    }
+
+    int Count() const { return order.Count(); }
+    const UPair<int>& Edge(int position) const { return order[position]; }
+
+    /// The first position after `after` of an edge at `node` that `accept`
+    /// takes (given the edge and its other node), or -1.
+    template <class Accept>
+    int NextAt(int node, int after, Accept&& accept) const
+    {
+        const List<int>* positions = edgesAt.Find(node);
+        if (positions == nullptr) return -1;
+        for (int position : *positions) {
+            if (position <= after) continue;
+            const UPair<int>& edge = order[position];
+            if (accept(edge, edge.first == node ? edge.second : edge.first)) return position;
+        }
+        return -1;
+    }
+
+private:
+    List<UPair<int>> order;
+    /// Ascending positions, as they were appended in table order.
+    Dict<int, List<int>> edgesAt;
+};
+
+/// Walks the boundary from `start` in passes through the edges in table
+/// order: within a pass every edge at the node reached so far that `accept`
+/// takes is stepped over at once, so one pass may take several steps; a pass
+/// that takes none ends the walk. `step` is told each edge taken with the
+/// nodes it runs from and to, and returns true to end the walk there;
+/// `mayPass` is asked before every pass whether it may begin. The walk order
+/// is therefore fixed by the table's iteration order alone.
+template <class Accept, class Step, class MayPass>
+void WalkBoundary(const BoundaryEdgeIndex& index, int start, Accept&& accept, Step&& step, MayPass&& mayPass)
+{
+    if (!mayPass()) return;
+    int current = start, after = -1;
+    bool taken = false;
+    for (;;) {
+        const int position = index.NextAt(current, after, accept);
+        if (position < 0) {
+            if (!taken || !mayPass()) return;
+            after = -1;
+            taken = false;
+            continue;
+        }
+        const UPair<int>& edge = index.Edge(position);
+        const int from = current;
+        current = edge.first == from ? edge.second : edge.first;
+        after = position;
+        taken = true;
+        if (step(edge, from, current)) return;
+    }
+}
+
 } // namespace
 
 // ---- reader table ----
@@ -373,6 +444,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
 
     List<List<int>> walks;
     bool singleNode = false;
+    const BoundaryEdgeIndex index(boundaryEdges);
     if (groups.Count() > 0) {
         for (const List<int>& group : groups) {
             if (group.Count() == 0 || boundaryEdges.Count() == 0) continue;
@@ -399,25 +471,16 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             }
             if (start < 0) start = (*boundaryEdges.begin()).key.first;
             List<int> walk{start};
-            int current = start, previous = -1;
-            bool done = false;
-            while (!done) {
-                bool added = false;
-                for (const auto& entry : boundaryEdges) {
-                    const int a = entry.key.first, b = entry.key.second;
-                    const int next = a == current ? b : (b == current ? a : -1);
-                    if (next < 0 || next == previous || !members.Contains(next)) continue;
-                    walk.Append(next);
-                    previous = current;
-                    current = next;
-                    added = true;
-                    if (current == start || walk.Count() >= group.Count()) {
-                        done = true;
-                        break;
-                    }
-                }
-                if (!added) break;
-            }
+            int previous = -1;
+            WalkBoundary(
+                index, start,
+                [&](const UPair<int>&, int next) { return next >= 0 && next != previous && members.Contains(next); },
+                [&](const UPair<int>&, int from, int to) {
+                    walk.Append(to);
+                    previous = from;
+                    return to == start || walk.Count() >= group.Count();
+                },
+                [] { return true; });
             OrientWalk(boundaryEdges, walk);
             walks.Append(walk);
         }
@@ -430,29 +493,19 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             }
             const int start = (*candidates.begin()).key;
             List<int> walk{start};
-            int current = start;
             UPair<int> lastEdge{-1, -1};
-            bool closed = false;
             // On a boundary where more than two edges meet at a node the walk
             // may circle without coming back; no closed walk is longer than
             // the boundary.
-            while (!closed && walk.Count() <= boundaryEdges.Count()) {
-                bool added = false;
-                for (const auto& entry : boundaryEdges) {
-                    const int a = entry.key.first, b = entry.key.second;
-                    if ((a != current && b != current) || entry.key == lastEdge) continue;
-                    current = a == current ? b : a;
-                    lastEdge = entry.key;
-                    walk.Append(current);
-                    candidates.Remove(current);
-                    added = true;
-                    if (current == start) {
-                        closed = true;
-                        break;
-                    }
-                }
-                if (!added) break;
-            }
+            WalkBoundary(
+                index, start, [&](const UPair<int>& edge, int) { return edge != lastEdge; },
+                [&](const UPair<int>& edge, int, int to) {
+                    lastEdge = edge;
+                    walk.Append(to);
+                    candidates.Remove(to);
+                    return to == start;
+                },
+                [&] { return walk.Count() <= index.Count(); });
             candidates.Remove(start);
             OrientWalk(boundaryEdges, walk);
             walks.Append(walk);

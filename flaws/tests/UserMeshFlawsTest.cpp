@@ -252,6 +252,45 @@ TEST(UserMeshCrack, FrontChoices)
     EXPECT_EQ(single.fronts[0][0], firstNode);
 }
 
+TEST(UserMeshCrack, EveryBoundaryLoopWalkedOnceWithTheFacets)
+{
+    // A 6 × 6 grid of squares with the middle 2 × 2 cut out: an outer loop of
+    // 24 edges and a hole of 8, facets entered from the last to the first.
+    FemModel model;
+    const auto id = [](int i, int j) { return 1 + i + 7 * j; };
+    for (int j = 0; j <= 6; ++j)
+        for (int i = 0; i <= 6; ++i)
+            model.AddNode(id(i, j), Trivex(i, j, 0), 0);
+    int elem = 100;
+    for (int j = 5; j >= 0; --j)
+        for (int i = 5; i >= 0; --i) {
+            if ((i == 2 || i == 3) && (j == 2 || j == 3)) continue;
+            model.AddElem(--elem, 1, Fem::ElemTri3, List<int>{id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+            model.AddElem(--elem, 1, Fem::ElemTri3, List<int>{id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+        }
+    UserMeshCrack crack{TemplateParams()};
+    crack.BuildFromModel(model);
+    ASSERT_EQ(crack.boundaryEdges.Count(), 32);
+    ASSERT_EQ(crack.fronts.Count(), 2);
+    std::vector<int> lengths;
+    Dict<UPair<int>, int> walked;
+    for (const List<int>& front : crack.fronts) {
+        SCOPED_TRACE(testing::Message() << "front from " << front[0]);
+        EXPECT_EQ(front[0], front[-1]);
+        lengths.push_back(front.Count() - 1);
+        for (int k = 0; k + 1 < front.Count(); ++k) {
+            const int a = front[k], b = front[k + 1];
+            const bool* smallerFirst = crack.boundaryEdges.Find(SortedPair(a, b));
+            ASSERT_NE(smallerFirst, nullptr) << a << " " << b;
+            EXPECT_EQ(*smallerFirst, a < b) << a << " " << b;
+            walked.Set(SortedPair(a, b), 0);
+        }
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (std::vector<int>{8, 24}));
+    EXPECT_EQ(walked.Count(), 32);
+}
+
 TEST(UserMeshCrack, SingleBoundaryNodeKeepsVertices)
 {
     TestMeshFiles files;
