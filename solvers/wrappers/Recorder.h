@@ -56,7 +56,8 @@ public:
     void AddString(const ZTools::String& name, const ZTools::String& fileName);
     void AddIntList(const ZTools::String& name, const ZTools::List<int>& values);
     void AddDoubleList(const ZTools::String& name, const ZTools::List<double>& values);
-    /// A list of bare words.
+    /// A list of bare words; written as AddQuotedStringList when an item is
+    /// empty or no word.
     void AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words);
     void AddBoolList(const ZTools::String& name, const ZTools::List<bool>& values);
     /// Double-quoted texts: on one line while short, else one per line
