@@ -50,9 +50,11 @@ void Z3DCore::WriteDarwinFiles(const String& kvaFileName, const String& geometry
         for (const ZTools::CrackStep& step : growthData->steps)
             missing = missing || !(step.presence & ZTools::CrackStep::HAS_CYCLES);
         if (missing && growthData->steps.Count() > 0) {
-            if (!growthParams->loadStepMap)
+            if (!growthParams->loadStepMap) {
+                ZTools::LoadStepMap fallback;
                 growthParams->loadStepMap =
-                    std::make_unique<ZTools::LoadStepMap>(growthData->GetLoadStepMap(0));
+                    std::make_unique<ZTools::LoadStepMap>(growthData->LoadStepMapOr(0, fallback));
+            }
             const ZTools::FemModel none;
             ZTools::ModelMaterials materials(femModel ? *femModel : none);
             ZTools::StepIntegrationContext context;
@@ -147,7 +149,8 @@ void Z3DCore::WriteKvaTables(std::ostream& out)
 void Z3DCore::WriteKvaBlock(std::ostream& out, int crackStep, double kScale, int kind, const List<int>& kinds)
 {
     ZTools::CrackStep& step = growthData->steps[crackStep];
-    ZTools::LoadStepMap& map = growthData->GetLoadStepMap(crackStep);
+    ZTools::LoadStepMap fallback;
+    ZTools::LoadStepMap& map = growthData->LoadStepMapOr(crackStep, fallback);
     bool started = false;
     for (int i = 0; i < kinds.Count(); ++i) {
         if (kinds[i] != kind)

@@ -172,7 +172,7 @@ public:
         const int step = crackStep < 0 ? steps + crackStep : crackStep;
         if (!data)
             return;
-        map = &data->GetLoadStepMap(step);
+        map = &data->LoadStepMapOr(step, fallbackMap);
         if (step < 0 || step >= steps)
             return;
         const List<CrackFront>& fronts = data->steps[step].fronts;
@@ -186,10 +186,11 @@ public:
     int PointCount() const { return front ? front->points.Count() : 0; }
 
     const CrackFront* front = nullptr;
-    ZTools::LoadStepMap* map = &emptyMap;
+    ZTools::LoadStepMap* map = &fallbackMap;
 
 private:
-    ZTools::LoadStepMap emptyMap;
+    /// Empty without growth data; the default map when the data stores none.
+    ZTools::LoadStepMap fallbackMap;
 };
 
 /// The presence bits of the last crack step's first point.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 using ZTools::FileIterator;
 using ZTools::LeanList;
@@ -157,23 +158,43 @@ void FrontPoint::ClearSifData()
                   HAS_KANG | HAS_EXT);
 }
 
-LoadStepMap& CrackGrowthData::GetLoadStepMap(int step)
+const LoadStepMap* CrackGrowthData::GetLoadStepMap(int step) const
 {
-    if (loadCaseMaps.Count() == 0) {
-        loadCaseMaps.Append(ZTools::Pair<int, LoadStepMap>{0, LoadStepMap()});
-        LoadStepMap& map = loadCaseMaps[-1].second;
-        // One load step per result set that the first point holds.
-        if (steps.Count() > 0 && steps[0].fronts.Count() > 0 && steps[0].fronts[0].points.Count() > 0)
-            map.EnsureSteps(steps[0].fronts[0].points[0].Ks.Count());
-        return map;
-    }
+    if (loadCaseMaps.Count() == 0)
+        return nullptr;
     if (step == -1)
-        return loadCaseMaps[-1].second;
+        return &loadCaseMaps[-1].second;
     for (int i = loadCaseMaps.Count() - 1; i >= 0; --i) {
         if (loadCaseMaps[i].first <= step)
-            return loadCaseMaps[i].second;
+            return &loadCaseMaps[i].second;
     }
-    return loadCaseMaps[0].second;
+    return &loadCaseMaps[0].second;
+}
+
+LoadStepMap* CrackGrowthData::GetLoadStepMap(int step)
+{
+    return const_cast<LoadStepMap*>(std::as_const(*this).GetLoadStepMap(step));
+}
+
+LoadStepMap& CrackGrowthData::LoadStepMapOr(int step, LoadStepMap& fallback)
+{
+    if (LoadStepMap* map = GetLoadStepMap(step))
+        return *map;
+    fallback = LoadStepMap();
+    // One load step per result set that the first point holds.
+    if (steps.Count() > 0 && steps[0].fronts.Count() > 0 && steps[0].fronts[0].points.Count() > 0)
+        fallback.EnsureSteps(steps[0].fronts[0].points[0].Ks.Count());
+    return fallback;
+}
+
+LoadStepMap& CrackGrowthData::EnsureLoadStepMap(int step)
+{
+    if (loadCaseMaps.Count() == 0) {
+        LoadStepMap made;
+        LoadStepMapOr(step, made);
+        loadCaseMaps.Append(ZTools::Pair<int, LoadStepMap>{0, made});
+    }
+    return *GetLoadStepMap(step);
 }
 
 void CrackGrowthData::SetLoadStepMap(int step, const LoadStepMap& map)

@@ -211,9 +211,17 @@ public:
     /// A deep copy.
     std::unique_ptr<CrackGrowthData> Clone() const { return std::make_unique<CrackGrowthData>(*this); }
 
-    /// The map in effect at a crack step (-1: the latest); creates a default
-    /// map when there is none.
-    LoadStepMap& GetLoadStepMap(int step);
+    /// The map in effect at a crack step (-1: the latest); null when no map
+    /// is stored. Never adds one.
+    LoadStepMap* GetLoadStepMap(int step);
+    const LoadStepMap* GetLoadStepMap(int step) const;
+    /// The map in effect at a crack step, or else `fallback` set to the
+    /// default map (one load step per result set of the first point) and
+    /// returned; nothing is stored.
+    LoadStepMap& LoadStepMapOr(int step, LoadStepMap& fallback);
+    /// The map in effect at a crack step; the default map is stored first
+    /// when there is none.
+    LoadStepMap& EnsureLoadStepMap(int step);
     /// Stores a copy of the map as the one applying from crack step s (-1: the last step).
     void SetLoadStepMap(int step, const LoadStepMap& map);
 

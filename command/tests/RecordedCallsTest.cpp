@@ -1,6 +1,7 @@
 // Every call the core records must read back through the parser as the
 // values it was recorded with.
 #include "command/ZclParser.h"
+#include "command/ZclPlayback.h"
 #include "solvers/wrappers/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,48 @@ TEST(RecordedCalls, EveryValueKindParsesBackToItsText)
         EXPECT_EQ(parser.valueTypes[i], expected[i].type);
     }
     EXPECT_EQ(parser.ParseStatement(), ZclEndOfScript);
+}
+
+// A word list with an empty text (the default surface interaction of a
+// contact) is recorded, and plays back into a word-list parameter as the
+// same items.
+TEST(RecordedCalls, WordListsWithEmptyTextsPlayBackAsTheSameList)
+{
+    struct Words : ZclDirective {
+        Words() : ZclDirective("Words")
+        {
+            declared.Append(ZclParamDesc::ListOf("items", ZclStringList, true, ZclStoreEscapedStringList, &items));
+            bindings.Set("items", ZCore::ZclBinding{9, &items});
+            BuildIndex();
+        }
+        List<String> items;
+    };
+    const List<String> cases[] = {
+        {"SURF_A", ""},
+        {""},
+        {"", "", "a b", "x,y"},
+        {String(std::string(40, 'w').c_str()), "", String(std::string(40, 'v').c_str())},
+    };
+    for (const List<String>& items : cases) {
+        ZCore::Recorder recorder;
+        auto stream = std::make_unique<std::ostringstream>();
+        std::ostringstream* log = stream.get();
+        recorder.AttachSessionLog(std::move(stream));
+        recorder.Begin("Words");
+        recorder.AddStringList("items", items);
+        recorder.Write();
+        SCOPED_TRACE(log->str());
+
+        std::istringstream in(log->str());
+        ZclParser parser(in);
+        ASSERT_EQ(parser.ParseStatement(), ZclCommandCall);
+        Words command;
+        ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes, parser.values, command);
+        ZclPlayback::ApplyDefaults(parser.parameterNames, parser.values, command);
+        ASSERT_EQ(command.items.Count(), items.Count());
+        for (int i = 0; i < items.Count(); ++i)
+            EXPECT_STREQ(command.items[i], items[i]);
+    }
 }
 
 } // namespace

@@ -109,6 +109,19 @@ TEST(WriteSifTable, ColumnSetsBySubStepSumsAndMissingFronts)
     }
 }
 
+// Writing a table reads the growth data: without a stored load-step map it
+// uses the default one (a load step per result set) and stores none.
+TEST(WriteSifTable, DataWithoutALoadStepMapIsLeftWithout)
+{
+    Z3DCore core;
+    FillGrowthData(core);
+    core.growthData->loadCaseMaps.Clear();
+    const std::vector<std::string> lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "0.1,2");
+    EXPECT_EQ(core.growthData->loadCaseMaps.Count(), 0);
+}
+
 TEST(WriteSifTable, NumberTextUnitsLineAndConversion)
 {
     Z3DCore core;

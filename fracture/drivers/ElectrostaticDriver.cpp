@@ -111,7 +111,7 @@ int ComputeFrontErr(const FemModel& model, const FemResults& results, const Temp
                     CrackGrowthData& growth, int frontIndex, int loadStep, bool check)
 {
     ModelMaterials materials(model);
-    LoadStepMap& map = growth.GetLoadStepMap(-1);
+    LoadStepMap& map = growth.EnsureLoadStepMap(-1);
     if (check) {
         const int code = CheckFrontVoltages(model, results, front, loadStep, map);
         if (code != SifStored)

@@ -100,7 +100,8 @@ List<FrontInput> FrontInputs(CrackGrowthData& growth, int crackStep, int front, 
     const int step = crackStep < 0 ? steps + crackStep : crackStep;
     if (step < 0 || step >= steps || front < 0 || front >= growth.steps[step].fronts.Count())
         return inputs;
-    const int index = growth.GetLoadStepMap(step).ResultIndex(loadStep, subStep);
+    LoadStepMap fallback;
+    const int index = growth.LoadStepMapOr(step, fallback).ResultIndex(loadStep, subStep);
     for (const FrontPoint& point : growth.steps[step].fronts[front].points) {
         inputs.AppendDefault();
         FrontInput& input = inputs[-1];

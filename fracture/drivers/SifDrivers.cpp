@@ -132,7 +132,7 @@ int ComputeFrontSifs(bool symmetric, FemModel& model, const FemResults& results,
 {
     CompleteReferenceTemperature(model, params);
     const int options = SifOptionWord(model, templateParams, params, symmetric);
-    LoadStepMap& map = growth.GetLoadStepMap(-1);
+    LoadStepMap& map = growth.EnsureLoadStepMap(-1);
     const List<FP::LoadStepData> entries = LoadStepEntries(model, results, params, map, false);
     const int check = CheckFrontResults(model, results, front, params, -1, map);
     if (check != SifStored)
@@ -183,7 +183,7 @@ int ComputeFrontCods(bool symmetric, FemModel& model, const FemResults& results,
         return SifNotApplicable;
     CompleteReferenceTemperature(model, params);
     const int options = SifOptionWord(model, templateParams, params, symmetric) & SifOptions::CodMask;
-    LoadStepMap& map = growth.GetLoadStepMap(-1);
+    LoadStepMap& map = growth.EnsureLoadStepMap(-1);
     const List<FP::LoadStepData> entries = LoadStepEntries(model, results, params, map, true);
     const int check = CheckFrontResults(model, results, front, params, -1, map);
     if (check != SifStored)

@@ -317,7 +317,7 @@ int ComputeFrontVcct(FemModel& model, const FemResults& results, const TemplateN
                      int loadStep, bool check)
 {
     ModelMaterials materials(model);
-    LoadStepMap& map = growth.GetLoadStepMap(-1);
+    LoadStepMap& map = growth.EnsureLoadStepMap(-1);
     if (params.thermalTerms)
         CompleteReferenceTemperature(model, params);
     const int code = CheckFullTemplateFront(model, results, front, loadStep, check, map);

@@ -340,7 +340,7 @@ int ComputeFrontVce(const FemModel& model, const FemResults& results, const Temp
                     const SifCompParams& params, CrackGrowthData& growth, int frontIndex, int loadStep, bool check)
 {
     ModelMaterials materials(model);
-    LoadStepMap& map = growth.GetLoadStepMap(-1);
+    LoadStepMap& map = growth.EnsureLoadStepMap(-1);
     const int code = CheckFullTemplateFront(model, results, front, loadStep, check, map);
     if (code != SifStored)
         return code;

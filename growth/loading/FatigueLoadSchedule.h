@@ -5,6 +5,7 @@
 #include "growth/loading/ExplainedError.h"
 #include "growth/loading/LoadEvent.h"
 #include "records/FatigueLoadScheduleBase.h"
+#include "records/LoadStepMap.h"
 
 #include <memory>
 
@@ -195,6 +196,8 @@ private:
     // The prepared point's K and temperature per result set, which the point
     // data borrows.
     ZTools::List<ZTools::Trivex> pointKs_;
+    /// The default load-step map of growth data that stores none.
+    ZTools::LoadStepMap pointStepMap_;
     ZTools::List<double> pointTemperatures_;
 };
 

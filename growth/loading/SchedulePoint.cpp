@@ -90,7 +90,7 @@ bool FatigueLoadSchedule::PreparePoint(int crackStep, int front, int point, Crac
         for (double value : found->Temp)
             pointTemperatures_.Append(value);
     }
-    LoadStepMap& map = growth.GetLoadStepMap(crackStep);
+    LoadStepMap& map = growth.LoadStepMapOr(crackStep, pointStepMap_);
     const Trivex position = found != nullptr ? found->Coord : Trivex();
     const int material = MaterialOf(growth, found, front, point);
     ResolvedSifs::Frame axes;

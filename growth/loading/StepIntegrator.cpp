@@ -146,7 +146,8 @@ void StepIntegrator::InterpolateAtMatches(int a)
     const int f = a + 1;
     const CrackStep& next = NextStep(growth, a);
     CheckFronts(next, f, FrontPoint::HAS_KS, "K values");
-    LoadStepMap& map = growth->GetLoadStepMap(f);
+    LoadStepMap fallback;
+    LoadStepMap& map = growth->LoadStepMapOr(f, fallback);
     const bool crystal = params != nullptr && params->crystallographicKs;
 
     bool interpolateTemperatures = false;
@@ -234,7 +235,8 @@ void StepIntegrator::DumpStep(int a, std::ostream& out)
     out << "STEP: " << a << '\n';
     out << "NUM_PTS: " << matched << '\n';
 
-    LoadStepMap& map = growth->GetLoadStepMap(a);
+    LoadStepMap fallback;
+    LoadStepMap& map = growth->LoadStepMapOr(a, fallback);
     const int loadSteps = map.NumLoadSteps();
     for (int k = 0; k < stepPoints.Count(); ++k) {
         const GrowthStepData& record = stepPoints[k];

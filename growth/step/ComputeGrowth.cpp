@@ -256,7 +256,7 @@ int ComputeGrowth(GrowthParams& params, GrowthVariables& variables, const FemMod
     params.UpdateCrystallographicFlag();
     if (HookEnabled(UserAPI::ON_START_STEP))
         UserAPI::Instance().OnStartStep(&growth, s);
-    params.loadStepMap = std::make_unique<LoadStepMap>(growth.GetLoadStepMap(-1));
+    params.loadStepMap = std::make_unique<LoadStepMap>(growth.EnsureLoadStepMap(-1));
 
     StepResults results;
     int result = GROWTH_STEP_NORMAL;

@@ -332,7 +332,7 @@ std::unique_ptr<CrackGrowthData> SifHistCalc::SmoothKs(int order)
         if (step.fronts.Count() == 0 || step.fronts[0].points.Count() == 0) continue;
         if (!(step.fronts[0].points[0].presence & FrontPoint::HAS_KS)) continue;
         if (copy->loadCaseMaps.Count() == 0) continue;   // no load steps to smooth
-        LoadStepMap& map = copy->GetLoadStepMap(i);
+        LoadStepMap& map = *copy->GetLoadStepMap(i);
         for (CrackFront& front : step.fronts) {
             for (int loadStep = 1; loadStep <= map.NumLoadSteps(); ++loadStep) {
                 const int r = map.StepResultIndex(loadStep);

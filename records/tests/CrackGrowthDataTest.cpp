@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using ZTools::List;
 using ZTools::Trivex;
@@ -74,19 +75,34 @@ TEST(CrackGrowthData, NewPointPosition)
     EXPECT_DOUBLE_EQ(kinked.z, 3.0);
 }
 
-TEST(CrackGrowthData, GetLoadStepMap)
+// Asking for the map stores nothing: the default map of data without maps is
+// handed out in the caller's fallback, and stored only on an explicit ensure.
+TEST(CrackGrowthData, LoadStepMapQueriesLeaveTheDataAlone)
 {
     auto empty = NewHistory();
-    EXPECT_EQ(empty->GetLoadStepMap(0).NumLoadSteps(), 0);
+    LoadStepMap fallback;
+    EXPECT_EQ(empty->GetLoadStepMap(0), nullptr);
+    EXPECT_EQ(std::as_const(*empty).GetLoadStepMap(-1), nullptr);
+    EXPECT_EQ(empty->LoadStepMapOr(0, fallback).NumLoadSteps(), 0);
+    EXPECT_EQ(empty->loadCaseMaps.Count(), 0);
+    EXPECT_EQ(empty->EnsureLoadStepMap(0).NumLoadSteps(), 0);
     EXPECT_EQ(empty->loadCaseMaps.Count(), 1);
 
     auto data = NewHistory();
     AddPointWithKs(*data, 0, 3);
-    LoadStepMap& made = data->GetLoadStepMap(2);
+    LoadStepMap& shown = data->LoadStepMapOr(2, fallback);
+    EXPECT_EQ(&shown, &fallback);
+    EXPECT_EQ(shown.NumLoadSteps(), 3);
+    EXPECT_EQ(data->loadCaseMaps.Count(), 0);
+    LoadStepMap& made = data->EnsureLoadStepMap(2);
     EXPECT_EQ(made.NumLoadSteps(), 3);
     EXPECT_EQ(made.NumResultSets(), 3);
     EXPECT_EQ(made.Flags(2), LoadStepMap::FROM_MODEL);
     ASSERT_EQ(data->loadCaseMaps.Count(), 1);
+    EXPECT_EQ(data->GetLoadStepMap(2), &made);
+    EXPECT_EQ(&data->LoadStepMapOr(2, fallback), &made);
+    EXPECT_EQ(&data->EnsureLoadStepMap(-1), &made);
+    EXPECT_EQ(data->loadCaseMaps.Count(), 1);
 
     LoadStepMap later;
     later.EnsureSteps(5);
@@ -94,9 +110,9 @@ TEST(CrackGrowthData, GetLoadStepMap)
     data->SetLoadStepMap(4, later);
     for (int step = 0; step <= 5; ++step) {
         SCOPED_TRACE(step);
-        EXPECT_EQ(data->GetLoadStepMap(step).NumLoadSteps(), step < 4 ? 3 : 5);
+        EXPECT_EQ(data->GetLoadStepMap(step)->NumLoadSteps(), step < 4 ? 3 : 5);
     }
-    EXPECT_EQ(data->GetLoadStepMap(-1).NumLoadSteps(), 5);
+    EXPECT_EQ(data->GetLoadStepMap(-1)->NumLoadSteps(), 5);
 
     // -1 names the last crack step; a second call replaces that entry's map.
     LoadStepMap one;

@@ -140,8 +140,9 @@ TEST(CrackGrowthSection, RoundTripIsIdentical)
     EXPECT_EQ(step.fronts[0].fitParams.movingPolyRange, 9);
     EXPECT_TRUE(step.fronts[0].symmetry);
     EXPECT_EQ(back->loadCaseMaps.Count(), 2);
-    EXPECT_STREQ(back->GetLoadStepMap(0).Label(1), "ramp");
-    EXPECT_EQ(back->GetLoadStepMap(0).NumResultSets(), 2);
+    ASSERT_NE(back->GetLoadStepMap(0), nullptr);
+    EXPECT_STREQ(back->GetLoadStepMap(0)->Label(1), "ramp");
+    EXPECT_EQ(back->GetLoadStepMap(0)->NumResultSets(), 2);
 }
 
 TEST(CrackGrowthSection, SectionFormAndStreamPosition)

@@ -22,6 +22,25 @@ String Canonical(const String& path)
     return error ? path : String(canonical.string().c_str());
 }
 
+/// An included name, relative to the directory of the file that includes it.
+String BesideFile(const String& includingFile, const String& name)
+{
+    const std::filesystem::path included(name.CStr());
+    if (included.is_absolute())
+        return name;
+    return String((std::filesystem::path(includingFile.CStr()).parent_path() / included).string().c_str());
+}
+
+/// The open stream of a readable file; null for a directory or a file that does not open.
+std::unique_ptr<std::ifstream> OpenFile(const String& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path.CStr(), error))
+        return nullptr;
+    auto stream = std::make_unique<std::ifstream>(path.CStr(), std::ios::in | std::ios::binary);
+    return stream->is_open() ? std::move(stream) : nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -41,21 +60,35 @@ DtpFileStack::~DtpFileStack()
 
 void DtpFileStack::Open(const String& name)
 {
-    String path = name;
-    path.Replace('\\', '/');
-    if (iterators.Count() > 0 && path.CStr()[0] != '/') {
-        const String directory = names[-1].PathDirectory();
-        if (!directory.IsEmpty())
-            path = directory + "/" + path;
+    // Paths are kept as given: on this platform '\' is an ordinary character
+    // of a file name, so a results directory may hold one. Only a name read
+    // from an INCLUDE line that opens nowhere as written is tried once more
+    // with '\' read as '/', for files whose includes were written with the
+    // other separator.
+    List<String> candidates;
+    if (iterators.Count() == 0) {
+        candidates.Append(name);
+    } else {
+        candidates.Append(BesideFile(names[-1], name));
+        String slashed = name;
+        slashed.Replace('\\', '/');
+        if (slashed != name)
+            candidates.Append(BesideFile(names[-1], slashed));
     }
-    auto stream = std::make_unique<std::ifstream>(path.CStr(), std::ios::in | std::ios::binary);
-    std::error_code error;
-    const bool opened = stream->is_open() && !std::filesystem::is_directory(path.CStr(), error);
-    const String canonical = Canonical(path);
+    std::unique_ptr<std::ifstream> stream;
+    String path;
+    for (const String& candidate : candidates) {
+        stream = OpenFile(candidate);
+        if (stream) {
+            path = candidate;
+            break;
+        }
+    }
+    const String canonical = stream ? Canonical(path) : String();
     bool onStack = false;
     for (const String& open : canonicalNames)
         onStack = onStack || open == canonical;
-    if (!opened || onStack || iterators.Count() >= MaxDepth) {
+    if (!stream || onStack || iterators.Count() >= MaxDepth) {
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error reading file: %s"), name.CStr());
         throw FileOpenError(name);
     }

@@ -46,7 +46,8 @@ public:
     DtpFileStack& operator=(const DtpFileStack&) = delete;
 
     /// Opens the file (beside the top file when the name is relative and a
-    /// file is open; '\' read as '/') and makes its first line current.
+    /// file is open) and makes its first line current. Names are kept as
+    /// given; an included name that does not open is tried with '\' as '/'.
     void Open(const String& name);
     /// The next line: finished files are closed, INCLUDE lines followed.
     void Next();

@@ -261,9 +261,15 @@ void Recorder::AddDoubleList(const ZTools::String& name, const ZTools::List<doub
 
 void Recorder::AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words)
 {
-    for (const ZTools::String& word : words)
-        if (!IsWord(word))
-            unrecordable = true;
+    // A list item must be of one kind throughout, so one empty text or other
+    // non-word puts every item between double quotes; a text list reads back
+    // into a word-list parameter as the same items.
+    for (const ZTools::String& word : words) {
+        if (!IsWord(word)) {
+            AddQuotedStringList(name, words);
+            return;
+        }
+    }
     Add(name, ListText(words, [](const ZTools::String& word) { return word; }), WordList);
 }
 

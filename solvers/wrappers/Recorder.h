@@ -56,7 +56,8 @@ public:
     void AddString(const ZTools::String& name, const ZTools::String& fileName);
     void AddIntList(const ZTools::String& name, const ZTools::List<int>& values);
     void AddDoubleList(const ZTools::String& name, const ZTools::List<double>& values);
-    /// A list of bare words.
+    /// A list of bare words; written as AddQuotedStringList when an item is
+    /// empty or no word.
     void AddStringList(const ZTools::String& name, const ZTools::List<ZTools::String>& words);
     /// Texts as the user gave them: a list of bare words when every one is a
     /// word, else every text between double quotes, so that a text holding

@@ -33,7 +33,7 @@ struct LayerCase {
     {
         w.t.front.num_layers = 2 * layers + 1;
         w.t.front.stride = 1;
-        growth.GetLoadStepMap(-1).EnsureSteps(static_cast<int>(loads.size()));
+        growth.EnsureLoadStepMap(-1).EnsureSteps(static_cast<int>(loads.size()));
     }
     int Vcct()
     {
@@ -169,7 +169,7 @@ TEST(VcctDriver, InterfaceLayerUsesBothMaterials)
     c.w.MakeInterface(70000.0, 0.33);
     c.w.t.model.AddLoadStep();
     c.w.AddLoad(1, WilliamsLoad{Trivex(40.0, 15.0, 10.0), 0.0, Trivex()});
-    c.growth.GetLoadStepMap(-1).EnsureSteps(1);
+    c.growth.EnsureLoadStepMap(-1).EnsureSteps(1);
     ASSERT_EQ(c.Vcct(), ZTools::SifStored);
     const FrontPoint& point = c.Points()[0];
     ZTools::FieldMatrix B;
@@ -236,7 +236,7 @@ TEST(VcctDriver, ModalStepNote)
 TEST(VcctDriver, SetWithoutDisplacementsGetsTheMarker)
 {
     LayerCase c(1, {kLayerLoad, kLayerLoad, kLayerLoad});
-    c.growth.GetLoadStepMap(-1).AddSubStep(2, 1);
+    c.growth.EnsureLoadStepMap(-1).AddSubStep(2, 1);
     c.w.results.pendingSubSteps.Set(ZTools::ResultsId{2, 1}, 0.0);
     ASSERT_EQ(c.Vcct(), ZTools::SifStored);
     const FrontPoint& point = c.Points()[0];
@@ -329,7 +329,7 @@ void CheckOrthotropic(bool alongTemplate, bool extension)
     }
     c.w.t.model.AddLoadStep();
     c.w.AddLoad(1, load);
-    c.growth.GetLoadStepMap(-1).EnsureSteps(1);
+    c.growth.EnsureLoadStepMap(-1).EnsureSteps(1);
     testing::internal::CaptureStdout();
     const int code = extension ? c.Vce() : c.Vcct();
     testing::internal::GetCapturedStdout();
@@ -385,7 +385,7 @@ struct PotentialCase {
             }
             results.AddValue(999999, 0, ZTools::FemResults::Voltage, offset, set);
         }
-        growth.GetLoadStepMap(-1).EnsureSteps(static_cast<int>(fields.size()));
+        growth.EnsureLoadStepMap(-1).EnsureSteps(static_cast<int>(fields.size()));
     }
     int Run() { return ZTools::ComputeFrontErr(t.model, results, t.front, growth, 0, -1, true); }
 };

@@ -27,7 +27,7 @@ struct DriverCase {
     DriverCase(int around, int layers, const std::vector<WilliamsLoad>& loads, bool symmetric = false)
         : w(around, 3, layers, symmetric, loads)
     {
-        growth.GetLoadStepMap(-1).EnsureSteps(static_cast<int>(loads.size()));
+        growth.EnsureLoadStepMap(-1).EnsureSteps(static_cast<int>(loads.size()));
     }
     int Run()
     {
@@ -95,7 +95,7 @@ TEST(SifDriver, JRingsSwitchStoresOnlyRingJs)
 TEST(SifDriver, SetWithoutDisplacementsGetsMarkersInItsOwnSlot)
 {
     DriverCase d(8, 2, {kDriverLoad, kDriverLoad, kDriverLoad});
-    ZTools::LoadStepMap& map = d.growth.GetLoadStepMap(-1);
+    ZTools::LoadStepMap& map = d.growth.EnsureLoadStepMap(-1);
     map.AddSubStep(2, 1);
     d.w.results.pendingSubSteps.Set(ZTools::ResultsId{2, 1}, 0.0);
     ASSERT_EQ(d.Run(), ZTools::SifStored);
@@ -126,7 +126,7 @@ TEST(SifDriver, ModalPairsCombineIntoAmplitudes)
     d.w.t.model.AddLoadStep();
     d.w.AddLoad(ZTools::ResultsId{1, 1}, WilliamsLoad{Trivex(3, 1, 0), 0.0, Trivex()});
     d.w.AddLoad(ZTools::ResultsId{1, 2}, WilliamsLoad{Trivex(4, 0, 1), 0.0, Trivex()});
-    ZTools::LoadStepMap& map = d.growth.GetLoadStepMap(-1);
+    ZTools::LoadStepMap& map = d.growth.EnsureLoadStepMap(-1);
     map.EnsureSteps(1);
     map.AddSubStep(1, 1);
     map.AddSubStep(1, 2);

@@ -191,6 +191,34 @@ TEST_F(DtpFiles, IncludesFromNestedDirectories)
     }
 }
 
+// A backslash is an ordinary character of a file name here: results in
+// such a directory, and included names holding one, are read as named.
+TEST_F(DtpFiles, BackslashesInNamesAreKept)
+{
+    struct Case {
+        const char* title;
+        const char* mainName;
+        const char* includeLine;
+        const char* includedName;
+    };
+    const Case cases[] = {
+        {"directory of the results", "run\\1/main.dtp", "INCLUDE step.dtp", "run\\1/step.dtp"},
+        {"included name as written", "main.dtp", "INCLUDE a\\b.dtp", "a\\b.dtp"},
+        {"include written with the other separator", "main.dtp", "INCLUDE steps\\s1.dtp", "steps/s1.dtp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove_all(directory);
+        Write(c.includedName, "2 2 0 0\n");
+        const String main =
+            Write(c.mainName, std::string("LOADSTEP 1\nDISPLACEMENT\n1 1 0 0\n") + c.includeLine + "\n");
+        FemResults results;
+        ASSERT_NO_THROW(ReadDtpResults(results, main));
+        ASSERT_TRUE(results.HasValue(2, 0, Type(0), {1, 0}));
+        EXPECT_DOUBLE_EQ(results.VectorValue(2, 0, Type(0), {1, 0}).x, 2.0);
+    }
+}
+
 TEST_F(DtpFiles, MalformedValuesEndTheRead)
 {
     struct Case {
