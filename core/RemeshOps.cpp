@@ -322,9 +322,14 @@ void Z3DCore::CollectStdTemplateSamples(const ZTools::TemplateNodes::FrontData& 
     List<List<int>>& corners = record.corner_sets[-1];
     List<List<int>>& sides = record.side_sets[-1];
 
-    // Every offset is checked before anything is taken, so that a template of
-    // another shape gives an empty record instead of a read past its nodes.
-    const auto fits = [&front](int base, const int* table, int count) {
+    // The tables address the standard template's sections of two rings of
+    // nine nodes around; a template of another shape gives an empty record
+    // instead of nodes taken from the wrong places, and every offset is
+    // checked before anything is taken so that none reads past its nodes.
+    const bool standard = front.num_rings == 2 && front.num_circ == 9;
+    const auto fits = [&front, standard](int base, const int* table, int count) {
+        if (!standard)
+            return false;
         for (int k = 0; k < count; ++k)
             if (base + table[k] >= front.nodes.Count())
                 return false;

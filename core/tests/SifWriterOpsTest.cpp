@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -175,17 +176,31 @@ TEST(SifResultWriters, RecordingFollowsTheArgumentConditions)
     EXPECT_NE(text.find("load_substep=0", cod), std::string::npos) << text;
 }
 
+/// The cracked block with its M-integral SIFs computed; the crack-growth
+/// data body as it stands then.
+std::string PutComputedCrackedBlock(Z3DCore& core)
+{
+    CoreTest::PutCrackedBlock(core);
+    SifCompParams params;
+    core.ComputeSif(params, true);
+    return Body(*core.growthData);
+}
+
+/// The displacement-correlation method, another than the current one.
+SifCompParams Correlation()
+{
+    SifCompParams correlation;
+    correlation.method = SifCompParams::DISP_CORR;
+    return correlation;
+}
+
 TEST(WriteSif, AnotherMethodIsComputedForTheTableOnly)
 {
     TempDirectory dir;
     Z3DCore core;
-    CoreTest::PutCrackedBlock(core);
-    SifCompParams params;
-    core.ComputeSif(params, true);
-    const std::string before = Body(*core.growthData);
+    const std::string before = PutComputedCrackedBlock(core);
 
-    SifCompParams correlation;
-    correlation.method = SifCompParams::DISP_CORR;
+    const SifCompParams correlation = Correlation();
     const std::string file = dir / "dc.sif";
     core.WriteSif(file.c_str(), -1, 0, 1, -1, {Z3DCore::SIF_KI}, correlation, Units(), Units());
     // The table holds the displacement-correlation K_I, close to the imposed one.
@@ -203,15 +218,11 @@ TEST(WriteSif, AFailedRecomputationPutsTheDataBack)
 {
     TempDirectory dir;
     Z3DCore core;
-    CoreTest::PutCrackedBlock(core);
-    SifCompParams params;
-    core.ComputeSif(params, true);
-    const std::string before = Body(*core.growthData);
+    const std::string before = PutComputedCrackedBlock(core);
     core.femResults = std::make_unique<ZTools::FemResults>();
     const std::string file = dir / "dc.sif";
     WriteTextFile(file, "old\n");
-    SifCompParams correlation;
-    correlation.method = SifCompParams::DISP_CORR;
+    const SifCompParams correlation = Correlation();
     EXPECT_EQ(CoreTest::ErrorCodeOf([&] {
                   core.WriteSif(file.c_str(), -1, 0, 1, -1, {Z3DCore::SIF_KI}, correlation, Units(), Units());
               }),
@@ -243,6 +254,46 @@ TEST(WriteResolvedSif, DirectionTablesAreTitledOnlyWhenSeveralAreChosen)
         Z3DCore::WriteResolvedDirections(out, row.word, [&](int direction) { out << "table " << direction << "\n"; });
         EXPECT_EQ(out.str(), row.text);
     }
+}
+
+
+TEST(WriteSif, DarwinOfAnotherMethodWritesItsKsAndPutsTheDataBack)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    const std::string before = PutComputedCrackedBlock(core);
+    const FrontPoint first = core.growthData->steps[-1].fronts[0].points[0];
+
+    const SifCompParams correlation = Correlation();
+    const std::string file = dir / "dc.sif";
+    core.WriteSif(file.c_str(), -1, 0, 1, -1, {Z3DCore::SIF_DARWIN}, correlation, Units(), Units());
+    EXPECT_EQ(Body(*core.growthData), before);
+    EXPECT_EQ(ReadTextFile(dir / "dc.flaw"), "0\n");
+    // The first point's line: its position and the displacement-correlation
+    // K, close to the imposed one but not the stored M-integral value.
+    const std::vector<std::string> lines = ZCoreTest::TextLines(ReadTextFile(file));
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "LOADSTEPS");
+    std::istringstream point(lines[3]);
+    Trivex at;
+    Trivex k;
+    point >> at.x >> at.y >> at.z >> k.x >> k.y >> k.z;
+    ASSERT_TRUE(point) << lines[3];
+    EXPECT_LT(at.Distance(first.Coord), 1e-4);
+    EXPECT_NEAR(k.x, CoreTest::kImposedK.x, 0.1 * CoreTest::kImposedK.x);
+    EXPECT_GT(std::abs(k.x - first.Ks[0].x), 1e-4 * CoreTest::kImposedK.x);
+
+    // A failing side file puts the data back too and leaves the old files.
+    core.sifCompParams = std::make_unique<SifCompParams>();
+    core.historySummary.Record(0, (dir / "gone/STEP_000.zdb").c_str(), 3, 0.0);
+    WriteTextFile(file, "old\n");
+    EXPECT_EQ(CoreTest::ErrorCodeOf([&] {
+                  core.WriteSif(file.c_str(), -1, 0, 1, -1, {Z3DCore::SIF_DARWIN}, correlation, Units(), Units());
+              }),
+              101);
+    EXPECT_EQ(Body(*core.growthData), before);
+    EXPECT_EQ(ReadTextFile(file), "old\n");
+    EXPECT_EQ(ReadTextFile(dir / "dc.flaw"), "0\n");
 }
 
 } // namespace
