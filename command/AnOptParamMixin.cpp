@@ -379,10 +379,7 @@ int ContourSettings(const AnOptValues& values, ZTools::AnalysisOptions& record, 
 {
     const List<String> lines{"Parameter Error: ",
                              String::Format("    %s holds fewer entries than %s", slaves, masters)};
-    if (ZclPlayback::Current())
-        ZclPlayback::Current()->ReportError(lines);
-    else
-        ZclPlayback::PrintErrorFrame(lines, std::cerr);
+    ZclPlayback::ReportErrorToCurrent(lines);
     ParamErrorExit(core, 3, lines);
 }
 

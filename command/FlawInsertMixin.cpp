@@ -19,10 +19,7 @@ constexpr int kRotationSlots = 3;
 [[noreturn]] void RotationError(ZCore::Z3DCore& core, const char* text)
 {
     const List<String> lines{"Parameter Error: ", String("    ") + text};
-    if (ZclPlayback::Current())
-        ZclPlayback::Current()->ReportError(lines);
-    else
-        ZclPlayback::PrintErrorFrame(lines, std::cerr);
+    ZclPlayback::ReportErrorToCurrent(lines);
     ParamErrorExit(core, 3, lines);
 }
 

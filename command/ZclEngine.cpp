@@ -104,6 +104,14 @@ void ZclPlayback::ReportError(const List<String>& lines)
     PrintErrorFrame(lines, log);
 }
 
+void ZclPlayback::ReportErrorToCurrent(const List<String>& lines)
+{
+    if (Current())
+        Current()->ReportError(lines);
+    else
+        WriteFrame(std::cerr, lines);
+}
+
 void ZclPlayback::ErrorExit(int code, const List<String>& lines)
 {
     ParamErrorExit(core, code, lines);

@@ -49,6 +49,9 @@ public:
                                 const ZTools::List<ZTools::String>& context, std::ostream& log);
     /// The frame to standard error and the engine's log.
     void ReportError(const ZTools::List<ZTools::String>& lines);
+    /// The frame to standard error and the playing engine's log; without an
+    /// engine to standard error alone.
+    static void ReportErrorToCurrent(const ZTools::List<ZTools::String>& lines);
     /// Has the core write the status file, then ends the process with the code.
     [[noreturn]] void ErrorExit(int code, const ZTools::List<ZTools::String>& lines);
     /// Ends the run as a failed include: the frame "IncludeFile Error: " with

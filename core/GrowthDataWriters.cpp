@@ -266,8 +266,10 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
     OpenTable(out, fileName);
 
     ZTools::GrowthParams integrated(params);
-    if (!integrated.loadStepMap)
-        integrated.loadStepMap = std::make_unique<ZTools::LoadStepMap>(growthData->GetLoadStepMap(0));
+    if (!integrated.loadStepMap) {
+        ZTools::LoadStepMap fallback;
+        integrated.loadStepMap = std::make_unique<ZTools::LoadStepMap>(growthData->LoadStepMapOr(0, fallback));
+    }
     std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
     ZTools::StepIntegrationContext context;
     context.growth = growthData.get();

@@ -223,7 +223,7 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
         global.reset();
         if (!merged)
             throw FileReadError(globalName);
-        merged->AddCftFixedConditions();
+        merged->PrepareCftLoadSteps();
         wrapper->WriteModel(fileName, deck, merged.get(), nullptr, *this, 1);
     }
     if (!deck)

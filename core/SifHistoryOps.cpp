@@ -249,7 +249,8 @@ std::string Z3DCore::SifPathTable(const ZTools::SifPath& path, int loadStep, int
 {
     // The entries of a path come from the steps of one history: the map of
     // the latest step addresses their result sets.
-    ZTools::LoadStepMap& map = growthData->GetLoadStepMap(-1);
+    ZTools::LoadStepMap fallback;
+    ZTools::LoadStepMap& map = growthData->LoadStepMapOr(-1, fallback);
     struct Column {
         const char* name;
         String label;

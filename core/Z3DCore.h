@@ -309,10 +309,6 @@ public:
     static const char* ModelTypeWord(int code);
 
     /// One (value, word) pair of a flag enumeration's table.
-    struct FlagWord {
-        int value;
-        const char* word;
-    };
     /// The analysis flags with their script words, in table order, ended by
     /// value -1.
     static const FlagWord AnalysisFlagWords[];

@@ -4,6 +4,7 @@
 #include "base/ReadAllOrNothing.h"
 #include "femodel/FemModel.h"
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -209,19 +210,22 @@ void TemplateNodes::Write(std::ostream& out) const
 
 void TemplateNodes::DeriveFrontNodes(FrontData& front)
 {
-    const int rings = front.num_rings;
-    const int circ = front.num_circ;
-    const int cornerLayer = circ == 2 ? 5 : rings * (3 * circ - 1) + 1;
-    const int midLayer = rings * circ + 1;
     const List<int>& nodes = front.nodes;
     List<int>& derived = front.front_nodes;
     // Layer sizes come from the file: an index past the node list ends the
-    // derivation instead of reading outside it.
-    int index = 0;
-    auto take = [&](int at) {
+    // derivation instead of reading outside it, and counts no list could
+    // hold end it before the sizes are formed.
+    if (front.num_rings > nodes.Count() || front.num_circ > nodes.Count())
+        return;
+    const std::int64_t rings = front.num_rings;
+    const std::int64_t circ = front.num_circ;
+    const std::int64_t cornerLayer = circ == 2 ? 5 : rings * (3 * circ - 1) + 1;
+    const std::int64_t midLayer = rings * circ + 1;
+    std::int64_t index = 0;
+    auto take = [&](std::int64_t at) {
         if (at < 0 || at >= nodes.Count())
             return false;
-        derived.Append(nodes[at]);
+        derived.Append(nodes[static_cast<int>(at)]);
         return true;
     };
     if (front.stride == 1) {

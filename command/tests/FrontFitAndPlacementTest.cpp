@@ -5,6 +5,7 @@
 #include "base/tests/TestFiles.h"
 #include "femodel/FemModel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -264,6 +265,25 @@ TEST(FlawInsertMixinDeathTest, RotationsTheRecordCannotHoldEndTheRun)
             testing::ExitedWithCode(3), "Parameter Error: ");
         EXPECT_EQ(ReadTextFile(dir / "status.txt").rfind("ERROR_PARAMETER\nParameter Error: \n", 0), 0u);
     }
+}
+
+TEST(FlawInsertMixinDeathTest, ARotationErrorOutsideAnEngineIsFramedOnce)
+{
+    // Without a playing engine the frame goes to standard error once (it was
+    // written there twice, once as the "log").
+    auto once = [](const std::string& err) {
+        const std::string text = "rotation_axes holds more than three rotations";
+        const size_t first = err.find(text);
+        return first != std::string::npos && err.find(text, first + 1) == std::string::npos;
+    };
+    auto parse = [] {
+        ZCore::Z3DCore core;
+        FlawInsertMixin mixin;
+        mixin.rotationAxes = List<int>{1, 2, 3, 1};
+        mixin.rotationMag = List<double>{1, 2, 3, 4};
+        mixin.Parse(core);
+    };
+    EXPECT_EXIT(parse(), testing::ExitedWithCode(3), testing::Truly(once));
 }
 
 } // namespace

@@ -101,13 +101,15 @@ TEST(RecordedCalls, EveryValueKindParsesBackToItsText)
 // same items.
 TEST(RecordedCalls, WordListsWithEmptyTextsPlayBackAsTheSameList)
 {
-    struct Words : ZclDirective {
-        Words() : ZclDirective("Words")
+    struct Words : ZclCommand {
+        Words() : ZclCommand("Words", nullptr)
         {
-            declared.Append(ZclParamDesc::ListOf("items", ZclStringList, true, ZclStoreEscapedStringList, &items));
+            params.Append(ZclParamDesc::ListOf("items", ZclStringList, true, ZclMemberTextList, &items));
             bindings.Set("items", ZCore::ZclBinding{9, &items});
-            BuildIndex();
+            BuildParamIndex();
         }
+        void Execute() override {}
+        void Print(std::ostream&) override {}
         List<String> items;
     };
     const List<String> cases[] = {

@@ -31,18 +31,20 @@ std::vector<T> RecordedItems(const List<T>& list)
 
 /// A growth command with the SIF, plan, template and front-fit groups.
 class GrowthGroupsCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    GrowthGroupsCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("AutoGrowth", core, log)
+    GrowthGroupsCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("AutoGrowth", log), core(*core)
     {
-        sif.DeclareParams(declared);
+        sif.DeclareParams(params);
         sif.BindParams(bindings);
-        plan.DeclareParams(declared);
+        plan.DeclareParams(params);
         plan.BindParams(bindings);
-        templates.DeclareParams(declared);
+        templates.DeclareParams(params);
         templates.BindParams(bindings);
-        fit.DeclareParams(declared);
+        fit.DeclareParams(params);
         fit.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override
     {
@@ -61,13 +63,13 @@ public:
     List<FitFrontParams::FitData> fits;
 };
 
-class UnitsCommand : public ZclCommand {
+class RecordedUnitsCommand : public ZclCommand {
 public:
-    UnitsCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SetUnits", core, log)
+    RecordedUnitsCommand(ZCore::Z3DCore*, std::ostream* log) : ZclCommand("SetUnits", log)
     {
-        units.DeclareParams(declared);
+        units.DeclareParams(params);
         units.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { word = units.Parse(); }
     void Print(std::ostream&) override {}
@@ -77,12 +79,14 @@ public:
 };
 
 class GrowthParamsCommand : public ZclCommand {
+    ZCore::Z3DCore& core;
+
 public:
-    GrowthParamsCommand(ZCore::Z3DCore& core, std::ostream& log) : ZclCommand("SetGrowthParams", core, log)
+    GrowthParamsCommand(ZCore::Z3DCore* core, std::ostream* log) : ZclCommand("SetGrowthParams", log), core(*core)
     {
-        group.DeclareParams(declared);
+        group.DeclareParams(params);
         group.BindParams(bindings);
-        BuildIndex();
+        BuildParamIndex();
     }
     void Execute() override { group.Parse(core, log); }
     void Print(std::ostream&) override {}
@@ -215,7 +219,7 @@ TEST(RecordedGroups, UnitsAndGrowthParametersPlayBackAsRecorded)
     EXPECT_EQ(unitsCall.find("DARWIN_units"), std::string::npos);
     TempDirectory dir;
     {
-        GroupEngine<UnitsCommand> engine(dir / "units.log", "SetUnits");
+        GroupEngine<RecordedUnitsCommand> engine(dir / "units.log", "SetUnits");
         engine.Play(unitsCall);
         EXPECT_EQ(engine.command->word, static_cast<int>(units.word)) << unitsCall;
     }

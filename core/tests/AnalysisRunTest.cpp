@@ -320,6 +320,25 @@ TEST_F(CoreReadResponse, ReadsADtpFileAndNamesIt)
     EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (dir / "model.DTP").c_str());
 }
 
+TEST_F(CoreReadResponse, ReadsAFieldReport)
+{
+    // A report's node table gives load step 1; a row it cannot read is the
+    // read failure 140, never an escaped reader error.
+    WriteTextFile(dir / "model.rpt", "    Node           U.U1           U.U2           U.U3\n"
+                                     "   Label          @Loc 1         @Loc 1         @Loc 1\n"
+                                     "-----------------------------------------------------\n"
+                                     "      1     0.5    -2.0E-03     3.0E-03\n");
+    EXPECT_EQ(CodeOf(dir / "model.rpt"), 0);
+    EXPECT_EQ(core.femResults->VectorValue(1, 0, ZTools::FemResults::ResultsType(0), {1, 0}).x, 0.5);
+    EXPECT_EQ(core.stateFlags & 0x10, 0x10);
+
+    WriteTextFile(dir / "bad.rpt", "    Node           U.U1           U.U2           U.U3\n"
+                                   "   Label          @Loc 1         @Loc 1         @Loc 1\n"
+                                   "-----------------------------------------------------\n"
+                                   "      1     x    -2.0E-03     3.0E-03\n");
+    EXPECT_EQ(CodeOf(dir / "bad.rpt"), 140);
+}
+
 TEST_F(CoreReadResponse, ContourIntegralsOfNothingWarn)
 {
     WriteTextFile(dir / "model.dat", " no contour integrals here\n");

@@ -210,11 +210,7 @@ public:
     }
 };
 
-// Disabled: the through crack does not insert yet (the mesher fault of the
-// disabled through-crack insertion test) and the SIF computation of a crack
-// step is not built in this branch. The checks are those automatic growth
-// must pass once both are there.
-TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+TEST(AutoGrowth, AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
 {
     TempDirectory dir;
     const std::filesystem::path start = std::filesystem::current_path();

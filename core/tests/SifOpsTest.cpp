@@ -92,12 +92,9 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedMixedModeField)
         CoreTest::CrackedBlockFrame, 0.03);
 }
 
-// Disabled until a through crack inserts into a block (the mesher fails on
-// the crack patches at the block's vertical edges, see
-// InsertParamFlaw.DISABLED_AThroughCrackIsMeshedAlongItsFront): a crack of
-// depth 3 entering the face y = -3 across the block in the plane z = 0, its
+// A crack of depth 3 entering the face y = -3 across the block in the plane z = 0, its
 // straight front along x at y = 0.
-TEST(ComputeSif, DISABLED_MIntegralGivesBackTheImposedFieldOfAThroughCrack)
+TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)
 {
     const double depth = 3.0, overhang = 0.5;
     const double a = depth + overhang;

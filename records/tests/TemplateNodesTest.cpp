@@ -49,6 +49,21 @@ TEST(TemplateNodes, VersionOneDerivesFrontNodes)
         EXPECT_EQ(front.front_nodes[i], expected[i]);
 }
 
+TEST(TemplateNodes, VersionOneCountsNoListCouldHoldDeriveNothing)
+{
+    // Ring or circle counts past the node list give no front nodes (the
+    // layer sizes overflowed before).
+    for (const char* counts : {"RINGS: 1\n3\nCIRC: 1\n9999999999\n}\n", "RINGS: 1\n2147483647\nCIRC: 1\n8\n}\n"}) {
+        SCOPED_TRACE(counts);
+        std::string text = "TEMPLATENODES\n{\nVERSION: 1\nNUM_FRONTS: 1\nFRONT: 2 0 5\nNODES: 191\n";
+        text += IdLines(191, 1000);
+        text += counts;
+        const TemplateNodes templates = ReadTemplates(text);
+        ASSERT_EQ(templates.fronts.Count(), 1);
+        EXPECT_EQ(templates.fronts[0].front_nodes.Count(), 0);
+    }
+}
+
 TEST(TemplateNodes, RoundTrip)
 {
     TemplateNodes templates;

@@ -20,6 +20,7 @@
 #include "solvers/abaqus/AbaqusOdbScript.h"
 #include "base/Platform.h"
 #include "solvers/results/AbaqusFilReader.h"
+#include "solvers/results/AbaqusReportReader.h"
 #include "solvers/results/ContourIntegralReaders.h"
 #include "solvers/results/DtpResultsReader.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -63,6 +64,18 @@ ZTools::AbaqusOutOptions& AbaqusOptions(ZTools::AnalysisOptions& options)
     if (!abaqus)
         throw ExceptionBase(101, "ABAQUS analysis options");
     return *abaqus;
+}
+
+// A field report's tables into the results of load step 1; false when the
+// report holds no table the reader knows or a row it cannot read.
+bool ReadReport(std::istream& in, ZTools::FemResults& results, const ZTools::String& name)
+{
+    try {
+        return ZTools::ReadAbaqusReport(in, results, 1, name);
+    } catch (const ZTools::FileIterator::NumValuesExc& error) {
+        ZTools::Logger::Instance().Warning("%s", error.what());
+        return false;
+    }
 }
 
 } // namespace
@@ -357,6 +370,9 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResultsFile(const ZTools:
     if (extension == "fil") {
         if (!ZTools::ReadAbaqusFil(in, *results, name))
             return nullptr;
+    } else if (extension == "rpt") {
+        if (!ReadReport(in, *results, name))
+            return nullptr;
     } else if (extension == "dtp") {
         in.close();
         if (!ZTools::ReadDtpResults(*results, name))
@@ -416,7 +432,7 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
     const bool hadSifData = core.growthData && core.growthData->HasSifData();
     auto results = std::make_unique<ZTools::FemResults>();
     const ZTools::String extension = resultsFile.PathExtension().Upper();
-    if (extension != "FIL" && extension != "DTP")
+    if (extension != "FIL" && extension != "RPT" && extension != "DTP")
         throw ExceptionBase(142, resultsFile);
     std::ifstream in(resultsFile.CStr(), std::ios::in | std::ios::binary);
     if (!in)
@@ -426,6 +442,9 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
             throw FileReadError(resultsFile);
         if (model)
             SpreadFacePressureToNodes(*model, *results);
+    } else if (extension == "RPT") {
+        if (!ReadReport(in, *results, resultsFile))
+            throw FileReadError(resultsFile);
     } else {
         in.close();
         if (!ZTools::ReadDtpResults(*results, resultsFile))

@@ -207,7 +207,8 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
     }
 
     if (!merging) {
-        model->AddCftFixedConditions();
+        model->PrepareCftLoadSteps();
+        ApplyCftTemperatures(*model, core);
         WriteNastranDeckFile(job + ".bdf", *model, options, 1);
     } else {
         RunTimer timer("Merge models", timerLevel);
@@ -219,7 +220,8 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
         std::unique_ptr<ZTools::FemModel> merged = MergeModels(model, global.get(), options, core);
         if (!merged)
             throw FileReadError(globalModelFile);
-        merged->AddCftFixedConditions();
+        merged->PrepareCftLoadSteps();
+        ApplyCftTemperatures(*merged, core);
         WriteNastranDeckFile(deckName, *merged, options, 1);
     }
 
