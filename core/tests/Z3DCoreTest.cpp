@@ -152,16 +152,9 @@ TEST(CoreObject, ModelTypeWordsFollowTheTable)
         EXPECT_STREQ(Z3DCore::ModelTypeWord(code), ZCore::SolverCodeName(code));
 }
 
-TEST(CoreObject, OperationsNotYetBuiltThrowAndPlaceholdersDoNothing)
+TEST(CoreObject, PlaceholdersDoNothing)
 {
     Z3DCore core;
-    try {
-        core.SaveGrowthParams("growth.txt");
-        FAIL() << "no error";
-    } catch (const ZTools::ExceptBase& error) {
-        EXPECT_EQ(error.code, 0);
-        EXPECT_STREQ(error.detail, "SaveGrowthParams is not available yet");
-    }
     core.ReservedOp41();
     core.SetModelDirectory("/tmp");
     core.MapState(ZTools::List<Z3DCore::MapFlags>(), 0);

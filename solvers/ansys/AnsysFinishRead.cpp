@@ -3,6 +3,7 @@
 #include "mesher/frontend/MeshChecker.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace ZTools {
 
@@ -131,8 +132,15 @@ void AnsysDeckTranslator::FinishRead(int readMode)
             bool present = false;
             for (const auto entry : elementTypes)
                 present = present || entry.value == number;
-            if (!present)
-                elementTypes.Set(++highest, number);
+            if (present)
+                continue;
+            // Past the largest type number, or, when the deck used the
+            // largest there is, at the smallest one it leaves free.
+            int next = highest < INT_MAX ? highest + 1 : 1;
+            while (elementTypes.Contains(next))
+                ++next;
+            elementTypes.Set(next, number);
+            highest = std::max(highest, next);
         }
         for (const auto entry : model->sections) {
             FemModel::Section& section = model->sections.Get(entry.key);

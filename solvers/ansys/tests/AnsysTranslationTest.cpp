@@ -11,6 +11,8 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
@@ -87,6 +89,38 @@ TEST(AnsysTranslation, ModesAndSmallHandlers)
     FemModel untitled;
     TranslateAnsysDeck(unused, untitled, empty.c_str(), 0, 0, false);
     EXPECT_EQ(untitled.attrs.GetString("title"), "translated ANSYS cdb file");
+}
+
+TEST(AnsysTranslation, MissingSolidTypesFollowTheLargestTypeNumber)
+{
+    // The cracked mesh's solid types go past the deck's largest type number;
+    // a deck that used the largest number there is gets them at the smallest
+    // free ones (the number overflowed before).
+    struct Case {
+        const char* types;
+        std::vector<std::pair<int, int>> added;
+    };
+    const Case cases[] = {
+        {"ET,1,185\nET,4,200\n", {{5, 186}, {6, 187}}},
+        {"ET,1,185\nET,2147483647,200\n", {{2, 186}, {3, 187}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types);
+        DeckDirectory directory;
+        std::istringstream unused;
+        std::string text = BrickDeck();
+        text.replace(text.find("ET,1,185\n"), 9, c.types);
+        const std::string deck = directory.Write("types.cdb", text);
+        FemModel model;
+        ASSERT_TRUE(TranslateAnsysDeck(unused, model, deck.c_str(), 0, 0, false));
+        ASSERT_GT(model.sections.Count(), 0);
+        for (const auto entry : model.sections) {
+            for (const auto& [number, type] : c.added) {
+                ASSERT_TRUE(entry.value.intTable.Contains(number)) << number;
+                EXPECT_EQ(entry.value.intTable.Get(number), type);
+            }
+        }
+    }
 }
 
 TEST(AnsysTranslation, ExtraLoadStepFile)
