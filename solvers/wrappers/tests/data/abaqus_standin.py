@@ -157,9 +157,10 @@ def williams(ks, e, nu, r, theta):
     return u1, u2, u3
 
 
-def mixed_field(spec, nodes, elements):
-    """Displacements of every node under the mixed-mode field of the spec."""
-    values, front = spec.split(";")
+def mixed_field(kfield, nodes, elements):
+    """Displacements of every node under the mixed-mode field that the
+    STANDIN_KFIELD text "KI,KII,KIII,E,nu;FRONT" describes."""
+    values, front = kfield.split(";")
     k1, k2, k3, e, nu = (float(x) for x in values.split(","))
     front = front.split(",")
     # The side of a crack-face node: that of the centroid of an element holding it.
