@@ -79,10 +79,16 @@ bool ScanOptions(int argc, char** argv, CommandLine& line)
 /// The installation directory when ZORVA3D_PATH is not set: the program
 /// path's directory, or, for a program started through PATH (a bare name),
 /// the running executable's, so that the installation's files are never
-/// looked for in the working directory.
+/// looked for in the working directory. A relative directory is made
+/// absolute now: the script may change the working directory later.
 void SetInstallationDirectory(const char* programPath)
 {
     String directory = programPath != nullptr ? String(programPath).PathDirectory() : String();
+    if (!directory.IsEmpty() && std::filesystem::path(directory.CStr()).is_relative()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(directory.CStr(), error);
+        directory = error ? String() : String(absolute.lexically_normal().string().c_str());
+    }
     if (directory.IsEmpty()) {
         std::error_code error;
         const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -92,6 +92,8 @@ TEST(ProgramEnvironmentDeathTest, InstallationDirectoryComesFromTheProgramPathWh
         {"set: kept, even naming another directory", "/opt/zorva3d/bin/zorva3d", "/elsewhere/z3d", "/elsewhere/z3d"},
         {"started through PATH: the running executable's directory", "zorva3d", nullptr, executableDirectory},
         {"a program in the root directory", "/zorva3d", nullptr, "/"},
+        {"a relative program path: made absolute against the starting directory", "./bin/zorva3d", nullptr,
+         "<work>/bin"},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +103,10 @@ TEST(ProgramEnvironmentDeathTest, InstallationDirectoryComesFromTheProgramPathWh
         EXPECT_EXIT(box.Run({"-batch", "s.txt"}, [&c] { PresetInstallationDirectory(c.preset); },
                             PrintInstallationDirectory),
                     testing::ExitedWithCode(0), "");
-        EXPECT_EQ(box.Errors(), "ZORVA3D_PATH=[" + c.expected + "]\n");
+        std::string expected = c.expected;
+        if (expected.rfind("<work>", 0) == 0)
+            expected = std::filesystem::path(box.work).lexically_normal().string() + expected.substr(6);
+        EXPECT_EQ(box.Errors(), "ZORVA3D_PATH=[" + expected + "]\n");
     }
 }
 
