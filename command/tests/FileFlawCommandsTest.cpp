@@ -42,6 +42,15 @@ TEST(FileFlawCommands, FileFlawsTakeTheFilesTemplateWordsAndMergedOnesTheStateme
               (Calls{"InsertFileFlaw " + penny + "|at(1 2 3)x(1 0 0)y(0 1 0)|elem1/notch1/rings3|1|S|1|1",
                      "InsertMergedFlaw " + penny + "|at(0 0 0)x(1 0 0)y(0 1 0)|2|0||0|elem2/notch1/rings3|1",
                      "InsertMultFileFlaw [a.crk,b.crk]|1"}));
+    engine.log.flush();
+    const std::string log = ReadTextFile(dir / "playback.log");
+    EXPECT_EQ(log.rfind("executing an InsertFileFlaw command\n"
+                        "    file_name         : " + penny + "\n",
+                        0),
+              0u)
+        << log;
+    EXPECT_NE(log.find("    symmetry_surf_type: SURF_SET\n\nexecuting an InsertMergedFlaw command\n"), std::string::npos)
+        << log;
 }
 
 TEST(FileFlawCommands, UserFlawsPassTheirPointsMeshAndOptions)
