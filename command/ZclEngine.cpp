@@ -211,8 +211,14 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ErrorExit(3, lines);
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
-    if (IsOpen(log))
+    // The empty line closes a command's block; a command that prints no
+    // block (a diagnostic dump) leaves no line at all.
+    bool printed = false;
+    if (IsOpen(log)) {
+        const std::streampos before = log.tellp();
         command.Print(log);
+        printed = before == std::streampos(-1) || log.tellp() != before;
+    }
 
     try {
         command.Execute();
@@ -225,7 +231,7 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         CommandFailed("unknown exception");
     }
 
-    if (IsOpen(log))
+    if (printed)
         log << '\n' << std::flush;
     command.ResetParams();
     return true;
