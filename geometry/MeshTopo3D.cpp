@@ -56,6 +56,9 @@ bool HasSide(const MeshTopo3D::FaceRec& record, int value)
     return record.side0 == value || record.side1 == value;
 }
 
+/// The smallest node of a face key (a triangle's key starts with its -1).
+int AnchorOf(const FaceKey& key) { return key.count == 3 ? key.slots[1] : key.slots[0]; }
+
 } // namespace
 
 MeshTopo3D::MeshTopo3D()
@@ -95,12 +98,10 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         const FaceKey key = FaceKey::Of(count, rotated);
-        // One walk of the key's chain finds the face or enters the new one.
-        bool added = false;
-        const int known = faceKeys_.FindOrAdd(key, faceCounter_ + 1, added);
-        if (!added) {
+        const int known = FindKey(key);
+        if (known != 0) {
             const int face = known;
-            FaceRec* record = faces_.Get(face);
+            FaceRec* record = faceById_[static_cast<std::size_t>(face)];
             if (record->side0 >= 0 && record->side1 >= 0)
                 throw MeshTopologyError();
             if (rotated[1] == record->nodes[1])
@@ -112,7 +113,12 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             continue;
         }
         const int face = ++faceCounter_;
+        GrowFaceArrays(face);
+        const int anchor = NodeSlot(AnchorOf(key));
+        faceLinks_[static_cast<std::size_t>(face)] = FaceLink{key, facesAtNode_[static_cast<std::size_t>(anchor)]};
+        facesAtNode_[static_cast<std::size_t>(anchor)] = face;
         FaceRec* record = facePool_->Take();
+        faceById_[static_cast<std::size_t>(face)] = record;
         record->side0 = kNoElement;
         record->side1 = element;
         std::copy(rotated, rotated + 4, record->nodes);
@@ -137,29 +143,96 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     }
     // Set tells whether the element was new.
     const bool fresh = elementFirstFace_.Set(element, faceIds[0]);
-    elementTables_.Set(element, &table);
+    const int slot = elementSlots_.FindOrAdd(element);
+    if (static_cast<std::size_t>(slot) >= elementTables_.size())
+        elementTables_.resize(static_cast<std::size_t>(slot) + 1, nullptr);
+    elementTables_[static_cast<std::size_t>(slot)] = &table;
     return fresh;
+}
+
+int MeshTopo3D::FindKey(const FaceKey& key) const
+{
+    const int slot = nodeSlots_.Find(AnchorOf(key));
+    if (slot == IdSlots::kNone)
+        return 0;
+    for (int face = facesAtNode_[static_cast<std::size_t>(slot)]; face != 0;) {
+        const FaceLink& link = faceLinks_[static_cast<std::size_t>(face)];
+        if (link.key == key)
+            return face;
+        face = link.next;
+    }
+    return 0;
+}
+
+void MeshTopo3D::GrowFaceArrays(int face)
+{
+    // Face ids are handed out one by one from 1, so the arrays grow by one.
+    while (faceById_.size() <= static_cast<std::size_t>(face)) {
+        faceById_.push_back(nullptr);
+        faceLinks_.emplace_back();
+    }
+}
+
+int MeshTopo3D::NodeSlot(int node)
+{
+    const int slot = nodeSlots_.FindOrAdd(node);
+    if (static_cast<std::size_t>(slot) >= facesAtNode_.size()) {
+        facesAtNode_.resize(static_cast<std::size_t>(slot) + 1, 0);
+        edgesAtNode_.resize(static_cast<std::size_t>(slot) + 1, -1);
+    }
+    return slot;
+}
+
+int MeshTopo3D::FindEdge(int nodeA, int nodeB) const
+{
+    const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
+    if (slot == IdSlots::kNone)
+        return -1;
+    const int other = std::max(nodeA, nodeB);
+    for (int edge = edgesAtNode_[static_cast<std::size_t>(slot)]; edge >= 0;
+         edge = edges_[static_cast<std::size_t>(edge)].next)
+        if (edges_[static_cast<std::size_t>(edge)].other == other)
+            return edge;
+    return -1;
+}
+
+const MeshTopo3D::EdgeFaceNode* MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
+{
+    const int edge = FindEdge(nodeA, nodeB);
+    return edge < 0 ? nullptr : edges_[static_cast<std::size_t>(edge)].faces;
 }
 
 void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
 {
     EdgeFaceNode* node = nodePool_->Take();
     node->face = face;
-    const UPair<int> key = SortedPair(nodeA, nodeB);
-    bool added = false;
-    EdgeFaceNode*& head = edgeFaces_.FindOrAdd(key, node, added);
-    if (!added) {
-        node->next = head;
-        head = node;
+    int edge = FindEdge(nodeA, nodeB);
+    if (edge < 0) {
+        const int slot = NodeSlot(std::min(nodeA, nodeB));
+        if (freeEdges_.empty()) {
+            edge = static_cast<int>(edges_.size());
+            edges_.emplace_back();
+        } else {
+            edge = freeEdges_.back();
+            freeEdges_.pop_back();
+        }
+        EdgeEntry& entry = edges_[static_cast<std::size_t>(edge)];
+        entry.other = std::max(nodeA, nodeB);
+        entry.faces = nullptr;
+        entry.next = edgesAtNode_[static_cast<std::size_t>(slot)];
+        edgesAtNode_[static_cast<std::size_t>(slot)] = edge;
     }
+    EdgeFaceNode*& head = edges_[static_cast<std::size_t>(edge)].faces;
+    node->next = head;
+    head = node;
 }
 
 void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 {
-    const UPair<int> key = SortedPair(nodeA, nodeB);
-    EdgeFaceNode** head = edgeFaces_.Find(key);
-    if (!head)
+    const int edge = FindEdge(nodeA, nodeB);
+    if (edge < 0)
         return;
+    EdgeFaceNode** head = &edges_[static_cast<std::size_t>(edge)].faces;
     for (EdgeFaceNode** link = head; *link; link = &(*link)->next) {
         if ((*link)->face != face)
             continue;
@@ -168,25 +241,35 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
         nodePool_->Release(gone);
         break;
     }
-    if (!*head)
-        edgeFaces_.Remove(key);
+    if (*head)
+        return;
+    // The edge's last face went: the entry leaves its node's list for reuse.
+    const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
+    for (int* link = &edgesAtNode_[static_cast<std::size_t>(slot)]; *link >= 0;
+         link = &edges_[static_cast<std::size_t>(*link)].next) {
+        if (*link == edge) {
+            *link = edges_[static_cast<std::size_t>(edge)].next;
+            break;
+        }
+    }
+    freeEdges_.push_back(edge);
 }
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
-    const ElemTopology* const* found = elementTables_.Find(element);
-    if (!found)
+    const int elementSlot = elementSlots_.Find(element);
+    const ElemTopology* table =
+        elementSlot == IdSlots::kNone ? nullptr : elementTables_[static_cast<std::size_t>(elementSlot)];
+    if (!table)
         throw MeshTopologyError();
-    const ElemTopology* table = *found;
     for (int j = 0; j < table->faceCount; ++j) {
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table->RotatedFaceCorners(j, corners, rotated);
         const FaceKey key = FaceKey::Of(count, rotated);
-        const int* known = faceKeys_.Find(key);
-        if (!known)
+        const int face = FindKey(key);
+        if (face == 0)
             throw MeshTopologyError();
-        const int face = *known;
-        FaceRec* record = faces_.Get(face);
+        FaceRec* record = faceById_[static_cast<std::size_t>(face)];
         if (record->side0 == element)
             record->side0 = kNoElement;
         else if (record->side1 == element)
@@ -198,10 +281,18 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
         for (int k = 0; k < record->count; ++k)
             RemoveEdgeFace(record->nodes[k], record->nodes[(k + 1) % record->count], face);
         faces_.Remove(face);
-        faceKeys_.Remove(key);
+        faceById_[static_cast<std::size_t>(face)] = nullptr;
+        const int anchor = nodeSlots_.Find(AnchorOf(key));
+        for (int* link = &facesAtNode_[static_cast<std::size_t>(anchor)]; *link != 0;
+             link = &faceLinks_[static_cast<std::size_t>(*link)].next) {
+            if (*link == face) {
+                *link = faceLinks_[static_cast<std::size_t>(face)].next;
+                break;
+            }
+        }
     }
     elementFirstFace_.Remove(element);
-    elementTables_.Remove(element);
+    elementTables_[static_cast<std::size_t>(elementSlot)] = nullptr;
 }
 
 void MeshTopo3D::SetOpenFaces()
@@ -223,10 +314,12 @@ void MeshTopo3D::SplitQuads()
             quads.Append(entry.key);
     for (int i = 0; i < quads.Count(); ++i) {
         const int kept = quads[i];
-        FaceRec* record = faces_.Get(kept);
+        FaceRec* record = faceById_[static_cast<std::size_t>(kept)];
         const int a = record->nodes[0], b = record->nodes[1], c = record->nodes[2], d = record->nodes[3];
         const int added = ++faceCounter_;
+        GrowFaceArrays(added);
         FaceRec* half = facePool_->Take();
+        faceById_[static_cast<std::size_t>(added)] = half;
         half->side0 = record->side0;
         half->side1 = record->side1;
         half->nodes[0] = c;
@@ -252,10 +345,12 @@ void MeshTopo3D::SplitQuads()
 
 MeshTopo3D::FaceRec* MeshTopo3D::FindRecord(int face) const
 {
-    FaceRec* const* record = faces_.Find(face);
+    FaceRec* record = face > 0 && static_cast<std::size_t>(face) < faceById_.size()
+                          ? faceById_[static_cast<std::size_t>(face)]
+                          : nullptr;
     if (!record)
         throw MeshTopologyError();
-    return *record;
+    return record;
 }
 
 const MeshTopo3D::FaceRec& MeshTopo3D::Face(int face) const
@@ -272,8 +367,8 @@ int MeshTopo3D::FindFace(int count, const int* nodes) const
 {
     if (count != 3 && count != 4)
         return -1;
-    const int* face = faceKeys_.Find(FaceKey::Of(count, nodes));
-    return face ? *face : -1;
+    const int face = FindKey(FaceKey::Of(count, nodes));
+    return face != 0 ? face : -1;
 }
 
 bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const
@@ -292,10 +387,10 @@ bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, in
 
 MeshTopo3D::EdgeFaceRange MeshTopo3D::EdgeFaces(int nodeA, int nodeB) const
 {
-    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeA, nodeB));
+    const EdgeFaceNode* head = EdgeHead(nodeA, nodeB);
     if (!head)
         throw MeshTopologyError();
-    return EdgeFaceRange(*head);
+    return EdgeFaceRange(head);
 }
 
 bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, int& positive) const
@@ -304,7 +399,7 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
     // Faces whose pseudo-angle is this close to +-1 lie in the half-plane of `face`.
     constexpr double kCoincident = 0.9999999999;
     constexpr double kTie = 1e-10;
-    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeB, nodeC));
+    const EdgeFaceNode* head = EdgeHead(nodeB, nodeC);
     if (!head)
         return true;
     const int lo = std::min(nodeB, nodeC);
@@ -329,9 +424,9 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
     };
 
     const FaceRec* start = nullptr;
-    for (const EdgeFaceNode* node = *head; node; node = node->next)
+    for (const EdgeFaceNode* node = head; node; node = node->next)
         if (node->face == face) {
-            start = faces_.Get(face);
+            start = FindRecord(face);
             break;
         }
     const Trivex reference = start ? direction(*start) : Trivex();
@@ -340,10 +435,10 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
     int lowest = -1, highest = -1, lowestTie = -1, highestTie = -1;
     double lowestQ = 1.0, highestQ = -1.0;
     bool coincidentMet = false;
-    for (const EdgeFaceNode* node = *head; node; node = node->next) {
+    for (const EdgeFaceNode* node = head; node; node = node->next) {
         if (node->face == face)
             continue;
-        const FaceRec& record = *faces_.Get(node->face);
+        const FaceRec& record = *FindRecord(node->face);
         const Trivex d = direction(record);
         const double cosine = reference.Dot(d);
         const double sine = normal.Dot(d);
@@ -401,9 +496,9 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
     auto settleTie = [&](int& chosen, int tie) {
         if (tie < 0 || chosen < 0 || !start)
             return;
-        if (SharesSide(*faces_.Get(chosen), *start))
+        if (SharesSide(*FindRecord(chosen), *start))
             return;
-        if (SharesSide(*faces_.Get(tie), *start))
+        if (SharesSide(*FindRecord(tie), *start))
             chosen = tie;
     };
     settleTie(lowest, lowestTie);
@@ -417,9 +512,8 @@ bool MeshTopo3D::NeighbourFaces(int face, int nodeB, int nodeC, int& negative, i
 
 int MeshTopo3D::OtherFaceOfElement(int element, int face, int nodeA, int nodeB) const
 {
-    EdgeFaceNode* const* head = edgeFaces_.Find(SortedPair(nodeA, nodeB));
-    for (const EdgeFaceNode* node = head ? *head : nullptr; node; node = node->next)
-        if (node->face != face && HasSide(*faces_.Get(node->face), element))
+    for (const EdgeFaceNode* node = EdgeHead(nodeA, nodeB); node; node = node->next)
+        if (node->face != face && HasSide(*FindRecord(node->face), element))
             return node->face;
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/ExceptBase.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace ZTools {
 
@@ -142,21 +144,54 @@ private:
     template <typename T>
     class BlockPool;
 
+    /// One edge in the list of edges at its smaller node: the larger node and the
+    /// faces on the edge.
+    struct EdgeEntry {
+        int other = 0;
+        int next = -1; ///< next edge of the same smaller node, or -1
+        EdgeFaceNode* faces = nullptr;
+    };
+
     bool AddElement(const ElemTopology& table, int element, const int* corners);
     int OtherFaceOfElement(int element, int face, int nodeA, int nodeB) const;
     Trivex Position(int node) const { return nodePosition(node, nodePositionUser); }
     FaceRec* FindRecord(int face) const;
+    /// The face entered under the key, or 0.
+    int FindKey(const FaceKey& key) const;
+    /// Gives a new face id its places in the per-face arrays.
+    void GrowFaceArrays(int face);
+    /// The slot of a node, made when new, with its list heads.
+    int NodeSlot(int node);
+    /// The entry of an edge (either node order), or -1.
+    int FindEdge(int nodeA, int nodeB) const;
+    const EdgeFaceNode* EdgeHead(int nodeA, int nodeB) const;
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
+    // The tables that callers walk keep their order; the look-ups go through
+    // arrays by face id and node slot, whose work stays flat as the mesh grows.
     Dict<int, FaceRec*> faces_;
-    Dict<UPair<int>, EdgeFaceNode*> edgeFaces_;
-    Dict<FaceKey, int> faceKeys_;
     Dict<int, int> elementFirstFace_;
-    /// The kind's table of each element: the shared static tables, not copies of them.
-    Dict<int, const ElemTopology*> elementTables_;
     Dict<int, ExteriorFaceInfo> exteriorFaces_;
     int faceCounter_ = 0;
+    /// By face id (0 unused): its record (null once removed), the key it was
+    /// entered under and the next face entered under the same smallest node (0 ends).
+    std::vector<FaceRec*> faceById_;
+    struct FaceLink {
+        FaceKey key;
+        int next = 0;
+    };
+    std::vector<FaceLink> faceLinks_;
+    /// By node slot: the newest face whose key starts at the node (0 none), and
+    /// the first edge whose smaller node it is (-1 none).
+    IdSlots nodeSlots_;
+    std::vector<int> facesAtNode_;
+    std::vector<int> edgesAtNode_;
+    std::vector<EdgeEntry> edges_;
+    std::vector<int> freeEdges_;
+    /// By element slot: the kind's table (the shared static tables), null when not held.
+    IdSlots elementSlots_;
+    std::vector<const ElemTopology*> elementTables_;
     std::unique_ptr<BlockPool<FaceRec>> facePool_;
     std::unique_ptr<BlockPool<EdgeFaceNode>> nodePool_;
 };

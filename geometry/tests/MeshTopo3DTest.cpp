@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace ZTools;
 
@@ -318,4 +320,109 @@ TEST(MeshTopo3D, ManyBricks)
             }
     EXPECT_EQ(topology.ExteriorFaceTable().Count(), 2 * (nx * ny + ny * nz + nx * nz));
     EXPECT_EQ(topology.Faces().Count(), 3 * nx * ny * nz + nx * ny + ny * nz + nx * nz);
+}
+
+// The look-ups index arrays by node slot; ids far apart, negative or huge go
+// another way. A numbering that keeps the order of the ids must give the same
+// faces, the same faces on every edge in the same order and the same tables,
+// before and after elements are taken out and quadrilaterals split.
+TEST(MeshTopo3D, AnswersDoNotDependOnTheNodeNumbering)
+{
+    // Bricks of a 3 x 3 x 2 block, node (i, j, k) = 1 + i + 4j + 16k.
+    const auto node = [](int i, int j, int k) { return 1 + i + 4 * (j + 4 * k); };
+    std::vector<std::array<int, 8>> bricks;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                std::array<int, 8> corners{};
+                for (int c = 0; c < 8; ++c)
+                    corners[c] = node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                bricks.push_back(corners);
+            }
+    struct Numbering {
+        const char* name;
+        int (*map)(int);
+    };
+    const Numbering numberings[] = {
+        {"dense", [](int id) { return id; }},
+        {"negative and huge", [](int id) { return id < 20 ? id * 1000 - 30000 : 2000000000 - (60 - id) * 7; }},
+        {"sparse", [](int id) { return id * 30000000; }},
+    };
+    struct Tables {
+        std::vector<std::pair<int, std::vector<int>>> faces;
+        std::vector<std::pair<int, int>> elements;
+        std::vector<int> exterior;
+        std::vector<std::vector<int>> edgeFaces;
+        std::vector<int> found;
+    };
+    const auto tablesOf = [](const MeshTopo3D& topology, int (*map)(int), const std::vector<int>& probes) {
+        Tables tables;
+        for (const auto& entry : topology.Faces()) {
+            const MeshTopo3D::FaceRec& record = *entry.value;
+            tables.faces.push_back({entry.key, {record.side0, record.side1, record.count, record.tag}});
+            std::vector<int> nodes(record.nodes, record.nodes + record.count);
+            tables.faces.push_back({entry.key, nodes});
+            for (int k = 0; k < record.count; ++k) {
+                const int a = record.nodes[k], b = record.nodes[(k + 1) % record.count];
+                std::vector<int> onEdge;
+                for (const int face : topology.EdgeFaces(a, b))
+                    onEdge.push_back(face);
+                tables.edgeFaces.push_back(onEdge);
+            }
+        }
+        for (const auto& entry : topology.Elements())
+            tables.elements.push_back({entry.key, entry.value});
+        for (const auto& entry : topology.ExteriorFaceTable())
+            tables.exterior.push_back(entry.key);
+        // Faces looked up by their corners, given in the numbering.
+        for (std::size_t p = 0; p + 4 <= probes.size(); p += 4) {
+            const int nodes[4] = {map(probes[p]), map(probes[p + 1]), map(probes[p + 2]), map(probes[p + 3])};
+            tables.found.push_back(topology.FindFace(4, nodes));
+        }
+        return tables;
+    };
+    // Brick faces by their corners: a bottom, a shared and a removed one.
+    const std::vector<int> probes = {1, 2, 6, 5, 2, 3, 7, 6, 17, 18, 22, 21, 22, 23, 39, 38};
+    std::vector<Tables> results[2];
+    for (const Numbering& numbering : numberings) {
+        SCOPED_TRACE(numbering.name);
+        MeshTopo3D topology;
+        for (std::size_t e = 0; e < bricks.size(); ++e) {
+            int corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = numbering.map(bricks[e][static_cast<std::size_t>(c)]);
+            ASSERT_TRUE(topology.AddHex(static_cast<int>(e) + 1, corners));
+        }
+        results[0].push_back(tablesOf(topology, numbering.map, probes));
+        for (const int removed : {5, 14, 1}) {
+            int corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = numbering.map(bricks[static_cast<std::size_t>(removed - 1)][static_cast<std::size_t>(c)]);
+            topology.RemoveElement(removed, corners);
+        }
+        topology.SetOpenFaces();
+        topology.SplitQuads();
+        results[1].push_back(tablesOf(topology, numbering.map, probes));
+        EXPECT_NE(results[0].back().found[0], -1);
+    }
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        const Tables& dense = results[stage][0];
+        for (std::size_t n = 1; n < results[stage].size(); ++n) {
+            SCOPED_TRACE(numberings[n].name);
+            const Tables& other = results[stage][n];
+            ASSERT_EQ(other.faces.size(), dense.faces.size());
+            for (std::size_t f = 0; f < dense.faces.size(); f += 2) {
+                EXPECT_EQ(other.faces[f], dense.faces[f]);
+                std::vector<int> mapped;
+                for (const int id : dense.faces[f + 1].second)
+                    mapped.push_back(numberings[n].map(id));
+                EXPECT_EQ(other.faces[f + 1].second, mapped);
+            }
+            EXPECT_EQ(other.elements, dense.elements);
+            EXPECT_EQ(other.exterior, dense.exterior);
+            EXPECT_EQ(other.edgeFaces, dense.edgeFaces);
+            EXPECT_EQ(other.found, dense.found);
+        }
+    }
 }

@@ -1,12 +1,14 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdSlots.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -142,6 +144,58 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
     }
 }
 
+/// The mid-side node of every edge, listed at the edge's smaller end: the
+/// element loop asks for a dozen edges per element, and these arrays answer
+/// without the edge table's hashing, whose cost per look-up grows with the
+/// table. The edge table stays the record (its order is the order the passes
+/// after the loop walk); each edge the loop adds goes to both.
+class EdgeMidsideIndex {
+public:
+    explicit EdgeMidsideIndex(const Dict<UPair<int>, int>& table)
+    {
+        entries.reserve(static_cast<std::size_t>(table.Count()));
+        for (const auto& entry : table)
+            Add(entry.key.first, entry.key.second, entry.value);
+    }
+
+    /// The mid-side node of the edge (lo <= hi), when known.
+    bool Find(int lo, int hi, int& mid) const
+    {
+        const int slot = slots.Find(lo);
+        if (slot == ZTools::IdSlots::kNone)
+            return false;
+        for (int at = heads[static_cast<std::size_t>(slot)]; at >= 0;) {
+            const Entry& entry = entries[static_cast<std::size_t>(at)];
+            if (entry.other == hi) {
+                mid = entry.mid;
+                return true;
+            }
+            at = entry.next;
+        }
+        return false;
+    }
+
+    void Add(int lo, int hi, int mid)
+    {
+        const int slot = slots.FindOrAdd(lo);
+        if (static_cast<std::size_t>(slot) >= heads.size())
+            heads.resize(static_cast<std::size_t>(slot) + 1, -1);
+        int& head = heads[static_cast<std::size_t>(slot)];
+        entries.push_back(Entry{hi, mid, head});
+        head = static_cast<int>(entries.size()) - 1;
+    }
+
+private:
+    struct Entry {
+        int other;
+        int mid;
+        int next;
+    };
+    ZTools::IdSlots slots;
+    std::vector<int> heads;
+    std::vector<Entry> entries;
+};
+
 } // namespace
 
 void CrackRegion3D::CompleteOutput()
@@ -152,11 +206,17 @@ void CrackRegion3D::CompleteOutput()
     PairCrackFaces(faces);
     // An open front's node chain, like its template's layers, may run on
     // past the body's surface, where no element uses its nodes.
-    const Dict<int, int> used = NodesOfElements(QuadraticElems);
+    // Made once, for the first front that needs it.
+    Dict<int, int> used;
+    bool usedMade = false;
     for (auto& front : Output.Fronts) {
         List<int>& nodes = front.first;
         if (front.third || nodes.Count() < 2)
             continue;
+        if (!usedMade) {
+            used = NodesOfElements(QuadraticElems);
+            usedMade = true;
+        }
         int first = 0, last = nodes.Count() - 1;
         while (first <= last && !used.Contains(nodes[first]))
             ++first;
@@ -222,6 +282,7 @@ void CrackRegion3D::ResolveSideFlags()
 
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
+    EdgeMidsideIndex midsides(EdgeMidsides);
     for (const auto& entry : Output.LinearElems) {
         const LinearElem& elem = entry.value;
         const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
@@ -238,7 +299,17 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             const int* edge = quadratic.EdgeNodes(e);
             const int a = nodes[edge[0]];
             const int b = nodes[edge[1]];
-            nodes[edge[2]] = a == b ? a : MidsideNode(a, b, false);
+            if (a == b) {
+                nodes[edge[2]] = a;
+                continue;
+            }
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            int mid = -1;
+            if (!midsides.Find(lo, hi, mid)) {
+                mid = MidsideNode(a, b, false);
+                midsides.Add(lo, hi, mid);
+            }
+            nodes[edge[2]] = mid;
         }
 
         int flags[8] = {};

@@ -54,10 +54,34 @@ void FindMeshBound::AddHexFaces(int element, int region, const int* nodes)
     AddElementFaces(element, region, nodes, 6, kBoundHexFaces);
 }
 
+int FindMeshBound::FindFace(const FaceKey& key) const
+{
+    const int slot = nodeSlots.Find(key.count == 3 ? key.slots[1] : key.slots[0]);
+    if (slot == ZTools::IdSlots::kNone)
+        return -1;
+    for (int face = facesAtNode[static_cast<std::size_t>(slot)]; face >= 0;
+         face = nextFaceAtNode[static_cast<std::size_t>(face)])
+        if (faceKeys[static_cast<std::size_t>(face)] == key)
+            return face;
+    return -1;
+}
+
+const int* FindMeshBound::FacesOfSlot(int slot, int& count) const
+{
+    count = elementFaceCount[static_cast<std::size_t>(slot)];
+    return elementFaceList.data() + elementFaceStart[static_cast<std::size_t>(slot)];
+}
+
 void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
                                     const int (*faceTable)[4])
 {
-    elementRegion.Set(element, region);
+    const int elementSlot = elementSlots.FindOrAdd(element);
+    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
+        elementRegion.resize(static_cast<std::size_t>(elementSlot) + 1);
+        elementFaceStart.resize(static_cast<std::size_t>(elementSlot) + 1);
+        elementFaceCount.resize(static_cast<std::size_t>(elementSlot) + 1);
+    }
+    elementRegion[static_cast<std::size_t>(elementSlot)] = region;
     if (!regionIndexOf.Contains(region)) {
         regionIndexOf.Set(region, regionCount);
         regionNumberOf.Set(regionCount, region);
@@ -66,7 +90,8 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
     }
     regionElements.Get(regionIndexOf.Get(region)).Set(element, 0);
 
-    List<int> faceIndices;
+    elementFaceStart[static_cast<std::size_t>(elementSlot)] = static_cast<int>(elementFaceList.size());
+    elementFaceCount[static_cast<std::size_t>(elementSlot)] = faceCount;
     for (int local = 0; local < faceCount; ++local) {
         int corners[4] = {-1, -1, -1, -1};
         for (int k = 0; k < 4; ++k) {
@@ -74,11 +99,11 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
                 corners[k] = nodes[faceTable[local][k]];
         }
         const FaceKey key = FaceKey::Of(BoundCornerCount(corners), corners);
-        if (const int* known = faceIndexOfKey.Find(key)) {
-            FaceRecord& face = faces.Get(*known);
+        if (const int known = FindFace(key); known >= 0) {
+            FaceRecord& face = faces[static_cast<std::size_t>(known)];
             face.secondOwner = element;
             face.secondLocal = local;
-            faceIndices.Append(*known);
+            elementFaceList.push_back(known);
             continue;
         }
         FaceRecord face;
@@ -86,12 +111,16 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         face.firstLocal = local;
         for (int k = 0; k < 4; ++k)
             face.corners[k] = corners[k];
-        faces.Set(nextFaceIndex, face);
-        faceIndexOfKey.Set(key, nextFaceIndex);
-        faceIndices.Append(nextFaceIndex);
-        ++nextFaceIndex;
+        const int index = static_cast<int>(faces.size());
+        faces.push_back(face);
+        faceKeys.push_back(key);
+        const int anchor = nodeSlots.FindOrAdd(key.count == 3 ? key.slots[1] : key.slots[0]);
+        if (static_cast<std::size_t>(anchor) >= facesAtNode.size())
+            facesAtNode.resize(static_cast<std::size_t>(anchor) + 1, -1);
+        nextFaceAtNode.push_back(facesAtNode[static_cast<std::size_t>(anchor)]);
+        facesAtNode[static_cast<std::size_t>(anchor)] = index;
+        elementFaceList.push_back(index);
     }
-    elementFaces.Set(element, faceIndices);
 }
 
 void FindMeshBound::Compute()
@@ -116,23 +145,31 @@ void FindMeshBound::SplitRegions()
         Dict<int, int>& members = regionElements.Get(index);
         if (members.Count() == 0)
             continue;
-        Dict<int, int> visited;
+        // Visited elements by slot.
+        std::vector<char> visited(static_cast<std::size_t>(elementSlots.Count()), 0);
+        const auto seen = [&](int element) -> char& {
+            return visited[static_cast<std::size_t>(elementSlots.Find(element))];
+        };
         List<int> work;
         work.Append((*members.begin()).key);
         while (work.Count() > 0) {
             const int element = work[-1];
             work.RemoveLast();
-            if (!visited.Set(element, 0))
+            char& mark = seen(element);
+            if (mark)
                 continue;
-            for (const int faceIndex : elementFaces.Get(element)) {
-                const int other = OtherOwner(faces.Get(faceIndex), element);
-                if (other >= 0 && members.Contains(other) && !visited.Contains(other))
+            mark = 1;
+            int count = 0;
+            const int* faceIndices = FacesOfSlot(elementSlots.Find(element), count);
+            for (int f = 0; f < count; ++f) {
+                const int other = OtherOwner(faces[static_cast<std::size_t>(faceIndices[f])], element);
+                if (other >= 0 && members.Contains(other) && !seen(other))
                     work.Append(other);
             }
         }
         Dict<int, int> rest;
         for (const auto& entry : members) {
-            if (!visited.Contains(entry.key))
+            if (!seen(entry.key))
                 rest.Set(entry.key, 0);
         }
         if (rest.Count() == 0)
@@ -150,11 +187,15 @@ void FindMeshBound::FindBoundary()
     for (int index = 0; index < regionCount; ++index) {
         for (const auto& member : regionElements.Get(index)) {
             const int element = member.key;
-            const int region = elementRegion.Get(element);
-            for (const int faceIndex : elementFaces.Get(element)) {
-                const FaceRecord& face = faces.Get(faceIndex);
+            const int slot = elementSlots.Find(element);
+            const int region = elementRegion[static_cast<std::size_t>(slot)];
+            int count = 0;
+            const int* faceIndices = FacesOfSlot(slot, count);
+            for (int f = 0; f < count; ++f) {
+                const int faceIndex = faceIndices[f];
+                const FaceRecord& face = faces[static_cast<std::size_t>(faceIndex)];
                 const int other = OtherOwner(face, element);
-                if (other >= 0 && elementRegion.Get(other) == region)
+                if (other >= 0 && elementRegion[static_cast<std::size_t>(elementSlots.Find(other))] == region)
                     continue;
                 EnterBoundaryFace(faceIndex, face, element, index);
             }
@@ -167,11 +208,13 @@ void FindMeshBound::FindBoundary()
 void FindMeshBound::EnterBoundaryFace(int faceIndex, const FaceRecord& face, int element, int region)
 {
     const int cornerCount = BoundCornerCount(face.corners);
-    const int* known = boundaryIdOfFace.Find(faceIndex);
-    const int id = known ? *known : boundaryCount;
-    if (!known) {
+    if (boundaryIdOfFace.empty())
+        boundaryIdOfFace.assign(faces.size(), -1);
+    int& known = boundaryIdOfFace[static_cast<std::size_t>(faceIndex)];
+    const int id = known >= 0 ? known : boundaryCount;
+    if (known < 0) {
         ++boundaryCount;
-        boundaryIdOfFace.Set(faceIndex, id);
+        known = id;
         FaceVts corners;
         bool retained = true;
         for (int k = 0; k < cornerCount; ++k) {

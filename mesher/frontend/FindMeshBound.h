@@ -1,8 +1,11 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "geometry/ElemTopology.h"
+
+#include <vector>
 
 namespace Msh3D {
 
@@ -72,8 +75,8 @@ public:
     const ZTools::Dict<int, int>& RegionNumbers() const { return regionNumberOf; }
     /// Region index -> its element ids (value 0).
     const ZTools::Dict<int, ZTools::Dict<int, int>>& RegionElements() const { return regionElements; }
-    /// Face index -> face record, in registration order of the indices.
-    const ZTools::Dict<int, FaceRecord>& Faces() const { return faces; }
+    /// Face records by face index, in registration order.
+    const std::vector<FaceRecord>& Faces() const { return faces; }
 
 private:
     /// The element across the face from the element, or -1.
@@ -94,15 +97,30 @@ private:
                         ZTools::Dict<int, int>& seen) const;
     void RemoveBoundaryFace(int id);
 
+    /// The face entered under the key, or -1.
+    int FindFace(const ZTools::FaceKey& key) const;
+    /// The face indices of an element's slot.
+    const int* FacesOfSlot(int slot, int& count) const;
+
     const ZTools::Dict<int, int>& nodeFlags;
-    ZTools::Dict<int, ZTools::List<int>> elementFaces;
-    ZTools::Dict<int, FaceRecord> faces;
-    ZTools::Dict<ZTools::FaceKey, int> faceIndexOfKey;
-    int nextFaceIndex = 0;
+    // Faces by index, each with the key it was entered under and the next face
+    // whose key starts at the same node (-1 ends); per node slot the newest
+    // such face. Arrays rather than hash tables: their look-ups stay flat as
+    // the mesh grows.
+    std::vector<FaceRecord> faces;
+    std::vector<ZTools::FaceKey> faceKeys;
+    std::vector<int> nextFaceAtNode;
+    ZTools::IdSlots nodeSlots;
+    std::vector<int> facesAtNode;
+    // By element slot: region number and the run of its face indices in elementFaceList.
+    ZTools::IdSlots elementSlots;
+    std::vector<int> elementRegion;
+    std::vector<int> elementFaceStart;
+    std::vector<int> elementFaceCount;
+    std::vector<int> elementFaceList;
 
     ZTools::Dict<int, int> regionIndexOf;
     ZTools::Dict<int, int> regionNumberOf;
-    ZTools::Dict<int, int> elementRegion;
     ZTools::Dict<int, ZTools::Dict<int, int>> regionElements;
     int regionCount = 0;
 
@@ -110,7 +128,7 @@ private:
     ZTools::Dict<int, ZTools::UPair<int>> boundarySides;
     ZTools::Dict<int, FaceOwners> boundaryOwners;
     ZTools::Dict<int, int> retainedFaces;
-    ZTools::Dict<int, int> boundaryIdOfFace;
+    std::vector<int> boundaryIdOfFace; ///< by face index, -1 off the boundary
     ZTools::Dict<ZTools::FaceKey, int> boundaryTriangles;
     ZTools::List<FaceVts> boundaryQuads;
     int boundaryCount = 0;

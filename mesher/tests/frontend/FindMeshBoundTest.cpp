@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Msh3D::FindMeshBound;
 using ZTools::Dict;
 using ZTools::UPair;
@@ -169,4 +171,87 @@ TEST(FindMeshBound, MixedShapesShareTheirQuadrilateral)
     finder.Compute();
     // Hexahedron 6 - 2, pyramid 5 - 1, wedge 5 - 1.
     EXPECT_EQ(finder.BoundaryFaces().Count(), 12);
+}
+
+// The face look-ups index arrays by node and element slot; ids far apart or
+// huge go another way (node ids are positive here: -1 marks a triangle). A node numbering that keeps the order of
+// the ids must give the same boundary in the same order. The element ids (the
+// same in every run: their order is the tables' order) are half far apart.
+TEST(FindMeshBound, BoundaryDoesNotDependOnTheNumbering)
+{
+    // A 3 x 2 x 2 block of bricks in two regions, with one brick of the first
+    // region cut off from the rest of it, so the region splits.
+    const auto node = [](int i, int j, int k) { return 1 + i + 4 * (j + 3 * k); };
+    struct Numbering {
+        const char* name;
+        int (*map)(int);
+    };
+    const Numbering numberings[] = {
+        {"dense", [](int id) { return id; }},
+        {"far apart and huge", [](int id) { return id < 20 ? id * 1000 + 7 : 2000000000 - (60 - id) * 7; }},
+        {"sparse", [](int id) { return id * 30000000; }},
+    };
+    struct Result {
+        std::vector<std::vector<int>> corners;
+        std::vector<UPair<int>> sides;
+        std::vector<int> owners;
+        std::vector<int> regions;
+    };
+    std::vector<Result> results;
+    for (const Numbering& numbering : numberings) {
+        SCOPED_TRACE(numbering.name);
+        Dict<int, int> flags;
+        flags.Set(numbering.map(1), 1);
+        flags.Set(numbering.map(2), 1);
+        flags.Set(numbering.map(5), 1);
+        flags.Set(numbering.map(6), 1);
+        FindMeshBound finder(flags);
+        int element = 0;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    int corners[8];
+                    for (int c = 0; c < 8; ++c)
+                        corners[c] = numbering.map(node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1)));
+                    ++element;
+                    const int region = (i == 1) ? 2 : 1;
+                    finder.AddHexFaces(element <= 6 ? element : 2000000000 - element, region, corners);
+                }
+        finder.Compute();
+        Result result;
+        for (const auto& entry : finder.BoundaryFaces()) {
+            std::vector<int> corners = {entry.key};
+            for (const int corner : entry.value)
+                corners.push_back(corner);
+            result.corners.push_back(corners);
+            result.sides.push_back(finder.BoundarySides().Get(entry.key));
+            const FindMeshBound::FaceOwners& owners = finder.BoundaryOwners().Get(entry.key);
+            result.owners.insert(result.owners.end(), {owners.firstOwner, owners.firstLocal, owners.secondOwner,
+                                                       owners.secondLocal, finder.RetainedFaces().Contains(entry.key)});
+        }
+        for (const auto& entry : finder.RegionElements()) {
+            result.regions.push_back(entry.key);
+            result.regions.push_back(finder.RegionNumbers().Get(entry.key));
+            for (const auto& member : entry.value)
+                result.regions.push_back(member.key);
+        }
+        results.push_back(result);
+    }
+    const Result& dense = results[0];
+    EXPECT_EQ(dense.corners.size(), 40u);
+    for (std::size_t n = 1; n < results.size(); ++n) {
+        SCOPED_TRACE(numberings[n].name);
+        const auto map = numberings[n].map;
+        const Result& other = results[n];
+        ASSERT_EQ(other.corners.size(), dense.corners.size());
+        for (std::size_t f = 0; f < dense.corners.size(); ++f) {
+            std::vector<int> mapped = {dense.corners[f][0]};
+            for (std::size_t k = 1; k < dense.corners[f].size(); ++k)
+                mapped.push_back(map(dense.corners[f][k]));
+            EXPECT_EQ(other.corners[f], mapped);
+            EXPECT_EQ(other.sides[f], dense.sides[f]);
+        }
+        EXPECT_EQ(other.owners, dense.owners);
+        EXPECT_EQ(other.regions, dense.regions);
+    }
 }
