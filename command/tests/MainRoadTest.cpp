@@ -201,4 +201,30 @@ TEST_F(MainRoad, ImposedFieldsComeBackThroughTheSifTable)
     }
 }
 
+// Results without the template nodes' displacements: the SIF computation
+// fails, and the batch run must not go on to end as a success.
+TEST_F(MainRoad, AFailedSifComputationEndsTheRun)
+{
+    const std::string deck = dir / "run";
+    EXPECT_EXIT(
+        {
+            CoreCommandEngine engine(dir / "playback.log");
+            engine.core.statusFileName = (dir / "status.txt").c_str();
+            const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+            setenv("PATH", (dir / "nobin").c_str(), 1);
+            engine.Play("OpenMeshModel(model_type=ABAQUS, file_name='" + dir / "slab.inp" + "')\n"
+                        "InsertParamFlaw(crack_type=THRU, flaw_params=[3.5, 3.5, 3.5, 3], "
+                        "translation=[-0.5, -0.5, 5], radius=0.3)\n"
+                        "RunAnalysis(model_type=ABAQUS, file_name='" + deck + "/cracked.inp', flags=[FILE_ONLY])\n");
+            setenv("PATH", path.c_str(), 1);
+            WriteTextFile(deck + "/cracked.dtp", "NUM STEP 1\nLOADSTEP 1\nTIME 1.0\nDISPLACEMENT\n1 0 0 0\n");
+            engine.Play("ReadResponse(file_name='" + deck + "/cracked.dtp')\nComputeSif()\n"
+                        "WriteSif(file_name='" + dir / "none.csv" + "')\n");
+        },
+        testing::ExitedWithCode(5), testing::HasSubstr("Error: "));
+    EXPECT_EQ(ReadTextFile(dir / "status.txt"),
+              "ERROR_STATUS\nError: \nCannot compute SIF's because there are no displacements\n");
+    EXPECT_FALSE(fs::exists(dir / "none.csv"));
+}
+
 } // namespace
