@@ -211,10 +211,12 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ErrorExit(3, lines);
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
-    if (IsOpen(log))
-        command.Print(log);
 
+    // A command may fail while it prints (a word it maps for its lines): that
+    // ends the statement as a failed execution does.
     try {
+        if (IsOpen(log))
+            command.Print(log);
         command.Execute();
     } catch (const ZTools::ExceptBase& error) {
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
