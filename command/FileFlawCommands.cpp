@@ -63,10 +63,13 @@ std::unique_ptr<ZTools::FlawGeometry> ReadFlawFile(const String& fileName)
     }
 }
 
-/// The template record of the statement, merged into the flaw file's own.
-void MergeFileTemplate(TemplateParamsMixin& templates, ZTools::FlawGeometry& flaw, bool fileWordsWin)
+/// The template record of the statement, merged into the flaw file's own:
+/// settings the statement did not write keep the file's values, so a saved
+/// flaw is meshed as it was saved.
+void MergeFileTemplate(const ZclCommand& statement, TemplateParamsMixin& templates, ZTools::FlawGeometry& flaw,
+                       bool fileWordsWin)
 {
-    templates.params = flaw.templateParams;
+    templates.TakeStored(flaw.templateParams, statement);
     if (fileWordsWin) {
         if (const char* word = TemplateWordOf(kFrontElemWords, templates.params.FrontElemType))
             templates.frontElemType = word;
@@ -132,7 +135,7 @@ void PCmdInsertFileFlaw::Execute()
 {
     auto status = std::make_unique<ZclInsertStatus>(log);
     std::unique_ptr<ZTools::FlawGeometry> flaw = ReadFlawFile(fileName);
-    MergeFileTemplate(*this, *flaw, true);
+    MergeFileTemplate(*this, *this, *flaw, true);
     const ZTools::FlawOrient placement = FlawInsertMixin::Parse(*core);
     core->InsertFileFlaw(fileName, placement, TemplateParamsMixin::params, symmetryFlag, symmetrySurfName,
                          SymmetryType(*this), status.get());
@@ -161,7 +164,7 @@ void PCmdInsertMergedFlaw::Execute()
 {
     auto status = std::make_unique<ZclInsertStatus>(log);
     std::unique_ptr<ZTools::FlawGeometry> flaw = ReadFlawFile(fileName);
-    MergeFileTemplate(*this, *flaw, false);
+    MergeFileTemplate(*this, *this, *flaw, false);
     const ZTools::FlawOrient placement = FlawInsertMixin::Parse(*core);
     ZCore::MergeFlawOptions options;
     options.refinementLevel = refinementLevel;

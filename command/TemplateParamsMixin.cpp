@@ -1,6 +1,7 @@
 #include "command/TemplateParamsMixin.h"
 
 #include "command/KeywordTables.h"
+#include "command/ZclCommand.h"
 #include "command/ZclPrint.h"
 
 namespace {
@@ -177,6 +178,25 @@ void TemplateParamsMixin::Parse(bool defaultRadius)
         params.NotchParamType = TemplateCode(kNotchParamTypes, "notch_temp_param_type", notchTempParamType);
     if (!modelOutputType.IsEmpty())
         params.ModelOutputType = KeywordCodeOr(kOutputTypes, modelOutputType, TemplateParams::WithTemplate);
+}
+
+void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclCommand& statement)
+{
+    params = stored;
+    const auto keep = [&statement](const char* name, auto& member, const auto& value) {
+        if (!statement.Wrote(name))
+            member = value;
+    };
+    keep("progression_ratio", progressionRatio, stored.ProgRatio);
+    keep("temp_prog_ratio", tempProgRatio, stored.ProgRatio);
+    keep("num_rings", numRings, stored.NumRings);
+    keep("temp_num_rings", tempNumRings, stored.NumRings);
+    keep("num_circ", numCirc, stored.NumCirc);
+    keep("temp_num_circ", tempNumCirc, stored.NumCirc);
+    keep("max_aspect_ratio", maxAspectRatio, stored.MaxAspect);
+    keep("temp_max_aspect", tempMaxAspect, stored.MaxAspect);
+    keep("simple_ints_only", simpleIntsOnly, stored.SimpleIntersect);
+    keep("temp_simple_intersect", tempSimpleIntersect, stored.SimpleIntersect);
 }
 
 void TemplateParamsMixin::ResetParams()

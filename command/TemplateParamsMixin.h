@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+class ZclCommand;
+
 /// The crack-front element template of a batch command (radius, rings,
 /// element type, notch template, output), into a TemplateParams record that
 /// persists between the command's statements. Most settings have two names;
@@ -19,6 +21,13 @@ public:
     /// gets the relative radius 75. Throws TemplateParams::FormatException
     /// for an unknown radius type, front element type or notch template type.
     void Parse(bool defaultRadius);
+    /// Makes a stored record (a flaw file's) the group's, as the base of the
+    /// next Parse: a name of the rings, ratios, counts and simple-intersection
+    /// settings that the statement did not write takes the stored value, so
+    /// that only what the statement wrote changes the stored record. (Left
+    /// as they are, omitted names hold the built-in defaults, which differ
+    /// from a stored value and would replace it.)
+    void TakeStored(const ZTools::TemplateParams& stored, const ZclCommand& statement);
     void ResetParams();
     void Print(std::ostream& out) const;
 

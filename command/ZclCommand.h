@@ -53,6 +53,9 @@ public:
     }
     /// Index of every declared name; a name declared twice keeps its last place.
     void BuildParamIndex();
+    /// Whether the statement being run wrote the parameter; the parameters it
+    /// left out hold their defaults.
+    bool Wrote(const char* parameter) const;
 
     /// The framed report of a parameter error: a line of 77 "=", the lines,
     /// another such line and an empty line, to standard error and then to the
@@ -63,5 +66,7 @@ public:
     ZTools::Dict<ZTools::String, int> paramIndex;
     ZTools::String name;
     ZTools::Dict<ZTools::String, ZCore::ZclBinding> bindings;
+    /// The names the statement being run wrote, in its order.
+    ZTools::List<ZTools::String> written;
     std::ostream* log;
 };

@@ -58,6 +58,14 @@ void ZclCommand::BuildParamIndex()
         paramIndex.Set(params[i].name, i);
 }
 
+bool ZclCommand::Wrote(const char* parameter) const
+{
+    for (const String& writtenName : written)
+        if (writtenName == parameter)
+            return true;
+    return false;
+}
+
 void ZclCommand::PrintErrorFrame(const List<String>& lines, std::ostream* log)
 {
     WriteFrame(std::cerr, lines);

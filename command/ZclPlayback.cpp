@@ -273,8 +273,9 @@ void ZclPlayback::BindParams(const String& command, const List<String>& names, L
         throw MissingRequiredParameters(command, missing);
 }
 
-void ZclPlayback::ApplyDefaults(const List<String>& names, const List<String>& texts, const ZclCommand& block)
+void ZclPlayback::ApplyDefaults(const List<String>& names, const List<String>& texts, ZclCommand& block)
 {
+    block.written = names;
     ZTools::Dict<String, int> positions;
     for (int i = 0; i < names.Count(); ++i)
         positions.Set(names[i], i);

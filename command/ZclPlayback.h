@@ -91,9 +91,9 @@ public:
                            ZTools::List<ZclValueType>& types, ZTools::List<ZTools::String>& texts,
                            const ZclCommand& block);
     /// Writes every declared member: the written value converted by its
-    /// storage kind, or the default.
+    /// storage kind, or the default; the command keeps the written names.
     static void ApplyDefaults(const ZTools::List<ZTools::String>& names, const ZTools::List<ZTools::String>& texts,
-                              const ZclCommand& block);
+                              ZclCommand& block);
     /// The text with its backslash escapes decoded (storage kind 0).
     static ZTools::String DecodeEscapes(const ZTools::String& text);
     /// The name of a value type in messages; the nameless list-of-list types

@@ -78,6 +78,9 @@ struct DataFlawTractCore : RecordingCore {
         return "elem" + Real(t.FrontElemType) + "/notch" + Real(t.NotchParamType) + "/rings" + Real(t.NumRings);
     }
 
+    /// The template record of the last file or merged flaw insertion.
+    ZTools::TemplateParams lastTemplate;
+
     void IntegrateStep(int step) override { Record("IntegrateStep", step); }
     void WriteFatigueData(const ZTools::String& fileName, const ZTools::List<WriteFatigueFlags>& flags, int step,
                           int front, int point, const ZTools::GrowthParams&,
@@ -103,6 +106,7 @@ struct DataFlawTractCore : RecordingCore {
                         const ZTools::TemplateParams& templateParams, bool symmetric, const ZTools::String& surface,
                         int surfaceType, ZCore::Z3DCoreStatusHandler* status) override
     {
+        lastTemplate = templateParams;
         Record("InsertFileFlaw", fileName, Orient(placement), Templ(templateParams), symmetric, surface, surfaceType,
                status != nullptr);
     }
@@ -110,6 +114,7 @@ struct DataFlawTractCore : RecordingCore {
                           const ZCore::MergeFlawOptions& options, const ZTools::TemplateParams& templateParams,
                           ZCore::Z3DCoreStatusHandler* status) override
     {
+        lastTemplate = templateParams;
         Record("InsertMergedFlaw", fileName, Orient(placement), options.refinementLevel, options.symmetric,
                options.symmetrySurfaceName, options.symmetrySurfaceType, Templ(templateParams), status != nullptr);
     }

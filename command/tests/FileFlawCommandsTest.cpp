@@ -53,6 +53,55 @@ TEST(FileFlawCommands, FileFlawsTakeTheFilesTemplateWordsAndMergedOnesTheStateme
         << log;
 }
 
+TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
+{
+    TempDirectory dir;
+    const std::string file = dir / "rings.crk";
+    ZTools::TemplateParams stored;
+    stored.SetDefaults();
+    stored.ProgRatio = 1.5;
+    stored.NumRings = 5;
+    stored.NumCirc = 12;
+    stored.MaxAspect = 3.0;
+    stored.SimpleIntersect = true;
+    {
+        std::ofstream out(file);
+        ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, stored)->Write(out);
+    }
+    struct Case {
+        const char* name;
+        std::string script;
+        double progRatio;
+        int numRings;
+        int numCirc;
+        double maxAspect;
+        bool simpleIntersect;
+    };
+    const std::string named = "(file_name='" + file + "'";
+    const Case cases[] = {
+        {"file flaw as saved", "InsertFileFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
+        {"merged flaw as saved", "InsertMergedFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
+        {"written settings, either name of a pair",
+         "InsertFileFlaw" + named + ", num_rings=4, temp_prog_ratio=2.5, simple_ints_only=false)", 2.5, 4, 12, 3.0,
+         false},
+        // a value equal to the built-in default is still the statement's
+        {"written defaults", "InsertMergedFlaw" + named + ", num_circ=8, temp_max_aspect=2.0)", 1.5, 5, 8, 2.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFlawTractEngine engine(dir / "playback.log");
+        engine.Play(c.script + "\n");
+        ASSERT_EQ(engine.core.calls.size(), 1u);
+        const ZTools::TemplateParams& used = engine.core.lastTemplate;
+        EXPECT_EQ(used.ProgRatio, c.progRatio);
+        EXPECT_EQ(used.NumRings, c.numRings);
+        EXPECT_EQ(used.NumCirc, c.numCirc);
+        EXPECT_EQ(used.MaxAspect, c.maxAspect);
+        EXPECT_EQ(used.SimpleIntersect, c.simpleIntersect);
+        EXPECT_EQ(used.FrontElemType, stored.FrontElemType);
+    }
+}
+
 TEST(FileFlawCommands, UserFlawsPassTheirPointsMeshAndOptions)
 {
     TempDirectory dir;
