@@ -1,4 +1,5 @@
 #pragma once
+#include "command/tests/ErrorFrames.h"
 #include "base/InterpFunc.h"
 #include "command/CrackTractCommands.h"
 #include "command/FatigueDataCommands.h"
@@ -240,24 +241,15 @@ template <std::size_t N>
 void ExpectBatchExits(const BatchExitCase (&cases)[N])
 {
     TempDirectory dir;
-    const std::string rule(77, '=');
     for (const BatchExitCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / "playback.log");
         std::filesystem::remove(dir / "status.txt");
-        std::string frame = rule + "\n";
+        const std::string frame = ErrorFrame(c.frame);
         std::string status = c.code == 3 ? "ERROR_PARAMETER" : "ERROR_STATUS";
-        for (const std::string& line : c.frame) {
-            frame += line + "\n";
+        for (const std::string& line : c.frame)
             status += "\n" + line;
-        }
-        frame += rule + "\n\n";
-        std::string pattern;
-        for (const char ch : frame) {
-            if (std::string("\\()[]{}.*+?^$|").find(ch) != std::string::npos)
-                pattern += '\\';
-            pattern += ch;
-        }
+        const std::string pattern = MatchLiterally(frame);
         EXPECT_EXIT(
             {
                 DataFlawTractEngine engine(dir / "playback.log");

@@ -1,4 +1,5 @@
 #pragma once
+#include "command/tests/ErrorFrames.h"
 #include "command/CrackGrowthCommands.h"
 #include "command/GrowthParamCommands.h"
 #include "command/RunControlCommands.h"
@@ -146,27 +147,6 @@ struct GrowthRecordingCore : RecordingCore {
     void SetLoadSchedule(const ZTools::String& fileName) override { Record("SetLoadSchedule", fileName); }
 };
 
-/// The text as a regular expression that matches it literally.
-inline std::string MatchLiterally(const std::string& text)
-{
-    std::string pattern;
-    for (const char c : text) {
-        if (std::string("\\()[]{}.*+?^$|").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
-/// The framed report that ends a run: the lines between two rules of 77 "=".
-inline std::string ErrorFrame(const std::vector<std::string>& lines)
-{
-    const std::string rule(77, '=');
-    std::string frame = rule + "\n";
-    for (const std::string& line : lines)
-        frame += line + "\n";
-    return frame + rule + "\n\n";
-}
 
 /// A test of the growth commands: the growth models and the load schedule
 /// installed as at start-up, and a directory of its own.

@@ -1,4 +1,5 @@
 #pragma once
+#include "command/tests/ErrorFrames.h"
 // An engine over the flaw insertion, analysis, SIF and SIF table commands
 // (with the model file and run control commands scripts begin with) and a
 // core that records those calls instead of making them.
@@ -261,15 +262,6 @@ struct ExitCase {
     const char* status;
 };
 
-/// The lines framed by two rules of 77 "=" and followed by an empty line.
-inline std::string ErrorFrame(const std::vector<std::string>& lines)
-{
-    const std::string rule(77, '=');
-    std::string frame = rule + "\n";
-    for (const std::string& line : lines)
-        frame += line + "\n";
-    return frame + rule + "\n\n";
-}
 
 /// Runs each case after SetStatusFile on the recording core: the run ends
 /// with the case's code and frame (on standard error and in the log), the
