@@ -7,6 +7,8 @@
 #include "base/NumberText.h"
 #include "base/ReadAllOrNothing.h"
 
+#include <limits>
+
 namespace ZTools {
 
 namespace {
@@ -684,6 +686,9 @@ void LoadSpectrum::ReadFrom(EventLineReader& reader)
                 }
                 if (range.count > 1)
                     multiCount = true;
+                if (range.count > 0 ? numCycles > std::numeric_limits<int>::max() - range.count
+                                    : numCycles < std::numeric_limits<int>::min() - range.count)
+                    reader.Fail<SpectrumError>("the ranges count more cycles than a pass can hold");
                 numCycles += range.count;
                 ranges.Append(range);
             }

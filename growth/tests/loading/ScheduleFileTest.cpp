@@ -325,6 +325,10 @@ TEST(ScheduleFile, BadSectionsLeaveTheScheduleAsItWas)
          "format", 0},
         {"bad item", Section(2, "SIMPLE_CYCLIC (\nKMAX:\nONE_STEP: 1 NONE\n)\n"), "format", 9},
         {"two-value spectrum row", Section(2, spectrum), "spectrum", 15},
+        {"spectrum counting more cycles than an int holds",
+         Section(2, "SPECTRUM (\nREPEAT_COUNT: 1\nNUM_SPECTRA: 1\nONE_STEP: 1 NONE 1 1 0\nSPECTRUM\n(\n"
+                    "CURRENT: 0 0\nNUM_RANGES: 2\n1 0.5 2147483647\n1 0.5 1\n)\n)\n"),
+         "spectrum", 16},
     };
     for (const BadSection& bad : cases) {
         SCOPED_TRACE(bad.what);
