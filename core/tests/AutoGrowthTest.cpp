@@ -202,7 +202,7 @@ public:
             const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
             const ZTools::Trivex u(0.0, a * std::cos(theta / 2.0) * (kappa - 1.0 + 2.0 * std::pow(std::sin(theta / 2.0), 2)),
                                    a * std::sin(theta / 2.0) * (kappa + 1.0 - 2.0 * std::pow(std::cos(theta / 2.0), 2)));
-            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, -1});
+            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, 1});
         }
         if (flags)
             *flags |= Z3DCore::Results;
@@ -210,9 +210,10 @@ public:
     }
 };
 
-// Disabled: the through crack now inserts and its SIFs come back, but the
-// automatic growth stops in its first step with 180 (the front fit of the
-// through crack fails); the checks are those automatic growth must pass.
+// Disabled: the first two growth steps now fit, grow and re-mesh, but the
+// re-meshing of the third step's grown crack fails in the mesher ("watertight
+// mesh error" while the template splits the body faces); the checks are those
+// automatic growth must pass.
 TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
 {
     TempDirectory dir;
@@ -224,7 +225,9 @@ TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
     core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
         return std::make_unique<ModeIWrapper>(code, store);
     };
-    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    std::unique_ptr<ZTools::FemModel> block = CoreTest::Block();
+    block->AddLoadStep();
+    core.OpenMeshMemModel(std::move(block), "block", 0, List<int>());
     ZTools::TemplateParams params;
     params.SetDefaults();
     std::unique_ptr<ZTools::FlawGeometry> built = ZTools::createCrackFlaw(1, List<double>{3.5, 3.5, 3.5, 11.0}, params);
