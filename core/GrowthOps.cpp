@@ -70,6 +70,25 @@ double FitSizeTolerance(const ZTools::FlawGeometry& flaw)
     return std::sqrt(flaw.MeanPatchArea()) / 100.0;
 }
 
+/// A closed front's fitted lists end where they start, so that the growth
+/// takes the front as a loop: the Hermite fit, the default of closed fronts,
+/// gives one point per front node without repeating the first at the end.
+void CloseFittedLoops(const List<bool>& closed, List<List<Trivex>>& newPoints, List<List<Trivex>>& basePoints,
+                      List<List<double>>& extensions)
+{
+    for (int j = 0; j < closed.Count() && j < newPoints.Count(); ++j) {
+        List<Trivex>& points = newPoints[j];
+        if (!closed[j] || points.Count() < 3 || points[0] == points[-1])
+            continue;
+        if (j >= basePoints.Count() || j >= extensions.Count() || basePoints[j].Count() != points.Count() ||
+            extensions[j].Count() != points.Count())
+            continue;
+        points.Append(Trivex(points[0]));
+        basePoints[j].Append(Trivex(basePoints[j][0]));
+        extensions[j].Append(double(extensions[j][0]));
+    }
+}
+
 FitFrontParams::FitData DefaultFitRecord()
 {
     return FitFrontParams::FitData();
@@ -196,6 +215,7 @@ bool Z3DCore::CheckFit(ZTools::FemModel& model, const ZTools::FemResults& result
         fitter->FlattenToFrontPlanes(newPoints);
     }
 
+    CloseFittedLoops(closed, newPoints, basePoints, extensions);
     for (int j = 0; j < fronts && j < newPoints.Count(); ++j) {
         growthData->SetFitFrt(-1, j, newPoints[j]);
         growthData->SetFitOld(-1, j, basePoints[j]);

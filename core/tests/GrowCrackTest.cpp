@@ -110,7 +110,7 @@ void ExpectGrownCircle(const Z3DCore& core, double radius, double tolerance, dou
     EXPECT_TRUE(core.stateFlags & Z3DCore::GrowStepDone);
 }
 
-TEST(GrowCrack, DISABLED_APennyCrackGrowsByTheMedianStepAllRound)
+TEST(GrowCrack, APennyCrackGrowsByTheMedianStepAllRound)
 {
     const CoreTest::CrackedBlockState& state = PennyInCube();
     ASSERT_TRUE(state.model);
