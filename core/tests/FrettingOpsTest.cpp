@@ -7,6 +7,7 @@
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemResults.h"
 #include "growth/fretting/FrettingLifeData.h"
+#include "growth/fretting/FrettingNucleationLife.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,50 @@ TEST(Fretting, LifeDataIsReadAndFitted)
         EXPECT_EQ(error.code, 101);
     }
     EXPECT_EQ(f.core.frettingParams->lifeData->points.Count(), 4);
+}
+
+// Nucleation over an imported model: the model of the type is built and
+// evaluated, its result saved; a residual node file or a save file that
+// cannot be opened is refused with its name, and the evaluation before the
+// save has still replaced the model.
+TEST(Fretting, NucleationIsEvaluatedAndSaved)
+{
+    TempDirectory dir;
+    FrettingCore f(dir);
+    WriteTextFile(dir / "b.dtp", "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
+    f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "b.dtp").c_str()}, List<Pair<int, int>>{{1, 1}},
+                           List<String>(), 0);
+    int type = 7;
+    const std::string saved = dir / "nucleation.txt";
+    f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, saved.c_str(), false, ZTools::InterpFunc(), "",
+                                {1, -1}, {-1, -1});
+    ASSERT_TRUE(f.core.frettingParams->nucleationLife);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    const ZTools::FrettingNucleationLife* first = f.core.frettingParams->nucleationLife.get();
+
+    struct Row {
+        const char* name;
+        std::string residualFile;
+        std::string saveFile;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"residual nodes", dir / "none.txt", "", dir / "none.txt"},
+        {"save file", "", dir / "no/such/dir/out.txt", dir / "no/such/dir/out.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, row.saveFile.c_str(),
+                                        !row.residualFile.empty(), ZTools::InterpFunc(), row.residualFile.c_str(),
+                                        {1, -1}, {-1, -1});
+            FAIL() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 101);
+            EXPECT_STREQ(error.detail, row.detail.c_str());
+        }
+    }
+    EXPECT_NE(f.core.frettingParams->nucleationLife.get(), first);
 }
 
 } // namespace
