@@ -398,6 +398,13 @@ List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List
         limit = params.maxKinkAngle > 0.0 ? 1.05 * params.maxKinkAngle : 0.01;
     else
         return statuses;
+    for (const List<double>& angles : fitter.kinkAngles)
+        for (int k = 0; k < angles.Count(); ++k)
+            if (std::fabs(angles[k]) > limit)
+                ZTools::Logger::Instance().Info(
+                    ZTools::TextCatalog::Instance().TranslateC(
+                        "Computed kink at %d is %f; exceeds specifed max kink angle"),
+                    k, angles[k] * 180.0 / 3.14);
     for (int i = 0; i < fronts && i < fitter.fitNewPoints.Count(); ++i) {
         const List<Trivex>& fitted = fitter.fitNewPoints[i];
         const List<Trivex>& base = fitter.fitOldPoints[i];
