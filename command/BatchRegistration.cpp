@@ -1,7 +1,10 @@
 #include "command/BatchRegistration.h"
 
+#include "command/DumpCommands.h"
+#include "command/FrettingCommands.h"
 #include "command/ModelFileCommands.h"
 #include "command/RunControlCommands.h"
+#include "command/SubmodelerCommand.h"
 #include "command/UnitsCommands.h"
 
 #include <memory>
@@ -19,8 +22,12 @@ void Register(ZclCommandTable& table, const char* key, ZCore::Z3DCore* core, std
 void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTable& table, int /*argc*/,
                            char** /*argv*/)
 {
-    // Keys in the table's fixed order; a key is the command's name.
+    // Keys in the table's fixed order; a key is the command's name. Two keys
+    // differ from their class: "WriteResolvedSif" and "WriteGrowthRateFIle".
     Register<PCmdCloseModel>(table, "CloseModel", core, log);
+    Register<PCmdFretModelImport>(table, "FretModelImport", core, log);
+    Register<PCmdFretNucleationCycles>(table, "FretNucleationCycles", core, log);
+    Register<PCmdFretNucleationDataImport>(table, "FretNucleationDataImport", core, log);
     Register<PCmdGetBuildInfo>(table, "GetBuildInfo", core, log);
     Register<PCmdInclude>(table, "Include", core, log);
     Register<PCmdOpenZdbModel>(table, "OpenZdbModel", core, log);
@@ -33,4 +40,8 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdSetUnits>(table, "SetUnits", core, log);
     Register<PCmdSetUserExtensionsFile>(table, "SetUserExtensionsFile", core, log);
     Register<PCmdSetWorkingDirectory>(table, "SetWorkingDirectory", core, log);
+    Register<PCmdSubmodeler>(table, "Submodeler", core, log);
+    Register<PCmdWriteInternal>(table, "WriteInternal", core, log);
+    Register<PCmdTestDumpFemModel>(table, "TestDumpFemModel", core, log);
+    Register<PCmdTestDumpReconGroups>(table, "TestDumpReconGroups", core, log);
 }
