@@ -211,10 +211,18 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ErrorExit(3, lines);
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
-    if (IsOpen(log))
-        command.Print(log);
 
+    // A command's Print may convert a word (a model type, say) and fail: that
+    // is an error of the statement like one of its Execute. The empty line
+    // closes a command's block; a command that prints no block (a diagnostic
+    // dump) leaves no line at all.
+    bool printed = false;
     try {
+        if (IsOpen(log)) {
+            const std::streampos before = log.tellp();
+            command.Print(log);
+            printed = before == std::streampos(-1) || log.tellp() != before;
+        }
         command.Execute();
     } catch (const ZTools::ExceptBase& error) {
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
@@ -225,7 +233,7 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         CommandFailed("unknown exception");
     }
 
-    if (IsOpen(log))
+    if (printed)
         log << '\n' << std::flush;
     command.ResetParams();
     return true;

@@ -587,25 +587,27 @@ public:
     // ---- Plain operations ----
 
     /// Inserts a parametric flaw (only its anchor lists may change).
-    void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement, int refinementLevel,
-                         Z3DCoreStatusHandler* statusHandler);
+    /// Virtual (after every operation of the table) so that a test double
+    /// can take the flaw the batch command builds.
+    virtual void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement,
+                                 int refinementLevel, Z3DCoreStatusHandler* statusHandler);
     /// Inserts several flaws read from files.
-    void InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, Z3DCoreStatusHandler* statusHandler);
+    virtual void InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, Z3DCoreStatusHandler* statusHandler);
     /// Inserts a flaw given by user boundary points.
-    void InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<int>& frontFlags,
-                            const ZTools::String& fileName, int numSmooth, const ZTools::FlawOrient& placement,
-                            const UserFlawOptions& options, const ZTools::TemplateParams& templateParams,
-                            Z3DCoreStatusHandler* statusHandler);
+    virtual void InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<int>& frontFlags,
+                                    const ZTools::String& fileName, int numSmooth, const ZTools::FlawOrient& placement,
+                                    const UserFlawOptions& options, const ZTools::TemplateParams& templateParams,
+                                    Z3DCoreStatusHandler* statusHandler);
     /// Inserts a flaw given as a user mesh.
-    void InsertUserMeshFlaw(int flawType, const ZTools::String& meshFile,
-                            const ZTools::List<ZTools::String>& frontGroups,
-                            const ZTools::List<ZTools::Trivex>& frontPoints, double scaling, bool doReverse,
-                            const ZTools::FlawOrient& placement, const UserFlawOptions& options,
-                            const ZTools::TemplateParams& templateParams, Z3DCoreStatusHandler* statusHandler);
+    virtual void InsertUserMeshFlaw(int flawType, const ZTools::String& meshFile,
+                                    const ZTools::List<ZTools::String>& frontGroups,
+                                    const ZTools::List<ZTools::Trivex>& frontPoints, double scaling, bool doReverse,
+                                    const ZTools::FlawOrient& placement, const UserFlawOptions& options,
+                                    const ZTools::TemplateParams& templateParams, Z3DCoreStatusHandler* statusHandler);
     /// Inserts an already built flaw, taking it over.
     void InsertMemFlaw(std::unique_ptr<ZTools::FlawGeometry> flaw, Z3DCoreStatusHandler* statusHandler);
     /// One-step fatigue life integration (a negative step: all steps).
-    void IntegrateStep(int step);
+    virtual void IntegrateStep(int step);
     /// Takes an already built FE model as the current model.
     void OpenMeshMemModel(std::unique_ptr<ZTools::FemModel> model, const ZTools::String& modelName, int modelType,
                           const ZTools::List<int>& retainedNodes);
@@ -917,7 +919,7 @@ public:
     /// front point (step -1 the latest); a point that does not exist warns
     /// and leaves the file empty, a file that does not open is told on
     /// standard error.
-    void DebugDumpGrowthData(const ZTools::String& fileName, int step, int front, int point);
+    virtual void DebugDumpGrowthData(const ZTools::String& fileName, int step, int front, int point);
     /// The front fitter of the inserted flaw: per front its points, the
     /// crack surface's normal at each and its segments, over the growth data.
     std::unique_ptr<ZTools::FlawFront> MakeFrontFitter();
