@@ -1,12 +1,14 @@
 #include "command/BatchRegistration.h"
 
 #include "command/AnalysisCommands.h"
+#include "command/CrackGrowthCommands.h"
 #include "command/CrackTractCommands.h"
 #include "command/DumpCommands.h"
 #include "command/FatigueDataCommands.h"
 #include "command/FileFlawCommands.h"
 #include "command/FlawInsertCommands.h"
 #include "command/FrettingCommands.h"
+#include "command/GrowthParamCommands.h"
 #include "command/MeshingCommands.h"
 #include "command/ModelFileCommands.h"
 #include "command/RunControlCommands.h"
@@ -32,8 +34,11 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
 {
     // Keys in the table's fixed order; a key is the command's name. Two keys
     // differ from their class: "WriteResolvedSif" and "WriteGrowthRateFIle".
+    Register<PCmdAutoGrowth>(table, "AutoGrowth", core, log);
+    Register<PCmdCheckGrowthStatus>(table, "CheckGrowthStatus", core, log);
     Register<PCmdCloseModel>(table, "CloseModel", core, log);
     Register<PCmdComputeCOD>(table, "ComputeCOD", core, log);
+    Register<PCmdComputeGrowthParams>(table, "ComputeGrowthParams", core, log);
     Register<PCmdComputeJRings>(table, "ComputeJRings", core, log);
     Register<PCmdComputeSif>(table, "ComputeSif", core, log);
     Register<PCmdCrackTractConst>(table, "CrackTractConst", core, log);
@@ -47,6 +52,9 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdFretNucleationCycles>(table, "FretNucleationCycles", core, log);
     Register<PCmdFretNucleationDataImport>(table, "FretNucleationDataImport", core, log);
     Register<PCmdGetBuildInfo>(table, "GetBuildInfo", core, log);
+    Register<PCmdGrowCrack>(table, "GrowCrack", core, log);
+    Register<PCmdGrowCrackFromFile>(table, "GrowCrackFromFile", core, log);
+    Register<PCmdGrowMergeCrack>(table, "GrowMergeCrack", core, log);
     Register<PCmdInclude>(table, "Include", core, log);
     Register<PCmdInsertFileFlaw>(table, "InsertFileFlaw", core, log);
     Register<PCmdInsertMergedFlaw>(table, "InsertMergedFlaw", core, log);
@@ -59,13 +67,18 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdOpenZdbModel>(table, "OpenZdbModel", core, log);
     Register<PCmdOpenMeshModel>(table, "OpenMeshModel", core, log);
     Register<PCmdReadCIData>(table, "ReadCIData", core, log);
+    Register<PCmdReadFullGrowthHist>(table, "ReadFullGrowthHist", core, log);
+    Register<PCmdReadGrowthParams>(table, "ReadGrowthParams", core, log);
     Register<PCmdReadResponse>(table, "ReadResponse", core, log);
     Register<PCmdRunAnalysis>(table, "RunAnalysis", core, log);
     Register<PCmdSaveZdbModel>(table, "SaveZdbModel", core, log);
+    Register<PCmdSaveGrowthParams>(table, "SaveGrowthParams", core, log);
     Register<PCmdSaveMeshModel>(table, "SaveMeshModel", core, log);
     Register<PCmdSetDisplayUnits>(table, "SetDisplayUnits", core, log);
     Register<PCmdSetEdgeParameters>(table, "SetEdgeParameters", core, log);
     Register<PCmdSetFemUnits>(table, "SetFemUnits", core, log);
+    Register<PCmdSetGrowthParams>(table, "SetGrowthParams", core, log);
+    Register<PCmdSetLoadSchedule>(table, "SetLoadSchedule", core, log);
     Register<PCmdSetMeshingParameters>(table, "SetMeshingParameters", core, log);
     Register<PCmdSetStatusFile>(table, "SetStatusFile", core, log);
     Register<PCmdSetUnits>(table, "SetUnits", core, log);
@@ -78,6 +91,7 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdWriteEPJ>(table, "WriteEPJ", core, log);
     Register<PCmdWriteFatigueData>(table, "WriteFatigueData", core, log);
     Register<PCmdWriteGrowthData>(table, "WriteGrowthData", core, log);
+    Register<PCmdWriteGrowthParams>(table, "WriteGrowthParams", core, log);
     Register<PCmdWriteGrowthRateFile>(table, "WriteGrowthRateFIle", core, log);
     Register<PCmdWriteResolved>(table, "WriteResolvedSif", core, log);
     Register<PCmdWriteResolvedMaxDir>(table, "WriteResolvedMaxDir", core, log);
