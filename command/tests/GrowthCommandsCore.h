@@ -2,6 +2,7 @@
 #include "command/CrackGrowthCommands.h"
 #include "command/GrowthParamCommands.h"
 #include "command/RunControlCommands.h"
+#include "command/tests/ErrorFrame.h"
 #include "command/tests/GroupEngine.h"
 #include "command/tests/RecordingCore.h"
 
@@ -156,16 +157,6 @@ inline std::string MatchLiterally(const std::string& text)
         pattern += c;
     }
     return pattern;
-}
-
-/// The framed report that ends a run: the lines between two rules of 77 "=".
-inline std::string ErrorFrame(const std::vector<std::string>& lines)
-{
-    const std::string rule(77, '=');
-    std::string frame = rule + "\n";
-    for (const std::string& line : lines)
-        frame += line + "\n";
-    return frame + rule + "\n\n";
 }
 
 /// A test of the growth commands: the growth models and the load schedule

@@ -8,6 +8,7 @@
 #include "command/RunControlCommands.h"
 #include "command/SifCommands.h"
 #include "command/SifWriteCommands.h"
+#include "command/tests/ErrorFrame.h"
 #include "command/tests/GroupEngine.h"
 #include "command/tests/RecordingCore.h"
 #include "base/tests/TestFiles.h"
@@ -260,16 +261,6 @@ struct ExitCase {
     std::vector<std::string> frame;
     const char* status;
 };
-
-/// The lines framed by two rules of 77 "=" and followed by an empty line.
-inline std::string ErrorFrame(const std::vector<std::string>& lines)
-{
-    const std::string rule(77, '=');
-    std::string frame = rule + "\n";
-    for (const std::string& line : lines)
-        frame += line + "\n";
-    return frame + rule + "\n\n";
-}
 
 /// Runs each case after SetStatusFile on the recording core: the run ends
 /// with the case's code and frame (on standard error and in the log), the
