@@ -179,6 +179,28 @@ TEST_F(CrackGrowthCommands, GoldenLog)
                   "executing a CheckGrowthStatus command\n\n");
 }
 
+TEST_F(CrackGrowthCommands, AutoGrowthPrintsItsSifSettingsAndNoCheckLineWhenTheCheckIsOn)
+{
+    {
+        RecordingEngine engine(dir / "playback.log");
+        engine.Play("AutoGrowth(model_type=NASTRAN, cur_step=0, file_name='n', sif_method=VCCT, do_therm_terms=true, "
+                    "ref_temp=20, check_Kc=true, command='nastran x.bdf', global_model='g.bdf')\n");
+    }
+    const std::string log = ReadTextFile(dir / "playback.log");
+    EXPECT_EQ(log.substr(0, log.find("    num_steps")),
+              "executing an AutoGrowth command\n"
+              "    model_type         : NASTRAN\n"
+              "    cur_step           : 0\n"
+              "    file_name          : n\n"
+              "    sif_method              : VCCT\n"
+              "    do_therm_terms          : 1\n"
+              "    ref_temp                : 20\n");
+    EXPECT_NE(log.find("    check_Kc            : 1\n"), std::string::npos) << log;
+    // The block is printed before the merged global model gets its default tolerance.
+    EXPECT_NE(log.find("    merge_tol          : -1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("    global_model       : g.bdf\n"), std::string::npos) << log;
+}
+
 TEST_F(CrackGrowthCommandsDeathTest, BadWordsAndMissingParametersEndTheRunBeforeTheCore)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "command/tests/GrowthCommandsCore.h"
 
+#include "base/Logger.h"
 #include "base/tests/TestFiles.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemResults.h"
@@ -245,9 +246,6 @@ TEST_F(GrowthParamCommands, SaveWritesTheParametersTheCoreHolds)
     EXPECT_EQ(ReadTextFile(dir / "g.txt").substr(0, 14), "GROWTH_PARAMS\n");
 }
 
-} // namespace growth_param_command_tests
-
-namespace growth_param_command_tests {
 
 TEST_F(GrowthParamCommandsDeathTest, AFailedGrowthComputationEndsTheBatchRun)
 {
@@ -267,6 +265,20 @@ TEST_F(GrowthParamCommandsDeathTest, AFailedGrowthComputationEndsTheBatchRun)
         MatchLiterally(ErrorFrame({"Error: ", "subcritical growth without a crack growth-rate model"})));
     EXPECT_EQ(ReadTextFile(dir / "status.txt").substr(0, 13), "ERROR_STATUS\n");
     EXPECT_EQ(ReadTextFile(dir / "playback.log").find("after_the_end"), std::string::npos);
+}
+
+
+TEST_F(GrowthParamCommandsDeathTest, SavingWithoutGrowthParametersWarnsAndWritesNothing)
+{
+    const std::string saved = dir / "saved.txt";
+    EXPECT_EXIT(
+        {
+            ZTools::Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
+            RealEngine engine(dir / "playback.log");
+            engine.Play("SaveGrowthParams(file_name='" + saved + "')\n");
+        },
+        testing::ExitedWithCode(5), "Set growth parameters before using SaveGrowthParams");
+    EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 } // namespace growth_param_command_tests
