@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -113,6 +114,9 @@ void Z3DCore::WriteInternal(const ZTools::String& request, const ZTools::String&
     std::ostringstream out;
     if (words.Count() >= 2 && words[0] == "material" && words[1] == "matrices") {
         const double temperature = words.Count() >= 3 ? NumberOr0(words[2]) : 0.0;
+        // Every digit a double holds: a reader checks that the stiffness and
+        // the compliance are inverse to each other.
+        out.precision(std::numeric_limits<double>::max_digits10);
         ZTools::ModelMaterials materials(*femModel);
         const ZTools::Trivex origin;
         for (const auto entry : femModel->materials) {

@@ -326,6 +326,11 @@ void GeomRecon::SetRegionMaterial(int region, int material)
     region_material->Set(region, material);
 }
 
+bool GeomRecon::DumpGroups() const
+{
+    return recon && recon->DumpGroups();
+}
+
 void GeomRecon::Reconstruct(bool report)
 {
     recon = std::make_unique<TopoRecon3D>(kink_angle, 0);

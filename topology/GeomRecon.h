@@ -138,6 +138,10 @@ public:
     /// Rebuilds topology, edge curves and facet patches from the input; with `report` set,
     /// warns about extreme facet size ratios.
     void Reconstruct(bool report);
+    /// Writes the region, face, edge and vertex groups of the reconstruction to
+    /// "test_grp.grp" in the current directory; false before a reconstruction
+    /// or when the file cannot be written.
+    bool DumpGroups() const;
 
     /// Chains the edge groups' segments and fits their curves.
     void BuildEdgeCurves();

@@ -1,4 +1,5 @@
 #include "command/tests/BatchCommandEngine.h"
+#include "command/tests/ErrorFrames.h"
 
 #include "base/tests/TestFiles.h"
 
@@ -202,18 +203,6 @@ TEST(RunControlCommands, IncludedScriptsRunInStatementOrder)
     EXPECT_EQ(ZclPlayback::Current()->Depth(), 0);
 }
 
-/// The text as a regular expression that matches it literally.
-std::string Literally(const std::string& text)
-{
-    std::string pattern;
-    for (const char c : text) {
-        if (std::string("\\()[]{}.*+?^$|").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 struct BatchExit {
     const char* name;
     std::string script;
@@ -277,7 +266,7 @@ TEST(BatchCommandsDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
                 engine.Play("SetStatusFile(file_name='" + dir / "status.txt" + "')\n" + c.script +
                             "\nCloseModel()\n");
             },
-            testing::ExitedWithCode(c.code), Literally(frame));
+            testing::ExitedWithCode(c.code), MatchLiterally(frame));
         const std::string log = ReadTextFile(dir / "playback.log");
         EXPECT_NE(log.find(frame), std::string::npos) << log;
         EXPECT_EQ(log.find("CloseModel command"), std::string::npos) << log;
