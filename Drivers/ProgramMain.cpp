@@ -1,0 +1,197 @@
+#include "Drivers/ProgramMain.h"
+
+#include "Drivers/BuildInfo.h"
+#include "base/Logger.h"
+#include "base/SettingsRegistry.h"
+#include "base/String.h"
+#include "base/TextCatalog.h"
+#include "command/BatchRegistration.h"
+#include "command/ZclCommandTable.h"
+#include "command/ZclPlayback.h"
+#include "core/Z3DCore.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+using ZTools::Logger;
+using ZTools::SettingsRegistry;
+using ZTools::String;
+
+const char* const kRuntimeSection = "runtime_only";
+const char* const kPlaybackLog = "playback.log";
+
+const char* Translated(const char* text)
+{
+    return ZTools::TextCatalog::Instance().TranslateC(text);
+}
+
+/// What the command line asks for.
+struct CommandLine {
+    String script;
+    String language;
+    bool gui = true;
+    /// 1 or 4 when "-glv1" or "-glv4" was given; only the GUI chooses its
+    /// OpenGL back-end by it.
+    int glVersion = 0;
+};
+
+/// Reads the options after the program path; false after reporting the first
+/// error. An option is recognised by its beginning ("-bogus" is "-batch").
+bool ScanOptions(int argc, char** argv, CommandLine& line)
+{
+    Logger& log = Logger::Instance();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
+        if (argument.empty())
+            continue;
+        if (argument.starts_with("-b")) {
+            if (i + 1 >= argc || argv[i + 1] == nullptr) {
+                log.Error("%s", Translated("No batch file name given"));
+                return false;
+            }
+            line.script = String(argv[++i]);
+            line.gui = false;
+        } else if (argument.starts_with("-l")) {
+            if (i + 1 >= argc || argv[i + 1] == nullptr) {
+                log.Error("%s", Translated("No language specified"));
+                return false;
+            }
+            line.language = String(argv[++i]);
+        } else if (argument.starts_with("-glv1")) {
+            line.glVersion = 1;
+        } else if (argument.starts_with("-glv4")) {
+            line.glVersion = 4;
+        } else {
+            log.Warning(Translated("Unknown command line argument: %s"), argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The installation directory when ZORVA3D_PATH is not set: the program
+/// path's directory, or, for a program started through PATH (a bare name),
+/// the running executable's, so that the installation's files are never
+/// looked for in the working directory.
+void SetInstallationDirectory(const char* programPath)
+{
+    String directory = programPath != nullptr ? String(programPath).PathDirectory() : String();
+    if (directory.IsEmpty()) {
+        std::error_code error;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error)
+            directory = String(executable.parent_path().string().c_str());
+    }
+    if (directory.IsEmpty() || setenv("ZORVA3D_PATH", directory.CStr(), 1) != 0)
+        Logger::Instance().Warning("%s", Translated("Failed to get/set ZORVA3D_PATH env"));
+}
+
+/// Loads the settings file, or moves the one of earlier versions to its
+/// place, and settles the language of the command line against the saved one.
+void LoadSettings(const String& commandLineLanguage)
+{
+    SettingsRegistry& settings = SettingsRegistry::Instance();
+    settings.SetName("zorva3d");
+    // The store marks the start without a settings file itself only when the
+    // former file was moved; it counts as well when there was none at all.
+    if (!settings.LoadProfile("Orbek", "Zorva3D"))
+        settings.WriteString(kRuntimeSection, "new_registry_file", "true");
+
+    const String saved = settings.ReadString("prog_defs", "language", "english");
+    if (!commandLineLanguage.IsEmpty() && commandLineLanguage != saved)
+        settings.WriteString(kRuntimeSection, "cmd line language", commandLineLanguage.CStr());
+}
+
+/// Empties the process's engine slot when the batch run ends, also by an
+/// exception, so that no engine outlives the command table it plays from.
+struct CurrentEngineRelease {
+    ~CurrentEngineRelease() { ZclPlayback::Current().reset(); }
+};
+
+int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, bool& scriptStarted)
+{
+    Logger& logger = Logger::Instance();
+    ZclCommandTable table;
+    std::ofstream log(kPlaybackLog, std::ios::out | std::ios::trunc);
+    if (!log) {
+        logger.Warning(Translated("File Error: cannot open %s"), kPlaybackLog);
+        return 1;
+    }
+    RegisterBatchCommands(&core, &log, table, argc, argv);
+
+    // A directory opens as a stream that reads nothing: it would play as an
+    // empty script and report success.
+    std::error_code error;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(script.CStr(), error))
+        in.open(script.CStr());
+    if (!in.is_open()) {
+        logger.Warning(Translated("File Error: cannot open %s"), script.CStr());
+        return 1;
+    }
+
+    ZclPlayback::Current() = std::make_unique<ZclPlayback>(table, log, core);
+    CurrentEngineRelease release;
+    scriptStarted = true;
+    // Errors in the script end the process inside the engine.
+    if (ZclPlayback::Current()->Run(in, script))
+        core.Exit();
+    return 0;
+}
+
+int RunProgram(int argc, char** argv, bool& scriptStarted)
+{
+    const bool pathGiven = std::getenv("ZORVA3D_PATH") != nullptr;
+    Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
+    if (!pathGiven)
+        SetInstallationDirectory(argc > 0 ? argv[0] : nullptr);
+
+    CommandLine line;
+    if (!ScanOptions(argc, argv, line))
+        return 1;
+
+    // The core outlives everything else of the run.
+    auto core = std::make_unique<ZCore::Z3DCore>();
+    core->buildNumber = BuildInfo::NumberText();
+    core->buildDate = BuildInfo::DateText();
+
+    LoadSettings(line.language);
+
+    if (!line.gui)
+        return RunBatch(*core, line.script, argc, argv, scriptStarted);
+    Logger::Instance().Error(
+        "%s", Translated("No interactive GUI available: this build runs batch scripts only (zorva3d -batch <script>)"));
+    return 1;
+}
+
+} // namespace
+
+int RunGuarded(const std::function<int()>& body, const bool& scriptStarted)
+{
+    String text;
+    try {
+        return body();
+    } catch (const ZTools::ExceptBase& error) {
+        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
+        text = table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+    } catch (const std::exception& error) {
+        text = String(error.what());
+    } catch (...) {
+        text = String("unknown exception");
+    }
+    std::cerr << "Error: " << text.CStr() << '\n' << std::flush;
+    return scriptStarted ? 5 : 1;
+}
+
+int ProgramMain(int argc, char** argv)
+{
+    bool scriptStarted = false;
+    return RunGuarded([&] { return RunProgram(argc, argv, scriptStarted); }, scriptStarted);
+}

@@ -1,0 +1,158 @@
+#include "Drivers/tests/ProgramSandbox.h"
+
+#include "Drivers/BuildInfo.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using testing::HasSubstr;
+
+struct ScriptExit {
+    const char* name;
+    std::string statement;   // after SetStatusFile
+    int code;
+    const char* status;      // the status file's first line
+};
+
+TEST(BatchRunDeathTest, TheRunEndsWithTheCodeOfItsStatusWord)
+{
+    const ScriptExit cases[] = {
+        {"played to its end", "SetUnits(model_length=INCH)", 0, "SUCCESS"},
+        {"unknown command", "NoSuchCommand()", 4, "ERROR_PARSE"},
+        {"unknown parameter", "CloseModel(file_name='x')", 3, "ERROR_PARAMETER"},
+        {"lower-case unit word", "SetUnits(model_length=inch)", 5, "ERROR_STATUS"},
+        {"Include of a missing file", "Include(file_name='none.txt')", 1, "ERROR_FILE_NAME"},
+    };
+    for (const ScriptExit& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSandbox box;
+        WriteTextFile(box.work + "/s.txt", "SetStatusFile(file_name='status.txt')\n" + c.statement + "\n");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(c.code), "");
+        const std::string status = ReadTextFile(box.work + "/status.txt");
+        EXPECT_EQ(status.substr(0, status.find('\n')), c.status);
+        EXPECT_THAT(ReadTextFile(box.work + "/playback.log"), HasSubstr("executing a SetStatusFile command"));
+    }
+}
+
+TEST(BatchRunDeathTest, AScriptOrLogThatCannotBeOpenedEndsWithCodeOne)
+{
+    {
+        SCOPED_TRACE("missing script");
+        ProgramSandbox box;
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(1), "");
+        EXPECT_THAT(box.Errors(), HasSubstr("File Error: cannot open s.txt"));
+        // The log was opened (emptied) before the script.
+        EXPECT_TRUE(std::filesystem::exists(box.work + "/playback.log"));
+        EXPECT_EQ(ReadTextFile(box.work + "/playback.log"), "");
+        EXPECT_EQ(ProgramSandbox::Names(box.work), std::vector<std::string>{"playback.log"});
+    }
+    {
+        // A directory reads as an empty stream: it must not play as a script
+        // that succeeded.
+        SCOPED_TRACE("a directory named as the script");
+        ProgramSandbox box;
+        std::filesystem::create_directory(box.work + "/s.txt");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(1), "");
+        EXPECT_THAT(box.Errors(), HasSubstr("File Error: cannot open s.txt"));
+    }
+    {
+        SCOPED_TRACE("playback.log cannot be written");
+        ProgramSandbox box;
+        WriteTextFile(box.work + "/s.txt", "SetStatusFile(file_name='status.txt')\n");
+        std::filesystem::create_directory(box.work + "/playback.log");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(1), "");
+        EXPECT_THAT(box.Errors(), HasSubstr("File Error: cannot open playback.log"));
+        EXPECT_FALSE(std::filesystem::exists(box.work + "/status.txt"));
+    }
+}
+
+/// The text with every digit replaced by '9'.
+std::string Shape(std::string text)
+{
+    for (char& c : text)
+        if (c >= '0' && c <= '9')
+            c = '9';
+    return text;
+}
+
+/// The value after a label line's " : " up to the end of its line.
+std::string LineValue(const std::string& text, const std::string& label)
+{
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos)
+        return "(missing)";
+    const std::size_t start = at + label.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST(BatchRunDeathTest, GetBuildInfoWritesTheBuildNumberAndDate)
+{
+    ProgramSandbox box;
+    WriteTextFile(box.work + "/s.txt", "GetBuildInfo()\n");
+    EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+    const std::string log = ReadTextFile(box.work + "/playback.log");
+    const std::string number = LineValue(log, "    build number : ");
+    const std::size_t digits = number.find_first_not_of(' ');
+    EXPECT_EQ(number.size(), 6u) << log;
+    EXPECT_TRUE(digits != std::string::npos && Shape(number.substr(digits)) == std::string(6 - digits, '9')) << log;
+
+    const std::string date = LineValue(log, "    build date   : ");
+    ASSERT_EQ(date.size(), 25u) << log;
+    EXPECT_NE(std::string("Mon Tue Wed Thu Fri Sat Sun ").find(date.substr(1, 3) + " "), std::string::npos) << log;
+    EXPECT_NE(std::string("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ").find(date.substr(5, 4)),
+              std::string::npos) << log;
+    const std::string rest = Shape(date.substr(9));
+    EXPECT_TRUE(rest == "99 99:99:99 9999" || rest == " 9 99:99:99 9999") << log;
+    EXPECT_EQ(date.substr(0, 1) + date.substr(4, 1), "  ") << log;
+}
+
+TEST(BuildInfo, TheDateTextNamesTheWeekdayOfTheCompilerDate)
+{
+    EXPECT_EQ(BuildInfo::DateTextOf("Dec 18 2026", "11:40:35"), " Fri Dec 18 11:40:35 2026");
+    EXPECT_EQ(BuildInfo::DateTextOf("Jan  1 2000", "00:00:00"), " Sat Jan  1 00:00:00 2000");
+    EXPECT_EQ(BuildInfo::DateTextOf("Feb 29 2024", "23:59:59"), " Thu Feb 29 23:59:59 2024");
+    EXPECT_EQ(BuildInfo::DateTextOf("Mar  1 2100", "12:00:00"), " Mon Mar  1 12:00:00 2100");
+    EXPECT_EQ(BuildInfo::DateTextOf("Dec 31 1999", "12:00:00"), " Fri Dec 31 12:00:00 1999");
+    EXPECT_EQ(BuildInfo::DateTextOf("Foo 31 1999", "12:00:00"), "");
+    EXPECT_EQ(BuildInfo::NumberText().Length(), 6);
+}
+
+struct GuardCase {
+    const char* name;
+    bool started;
+    std::function<int()> body;
+    int code;
+    std::string errors;
+};
+
+TEST(ProgramGuard, AnEscapingExceptionIsReportedWithCodeOneBeforeTheScriptAndFiveAfter)
+{
+    const GuardCase cases[] = {
+        {"a body that returns", false, [] { return 3; }, 3, ""},
+        {"a standard exception at start-up", false, []() -> int { throw std::runtime_error("no core"); }, 1,
+         "Error: no core\n"},
+        {"a core exception after the script started", true,
+         []() -> int { throw ZCore::BadFilename("x.log"); }, 5, "Error: Cannot open file (x.log)\n"},
+        {"something not an exception", false, []() -> int { throw 7; }, 1, "Error: unknown exception\n"},
+    };
+    // As the core's constructor does in a run.
+    ZCore::ErrorMessageTable::Instance().RegisterCoreMessages();
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const int code = RunGuarded(c.body, c.started);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+} // namespace
