@@ -211,10 +211,12 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ErrorExit(3, lines);
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
-    if (IsOpen(log))
-        command.Print(log);
 
+    // A command's Print may convert a word (a model type, say) and fail: that
+    // is an error of the statement like one of its Execute.
     try {
+        if (IsOpen(log))
+            command.Print(log);
         command.Execute();
     } catch (const ZTools::ExceptBase& error) {
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();

@@ -587,8 +587,10 @@ public:
     // ---- Plain operations ----
 
     /// Inserts a parametric flaw (only its anchor lists may change).
-    void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement, int refinementLevel,
-                         Z3DCoreStatusHandler* statusHandler);
+    /// Virtual (after every operation of the table) so that a test double
+    /// can take the flaw the batch command builds.
+    virtual void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement,
+                                 int refinementLevel, Z3DCoreStatusHandler* statusHandler);
     /// Inserts several flaws read from files.
     void InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, Z3DCoreStatusHandler* statusHandler);
     /// Inserts a flaw given by user boundary points.

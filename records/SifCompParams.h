@@ -65,6 +65,9 @@ public:
     /// J over the ring domains instead of the method's SIFs: set by the J-rings
     /// operation, cleared by the SIF operation; not stored and not compared.
     bool jRings = false;
+    /// J values only from the M-integral (a void's fronts have no K): set by
+    /// the SIF commands from the current flaw; not stored and not compared.
+    bool jOnly = false;
     /// Crack-face pressure terms of this run: follows DO_PRESSURE_TERMS where
     /// the parameters are handed out, cleared by Read; not stored and not compared.
     bool pressureTermsRunTime = false;
