@@ -1,7 +1,13 @@
 #include "command/BatchRegistration.h"
 
+#include "command/AnalysisCommands.h"
+#include "command/CrackGrowthCommands.h"
+#include "command/FlawInsertCommands.h"
+#include "command/GrowthParamCommands.h"
 #include "command/ModelFileCommands.h"
 #include "command/RunControlCommands.h"
+#include "command/SifCommands.h"
+#include "command/SifWriteCommands.h"
 #include "command/UnitsCommands.h"
 
 #include <memory>
@@ -33,4 +39,39 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdSetUnits>(table, "SetUnits", core, log);
     Register<PCmdSetUserExtensionsFile>(table, "SetUserExtensionsFile", core, log);
     Register<PCmdSetWorkingDirectory>(table, "SetWorkingDirectory", core, log);
+    // Flaw insertion, analysis, SIF and growth commands.
+    Register<PCmdInsertParamFlaw>(table, "InsertParamFlaw", core, log);
+    Register<PCmdInsertMultParamFlaw>(table, "InsertMultParamFlaw", core, log);
+    Register<PCmdRunAnalysis>(table, "RunAnalysis", core, log);
+    Register<PCmdReadResponse>(table, "ReadResponse", core, log);
+    Register<PCmdReadCIData>(table, "ReadCIData", core, log);
+    Register<PCmdComputeSif>(table, "ComputeSif", core, log);
+    Register<PCmdComputeJRings>(table, "ComputeJRings", core, log);
+    Register<PCmdComputeCOD>(table, "ComputeCOD", core, log);
+    Register<PCmdSifHistory>(table, "SifHistory", core, log);
+    Register<PCmdWriteSif>(table, "WriteSif", core, log);
+    Register<PCmdWriteSERR>(table, "WriteSERR", core, log);
+    Register<PCmdWriteCOD>(table, "WriteCOD", core, log);
+    Register<PCmdWriteEPJ>(table, "WriteEPJ", core, log);
+    Register<PCmdWriteResolved>(table, "WriteResolvedSif", core, log);
+    Register<PCmdWriteResolvedMaxDir>(table, "WriteResolvedMaxDir", core, log);
+    Register<PCmdWriteSifPath>(table, "WriteSifPath", core, log);
+    Register<PCmdWriteResolvedSifPath>(table, "WriteResolvedSifPath", core, log);
+    Register<PCmdWriteResolvedMaxDirPath>(table, "WriteResolvedMaxDirPath", core, log);
+    Register<PCmdWriteSifHistory>(table, "WriteSifHistory", core, log);
+    Register<PCmdWriteCrackData>(table, "WriteCrackData", core, log);
+    Register<PCmdWriteKDerivData>(table, "WriteKDerivData", core, log);
+    Register<PCmdWriteStdTempData>(table, "WriteStdTempData", core, log);
+    Register<PCmdComputeGrowthParams>(table, "ComputeGrowthParams", core, log);
+    Register<PCmdSetGrowthParams>(table, "SetGrowthParams", core, log);
+    Register<PCmdReadGrowthParams>(table, "ReadGrowthParams", core, log);
+    Register<PCmdSaveGrowthParams>(table, "SaveGrowthParams", core, log);
+    Register<PCmdWriteGrowthParams>(table, "WriteGrowthParams", core, log);
+    Register<PCmdReadFullGrowthHist>(table, "ReadFullGrowthHist", core, log);
+    Register<PCmdSetLoadSchedule>(table, "SetLoadSchedule", core, log);
+    Register<PCmdGrowCrack>(table, "GrowCrack", core, log);
+    Register<PCmdGrowCrackFromFile>(table, "GrowCrackFromFile", core, log);
+    Register<PCmdGrowMergeCrack>(table, "GrowMergeCrack", core, log);
+    Register<PCmdAutoGrowth>(table, "AutoGrowth", core, log);
+    Register<PCmdCheckGrowthStatus>(table, "CheckGrowthStatus", core, log);
 }
