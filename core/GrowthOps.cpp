@@ -60,6 +60,35 @@ void CheckGrowthTemplate(const ZTools::TemplateParams& params)
     }
 }
 
+/// The fitter's size measure, which decides which extensions count as
+/// small: a hundredth of the flaw's patch size. Left to the fitter, it
+/// follows the front's point spacing, and on a front of long segments every
+/// extension of a step shorter than about a segment counts as small, so the
+/// whole front is taken as stalled and nothing grows.
+double FitSizeTolerance(const ZTools::FlawGeometry& flaw)
+{
+    return std::sqrt(flaw.MeanPatchArea()) / 100.0;
+}
+
+/// A closed front's fitted lists end where they start, so that the growth
+/// takes the front as a loop: the Hermite fit, the default of closed fronts,
+/// gives one point per front node without repeating the first at the end.
+void CloseFittedLoops(const List<bool>& closed, List<List<Trivex>>& newPoints, List<List<Trivex>>& basePoints,
+                      List<List<double>>& extensions)
+{
+    for (int j = 0; j < closed.Count() && j < newPoints.Count(); ++j) {
+        List<Trivex>& points = newPoints[j];
+        if (!closed[j] || points.Count() < 3 || points[0] == points[-1])
+            continue;
+        if (j >= basePoints.Count() || j >= extensions.Count() || basePoints[j].Count() != points.Count() ||
+            extensions[j].Count() != points.Count())
+            continue;
+        points.Append(Trivex(points[0]));
+        basePoints[j].Append(Trivex(basePoints[j][0]));
+        extensions[j].Append(double(extensions[j][0]));
+    }
+}
+
 FitFrontParams::FitData DefaultFitRecord()
 {
     return FitFrontParams::FitData();
@@ -136,7 +165,7 @@ bool Z3DCore::CheckFit(ZTools::FemModel& model, const ZTools::FemResults& result
     std::unique_ptr<ZTools::SearchTreeSpline> surface = GrowthSurfaceTree();
     fitter->SetModelSurface(surface.get());
     if (flawGeometry)
-        fitter->surfaceTol = std::sqrt(flawGeometry->MeanPatchArea()) / 100.0;
+        fitter->sizeTol = FitSizeTolerance(*flawGeometry);
     if (templateParams && templateParams->RadiusType == 0 && templateParams->Radii.Count() > 0)
         fitter->templateRadius = templateParams->Radii[0];
 
@@ -186,6 +215,7 @@ bool Z3DCore::CheckFit(ZTools::FemModel& model, const ZTools::FemResults& result
         fitter->FlattenToFrontPlanes(newPoints);
     }
 
+    CloseFittedLoops(closed, newPoints, basePoints, extensions);
     for (int j = 0; j < fronts && j < newPoints.Count(); ++j) {
         growthData->SetFitFrt(-1, j, newPoints[j]);
         growthData->SetFitOld(-1, j, basePoints[j]);
@@ -376,7 +406,7 @@ List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List
         double largest = 0.0;
         for (int l = 0; l < fitted.Count() && l < base.Count() && l < bases.Count(); ++l) {
             Trivex direction = fitted[l] - base[l];
-            if (direction.Length() < fitter.surfaceTol)
+            if (direction.Length() < fitter.sizeTol)
                 continue;
             const Trivex& e3 = bases[l].rows[2];
             direction = direction - direction.Dot(e3) * e3;
@@ -656,7 +686,7 @@ void Z3DCore::GrowCrackFromFile(const ZTools::Dict<int, ZTools::String>& readFil
     std::unique_ptr<ZTools::SearchTreeSpline> surface = GrowthSurfaceTree();
     fitter->SetModelSurface(surface.get());
     if (flawGeometry)
-        fitter->surfaceTol = std::sqrt(flawGeometry->MeanPatchArea()) / 100.0;
+        fitter->sizeTol = FitSizeTolerance(*flawGeometry);
     if (oldLists.Count() == newLists.Count())
         fitter->SetFronts(oldLists, newLists);
     else

@@ -202,7 +202,7 @@ public:
             const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
             const ZTools::Trivex u(0.0, a * std::cos(theta / 2.0) * (kappa - 1.0 + 2.0 * std::pow(std::sin(theta / 2.0), 2)),
                                    a * std::sin(theta / 2.0) * (kappa + 1.0 - 2.0 * std::pow(std::cos(theta / 2.0), 2)));
-            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, -1});
+            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, 1});
         }
         if (flags)
             *flags |= Z3DCore::Results;
@@ -210,21 +210,33 @@ public:
     }
 };
 
-// Disabled: the through crack now inserts and its SIFs come back, but the
-// automatic growth stops in its first step with 180 (the front fit of the
-// through crack fails); the checks are those automatic growth must pass.
-TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+/// Runs in the directory for its life, whatever ends the test.
+struct InDirectory {
+    explicit InDirectory(const std::filesystem::path& path) : start(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~InDirectory() { std::filesystem::current_path(start); }
+    const std::filesystem::path start;
+};
+
+/// Automatic growth of a through crack (depth 3) in the hex20 block,
+/// quasi-static and planar, by the plan's constant step of 0.25 for the
+/// number of steps: every step's database is saved, every front lies 0.25
+/// further on, and the run ends at its step count.
+void ExpectThroughCrackGrows(int steps)
 {
     TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const InDirectory in(dir.path);
     std::filesystem::create_directory("w");
     Z3DCore core;
     CoreTest::DeckStore store;
     core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
         return std::make_unique<ModeIWrapper>(code, store);
     };
-    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    std::unique_ptr<ZTools::FemModel> block = CoreTest::Block();
+    block->AddLoadStep();
+    core.OpenMeshMemModel(std::move(block), "block", 0, List<int>());
     ZTools::TemplateParams params;
     params.SetDefaults();
     std::unique_ptr<ZTools::FlawGeometry> built = ZTools::createCrackFlaw(1, List<double>{3.5, 3.5, 3.5, 11.0}, params);
@@ -244,8 +256,8 @@ TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
     variables.distStep = 0.25;
     core.SetGrowthParams(growth, variables, "");
     ZTools::GrowthPlan plan;
-    plan.numSteps = 3;
-    plan.maxSteps = 3;
+    plan.numSteps = steps;
+    plan.maxSteps = steps;
     plan.stepType = ZTools::GrowthPlan::CONST_STEPS;
     plan.constStepSize = 0.25;
     plan.stopCriteria = ZTools::GrowthPlan::MAX_STEPS;
@@ -253,12 +265,14 @@ TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
     core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
                     List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
 
-    for (const char* name : {"w/blk_STEP_001.zdb", "w/blk_STEP_002.zdb", "w/blk_STEP_003.zdb"})
+    for (int i = 1; i <= steps; ++i) {
+        const std::string name = "w/blk_STEP_00" + std::to_string(i) + ".zdb";
         EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    }
     EXPECT_TRUE(core.growthStopReasons & 0x40);
     ASSERT_TRUE(core.growthData);
-    ASSERT_EQ(core.growthData->steps.Count(), 4);
-    for (int i = 1; i < 4; ++i) {
+    ASSERT_EQ(core.growthData->steps.Count(), steps + 1);
+    for (int i = 1; i <= steps; ++i) {
         SCOPED_TRACE(i);
         double before = 0.0, after = 0.0;
         for (const ZTools::FrontPoint& p : core.growthData->steps[i - 1].fronts[0].points)
@@ -270,7 +284,18 @@ TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
     core.SetStatusFile("status.txt");
     core.Exit();
     EXPECT_EQ(ReadTextFile("status.txt"), "SUCCESS\nMAX_STEPS\n");
-    std::filesystem::current_path(start);
+}
+
+TEST(AutoGrowth, AThroughCrackGrowsTwoQuasiStaticPlanarSteps)
+{
+    ExpectThroughCrackGrows(2);
+}
+
+// Disabled: the re-meshing of the third step's grown crack fails in the
+// mesher ("watertight mesh error" while the template splits the body faces).
+TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+{
+    ExpectThroughCrackGrows(3);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemResults.h"
+#include "growth/fretting/FrettingLifeData.h"
+#include "growth/fretting/FrettingNucleationLife.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,136 @@ TEST(Fretting, ResultsFilesAreReadByTheirExtension)
     EXPECT_EQ(state.lastId.first, 3);
     EXPECT_TRUE(state.moreThanTwo);
     EXPECT_TRUE(f.core.stateFlags & Z3DCore::Results);
+}
+
+// Every results form is read into the load case's own result set: the
+// ANSYS listing with its three siblings, a step of a neutral results file and
+// a subcase of a punch file, whatever step the file gives them.
+TEST(Fretting, EachResultsFormLandsInItsLoadCase)
+{
+    TempDirectory dir;
+    const std::string listing = " PRINT U    NODAL SOLUTION PER NODE\n"
+                                "    NODE       UX           UY           UZ           USUM\n"
+                                "       1   0.10000E-01  0.20000E-01  0.30000E-01  0.37417E-01\n";
+    WriteTextFile(dir / "a.str", "\n");
+    WriteTextFile(dir / "a.dsp", listing);
+    WriteTextFile(dir / "a.stn", "\n");
+    WriteTextFile(dir / "a.con", "\n");
+    WriteTextFile(dir / "b.dtp", "LOADSTEP 3\nSUBSTEP 2\nDISPLACEMENT\n1 0.5 0.6 0.7\n"
+                                 "LOADSTEP 4\nSUBSTEP 1\nDISPLACEMENT\n1 9 9 9\n");
+    WriteTextFile(dir / "c.pch",
+                  "$TITLE   = PLATE                                                               1\n"
+                  "$DISPLACEMENTS                                                                 2\n"
+                  "$REAL OUTPUT                                                                   3\n"
+                  "$SUBCASE ID =           7                                                      4\n"
+                  "         1       G      1.000000E+00      2.000000E+00      3.000000E+00       5\n"
+                  "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00       6\n");
+    struct Row {
+        const char* file;
+        Pair<int, int> loadCase;
+        ZTools::Trivex displacement;
+    };
+    const Row rows[] = {
+        {"a.str", {1, -1}, {0.01, 0.02, 0.03}},
+        {"b.dtp", {3, 2}, {0.5, 0.6, 0.7}},
+        {"c.pch", {7, 0}, {1.0, 2.0, 3.0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        FrettingCore f(dir);
+        f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / row.file).c_str()},
+                               List<Pair<int, int>>{row.loadCase}, List<String>(), 0);
+        ASSERT_TRUE(f.core.femResults);
+        ASSERT_TRUE(f.core.femResults->HasValue(1, 0, ZTools::FemResults::Displacement, ZTools::ResultsId{1, -1}));
+        const ZTools::Trivex u =
+            f.core.femResults->VectorValue(1, 0, ZTools::FemResults::Displacement, ZTools::ResultsId{1, -1});
+        EXPECT_NEAR(u.Distance(row.displacement), 0.0, 1e-12);
+        EXPECT_TRUE(f.core.stateFlags & Z3DCore::Results);
+        EXPECT_FALSE(f.core.frettingParams->moreThanTwo);
+    }
+
+    // A missing sibling of the listing names itself.
+    std::filesystem::remove(dir / "a.con");
+    FrettingCore f(dir);
+    try {
+        f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "a.str").c_str()},
+                               List<Pair<int, int>>{{1, -1}}, List<String>(), 0);
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 101);
+        EXPECT_STREQ(error.detail, (dir / "a.con").c_str());
+    }
+}
+
+// Measured life data: the file read and the chosen function fitted, so the
+// fitted curve runs through points that lie on a line.
+TEST(Fretting, LifeDataIsReadAndFitted)
+{
+    TempDirectory dir;
+    FrettingCore f(dir);
+    f.core.FretModelImport(4, f.deck.c_str(), List<String>(), List<Pair<int, int>>(), List<String>(), 1);
+    WriteTextFile(dir / "life.txt", "Cycles\tStress\n1000 300\n2000 280\n3000 260\n4000 240\n");
+    f.core.FretNucleationDataImport((dir / "life.txt").c_str(), 0, 0);
+    const ZTools::FrettingLifeData& life = *f.core.frettingParams->lifeData;
+    ASSERT_EQ(life.points.Count(), 4);
+    ASSERT_GE(life.coefficients.Count(), 2);
+    EXPECT_NEAR(life.coefficients[0], 320.0, 1e-6);
+    EXPECT_NEAR(life.coefficients[1], -0.02, 1e-9);
+    ASSERT_GT(life.fitted.Count(), 1);
+    for (const auto& sample : life.fitted)
+        EXPECT_NEAR(sample.second, 320.0 - 0.02 * sample.first, 1e-6);
+
+    try {
+        f.core.FretNucleationDataImport((dir / "none.txt").c_str(), 0, 0);
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 101);
+    }
+    EXPECT_EQ(f.core.frettingParams->lifeData->points.Count(), 4);
+}
+
+// Nucleation over an imported model: the model of the type is built and
+// evaluated, its result saved; a residual node file or a save file that
+// cannot be opened is refused with its name, and the evaluation before the
+// save has still replaced the model.
+TEST(Fretting, NucleationIsEvaluatedAndSaved)
+{
+    TempDirectory dir;
+    FrettingCore f(dir);
+    WriteTextFile(dir / "b.dtp", "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
+    f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "b.dtp").c_str()}, List<Pair<int, int>>{{1, 1}},
+                           List<String>(), 0);
+    int type = 7;
+    const std::string saved = dir / "nucleation.txt";
+    f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, saved.c_str(), false, ZTools::InterpFunc(), "",
+                                {1, -1}, {-1, -1});
+    ASSERT_TRUE(f.core.frettingParams->nucleationLife);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    const ZTools::FrettingNucleationLife* first = f.core.frettingParams->nucleationLife.get();
+
+    struct Row {
+        const char* name;
+        std::string residualFile;
+        std::string saveFile;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"residual nodes", dir / "none.txt", "", dir / "none.txt"},
+        {"save file", "", dir / "no/such/dir/out.txt", dir / "no/such/dir/out.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, row.saveFile.c_str(),
+                                        !row.residualFile.empty(), ZTools::InterpFunc(), row.residualFile.c_str(),
+                                        {1, -1}, {-1, -1});
+            FAIL() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 101);
+            EXPECT_STREQ(error.detail, row.detail.c_str());
+        }
+    }
+    EXPECT_NE(f.core.frettingParams->nucleationLife.get(), first);
 }
 
 } // namespace
