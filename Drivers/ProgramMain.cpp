@@ -9,6 +9,8 @@
 #include "command/ZclCommandTable.h"
 #include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/rates/GrowthCatalogue.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <cstdlib>
@@ -162,6 +164,11 @@ int RunProgram(int argc, char** argv, bool& scriptStarted)
     CommandLine line;
     if (!ScanOptions(argc, argv, line))
         return 1;
+
+    // The growth records find their rate models and load schedules through
+    // these catalogues; without them every growth command fails.
+    ZTools::InstallGrowthModels();
+    ZTools::InstallLoadSchedule();
 
     // The core outlives everything else of the run.
     auto core = std::make_unique<ZCore::Z3DCore>();
