@@ -315,6 +315,15 @@ void Z3DCore::ComputeSifs(ZTools::FemModel& model, const ZTools::FemResults& res
         WarnText("Cracks without templates no longer supported");
         return;
     }
+    // Without a load step after the base step the map has no result set and
+    // the fronts would be stored without points, only to fail later in the
+    // front fit. Growth reaches here without ComputeSif's own check.
+    if (loadStepMap->NumResultSets() == 0) {
+        ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
+        ZTools::Logger::Instance().Error(
+            catalog.TranslateC("No results for load step %d: the model has no load step after its base step"), 1);
+        throw ExceptionBase(158, String());
+    }
 
     // Mesh-based initial stresses are read and interpolated so that a bad
     // file is reported, but the front driver takes initial strains only.

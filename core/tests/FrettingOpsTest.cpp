@@ -8,6 +8,7 @@
 #include "femodel/FemResults.h"
 #include "growth/fretting/FrettingLifeData.h"
 #include "growth/fretting/FrettingNucleationLife.h"
+#include "solvers/results/tests/AbaqusFilRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,9 @@ TEST(Fretting, ResultsFilesAreReadByTheirExtension)
 }
 
 // Every results form is read into the load case's own result set: the
-// ANSYS listing with its three siblings, a step of a neutral results file and
-// a subcase of a punch file, whatever step the file gives them.
+// ANSYS listing with its three siblings, a step of a neutral results file, an
+// increment of an ABAQUS results file and a subcase of a punch file, whatever
+// step the file gives them.
 TEST(Fretting, EachResultsFormLandsInItsLoadCase)
 {
     TempDirectory dir;
@@ -134,6 +136,14 @@ TEST(Fretting, EachResultsFormLandsInItsLoadCase)
                   "$SUBCASE ID =           7                                                      4\n"
                   "         1       G      1.000000E+00      2.000000E+00      3.000000E+00       5\n"
                   "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00       6\n");
+    {
+        // Node 1's displacement at three increments; only the load case's
+        // (step 2, increment 5) may land.
+        using namespace ZTools::AbaqusFilTest;
+        const auto displacement = [](double x, double y, double z) { return Record(101, {I(1), D(x), D(y), D(z)}); };
+        WriteTextFile(dir / "d.fil", Wrapped(Increment(2, 4) + displacement(9, 9, 9) + Increment(2, 5) +
+                                             displacement(4, 5, 6) + Increment(3, 5) + displacement(8, 8, 8)));
+    }
     struct Row {
         const char* file;
         Pair<int, int> loadCase;
@@ -143,6 +153,7 @@ TEST(Fretting, EachResultsFormLandsInItsLoadCase)
         {"a.str", {1, -1}, {0.01, 0.02, 0.03}},
         {"b.dtp", {3, 2}, {0.5, 0.6, 0.7}},
         {"c.pch", {7, 0}, {1.0, 2.0, 3.0}},
+        {"d.fil", {2, 5}, {4.0, 5.0, 6.0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

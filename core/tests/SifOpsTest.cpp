@@ -295,5 +295,56 @@ TEST(ComputeGrowthParams, SetsTheGrowthBitAndStoresTheParameters)
     EXPECT_TRUE(core.growthVariables);
 }
 
+
+// A model whose only load step is its base step leaves the load-step map
+// without a result set. The operations that reach the SIF computation without
+// ComputeSif's own check (growth parameters, crack growth) must refuse it with
+// the missing load step named, not store fronts without points for the front
+// fit to fail on later.
+TEST(ComputeSifs, WithoutALoadStepAfterTheBaseStepTheComputationIsRefused)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Z3DCore&)> call;
+    };
+    const Row rows[] = {
+        {"ComputeGrowthParams",
+         [](Z3DCore& core) {
+             SifCompParams params;
+             ZTools::GrowthParams growth;
+             ZTools::GrowthVariables variables;
+             core.ComputeGrowthParams(params, growth, variables, true);
+         }},
+        {"GrowCrack",
+         [](Z3DCore& core) {
+             core.growthParams = std::make_unique<ZTools::GrowthParams>();
+             SifCompParams params;
+             ZTools::GrowthVariables variables;
+             variables.distStep = 0.1;
+             ZTools::TemplateParams templates = *core.templateParams;
+             ZTools::List<ZTools::FitFrontParams::FitData> fits;
+             core.GrowCrack(params, variables, templates, fits, "", nullptr, true);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Z3DCore core;
+        CoreTest::PutCrackedBlock(core);
+        while (core.femModel->loadSteps.Count() > 1)
+            core.femModel->loadSteps.RemoveLast();
+        ZTools::WarningCapture log;
+        EXPECT_EQ(CoreTest::ErrorCodeOf([&] { row.call(core); }), 158);
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "ERROR No results for load step 1: the model has no load step after its base step"),
+                  messages.end());
+        EXPECT_EQ(core.stateFlags & 0x400, 0);
+        ASSERT_TRUE(core.growthData);
+        ASSERT_GT(core.growthData->steps.Count(), 0);
+        for (const ZTools::CrackFront& front : core.growthData->steps[-1].fronts)
+            EXPECT_GT(front.points.Count(), 0);
+    }
+}
+
 } // namespace
 } // namespace SifOpsTests
