@@ -8,3 +8,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 add_test(NAME batch_e2e.standin
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/abaqus_standin_test.py)
+
+# Three batch runs of the zorva3d program with two CalculiX solutions of a
+# 19,000-node block: minutes of work on every core it gets, so it never runs
+# beside another heavy test.
+add_test(NAME batch_e2e.run
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/batch_e2e.py $<TARGET_FILE:zorva3d>)
+set_tests_properties(batch_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)

@@ -66,10 +66,15 @@ CENTRE = (5.0, 5.0, 5.0)
 MAX_NODES = 20000
 RUN_TIMEOUT = 1800     # seconds a batch run may take
 TABLE_FLAGS = "[TAB, KI, KII, KIII, CRD]"
-# Template elements up to 8 times as long along the front as deep and no
-# refinement of the crack surface keep the cracked block below MAX_NODES
-# (about 16,000 nodes instead of 51,000) with K_I still within 1 %.
-COARSE = "refinement_level=0, max_aspect_ratio=8"
+# A front's quadratic mid-side nodes lie on the chord between its corner
+# nodes, and the SIF points sit on them: with n points the front points lie
+# at cos(180/n) of the radius, and growth loses that once more on the new
+# front. Two rings of six template elements up to 3 times as long as deep
+# give the penny front 42 points (0.3 % short) and keep the cracked blocks
+# below MAX_NODES without refining the crack surface; the grown front, 10 %
+# longer, takes elements a sixth longer (40 points) to stay as coarse.
+COARSE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
+GROWN_COARSE = "max_aspect_ratio=3.5, num_circ=6, num_rings=2"
 UNITS = "SetUnits(model_length=MM, model_stress=MPA, temperature=C)"
 
 
@@ -92,7 +97,7 @@ RUN1 = [
     "SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], fcg_model_units=METRIC, "
     "load_model=CONST_GIVEN_R, constant_amp_R=0.1, kink_angle_strategy=MTS)",
     "CheckGrowthStatus(print=true)",
-    "GrowCrack(median_step=%g, radius=0.1, max_aspect_ratio=8)" % STEP,
+    "GrowCrack(median_step=%g, radius=0.1, %s)" % (STEP, GROWN_COARSE),
     abaqus_run("block_grown.inp"),
     "ComputeSif()",
     "WriteSif(file_name='grown_m.sif', flags=%s)" % TABLE_FLAGS,
