@@ -292,7 +292,7 @@ TEST(AutoGrowth, AThroughCrackGrowsTwoQuasiStaticPlanarSteps)
 }
 
 // Disabled: the re-meshing of the third step's grown crack fails in the
-// mesher ("watertight mesh error" while the template splits the body faces).
+// mesher ("solid model: edge uses cannot be ordered").
 TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
 {
     ExpectThroughCrackGrows(3);

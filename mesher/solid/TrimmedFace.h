@@ -179,6 +179,9 @@ public:
     static bool CurveCrosses(double u, double v, const ZTools::BSpline3D& curve);
 
 private:
+    /// Whether the face is still its patch's whole triangle, so that side i is
+    /// the patch's own edge i. A three-sided piece cut from a larger patch is not.
+    bool IsWholePatchTriangle() const;
     /// (u, v) of the point's projection onto the patch (own start guess); the foot point on request.
     ZTools::Vec2D ProjectToPatch(const ZTools::Trivex& point, ZTools::Trivex* foot = nullptr) const;
     void SplitSide(int side, int newVertex, const ZTools::Trivex& position, const ZTools::Vec2D& uv);

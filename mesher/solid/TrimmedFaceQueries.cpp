@@ -69,17 +69,19 @@ ZTools::CubicBezCurve CubicOverSide(const ZTools::CubicBezSurf& surface, const B
 
 } // namespace
 
+bool TrimmedFace::IsWholePatchTriangle() const
+{
+    // Once trimmed (a crack surface cut off at a body face, a body face split
+    // where a crack runs out of it) a side is a curve across the patch, which
+    // only the (u, v) side follows, even when the piece has three sides.
+    return vertexIds.Count() == 3 && paramPoints.Count() == 3 && paramPoints[0] == Vec2D(0.0, 1.0) &&
+           paramPoints[1] == Vec2D(0.0, 0.0) && paramPoints[2] == Vec2D(1.0, 0.0);
+}
+
 ZTools::CubicBezCurve TrimmedFace::PatchEdgeCurve(int a, int b) const
 {
     const int side = SideJoining(a, b);
-    // A face that is still its patch's whole triangle has the patch's own edges
-    // as sides. Once trimmed (a crack surface cut off at a body face, a body
-    // face split where a crack runs out of it) a side is a curve across the
-    // patch: the intersection curve, which only the (u, v) side follows.
-    const bool wholeTriangle = vertexIds.Count() == 3 && paramPoints.Count() == 3 &&
-                               paramPoints[0] == Vec2D(0.0, 1.0) && paramPoints[1] == Vec2D(0.0, 0.0) &&
-                               paramPoints[2] == Vec2D(1.0, 0.0);
-    if (wholeTriangle && side >= 0)
+    if (IsWholePatchTriangle() && side >= 0)
         return surface.EdgeCurve(side);
     if (side >= 0 && side < paramCurves.Count())
         return CubicOverSide(surface, paramCurves[side]);
@@ -246,7 +248,7 @@ bool TrimmedFace::IntersectSide(int side, const Trivex& p, const Trivex& q, Triv
                                 double& distance)
 {
     distance = -1.0;
-    const bool triangle = vertexIds.Count() == 3;
+    const bool triangle = IsWholePatchTriangle();
     if (!triangle && cartEdges.Count() == 0)
         BuildCartEdges(-1.0);
     const Trivex middle = (p + q) / 2.0;

@@ -247,6 +247,46 @@ TEST(TrimmedFace, IntersectSide)
     EXPECT_EQ(distance, -1.0);
 }
 
+// A three-sided face cut from a larger patch (a crack face piece left by an
+// earlier insertion) has sides that are not the patch's own edges: a crossing
+// must be found on the asked side itself, or a trace crossing one side is put
+// on another body edge and the edge split folds the next face's loop.
+TEST(TrimmedFace, IntersectSideOfATrimmedTriangle)
+{
+    struct Case {
+        const char* name;
+        List<Vec2D> polygon;  // loop (u, v) points
+        int side;
+        Trivex p, q;
+        bool found;
+        Trivex point;
+    };
+    const Case cases[] = {
+        {"its side across the patch", {{0, 0.5}, {0, 0}, {0.5, 0}}, 2, {0.4, 0.4, 0}, {0.8, 0.8, 0}, true, {0.5, 0.5, 0}},
+        {"its side along a patch edge", {{0, 0.5}, {0, 0}, {0.5, 0}}, 1, {0.25, 0.25, 0}, {0.25, -0.5, 0}, true,
+         {0.25, 0, 0}},
+        {"a crossing of another side, that side on a patch edge", {{0.5, 0}, {0, 0.5}, {0, 0}}, 0, {0.25, 0.25, 0},
+         {-0.5, 0.25, 0}, false, {}},
+    };
+    const Trivex n(0, 0, 1);
+    // The flat patch over (0, 2, 0), (0, 0, 0), (2, 0, 0): (u, v) -> (2u, 2v, 0).
+    const ZTools::CubicBezSurf patch(Trivex(0, 2, 0), Trivex(0, 0, 0), Trivex(2, 0, 0), n, n, n);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrimmedFace face = PolygonFace(c.polygon);
+        face.surface = patch;
+        Trivex point;
+        Vec2D uv;
+        double distance = 0.0;
+        ASSERT_EQ(face.IntersectSide(c.side, c.p, c.q, point, uv, distance), c.found);
+        if (c.found) {
+            EXPECT_NEAR(point.Distance(c.point), 0.0, 1e-9);
+            EXPECT_NEAR(Trivex(2 * uv.x, 2 * uv.y, 0).Distance(c.point), 0.0, 1e-9);
+            EXPECT_NEAR(distance, 0.0, 1e-9);
+        }
+    }
+}
+
 TEST(CartEdge, BezierTextKeepsEveryDigit)
 {
     const CartEdge edge(ZTools::CubicBezCurve(Trivex(0.1, -1.0 / 3.0, 1e-300), Trivex(2.0 / 3.0, 12345.678901234567, 0),
