@@ -303,9 +303,10 @@ int Z3DCore::ClassifySpanning(const ZTools::FlawFront& fitter, const FitFrontPar
     return share <= 0.1 ? 6 : share >= 0.9 ? 3 : 2;
 }
 
-List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List<FitFrontParams::FitData>&,
+List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List<FitFrontParams::FitData>& fits,
                                      const List<bool>& closed, bool planar, const ZTools::GrowthParams& params) const
 {
+    const auto held = [&fits](int front) { return front < fits.Count() && fits[front].holdFit; };
     List<int> statuses;
     const int fronts = fitter.fitNewPoints.Count();
     for (int i = 0; i < fronts; ++i)
@@ -324,7 +325,7 @@ List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List
         const bool isClosed = i < closed.Count() && closed[i];
         const List<ZTools::Basis> noBases;
         const List<ZTools::Basis>& bases = i < fitter.fitBases.Count() ? fitter.fitBases[i] : noBases;
-        if (!isClosed && !flawTemplate.SimpleIntersect && fitter.EndProbesInside(points, bases, r))
+        if (!isClosed && !flawTemplate.SimpleIntersect && !held(i) && fitter.EndProbesInside(points, bases, r))
             statuses[i] = 1;
 
         List<ZTools::GeoSearchTree::PointType> kinds;
@@ -406,6 +407,8 @@ List<int> Z3DCore::ClassifyFrontFits(const ZTools::FlawFront& fitter, const List
                         "Computed kink at %d is %f; exceeds specifed max kink angle"),
                     k, angles[k] * 180.0 / 3.14);
     for (int i = 0; i < fronts && i < fitter.fitNewPoints.Count(); ++i) {
+        if (held(i))
+            continue;
         const List<Trivex>& fitted = fitter.fitNewPoints[i];
         const List<Trivex>& base = fitter.fitOldPoints[i];
         const List<ZTools::Basis>& bases = fitter.fitBases[i];

@@ -31,6 +31,9 @@ struct FitFrontParams {
         bool autoAdjustFit = true;
         bool partialFit = false;
         double partialExtTolerance = 0.0;
+        /// Keeps the front as fitted: the end and kink checks leave it alone.
+        /// No command sets it.
+        bool holdFit = false;
 
         bool operator==(const FitData&) const = default;
     };

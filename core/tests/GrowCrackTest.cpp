@@ -6,6 +6,8 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
+#include "growth/Basis.h"
+#include "growth/step/FlawFront.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "records/CrackGrowthData.h"
@@ -186,6 +188,46 @@ TEST(CheckFit, NoGrowthAnywhereStopsEveryFront)
     for (const char* expected : {"WARNING Negative or null growth for front 1; growth of front will stop.",
                                  "WARNING Negative or null growth for all fronts; auto growth will stop."})
         EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end()) << expected;
+}
+
+// A straight front whose fitted points leave the crack plane (about 11
+// degrees) is refitted as kinked, unless its fit record holds the fit.
+TEST(ClassifyFrontFits, AHeldFitIsNotRefittedAsKinked)
+{
+    Z3DCore core;
+    core.flawGeometry = std::make_unique<ZTools::FlawGeometry>();
+    core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    core.growthData->EnsureStepFront(0, 0);
+    // A stopped front skips the surface checks, which need a model.
+    core.growthData->steps[-1].fronts[0].extMult = 0.0;
+    const ZTools::CrackGrowthData empty;
+    ZTools::FlawFront fitter({}, {}, {}, empty);
+    fitter.sizeTol = 1e-6;
+    List<Trivex> oldPoints;
+    List<Trivex> newPoints;
+    List<ZTools::Basis> bases;
+    for (int i = 0; i < 6; ++i) {
+        oldPoints.Append(Trivex(i, 0.0, 0.0));
+        newPoints.Append(Trivex(i, 0.1, 0.02));
+        ZTools::Basis basis;  // growth along y, crack plane z = 0, front along x
+        basis.rows[0] = Trivex(0.0, 1.0, 0.0);
+        basis.rows[1] = Trivex(0.0, 0.0, 1.0);
+        basis.rows[2] = Trivex(1.0, 0.0, 0.0);
+        bases.Append(basis);
+    }
+    fitter.fitOldPoints.Append(oldPoints);
+    fitter.fitNewPoints.Append(newPoints);
+    fitter.fitBases.Append(bases);
+    const ZTools::GrowthParams params;
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold);
+        List<FitFrontParams::FitData> fits;
+        fits.Append(FitFrontParams::FitData());
+        fits[0].holdFit = hold;
+        const List<int> statuses = core.ClassifyFrontFits(fitter, fits, List<bool>{false}, true, params);
+        ASSERT_EQ(statuses.Count(), 1);
+        EXPECT_EQ(statuses[0], hold ? 0 : 7);
+    }
 }
 
 } // namespace
