@@ -3,7 +3,8 @@
 # only those matching a regular expression), keeps the JSON beside the build
 # and prints our time, the peer's time from the same run and their ratio.
 #   bash scripts/bench.sh [filter]
-# ZORVA3D_BENCH_BUILD sets the build folder, ZORVA3D_JOBS the build jobs.
+# ZORVA3D_BENCH_BUILD sets the build folder, ZORVA3D_JOBS the build jobs,
+# ZORVA3D_BENCH_REPETITIONS the runs of each case (the table keeps the best).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" libbenchmark-dev libboost-dev libnanoflann-dev libcgal-dev
@@ -15,5 +16,6 @@ cmake --build "$build" --target zorva_bench -j "${ZORVA3D_JOBS:-$(nproc)}"
 
 json="$build/bench-results.json"
 "$build/bench/zorva_bench" --benchmark_filter="$filter" --benchmark_out="$json" \
-    --benchmark_out_format=json --benchmark_counters_tabular=true
+    --benchmark_out_format=json --benchmark_counters_tabular=true \
+    --benchmark_repetitions="${ZORVA3D_BENCH_REPETITIONS:-1}"
 python3 "$root/scripts/bench_table.py" "$json"

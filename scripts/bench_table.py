@@ -3,7 +3,7 @@
 Google Benchmark JSON file and prints one table: our time, the peer's time and
 their ratio, with the counters of both (hits, triangles, smallest angle).
 Times are the process CPU time per iteration, which a busy machine disturbs
-less than the wall clock. For every case measured at three sizes or more it
+less than the wall clock; of repeated runs the best is taken. For every case measured at three sizes or more it
 then prints the growth exponent of each side: the least-squares slope of
 log(time) over log(size), 1 for linear growth, 2 for quadratic."""
 import json
@@ -36,7 +36,11 @@ def main(path):
             continue
         ms = run["cpu_time"] * UNITS[run["time_unit"]]
         counters = {k: v for k, v in run.items() if k not in SKIP and isinstance(v, (int, float))}
-        rows[key][parts[1]] = (ms, counters)
+        # Repetitions (--benchmark_repetitions): the best one, which a busy
+        # machine disturbed least.
+        earlier = rows[key].get(parts[1])
+        if earlier is None or isinstance(earlier[0], str) or ms < earlier[0]:
+            rows[key][parts[1]] = (ms, counters)
 
     def text(entry):
         if entry is None:
@@ -90,7 +94,8 @@ def growth_exponents(rows, order):
     cases = {}
     for key in order:
         case, _, size = key.partition("/")
-        if not size.isdigit():
+        # A size of 0 (a case run at zero items) has no logarithm.
+        if not size.isdigit() or int(size) == 0:
             continue
         cases.setdefault(case, []).append((int(size), rows[key]))
     result = []
