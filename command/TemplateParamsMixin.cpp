@@ -197,6 +197,12 @@ void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclComm
     keep("temp_max_aspect", tempMaxAspect, stored.MaxAspect);
     keep("simple_ints_only", simpleIntsOnly, stored.SimpleIntersect);
     keep("temp_simple_intersect", tempSimpleIntersect, stored.SimpleIntersect);
+    // The word parameters default to the words of a fresh record; left to
+    // those, an omitted front_elem_type would turn a stored collapsed-brick
+    // or tetrahedral front back into wedges.
+    keep("front_elem_type", frontElemType, WordOf(kFrontElemTypes, stored.FrontElemType));
+    keep("notch_temp_param_type", notchTempParamType, WordOf(kNotchParamTypes, stored.NotchParamType));
+    keep("model_output_type", modelOutputType, WordOf(kOutputTypes, stored.ModelOutputType));
 }
 
 void TemplateParamsMixin::ResetParams()

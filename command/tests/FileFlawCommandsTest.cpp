@@ -16,15 +16,28 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+/// The template record of the fresh settings, changed by the caller.
+ZTools::TemplateParams DefaultTemplate()
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    return params;
+}
+
+/// A penny crack's flaw file with the given template record.
+void WriteCrackFile(const std::string& path, const ZTools::TemplateParams& params)
+{
+    std::ofstream out(path);
+    ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, params)->Write(out);
+}
+
 /// A penny crack whose file names the collapsed-brick front elements (and
 /// the default NRING_AND_NARC notch template).
 void WritePennyFile(const std::string& path)
 {
-    ZTools::TemplateParams params;
-    params.SetDefaults();
+    ZTools::TemplateParams params = DefaultTemplate();
     params.FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
-    std::ofstream out(path);
-    ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, params)->Write(out);
+    WriteCrackFile(path, params);
 }
 
 TEST(FileFlawCommands, FileFlawsTakeTheFilesTemplateWordsAndMergedOnesTheStatements)
@@ -57,17 +70,13 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
 {
     TempDirectory dir;
     const std::string file = dir / "rings.crk";
-    ZTools::TemplateParams stored;
-    stored.SetDefaults();
+    ZTools::TemplateParams stored = DefaultTemplate();
     stored.ProgRatio = 1.5;
     stored.NumRings = 5;
     stored.NumCirc = 12;
     stored.MaxAspect = 3.0;
     stored.SimpleIntersect = true;
-    {
-        std::ofstream out(file);
-        ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, stored)->Write(out);
-    }
+    WriteCrackFile(file, stored);
     struct Case {
         const char* name;
         std::string script;
@@ -99,6 +108,46 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
         EXPECT_EQ(used.MaxAspect, c.maxAspect);
         EXPECT_EQ(used.SimpleIntersect, c.simpleIntersect);
         EXPECT_EQ(used.FrontElemType, stored.FrontElemType);
+    }
+}
+
+TEST(FileFlawCommands, MergedFlawKeepsTheFilesTemplateWordsTheStatementLeavesOut)
+{
+    TempDirectory dir;
+    const std::string file = dir / "brick.crk";
+    ZTools::TemplateParams stored = DefaultTemplate();
+    stored.FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
+    stored.ModelOutputType = ZTools::TemplateParams::TemplateOnly;
+    WriteCrackFile(file, stored);
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int frontElemType;
+        int notchParamType;
+        int modelOutputType;
+    };
+    const Case cases[] = {
+        // (a crack's file holds no notch template type: its record keeps the default)
+        {"nothing written: the file's words", "", ZTools::TemplateParams::CollapsedBrickFront,
+         ZTools::TemplateParams::NringAndNarc, ZTools::TemplateParams::TemplateOnly},
+        // a written word, the built-in default included, is the statement's
+        {"written words", ", front_elem_type=WEDGE, notch_temp_param_type=NRING_AND_RADIUS, "
+                          "model_output_type=WITH_TEMPLATE",
+         ZTools::TemplateParams::WedgeFront, ZTools::TemplateParams::NringAndRadius,
+         ZTools::TemplateParams::WithTemplate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFlawTractEngine engine(dir / "playback.log");
+        // twice: the per-statement reset must not let the second statement
+        // fall back to the built-in words either
+        const std::string statement = "InsertMergedFlaw(file_name='" + file + "'" + c.arguments + ")\n";
+        engine.Play(statement + statement);
+        ASSERT_EQ(engine.core.calls.size(), 2u);
+        const ZTools::TemplateParams& used = engine.core.lastTemplate;
+        EXPECT_EQ(used.FrontElemType, c.frontElemType);
+        EXPECT_EQ(used.NotchParamType, c.notchParamType);
+        EXPECT_EQ(used.ModelOutputType, c.modelOutputType);
     }
 }
 
