@@ -4,6 +4,8 @@
 #include "command/ZclCommand.h"
 #include "command/ZclPrint.h"
 
+#include <initializer_list>
+
 namespace {
 
 using ZTools::TemplateParams;
@@ -182,7 +184,38 @@ void TemplateParamsMixin::Parse(bool defaultRadius)
 
 void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclCommand& statement)
 {
+    // Names bound straight to the record hold the statement's values there
+    // already: those the statement wrote stay, the others take the stored ones.
+    const TemplateParams given = params;
     params = stored;
+    const auto wrote = [&statement](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (statement.Wrote(name))
+                return true;
+        return false;
+    };
+    if (wrote({"do_template"}))
+        params.UseTemplates = given.UseTemplates;
+    if (wrote({"radii", "temp_radii"}))
+        params.Radii = given.Radii;
+    if (wrote({"notch_radius"}))
+        params.NotchRadius = given.NotchRadius;
+    if (wrote({"use_qrtr_points"}))
+        params.UseQrtrPoints = given.UseQrtrPoints;
+    if (wrote({"constrained_front"}))
+        params.ConstrainedFront = given.ConstrainedFront;
+    if (wrote({"tet_elements"}))
+        params.TetElems = given.TetElems;
+    if (wrote({"notch_total_radius"}))
+        params.NotchTotalRadius = given.NotchTotalRadius;
+    if (wrote({"notch_num_on_arc"}))
+        params.NotchNumOnArc = given.NotchNumOnArc;
+    if (wrote({"notch_num_rings"}))
+        params.NotchNumRings = given.NotchNumRings;
+    if (wrote({"notch_draft_angle"}))
+        params.NotchDraftAngle = given.NotchDraftAngle;
+    if (wrote({"notch_draft_location"}))
+        params.NotchDraftLocation = given.NotchDraftLocation;
     const auto keep = [&statement](const char* name, auto& member, const auto& value) {
         if (!statement.Wrote(name))
             member = value;

@@ -76,6 +76,7 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
     stored.NumCirc = 12;
     stored.MaxAspect = 3.0;
     stored.SimpleIntersect = true;
+    stored.UseQrtrPoints = false;
     WriteCrackFile(file, stored);
     struct Case {
         const char* name;
@@ -85,16 +86,19 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
         int numCirc;
         double maxAspect;
         bool simpleIntersect;
+        bool useQrtrPoints;
     };
     const std::string named = "(file_name='" + file + "'";
     const Case cases[] = {
-        {"file flaw as saved", "InsertFileFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
-        {"merged flaw as saved", "InsertMergedFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
+        {"file flaw as saved", "InsertFileFlaw" + named + ")", 1.5, 5, 12, 3.0, true, false},
+        {"merged flaw as saved", "InsertMergedFlaw" + named + ")", 1.5, 5, 12, 3.0, true, false},
+        // use_qrtr_points is stored in the record itself, not in a pair
         {"written settings, either name of a pair",
-         "InsertFileFlaw" + named + ", num_rings=4, temp_prog_ratio=2.5, simple_ints_only=false)", 2.5, 4, 12, 3.0,
-         false},
+         "InsertFileFlaw" + named + ", num_rings=4, temp_prog_ratio=2.5, simple_ints_only=false, use_qrtr_points=true)",
+         2.5, 4, 12, 3.0, false, true},
         // a value equal to the built-in default is still the statement's
-        {"written defaults", "InsertMergedFlaw" + named + ", num_circ=8, temp_max_aspect=2.0)", 1.5, 5, 8, 2.0, true},
+        {"written defaults", "InsertMergedFlaw" + named + ", num_circ=8, temp_max_aspect=2.0, use_qrtr_points=true)",
+         1.5, 5, 8, 2.0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +111,7 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
         EXPECT_EQ(used.NumCirc, c.numCirc);
         EXPECT_EQ(used.MaxAspect, c.maxAspect);
         EXPECT_EQ(used.SimpleIntersect, c.simpleIntersect);
+        EXPECT_EQ(used.UseQrtrPoints, c.useQrtrPoints);
         EXPECT_EQ(used.FrontElemType, stored.FrontElemType);
     }
 }
