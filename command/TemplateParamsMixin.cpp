@@ -188,34 +188,22 @@ void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclComm
     // already: those the statement wrote stay, the others take the stored ones.
     const TemplateParams given = params;
     params = stored;
-    const auto wrote = [&statement](std::initializer_list<const char*> names) {
+    const auto written = [&](std::initializer_list<const char*> names, auto TemplateParams::*field) {
         for (const char* name : names)
             if (statement.Wrote(name))
-                return true;
-        return false;
+                params.*field = given.*field;
     };
-    if (wrote({"do_template"}))
-        params.UseTemplates = given.UseTemplates;
-    if (wrote({"radii", "temp_radii"}))
-        params.Radii = given.Radii;
-    if (wrote({"notch_radius"}))
-        params.NotchRadius = given.NotchRadius;
-    if (wrote({"use_qrtr_points"}))
-        params.UseQrtrPoints = given.UseQrtrPoints;
-    if (wrote({"constrained_front"}))
-        params.ConstrainedFront = given.ConstrainedFront;
-    if (wrote({"tet_elements"}))
-        params.TetElems = given.TetElems;
-    if (wrote({"notch_total_radius"}))
-        params.NotchTotalRadius = given.NotchTotalRadius;
-    if (wrote({"notch_num_on_arc"}))
-        params.NotchNumOnArc = given.NotchNumOnArc;
-    if (wrote({"notch_num_rings"}))
-        params.NotchNumRings = given.NotchNumRings;
-    if (wrote({"notch_draft_angle"}))
-        params.NotchDraftAngle = given.NotchDraftAngle;
-    if (wrote({"notch_draft_location"}))
-        params.NotchDraftLocation = given.NotchDraftLocation;
+    written({"do_template"}, &TemplateParams::UseTemplates);
+    written({"radii", "temp_radii"}, &TemplateParams::Radii);
+    written({"notch_radius"}, &TemplateParams::NotchRadius);
+    written({"use_qrtr_points"}, &TemplateParams::UseQrtrPoints);
+    written({"constrained_front"}, &TemplateParams::ConstrainedFront);
+    written({"tet_elements"}, &TemplateParams::TetElems);
+    written({"notch_total_radius"}, &TemplateParams::NotchTotalRadius);
+    written({"notch_num_on_arc"}, &TemplateParams::NotchNumOnArc);
+    written({"notch_num_rings"}, &TemplateParams::NotchNumRings);
+    written({"notch_draft_angle"}, &TemplateParams::NotchDraftAngle);
+    written({"notch_draft_location"}, &TemplateParams::NotchDraftLocation);
     const auto keep = [&statement](const char* name, auto& member, const auto& value) {
         if (!statement.Wrote(name))
             member = value;
