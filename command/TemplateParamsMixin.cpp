@@ -4,6 +4,8 @@
 #include "command/ZclCommand.h"
 #include "command/ZclPrint.h"
 
+#include <initializer_list>
+
 namespace {
 
 using ZTools::TemplateParams;
@@ -182,7 +184,26 @@ void TemplateParamsMixin::Parse(bool defaultRadius)
 
 void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclCommand& statement)
 {
+    // Names bound straight to the record hold the statement's values there
+    // already: those the statement wrote stay, the others take the stored ones.
+    const TemplateParams given = params;
     params = stored;
+    const auto written = [&](std::initializer_list<const char*> names, auto TemplateParams::*field) {
+        for (const char* name : names)
+            if (statement.Wrote(name))
+                params.*field = given.*field;
+    };
+    written({"do_template"}, &TemplateParams::UseTemplates);
+    written({"radii", "temp_radii"}, &TemplateParams::Radii);
+    written({"notch_radius"}, &TemplateParams::NotchRadius);
+    written({"use_qrtr_points"}, &TemplateParams::UseQrtrPoints);
+    written({"constrained_front"}, &TemplateParams::ConstrainedFront);
+    written({"tet_elements"}, &TemplateParams::TetElems);
+    written({"notch_total_radius"}, &TemplateParams::NotchTotalRadius);
+    written({"notch_num_on_arc"}, &TemplateParams::NotchNumOnArc);
+    written({"notch_num_rings"}, &TemplateParams::NotchNumRings);
+    written({"notch_draft_angle"}, &TemplateParams::NotchDraftAngle);
+    written({"notch_draft_location"}, &TemplateParams::NotchDraftLocation);
     const auto keep = [&statement](const char* name, auto& member, const auto& value) {
         if (!statement.Wrote(name))
             member = value;
@@ -197,6 +218,12 @@ void TemplateParamsMixin::TakeStored(const TemplateParams& stored, const ZclComm
     keep("temp_max_aspect", tempMaxAspect, stored.MaxAspect);
     keep("simple_ints_only", simpleIntsOnly, stored.SimpleIntersect);
     keep("temp_simple_intersect", tempSimpleIntersect, stored.SimpleIntersect);
+    // The word parameters default to the words of a fresh record; left to
+    // those, an omitted front_elem_type would turn a stored collapsed-brick
+    // or tetrahedral front back into wedges.
+    keep("front_elem_type", frontElemType, WordOf(kFrontElemTypes, stored.FrontElemType));
+    keep("notch_temp_param_type", notchTempParamType, WordOf(kNotchParamTypes, stored.NotchParamType));
+    keep("model_output_type", modelOutputType, WordOf(kOutputTypes, stored.ModelOutputType));
 }
 
 void TemplateParamsMixin::ResetParams()

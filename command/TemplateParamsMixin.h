@@ -22,8 +22,12 @@ public:
     /// for an unknown radius type, front element type or notch template type.
     void Parse(bool defaultRadius);
     /// Makes a stored record (a flaw file's) the group's, as the base of the
-    /// next Parse: a name of the rings, ratios, counts and simple-intersection
-    /// settings that the statement did not write takes the stored value, so
+    /// next Parse: a name of the rings, ratios, counts, simple-intersection
+    /// setting, front element type, notch template type or model output type
+    /// that the statement did not write takes the stored value, and a record
+    /// setting bound straight to the record (do_template, radii, quarter
+    /// points, constrained front, tet elements, notch settings) keeps the
+    /// statement's value where the statement wrote it, so
     /// that only what the statement wrote changes the stored record. (Left
     /// as they are, omitted names hold the built-in defaults, which differ
     /// from a stored value and would replace it.)

@@ -86,6 +86,64 @@ List<String> SplitEscaped(const String& text)
     return items;
 }
 
+/// A list of word lists as the parser joins it (items at ',', inner lists at
+/// ':'). Double-quoted items, which a recorded call writes for empty texts
+/// and other non-words, keep commas and colons and may be empty: "" is one
+/// empty item, whereas an inner list with nothing in it has no item.
+List<List<String>> SplitListOfLists(const String& text)
+{
+    List<List<String>> lists;
+    if (text.IsEmpty())
+        return lists;
+    List<String> list;
+    std::string current;
+    bool item = false;
+    bool inside = false;
+    const auto endItem = [&] {
+        if (item)
+            list.Append(String(current.c_str(), current.size()));
+        current.clear();
+        item = false;
+    };
+    for (const char* c = text.CStr();; ++c) {
+        if (*c == '\0' || (!inside && *c == ':')) {
+            endItem();
+            lists.Append(list);
+            list.Clear();
+            if (*c == '\0')
+                return lists;
+        } else if (*c == '"') {
+            inside = !inside;
+            item = true;
+        } else if (inside && *c == '\\' && c[1] != '\0') {
+            // an escaped quote does not end the item; escapes stay as written
+            current += *c;
+            current += *++c;
+        } else if (!inside && *c == ',') {
+            endItem();
+        } else {
+            current += *c;
+            item = true;
+        }
+    }
+}
+
+/// Whether a list text holds a single-quoted item (a quote outside any
+/// double-quoted one).
+bool HasSingleQuotedItem(const String& text)
+{
+    bool inside = false;
+    for (const char* c = text.CStr(); *c != '\0'; ++c) {
+        if (inside && *c == '\\' && c[1] != '\0')
+            ++c;
+        else if (*c == '"')
+            inside = !inside;
+        else if (!inside && *c == '\'')
+            return true;
+    }
+    return false;
+}
+
 template <class T, class Convert>
 List<T> ConvertFields(const String& text, char separator, Convert convert)
 {
@@ -146,9 +204,7 @@ void StoreText(const ZclParamDesc& desc, const String& text, void* target)
         Store(target, pairs);
         break;
     }
-    case ZclMemberTextListList:
-        Store(target, ConvertFields<List<String>>(text, ':', [](const String& inner) { return inner.Split(','); }));
-        break;
+    case ZclMemberTextListList: Store(target, SplitListOfLists(text)); break;
     case ZclMemberIntListList:
         Store(target, ConvertFields<List<int>>(
                           text, ':', [](const String& inner) { return ConvertFields<int>(inner, ',', ToInt); }));
@@ -260,6 +316,10 @@ void ZclPlayback::BindParams(const String& command, const List<String>& names, L
             types[i] = ZclStringList;
         } else if (types[i] == ZclSingleQuotedStringList && desc.valueType == ZclSingleQuotedStringList) {
             texts[i] = WithoutChar(texts[i], '\'');
+        } else if (types[i] == ZclQuotedStringListList && desc.valueType == ZclStringListList
+                   && !HasSingleQuotedItem(texts[i])) {
+            // The quotes stay: they mark where each item ends.
+            types[i] = ZclStringListList;
         }
         if (types[i] != desc.valueType)
             throw InvalidParameterType(command, names[i], TypeName(types[i]), TypeName(desc.valueType));

@@ -16,15 +16,28 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+/// The template record of the fresh settings, changed by the caller.
+ZTools::TemplateParams DefaultTemplate()
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    return params;
+}
+
+/// A penny crack's flaw file with the given template record.
+void WriteCrackFile(const std::string& path, const ZTools::TemplateParams& params)
+{
+    std::ofstream out(path);
+    ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, params)->Write(out);
+}
+
 /// A penny crack whose file names the collapsed-brick front elements (and
 /// the default NRING_AND_NARC notch template).
 void WritePennyFile(const std::string& path)
 {
-    ZTools::TemplateParams params;
-    params.SetDefaults();
+    ZTools::TemplateParams params = DefaultTemplate();
     params.FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
-    std::ofstream out(path);
-    ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, params)->Write(out);
+    WriteCrackFile(path, params);
 }
 
 TEST(FileFlawCommands, FileFlawsTakeTheFilesTemplateWordsAndMergedOnesTheStatements)
@@ -57,17 +70,14 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
 {
     TempDirectory dir;
     const std::string file = dir / "rings.crk";
-    ZTools::TemplateParams stored;
-    stored.SetDefaults();
+    ZTools::TemplateParams stored = DefaultTemplate();
     stored.ProgRatio = 1.5;
     stored.NumRings = 5;
     stored.NumCirc = 12;
     stored.MaxAspect = 3.0;
     stored.SimpleIntersect = true;
-    {
-        std::ofstream out(file);
-        ZTools::createCrackFlaw(3, ZTools::List<double>{1.0, 1.0}, stored)->Write(out);
-    }
+    stored.UseQrtrPoints = false;
+    WriteCrackFile(file, stored);
     struct Case {
         const char* name;
         std::string script;
@@ -76,16 +86,19 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
         int numCirc;
         double maxAspect;
         bool simpleIntersect;
+        bool useQrtrPoints;
     };
     const std::string named = "(file_name='" + file + "'";
     const Case cases[] = {
-        {"file flaw as saved", "InsertFileFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
-        {"merged flaw as saved", "InsertMergedFlaw" + named + ")", 1.5, 5, 12, 3.0, true},
+        {"file flaw as saved", "InsertFileFlaw" + named + ")", 1.5, 5, 12, 3.0, true, false},
+        {"merged flaw as saved", "InsertMergedFlaw" + named + ")", 1.5, 5, 12, 3.0, true, false},
+        // use_qrtr_points is stored in the record itself, not in a pair
         {"written settings, either name of a pair",
-         "InsertFileFlaw" + named + ", num_rings=4, temp_prog_ratio=2.5, simple_ints_only=false)", 2.5, 4, 12, 3.0,
-         false},
+         "InsertFileFlaw" + named + ", num_rings=4, temp_prog_ratio=2.5, simple_ints_only=false, use_qrtr_points=true)",
+         2.5, 4, 12, 3.0, false, true},
         // a value equal to the built-in default is still the statement's
-        {"written defaults", "InsertMergedFlaw" + named + ", num_circ=8, temp_max_aspect=2.0)", 1.5, 5, 8, 2.0, true},
+        {"written defaults", "InsertMergedFlaw" + named + ", num_circ=8, temp_max_aspect=2.0, use_qrtr_points=true)",
+         1.5, 5, 8, 2.0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +111,48 @@ TEST(FileFlawCommands, FlawFileTemplateSettingsTheStatementDoesNotWriteAreKept)
         EXPECT_EQ(used.NumCirc, c.numCirc);
         EXPECT_EQ(used.MaxAspect, c.maxAspect);
         EXPECT_EQ(used.SimpleIntersect, c.simpleIntersect);
+        EXPECT_EQ(used.UseQrtrPoints, c.useQrtrPoints);
         EXPECT_EQ(used.FrontElemType, stored.FrontElemType);
+    }
+}
+
+TEST(FileFlawCommands, MergedFlawKeepsTheFilesTemplateWordsTheStatementLeavesOut)
+{
+    TempDirectory dir;
+    const std::string file = dir / "brick.crk";
+    ZTools::TemplateParams stored = DefaultTemplate();
+    stored.FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
+    stored.ModelOutputType = ZTools::TemplateParams::TemplateOnly;
+    WriteCrackFile(file, stored);
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int frontElemType;
+        int notchParamType;
+        int modelOutputType;
+    };
+    const Case cases[] = {
+        // (a crack's file holds no notch template type: its record keeps the default)
+        {"nothing written: the file's words", "", ZTools::TemplateParams::CollapsedBrickFront,
+         ZTools::TemplateParams::NringAndNarc, ZTools::TemplateParams::TemplateOnly},
+        // a written word, the built-in default included, is the statement's
+        {"written words", ", front_elem_type=WEDGE, notch_temp_param_type=NRING_AND_RADIUS, "
+                          "model_output_type=WITH_TEMPLATE",
+         ZTools::TemplateParams::WedgeFront, ZTools::TemplateParams::NringAndRadius,
+         ZTools::TemplateParams::WithTemplate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFlawTractEngine engine(dir / "playback.log");
+        // twice: the per-statement reset must not let the second statement
+        // fall back to the built-in words either
+        const std::string statement = "InsertMergedFlaw(file_name='" + file + "'" + c.arguments + ")\n";
+        engine.Play(statement + statement);
+        ASSERT_EQ(engine.core.calls.size(), 2u);
+        const ZTools::TemplateParams& used = engine.core.lastTemplate;
+        EXPECT_EQ(used.FrontElemType, c.frontElemType);
+        EXPECT_EQ(used.NotchParamType, c.notchParamType);
+        EXPECT_EQ(used.ModelOutputType, c.modelOutputType);
     }
 }
 

@@ -96,22 +96,45 @@ TEST(RecordedCalls, EveryValueKindParsesBackToItsText)
     EXPECT_EQ(parser.ParseStatement(), ZclEndOfScript);
 }
 
+/// A command with one required list parameter "items".
+template <class Items>
+struct ListCommand : ZclCommand {
+    ListCommand(ZclValueType type, ZclMemberKind kind) : ZclCommand("Lists", nullptr)
+    {
+        params.Append(ZclParamDesc::ListOf("items", type, true, kind, &items));
+        bindings.Set("items", ZCore::ZclBinding{0, &items});
+        BuildParamIndex();
+    }
+    void Execute() override {}
+    void Print(std::ostream&) override {}
+    Items items;
+};
+
+/// Records one call whose arguments `add` gives, parses the session log's
+/// text and plays it into the command; returns the log text.
+template <class Add>
+std::string RecordAndPlayBack(Add add, ZclCommand& command)
+{
+    ZCore::Recorder recorder;
+    auto stream = std::make_unique<std::ostringstream>();
+    std::ostringstream* log = stream.get();
+    recorder.AttachSessionLog(std::move(stream));
+    recorder.Begin("Lists");
+    add(recorder);
+    recorder.Write();
+    std::istringstream in(log->str());
+    ZclParser parser(in);
+    EXPECT_EQ(parser.ParseStatement(), ZclCommandCall) << log->str();
+    ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes, parser.values, command);
+    ZclPlayback::ApplyDefaults(parser.parameterNames, parser.values, command);
+    return log->str();
+}
+
 // A word list with an empty text (the default surface interaction of a
 // contact) is recorded, and plays back into a word-list parameter as the
 // same items.
 TEST(RecordedCalls, WordListsWithEmptyTextsPlayBackAsTheSameList)
 {
-    struct Words : ZclCommand {
-        Words() : ZclCommand("Words", nullptr)
-        {
-            params.Append(ZclParamDesc::ListOf("items", ZclStringList, true, ZclMemberTextList, &items));
-            bindings.Set("items", ZCore::ZclBinding{9, &items});
-            BuildParamIndex();
-        }
-        void Execute() override {}
-        void Print(std::ostream&) override {}
-        List<String> items;
-    };
     const List<String> cases[] = {
         {"SURF_A", ""},
         {""},
@@ -119,24 +142,35 @@ TEST(RecordedCalls, WordListsWithEmptyTextsPlayBackAsTheSameList)
         {String(std::string(40, 'w').c_str()), "", String(std::string(40, 'v').c_str())},
     };
     for (const List<String>& items : cases) {
-        ZCore::Recorder recorder;
-        auto stream = std::make_unique<std::ostringstream>();
-        std::ostringstream* log = stream.get();
-        recorder.AttachSessionLog(std::move(stream));
-        recorder.Begin("Words");
-        recorder.AddStringList("items", items);
-        recorder.Write();
-        SCOPED_TRACE(log->str());
-
-        std::istringstream in(log->str());
-        ZclParser parser(in);
-        ASSERT_EQ(parser.ParseStatement(), ZclCommandCall);
-        Words command;
-        ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes, parser.values, command);
-        ZclPlayback::ApplyDefaults(parser.parameterNames, parser.values, command);
+        ListCommand<List<String>> command(ZclStringList, ZclMemberTextList);
+        SCOPED_TRACE(RecordAndPlayBack([&](ZCore::Recorder& r) { r.AddStringList("items", items); }, command));
         ASSERT_EQ(command.items.Count(), items.Count());
         for (int i = 0; i < items.Count(); ++i)
             EXPECT_STREQ(command.items[i], items[i]);
+    }
+}
+
+// The same for a list of word lists (the contact and constraint surfaces of
+// an analysis): an empty or otherwise unwordlike text keeps the call in the
+// session log, and the call plays back as the same lists.
+TEST(RecordedCalls, WordListListsWithEmptyTextsPlayBackAsTheSameLists)
+{
+    const List<List<String>> cases[] = {
+        {{"SURF_A", ""}},
+        {{""}},
+        {{"a"}, List<String>(), {"", "b c"}},
+        {{"x,y", "p:q"}, {"w"}},
+        {{"a", "b"}, List<String>(), {"c"}},
+    };
+    for (const List<List<String>>& lists : cases) {
+        ListCommand<List<List<String>>> command(ZclStringListList, ZclMemberTextListList);
+        SCOPED_TRACE(RecordAndPlayBack([&](ZCore::Recorder& r) { r.AddStringListList("items", lists); }, command));
+        ASSERT_EQ(command.items.Count(), lists.Count());
+        for (int i = 0; i < lists.Count(); ++i) {
+            ASSERT_EQ(command.items[i].Count(), lists[i].Count()) << "list " << i;
+            for (int j = 0; j < lists[i].Count(); ++j)
+                EXPECT_STREQ(command.items[i][j], lists[i][j]);
+        }
     }
 }
 

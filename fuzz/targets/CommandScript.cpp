@@ -1,23 +1,56 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "base/ExceptBase.h"
 #include "command/ZclParser.h"
+#include "command/ZclPlayback.h"
 
 #include <sstream>
 
 using namespace ZTools;
 
+namespace {
+
+/// A command that takes every call's values into list members, the way the
+/// playback stores a statement's parameters.
+struct ListsCommand : ZclCommand {
+    ListsCommand() : ZclCommand("Lists", nullptr)
+    {
+        params.Append(ZclParamDesc::ListOf("items", ZclStringList, false, ZclMemberTextList, &items));
+        params.Append(ZclParamDesc::ListOf("lists", ZclStringListList, false, ZclMemberTextListList, &lists));
+        bindings.Set("items", ZCore::ZclBinding{0, &items});
+        bindings.Set("lists", ZCore::ZclBinding{0, &lists});
+        BuildParamIndex();
+    }
+    void Execute() override {}
+    void Print(std::ostream&) override {}
+    List<String> items;
+    List<List<String>> lists;
+};
+
+} // namespace
+
 // A script read statement by statement to its end, as the playback engine
 // reads it; a syntax error is the parser's normal answer to bad input, and
-// the parser goes on after it.
+// the parser goes on after it. A call's values are stored as the playback
+// stores them, into list parameters; a name or type that does not fit is the
+// playback's normal answer.
 ZORVA_FUZZ_TARGET(CommandScript)
 {
     std::istringstream in(Fuzz::Text(data, size));
     ZclParser parser(in);
     for (std::size_t statement = 0; statement <= size + 1; ++statement) {
         try {
-            if (parser.ParseStatement() == ZclEndOfScript)
+            const ZclStatementKind kind = parser.ParseStatement();
+            if (kind == ZclEndOfScript)
                 return 0;
+            if (kind == ZclCommandCall) {
+                ListsCommand command;
+                ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes,
+                                        parser.values, command);
+                ZclPlayback::ApplyDefaults(parser.parameterNames, parser.values, command);
+            }
         } catch (const ZclError&) {
+        } catch (const ExceptBase&) {
         }
     }
     // Every statement reads at least one character, so the input must end.

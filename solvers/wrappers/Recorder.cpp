@@ -170,13 +170,18 @@ void Recorder::AddFileNameList(const ZTools::String& name, const ZTools::List<ZT
 
 void Recorder::AddStringListList(const ZTools::String& name, const ZTools::List<ZTools::List<ZTools::String>>& lists)
 {
+    // As in AddStringList: one empty text or other non-word puts every item
+    // between double quotes, which the playback reads back into a list of
+    // word lists as the same items.
+    bool words = true;
     for (const auto& list : lists)
-        for (const ZTools::String& word : list)
-            if (!IsWord(word))
+        for (const ZTools::String& text : list) {
+            words = words && IsWord(text);
+            if (!FitsDoubleQuotes(text))
                 unrecordable = true;
-    Add(name, ListText(lists, [](const ZTools::List<ZTools::String>& list) {
-            return ListText(list, [](const ZTools::String& word) { return word; });
-        }),
+        }
+    const auto item = [words](const ZTools::String& text) { return words ? text : "\"" + text + "\""; };
+    Add(name, ListText(lists, [&item](const ZTools::List<ZTools::String>& list) { return ListText(list, item); }),
         WordListList);
 }
 
