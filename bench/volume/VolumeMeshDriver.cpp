@@ -8,7 +8,8 @@
 // Shapes: cube, sphere, slit (a cube with a square slit inside); n is the
 // number of boundary edges along a cube side. A result line holds
 // tets=, seconds= (mesh only), qmin=, qmean=, below01= (share of TetQuality
-// below 0.1) and dihedral= (smallest dihedral angle in degrees).
+// below 0.1), dihedral= (smallest dihedral angle in degrees) and, for our
+// mesh, digest= (a hash of the elements and their corners in output order).
 #include "base/ExceptBase.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -256,10 +258,14 @@ struct Rating {
         }
     }
 
-    void Print(double seconds) const
+    /// A digest of 0 (the outside meshers' files) is not printed.
+    void Print(double seconds, std::uint64_t digest = 0) const
     {
-        std::printf("tets=%ld seconds=%.3f qmin=%.4f qmean=%.4f below01=%.5f dihedral=%.2f\n", tets, seconds,
+        std::printf("tets=%ld seconds=%.3f qmin=%.4f qmean=%.4f below01=%.5f dihedral=%.2f", tets, seconds,
                     tets ? qmin : 0.0, tets ? qsum / tets : 0.0, tets ? double(below) / tets : 0.0, dihedral);
+        if (digest != 0)
+            std::printf(" digest=%016llx", static_cast<unsigned long long>(digest));
+        std::printf("\n");
     }
 };
 
@@ -392,14 +398,32 @@ int Run(int argc, char** argv)
         const std::unique_ptr<ZTools::FemModel> model = mesher.Mesh(50000000, 4, region);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Rating rating;
+        // FNV-1a over the elements in output order (id, type, corner ids and
+        // the corners' coordinates bit for bit): a faster path must give the same.
+        std::uint64_t digest = 14695981039346656037ull;
+        const auto mix = [&digest](const void* data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) {
+                digest ^= static_cast<const unsigned char*>(data)[i];
+                digest *= 1099511628211ull;
+            }
+        };
         for (const auto entry : model->elems) {
+            const ZTools::List<int>& n = entry.value.nodes;
+            mix(&entry.key, sizeof entry.key);
+            mix(&entry.value.type, sizeof entry.value.type);
+            for (int id : n) {
+                const Trivex& p = model->nodes.Get(id).position;
+                mix(&id, sizeof id);
+                mix(&p.x, sizeof p.x);
+                mix(&p.y, sizeof p.y);
+                mix(&p.z, sizeof p.z);
+            }
             if (entry.value.type != 0)
                 continue;
-            const ZTools::List<int>& n = entry.value.nodes;
             const auto at = [&](int k) { return model->nodes.Get(n[k]).position; };
             rating.Add(at(0), at(1), at(2), at(3));
         }
-        rating.Print(seconds);
+        rating.Print(seconds, digest);
         return 0;
     }
     if (command == "rate" && argc == 3) {

@@ -170,16 +170,22 @@ VolumeMesh::Edge& VolumeMesh::NewEdgeRecord(int id)
 {
     Edge edge;
     edge.id = id;
-    edges.Set(id, edge);
-    return *edges.Find(id);
+    bool added = false;
+    Edge& stored = edges.FindOrAdd(id, edge, added);
+    if (!added)
+        stored = edge;
+    return stored;
 }
 
 VolumeMesh::Face& VolumeMesh::NewFaceRecord(int id)
 {
     Face face;
     face.id = id;
-    faces.Set(id, face);
-    return *faces.Find(id);
+    bool added = false;
+    Face& stored = faces.FindOrAdd(id, face, added);
+    if (!added)
+        stored = face;
+    return stored;
 }
 
 VolumeMesh::RingNode* VolumeMesh::NewRingNode(int faceId)

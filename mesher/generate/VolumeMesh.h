@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 class FemModel;
@@ -336,6 +337,16 @@ public:
                            const ZTools::List<const Vertex*>& candidates) const;
     /// Whether the triangle of three vertices cuts one of the listed open faces.
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const ZTools::List<int>& faceIds) const;
+    /// A triangle of an open face (a quadrilateral has two) for the intersection tests.
+    struct FrontPart {
+        const Face* face = nullptr;
+        const Vertex* corners[3] = {};
+        Triangle triangle;
+    };
+    /// The triangles of the listed open faces in list order; absent faces are left out.
+    void FrontParts(const ZTools::List<int>& faceIds, std::vector<FrontPart>& parts) const;
+    /// TriangleHitsFaces over triangles made once by FrontParts.
+    bool TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3], const std::vector<FrontPart>& parts) const;
     /// Of a set of coincident crack vertices, admits the one facing the face.
     bool TwinVisible(const Face& face, const Vertex& vertex, const ZTools::List<Vertex*>& twins,
                      const ZTools::List<const Vertex*>& neighbourVertices) const;
@@ -495,6 +506,9 @@ private:
         int count = 0;
         int ids[4] = {};
     };
+
+    /// The nearby faces' triangles of the element test under way (kept to spare an allocation per test).
+    std::vector<FrontPart> partScratch;
 
     void MakePyramid(const int corners[5]);
     /// Throws MeshingFailure for a new vertex outside the octree's cube: only a

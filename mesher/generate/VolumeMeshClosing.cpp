@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Msh3D {
 
@@ -128,6 +129,8 @@ bool VolumeMesh::SameOrCoincident(const Vertex* a, const Vertex* b) const
 {
     if (a == b || a->id == b->id)
         return true;
+    if (coincidentVertices.Count() == 0)
+        return false;
     if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
         for (const Vertex* partner : *partners)
             if (partner->id == b->id)
@@ -276,12 +279,13 @@ bool VolumeMesh::AcceptVertex(const Face& face, const bool sideFaceExists[3], co
             high[axis] = std::fmax(high[axis], corner[axis]);
         }
     }
-    const List<int> nearby = FacesMeetingBox(low, high);
+    // The nearby faces' triangles serve all three sides.
+    FrontParts(FacesMeetingBox(low, high), partScratch);
     for (int i = 0; i < 3; ++i) {
         if (sideFaceExists[i])
             continue;
         const Vertex* triangle[3] = {face.vertices[(i + 1) % 3], face.vertices[i], &vertex};
-        if (TriangleHitsFaces(face.id, triangle, nearby))
+        if (TriangleHitsParts(face.id, triangle, partScratch))
             return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -402,6 +406,7 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
             high[axis] = std::fmax(high[axis], vertex->position[axis]);
         }
     const List<int> nearby = FacesMeetingBox(low, high);
+    FrontParts(nearby, partScratch);
 
     static constexpr int kSides[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
     for (const auto& side : kSides) {
@@ -410,7 +415,7 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
         if (stored && *stored > 0)
             continue;
         const Vertex* triangle[3] = {cornerVertices[side[0]], cornerVertices[side[1]], cornerVertices[side[2]]};
-        if (TriangleHitsFaces(skipOwnFace ? face.id : 0, triangle, nearby))
+        if (TriangleHitsParts(skipOwnFace ? face.id : 0, triangle, partScratch))
             return false;
     }
     if (!checkFacing || skipOwnFace)
@@ -438,46 +443,66 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
     return true;
 }
 
+void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& parts) const
+{
+    parts.clear();
+    for (int id : faceIds) {
+        const Face* face = faces.Find(id);
+        if (!face)
+            continue;
+        static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
+        const int count = face->CornerCount() == 4 ? 2 : 1;
+        for (int part = 0; part < count; ++part) {
+            FrontPart& made = parts.emplace_back();
+            made.face = face;
+            for (int k = 0; k < 3; ++k)
+                made.corners[k] = face->vertices[kParts[part][k]];
+            made.triangle =
+                TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+        }
+    }
+}
+
 bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const List<int>& faceIds) const
+{
+    std::vector<FrontPart> parts;
+    FrontParts(faceIds, parts);
+    return TriangleHitsParts(skipFaceId, triangle, parts);
+}
+
+bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
+                                   const std::vector<FrontPart>& parts) const
 {
     const Triangle t = TriangleOfPoints(triangle[0]->position, triangle[1]->position, triangle[2]->position);
     const double areaT = FrontTriangleArea(t);
     const double offsetT = -t.normal.Dot(t.corners[0]);
     const double coplanarReach = 0.15 * std::sqrt(areaT);
-    for (int id : faceIds) {
-        if (id == skipFaceId)
+    for (const FrontPart& part : parts) {
+        const Face* face = part.face;
+        if (face->id == skipFaceId)
             continue;
-        const Face* face = faces.Find(id);
-        if (!face)
-            continue;
-        static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
-        const int parts = face->CornerCount() == 4 ? 2 : 1;
-        for (int part = 0; part < parts; ++part) {
-            const Vertex* corners[3];
-            for (int k = 0; k < 3; ++k)
-                corners[k] = face->vertices[kParts[part][k]];
-            const Triangle s = TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position);
-            int sharedOfS[3] = {-1, -1, -1};
-            int sharedOfT[3] = {-1, -1, -1};
-            int sharedCount = 0;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
-                        sharedOfS[a] = b;
-                        sharedOfT[b] = a;
-                        ++sharedCount;
-                    }
-            const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
-                && std::abs(t.normal.Dot(s.corners[0]) + offsetT) < coplanarReach;
-            if (coplanar) {
-                if (CoplanarOverlap(s, t, sharedOfS, sharedCount))
-                    return true;
-                continue;
-            }
-            if (sharedCount != 2
-                && TrianglesIntersect(s, t, face->area, areaT, sharedOfS, sharedOfT, sharedCount))
+        const Vertex* const* corners = part.corners;
+        const Triangle& s = part.triangle;
+        int sharedOfS[3] = {-1, -1, -1};
+        int sharedOfT[3] = {-1, -1, -1};
+        int sharedCount = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
+                    sharedOfS[a] = b;
+                    sharedOfT[b] = a;
+                    ++sharedCount;
+                }
+        const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
+            && std::abs(t.normal.Dot(s.corners[0]) + offsetT) < coplanarReach;
+        if (coplanar) {
+            if (CoplanarOverlap(s, t, sharedOfS, sharedCount))
                 return true;
+            continue;
         }
+        if (sharedCount != 2
+            && TrianglesIntersect(s, t, face->area, areaT, sharedOfS, sharedOfT, sharedCount))
+            return true;
     }
     return false;
 }

@@ -217,10 +217,11 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element)
     face.generation = generation;
 
     const bool matches = MatchesKey(key, face);
-    if (ElementSlots* slots = faceElements.Find(key))
-        (*slots)[matches == (mode == 3) ? 0 : 1] = element;
-    else
-        faceElements.Set(key, matches ? ElementSlots{-1, element} : ElementSlots{element, -1});
+    bool added = false;
+    ElementSlots& slots =
+        faceElements.FindOrAdd(key, matches ? ElementSlots{-1, element} : ElementSlots{element, -1}, added);
+    if (!added)
+        slots[matches == (mode == 3) ? 0 : 1] = element;
 
     AttachEdges(face, 3);
     ComputeFaceGeometry(face, true);

@@ -168,12 +168,8 @@ bool VolumeSmooth::SmoothVertices()
                 const int vertex = entry.value[corner];
                 if (fixedVertices.Contains(vertex))
                     continue;
-                List<UPair<int>>* uses = vertexTets.Find(vertex);
-                if (!uses) {
-                    vertexTets.Set(vertex, List<UPair<int>>());
-                    uses = vertexTets.Find(vertex);
-                }
-                uses->Append(UPair<int>{entry.key, corner});
+                bool added = false;
+                vertexTets.FindOrAdd(vertex, List<UPair<int>>(), added).Append(UPair<int>{entry.key, corner});
             }
         }
     };

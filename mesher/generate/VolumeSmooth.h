@@ -95,9 +95,12 @@ private:
         void Add(int tetId, const TetCorners& corners);
         void Remove(int tetId, const TetCorners& corners);
         void ComputeClosed();
-        ZTools::List<int> Tets(int a, int b) const;
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
+        /// The tetrahedra of an edge's entry in chain order (none for null), and
+        /// Ring of an entry.
+        static ZTools::List<int> TetsOf(const EdgeRing* ring);
+        static ZTools::List<int> RingOf(const EdgeRing* edge);
         ZTools::Dict<ZTools::Pair<int, int>, EdgeRing> edges;
 
     private:

@@ -53,12 +53,10 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
         entry->tet = tetId;
         entry->from = from;
         entry->to = to;
-        const ZTools::Pair<int, int> key{lo, hi};
-        EdgeRing* ring = edges.Find(key);
-        if (!ring) {
-            edges.Set(key, EdgeRing{false, entry});
+        bool added = false;
+        EdgeRing* ring = &edges.FindOrAdd(ZTools::Pair<int, int>{lo, hi}, EdgeRing{false, entry}, added);
+        if (added)
             continue;
-        }
         if (!ring->first) {
             // Every tetrahedron of the edge was removed during the pass.
             ring->first = entry;
@@ -110,10 +108,9 @@ void VolumeSmooth::EdgeRings::ComputeClosed()
         entry.value.closed = ChainTurnsOnce(entry.value);
 }
 
-List<int> VolumeSmooth::EdgeRings::Tets(int a, int b) const
+List<int> VolumeSmooth::EdgeRings::TetsOf(const EdgeRing* ring)
 {
     List<int> ids;
-    const EdgeRing* ring = edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
     for (const RingEntry* e = ring ? ring->first : nullptr; e; e = e->next)
         ids.Append(e->tet);
     return ids;
@@ -121,8 +118,12 @@ List<int> VolumeSmooth::EdgeRings::Tets(int a, int b) const
 
 List<int> VolumeSmooth::EdgeRings::Ring(int a, int b) const
 {
+    return RingOf(edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)}));
+}
+
+List<int> VolumeSmooth::EdgeRings::RingOf(const EdgeRing* edge)
+{
     List<int> ring;
-    const EdgeRing* edge = edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
     // Face removal relinks chains after `closed` was computed, and an insertion
     // into a chain with a gap can land out of turn: such a chain no longer lists
     // the ring in order, and reading it as one would hand the removal a vertex
@@ -160,7 +161,8 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
     for (const auto entry : rings.edges) {
         if (!entry.value.closed)
             continue;
-        const List<int> ids = rings.Tets(entry.key.first, entry.key.second);
+        // The entry is the edge's ring: no second lookup of its key.
+        const List<int> ids = EdgeRings::TetsOf(&entry.value);
         if (ids.Count() >= 8 || ids.Count() < 3)
             continue;
         bool present = true;
@@ -173,7 +175,7 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         }
         if (!present || worst >= 0.5)
             continue;
-        const List<int> ring = rings.Ring(entry.key.first, entry.key.second);
+        const List<int> ring = EdgeRings::RingOf(&entry.value);
         if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId))
             removed = true;
     }
@@ -252,12 +254,8 @@ void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
         const int a = u[face[0]];
         const int b = u[face[1]];
         const int c = u[face[2]];
-        const FaceKey key(a, b, c);
-        UPair<int>* slots = faceTets->Find(key);
-        if (!slots) {
-            faceTets->Set(key, UPair<int>{-1, -1});
-            slots = faceTets->Find(key);
-        }
+        bool added = false;
+        UPair<int>* slots = &faceTets->FindOrAdd(FaceKey(a, b, c), UPair<int>{-1, -1}, added);
         if (RemovalAscendingRotation(a, b, c))
             slots->first = tetId;
         else

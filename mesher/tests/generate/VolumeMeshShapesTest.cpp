@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -249,6 +251,58 @@ TEST(VolumeMeshShapes, MeshFillsEveryShape)
         std::unique_ptr<FemModel> model;
         ASSERT_NO_THROW(model = mesh.Mesh(1000000, 4, region));
         ExpectShapeMesh(region, *model);
+    }
+}
+
+// FNV-1a over the elements in the model's order: id, type, corner ids and the
+// corners' coordinates bit for bit.
+std::uint64_t ShapeMeshDigest(const FemModel& model)
+{
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto mix = [&digest](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            digest ^= static_cast<const unsigned char*>(data)[i];
+            digest *= 1099511628211ull;
+        }
+    };
+    for (const auto entry : model.elems) {
+        mix(&entry.key, sizeof entry.key);
+        mix(&entry.value.type, sizeof entry.value.type);
+        for (int id : entry.value.nodes) {
+            const Trivex& p = model.nodes.Get(id).position;
+            mix(&id, sizeof id);
+            mix(&p.x, sizeof p.x);
+            mix(&p.y, sizeof p.y);
+            mix(&p.z, sizeof p.z);
+        }
+    }
+    return digest;
+}
+
+// The meshes as they came out when these values were taken. Element ids,
+// their order, their corners and the node positions all follow from the order
+// in which faces are closed and the tables are walked: a change of any of them
+// is a different mesh, not only a faster way to the same one.
+TEST(VolumeMeshShapes, MeshesStayAsRecorded)
+{
+    const struct {
+        int elements;
+        std::uint64_t digest;
+    } kRecorded[] = {
+        {118, 0xf5f740dc9b97b702ull},
+        {218, 0x29c9d41524b101bfull},
+        {60, 0x1d203e0dc84fca55ull},
+        {441, 0x631e08336aba4400ull},
+        {187, 0x55eb3b591856cdffull},
+    };
+    static_assert(std::size(kRecorded) == std::size(kShapes));
+    for (std::size_t i = 0; i < std::size(kShapes); ++i) {
+        SCOPED_TRACE(kShapes[i].name);
+        VolumeMesh mesh;
+        const std::unique_ptr<FemModel> model = mesh.Mesh(1000000, 4, kShapes[i].build());
+        EXPECT_EQ(model->elems.Count(), kRecorded[i].elements);
+        EXPECT_EQ(ShapeMeshDigest(*model), kRecorded[i].digest)
+            << std::hex << "digest 0x" << ShapeMeshDigest(*model);
     }
 }
 
