@@ -168,7 +168,9 @@ TEST(GrowCrack, ANewDistanceStepOfZeroKeepsThePreviousOne)
 /// A solver stand-in whose analysis is the plane-strain mode-I field of
 /// K = 100 about the crack front it finds in the written model (the node set
 /// "front_nodes_1"), the crack in z = 0 growing along +y: so every step's
-/// SIFs are known exactly.
+/// SIFs are known exactly. A node in the crack plane takes the field of the
+/// crack face its elements lie on: its z is 0 only to rounding, and the sign
+/// of a rounding error would give a lower-face node the upper face's opening.
 class ModeIWrapper : public CoreTest::StandInWrapper {
 public:
     using StandInWrapper::StandInWrapper;
@@ -194,9 +196,31 @@ public:
         const double E = 2.0e5, nu = 0.3, K = 100.0;
         const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
         const double pi = std::acos(-1.0);
+        // Per node: 1 when an element above the crack plane holds it, 2 below.
+        ZTools::Dict<int, int> sides;
+        for (const auto entry : model->elems) {
+            double centroidZ = 0.0;
+            for (const int id : entry.value.nodes) {
+                if (id > 0)
+                    centroidZ += model->nodes.Get(id).position.z;
+            }
+            for (const int id : entry.value.nodes) {
+                if (id <= 0)
+                    continue;
+                const int side = centroidZ > 0.0 ? 1 : 2;
+                if (int* found = sides.Find(id))
+                    *found |= side;
+                else
+                    sides.Set(id, side);
+            }
+        }
         for (const auto entry : model->nodes) {
             const ZTools::Trivex& p = entry.value.position;
-            const double y = p.y - frontY, z = p.z;
+            double z = p.z;
+            const int* side = sides.Find(entry.key);
+            if (std::fabs(z) < 1e-9 && side && *side != 3)
+                z = *side == 1 ? 0.0 : -0.0;
+            const double y = p.y - frontY;
             const double r = std::hypot(y, z);
             const double theta = std::atan2(z, y);
             const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
@@ -291,9 +315,7 @@ TEST(AutoGrowth, AThroughCrackGrowsTwoQuasiStaticPlanarSteps)
     ExpectThroughCrackGrows(2);
 }
 
-// Disabled: the re-meshing of the third step's grown crack fails in the
-// mesher ("solid model: edge uses cannot be ordered").
-TEST(AutoGrowth, DISABLED_AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+TEST(AutoGrowth, AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
 {
     ExpectThroughCrackGrows(3);
 }

@@ -140,7 +140,13 @@ bool Template3D::SampleSection(double param, double /*sign*/, int side, const Tr
         const Trivex p = section.PointAt(offset + positions[i].first);
         Trivex q;
         if (i == 0 || i == circ) {
-            q = NearestOn(edgeTree, p, true);
+            // A crack-face point lies where the crack meets the surface: on the
+            // edge nearest its foot on the surface. Nearest to the point itself,
+            // a section leaning off the surface could take an edge beyond it
+            // (of the crack surface outside the body) and leave the end
+            // section's crack points off the surface its other points lie in.
+            List<Trivex> footNormals;
+            q = NearestOn(edgeTree, NearestWithNormals(faceTree, p, footNormals), true);
             if (i == 0) {
                 const double blend = offset + 0.9 * positions[0].first + 0.1 * positions[1].first;
                 NearestWithNormals(faceTree, section.PointAt(blend), normals);

@@ -2,6 +2,7 @@
 
 #include "mesher/tests/insert/TemplateBuildFixtures.h"
 
+#include "geometry/SearchTreeBezCurve.h"
 #include "geometry/SearchTreeSpline.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,63 @@ TEST(TemplateSegmentEndRepair, UnsampledSurfaceEndsBecomeFreeEnds) {
         EXPECT_EQ(built->freeStartPositions.Count(), 1);
         EXPECT_EQ(built->freeEndPositions.Count(), c.segments - 1);
         EXPECT_EQ(built->elements.Count(), (built->positionCount - c.segments) * 3 * 8);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A front meeting a body surface at a lean: the section normal to the front
+// leaves the surface, its crack-face points by r sin(lean). The crack runs on
+// beyond the surface, and the edge of that outside part passes through the
+// section's crack-face points. Every sampled point must still lie in the
+// surface, the crack-face points on its edge with the crack.
+TEST(TemplateSegmentEndRepair, ALeaningSectionTakesItsCrackPointsOnTheSurface) {
+    const double lean = kEndsTestPi / 6.0;
+    const double radius = 0.25;
+    const Trivex centre(1.0, 0.0, 0.0);
+    const Trivex normal(std::cos(lean), 0.0, std::sin(lean));
+    const Trivex along(-std::sin(lean), 0.0, std::cos(lean));  // the crack's edge on the surface
+    const Trivex across(0.0, 1.0, 0.0);
+
+    ZTools::SearchTreeSpline surface;
+    const Trivex a = centre - 3.0 * along - 3.0 * across;
+    const Trivex b = centre + 6.0 * along - 3.0 * across;
+    const Trivex c = centre - 3.0 * along + 6.0 * across;
+    surface.ids.Append(1);
+    surface.patches.Set(1, ZTools::CubicBezSurf(a, b, c, normal, normal, normal));
+    surface.BuildTree();
+
+    ZTools::SearchTreeBezCurve edges;
+    const auto addLine = [&](int id, const Trivex& through) {
+        const Trivex p = through - 2.0 * along;
+        const Trivex q = through + 2.0 * along;
+        edges.ids.Append(id);
+        edges.curves.Set(id, ZTools::CubicBezCurve(p, p + (q - p) / 3.0, p + 2.0 * (q - p) / 3.0, q, false));
+    };
+    addLine(1, centre);                                      // the crack's edge on the surface
+    addLine(2, centre - radius * std::sin(lean) * normal);  // the crack's edge outside the body
+    edges.BuildTree();
+
+    T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
+    auto t = line.Template(TemplateParams(), radius);
+    Trivex sampledCentre;
+    double param = -1.0;
+    ZTools::List<Trivex> points;
+    ZTools::List<double> angles;
+    ASSERT_TRUE(t->SampleSection(0.5, 1.0, 0, Trivex(1.0, 0.0, 0.0), true, surface, edges, sampledCentre, param,
+                                 points, angles));
+    EXPECT_NEAR((sampledCentre - centre).Length(), 0.0, 1e-9);
+    const int circ = t->params.NumCirc;
+    ASSERT_EQ(points.Count(), circ + 1);
+    for (int i = 0; i < points.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(normal.Dot(points[i] - centre), 0.0, 1e-9);
+    }
+    for (int i : {0, circ}) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[i].y, 0.0, 1e-9);
     }
 }
 
