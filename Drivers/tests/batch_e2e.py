@@ -66,13 +66,10 @@ CENTRE = (5.0, 5.0, 5.0)
 MAX_NODES = 20000
 RUN_TIMEOUT = 1800     # seconds a batch run may take
 TABLE_FLAGS = "[TAB, KI, KII, KIII, CRD]"
-# A front's quadratic mid-side nodes lie on the chord between its corner
-# nodes, and the SIF points sit on them: with n points the front points lie
-# at cos(180/n) of the radius, and growth loses that once more on the new
-# front. Two rings of six template elements up to 3 times as long as deep
-# give the penny front 42 points (0.3 % short) and keep the cracked blocks
-# below MAX_NODES without refining the crack surface; the grown front, 10 %
-# longer, takes elements a sixth longer (40 points) to stay as coarse.
+# Two rings of six template elements up to 3 times as long as deep give the
+# penny front 42 points and keep the cracked blocks below MAX_NODES without
+# refining the crack surface; the grown front, 10 % longer, takes elements a
+# sixth longer (40 points) to stay as coarse.
 COARSE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
 GROWN_COARSE = "max_aspect_ratio=3.5, num_circ=6, num_rings=2"
 UNITS = "SetUnits(model_length=MM, model_stress=MPA, temperature=C)"

@@ -459,6 +459,11 @@ private:
     void PairCrackMidsides(const CrackFaceTables& faces);
     /// Inserts the mid-side nodes between the nodes of every front.
     void AddFrontMidsides();
+    /// Moves the mid-side nodes of the edges from one cross-section of a
+    /// template to the next off their chords onto the front's curvature: a
+    /// front edge's onto the front curve, a ring edge's along the same turn.
+    /// Straight fronts keep their chord positions.
+    void CurveTemplateMidsides();
 
     /// The position of a node the region uses; throws ZTools::ArgumentError
     /// when the node was never given.

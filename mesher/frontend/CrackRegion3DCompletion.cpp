@@ -360,6 +360,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
     if (!IsSymmetry)
         PairCrackMidsides(faces);
     AddFrontMidsides();
+    CurveTemplateMidsides();
 }
 
 int CrackRegion3D::MidsideNode(int a, int b, bool place)

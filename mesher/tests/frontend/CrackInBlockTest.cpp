@@ -195,9 +195,22 @@ class CrackInBlock : public ::testing::TestWithParam<bool>
 // the new region is valid, fills the block, keeps the outer faces as they were,
 // has two crack sides of equal area, near the crack's, on faces paired across it, and comes
 // back in the caller's frame.
-void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* params)
+/// How the template's front runs: along the straight sides of the polygonal
+/// crack, or round the circle through its corners.
+enum class TemplateFront { Chords, Arcs };
+
+/// Radius from the crack's axis, angle about it and height of a point.
+Trivex Cylindrical(const Trivex& p)
+{
+    const Trivex d = p - (kOrigin + Trivex(1, 1, 0));
+    return Trivex(std::hypot(d.x, d.y), std::atan2(d.y, d.x), d.z);
+}
+
+void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* params,
+    TemplateFront shape = TemplateFront::Chords)
 {
     const bool templated = params != nullptr;
+    const bool arcs = templated && shape == TemplateFront::Arcs;
     CrackRegion3D region;
     AddBlock(region, tets);
     if (templated)
@@ -257,7 +270,32 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
                 frontCorners[region.Output.Fronts[0].first[k]] = 0;
         }
     }
+    // The template's corner nodes by the cross-section (corner layer) they
+    // lie in; the closing section of the closed front is the first again.
+    std::map<int, std::vector<int>> sectionsOfNode;
+    if (templated) {
+        const CrackRegion3D::FrontTemplateInfo info = region.GetFrontTemplateInfo(0);
+        ASSERT_EQ(info.LayerNodes.Count(), 1);
+        const int step = info.CornerStride + info.MidStride;
+        const List<int>& run = info.LayerNodes[0];
+        for (int k = 0; k * step < run.Count(); ++k) {
+            for (int i = 0; i < info.CornerStride; ++i)
+                sectionsOfNode[run[k * step + i]].push_back(k);
+        }
+    }
+    const auto betweenSections = [&](int a, int b) {
+        if (!sectionsOfNode.count(a) || !sectionsOfNode.count(b))
+            return false;
+        for (const int ka : sectionsOfNode.at(a)) {
+            for (const int kb : sectionsOfNode.at(b)) {
+                if (std::abs(ka - kb) == 1)
+                    return true;
+            }
+        }
+        return false;
+    };
     int quarterPoints = 0;
+    int curvedEdges = 0;
     double volume = 0.0;
     std::map<std::vector<int>, int> faceUses;
     std::map<int, std::vector<int>> faceOfKey;
@@ -277,19 +315,37 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             nodes.push_back(region.Output.Nodes.Get(id));
         }
         // Mid-side nodes at the middle of their edges, but a quarter of the way
-        // out from the front on an edge with one end on it.
+        // out from the front on an edge with one end on it. Round a circular
+        // front an edge from one template section to the next keeps to the
+        // circle about the crack's axis: radius and height in proportion, the
+        // angle part of the way round (as far as the cubic's parameter runs
+        // evenly with the angle).
         for (int e = 0; e < kind.EdgeCount(); ++e) {
             const int* edge = kind.EdgeNodes(e);
             const bool atA = frontCorners.count(ids[edge[0]]) > 0;
             const bool atB = frontCorners.count(ids[edge[1]]) > 0;
             Trivex expected = (nodes[edge[0]] + nodes[edge[1]]) * 0.5;
+            double s = 0.5;
             if (atA != atB) {
                 const Trivex& f = atA ? nodes[edge[0]] : nodes[edge[1]];
                 const Trivex& a = atA ? nodes[edge[1]] : nodes[edge[0]];
                 expected = f + (a - f) * 0.25;
+                s = atA ? 0.25 : 0.75;
                 ++quarterPoints;
             }
-            EXPECT_LT(nodes[edge[2]].Distance(expected), 1e-9) << "element " << entry.key << " edge " << e;
+            if (!arcs || !betweenSections(ids[edge[0]], ids[edge[1]])) {
+                EXPECT_LT(nodes[edge[2]].Distance(expected), 1e-9) << "element " << entry.key << " edge " << e;
+                continue;
+            }
+            ++curvedEdges;
+            const Trivex a = Cylindrical(nodes[edge[0]]);
+            const Trivex b = Cylindrical(nodes[edge[1]]);
+            const Trivex m = Cylindrical(nodes[edge[2]]);
+            const double turn = std::remainder(b.y - a.y, 2 * kPi);
+            EXPECT_NEAR(m.x, a.x + s * (b.x - a.x), 1e-6 * kRadius) << "element " << entry.key << " edge " << e;
+            EXPECT_NEAR(std::remainder(m.y - a.y - s * turn, 2 * kPi), 0.0, 5e-3 * std::fabs(turn))
+                << "element " << entry.key << " edge " << e;
+            EXPECT_NEAR(m.z, a.z + s * (b.z - a.z), 1e-9) << "element " << entry.key << " edge " << e;
         }
         const std::vector<Trivex> naturals = NodeNaturals(kind);
         Trivex centre;
@@ -347,6 +403,7 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
     }
     EXPECT_NEAR(volume, kCells * kCells * kCells, 1e-9);
     EXPECT_EQ(quarterPoints > 0, templated);
+    EXPECT_EQ(curvedEdges > 0, arcs);
 
     // Each face is inside (two elements), an outer face of the input or a crack
     // face.
@@ -395,8 +452,15 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
         for (const Trivex& p : a)
             EXPECT_NEAR(p.z, kCrackZ, 1e-9);
     }
-    EXPECT_NEAR(area[0], crackArea, 1e-9);
-    EXPECT_NEAR(area[1], crackArea, 1e-9);
+    for (const double side : area) {
+        if (arcs) {
+            // A front round the circle reaches past the polygon's sides.
+            EXPECT_GT(side, crackArea);
+            EXPECT_LT(side, kPi * kRadius * kRadius);
+        } else {
+            EXPECT_NEAR(side, crackArea, 1e-9);
+        }
+    }
 
     // A template of the rings asked for round the front.
     EXPECT_EQ(region.Output.FrontNodes.Count() > 0, templated);
@@ -419,7 +483,10 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
         const Trivex p = region.Output.Nodes.Get(front[k]);
         EXPECT_NEAR(p.z, kCrackZ, 1e-9);
         const double radius = (p - (kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z))).Length();
-        if (k % 2 == 0) {
+        if (arcs) {
+            // Corners and mid-side nodes alike on the circle.
+            EXPECT_NEAR(radius, kRadius, 1e-6 * kRadius) << "front place " << k;
+        } else if (k % 2 == 0) {
             // Without a template the front's corners are the crack's own; a
             // template's lie along its straight sides.
             if (templated) {
@@ -441,27 +508,40 @@ TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
     InsertAndCheck(GetParam(), PennyCrack(), nullptr);
 }
 
-// The same crack with a template round its front: quarter points beside the
-// front, a Jacobian that vanishes only there, the template's rings.
-TEST_P(CrackInBlock, PennyCrackWithTemplates)
+/// The penny crack with a template of two rings round its front, laid out
+/// outwards in the crack plane; the front runs straight between the crack's
+/// corners or round the circle through them.
+void InsertTemplated(bool tets, TemplateFront shape)
 {
     Flaw flaw = PennyCrack();
     flaw.UseTemplate = true;
-    // The front runs straight between its vertices; the template is laid out
-    // outwards in the crack plane.
     const Trivex centre = kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z);
+    // An arc as a cubic: control points on the end tangents, 4/3 tan(turn /
+    // 4) of the radius out, off the circle by 4e-7 of the radius at most.
+    const double turn = 2 * kPi / kCrackVertices;
+    const double reach = 4.0 / 3.0 * std::tan(turn / 4) * kRadius;
     List<ZTools::FrontGeomSegment> segments;
     for (int i = 0; i < kCrackVertices; ++i) {
         const Trivex a = flaw.Vertices.Get(2 + i);
         const Trivex b = flaw.Vertices.Get(2 + (i + 1) % kCrackVertices);
         Trivex along[4];
-        Trivex outwards[4];
-        for (int k = 0; k < 4; ++k) {
-            along[k] = a + (b - a) * (k / 3.0);
-            outwards[k] = (along[k] - centre).Normalized();
+        if (shape == TemplateFront::Arcs) {
+            const Trivex tangentA(-std::sin(turn * i), std::cos(turn * i), 0);
+            const Trivex tangentB(-std::sin(turn * (i + 1)), std::cos(turn * (i + 1)), 0);
+            along[0] = a;
+            along[1] = a + tangentA * reach;
+            along[2] = b - tangentB * reach;
+            along[3] = b;
+        } else {
+            for (int k = 0; k < 4; ++k)
+                along[k] = a + (b - a) * (k / 3.0);
         }
+        Trivex outwards[4];
+        for (int k = 0; k < 4; ++k)
+            outwards[k] = (along[k] - centre).Normalized();
         const double draft[4] = {};
-        segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, true));
+        // Points along a chord are interpolated, an arc's are its control points.
+        segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, shape == TemplateFront::Chords));
     }
     flaw.FrontCurves.Set(0, segments);
     ZTools::TemplateParams params;
@@ -469,7 +549,21 @@ TEST_P(CrackInBlock, PennyCrackWithTemplates)
     params.UseTemplates = true;
     params.Radii = List<double>{ 0.15 };
     params.NumRings = 2;
-    InsertAndCheck(GetParam(), flaw, &params);
+    InsertAndCheck(tets, flaw, &params, shape);
+}
+
+// The same crack with a template round its front: quarter points beside the
+// front, a Jacobian that vanishes only there, the template's rings.
+TEST_P(CrackInBlock, PennyCrackWithTemplates)
+{
+    InsertTemplated(GetParam(), TemplateFront::Chords);
+}
+
+// The template of a front given as the circle through the crack's corners:
+// its sections, and the mid-side nodes between them, follow the circle.
+TEST_P(CrackInBlock, PennyCrackWithTemplatesRoundACircularFront)
+{
+    InsertTemplated(GetParam(), TemplateFront::Arcs);
 }
 
 // A material given to the elements' region number: the crack goes in as
