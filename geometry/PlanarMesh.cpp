@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace ZTools {
 
@@ -21,7 +22,7 @@ double CcwAngle(const Vec2D& p, const Vec2D& from, const Vec2D& to)
 {
     const Vec2D a = from - p;
     const Vec2D b = to - p;
-    if (a.Length() == 0.0 || b.Length() == 0.0)
+    if (a.Dot(a) == 0.0 || b.Dot(b) == 0.0)
         return 0.0;
     double angle = std::atan2(b.y, b.x) - std::atan2(a.y, a.x);
     if (angle < 0.0)
@@ -29,6 +30,74 @@ double CcwAngle(const Vec2D& p, const Vec2D& from, const Vec2D& to)
     if (angle >= kTwoPi)
         angle -= kTwoPi;
     return angle;
+}
+
+/// Two angles or pseudo-angles this close are told apart by the angles themselves; the
+/// rounding of either is some 1e-15.
+constexpr double kMargin = 1e-9;
+
+/// Whether std::hypot(dx, dy) < limit. A sum of squares above four times the squared limit
+/// puts the point twice the limit away whatever the rounding, so the root is taken only
+/// for points near the limit (and for limits too small or large to square).
+bool Within(double dx, double dy, double limit)
+{
+    const double square = dx * dx + dy * dy;
+    const double bound = limit * limit;
+    if (bound > 1e-290 && square > 4.0 * bound && square <= std::numeric_limits<double>::max())
+        return false;
+    return std::hypot(dx, dy) < limit;
+}
+
+/// A value that grows with the counter-clockwise angle from u to v, from 0 to 4 as the angle
+/// goes from 0 to 2 pi, at between a half and the full rate of the angle; not a number
+/// when the vectors are too short or too long for their products. Without a root or an
+/// arc tangent it is a fraction of the cost of the angle.
+double PseudoAngle(const Vec2D& u, const Vec2D& v)
+{
+    const double c = u.Cross(v);
+    const double d = u.Dot(v);
+    const double sum = std::fabs(c) + std::fabs(d);
+    if (!(sum > 1e-280 && sum < 1e280))
+        return std::numeric_limits<double>::quiet_NaN();
+    return c >= 0.0 ? 1.0 - d / sum : 3.0 + d / sum;
+}
+
+/// CcwAngle(p, from, a) > CcwAngle(p, from, b). The pseudo-angles answer when they lie
+/// clearly apart and clear of 0 and 2 pi (where CcwAngle may wrap round); otherwise the
+/// angles themselves do, so the answer is always theirs.
+bool WiderAngle(const Vec2D& p, const Vec2D& from, const Vec2D& a, const Vec2D& b)
+{
+    const Vec2D ray = from - p;
+    const double first = PseudoAngle(ray, a - p);
+    const double second = PseudoAngle(ray, b - p);
+    if (first > kMargin && first < 4.0 - kMargin && second > kMargin && second < 4.0 - kMargin) {
+        if (first - second > kMargin)
+            return true;
+        if (second - first > kMargin)
+            return false;
+    }
+    return CcwAngle(p, from, a) > CcwAngle(p, from, b);
+}
+
+/// Whether the circle through a, b and p, widened a little, lies inside the box from low to
+/// high. On p's side of a-b only the points inside that circle see a-b under a larger
+/// angle than p does, or under nearly the same. A triangle nearly flat at a corner has
+/// its circle's centre badly rounded and is refused.
+bool CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high)
+{
+    const Vec2D u = b - a;
+    const Vec2D v = p - a;
+    const Vec2D w = p - b;
+    const double cross = u.Cross(v);
+    const double uu = u.Dot(u);
+    const double vv = v.Dot(v);
+    if (!(cross * cross >= 1e-6 * uu * std::max(vv, w.Dot(w))))
+        return false;
+    const double d = 2.0 * cross;
+    const Vec2D centre(a.x + (u.y * vv - v.y * uu) / d, a.y + (v.x * uu - u.x * vv) / d);
+    const double reach = (centre - a).Length() * (1.0 + 1e-6) + 1e-6 * std::sqrt(uu);
+    return centre.x - reach >= low.x && centre.x + reach <= high.x && centre.y - reach >= low.y &&
+           centre.y + reach <= high.y;
 }
 
 bool StrictlyOpposite(double a, double b)
@@ -44,11 +113,20 @@ bool SegmentsCross(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2
         return false;
     if (std::min(p1.y, p2.y) > std::max(q1.y, q2.y) || std::min(q1.y, q2.y) > std::max(p1.y, p2.y))
         return false;
-    const double tolerance = 1e-10 * p1.Distance(p2);
-    if (p1.Distance(q1) < tolerance || p1.Distance(q2) < tolerance || p2.Distance(q1) < tolerance ||
-        p2.Distance(q2) < tolerance)
-        return false;
     const Vec2D p = p2 - p1;
+    // Ends more than twice the tolerance apart by their squares are apart by their distances.
+    const double bound = 4e-20 * p.Dot(p);
+    auto apart = [bound](const Vec2D& u, const Vec2D& v) {
+        const Vec2D d = u - v;
+        const double square = d.Dot(d);
+        return bound > 1e-290 && square > bound && square <= std::numeric_limits<double>::max();
+    };
+    if (!(apart(p1, q1) && apart(p1, q2) && apart(p2, q1) && apart(p2, q2))) {
+        const double tolerance = 1e-10 * p1.Distance(p2);
+        if (p1.Distance(q1) < tolerance || p1.Distance(q2) < tolerance || p2.Distance(q1) < tolerance ||
+            p2.Distance(q2) < tolerance)
+            return false;
+    }
     const Vec2D q = q2 - q1;
     return StrictlyOpposite(p.Cross(q1 - p1), p.Cross(q2 - p1)) && StrictlyOpposite(q.Cross(p1 - q1), q.Cross(p2 - q1));
 }
@@ -64,6 +142,12 @@ RangeSearchTree2D::AABB PlanarMesh::Box(const Vec2D& low, const Vec2D& high, int
     box.max[1] = high.y;
     box.id = id;
     return box;
+}
+
+RangeSearchTree2D::AABB PlanarMesh::SegmentBox(const FrontEdge& edge)
+{
+    return Box(Vec2D(std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y)),
+               Vec2D(std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)), edge.id);
 }
 
 PlanarMesh::PlanarMesh() = default;
@@ -184,7 +268,7 @@ bool PlanarMesh::BuildLoops(List<List<int>>& loops) const
 
 const Vec2D& PlanarMesh::UsePosition(int use) const
 {
-    return vertices.Get(uses_[use].vertex).position;
+    return uses_[use].position;
 }
 
 void PlanarMesh::SetUpFront(const List<List<int>>& loops)
@@ -203,6 +287,7 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
         const int use = uses_.Count();
         VertexUse record;
         record.vertex = entry.key;
+        record.position = entry.value.position;
         uses_.Append(record);
         points.Append(Pair<Vec2D, int>{entry.value.position, use});
         liveUses_.Set(use, 0);
@@ -231,10 +316,8 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
     }
     pointTree_ = PointSearchTree2D::Create(points);
     List<RangeSearchTree2D::AABB> boxes;
-    for (const auto& entry : frontEdges_) {
-        const FrontEdge& edge = entry.value;
-        boxes.Append(Box(edge.midpoint - Vec2D(edge.length, edge.length), edge.midpoint + Vec2D(edge.length, edge.length), edge.id));
-    }
+    for (const auto& entry : frontEdges_)
+        boxes.Append(SegmentBox(entry.value));
     boxTree_ = RangeSearchTree2D::Create();
     boxTree_->Build(boxes.Count(), boxes.begin());
 }
@@ -253,7 +336,7 @@ int PlanarMesh::AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdg
     edge.midpoint = (edge.start + edge.end) * 0.5;
     edge.handle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
     if (boxTree_)
-        boxTree_->Insert(Box(edge.midpoint - Vec2D(0.55 * edge.length, 0.55 * edge.length), edge.midpoint + Vec2D(0.55 * edge.length, 0.55 * edge.length), edge.id));
+        boxTree_->Insert(SegmentBox(edge));
     frontEdges_.Set(edge.id, edge);
     return edge.id;
 }
@@ -318,9 +401,12 @@ bool PlanarMesh::AdvanceFront()
             continue;
         }
 
-        List<int> candidates;
-        CollectCandidates(edge, candidates);
-        const int chosen = ChooseCandidate(edge, candidates);
+        int chosen = ChooseNearby(edge);
+        if (chosen == kUndecided) {
+            List<int> candidates;
+            CollectCandidates(edge, candidates);
+            chosen = ChooseCandidate(edge, candidates);
+        }
         if (chosen < 0) {
             if (edge.retries < kMaxRetries) {
                 ++edge.retries;
@@ -380,50 +466,138 @@ void PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates)
 
 int PlanarMesh::ChooseCandidate(const FrontEdge& edge, const List<int>& candidates)
 {
-    candidateQueue_.Clear();
+    if (!RankCandidates(edge, candidates))
+        return ChooseByAngle(edge);
+    const int chosen = PickRanked(edge);
+    return chosen == kUndecided ? ChooseByAngle(edge) : chosen;
+}
+
+int PlanarMesh::ChooseNearby(const FrontEdge& edge)
+{
+    // The usual search ranks the points within five edge lengths of the midpoint (each
+    // way). A smaller box mostly settles the choice: on the region's side of the edge only
+    // points inside the circle through the edge's ends and the chosen point see the edge
+    // under a larger angle, so when that circle lies in the small box every better point
+    // was ranked here too. Otherwise, on a near tie, or with fewer than three points here
+    // (the usual box may then widen), the full search decides.
+    if (allCandidates || liveUses_.Count() < 10 || edge.retries != 0)
+        return kUndecided;
+    const double half = 2.25 * edge.length;
+    const Vec2D low = edge.midpoint - Vec2D(half, half);
+    const Vec2D high = edge.midpoint + Vec2D(half, half);
+    const List<int> nearby = pointTree_->FindNear(low, high);
+    if (nearby.Count() < 3 || !RankCandidates(edge, nearby))
+        return kUndecided;
+    const int chosen = PickRanked(edge);
+    if (chosen < 0 || !CircleInBox(edge.start, edge.end, UsePosition(chosen), low, high))
+        return kUndecided;
+    return chosen;
+}
+
+bool PlanarMesh::RankCandidates(const FrontEdge& edge, const List<int>& candidates)
+{
     const Vec2D& a = edge.start;
     const Vec2D& b = edge.end;
     const double closest = 1e-12 * edge.length;
+    ranked_.clear();
+    bool ranked = true;
     for (int i = 0; i < candidates.Count(); ++i) {
         const int use = candidates[i];
         if (use == edge.startUse || use == edge.endUse)
             continue;
-        const Vec2D& p = UsePosition(use);
-        if (p.Distance(a) < closest || p.Distance(b) < closest)
-            continue;
-        if ((a - p).Cross(b - p) <= 0.0)
-            continue;
         const VertexUse& record = uses_[use];
-        if (record.prevUse >= 0) {
-            // The edge's midpoint must lie inside the region's angle at a front vertex.
-            const Vec2D& nextPosition = UsePosition(record.nextUse);
-            if (!(CcwAngle(p, nextPosition, UsePosition(record.prevUse)) > CcwAngle(p, nextPosition, edge.midpoint)))
-                continue;
-        }
-        candidateQueue_.Push(Pair<int, double>{use, CcwAngle(p, a, b)});
+        const Vec2D& p = record.position;
+        if (Within(p.x - a.x, p.y - a.y, closest) || Within(p.x - b.x, p.y - b.y, closest))
+            continue;
+        const Vec2D toA = a - p;
+        const Vec2D toB = b - p;
+        if (toA.Cross(toB) <= 0.0)
+            continue;
+        // The edge's midpoint must lie inside the region's angle at a front vertex.
+        if (record.prevUse >= 0 && !WiderAngle(p, uses_[record.nextUse].position, uses_[record.prevUse].position, edge.midpoint))
+            continue;
+        const double key = PseudoAngle(toA, toB);
+        // A candidate nearly in line with the edge may have its angle wrapped round to 2 pi.
+        if (!(key > kMargin))
+            ranked = false;
+        ranked_.push_back(Pair<int, double>{use, key});
     }
-    const int vertexA = uses_[edge.startUse].vertex;
-    const int vertexB = uses_[edge.endUse].vertex;
-    while (const Pair<int, double>* top = candidateQueue_.Pop()) {
-        const int use = top->first;
-        const int vertex = uses_[use].vertex;
-        if (vertex == vertexA || vertex == vertexB)
-            continue;
-        if (CrossesFront(UsePosition(use), edge.startUse, edge.endUse))
-            continue;
-        return use;
+    return ranked;
+}
+
+int PlanarMesh::PickRanked(const FrontEdge& edge)
+{
+    // Largest angle first. The pseudo-angle orders the candidates as the angle does, except
+    // between two within the margin, whose order only the angles (and the queue's ties)
+    // settle. Mostly the first pick is taken; after a few rejections the rest are sorted.
+    constexpr int kScannedPicks = 8;
+    int left = int(ranked_.size());
+    for (int picks = 0; picks < kScannedPicks && left > 0; ++picks, --left) {
+        int best = -1;
+        double runnerUp = -1.0;
+        for (int i = 0; i < int(ranked_.size()); ++i) {
+            const double key = ranked_[i].second;
+            if (key < 0.0)
+                continue;
+            if (best < 0 || key > ranked_[best].second) {
+                if (best >= 0)
+                    runnerUp = ranked_[best].second;
+                best = i;
+            } else if (key > runnerUp) {
+                runnerUp = key;
+            }
+        }
+        if (ranked_[best].second - runnerUp <= kMargin)
+            return kUndecided;
+        if (Acceptable(edge, ranked_[best].first))
+            return ranked_[best].first;
+        ranked_[best].second = -1.0;
+    }
+    if (left == 0)
+        return -1;
+    std::vector<Pair<int, double>> rest;
+    rest.reserve(left);
+    for (const auto& entry : ranked_)
+        if (entry.second >= 0.0)
+            rest.push_back(entry);
+    std::sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i + 1 < rest.size() && rest[i].second - rest[i + 1].second <= kMargin)
+            return kUndecided;
+        if (Acceptable(edge, rest[i].first))
+            return rest[i].first;
     }
     return -1;
+}
+
+int PlanarMesh::ChooseByAngle(const FrontEdge& edge)
+{
+    candidateQueue_.Clear();
+    for (const auto& entry : ranked_)
+        candidateQueue_.Push(Pair<int, double>{entry.first, CcwAngle(UsePosition(entry.first), edge.start, edge.end)});
+    while (const Pair<int, double>* top = candidateQueue_.Pop())
+        if (Acceptable(edge, top->first))
+            return top->first;
+    return -1;
+}
+
+bool PlanarMesh::Acceptable(const FrontEdge& edge, int use) const
+{
+    const int vertex = uses_[use].vertex;
+    if (vertex == uses_[edge.startUse].vertex || vertex == uses_[edge.endUse].vertex)
+        return false;
+    return !CrossesFront(UsePosition(use), edge.startUse, edge.endUse);
 }
 
 bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB) const
 {
     const Vec2D& a = UsePosition(useA);
     const Vec2D& b = UsePosition(useB);
-    Vec2D low(std::min({p.x, a.x, b.x}), std::min({p.y, a.y, b.y}));
-    Vec2D high(std::max({p.x, a.x, b.x}), std::max({p.y, a.y, b.y}));
-    const Vec2D widen = (high - low) * 0.5;
-    const List<int> found = boxTree_->QueryBox(Box(low - widen, high + widen, 0));
+    // SegmentsCross refuses two segments whose boxes do not meet, so only edges whose boxes
+    // meet the triangle's can cross its new sides.
+    const Vec2D low(std::min({p.x, a.x, b.x}), std::min({p.y, a.y, b.y}));
+    const Vec2D high(std::max({p.x, a.x, b.x}), std::max({p.y, a.y, b.y}));
+    const List<int> found = boxTree_->QueryBox(Box(low, high, 0));
     const int vertexA = uses_[useA].vertex;
     const int vertexB = uses_[useB].vertex;
     for (int i = 0; i < found.Count(); ++i) {
@@ -510,6 +684,7 @@ void PlanarMesh::UpdateFront(int s, int useV)
     const int useW = uses_.Count();
     VertexUse second;
     second.vertex = v.vertex;
+    second.position = v.position;
     uses_.Append(second);
     pointTree_->Insert(UsePosition(useW), useW);
     liveUses_.Set(useW, 0);

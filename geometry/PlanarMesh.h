@@ -8,6 +8,7 @@
 #include "base/Vec2D.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -31,6 +32,7 @@ public:
     /// One passage of the front through a vertex; -1 links when not on the front.
     struct VertexUse {
         int vertex = -1;
+        Vec2D position; ///< the vertex's position, which stays put while the front advances
         int prevUse = -1;
         int nextUse = -1;
         int prevEdge = -1;
@@ -117,6 +119,11 @@ public:
     List<Triangle> triangles;
 
 private:
+    /// A choice the quick paths leave to the full search.
+    static constexpr int kUndecided = -2;
+
+    /// The box tree's box of a front edge: its segment's box.
+    static RangeSearchTree2D::AABB SegmentBox(const FrontEdge& edge);
     bool BuildLoops(List<List<int>>& loops) const;
     void SetUpFront(const List<List<int>>& loops);
     int AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdge);
@@ -126,6 +133,11 @@ private:
     bool AdvanceFront();
     void CollectCandidates(const FrontEdge& edge, List<int>& candidates) const;
     int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates);
+    int ChooseNearby(const FrontEdge& edge);
+    bool RankCandidates(const FrontEdge& edge, const List<int>& candidates);
+    int PickRanked(const FrontEdge& edge);
+    int ChooseByAngle(const FrontEdge& edge);
+    bool Acceptable(const FrontEdge& edge, int use) const;
     bool CrossesFront(const Vec2D& p, int useA, int useB) const;
     void CloseTriangle(int edge);
     void UpdateFront(int edge, int useV);
@@ -143,6 +155,8 @@ private:
     std::unique_ptr<PointSearchTree2D> pointTree_;
     std::unique_ptr<RangeSearchTree2D> boxTree_;
     int steps_ = 0;
+    /// ChooseCandidate's work list: (use, pseudo-angle) of the candidates that see the edge.
+    std::vector<Pair<int, double>> ranked_;
 };
 
 } // namespace ZTools

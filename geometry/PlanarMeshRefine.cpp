@@ -202,60 +202,100 @@ void PlanarMesh::Smooth()
 {
     constexpr int kMaxPasses = 5;
     constexpr double kEnoughImprovement = 0.1;
-    // Ring of an interior vertex: (triangle index, corner after the vertex) of every triangle
-    // that has it as a corner.
-    Dict<int, List<UPair<int>>> rings;
-    Dict<int, double> quality;
-    auto position = [&](int vertex) -> const Vec2D& { return vertices.Get(vertex).position; };
+    // The passes work on copies of the positions, one slot per vertex in the order the
+    // triangles name them (neighbours lie close together), and write them back at the end.
+    Dict<int, int> slotOf;
+    // The interior vertices in a table keyed by vertex id, filled as the triangles name
+    // them: the passes visit the vertices in its order, and that order decides the result.
+    Dict<int, int> interiorSlot;
+    std::vector<Vec2D> positions;
+    std::vector<Vertex*> owners;
+    std::vector<int> ringSize;
+    std::vector<int> cornerSlots(3 * std::size_t(triangles.Count()));
+    std::vector<double> quality(triangles.Count());
     for (int i = 0; i < triangles.Count(); ++i) {
         const Triangle& t = triangles[i];
         for (int k = 0; k < 3; ++k) {
-            if (vertices.Get(t[k]).boundary)
-                continue;
-            List<UPair<int>>* ring = rings.Find(t[k]);
-            if (!ring) {
-                rings.Set(t[k], List<UPair<int>>());
-                ring = rings.Find(t[k]);
+            bool added = false;
+            const int slot = slotOf.FindOrAdd(t[k], int(positions.size()), added);
+            if (added) {
+                Vertex& vertex = vertices.Get(t[k]);
+                positions.push_back(vertex.position);
+                owners.push_back(&vertex);
+                ringSize.push_back(0);
             }
-            ring->Append(UPair<int>{i, (k + 1) % 3});
+            cornerSlots[3 * i + k] = slot;
+            if (!owners[slot]->boundary) {
+                interiorSlot.FindOrAdd(t[k], slot, added);
+                ++ringSize[slot];
+            }
         }
-        quality.Set(i, Quality(position(t[0]), position(t[1]), position(t[2])));
+        const int* c = &cornerSlots[3 * i];
+        quality[i] = Quality(positions[c[0]], positions[c[1]], positions[c[2]]);
     }
 
-    List<double> moved;
+    // Ring of an interior vertex: per triangle that has it as a corner (in triangle order),
+    // the triangle and the slots of the corners after the vertex; the rings lie one after
+    // the other in visiting order.
+    struct RingTriangle {
+        int triangle;
+        int next;
+        int after;
+    };
+    std::vector<int> order;
+    order.reserve(interiorSlot.Count());
+    for (const auto& entry : interiorSlot)
+        order.push_back(entry.value);
+    std::vector<std::size_t> firstOf(positions.size(), 0);
+    std::size_t total = 0;
+    for (int slot : order) {
+        firstOf[slot] = total;
+        total += ringSize[slot];
+    }
+    std::vector<RingTriangle> ringTriangles(total);
+    std::vector<std::size_t> fill = firstOf;
+    for (int i = 0; i < triangles.Count(); ++i) {
+        const int* c = &cornerSlots[3 * i];
+        for (int k = 0; k < 3; ++k)
+            if (!owners[c[k]]->boundary)
+                ringTriangles[fill[c[k]]++] = RingTriangle{i, c[(k + 1) % 3], c[(k + 2) % 3]};
+    }
+
+    std::vector<double> moved;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         double improvement = 0.0;
-        for (const auto& entry : rings) {
-            const List<UPair<int>>& ring = entry.value;
-            if (ring.Count() < 2)
+        for (int slot : order) {
+            const RingTriangle* ring = ringTriangles.data() + firstOf[slot];
+            const int count = ringSize[slot];
+            if (count < 2)
                 continue;
             Vec2D centre;
-            for (int k = 0; k < ring.Count(); ++k)
-                centre += position(triangles[ring[k].first][ring[k].second]);
-            centre = centre / double(ring.Count());
+            for (int k = 0; k < count; ++k)
+                centre += positions[ring[k].next];
+            centre = centre / double(count);
             // Score the vertex's own triangles with the vertex moved: a move is taken only when
             // their worst shape gets better, so it can never fold a triangle over.
             double movedWorst = std::numeric_limits<double>::max();
             double currentWorst = std::numeric_limits<double>::max();
-            moved.Clear();
-            for (int k = 0; k < ring.Count(); ++k) {
-                const Triangle& t = triangles[ring[k].first];
-                const int next = ring[k].second;
-                const double q = Quality(centre, position(t[next]), position(t[(next + 1) % 3]));
-                moved.Append(q);
+            moved.clear();
+            for (int k = 0; k < count; ++k) {
+                const double q = Quality(centre, positions[ring[k].next], positions[ring[k].after]);
+                moved.push_back(q);
                 movedWorst = std::min(movedWorst, q);
-                currentWorst = std::min(currentWorst, quality.Get(ring[k].first));
+                currentWorst = std::min(currentWorst, quality[ring[k].triangle]);
             }
             if (!(movedWorst > currentWorst))
                 continue;
-            vertices.Get(entry.key).position = centre;
-            for (int k = 0; k < ring.Count(); ++k)
-                quality.Set(ring[k].first, moved[k]);
+            positions[slot] = centre;
+            for (int k = 0; k < count; ++k)
+                quality[ring[k].triangle] = moved[k];
             improvement = std::max(improvement, movedWorst - currentWorst);
         }
         if (improvement < kEnoughImprovement)
             break;
     }
+    for (int slot : order)
+        owners[slot]->position = positions[slot];
 }
 
 } // namespace ZTools

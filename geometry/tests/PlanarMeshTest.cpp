@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <numbers>
@@ -88,6 +91,30 @@ void ExpectValidMesh(const PlanarMesh& mesh, const List<PlanarMesh::Triangle>& t
         const bool opposite = directed.count({edge.second, edge.first}) > 0;
         EXPECT_TRUE(opposite || boundary.count(edge)) << edge.first << "-" << edge.second;
     }
+}
+
+/// Hash of the triangles in order and of every vertex id and position to the bit.
+std::uint64_t Fingerprint(const PlanarMesh& mesh, const List<PlanarMesh::Triangle>& triangles)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    auto bits = [](double value) {
+        std::uint64_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (const auto& t : triangles)
+        for (int k = 0; k < 3; ++k)
+            mix(std::uint32_t(t[k]));
+    for (const auto& entry : mesh.vertices) {
+        mix(std::uint64_t(entry.key));
+        mix(bits(entry.value.position.x));
+        mix(bits(entry.value.position.y));
+    }
+    return hash;
 }
 
 } // namespace
@@ -364,4 +391,23 @@ TEST(PlanarMesh, LargeCircleRunsQuickly)
     double area = 0.5 * 150 * std::sin(2 * std::numbers::pi / 150);
     ExpectValidMesh(mesh, triangles, area);
     EXPECT_GT(mesh.vertices.Count(), 1500);
+}
+
+TEST(PlanarMesh, SameMeshToTheBit)
+{
+    // Meshes feed node and element ids downstream: a faster search must give the same
+    // triangles in the same order and every point at the same place. A fresh process, so
+    // the interior points get the jitter of a generator at its start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlanarMesh mesh;
+            AddLoop(mesh, 0, Square(0, 1, 20, true));
+            AddLoop(mesh, 80, Square(0.3, 0.6, 6, false));
+            const List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
+            std::fprintf(stderr, "%d triangles, fingerprint %016llx\n", triangles.Count(),
+                         static_cast<unsigned long long>(Fingerprint(mesh, triangles)));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "1952 triangles, fingerprint c7da19f2a14d1c3d");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Msh3D {
 
@@ -118,13 +119,36 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
     return best;
 }
 
+SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point, double radius) const
+{
+    List<int> candidates;
+    if (patchTree) {
+        if (radius > 0.0) {
+            ZTools::RangeSearchTree::AABB box {};
+            for (int a = 0; a < 3; ++a) {
+                box.min[a] = point[a] - radius;
+                box.max[a] = point[a] + radius;
+            }
+            candidates = patchTree->QueryBox(box);
+        } else {
+            candidates = patchTree->Query(point);
+        }
+    }
+    return NearestPatch(point, candidates);
+}
+
 double SurfaceMesher::TargetSize(const Trivex& point)
 {
     if (!CacheHit(point)) {
-        List<int> candidates;
-        if (patchTree)
-            candidates = patchTree->Query(point);
-        Projection nearest = NearestPatch(point, candidates);
+        // Every front edge asks for the sizes at its two ends, each time it comes up: while
+        // Mesh runs the patches stand still, and the answer at a point is kept.
+        ProjectionKey key;
+        const double values[3] = {point.x, point.y, point.z};
+        std::memcpy(key.bits, values, sizeof key.bits);
+        const Projection* known = keepSizes ? sizeProjections.Find(key) : nullptr;
+        Projection nearest = known ? *known : NearestPatchAround(point, -1.0);
+        if (keepSizes && !known)
+            sizeProjections.Set(key, nearest);
         cachedWithoutPatch = nearest.patch < 0;
         if (cachedWithoutPatch)
             nearest = Projection{0, 0.0, 0.0, Trivex()};
@@ -151,20 +175,7 @@ int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& n
             return cachedPatch;
         }
     }
-    List<int> candidates;
-    if (patchTree) {
-        if (radius > 0.0) {
-            ZTools::RangeSearchTree::AABB box {};
-            for (int a = 0; a < 3; ++a) {
-                box.min[a] = point[a] - radius;
-                box.max[a] = point[a] + radius;
-            }
-            candidates = patchTree->QueryBox(box);
-        } else {
-            candidates = patchTree->Query(point);
-        }
-    }
-    const Projection nearest = NearestPatch(point, candidates);
+    const Projection nearest = NearestPatchAround(point, radius);
     if (nearest.patch >= 0) {
         const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
         foot = nearest.foot;
@@ -190,6 +201,16 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         std::fflush(dump);
     }
     BuildPatchTree();
+    // The patches stand still until Mesh returns: TargetSize may keep its answers till then.
+    struct KeptSizes {
+        SurfaceMesher& mesher;
+        explicit KeptSizes(SurfaceMesher& owner) : mesher(owner) { mesher.keepSizes = true; }
+        ~KeptSizes()
+        {
+            mesher.keepSizes = false;
+            mesher.sizeProjections.Clear();
+        }
+    } kept(*this);
     ZTools::Dict<int, MeshNode> fixedNodes;
     for (const auto entry : inputNodes)
         fixedNodes.Set(entry.key, MeshNode{entry.value.position, true});

@@ -99,13 +99,32 @@ private:
         double v = 0.0;
         ZTools::Trivex foot;
     };
+    /// A point as bits, for TargetSize's table of projections made during Mesh.
+    struct ProjectionKey {
+        std::uint64_t bits[3] = {};
+        bool operator==(const ProjectionKey&) const = default;
+        friend std::int32_t DictHash(const ProjectionKey& key)
+        {
+            std::uint64_t h = 0;
+            for (std::uint64_t b : key.bits)
+                h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(h >> 32));
+        }
+    };
+
     /// The nearest of the candidate patches (the first on ties).
     Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    /// NearestPatch over the patches whose boxes hold the point (radius <= 0) or meet the
+    /// box of that half-width around it.
+    Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
     bool CacheHit(const ZTools::Trivex& point) const;
 
     // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
     // a size, not a foot: ProjectToSurface must not report it as one.
     bool cachedWithoutPatch = false;
+    // TargetSize's projections by point, kept only while Mesh runs.
+    bool keepSizes = false;
+    ZTools::Dict<ProjectionKey, Projection> sizeProjections;
 };
 
 } // namespace Msh3D

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 #include <numbers>
 
@@ -121,6 +123,37 @@ TEST(SurfaceMeshAdvance, TheSameInputGivesTheSameMesh)
     ASSERT_EQ(a.nodes.Count(), b.nodes.Count());
     for (const auto entry : a.nodes)
         EXPECT_EQ(b.nodes.Get(entry.key), entry.value);
+}
+
+TEST(SurfaceMeshAdvance, HoledSquareMeshIsKeptToTheBit)
+{
+    // Element order fixes element ids downstream: a faster search or a kept projection
+    // must give the same elements in the same order and every node at the same place.
+    const HoledSquare face;
+    SurfaceMesher mesher;
+    face.Feed(mesher);
+    const FaceMesh mesh = MeshFace(mesher);
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    auto bits = [](double value) {
+        std::uint64_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (const auto& e : mesh.elements)
+        for (int k = 0; k < 3; ++k)
+            mix(std::uint32_t(e.nodes[k]));
+    for (const auto entry : mesh.nodes) {
+        mix(std::uint64_t(entry.key));
+        mix(bits(entry.value.x));
+        mix(bits(entry.value.y));
+        mix(bits(entry.value.z));
+    }
+    EXPECT_EQ(mesh.elements.Count(), 80);
+    EXPECT_EQ(hash, 0xde67d1a8118d128eull);
 }
 
 // A curved face: its patches, the analytic outward normal and the boundary loop.
