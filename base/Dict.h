@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Assert.h"
 #include "base/Pair.h"
 #include "base/String.h"
 
@@ -94,6 +95,11 @@ public:
     /// returns the new value. `added` tells which. One walk of the key's chain
     /// where Find and then Set take two.
     V& FindOrAdd(const K& key, const V& value, bool& added);
+    /// Adds an entry for a key the caller knows is absent, where Set would put
+    /// it (so the iteration order is Set's), without walking the key's chain
+    /// first: on a large table that walk is a cache miss per entry passed.
+    void Add(const K& key, const V& value) { AddEntry(key, value); }
+    void Add(const K& key, V&& value) { AddEntry(key, std::move(value)); }
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -189,6 +195,8 @@ private:
     Node* TakeNode();
     template <class Key, class Value>
     bool SetEntry(Key&& key, Value&& value);
+    template <class Value>
+    void AddEntry(const K& key, Value&& value);
     void Grow();
     void ResetFresh();
     void ReleaseStorage();
@@ -444,6 +452,21 @@ bool Dict<K, V>::SetEntry(Key&& key, Value&& value)
     if (++entryCount >= growThreshold)
         Grow();
     return true;
+}
+
+template <class K, class V>
+template <class Value>
+void Dict<K, V>::AddEntry(const K& key, Value&& value)
+{
+    ZASSERT(multiKey || !FindNode(key));
+    Node** head = &buckets[IndexOf(key)];
+    Node* node = TakeNode();
+    node->key = key;
+    node->value = std::forward<Value>(value);
+    node->next = *head;
+    *head = node;
+    if (++entryCount >= growThreshold)
+        Grow();
 }
 
 template <class K, class V>

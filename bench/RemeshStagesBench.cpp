@@ -152,5 +152,5 @@ BENCHMARK(RemeshSurfaceStage)->Name("RemeshStages.SurfaceMeshing/ours")->Arg(10'
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RemeshVolumeStage)->Name("RemeshStages.VolumeMeshing/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(RemeshCompleteOutput)->Name("RemeshStages.CompleteOutput/ours")->Arg(10'000)->Arg(100'000)
+BENCHMARK(RemeshCompleteOutput)->Name("RemeshStages.CompleteOutput/ours")->Arg(10'000)->Arg(100'000)->Arg(300'000)
     ->Unit(benchmark::kMillisecond);

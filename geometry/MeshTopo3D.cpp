@@ -63,7 +63,6 @@ int AnchorOf(const FaceKey& key) { return key.count == 3 ? key.slots[1] : key.sl
 
 MeshTopo3D::MeshTopo3D()
     : nodePosition(OriginPosition),
-      facePool_(std::make_unique<BlockPool<FaceRec>>()),
       nodePool_(std::make_unique<BlockPool<EdgeFaceNode>>())
 {
 }
@@ -92,6 +91,28 @@ bool MeshTopo3D::AddHex(int element, const int corners[8])
 
 bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
+    {
+        // On a large mesh the lists at the corners, and their newest entries,
+        // lie far apart in memory: asking for all of them before the look-ups
+        // lets the misses overlap instead of following one another.
+        const int cornerCount = table.CornerCount();
+        int slots[8];
+        for (int c = 0; c < cornerCount; ++c) {
+            slots[c] = nodeSlots_.Find(corners[c]);
+            if (slots[c] != IdSlots::kNone) {
+                __builtin_prefetch(&facesAtNode_[static_cast<std::size_t>(slots[c])]);
+                __builtin_prefetch(&edgesAtNode_[static_cast<std::size_t>(slots[c])]);
+            }
+        }
+        for (int c = 0; c < cornerCount; ++c) {
+            if (slots[c] == IdSlots::kNone)
+                continue;
+            if (const int face = facesAtNode_[static_cast<std::size_t>(slots[c])]; face != 0)
+                __builtin_prefetch(&SlotOf(face));
+            if (const int edge = edgesAtNode_[static_cast<std::size_t>(slots[c])]; edge >= 0)
+                __builtin_prefetch(&edges_[static_cast<std::size_t>(edge)]);
+        }
+    }
     bool created[6] = {};
     int faceIds[6] = {};
     for (int j = 0; j < table.faceCount; ++j) {
@@ -101,7 +122,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         const int known = FindKey(key);
         if (known != 0) {
             const int face = known;
-            FaceRec* record = faceById_[static_cast<std::size_t>(face)];
+            FaceRec* record = &SlotOf(face).record;
             if (record->side0 >= 0 && record->side1 >= 0)
                 throw MeshTopologyError();
             if (rotated[1] == record->nodes[1])
@@ -115,17 +136,20 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         const int face = ++faceCounter_;
         GrowFaceArrays(face);
         const int anchor = NodeSlot(AnchorOf(key));
-        faceLinks_[static_cast<std::size_t>(face)] = FaceLink{key, facesAtNode_[static_cast<std::size_t>(anchor)]};
+        FaceSlot& slot = SlotOf(face);
+        slot.link = FaceLink{key, facesAtNode_[static_cast<std::size_t>(anchor)]};
         facesAtNode_[static_cast<std::size_t>(anchor)] = face;
-        FaceRec* record = facePool_->Take();
-        faceById_[static_cast<std::size_t>(face)] = record;
+        slot.live = true;
+        FaceRec* record = &slot.record;
+        *record = FaceRec();
         record->side0 = kNoElement;
         record->side1 = element;
         std::copy(rotated, rotated + 4, record->nodes);
         record->count = count;
         record->tag = 10 * face + j;
-        faces_.Set(face, record);
-        exteriorFaces_.Set(face, ExteriorFaceInfo{element, j, table.CornerCount()});
+        // Face ids are never handed out twice, so both entries are new.
+        faces_.Add(face, record);
+        exteriorFaces_.Add(face, ExteriorFaceInfo{element, j, table.CornerCount()});
         faceIds[j] = face;
         created[j] = true;
     }
@@ -156,7 +180,7 @@ int MeshTopo3D::FindKey(const FaceKey& key) const
     if (slot == IdSlots::kNone)
         return 0;
     for (int face = facesAtNode_[static_cast<std::size_t>(slot)]; face != 0;) {
-        const FaceLink& link = faceLinks_[static_cast<std::size_t>(face)];
+        const FaceLink& link = SlotOf(face).link;
         if (link.key == key)
             return face;
         face = link.next;
@@ -166,11 +190,9 @@ int MeshTopo3D::FindKey(const FaceKey& key) const
 
 void MeshTopo3D::GrowFaceArrays(int face)
 {
-    // Face ids are handed out one by one from 1, so the arrays grow by one.
-    while (faceById_.size() <= static_cast<std::size_t>(face)) {
-        faceById_.push_back(nullptr);
-        faceLinks_.emplace_back();
-    }
+    // Face ids are handed out one by one from 1, so a chunk at a time suffices.
+    while ((faceChunks_.size() << kFaceChunkBits) <= static_cast<std::size_t>(face))
+        faceChunks_.push_back(std::make_unique<FaceSlot[]>(std::size_t{1} << kFaceChunkBits));
 }
 
 int MeshTopo3D::NodeSlot(int node)
@@ -269,7 +291,7 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
         const int face = FindKey(key);
         if (face == 0)
             throw MeshTopologyError();
-        FaceRec* record = faceById_[static_cast<std::size_t>(face)];
+        FaceRec* record = &SlotOf(face).record;
         if (record->side0 == element)
             record->side0 = kNoElement;
         else if (record->side1 == element)
@@ -281,12 +303,12 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
         for (int k = 0; k < record->count; ++k)
             RemoveEdgeFace(record->nodes[k], record->nodes[(k + 1) % record->count], face);
         faces_.Remove(face);
-        faceById_[static_cast<std::size_t>(face)] = nullptr;
+        SlotOf(face).live = false;
         const int anchor = nodeSlots_.Find(AnchorOf(key));
         for (int* link = &facesAtNode_[static_cast<std::size_t>(anchor)]; *link != 0;
-             link = &faceLinks_[static_cast<std::size_t>(*link)].next) {
+             link = &SlotOf(*link).link.next) {
             if (*link == face) {
-                *link = faceLinks_[static_cast<std::size_t>(face)].next;
+                *link = SlotOf(face).link.next;
                 break;
             }
         }
@@ -314,12 +336,14 @@ void MeshTopo3D::SplitQuads()
             quads.Append(entry.key);
     for (int i = 0; i < quads.Count(); ++i) {
         const int kept = quads[i];
-        FaceRec* record = faceById_[static_cast<std::size_t>(kept)];
+        FaceRec* record = &SlotOf(kept).record;
         const int a = record->nodes[0], b = record->nodes[1], c = record->nodes[2], d = record->nodes[3];
         const int added = ++faceCounter_;
         GrowFaceArrays(added);
-        FaceRec* half = facePool_->Take();
-        faceById_[static_cast<std::size_t>(added)] = half;
+        FaceSlot& slot = SlotOf(added);
+        slot.live = true;
+        FaceRec* half = &slot.record;
+        *half = FaceRec();
         half->side0 = record->side0;
         half->side1 = record->side1;
         half->nodes[0] = c;
@@ -327,7 +351,7 @@ void MeshTopo3D::SplitQuads()
         half->nodes[2] = a;
         half->count = 3;
         half->tag = 10 * added;
-        faces_.Set(added, half);
+        faces_.Add(added, half);
         record->nodes[0] = a;
         record->nodes[1] = b;
         record->nodes[2] = c;
@@ -345,12 +369,9 @@ void MeshTopo3D::SplitQuads()
 
 MeshTopo3D::FaceRec* MeshTopo3D::FindRecord(int face) const
 {
-    FaceRec* record = face > 0 && static_cast<std::size_t>(face) < faceById_.size()
-                          ? faceById_[static_cast<std::size_t>(face)]
-                          : nullptr;
-    if (!record)
+    if (face <= 0 || face > faceCounter_ || !SlotOf(face).live)
         throw MeshTopologyError();
-    return record;
+    return &SlotOf(face).record;
 }
 
 const MeshTopo3D::FaceRec& MeshTopo3D::Face(int face) const

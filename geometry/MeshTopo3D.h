@@ -158,7 +158,7 @@ private:
     FaceRec* FindRecord(int face) const;
     /// The face entered under the key, or 0.
     int FindKey(const FaceKey& key) const;
-    /// Gives a new face id its places in the per-face arrays.
+    /// Gives a new face id its slot.
     void GrowFaceArrays(int face);
     /// The slot of a node, made when new, with its list heads.
     int NodeSlot(int node);
@@ -174,14 +174,26 @@ private:
     Dict<int, int> elementFirstFace_;
     Dict<int, ExteriorFaceInfo> exteriorFaces_;
     int faceCounter_ = 0;
-    /// By face id (0 unused): its record (null once removed), the key it was
-    /// entered under and the next face entered under the same smallest node (0 ends).
-    std::vector<FaceRec*> faceById_;
+    /// By face id (0 unused): the key it was entered under, the next face
+    /// entered under the same smallest node (0 ends) and its record, live until
+    /// removed. One cache line per face, so a key match finds its record in
+    /// the same line; slots sit in fixed chunks, so records never move.
     struct FaceLink {
         FaceKey key;
         int next = 0;
     };
-    std::vector<FaceLink> faceLinks_;
+    struct alignas(64) FaceSlot {
+        FaceLink link;
+        FaceRec record;
+        bool live = false;
+    };
+    static constexpr int kFaceChunkBits = 12;
+    static constexpr int kFaceChunkMask = (1 << kFaceChunkBits) - 1;
+    FaceSlot& SlotOf(int face) const
+    {
+        return faceChunks_[static_cast<std::size_t>(face >> kFaceChunkBits)][face & kFaceChunkMask];
+    }
+    std::vector<std::unique_ptr<FaceSlot[]>> faceChunks_;
     /// By node slot: the newest face whose key starts at the node (0 none), and
     /// the first edge whose smaller node it is (-1 none).
     IdSlots nodeSlots_;
@@ -192,7 +204,6 @@ private:
     /// By element slot: the kind's table (the shared static tables), null when not held.
     IdSlots elementSlots_;
     std::vector<const ElemTopology*> elementTables_;
-    std::unique_ptr<BlockPool<FaceRec>> facePool_;
     std::unique_ptr<BlockPool<EdgeFaceNode>> nodePool_;
 };
 

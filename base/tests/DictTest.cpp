@@ -1,5 +1,6 @@
 #include "base/Dict.h"
 #include "base/ExceptBase.h"
+#include "base/List.h"
 #include "base/Set.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,44 @@ TEST(Dict, FindOrAddKeepsTheOrderOfSet)
     EXPECT_EQ(multi.FindOrAdd(4, 3, added), 2);
     EXPECT_FALSE(added);
     EXPECT_EQ(multi.Count(), 2);
+}
+
+TEST(Dict, AddOfNewKeysKeepsTheOrderOfSet)
+{
+    // New keys entered by Add iterate exactly as by Set, across growths and
+    // after removals (keys in the same bucket, removed ones, keys past the
+    // second growth), and Add of a removed key comes back where Set puts it.
+    Dict<int, int> bySet;
+    Dict<int, int> byAdd;
+    for (int k = 0; k < 300; ++k) {
+        const int key = (k * 37) % 1000 - 200;
+        bySet.Set(key, k);
+        byAdd.Add(key, k);
+        if (k % 7 == 3) {
+            bySet.Remove(key);
+            byAdd.Remove(key);
+        }
+    }
+    bySet.Set(-200 + 37 * 3, 1);
+    byAdd.Add(-200 + 37 * 3, 1);
+    EXPECT_GT(byAdd.BucketCount(), 16);
+    EXPECT_EQ(byAdd.Count(), bySet.Count());
+    EXPECT_EQ(Keys(byAdd), Keys(bySet));
+    EXPECT_EQ(byAdd.Get(-200 + 37 * 3), 1);
+
+    Dict<ZTools::UPair<int>, ZTools::List<int>> pairsBySet;
+    Dict<ZTools::UPair<int>, ZTools::List<int>> pairsByAdd;
+    for (int a = 0; a < 20; ++a)
+        for (int b = a + 1; b < 20; b += 3) {
+            pairsBySet.Set({a, b}, ZTools::List<int>{a, b});
+            pairsByAdd.Add({a, b}, ZTools::List<int>{a, b});
+        }
+    EXPECT_EQ(Keys(pairsByAdd), Keys(pairsBySet));
+    for (const auto& entry : pairsByAdd) {
+        ASSERT_EQ(entry.value.Count(), 2);
+        EXPECT_EQ(entry.value[0], entry.key.first);
+        EXPECT_EQ(entry.value[1], entry.key.second);
+    }
 }
 
 TEST(Dict, MultiKeyReachesNewestFirst)

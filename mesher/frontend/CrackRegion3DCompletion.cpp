@@ -175,6 +175,16 @@ public:
         return false;
     }
 
+    /// Asks for the list heads of the given nodes ahead of their look-ups.
+    void Prefetch(const int* nodes, int count) const
+    {
+        for (int k = 0; k < count; ++k) {
+            const int slot = slots.Find(nodes[k]);
+            if (slot != ZTools::IdSlots::kNone && static_cast<std::size_t>(slot) < heads.size())
+                __builtin_prefetch(&heads[static_cast<std::size_t>(slot)]);
+        }
+    }
+
     void Add(int lo, int hi, int mid)
     {
         const int slot = slots.FindOrAdd(lo);
@@ -283,7 +293,31 @@ void CrackRegion3D::ResolveSideFlags()
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
     EdgeMidsideIndex midsides(EdgeMidsides);
+    // Each element id comes once, so into an empty table every entry is new.
+    const bool quadraticEmpty = QuadraticElems.Count() == 0;
+    // The table's order scatters the elements over memory: one walk eight
+    // entries ahead asks for the element, one four ahead for its corners'
+    // edge lists, each before its turn.
+    auto far = Output.LinearElems.begin();
+    auto near = Output.LinearElems.begin();
+    const auto end = Output.LinearElems.end();
+    for (int k = 0; k < 8 && far != end; ++k) {
+        ++far;
+        if (k < 4)
+            ++near;
+    }
     for (const auto& entry : Output.LinearElems) {
+        if (far != end) {
+            const char* next = reinterpret_cast<const char*>(&(*far).value);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + sizeof(LinearElem) - 1);
+            ++far;
+        }
+        if (near != end) {
+            const LinearElem& soon = (*near).value;
+            midsides.Prefetch(soon.nodes, soon.cornerCount);
+            ++near;
+        }
         const LinearElem& elem = entry.value;
         const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
         const ElemClass& linear = *classes.linear;
@@ -306,7 +340,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             const int lo = std::min(a, b), hi = std::max(a, b);
             int mid = -1;
             if (!midsides.Find(lo, hi, mid)) {
-                mid = MidsideNode(a, b, false);
+                // The index holds every edge of the table, so the edge is new
+                // there too: entered as MidsideNode would, without its look-up.
+                mid = NextMidsideId++;
+                EdgeMidsides.Add(UPair<int>{lo, hi}, mid);
                 midsides.Add(lo, hi, mid);
             }
             nodes[edge[2]] = mid;
@@ -350,7 +387,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             }
         }
         // Entered last, so the node list moves in instead of being copied.
-        QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+        if (quadraticEmpty)
+            QuadraticElems.Add(elem.id, {std::move(nodes), elem.material});
+        else
+            QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
     }
 
     for (const auto& entry : EdgeMidsides) {

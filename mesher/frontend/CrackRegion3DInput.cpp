@@ -78,7 +78,7 @@ void CrackRegion3D::AddNode(int id, const ZTools::Trivex& position, bool retaine
         throw DuplicateNodeError();
     if (std::ostream* out = JournalStream())
         MesherJournal::WriteNode(*out, id, position, retained);
-    RegionNodes.Set(id, position);
+    RegionNodes.Add(id, position);
     if (retained)
         AddNodeFlag(id, 1);
     MaxNodeId = std::max(MaxNodeId, id);
@@ -103,7 +103,7 @@ void CrackRegion3D::AddElement(const RegionElem& given)
     } else if (element.order != ElemOrder) {
         throw OrderMismatchError();
     }
-    RegionElems.Set(element.id, element);
+    RegionElems.Add(element.id, element);
     MaxElemId = std::max(MaxElemId, element.id);
     switch (element.shape) {
     case Tetrahedron: MeshBound->AddTetFaces(element.id, element.region, element.nodes); break;

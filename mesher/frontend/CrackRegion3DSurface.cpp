@@ -21,7 +21,19 @@ constexpr int kRegionFacetKind = 1;
 
 void CrackRegion3D::FillMeshTopology()
 {
+    // The table's order scatters the elements over memory; a second walk a
+    // few entries ahead asks for each element before its turn.
+    constexpr int kAhead = 8;
+    auto ahead = RegionElems.begin();
+    for (int k = 0; k < kAhead && ahead != RegionElems.end(); ++k)
+        ++ahead;
     for (const auto& entry : RegionElems) {
+        if (ahead != RegionElems.end()) {
+            const char* next = reinterpret_cast<const char*>(&(*ahead).value);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + sizeof(RegionElem) - 1);
+            ++ahead;
+        }
         const RegionElem& element = entry.value;
         switch (element.shape) {
         case Tetrahedron: MeshTopology.AddTet(element.id, element.nodes); break;

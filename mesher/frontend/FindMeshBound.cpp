@@ -221,11 +221,12 @@ void FindMeshBound::EnterBoundaryFace(int faceIndex, const FaceRecord& face, int
             corners.Append(face.corners[k]);
             retained = retained && nodeFlags.Contains(face.corners[k]);
         }
-        boundaryCorners.Set(id, corners);
-        boundarySides.Set(id, ZTools::UPair<int>{-1, -1});
-        boundaryOwners.Set(id, FaceOwners{face.secondOwner, face.firstOwner, face.secondLocal, face.firstLocal});
+        // Boundary ids are handed out once each, so these entries are new.
+        boundaryCorners.Add(id, corners);
+        boundarySides.Add(id, ZTools::UPair<int>{-1, -1});
+        boundaryOwners.Add(id, FaceOwners{face.secondOwner, face.firstOwner, face.secondLocal, face.firstLocal});
         if (retained)
-            retainedFaces.Set(id, 0);
+            retainedFaces.Add(id, 0);
         if (cornerCount == 3)
             boundaryTriangles.Set(BoundKeyOf(corners), id);
     }
