@@ -94,7 +94,7 @@ void TopoRecon3D::BuildSegmentTable()
 {
     for (const auto& face : faces)
         for (const auto& entry : *face) {
-            const List<int>& nodes = facet_nodes.Get(entry.key);
+            const List<int>& nodes = FacetNodes(entry.key);
             for (int k = 0; k < nodes.Count(); ++k) {
                 const int segment = SegmentId(nodes[k], nodes[(k + 1) % nodes.Count()]);
                 if (List<int>* users = segment_facets.Find(segment))
@@ -145,15 +145,11 @@ void TopoRecon3D::SplitClosedFace(int g)
 
 void TopoRecon3D::SplitFacesByKinkAngle()
 {
-    Dict<int, int> useCount;
+    IdTable<int> useCount;
     for (const auto& face : faces)
         for (const auto& entry : *face)
-            for (const int segment : FacetSegments(entry.key)) {
-                if (int* count = useCount.Find(segment))
-                    ++*count;
-                else
-                    useCount.Set(segment, 1);
-            }
+            for (const int segment : FacetSegments(entry.key))
+                ++useCount.FindOrAdd(segment);
     const double veryCos = AngleCos(kink_angle + 10.0);
 
     for (int g = 0; g < faces.Count(); ++g) {

@@ -124,12 +124,12 @@ void TopoRecon::FindSmoothFaceGroups()
         }
 
         const int first = FirstMember(*group);
-        Dict<int, bool> reached;
+        ZTools::IdTable<bool> reached;
         FloodSmoothFacets(first, sideFacets, relaxedSet, reached);
         if (strictSet.Count() > 0) {
             // A relaxed flood that leaks far beyond the strict one followed a
             // gentle bend too far: the strict threshold decides then.
-            Dict<int, bool> strictReached;
+            ZTools::IdTable<bool> strictReached;
             FloodSmoothFacets(first, sideFacets, strictSet, strictReached);
             if (reached.Count() > strictReached.Count() + 10)
                 reached = std::move(strictReached);
@@ -161,7 +161,7 @@ void TopoRecon::FindSmoothFaceGroups()
 }
 
 void TopoRecon::FloodSmoothFacets(int start, const Dict<int, List<int>>& sideFacets, const Set<int>& smooth,
-                                  Dict<int, bool>& result)
+                                  ZTools::IdTable<bool>& result)
 {
     result.Clear();
     List<int> work;
