@@ -76,6 +76,7 @@ TopoRecon3D& TopoRecon3D::operator=(const TopoRecon3D& other)
         vertices = std::move(copy.vertices);
         facet_nodes = std::move(copy.facet_nodes);
         facet_node_index.Clear();
+        facet_segments.Clear();
         facet_regions = std::move(copy.facet_regions);
         segment_ids = std::move(copy.segment_ids);
         segment_nodes = std::move(copy.segment_nodes);
@@ -124,6 +125,7 @@ void TopoRecon3D::AddFacet(int facet, const List<int>& nodes, int region0, int r
     faces[-1]->Set(facet, 0);
     facet_nodes.Set(facet, nodes);
     facet_node_index.Set(facet, facet_nodes.Find(facet));
+    facet_segments.Remove(facet);
     facet_regions.Set(facet, Pair<int, int>{region0, region1});
     if (keep) {
         kept_polygons.Set(next_polygon_id, Pair<List<int>, List<int>>{List<int>{facet}, nodes});
@@ -196,6 +198,8 @@ int TopoRecon3D::SegmentId(int nodeA, int nodeB)
 
 List<int> TopoRecon3D::FacetSegments(int facet) const
 {
+    if (const List<int>* known = facet_segments.Find(facet))
+        return *known;
     const List<int>& nodes = NodesOf(facet);
     List<int> segments;
     for (int k = 0; k < nodes.Count(); ++k) {
@@ -209,6 +213,7 @@ List<int> TopoRecon3D::FacetSegments(int facet) const
             ThrowDictKeyError(DictKeyText(key), SourceLocation::current());
         segments.Append(segment);
     }
+    facet_segments.Set(facet, segments);
     return segments;
 }
 

@@ -126,6 +126,9 @@ private:
     /// Facet id -> its entry in facet_nodes, for the entries AddFacet made (a Dict keeps
     /// its entries in place); a copy starts without it and asks facet_nodes.
     IdTable<List<int>*> facet_node_index;
+    /// Facet id -> FacetSegments, kept once worked out; a facet's entry goes when its nodes
+    /// are set or turned.
+    mutable IdTable<List<int>> facet_segments;
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
