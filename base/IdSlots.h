@@ -1,8 +1,11 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/SourceLocation.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -59,6 +62,110 @@ public:
 private:
     std::vector<int> dense_;
     Dict<int, int> sparse_;
+    int count_ = 0;
+};
+
+/// A look-up table from int ids to values for tables that are only asked by
+/// id and never walked: the values sit in arrays by IdSlots slot, so ids near
+/// 0..n cost an array index where a Dict walks a chain of scattered nodes.
+/// Found values keep their address while others are added (blocks are never
+/// moved), as Dict's do; a removed id keeps its slot for a later Set.
+template <class V>
+class IdTable {
+public:
+    IdTable() = default;
+    IdTable(IdTable&&) noexcept = default;
+    IdTable& operator=(IdTable&&) noexcept = default;
+    IdTable(const IdTable& other) : slots_(other.slots_), present_(other.present_), count_(other.count_)
+    {
+        for (const auto& block : other.blocks_) {
+            blocks_.push_back(std::make_unique<V[]>(kBlockSize));
+            std::copy(block.get(), block.get() + kBlockSize, blocks_.back().get());
+        }
+    }
+    IdTable& operator=(const IdTable& other)
+    {
+        if (this != &other)
+            *this = IdTable(other);
+        return *this;
+    }
+
+    /// Inserts or replaces; true when the id was added.
+    bool Set(int id, const V& value) { return Put(id, V(value)); }
+    bool Set(int id, V&& value) { return Put(id, std::move(value)); }
+
+    /// The value of the id, or null.
+    V* Find(int id)
+    {
+        const int slot = slots_.Find(id);
+        return slot != IdSlots::kNone && present_[static_cast<std::size_t>(slot)] ? &At(slot) : nullptr;
+    }
+    const V* Find(int id) const { return const_cast<IdTable*>(this)->Find(id); }
+    bool Contains(int id) const { return Find(id) != nullptr; }
+
+    /// The value of an id that must be present; throws LookupError otherwise.
+    V& Get(int id, const SourceLocation& where = SourceLocation::current())
+    {
+        V* value = Find(id);
+        if (!value) [[unlikely]]
+            ThrowDictKeyError(DictKeyText(id), where);
+        return *value;
+    }
+    const V& Get(int id, const SourceLocation& where = SourceLocation::current()) const
+    {
+        return const_cast<IdTable*>(this)->Get(id, where);
+    }
+
+    /// The value of the id, entered as V() when absent.
+    V& FindOrAdd(int id)
+    {
+        if (V* value = Find(id))
+            return *value;
+        Put(id, V());
+        return *Find(id);
+    }
+
+    /// Drops the id's value; nothing happens for an absent id.
+    void Remove(int id)
+    {
+        const int slot = slots_.Find(id);
+        if (slot == IdSlots::kNone || !present_[static_cast<std::size_t>(slot)])
+            return;
+        present_[static_cast<std::size_t>(slot)] = 0;
+        At(slot) = V();
+        --count_;
+    }
+
+    /// Drops every value and slot.
+    void Clear() { *this = IdTable(); }
+
+    /// Number of ids present.
+    int Count() const { return count_; }
+
+private:
+    static constexpr int kBlockBits = 9;
+    static constexpr int kBlockSize = 1 << kBlockBits;
+
+    V& At(int slot) { return blocks_[static_cast<std::size_t>(slot >> kBlockBits)][slot & (kBlockSize - 1)]; }
+
+    bool Put(int id, V&& value)
+    {
+        const int slot = slots_.FindOrAdd(id);
+        if (static_cast<std::size_t>(slot) >= present_.size()) {
+            present_.push_back(0);
+            if (static_cast<std::size_t>(slot >> kBlockBits) >= blocks_.size())
+                blocks_.push_back(std::make_unique<V[]>(kBlockSize));
+        }
+        At(slot) = std::move(value);
+        const bool added = !present_[static_cast<std::size_t>(slot)];
+        present_[static_cast<std::size_t>(slot)] = 1;
+        count_ += added ? 1 : 0;
+        return added;
+    }
+
+    IdSlots slots_;
+    std::vector<std::unique_ptr<V[]>> blocks_;
+    std::vector<unsigned char> present_;
     int count_ = 0;
 };
 

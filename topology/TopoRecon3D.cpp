@@ -75,6 +75,8 @@ TopoRecon3D& TopoRecon3D::operator=(const TopoRecon3D& other)
         edges = std::move(copy.edges);
         vertices = std::move(copy.vertices);
         facet_nodes = std::move(copy.facet_nodes);
+        facet_node_index.Clear();
+        facet_segments.Clear();
         facet_regions = std::move(copy.facet_regions);
         segment_ids = std::move(copy.segment_ids);
         segment_nodes = std::move(copy.segment_nodes);
@@ -122,6 +124,8 @@ void TopoRecon3D::AddFacet(int facet, const List<int>& nodes, int region0, int r
         GroupOps::AppendGroup(faces);
     faces[-1]->Set(facet, 0);
     facet_nodes.Set(facet, nodes);
+    facet_node_index.Set(facet, facet_nodes.Find(facet));
+    facet_segments.Remove(facet);
     facet_regions.Set(facet, Pair<int, int>{region0, region1});
     if (keep) {
         kept_polygons.Set(next_polygon_id, Pair<List<int>, List<int>>{List<int>{facet}, nodes});
@@ -172,26 +176,44 @@ void TopoRecon3D::FacetRegions(int facet, int& region0, int& region1) const
     region1 = pair.second;
 }
 
+const List<int>& TopoRecon3D::NodesOf(int facet) const
+{
+    if (List<int>* const* entry = facet_node_index.Find(facet))
+        return **entry;
+    return facet_nodes.Get(facet);
+}
+
 int TopoRecon3D::SegmentId(int nodeA, int nodeB)
 {
     const UPair<int> key = SortedPair(nodeA, nodeB);
-    if (const int* known = segment_ids.Find(key))
-        return *known;
+    List<UPair<int>>& known = segment_ids.FindOrAdd(key.first);
+    for (const UPair<int>& entry : known)
+        if (entry.first == key.second)
+            return entry.second;
     const int segment = next_segment_id++;
-    segment_ids.Set(key, segment);
+    known.Append(UPair<int>{key.second, segment});
     segment_nodes.Set(segment, Pair<int, int>{key.first, key.second});
     return segment;
 }
 
 List<int> TopoRecon3D::FacetSegments(int facet) const
 {
-    const List<int>& nodes = facet_nodes.Get(facet);
+    if (const List<int>* known = facet_segments.Find(facet))
+        return *known;
+    const List<int>& nodes = NodesOf(facet);
     List<int> segments;
     for (int k = 0; k < nodes.Count(); ++k) {
-        const int a = nodes[k];
-        const int b = nodes[(k + 1) % nodes.Count()];
-        segments.Append(segment_ids.Get(SortedPair(a, b)));
+        const UPair<int> key = SortedPair(nodes[k], nodes[(k + 1) % nodes.Count()]);
+        const List<UPair<int>>* known = segment_ids.Find(key.first);
+        int segment = -1;
+        for (int i = 0; known && i < known->Count() && segment < 0; ++i)
+            if ((*known)[i].first == key.second)
+                segment = (*known)[i].second;
+        if (segment < 0)
+            ThrowDictKeyError(DictKeyText(key), SourceLocation::current());
+        segments.Append(segment);
     }
+    facet_segments.Set(facet, segments);
     return segments;
 }
 
@@ -212,7 +234,7 @@ Trivex TopoRecon3D::SegmentDirection(int segment, int node) const
 {
     const Pair<int, int>& ends = segment_nodes.Get(segment);
     const int facet = segment_facets.Get(segment)[0];
-    const bool forward = FollowsInCycle(facet_nodes.Get(facet), ends.first, ends.second);
+    const bool forward = FollowsInCycle(NodesOf(facet), ends.first, ends.second);
     const int from = forward ? ends.first : ends.second;
     const int to = forward ? ends.second : ends.first;
     if (segment_direction)
@@ -232,7 +254,7 @@ TopoRecon3D::Hinge TopoRecon3D::SegmentHinge(int segment, const List<int>& facet
 void TopoRecon3D::FacetEdgeFrame(int segment, int facet, Trivex& t, Trivex& u) const
 {
     const Pair<int, int>& ends = segment_nodes.Get(segment);
-    const List<int>& nodes = facet_nodes.Get(facet);
+    const List<int>& nodes = NodesOf(facet);
     const bool forward = FollowsInCycle(nodes, ends.first, ends.second);
     const int from = forward ? ends.first : ends.second;
     const int to = forward ? ends.second : ends.first;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
@@ -54,7 +55,7 @@ public:
     void BuildTopology();
 
     /// The facet's node ids; throws LookupError for a facet never added.
-    const List<int>& FacetNodes(int facet) const { return facet_nodes.Get(facet); }
+    const List<int>& FacetNodes(int facet) const { return NodesOf(facet); }
     /// The facet's regions on sides 0 and 1; throws LookupError for a facet never added.
     void FacetRegions(int facet, int& region0, int& region1) const;
     /// The segment id of a mesh edge, entering the pair with the next id when it is new.
@@ -91,12 +92,14 @@ public:
     GroupList faces;    ///< facet id -> side
     GroupList edges;    ///< segment id -> 1
     GroupList vertices; ///< node id -> 1
+    // The tables the passes ask by facet, node or segment id on every step and never walk
+    // are arrays by id slot (IdTable); facet_nodes stays a Dict for those who walk it.
     Dict<int, List<int>> facet_nodes;
-    Dict<int, Pair<int, int>> facet_regions; ///< (region on side 0, on side 1); -1 for none
-    Dict<UPair<int>, int> segment_ids;       ///< (smaller node, larger node) -> segment id
-    Dict<int, Pair<int, int>> segment_nodes; ///< segment id -> (smaller node, larger node)
+    IdTable<Pair<int, int>> facet_regions; ///< (region on side 0, on side 1); -1 for none
+    IdTable<List<UPair<int>>> segment_ids; ///< smaller node -> (larger node, segment id)
+    IdTable<Pair<int, int>> segment_nodes; ///< segment id -> (smaller node, larger node)
     int next_segment_id;
-    Dict<int, List<int>> segment_facets; ///< segment id -> facets using it, in the order met
+    IdTable<List<int>> segment_facets; ///< segment id -> facets using it, in the order met
     /// Node flags: 1 a node of a kept polygon split off as its own face, 2 a fixed node.
     Dict<int, int> node_flags;
     Dict<int, Pair<List<int>, List<int>>> kept_polygons; ///< polygon id -> (facets, nodes)
@@ -117,6 +120,16 @@ public:
     void* node_position_data = nullptr;
 
 private:
+    /// The facet's node list, through the index of facet_nodes' entries where it has one.
+    const List<int>& NodesOf(int facet) const;
+
+    /// Facet id -> its entry in facet_nodes, for the entries AddFacet made (a Dict keeps
+    /// its entries in place); a copy starts without it and asks facet_nodes.
+    IdTable<List<int>*> facet_node_index;
+    /// Facet id -> FacetSegments, kept once worked out; a facet's entry goes when its nodes
+    /// are set or turned.
+    mutable IdTable<List<int>> facet_segments;
+
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
     /// The facet's segment ids, one per consecutive node pair (the last with the first).

@@ -13,7 +13,7 @@ using namespace GroupOps;
 namespace {
 
 /// Node -> the segments of the group at that node, in the order met.
-Dict<int, List<int>> SegmentsAtNodes(const Group& group, const Dict<int, Pair<int, int>>& segmentNodes)
+Dict<int, List<int>> SegmentsAtNodes(const Group& group, const IdTable<Pair<int, int>>& segmentNodes)
 {
     Dict<int, List<int>> map;
     for (const auto& entry : group) {

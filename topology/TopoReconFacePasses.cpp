@@ -6,7 +6,10 @@
 
 #include "base/SmallSet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace ZTools {
 
@@ -94,7 +97,7 @@ void TopoRecon3D::BuildSegmentTable()
 {
     for (const auto& face : faces)
         for (const auto& entry : *face) {
-            const List<int>& nodes = facet_nodes.Get(entry.key);
+            const List<int>& nodes = FacetNodes(entry.key);
             for (int k = 0; k < nodes.Count(); ++k) {
                 const int segment = SegmentId(nodes[k], nodes[(k + 1) % nodes.Count()]);
                 if (List<int>* users = segment_facets.Find(segment))
@@ -145,15 +148,11 @@ void TopoRecon3D::SplitClosedFace(int g)
 
 void TopoRecon3D::SplitFacesByKinkAngle()
 {
-    Dict<int, int> useCount;
+    IdTable<int> useCount;
     for (const auto& face : faces)
         for (const auto& entry : *face)
-            for (const int segment : FacetSegments(entry.key)) {
-                if (int* count = useCount.Find(segment))
-                    ++*count;
-                else
-                    useCount.Set(segment, 1);
-            }
+            for (const int segment : FacetSegments(entry.key))
+                ++useCount.FindOrAdd(segment);
     const double veryCos = AngleCos(kink_angle + 10.0);
 
     for (int g = 0; g < faces.Count(); ++g) {
@@ -162,15 +161,27 @@ void TopoRecon3D::SplitFacesByKinkAngle()
             continue;
         const Dict<int, List<int>> segments = GroupSegmentMap(face);
         Dict<int, int> smooth; // segment -> 2 very smooth, 1 smooth
-        for (const auto& entry : segments) {
-            if (entry.value.Count() != 2 || useCount.Get(entry.key) != 2 || BothNodesFixed(entry.key))
-                continue;
-            const Hinge hinge = SegmentHinge(entry.key, entry.value);
-            const double d = hinge.u1.Dot(hinge.u2);
-            if (d < -veryCos)
-                smooth.Set(entry.key, 2);
-            else if (d < -kink_cos)
-                smooth.Set(entry.key, 1);
+        // The hinges are measured in segment id order, which follows the facets as they
+        // were first walked and so keeps the positions asked close together, and entered
+        // in the face's own order: nothing measured depends on that order.
+        std::vector<Pair<int, const List<int>*>> hinges;
+        for (const auto& entry : segments)
+            if (entry.value.Count() == 2 && useCount.Get(entry.key) == 2 && !BothNodesFixed(entry.key))
+                hinges.push_back({entry.key, &entry.value});
+        std::vector<std::size_t> order(hinges.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&hinges](std::size_t i, std::size_t j) { return hinges[i].first < hinges[j].first; });
+        std::vector<double> bend(hinges.size());
+        for (const std::size_t h : order) {
+            const Hinge hinge = SegmentHinge(hinges[h].first, *hinges[h].second);
+            bend[h] = hinge.u1.Dot(hinge.u2);
+        }
+        for (std::size_t h = 0; h < hinges.size(); ++h) {
+            if (bend[h] < -veryCos)
+                smooth.Set(hinges[h].first, 2);
+            else if (bend[h] < -kink_cos)
+                smooth.Set(hinges[h].first, 1);
         }
         auto floodAcross = [&](int level) {
             return Flood(FirstMember(face), [&](int facet, auto push) {
@@ -331,6 +342,7 @@ void TopoRecon3D::OrientFaces()
             if (own.first == pair.first)
                 continue;
             facet_nodes.Get(entry.key).Reverse();
+            facet_segments.Remove(entry.key);
             entry.value = (entry.value + 1) % 2;
             own = pair;
         }

@@ -1,5 +1,7 @@
 #include "base/IdSlots.h"
 
+#include "base/ExceptBase.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -45,4 +47,47 @@ TEST(IdSlots, SlotsInOrderOfFirstMeetingWhateverTheId)
             return small;
         }());
     }
+}
+
+// The table answers every id as a Dict would, whether the id sits in the
+// array or the hash table, keeps a found value in place while many others are
+// added, forgets a removed id until it is set again, and copies deeply.
+TEST(IdTable, AnswersAsADictWouldAndKeepsValuesInPlace)
+{
+    const std::vector<int> ids = {1, 2, 3, 0, 7, -1, INT_MIN, INT_MAX, 2000000000, 50000};
+    ZTools::IdTable<std::vector<int>> table;
+    for (const int id : ids)
+        EXPECT_TRUE(table.Set(id, {id, 1}));
+    EXPECT_FALSE(table.Set(7, {7, 2}));
+    EXPECT_EQ(table.Count(), static_cast<int>(ids.size()));
+    std::vector<int>* held = table.Find(INT_MAX);
+    ASSERT_NE(held, nullptr);
+    for (int id = 100; id < 20000; ++id)
+        table.Set(id, {id});
+    EXPECT_EQ(table.Find(INT_MAX), held);
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(table.Contains(id));
+        EXPECT_EQ(table.Get(id), (std::vector<int>{id, id == 7 ? 2 : 1}));
+    }
+    EXPECT_EQ(table.Find(5), nullptr);
+    EXPECT_EQ(table.Find(-2), nullptr);
+
+    table.Remove(INT_MIN);
+    table.Remove(4);  // absent: nothing happens
+    EXPECT_FALSE(table.Contains(INT_MIN));
+    EXPECT_EQ(table.Count(), static_cast<int>(ids.size()) + 19900 - 1);
+    EXPECT_THROW(table.Get(INT_MIN), ZTools::LookupError);
+    EXPECT_TRUE(table.FindOrAdd(INT_MIN).empty());
+    EXPECT_TRUE(table.Contains(INT_MIN));
+
+    ZTools::IdTable<std::vector<int>> copy = table;
+    copy.Get(1).push_back(9);
+    EXPECT_EQ(table.Get(1), (std::vector<int>{1, 1}));
+    EXPECT_EQ(copy.Get(1), (std::vector<int>{1, 1, 9}));
+    EXPECT_EQ(copy.Count(), table.Count());
+    table.Clear();
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_FALSE(table.Contains(1));
+    EXPECT_TRUE(copy.Contains(19999));
 }

@@ -20,9 +20,18 @@ std::unique_ptr<SplineTopoRecon3D> SplineTopoRecon3D::Create(const SolidModel& m
     return std::unique_ptr<SplineTopoRecon3D>(new SplineTopoRecon3D(model, faceGeometry, featureAngle, firstEdgeId));
 }
 
+const TrimmedFace* SplineTopoRecon3D::Geometry(int facet)
+{
+    if (const TrimmedFace* const* known = geometryOfFacet.Find(facet))
+        return *known;
+    const TrimmedFace* face = faceGeometry->Find(facet);
+    geometryOfFacet.Set(facet, face);
+    return face;
+}
+
 ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
 {
-    const TrimmedFace* face = faceGeometry->Find(facet);
+    const TrimmedFace* face = Geometry(facet);
     if (!face || face->SideFrom(a, b) < 0)
         return {};
     return face->SideMidFrame(a, b);
@@ -30,7 +39,7 @@ ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
 
 ZTools::Pair<Trivex, int> SplineTopoRecon3D::EdgeEndDirection(int a, int b, bool atStart, int facet)
 {
-    const TrimmedFace* face = faceGeometry->Find(facet);
+    const TrimmedFace* face = Geometry(facet);
     if (!face)
         return {};
     const TrimmedFace::SideDirection side = face->SideTangent(a, b, VertexPosition(a), VertexPosition(b), atStart);
@@ -45,7 +54,7 @@ Trivex SplineTopoRecon3D::VertexPosition(int vertex)
 
 Trivex SplineTopoRecon3D::FacetNormal(int, int, int facet)
 {
-    const TrimmedFace* face = faceGeometry->Find(facet);
+    const TrimmedFace* face = Geometry(facet);
     return face ? face->CornerPlaneNormal() : Trivex();
 }
 

@@ -34,8 +34,14 @@ private:
     SplineTopoRecon3D(const SolidModel& model, const ZTools::Dict<int, TrimmedFace>& faceGeometry,
                       double featureAngle, int firstEdgeId);
 
+    /// The facet's trimmed face, or null; found once, then kept by facet id
+    /// (the passes ask for the same faces many times, and the model keeps its
+    /// entries in place while they run).
+    const TrimmedFace* Geometry(int facet);
+
     const SolidModel* model;
     const ZTools::Dict<int, TrimmedFace>* faceGeometry;
+    ZTools::IdTable<const TrimmedFace*> geometryOfFacet;
 };
 
 } // namespace Msh3D

@@ -146,10 +146,13 @@ void TopoRecon::AddVertexFlag4(int vertex)
 int TopoRecon::FacetEdgeId(int a, int b)
 {
     const UPair<int> key = OrderedPair(a, b);
-    if (const int* id = facetEdgeIds.Find(key))
-        return *id;
+    List<UPair<int>>& sides = facetEdgeIds.FindOrAdd(key.first);
+    for (const UPair<int>& side : sides) {
+        if (side.first == key.second)
+            return side.second;
+    }
     const int id = nextFacetEdgeId++;
-    facetEdgeIds.Set(key, id);
+    sides.Append(UPair<int>{key.second, id});
     facetEdgeEnds.Set(id, key);
     return id;
 }
@@ -229,7 +232,7 @@ TopoRecon::Group* TopoRecon::SplitOffFlagged(GroupList& list, Group* group, cons
     return SplitByFlag(list, group, flags, true);
 }
 
-TopoRecon::Group* TopoRecon::SplitOffUnreached(GroupList& list, Group* group, const Dict<int, bool>& flags)
+TopoRecon::Group* TopoRecon::SplitOffUnreached(GroupList& list, Group* group, const ZTools::IdTable<bool>& flags)
 {
     Group* split = list.Append();
     List<int> movedKeys;

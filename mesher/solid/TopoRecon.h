@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Set.h"
@@ -63,15 +64,19 @@ public:
     GroupList edgeGroupList;
     GroupList endGroupList;
 
-    ZTools::Dict<int, ZTools::List<int>> facetLoops;
-    ZTools::Dict<int, ZTools::UPair<int>> facetRegions;  ///< (region0, region1)
+    // The tables asked by facet, vertex or facet-edge id on every step of the
+    // passes and never walked are arrays by id slot (IdTable); the tables the
+    // passes walk stay Dicts, whose order the results follow.
+    ZTools::IdTable<ZTools::List<int>> facetLoops;
+    ZTools::IdTable<ZTools::UPair<int>> facetRegions;  ///< (region0, region1)
     int regionCount = 0;
-    ZTools::Dict<int, ZTools::List<int>> vertexFacets;
-    ZTools::Dict<ZTools::UPair<int>, int> facetEdgeIds;  ///< (smaller, larger) vertex to id
-    ZTools::Dict<int, ZTools::UPair<int>> facetEdgeEnds;
+    ZTools::IdTable<ZTools::List<int>> vertexFacets;
+    /// Smaller vertex to (larger vertex, facet-edge id) of its sides.
+    ZTools::IdTable<ZTools::List<ZTools::UPair<int>>> facetEdgeIds;
+    ZTools::IdTable<ZTools::UPair<int>> facetEdgeEnds;
     int nextFacetEdgeId = 1;
-    ZTools::Dict<int, ZTools::List<int>> edgeFacets;  ///< facet edge to its facets, each once
-    ZTools::Dict<int, int> vertexFlags;               ///< bits 1, 2, 4; a flagged vertex is a corner
+    ZTools::IdTable<ZTools::List<int>> edgeFacets;  ///< facet edge to its facets, each once
+    ZTools::IdTable<int> vertexFlags;               ///< bits 1, 2, 4; a flagged vertex is a corner
     ZTools::Dict<int, int> facetMates;
     ZTools::Dict<int, int> faceGroupMates;
     ZTools::Dict<int, int> facetFaceGroup;
@@ -145,7 +150,7 @@ public:
     /// Moves the members flagged true, in the flags' order.
     Group* SplitOffFlagged(GroupList& list, Group* group, const ZTools::Dict<int, bool>& flags);
     /// Moves the members not flagged true, in member order.
-    Group* SplitOffUnreached(GroupList& list, Group* group, const ZTools::Dict<int, bool>& flags);
+    Group* SplitOffUnreached(GroupList& list, Group* group, const ZTools::IdTable<bool>& flags);
 
     // Face-group passes.
     void FindSameAdjacentFaceGroups();
@@ -163,7 +168,7 @@ public:
     void FindSmoothFaceGroups();
     /// Fills result with every facet reached from start across the sides in smooth.
     void FloodSmoothFacets(int start, const ZTools::Dict<int, ZTools::List<int>>& sideFacets,
-                           const ZTools::Set<int>& smooth, ZTools::Dict<int, bool>& result);
+                           const ZTools::Set<int>& smooth, ZTools::IdTable<bool>& result);
 
     /// Pulls flat clusters of facets out of their face groups.
     void FindPlanarFaceGroups();
@@ -237,5 +242,9 @@ inline ZTools::UPair<int> OrderedPair(int a, int b)
 
 /// The list of a key, entered empty when absent.
 ZTools::List<int>& ListAt(ZTools::Dict<int, ZTools::List<int>>& table, int key);
+inline ZTools::List<int>& ListAt(ZTools::IdTable<ZTools::List<int>>& table, int key)
+{
+    return table.FindOrAdd(key);
+}
 
 } // namespace Msh3D

@@ -134,20 +134,14 @@ void TopoRecon::BuildEdgeFacetTable()
 
 void TopoRecon::FindContiguousFaceGroups()
 {
-    for (Group* group = faceGroupList.head; group; group = group->next) {
-        if (group->members.Count() == 0)
-            continue;
-        Dict<int, bool> flags;
-        for (const auto entry : group->members)
-            flags.Set(entry.key, false);
+    // The facets reached from `start` across sides the group's facets share.
+    const auto flood = [this](const Group& group, int start, auto&& reach) {
         List<int> work;
-        work.Append((*flags.begin()).key);
+        work.Append(start);
         for (int next = 0; next < work.Count(); ++next) {
             const int facet = work[next];
-            bool& reached = flags.Get(facet);
-            if (reached)
+            if (!reach(facet))
                 continue;
-            reached = true;
             const List<int>& loop = facetLoops.Get(facet);
             const int n = loop.Count();
             for (int i = 0; i < n; ++i) {
@@ -155,11 +149,33 @@ void TopoRecon::FindContiguousFaceGroups()
                 if (!neighbours)
                     continue;
                 for (int other : *neighbours) {
-                    if (other != facet && group->members.Contains(other))
+                    if (other != facet && group.members.Contains(other))
                         work.Append(other);
                 }
             }
         }
+    };
+    for (Group* group = faceGroupList.head; group; group = group->next) {
+        if (group->members.Count() == 0)
+            continue;
+        // A connected group is reached whole from any facet and splits off
+        // nothing (the empty split still takes its group id); only a group in
+        // pieces needs the flags table, whose first facet starts the walk.
+        ZTools::IdTable<bool> reached;
+        flood(*group, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
+        if (reached.Count() == group->members.Count()) {
+            faceGroupList.Remove(faceGroupList.Append());
+            continue;
+        }
+        Dict<int, bool> flags;
+        for (const auto entry : group->members)
+            flags.Set(entry.key, false);
+        flood(*group, (*flags.begin()).key, [&flags](int facet) {
+            bool& seen = flags.Get(facet);
+            const bool first = !seen;
+            seen = true;
+            return first;
+        });
         Group* split = SplitOffUnflagged(faceGroupList, group, flags);
         if (split->members.Count() == 0)
             faceGroupList.Remove(split);

@@ -2,6 +2,10 @@
 // than the feature angle across a facet side.
 #include "mesher/solid/TopoRecon.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 using ZTools::Dict;
 using ZTools::List;
 using ZTools::Set;
@@ -70,6 +74,14 @@ void TopoRecon::FindSmoothFaceGroups()
 
         Set<int> strictSet;
         Set<int> relaxedSet;
+        // A side between two facets whose bend decides whether it is crossed.
+        struct Hinge {
+            int edge;
+            int w;
+            int v;
+            int facets[2];
+        };
+        std::vector<Hinge> hinges;
         for (const auto entry : sideFacets) {
             const int edge = entry.key;
             if (irregular.Contains(edge))
@@ -104,32 +116,49 @@ void TopoRecon::FindSmoothFaceGroups()
             }
             if (BothFlagged(w, v, 2) || BothFlagged(w, v, 4))
                 continue;
-            Trivex across[2];
-            for (int k = 0; k < 2; ++k) {
-                const int facet = facets[k];
-                across[k] = LoopHasStep(facet, w, v) ? EdgeFrame(w, v, facet).second : EdgeFrame(v, w, facet).second;
-            }
-            const double c = across[0].Dot(across[1]);
-            const bool flagged = flaggedFacets.Contains(facets[0]) && flaggedFacets.Contains(facets[1]);
+            hinges.push_back({edge, w, v, {facets[0], facets[1]}});
+        }
+
+        // The frames across each hinge are asked facet by facet in id order, where
+        // the facets' trimmed faces lie close together in memory, and used below
+        // in the sides' own order: nothing the loop changes enters a frame.
+        std::vector<int> order(2 * hinges.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&hinges](int i, int j) {
+            return hinges[static_cast<std::size_t>(i / 2)].facets[i % 2]
+                   < hinges[static_cast<std::size_t>(j / 2)].facets[j % 2];
+        });
+        std::vector<Trivex> across(order.size());
+        for (const int task : order) {
+            const Hinge& hinge = hinges[static_cast<std::size_t>(task / 2)];
+            const int facet = hinge.facets[task % 2];
+            across[static_cast<std::size_t>(task)] = LoopHasStep(facet, hinge.w, hinge.v)
+                                                         ? EdgeFrame(hinge.w, hinge.v, facet).second
+                                                         : EdgeFrame(hinge.v, hinge.w, facet).second;
+        }
+        for (std::size_t h = 0; h < hinges.size(); ++h) {
+            const Hinge& hinge = hinges[h];
+            const double c = across[2 * h].Dot(across[2 * h + 1]);
+            const bool flagged = flaggedFacets.Contains(hinge.facets[0]) && flaggedFacets.Contains(hinge.facets[1]);
             const double strict = flagged ? params.flaggedCos : params.featureCos;
             const double relaxed = flagged ? params.flaggedCos : params.relaxedCos;
             if (c < -strict) {
-                strictSet.Add(edge);
-                relaxedSet.Add(edge);
+                strictSet.Add(hinge.edge);
+                relaxedSet.Add(hinge.edge);
             } else if (c < -relaxed) {
-                relaxedSet.Add(edge);
+                relaxedSet.Add(hinge.edge);
             } else if (params.recordCreases) {
-                creaseEdges.Set(FacetEdgeId(w, v), 1);
+                creaseEdges.Set(FacetEdgeId(hinge.w, hinge.v), 1);
             }
         }
 
         const int first = FirstMember(*group);
-        Dict<int, bool> reached;
+        ZTools::IdTable<bool> reached;
         FloodSmoothFacets(first, sideFacets, relaxedSet, reached);
         if (strictSet.Count() > 0) {
             // A relaxed flood that leaks far beyond the strict one followed a
             // gentle bend too far: the strict threshold decides then.
-            Dict<int, bool> strictReached;
+            ZTools::IdTable<bool> strictReached;
             FloodSmoothFacets(first, sideFacets, strictSet, strictReached);
             if (reached.Count() > strictReached.Count() + 10)
                 reached = std::move(strictReached);
@@ -161,7 +190,7 @@ void TopoRecon::FindSmoothFaceGroups()
 }
 
 void TopoRecon::FloodSmoothFacets(int start, const Dict<int, List<int>>& sideFacets, const Set<int>& smooth,
-                                  Dict<int, bool>& result)
+                                  ZTools::IdTable<bool>& result)
 {
     result.Clear();
     List<int> work;

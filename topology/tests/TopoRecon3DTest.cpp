@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -110,6 +112,33 @@ TEST(TopoRecon3D, FacetsRegionsAndSegments)
     EXPECT_FALSE(recon.planar_seed);
     EXPECT_EQ(recon.planar_angle, 179.0);
     EXPECT_EQ(recon.min_planar_facets, 5);
+}
+
+// Segment ids are handed out in the order pairs are first met, whatever the node ids
+// (small, negative, huge, far apart), each pair keeps its id either way round, and the
+// segments of a facet follow its node order; the passes' results are numbered by them.
+TEST(TopoRecon3D, SegmentIdsFollowFirstMeetingWhateverTheNodeIds)
+{
+    const int pairs[][2] = {{5, 2},       {2, 5},         {-3, 7},      {2000000000, 5}, {7, -3},
+                            {INT_MIN, 0}, {0, INT_MAX},   {60000, 2},   {5, 2000000000}, {2, 60001},
+                            {0, INT_MIN}, {INT_MAX, 0},   {60001, 2}};
+    const int expected[] = {10, 10, 11, 12, 11, 13, 14, 15, 12, 16, 13, 14, 16};
+    TopoRecon3D recon(150.0, 10);
+    for (std::size_t k = 0; k < std::size(pairs); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(recon.SegmentId(pairs[k][0], pairs[k][1]), expected[k]);
+        const auto& ends = recon.segment_nodes.Get(expected[k]);
+        EXPECT_EQ(ends.first, std::min(pairs[k][0], pairs[k][1]));
+        EXPECT_EQ(ends.second, std::max(pairs[k][0], pairs[k][1]));
+    }
+    recon.AddFacet(4, List<int>{60000, 2, 5}, 0, -1, false);
+    recon.BuildSegmentTable();
+    EXPECT_EQ(recon.SegmentId(5, 60000), 17);
+    for (const int segment : {15, 10, 17}) {
+        ASSERT_EQ(recon.segment_facets.Get(segment).Count(), 1);
+        EXPECT_EQ(recon.segment_facets.Get(segment)[0], 4);
+    }
+    EXPECT_FALSE(recon.segment_facets.Contains(11));
 }
 
 TEST(TopoRecon3D, TriangulatedBox)

@@ -147,6 +147,39 @@ TEST(TopoRecon, CubeHasSixFacesTwelveEdgesEightCorners)
     }
 }
 
+// A face group in two pieces splits into the piece of its walk's start and a
+// new group with the rest, each whole; a connected group splits off nothing
+// yet its empty split takes a group id, so the ids of later groups stay put.
+TEST(TopoRecon, ContiguityKeepsPiecesWholeAndGroupIdsInStep)
+{
+    SolidModel model(0);
+    auto recon = SplineTopoRecon3D::Create(model, model.faceGeometry, 150.0, 1);
+    const int loops[][3] = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}, {2, 9, 3}};
+    for (int f = 0; f < 5; ++f)
+        recon->AddFacet(f + 1, {loops[f][0], loops[f][1], loops[f][2]}, 0, -1);
+    recon->BuildEdgeFacetTable();
+    recon->FindContiguousFaceGroups();
+    ASSERT_EQ(recon->faceGroupList.Count(), 2);
+    const TopoRecon::Group* first = recon->faceGroupList.head;
+    const TopoRecon::Group* second = first->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->id, 0);
+    EXPECT_EQ(second->id, 1);
+    const std::set<int> pieceA{1, 2, 5};
+    const std::set<int> pieceB{3, 4};
+    const auto asSet = [](const TopoRecon::Group& group) {
+        const std::vector<int> members = Members(group);
+        return std::set<int>(members.begin(), members.end());
+    };
+    EXPECT_TRUE((asSet(*first) == pieceA && asSet(*second) == pieceB)
+                || (asSet(*first) == pieceB && asSet(*second) == pieceA));
+    EXPECT_EQ(recon->faceGroupList.nextId, 3);
+    recon->FindContiguousFaceGroups();
+    EXPECT_EQ(recon->faceGroupList.Count(), 2);
+    EXPECT_EQ(recon->faceGroupList.nextId, 5);
+    EXPECT_EQ(recon->faceGroupList.head, first);
+}
+
 TEST(TopoRecon, CappedCylinderHasThreeFacesAndTwoClosedEdges)
 {
     SolidModel model(0);
