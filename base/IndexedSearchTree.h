@@ -74,9 +74,15 @@ public:
     const TreeNode* Root() const { return core.Root(); }
 
 protected:
-    void BuildOver(Record* records, int n) {
+    void BuildOver(const Record* records, int n) {
+        BuildOverFrom(n, [records](int i) -> const Record& { return records[i]; });
+    }
+
+    /// The same over recordAt(0) ... recordAt(n - 1).
+    template <class RecordAt>
+    void BuildOverFrom(int n, RecordAt recordAt) {
         Clear();
-        core.Build(records, n, [](TreeNode*) {});
+        core.BuildFrom(n, recordAt, [](TreeNode*) {});
         idsIndexed = false;
         activeCount = n > 0 ? n : 0;
         rebuildThreshold = std::max(kRebuildThreshold, activeCount);

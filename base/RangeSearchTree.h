@@ -9,15 +9,15 @@ namespace ZTools {
 
 namespace SearchTreeDetail {
 
-/// A box as a box tree keeps it: its corners, its centre (the split key) and its id.
+/// A box as a box tree keeps it: its corners and its id. The split key is the
+/// centre, worked out when asked for rather than kept in every node.
 template <int Dim>
 struct BoxItem {
     double min[Dim];
     double max[Dim];
-    double centre[Dim];
     int id;
 
-    double Key(int axis) const { return centre[axis]; }
+    double Key(int axis) const { return (min[axis] + max[axis]) * 0.5; }
     double Min(int axis) const { return min[axis]; }
     double Max(int axis) const { return max[axis]; }
 };
@@ -44,10 +44,7 @@ public:
 
     /// Empties the tree and builds it balanced over n boxes.
     void Build(int n, const AABB* boxes) {
-        std::vector<Item> items;
-        items.reserve(n > 0 ? n : 0);
-        for (int i = 0; i < n; ++i) items.push_back(MakeItem(boxes[i]));
-        this->BuildOver(items.data(), static_cast<int>(items.size()));
+        this->BuildOverFrom(n, [boxes](int i) { return MakeItem(boxes[i]); });
     }
 
     /// Adds one box; the change that reaches RebuildThreshold() rebuilds the tree.
@@ -113,7 +110,6 @@ private:
         for (int a = 0; a < Dim; ++a) {
             item.min[a] = box.min[a];
             item.max[a] = box.max[a];
-            item.centre[a] = (box.min[a] + box.max[a]) * 0.5;
         }
         item.id = box.id;
         return item;

@@ -8,6 +8,7 @@
 #include "base/Vec2D.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace ZTools::SearchTreeDetail {
 inline double Coord(const Trivex& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
 inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x : point.y; }
 
-/// Nodes come from blocks of 1000 and are released only all together: a
-/// removal in the trees just deactivates its node.
+/// Nodes a build does not make come from blocks of 1000; all are released
+/// only together: a removal in the trees just deactivates its node.
 template <class Node>
 using NodePool = BlockPool<Node>;
 
@@ -36,8 +37,10 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
     // reaching into the items. A pathological key distribution that keeps the
     // pivot near one end hands the rest over to nth_element, which picks an
     // item of the same rank.
-    scratch.resize(n);
-    keys.resize(n);
+    // The buffers only grow: a resize upwards would clear what the loop
+    // below writes anyway, once per split.
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(n);
+    if (keys.size() < static_cast<std::size_t>(n)) keys.resize(n);
     for (int i = 0; i < n; ++i) {
         scratch[i] = i;
         keys[i] = key(items[i]);
@@ -55,23 +58,44 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
         const double pivot = (keys[m / 2] + keys[0] + keys[m - 1]) / 3;
         int less = 0;
         int equal = 0;
+        int unordered = 0;
         for (int i = 0; i < m; ++i) {
             const double k = keys[i];
             less += k < pivot;
             equal += k == pivot;
+            unordered += k != k;
         }
         if (less + equal == 0 || less == m || equal == m) {
             selected = scratch[0];
             break;
         }
         int keep = 0;
+        // Without branches: which keys are kept is as good as random, so a
+        // branch on it would be mispredicted half the time. Every key is
+        // written at the next free place and that place advances only when
+        // the key is kept (keep <= i, so nothing unread is overwritten). That
+        // also overwrites the first place after the kept ones, which is read
+        // later only when NaN keys (in no side of a pivot) leave fewer
+        // candidates than the counts promise; with NaN keys the places after
+        // the kept ones are left as they were, as they always have been.
         const auto compact = [&](auto kept) {
-            for (int i = 0; i < m; ++i) {
-                if (kept(keys[i])) {
-                    scratch[keep] = scratch[i];
-                    keys[keep] = keys[i];
-                    ++keep;
+            int* const index = scratch.data();
+            double* const candidate = keys.data();
+            if (unordered > 0) {
+                for (int i = 0; i < m; ++i) {
+                    if (kept(candidate[i])) {
+                        index[keep] = index[i];
+                        candidate[keep] = candidate[i];
+                        ++keep;
+                    }
                 }
+                return;
+            }
+            for (int i = 0; i < m; ++i) {
+                const double k = candidate[i];
+                index[keep] = index[i];
+                candidate[keep] = k;
+                keep += kept(k) ? 1 : 0;
             }
         };
         if (target < below + less) {
@@ -206,10 +230,12 @@ public:
     using Node = KdNode<Dim, Record>;
 
     KdCore() = default;
-    KdCore(KdCore&& other) noexcept : root(std::exchange(other.root, nullptr)), pool(std::move(other.pool)) {}
+    KdCore(KdCore&& other) noexcept
+        : root(std::exchange(other.root, nullptr)), bulk(std::move(other.bulk)), pool(std::move(other.pool)) {}
     KdCore& operator=(KdCore&& other) noexcept {
         if (this != &other) {
             pool = std::move(other.pool);
+            bulk = std::move(other.bulk);
             root = std::exchange(other.root, nullptr);
         }
         return *this;
@@ -219,15 +245,40 @@ public:
 
     void Release() {
         pool.Release();
+        bulk.reset();
         root = nullptr;
     }
 
-    /// Replaces the tree by a balanced one over `records` (reordered in place);
-    /// `placed(node)` is called for every node in pre-order (node, lower, upper).
+    /// Replaces the tree by a balanced one over `records`; `placed(node)` is
+    /// called for every node in pre-order (node, lower, upper).
     template <class Placed>
-    void Build(Record* records, int n, Placed placed) {
+    void Build(const Record* records, int n, Placed placed) {
+        BuildFrom(n, [records](int i) -> const Record& { return records[i]; }, placed);
+    }
+
+    /// The same over the records recordAt(0) ... recordAt(n - 1), each asked
+    /// for twice (its keys, then its node), so that a caller holding its
+    /// records in another form need not convert them all first.
+    template <class RecordAt, class Placed>
+    void BuildFrom(int n, RecordAt recordAt, Placed placed) {
         Release();
         if (n <= 0) return;
+        // The splits move small entries (the keys and where the record is)
+        // rather than whole records; the same moves on the same keys make
+        // the same tree.
+        struct Entry {
+            double key[Dim];
+            int index;
+        };
+        const auto entries = std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const Record& r = recordAt(i);
+            for (int a = 0; a < Dim; ++a) entries[i].key[a] = r.Key(a);
+            entries[i].index = i;
+        }
+        // All nodes in one block, in the pre-order the build makes them in.
+        bulk = std::make_unique_for_overwrite<Node[]>(static_cast<std::size_t>(n));
+        Node* next = bulk.get();
         struct Task {
             int begin;
             int count;
@@ -235,27 +286,37 @@ public:
             Node** slot;
         };
         std::vector<Task> tasks {{0, n, 0, &root}};
-        std::vector<Node*> created;
-        created.reserve(n);
+        // Where each node's entry came to rest: a split leaves its median
+        // entry in place for good.
+        const auto rest = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
         std::vector<int> scratch;
         std::vector<double> keys;
         while (!tasks.empty()) {
             const Task task = tasks.back();
             tasks.pop_back();
             const int axis = task.depth % Dim;
-            Record* part = records + task.begin;
+            Entry* part = entries.get() + task.begin;
             const int s =
-                MedianSplit(part, task.count, [axis](const Record& r) { return r.Key(axis); }, scratch, keys);
-            Node* node = NewNode(part[s], true);
+                MedianSplit(part, task.count, [axis](const Entry& e) { return e.key[axis]; }, scratch, keys);
+            rest[next - bulk.get()] = task.begin + s;
+            Node* node = next++;
+            node->lower = nullptr;
+            node->upper = nullptr;
             *task.slot = node;
-            created.push_back(node);
-            placed(node);
             if (s + 1 < task.count) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1, &node->upper});
             if (s > 0) tasks.push_back({task.begin, s, task.depth + 1, &node->lower});
         }
-        // Children are created after their parents, so the reverse order sees
-        // every child's box before its parent's.
-        for (auto it = created.rbegin(); it != created.rend(); ++it) FitBox(**it);
+        // The records are fetched in a pass of their own, whose reads in
+        // scattered order overlap one another, and the boxes fitted in the
+        // same pass: children follow their parents in the block, so a walk
+        // from its end sees every child's box before its parent's.
+        for (int k = n - 1; k >= 0; --k) {
+            Node& node = bulk[k];
+            node.record = recordAt(entries[rest[k]].index);
+            node.active = true;
+            FitBox(node);
+        }
+        for (int k = 0; k < n; ++k) placed(&bulk[k]);
     }
 
     /// Replaces the tree by a single node holding the record.
@@ -441,6 +502,8 @@ private:
     }
 
     Node* root = nullptr;
+    /// The nodes of the last build; later insertions take theirs from the pool.
+    std::unique_ptr<Node[]> bulk;
     NodePool<Node> pool;
 };
 

@@ -168,11 +168,18 @@ double FemModel::MinEdgeLength() const
     const NodePositions table(nodes, 8 * static_cast<std::int64_t>(elems.Count()));
     const auto find = [&table](int id) { return id <= 0 ? nullptr : table.Find(id); };
     double smallest2 = -1.0;
-    for (auto entry : elems) {
-        const Elem& elem = entry.value;
-        const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+    // Elements come in runs of one type: the class is looked up once a run.
+    bool classKnown = false;
+    ElemType classType {};
+    const ElemClass* elemClass = nullptr;
+    VisitElemsReadingAhead(elems, table, 8, [&](const Elem& elem) {
+        if (!classKnown || elem.type != classType) {
+            classType = elem.type;
+            elemClass = Fem::SolidElemClassOf(classType);
+            classKnown = true;
+        }
         if (!elemClass)
-            continue;
+            return;
         const Trivex* known[kKnownPositions];
         bool looked[kKnownPositions] = {};
         const auto positionAt = [&](int at) {
@@ -197,7 +204,7 @@ double FemModel::MinEdgeLength() const
             if (length2 > 0.0 && (smallest2 < 0.0 || length2 < smallest2))
                 smallest2 = length2;
         }
-    }
+    });
     return smallest2 < 0.0 ? -1.0 : std::sqrt(smallest2);
 }
 

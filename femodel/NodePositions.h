@@ -54,11 +54,54 @@ public:
         return &positions[static_cast<std::size_t>(at)];
     }
 
+    /// Starts loading the position of a node ahead of its Find, where the
+    /// positions are in the array; the answer of Find does not change.
+    void Prefetch(int id) const
+    {
+        const std::int64_t at = static_cast<std::int64_t>(id) - firstId;
+        if (present.empty() || at < 0 || at >= static_cast<std::int64_t>(present.size()))
+            return;
+        __builtin_prefetch(&present[static_cast<std::size_t>(at)]);
+        __builtin_prefetch(&positions[static_cast<std::size_t>(at)]);
+    }
+
 private:
     const Dict<int, Fem::Node>* table;
     int firstId = 0;
     std::vector<Trivex> positions;
     std::vector<unsigned char> present;
 };
+
+/// Calls visit(elem) for every element of the table, in the table's order,
+/// and loads ahead what the coming elements will read: their records, their
+/// node lists and the positions of their first `corners` nodes. A walk in
+/// hash order finds each of these in a scattered place, and one element's
+/// work is too short to hide the wait for the next one's; read ahead, the
+/// waits overlap. The order of the calls is the table's, as without it.
+template <class Visit>
+void VisitElemsReadingAhead(const Dict<int, Fem::Elem>& elems, const NodePositions& positions, int corners,
+                            Visit visit)
+{
+    std::vector<const Fem::Elem*> order;
+    order.reserve(static_cast<std::size_t>(elems.Count()));
+    for (const auto entry : elems)
+        order.push_back(&entry.value);
+    // Each stage needs what the one before it loaded, so each looks less far ahead.
+    constexpr std::size_t kRecordAhead = 24, kListAhead = 12, kPositionsAhead = 6;
+    const std::size_t count = order.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kRecordAhead < count)
+            __builtin_prefetch(order[k + kRecordAhead]);
+        if (k + kListAhead < count && order[k + kListAhead]->nodes.Count() > 0)
+            __builtin_prefetch(order[k + kListAhead]->nodes.begin());
+        if (k + kPositionsAhead < count) {
+            const List<int>& ids = order[k + kPositionsAhead]->nodes;
+            const int ahead = std::min(ids.Count(), corners);
+            for (int i = 0; i < ahead; ++i)
+                positions.Prefetch(ids[i]);
+        }
+        visit(*order[k]);
+    }
+}
 
 } // namespace ZTools

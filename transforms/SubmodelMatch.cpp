@@ -215,8 +215,8 @@ void SubmodelMerger::ScanGlobalNearRegion()
     };
     // Most elements lie far from the box and have every corner looked up.
     const NodePositions positions(globalModel->nodes, 8 * static_cast<std::int64_t>(globalModel->elems.Count()));
-    for (const auto entry : globalModel->elems) {
-        const FemModel::Elem& elem = entry.value;
+    // The first corner is read ahead: for elements far from the box it is the only one looked up.
+    VisitElemsReadingAhead(globalModel->elems, positions, 1, [&](const FemModel::Elem& elem) {
         const int count = elem.nodes.Count();
         // The corners lead the node list; the first half of a quadratic
         // element's list holds them.
@@ -228,7 +228,7 @@ void SubmodelMerger::ScanGlobalNearRegion()
         }
         if (near)
             AddElementFaces(elem, globalFaces, globalEdges);
-    }
+    });
     AddFaceCorners(globalFaces, globalBoundary);
     if (globalBoundary.Count() == 0)
         return;

@@ -593,3 +593,35 @@ TEST(KdTree3D, DumpPrintsPreOrderWithIndent) {
     kd.Dump();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "11 : 1 0 0\n    10 : 0 0 0\n    12 : inactive\n");
 }
+
+TEST(SearchTrees, BuildOrderWithManyEqualKeysIsFixed) {
+    // Centres on a 3 x 2 x 3 lattice: most split keys tie, so which of the
+    // equal records a split takes and where the others go decide the tree.
+    // The order is pinned: results and the ids that follow from them must not
+    // change when the build gets faster.
+    unsigned state = 12345;
+    const auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    List<RangeSearchTree::AABB> boxes;
+    std::vector<Trivex> points;
+    std::vector<int> ids;
+    for (int i = 0; i < 48; ++i) {
+        const double x = next(3);
+        const double y = next(2);
+        const double z = next(3);
+        const Trivex c(x, y, z);
+        const double h = 0.25 * (1 + next(3));
+        boxes.Append(Box(c.x - h, c.y - h, c.z - h, c.x + h, c.y + h, c.z + h, i));
+        points.push_back(c);
+        ids.push_back(i);
+    }
+    const std::vector<int> expected {25, 4,  23, 34, 18, 40, 46, 29, 32, 42, 24, 35, 27, 12, 1,  15,
+                                     20, 8,  36, 47, 45, 5,  13, 26, 43, 17, 6,  11, 0,  16, 33, 41,
+                                     39, 22, 7,  14, 37, 44, 30, 28, 3,  2,  31, 10, 38, 19, 21, 9};
+    auto tree = RangeSearchTree::Create(boxes);
+    EXPECT_EQ(Ids(tree->QueryBox(Box(-9, -9, -9, 9, 9, 9))), expected);
+    KdTree3D kd(48, points.data(), ids.data());
+    EXPECT_EQ(Ids(kd.FindNear(Trivex(-9, -9, -9), Trivex(9, 9, 9))), expected);
+}

@@ -1,5 +1,6 @@
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 #include "femodel/tests/MeshFixtures.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,31 @@ TEST(MeshUtilities, MinEdgeLengthSkipsMissingNodesWhateverTheNumbering)
         model.AddElem(2, 1, FemModel::ElemTet4, List<int>{c.id(8), c.id(9), c.id(10), c.id(20)});
         EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 0.5);
     }
+}
+
+TEST(MeshUtilities, ElementsReadAheadAreVisitedInTableOrder)
+{
+    // More elements than the walk reads ahead, some with no nodes and some
+    // whose ids lie outside the positions' span or are missing from the table.
+    FemModel model;
+    for (int id = 1; id <= 40; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    for (int e = 1; e <= 100; ++e) {
+        List<int> nodes;
+        if (e % 7 != 0)
+            for (int k = 0; k < 4; ++k)
+                nodes.Append(e % 5 == 0 ? -e - k : 1 + (e * 3 + k * 11) % 45);
+        model.elems.Set(e, Fem::Elem());
+        model.elems.Get(e).id = e;
+        model.elems.Get(e).nodes = nodes;
+    }
+    const NodePositions positions(model.nodes, 1000);
+    std::vector<int> expected;
+    for (const auto entry : model.elems)
+        expected.push_back(entry.key);
+    std::vector<int> visited;
+    VisitElemsReadingAhead(model.elems, positions, 8, [&](const Fem::Elem& elem) { visited.push_back(elem.id); });
+    EXPECT_EQ(visited, expected);
 }
 
 TEST(MeshUtilities, LinearTetNextToQuadraticTetTakesSharedMidsideNodes)
