@@ -195,7 +195,7 @@ bool NotchTemplate3D::SampleSection(double param, double sign, int /*side*/, con
     for (int j = 0; j < coordinates.Count(); ++j) {
         const Trivex p = notchCentre + coordinates[j].x * a + coordinates[j].y * b;
         const bool flank = j == 0 || j + 1 == coordinates.Count();
-        points.Append(flank ? NearestOn(edgeTree, p, true) : NearestOnSurface(faceTree, p));
+        points.Append(flank ? NearestEdgeOnSurface(faceTree, edgeTree, p) : NearestOnSurface(faceTree, p));
         angles.Append(std::atan2(coordinates[j].y, coordinates[j].x));
     }
     points.Append(notchCentre);
