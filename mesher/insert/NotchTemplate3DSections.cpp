@@ -128,7 +128,8 @@ void NotchTemplate3D::AddEndSection(int /*side*/, bool /*fullCircle*/, const Lis
             const Trivex point = origin + coordinates[j].x * u + coordinates[j].y * v;
             // The flank vertices lie on the body's edges, the others in its surface.
             const bool flank = j == 0 || j + 1 == coordinates.Count();
-            const Trivex placed = flank ? NearestOn(edgeTree, point, false) : NearestOnSurface(surfaceTree, point);
+            const Trivex placed =
+                flank ? NearestEdgeOnSurface(surfaceTree, edgeTree, point) : NearestOnSurface(surfaceTree, point);
             vertexIndex.Set({p, j - w, ring}, NewVertex(placed, -1.0));
         }
     }

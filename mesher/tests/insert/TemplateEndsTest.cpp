@@ -370,7 +370,8 @@ TEST(TemplateSegmentEndRepair, ALeaningSectionTakesItsCrackPointsOnTheSurface) {
 // section's flank points leave it by their distance from the notch centre
 // times sin(lean), and the notch flanks run on outside the body with edges
 // through them. Every sampled point must lie in the surface, each flank point
-// on the flank's edge there (the foot of its unprojected position).
+// on the flank's edge there (the foot of its unprojected position), and so
+// must the flank vertices of the end section built from the sampled points.
 TEST(TemplateSegmentEndRepair, ALeaningNotchSectionTakesItsFlankPointsOnTheSurface) {
     const double lean = kEndsTestPi / 6.0;
     const double rootRadius = 0.05;
@@ -381,13 +382,13 @@ TEST(TemplateSegmentEndRepair, ALeaningNotchSectionTakesItsFlankPointsOnTheSurfa
 
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
     auto t = line.NotchTemplate(T::NotchParams(false), rootRadius);
+    Template3D::SegmentEnd end;
+    end.type = Template3D::EntersSurface;
     const auto sample = [&](ZTools::GeoSearchTree& faces, ZTools::GeoSearchTree& edges) {
-        Trivex centre;
-        double param = -1.0;
-        ZTools::List<Trivex> points;
         ZTools::List<double> angles;
-        EXPECT_TRUE(t->SampleSection(0.5, 1.0, 0, normal, true, faces, edges, centre, param, points, angles));
-        return points;
+        EXPECT_TRUE(
+            t->SampleSection(0.5, 1.0, 0, normal, true, faces, edges, end.point, end.param, end.surfacePoints, angles));
+        return end.surfacePoints;
     };
     // Without a body the section's points stay where the section puts them.
     ZTools::SearchTreeSpline noFaces;
@@ -416,6 +417,17 @@ TEST(TemplateSegmentEndRepair, ALeaningNotchSectionTakesItsFlankPointsOnTheSurfa
     }
     EXPECT_NEAR((points[0] - feet[0]).Length(), 0.0, 1e-9);
     EXPECT_NEAR((points[lastFlank] - feet[1]).Length(), 0.0, 1e-9);
+
+    // The end section built from them: its inner rings' flank vertices too.
+    int position = 0;
+    t->AddEndSection(0, true, ZTools::List<double>(), end, body.surface, body.edges, position);
+    for (int ring = 0; ring < t->params.NotchNumRings; ++ring) {
+        const int w = t->HalfWidth(ring);
+        for (int c : {-w, t->NotchRingVertices(ring).Count() - 1 - w}) {
+            SCOPED_TRACE(testing::Message() << "ring " << ring << ", flank " << c);
+            EXPECT_NEAR(normal.Dot(t->PositionAt(0, c, ring) - origin), 0.0, 1e-9);
+        }
+    }
 }
 
 } // namespace
