@@ -128,7 +128,8 @@ void NotchTemplate3D::AddEndSection(int /*side*/, bool /*fullCircle*/, const Lis
             const Trivex point = origin + coordinates[j].x * u + coordinates[j].y * v;
             // The flank vertices lie on the body's edges, the others in its surface.
             const bool flank = j == 0 || j + 1 == coordinates.Count();
-            const Trivex placed = flank ? NearestOn(edgeTree, point, false) : NearestOnSurface(surfaceTree, point);
+            const Trivex placed =
+                flank ? NearestEdgeOnSurface(surfaceTree, edgeTree, point) : NearestOnSurface(surfaceTree, point);
             vertexIndex.Set({p, j - w, ring}, NewVertex(placed, -1.0));
         }
     }
@@ -195,7 +196,7 @@ bool NotchTemplate3D::SampleSection(double param, double sign, int /*side*/, con
     for (int j = 0; j < coordinates.Count(); ++j) {
         const Trivex p = notchCentre + coordinates[j].x * a + coordinates[j].y * b;
         const bool flank = j == 0 || j + 1 == coordinates.Count();
-        points.Append(flank ? NearestOn(edgeTree, p, true) : NearestOnSurface(faceTree, p));
+        points.Append(flank ? NearestEdgeOnSurface(faceTree, edgeTree, p) : NearestOnSurface(faceTree, p));
         angles.Append(std::atan2(coordinates[j].y, coordinates[j].x));
     }
     points.Append(notchCentre);

@@ -361,6 +361,13 @@ public:
     /// The foot of the point on the nearest face of a face tree: inside a face
     /// the point on it, not on its boundary; the point itself when there is none.
     static ZTools::Trivex NearestOnSurface(ZTools::GeoSearchTree& tree, const ZTools::Trivex& point);
+    /// Where a section point's crack face meets the body surface: on the edge
+    /// nearest the point's foot on the faces. Nearest to the point itself, a
+    /// section leaning off the surface could take an edge beyond it (of the
+    /// crack surface running on outside the body) and leave the section's
+    /// crack points off the surface its other points lie in.
+    static ZTools::Trivex NearestEdgeOnSurface(ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree,
+                                               const ZTools::Trivex& point);
     /// Surface id of a front segment: the body surface (face group) holding its start face; -1 none.
     int SegmentSurface(int segment) const;
     /// Whether this is a notch template.

@@ -110,6 +110,13 @@ std::unique_ptr<ZTools::SearchTreeSpline> Template3D::RegionFacesTree(int region
     });
 }
 
+Trivex Template3D::NearestEdgeOnSurface(ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree,
+                                        const Trivex& point)
+{
+    List<Trivex> footNormals;
+    return NearestOn(edgeTree, NearestWithNormals(faceTree, point, footNormals), true);
+}
+
 bool Template3D::SampleSection(double param, double /*sign*/, int side, const Trivex& direction, bool fullCircle,
                                ZTools::GeoSearchTree& faceTree, ZTools::GeoSearchTree& edgeTree, Trivex& centre,
                                double& sampledParam, List<Trivex>& points, List<double>& angles)
@@ -140,13 +147,7 @@ bool Template3D::SampleSection(double param, double /*sign*/, int side, const Tr
         const Trivex p = section.PointAt(offset + positions[i].first);
         Trivex q;
         if (i == 0 || i == circ) {
-            // A crack-face point lies where the crack meets the surface: on the
-            // edge nearest its foot on the surface. Nearest to the point itself,
-            // a section leaning off the surface could take an edge beyond it
-            // (of the crack surface outside the body) and leave the end
-            // section's crack points off the surface its other points lie in.
-            List<Trivex> footNormals;
-            q = NearestOn(edgeTree, NearestWithNormals(faceTree, p, footNormals), true);
+            q = NearestEdgeOnSurface(faceTree, edgeTree, p);
             if (i == 0) {
                 const double blend = offset + 0.9 * positions[0].first + 0.1 * positions[1].first;
                 NearestWithNormals(faceTree, section.PointAt(blend), normals);

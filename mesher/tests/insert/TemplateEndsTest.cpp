@@ -301,6 +301,35 @@ TEST(TemplateSegmentEndRepair, UnsampledSurfaceEndsBecomeFreeEnds) {
 
 namespace {
 
+// A plane body surface through a point, as one patch, and straight body
+// edges in it or beside it, all running along the given direction.
+struct LeaningSurface {
+    ZTools::SearchTreeSpline surface;
+    ZTools::SearchTreeBezCurve edges;
+    Trivex along;
+
+    LeaningSurface(const Trivex& through, const Trivex& normal, const Trivex& alongSurface)
+        : along(alongSurface)
+    {
+        const Trivex across = along.Cross(normal);
+        const Trivex a = through - 3.0 * along - 3.0 * across;
+        const Trivex b = through + 6.0 * along - 3.0 * across;
+        const Trivex c = through - 3.0 * along + 6.0 * across;
+        surface.ids.Append(1);
+        surface.patches.Set(1, ZTools::CubicBezSurf(a, b, c, normal, normal, normal));
+        surface.BuildTree();
+    }
+
+    void AddEdge(const Trivex& through)
+    {
+        const Trivex p = through - 2.0 * along;
+        const Trivex q = through + 2.0 * along;
+        const int id = edges.ids.Count() + 1;
+        edges.ids.Append(id);
+        edges.curves.Set(id, ZTools::CubicBezCurve(p, p + (q - p) / 3.0, p + 2.0 * (q - p) / 3.0, q, false));
+    }
+};
+
 // A front meeting a body surface at a lean: the section normal to the front
 // leaves the surface, its crack-face points by r sin(lean). The crack runs on
 // beyond the surface, and the edge of that outside part passes through the
@@ -311,27 +340,10 @@ TEST(TemplateSegmentEndRepair, ALeaningSectionTakesItsCrackPointsOnTheSurface) {
     const double radius = 0.25;
     const Trivex centre(1.0, 0.0, 0.0);
     const Trivex normal(std::cos(lean), 0.0, std::sin(lean));
-    const Trivex along(-std::sin(lean), 0.0, std::cos(lean));  // the crack's edge on the surface
-    const Trivex across(0.0, 1.0, 0.0);
-
-    ZTools::SearchTreeSpline surface;
-    const Trivex a = centre - 3.0 * along - 3.0 * across;
-    const Trivex b = centre + 6.0 * along - 3.0 * across;
-    const Trivex c = centre - 3.0 * along + 6.0 * across;
-    surface.ids.Append(1);
-    surface.patches.Set(1, ZTools::CubicBezSurf(a, b, c, normal, normal, normal));
-    surface.BuildTree();
-
-    ZTools::SearchTreeBezCurve edges;
-    const auto addLine = [&](int id, const Trivex& through) {
-        const Trivex p = through - 2.0 * along;
-        const Trivex q = through + 2.0 * along;
-        edges.ids.Append(id);
-        edges.curves.Set(id, ZTools::CubicBezCurve(p, p + (q - p) / 3.0, p + 2.0 * (q - p) / 3.0, q, false));
-    };
-    addLine(1, centre);                                      // the crack's edge on the surface
-    addLine(2, centre - radius * std::sin(lean) * normal);  // the crack's edge outside the body
-    edges.BuildTree();
+    LeaningSurface body(centre, normal, Trivex(-std::sin(lean), 0.0, std::cos(lean)));
+    body.AddEdge(centre);                                      // the crack's edge on the surface
+    body.AddEdge(centre - radius * std::sin(lean) * normal);  // the crack's edge outside the body
+    body.edges.BuildTree();
 
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
     auto t = line.Template(TemplateParams(), radius);
@@ -339,8 +351,8 @@ TEST(TemplateSegmentEndRepair, ALeaningSectionTakesItsCrackPointsOnTheSurface) {
     double param = -1.0;
     ZTools::List<Trivex> points;
     ZTools::List<double> angles;
-    ASSERT_TRUE(t->SampleSection(0.5, 1.0, 0, Trivex(1.0, 0.0, 0.0), true, surface, edges, sampledCentre, param,
-                                 points, angles));
+    ASSERT_TRUE(t->SampleSection(0.5, 1.0, 0, Trivex(1.0, 0.0, 0.0), true, body.surface, body.edges, sampledCentre,
+                                 param, points, angles));
     EXPECT_NEAR((sampledCentre - centre).Length(), 0.0, 1e-9);
     const int circ = t->params.NumCirc;
     ASSERT_EQ(points.Count(), circ + 1);
@@ -351,6 +363,70 @@ TEST(TemplateSegmentEndRepair, ALeaningSectionTakesItsCrackPointsOnTheSurface) {
     for (int i : {0, circ}) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(points[i].y, 0.0, 1e-9);
+    }
+}
+
+// The same for a notch: where the front leans into the surface, the notch
+// section's flank points leave it by their distance from the notch centre
+// times sin(lean), and the notch flanks run on outside the body with edges
+// through them. Every sampled point must lie in the surface, each flank point
+// on the flank's edge there (the foot of its unprojected position), and so
+// must the flank vertices of the end section built from the sampled points.
+TEST(TemplateSegmentEndRepair, ALeaningNotchSectionTakesItsFlankPointsOnTheSurface) {
+    const double lean = kEndsTestPi / 6.0;
+    const double rootRadius = 0.05;
+    const Trivex origin(1.0, 0.0, 0.0);
+    // Entering at this lean, the notch centre (the root radius below the
+    // moved front point) lies in the surface.
+    const Trivex normal(std::cos(lean), 0.0, -std::sin(lean));
+
+    T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), false, {5, 5});
+    auto t = line.NotchTemplate(T::NotchParams(false), rootRadius);
+    Template3D::SegmentEnd end;
+    end.type = Template3D::EntersSurface;
+    const auto sample = [&](ZTools::GeoSearchTree& faces, ZTools::GeoSearchTree& edges) {
+        ZTools::List<double> angles;
+        EXPECT_TRUE(
+            t->SampleSection(0.5, 1.0, 0, normal, true, faces, edges, end.point, end.param, end.surfacePoints, angles));
+        return end.surfacePoints;
+    };
+    // Without a body the section's points stay where the section puts them.
+    ZTools::SearchTreeSpline noFaces;
+    ZTools::SearchTreeBezCurve noEdges;
+    const ZTools::List<Trivex> unprojected = sample(noFaces, noEdges);
+    ASSERT_GE(unprojected.Count(), 4);
+    const int lastFlank = unprojected.Count() - 2;  // the notch centre comes last
+
+    LeaningSurface body(origin, normal, Trivex(std::sin(lean), 0.0, std::cos(lean)));
+    ZTools::List<Trivex> feet;
+    for (int j : {0, lastFlank}) {
+        const Trivex p = unprojected[j];
+        const double off = normal.Dot(p - origin);
+        ASSERT_GT(std::fabs(off), 0.05);
+        feet.Append(p - off * normal);
+        body.AddEdge(feet[-1]);  // the flank's edge on the surface
+        body.AddEdge(p);         // the flank's edge outside the body
+    }
+    body.edges.BuildTree();
+
+    const ZTools::List<Trivex> points = sample(body.surface, body.edges);
+    ASSERT_EQ(points.Count(), unprojected.Count());
+    for (int j = 0; j < points.Count(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_NEAR(normal.Dot(points[j] - origin), 0.0, 1e-9);
+    }
+    EXPECT_NEAR((points[0] - feet[0]).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((points[lastFlank] - feet[1]).Length(), 0.0, 1e-9);
+
+    // The end section built from them: its inner rings' flank vertices too.
+    int position = 0;
+    t->AddEndSection(0, true, ZTools::List<double>(), end, body.surface, body.edges, position);
+    for (int ring = 0; ring < t->params.NotchNumRings; ++ring) {
+        const int w = t->HalfWidth(ring);
+        for (int c : {-w, t->NotchRingVertices(ring).Count() - 1 - w}) {
+            SCOPED_TRACE(testing::Message() << "ring " << ring << ", flank " << c);
+            EXPECT_NEAR(normal.Dot(t->PositionAt(0, c, ring) - origin), 0.0, 1e-9);
+        }
     }
 }
 
