@@ -7,7 +7,6 @@
 #include "records/GrowthParams.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace ZTools {
 
@@ -265,20 +264,28 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
     const std::int64_t count = event->NumLoadPoints();
     if (fromCycle >= count)
         return WALK_NO_GROWTH;
+    // A cycle that is the same at every step is made once instead of per
+    // cycle (with no record of its own to build either).
+    if (event->SteadyCycles(*pointData, *temperatures)) {
+        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+                              [&](std::int64_t i, double s) -> const EventCycle& { return SteadyCycle(event, i, s); });
+    }
+    EventCycle generated;
+    return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+                          [&](std::int64_t i, double s) -> const EventCycle& {
+                              CycleAt(event, i, s, generated);
+                              return generated;
+                          });
+}
+
+template <class CycleSource>
+std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count,
+                                              GrowthTally& tally, const GrowthLimits& limits,
+                                              PointIntegrationState& state, CycleSource cycleAt)
+{
     const bool targetSet = limits.targetExtension != DBL_MAX;
     const bool cyclesLimited = limits.maxCycles != std::numeric_limits<std::int64_t>::max();
     bool noGrowth = true;
-    // A cycle that is the same at every step is made once instead of per cycle.
-    const bool steady = event->SteadyCycles(*pointData, *temperatures);
-    std::optional<EventCycle> generated;
-    if (!steady)
-        generated.emplace();
-    auto cycleAt = [&](std::int64_t i, double s) -> const EventCycle& {
-        if (steady)
-            return SteadyCycle(event, i, s);
-        CycleAt(event, i, s, *generated);
-        return *generated;
-    };
     for (std::int64_t i = fromCycle; i < count; ++i) {
         const double s = Fraction(tally, limits);
         const EventCycle& cycle = cycleAt(i, s);

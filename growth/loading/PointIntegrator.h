@@ -228,6 +228,10 @@ private:
     /// temperatures change (a new point, a new pairing, an altered event).
     const EventCycle& SteadyCycle(LoadEvent* event, std::int64_t index, double s);
     void ForgetSteadyCycle() { steadyEvent = nullptr; }
+    /// The cycles fromCycle to count - 1 of one repeat, each record from cycleAt(i, s).
+    template <class CycleSource>
+    std::uint32_t GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count, GrowthTally& tally,
+                                 const GrowthLimits& limits, PointIntegrationState& state, CycleSource cycleAt);
     /// Runs the dynamic pairing of the event again at fraction s of the step.
     void RepairEvents(LoadEvent* event, double s);
     /// The cycles (from a cycle) and the hold (from a time) of one repeat.
