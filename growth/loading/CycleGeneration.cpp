@@ -188,6 +188,13 @@ EventCycle& SimpleCyclic::GenerateCycles(EventCycle& cycle, double x, const Poin
     return cycle;
 }
 
+// The load point is not used, and the fraction enters only through the
+// blends of an interpolating point or temperature list.
+bool SimpleCyclic::SteadyCycles(const PointLoadData& point, const EventTemperatures& temperatures) const
+{
+    return !point.interpolate && !temperatures.interpolate;
+}
+
 EventCycle& HCFSimpleCyclic::GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
                                             const EventTemperatures& temperatures, int, const GrowthParams& params)
 {

@@ -140,6 +140,11 @@ public:
     virtual EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
                                        const EventTemperatures& temperatures, int loadIndex,
                                        const GrowthParams& params);
+    /// True when GenerateCycles gives the same record for every load point
+    /// and every fraction x at this point (and changes nothing), so a walk may
+    /// generate the cycle once and reuse it while the event and the point stay
+    /// as they are.
+    virtual bool SteadyCycles(const PointLoadData&, const EventTemperatures&) const { return false; }
 
     /// Reads the event's block of the section form; the next line is the
     /// block's keyword line. Throws FormatError, LoadStepList::FormatError,

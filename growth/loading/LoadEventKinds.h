@@ -23,6 +23,7 @@ public:
     EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
                                const EventTemperatures& temperatures, int loadIndex,
                                const GrowthParams& params) override;
+    bool SteadyCycles(const PointLoadData& point, const EventTemperatures& temperatures) const override;
 
     LoadStepList kmax;
     double r = 0.0;
@@ -43,6 +44,7 @@ public:
     EventCycle& GenerateCycles(EventCycle& cycle, double x, const PointLoadData& point,
                                const EventTemperatures& temperatures, int loadIndex,
                                const GrowthParams& params) override;
+    bool SteadyCycles(const PointLoadData&, const EventTemperatures&) const override { return false; }
 };
 
 /// A cycle whose maximum and minimum come from load steps of their own.

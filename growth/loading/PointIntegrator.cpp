@@ -172,6 +172,15 @@ void PointIntegrator::CycleAt(LoadEvent* event, std::int64_t index, double s, Ev
     event->GenerateCycles(cycle, s, *pointData, *temperatures, static_cast<int>(index), *params);
 }
 
+const EventCycle& PointIntegrator::SteadyCycle(LoadEvent* event, std::int64_t index, double s)
+{
+    if (steadyEvent != event) {
+        CycleAt(event, index, s, steadyCycle);
+        steadyEvent = event;
+    }
+    return steadyCycle;
+}
+
 void ApplyCycleTemperature(RateContext& v, bool hasTemperature, double temperature, double defaultTemperature)
 {
     if (!hasTemperature) {
@@ -227,6 +236,7 @@ std::uint32_t PointIntegrator::IntegratePoint(std::uint32_t, std::int64_t, doubl
     savedNext = pointTemperatures.next;
     variables = &stepVariables;
     totals = &eventTotals;
+    ForgetSteadyCycle();
     LoadEvent::ResetAuxiliaryIds();
 
     tally.Clear();
@@ -254,13 +264,31 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
     const std::int64_t count = event->NumLoadPoints();
     if (fromCycle >= count)
         return WALK_NO_GROWTH;
+    // A cycle that is the same at every step is made once instead of per
+    // cycle (with no record of its own to build either).
+    if (event->SteadyCycles(*pointData, *temperatures)) {
+        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+                              [&](std::int64_t i, double s) -> const EventCycle& { return SteadyCycle(event, i, s); });
+    }
+    EventCycle generated;
+    return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+                          [&](std::int64_t i, double s) -> const EventCycle& {
+                              CycleAt(event, i, s, generated);
+                              return generated;
+                          });
+}
+
+template <class CycleSource>
+std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count,
+                                              GrowthTally& tally, const GrowthLimits& limits,
+                                              PointIntegrationState& state, CycleSource cycleAt)
+{
     const bool targetSet = limits.targetExtension != DBL_MAX;
     const bool cyclesLimited = limits.maxCycles != std::numeric_limits<std::int64_t>::max();
     bool noGrowth = true;
-    EventCycle cycle;
     for (std::int64_t i = fromCycle; i < count; ++i) {
         const double s = Fraction(tally, limits);
-        CycleAt(event, i, s, cycle);
+        const EventCycle& cycle = cycleAt(i, s);
         if (!cycle.morePoints)
             break;
         const RateContext v = CycleVariables(s, cycle);
@@ -363,8 +391,11 @@ std::uint32_t PointIntegrator::WalkLeaf(LoadEvent* event, std::int64_t repeat, s
             // All remaining holds as one; with FOREVER repeats the combined
             // time is negative, which the hold takes as unbounded.
             const double combined = static_cast<double>(repeatCount - repeat - 1) * hold + (hold - time);
+            ForgetSteadyCycle();
             HoldTimeOverride override(event, combined);
-            return HoldLeaf(event, 0.0, tally, limits);
+            const std::uint32_t result = HoldLeaf(event, 0.0, tally, limits);
+            ForgetSteadyCycle();
+            return result;
         }
     }
     if (cycle > 0 || time > 0.0) {

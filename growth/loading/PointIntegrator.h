@@ -1,5 +1,6 @@
 #pragma once
 #include "base/List.h"
+#include "growth/loading/EventCycle.h"
 #include "growth/loading/EventStartStack.h"
 #include "growth/loading/LoadEvent.h"
 #include "growth/loading/RungeKutta.h"
@@ -17,7 +18,6 @@ class FatigueLoadSchedule;
 class GrowthParams;
 class LoadEvent;
 class LoadSequenceModel;
-struct EventCycle;
 struct EventTemperatures;
 struct PointIntegrationState;
 struct PointLoadData;
@@ -223,6 +223,15 @@ public:
     std::int64_t lastGrowthPasses = 0;
 
 private:
+    /// The cycle of an event whose cycles are steady at this point: generated
+    /// at its first cycle and reused until the event, the point or the
+    /// temperatures change (a new point, a new pairing, an altered event).
+    const EventCycle& SteadyCycle(LoadEvent* event, std::int64_t index, double s);
+    void ForgetSteadyCycle() { steadyEvent = nullptr; }
+    /// The cycles fromCycle to count - 1 of one repeat, each record from cycleAt(i, s).
+    template <class CycleSource>
+    std::uint32_t GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count, GrowthTally& tally,
+                                 const GrowthLimits& limits, PointIntegrationState& state, CycleSource cycleAt);
     /// Runs the dynamic pairing of the event again at fraction s of the step.
     void RepairEvents(LoadEvent* event, double s);
     /// The cycles (from a cycle) and the hold (from a time) of one repeat.
@@ -232,6 +241,9 @@ private:
     EventTotals TotalsOf(const LoadEvent* event) const;
     /// The fraction of the step at the extension.
     static double Fraction(const GrowthTally& tally, const GrowthLimits& limits);
+
+    const LoadEvent* steadyEvent = nullptr;   ///< the event steadyCycle belongs to (null: none)
+    EventCycle steadyCycle;
 };
 
 } // namespace ZTools

@@ -7,6 +7,8 @@ namespace ZTools {
 
 void PointIntegrator::RepairEvents(LoadEvent* event, double s)
 {
+    // The pairing remakes the pair events and the temperatures.
+    ForgetSteadyCycle();
     // The pairing starts every time from the point's own temperature lists.
     List<double> current = savedCurrent;
     List<double> next = savedNext;

@@ -51,7 +51,9 @@ struct WalkFixture : RatePointFixture {
         return event;
     }
 
-    std::uint32_t Run(double target)
+    // A new integrator unless `again`, which walks with the last one (as a
+    // step integration walks every point of a front with one integrator).
+    std::uint32_t Run(double target, bool again = false)
     {
         schedule.NumberEvents();
         temperatures.current.Clear();
@@ -65,7 +67,8 @@ struct WalkFixture : RatePointFixture {
         EventStartStack::Build(stack, schedule.root.get(), resumeCycles, 0.0, totals, false);
         limits.targetExtension = target;
         PointIntegrationState state;
-        integrator = std::make_unique<PointIntegrator>(&rate, Units{}, &schedule, &params, sequenceModel.get());
+        if (!again || !integrator)
+            integrator = std::make_unique<PointIntegrator>(&rate, Units{}, &schedule, &params, sequenceModel.get());
         return integrator->IntegratePoint(0, 0, 0.0, 0, stack, totalCycles, totalTime, totals, limits, point,
                                           temperatures, variables, state, tally);
     }
@@ -148,6 +151,31 @@ TEST(PointIntegrator, WalkResumesFromTheStartStack)
         EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
         EXPECT_EQ(walk.tally.cycles, 6);
         EXPECT_NEAR(walk.tally.extension, 6.0 * kC * 8000.0, 1e-15);
+    }
+}
+
+TEST(PointIntegrator, IntegratorWalkedAgainTakesThePointsNewK)
+{
+    // The first walk at K 20, then the point's K drops to 10 and the same
+    // integrator walks again: every count is that of a fresh walk at K 10.
+    for (const int repeats : {10, 500}) {
+        for (const bool accelerate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << repeats << (accelerate ? " repeats, accelerated" : " repeats, plain"));
+            WalkFixture fresh(10.0);
+            fresh.params.accelerate = accelerate;
+            fresh.AddCycle(repeats);
+            const std::uint32_t expected = fresh.Run(1.0);
+
+            WalkFixture walk(20.0);
+            walk.params.accelerate = accelerate;
+            walk.AddCycle(repeats);
+            walk.Run(1.0);
+            walk.kValues[0] = Trivex(10.0, 0, 0);
+            EXPECT_EQ(walk.Run(1.0, true), expected);
+            EXPECT_EQ(walk.tally.cycles, fresh.tally.cycles);
+            EXPECT_EQ(walk.tally.extension, fresh.tally.extension);
+            EXPECT_NEAR(walk.tally.extension, repeats * kC * 1000.0, 1e-9 * walk.tally.extension);
+        }
     }
 }
 
