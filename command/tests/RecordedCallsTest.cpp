@@ -152,7 +152,8 @@ TEST(RecordedCalls, WordListsWithEmptyTextsPlayBackAsTheSameList)
 
 // The same for a list of word lists (the contact and constraint surfaces of
 // an analysis): an empty or otherwise unwordlike text keeps the call in the
-// session log, and the call plays back as the same lists.
+// session log, and the call plays back as the same lists. Words with a colon
+// are words too, yet must not split their inner list.
 TEST(RecordedCalls, WordListListsWithEmptyTextsPlayBackAsTheSameLists)
 {
     const List<List<String>> cases[] = {
@@ -161,6 +162,9 @@ TEST(RecordedCalls, WordListListsWithEmptyTextsPlayBackAsTheSameLists)
         {{"a"}, List<String>(), {"", "b c"}},
         {{"x,y", "p:q"}, {"w"}},
         {{"a", "b"}, List<String>(), {"c"}},
+        {{"A:B"}},
+        {{"PART-1:SURF", "S2"}, {"w"}},
+        {{":"}, {"a:"}},
     };
     for (const List<List<String>>& lists : cases) {
         ListCommand<List<List<String>>> command(ZclStringListList, ZclMemberTextListList);

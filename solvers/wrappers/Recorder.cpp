@@ -172,11 +172,13 @@ void Recorder::AddStringListList(const ZTools::String& name, const ZTools::List<
 {
     // As in AddStringList: one empty text or other non-word puts every item
     // between double quotes, which the playback reads back into a list of
-    // word lists as the same items.
+    // word lists as the same items. A word may hold ':', but bare words of
+    // such a list reach the playback with their inner lists joined at ':',
+    // so a word with a colon is quoted too.
     bool words = true;
     for (const auto& list : lists)
         for (const ZTools::String& text : list) {
-            words = words && IsWord(text);
+            words = words && IsWord(text) && text.Find(':') < 0;
             if (!FitsDoubleQuotes(text))
                 unrecordable = true;
         }

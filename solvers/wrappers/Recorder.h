@@ -70,7 +70,7 @@ public:
     /// File names between single quotes, each shortened as by AddString.
     void AddFileNameList(const ZTools::String& name, const ZTools::List<ZTools::String>& fileNames);
     /// Lists of bare words; every item between double quotes when an item is
-    /// empty or no word.
+    /// empty, no word or holds a ':'.
     void AddStringListList(const ZTools::String& name, const ZTools::List<ZTools::List<ZTools::String>>& lists);
     void AddIntListList(const ZTools::String& name, const ZTools::List<ZTools::List<int>>& lists);
     void AddDoubleListList(const ZTools::String& name, const ZTools::List<ZTools::List<double>>& lists);
