@@ -1,4 +1,5 @@
 #include "geometry/PlanarMesh.h"
+#include "base/tests/WordDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <set>
 #include <numbers>
@@ -96,25 +96,16 @@ void ExpectValidMesh(const PlanarMesh& mesh, const List<PlanarMesh::Triangle>& t
 /// Hash of the triangles in order and of every vertex id and position to the bit.
 std::uint64_t Fingerprint(const PlanarMesh& mesh, const List<PlanarMesh::Triangle>& triangles)
 {
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](std::uint64_t value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-    auto bits = [](double value) {
-        std::uint64_t word;
-        std::memcpy(&word, &value, sizeof word);
-        return word;
-    };
+    WordDigest digest;
     for (const auto& t : triangles)
         for (int k = 0; k < 3; ++k)
-            mix(std::uint32_t(t[k]));
+            digest.Add(std::uint32_t(t[k]));
     for (const auto& entry : mesh.vertices) {
-        mix(std::uint64_t(entry.key));
-        mix(bits(entry.value.position.x));
-        mix(bits(entry.value.position.y));
+        digest.Add(std::uint64_t(entry.key));
+        digest.AddBits(entry.value.position.x);
+        digest.AddBits(entry.value.position.y);
     }
-    return hash;
+    return digest.Value();
 }
 
 } // namespace

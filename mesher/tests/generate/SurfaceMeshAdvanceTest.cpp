@@ -1,12 +1,12 @@
 #include "mesher/generate/SurfaceMesher.h"
 #include "mesher/tests/generate/SurfaceMesherFixtures.h"
+#include "base/tests/WordDigest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 #include <numbers>
 
@@ -133,27 +133,18 @@ TEST(SurfaceMeshAdvance, HoledSquareMeshIsKeptToTheBit)
     SurfaceMesher mesher;
     face.Feed(mesher);
     const FaceMesh mesh = MeshFace(mesher);
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](std::uint64_t value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-    auto bits = [](double value) {
-        std::uint64_t word;
-        std::memcpy(&word, &value, sizeof word);
-        return word;
-    };
+    WordDigest digest;
     for (const auto& e : mesh.elements)
         for (int k = 0; k < 3; ++k)
-            mix(std::uint32_t(e.nodes[k]));
+            digest.Add(std::uint32_t(e.nodes[k]));
     for (const auto entry : mesh.nodes) {
-        mix(std::uint64_t(entry.key));
-        mix(bits(entry.value.x));
-        mix(bits(entry.value.y));
-        mix(bits(entry.value.z));
+        digest.Add(std::uint64_t(entry.key));
+        digest.AddBits(entry.value.x);
+        digest.AddBits(entry.value.y);
+        digest.AddBits(entry.value.z);
     }
     EXPECT_EQ(mesh.elements.Count(), 80);
-    EXPECT_EQ(hash, 0xde67d1a8118d128eull);
+    EXPECT_EQ(digest.Value(), 0xde67d1a8118d128eull);
 }
 
 // A curved face: its patches, the analytic outward normal and the boundary loop.
