@@ -201,7 +201,9 @@ TEST(ClassifyFrontFits, AHeldFitIsNotRefittedAsKinked)
     // A stopped front skips the surface checks, which need a model.
     core.growthData->steps[-1].fronts[0].extMult = 0.0;
     const ZTools::CrackGrowthData empty;
-    ZTools::FlawFront fitter({}, {}, {}, empty);
+    const List<List<Trivex>> noFronts;
+    const List<List<ZTools::FrontGeomSegment>> noSegments;
+    ZTools::FlawFront fitter(noFronts, noFronts, noSegments, empty);
     fitter.sizeTol = 1e-6;
     List<Trivex> oldPoints;
     List<Trivex> newPoints;
