@@ -40,7 +40,8 @@ function(zorva_library name)
             target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}
                 GTest::gtest GTest::gtest_main GTest::gmock)
             target_compile_definitions(${name}_tests PRIVATE
-                ZORVA3D_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+                ZORVA3D_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+                ZORVA3D_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
             if(ZORVA3D_UNITY)
                 # Test files are heavy to compile (GoogleTest under the
                 # sanitizers); batching them halves a cold build.

@@ -23,8 +23,7 @@ inline bool WriteStandInDtp(const std::string& directory, const std::string& bas
                             const std::string& strain)
 {
     namespace fs = std::filesystem;
-    const fs::path standIn =
-        fs::path(__FILE__).parent_path().parent_path().parent_path() / "solvers/wrappers/tests/data/abaqus_standin.py";
+    const fs::path standIn = fs::path(ZORVA3D_SOURCE_ROOT) / "solvers/wrappers/tests/data/abaqus_standin.py";
     const std::string script = (fs::path(directory) / "field_request.py").string();
     std::ofstream(script) << "directory = '" << directory << "'\nfile_name = '" << base << "'\n";
     if (kField.empty())

@@ -13,7 +13,9 @@ public:
     explicit AbaqusStandIn(const std::filesystem::path& binDirectory)
     {
         namespace fs = std::filesystem;
-        const fs::path script = fs::path(__FILE__).parent_path() / "data" / "abaqus_standin.py";
+        // From the source root, not __FILE__: a compiler cache may make that
+        // relative to the build folder, and the tests change directory.
+        const fs::path script = fs::path(ZORVA3D_SOURCE_ROOT) / "solvers/wrappers/tests/data/abaqus_standin.py";
         fs::create_directories(binDirectory);
         fs::copy_file(script, binDirectory / "abaqus", fs::copy_options::overwrite_existing);
         fs::permissions(binDirectory / "abaqus", fs::perms::owner_all | fs::perms::group_read |
