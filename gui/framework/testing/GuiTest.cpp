@@ -2,8 +2,11 @@
 
 #include <FXPNGImage.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -53,9 +56,29 @@ public:
 
 HomePerTest* homeListener = nullptr;
 
+// The GL driver, loaded by the first GL context, keeps caches that it frees
+// only when it is unloaded as the display closes at exit. Unloaded, its
+// caches look leaked from a module the leak check can no longer name (no
+// suppression matches it); kept loaded, they stay reachable from its data.
+class KeepGlDriversLoaded : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                const char* name = info->dlpi_name;
+                if (name && *name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM")))
+                    dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    }
+};
+
 const bool homeListenerRegistered = [] {
     homeListener = new HomePerTest;
     ::testing::UnitTest::GetInstance()->listeners().Append(homeListener);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeepGlDriversLoaded);
     return true;
 }();
 
