@@ -134,20 +134,29 @@ double Determinant(const FieldMatrix& a)
 
 } // namespace
 
-void EvaluateElementPoints(const ElemClass& shape, const CellData& cell, const IntegrationRule& rule,
-                           ElementPoints& points)
+void EvaluateRuleValues(const ElemClass& shape, const IntegrationRule& rule, RuleValues& out)
 {
-    ZASSERT(rule.count <= kMaxVolumePoints && cell.count <= 20);
+    ZASSERT(rule.count <= kMaxVolumePoints);
+    out.shape = &shape;
+    out.rule = &rule;
+    for (int p = 0; p < rule.count; ++p) {
+        shape.ShapeFunctions(rule.points[p], out.N[p]);
+        shape.ShapeDerivatives(rule.points[p], out.dN[p]);
+    }
+}
+
+void EvaluateElementPoints(const RuleValues& natural, const CellData& cell, ElementPoints& points)
+{
+    ZASSERT(cell.count <= 20);
+    const IntegrationRule& rule = *natural.rule;
     points.count = cell.count;
     points.rule = &rule;
+    points.natural = &natural;
     for (int p = 0; p < rule.count; ++p) {
-        Trivex dN[20];
-        shape.ShapeFunctions(rule.points[p], points.N[p]);
-        shape.ShapeDerivatives(rule.points[p], dN);
         FieldMatrix J, inverse;
         double determinant = 0.0;
-        VolumeJacobian(dN, cell.positions, cell.count, J, determinant, inverse);
-        GlobalDerivatives(dN, inverse, cell.count, points.dNdx[p]);
+        VolumeJacobian(natural.dN[p], cell.positions, cell.count, J, determinant, inverse);
+        GlobalDerivatives(natural.dN[p], inverse, cell.count, points.dNdx[p]);
         points.factor[p] = std::fabs(determinant) * rule.weights[p];
     }
 }
@@ -156,7 +165,7 @@ void EvaluateWeightPoints(const ElementPoints& points, const double* q, WeightPo
 {
     for (int p = 0; p < points.rule->count; ++p) {
         out.gradient[p] = ScalarGradient(q, points.dNdx[p], points.count);
-        out.value[p] = Interpolate(points.N[p], q, points.count);
+        out.value[p] = Interpolate(points.natural->N[p], q, points.count);
     }
 }
 
@@ -206,7 +215,7 @@ void FlawIntegral::JVolumeTerm(const CellData& cell, int materialId, const Eleme
     const bool withEigen = NodalEigenstrains(cell, materialId, options, true, eigen);
     const WeightPoints* weights[2] = {&plateau, &ramp};
     for (int p = 0; p < points.rule->count; ++p) {
-        const double* N = points.N[p];
+        const double* N = points.natural->N[p];
         const Trivex* dNdx = points.dNdx[p];
         const double f = points.factor[p];
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
@@ -235,7 +244,7 @@ void FlawIntegral::JVolumeTermEpj(const CellData& cell, int materialId, const El
     const Matrix6x6 turn = BondStressMatrix(axes[0], axes[1], axes[2]);
     const WeightPoints* weights[2] = {&plateau, &ramp};
     for (int p = 0; p < points.rule->count; ++p) {
-        const double* N = points.N[p];
+        const double* N = points.natural->N[p];
         const Trivex* dNdx = points.dNdx[p];
         const double f = points.factor[p];
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
@@ -328,7 +337,7 @@ void FlawIntegral::EvaluateAuxiliaryPoints(const CellData& cell, const ElementPo
     const Trivex unitK[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const IntegrationRule& rule = *points.rule;
     for (int p = 0; p < rule.count; ++p) {
-        const double* N = points.N[p];
+        const double* N = points.natural->N[p];
         const Trivex* dNdx = points.dNdx[p];
         Trivex X;
         for (int k = 0; k < n; ++k)
@@ -358,7 +367,7 @@ FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const E
     double eigen[20][6];
     const bool withEigen = NodalEigenstrains(cell, materialId, options, true, eigen);
     for (int p = 0; p < points.rule->count; ++p) {
-        const double* N = points.N[p];
+        const double* N = points.natural->N[p];
         const Trivex* dNdx = points.dNdx[p];
         const double f = points.factor[p];
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
@@ -482,17 +491,28 @@ const ElementPoints& ElementPointCache::Points(int slot, const ElemClass& shape,
     if (slot >= static_cast<int>(slots_.size()))
         slots_.resize(slot + 1);
     std::unique_ptr<Slot>& kept = slots_[slot];
-    if (kept && kept->points.count == cell.count && kept->points.rule == &rule
+    const RuleValues& natural = Natural(shape, rule);
+    if (kept && kept->points.count == cell.count && kept->points.natural == &natural
         && SameBits(kept->positions, cell.positions, cell.count))
         return kept->points;
     if (!kept)
         kept = std::make_unique<Slot>();
     for (int k = 0; k < cell.count; ++k)
         kept->positions[k] = cell.positions[k];
-    EvaluateElementPoints(shape, cell, rule, kept->points);
+    EvaluateElementPoints(natural, cell, kept->points);
     kept->weightsValid[0] = kept->weightsValid[1] = false;
     kept->auxiliaryValid = false;
     return kept->points;
+}
+
+const RuleValues& ElementPointCache::Natural(const ElemClass& shape, const IntegrationRule& rule)
+{
+    for (const std::unique_ptr<RuleValues>& values : naturals_)
+        if (values->shape == &shape && values->rule == &rule)
+            return *values;
+    naturals_.push_back(std::make_unique<RuleValues>());
+    EvaluateRuleValues(shape, rule, *naturals_.back());
+    return *naturals_.back();
 }
 
 const WeightPoints& ElementPointCache::Weights(int slot, int which, const double* q)

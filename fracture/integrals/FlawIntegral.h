@@ -34,22 +34,34 @@ struct CellData {
 /// The most points of a volume rule (the 28-point wedge rule).
 constexpr int kMaxVolumePoints = 28;
 
+/// The shape functions of an element class and their natural derivatives at
+/// the points of a rule: the same for every element of that class.
+struct RuleValues {
+    const ElemClass* shape = nullptr;
+    const IntegrationRule* rule = nullptr;
+    double N[kMaxVolumePoints][20];
+    Trivex dN[kMaxVolumePoints][20];
+};
+
+/// Fills the values of the class at the points of a rule of at most
+/// kMaxVolumePoints points.
+void EvaluateRuleValues(const ElemClass& shape, const IntegrationRule& rule, RuleValues& out);
+
 /// The values of one volume element at the points of its rule that depend
-/// only on its node positions: shape functions, global derivatives and the
-/// volume factor |det J| w. The same for every load step of a layer, so a walk
-/// evaluates them once per element and layer.
+/// only on its node positions: the global derivatives and the volume factor
+/// |det J| w, with the rule's shape functions. The same for every load step
+/// of a layer, so a walk evaluates them once per element and layer.
 struct ElementPoints {
     int count = 0;
     const IntegrationRule* rule = nullptr;
-    double N[kMaxVolumePoints][20];
+    const RuleValues* natural = nullptr;
     Trivex dNdx[kMaxVolumePoints][20];
     double factor[kMaxVolumePoints];
 };
 
-/// Fills the point values of a cell (its count and positions) over a rule of
-/// at most kMaxVolumePoints points.
-void EvaluateElementPoints(const ElemClass& shape, const CellData& cell, const IntegrationRule& rule,
-                           ElementPoints& points);
+/// Fills the point values of a cell (its count and positions) over the rule
+/// of the shape values, which the points refer to.
+void EvaluateElementPoints(const RuleValues& natural, const CellData& cell, ElementPoints& points);
 
 /// A nodal weight (the virtual crack extension q) at the points of an
 /// element: Σ_k q_k ∂N_k/∂x and Σ_k q_k N_k.
@@ -234,7 +246,11 @@ public:
 
 private:
     struct Slot;
+    /// The shape values of a class over a rule, evaluated on first use.
+    const RuleValues& Natural(const ElemClass& shape, const IntegrationRule& rule);
+
     std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::unique_ptr<RuleValues>> naturals_;
 };
 
 } // namespace ZTools
