@@ -191,6 +191,7 @@ public:
     {
         for (std::array<double, 2>& sum : sums_)
             sum = {0.0, 0.0};
+        slot_ = 0;
         const int options = EntryOptions(options_, entries_[entry], layers);
         std::unique_ptr<RingIterator> ring = layers.MakeRingIterator();
         for (ring->First(); ring->More(); ring->Next()) {
@@ -219,6 +220,7 @@ private:
         const double T = EntryFrontTemperature(layers, entry);
         std::unique_ptr<ElementIterator> elements = ring.MakeElementIterator();
         for (elements->First(); elements->More(); elements->Next()) {
+            const int slot = slot_++;
             ReadCell(*elements, entry, cell_);
             if (options & SifOptions::InitialStrain)
                 elements->NodeInitialTensors(cell_.initialTensors);
@@ -236,11 +238,15 @@ private:
                 const IntegrationRule* rule = FindRule(shape, stresses.Count());
                 if (!rule)
                     continue;
-                integral_.JVolumeTermEpj(cell_, state_.currentId, *rule, solid, &stresses[0], layers.Axes(),
-                                         elements->QWeights(true), elements->QWeights(false), options, values);
+                const ElementPoints& points = cache_.Points(slot, solid, cell_, *rule);
+                integral_.JVolumeTermEpj(cell_, state_.currentId, points, &stresses[0], layers.Axes(),
+                                         cache_.Weights(slot, 0, elements->QWeights(true)),
+                                         cache_.Weights(slot, 1, elements->QWeights(false)), options, values);
             } else {
-                integral_.JVolumeTerm(cell_, state_.currentId, VolumeRule(shape), solid, state_.stiffness,
-                                      elements->QWeights(true), elements->QWeights(false), options, values);
+                const ElementPoints& points = cache_.Points(slot, solid, cell_, VolumeRule(shape));
+                integral_.JVolumeTerm(cell_, state_.currentId, points, state_.stiffness,
+                                      cache_.Weights(slot, 0, elements->QWeights(true)),
+                                      cache_.Weights(slot, 1, elements->QWeights(false)), options, values);
             }
             const double factor = (options & SifOptions::Symmetric) ? 2.0 : 1.0;
             sums_[ring.RingIndex()][0] += factor * values[0];
@@ -294,6 +300,9 @@ private:
     bool notch_;
     CellData cell_;
     CellData face_;
+    /// The element's place in the walk of the current entry.
+    int slot_ = 0;
+    ElementPointCache cache_;
 };
 
 List<double> Markers(int count)
@@ -398,12 +407,14 @@ public:
         const int options = EntryOptions(options_, entries_[entry], layers);
         const FP::LoadStepData& data = entries_[entry];
         const double T = EntryFrontTemperature(layers, entry);
+        int slot = 0;
         std::unique_ptr<RingIterator> ring = layers.MakeRingIterator();
         for (ring->First(); ring->More() && ring->RingIndex() < 2; ring->Next()) {
             const bool inner = ring->RingIndex() == 0;
             integral_.SetFrontQuad(ring->FrontQuad());
             std::unique_ptr<ElementIterator> elements = ring->MakeElementIterator();
             for (elements->First(); elements->More(); elements->Next()) {
+                const int elementSlot = slot++;
                 ReadCell(*elements, entry, cell_);
                 if (cell_.count != 20 && cell_.count != 15)
                     continue;
@@ -424,8 +435,10 @@ public:
                 }
                 RuleShape shape;
                 const ElemClass& solid = VolumeClass(cell_.count, shape);
-                FlawIntegral::MJTContrib c = integral_.MVolumeTerm(cell_, elements->QWeights(inner), VolumeRule(shape),
-                                                                   solid, state_.stiffness, state_.currentId, options);
+                const ElementPoints& points = cache_.Points(elementSlot, solid, cell_, VolumeRule(shape));
+                FlawIntegral::MJTContrib c = integral_.MVolumeTerm(
+                    cell_, points, cache_.Weights(elementSlot, 0, elements->QWeights(inner)),
+                    cache_.Auxiliary(elementSlot, integral_, cell_), state_.stiffness, state_.currentId, options);
                 if (options & SifOptions::Symmetric) {
                     c.m[0] *= 2.0;
                     c.m[1] = c.m[2] = 0.0;
@@ -472,6 +485,7 @@ private:
     int options_;
     CellData cell_;
     CellData face_;
+    ElementPointCache cache_;
 };
 
 /// T = E/(1 − ν²) (ν (ε_zz − ε_zz,th) + M_T), less the mean crack-face normal traction.

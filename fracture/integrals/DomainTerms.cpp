@@ -1,3 +1,4 @@
+#include "base/Assert.h"
 #include "base/Rotations.h"
 #include "femodel/ElemClass.h"
 #include "femodel/SurfElemClass.h"
@@ -44,21 +45,6 @@ double Dot6(const FieldStress& a, const FieldStress& b)
     for (int i = 0; i < 6; ++i)
         sum += a[i] * b[i];
     return sum;
-}
-
-/// Shape functions, the global derivatives and the volume factor |det J| w of
-/// a rule point.
-double VolumePoint(const ElemClass& shape, const CellData& cell, const IntegrationRule& rule, int p, double (&N)[20],
-                   Trivex (&dNdx)[20])
-{
-    Trivex dN[20];
-    shape.ShapeFunctions(rule.points[p], N);
-    shape.ShapeDerivatives(rule.points[p], dN);
-    FieldMatrix J, inverse;
-    double determinant = 0.0;
-    VolumeJacobian(dN, cell.positions, cell.count, J, determinant, inverse);
-    GlobalDerivatives(dN, inverse, cell.count, dNdx);
-    return std::fabs(determinant) * rule.weights[p];
 }
 
 /// Shape functions, face derivatives, the unit normal and |A| of a face rule point.
@@ -148,6 +134,41 @@ double Determinant(const FieldMatrix& a)
 
 } // namespace
 
+void EvaluateRuleValues(const ElemClass& shape, const IntegrationRule& rule, RuleValues& out)
+{
+    ZASSERT(rule.count <= kMaxVolumePoints);
+    out.shape = &shape;
+    out.rule = &rule;
+    for (int p = 0; p < rule.count; ++p) {
+        shape.ShapeFunctions(rule.points[p], out.N[p]);
+        shape.ShapeDerivatives(rule.points[p], out.dN[p]);
+    }
+}
+
+void EvaluateElementPoints(const RuleValues& natural, const CellData& cell, ElementPoints& points)
+{
+    ZASSERT(cell.count <= 20);
+    const IntegrationRule& rule = *natural.rule;
+    points.count = cell.count;
+    points.rule = &rule;
+    points.natural = &natural;
+    for (int p = 0; p < rule.count; ++p) {
+        FieldMatrix J, inverse;
+        double determinant = 0.0;
+        VolumeJacobian(natural.dN[p], cell.positions, cell.count, J, determinant, inverse);
+        GlobalDerivatives(natural.dN[p], inverse, cell.count, points.dNdx[p]);
+        points.factor[p] = std::fabs(determinant) * rule.weights[p];
+    }
+}
+
+void EvaluateWeightPoints(const ElementPoints& points, const double* q, WeightPoints& out)
+{
+    for (int p = 0; p < points.rule->count; ++p) {
+        out.gradient[p] = ScalarGradient(q, points.dNdx[p], points.count);
+        out.value[p] = Interpolate(points.natural->N[p], q, points.count);
+    }
+}
+
 FlawIntegral::MJTContrib& FlawIntegral::MJTContrib::operator+=(const MJTContrib& other)
 {
     for (int i = 0; i < 3; ++i)
@@ -184,19 +205,19 @@ bool FlawIntegral::NodalEigenstrains(const CellData& cell, int materialId, int o
     return true;
 }
 
-void FlawIntegral::JVolumeTerm(const CellData& cell, int materialId, const IntegrationRule& rule,
-                               const ElemClass& shape, const Matrix6x6& D, const double* plateau, const double* ramp,
-                               int options, double (&values)[2])
+void FlawIntegral::JVolumeTerm(const CellData& cell, int materialId, const ElementPoints& points,
+                               const Matrix6x6& D, const WeightPoints& plateau, const WeightPoints& ramp, int options,
+                               double (&values)[2])
 {
     values[0] = values[1] = 0.0;
     const int n = cell.count;
     double eigen[20][6];
     const bool withEigen = NodalEigenstrains(cell, materialId, options, true, eigen);
-    const double* weights[2] = {plateau, ramp};
-    for (int p = 0; p < rule.count; ++p) {
-        double N[20];
-        Trivex dNdx[20];
-        const double f = VolumePoint(shape, cell, rule, p, N, dNdx);
+    const WeightPoints* weights[2] = {&plateau, &ramp};
+    for (int p = 0; p < points.rule->count; ++p) {
+        const double* N = points.natural->N[p];
+        const Trivex* dNdx = points.dNdx[p];
+        const double f = points.factor[p];
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
         FieldStress eigenDerivative = {};
         const FieldStress e = MechanicalStrain(H, withEigen, eigen, N, dNdx, n, eigenDerivative);
@@ -204,16 +225,16 @@ void FlawIntegral::JVolumeTerm(const CellData& cell, int materialId, const Integ
         const Trivex P = StressTimesVector(s, FirstRow(H));
         const double W = 0.5 * Dot6(s, e);
         for (int w = 0; w < 2; ++w) {
-            values[w] += DomainIntegrand(P, W, ScalarGradient(weights[w], dNdx, n)) * f;
+            values[w] += DomainIntegrand(P, W, weights[w]->gradient[p]) * f;
             if (withEigen)
-                values[w] += Dot6(s, eigenDerivative) * Interpolate(N, weights[w], n) * f;
+                values[w] += Dot6(s, eigenDerivative) * weights[w]->value[p] * f;
         }
     }
 }
 
-void FlawIntegral::JVolumeTermEpj(const CellData& cell, int materialId, const IntegrationRule& rule,
-                                  const ElemClass& shape, const ColTensor* pointStresses, const Trivex (&axes)[3],
-                                  const double* plateau, const double* ramp, int options, double (&values)[2])
+void FlawIntegral::JVolumeTermEpj(const CellData& cell, int materialId, const ElementPoints& points,
+                                  const ColTensor* pointStresses, const Trivex (&axes)[3], const WeightPoints& plateau,
+                                  const WeightPoints& ramp, int options, double (&values)[2])
 {
     values[0] = values[1] = 0.0;
     const int n = cell.count;
@@ -221,11 +242,11 @@ void FlawIntegral::JVolumeTermEpj(const CellData& cell, int materialId, const In
     const bool thermal = NodalEigenstrains(cell, materialId, options, false, eigen);
     const bool finite = (options & SifOptions::FiniteStrains) != 0;
     const Matrix6x6 turn = BondStressMatrix(axes[0], axes[1], axes[2]);
-    const double* weights[2] = {plateau, ramp};
-    for (int p = 0; p < rule.count; ++p) {
-        double N[20];
-        Trivex dNdx[20];
-        const double f = VolumePoint(shape, cell, rule, p, N, dNdx);
+    const WeightPoints* weights[2] = {&plateau, &ramp};
+    for (int p = 0; p < points.rule->count; ++p) {
+        const double* N = points.natural->N[p];
+        const Trivex* dNdx = points.dNdx[p];
+        const double f = points.factor[p];
         const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
         FieldStress solver = {};
         for (int i = 0; i < 6; ++i)
@@ -265,9 +286,9 @@ void FlawIntegral::JVolumeTermEpj(const CellData& cell, int materialId, const In
             v = MatrixTimesVector(P, FirstRow(H));
         }
         for (int w = 0; w < 2; ++w) {
-            values[w] += DomainIntegrand(v, W, ScalarGradient(weights[w], dNdx, n)) * f;
+            values[w] += DomainIntegrand(v, W, weights[w]->gradient[p]) * f;
             if (thermal)
-                values[w] += eigenWork * Interpolate(N, weights[w], n) * f;
+                values[w] += eigenWork * weights[w]->value[p] * f;
         }
     }
 }
@@ -291,11 +312,9 @@ void FlawIntegral::JFaceTerm(const CellData& face, const IntegrationRule& rule, 
     }
 }
 
-FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const double* q, const IntegrationRule& rule,
-                                                   const ElemClass& shape, const Matrix6x6& D, int materialId,
-                                                   int options)
+void FlawIntegral::EvaluateAuxiliaryPoints(const CellData& cell, const ElementPoints& points,
+                                           AuxiliaryPoints& out) const
 {
-    MJTContrib sums;
     const int n = cell.count;
     const bool brick = n == 20;
     double centroidX = 0.0, centroidY = 0.0;
@@ -315,15 +334,11 @@ FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const d
         for (int m = 0; m < 3; ++m)
             auxiliary[m][k] = Trivex(u[m], u[3 + m], u[6 + m]);
     }
-    double eigen[20][6];
-    const bool withEigen = NodalEigenstrains(cell, materialId, options, true, eigen);
     const Trivex unitK[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const IntegrationRule& rule = *points.rule;
     for (int p = 0; p < rule.count; ++p) {
-        double N[20];
-        Trivex dNdx[20];
-        const double f = VolumePoint(shape, cell, rule, p, N, dNdx);
-        const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
-        const Trivex gradientQ = ScalarGradient(q, dNdx, n);
+        const double* N = points.natural->N[p];
+        const Trivex* dNdx = points.dNdx[p];
         Trivex X;
         for (int k = 0; k < n; ++k)
             X += cell.positions[k] * N[k];
@@ -332,26 +347,45 @@ FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const d
         const double t = brick ? -natural.y : 2.0 * (1.0 - natural.x - natural.y) - 1.0;
         double r = 0.0, theta = 0.0;
         PolarAtNatural(X, centroidX, centroidY, s, t, r, theta);
+        for (int m = 0; m < 3; ++m) {
+            fields_->StressAt(r, theta, unitK[m], out.stress[p][m]);
+            out.gradient[p][m] = FirstRow(DisplacementGradient(auxiliary[m], dNdx, n, FieldMatrix{}));
+        }
+        FieldMatrix forceGradient;
+        fields_->PointForceStress(r, theta, 1.0, out.forceStress[p]);
+        fields_->PointForceStrain(r, theta, 1.0, forceGradient);
+        out.forceGradient[p] = FirstRow(forceGradient);
+    }
+}
 
+FlawIntegral::MJTContrib FlawIntegral::MVolumeTerm(const CellData& cell, const ElementPoints& points,
+                                                   const WeightPoints& q, const AuxiliaryPoints& auxiliary,
+                                                   const Matrix6x6& D, int materialId, int options)
+{
+    MJTContrib sums;
+    const int n = cell.count;
+    double eigen[20][6];
+    const bool withEigen = NodalEigenstrains(cell, materialId, options, true, eigen);
+    for (int p = 0; p < points.rule->count; ++p) {
+        const double* N = points.natural->N[p];
+        const Trivex* dNdx = points.dNdx[p];
+        const double f = points.factor[p];
+        const FieldMatrix H = DisplacementGradient(cell.displacements, dNdx, n, FieldMatrix{});
+        const Trivex& gradientQ = q.gradient[p];
         FieldStress eigenDerivative = {};
         const FieldStress e = MechanicalStrain(H, withEigen, eigen, N, dNdx, n, eigenDerivative);
         const FieldStress stress = RotateStress(D, e);
         const Trivex h = FirstRow(H);
-        const double Q = withEigen ? Interpolate(N, q, n) * f : 0.0;
+        const double Q = withEigen ? q.value[p] * f : 0.0;
         for (int m = 0; m < 3; ++m) {
-            FieldStress auxStress;
-            fields_->StressAt(r, theta, unitK[m], auxStress);
-            const FieldMatrix Hm = DisplacementGradient(auxiliary[m], dNdx, n, FieldMatrix{});
-            const Trivex v = StressTimesVector(stress, FirstRow(Hm)) + StressTimesVector(auxStress, h);
+            const FieldStress& auxStress = auxiliary.stress[p][m];
+            const Trivex v = StressTimesVector(stress, auxiliary.gradient[p][m]) + StressTimesVector(auxStress, h);
             sums.m[m] += DomainIntegrand(v, Dot6(auxStress, e), gradientQ) * f;
             if (withEigen)
                 sums.m[m] += Dot6(auxStress, eigenDerivative) * Q;
         }
-        FieldStress forceStress;
-        FieldMatrix forceGradient;
-        fields_->PointForceStress(r, theta, 1.0, forceStress);
-        fields_->PointForceStrain(r, theta, 1.0, forceGradient);
-        const Trivex v = StressTimesVector(stress, FirstRow(forceGradient)) + StressTimesVector(forceStress, h);
+        const FieldStress& forceStress = auxiliary.forceStress[p];
+        const Trivex v = StressTimesVector(stress, auxiliary.forceGradient[p]) + StressTimesVector(forceStress, h);
         sums.mT += DomainIntegrand(v, Dot6(forceStress, e), gradientQ) * f;
         sums.j += DomainIntegrand(StressTimesVector(stress, h), 0.5 * Dot6(stress, e), gradientQ) * f;
         if (withEigen)
@@ -423,9 +457,91 @@ Trivex FlawIntegral::KFromEnergyReleaseBimaterial(const Trivex& G, int firstId, 
     materials_.IsotropicConstants(firstId, T, E1, nu1);
     materials_.IsotropicConstants(secondId, T, E2, nu2);
     fields_ = std::make_unique<IsoBiMatCTFields>(E1, E2, nu1, nu2);
+    ++fieldsVersion_;
     FieldMatrix B;
     fields_->EnergyMatrix(B);
     return Trivex(std::sqrt(G.x / B[0]), std::sqrt(G.y / B[4]), std::sqrt(G.z / B[8]));
+}
+
+} // namespace ZTools
+
+namespace ZTools {
+
+struct ElementPointCache::Slot {
+    Trivex positions[20];
+    ElementPoints points;
+    double weightNodes[2][20];
+    bool weightsValid[2] = {false, false};
+    WeightPoints weights[2];
+    bool auxiliaryValid = false;
+    unsigned fieldsVersion = 0;
+    Trivex segment[3];
+    std::array<Trivex, 8> frontQuad;
+    AuxiliaryPoints auxiliary;
+};
+
+ElementPointCache::ElementPointCache() = default;
+
+ElementPointCache::~ElementPointCache() = default;
+
+const ElementPoints& ElementPointCache::Points(int slot, const ElemClass& shape, const CellData& cell,
+                                               const IntegrationRule& rule)
+{
+    ZASSERT(slot >= 0);
+    if (slot >= static_cast<int>(slots_.size()))
+        slots_.resize(slot + 1);
+    std::unique_ptr<Slot>& kept = slots_[slot];
+    const RuleValues& natural = Natural(shape, rule);
+    if (kept && kept->points.count == cell.count && kept->points.natural == &natural
+        && SameBits(kept->positions, cell.positions, cell.count))
+        return kept->points;
+    if (!kept)
+        kept = std::make_unique<Slot>();
+    for (int k = 0; k < cell.count; ++k)
+        kept->positions[k] = cell.positions[k];
+    EvaluateElementPoints(natural, cell, kept->points);
+    kept->weightsValid[0] = kept->weightsValid[1] = false;
+    kept->auxiliaryValid = false;
+    return kept->points;
+}
+
+const RuleValues& ElementPointCache::Natural(const ElemClass& shape, const IntegrationRule& rule)
+{
+    for (const std::unique_ptr<RuleValues>& values : naturals_)
+        if (values->shape == &shape && values->rule == &rule)
+            return *values;
+    naturals_.push_back(std::make_unique<RuleValues>());
+    EvaluateRuleValues(shape, rule, *naturals_.back());
+    return *naturals_.back();
+}
+
+const WeightPoints& ElementPointCache::Weights(int slot, int which, const double* q)
+{
+    Slot& kept = *slots_[slot];
+    const int count = kept.points.count;
+    if (kept.weightsValid[which] && SameBits(kept.weightNodes[which], q, count))
+        return kept.weights[which];
+    for (int k = 0; k < count; ++k)
+        kept.weightNodes[which][k] = q[k];
+    EvaluateWeightPoints(kept.points, q, kept.weights[which]);
+    kept.weightsValid[which] = true;
+    return kept.weights[which];
+}
+
+const AuxiliaryPoints& ElementPointCache::Auxiliary(int slot, const FlawIntegral& integral, const CellData& cell)
+{
+    Slot& kept = *slots_[slot];
+    if (kept.auxiliaryValid && kept.fieldsVersion == integral.FieldsVersion()
+        && SameBits(kept.segment, integral.FrontSegment(), 3)
+        && SameBits(kept.frontQuad.data(), integral.FrontQuad().data(), 8))
+        return kept.auxiliary;
+    integral.EvaluateAuxiliaryPoints(cell, kept.points, kept.auxiliary);
+    kept.fieldsVersion = integral.FieldsVersion();
+    for (int k = 0; k < 3; ++k)
+        kept.segment[k] = integral.FrontSegment()[k];
+    kept.frontQuad = integral.FrontQuad();
+    kept.auxiliaryValid = true;
+    return kept.auxiliary;
 }
 
 } // namespace ZTools

@@ -140,14 +140,36 @@ const IntegrationRule* FindRule(RuleShape shape, int count)
     return nullptr;
 }
 
+namespace {
+
+/// Σ_k a_k b_kᵀ (row i from a's component i, column j from b's), each of the
+/// nine sums added up in node order from +0. Written out by component so
+/// that the sums stay in registers.
+FieldMatrix OuterProductSum(const Trivex* a, const Trivex* b, int count)
+{
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0, m4 = 0.0, m5 = 0.0, m6 = 0.0, m7 = 0.0, m8 = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const Trivex& r = a[k];
+        const Trivex& c = b[k];
+        m0 += r.x * c.x;
+        m1 += r.x * c.y;
+        m2 += r.x * c.z;
+        m3 += r.y * c.x;
+        m4 += r.y * c.y;
+        m5 += r.y * c.z;
+        m6 += r.z * c.x;
+        m7 += r.z * c.y;
+        m8 += r.z * c.z;
+    }
+    return {m0, m1, m2, m3, m4, m5, m6, m7, m8};
+}
+
+} // namespace
+
 void VolumeJacobian(const Trivex* dN, const Trivex* x, int count, FieldMatrix& J, double& determinant,
                     FieldMatrix& inverse)
 {
-    J = {};
-    for (int k = 0; k < count; ++k)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                J[3 * i + j] += dN[k][i] * x[k][j];
+    J = OuterProductSum(dN, x, count);
     determinant = J[0] * J[4] * J[8] + J[1] * J[5] * J[6] + J[2] * J[3] * J[7] - J[4] * J[6] * J[2]
                   - J[7] * J[5] * J[0] - J[3] * J[8] * J[1];
     inverse = Invert3x3(J);
@@ -184,11 +206,7 @@ void FaceGlobalDerivatives(const Trivex* dN, const FieldMatrix& M, int count, Tr
 
 FieldMatrix DisplacementGradient(const Trivex* u, const Trivex* dNdx, int count, const FieldMatrix& offset)
 {
-    FieldMatrix H = {};
-    for (int k = 0; k < count; ++k)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                H[3 * i + j] += u[k][j] * dNdx[k][i];
+    FieldMatrix H = OuterProductSum(dNdx, u, count);
     for (int i = 0; i < 9; ++i)
         H[i] -= offset[i];
     return H;

@@ -2,6 +2,8 @@
 #include "base/Trivex.h"
 #include "fracture/fields/CrackTipFields.h"
 
+#include <cstring>
+
 namespace ZTools {
 
 /// A numerical integration rule in an element's natural coordinates (faces
@@ -45,6 +47,14 @@ FieldStress RotateStress(const Matrix6x6& M, const FieldStress& stress);
 Trivex MatrixTimesVector(const FieldMatrix& A, const Trivex& v);
 /// The symmetric strain tensor of an engineering Voigt strain (shears halved).
 FieldMatrix StrainTensor(const FieldStress& strain);
+
+/// Whether two arrays hold the same bits, so that values derived from the
+/// first stay exact for the second (unlike ==, which equates 0 and −0).
+template <class T>
+bool SameBits(const T* a, const T* b, int count)
+{
+    return std::memcmp(a, b, sizeof(T) * count) == 0;
+}
 
 /// Polar coordinates (r, θ) of X about the front point F, θ measured from the
 /// front-quad direction Q − F towards y; points within about 0.04 of the crack

@@ -97,6 +97,7 @@ Matrix6x6 FlawIntegral::SetupIsotropicMaterial(int materialId, double T)
     stiffness_ = materials_.Stiffness(materialId, segment_[2], T);
     compliance_ = materials_.Compliance(materialId, segment_[2], T);
     fields_ = std::make_unique<IsotropicCTFields>(compliance_);
+    ++fieldsVersion_;
     return stiffness_;
 }
 
@@ -116,6 +117,7 @@ Matrix6x6 FlawIntegral::SetupOrientedMaterial(int materialId, double T, const Tr
         fields_ = std::make_unique<AnisoCTFields>(compliance_);
     else
         fields_ = std::make_unique<IsotropicCTFields>(compliance_);
+    ++fieldsVersion_;
     return stiffness_;
 }
 
@@ -126,6 +128,7 @@ Matrix6x6 FlawIntegral::SetupBimaterial(int firstId, int secondId, double T)
     materials_.IsotropicConstants(secondId, T, E2, nu2);
     // The fields' material 1 lies above the crack: the pair's second material.
     fields_ = std::make_unique<IsoBiMatCTFields>(E2, E1, nu2, nu1);
+    ++fieldsVersion_;
     stiffness_ = materials_.Stiffness(firstId, segment_[2], T);
     compliance_ = materials_.Compliance(firstId, segment_[2], T);
     return stiffness_;

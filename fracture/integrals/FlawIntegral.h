@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -30,6 +31,59 @@ struct CellData {
     Trivex loads[8];
 };
 
+/// The most points of a volume rule (the 28-point wedge rule).
+constexpr int kMaxVolumePoints = 28;
+
+/// The shape functions of an element class and their natural derivatives at
+/// the points of a rule: the same for every element of that class.
+struct RuleValues {
+    const ElemClass* shape = nullptr;
+    const IntegrationRule* rule = nullptr;
+    double N[kMaxVolumePoints][20];
+    Trivex dN[kMaxVolumePoints][20];
+};
+
+/// Fills the values of the class at the points of a rule of at most
+/// kMaxVolumePoints points.
+void EvaluateRuleValues(const ElemClass& shape, const IntegrationRule& rule, RuleValues& out);
+
+/// The values of one volume element at the points of its rule that depend
+/// only on its node positions: the global derivatives and the volume factor
+/// |det J| w, with the rule's shape functions. The same for every load step
+/// of a layer, so a walk evaluates them once per element and layer.
+struct ElementPoints {
+    int count = 0;
+    const IntegrationRule* rule = nullptr;
+    const RuleValues* natural = nullptr;
+    Trivex dNdx[kMaxVolumePoints][20];
+    double factor[kMaxVolumePoints];
+};
+
+/// Fills the point values of a cell (its count and positions) over the rule
+/// of the shape values, which the points refer to.
+void EvaluateElementPoints(const RuleValues& natural, const CellData& cell, ElementPoints& points);
+
+/// A nodal weight (the virtual crack extension q) at the points of an
+/// element: Σ_k q_k ∂N_k/∂x and Σ_k q_k N_k.
+struct WeightPoints {
+    Trivex gradient[kMaxVolumePoints];
+    double value[kMaxVolumePoints];
+};
+
+/// Fills the weight's values at the element's points.
+void EvaluateWeightPoints(const ElementPoints& points, const double* q, WeightPoints& out);
+
+/// The auxiliary fields of the interaction integral at the points of one
+/// element: the stresses of the unit modes I, II, III and the first rows of
+/// their displacement gradients (from the nodal displacements and the
+/// element's shape functions), and the same of the unit point force.
+struct AuxiliaryPoints {
+    FieldStress stress[kMaxVolumePoints][3];
+    Trivex gradient[kMaxVolumePoints][3];
+    FieldStress forceStress[kMaxVolumePoints];
+    Trivex forceGradient[kMaxVolumePoints];
+};
+
 /// The evaluator of the template integrals of one routine call: the layer's
 /// front segment and the ring's front quad for polar coordinates, and the
 /// material state at the front (stiffness, compliance and crack-tip fields),
@@ -45,6 +99,12 @@ public:
     double SetFrontSegment(const Trivex& first, const Trivex& second, const Trivex& middle);
     /// Stores the current ring's front quad.
     void SetFrontQuad(const std::array<Trivex, 8>& quad) { frontQuad_ = quad; }
+    const std::array<Trivex, 8>& FrontQuad() const { return frontQuad_; }
+    /// The stored front points (ends, middle).
+    const Trivex (&FrontSegment() const)[3] { return segment_; }
+    /// A number that changes whenever the crack-tip fields are set up again,
+    /// so that values derived from them can be kept until then.
+    unsigned FieldsVersion() const { return fieldsVersion_; }
 
     /// Polar coordinates of X about the front point at s, measured from the
     /// front-quad point at (s, t).
@@ -115,23 +175,24 @@ public:
     /// the ramp (values[1]) weights; thermal strains (option bit 1) and
     /// initial strains (bit 16) are taken off the strain and add their
     /// gradient term.
-    void JVolumeTerm(const CellData& cell, int materialId, const IntegrationRule& rule, const ElemClass& shape,
-                     const Matrix6x6& D, const double* plateau, const double* ramp, int options,
-                     double (&values)[2]);
+    void JVolumeTerm(const CellData& cell, int materialId, const ElementPoints& points, const Matrix6x6& D,
+                     const WeightPoints& plateau, const WeightPoints& ramp, int options, double (&values)[2]);
     /// Elastic-plastic J of one volume element from the solver's stresses at
     /// the rule's points (model axes, turned into the layer axes); Green-Lagrange
     /// strain and first Piola-Kirchhoff stress with the finite-strain bit (8192).
-    void JVolumeTermEpj(const CellData& cell, int materialId, const IntegrationRule& rule, const ElemClass& shape,
-                        const ColTensor* pointStresses, const Trivex (&axes)[3], const double* plateau,
-                        const double* ramp, int options, double (&values)[2]);
+    void JVolumeTermEpj(const CellData& cell, int materialId, const ElementPoints& points,
+                        const ColTensor* pointStresses, const Trivex (&axes)[3], const WeightPoints& plateau,
+                        const WeightPoints& ramp, int options, double (&values)[2]);
     /// The crack-face load term of J over one face element (nodal loads in the cell).
     void JFaceTerm(const CellData& face, const IntegrationRule& rule, const SurfElemClass& shape,
                    const double* plateau, const double* ramp, double (&values)[2]) const;
+    /// The auxiliary fields at the points of one volume element (20-node
+    /// brick or 15-node wedge); needs the front segment and the ring's front quad.
+    void EvaluateAuxiliaryPoints(const CellData& cell, const ElementPoints& points, AuxiliaryPoints& out) const;
     /// Interaction integrals and J of one volume element (20-node brick or
-    /// 15-node wedge) with the weights q; needs the front segment and the ring's
-    /// front quad.
-    MJTContrib MVolumeTerm(const CellData& cell, const double* q, const IntegrationRule& rule, const ElemClass& shape,
-                           const Matrix6x6& D, int materialId, int options);
+    /// 15-node wedge) with the weights q and the element's auxiliary fields.
+    MJTContrib MVolumeTerm(const CellData& cell, const ElementPoints& points, const WeightPoints& q,
+                           const AuxiliaryPoints& auxiliary, const Matrix6x6& D, int materialId, int options);
     /// The crack-face load terms of one 8-node face element on the crack face.
     MJTContrib MFaceTerm(const CellData& face, const double* q, const IntegrationRule& rule,
                          const SurfElemClass& shape) const;
@@ -162,6 +223,34 @@ private:
     Matrix6x6 stiffness_;
     Matrix6x6 compliance_;
     std::unique_ptr<CrackTipFields> fields_;
+    unsigned fieldsVersion_ = 0;
+};
+
+/// The point values of the volume elements a walk visits, kept between the
+/// load steps of a layer by the element's place in the walk (its slot). A
+/// slot is evaluated again when the element's node count, positions or rule
+/// differ from the stored ones, its weights when their nodal values differ,
+/// its auxiliary fields when the evaluator's crack-tip fields, front segment
+/// or front quad differ.
+class ElementPointCache {
+public:
+    ElementPointCache();
+    ~ElementPointCache();
+
+    /// The point values of the cell's element over the rule.
+    const ElementPoints& Points(int slot, const ElemClass& shape, const CellData& cell, const IntegrationRule& rule);
+    /// Nodal weight `which` (0 or 1) at the points of the slot's element; after Points.
+    const WeightPoints& Weights(int slot, int which, const double* q);
+    /// The auxiliary fields at the points of the slot's element; after Points.
+    const AuxiliaryPoints& Auxiliary(int slot, const FlawIntegral& integral, const CellData& cell);
+
+private:
+    struct Slot;
+    /// The shape values of a class over a rule, evaluated on first use.
+    const RuleValues& Natural(const ElemClass& shape, const IntegrationRule& rule);
+
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::unique_ptr<RuleValues>> naturals_;
 };
 
 } // namespace ZTools

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using TemplateTest::WilliamsLoad;
 using TemplateTest::WilliamsTemplate;
 using ZTools::List;
@@ -323,6 +325,72 @@ TEST(DomainIntegrals, CrackFacePressureTermsKeepKAndJ)
     ASSERT_EQ(without.Count(), 2);
     EXPECT_GT(std::fabs(without[0].js[0] - exact), 0.05 * exact);
     EXPECT_GT(std::fabs(without[0].ks[0].x - load.K.x), 0.05 * load.K.x);
+}
+
+/// K (three per layer), J and T of set `set` from the interaction integral,
+/// then the ring Js, layer by layer, over the entries given.
+std::vector<double> ValuesOfSet(WilliamsTemplate& w, const List<FP::LoadStepData>& entries, int set, int options)
+{
+    std::vector<double> values;
+    List<FP::CrackParams> m;
+    ZTools::EvaluateMIntegral(m, w.t.model, w.results, w.templateParams, w.t.front, entries, kNoInitialFields,
+                              w.referenceTemperature, options);
+    for (const FP::CrackParams& point : m) {
+        values.insert(values.end(), {point.ks[set].x, point.ks[set].y, point.ks[set].z, point.js[set]});
+        if (point.ts.Count() > 0)
+            values.push_back(point.ts[set]);
+    }
+    List<FP::JOnlyParams> rings;
+    ZTools::EvaluateJRings(rings, w.t.model, w.results, w.templateParams, w.t.front, entries, kNoInitialFields,
+                           w.referenceTemperature, options);
+    for (const FP::JOnlyParams& point : rings)
+        for (double J : point.ringJs[set])
+            values.push_back(J);
+    return values;
+}
+
+TEST(DomainIntegrals, EverySetGivesTheSameBitsAloneAsAmongOthers)
+{
+    // The sets differ in front temperature, and the modulus with it, so the
+    // crack-tip fields change from set to set: what the routines keep between
+    // the sets of a layer must follow.
+    std::vector<WilliamsLoad> loads;
+    for (int set = 0; set < 3; ++set) {
+        WilliamsLoad load{Trivex(100.0 - 10.0 * set, 40.0 + 5.0 * set, 30.0), 50.0, Trivex(0.01, -0.02, 0.03)};
+        load.thermalGradient = 100.0;
+        load.thermalRise = 90.0 * set;
+        loads.push_back(load);
+    }
+    struct SetCase {
+        const char* name;
+        bool interface;
+        int options;
+    };
+    const SetCase cases[] = {
+        {"isotropic", false, ZTools::SifOptions::SingleSection},
+        {"interface", true, 0},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WilliamsTemplate w(16, 3, 3, false, loads);
+        if (c.interface)
+            w.MakeInterface(70000.0, 0.33);
+        ZTools::Fem::MatProps& steel = w.t.model.materials.Get(w.t.model.sections.Get(1).matId);
+        steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, 150000.0, 200.0);
+        steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, 0.25, 200.0);
+        for (int set = 0; set < w.entries.Count(); ++set) {
+            SCOPED_TRACE(set);
+            List<FP::LoadStepData> alone;
+            alone.Append(w.entries[set]);
+            const std::vector<double> among = ValuesOfSet(w, w.entries, set, c.options);
+            ASSERT_EQ(among.size(), c.interface ? 3 * (4 + 2) : 3 * (5 + 2));
+            EXPECT_EQ(among, ValuesOfSet(w, alone, 0, c.options));
+            // The sets must differ for the comparison to mean anything.
+            if (set > 0) {
+                EXPECT_NE(among[0], ValuesOfSet(w, w.entries, 0, c.options)[0]);
+            }
+        }
+    }
 }
 
 TEST(JRings, SingleRingGivesEmptyDomainLists)
