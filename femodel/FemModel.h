@@ -848,6 +848,7 @@ private:
     /// The element set of that name when known, else a new one.
     Set& KnownOrNewElemSet(const String& name);
     Set& SetFromNames(Set& set, bool elements, const List<String>& memberNames);
+    static bool NestsSet(const Dict<int, Set>& table, const Set& outer, int id);
 };
 
 /// Area of the triangle a, b, c.

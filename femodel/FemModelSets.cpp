@@ -314,10 +314,44 @@ FemModel::Set& FemModel::SetFromNames(Set& set, bool elements, const List<String
     for (const String& memberName : memberNames) {
         // A name not known yet gets an empty set, to be filled later.
         const Set& named = elements ? KnownOrNewElemSet(memberName) : NodeSet(memberName);
-        if (named.id != set.id) // a set nested in itself could not be walked
-            set.list.Append(named.id);
+        if (named.id == set.id) // a set nested in itself could not be walked
+            continue;
+        // Nor a circle through other sets: A holding B, then B naming A.
+        if (NestsSet(table, named, set.id)) {
+            FemWarning(elements ? "Elem set %s contains %s already; not nested in it"
+                                : "Node set %s contains %s already; not nested in it",
+                       named.name.CStr(), set.name.CStr());
+            continue;
+        }
+        set.list.Append(named.id);
     }
     return set;
+}
+
+// Whether a set nests the set of an id, directly or through its sub-sets
+// (each walked once, so that a circle already there ends the walk too).
+bool FemModel::NestsSet(const Dict<int, Set>& table, const Set& outer, int id)
+{
+    List<int> pending;
+    Dict<int, bool> seen;
+    pending.Append(outer.id);
+    seen.Set(outer.id, true);
+    while (pending.Count() > 0) {
+        const Set* current = table.Find(pending[pending.Count() - 1]);
+        pending.RemoveAt(pending.Count() - 1);
+        if (!current || !(current->flags & Set::Nested))
+            continue;
+        for (int i = 0; i < current->list.Count(); ++i) {
+            const int sub = current->list[i];
+            if (sub == id)
+                return true;
+            if (!seen.Contains(sub)) {
+                seen.Set(sub, true);
+                pending.Append(sub);
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace ZTools

@@ -322,6 +322,37 @@ TEST(FemModelSets, ElemSetFromNamesCreatesMissingMemberSets)
     EXPECT_TRUE(e.Contains(3));
 }
 
+// A deck may name sets in a circle (A holds B, B names A, or longer); the
+// set that would close it does not nest the other, so both stay walkable.
+TEST(FemModelSets, SetsNamedInACircleAreNotNestedInEachOther)
+{
+    for (const bool elements : {false, true}) {
+        SCOPED_TRACE(elements);
+        WarningCapture capture;
+        FemModel model;
+        const auto fromNames = [&](const char* name, List<String> names) {
+            elements ? model.ElemSetFromNames(name, names) : model.NodeSetFromNames(name, names);
+        };
+        const auto set = [&](const char* name) -> FemModel::Set& {
+            return elements ? model.elemSets.Get(model.elemSetIds.Get(name))
+                            : model.nodeSets.Get(model.nodeSetIds.Get(name));
+        };
+        fromNames("A", List<String>{"B"});
+        fromNames("B", List<String>{"C"});
+        fromNames("C", List<String>{"A", "D"});
+        set("D").AddMember(4);
+        fromNames("B", List<String>{"A"});
+        for (const char* name : {"A", "B", "C"}) {
+            EXPECT_EQ(set(name).Size(), 1) << name;
+            EXPECT_TRUE(set(name).Contains(4)) << name;
+        }
+        const std::string kind = elements ? "Elem" : "Node";
+        EXPECT_EQ(capture.Messages(),
+                  (std::vector<std::string>{"WARNING " + kind + " set A contains C already; not nested in it",
+                                            "WARNING " + kind + " set A contains B already; not nested in it"}));
+    }
+}
+
 TEST(FemModelSets, OrderedSetFromNamesAppendsMembersAndWarnsOnUnknownNames)
 {
     WarningCapture capture;
