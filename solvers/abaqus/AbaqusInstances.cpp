@@ -5,7 +5,9 @@
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ZTools {
@@ -38,6 +40,49 @@ List<int> RaisedIds(const FemModel::Set& set, int offset)
     for (int i = 0; i < ids.Count(); ++i)
         ids[i] += offset;
     return ids;
+}
+
+// Whether every id of the part, raised past the ids the model has, stays an
+// id: node and element ids, the nodes the elements name and the face codes
+// (element id × 10 + face).
+bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOffset)
+{
+    long long node = 0;
+    long long elem = 0;
+    for (auto entry : source.nodes)
+        node = std::max<long long>(node, entry.key);
+    for (const bool native : {false, true}) {
+        for (auto entry : native ? source.nativeElems : source.elems) {
+            elem = std::max<long long>(elem, entry.key);
+            for (int i = 0; i < entry.value.nodes.Count(); ++i)
+                node = std::max<long long>(node, entry.value.nodes[i]);
+        }
+    }
+    for (const bool elements : {false, true}) {
+        for (auto entry : elements ? source.elemSets : source.nodeSets) {
+            if (entry.value.flags & FemModel::Set::WholeModel)
+                continue;
+            List<int> ids;
+            if (entry.value.flags & FemModel::Set::Nested) {
+                for (auto member : entry.value.members)
+                    ids.Append(member.key);
+            } else {
+                entry.value.GetData(ids, true);
+            }
+            long long& largest = elements ? elem : node;
+            for (int i = 0; i < ids.Count(); ++i)
+                largest = std::max<long long>(largest, ids[i]);
+        }
+    }
+    long long faceElem = 0;
+    for (auto entry : source.surfSets) {
+        List<int> codes;
+        entry.value.GetData(codes, true);
+        for (int i = 0; i < codes.Count(); ++i)
+            faceElem = std::max<long long>(faceElem, codes[i] / 10);
+    }
+    const long long limit = std::numeric_limits<int>::max();
+    return node + nodeOffset <= limit && elem + elemOffset <= limit && (faceElem + elemOffset) * 10 + 9 <= limit;
 }
 
 String PointsText(const Trivex& a, const Trivex& b)
@@ -214,6 +259,12 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
                                               const String& instance, FemModel& target)
 {
     const int nodeOffset = target.lastNodeId;
+    if (!RaisedIdsFit(source, nodeOffset, target.lastElemId)) {
+        Logger::Instance().Warning(Translated("*INSTANCE %s left out: its ids, raised past those of the model, "
+                                                "would pass the largest id"),
+                                   instance.CStr());
+        return;
+    }
     Dict<int, int> nodeMap;
     for (auto entry : source.nodes) {
         FemModel::Node copy = entry.value;

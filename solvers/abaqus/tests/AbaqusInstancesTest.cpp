@@ -102,3 +102,25 @@ TEST(AbaqusInstances, PlacementScopedNamesAndEndKeywords)
     EXPECT_TRUE(Logged(log, "*INSTANCE I names the part Missing")) << AllLogged(log);
     EXPECT_TRUE(model.nodes.Contains(1));   // the instance's own node, after *End, Part closed the part
 }
+
+// A part whose ids, raised past those the model has, would pass the largest
+// id (here an element naming node 2147483647, beside a model of one node) is
+// left out with a warning; the rest of the deck reads as usual.
+TEST(AbaqusInstances, AnInstanceWhoseRaisedIdsPassTheLargestIdIsLeftOut)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", "*Part, name=P\n*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n"
+                                    "*Element, type=C3D4, elset=E\n1, 1, 2, 3, 2147483647\n*End Part\n"
+                                    "*Part, name=Q\n*Node\n1, 0, 0, 1\n*End Part\n"
+                                    "*Assembly, name=A\n*Node\n1, 5, 5, 5\n"
+                                    "*Instance, name=P-1, part=P\n*End Instance\n"
+                                    "*Instance, name=Q-1, part=Q\n*End Instance\n*End Assembly\n");
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "*INSTANCE P-1 left out")) << AllLogged(log);
+    EXPECT_EQ(model.elems.Count(), 0);
+    EXPECT_FALSE(model.elemSetIds.Contains("P-1_E"));
+    ASSERT_EQ(model.nodes.Count(), 2);  // the assembly's node and Q-1's
+    ExpectNear(model.nodes.Get(2).position, Trivex(0, 0, 1));
+}
