@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeSmooth.h"
 
 #include "base/LuSystem.h"
+#include "mesher/generate/KeyGroups.h"
 
 #include <cmath>
 #include <utility>
@@ -159,22 +160,36 @@ List<int> VolumeSmooth::QualityHistogram() const
     return counts;
 }
 
-bool VolumeSmooth::SmoothVertices()
+void VolumeSmooth::CollectVertexTets()
 {
     vertexTets.Clear();
-    auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
-        for (const auto entry : table) {
-            for (int corner = 0; corner < 4; ++corner) {
-                const int vertex = entry.value[corner];
-                if (fixedVertices.Contains(vertex))
-                    continue;
-                bool added = false;
-                vertexTets.FindOrAdd(vertex, List<UPair<int>>(), added).Append(UPair<int>{entry.key, corner});
+    OrderedTets ordered = InOrder(tets);
+    for (const auto entry : pyramidTets)
+        ordered.emplace_back(entry.key, entry.value);
+    constexpr int kCorners = 4;
+    auto vertexOf = [&ordered](int record) { return ordered[record / kCorners].second[record % kCorners]; };
+    // Fixed vertices get a group without uses, left out of the table.
+    std::vector<std::pair<int, List<UPair<int>>>> made;
+    const KeyGroups groups(
+        static_cast<int>(ordered.size()) * kCorners, [&vertexOf](int record) { return KeyGroups::Key{vertexOf(record), 0}; },
+        [&](std::span<const int> records) {
+            const int vertex = vertexOf(records[0]);
+            List<UPair<int>> uses;
+            if (!fixedVertices.Contains(vertex)) {
+                uses = List<UPair<int>>(static_cast<int>(records.size()));
+                for (int record : records)
+                    uses.Append(UPair<int>{ordered[record / kCorners].first, record % kCorners});
             }
-        }
-    };
-    collect(tets);
-    collect(pyramidTets);
+            made.emplace_back(vertex, std::move(uses));
+        });
+    for (int group : groups.ByFirstRecord())
+        if (made[group].second.Count() > 0)
+            vertexTets.Add(made[group].first, std::move(made[group].second));
+}
+
+bool VolumeSmooth::SmoothVertices()
+{
+    CollectVertexTets();
 
     bool optimised = false;
     for (const auto entry : vertexTets) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -79,6 +81,8 @@ public:
     static ZTools::List<double> MinNormWeights(const ZTools::List<double>& gram, int m);
 
 private:
+    /// Tetrahedra (id, corners) in the order of a table's iteration.
+    using OrderedTets = std::vector<std::pair<int, TetCorners>>;
     struct RingEntry {
         int tet = 0;
         int from = 0;
@@ -93,8 +97,10 @@ private:
     class EdgeRings {
     public:
         void Add(int tetId, const TetCorners& corners);
+        /// On empty rings: every listed tetrahedron, the same rings as Add for
+        /// each in list order, and `closed` set where a chain turns once round its edge.
+        void AddAll(const OrderedTets& ordered);
         void Remove(int tetId, const TetCorners& corners);
-        void ComputeClosed();
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
         /// The tetrahedra of an edge's entry in chain order (none for null), and
@@ -105,6 +111,8 @@ private:
 
     private:
         static bool ChainTurnsOnce(const EdgeRing& ring);
+        /// Links the entry after the one whose far side is its near side, else last.
+        static void InsertInTurn(EdgeRing& ring, RingEntry* entry);
         RingEntry* TakeEntry();
         ZTools::BlockPool<RingEntry, 2000> pool;
         RingEntry* freeEntries = nullptr;
@@ -121,6 +129,8 @@ private:
         double createdWorst = 0.0;
     };
 
+    /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
+    void CollectVertexTets();
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
@@ -130,6 +140,9 @@ private:
     const TetCorners& TetOf(int id) const;
     double QualityOf(const TetCorners& corners) const;
     void AddFaces(int tetId, const TetCorners& corners);
+    /// On an empty face table: AddFaces for every listed tetrahedron in list order.
+    void AddAllFaces(const OrderedTets& ordered);
+    static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);
     void RemoveFacesOf(int tetId, const TetCorners& corners);
 
     ZTools::Dict<int, TetCorners>& tets;

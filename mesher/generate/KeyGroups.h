@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Msh3D {
+
+/// Records 0..n-1 grouped by key: equal keys together, each group in record
+/// order. Filling a table with one entry per group, the groups taken in the
+/// order of their first records, gives the table that entering the records one
+/// by one would give, iteration order included; but the grouping is a counting
+/// sort on the key's leading id, where one lookup per record in a table larger
+/// than the cache costs a miss or two each.
+class KeyGroups {
+public:
+    /// A record's key: an id (vertex ids, dense from 1 or so) and the rest of it.
+    struct Key {
+        int lead = 0;
+        std::uint64_t rest = 0;
+    };
+
+    /// Groups n records; keyOf(i) is the key of record i. Calls visit(records)
+    /// for each group as it is formed, group 0 first, while the records' data
+    /// is still in the cache.
+    template <class KeyOf, class Visit>
+    KeyGroups(int n, KeyOf keyOf, Visit visit);
+
+    /// Number of groups (distinct keys).
+    int Count() const { return static_cast<int>(groupOrder.size()); }
+    /// The groups in the order of their first records.
+    const std::vector<int>& ByFirstRecord() const { return groupOrder; }
+
+private:
+    /// Sorts the records by leading id, keeping record order among equal ids.
+    void SortByLead(const std::vector<int>& leads);
+    /// Splits one run of equal leading ids [begin, end) into groups of equal rests.
+    void SplitRun(int begin, int end, std::vector<std::uint64_t>& rests);
+    /// Puts the groups in the order of their first records; `scratch` holds n ints.
+    void OrderGroups(std::vector<int>& scratch);
+
+    std::vector<int> records;     ///< grouped: group g is records[starts[g], starts[g + 1])
+    std::vector<int> starts;
+    std::vector<int> groupOrder;  ///< groups by their first record
+};
+
+template <class KeyOf, class Visit>
+KeyGroups::KeyGroups(int n, KeyOf keyOf, Visit visit)
+{
+    if (n <= 0)
+        return;
+    std::vector<int> leads(n);
+    for (int i = 0; i < n; ++i)
+        leads[i] = keyOf(i).lead;
+    SortByLead(leads);
+    std::vector<std::uint64_t> rests;
+    int begin = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (k < n && leads[records[k]] == leads[records[begin]])
+            continue;
+        const std::size_t made = starts.size();
+        if (k - begin == 1) {
+            starts.push_back(begin);
+        } else {
+            rests.resize(k - begin);
+            for (int j = begin; j < k; ++j)
+                rests[j - begin] = keyOf(records[j]).rest;
+            SplitRun(begin, k, rests);
+        }
+        for (std::size_t g = made; g < starts.size(); ++g) {
+            const int end = g + 1 < starts.size() ? starts[g + 1] : k;
+            visit(std::span<const int>(records.data() + starts[g], static_cast<std::size_t>(end - starts[g])));
+        }
+        begin = k;
+    }
+    starts.push_back(n);
+    OrderGroups(leads);
+}
+
+} // namespace Msh3D
