@@ -13,7 +13,7 @@ constexpr int kInsertionRun = 32;
 
 } // namespace
 
-void KeyGroups::SortByLead(const std::vector<int>& leads)
+void KeyGroups::SortByLead(const std::vector<int>& leads, std::vector<int>& runStarts)
 {
     const int n = static_cast<int>(leads.size());
     const auto [low, high] = std::minmax_element(leads.begin(), leads.end());
@@ -23,14 +23,24 @@ void KeyGroups::SortByLead(const std::vector<int>& leads)
     if (range > 2 * std::int64_t{n} + 1024) {
         std::iota(records.begin(), records.end(), 0);
         std::stable_sort(records.begin(), records.end(), [&leads](int a, int b) { return leads[a] < leads[b]; });
+        for (int k = 0; k < n; ++k)
+            if (k == 0 || leads[records[k]] != leads[records[k - 1]])
+                runStarts.push_back(k);
+        runStarts.push_back(n);
         return;
     }
+    // The runs come from the count table: reading the ids in sorted order would
+    // be one more miss per record.
     const int base = *low;
     std::vector<int> offsets(static_cast<std::size_t>(range) + 1, 0);
     for (int lead : leads)
         offsets[lead - base + 1] += 1;
-    for (std::size_t i = 1; i < offsets.size(); ++i)
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        if (offsets[i] > 0)
+            runStarts.push_back(offsets[i - 1]);
         offsets[i] += offsets[i - 1];
+    }
+    runStarts.push_back(n);
     for (int i = 0; i < n; ++i)
         records[offsets[leads[i] - base]++] = i;
 }

@@ -31,8 +31,9 @@ public:
     const std::vector<int>& ByFirstRecord() const { return groupOrder; }
 
 private:
-    /// Sorts the records by leading id, keeping record order among equal ids.
-    void SortByLead(const std::vector<int>& leads);
+    /// Sorts the records by leading id, keeping record order among equal ids;
+    /// the start of each run of equal ids, and n, go to runStarts.
+    void SortByLead(const std::vector<int>& leads, std::vector<int>& runStarts);
     /// Splits one run of equal leading ids [begin, end) into groups of equal rests.
     void SplitRun(int begin, int end, std::vector<std::uint64_t>& rests);
     /// Puts the groups in the order of their first records; `scratch` holds n ints.
@@ -51,26 +52,25 @@ KeyGroups::KeyGroups(int n, KeyOf keyOf, Visit visit)
     std::vector<int> leads(n);
     for (int i = 0; i < n; ++i)
         leads[i] = keyOf(i).lead;
-    SortByLead(leads);
+    std::vector<int> runStarts;
+    SortByLead(leads, runStarts);
     std::vector<std::uint64_t> rests;
-    int begin = 0;
-    for (int k = 1; k <= n; ++k) {
-        if (k < n && leads[records[k]] == leads[records[begin]])
-            continue;
+    for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        const int begin = runStarts[run];
+        const int end = runStarts[run + 1];
         const std::size_t made = starts.size();
-        if (k - begin == 1) {
+        if (end - begin == 1) {
             starts.push_back(begin);
         } else {
-            rests.resize(k - begin);
-            for (int j = begin; j < k; ++j)
+            rests.resize(end - begin);
+            for (int j = begin; j < end; ++j)
                 rests[j - begin] = keyOf(records[j]).rest;
-            SplitRun(begin, k, rests);
+            SplitRun(begin, end, rests);
         }
         for (std::size_t g = made; g < starts.size(); ++g) {
-            const int end = g + 1 < starts.size() ? starts[g + 1] : k;
-            visit(std::span<const int>(records.data() + starts[g], static_cast<std::size_t>(end - starts[g])));
+            const int groupEnd = g + 1 < starts.size() ? starts[g + 1] : end;
+            visit(std::span<const int>(records.data() + starts[g], static_cast<std::size_t>(groupEnd - starts[g])));
         }
-        begin = k;
     }
     starts.push_back(n);
     OrderGroups(leads);

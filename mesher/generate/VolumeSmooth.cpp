@@ -3,7 +3,9 @@
 #include "base/LuSystem.h"
 #include "mesher/generate/KeyGroups.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Msh3D {
@@ -160,6 +162,32 @@ List<int> VolumeSmooth::QualityHistogram() const
     return counts;
 }
 
+void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int firstNewId)
+{
+    flags.clear();
+    if (quality.Count() == 0)
+        return;
+    int high = std::numeric_limits<int>::min();
+    low = std::numeric_limits<int>::max();
+    for (const auto entry : quality) {
+        low = std::min(low, entry.key);
+        high = std::max(high, entry.key);
+    }
+    const std::int64_t range = std::int64_t{high} - low + 1;
+    if (high >= firstNewId || range > 4 * std::int64_t{quality.Count()} + 1024)
+        return;
+    flags.assign(static_cast<std::size_t>(range), kUnknown);
+    for (const auto entry : quality)
+        Set(entry.key, entry.value);
+}
+
+void VolumeSmooth::GoodFlags::Set(int id, double q)
+{
+    const std::int64_t slot = std::int64_t{id} - low;
+    if (slot >= 0 && slot < static_cast<std::int64_t>(flags.size()))
+        flags[slot] = q < 0.5 ? kPoor : kGood;
+}
+
 void VolumeSmooth::CollectVertexTets()
 {
     vertexTets.Clear();
@@ -191,9 +219,15 @@ bool VolumeSmooth::SmoothVertices()
 {
     CollectVertexTets();
 
+    good.Fill(quality, std::numeric_limits<int>::max());
     bool optimised = false;
     for (const auto entry : vertexTets) {
         const List<UPair<int>>& uses = entry.value;
+        bool allGood = true;
+        for (int i = 0; i < uses.Count() && allGood; ++i)
+            allGood = good.Good(uses[i].first);
+        if (allGood)
+            continue;
         bool bad = false;
         for (const UPair<int>& use : uses)
             bad = bad || quality.Get(use.first) < 0.5;
@@ -308,8 +342,10 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
         vertex = start;
         return false;
     }
-    for (int i = 0; i < tetIds.Count(); ++i)
+    for (int i = 0; i < tetIds.Count(); ++i) {
         quality.Set(tetIds[i], now.qualities[i]);
+        good.Set(tetIds[i], now.qualities[i]);
+    }
     return true;
 }
 

@@ -81,6 +81,29 @@ public:
     static ZTools::List<double> MinNormWeights(const ZTools::List<double>& gram, int m);
 
 private:
+    /// Which tetrahedra are known to have a quality of 0.5 or more (the bar of
+    /// every pass), by id, so that a pass over the whole mesh passes them by
+    /// without a table lookup each. Only a skip rests on it: a tetrahedron not
+    /// known good is looked up as before.
+    class GoodFlags {
+    public:
+        /// Flags of every quality; none known when an id at or above firstNewId
+        /// is taken (a pass could reuse it) or the ids spread over more than 4 × count + 1024.
+        void Fill(const ZTools::Dict<int, double>& quality, int firstNewId);
+        /// Whether the id's quality was at least 0.5 when filled or last set.
+        bool Good(int id) const
+        {
+            const std::int64_t slot = std::int64_t{id} - low;
+            return slot >= 0 && slot < static_cast<std::int64_t>(flags.size()) && flags[slot] == kGood;
+        }
+        /// Follows a quality change; ids outside the flags stay unknown.
+        void Set(int id, double q);
+
+    private:
+        enum : char { kUnknown, kGood, kPoor };
+        std::vector<char> flags;
+        int low = 0;
+    };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
     struct RingEntry {
@@ -150,6 +173,7 @@ private:
     ZTools::Dict<int, ZTools::Trivex>& positions;
     const ZTools::Dict<int, int>& fixedVertices;
     ZTools::Dict<int, double> quality;
+    GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<ZTools::UPair<int>>> vertexTets;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;

@@ -208,9 +208,15 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
 {
     EdgeRings rings;
     rings.AddAll(InOrder(tets));
+    good.Fill(quality, nextId);
     bool removed = false;
     for (const auto entry : rings.edges) {
         if (!entry.value.closed)
+            continue;
+        bool allGood = true;
+        for (const RingEntry* e = entry.value.first; e && allGood; e = e->next)
+            allGood = good.Good(e->tet);
+        if (allGood)
             continue;
         // The entry is the edge's ring: no second lookup of its key.
         const List<int> ids = EdgeRings::TetsOf(&entry.value);
@@ -444,6 +450,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         rings.AddAll(ordered);
         AddAllFaces(ordered);
     }
+    good.Fill(quality, nextId);
     List<FaceKey> keys;
     List<UPair<int>> slotPairs;
     for (const auto entry : faceMap) {
@@ -458,7 +465,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         const int w = keys[s].ids[2];
         const int tetF = slotPairs[s].first;
         const int tetG = slotPairs[s].second;
-        if (tetF < 0 || tetG < 0)
+        if (tetF < 0 || tetG < 0 || (good.Good(tetF) && good.Good(tetG)))
             continue;
         const double* qualityF = quality.Find(tetF);
         const double* qualityG = quality.Find(tetG);
