@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Msh3D {
@@ -21,9 +22,11 @@ public:
 
     /// Groups n records; keyOf(i) is the key of record i. Calls visit(records)
     /// for each group as it is formed, group 0 first, while the records' data
-    /// is still in the cache.
-    template <class KeyOf, class Visit>
-    KeyGroups(int n, KeyOf keyOf, Visit visit);
+    /// is still in the cache. touch(i) says that record i's key is read soon
+    /// (a place to prefetch its data: the records come in an order of their
+    /// own, so every read of the key outside the first pass is a miss).
+    template <class KeyOf, class Touch, class Visit>
+    KeyGroups(int n, KeyOf keyOf, Touch touch, Visit visit);
 
     /// Number of groups (distinct keys).
     int Count() const { return static_cast<int>(groupOrder.size()); }
@@ -44,9 +47,11 @@ private:
     std::vector<int> groupOrder;  ///< groups by their first record
 };
 
-template <class KeyOf, class Visit>
-KeyGroups::KeyGroups(int n, KeyOf keyOf, Visit visit)
+template <class KeyOf, class Touch, class Visit>
+KeyGroups::KeyGroups(int n, KeyOf keyOf, Touch touch, Visit visit)
 {
+    // Records ahead of the one read: enough misses under way to hide their latency.
+    constexpr int kAhead = 16;
     if (n <= 0)
         return;
     std::vector<int> leads(n);
@@ -55,10 +60,14 @@ KeyGroups::KeyGroups(int n, KeyOf keyOf, Visit visit)
     std::vector<int> runStarts;
     SortByLead(leads, runStarts);
     std::vector<std::uint64_t> rests;
+    for (int j = 0; j < kAhead && j < n; ++j)
+        touch(records[j]);
     for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
         const int begin = runStarts[run];
         const int end = runStarts[run + 1];
         const std::size_t made = starts.size();
+        for (int j = begin + kAhead; j < end + kAhead && j < n; ++j)
+            touch(records[j]);
         if (end - begin == 1) {
             starts.push_back(begin);
         } else {
@@ -74,6 +83,20 @@ KeyGroups::KeyGroups(int n, KeyOf keyOf, Visit visit)
     }
     starts.push_back(n);
     OrderGroups(leads);
+}
+
+/// Adds made[g] (key, value) to the table for every g of `order`: the groups'
+/// entries in the order of their first records.
+template <class Made, class Table>
+void AddInOrder(const std::vector<int>& order, Made& made, Table& table)
+{
+    constexpr int kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size())
+            __builtin_prefetch(&made[order[i + kAhead]]);
+        auto& entry = made[order[i]];
+        table.Add(entry.first, std::move(entry.second));
+    }
 }
 
 } // namespace Msh3D

@@ -102,6 +102,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
             const RingSide side = sideOf(record);
             return KeyGroups::Key{side.lo, static_cast<std::uint32_t>(side.hi)};
         },
+        [&ordered](int record) { __builtin_prefetch(&ordered[record / kEdges]); },
         [&](std::span<const int> records) {
             EdgeRing ring;
             RingSide side{};
@@ -116,8 +117,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
             ring.closed = ChainTurnsOnce(ring);
             made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
         });
-    for (int group : groups.ByFirstRecord())
-        edges.Add(made[group].first, made[group].second);
+    AddInOrder(groups.ByFirstRecord(), made, edges);
 }
 
 void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
@@ -349,6 +349,7 @@ void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
             return KeyGroups::Key{key.ids[0], (std::uint64_t{static_cast<std::uint32_t>(key.ids[1])} << 32)
                                                   | static_cast<std::uint32_t>(key.ids[2])};
         },
+        [&ordered](int record) { __builtin_prefetch(&ordered[record / kFaces]); },
         [&](std::span<const int> records) {
             UPair<int> slots{-1, -1};
             int corners[3] = {};
@@ -358,8 +359,7 @@ void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
             }
             made.emplace_back(FaceKey(corners), slots);
         });
-    for (int group : groups.ByFirstRecord())
-        faceTets->Add(made[group].first, made[group].second);
+    AddInOrder(groups.ByFirstRecord(), made, *faceTets);
 }
 
 void VolumeSmooth::RemoveFacesOf(int tetId, const TetCorners& u)

@@ -60,7 +60,7 @@ TEST(KeyGroups, GroupsInFirstRecordOrderAsATableFilledRecordByRecord)
         std::vector<std::vector<int>> visited;
         const KeyGroups groups(
             n, [&c](int i) { return KeyGroups::Key{c.keys[i].first, static_cast<std::uint64_t>(c.keys[i].second)}; },
-            [&visited](std::span<const int> records) { visited.emplace_back(records.begin(), records.end()); });
+            [](int) {}, [&visited](std::span<const int> records) { visited.emplace_back(records.begin(), records.end()); });
 
         std::map<std::pair<int, int>, int> groupOfKey;
         std::vector<std::vector<int>> expected;
