@@ -135,11 +135,6 @@ double VolumeSmooth::QualityOf(const TetCorners& u) const
     return TetQuality(positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3]));
 }
 
-const VolumeSmooth::TetCorners& VolumeSmooth::TetOf(int id) const
-{
-    return id <= 0 ? pyramidTets.Get(id) : tets.Get(id);
-}
-
 double VolumeSmooth::ComputeQuality(int tetId) const
 {
     const TetCorners* corners = tets.Find(tetId);
@@ -162,21 +157,74 @@ List<int> VolumeSmooth::QualityHistogram() const
     return counts;
 }
 
+namespace {
+
+// The smallest and largest key of an int-keyed table, and whether the keys are
+// dense enough (no more than 4 × count + 1024 apart) for an array by key.
+struct KeySpan {
+    int low = 0;
+    int high = 0;
+    bool dense = false;
+    std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
+};
+
+template <class V>
+KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
+{
+    KeySpan span;
+    if (table.Count() == 0)
+        return span;
+    span.low = std::numeric_limits<int>::max();
+    span.high = std::numeric_limits<int>::min();
+    for (const auto entry : table) {
+        span.low = std::min(span.low, entry.key);
+        span.high = std::max(span.high, entry.key);
+    }
+    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
+    return span;
+}
+
+// The values of an int-keyed table by key in an array, where the keys are
+// dense: one array read where a lookup in a table larger than the cache is a
+// miss or two. A key the array lacks goes to the table (which throws for an
+// absent one). The table must keep its entries while the view is used.
+template <class V>
+class DenseValues {
+public:
+    explicit DenseValues(ZTools::Dict<int, V>& table) : table(table)
+    {
+        const KeySpan span = KeySpanOf(table);
+        if (!span.dense)
+            return;
+        low = span.low;
+        values.assign(span.Size(), nullptr);
+        for (auto entry : table)
+            values[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = &entry.value;
+    }
+    V& Get(int key) const
+    {
+        const std::int64_t slot = std::int64_t{key} - low;
+        if (slot >= 0 && slot < static_cast<std::int64_t>(values.size()) && values[slot])
+            return *values[slot];
+        return table.Get(key);
+    }
+
+private:
+    ZTools::Dict<int, V>& table;
+    std::vector<V*> values;
+    int low = 0;
+};
+
+} // namespace
+
 void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int firstNewId)
 {
     flags.clear();
-    if (quality.Count() == 0)
+    const KeySpan span = KeySpanOf(quality);
+    if (!span.dense || span.high >= firstNewId)
         return;
-    int high = std::numeric_limits<int>::min();
-    low = std::numeric_limits<int>::max();
-    for (const auto entry : quality) {
-        low = std::min(low, entry.key);
-        high = std::max(high, entry.key);
-    }
-    const std::int64_t range = std::int64_t{high} - low + 1;
-    if (high >= firstNewId || range > 4 * std::int64_t{quality.Count()} + 1024)
-        return;
-    flags.assign(static_cast<std::size_t>(range), kUnknown);
+    low = span.low;
+    flags.assign(span.Size(), kUnknown);
     for (const auto entry : quality)
         Set(entry.key, entry.value);
 }
@@ -221,6 +269,10 @@ bool VolumeSmooth::SmoothVertices()
     CollectVertexTets();
 
     good.Fill(quality, std::numeric_limits<int>::max());
+    // The pass moves vertices but adds or removes nothing.
+    const DenseValues<Trivex> positionOf(positions);
+    const DenseValues<TetCorners> tetOf(tets);
+    const DenseValues<TetCorners> pyramidTetOf(pyramidTets);
     bool optimised = false;
     for (const auto entry : vertexTets) {
         const List<UPair<int>>& uses = entry.value;
@@ -237,10 +289,10 @@ bool VolumeSmooth::SmoothVertices()
         List<int> ids;
         List<List<Trivex*>> points;
         for (const UPair<int>& use : uses) {
-            const TetCorners& corners = TetOf(use.first);
+            const TetCorners& corners = use.first <= 0 ? pyramidTetOf.Get(use.first) : tetOf.Get(use.first);
             List<Trivex*> ordered;
             for (int k = 0; k < 4; ++k)
-                ordered.Append(&positions.Get(corners[kSmoothCornerOrder[use.second][k]]));
+                ordered.Append(&positionOf.Get(corners[kSmoothCornerOrder[use.second][k]]));
             ids.Append(use.first);
             points.Append(std::move(ordered));
         }

@@ -160,7 +160,6 @@ private:
                     int& nextId);
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
-    const TetCorners& TetOf(int id) const;
     double QualityOf(const TetCorners& corners) const;
     void AddFaces(int tetId, const TetCorners& corners);
     /// On an empty face table: AddFaces for every listed tetrahedron in list order.

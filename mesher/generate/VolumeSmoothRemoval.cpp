@@ -451,11 +451,16 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         AddAllFaces(ordered);
     }
     good.Fill(quality, nextId);
+    // The faces in table order as the pass began, less those with a side open
+    // or both tetrahedra good, which the pass would pass by.
     List<FaceKey> keys;
     List<UPair<int>> slotPairs;
     for (const auto entry : faceMap) {
+        const UPair<int>& slots = entry.value;
+        if (slots.first < 0 || slots.second < 0 || (good.Good(slots.first) && good.Good(slots.second)))
+            continue;
         keys.Append(entry.key);
-        slotPairs.Append(entry.value);
+        slotPairs.Append(slots);
     }
 
     bool removed = false;
@@ -465,8 +470,6 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         const int w = keys[s].ids[2];
         const int tetF = slotPairs[s].first;
         const int tetG = slotPairs[s].second;
-        if (tetF < 0 || tetG < 0 || (good.Good(tetF) && good.Good(tetG)))
-            continue;
         const double* qualityF = quality.Find(tetF);
         const double* qualityG = quality.Find(tetG);
         if (!qualityF || !qualityG || (*qualityF >= 0.5 && *qualityG >= 0.5))
