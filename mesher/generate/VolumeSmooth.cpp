@@ -43,6 +43,62 @@ Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
     return n.Cross(u) * 2.0;
 }
 
+// The smallest and largest key of an int-keyed table, and whether the keys are
+// dense enough (no more than 4 × count + 1024 apart) for an array by key.
+struct KeySpan {
+    int low = 0;
+    int high = 0;
+    bool dense = false;
+    std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
+};
+
+template <class V>
+KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
+{
+    KeySpan span;
+    if (table.Count() == 0)
+        return span;
+    span.low = std::numeric_limits<int>::max();
+    span.high = std::numeric_limits<int>::min();
+    for (const auto entry : table) {
+        span.low = std::min(span.low, entry.key);
+        span.high = std::max(span.high, entry.key);
+    }
+    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
+    return span;
+}
+
+// The values of an int-keyed table by key in an array, where the keys are
+// dense: one array read where a lookup in a table larger than the cache is a
+// miss or two. A key the array lacks goes to the table (which throws for an
+// absent one). The table must keep its entries while the view is used.
+template <class V>
+class DenseValues {
+public:
+    explicit DenseValues(ZTools::Dict<int, V>& table) : table(table)
+    {
+        const KeySpan span = KeySpanOf(table);
+        if (!span.dense)
+            return;
+        low = span.low;
+        values.assign(span.Size(), nullptr);
+        for (auto entry : table)
+            values[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = &entry.value;
+    }
+    V& Get(int key) const
+    {
+        const std::int64_t slot = std::int64_t{key} - low;
+        if (slot >= 0 && slot < static_cast<std::int64_t>(values.size()) && values[slot])
+            return *values[slot];
+        return table.Get(key);
+    }
+
+private:
+    ZTools::Dict<int, V>& table;
+    std::vector<V*> values;
+    int low = 0;
+};
+
 } // namespace
 
 VolumeSmooth::FaceKey::FaceKey(int a, int b, int c)
@@ -77,10 +133,15 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
         }
         nextId -= 2;
     }
+    // QualityOf through an array: nothing enters or leaves the positions here.
+    const DenseValues<Trivex> positionOf(positions);
+    auto qualityOf = [&positionOf](const TetCorners& u) {
+        return TetQuality(positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]), positionOf.Get(u[3]));
+    };
     for (const auto entry : tets)
-        quality.Set(entry.key, QualityOf(entry.value));
+        quality.Set(entry.key, qualityOf(entry.value));
     for (const auto entry : pyramidTets)
-        quality.Set(entry.key, QualityOf(entry.value));
+        quality.Set(entry.key, qualityOf(entry.value));
 }
 
 VolumeSmooth::~VolumeSmooth()
@@ -156,66 +217,6 @@ List<int> VolumeSmooth::QualityHistogram() const
     }
     return counts;
 }
-
-namespace {
-
-// The smallest and largest key of an int-keyed table, and whether the keys are
-// dense enough (no more than 4 × count + 1024 apart) for an array by key.
-struct KeySpan {
-    int low = 0;
-    int high = 0;
-    bool dense = false;
-    std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
-};
-
-template <class V>
-KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
-{
-    KeySpan span;
-    if (table.Count() == 0)
-        return span;
-    span.low = std::numeric_limits<int>::max();
-    span.high = std::numeric_limits<int>::min();
-    for (const auto entry : table) {
-        span.low = std::min(span.low, entry.key);
-        span.high = std::max(span.high, entry.key);
-    }
-    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
-    return span;
-}
-
-// The values of an int-keyed table by key in an array, where the keys are
-// dense: one array read where a lookup in a table larger than the cache is a
-// miss or two. A key the array lacks goes to the table (which throws for an
-// absent one). The table must keep its entries while the view is used.
-template <class V>
-class DenseValues {
-public:
-    explicit DenseValues(ZTools::Dict<int, V>& table) : table(table)
-    {
-        const KeySpan span = KeySpanOf(table);
-        if (!span.dense)
-            return;
-        low = span.low;
-        values.assign(span.Size(), nullptr);
-        for (auto entry : table)
-            values[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = &entry.value;
-    }
-    V& Get(int key) const
-    {
-        const std::int64_t slot = std::int64_t{key} - low;
-        if (slot >= 0 && slot < static_cast<std::int64_t>(values.size()) && values[slot])
-            return *values[slot];
-        return table.Get(key);
-    }
-
-private:
-    ZTools::Dict<int, V>& table;
-    std::vector<V*> values;
-    int low = 0;
-};
-
-} // namespace
 
 void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int firstNewId)
 {
