@@ -1,8 +1,11 @@
 #include "mesher/generate/VolumeSmooth.h"
 
 #include "base/LuSystem.h"
+#include "mesher/generate/KeyGroups.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Msh3D {
@@ -40,6 +43,62 @@ Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
     return n.Cross(u) * 2.0;
 }
 
+// The smallest and largest key of an int-keyed table, and whether the keys are
+// dense enough (no more than 4 × count + 1024 apart) for an array by key.
+struct KeySpan {
+    int low = 0;
+    int high = 0;
+    bool dense = false;
+    std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
+};
+
+template <class V>
+KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
+{
+    KeySpan span;
+    if (table.Count() == 0)
+        return span;
+    span.low = std::numeric_limits<int>::max();
+    span.high = std::numeric_limits<int>::min();
+    for (const auto entry : table) {
+        span.low = std::min(span.low, entry.key);
+        span.high = std::max(span.high, entry.key);
+    }
+    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
+    return span;
+}
+
+// The values of an int-keyed table by key in an array, where the keys are
+// dense: one array read where a lookup in a table larger than the cache is a
+// miss or two. A key the array lacks goes to the table (which throws for an
+// absent one). The table must keep its entries while the view is used.
+template <class V>
+class DenseValues {
+public:
+    explicit DenseValues(ZTools::Dict<int, V>& table) : table(table)
+    {
+        const KeySpan span = KeySpanOf(table);
+        if (!span.dense)
+            return;
+        low = span.low;
+        values.assign(span.Size(), nullptr);
+        for (auto entry : table)
+            values[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = &entry.value;
+    }
+    V& Get(int key) const
+    {
+        const std::int64_t slot = std::int64_t{key} - low;
+        if (slot >= 0 && slot < static_cast<std::int64_t>(values.size()) && values[slot])
+            return *values[slot];
+        return table.Get(key);
+    }
+
+private:
+    ZTools::Dict<int, V>& table;
+    std::vector<V*> values;
+    int low = 0;
+};
+
 } // namespace
 
 VolumeSmooth::FaceKey::FaceKey(int a, int b, int c)
@@ -74,10 +133,15 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
         }
         nextId -= 2;
     }
+    // QualityOf through an array: nothing enters or leaves the positions here.
+    const DenseValues<Trivex> positionOf(positions);
+    auto qualityOf = [&positionOf](const TetCorners& u) {
+        return TetQuality(positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]), positionOf.Get(u[3]));
+    };
     for (const auto entry : tets)
-        quality.Set(entry.key, QualityOf(entry.value));
+        quality.Set(entry.key, qualityOf(entry.value));
     for (const auto entry : pyramidTets)
-        quality.Set(entry.key, QualityOf(entry.value));
+        quality.Set(entry.key, qualityOf(entry.value));
 }
 
 VolumeSmooth::~VolumeSmooth()
@@ -132,11 +196,6 @@ double VolumeSmooth::QualityOf(const TetCorners& u) const
     return TetQuality(positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3]));
 }
 
-const VolumeSmooth::TetCorners& VolumeSmooth::TetOf(int id) const
-{
-    return id <= 0 ? pyramidTets.Get(id) : tets.Get(id);
-}
-
 double VolumeSmooth::ComputeQuality(int tetId) const
 {
     const TetCorners* corners = tets.Find(tetId);
@@ -159,26 +218,70 @@ List<int> VolumeSmooth::QualityHistogram() const
     return counts;
 }
 
-bool VolumeSmooth::SmoothVertices()
+void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int firstNewId)
+{
+    flags.clear();
+    const KeySpan span = KeySpanOf(quality);
+    if (!span.dense || span.high >= firstNewId)
+        return;
+    low = span.low;
+    flags.assign(span.Size(), kUnknown);
+    for (const auto entry : quality)
+        Set(entry.key, entry.value);
+}
+
+void VolumeSmooth::GoodFlags::Set(int id, double q)
+{
+    const std::int64_t slot = std::int64_t{id} - low;
+    if (slot >= 0 && slot < static_cast<std::int64_t>(flags.size()))
+        flags[slot] = q < 0.5 ? kPoor : kGood;
+}
+
+void VolumeSmooth::CollectVertexTets()
 {
     vertexTets.Clear();
-    auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
-        for (const auto entry : table) {
-            for (int corner = 0; corner < 4; ++corner) {
-                const int vertex = entry.value[corner];
-                if (fixedVertices.Contains(vertex))
-                    continue;
-                bool added = false;
-                vertexTets.FindOrAdd(vertex, List<UPair<int>>(), added).Append(UPair<int>{entry.key, corner});
+    OrderedTets ordered = InOrder(tets);
+    for (const auto entry : pyramidTets)
+        ordered.emplace_back(entry.key, entry.value);
+    constexpr int kCorners = 4;
+    auto vertexOf = [&ordered](int record) { return ordered[record / kCorners].second[record % kCorners]; };
+    // Fixed vertices get a group without uses, left out of the table.
+    std::vector<std::pair<int, List<UPair<int>>>> made;
+    const KeyGroups groups(
+        static_cast<int>(ordered.size()) * kCorners, [&vertexOf](int record) { return KeyGroups::Key{vertexOf(record), 0}; },
+        [&ordered](int record) { __builtin_prefetch(&ordered[record / kCorners]); },
+        [&](std::span<const int> records) {
+            const int vertex = vertexOf(records[0]);
+            List<UPair<int>> uses;
+            if (!fixedVertices.Contains(vertex)) {
+                uses = List<UPair<int>>(static_cast<int>(records.size()));
+                for (int record : records)
+                    uses.Append(UPair<int>{ordered[record / kCorners].first, record % kCorners});
             }
-        }
-    };
-    collect(tets);
-    collect(pyramidTets);
+            made.emplace_back(vertex, std::move(uses));
+        });
+    for (int group : groups.ByFirstRecord())
+        if (made[group].second.Count() > 0)
+            vertexTets.Add(made[group].first, std::move(made[group].second));
+}
 
+bool VolumeSmooth::SmoothVertices()
+{
+    CollectVertexTets();
+
+    good.Fill(quality, std::numeric_limits<int>::max());
+    // The pass moves vertices but adds or removes nothing.
+    const DenseValues<Trivex> positionOf(positions);
+    const DenseValues<TetCorners> tetOf(tets);
+    const DenseValues<TetCorners> pyramidTetOf(pyramidTets);
     bool optimised = false;
     for (const auto entry : vertexTets) {
         const List<UPair<int>>& uses = entry.value;
+        bool allGood = true;
+        for (int i = 0; i < uses.Count() && allGood; ++i)
+            allGood = good.Good(uses[i].first);
+        if (allGood)
+            continue;
         bool bad = false;
         for (const UPair<int>& use : uses)
             bad = bad || quality.Get(use.first) < 0.5;
@@ -187,10 +290,10 @@ bool VolumeSmooth::SmoothVertices()
         List<int> ids;
         List<List<Trivex*>> points;
         for (const UPair<int>& use : uses) {
-            const TetCorners& corners = TetOf(use.first);
+            const TetCorners& corners = use.first <= 0 ? pyramidTetOf.Get(use.first) : tetOf.Get(use.first);
             List<Trivex*> ordered;
             for (int k = 0; k < 4; ++k)
-                ordered.Append(&positions.Get(corners[kSmoothCornerOrder[use.second][k]]));
+                ordered.Append(&positionOf.Get(corners[kSmoothCornerOrder[use.second][k]]));
             ids.Append(use.first);
             points.Append(std::move(ordered));
         }
@@ -293,8 +396,10 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
         vertex = start;
         return false;
     }
-    for (int i = 0; i < tetIds.Count(); ++i)
+    for (int i = 0; i < tetIds.Count(); ++i) {
         quality.Set(tetIds[i], now.qualities[i]);
+        good.Set(tetIds[i], now.qualities[i]);
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -79,6 +81,31 @@ public:
     static ZTools::List<double> MinNormWeights(const ZTools::List<double>& gram, int m);
 
 private:
+    /// Which tetrahedra are known to have a quality of 0.5 or more (the bar of
+    /// every pass), by id, so that a pass over the whole mesh passes them by
+    /// without a table lookup each. Only a skip rests on it: a tetrahedron not
+    /// known good is looked up as before.
+    class GoodFlags {
+    public:
+        /// Flags of every quality; none known when an id at or above firstNewId
+        /// is taken (a pass could reuse it) or the ids spread over more than 4 × count + 1024.
+        void Fill(const ZTools::Dict<int, double>& quality, int firstNewId);
+        /// Whether the id's quality was at least 0.5 when filled or last set.
+        bool Good(int id) const
+        {
+            const std::int64_t slot = std::int64_t{id} - low;
+            return slot >= 0 && slot < static_cast<std::int64_t>(flags.size()) && flags[slot] == kGood;
+        }
+        /// Follows a quality change; ids outside the flags stay unknown.
+        void Set(int id, double q);
+
+    private:
+        enum : char { kUnknown, kGood, kPoor };
+        std::vector<char> flags;
+        int low = 0;
+    };
+    /// Tetrahedra (id, corners) in the order of a table's iteration.
+    using OrderedTets = std::vector<std::pair<int, TetCorners>>;
     struct RingEntry {
         int tet = 0;
         int from = 0;
@@ -93,8 +120,10 @@ private:
     class EdgeRings {
     public:
         void Add(int tetId, const TetCorners& corners);
+        /// On empty rings: every listed tetrahedron, the same rings as Add for
+        /// each in list order, and `closed` set where a chain turns once round its edge.
+        void AddAll(const OrderedTets& ordered);
         void Remove(int tetId, const TetCorners& corners);
-        void ComputeClosed();
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
         /// The tetrahedra of an edge's entry in chain order (none for null), and
@@ -105,6 +134,8 @@ private:
 
     private:
         static bool ChainTurnsOnce(const EdgeRing& ring);
+        /// Links the entry after the one whose far side is its near side, else last.
+        static void InsertInTurn(EdgeRing& ring, RingEntry* entry);
         RingEntry* TakeEntry();
         ZTools::BlockPool<RingEntry, 2000> pool;
         RingEntry* freeEntries = nullptr;
@@ -121,15 +152,19 @@ private:
         double createdWorst = 0.0;
     };
 
+    /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
+    void CollectVertexTets();
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
                     int& nextId);
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
-    const TetCorners& TetOf(int id) const;
     double QualityOf(const TetCorners& corners) const;
     void AddFaces(int tetId, const TetCorners& corners);
+    /// On an empty face table: AddFaces for every listed tetrahedron in list order.
+    void AddAllFaces(const OrderedTets& ordered);
+    static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);
     void RemoveFacesOf(int tetId, const TetCorners& corners);
 
     ZTools::Dict<int, TetCorners>& tets;
@@ -137,6 +172,7 @@ private:
     ZTools::Dict<int, ZTools::Trivex>& positions;
     const ZTools::Dict<int, int>& fixedVertices;
     ZTools::Dict<int, double> quality;
+    GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<ZTools::UPair<int>>> vertexTets;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;

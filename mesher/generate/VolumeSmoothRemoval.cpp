@@ -1,5 +1,8 @@
 #include "mesher/generate/VolumeSmooth.h"
 
+#include "base/Assert.h"
+#include "mesher/generate/KeyGroups.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +27,25 @@ bool RemovalAscendingRotation(int a, int b, int c)
     return (a < b && b < c) || (b < c && c < a) || (c < a && a < b);
 }
 
+// Edge `row` of a tetrahedron: its ends ascending and the two other corners in
+// the order that keeps (lo, hi, from, to) positive.
+struct RingSide {
+    int lo;
+    int hi;
+    int from;
+    int to;
+};
+
+RingSide RingSideOf(const std::array<int, 4>& u, const int row[4])
+{
+    RingSide side{u[row[0]], u[row[1]], u[row[2]], u[row[3]]};
+    if (side.hi < side.lo) {
+        std::swap(side.lo, side.hi);
+        std::swap(side.from, side.to);
+    }
+    return side;
+}
+
 } // namespace
 
 // ---- Edge rings ----
@@ -38,36 +60,64 @@ VolumeSmooth::RingEntry* VolumeSmooth::EdgeRings::TakeEntry()
     return entry;
 }
 
+void VolumeSmooth::EdgeRings::InsertInTurn(EdgeRing& ring, RingEntry* entry)
+{
+    if (!ring.first) {
+        // Every tetrahedron of the edge was removed during the pass.
+        ring.first = entry;
+        return;
+    }
+    RingEntry* after = ring.first;
+    while (after->to != entry->from && after->next)
+        after = after->next;
+    entry->next = after->next;
+    after->next = entry;
+}
+
 void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
 {
     for (const auto& row : kRingEdges) {
-        int lo = u[row[0]];
-        int hi = u[row[1]];
-        int from = u[row[2]];
-        int to = u[row[3]];
-        if (hi < lo) {
-            std::swap(lo, hi);
-            std::swap(from, to);
-        }
+        const RingSide side = RingSideOf(u, row);
         RingEntry* entry = TakeEntry();
         entry->tet = tetId;
-        entry->from = from;
-        entry->to = to;
+        entry->from = side.from;
+        entry->to = side.to;
         bool added = false;
-        EdgeRing* ring = &edges.FindOrAdd(ZTools::Pair<int, int>{lo, hi}, EdgeRing{false, entry}, added);
-        if (added)
-            continue;
-        if (!ring->first) {
-            // Every tetrahedron of the edge was removed during the pass.
-            ring->first = entry;
-            continue;
-        }
-        RingEntry* after = ring->first;
-        while (after->to != from && after->next)
-            after = after->next;
-        entry->next = after->next;
-        after->next = entry;
+        EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing{false, entry}, added);
+        if (!added)
+            InsertInTurn(ring, entry);
     }
+}
+
+void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
+{
+    ZASSERT(edges.Count() == 0);
+    constexpr int kEdges = 6;
+    auto sideOf = [&ordered](int record) { return RingSideOf(ordered[record / kEdges].second, kRingEdges[record % kEdges]); };
+    std::vector<std::pair<ZTools::Pair<int, int>, EdgeRing>> made;
+    made.reserve(ordered.size() + ordered.size() / 2);
+    const KeyGroups groups(
+        static_cast<int>(ordered.size()) * kEdges,
+        [&sideOf](int record) {
+            const RingSide side = sideOf(record);
+            return KeyGroups::Key{side.lo, static_cast<std::uint32_t>(side.hi)};
+        },
+        [&ordered](int record) { __builtin_prefetch(&ordered[record / kEdges]); },
+        [&](std::span<const int> records) {
+            EdgeRing ring;
+            RingSide side{};
+            for (int record : records) {
+                side = sideOf(record);
+                RingEntry* entry = TakeEntry();
+                entry->tet = ordered[record / kEdges].first;
+                entry->from = side.from;
+                entry->to = side.to;
+                InsertInTurn(ring, entry);
+            }
+            ring.closed = ChainTurnsOnce(ring);
+            made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
+        });
+    AddInOrder(groups.ByFirstRecord(), made, edges);
 }
 
 void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
@@ -100,12 +150,6 @@ bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring)
         last = e->next;
     }
     return last->to == ring.first->from;
-}
-
-void VolumeSmooth::EdgeRings::ComputeClosed()
-{
-    for (auto entry : edges)
-        entry.value.closed = ChainTurnsOnce(entry.value);
 }
 
 List<int> VolumeSmooth::EdgeRings::TetsOf(const EdgeRing* ring)
@@ -151,15 +195,28 @@ bool VolumeSmooth::SegmentNearFace(const Trivex& a, const Trivex& b, const Trive
 
 // ---- Edge removal ----
 
+VolumeSmooth::OrderedTets VolumeSmooth::InOrder(const ZTools::Dict<int, TetCorners>& table)
+{
+    OrderedTets ordered;
+    ordered.reserve(table.Count());
+    for (const auto entry : table)
+        ordered.emplace_back(entry.key, entry.value);
+    return ordered;
+}
+
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
     EdgeRings rings;
-    for (const auto entry : tets)
-        rings.Add(entry.key, entry.value);
-    rings.ComputeClosed();
+    rings.AddAll(InOrder(tets));
+    good.Fill(quality, nextId);
     bool removed = false;
     for (const auto entry : rings.edges) {
         if (!entry.value.closed)
+            continue;
+        bool allGood = true;
+        for (const RingEntry* e = entry.value.first; e && allGood; e = e->next)
+            allGood = good.Good(e->tet);
+        if (allGood)
             continue;
         // The entry is the edge's ring: no second lookup of its key.
         const List<int> ids = EdgeRings::TetsOf(&entry.value);
@@ -248,6 +305,19 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
 
 // ---- Face removal ----
 
+namespace {
+
+// Enters a tetrahedron on one of its faces (a, b, c): the side whose corners run in ascending turn is first.
+void EnterFaceSide(UPair<int>& slots, int tetId, int a, int b, int c)
+{
+    if (RemovalAscendingRotation(a, b, c))
+        slots.first = tetId;
+    else
+        slots.second = tetId;
+}
+
+} // namespace
+
 void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
 {
     for (const auto& face : kRemovalTetFaces) {
@@ -255,12 +325,41 @@ void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
         const int b = u[face[1]];
         const int c = u[face[2]];
         bool added = false;
-        UPair<int>* slots = &faceTets->FindOrAdd(FaceKey(a, b, c), UPair<int>{-1, -1}, added);
-        if (RemovalAscendingRotation(a, b, c))
-            slots->first = tetId;
-        else
-            slots->second = tetId;
+        EnterFaceSide(faceTets->FindOrAdd(FaceKey(a, b, c), UPair<int>{-1, -1}, added), tetId, a, b, c);
     }
+}
+
+void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
+{
+    ZASSERT(faceTets->Count() == 0);
+    constexpr int kFaces = 4;
+    auto cornersOf = [&ordered](int record, int out[3]) {
+        const TetCorners& u = ordered[record / kFaces].second;
+        for (int i = 0; i < 3; ++i)
+            out[i] = u[kRemovalTetFaces[record % kFaces][i]];
+    };
+    std::vector<std::pair<FaceKey, UPair<int>>> made;
+    made.reserve(2 * ordered.size() + 16);
+    const KeyGroups groups(
+        static_cast<int>(ordered.size()) * kFaces,
+        [&cornersOf](int record) {
+            int corners[3];
+            cornersOf(record, corners);
+            const FaceKey key(corners);
+            return KeyGroups::Key{key.ids[0], (std::uint64_t{static_cast<std::uint32_t>(key.ids[1])} << 32)
+                                                  | static_cast<std::uint32_t>(key.ids[2])};
+        },
+        [&ordered](int record) { __builtin_prefetch(&ordered[record / kFaces]); },
+        [&](std::span<const int> records) {
+            UPair<int> slots{-1, -1};
+            int corners[3] = {};
+            for (int record : records) {
+                cornersOf(record, corners);
+                EnterFaceSide(slots, ordered[record / kFaces].first, corners[0], corners[1], corners[2]);
+            }
+            made.emplace_back(FaceKey(corners), slots);
+        });
+    AddInOrder(groups.ByFirstRecord(), made, *faceTets);
 }
 
 void VolumeSmooth::RemoveFacesOf(int tetId, const TetCorners& u)
@@ -346,16 +445,22 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
             owner.faceTets = nullptr;
         }
     } detach{*this};
-    for (const auto entry : tets) {
-        rings.Add(entry.key, entry.value);
-        AddFaces(entry.key, entry.value);
+    {
+        const OrderedTets ordered = InOrder(tets);
+        rings.AddAll(ordered);
+        AddAllFaces(ordered);
     }
-    rings.ComputeClosed();
+    good.Fill(quality, nextId);
+    // The faces in table order as the pass began, less those with a side open
+    // or both tetrahedra good, which the pass would pass by.
     List<FaceKey> keys;
     List<UPair<int>> slotPairs;
     for (const auto entry : faceMap) {
+        const UPair<int>& slots = entry.value;
+        if (slots.first < 0 || slots.second < 0 || (good.Good(slots.first) && good.Good(slots.second)))
+            continue;
         keys.Append(entry.key);
-        slotPairs.Append(entry.value);
+        slotPairs.Append(slots);
     }
 
     bool removed = false;
@@ -365,8 +470,6 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         const int w = keys[s].ids[2];
         const int tetF = slotPairs[s].first;
         const int tetG = slotPairs[s].second;
-        if (tetF < 0 || tetG < 0)
-            continue;
         const double* qualityF = quality.Find(tetF);
         const double* qualityG = quality.Find(tetG);
         if (!qualityF || !qualityG || (*qualityF >= 0.5 && *qualityG >= 0.5))

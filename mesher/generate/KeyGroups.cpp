@@ -1,0 +1,92 @@
+#include "mesher/generate/KeyGroups.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace Msh3D {
+
+namespace {
+
+// Runs up to this length are sorted by insertion: a mesh vertex has a few dozen records.
+constexpr int kInsertionRun = 32;
+
+} // namespace
+
+void KeyGroups::SortByLead(const std::vector<int>& leads, std::vector<int>& runStarts)
+{
+    const int n = static_cast<int>(leads.size());
+    const auto [low, high] = std::minmax_element(leads.begin(), leads.end());
+    const std::int64_t range = std::int64_t{*high} - *low + 1;
+    records.resize(n);
+    // Ids far sparser than the records would make the count table the larger part.
+    if (range > 2 * std::int64_t{n} + 1024) {
+        std::iota(records.begin(), records.end(), 0);
+        std::stable_sort(records.begin(), records.end(), [&leads](int a, int b) { return leads[a] < leads[b]; });
+        for (int k = 0; k < n; ++k)
+            if (k == 0 || leads[records[k]] != leads[records[k - 1]])
+                runStarts.push_back(k);
+        runStarts.push_back(n);
+        return;
+    }
+    // The runs come from the count table: reading the ids in sorted order would
+    // be one more miss per record.
+    const int base = *low;
+    std::vector<int> offsets(static_cast<std::size_t>(range) + 1, 0);
+    for (int lead : leads)
+        offsets[lead - base + 1] += 1;
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        if (offsets[i] > 0)
+            runStarts.push_back(offsets[i - 1]);
+        offsets[i] += offsets[i - 1];
+    }
+    runStarts.push_back(n);
+    for (int i = 0; i < n; ++i)
+        records[offsets[leads[i] - base]++] = i;
+}
+
+void KeyGroups::SplitRun(int begin, int end, std::vector<std::uint64_t>& rests)
+{
+    // Records of the run ascend, so ordering by (rest, record) keeps record order within a group.
+    const int count = end - begin;
+    int* run = records.data() + begin;
+    if (count <= kInsertionRun) {
+        for (int i = 1; i < count; ++i) {
+            const std::uint64_t rest = rests[i];
+            const int record = run[i];
+            int j = i;
+            for (; j > 0 && rests[j - 1] > rest; --j) {
+                rests[j] = rests[j - 1];
+                run[j] = run[j - 1];
+            }
+            rests[j] = rest;
+            run[j] = record;
+        }
+    } else {
+        std::vector<std::pair<std::uint64_t, int>> pairs(count);
+        for (int i = 0; i < count; ++i)
+            pairs[i] = {rests[i], run[i]};
+        std::sort(pairs.begin(), pairs.end());
+        for (int i = 0; i < count; ++i) {
+            rests[i] = pairs[i].first;
+            run[i] = pairs[i].second;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (i == 0 || rests[i] != rests[i - 1])
+            starts.push_back(begin + i);
+}
+
+void KeyGroups::OrderGroups(std::vector<int>& scratch)
+{
+    const int groupCount = static_cast<int>(starts.size()) - 1;
+    std::fill(scratch.begin(), scratch.end(), -1);
+    for (int group = 0; group < groupCount; ++group)
+        scratch[records[starts[group]]] = group;
+    groupOrder.reserve(groupCount);
+    for (int group : scratch)
+        if (group >= 0)
+            groupOrder.push_back(group);
+}
+
+} // namespace Msh3D

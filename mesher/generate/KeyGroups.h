@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Msh3D {
+
+/// Records 0..n-1 grouped by key: equal keys together, each group in record
+/// order. Filling a table with one entry per group, the groups taken in the
+/// order of their first records, gives the table that entering the records one
+/// by one would give, iteration order included; but the grouping is a counting
+/// sort on the key's leading id, where one lookup per record in a table larger
+/// than the cache costs a miss or two each.
+class KeyGroups {
+public:
+    /// A record's key: an id (vertex ids, dense from 1 or so) and the rest of it.
+    struct Key {
+        int lead = 0;
+        std::uint64_t rest = 0;
+    };
+
+    /// Groups n records; keyOf(i) is the key of record i. Calls visit(records)
+    /// for each group as it is formed, group 0 first, while the records' data
+    /// is still in the cache. touch(i) says that record i's key is read soon
+    /// (a place to prefetch its data: the records come in an order of their
+    /// own, so every read of the key outside the first pass is a miss).
+    template <class KeyOf, class Touch, class Visit>
+    KeyGroups(int n, KeyOf keyOf, Touch touch, Visit visit);
+
+    /// Number of groups (distinct keys).
+    int Count() const { return static_cast<int>(groupOrder.size()); }
+    /// The groups in the order of their first records.
+    const std::vector<int>& ByFirstRecord() const { return groupOrder; }
+
+private:
+    /// Sorts the records by leading id, keeping record order among equal ids;
+    /// the start of each run of equal ids, and n, go to runStarts.
+    void SortByLead(const std::vector<int>& leads, std::vector<int>& runStarts);
+    /// Splits one run of equal leading ids [begin, end) into groups of equal rests.
+    void SplitRun(int begin, int end, std::vector<std::uint64_t>& rests);
+    /// Puts the groups in the order of their first records; `scratch` holds n ints.
+    void OrderGroups(std::vector<int>& scratch);
+
+    std::vector<int> records;     ///< grouped: group g is records[starts[g], starts[g + 1])
+    std::vector<int> starts;
+    std::vector<int> groupOrder;  ///< groups by their first record
+};
+
+template <class KeyOf, class Touch, class Visit>
+KeyGroups::KeyGroups(int n, KeyOf keyOf, Touch touch, Visit visit)
+{
+    // Records ahead of the one read: enough misses under way to hide their latency.
+    constexpr int kAhead = 16;
+    if (n <= 0)
+        return;
+    std::vector<int> leads(n);
+    for (int i = 0; i < n; ++i)
+        leads[i] = keyOf(i).lead;
+    std::vector<int> runStarts;
+    SortByLead(leads, runStarts);
+    std::vector<std::uint64_t> rests;
+    for (int j = 0; j < kAhead && j < n; ++j)
+        touch(records[j]);
+    for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        const int begin = runStarts[run];
+        const int end = runStarts[run + 1];
+        const std::size_t made = starts.size();
+        for (int j = begin + kAhead; j < end + kAhead && j < n; ++j)
+            touch(records[j]);
+        if (end - begin == 1) {
+            starts.push_back(begin);
+        } else {
+            rests.resize(end - begin);
+            for (int j = begin; j < end; ++j)
+                rests[j - begin] = keyOf(records[j]).rest;
+            SplitRun(begin, end, rests);
+        }
+        for (std::size_t g = made; g < starts.size(); ++g) {
+            const int groupEnd = g + 1 < starts.size() ? starts[g + 1] : end;
+            visit(std::span<const int>(records.data() + starts[g], static_cast<std::size_t>(groupEnd - starts[g])));
+        }
+    }
+    starts.push_back(n);
+    OrderGroups(leads);
+}
+
+/// Adds made[g] (key, value) to the table for every g of `order`: the groups'
+/// entries in the order of their first records.
+template <class Made, class Table>
+void AddInOrder(const std::vector<int>& order, Made& made, Table& table)
+{
+    constexpr int kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size())
+            __builtin_prefetch(&made[order[i + kAhead]]);
+        auto& entry = made[order[i]];
+        table.Add(entry.first, std::move(entry.second));
+    }
+}
+
+} // namespace Msh3D

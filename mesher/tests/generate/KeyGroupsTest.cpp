@@ -1,0 +1,100 @@
+#include "mesher/generate/KeyGroups.h"
+
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/Pair.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Msh3D::KeyGroups;
+
+struct GroupCase {
+    const char* name;
+    std::vector<std::pair<int, int>> keys;  // (lead, rest) of records 0, 1, ...
+};
+
+// Keys from a fixed generator: `leads` distinct leading ids spread by `spread`
+// (and shifted by `shift`), `rests` distinct rests.
+std::vector<std::pair<int, int>> GeneratedKeys(int n, int leads, int spread, int shift, int rests)
+{
+    std::vector<std::pair<int, int>> keys;
+    std::uint32_t state = 12345u;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int lead = static_cast<int>((state >> 8) % static_cast<std::uint32_t>(leads)) * spread + shift;
+        state = state * 1103515245u + 12345u;
+        keys.emplace_back(lead, static_cast<int>((state >> 8) % static_cast<std::uint32_t>(rests)));
+    }
+    return keys;
+}
+
+std::vector<GroupCase> GroupCases()
+{
+    std::vector<GroupCase> cases;
+    cases.push_back({"none", {}});
+    cases.push_back({"one", {{7, 3}}});
+    cases.push_back({"repeats and interleaving", {{2, 1}, {1, 5}, {2, 1}, {2, 0}, {1, 5}, {3, 9}, {2, 0}, {1, 4}}});
+    // Dense ids: counted; many records per id: runs beyond insertion-sort length.
+    cases.push_back({"dense ids, long runs", GeneratedKeys(3000, 20, 1, 1, 40)});
+    cases.push_back({"dense ids, short runs", GeneratedKeys(3000, 900, 1, 1, 4)});
+    // Ids far apart and negative: sorted instead of counted.
+    cases.push_back({"sparse negative ids", GeneratedKeys(2000, 300, 1000003, -150000000, 6)});
+    return cases;
+}
+
+// The grouping is the order a table filled record by record iterates in, and
+// a table filled one group at a time iterates in the same order.
+TEST(KeyGroups, GroupsInFirstRecordOrderAsATableFilledRecordByRecord)
+{
+    for (const GroupCase& c : GroupCases()) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.keys.size());
+        std::vector<std::vector<int>> visited;
+        const KeyGroups groups(
+            n, [&c](int i) { return KeyGroups::Key{c.keys[i].first, static_cast<std::uint64_t>(c.keys[i].second)}; },
+            [](int) {}, [&visited](std::span<const int> records) { visited.emplace_back(records.begin(), records.end()); });
+
+        std::map<std::pair<int, int>, int> groupOfKey;
+        std::vector<std::vector<int>> expected;
+        ZTools::Dict<ZTools::Pair<int, int>, ZTools::List<int>> oneByOne;
+        for (int i = 0; i < n; ++i) {
+            const auto [found, added] = groupOfKey.emplace(c.keys[i], static_cast<int>(expected.size()));
+            if (added)
+                expected.emplace_back();
+            expected[found->second].push_back(i);
+            bool fresh = false;
+            oneByOne.FindOrAdd(ZTools::Pair<int, int>{c.keys[i].first, c.keys[i].second}, ZTools::List<int>(), fresh)
+                .Append(i);
+        }
+
+        ASSERT_EQ(groups.Count(), static_cast<int>(expected.size()));
+        ASSERT_EQ(visited.size(), expected.size());
+        ZTools::Dict<ZTools::Pair<int, int>, ZTools::List<int>> byGroups;
+        for (int g = 0; g < groups.Count(); ++g) {
+            const std::vector<int>& records = visited[groups.ByFirstRecord()[g]];
+            EXPECT_EQ(records, expected[g]) << "group " << g;
+            ZTools::List<int> list;
+            for (int record : records)
+                list.Append(record);
+            byGroups.Add(ZTools::Pair<int, int>{c.keys[records[0]].first, c.keys[records[0]].second}, list);
+        }
+
+        std::vector<std::pair<int, int>> orderOneByOne;
+        std::vector<std::pair<int, int>> orderByGroups;
+        for (const auto entry : oneByOne)
+            orderOneByOne.emplace_back(entry.key.first, entry.key.second);
+        for (const auto entry : byGroups)
+            orderByGroups.emplace_back(entry.key.first, entry.key.second);
+        EXPECT_EQ(orderByGroups, orderOneByOne);
+    }
+}
+
+} // namespace
