@@ -8,6 +8,7 @@
 #include "base/Vec2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,101 @@ inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x :
 /// only together: a removal in the trees just deactivates its node.
 template <class Node>
 using NodePool = BlockPool<Node>;
+
+/// The partition of items[1 .. n-1] around v by Hoare's scans (from the left
+/// to a key not below v, from the right to a key not above v, swap, go on
+/// until they meet), with the same swaps and the same returned meeting place
+/// s (keys <= v up to s, >= v after it). The scans stop at the k-th stopper
+/// of each side, so the swaps pair the k-th stopper from the left with the
+/// k-th from the right while the first lies before the second; the stoppers
+/// are found in blocks without branches, since whether a key stops a scan is
+/// as good as random and a branch on it would be mispredicted half the time.
+template <class Item, class KeyOf>
+int HoarePartition(Item* items, int n, double v, KeyOf key) {
+    constexpr int kBlock = 64;
+    int left[kBlock];
+    int right[kBlock];
+    int leftCount = 0, leftAt = 0, rightCount = 0, rightAt = 0;
+    // The next place each side classifies.
+    int leftScan = 1;
+    int rightScan = n - 1;
+    int i = 1;
+    int j = n - 1;
+    for (;;) {
+        // Crossed by the last swap: neither scan moves.
+        if (i > j) return j;
+        // The left scan stops at its next stopper before j, else at j.
+        while (leftAt == leftCount && leftScan < j) {
+            leftAt = 0;
+            leftCount = 0;
+            const int end = std::min(leftScan + kBlock, j);
+            for (int p = leftScan; p < end; ++p) {
+                left[leftCount] = p;
+                leftCount += key(items[p]) < v ? 0 : 1;
+            }
+            leftScan = end;
+        }
+        if (leftAt < leftCount && left[leftAt] < j) {
+            i = left[leftAt++];
+        } else {
+            i = j;
+        }
+        // The right scan stops at its next stopper at or after i, else at i - 1.
+        while (rightAt == rightCount && rightScan >= i) {
+            rightAt = 0;
+            rightCount = 0;
+            const int end = std::max(rightScan - kBlock, i - 1);
+            for (int p = rightScan; p > end; --p) {
+                right[rightCount] = p;
+                rightCount += key(items[p]) > v ? 0 : 1;
+            }
+            rightScan = end;
+        }
+        if (rightAt < rightCount && right[rightAt] >= i) {
+            j = right[rightAt++];
+        } else {
+            j = i - 1;
+        }
+        if (i >= j) return j;
+        std::swap(items[i], items[j]);
+        ++i;
+        --j;
+    }
+}
+
+/// Counts the keys below the pivot, equal to it and NaN, two keys a step in
+/// the lanes of a 16-byte vector (which every x86-64 and ARM64 target has
+/// natively), the rest one by one: done one key at a time, the counts took a
+/// fifth of a build.
+inline void CountAgainst(const double* keys, int m, double pivot, int& less, int& equal, int& unordered) {
+    using Lanes = double __attribute__((vector_size(16)));
+    using Masks = long long __attribute__((vector_size(16)));
+    const Lanes p = {pivot, pivot};
+    Masks below = {};
+    Masks same = {};
+    Masks nan = {};
+    int i = 0;
+    for (; i + 2 <= m; i += 2) {
+        Lanes k;
+        std::memcpy(&k, keys + i, sizeof k);
+        // A true comparison is -1 in its lane.
+        below -= k < p;
+        same -= k == p;
+        nan -= k != k;
+    }
+    long long lessSum = below[0] + below[1];
+    long long equalSum = same[0] + same[1];
+    long long nanSum = nan[0] + nan[1];
+    if (i < m) {
+        const double k = keys[i];
+        lessSum += k < pivot;
+        equalSum += k == pivot;
+        nanSum += k != k;
+    }
+    less = static_cast<int>(lessSum);
+    equal = static_cast<int>(equalSum);
+    unordered = static_cast<int>(nanSum);
+}
 
 /// Places at position s an item of rank n/2 in key order, with keys <= its key
 /// before s and keys >= after it, and moves items with the same key across s so
@@ -59,12 +155,7 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
         int less = 0;
         int equal = 0;
         int unordered = 0;
-        for (int i = 0; i < m; ++i) {
-            const double k = keys[i];
-            less += k < pivot;
-            equal += k == pivot;
-            unordered += k != k;
-        }
+        CountAgainst(keys.data(), m, pivot, less, equal, unordered);
         if (less + equal == 0 || less == m || equal == m) {
             selected = scratch[0];
             break;
@@ -122,17 +213,7 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
 
     std::swap(items[0], items[selected]);
     const double v = key(items[0]);
-    int i = 1;
-    int j = n - 1;
-    for (;;) {
-        while (i < j && key(items[i]) < v) ++i;
-        while (j >= i && key(items[j]) > v) --j;
-        if (i >= j) break;
-        std::swap(items[i], items[j]);
-        ++i;
-        --j;
-    }
-    int s = j;
+    int s = HoarePartition(items, n, v, key);
     std::swap(items[0], items[s]);
 
     int d = (n - s - 1) - s;

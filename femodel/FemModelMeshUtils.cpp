@@ -15,6 +15,8 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -161,22 +163,35 @@ void FemModel::CleanCopiedNodeSets()
 
 double FemModel::MinEdgeLength() const
 {
+    return ZTools::MinEdgeLength(ElemOrders(elems), NodePositions(nodes, 8 * static_cast<std::int64_t>(elems.Count())));
+}
+
+double MinEdgeLength(const ElemOrders& elems, const NodePositions& table)
+{
+    using Elem = Fem::Elem;
+    using ElemType = Fem::ElemType;
     // Squared lengths compared, one root at the end: the root is monotonic, so
     // the result is the same. Each corner is looked up once per element, not
     // once per edge it ends, and in an array by id where the ids are dense.
+    // A minimum does not depend on the order, so the elements are taken in
+    // the order their records lie in memory.
     constexpr int kKnownPositions = 32;
-    const NodePositions table(nodes, 8 * static_cast<std::int64_t>(elems.Count()));
     const auto find = [&table](int id) { return id <= 0 ? nullptr : table.Find(id); };
     double smallest2 = -1.0;
-    // Elements come in runs of one type: the class is looked up once a run.
+    // Elements come in runs of one type: the class and its edges are looked
+    // up once a run.
     bool classKnown = false;
     ElemType classType {};
     const ElemClass* elemClass = nullptr;
-    VisitElemsReadingAhead(elems, table, 8, [&](const Elem& elem) {
+    std::vector<std::pair<int, int>> edgeEnds;
+    VisitElemsReadingAhead(elems.table, elems.byAddress, table, 8, [&](const Elem& elem, std::uint32_t) {
         if (!classKnown || elem.type != classType) {
             classType = elem.type;
             elemClass = Fem::SolidElemClassOf(classType);
             classKnown = true;
+            edgeEnds.clear();
+            for (int e = 0; elemClass && e < elemClass->EdgeCount(); ++e)
+                edgeEnds.emplace_back(elemClass->EdgeNodes(e)[0], elemClass->EdgeNodes(e)[1]);
         }
         if (!elemClass)
             return;
@@ -191,12 +206,11 @@ double FemModel::MinEdgeLength() const
             }
             return known[at];
         };
-        for (int e = 0; e < elemClass->EdgeCount(); ++e) {
-            const int* ends = elemClass->EdgeNodes(e);
-            if (ends[0] >= elem.nodes.Count() || ends[1] >= elem.nodes.Count())
+        for (const auto& [first, second] : edgeEnds) {
+            if (first >= elem.nodes.Count() || second >= elem.nodes.Count())
                 continue;
-            const Trivex* a = positionAt(ends[0]);
-            const Trivex* b = positionAt(ends[1]);
+            const Trivex* a = positionAt(first);
+            const Trivex* b = positionAt(second);
             if (!a || !b)
                 continue;
             const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;

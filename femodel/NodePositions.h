@@ -21,12 +21,19 @@ public:
     {
         if (nodes.Count() == 0 || lookups < nodes.Count())
             return;
+        // One walk of the table, which reaches every node at a scattered
+        // place; the ids and positions it copies out are read in sequence.
+        struct Copied {
+            int id;
+            Trivex position;
+        };
+        std::vector<Copied> copied;
+        copied.reserve(static_cast<std::size_t>(nodes.Count()));
         int low = 0, high = 0;
-        bool first = true;
         for (const auto entry : nodes) {
-            low = first ? entry.key : std::min(low, entry.key);
-            high = first ? entry.key : std::max(high, entry.key);
-            first = false;
+            low = copied.empty() ? entry.key : std::min(low, entry.key);
+            high = copied.empty() ? entry.key : std::max(high, entry.key);
+            copied.push_back({entry.key, entry.value.position});
         }
         const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
         if (span > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
@@ -34,9 +41,9 @@ public:
         firstId = low;
         positions.resize(static_cast<std::size_t>(span));
         present.assign(static_cast<std::size_t>(span), 0);
-        for (const auto entry : nodes) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<std::int64_t>(entry.key) - low);
-            positions[at] = entry.value.position;
+        for (const Copied& node : copied) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<std::int64_t>(node.id) - low);
+            positions[at] = node.position;
             present[at] = 1;
         }
     }
@@ -72,36 +79,72 @@ private:
     std::vector<unsigned char> present;
 };
 
-/// Calls visit(elem) for every element of the table, in the table's order,
-/// and loads ahead what the coming elements will read: their records, their
-/// node lists and the positions of their first `corners` nodes. A walk in
-/// hash order finds each of these in a scattered place, and one element's
-/// work is too short to hide the wait for the next one's; read ahead, the
-/// waits overlap. The order of the calls is the table's, as without it.
+/// Pointers to the elements of the table, in the table's order.
+std::vector<const Fem::Elem*> ElemsInTableOrder(const Dict<int, Fem::Elem>& elems);
+
+/// The places 0 .. n-1 of `elems` ordered by the address of the element at
+/// each place. A table holds its records in about the order they were added
+/// in, which for a deck is nearly always the order of the ids and so of the
+/// nodes: a pass in this order reads records, node lists and positions close
+/// together, where the table's (hash) order sends every read to a scattered
+/// place. Only for passes whose result does not depend on the order.
+std::vector<std::uint32_t> PlacesByAddress(const std::vector<const Fem::Elem*>& elems);
+
+/// The elements of a table in the table's order and their places in the
+/// order of their addresses, made once for the passes over the table that
+/// need either. A snapshot: the table must not change while it is used.
+struct ElemOrders {
+    explicit ElemOrders(const Dict<int, Fem::Elem>& elems)
+        : table(ElemsInTableOrder(elems)), byAddress(PlacesByAddress(table))
+    {
+    }
+    std::vector<const Fem::Elem*> table;
+    std::vector<std::uint32_t> byAddress;
+};
+
+/// FemModel::MinEdgeLength of a model with these elements and node positions
+/// (a caller that needs them for other passes as well makes them once).
+double MinEdgeLength(const ElemOrders& elems, const NodePositions& positions);
+
+/// Calls visit(elems[place], place) for each place of `places` in turn, and
+/// loads ahead what the coming elements will read: their records, their node
+/// lists and the positions of their first `corners` nodes. Where the order
+/// scatters these reads, one element's work is too short to hide the wait for
+/// the next one's; read ahead, the waits overlap.
 template <class Visit>
-void VisitElemsReadingAhead(const Dict<int, Fem::Elem>& elems, const NodePositions& positions, int corners,
-                            Visit visit)
+void VisitElemsReadingAhead(const std::vector<const Fem::Elem*>& elems, const std::vector<std::uint32_t>& places,
+                            const NodePositions& positions, int corners, Visit visit)
 {
-    std::vector<const Fem::Elem*> order;
-    order.reserve(static_cast<std::size_t>(elems.Count()));
-    for (const auto entry : elems)
-        order.push_back(&entry.value);
     // Each stage needs what the one before it loaded, so each looks less far ahead.
     constexpr std::size_t kRecordAhead = 24, kListAhead = 12, kPositionsAhead = 6;
-    const std::size_t count = order.size();
+    const std::size_t count = places.size();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kRecordAhead < count)
-            __builtin_prefetch(order[k + kRecordAhead]);
-        if (k + kListAhead < count && order[k + kListAhead]->nodes.Count() > 0)
-            __builtin_prefetch(order[k + kListAhead]->nodes.begin());
+            __builtin_prefetch(elems[places[k + kRecordAhead]]);
+        if (k + kListAhead < count && elems[places[k + kListAhead]]->nodes.Count() > 0)
+            __builtin_prefetch(elems[places[k + kListAhead]]->nodes.begin());
         if (k + kPositionsAhead < count) {
-            const List<int>& ids = order[k + kPositionsAhead]->nodes;
+            const List<int>& ids = elems[places[k + kPositionsAhead]]->nodes;
             const int ahead = std::min(ids.Count(), corners);
             for (int i = 0; i < ahead; ++i)
                 positions.Prefetch(ids[i]);
         }
-        visit(*order[k]);
+        visit(*elems[places[k]], places[k]);
     }
+}
+
+/// Calls visit(elem) for every element of the table, in the table's order,
+/// reading ahead as above (a walk in hash order scatters every read).
+template <class Visit>
+void VisitElemsReadingAhead(const Dict<int, Fem::Elem>& elems, const NodePositions& positions, int corners,
+                            Visit visit)
+{
+    const std::vector<const Fem::Elem*> order = ElemsInTableOrder(elems);
+    std::vector<std::uint32_t> places(order.size());
+    for (std::size_t k = 0; k < places.size(); ++k)
+        places[k] = static_cast<std::uint32_t>(k);
+    VisitElemsReadingAhead(order, places, positions, corners,
+                           [&visit](const Fem::Elem& elem, std::uint32_t) { visit(elem); });
 }
 
 } // namespace ZTools

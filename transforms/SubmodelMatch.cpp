@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -101,13 +102,27 @@ void SubmodelMerger::SetModels(const FemModel& local, const FemModel& global)
 {
     localModel = &local;
     globalModel = &global;
+    globalPositions.reset();
+    globalOrders.reset();
+}
+
+void SubmodelMerger::PrepareGlobalPasses()
+{
+    ZASSERT(globalModel);
+    // Most elements lie far from the local box and have every corner looked up.
+    if (!globalPositions)
+        globalPositions = std::make_unique<NodePositions>(globalModel->nodes,
+                                                          8 * static_cast<std::int64_t>(globalModel->elems.Count()));
+    if (!globalOrders)
+        globalOrders = std::make_unique<ElemOrders>(globalModel->elems);
 }
 
 void SubmodelMerger::ComputeTolerance()
 {
     ZASSERT(localModel && globalModel);
     tolerance = 1e-6 * localModel->MinEdgeLength();
-    const double global = 1e-6 * globalModel->MinEdgeLength();
+    PrepareGlobalPasses();
+    const double global = 1e-6 * MinEdgeLength(*globalOrders, *globalPositions);
     if (global < tolerance)
         tolerance = global;
 }
@@ -213,10 +228,15 @@ void SubmodelMerger::ScanGlobalNearRegion()
         }
         return true;
     };
-    // Most elements lie far from the box and have every corner looked up.
-    const NodePositions positions(globalModel->nodes, 8 * static_cast<std::int64_t>(globalModel->elems.Count()));
-    // The first corner is read ahead: for elements far from the box it is the only one looked up.
-    VisitElemsReadingAhead(globalModel->elems, positions, 1, [&](const FemModel::Elem& elem) {
+    PrepareGlobalPasses();
+    const NodePositions& positions = *globalPositions;
+    // Whether an element is near depends on it alone, so the elements are
+    // tested in the order their records lie in memory; the near ones enter
+    // their faces in the table's order, on which the face table's order rests.
+    std::vector<std::uint32_t> nearPlaces;
+    const auto& order = globalOrders->table;
+    VisitElemsReadingAhead(order, globalOrders->byAddress, positions, 8, [&](const FemModel::Elem& elem,
+                                                                             std::uint32_t place) {
         const int count = elem.nodes.Count();
         // The corners lead the node list; the first half of a quadratic
         // element's list holds them.
@@ -227,8 +247,14 @@ void SubmodelMerger::ScanGlobalNearRegion()
             near = position && inBox(*position);
         }
         if (near)
-            AddElementFaces(elem, globalFaces, globalEdges);
+            nearPlaces.push_back(place);
     });
+    std::sort(nearPlaces.begin(), nearPlaces.end());
+    for (const std::uint32_t place : nearPlaces)
+        AddElementFaces(*order[place], globalFaces, globalEdges);
+    // The last pass that needs them.
+    globalPositions.reset();
+    globalOrders.reset();
     AddFaceCorners(globalFaces, globalBoundary);
     if (globalBoundary.Count() == 0)
         return;

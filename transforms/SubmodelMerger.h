@@ -11,6 +11,9 @@
 
 namespace ZTools {
 
+class NodePositions;
+struct ElemOrders;
+
 /// The working object of one submodel operation: it cuts a full model into a
 /// local model (the selected elements) and a global model (the rest), finds
 /// the local nodes of the cut surface and the global nodes they meet, and
@@ -126,6 +129,10 @@ private:
     enum Side : int { LocalSide = 0, GlobalSide = 1, BothSides = 2, ReferenceSide = 3 };
 
     void AddPair(int localId, int globalId);
+    /// The positions of the global nodes and the orders of the global
+    /// elements, made on first use and shared by the tolerance and the
+    /// near-region scan, which drops them.
+    void PrepareGlobalPasses();
     /// Builds the search tree over the positions of the listed global nodes
     /// that the global model holds.
     void BuildSearchTree(const List<int>& globalIds);
@@ -182,6 +189,8 @@ private:
     /// Whether the local scan measured an edge (an empty local model has no box).
     bool hasLocalBox = false;
     std::unique_ptr<KdTree3D> searchTree;
+    std::unique_ptr<NodePositions> globalPositions;
+    std::unique_ptr<ElemOrders> globalOrders;
     double shortestLocalEdge = -1.0;
     double tolerance = 0.0;
     /// The cut's node sides and selected elements.

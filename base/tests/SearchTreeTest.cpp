@@ -625,3 +625,74 @@ TEST(SearchTrees, BuildOrderWithManyEqualKeysIsFixed) {
     KdTree3D kd(48, points.data(), ids.data());
     EXPECT_EQ(Ids(kd.FindNear(Trivex(-9, -9, -9), Trivex(9, 9, 9))), expected);
 }
+
+namespace {
+
+// The partition of a split, made one scan step at a time: the behaviour the
+// block partition must keep, swap for swap.
+int ScanByScanPartition(std::vector<double>& keys, double v) {
+    int i = 1;
+    int j = static_cast<int>(keys.size()) - 1;
+    for (;;) {
+        while (i < j && keys[i] < v) ++i;
+        while (j >= i && keys[j] > v) --j;
+        if (i >= j) return j;
+        std::swap(keys[i], keys[j]);
+        ++i;
+        --j;
+    }
+}
+
+} // namespace
+
+TEST(SearchTrees, BlockPartitionMakesTheSwapsOfTheScans) {
+    // Short and long runs (past a block of stoppers on either side), few and
+    // many distinct keys, keys equal to the pivot and NaN keys, which stop
+    // both scans.
+    struct Case {
+        int n;
+        int distinct;
+        bool nan;
+    };
+    const Case cases[] = {{2, 2, false}, {3, 1, false},   {9, 3, false},    {64, 2, false},  {65, 65, false},
+                          {200, 3, true}, {300, 300, false}, {1000, 7, false}, {1000, 1000, true}};
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 20; ++trial) {
+            SCOPED_TRACE(testing::Message() << "n " << c.n << " distinct " << c.distinct << " trial " << trial);
+            std::vector<double> keys(c.n);
+            for (double& k : keys)
+                k = c.nan && random() % 9 == 0 ? std::nan("") : static_cast<double>(random() % c.distinct);
+            keys[0] = static_cast<double>(random() % c.distinct);
+            std::vector<double> expected = keys;
+            const int s = ScanByScanPartition(expected, keys[0]);
+            EXPECT_EQ(SearchTreeDetail::HoarePartition(keys.data(), c.n, keys[0], [](double k) { return k; }), s);
+            for (int i = 0; i < c.n; ++i) {
+                const bool same = keys[i] == expected[i] || (std::isnan(keys[i]) && std::isnan(expected[i]));
+                ASSERT_TRUE(same) << "place " << i;
+            }
+        }
+    }
+}
+
+TEST(SearchTrees, PivotCountsInLanesMatchCountsOneByOne) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const std::vector<double> keys {0.5, nan, 1.0, -inf, 0.5, inf, 0.25, 0.5, nan, -0.0, 0.0};
+    for (int m = 0; m <= static_cast<int>(keys.size()); ++m) {
+        for (double pivot : {0.5, 0.0, inf, -inf, 0.3}) {
+            SCOPED_TRACE(testing::Message() << "m " << m << " pivot " << pivot);
+            int less = 0, equal = 0, unordered = 0;
+            for (int i = 0; i < m; ++i) {
+                less += keys[i] < pivot;
+                equal += keys[i] == pivot;
+                unordered += keys[i] != keys[i];
+            }
+            int laneLess = -1, laneEqual = -1, laneUnordered = -1;
+            SearchTreeDetail::CountAgainst(keys.data(), m, pivot, laneLess, laneEqual, laneUnordered);
+            EXPECT_EQ(laneLess, less);
+            EXPECT_EQ(laneEqual, equal);
+            EXPECT_EQ(laneUnordered, unordered);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -538,4 +539,34 @@ TEST(SurfaceOffset, OppositeNormalsCancel)
     EXPECT_EQ(model.nodes.Get(3).position, Trivex(0, 1, 0));
     EXPECT_EQ(model.nodes.Get(1).position, Trivex(0, 0, -0.05));
     EXPECT_EQ(model.nodes.Get(4).position, Trivex(1, 1, 0.05));
+}
+
+TEST(MeshUtilities, PlacesByAddressFollowTheRecordsInMemory)
+{
+    // Elements removed and added again take recycled records, so memory,
+    // table and id orders all differ.
+    for (int count : {0, 1, 2, 50, 700}) {
+        SCOPED_TRACE(count);
+        FemModel model;
+        for (int e = 1; e <= count; ++e)
+            model.elems.Set(e, Fem::Elem());
+        for (int e = 3; e <= count; e += 7) {
+            model.elems.Remove(e);
+            model.elems.Set(count + e, Fem::Elem());
+        }
+        const std::vector<const Fem::Elem*> order = ElemsInTableOrder(model.elems);
+        ASSERT_EQ(static_cast<int>(order.size()), model.elems.Count());
+        const std::vector<std::uint32_t> places = PlacesByAddress(order);
+        ASSERT_EQ(places.size(), order.size());
+        std::vector<bool> seen(order.size());
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            ASSERT_LT(places[k], order.size());
+            EXPECT_FALSE(seen[places[k]]);
+            seen[places[k]] = true;
+            if (k > 0) {
+                EXPECT_LT(reinterpret_cast<std::uintptr_t>(order[places[k - 1]]),
+                          reinterpret_cast<std::uintptr_t>(order[places[k]]));
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,72 @@ TEST(SubmodelFaces, NearRegionTestsTheLeadingNodesOnTheBoxBounds)
         EXPECT_EQ(merger.GlobalFaces().Count() == 6, c.near);
         EXPECT_EQ(merger.HasSearchTree(), c.near);
     }
+}
+
+TEST(SubmodelFaces, NearElementsEnterTheirFacesInTheTableOrder)
+{
+    // Quadratic global bricks around a local block; some global cells are
+    // removed and added again, so that the table's order, the order of the
+    // ids and the order of the records in memory all differ. Faces toggle and
+    // a later element overwrites an edge's midside, so the tables' contents
+    // and order follow the order in which the near elements enter them: the
+    // table's, as the same steps over the table show.
+    Block globalBlock;
+    globalBlock.nx = globalBlock.ny = globalBlock.nz = 6;
+    globalBlock.quadratic = true;
+    FemModel global;
+    AddBricks(global, globalBlock);
+    for (int id : {3, 40, 77, 100, 150, 200}) {
+        const List<int> nodes = global.elems.Get(id).nodes;
+        global.RemoveElem(id);
+        global.AddElem(id, 1, FemModel::ElemBrick20, nodes);
+    }
+    // One midside of a shared edge differs between its elements.
+    global.AddNode(9000, Trivex(2.5, 2, 2), 0);
+    global.elems.Get(1 + 2 + 6 * (2 + 6 * 2)).nodes[8] = 9000;
+    Block localBlock;
+    localBlock.nx = localBlock.ny = localBlock.nz = 2;
+    localBlock.origin = Trivex(2, 2, 2);
+    localBlock.nodeBase = 50000;
+    FemModel local;
+    AddBricks(local, localBlock);
+
+    SubmodelMerger merger;
+    Scan(merger, local, global);
+    SubmodelMerger::FaceTable faces;
+    SubmodelMerger::EdgeTable edges;
+    const auto inBox = [&merger](const Trivex& p) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (p[axis] < merger.BoxLow()[axis] || p[axis] > merger.BoxHigh()[axis])
+                return false;
+        return true;
+    };
+    for (const auto entry : global.elems) {
+        // The leading half of a 20-node brick's list, as the scan tests it.
+        bool near = false;
+        for (int i = 0; i < 10 && !near; ++i)
+            near = inBox(global.nodes.Get(entry.value.nodes[i]).position);
+        if (near)
+            SubmodelMerger::AddElementFaces(entry.value, faces, edges);
+    }
+    ASSERT_GT(faces.Count(), 24);
+    std::vector<std::string> expected, found;
+    const auto faceText = [](const auto& entry) {
+        return std::to_string(entry.value.elemId) + "/" + std::to_string(entry.value.faceNumber);
+    };
+    const auto edgeText = [](const auto& entry) {
+        return std::to_string(entry.key.first) + "-" + std::to_string(entry.key.second) + ":" +
+               std::to_string(entry.value);
+    };
+    for (const auto entry : faces)
+        expected.push_back(faceText(entry));
+    for (const auto entry : edges)
+        expected.push_back(edgeText(entry));
+    for (const auto entry : merger.GlobalFaces())
+        found.push_back(faceText(entry));
+    for (const auto entry : merger.GlobalEdges())
+        found.push_back(edgeText(entry));
+    EXPECT_EQ(found, expected);
 }
 
 // A local brick on [0,1]³ and a global brick shifted onto it by `overlap`
