@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Assert.h"
 #include "base/Pair.h"
+#include "base/Prefetch.h"
 #include "base/String.h"
 
 #include <cstdint>
@@ -105,6 +106,9 @@ public:
     const V* Find(const K& key) const;
     /// Whether the key is present.
     bool Contains(const K& key) const { return FindNode(key) != nullptr; }
+    /// Asks for the key's bucket ahead of a look-up or an Add, so that on a
+    /// large table the miss overlaps other work; the table does not change.
+    void Prefetch(const K& key) const { PrefetchLine(&buckets[IndexOf(key)]); }
     /// The value of a key that must be present; throws LookupError otherwise.
     V& Get(const K& key, const SourceLocation& where = SourceLocation::current());
     const V& Get(const K& key, const SourceLocation& where = SourceLocation::current()) const;
@@ -121,6 +125,14 @@ public:
     int BucketCount() const { return bucketCount; }
     /// The bucket a key falls into at the present size.
     int BucketOf(const K& key) const;
+
+    /// Calls visit(key, value) for every entry in iteration order and, a few
+    /// buckets earlier, ahead(key, value) for the same entry, while asking for
+    /// the chains further on: on a large table the walk's cache misses, and
+    /// those of what `ahead` asks for, overlap instead of following one
+    /// another. Neither call may add or remove entries of this table.
+    template <class Ahead, class Visit>
+    void WalkAhead(Ahead&& ahead, Visit&& visit) const;
 
     /// One entry as iteration hands it out.
     template <class Value>
@@ -185,6 +197,21 @@ private:
     static constexpr int InlineBuckets = 4;
 
     const Node* const* ConstBuckets() const { return buckets; }
+    /// Buckets between the steps of a walk that asks for chains ahead.
+    static constexpr int WalkStep = 16;
+    /// Asks for the head of chain `head` and the second entry of chain
+    /// `second` (whose head was asked for a step before), when there are any.
+    static void PrefetchChains(Node* const* table, int count, int head, int second)
+    {
+        if (head < count && table[head]) {
+            PrefetchLine(table[head]);
+            PrefetchLine(&table[head]->next);
+        }
+        if (second < count && table[second] && table[second]->next) {
+            PrefetchLine(table[second]->next);
+            PrefetchLine(&table[second]->next->next);
+        }
+    }
     int IndexOf(const K& key) const
     {
         const std::uint32_t product =
@@ -470,6 +497,29 @@ void Dict<K, V>::AddEntry(const K& key, Value&& value)
 }
 
 template <class K, class V>
+template <class Ahead, class Visit>
+void Dict<K, V>::WalkAhead(Ahead&& ahead, Visit&& visit) const
+{
+    const auto aheadOfBucket = [&](int bucket) {
+        for (const Node* node = buckets[bucket]; node; node = node->next)
+            ahead(node->key, node->value);
+    };
+    for (int bucket = 0; bucket < 3 * WalkStep; ++bucket)
+        PrefetchChains(buckets, bucketCount, bucket, bucketCount);
+    for (int bucket = 0; bucket < 2 * WalkStep; ++bucket)
+        PrefetchChains(buckets, bucketCount, bucketCount, bucket);
+    for (int bucket = 0; bucket < WalkStep && bucket < bucketCount; ++bucket)
+        aheadOfBucket(bucket);
+    for (int bucket = 0; bucket < bucketCount; ++bucket) {
+        PrefetchChains(buckets, bucketCount, bucket + 3 * WalkStep, bucket + 2 * WalkStep);
+        if (bucket + WalkStep < bucketCount)
+            aheadOfBucket(bucket + WalkStep);
+        for (const Node* node = buckets[bucket]; node; node = node->next)
+            visit(node->key, node->value);
+    }
+}
+
+template <class K, class V>
 void Dict<K, V>::Grow()
 {
     const int oldCount = bucketCount;
@@ -480,6 +530,9 @@ void Dict<K, V>::Grow()
     shift -= 2;
     mask = mask * 4 + 3;
     for (int i = 0; i < oldCount; ++i) {
+        // The chains lie scattered over memory; asking for those a few
+        // buckets on lets their misses overlap.
+        PrefetchChains(oldBuckets, oldCount, i + 2 * WalkStep, i + WalkStep);
         Node* node = oldBuckets[i];
         while (node) {
             Node* next = node->next;

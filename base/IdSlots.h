@@ -15,7 +15,9 @@ namespace ZTools {
 /// from 0 up to a few times the number of slots (the ids of a deck nearly
 /// always are) are found by indexing an array; any other id (negative, or far
 /// above the rest) goes through a hash table, so a stray large id costs no
-/// memory. Slots are never given back.
+/// memory. An id held in the hash table moves into the array once the array
+/// reaches it, so that an id the array covers is answered by the array alone.
+/// Slots are never given back.
 class IdSlots {
 public:
     static constexpr int kNone = -1;
@@ -23,11 +25,8 @@ public:
     /// The slot of an id, or kNone.
     int Find(int id) const
     {
-        if (id >= 0 && static_cast<std::size_t>(id) < dense_.size()) {
-            const int slot = dense_[static_cast<std::size_t>(id)];
-            if (slot != kNone || sparse_.Count() == 0)
-                return slot;
-        }
+        if (id >= 0 && static_cast<std::size_t>(id) < dense_.size())
+            return dense_[static_cast<std::size_t>(id)];
         if (sparse_.Count() == 0)
             return kNone;
         const int* slot = sparse_.Find(id);
@@ -45,10 +44,12 @@ public:
         const std::int64_t reach = 4 * static_cast<std::int64_t>(count_) + 4096;
         if (id >= 0 && id < reach) {
             const std::size_t at = static_cast<std::size_t>(id);
-            if (at >= dense_.size())
+            if (at >= dense_.size()) {
                 dense_.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * dense_.size(),
                                                                                   static_cast<std::size_t>(reach))),
                               kNone);
+                MoveReachedIds();
+            }
             dense_[at] = slot;
         } else {
             sparse_.Set(id, slot);
@@ -60,6 +61,23 @@ public:
     int Count() const { return count_; }
 
 private:
+    // Ids met while the array was short of them: on a walk in hash order the
+    // first ids are scattered over the whole range, and without the move
+    // every id of the array not yet met would be looked for in the table too.
+    void MoveReachedIds()
+    {
+        if (sparse_.Count() == 0)
+            return;
+        Dict<int, int> rest;
+        for (const auto& entry : sparse_) {
+            if (entry.key >= 0 && static_cast<std::size_t>(entry.key) < dense_.size())
+                dense_[static_cast<std::size_t>(entry.key)] = entry.value;
+            else
+                rest.Add(entry.key, entry.value);
+        }
+        sparse_ = std::move(rest);
+    }
+
     std::vector<int> dense_;
     Dict<int, int> sparse_;
     int count_ = 0;

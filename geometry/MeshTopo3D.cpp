@@ -1,5 +1,7 @@
 #include "geometry/MeshTopo3D.h"
 
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -89,6 +91,17 @@ bool MeshTopo3D::AddHex(int element, const int corners[8])
     return AddElement(ElemTopology::Hexahedron(), element, corners);
 }
 
+void MeshTopo3D::Prefetch(int cornerCount, const int* corners) const
+{
+    for (int c = 0; c < cornerCount; ++c) {
+        const int slot = nodeSlots_.Find(corners[c]);
+        if (slot == IdSlots::kNone)
+            continue;
+        PrefetchLine(&facesAtNode_[static_cast<std::size_t>(slot)]);
+        PrefetchLine(&edgesAtNode_[static_cast<std::size_t>(slot)]);
+    }
+}
+
 bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
     {
@@ -96,30 +109,53 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         // lie far apart in memory: asking for all of them before the look-ups
         // lets the misses overlap instead of following one another.
         const int cornerCount = table.CornerCount();
-        int slots[8];
+        Prefetch(cornerCount, corners);
         for (int c = 0; c < cornerCount; ++c) {
-            slots[c] = nodeSlots_.Find(corners[c]);
-            if (slots[c] != IdSlots::kNone) {
-                __builtin_prefetch(&facesAtNode_[static_cast<std::size_t>(slots[c])]);
-                __builtin_prefetch(&edgesAtNode_[static_cast<std::size_t>(slots[c])]);
-            }
-        }
-        for (int c = 0; c < cornerCount; ++c) {
-            if (slots[c] == IdSlots::kNone)
+            const int slot = nodeSlots_.Find(corners[c]);
+            if (slot == IdSlots::kNone)
                 continue;
-            if (const int face = facesAtNode_[static_cast<std::size_t>(slots[c])]; face != 0)
-                __builtin_prefetch(&SlotOf(face));
-            if (const int edge = edgesAtNode_[static_cast<std::size_t>(slots[c])]; edge >= 0)
-                __builtin_prefetch(&edges_[static_cast<std::size_t>(edge)]);
+            if (const int face = facesAtNode_[static_cast<std::size_t>(slot)]; face != 0)
+                PrefetchLine(&SlotOf(face));
+            if (const int edge = edgesAtNode_[static_cast<std::size_t>(slot)]; edge >= 0)
+                PrefetchLine(&edges_[static_cast<std::size_t>(edge)]);
         }
     }
+    // The faces are looked up first, all together, so that their misses
+    // overlap, and the table entries the changes below touch are asked for;
+    // the changes then follow in the order of the faces.
+    int rotatedFaces[6][4];
+    int counts[6];
+    FaceKey keys[6];
+    int knownFaces[6];
+    int newFaces = 0;
+    for (int j = 0; j < table.faceCount; ++j) {
+        int* rotated = rotatedFaces[j];
+        std::fill(rotated, rotated + 4, -1);
+        counts[j] = table.RotatedFaceCorners(j, corners, rotated);
+        keys[j] = FaceKey::Of(counts[j], rotated);
+        knownFaces[j] = FindKey(keys[j]);
+        if (knownFaces[j] != 0) {
+            exteriorFaces_.Prefetch(knownFaces[j]);
+            continue;
+        }
+        faces_.Prefetch(faceCounter_ + 1 + newFaces);
+        exteriorFaces_.Prefetch(faceCounter_ + 1 + newFaces);
+        ++newFaces;
+    }
+    elementFirstFace_.Prefetch(element);
     bool created[6] = {};
     int faceIds[6] = {};
     for (int j = 0; j < table.faceCount; ++j) {
-        int rotated[4] = {-1, -1, -1, -1};
-        const int count = table.RotatedFaceCorners(j, corners, rotated);
-        const FaceKey key = FaceKey::Of(count, rotated);
-        const int known = FindKey(key);
+        const int* rotated = rotatedFaces[j];
+        const int count = counts[j];
+        const FaceKey& key = keys[j];
+        // A degenerate element may repeat a face: the repeat finds the face
+        // entered for it a moment ago.
+        int known = knownFaces[j];
+        for (int i = 0; i < j && known == 0; ++i) {
+            if (keys[i] == key)
+                known = FindKey(key);
+        }
         if (known != 0) {
             const int face = known;
             FaceRec* record = &SlotOf(face).record;

@@ -102,6 +102,9 @@ public:
     bool AddWedge(int element, const int corners[6]);
     /// Adds a hexahedron (0, 1, 3, 2 round one face, 4, 5, 7, 6 round the opposite one).
     bool AddHex(int element, const int corners[8]);
+    /// Asks for what adding an element on these corners looks up first, a
+    /// few elements ahead of adding it; the topology does not change.
+    void Prefetch(int cornerCount, const int* corners) const;
     /// Takes an element out again; faces left without elements are deleted.
     /// Throws when the element is not held or is on neither side of one of its faces.
     void RemoveElement(int element, const int* corners);

@@ -184,6 +184,47 @@ TEST(Dict, AddOfNewKeysKeepsTheOrderOfSet)
     }
 }
 
+TEST(Dict, WalkAheadVisitsInIterationOrderEachAskedBeforeItsTurn)
+{
+    // From the inline buckets to several growths, with removals leaving gaps,
+    // and a multi-key table whose repeated keys share chains.
+    for (const bool multi : {false, true}) {
+        for (const int size : {0, 3, 40, 5000}) {
+            SCOPED_TRACE(testing::Message() << (multi ? "multi-key, " : "") << size << " keys");
+            Dict<int, int> dict(multi);
+            for (int k = 0; k < size; ++k) {
+                const int key = (k * 7919) % 10007 - 300;
+                dict.Set(key, k);
+                if (multi && k % 5 == 0)
+                    dict.Set(key, -k);
+                if (k % 9 == 4)
+                    dict.Remove(key);
+            }
+            std::vector<std::pair<int, int>> iterated;
+            for (const auto& entry : dict)
+                iterated.push_back({entry.key, entry.value});
+            std::vector<std::pair<int, int>> asked;
+            std::vector<std::pair<int, int>> visited;
+            bool askedFirst = true;
+            bool everAhead = false;
+            dict.WalkAhead([&](int key, int value) { asked.push_back({key, value}); },
+                           [&](int key, int value) {
+                               visited.push_back({key, value});
+                               askedFirst = askedFirst && asked.size() >= visited.size()
+                                            && asked[visited.size() - 1] == visited.back();
+                               everAhead = everAhead || asked.size() > visited.size();
+                           });
+            EXPECT_EQ(visited, iterated);
+            EXPECT_EQ(asked, iterated);
+            EXPECT_TRUE(askedFirst);
+            // The point of the walk: entries are asked for before earlier ones are visited.
+            if (size >= 40) {
+                EXPECT_TRUE(everAhead);
+            }
+        }
+    }
+}
+
 TEST(Dict, MultiKeyReachesNewestFirst)
 {
     Dict<int, int> dict(true);

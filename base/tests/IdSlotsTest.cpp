@@ -24,6 +24,7 @@ TEST(IdSlots, SlotsInOrderOfFirstMeetingWhateverTheId)
         {"negative and extreme", {-1, INT_MIN, INT_MAX, 0, -5}},
         {"far, then the array grows past it", {20000, 1, 2, 3}},
         {"mixed", {5, 2000000000, -7, 6, 4096, 50000, 8}},
+        {"scattered before the array reaches them", {90000, 3, 30500, 5, 85000, 1, 29999}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,6 +41,9 @@ TEST(IdSlots, SlotsInOrderOfFirstMeetingWhateverTheId)
             EXPECT_EQ(slots.FindOrAdd(c.ids[k]), static_cast<int>(k));
         }
         EXPECT_EQ(slots.Find(-123456), IdSlots::kNone);
+        // Ids never met, beside ones the array took over, have no slot.
+        for (const int absent : {30001, 30499, 30501, 84999, 89999})
+            EXPECT_EQ(slots.Find(absent), IdSlots::kNone) << absent;
         EXPECT_EQ(slots.Count(), 30000 + static_cast<int>(c.ids.size()) - [&] {
             int small = 0;
             for (const int id : c.ids)

@@ -1,12 +1,13 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/Assert.h"
-#include "base/IdSlots.h"
+#include "base/Prefetch.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -145,15 +146,21 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 }
 
 /// The mid-side node of every edge, listed at the edge's smaller end: the
-/// element loop asks for a dozen edges per element, and these arrays answer
-/// without the edge table's hashing, whose cost per look-up grows with the
-/// table. The edge table stays the record (its order is the order the passes
-/// after the loop walk); each edge the loop adds goes to both.
+/// element loop asks for a dozen edges per element, and the edge table's
+/// chains lie scattered over memory. Each node id of the dense range owns one
+/// cache line holding its first edges, so that a look-up is one line, which
+/// can be asked for ahead from the id alone; the rest of a node's edges chain
+/// on from there. Ids outside the range are answered by the edge table. The
+/// edge table stays the record (its order is the order the passes after the
+/// loop walk); each edge the loop adds goes to both.
 class EdgeMidsideIndex {
 public:
-    explicit EdgeMidsideIndex(const Dict<UPair<int>, int>& table)
+    EdgeMidsideIndex(const Dict<UPair<int>, int>& table, int nodeCount) : table(table)
     {
-        entries.reserve(static_cast<std::size_t>(table.Count()));
+        // Node ids of a mesh nearly always run from about 0 to about the
+        // node count; a stray large id costs no memory.
+        limit = 4 * static_cast<std::int64_t>(std::max(nodeCount, table.Count())) + 4096;
+        lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
         for (const auto& entry : table)
             Add(entry.key.first, entry.key.second, entry.value);
     }
@@ -161,11 +168,23 @@ public:
     /// The mid-side node of the edge (lo <= hi), when known.
     bool Find(int lo, int hi, int& mid) const
     {
-        const int slot = slots.Find(lo);
-        if (slot == ZTools::IdSlots::kNone)
+        if (!InRange(lo)) {
+            const int* known = table.Find(UPair<int>{lo, hi});
+            if (known)
+                mid = *known;
+            return known != nullptr;
+        }
+        if (static_cast<std::size_t>(lo) >= lines.size())
             return false;
-        for (int at = heads[static_cast<std::size_t>(slot)]; at >= 0;) {
-            const Entry& entry = entries[static_cast<std::size_t>(at)];
+        const Line& line = lines[static_cast<std::size_t>(lo)];
+        for (int k = 0; k < line.count && k < kInline; ++k) {
+            if (line.other[k] == hi) {
+                mid = line.mid[k];
+                return true;
+            }
+        }
+        for (int at = line.overflow; at >= 0;) {
+            const Entry& entry = overflow[static_cast<std::size_t>(at)];
             if (entry.other == hi) {
                 mid = entry.mid;
                 return true;
@@ -175,35 +194,142 @@ public:
         return false;
     }
 
-    /// Asks for the list heads of the given nodes ahead of their look-ups.
+    /// Asks for the lines of the given nodes ahead of their look-ups.
     void Prefetch(const int* nodes, int count) const
     {
         for (int k = 0; k < count; ++k) {
-            const int slot = slots.Find(nodes[k]);
-            if (slot != ZTools::IdSlots::kNone && static_cast<std::size_t>(slot) < heads.size())
-                __builtin_prefetch(&heads[static_cast<std::size_t>(slot)]);
+            if (nodes[k] >= 0 && static_cast<std::size_t>(nodes[k]) < lines.size())
+                ZTools::PrefetchLine(&lines[static_cast<std::size_t>(nodes[k])]);
         }
     }
 
+    /// Lists an edge the table holds (lo <= hi).
     void Add(int lo, int hi, int mid)
     {
-        const int slot = slots.FindOrAdd(lo);
-        if (static_cast<std::size_t>(slot) >= heads.size())
-            heads.resize(static_cast<std::size_t>(slot) + 1, -1);
-        int& head = heads[static_cast<std::size_t>(slot)];
-        entries.push_back(Entry{hi, mid, head});
-        head = static_cast<int>(entries.size()) - 1;
+        if (!InRange(lo))
+            return;
+        const std::size_t at = static_cast<std::size_t>(lo);
+        if (at >= lines.size())
+            lines.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * lines.size(),
+                                                                             static_cast<std::size_t>(limit))));
+        Line& line = lines[at];
+        if (line.count < kInline) {
+            line.other[line.count] = hi;
+            line.mid[line.count] = mid;
+            ++line.count;
+            return;
+        }
+        overflow.push_back(Entry{hi, mid, line.overflow});
+        line.overflow = static_cast<int>(overflow.size()) - 1;
     }
 
 private:
+    static constexpr int kInline = 7;
+    struct alignas(64) Line {
+        int count = 0;
+        int overflow = -1;
+        int other[kInline] = {};
+        int mid[kInline] = {};
+    };
     struct Entry {
         int other;
         int mid;
         int next;
     };
-    ZTools::IdSlots slots;
-    std::vector<int> heads;
-    std::vector<Entry> entries;
+
+    bool InRange(int id) const { return id >= 0 && id < limit; }
+
+    const Dict<UPair<int>, int>& table;
+    std::int64_t limit = 0;
+    std::vector<Line> lines;
+    std::vector<Entry> overflow;
+};
+
+/// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
+/// per id, and the positions of the nodes held when the pass starts, in an
+/// array by id, so that a look-up is one read where the table walks a chain
+/// scattered over memory. Ids outside the arrays' ranges go to the table
+/// itself, and every node placed goes to both, so the answers are the table's.
+class NodeTableMirror {
+public:
+    NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
+    {
+        // Ids run from about 0 to about the number of nodes, mid-side ones
+        // included; a stray large id costs no memory.
+        const std::int64_t positionLimit = 4 * static_cast<std::int64_t>(nodes.Count()) + 4096;
+        presenceLimit = 4 * (static_cast<std::int64_t>(nodes.Count()) + midsideCount) + 4096;
+        int highest = -1;
+        nodes.WalkAhead([](int, const Trivex&) {},
+                        [&](int id, const Trivex& position) {
+                            if (!InRange(id, positionLimit))
+                                return Mirror(id, position);
+                            highest = std::max(highest, id);
+                            const std::size_t at = static_cast<std::size_t>(id);
+                            if (at >= positions.size())
+                                positions.resize(std::max<std::size_t>(at + 1, 2 * positions.size()));
+                            Mirror(id, position);
+                        });
+        // Positions of the nodes placed later are not kept: the pass reads
+        // the positions of edge ends, which are nearly always older nodes.
+        positions.resize(static_cast<std::size_t>(highest + 1));
+    }
+
+    bool Contains(int id) const
+    {
+        if (!InRange(id, presenceLimit))
+            return nodes.Contains(id);
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        return word < present.size() && (present[word] >> (id & 63) & 1) != 0;
+    }
+
+    /// The position of a held node, or null.
+    const Trivex* Find(int id) const
+    {
+        if (!InRange(id, presenceLimit))
+            return nodes.Find(id);
+        if (!Contains(id))
+            return nullptr;
+        if (static_cast<std::size_t>(id) >= positions.size())
+            return nodes.Find(id);
+        return &positions[static_cast<std::size_t>(id)];
+    }
+
+    /// Enters a node that is not held yet.
+    void Add(int id, const Trivex& position)
+    {
+        nodes.Add(id, position);
+        Mirror(id, position);
+    }
+
+    /// Asks for what Find(id) reads ahead of its turn.
+    void PrefetchPosition(int id) const
+    {
+        if (id >= 0 && static_cast<std::size_t>(id) < positions.size())
+            ZTools::PrefetchLine(&positions[static_cast<std::size_t>(id)]);
+    }
+
+    /// Asks for what Add(id) reads in the table ahead of its turn.
+    void PrefetchEntry(int id) const { nodes.Prefetch(id); }
+
+private:
+    static bool InRange(int id, std::int64_t limit) { return id >= 0 && id < limit; }
+
+    void Mirror(int id, const Trivex& position)
+    {
+        if (!InRange(id, presenceLimit))
+            return;
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        if (word >= present.size())
+            present.resize(std::max<std::size_t>(word + 1, 2 * present.size()), 0);
+        present[word] |= std::uint64_t{1} << (id & 63);
+        if (static_cast<std::size_t>(id) < positions.size())
+            positions[static_cast<std::size_t>(id)] = position;
+    }
+
+    Dict<int, Trivex>& nodes;
+    std::int64_t presenceLimit = 0;
+    std::vector<std::uint64_t> present;
+    std::vector<Trivex> positions;
 };
 
 } // namespace
@@ -292,33 +418,25 @@ void CrackRegion3D::ResolveSideFlags()
 
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
-    EdgeMidsideIndex midsides(EdgeMidsides);
+    EdgeMidsideIndex midsides(EdgeMidsides, Output.Nodes.Count());
     // Each element id comes once, so into an empty table every entry is new.
     const bool quadraticEmpty = QuadraticElems.Count() == 0;
-    // The table's order scatters the elements over memory: one walk eight
-    // entries ahead asks for the element, one four ahead for its corners'
-    // edge lists, each before its turn.
-    auto far = Output.LinearElems.begin();
-    auto near = Output.LinearElems.begin();
-    const auto end = Output.LinearElems.end();
-    for (int k = 0; k < 8 && far != end; ++k) {
-        ++far;
-        if (k < 4)
-            ++near;
-    }
-    for (const auto& entry : Output.LinearElems) {
-        if (far != end) {
-            const char* next = reinterpret_cast<const char*>(&(*far).value);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + sizeof(LinearElem) - 1);
-            ++far;
+    // The table's order scatters the elements over memory: the walk asks for
+    // each element's corner lines and its place in QuadraticElems a few
+    // entries before its turn.
+    const auto askAhead = [&](int, const LinearElem& soon) {
+        midsides.Prefetch(soon.nodes, soon.cornerCount);
+        QuadraticElems.Prefetch(soon.id);
+        // Where a new edge would enter the edge table.
+        const ElemClass& quadratic = *ClassesOfCorners(soon.cornerCount).quadratic;
+        for (int e = 0; e < quadratic.EdgeCount(); ++e) {
+            const int* edge = quadratic.EdgeNodes(e);
+            const int a = soon.nodes[edge[0]], b = soon.nodes[edge[1]];
+            if (a != b)
+                EdgeMidsides.Prefetch(ZTools::SortedPair(a, b));
         }
-        if (near != end) {
-            const LinearElem& soon = (*near).value;
-            midsides.Prefetch(soon.nodes, soon.cornerCount);
-            ++near;
-        }
-        const LinearElem& elem = entry.value;
+    };
+    const auto complete = [&](int, const LinearElem& elem) {
         const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
         const ElemClass& linear = *classes.linear;
         const ElemClass& quadratic = *classes.quadratic;
@@ -391,12 +509,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             QuadraticElems.Add(elem.id, {std::move(nodes), elem.material});
         else
             QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
-    }
+    };
+    Output.LinearElems.WalkAhead(askAhead, complete);
 
-    for (const auto& entry : EdgeMidsides) {
-        if (!Output.Nodes.Contains(entry.value))
-            PlaceMidside(entry.key.first, entry.key.second, entry.value);
-    }
+    PlaceNewMidsides();
     if (!IsSymmetry)
         PairCrackMidsides(faces);
     AddFrontMidsides();
@@ -418,16 +534,23 @@ int CrackRegion3D::MidsideNode(int a, int b, bool place)
 
 void CrackRegion3D::PlaceMidside(int a, int b, int c)
 {
+    Trivex position;
+    if (MidsidePosition(a, b, c, Output.Nodes.Find(a), Output.Nodes.Find(b), position))
+        Output.Nodes.Set(c, position);
+}
+
+bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, const Trivex* second,
+                                    Trivex& position) const
+{
     if (NodeFlags.Contains(c)) {
-        if (const Trivex* position = RegionNodes.Find(c))
-            Output.Nodes.Set(c, *position);
-        return;
+        const Trivex* given = RegionNodes.Find(c);
+        if (given)
+            position = *given;
+        return given != nullptr;
     }
-    const Trivex* first = Output.Nodes.Find(a);
-    const Trivex* second = Output.Nodes.Find(b);
     if (!first || !second)
-        return;
-    Trivex position = (*first + *second) * 0.5;
+        return false;
+    position = (*first + *second) * 0.5;
     const bool frontA = Output.FrontNodes.Contains(a);
     const bool frontB = Output.FrontNodes.Contains(b);
     if (Template.UseTemplates && Template.UseQrtrPoints && frontA != frontB) {
@@ -435,7 +558,29 @@ void CrackRegion3D::PlaceMidside(int a, int b, int c)
         // elements their square-root strain field.
         position = frontA ? (*first * 3.0 + *second) * 0.25 : (*second * 3.0 + *first) * 0.25;
     }
-    Output.Nodes.Set(c, position);
+    return true;
+}
+
+void CrackRegion3D::PlaceNewMidsides()
+{
+    NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
+    // The edge table's order scatters its entries over memory: the walk asks
+    // for what placing an entry reads a few entries before its turn.
+    const auto askAhead = [&](const UPair<int>& edge, int mid) {
+        nodes.PrefetchEntry(mid);
+        nodes.PrefetchPosition(edge.first);
+        nodes.PrefetchPosition(edge.second);
+        NodeFlags.Prefetch(mid);
+    };
+    const auto place = [&](const UPair<int>& edge, int mid) {
+        if (nodes.Contains(mid))
+            return;
+        // As PlaceMidside, with the node table's look-ups through the mirror.
+        Trivex position;
+        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
+            nodes.Add(mid, position);
+    };
+    EdgeMidsides.WalkAhead(askAhead, place);
 }
 
 void CrackRegion3D::PairCrackMidsides(const CrackFaceTables& faces)

@@ -17,24 +17,21 @@ constexpr double kPoorQuadQuality = 0.3;
 // Facets of the region boundary are flat triangles of this kind.
 constexpr int kRegionFacetKind = 1;
 
+// Corner counts of the element shapes, by ElemShape.
+constexpr int kShapeCorners[] = {4, 5, 6, 8};
+
 } // namespace
 
 void CrackRegion3D::FillMeshTopology()
 {
-    // The table's order scatters the elements over memory; a second walk a
-    // few entries ahead asks for each element before its turn.
-    constexpr int kAhead = 8;
-    auto ahead = RegionElems.begin();
-    for (int k = 0; k < kAhead && ahead != RegionElems.end(); ++k)
-        ++ahead;
-    for (const auto& entry : RegionElems) {
-        if (ahead != RegionElems.end()) {
-            const char* next = reinterpret_cast<const char*>(&(*ahead).value);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + sizeof(RegionElem) - 1);
-            ++ahead;
-        }
-        const RegionElem& element = entry.value;
+    // The table's order scatters the elements over memory: the walk asks for
+    // each element, and for the topology's lists at its corners, a few
+    // entries before its turn.
+    const auto askAhead = [this](int, const RegionElem& soon) {
+        if (soon.shape >= Tetrahedron && soon.shape <= Hexahedron)
+            MeshTopology.Prefetch(kShapeCorners[soon.shape], soon.nodes);
+    };
+    const auto add = [this](int, const RegionElem& element) {
         switch (element.shape) {
         case Tetrahedron: MeshTopology.AddTet(element.id, element.nodes); break;
         case Pyramid: MeshTopology.AddPyramid(element.id, element.nodes); break;
@@ -42,7 +39,8 @@ void CrackRegion3D::FillMeshTopology()
         case Hexahedron: MeshTopology.AddHex(element.id, element.nodes); break;
         default: break;
         }
-    }
+    };
+    RegionElems.WalkAhead(askAhead, add);
 }
 
 void CrackRegion3D::BuildRegionSurface(Dict<int, UPair<int>>& faceCodes, Flaw& flaw, int inclusionMaterial)

@@ -1,6 +1,7 @@
 #include "mesher/frontend/FindMeshBound.h"
 
 #include "base/Assert.h"
+#include "base/Prefetch.h"
 
 #include <algorithm>
 
@@ -184,10 +185,47 @@ void FindMeshBound::SplitRegions()
 
 void FindMeshBound::FindBoundary()
 {
+    // The members' order scatters their records over memory: each stage of
+    // the look-ahead loads what the next one reads, a few elements earlier.
+    constexpr std::size_t kSlotAhead = 16, kListAhead = 10, kFacesAhead = 6, kOwnersAhead = 2;
+    std::vector<int> members;
+    std::vector<int> slots;
     for (int index = 0; index < regionCount; ++index) {
-        for (const auto& member : regionElements.Get(index)) {
-            const int element = member.key;
-            const int slot = elementSlots.Find(element);
+        members.clear();
+        regionElements.Get(index).WalkAhead([](int, int) {}, [&](int element, int) { members.push_back(element); });
+        slots.resize(members.size());
+        for (std::size_t k = 0; k < members.size(); ++k)
+            slots[k] = elementSlots.Find(members[k]);
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            if (k + kSlotAhead < members.size()) {
+                const std::size_t soon = static_cast<std::size_t>(slots[k + kSlotAhead]);
+                ZTools::PrefetchLine(&elementRegion[soon]);
+                ZTools::PrefetchLine(&elementFaceStart[soon]);
+                ZTools::PrefetchLine(&elementFaceCount[soon]);
+            }
+            if (k + kListAhead < members.size()) {
+                const std::size_t soon = static_cast<std::size_t>(slots[k + kListAhead]);
+                if (elementFaceCount[soon] > 0)
+                    ZTools::PrefetchLine(&elementFaceList[static_cast<std::size_t>(elementFaceStart[soon])]);
+            }
+            if (k + kFacesAhead < members.size()) {
+                int count = 0;
+                const int* faceIndices = FacesOfSlot(slots[k + kFacesAhead], count);
+                for (int f = 0; f < count; ++f)
+                    ZTools::PrefetchLine(&faces[static_cast<std::size_t>(faceIndices[f])]);
+            }
+            if (k + kOwnersAhead < members.size()) {
+                int count = 0;
+                const int* faceIndices = FacesOfSlot(slots[k + kOwnersAhead], count);
+                for (int f = 0; f < count; ++f) {
+                    const int other = OtherOwner(faces[static_cast<std::size_t>(faceIndices[f])], members[k + kOwnersAhead]);
+                    const int otherSlot = other >= 0 ? elementSlots.Find(other) : ZTools::IdSlots::kNone;
+                    if (otherSlot != ZTools::IdSlots::kNone)
+                        ZTools::PrefetchLine(&elementRegion[static_cast<std::size_t>(otherSlot)]);
+                }
+            }
+            const int element = members[k];
+            const int slot = slots[k];
             const int region = elementRegion[static_cast<std::size_t>(slot)];
             int count = 0;
             const int* faceIndices = FacesOfSlot(slot, count);

@@ -119,6 +119,104 @@ TEST(RegionCompletion, MidsideNodesAreSharedAndPlaced)
     }
 }
 
+// The hand-back finds mid-side nodes and node positions through arrays by id
+// where the ids are dense and through the tables elsewhere. Whatever the
+// numbering, the tables it leaves are those of the plain rule, entry for
+// entry in the same order: each edge takes the next id when the walk of the
+// elements first meets it, and each mid-side node the table lacks goes in at
+// its edge's midpoint, in the order of the edge table.
+TEST(RegionCompletion, MidsideTablesFollowThePlainRuleWhateverTheNumbering)
+{
+    struct Numbering {
+        const char* name;
+        int (*map)(int);
+        bool midsidesOverNodes; // mid-side ids start at 1, among the node ids
+    };
+    const Numbering numberings[] = {
+        {"dense", [](int id) { return id; }, false},
+        {"mid-side ids over the node ids", [](int id) { return id; }, true},
+        {"past the dense range", [](int id) { return id + 100000; }, false},
+        {"negative and huge", [](int id) { return id < 100 ? id * 1000 - 300000 : 2000000000 - (300 - id) * 7; },
+         false},
+        {"sparse", [](int id) { return id * 3000000; }, false},
+        {"half dense, half huge", [](int id) { return id % 2 ? id : 1500000000 + id; }, false},
+    };
+    // A 5 x 5 x 5 block of bricks on nodes 1 + i + 6j + 36k.
+    constexpr int n = 5;
+    const auto node = [](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    const ZTools::ElemClass& brick = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemBrick20);
+    for (const Numbering& numbering : numberings) {
+        SCOPED_TRACE(numbering.name);
+        CrackRegion3D region;
+        int highest = 0;
+        for (int k = 0; k <= n; ++k)
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    const int id = numbering.map(node(i, j, k));
+                    AddNode(region, id, Trivex(i, j * 2.0, k * 3.0));
+                    highest = std::max(highest, id);
+                }
+        int elementId = 1;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    CrackRegion3D::LinearElem elem;
+                    elem.id = elementId++;
+                    elem.cornerCount = 8;
+                    for (int c = 0; c < 8; ++c)
+                        elem.nodes[c] = numbering.map(node(i + ((c >> 2) & 1), j + ((c >> 1) & 1), k + (c & 1)));
+                    region.Output.LinearElems.Set(elem.id, elem);
+                }
+        region.NextMidsideId = numbering.midsidesOverNodes ? 1 : highest + 1;
+        // An edge the table knows already, with a mid-side node to be placed.
+        const UPair<int> known = ZTools::SortedPair(numbering.map(node(0, 0, 0)), numbering.map(node(1, 0, 0)));
+        region.EdgeMidsides.Set(known, region.NextMidsideId + 5000);
+
+        // The plain rule, on copies of the tables.
+        ZTools::Dict<UPair<int>, int> midsides = region.EdgeMidsides;
+        ZTools::Dict<int, Trivex> nodes = region.Output.Nodes;
+        int next = region.NextMidsideId;
+        ZTools::Dict<int, std::vector<int>> elements;
+        for (const auto& entry : region.Output.LinearElems) {
+            std::vector<int> list(entry.value.nodes, entry.value.nodes + 8);
+            list.resize(20, -1);
+            for (int e = 0; e < brick.EdgeCount(); ++e) {
+                const int* edge = brick.EdgeNodes(e);
+                const UPair<int> key = ZTools::SortedPair(list[edge[0]], list[edge[1]]);
+                if (!midsides.Contains(key))
+                    midsides.Set(key, next++);
+                list[edge[2]] = midsides.Get(key);
+            }
+            elements.Set(entry.key, list);
+        }
+        for (const auto& entry : midsides) {
+            if (!nodes.Contains(entry.value))
+                nodes.Set(entry.value, (nodes.Get(entry.key.first) + nodes.Get(entry.key.second)) * 0.5);
+        }
+
+        region.CompleteOutput();
+        std::vector<std::pair<int, std::vector<int>>> expectedElements, handedBack;
+        for (const auto& entry : elements)
+            expectedElements.push_back({entry.key, entry.value});
+        for (const auto& entry : region.QuadraticElems)
+            handedBack.push_back({entry.key, Vector(entry.value.first)});
+        EXPECT_EQ(handedBack, expectedElements);
+        EXPECT_EQ(region.NextMidsideId, next);
+        std::vector<std::pair<UPair<int>, int>> expectedEdges, edges;
+        for (const auto& entry : midsides)
+            expectedEdges.push_back({entry.key, entry.value});
+        for (const auto& entry : region.EdgeMidsides)
+            edges.push_back({entry.key, entry.value});
+        EXPECT_EQ(edges, expectedEdges);
+        std::vector<std::pair<int, Trivex>> expectedNodes, placed;
+        for (const auto& entry : nodes)
+            expectedNodes.push_back({entry.key, entry.value});
+        for (const auto& entry : region.Output.Nodes)
+            placed.push_back({entry.key, entry.value});
+        EXPECT_EQ(placed, expectedNodes);
+    }
+}
+
 TEST(RegionCompletion, CollapsedEdgeTakesItsNodeAsMidside)
 {
     // A wedge whose edge from corner 0 to corner 3 is collapsed onto node 1.
