@@ -1,3 +1,4 @@
+#include "base/IdLists.h"
 #include "base/IdSlots.h"
 
 #include "base/ExceptBase.h"
@@ -90,4 +91,36 @@ TEST(IdTable, AnswersAsADictWouldAndKeepsValuesInPlace)
     EXPECT_EQ(table.Count(), 0);
     EXPECT_FALSE(table.Contains(1));
     EXPECT_TRUE(copy.Contains(19999));
+}
+
+// Lists are found by id whatever the id, keep their values in the order
+// appended, and the ids come back in the order their lists were started.
+TEST(IdLists, ListsByIdAndIdsInOrderStarted)
+{
+    struct Step {
+        int id;
+        int value;
+        bool unique;
+    };
+    const std::vector<Step> steps = {{5, 1, false},       {-3, 2, false}, {5, 3, true},  {5, 1, true},
+                                     {INT_MAX, 4, false}, {0, 5, true},   {-3, 2, false}, {0, 5, true}};
+    ZTools::IdLists lists;
+    for (const Step& step : steps) {
+        if (step.unique)
+            lists.AppendUnique(step.id, step.value);
+        else
+            lists.Append(step.id, step.value);
+    }
+    EXPECT_EQ(std::vector<int>(lists.Ids().begin(), lists.Ids().end()), (std::vector<int>{5, -3, INT_MAX, 0}));
+    struct Case {
+        int id;
+        std::vector<int> values;
+    };
+    const Case cases[] = {{5, {1, 3}}, {-3, {2, 2}}, {INT_MAX, {4}}, {0, {5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ZTools::List<int>& list = lists.Get(c.id);
+        EXPECT_EQ(std::vector<int>(list.begin(), list.end()), c.values);
+    }
+    EXPECT_THROW(lists.Get(7), ZTools::LookupError);
 }

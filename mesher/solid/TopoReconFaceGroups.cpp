@@ -123,11 +123,8 @@ void TopoRecon::BuildEdgeFacetTable()
 {
     for (const Group* group = faceGroupList.head; group; group = group->next) {
         for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                ListAt(edgeFacets, FacetEdgeId(loop[i], loop[(i + 1) % n])).AppendUnique(entry.key);
-            }
+            for (const int edge : FacetSides(entry.key))
+                ListAt(edgeFacets, edge).AppendUnique(entry.key);
         }
     }
 }
@@ -142,10 +139,8 @@ void TopoRecon::FindContiguousFaceGroups()
             const int facet = work[next];
             if (!reach(facet))
                 continue;
-            const List<int>& loop = facetLoops.Get(facet);
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const List<int>* neighbours = edgeFacets.Find(FacetEdgeId(loop[i], loop[(i + 1) % n]));
+            for (const int edge : FacetSides(facet)) {
+                const List<int>* neighbours = edgeFacets.Find(edge);
                 if (!neighbours)
                     continue;
                 for (int other : *neighbours) {
@@ -220,6 +215,7 @@ void TopoRecon::OrientFaceGroups()
             if (regions.first == reference.first)
                 continue;
             facetLoops.Get(entry.key).Reverse();
+            facetSides.Remove(entry.key);
             entry.value = 1 - entry.value;
             regions = reference;
             reversedFacets.Append(entry.key);
