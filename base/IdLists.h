@@ -20,6 +20,8 @@ public:
     {
         return lists_.Get(id, where);
     }
+    /// The list of an id, or null when it has none.
+    const List<int>* Find(int id) const { return lists_.Find(id); }
     /// The ids in the order their lists were started.
     const List<int>& Ids() const { return ids_; }
 

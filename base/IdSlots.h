@@ -15,7 +15,11 @@ namespace ZTools {
 /// from 0 up to a few times the number of slots (the ids of a deck nearly
 /// always are) are found by indexing an array; any other id (negative, or far
 /// above the rest) goes through a hash table, so a stray large id costs no
-/// memory. Slots are never given back.
+/// memory. An id that was far above the rest when met moves into the array
+/// once the array has doubled past it (ids met in a scattered order, as a
+/// Dict's walk hands them out, are far above the first few), so that few of
+/// the ids the array covers are asked of the hash table. Slots are never given
+/// back.
 class IdSlots {
 public:
     static constexpr int kNone = -1;
@@ -25,7 +29,7 @@ public:
     {
         if (id >= 0 && static_cast<std::size_t>(id) < dense_.size()) {
             const int slot = dense_[static_cast<std::size_t>(id)];
-            if (slot != kNone || sparse_.Count() == 0)
+            if (slot != kNone || static_cast<std::size_t>(id) < covered_ || sparse_.Count() == 0)
                 return slot;
         }
         if (sparse_.Count() == 0)
@@ -46,9 +50,8 @@ public:
         if (id >= 0 && id < reach) {
             const std::size_t at = static_cast<std::size_t>(id);
             if (at >= dense_.size())
-                dense_.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * dense_.size(),
-                                                                                  static_cast<std::size_t>(reach))),
-                              kNone);
+                GrowDense(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * dense_.size(),
+                                                                              static_cast<std::size_t>(reach))));
             dense_[at] = slot;
         } else {
             sparse_.Set(id, slot);
@@ -60,8 +63,33 @@ public:
     int Count() const { return count_; }
 
 private:
+    // Lengthens the array; each time it has doubled, the hashed ids it now
+    // covers move into it (a walk of the hash table per doubling, not per id).
+    void GrowDense(std::size_t size)
+    {
+        dense_.resize(size, kNone);
+        if (sparse_.Count() == 0) {
+            covered_ = size;
+            return;
+        }
+        if (size < 2 * covered_)
+            return;
+        std::vector<int> moving;
+        for (const auto entry : sparse_) {
+            if (entry.key >= 0 && static_cast<std::size_t>(entry.key) < size)
+                moving.push_back(entry.key);
+        }
+        for (const int id : moving) {
+            dense_[static_cast<std::size_t>(id)] = sparse_.Get(id);
+            sparse_.Remove(id);
+        }
+        covered_ = size;
+    }
+
     std::vector<int> dense_;
     Dict<int, int> sparse_;
+    // No id below this is in the hash table.
+    std::size_t covered_ = 0;
     int count_ = 0;
 };
 

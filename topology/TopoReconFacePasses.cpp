@@ -113,10 +113,15 @@ void TopoRecon3D::SplitFacesByConnectivity()
         const Group& face = *faces[g];
         if (face.Count() == 0)
             continue;
+        // Membership is asked of an array by id slot: the walk meets the facets in the
+        // order of the surface, which the face's hash order scatters.
+        IdTable<int> members;
+        for (const auto& entry : face)
+            members.Set(entry.key, 1);
         const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
-                    if (other != facet && face.Contains(other))
+                    if (other != facet && members.Contains(other))
                         push(other);
         });
         SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });

@@ -123,4 +123,28 @@ TEST(IdLists, ListsByIdAndIdsInOrderStarted)
         EXPECT_EQ(std::vector<int>(list.begin(), list.end()), c.values);
     }
     EXPECT_THROW(lists.Get(7), ZTools::LookupError);
+    EXPECT_EQ(lists.Find(7), nullptr);
+    EXPECT_EQ(lists.Find(INT_MAX), &lists.Get(INT_MAX));
+}
+
+// Ids met in a scattered order (as a Dict's walk hands them out) are mostly
+// far above the rest when met; each keeps its slot as the array grows to
+// reach it, and an id never met is not found, inside the array or beyond it.
+TEST(IdSlots, ScatteredIdsKeepTheirSlotsAsTheArrayReachesThem)
+{
+    constexpr int kRange = 20011;  // prime, so k * 7919 walks every id once
+    IdSlots slots;
+    std::vector<int> order;
+    for (int k = 0; k < kRange; ++k) {
+        const int id = static_cast<int>((static_cast<long long>(k) * 7919) % kRange);
+        if (id % 3 == 0)
+            continue;  // never met
+        EXPECT_EQ(slots.FindOrAdd(id), static_cast<int>(order.size()));
+        order.push_back(id);
+    }
+    for (std::size_t slot = 0; slot < order.size(); ++slot)
+        ASSERT_EQ(slots.Find(order[slot]), static_cast<int>(slot)) << order[slot];
+    for (const int id : {0, 3, 9999, 20010, kRange, 5 * kRange, -1})
+        EXPECT_EQ(slots.Find(id), IdSlots::kNone) << id;
+    EXPECT_EQ(slots.Count(), static_cast<int>(order.size()));
 }

@@ -382,8 +382,17 @@ void TopoRecon::RunPasses(bool recordCreases)
         FindSmoothFaceGroups();
         FindContiguousFaceGroups();
     }
-    FindMatedFaceGroups();
-    FindContiguousFaceGroups();
+    if (facetMates.Count() > 0) {
+        FindMatedFaceGroups();
+        FindContiguousFaceGroups();
+    } else {
+        // Without mates the groups are as the smooth pass (or, with the planar
+        // pass, a contiguity pass) left them: each is connected across the
+        // sides its facets share, since a smooth flood crosses only such sides
+        // and groups it skips came connected from the first contiguity pass.
+        // The contiguity pass would only take its empty splits' ids.
+        TakeContiguityIds();
+    }
     reversedFacets.Clear();
     OrientFaceGroups();
     BuildRegionTable();

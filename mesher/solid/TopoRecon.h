@@ -171,9 +171,11 @@ public:
 
     /// Splits face groups where the surface folds by more than the feature angle.
     void FindSmoothFaceGroups();
-    /// Fills result with every facet reached from start across the sides in smooth.
-    void FloodSmoothFacets(int start, const ZTools::IdLists& sideFacets,
-                           const ZTools::IdTable<bool>& smooth, ZTools::IdTable<bool>& result);
+    /// Facet -> the facets a flood continues into across the given sides of a
+    /// group (`sides` from GroupSideTable).
+    ZTools::IdLists SmoothNeighbours(const ZTools::IdLists& sides, const ZTools::List<int>& smoothSides);
+    /// Fills result with every facet reached from start through `neighbours`.
+    void FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result);
 
     /// Pulls flat clusters of facets out of their face groups.
     void FindPlanarFaceGroups();
@@ -216,6 +218,9 @@ private:
     ZTools::IdTable<ZTools::List<int>> facetSides;
 
     void RunEdgePasses();
+    /// What FindContiguousFaceGroups does to groups that are each connected:
+    /// every non-empty group's empty split takes the next group id.
+    void TakeContiguityIds();
     /// Removes later groups holding each group's first member (only the
     /// first such group when firstOnly).
     static void RemoveLaterHolders(GroupList& list, bool firstOnly);

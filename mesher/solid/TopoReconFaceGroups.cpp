@@ -132,7 +132,9 @@ void TopoRecon::BuildEdgeFacetTable()
 void TopoRecon::FindContiguousFaceGroups()
 {
     // The facets reached from `start` across sides the group's facets share.
-    const auto flood = [this](const Group& group, int start, auto&& reach) {
+    // Membership is asked of an array by id slot: the walk meets the facets in
+    // the order of the surface, which a Dict's hash order scatters.
+    const auto flood = [this](const ZTools::IdTable<bool>& members, int start, auto&& reach) {
         List<int> work;
         work.Append(start);
         for (int next = 0; next < work.Count(); ++next) {
@@ -144,7 +146,7 @@ void TopoRecon::FindContiguousFaceGroups()
                 if (!neighbours)
                     continue;
                 for (int other : *neighbours) {
-                    if (other != facet && group.members.Contains(other))
+                    if (other != facet && members.Contains(other))
                         work.Append(other);
                 }
             }
@@ -156,8 +158,11 @@ void TopoRecon::FindContiguousFaceGroups()
         // A connected group is reached whole from any facet and splits off
         // nothing (the empty split still takes its group id); only a group in
         // pieces needs the flags table, whose first facet starts the walk.
+        ZTools::IdTable<bool> members;
+        for (const auto entry : group->members)
+            members.Set(entry.key, true);
         ZTools::IdTable<bool> reached;
-        flood(*group, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
+        flood(members, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
         if (reached.Count() == group->members.Count()) {
             faceGroupList.Remove(faceGroupList.Append());
             continue;
@@ -165,7 +170,7 @@ void TopoRecon::FindContiguousFaceGroups()
         Dict<int, bool> flags;
         for (const auto entry : group->members)
             flags.Set(entry.key, false);
-        flood(*group, (*flags.begin()).key, [&flags](int facet) {
+        flood(members, (*flags.begin()).key, [&flags](int facet) {
             bool& seen = flags.Get(facet);
             const bool first = !seen;
             seen = true;
@@ -174,6 +179,15 @@ void TopoRecon::FindContiguousFaceGroups()
         Group* split = SplitOffUnflagged(faceGroupList, group, flags);
         if (split->members.Count() == 0)
             faceGroupList.Remove(split);
+    }
+    TraceFacet("FindContiguousFaceGroups");
+}
+
+void TopoRecon::TakeContiguityIds()
+{
+    for (Group* group = faceGroupList.head; group; group = group->next) {
+        if (group->members.Count() > 0)
+            faceGroupList.Remove(faceGroupList.Append());
     }
     TraceFacet("FindContiguousFaceGroups");
 }

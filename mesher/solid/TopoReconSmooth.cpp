@@ -109,8 +109,8 @@ void TopoRecon::FindSmoothFaceGroups()
             }
         }
 
-        ZTools::IdTable<bool> strictSet;
-        ZTools::IdTable<bool> relaxedSet;
+        List<int> strictSides;
+        List<int> relaxedSides;
         // A side between two facets whose bend decides whether it is crossed.
         struct Hinge {
             int edge;
@@ -135,8 +135,8 @@ void TopoRecon::FindSmoothFaceGroups()
                     ++mated;
                 }
                 if (mated == 4) {
-                    strictSet.Set(edge, true);
-                    relaxedSet.Set(edge, true);
+                    strictSides.Append(edge);
+                    relaxedSides.Append(edge);
                 }
                 continue;
             }
@@ -146,8 +146,8 @@ void TopoRecon::FindSmoothFaceGroups()
             const int w = ends.first;
             const int v = ends.second;
             if (retainedInner.Contains(w) || retainedInner.Contains(v)) {
-                strictSet.Set(edge, true);
-                relaxedSet.Set(edge, true);
+                strictSides.Append(edge);
+                relaxedSides.Append(edge);
                 continue;
             }
             if (BothFlagged(w, v, 2) || BothFlagged(w, v, 4))
@@ -176,10 +176,10 @@ void TopoRecon::FindSmoothFaceGroups()
             const double strict = flagged ? params.flaggedCos : params.featureCos;
             const double relaxed = flagged ? params.flaggedCos : params.relaxedCos;
             if (c < -strict) {
-                strictSet.Set(hinge.edge, true);
-                relaxedSet.Set(hinge.edge, true);
+                strictSides.Append(hinge.edge);
+                relaxedSides.Append(hinge.edge);
             } else if (c < -relaxed) {
-                relaxedSet.Set(hinge.edge, true);
+                relaxedSides.Append(hinge.edge);
             } else if (params.recordCreases) {
                 creaseEdges.Set(FacetEdgeId(hinge.w, hinge.v), 1);
             }
@@ -187,12 +187,12 @@ void TopoRecon::FindSmoothFaceGroups()
 
         const int first = FirstMember(*group);
         ZTools::IdTable<bool> reached;
-        FloodSmoothFacets(first, sides, relaxedSet, reached);
-        if (strictSet.Count() > 0) {
+        FloodSmoothFacets(first, SmoothNeighbours(sides, relaxedSides), reached);
+        if (strictSides.Count() > 0) {
             // A relaxed flood that leaks far beyond the strict one followed a
             // gentle bend too far: the strict threshold decides then.
             ZTools::IdTable<bool> strictReached;
-            FloodSmoothFacets(first, sides, strictSet, strictReached);
+            FloodSmoothFacets(first, SmoothNeighbours(sides, strictSides), strictReached);
             if (reached.Count() > strictReached.Count() + 10)
                 reached = std::move(strictReached);
         }
@@ -222,8 +222,42 @@ void TopoRecon::FindSmoothFaceGroups()
     TraceFacet("FindSmoothFaceGroups");
 }
 
-void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& sideFacets,
-                                  const ZTools::IdTable<bool>& smooth, ZTools::IdTable<bool>& result)
+ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
+{
+    ZTools::IdLists neighbours;
+    for (const int edge : smoothSides) {
+        const List<int>& facets = sides.Get(edge);
+        if (facets.Count() == 2) {
+            neighbours.Append(facets[0], facets[1]);
+            neighbours.Append(facets[1], facets[0]);
+            continue;
+        }
+        if (facets.Count() != 4)
+            continue;
+        // Across a crack seam a facet continues into the one that runs along
+        // the side the other way, not into its mate.
+        for (const int facet : facets) {
+            const int* mate = facetMates.Find(facet);
+            const List<int>& loop = facetLoops.Get(facet);
+            const List<int>& own = FacetSides(facet);
+            for (int i = 0; i < own.Count(); ++i) {
+                if (own[i] != edge)
+                    continue;
+                const int from = loop[i];
+                const int to = loop[(i + 1) % loop.Count()];
+                for (const int other : facets) {
+                    if (other == facet || (mate && other == *mate))
+                        continue;
+                    if (LoopHasStep(other, to, from))
+                        neighbours.Append(facet, other);
+                }
+            }
+        }
+    }
+    return neighbours;
+}
+
+void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result)
 {
     result.Clear();
     List<int> work;
@@ -232,29 +266,8 @@ void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& sideFacets,
         const int facet = work[next];
         if (!result.Set(facet, true))
             continue;
-        const List<int>& sides = FacetSides(facet);
-        for (int i = 0; i < sides.Count(); ++i) {
-            const int edge = sides[i];
-            if (!smooth.Contains(edge))
-                continue;
-            const List<int>& facets = sideFacets.Get(edge);
-            if (facets.Count() == 2) {
-                work.Append(facets[0] == facet ? facets[1] : facets[0]);
-            } else if (facets.Count() == 4) {
-                // Across a crack seam the facet continues into the one that
-                // runs along the side the other way, not into its mate.
-                const List<int>& loop = facetLoops.Get(facet);
-                const int from = loop[i];
-                const int to = loop[(i + 1) % loop.Count()];
-                const int* mate = facetMates.Find(facet);
-                for (int other : facets) {
-                    if (other == facet || (mate && other == *mate))
-                        continue;
-                    if (LoopHasStep(other, to, from))
-                        work.Append(other);
-                }
-            }
-        }
+        if (const List<int>* across = neighbours.Find(facet))
+            work.AppendAll(*across);
     }
 }
 
