@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 
 #include <memory>
@@ -50,11 +51,13 @@ bool SplitGroup(GroupList& groups, int g, Stays stays)
 }
 
 /// Members reached from `start`: a traversal with an explicit stack in which
-/// `neighbours(member, push)` calls push(id) for every neighbour of a member.
+/// `neighbours(member, push)` calls push(id) for every neighbour of a member. The
+/// result is only asked by id, so it is an array by id slot rather than a Dict: on a
+/// group of 10^5 members every step asks it several times.
 template <class Neighbours>
-Dict<int, int> Flood(int start, Neighbours neighbours)
+IdTable<int> Flood(int start, Neighbours neighbours)
 {
-    Dict<int, int> visited;
+    IdTable<int> visited;
     List<int> stack{start};
     // Every member is expanded once, so the stack receives a bounded number of pushes.
     while (stack.Count() > 0) {

@@ -3,6 +3,7 @@
 #include "topology/GroupOps.h"
 
 #include <cmath>
+#include <utility>
 #include <fstream>
 #include <locale>
 
@@ -196,7 +197,7 @@ int TopoRecon3D::SegmentId(int nodeA, int nodeB)
     return segment;
 }
 
-List<int> TopoRecon3D::FacetSegments(int facet) const
+const List<int>& TopoRecon3D::FacetSegments(int facet) const
 {
     if (const List<int>* known = facet_segments.Find(facet))
         return *known;
@@ -213,8 +214,8 @@ List<int> TopoRecon3D::FacetSegments(int facet) const
             ThrowDictKeyError(DictKeyText(key), SourceLocation::current());
         segments.Append(segment);
     }
-    facet_segments.Set(facet, segments);
-    return segments;
+    facet_segments.Set(facet, std::move(segments));
+    return facet_segments.Get(facet);
 }
 
 namespace {
@@ -292,6 +293,15 @@ Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
                 map.Set(segment, List<int>{entry.key});
         }
     return map;
+}
+
+IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
+{
+    IdLists table;
+    for (const auto& entry : group)
+        for (const int segment : FacetSegments(entry.key))
+            table.Append(segment, entry.key);
+    return table;
 }
 
 bool TopoRecon3D::DumpGroups() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdLists.h"
 #include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -132,10 +133,14 @@ private:
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
-    /// The facet's segment ids, one per consecutive node pair (the last with the first).
-    List<int> FacetSegments(int facet) const;
+    /// The facet's segment ids, one per consecutive node pair (the last with the first);
+    /// the list stays in place until the facet's nodes are set or turned.
+    const List<int>& FacetSegments(int facet) const;
     /// Segment -> the facets of the group that use it, in the order met.
     Dict<int, List<int>> GroupSegmentMap(const Group& group) const;
+    /// The same lists for passes that only ask them by segment, with the segments in the
+    /// order first met.
+    IdLists GroupSegmentTable(const Group& group) const;
     /// The edge frame's u for the segment's nodes in the order they follow in the facet.
     void FacetEdgeFrame(int segment, int facet, Trivex& t, Trivex& u) const;
     /// The edge frames of the first two facets on a segment, each with the segment's nodes
@@ -149,6 +154,8 @@ private:
     /// Splits every facet after the first into a face of its own when the face has no
     /// segment used by one facet only (a closed surface).
     void SplitClosedFace(int g);
+    /// Splits every facet after the first into a face of its own.
+    void SplitOffEveryFacetButFirst(int g);
 };
 
 } // namespace ZTools

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace ZTools {
@@ -114,10 +113,15 @@ void TopoRecon3D::SplitFacesByConnectivity()
         const Group& face = *faces[g];
         if (face.Count() == 0)
             continue;
-        const Dict<int, int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        // Membership is asked of an array by id slot: the walk meets the facets in the
+        // order of the surface, which the face's hash order scatters.
+        IdTable<int> members;
+        for (const auto& entry : face)
+            members.Set(entry.key, 1);
+        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
-                    if (other != facet && face.Contains(other))
+                    if (other != facet && members.Contains(other))
                         push(other);
         });
         SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });
@@ -135,6 +139,11 @@ void TopoRecon3D::SplitClosedFace(int g)
     for (const auto& entry : segments)
         if (entry.value.Count() == 1)
             return;
+    SplitOffEveryFacetButFirst(g);
+}
+
+void TopoRecon3D::SplitOffEveryFacetButFirst(int g)
+{
     List<int> later;
     for (const auto& entry : *faces[g])
         later.Append(entry.key);
@@ -159,29 +168,26 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         const Group& face = *faces[g];
         if (face.Count() == 0)
             continue;
-        const Dict<int, List<int>> segments = GroupSegmentMap(face);
-        Dict<int, int> smooth; // segment -> 2 very smooth, 1 smooth
+        const IdLists segments = GroupSegmentTable(face);
+        IdTable<int> smooth; // segment -> 2 very smooth, 1 smooth
+        bool anyVerySmooth = false;
         // The hinges are measured in segment id order, which follows the facets as they
-        // were first walked and so keeps the positions asked close together, and entered
-        // in the face's own order: nothing measured depends on that order.
-        std::vector<Pair<int, const List<int>*>> hinges;
-        for (const auto& entry : segments)
-            if (entry.value.Count() == 2 && useCount.Get(entry.key) == 2 && !BothNodesFixed(entry.key))
-                hinges.push_back({entry.key, &entry.value});
-        std::vector<std::size_t> order(hinges.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&hinges](std::size_t i, std::size_t j) { return hinges[i].first < hinges[j].first; });
-        std::vector<double> bend(hinges.size());
-        for (const std::size_t h : order) {
-            const Hinge hinge = SegmentHinge(hinges[h].first, *hinges[h].second);
-            bend[h] = hinge.u1.Dot(hinge.u2);
-        }
-        for (std::size_t h = 0; h < hinges.size(); ++h) {
-            if (bend[h] < -veryCos)
-                smooth.Set(hinges[h].first, 2);
-            else if (bend[h] < -kink_cos)
-                smooth.Set(hinges[h].first, 1);
+        // were first walked and so keeps the positions asked close together: nothing
+        // measured depends on the order, and the table of bends is only asked by id.
+        std::vector<int> hinges;
+        for (const int segment : segments.Ids())
+            if (segments.Get(segment).Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
+                hinges.push_back(segment);
+        std::sort(hinges.begin(), hinges.end());
+        for (const int segment : hinges) {
+            const Hinge hinge = SegmentHinge(segment, segments.Get(segment));
+            const double bend = hinge.u1.Dot(hinge.u2);
+            if (bend < -veryCos) {
+                smooth.Set(segment, 2);
+                anyVerySmooth = true;
+            } else if (bend < -kink_cos) {
+                smooth.Set(segment, 1);
+            }
         }
         auto floodAcross = [&](int level) {
             return Flood(FirstMember(face), [&](int facet, auto push) {
@@ -195,17 +201,19 @@ void TopoRecon3D::SplitFacesByKinkAngle()
                 }
             });
         };
-        Dict<int, int> kept = floodAcross(1);
-        bool anyVerySmooth = false;
-        for (const auto& entry : smooth)
-            anyVerySmooth = anyVerySmooth || entry.value == 2;
+        IdTable<int> kept = floodAcross(1);
         if (anyVerySmooth) {
-            Dict<int, int> verySmooth = floodAcross(2);
+            IdTable<int> verySmooth = floodAcross(2);
             if (kept.Count() > verySmooth.Count() + 10)
                 kept = std::move(verySmooth);
         }
-        if (!SplitGroup(faces, g, [&](int facet) { return kept.Contains(facet); }))
-            SplitClosedFace(g);
+        if (SplitGroup(faces, g, [&](int facet) { return kept.Contains(facet); }))
+            continue;
+        bool closed = true;
+        for (const int segment : segments.Ids())
+            closed = closed && segments.Get(segment).Count() != 1;
+        if (closed)
+            SplitOffEveryFacetButFirst(g);
     }
 }
 
@@ -317,7 +325,7 @@ void TopoRecon3D::SplitFacesAtFolds()
             if (sign == foldSign)
                 connecting.Set(entry.key, 1);
         }
-        const Dict<int, int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet)) {
                 if (!connecting.Contains(segment))
                     continue;

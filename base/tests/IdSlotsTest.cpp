@@ -1,3 +1,4 @@
+#include "base/IdLists.h"
 #include "base/IdSlots.h"
 
 #include "base/ExceptBase.h"
@@ -94,4 +95,60 @@ TEST(IdTable, AnswersAsADictWouldAndKeepsValuesInPlace)
     EXPECT_EQ(table.Count(), 0);
     EXPECT_FALSE(table.Contains(1));
     EXPECT_TRUE(copy.Contains(19999));
+}
+
+// Lists are found by id whatever the id, keep their values in the order
+// appended, and the ids come back in the order their lists were started.
+TEST(IdLists, ListsByIdAndIdsInOrderStarted)
+{
+    struct Step {
+        int id;
+        int value;
+        bool unique;
+    };
+    const std::vector<Step> steps = {{5, 1, false},       {-3, 2, false}, {5, 3, true},  {5, 1, true},
+                                     {INT_MAX, 4, false}, {0, 5, true},   {-3, 2, false}, {0, 5, true}};
+    ZTools::IdLists lists;
+    for (const Step& step : steps) {
+        if (step.unique)
+            lists.AppendUnique(step.id, step.value);
+        else
+            lists.Append(step.id, step.value);
+    }
+    EXPECT_EQ(std::vector<int>(lists.Ids().begin(), lists.Ids().end()), (std::vector<int>{5, -3, INT_MAX, 0}));
+    struct Case {
+        int id;
+        std::vector<int> values;
+    };
+    const Case cases[] = {{5, {1, 3}}, {-3, {2, 2}}, {INT_MAX, {4}}, {0, {5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ZTools::List<int>& list = lists.Get(c.id);
+        EXPECT_EQ(std::vector<int>(list.begin(), list.end()), c.values);
+    }
+    EXPECT_THROW(lists.Get(7), ZTools::LookupError);
+    EXPECT_EQ(lists.Find(7), nullptr);
+    EXPECT_EQ(lists.Find(INT_MAX), &lists.Get(INT_MAX));
+}
+
+// Ids met in a scattered order (as a Dict's walk hands them out) are mostly
+// far above the rest when met; each keeps its slot as the array grows to
+// reach it, and an id never met is not found, inside the array or beyond it.
+TEST(IdSlots, ScatteredIdsKeepTheirSlotsAsTheArrayReachesThem)
+{
+    constexpr int kRange = 20011;  // prime, so k * 7919 walks every id once
+    IdSlots slots;
+    std::vector<int> order;
+    for (int k = 0; k < kRange; ++k) {
+        const int id = static_cast<int>((static_cast<long long>(k) * 7919) % kRange);
+        if (id % 3 == 0)
+            continue;  // never met
+        EXPECT_EQ(slots.FindOrAdd(id), static_cast<int>(order.size()));
+        order.push_back(id);
+    }
+    for (std::size_t slot = 0; slot < order.size(); ++slot)
+        ASSERT_EQ(slots.Find(order[slot]), static_cast<int>(slot)) << order[slot];
+    for (const int id : {0, 3, 9999, 20010, kRange, 5 * kRange, -1})
+        EXPECT_EQ(slots.Find(id), IdSlots::kNone) << id;
+    EXPECT_EQ(slots.Count(), static_cast<int>(order.size()));
 }

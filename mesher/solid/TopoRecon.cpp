@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 using ZTools::Dict;
 using ZTools::List;
@@ -50,12 +51,20 @@ Dict<int, List<int>> TopoRecon::GroupSideFacets(const Group& group)
 {
     Dict<int, List<int>> sideFacets;
     for (const auto entry : group.members) {
-        const List<int>& loop = facetLoops.Get(entry.key);
-        const int n = loop.Count();
-        for (int i = 0; i < n; ++i)
-            ListAt(sideFacets, FacetEdgeId(loop[i], loop[(i + 1) % n])).AppendUnique(entry.key);
+        for (const int edge : FacetSides(entry.key))
+            ListAt(sideFacets, edge).AppendUnique(entry.key);
     }
     return sideFacets;
+}
+
+ZTools::IdLists TopoRecon::GroupSideTable(const Group& group)
+{
+    ZTools::IdLists sides;
+    for (const auto entry : group.members) {
+        for (const int edge : FacetSides(entry.key))
+            sides.AppendUnique(edge, entry.key);
+    }
+    return sides;
 }
 
 // ---- GroupList ----
@@ -113,6 +122,7 @@ void TopoRecon::AddFacet(int facet, const List<int>& loop, int region0, int regi
         faceGroupList.Append();
     faceGroupList.tail->members.Set(facet, 0);
     facetLoops.Set(facet, loop);
+    facetSides.Remove(facet);
     facetRegions.Set(facet, UPair<int>{region0, region1});
     for (int region : {region0, region1}) {
         if (region > 0 && region >= regionCount)
@@ -142,6 +152,19 @@ void TopoRecon::AddVertexFlag4(int vertex)
 }
 
 // ---- Queries ----
+
+const List<int>& TopoRecon::FacetSides(int facet)
+{
+    if (const List<int>* known = facetSides.Find(facet))
+        return *known;
+    const List<int>& loop = facetLoops.Get(facet);
+    const int n = loop.Count();
+    List<int> sides;
+    for (int i = 0; i < n; ++i)
+        sides.Append(FacetEdgeId(loop[i], loop[(i + 1) % n]));
+    facetSides.Set(facet, std::move(sides));
+    return facetSides.Get(facet);
+}
 
 int TopoRecon::FacetEdgeId(int a, int b)
 {
@@ -359,8 +382,17 @@ void TopoRecon::RunPasses(bool recordCreases)
         FindSmoothFaceGroups();
         FindContiguousFaceGroups();
     }
-    FindMatedFaceGroups();
-    FindContiguousFaceGroups();
+    if (facetMates.Count() > 0) {
+        FindMatedFaceGroups();
+        FindContiguousFaceGroups();
+    } else {
+        // Without mates the groups are as the smooth pass (or, with the planar
+        // pass, a contiguity pass) left them: each is connected across the
+        // sides its facets share, since a smooth flood crosses only such sides
+        // and groups it skips came connected from the first contiguity pass.
+        // The contiguity pass would only take its empty splits' ids.
+        TakeContiguityIds();
+    }
     reversedFacets.Clear();
     OrientFaceGroups();
     BuildRegionTable();

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdLists.h"
 #include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -131,6 +132,10 @@ public:
 
     /// Id of the unordered vertex pair; a new pair gets the next id.
     int FacetEdgeId(int a, int b);
+    /// The facet-edge ids of the facet's sides in loop order, as FacetEdgeId gives them
+    /// side by side (so new pairs get their ids in the same order); kept until the
+    /// facet's loop is set again or turned.
+    const ZTools::List<int>& FacetSides(int facet);
     /// The facet's vertex loop, or null.
     const ZTools::List<int>* FacetLoop(int facet) const { return facetLoops.Find(facet); }
     /// Whether an end-vertex group holds the vertex.
@@ -166,9 +171,11 @@ public:
 
     /// Splits face groups where the surface folds by more than the feature angle.
     void FindSmoothFaceGroups();
-    /// Fills result with every facet reached from start across the sides in smooth.
-    void FloodSmoothFacets(int start, const ZTools::Dict<int, ZTools::List<int>>& sideFacets,
-                           const ZTools::Set<int>& smooth, ZTools::IdTable<bool>& result);
+    /// Facet -> the facets a flood continues into across the given sides of a
+    /// group (`sides` from GroupSideTable).
+    ZTools::IdLists SmoothNeighbours(const ZTools::IdLists& sides, const ZTools::List<int>& smoothSides);
+    /// Fills result with every facet reached from start through `neighbours`.
+    void FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result);
 
     /// Pulls flat clusters of facets out of their face groups.
     void FindPlanarFaceGroups();
@@ -208,8 +215,12 @@ public:
 
 private:
     bool passesRun = false;
+    ZTools::IdTable<ZTools::List<int>> facetSides;
 
     void RunEdgePasses();
+    /// What FindContiguousFaceGroups does to groups that are each connected:
+    /// every non-empty group's empty split takes the next group id.
+    void TakeContiguityIds();
     /// Removes later groups holding each group's first member (only the
     /// first such group when firstOnly).
     static void RemoveLaterHolders(GroupList& list, bool firstOnly);
@@ -228,6 +239,9 @@ private:
     bool BothFlagged(int a, int b, int bit) const;
     /// The group's facets on each of their sides, each facet once per side.
     ZTools::Dict<int, ZTools::List<int>> GroupSideFacets(const Group& group);
+    /// The same lists for passes that only ask them by side, with the sides in the
+    /// order first met.
+    ZTools::IdLists GroupSideTable(const Group& group);
     void SplitOffPlanarClusters(Group* group);
 };
 

@@ -2,6 +2,7 @@
 // creases and flagged sides, cut at junctions, corners and sharp turns.
 #include "mesher/solid/TopoRecon.h"
 
+#include <algorithm>
 
 using ZTools::Dict;
 using ZTools::List;
@@ -19,12 +20,11 @@ void TopoRecon::CreateInitialEdgeGroups()
     for (const Group* group = faceGroupList.head; group; group = group->next) {
         Dict<int, int> sideCount;
         for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const int n = loop.Count();
-            Set<int> counted;  // each facet once per side
-            for (int i = 0; i < n; ++i) {
-                const int edge = FacetEdgeId(loop[i], loop[(i + 1) % n]);
-                if (!counted.Add(edge))
+            const List<int>& sides = FacetSides(entry.key);
+            for (int i = 0; i < sides.Count(); ++i) {
+                const int edge = sides[i];
+                // Each facet counts once per side.
+                if (std::find(sides.begin(), sides.begin() + i, edge) != sides.begin() + i)
                     continue;
                 int* count = sideCount.Find(edge);
                 if (count)
@@ -45,11 +45,12 @@ void TopoRecon::CreateInitialEdgeGroups()
         Group* edges = edgeGroupList.Append();
         for (const auto entry : group->members) {
             const List<int>& loop = facetLoops.Get(entry.key);
+            const List<int>& sides = FacetSides(entry.key);
             const int n = loop.Count();
             for (int i = 0; i < n; ++i) {
                 const int a = loop[i];
                 const int b = loop[(i + 1) % n];
-                const int edge = FacetEdgeId(a, b);
+                const int edge = sides[i];
                 if (boundary.Contains(edge) || forcedEdges.Contains(edge) || BothFlagged(a, b, 2)
                     || BothFlagged(a, b, 4))
                     edges->members.Set(edge, 1);

@@ -123,11 +123,8 @@ void TopoRecon::BuildEdgeFacetTable()
 {
     for (const Group* group = faceGroupList.head; group; group = group->next) {
         for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                ListAt(edgeFacets, FacetEdgeId(loop[i], loop[(i + 1) % n])).AppendUnique(entry.key);
-            }
+            for (const int edge : FacetSides(entry.key))
+                ListAt(edgeFacets, edge).AppendUnique(entry.key);
         }
     }
 }
@@ -135,21 +132,21 @@ void TopoRecon::BuildEdgeFacetTable()
 void TopoRecon::FindContiguousFaceGroups()
 {
     // The facets reached from `start` across sides the group's facets share.
-    const auto flood = [this](const Group& group, int start, auto&& reach) {
+    // Membership is asked of an array by id slot: the walk meets the facets in
+    // the order of the surface, which a Dict's hash order scatters.
+    const auto flood = [this](const ZTools::IdTable<bool>& members, int start, auto&& reach) {
         List<int> work;
         work.Append(start);
         for (int next = 0; next < work.Count(); ++next) {
             const int facet = work[next];
             if (!reach(facet))
                 continue;
-            const List<int>& loop = facetLoops.Get(facet);
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const List<int>* neighbours = edgeFacets.Find(FacetEdgeId(loop[i], loop[(i + 1) % n]));
+            for (const int edge : FacetSides(facet)) {
+                const List<int>* neighbours = edgeFacets.Find(edge);
                 if (!neighbours)
                     continue;
                 for (int other : *neighbours) {
-                    if (other != facet && group.members.Contains(other))
+                    if (other != facet && members.Contains(other))
                         work.Append(other);
                 }
             }
@@ -161,8 +158,11 @@ void TopoRecon::FindContiguousFaceGroups()
         // A connected group is reached whole from any facet and splits off
         // nothing (the empty split still takes its group id); only a group in
         // pieces needs the flags table, whose first facet starts the walk.
+        ZTools::IdTable<bool> members;
+        for (const auto entry : group->members)
+            members.Set(entry.key, true);
         ZTools::IdTable<bool> reached;
-        flood(*group, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
+        flood(members, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
         if (reached.Count() == group->members.Count()) {
             faceGroupList.Remove(faceGroupList.Append());
             continue;
@@ -170,7 +170,7 @@ void TopoRecon::FindContiguousFaceGroups()
         Dict<int, bool> flags;
         for (const auto entry : group->members)
             flags.Set(entry.key, false);
-        flood(*group, (*flags.begin()).key, [&flags](int facet) {
+        flood(members, (*flags.begin()).key, [&flags](int facet) {
             bool& seen = flags.Get(facet);
             const bool first = !seen;
             seen = true;
@@ -179,6 +179,15 @@ void TopoRecon::FindContiguousFaceGroups()
         Group* split = SplitOffUnflagged(faceGroupList, group, flags);
         if (split->members.Count() == 0)
             faceGroupList.Remove(split);
+    }
+    TraceFacet("FindContiguousFaceGroups");
+}
+
+void TopoRecon::TakeContiguityIds()
+{
+    for (Group* group = faceGroupList.head; group; group = group->next) {
+        if (group->members.Count() > 0)
+            faceGroupList.Remove(faceGroupList.Append());
     }
     TraceFacet("FindContiguousFaceGroups");
 }
@@ -220,6 +229,7 @@ void TopoRecon::OrientFaceGroups()
             if (regions.first == reference.first)
                 continue;
             facetLoops.Get(entry.key).Reverse();
+            facetSides.Remove(entry.key);
             entry.value = 1 - entry.value;
             regions = reference;
             reversedFacets.Append(entry.key);

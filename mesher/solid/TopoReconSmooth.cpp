@@ -3,6 +3,7 @@
 #include "mesher/solid/TopoRecon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -14,6 +15,37 @@ using ZTools::UPair;
 
 namespace Msh3D {
 
+namespace {
+
+// Positions 0..n-1 ordered by their keys, equal keys in position order. Keys
+// here are facet ids, nearly always a dense range, which a counting sort
+// orders in linear time; a sparse range falls back to a stable sort.
+std::vector<int> OrderByKey(const std::vector<int>& keys)
+{
+    std::vector<int> order(keys.size());
+    if (keys.empty())
+        return order;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
+    if (range > 4 * static_cast<std::int64_t>(keys.size()) + 4096) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&keys](int i, int j) {
+            return keys[static_cast<std::size_t>(i)] < keys[static_cast<std::size_t>(j)];
+        });
+        return order;
+    }
+    const int base = *low;
+    std::vector<int> start(static_cast<std::size_t>(range) + 1, 0);
+    for (const int key : keys)
+        ++start[static_cast<std::size_t>(key - base) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[static_cast<std::size_t>(start[static_cast<std::size_t>(keys[i] - base)]++)] = static_cast<int>(i);
+    return order;
+}
+
+} // namespace
 
 void TopoRecon::FindSmoothFaceGroups()
 {
@@ -31,49 +63,54 @@ void TopoRecon::FindSmoothFaceGroups()
             retainedInner.Remove(corner);
     }
 
-    Set<int> irregular;
+    ZTools::IdTable<bool> irregular;
     for (Group* group = faceGroupList.head; group; group = group->next) {
         if (group->members.Count() == 0 || group->retained)
             continue;
 
-        const Dict<int, List<int>> sideFacets = GroupSideFacets(*group);
+        // Nothing below depends on the order in which the sides are visited, so they
+        // are asked by id instead of walked in a Dict's order.
+        const ZTools::IdLists sides = GroupSideTable(*group);
         // Sides grouped by the coincident sets of their two ends: more than
         // four facet sides at one place is a seam that must not be crossed.
         Dict<UPair<int>, int> bundleOf;
         List<List<int>> bundles;
-        for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const int n = loop.Count();
-            for (int i = 0; i < n; ++i) {
-                const int* setA = coincidentSetOf.Find(loop[i]);
-                const int* setB = coincidentSetOf.Find(loop[(i + 1) % n]);
-                if (!setA || !setB)
-                    continue;
-                const UPair<int> key = OrderedPair(*setA, *setB);
-                const int* number = bundleOf.Find(key);
-                if (!number) {
-                    bundleOf.Set(key, bundles.Count());
-                    bundles.Append(List<int>());
-                    number = bundleOf.Find(key);
+        if (coincidentSetOf.Count() > 0) {
+            for (const auto entry : group->members) {
+                const List<int>& loop = facetLoops.Get(entry.key);
+                const int n = loop.Count();
+                for (int i = 0; i < n; ++i) {
+                    const int* setA = coincidentSetOf.Find(loop[i]);
+                    const int* setB = coincidentSetOf.Find(loop[(i + 1) % n]);
+                    if (!setA || !setB)
+                        continue;
+                    const UPair<int> key = OrderedPair(*setA, *setB);
+                    const int* number = bundleOf.Find(key);
+                    if (!number) {
+                        bundleOf.Set(key, bundles.Count());
+                        bundles.Append(List<int>());
+                        number = bundleOf.Find(key);
+                    }
+                    bundles[*number].Append(FacetEdgeId(loop[i], loop[(i + 1) % n]));
                 }
-                bundles[*number].Append(FacetEdgeId(loop[i], loop[(i + 1) % n]));
             }
         }
 
-        for (const auto entry : sideFacets) {
-            const int count = entry.value.Count();
-            if (count != 2 && !(count == 4 && facetMates.Contains(entry.value[0])))
-                irregular.Add(entry.key);
+        for (const int edge : sides.Ids()) {
+            const List<int>& facets = sides.Get(edge);
+            const int count = facets.Count();
+            if (count != 2 && !(count == 4 && facetMates.Contains(facets[0])))
+                irregular.Set(edge, true);
         }
         for (const List<int>& bundle : bundles) {
             if (bundle.Count() > 4) {
                 for (int edge : bundle)
-                    irregular.Add(edge);
+                    irregular.Set(edge, true);
             }
         }
 
-        Set<int> strictSet;
-        Set<int> relaxedSet;
+        List<int> strictSides;
+        List<int> relaxedSides;
         // A side between two facets whose bend decides whether it is crossed.
         struct Hinge {
             int edge;
@@ -82,11 +119,10 @@ void TopoRecon::FindSmoothFaceGroups()
             int facets[2];
         };
         std::vector<Hinge> hinges;
-        for (const auto entry : sideFacets) {
-            const int edge = entry.key;
+        for (const int edge : sides.Ids()) {
             if (irregular.Contains(edge))
                 continue;
-            const List<int>& facets = entry.value;
+            const List<int>& facets = sides.Get(edge);
             if (facets.Count() == 4) {
                 int mated = 0;
                 for (int facet : facets) {
@@ -99,8 +135,8 @@ void TopoRecon::FindSmoothFaceGroups()
                     ++mated;
                 }
                 if (mated == 4) {
-                    strictSet.Add(edge);
-                    relaxedSet.Add(edge);
+                    strictSides.Append(edge);
+                    relaxedSides.Append(edge);
                 }
                 continue;
             }
@@ -110,8 +146,8 @@ void TopoRecon::FindSmoothFaceGroups()
             const int w = ends.first;
             const int v = ends.second;
             if (retainedInner.Contains(w) || retainedInner.Contains(v)) {
-                strictSet.Add(edge);
-                relaxedSet.Add(edge);
+                strictSides.Append(edge);
+                relaxedSides.Append(edge);
                 continue;
             }
             if (BothFlagged(w, v, 2) || BothFlagged(w, v, 4))
@@ -122,14 +158,11 @@ void TopoRecon::FindSmoothFaceGroups()
         // The frames across each hinge are asked facet by facet in id order, where
         // the facets' trimmed faces lie close together in memory, and used below
         // in the sides' own order: nothing the loop changes enters a frame.
-        std::vector<int> order(2 * hinges.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&hinges](int i, int j) {
-            return hinges[static_cast<std::size_t>(i / 2)].facets[i % 2]
-                   < hinges[static_cast<std::size_t>(j / 2)].facets[j % 2];
-        });
-        std::vector<Trivex> across(order.size());
-        for (const int task : order) {
+        std::vector<int> facetOfTask(2 * hinges.size());
+        for (std::size_t task = 0; task < facetOfTask.size(); ++task)
+            facetOfTask[task] = hinges[task / 2].facets[task % 2];
+        std::vector<Trivex> across(facetOfTask.size());
+        for (const int task : OrderByKey(facetOfTask)) {
             const Hinge& hinge = hinges[static_cast<std::size_t>(task / 2)];
             const int facet = hinge.facets[task % 2];
             across[static_cast<std::size_t>(task)] = LoopHasStep(facet, hinge.w, hinge.v)
@@ -143,10 +176,10 @@ void TopoRecon::FindSmoothFaceGroups()
             const double strict = flagged ? params.flaggedCos : params.featureCos;
             const double relaxed = flagged ? params.flaggedCos : params.relaxedCos;
             if (c < -strict) {
-                strictSet.Add(hinge.edge);
-                relaxedSet.Add(hinge.edge);
+                strictSides.Append(hinge.edge);
+                relaxedSides.Append(hinge.edge);
             } else if (c < -relaxed) {
-                relaxedSet.Add(hinge.edge);
+                relaxedSides.Append(hinge.edge);
             } else if (params.recordCreases) {
                 creaseEdges.Set(FacetEdgeId(hinge.w, hinge.v), 1);
             }
@@ -154,12 +187,12 @@ void TopoRecon::FindSmoothFaceGroups()
 
         const int first = FirstMember(*group);
         ZTools::IdTable<bool> reached;
-        FloodSmoothFacets(first, sideFacets, relaxedSet, reached);
-        if (strictSet.Count() > 0) {
+        FloodSmoothFacets(first, SmoothNeighbours(sides, relaxedSides), reached);
+        if (strictSides.Count() > 0) {
             // A relaxed flood that leaks far beyond the strict one followed a
             // gentle bend too far: the strict threshold decides then.
             ZTools::IdTable<bool> strictReached;
-            FloodSmoothFacets(first, sideFacets, strictSet, strictReached);
+            FloodSmoothFacets(first, SmoothNeighbours(sides, strictSides), strictReached);
             if (reached.Count() > strictReached.Count() + 10)
                 reached = std::move(strictReached);
         }
@@ -169,8 +202,8 @@ void TopoRecon::FindSmoothFaceGroups()
             continue;
         faceGroupList.Remove(split);
         bool closed = true;
-        for (const auto entry : sideFacets)
-            closed = closed && entry.value.Count() != 1;
+        for (const int edge : sides.Ids())
+            closed = closed && sides.Get(edge).Count() != 1;
         if (!closed)
             continue;
         // A closed smooth surface has no boundary to put edges on: each facet
@@ -189,40 +222,52 @@ void TopoRecon::FindSmoothFaceGroups()
     TraceFacet("FindSmoothFaceGroups");
 }
 
-void TopoRecon::FloodSmoothFacets(int start, const Dict<int, List<int>>& sideFacets, const Set<int>& smooth,
-                                  ZTools::IdTable<bool>& result)
+ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
+{
+    ZTools::IdLists neighbours;
+    for (const int edge : smoothSides) {
+        const List<int>& facets = sides.Get(edge);
+        if (facets.Count() == 2) {
+            neighbours.Append(facets[0], facets[1]);
+            neighbours.Append(facets[1], facets[0]);
+            continue;
+        }
+        if (facets.Count() != 4)
+            continue;
+        // Across a crack seam a facet continues into the one that runs along
+        // the side the other way, not into its mate.
+        for (const int facet : facets) {
+            const int* mate = facetMates.Find(facet);
+            const List<int>& loop = facetLoops.Get(facet);
+            const List<int>& own = FacetSides(facet);
+            for (int i = 0; i < own.Count(); ++i) {
+                if (own[i] != edge)
+                    continue;
+                const int from = loop[i];
+                const int to = loop[(i + 1) % loop.Count()];
+                for (const int other : facets) {
+                    if (other == facet || (mate && other == *mate))
+                        continue;
+                    if (LoopHasStep(other, to, from))
+                        neighbours.Append(facet, other);
+                }
+            }
+        }
+    }
+    return neighbours;
+}
+
+void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result)
 {
     result.Clear();
     List<int> work;
     work.Append(start);
     for (int next = 0; next < work.Count(); ++next) {
         const int facet = work[next];
-        if (result.Contains(facet))
+        if (!result.Set(facet, true))
             continue;
-        result.Set(facet, true);
-        const List<int>& loop = facetLoops.Get(facet);
-        const int n = loop.Count();
-        for (int i = 0; i < n; ++i) {
-            const int from = loop[i];
-            const int to = loop[(i + 1) % n];
-            const int edge = FacetEdgeId(from, to);
-            if (!smooth.Contains(edge))
-                continue;
-            const List<int>& facets = sideFacets.Get(edge);
-            if (facets.Count() == 2) {
-                work.Append(facets[0] == facet ? facets[1] : facets[0]);
-            } else if (facets.Count() == 4) {
-                // Across a crack seam the facet continues into the one that
-                // runs along the side the other way, not into its mate.
-                const int* mate = facetMates.Find(facet);
-                for (int other : facets) {
-                    if (other == facet || (mate && other == *mate))
-                        continue;
-                    if (LoopHasStep(other, to, from))
-                        work.Append(other);
-                }
-            }
-        }
+        if (const List<int>* across = neighbours.Find(facet))
+            work.AppendAll(*across);
     }
 }
 
