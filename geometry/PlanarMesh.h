@@ -6,7 +6,7 @@
 #include "base/PointSearchTree2D.h"
 #include "base/RangeSearchTree2D.h"
 #include "base/Vec2D.h"
-#include "geometry/BucketGrid2D.h"
+#include "geometry/BucketGrid.h"
 
 #include <memory>
 #include <span>
