@@ -195,6 +195,9 @@ PlanarMesh& PlanarMesh::operator=(const PlanarMesh& other)
     edgeQueue_.Clear();
     candidateQueue_.Clear();
     pointTree_.reset();
+    treePoints_.Clear();
+    treeChanges_.clear();
+    treeChangesDone_ = 0;
     pointGrid_.reset();
     edgeGrid_.reset();
     return *this;
@@ -328,7 +331,11 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
             uses_[endUse].prevEdge = edge;
         }
     }
-    pointTree_ = PointSearchTree2D::Create(points);
+    // The point tree, whose order only the rare choice by angle needs, is made then.
+    pointTree_.reset();
+    treePoints_ = points;
+    treeChanges_.clear();
+    treeChangesDone_ = 0;
     SetUpGrids();
 }
 
@@ -407,7 +414,7 @@ void PlanarMesh::RemoveUse(int use)
     if (!liveUses_.Contains(use))
         return;
     liveUses_.Remove(use);
-    pointTree_->Remove(use);
+    treeChanges_.push_back(TreeChange{use, false, Vec2D()});
     pointGrid_->Remove(use, uses_[use].position, uses_[use].position);
     VertexUse& record = uses_[use];
     record.prevUse = record.nextUse = record.prevEdge = record.nextEdge = -1;
@@ -450,8 +457,8 @@ bool PlanarMesh::AdvanceFront()
         int chosen = ChooseNearby(edge);
         if (chosen == kUndecided) {
             List<int> candidates;
-            CollectCandidates(edge, candidates);
-            chosen = ChooseCandidate(edge, candidates);
+            const bool inOrder = CollectCandidates(edge, candidates, false);
+            chosen = ChooseCandidate(edge, candidates, inOrder);
         }
         if (chosen < 0) {
             if (edge.retries < kMaxRetries) {
@@ -490,32 +497,78 @@ void PlanarMesh::CloseTriangle(int s)
     RemoveUse(third);
 }
 
-void PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates) const
+bool PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates, bool treeOrder)
 {
+    candidates.Clear();
     if (allCandidates || liveUses_.Count() < 10 || edge.retries >= 2) {
         for (const auto& entry : liveUses_)
             candidates.Append(entry.key);
-        return;
+        return true;
     }
+    bool inOrder = true;
     auto near = [&](double factor) {
         const double half = factor * edge.length;
-        return pointTree_->FindNear(edge.midpoint - Vec2D(half, half), edge.midpoint + Vec2D(half, half));
+        const Vec2D low = edge.midpoint - Vec2D(half, half);
+        const Vec2D high = edge.midpoint + Vec2D(half, half);
+        if (treeOrder || !GridAnswers(low, high))
+            return PointTree().FindNear(low, high);
+        inOrder = false;
+        List<int> found;
+        pointGrid_->VisitBox(low, high, [&](const GridPoint& point) {
+            const Vec2D& p = point.position;
+            if (!(p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y))
+                found.Append(point.id);
+            return false;
+        });
+        return found;
     };
     if (edge.retries == 1) {
         candidates = near(20.0);
-        return;
+        return inOrder;
     }
     candidates = near(5.0);
     if (candidates.Count() < 3)
         candidates = near(10.0);
+    return inOrder;
 }
 
-int PlanarMesh::ChooseCandidate(const FrontEdge& edge, const List<int>& candidates)
+int PlanarMesh::ChooseCandidate(const FrontEdge& edge, const List<int>& candidates, bool inOrder)
 {
-    if (!RankCandidates(edge, std::span<const int>(candidates.begin(), candidates.Count())))
-        return ChooseByAngle(edge);
-    const int chosen = PickRanked(edge);
-    return chosen == kUndecided ? ChooseByAngle(edge) : chosen;
+    if (RankCandidates(edge, std::span<const int>(candidates.begin(), candidates.Count()))) {
+        const int chosen = PickRanked(edge);
+        if (chosen != kUndecided)
+            return chosen;
+    }
+    // The angles decide, and their queue settles ties by the order the candidates came
+    // in: the tree's.
+    if (!inOrder) {
+        List<int> ordered;
+        CollectCandidates(edge, ordered, true);
+        RankCandidates(edge, std::span<const int>(ordered.begin(), ordered.Count()));
+    }
+    return ChooseByAngle(edge);
+}
+
+bool PlanarMesh::GridAnswers(const Vec2D& low, const Vec2D& high) const
+{
+    return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(high.x) && std::isfinite(high.y)
+        && !pointGrid_->HasNonFinite();
+}
+
+PointSearchTree2D& PlanarMesh::PointTree()
+{
+    // The tree goes through the same build, removals and insertions as the front made,
+    // in the same order, so it is the tree it would have been.
+    if (!pointTree_)
+        pointTree_ = PointSearchTree2D::Create(treePoints_);
+    for (; treeChangesDone_ < treeChanges_.size(); ++treeChangesDone_) {
+        const TreeChange& change = treeChanges_[treeChangesDone_];
+        if (change.insert)
+            pointTree_->Insert(change.position, change.use);
+        else
+            pointTree_->Remove(change.use);
+    }
+    return *pointTree_;
 }
 
 int PlanarMesh::ChooseNearby(const FrontEdge& edge)
@@ -533,8 +586,7 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     const Vec2D high = edge.midpoint + Vec2D(half, half);
     // Points or boxes that are not finite are left to the tree, whose answer for them the
     // grid would not repeat.
-    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)
-        || pointGrid_->HasNonFinite())
+    if (!GridAnswers(low, high))
         return kUndecided;
     // The same points as the tree finds in the box (the same closed test), ranked as they
     // come, in another order: a decided pick does not depend on the order, and an
@@ -746,7 +798,7 @@ void PlanarMesh::UpdateFront(int s, int useV)
     second.vertex = v.vertex;
     second.position = v.position;
     uses_.Append(second);
-    pointTree_->Insert(UsePosition(useW), useW);
+    treeChanges_.push_back(TreeChange{useW, true, UsePosition(useW)});
     pointGrid_->Insert(GridPoint{useW, UsePosition(useW)}, UsePosition(useW), UsePosition(useW));
     liveUses_.Set(useW, 0);
 

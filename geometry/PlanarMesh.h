@@ -147,8 +147,15 @@ private:
     void RequeueEdge(int edge);
     void RemoveUse(int use);
     bool AdvanceFront();
-    void CollectCandidates(const FrontEdge& edge, List<int>& candidates) const;
-    int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates);
+    /// The candidates of the full search; false when they come in the grid's order
+    /// rather than the tree's (treeOrder false).
+    bool CollectCandidates(const FrontEdge& edge, List<int>& candidates, bool treeOrder);
+    int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates, bool inOrder);
+    /// Whether the grid finds the same points as the tree in the box: not for boxes or
+    /// points that are not finite.
+    bool GridAnswers(const Vec2D& low, const Vec2D& high) const;
+    /// The point tree, brought up to date.
+    PointSearchTree2D& PointTree();
     int ChooseNearby(const FrontEdge& edge);
     bool RankCandidates(const FrontEdge& edge, std::span<const int> candidates);
     /// Adds the use at p to the ranked candidates when it sees the edge from the region;
@@ -171,7 +178,19 @@ private:
     int nextEdgeId_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
+    /// A change of the live uses, kept for the point tree.
+    struct TreeChange {
+        int use = -1;
+        bool insert = false;
+        Vec2D position;
+    };
+    /// The live uses in a tree, made and brought up to date only when asked for: the
+    /// points it starts from and the changes since, of which the first treeChangesDone_
+    /// went into it.
     std::unique_ptr<PointSearchTree2D> pointTree_;
+    List<Pair<Vec2D, int>> treePoints_;
+    std::vector<TreeChange> treeChanges_;
+    std::size_t treeChangesDone_ = 0;
     /// The live uses again, for the quick search: a grid answers a box query for the same
     /// points as the tree, in another order.
     std::unique_ptr<BucketGrid2D<GridPoint>> pointGrid_;
