@@ -91,6 +91,18 @@ public:
     /// `distanceTolerance` overrides both tolerances. True when converged.
     bool ProjectPoint(const Trivex& x, Trivex& foot, double& u, double& v, double& distance,
                       bool unclamped, double parameterTolerance, double distanceTolerance) const;
+    /// The limits ProjectPoint stops at: a distance per coordinate and a parameter step.
+    struct ProjectionLimits {
+        double space = 0.0;
+        double parameter = 0.0;
+    };
+    /// ProjectPoint's limits for its tolerance arguments; they depend on x only for a
+    /// negative parameterTolerance without a distanceTolerance.
+    ProjectionLimits ProjectionLimitsFor(const Trivex& x, double parameterTolerance,
+                                         double distanceTolerance) const;
+    /// ProjectPoint with its limits worked out before, for many projections onto one patch.
+    bool ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v, double& distance,
+                            bool unclamped, const ProjectionLimits& limits) const;
     /// (u, v) from the cached flat approximation of the patch.
     void CoarseParameters(const Trivex& x, double& u, double& v) const;
     /// (u, v) from a search inside the parameter triangle c0, c1, c2 (each a

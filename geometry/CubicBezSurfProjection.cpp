@@ -282,41 +282,56 @@ void PullIntoTriangle(double& u, double& v)
 
 } // namespace
 
-bool CubicBezSurf::ProjectPoint(const Trivex& x, Trivex& foot, double& u, double& v,
-                                double& distance, bool unclamped, double parameterTolerance,
-                                double distanceTolerance) const
+CubicBezSurf::ProjectionLimits CubicBezSurf::ProjectionLimitsFor(const Trivex& x, double parameterTolerance,
+                                                                 double distanceTolerance) const
 {
-    double spaceTolerance;
-    double parameterLimit;
+    ProjectionLimits limits;
     if (parameterTolerance < 0.0) {
-        spaceTolerance = 1e-5 * (x.x + x.y + x.z);
-        parameterLimit = 1e-4;
+        limits.space = 1e-5 * (x.x + x.y + x.z);
+        limits.parameter = 1e-4;
     } else {
         Trivex su, sv, sDiagonal;
         Derivatives(0.3333333333, 0.333333333, su, sv, sDiagonal);
         double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
         double smallest = (e + g) / 2.0 - std::sqrt(f * f + ((e - g) / 2.0) * ((e - g) / 2.0));
-        parameterLimit = parameterTolerance;
-        spaceTolerance = parameterTolerance * smallest;
+        limits.parameter = parameterTolerance;
+        limits.space = parameterTolerance * smallest;
     }
     if (distanceTolerance > 0.0) {
-        spaceTolerance = distanceTolerance;
-        parameterLimit = 1e-11;
+        limits.space = distanceTolerance;
+        limits.parameter = 1e-11;
     }
+    return limits;
+}
 
+bool CubicBezSurf::ProjectPoint(const Trivex& x, Trivex& foot, double& u, double& v,
+                                double& distance, bool unclamped, double parameterTolerance,
+                                double distanceTolerance) const
+{
+    return ProjectPointWithin(x, foot, u, v, distance, unclamped,
+                              ProjectionLimitsFor(x, parameterTolerance, distanceTolerance));
+}
+
+bool CubicBezSurf::ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v,
+                                      double& distance, bool unclamped,
+                                      const ProjectionLimits& limits) const
+{
+    const double spaceTolerance = limits.space;
+    const double parameterLimit = limits.parameter;
     u = 0.333333;
     v = 0.333333;
     for (int step = 0; step < 30; ++step) {
-        Trivex su, sv, sDiagonal, suu, suv, svv;
         foot = Evaluate(u, v);
-        Derivatives(u, v, su, sv, sDiagonal);
-        SecondDerivatives(u, v, suu, suv, svv);
         Trivex r = foot - x;
         if (std::fabs(r.x) <= spaceTolerance && std::fabs(r.y) <= spaceTolerance
             && std::fabs(r.z) <= spaceTolerance) {
             distance = r.Length();
             return true;
         }
+        // The derivatives only once the foot is known not to be close enough.
+        Trivex su, sv, sDiagonal, suu, suv, svv;
+        Derivatives(u, v, su, sv, sDiagonal);
+        SecondDerivatives(u, v, suu, suv, svv);
         double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
         double huu = e + Dot(r, suu);
         double huv = f + Dot(r, suv);

@@ -122,6 +122,10 @@ bool SegmentsCross(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2
         return bound > 1e-290 && square > bound && square <= std::numeric_limits<double>::max();
     };
     if (!(apart(p1, q1) && apart(p1, q2) && apart(p2, q1) && apart(p2, q2))) {
+        // Segments that share an end (the usual case here) touch: the bound puts the
+        // tolerance above zero, and the shared ends are no distance apart.
+        if (bound > 1e-290 && (p1 == q1 || p1 == q2 || p2 == q1 || p2 == q2))
+            return false;
         const double tolerance = 1e-10 * p1.Distance(p2);
         if (p1.Distance(q1) < tolerance || p1.Distance(q2) < tolerance || p2.Distance(q1) < tolerance ||
             p2.Distance(q2) < tolerance)
@@ -144,11 +148,19 @@ RangeSearchTree2D::AABB PlanarMesh::Box(const Vec2D& low, const Vec2D& high, int
     return box;
 }
 
-RangeSearchTree2D::AABB PlanarMesh::SegmentBox(const FrontEdge& edge)
+namespace {
+
+Vec2D SegmentLow(const Vec2D& a, const Vec2D& b)
 {
-    return Box(Vec2D(std::min(edge.start.x, edge.end.x), std::min(edge.start.y, edge.end.y)),
-               Vec2D(std::max(edge.start.x, edge.end.x), std::max(edge.start.y, edge.end.y)), edge.id);
+    return Vec2D(std::min(a.x, b.x), std::min(a.y, b.y));
 }
+
+Vec2D SegmentHigh(const Vec2D& a, const Vec2D& b)
+{
+    return Vec2D(std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+} // namespace
 
 PlanarMesh::PlanarMesh() = default;
 PlanarMesh::~PlanarMesh() = default;
@@ -183,7 +195,11 @@ PlanarMesh& PlanarMesh::operator=(const PlanarMesh& other)
     edgeQueue_.Clear();
     candidateQueue_.Clear();
     pointTree_.reset();
-    boxTree_.reset();
+    treePoints_.Clear();
+    treeChanges_.clear();
+    treeChangesDone_ = 0;
+    pointGrid_.reset();
+    edgeGrid_.reset();
     return *this;
 }
 
@@ -295,7 +311,8 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
         if (entry.key >= nextVertexId)
             nextVertexId = entry.key + 1;
     }
-    boxTree_.reset();
+    pointGrid_.reset();
+    edgeGrid_.reset();
     for (int l = 0; l < loops.Count(); ++l) {
         const List<int>& loop = loops[l];
         const int n = loop.Count();
@@ -314,12 +331,47 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
             uses_[endUse].prevEdge = edge;
         }
     }
-    pointTree_ = PointSearchTree2D::Create(points);
-    List<RangeSearchTree2D::AABB> boxes;
+    // The point tree, whose order only the rare choice by angle needs, is made then.
+    pointTree_.reset();
+    treePoints_ = points;
+    treeChanges_.clear();
+    treeChangesDone_ = 0;
+    SetUpGrids();
+}
+
+void PlanarMesh::SetUpGrids()
+{
+    // Cells of about one and a half typical front edges: the searches look a few edge
+    // lengths around an edge, and the region's points are spaced like its boundary.
+    Vec2D low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    Vec2D high = -low;
+    for (const VertexUse& use : uses_) {
+        low = Vec2D(std::min(low.x, use.position.x), std::min(low.y, use.position.y));
+        high = Vec2D(std::max(high.x, use.position.x), std::max(high.y, use.position.y));
+    }
+    std::vector<double> lengths;
+    lengths.reserve(frontEdges_.Count());
     for (const auto& entry : frontEdges_)
-        boxes.Append(SegmentBox(entry.value));
-    boxTree_ = RangeSearchTree2D::Create();
-    boxTree_->Build(boxes.Count(), boxes.begin());
+        lengths.push_back(entry.value.length);
+    double cell = 0.0;
+    if (!lengths.empty()) {
+        std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+        cell = 1.5 * lengths[lengths.size() / 2];
+    }
+    const long maxCells = 2L * uses_.Count() + 64;
+    pointGrid_ = std::make_unique<BucketGrid2D<GridPoint>>(low, high, cell, maxCells);
+    edgeGrid_ = std::make_unique<BucketGrid2D<GridEdge>>(low, high, cell, maxCells);
+    for (int use = 0; use < uses_.Count(); ++use)
+        if (liveUses_.Contains(use))
+            pointGrid_->Insert(GridPoint{use, uses_[use].position}, uses_[use].position, uses_[use].position);
+    for (const auto& entry : frontEdges_)
+        InsertGridEdge(entry.value);
+}
+
+void PlanarMesh::InsertGridEdge(const FrontEdge& edge)
+{
+    const GridEdge item{edge.id, uses_[edge.startUse].vertex, uses_[edge.endUse].vertex, edge.start, edge.end};
+    edgeGrid_->Insert(item, SegmentLow(edge.start, edge.end), SegmentHigh(edge.start, edge.end));
 }
 
 int PlanarMesh::AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdge)
@@ -335,8 +387,8 @@ int PlanarMesh::AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdg
     edge.length = edge.start.Distance(edge.end);
     edge.midpoint = (edge.start + edge.end) * 0.5;
     edge.handle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
-    if (boxTree_)
-        boxTree_->Insert(SegmentBox(edge));
+    if (edgeGrid_)
+        InsertGridEdge(edge);
     frontEdges_.Set(edge.id, edge);
     return edge.id;
 }
@@ -345,8 +397,8 @@ void PlanarMesh::RemoveFrontEdge(int edge)
 {
     FrontEdge& record = frontEdges_.Get(edge);
     edgeQueue_.Remove(record.handle);
-    if (boxTree_)
-        boxTree_->RemoveIfPresent(edge);
+    if (edgeGrid_)
+        edgeGrid_->Remove(edge, SegmentLow(record.start, record.end), SegmentHigh(record.start, record.end));
     frontEdges_.Remove(edge);
 }
 
@@ -362,7 +414,8 @@ void PlanarMesh::RemoveUse(int use)
     if (!liveUses_.Contains(use))
         return;
     liveUses_.Remove(use);
-    pointTree_->Remove(use);
+    treeChanges_.push_back(TreeChange{use, false, Vec2D()});
+    pointGrid_->Remove(use, uses_[use].position, uses_[use].position);
     VertexUse& record = uses_[use];
     record.prevUse = record.nextUse = record.prevEdge = record.nextEdge = -1;
 }
@@ -404,8 +457,8 @@ bool PlanarMesh::AdvanceFront()
         int chosen = ChooseNearby(edge);
         if (chosen == kUndecided) {
             List<int> candidates;
-            CollectCandidates(edge, candidates);
-            chosen = ChooseCandidate(edge, candidates);
+            const bool inOrder = CollectCandidates(edge, candidates, false);
+            chosen = ChooseCandidate(edge, candidates, inOrder);
         }
         if (chosen < 0) {
             if (edge.retries < kMaxRetries) {
@@ -444,32 +497,78 @@ void PlanarMesh::CloseTriangle(int s)
     RemoveUse(third);
 }
 
-void PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates) const
+bool PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates, bool treeOrder)
 {
+    candidates.Clear();
     if (allCandidates || liveUses_.Count() < 10 || edge.retries >= 2) {
         for (const auto& entry : liveUses_)
             candidates.Append(entry.key);
-        return;
+        return true;
     }
+    bool inOrder = true;
     auto near = [&](double factor) {
         const double half = factor * edge.length;
-        return pointTree_->FindNear(edge.midpoint - Vec2D(half, half), edge.midpoint + Vec2D(half, half));
+        const Vec2D low = edge.midpoint - Vec2D(half, half);
+        const Vec2D high = edge.midpoint + Vec2D(half, half);
+        if (treeOrder || !GridAnswers(low, high))
+            return PointTree().FindNear(low, high);
+        inOrder = false;
+        List<int> found;
+        pointGrid_->VisitBox(low, high, [&](const GridPoint& point) {
+            const Vec2D& p = point.position;
+            if (!(p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y))
+                found.Append(point.id);
+            return false;
+        });
+        return found;
     };
     if (edge.retries == 1) {
         candidates = near(20.0);
-        return;
+        return inOrder;
     }
     candidates = near(5.0);
     if (candidates.Count() < 3)
         candidates = near(10.0);
+    return inOrder;
 }
 
-int PlanarMesh::ChooseCandidate(const FrontEdge& edge, const List<int>& candidates)
+int PlanarMesh::ChooseCandidate(const FrontEdge& edge, const List<int>& candidates, bool inOrder)
 {
-    if (!RankCandidates(edge, candidates))
-        return ChooseByAngle(edge);
-    const int chosen = PickRanked(edge);
-    return chosen == kUndecided ? ChooseByAngle(edge) : chosen;
+    if (RankCandidates(edge, std::span<const int>(candidates.begin(), candidates.Count()))) {
+        const int chosen = PickRanked(edge);
+        if (chosen != kUndecided)
+            return chosen;
+    }
+    // The angles decide, and their queue settles ties by the order the candidates came
+    // in: the tree's.
+    if (!inOrder) {
+        List<int> ordered;
+        CollectCandidates(edge, ordered, true);
+        RankCandidates(edge, std::span<const int>(ordered.begin(), ordered.Count()));
+    }
+    return ChooseByAngle(edge);
+}
+
+bool PlanarMesh::GridAnswers(const Vec2D& low, const Vec2D& high) const
+{
+    return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(high.x) && std::isfinite(high.y)
+        && !pointGrid_->HasNonFinite();
+}
+
+PointSearchTree2D& PlanarMesh::PointTree()
+{
+    // The tree goes through the same build, removals and insertions as the front made,
+    // in the same order, so it is the tree it would have been.
+    if (!pointTree_)
+        pointTree_ = PointSearchTree2D::Create(treePoints_);
+    for (; treeChangesDone_ < treeChanges_.size(); ++treeChangesDone_) {
+        const TreeChange& change = treeChanges_[treeChangesDone_];
+        if (change.insert)
+            pointTree_->Insert(change.position, change.use);
+        else
+            pointTree_->Remove(change.use);
+    }
+    return *pointTree_;
 }
 
 int PlanarMesh::ChooseNearby(const FrontEdge& edge)
@@ -485,8 +584,25 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     const double half = 2.25 * edge.length;
     const Vec2D low = edge.midpoint - Vec2D(half, half);
     const Vec2D high = edge.midpoint + Vec2D(half, half);
-    const List<int> nearby = pointTree_->FindNear(low, high);
-    if (nearby.Count() < 3 || !RankCandidates(edge, nearby))
+    // Points or boxes that are not finite are left to the tree, whose answer for them the
+    // grid would not repeat.
+    if (!GridAnswers(low, high))
+        return kUndecided;
+    // The same points as the tree finds in the box (the same closed test), ranked as they
+    // come, in another order: a decided pick does not depend on the order, and an
+    // undecided one is left to the full search over the tree's.
+    int inBox = 0;
+    bool ranked = true;
+    ranked_.clear();
+    pointGrid_->VisitBox(low, high, [&](const GridPoint& point) {
+        const Vec2D& p = point.position;
+        if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y)
+            return false;
+        ++inBox;
+        ranked = RankCandidate(edge, point.id, p) && ranked;
+        return false;
+    });
+    if (inBox < 3 || !ranked)
         return kUndecided;
     const int chosen = PickRanked(edge);
     if (chosen < 0 || !CircleInBox(edge.start, edge.end, UsePosition(chosen), low, high))
@@ -494,35 +610,37 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     return chosen;
 }
 
-bool PlanarMesh::RankCandidates(const FrontEdge& edge, const List<int>& candidates)
+bool PlanarMesh::RankCandidates(const FrontEdge& edge, std::span<const int> candidates)
 {
-    const Vec2D& a = edge.start;
-    const Vec2D& b = edge.end;
-    const double closest = 1e-12 * edge.length;
     ranked_.clear();
     bool ranked = true;
-    for (int i = 0; i < candidates.Count(); ++i) {
-        const int use = candidates[i];
-        if (use == edge.startUse || use == edge.endUse)
-            continue;
-        const VertexUse& record = uses_[use];
-        const Vec2D& p = record.position;
-        if (Within(p.x - a.x, p.y - a.y, closest) || Within(p.x - b.x, p.y - b.y, closest))
-            continue;
-        const Vec2D toA = a - p;
-        const Vec2D toB = b - p;
-        if (toA.Cross(toB) <= 0.0)
-            continue;
-        // The edge's midpoint must lie inside the region's angle at a front vertex.
-        if (record.prevUse >= 0 && !WiderAngle(p, uses_[record.nextUse].position, uses_[record.prevUse].position, edge.midpoint))
-            continue;
-        const double key = PseudoAngle(toA, toB);
-        // A candidate nearly in line with the edge may have its angle wrapped round to 2 pi.
-        if (!(key > kMargin))
-            ranked = false;
-        ranked_.push_back(Pair<int, double>{use, key});
-    }
+    for (const int use : candidates)
+        ranked = RankCandidate(edge, use, uses_[use].position) && ranked;
     return ranked;
+}
+
+bool PlanarMesh::RankCandidate(const FrontEdge& edge, int use, const Vec2D& p)
+{
+    if (use == edge.startUse || use == edge.endUse)
+        return true;
+    const Vec2D& a = edge.start;
+    const Vec2D& b = edge.end;
+    // The tests only filter, so the cheapest comes first: half the points lie behind the edge.
+    const Vec2D toA = a - p;
+    const Vec2D toB = b - p;
+    if (toA.Cross(toB) <= 0.0)
+        return true;
+    const double closest = 1e-12 * edge.length;
+    if (Within(p.x - a.x, p.y - a.y, closest) || Within(p.x - b.x, p.y - b.y, closest))
+        return true;
+    // The edge's midpoint must lie inside the region's angle at a front vertex.
+    const VertexUse& record = uses_[use];
+    if (record.prevUse >= 0 && !WiderAngle(p, uses_[record.nextUse].position, uses_[record.prevUse].position, edge.midpoint))
+        return true;
+    const double key = PseudoAngle(toA, toB);
+    ranked_.push_back(Pair<int, double>{use, key});
+    // A candidate nearly in line with the edge may have its angle wrapped round to 2 pi.
+    return key > kMargin;
 }
 
 int PlanarMesh::PickRanked(const FrontEdge& edge)
@@ -597,21 +715,15 @@ bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB) const
     // meet the triangle's can cross its new sides.
     const Vec2D low(std::min({p.x, a.x, b.x}), std::min({p.y, a.y, b.y}));
     const Vec2D high(std::max({p.x, a.x, b.x}), std::max({p.y, a.y, b.y}));
-    const List<int> found = boxTree_->QueryBox(Box(low, high, 0));
+    // Only whether some edge crosses counts, so the grid's cells around the box (which
+    // may name an edge twice) serve as well as the edges whose boxes meet it.
     const int vertexA = uses_[useA].vertex;
     const int vertexB = uses_[useB].vertex;
-    for (int i = 0; i < found.Count(); ++i) {
-        const FrontEdge* edge = frontEdges_.Find(found[i]);
-        if (!edge)
-            continue;
-        const int startVertex = uses_[edge->startUse].vertex;
-        const int endVertex = uses_[edge->endUse].vertex;
-        if (startVertex != vertexA && endVertex != vertexA && SegmentsCross(b, p, edge->start, edge->end))
+    return edgeGrid_->VisitBox(low, high, [&](const GridEdge& edge) {
+        if (edge.startVertex != vertexA && edge.endVertex != vertexA && SegmentsCross(b, p, edge.start, edge.end))
             return true;
-        if (startVertex != vertexB && endVertex != vertexB && SegmentsCross(p, a, edge->start, edge->end))
-            return true;
-    }
-    return false;
+        return edge.startVertex != vertexB && edge.endVertex != vertexB && SegmentsCross(p, a, edge.start, edge.end);
+    });
 }
 
 void PlanarMesh::UpdateFront(int s, int useV)
@@ -686,7 +798,8 @@ void PlanarMesh::UpdateFront(int s, int useV)
     second.vertex = v.vertex;
     second.position = v.position;
     uses_.Append(second);
-    pointTree_->Insert(UsePosition(useW), useW);
+    treeChanges_.push_back(TreeChange{useW, true, UsePosition(useW)});
+    pointGrid_->Insert(GridPoint{useW, UsePosition(useW)}, UsePosition(useW), UsePosition(useW));
     liveUses_.Set(useW, 0);
 
     const int vIn = v.prevEdge;

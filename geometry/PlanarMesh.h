@@ -6,8 +6,10 @@
 #include "base/PointSearchTree2D.h"
 #include "base/RangeSearchTree2D.h"
 #include "base/Vec2D.h"
+#include "geometry/BucketGrid.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ZTools {
@@ -122,19 +124,43 @@ private:
     /// A choice the quick paths leave to the full search.
     static constexpr int kUndecided = -2;
 
-    /// The box tree's box of a front edge: its segment's box.
-    static RangeSearchTree2D::AABB SegmentBox(const FrontEdge& edge);
+    /// A live vertex use as the point grid files it.
+    struct GridPoint {
+        int id = -1;
+        Vec2D position;
+    };
+    /// A front edge as the edge grid files it under its segment's box.
+    struct GridEdge {
+        int id = -1;
+        int startVertex = -1;
+        int endVertex = -1;
+        Vec2D start;
+        Vec2D end;
+    };
+
     bool BuildLoops(List<List<int>>& loops) const;
     void SetUpFront(const List<List<int>>& loops);
+    void SetUpGrids();
+    void InsertGridEdge(const FrontEdge& edge);
     int AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdge);
     void RemoveFrontEdge(int edge);
     void RequeueEdge(int edge);
     void RemoveUse(int use);
     bool AdvanceFront();
-    void CollectCandidates(const FrontEdge& edge, List<int>& candidates) const;
-    int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates);
+    /// The candidates of the full search; false when they come in the grid's order
+    /// rather than the tree's (treeOrder false).
+    bool CollectCandidates(const FrontEdge& edge, List<int>& candidates, bool treeOrder);
+    int ChooseCandidate(const FrontEdge& edge, const List<int>& candidates, bool inOrder);
+    /// Whether the grid finds the same points as the tree in the box: not for boxes or
+    /// points that are not finite.
+    bool GridAnswers(const Vec2D& low, const Vec2D& high) const;
+    /// The point tree, brought up to date.
+    PointSearchTree2D& PointTree();
     int ChooseNearby(const FrontEdge& edge);
-    bool RankCandidates(const FrontEdge& edge, const List<int>& candidates);
+    bool RankCandidates(const FrontEdge& edge, std::span<const int> candidates);
+    /// Adds the use at p to the ranked candidates when it sees the edge from the region;
+    /// false when it was added with a pseudo-angle too near 0 to be trusted.
+    bool RankCandidate(const FrontEdge& edge, int use, const Vec2D& p);
     int PickRanked(const FrontEdge& edge);
     int ChooseByAngle(const FrontEdge& edge);
     bool Acceptable(const FrontEdge& edge, int use) const;
@@ -152,8 +178,24 @@ private:
     int nextEdgeId_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
+    /// A change of the live uses, kept for the point tree.
+    struct TreeChange {
+        int use = -1;
+        bool insert = false;
+        Vec2D position;
+    };
+    /// The live uses in a tree, made and brought up to date only when asked for: the
+    /// points it starts from and the changes since, of which the first treeChangesDone_
+    /// went into it.
     std::unique_ptr<PointSearchTree2D> pointTree_;
-    std::unique_ptr<RangeSearchTree2D> boxTree_;
+    List<Pair<Vec2D, int>> treePoints_;
+    std::vector<TreeChange> treeChanges_;
+    std::size_t treeChangesDone_ = 0;
+    /// The live uses again, for the quick search: a grid answers a box query for the same
+    /// points as the tree, in another order.
+    std::unique_ptr<BucketGrid2D<GridPoint>> pointGrid_;
+    /// The front edges, for the crossing test, which only asks whether any edge crosses.
+    std::unique_ptr<BucketGrid2D<GridEdge>> edgeGrid_;
     int steps_ = 0;
     /// ChooseCandidate's work list: (use, pseudo-angle) of the candidates that see the edge.
     std::vector<Pair<int, double>> ranked_;

@@ -402,3 +402,31 @@ TEST(PlanarMesh, SameMeshToTheBit)
         },
         ::testing::ExitedWithCode(0), "1952 triangles, fingerprint c7da19f2a14d1c3d");
 }
+
+TEST(PlanarMesh, NearlyStraightSidesKeepTheirMeshToTheBit)
+{
+    // Boundary points a hair inside the straight sides see an edge of their side under an
+    // angle too near zero for the quick ranking, so the full search and the choice by
+    // angle decide there, over the point tree's candidates and order.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int n = 17;
+            std::vector<Vec2D> points;
+            for (int k = 0; k < n; ++k)
+                points.push_back({double(k) / n, k > 0 ? 1e-12 * ((k * 7919) % 5) / 5.0 : 0.0});
+            for (int k = 0; k < n; ++k)
+                points.push_back({k > 0 ? 1.0 - 1e-13 * ((k * 104729) % 3) : 1.0, double(k) / n});
+            for (int k = 0; k < n; ++k)
+                points.push_back({1.0 - double(k) / n, 1.0});
+            for (int k = 0; k < n; ++k)
+                points.push_back({0.0, 1.0 - double(k) / n});
+            PlanarMesh mesh;
+            AddLoop(mesh, 0, points);
+            const List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
+            std::fprintf(stderr, "%d triangles, fingerprint %016llx\n", triangles.Count(),
+                         static_cast<unsigned long long>(Fingerprint(mesh, triangles)));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "578 triangles, fingerprint ca23022708deda13");
+}

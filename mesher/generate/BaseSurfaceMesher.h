@@ -8,9 +8,11 @@
 #include "base/RangeSearchTree.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
+#include "geometry/BucketGrid.h"
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 namespace Msh3D {
 
@@ -247,6 +249,8 @@ public:
     std::unique_ptr<ZTools::RangeSearchTree> edgeTree;
     ZTools::List<Element> elements;
     ZTools::List<ZTools::Trivex> elementNormals;
+    /// The element boxes in a tree; made only when a box or a query is not finite (see
+    /// elementGrid), otherwise null.
     std::unique_ptr<ZTools::RangeSearchTree> elementTree;
     int nextEdgeId = 0;
     int nextNodeId = 0;
@@ -278,6 +282,17 @@ private:
     /// The use that UpdateFront joins to the edge.
     int ChooseUse(const FrontEdge& edge, const ZTools::List<int>& nodeUses) const;
     void InsertEdgeBox(const FrontEdge& edge, double halfWidth);
+    /// Whether an element whose box overlaps the box (as the tree finds them) blocks the
+    /// triangle with corner x and that normal. Only whether one does is asked, so the
+    /// grid's order serves as well as the tree's.
+    bool ElementsBlock(const ZTools::RangeSearchTree::AABB& box, const ZTools::Trivex& x,
+                       const ZTools::Trivex& normal);
+    /// Moves the element boxes from the grid into elementTree, entered as they came.
+    void MakeElementTree();
+    /// An empty element grid around the front just built.
+    void MakeElementGrid();
+    /// Whether the element lies under x in a way that blocks the triangle of that normal.
+    bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal) const;
     const ZTools::Trivex& UsePosition(int use) const;
     bool Plotting() const;
     std::ostream& PlotOut() const;
@@ -288,6 +303,17 @@ private:
     void CloseStepLog();
 
     std::unique_ptr<std::ofstream> stepLog;
+    /// An element's box as elementGrid files it.
+    struct ElementBox {
+        int id = -1;
+        ZTools::RangeSearchTree::AABB box {};
+    };
+    /// The element boxes in a grid over the boundary's box (cells of two boundary edges),
+    /// and every box as it came, so that a tree made later gets them in the same order:
+    /// a box that is not finite is left to a tree, whose answer for it the grid would
+    /// not repeat.
+    std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> elementGrid;
+    std::vector<ZTools::RangeSearchTree::AABB> elementBoxes;
 };
 
 } // namespace Msh3D

@@ -438,6 +438,16 @@ int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
     return index;
 }
 
+void BaseSurfaceMesher::MakeElementTree()
+{
+    if (elementTree || elementBoxes.empty())
+        return;
+    // The first box starts the tree and the others come one by one, as they did.
+    elementTree = ZTools::RangeSearchTree::Create(List<ZTools::RangeSearchTree::AABB>{elementBoxes[0]});
+    for (std::size_t i = 1; i < elementBoxes.size(); ++i)
+        elementTree->Insert(elementBoxes[i]);
+}
+
 void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
 {
     Element element;
@@ -456,10 +466,17 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
         }
     }
     box.id = elements.Count() - 1;
+    elementBoxes.push_back(box);
+    bool finite = true;
+    for (int a = 0; a < 3; ++a)
+        finite = finite && std::isfinite(box.min[a]) && std::isfinite(box.max[a]);
     if (elementTree)
         elementTree->Insert(box);
+    else if (!finite || !elementGrid)
+        MakeElementTree();
     else
-        elementTree = ZTools::RangeSearchTree::Create(List<ZTools::RangeSearchTree::AABB>{box});
+        elementGrid->Insert(ElementBox{box.id, box}, Trivex(box.min[0], box.min[1], box.min[2]),
+                            Trivex(box.max[0], box.max[1], box.max[2]));
 
     const Trivex& q = UsePosition(use);
     elementNormals.Append((q - edge.secondPoint).Cross(edge.firstPoint - edge.secondPoint).Normalized());

@@ -99,6 +99,8 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     uses.Clear();
     edgeTree.reset();
     elementTree.reset();
+    elementGrid.reset();
+    elementBoxes.clear();
     useTree.reset();
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
@@ -155,8 +157,39 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     }
     coincidence = edges.Count() > 0 ? shortest / 100.0 : 0.0;
     edgeTree = ZTools::RangeSearchTree::Create(boxes);
+    MakeElementGrid();
     sizeFactor = 1.0 - 0.05 * attempt;
     reachFactor = 2.0 - 0.2 * attempt;
+}
+
+void BaseSurfaceMesher::MakeElementGrid()
+{
+    // Around the boundary, widened a little for faces that bulge out of its box; an
+    // element beyond goes to the border cells. Cells of two typical boundary edges, about
+    // the size of a search box.
+    Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::max());
+    Trivex high = low * -1.0;
+    for (int use = 0; use < uses.Count(); ++use) {
+        const Trivex& p = UsePosition(use);
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
+        }
+    }
+    std::vector<double> lengths;
+    lengths.reserve(edges.Count());
+    for (const auto entry : edges)
+        lengths.push_back(entry.value.length);
+    double cell = 0.0;
+    if (!lengths.empty()) {
+        std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+        cell = 2.0 * lengths[lengths.size() / 2];
+    }
+    const double margin = uses.Count() > 0 ? 0.05 * (high - low).Length() : 0.0;
+    const Trivex grow(margin, margin, margin);
+    elementGrid = std::make_unique<ZTools::BucketGrid3D<ElementBox>>(low - grow, high + grow, cell,
+                                                                   64L * uses.Count() + 4096);
 }
 
 int BaseSurfaceMesher::NewFrontEdge(int a, int b, int previous, int next, int generation)

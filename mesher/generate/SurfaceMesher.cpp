@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace Msh3D {
 
@@ -99,7 +101,46 @@ bool SurfaceMesher::CacheHit(const Trivex& point) const
     return cachedPatch >= 0 && point == cachedPoint;
 }
 
-SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const List<int>& candidates) const
+SurfaceMesher::PatchBounds SurfaceMesher::BoundsOf(const ZTools::CubicBezSurf& patch)
+{
+    PatchBounds bounds;
+    bounds.limits = patch.ProjectionLimitsFor(Trivex(), kPatchParameterTolerance, 0.0);
+    const auto& p = patch.controlPoints;
+    for (const Trivex& q : p)
+        bounds.scale = std::max({bounds.scale, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+    // The planes through the corner edges upright to the corners' plane, and that plane
+    // from both sides; each pushed out to the farthest control point. A foot lies on the
+    // patch over its triangle, inside the control points' hull.
+    const Trivex corners[3] = {p[0], p[6], p[9]};
+    const Trivex normal = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+    Trivex directions[5] = {normal, normal * -1.0};
+    for (int k = 0; k < 3; ++k) {
+        const Trivex& a = corners[k];
+        const Trivex& b = corners[(k + 1) % 3];
+        const Trivex& c = corners[(k + 2) % 3];
+        Trivex out = (b - a).Cross(normal);
+        if (out.Dot(c - a) > 0.0)
+            out = out * -1.0;
+        directions[2 + k] = out;
+    }
+    for (const Trivex& direction : directions) {
+        const double length = direction.Length();
+        if (!(length > 0.0) || !std::isfinite(length))
+            continue;
+        const Trivex unit = direction / length;
+        double offset = -std::numeric_limits<double>::infinity();
+        for (const Trivex& q : p)
+            offset = std::max(offset, unit.Dot(q));
+        if (!std::isfinite(offset))
+            continue;
+        bounds.normals[bounds.planes] = unit;
+        bounds.offsets[bounds.planes] = offset;
+        ++bounds.planes;
+    }
+    return bounds;
+}
+
+SurfaceMesher::Projection SurfaceMesher::NearestPatchOfAll(const Trivex& point, const List<int>& candidates) const
 {
     Projection best;
     double bestDistance = 0.0;
@@ -109,11 +150,69 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
             continue;
         Projection here;
         double distance = 0.0;
-        patch->ProjectPoint(point, here.foot, here.u, here.v, distance, false, kPatchParameterTolerance, 0.0);
+        const PatchBounds* kept = patchBounds.Find(index);
+        const ZTools::CubicBezSurf::ProjectionLimits limits =
+            kept ? kept->limits : patch->ProjectionLimitsFor(point, kPatchParameterTolerance, 0.0);
+        patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, limits);
         if (best.patch < 0 || distance < bestDistance) {
             here.patch = index;
             best = here;
             bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const List<int>& candidates) const
+{
+    // The first nearest candidate. A patch whose planes put the point clearly farther away
+    // than a foot found already cannot be nearer, nor as near, so it is left out; the
+    // candidates with the lowest such bounds go first. Without kept bounds (outside Mesh),
+    // or when a distance is not a number (whose comparisons depend on the order), every
+    // candidate is projected in order.
+    if (candidates.Count() < 2 || patchBounds.Count() == 0)
+        return NearestPatchOfAll(point, candidates);
+    const double reach = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+    struct Candidate {
+        double bound;
+        int order;
+        int index;
+        const PatchBounds* bounds;
+    };
+    std::vector<Candidate> ordered;
+    ordered.reserve(candidates.Count());
+    for (int i = 0; i < candidates.Count(); ++i) {
+        const PatchBounds* bounds = patchBounds.Find(candidates[i]);
+        if (!bounds)
+            return NearestPatchOfAll(point, candidates);
+        double bound = 0.0;
+        for (int k = 0; k < bounds->planes; ++k)
+            bound = std::max(bound, bounds->normals[k].Dot(point) - bounds->offsets[k]);
+        if (!std::isfinite(bound) || !std::isfinite(reach))
+            return NearestPatchOfAll(point, candidates);
+        ordered.push_back(Candidate{bound, i, candidates[i], bounds});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+    Projection best;
+    double bestDistance = 0.0;
+    int bestOrder = -1;
+    for (const Candidate& candidate : ordered) {
+        // Rounding in the feet and the planes is some 1e-16 of the coordinates.
+        const double slack = 1e-9 * (reach + candidate.bounds->scale);
+        if (bestOrder >= 0 && candidate.bound > bestDistance * (1.0 + 1e-9) + slack)
+            continue;
+        const ZTools::CubicBezSurf& patch = patches.Get(candidate.index);
+        Projection here;
+        double distance = 0.0;
+        patch.ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, candidate.bounds->limits);
+        if (std::isnan(distance))
+            return NearestPatchOfAll(point, candidates);
+        if (bestOrder < 0 || distance < bestDistance || (distance == bestDistance && candidate.order < bestOrder)) {
+            here.patch = candidate.index;
+            best = here;
+            bestDistance = distance;
+            bestOrder = candidate.order;
         }
     }
     return best;
@@ -204,11 +303,17 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
     // The patches stand still until Mesh returns: TargetSize may keep its answers till then.
     struct KeptSizes {
         SurfaceMesher& mesher;
-        explicit KeptSizes(SurfaceMesher& owner) : mesher(owner) { mesher.keepSizes = true; }
+        explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
+        {
+            mesher.keepSizes = true;
+            for (const auto entry : mesher.patches)
+                mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
+        }
         ~KeptSizes()
         {
             mesher.keepSizes = false;
             mesher.sizeProjections.Clear();
+            mesher.patchBounds.Clear();
         }
     } kept(*this);
     ZTools::Dict<int, MeshNode> fixedNodes;

@@ -125,6 +125,21 @@ private:
     // TargetSize's projections by point, kept only while Mesh runs.
     bool keepSizes = false;
     ZTools::Dict<ProjectionKey, Projection> sizeProjections;
+    /// What NearestPatch keeps of a patch while Mesh runs: its projection limits, and
+    /// planes that hold its control points on their inner sides, so that a point far
+    /// outside one of them is known to be farther from the patch than that.
+    struct PatchBounds {
+        ZTools::CubicBezSurf::ProjectionLimits limits;
+        int planes = 0;
+        ZTools::Trivex normals[5];
+        double offsets[5] = {};
+        double scale = 0.0; ///< largest control point coordinate, for the rounding slack
+    };
+    static PatchBounds BoundsOf(const ZTools::CubicBezSurf& patch);
+    /// NearestPatch with every candidate projected, in order.
+    Projection NearestPatchOfAll(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+
+    ZTools::Dict<int, PatchBounds> patchBounds;
 };
 
 } // namespace Msh3D

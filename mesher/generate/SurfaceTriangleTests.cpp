@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace Msh3D {
 
@@ -33,6 +34,40 @@ bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q,
     return BaseSurfaceMesher::SegmentsCross(a, b, p, q) || BaseSurfaceMesher::NearSegmentMiddle(p, a, b, tol)
         || BaseSurfaceMesher::NearSegmentMiddle(q, a, b, tol);
 }
+
+// The triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
+struct TriangleFrame {
+    Trivex origin;
+    Trivex xAxis;
+    Trivex yAxis;
+    Vec2D corners[3];
+
+    TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
+        : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
+          corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
+    {
+    }
+
+    // Whether the point lies inside (its sides included, not all of them); points within
+    // `coincidence` of a corner do not count.
+    bool Holds(const Trivex& point, double coincidence) const
+    {
+        const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
+        bool atCorner = false;
+        for (const Vec2D& corner : corners)
+            atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
+        if (atCorner)
+            return false;
+        bool allAtLeastZero = true;
+        bool allZero = true;
+        for (int i = 0; i < 3; ++i) {
+            const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
+            allAtLeastZero = allAtLeastZero && side >= 0.0;
+            allZero = allZero && side == 0.0;
+        }
+        return allAtLeastZero && !allZero;
+    }
+};
 
 } // namespace
 
@@ -84,27 +119,10 @@ bool BaseSurfaceMesher::NearSegmentMiddle(const Vec2D& q, const Vec2D& a, const 
 bool BaseSurfaceMesher::PointsInTriangle(const Trivex& a, const Trivex& b, const Trivex& c,
                                          const List<Trivex>& points, const Trivex& n) const
 {
-    const Trivex xAxis = (b - a).Normalized();
-    const Trivex yAxis = n.Cross(xAxis).Normalized();
-    const Vec2D corners[3] = {Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)};
-    for (const Trivex& point : points) {
-        const Vec2D q = PlaneCoordinates(point - a, xAxis, yAxis);
-        bool atCorner = false;
-        for (const Vec2D& corner : corners)
-            atCorner = atCorner
-                || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
-        if (atCorner)
-            continue;
-        bool allAtLeastZero = true;
-        bool allZero = true;
-        for (int i = 0; i < 3; ++i) {
-            const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
-            allAtLeastZero = allAtLeastZero && side >= 0.0;
-            allZero = allZero && side == 0.0;
-        }
-        if (allAtLeastZero && !allZero)
+    const TriangleFrame frame(a, b, c, n);
+    for (const Trivex& point : points)
+        if (frame.Holds(point, coincidence))
             return true;
-    }
     return false;
 }
 
@@ -135,6 +153,7 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         const Vec2D a2 = PlaneCoordinates(p2, e1, e2);
         const Vec2D x2 = PlaneCoordinates(x, e1, e2);
         const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
+        std::optional<TriangleFrame> frame;
         for (int id : edgeTree->QueryBox(box)) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
@@ -156,35 +175,62 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
             const double t = (x - other->firstPoint).Dot(along) / along.LengthSquared();
             if (t > 0.0 && t < 1.0 && (other->firstPoint + along * t - x).Length() < 0.05 * along.Length())
                 return false;
-            List<Trivex> inside;
-            if (checkA && other->firstPoint != x)
-                inside.Append(other->firstPoint);
-            if (checkB && other->secondPoint != x)
-                inside.Append(other->secondPoint);
-            if (PointsInTriangle(p2, x, p1, inside, normal))
+            // The candidate triangle's frame is the same for every edge: made once, when needed.
+            const bool testA = checkA && other->firstPoint != x;
+            const bool testB = checkB && other->secondPoint != x;
+            if ((testA || testB) && !frame)
+                frame.emplace(p2, x, p1, normal);
+            if ((testA && frame->Holds(other->firstPoint, coincidence))
+                || (testB && frame->Holds(other->secondPoint, coincidence)))
                 return false;
         }
     }
 
-    if (!elementTree)
-        return true;
-    const List<Trivex> target = {x};
-    for (int index : elementTree->QueryBox(box)) {
-        const Element& element = elements[index];
-        if (element.Deleted() || elementNormals[index].Dot(normal) <= 0.0)
-            continue;
-        const Trivex corners[3] = {nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                   nodes.Get(element.nodes[2]).position};
-        if (!PointsInTriangle(corners[0], corners[1], corners[2], target, elementNormals[index]))
-            continue;
-        for (int i = 0; i < 3; ++i) {
-            const Trivex m = (corners[i] + corners[(i + 1) % 3]) * 0.5;
-            const Trivex& opposite = corners[(i + 2) % 3];
-            if ((opposite - m).Normalized().Dot((x - m).Normalized()) > 0.7071)
-                return false;
-        }
+    return !ElementsBlock(box, x, normal);
+}
+
+bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal) const
+{
+    const Element& element = elements[index];
+    if (element.Deleted() || elementNormals[index].Dot(normal) <= 0.0)
+        return false;
+    const Trivex corners[3] = {nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                               nodes.Get(element.nodes[2]).position};
+    if (!TriangleFrame(corners[0], corners[1], corners[2], elementNormals[index]).Holds(x, coincidence))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        const Trivex m = (corners[i] + corners[(i + 1) % 3]) * 0.5;
+        const Trivex& opposite = corners[(i + 2) % 3];
+        if ((opposite - m).Normalized().Dot((x - m).Normalized()) > 0.7071)
+            return true;
     }
-    return true;
+    return false;
+}
+
+bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, const Trivex& x, const Trivex& normal)
+{
+    if (elementBoxes.empty())
+        return false;
+    bool finite = true;
+    for (int a = 0; a < 3; ++a)
+        finite = finite && std::isfinite(box.min[a]) && std::isfinite(box.max[a]);
+    if ((!finite || !elementGrid) && !elementTree)
+        MakeElementTree();
+    if (elementTree) {
+        for (int index : elementTree->QueryBox(box))
+            if (ElementBlocks(index, x, normal))
+                return true;
+        return false;
+    }
+    // The tree's closed overlap test on the boxes of the cells around the query.
+    const Trivex low(box.min[0], box.min[1], box.min[2]);
+    const Trivex high(box.max[0], box.max[1], box.max[2]);
+    return elementGrid->VisitBox(low, high, [&](const ElementBox& item) {
+        for (int a = 0; a < 3; ++a)
+            if (item.box.min[a] > box.max[a] || box.min[a] > item.box.max[a])
+                return false;
+        return ElementBlocks(item.id, x, normal);
+    });
 }
 
 bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, bool self, bool neighbour)

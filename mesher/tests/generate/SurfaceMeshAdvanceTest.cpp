@@ -64,6 +64,22 @@ FaceMesh MeshFace(SurfaceMesher& mesher)
     return mesh;
 }
 
+/// Hash of the elements in order and of every node id and position to the bit.
+std::uint64_t MeshDigest(const FaceMesh& mesh)
+{
+    WordDigest digest;
+    for (const auto& e : mesh.elements)
+        for (int k = 0; k < 3; ++k)
+            digest.Add(std::uint32_t(e.nodes[k]));
+    for (const auto entry : mesh.nodes) {
+        digest.Add(std::uint64_t(entry.key));
+        digest.AddBits(entry.value.x);
+        digest.AddBits(entry.value.y);
+        digest.AddBits(entry.value.z);
+    }
+    return digest.Value();
+}
+
 // Share of edge lengths within [0.5, 2]·h, and the quality histogram in tenths.
 double EdgeLengthShare(const FaceMesh& mesh, double h)
 {
@@ -133,18 +149,8 @@ TEST(SurfaceMeshAdvance, HoledSquareMeshIsKeptToTheBit)
     SurfaceMesher mesher;
     face.Feed(mesher);
     const FaceMesh mesh = MeshFace(mesher);
-    WordDigest digest;
-    for (const auto& e : mesh.elements)
-        for (int k = 0; k < 3; ++k)
-            digest.Add(std::uint32_t(e.nodes[k]));
-    for (const auto entry : mesh.nodes) {
-        digest.Add(std::uint64_t(entry.key));
-        digest.AddBits(entry.value.x);
-        digest.AddBits(entry.value.y);
-        digest.AddBits(entry.value.z);
-    }
     EXPECT_EQ(mesh.elements.Count(), 80);
-    EXPECT_EQ(digest.Value(), 0xde67d1a8118d128eull);
+    EXPECT_EQ(MeshDigest(mesh), 0xde67d1a8118d128eull);
 }
 
 // A curved face: its patches, the analytic outward normal and the boundary loop.
@@ -256,6 +262,60 @@ TEST(SurfaceMeshAdvance, CurvedFacesStayOnTheirPatches)
         EXPECT_NEAR(MeshArea(mesh), patchArea, 0.02 * patchArea);
         ReportQuality(mesh);
     }
+}
+
+TEST(SurfaceMeshAdvance, WavySheetOverManyPatchesIsKeptToTheBit)
+{
+    // A point is projected onto every patch whose box holds it and the first nearest is
+    // taken: leaving out patches known to be farther must not change a single foot. 4 x 4
+    // squares of two interpolating patches each, a sheet waving in z.
+    const int n = 4;
+    const int perSide = 6;
+    auto shape = [](double x, double y) {
+        return Trivex(x, y, 0.05 * std::sin(2 * std::numbers::pi * x) * std::sin(3 * std::numbers::pi * y));
+    };
+    auto normalAt = [](const Trivex& p) {
+        const double pi = std::numbers::pi;
+        const double fx = 0.05 * 2 * pi * std::cos(2 * pi * p.x) * std::sin(3 * pi * p.y);
+        const double fy = 0.05 * 3 * pi * std::sin(2 * pi * p.x) * std::cos(3 * pi * p.y);
+        return Trivex(-fx, -fy, 1.0).Normalized();
+    };
+    const double d = 1.0 / n;
+    List<ZTools::CubicBezSurf> lower;
+    List<ZTools::CubicBezSurf> upper;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            auto at = [&](double s, double t) { return shape((i + s) * d, (j + t) * d); };
+            lower.Append(InterpolatingPatch([&](double u, double v) { return at(u, v); }));
+            upper.Append(InterpolatingPatch([&](double u, double v) { return at(1.0 - v, u + v); }));
+        }
+    }
+    LoopBuilder loop;
+    int id = 1;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < perSide; ++k)
+            loop.Add(id++, lower[i].Evaluate(double(k) / perSide, 0.0));
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < perSide; ++k)
+            loop.Add(id++, upper[j * n + n - 1].Evaluate(double(k) / perSide, 0.0));
+    for (int i = n - 1; i >= 0; --i)
+        for (int k = 0; k < perSide; ++k)
+            loop.Add(id++, upper[(n - 1) * n + i].Evaluate(1.0 - double(k) / perSide, double(k) / perSide));
+    for (int j = n - 1; j >= 0; --j)
+        for (int k = 0; k < perSide; ++k)
+            loop.Add(id++, lower[j * n].Evaluate(0.0, 1.0 - double(k) / perSide));
+    SurfaceMesher mesher;
+    FeedLoops(mesher, {loop}, normalAt);
+    const double h = d / perSide;
+    for (int k = 0; k < n * n; ++k) {
+        mesher.AddPatch(lower[k], Trivex(h, h, h));
+        mesher.AddPatch(upper[k], Trivex(h, h, h));
+    }
+    mesher.newNodeBase = id + 10;
+    const FaceMesh mesh = MeshFace(mesher);
+    ExpectConformingMesh(mesh, {loop}, normalAt, id + 10, 1);
+    EXPECT_EQ(mesh.elements.Count(), 1064);
+    EXPECT_EQ(MeshDigest(mesh), 0x6a0c5e82fa688a64ull);
 }
 
 TEST(SurfaceMeshAdvance, TrianglesMadeAnEvenNumberOfTimesCancel)
