@@ -1,16 +1,27 @@
 #include "base/FileIterator.h"
+#include "base/Assert.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <streambuf>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ZTools {
 
 namespace {
 
 constexpr int InitialLineCapacity = 255;
+// Bytes the line buffer holds beyond the terminator's place, for the
+// splitters that read 64 bytes at a time.
+constexpr int LinePadding = 64;
+// Storage a reused field string may have beyond its text and terminator.
+constexpr std::int64_t kFieldSlack = 16;
 
 bool IsBlankOrTab(char c)
 {
@@ -22,20 +33,113 @@ bool IsLineStop(char c, bool stopAtFF)
     return c == '\0' || (stopAtFF && static_cast<unsigned char>(c) == 0xFF);
 }
 
-// Appends the non-empty runs between separators; a run of separators is one break.
-template <class IsSeparator>
-void SplitIntoRuns(const char* text, IsSeparator isSeparator, bool stopAtFF, List<String>& out)
+// The bytes that separate runs and the bytes that end the line, for the
+// splitters that break a line into runs of text. Unused places repeat a byte.
+struct RunBytes {
+    char separators[3];
+    char stops[2];
+
+    constexpr bool IsStop(char c) const { return c == stops[0] || c == stops[1]; }
+    constexpr bool IsSeparator(char c) const { return c == separators[0] || c == separators[1] || c == separators[2]; }
+};
+
+// Blanks and tabs separate, a 0xFF byte ends the line.
+constexpr RunBytes kBlankRuns{{' ', '\t', ' '}, {'\0', '\xff'}};
+// Blanks, tabs and commas separate; only the terminator ends the line.
+constexpr RunBytes kBlankOrCommaRuns{{' ', '\t', ','}, {'\0', '\0'}};
+
+// Every byte of a deck passes the splitters, so they classify sixteen bytes at
+// a time where the processor can, and find the runs of a line with bit masks:
+// a byte at a time, the branch at the end of each run is mispredicted more
+// often than not. They read up to 63 bytes past the terminator, which the line
+// buffer holds as padding.
+
+// Bit i set where byte i of a block of bytes is a separator, and where it ends the line.
+template <class Mask>
+struct ByteMasks {
+    Mask separators = 0;
+    Mask stops = 0;
+};
+
+#if defined(__SSE2__)
+
+template <char A, char B, char C>
+unsigned Matches(__m128i block)
 {
-    const char* p = text;
-    for (;;) {
-        while (!IsLineStop(*p, stopAtFF) && isSeparator(*p))
-            ++p;
-        if (IsLineStop(*p, stopAtFF))
+    const __m128i ab = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(A)), _mm_cmpeq_epi8(block, _mm_set1_epi8(B)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ab, _mm_cmpeq_epi8(block, _mm_set1_epi8(C)))));
+}
+
+template <const RunBytes& Bytes>
+ByteMasks<unsigned> Classify16(const char* p)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {Matches<Bytes.separators[0], Bytes.separators[1], Bytes.separators[2]>(block),
+            Matches<Bytes.stops[0], Bytes.stops[1], Bytes.stops[1]>(block)};
+}
+
+#else
+
+template <const RunBytes& Bytes>
+ByteMasks<unsigned> Classify16(const char* p)
+{
+    ByteMasks<unsigned> masks;
+    for (int i = 0; i < 16; ++i) {
+        masks.separators |= static_cast<unsigned>(Bytes.IsSeparator(p[i])) << i;
+        masks.stops |= static_cast<unsigned>(Bytes.IsStop(p[i])) << i;
+    }
+    return masks;
+}
+
+#endif
+
+template <const RunBytes& Bytes>
+ByteMasks<std::uint64_t> Classify64(const char* p)
+{
+    ByteMasks<std::uint64_t> masks;
+    for (int block = 0; block < 4; ++block) {
+        const ByteMasks<unsigned> part = Classify16<Bytes>(p + 16 * block);
+        masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
+        masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
+    }
+    return masks;
+}
+
+// Whether a run of text stands before the end of the line.
+template <const RunBytes& Bytes>
+bool HasRun(const char* text)
+{
+    for (const char* p = text;; p += 16) {
+        const ByteMasks<unsigned> masks = Classify16<Bytes>(p);
+        const unsigned others = ~masks.separators & 0xFFFFu;
+        if (others != 0)
+            return (masks.stops & (others & -others)) == 0;
+    }
+}
+
+// Hands each non-empty run between separators to append(start, length); a
+// run of separators is one break. Runs start and end where a byte's being
+// text differs from the byte's before it, 64 bytes at a time.
+template <const RunBytes& Bytes, class Append>
+void SplitIntoRuns(const char* text, Append append)
+{
+    const char* runStart = text;
+    bool inRun = false;
+    for (const char* chunk = text;; chunk += 64) {
+        const ByteMasks<std::uint64_t> masks = Classify64<Bytes>(chunk);
+        const std::uint64_t beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : ~std::uint64_t(0);
+        const std::uint64_t textBytes = ~(masks.separators | masks.stops) & beforeStop;
+        std::uint64_t changes = textBytes ^ ((textBytes << 1) | static_cast<std::uint64_t>(inRun));
+        for (; changes != 0; changes &= changes - 1) {
+            const char* at = chunk + __builtin_ctzll(changes);
+            if (inRun)
+                append(runStart, static_cast<std::size_t>(at - runStart));
+            else
+                runStart = at;
+            inRun = !inRun;
+        }
+        if (masks.stops != 0)
             return;
-        const char* start = p;
-        while (!IsLineStop(*p, stopAtFF) && !isSeparator(*p))
-            ++p;
-        out.Append(String(start, static_cast<std::size_t>(p - start)));
     }
 }
 
@@ -54,7 +158,7 @@ struct GetArea : std::streambuf {
 FileIterator::FileIterator(std::istream& stream, const String& name)
     : stream(stream),
       name(name),
-      line(new char[InitialLineCapacity + 1]),
+      line(new char[InitialLineCapacity + 1 + LinePadding]()),
       lineCapacity(InitialLineCapacity),
       fieldsReady(false),
       streamEnded(false),
@@ -66,8 +170,9 @@ FileIterator::FileIterator(std::istream& stream, const String& name)
 
 FileIterator::~FileIterator() = default;
 
-// Makes room for `needed` characters before the terminating zero, doubling
-// the line array (2c + 1 characters) as often as it takes.
+// Makes room for `needed` characters before the terminating zero (and the
+// padding after it), doubling the line array (2c + 1 characters) as often as
+// it takes.
 void FileIterator::Reserve(int needed)
 {
     if (needed <= lineCapacity)
@@ -75,7 +180,7 @@ void FileIterator::Reserve(int needed)
     int newCapacity = lineCapacity;
     while (newCapacity < needed)
         newCapacity = 2 * newCapacity + 1;
-    std::unique_ptr<char[]> larger(new char[newCapacity + 1]);
+    std::unique_ptr<char[]> larger(new char[newCapacity + 1 + LinePadding]());
     std::memcpy(larger.get(), line.get(), static_cast<std::size_t>(lineCapacity));
     line = std::move(larger);
     lineCapacity = newCapacity;
@@ -150,8 +255,15 @@ void FileIterator::EnsureFields()
 {
     if (fieldsReady)
         return;
-    fields.Clear();
+    // The strings of the last line's fields stay for AppendField to write
+    // over; those the new line does not need go afterwards.
+    [[maybe_unused]] const int earlierCount = fields.Count();
+    fieldsSplit = 0;
     SplitLine();
+    ZASSERT(fields.Count() == std::max(earlierCount, fieldsSplit));
+    while (fields.Count() > fieldsSplit)
+        fields.RemoveLast();
+    ZASSERT((fields.Count() > 0) == LineHasFields());
     fieldsReady = true;
 }
 
@@ -165,8 +277,7 @@ void FileIterator::Next()
         ReadRawLine();
         lineNumber = streamLineNumber;
         fieldsReady = false;
-        EnsureFields();
-        if (fields.Count() > 0)
+        if (LineHasFields())
             return;
         if (streamEnded) {
             // A last line without fields (blanks before the end of the file)
@@ -301,9 +412,39 @@ String FileIterator::RestOfLine()
     return rest;
 }
 
+// Field i of a line is written into the string of field i of the line before
+// when that string's storage fits the text closely, which spares an allocation
+// and a release for every long field of a deck. Closely, because a copy of a
+// string takes its storage size along: a short text keeps to the string's own
+// storage, a long one to a block at most kFieldSlack bytes larger than it needs.
+void FileIterator::AppendField(const char* text, std::size_t length)
+{
+    if (fieldsSplit >= fields.Count()) {
+        fields.Append(String(text, length));
+        ++fieldsSplit;
+        return;
+    }
+    String& field = fields[fieldsSplit++];
+    const auto size = static_cast<std::int64_t>(length) + 1;
+    const std::int64_t capacity = field.Capacity();
+    // No heap block has the size of a string's own storage.
+    const std::int64_t inlineSize = String().Capacity();
+    const bool fits = capacity >= size && capacity - size < kFieldSlack
+                      && (size > inlineSize || capacity == inlineSize);
+    if (fits)
+        field.Assign(text, length);
+    else
+        field = String(text, length);
+}
+
 void FileIterator::SplitLine()
 {
-    SplitIntoRuns(line.get(), IsBlankOrTab, true, fields);
+    SplitIntoRuns<kBlankRuns>(Line(), [this](const char* start, std::size_t length) { AppendField(start, length); });
+}
+
+bool FileIterator::LineHasFields() const
+{
+    return HasRun<kBlankRuns>(Line());
 }
 
 void FileIteratorCsv::SplitLine()
@@ -328,16 +469,28 @@ void FileIteratorCsv::SplitLine()
             ++first;
         while (last > first && IsBlankOrTab(last[-1]))
             --last;
-        fields.Append(String(first, static_cast<std::size_t>(last - first)));
+        AppendField(first, static_cast<std::size_t>(last - first));
         if (stop == lineEnd)
             return;
         start = stop + 1;
     }
 }
 
+// Any byte but a blank or a tab before the line end makes a field, a comma an empty one.
+bool FileIteratorCsv::LineHasFields() const
+{
+    return HasRun<kBlankRuns>(Line());
+}
+
 void FileIteratorCS::SplitLine()
 {
-    SplitIntoRuns(Line(), [](char c) { return IsBlankOrTab(c) || c == ','; }, false, fields);
+    SplitIntoRuns<kBlankOrCommaRuns>(Line(),
+                  [this](const char* start, std::size_t length) { AppendField(start, length); });
+}
+
+bool FileIteratorCS::LineHasFields() const
+{
+    return HasRun<kBlankOrCommaRuns>(Line());
 }
 
 } // namespace ZTools

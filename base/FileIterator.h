@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/String.h"
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 
@@ -68,9 +69,18 @@ public:
     const String& Name() const { return name; }
 
 protected:
-    /// Appends the fields of the current line text to `fields` (empty on entry):
-    /// blank and tab separate, a run of them is one break, a 0xFF byte ends the line.
+    /// Gives the fields of the current line text, in order, to AppendField
+    /// (never to `fields` itself, which still holds the last line's strings
+    /// for their storage): blank and tab separate, a run of them is one break,
+    /// a 0xFF byte ends the line.
     virtual void SplitLine();
+    /// Whether SplitLine finds a field in the current line. Next asks this of
+    /// every line it reads, so that a line is split only when its fields are
+    /// asked for; a class that overrides SplitLine overrides this to match
+    /// (the test build checks the two agree on every split).
+    virtual bool LineHasFields() const;
+    /// Adds the first `length` characters of the text as the next field; for SplitLine.
+    void AppendField(const char* text, std::size_t length);
     /// Makes the text the current line, as line `number` of the input; its
     /// fields are split again on demand. For readers that join or reshape lines.
     void ReplaceLine(const char* text, int number);
@@ -101,6 +111,8 @@ private:
     int lineNumber;
     int streamLineNumber;
     List<int> pushedBackNumbers;
+    /// Fields given to AppendField in the split under way.
+    int fieldsSplit = 0;
 };
 
 /// Splits at commas; blanks and tabs around a field are dropped, an empty field
@@ -111,6 +123,7 @@ public:
 
 protected:
     void SplitLine() override;
+    bool LineHasFields() const override;
 };
 
 /// Splits at blanks, tabs and commas alike; a run of them is one break.
@@ -120,6 +133,7 @@ public:
 
 protected:
     void SplitLine() override;
+    bool LineHasFields() const override;
 };
 
 } // namespace ZTools

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -87,10 +88,96 @@ int LeadingInt(const char* text)
     return static_cast<int>(value);
 }
 
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of a whole text of the plain form [-]digits[.digits][(e|E)[+|-]digits]
+// when one exact operation gives it: at most 19 digits worth at most 2^53, and
+// a power of ten of at most 22. The product or quotient of two exact doubles,
+// rounded once, is then the correctly rounded value that from_chars gives too;
+// every other text (false here) is left to from_chars. Deck numbers are
+// nearly always of this kind, and this is several times faster.
+bool ParseShortDecimal(const char* text, double& value)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    for (; IsDigit(*p); ++p, ++digits)
+        mantissa = 10 * mantissa + static_cast<std::uint64_t>(*p - '0');
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p, ++digits, ++fractionDigits)
+            mantissa = 10 * mantissa + static_cast<std::uint64_t>(*p - '0');
+    }
+    constexpr int kMostDigits = 19;   // below 10^19, so no overflow of 64 bits
+    if (digits == 0 || digits > kMostDigits)
+        return false;
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        constexpr int kMostExponentDigits = 4;
+        int exponentDigits = 0;
+        for (; IsDigit(*p) && exponentDigits < kMostExponentDigits; ++p, ++exponentDigits)
+            exponent = 10 * exponent + (*p - '0');
+        if (exponentDigits == 0 || IsDigit(*p))
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (*p != '\0')
+        return false;
+    constexpr std::uint64_t kLargestExact = std::uint64_t(1) << 53;
+    const int power = exponent - fractionDigits;
+    constexpr int kLargestPower = 22;
+    if (mantissa > kLargestExact || power < -kLargestPower || power > kLargestPower)
+        return false;
+    const double exact = static_cast<double>(mantissa);
+    const double magnitude = power < 0 ? exact / kExactPowersOfTen[-power] : exact * kExactPowersOfTen[power];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The value of a whole text of the form [-]digits with at most nine digits,
+// which always fits an int.
+bool ParseShortInt(const char* text, int& value)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    constexpr int kMostDigits = 9;
+    int magnitude = 0;
+    int digits = 0;
+    for (; IsDigit(*p) && digits < kMostDigits; ++p, ++digits)
+        magnitude = 10 * magnitude + (*p - '0');
+    if (*p != '\0' || digits == 0)
+        return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 bool ParseDouble(const char* text, double& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
+    if (ParseShortDecimal(text, value))
+        return true;
     const char* end = text + std::strlen(text);
     double parsed = 0.0;
     const auto result = std::from_chars(text, end, parsed);
@@ -104,6 +191,8 @@ bool ParseInt(const char* text, int& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
+    if (ParseShortInt(text, value))
+        return true;
     const char* end = text + std::strlen(text);
     int parsed = 0;
     const auto result = std::from_chars(text, end, parsed);

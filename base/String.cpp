@@ -59,11 +59,6 @@ String PaddedNumberText(const char* digits, std::size_t length)
 
 } // namespace
 
-String::String() : text(inlineBuffer), capacity(InlineSize)
-{
-    inlineBuffer[0] = '\0';
-}
-
 String::String(const char* source) : String()
 {
     if (source)
@@ -127,48 +122,11 @@ String::String(const String& other) : String()
     std::strcpy(text, other.text);
 }
 
-String::String(String&& other) noexcept : String()
-{
-    *this = static_cast<String&&>(other);
-}
-
 String& String::operator=(const String& other)
 {
     if (this != &other)
         Assign(other.text, std::strlen(other.text));
     return *this;
-}
-
-String& String::operator=(String&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    ReleaseHeap();
-    if (other.IsInline()) {
-        std::memcpy(inlineBuffer, other.inlineBuffer, InlineSize);
-    } else {
-        text = other.text;
-        capacity = other.capacity;
-        other.text = other.inlineBuffer;
-        other.capacity = InlineSize;
-    }
-    other.inlineBuffer[0] = '\0';
-    return *this;
-}
-
-String::~String()
-{
-    if (!IsInline())
-        delete[] text;
-}
-
-void String::ReleaseHeap()
-{
-    if (!IsInline())
-        delete[] text;
-    text = inlineBuffer;
-    capacity = InlineSize;
-    inlineBuffer[0] = '\0';
 }
 
 // Keeps the present storage when the text fits, else allocates exactly

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ZTools {
 
@@ -39,6 +40,9 @@ public:
     String& operator=(const String& other);
     String& operator=(String&& other) noexcept;
     ~String();
+    /// Makes the text the first length characters of source, in the present
+    /// storage when they fit (as operator= does), else in a block of exactly length + 1.
+    void Assign(const char* source, std::size_t length);
 
     /// The text pointer, valid until the string is changed or destroyed.
     operator const char*() const { return text; }
@@ -109,13 +113,57 @@ private:
     static constexpr int InlineSize = 14;
 
     bool IsInline() const { return text == inlineBuffer; }
-    void Assign(const char* source, std::size_t length);
     void ReleaseHeap();
 
     char* text;
     std::int64_t capacity;
     char inlineBuffer[16];
 };
+
+// The constructors, moves and destructor are inline: strings are made, moved
+// and dropped by the million where decks are split into fields.
+
+inline String::String() : text(inlineBuffer), capacity(InlineSize)
+{
+    inlineBuffer[0] = '\0';
+}
+
+inline String::String(String&& other) noexcept : String()
+{
+    *this = static_cast<String&&>(other);
+}
+
+inline String& String::operator=(String&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    ReleaseHeap();
+    if (other.IsInline()) {
+        std::memcpy(inlineBuffer, other.inlineBuffer, InlineSize);
+    } else {
+        text = other.text;
+        capacity = other.capacity;
+        other.text = other.inlineBuffer;
+        other.capacity = InlineSize;
+    }
+    other.inlineBuffer[0] = '\0';
+    return *this;
+}
+
+inline String::~String()
+{
+    if (!IsInline())
+        delete[] text;
+}
+
+inline void String::ReleaseHeap()
+{
+    if (!IsInline())
+        delete[] text;
+    text = inlineBuffer;
+    capacity = InlineSize;
+    inlineBuffer[0] = '\0';
+}
 
 /// Byte-wise, case-sensitive comparison of the texts.
 bool operator==(const String& a, const String& b);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +174,118 @@ TEST(FileIterator, LongLinesAndUnopenedFiles)
 
     std::ifstream missing("/nonexistent/dir/file.txt");
     FileIterator it(missing);
+    it.Next();
+    EXPECT_FALSE(it.More());
+}
+
+namespace {
+
+// The splitters' rules written out plainly, one character at a time: the
+// fields of a line joined with '|', or nothing for a line without fields.
+std::vector<std::string> PlainRuns(const std::string& line, const std::string& separators, bool stopAtFF)
+{
+    std::vector<std::string> runs;
+    std::string run;
+    for (char c : line) {
+        if (c == '\0' || (stopAtFF && c == '\xff'))
+            break;
+        if (separators.find(c) != std::string::npos) {
+            if (!run.empty())
+                runs.push_back(run);
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.empty())
+        runs.push_back(run);
+    return runs;
+}
+
+std::vector<std::string> PlainCsv(const std::string& whole)
+{
+    const std::string line = whole.substr(0, std::min(whole.find('\xff'), whole.find('\0')));
+    if (line.find_first_not_of(" \t") == std::string::npos)
+        return {};
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = std::min(line.find(',', start), line.size());
+        std::string field = line.substr(start, comma - start);
+        field.erase(0, std::min(field.find_first_not_of(" \t"), field.size()));
+        field.erase(field.find_last_not_of(" \t") + 1);
+        fields.push_back(field);
+        if (comma == line.size())
+            return fields;
+        start = comma + 1;
+    }
+}
+
+std::string Joined(const std::vector<std::string>& fields)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        joined += (i ? "|" : "") + fields[i];
+    return joined;
+}
+
+} // namespace
+
+// Lines of every length around the splitters' 16- and 64-byte steps, with
+// runs, stops and separators anywhere in them, split as the plain rules say.
+TEST(FileIterator, SplittersAgreeWithThePlainRulesOnRandomLines)
+{
+    std::mt19937 generator(1997);
+    const char alphabet[] = {' ', ' ', '\t', ',', 'a', 'b', '7', '.', '\xff', '\0', 'x', 'y'};
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        std::vector<std::string> lines;
+        for (int i = 0; i < 8; ++i) {
+            const int length = std::uniform_int_distribution<int>(0, 200)(generator);
+            std::string line;
+            for (int k = 0; k < length; ++k)
+                line += alphabet[std::uniform_int_distribution<int>(0, sizeof alphabet - 1)(generator)];
+            lines.push_back(line);
+            text += line + "\n";
+        }
+        SCOPED_TRACE(round);
+        std::vector<std::string> blank, blankComma, csv;
+        for (const std::string& line : lines) {
+            if (const auto runs = PlainRuns(line, " \t", true); !runs.empty())
+                blank.push_back(Joined(runs));
+            if (const auto runs = PlainRuns(line, " \t,", false); !runs.empty())
+                blankComma.push_back(Joined(runs));
+            if (const auto fields = PlainCsv(line); !fields.empty())
+                csv.push_back(Joined(fields));
+        }
+        EXPECT_EQ(CurrentLines<FileIterator>(text), blank);
+        EXPECT_EQ(CurrentLines<FileIteratorCS>(text), blankComma);
+        EXPECT_EQ(CurrentLines<FileIteratorCsv>(text), csv);
+    }
+}
+
+// The strings of a line's fields are used again for the next line's; the
+// texts must come out whole whatever the lengths before them, and a short
+// field must not be left in a long field's heap block.
+TEST(FileIterator, FieldsOfLinesOfChangingShapes)
+{
+    const std::string longer(40, 'L');
+    const std::string text = "a " + longer + " c\n" + longer + "x\nb\n" + longer + " " + longer + "y z w\nq r\n";
+    std::istringstream stream(text);
+    FileIterator it(stream);
+    const std::vector<std::vector<std::string>> expected = {
+        {"a", longer, "c"}, {longer + "x"}, {"b"}, {longer, longer + "y", "z", "w"}, {"q", "r"}};
+    for (const auto& fields : expected) {
+        it.Next();
+        ASSERT_TRUE(it.More());
+        ASSERT_EQ(it.Peek(), static_cast<int>(fields.size()));
+        for (int i = 0; i < it.Peek(); ++i) {
+            EXPECT_STREQ(it.Field(i), fields[i].c_str());
+            if (fields[i].size() < 14) {
+                EXPECT_EQ(it.Field(i).Capacity(), ZTools::String().Capacity()) << fields[i];
+            }
+        }
+    }
     it.Next();
     EXPECT_FALSE(it.More());
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace ZTools;
 
@@ -90,4 +93,77 @@ TEST(NumberText, WholeTextParsing)
     EXPECT_FALSE(ParseInt("4.2", whole));
     EXPECT_FALSE(ParseInt("3000000000", whole));
     EXPECT_EQ(whole, -42);
+}
+
+namespace {
+
+// Whole-text parsing as std::from_chars alone does it, for comparison.
+template <class Number>
+bool ReferenceParse(const char* text, Number& value)
+{
+    if (*text == '+' && text[1] != '-')
+        ++text;
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() && result.ptr == end && text != end;
+}
+
+void ExpectParsedLikeFromChars(const char* text)
+{
+    SCOPED_TRACE(text);
+    double real = 7.0;
+    double expectedReal = 7.0;
+    const bool realOk = ReferenceParse(text, expectedReal);
+    ASSERT_EQ(ParseDouble(text, real), realOk);
+    if (!realOk)
+        expectedReal = 7.0;   // a failed parse leaves the value alone
+    EXPECT_EQ(std::memcmp(&real, &expectedReal, sizeof real), 0) << real << " vs " << expectedReal;
+    int whole = 7;
+    int expectedWhole = 7;
+    const bool wholeOk = ReferenceParse(text, expectedWhole);
+    ASSERT_EQ(ParseInt(text, whole), wholeOk);
+    EXPECT_EQ(whole, wholeOk ? expectedWhole : 7);
+}
+
+} // namespace
+
+// The parsers take a quicker way for short plain numbers; every text must
+// still give exactly what from_chars gives, at the edges of that way too.
+TEST(NumberText, WholeTextParsingEqualsFromChars)
+{
+    const char* texts[] = {
+        "0", "-0", "+0", "0.0", "-0.0", "-0e5", "0e-400", "1.", "-1.", ".5", "-.5", ".", "-", "+", "-.", "e5",
+        "1e", "1e+", "1e-", "1E5", "1e+22", "1e22", "1e23", "1e-22", "1e-23", "3.0e-22", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "9007199254740992", "9007199254740993", "-9007199254740993",
+        "900719925474099.3", "9.007199254740993e15", "4.9e-324", "1e-400", "1e400", "1.7976931348623157e308",
+        "-1.234567890123E+02", "  1", "1 ", "1,5", "0x10", "inf", "-nan", "infinity", "1e0005", "1e00005",
+        "00000000000000000001", "0000000000000000000.1", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "999999999", "-999999999", "1000000000", "0123", "+-1", "++1", "+", "1e+-1", "1..2", "1.2.3", "1.2e3.4",
+        "\xff", "12\xff",
+    };
+    for (const char* text : texts)
+        ExpectParsedLikeFromChars(text);
+
+    // Random texts of the plain form, edge lengths and exponents included.
+    std::mt19937 generator(4711);
+    const auto pick = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        if (pick(3) == 0)
+            text += "-";
+        for (int i = pick(22); i > 0; --i)
+            text += static_cast<char>('0' + pick(10));
+        if (pick(2) == 0) {
+            text += ".";
+            for (int i = pick(22); i > 0; --i)
+                text += static_cast<char>('0' + pick(10));
+        }
+        if (pick(2) == 0) {
+            text += "eE"[pick(2)];
+            if (pick(2) == 0)
+                text += "+-"[pick(2)];
+            text += std::to_string(pick(40));
+        }
+        ExpectParsedLikeFromChars(text.c_str());
+    }
 }

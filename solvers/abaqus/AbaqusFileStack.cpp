@@ -48,7 +48,7 @@ void AbaqusFileIterator::SplitLine()
     State state = Start;
     int start = 0;
     int end = 0;
-    auto append = [&](int from, int to) { fields.Append(String(text + from, to - from)); };
+    auto append = [&](int from, int to) { AppendField(text + from, static_cast<std::size_t>(to - from)); };
     for (int i = 0;; ++i) {
         const char c = text[i];
         const bool lineEnd = IsLineEnd(c);
@@ -57,13 +57,13 @@ void AbaqusFileIterator::SplitLine()
         case AfterComma:
             if (lineEnd) {
                 if (state == AfterComma)
-                    fields.Append(String());
+                    AppendField(text + i, 0);
                 return;
             }
             if (IsBlankOrTab(c))
                 break;
             if (c == ',') {
-                fields.Append(String());
+                AppendField(text + i, 0);
                 state = AfterComma;
             } else {
                 start = i;
@@ -111,6 +111,15 @@ void AbaqusFileIterator::SplitLine()
             break;
         }
     }
+}
+
+// Any byte but a blank or a tab before the line end starts a field.
+bool AbaqusFileIterator::LineHasFields() const
+{
+    const char* p = Line();
+    while (IsBlankOrTab(*p))
+        ++p;
+    return !IsLineEnd(*p);
 }
 
 void AbaqusFileIterator::ReadJoinedLine()

@@ -38,6 +38,7 @@ public:
 
 protected:
     void SplitLine() override;
+    bool LineHasFields() const override;
 
 private:
     /// When the line is a keyword line indented by blanks, drops the blanks.

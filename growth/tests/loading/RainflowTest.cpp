@@ -147,3 +147,63 @@ TEST(Rainflow, AgreesWithStandardCountOnClosedHistories)
         v = real(generator);
     ExpectStandardRanges(ClosedAtMaximum(values));
 }
+
+namespace {
+
+// The count stated step by step: take turning points one at a time; with
+// three or more taken, close the window of the last three unless its middle
+// range is larger than its last and more points follow.
+std::vector<Rainflow::CyclePair> StepwiseCycles(const std::vector<double>& values)
+{
+    const ValueRainflow points(values);
+    const int n = points.NumPoints();
+    std::vector<Rainflow::CyclePair> cycles;
+    if (n < 3)
+        return cycles;
+    std::vector<int> taken;
+    for (int i = 0; i < n; ++i) {
+        if (i == 0 || i == n - 1 || points.IsReversal(taken.back(), i, i + 1))
+            taken.push_back(i);
+    }
+    std::vector<int> stack;
+    for (std::size_t t = 0; t < taken.size(); ++t) {
+        stack.push_back(taken[t]);
+        const bool more = t + 1 < taken.size();
+        while (stack.size() >= 3) {
+            const std::size_t k = stack.size();
+            const double y = points.Range(stack[k - 3], stack[k - 2]);
+            const double x = points.Range(stack[k - 2], stack[k - 1]);
+            if (more && std::fabs(y) > std::fabs(x))
+                break;
+            cycles.push_back({stack[k - 3], stack[k - 2], y});
+            stack.erase(stack.end() - 3, stack.end() - 1);
+        }
+    }
+    return cycles;
+}
+
+} // namespace
+
+// Open histories, plateaus and repeated levels included: the same cycles, with
+// the same points and signed ranges, in the same order as the stepwise count.
+TEST(Rainflow, ExtractionOrderOnOpenHistories)
+{
+    std::mt19937 generator(31337);
+    std::uniform_int_distribution<int> length(0, 60);
+    std::uniform_int_distribution<int> level(-4, 4);
+    std::uniform_real_distribution<double> real(-10.0, 10.0);
+    for (int trial = 0; trial < 2000; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<double> values(length(generator));
+        for (double& v : values)
+            v = trial % 3 ? level(generator) : real(generator);
+        const auto expected = StepwiseCycles(values);
+        const auto cycles = ValueRainflow(values).CountCycles();
+        ASSERT_EQ(cycles.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < cycles.Count(); ++i) {
+            EXPECT_EQ(cycles[i].first, expected[i].first);
+            EXPECT_EQ(cycles[i].second, expected[i].second);
+            EXPECT_EQ(cycles[i].range, expected[i].range);
+        }
+    }
+}
