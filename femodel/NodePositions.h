@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/Prefetch.h"
 #include "base/Trivex.h"
 #include "femodel/MeshRecords.h"
 
@@ -68,8 +69,8 @@ public:
         const std::int64_t at = static_cast<std::int64_t>(id) - firstId;
         if (present.empty() || at < 0 || at >= static_cast<std::int64_t>(present.size()))
             return;
-        __builtin_prefetch(&present[static_cast<std::size_t>(at)]);
-        __builtin_prefetch(&positions[static_cast<std::size_t>(at)]);
+        PrefetchLine(&present[static_cast<std::size_t>(at)]);
+        PrefetchLine(&positions[static_cast<std::size_t>(at)]);
     }
 
 private:
@@ -120,9 +121,9 @@ void VisitElemsReadingAhead(const std::vector<const Fem::Elem*>& elems, const st
     const std::size_t count = places.size();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kRecordAhead < count)
-            __builtin_prefetch(elems[places[k + kRecordAhead]]);
+            PrefetchLine(elems[places[k + kRecordAhead]]);
         if (k + kListAhead < count && elems[places[k + kListAhead]]->nodes.Count() > 0)
-            __builtin_prefetch(elems[places[k + kListAhead]]->nodes.begin());
+            PrefetchLine(elems[places[k + kListAhead]]->nodes.begin());
         if (k + kPositionsAhead < count) {
             const List<int>& ids = elems[places[k + kPositionsAhead]]->nodes;
             const int ahead = std::min(ids.Count(), corners);

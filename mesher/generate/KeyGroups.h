@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Prefetch.h"
+
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -93,7 +95,7 @@ void AddInOrder(const std::vector<int>& order, Made& made, Table& table)
     constexpr int kAhead = 16;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + kAhead < order.size())
-            __builtin_prefetch(&made[order[i + kAhead]]);
+            ZTools::PrefetchLine(&made[order[i + kAhead]]);
         auto& entry = made[order[i]];
         table.Add(entry.first, std::move(entry.second));
     }

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeSmooth.h"
 
 #include "base/LuSystem.h"
+#include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ void VolumeSmooth::CollectVertexTets()
     std::vector<std::pair<int, List<UPair<int>>>> made;
     const KeyGroups groups(
         static_cast<int>(ordered.size()) * kCorners, [&vertexOf](int record) { return KeyGroups::Key{vertexOf(record), 0}; },
-        [&ordered](int record) { __builtin_prefetch(&ordered[record / kCorners]); },
+        [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kCorners]); },
         [&](std::span<const int> records) {
             const int vertex = vertexOf(records[0]);
             List<UPair<int>> uses;

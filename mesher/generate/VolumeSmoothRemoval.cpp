@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeSmooth.h"
 
 #include "base/Assert.h"
+#include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
             const RingSide side = sideOf(record);
             return KeyGroups::Key{side.lo, static_cast<std::uint32_t>(side.hi)};
         },
-        [&ordered](int record) { __builtin_prefetch(&ordered[record / kEdges]); },
+        [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kEdges]); },
         [&](std::span<const int> records) {
             EdgeRing ring;
             RingSide side{};
@@ -349,7 +350,7 @@ void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
             return KeyGroups::Key{key.ids[0], (std::uint64_t{static_cast<std::uint32_t>(key.ids[1])} << 32)
                                                   | static_cast<std::uint32_t>(key.ids[2])};
         },
-        [&ordered](int record) { __builtin_prefetch(&ordered[record / kFaces]); },
+        [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kFaces]); },
         [&](std::span<const int> records) {
             UPair<int> slots{-1, -1};
             int corners[3] = {};
