@@ -2,12 +2,14 @@
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/fields/ZSymCTFields.h"
 #include "fracture/tests/WilliamsFixture.h"
+#include "fracture/tests/drivers/ScratchDirectory.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 using TemplateTest::WilliamsLoad;
@@ -187,6 +189,8 @@ TEST(VcctDriver, InterfaceLayerUsesBothMaterials)
 
 TEST(VcctDriver, RefusalsWriteNothing)
 {
+    // A missing value is reported in debug_sif.txt in the working directory.
+    const FractureTest::ScratchDirectory scratch;
     {
         SCOPED_TRACE("half template");
         LayerCase c(2, {kLayerLoad}, true);
@@ -421,12 +425,15 @@ TEST(ElectrostaticDriver, SquareRootPotential)
 
 TEST(ElectrostaticDriver, RefusalsWriteNothing)
 {
+    // A missing value is reported in debug_sif.txt in the working directory.
+    const FractureTest::ScratchDirectory scratch;
     {
         SCOPED_TRACE("missing voltage");
         PotentialCase c(false, {Trivex(1.0, 0.0, 0.0)});
         c.t.model.AddNode(123456, Trivex(), 0);
         c.t.front.nodes.Append(123456);
         EXPECT_EQ(c.Run(), ZTools::SifNoVoltage);
+        EXPECT_TRUE(std::filesystem::exists("debug_sif.txt"));
         EXPECT_EQ(c.growth.steps.Count() > 0 && c.growth.steps[-1].fronts.Count() > 0, false);
     }
     {

@@ -4,6 +4,8 @@
 #include "mesher/frontend/TemplateParams.h"
 #include "records/LoadStepMap.h"
 
+#include "fracture/tests/drivers/ScratchDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,32 +21,9 @@ using ZTools::ResultsId;
 using ZTools::String;
 using ZTools::Trivex;
 namespace FP = ZTools::FractureParams;
+using FractureTest::ScratchDirectory;
 
 namespace {
-
-/// Runs a test in a fresh working directory, so that "debug_sif.txt" is the test's own.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        old_ = std::filesystem::current_path();
-        path_ = std::filesystem::temp_directory_path()
-                / ("zorva_sif_frame_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-                   + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory()
-    {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::filesystem::path old_;
-    std::filesystem::path path_;
-};
 
 std::string DebugLine()
 {
