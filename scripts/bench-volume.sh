@@ -41,6 +41,8 @@ row() {
     }'
 }
 failed() { printf "%-7s %4d  %-7s %s\n" "$1" "$2" "$3" "$4"; }
+# Why a peer's run ended without a mesh: timeout's status 124 means the limit, not the peer.
+why() { if [ "$1" -eq 124 ]; then echo "no mesh within $limit s (ZORVA3D_VOLUME_TIMEOUT)"; else echo "failed (status $1), see $2"; fi; }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-7s %4s  %-7s %9s %9s %10s %7s %7s %9s %8s\n" shape n mesher tets seconds "tets/s" qmin qmean "q<0.1" "min dih"
@@ -57,19 +59,23 @@ for n in "${sizes[@]}"; do
         fi
 
         start=$(now)
-        if timeout "$limit" tetgen -pYqQ "$stem.poly" >"$stem.tetgen.log" 2>&1; then
+        status=0
+        timeout "$limit" tetgen -pYqQ "$stem.poly" >"$stem.tetgen.log" 2>&1 || status=$?
+        if [ "$status" -eq 0 ]; then
             end=$(now)
             row "$shape" "$n" tetgen "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" "$("$driver" rate "$stem.1.ele")"
         else
-            failed "$shape" "$n" tetgen "failed, see $stem.tetgen.log"
+            failed "$shape" "$n" tetgen "$(why "$status" "$stem.tetgen.log")"
         fi
 
         start=$(now)
-        if timeout "$limit" gmsh -3 "$stem.geo" -o "$stem.msh" -format msh2 -v 1 >"$stem.gmsh.log" 2>&1; then
+        status=0
+        timeout "$limit" gmsh -3 "$stem.geo" -o "$stem.msh" -format msh2 -v 1 >"$stem.gmsh.log" 2>&1 || status=$?
+        if [ "$status" -eq 0 ]; then
             end=$(now)
             row "$shape" "$n" gmsh "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" "$("$driver" rate "$stem.msh")"
         else
-            failed "$shape" "$n" gmsh "failed, see $stem.gmsh.log"
+            failed "$shape" "$n" gmsh "$(why "$status" "$stem.gmsh.log")"
         fi
     done
 done
