@@ -107,25 +107,32 @@ template <const RunBytes& Bytes>
 
 // Hands each non-empty run between separators to append(start, length); a
 // run of separators is one break. Runs start and end where a byte's being
-// text differs from the byte's before it, 16 bytes at a time: a deck line
-// ends within a few blocks, and wider steps would classify bytes past its end.
+// text differs from the byte's before it, found 64 bytes at a time: with
+// narrower steps the number of runs that start or end in a step changes with
+// the width of the numbers before, and the loop over them is mispredicted.
+// Blocks past the one that ends the line are not classified.
 template <const RunBytes& Bytes, class Append>
 void SplitIntoRuns(const char* text, Append append)
 {
     const char* runStart = text;
-    unsigned inRun = 0;
-    for (const char* block = text;; block += 16) {
-        const ByteMasks<unsigned> masks = Classify16<Bytes>(block);
-        const unsigned beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : 0xFFFFu;
-        const unsigned textBytes = ~(masks.separators | masks.stops) & beforeStop;
-        unsigned changes = (textBytes ^ ((textBytes << 1) | inRun)) & 0xFFFFu;
+    bool inRun = false;
+    for (const char* chunk = text;; chunk += 64) {
+        ByteMasks<std::uint64_t> masks;
+        for (int block = 0; block < 4 && masks.stops == 0; ++block) {
+            const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * block);
+            masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
+            masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
+        }
+        const std::uint64_t beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : ~std::uint64_t(0);
+        const std::uint64_t textBytes = ~(masks.separators | masks.stops) & beforeStop;
+        std::uint64_t changes = textBytes ^ ((textBytes << 1) | static_cast<std::uint64_t>(inRun));
         for (; changes != 0; changes &= changes - 1) {
-            const char* at = block + __builtin_ctz(changes);
+            const char* at = chunk + __builtin_ctzll(changes);
             if (inRun)
                 append(runStart, static_cast<std::size_t>(at - runStart));
             else
                 runStart = at;
-            inRun ^= 1u;
+            inRun = !inRun;
         }
         if (masks.stops != 0)
             return;

@@ -211,16 +211,13 @@ bool ParseShortInt(const char* text, int& value)
     return true;
 }
 
-} // namespace
-
-bool ParseDouble(const char* text, double& value)
+// The whole text as from_chars reads it: the texts the quick ways leave. Out
+// of line, so that the quick ways need no stack frame.
+template <class Number>
+[[gnu::noinline]] bool ParseWithFromChars(const char* text, Number& value)
 {
-    if (*text == '+' && text[1] != '-')
-        ++text;
-    if (ParseShortDecimal(text, value))
-        return true;
     const char* end = text + std::strlen(text);
-    double parsed = 0.0;
+    Number parsed = 0;
     const auto result = std::from_chars(text, end, parsed);
     if (result.ec != std::errc() || result.ptr != end || text == end)
         return false;
@@ -228,19 +225,20 @@ bool ParseDouble(const char* text, double& value)
     return true;
 }
 
+} // namespace
+
+bool ParseDouble(const char* text, double& value)
+{
+    if (*text == '+' && text[1] != '-')
+        ++text;
+    return ParseShortDecimal(text, value) || ParseWithFromChars(text, value);
+}
+
 bool ParseInt(const char* text, int& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
-    if (ParseShortInt(text, value))
-        return true;
-    const char* end = text + std::strlen(text);
-    int parsed = 0;
-    const auto result = std::from_chars(text, end, parsed);
-    if (result.ec != std::errc() || result.ptr != end || text == end)
-        return false;
-    value = parsed;
-    return true;
+    return ParseShortInt(text, value) || ParseWithFromChars(text, value);
 }
 
 } // namespace ZTools
