@@ -18,8 +18,8 @@ namespace {
 
 constexpr int InitialLineCapacity = 255;
 // Bytes the line buffer holds beyond the terminator's place, for the
-// splitters that read 64 bytes at a time.
-constexpr int LinePadding = 64;
+// splitters and the line copy, which read and write 16 bytes at a time.
+constexpr int LinePadding = 16;
 // Storage a reused field string may have beyond its text and terminator.
 constexpr std::int64_t kFieldSlack = 16;
 
@@ -51,7 +51,7 @@ constexpr RunBytes kBlankOrCommaRuns{{' ', '\t', ','}, {'\0', '\0'}};
 // Every byte of a deck passes the splitters, so they classify sixteen bytes at
 // a time where the processor can, and find the runs of a line with bit masks:
 // a byte at a time, the branch at the end of each run is mispredicted more
-// often than not. They read up to 63 bytes past the terminator, which the line
+// often than not. They read up to 15 bytes past the terminator, which the line
 // buffer holds as padding.
 
 // Bit i set where byte i of a block of bytes is a separator, and where it ends the line.
@@ -93,21 +93,9 @@ ByteMasks<unsigned> Classify16(const char* p)
 
 #endif
 
-template <const RunBytes& Bytes>
-ByteMasks<std::uint64_t> Classify64(const char* p)
-{
-    ByteMasks<std::uint64_t> masks;
-    for (int block = 0; block < 4; ++block) {
-        const ByteMasks<unsigned> part = Classify16<Bytes>(p + 16 * block);
-        masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
-        masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
-    }
-    return masks;
-}
-
 // Whether a run of text stands before the end of the line.
 template <const RunBytes& Bytes>
-bool HasRun(const char* text)
+[[gnu::always_inline]] inline bool HasRun(const char* text)
 {
     for (const char* p = text;; p += 16) {
         const ByteMasks<unsigned> masks = Classify16<Bytes>(p);
@@ -119,14 +107,22 @@ bool HasRun(const char* text)
 
 // Hands each non-empty run between separators to append(start, length); a
 // run of separators is one break. Runs start and end where a byte's being
-// text differs from the byte's before it, 64 bytes at a time.
+// text differs from the byte's before it, found 64 bytes at a time: with
+// narrower steps the number of runs that start or end in a step changes with
+// the width of the numbers before, and the loop over them is mispredicted.
+// Blocks past the one that ends the line are not classified.
 template <const RunBytes& Bytes, class Append>
 void SplitIntoRuns(const char* text, Append append)
 {
     const char* runStart = text;
     bool inRun = false;
     for (const char* chunk = text;; chunk += 64) {
-        const ByteMasks<std::uint64_t> masks = Classify64<Bytes>(chunk);
+        ByteMasks<std::uint64_t> masks;
+        for (int block = 0; block < 4 && masks.stops == 0; ++block) {
+            const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * block);
+            masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
+            masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
+        }
         const std::uint64_t beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : ~std::uint64_t(0);
         const std::uint64_t textBytes = ~(masks.separators | masks.stops) & beforeStop;
         std::uint64_t changes = textBytes ^ ((textBytes << 1) | static_cast<std::uint64_t>(inRun));
@@ -143,10 +139,88 @@ void SplitIntoRuns(const char* text, Append append)
     }
 }
 
+// The rare turns of the field handling, out of line so that the common ones
+// need no stack frame.
+[[gnu::noinline]] void AppendNewField(List<String>& fields, const char* text, std::size_t length)
+{
+    fields.Append(String(text, length));
+}
+
+[[gnu::noinline]] void ReplaceField(String& field, const char* text, std::size_t length)
+{
+    field = String(text, length);
+}
+
+[[noreturn, gnu::noinline]] void ThrowMissingField(const char* line, const String& name, int lineNumber)
+{
+    throw FileIterator::NumValuesExc(String(line), name, lineNumber);
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of the block is LF or CR.
+unsigned LineEnds16(__m128i block)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+}
+#endif
+
+// The first LF or CR among the count bytes at text; null when there is none.
+// One pass for both: a line is searched whole once, where two searches (LF,
+// then CR before it) each pay a call and a start-up per line.
+const char* FindLineEnd(const char* text, std::size_t count)
+{
+    const char* end = text + count;
+    const char* p = text;
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned ends = LineEnds16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+            return p + __builtin_ctz(ends);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return p;
+    }
+    return nullptr;
+}
+
+// Copies the bytes at source up to the first LF or CR to target, zeros in
+// place of the line end and the rest of its 16-byte block, and returns the
+// line's length; -1 when no line end comes within the first `readable` bytes
+// at source or the first `room` bytes of target, counted in whole blocks
+// (target then holds a part of the line). The search and the copy are one
+// pass, and the splitters, which read the line 16 bytes at a time right
+// after, find each block in a single store: a load that has to gather its
+// bytes from several stores (as after memcpy's overlapping moves and a
+// separate terminator) waits for them to reach the cache first.
+std::ptrdiff_t CopyLineInBlocks(char* target, std::size_t room, const char* source, std::size_t readable)
+{
+#if defined(__SSE2__)
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const std::size_t limit = std::min(room, readable);
+    for (std::size_t at = 0; at + 16 <= limit; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+        const unsigned ends = LineEnds16(block);
+        if (ends == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), block);
+            continue;
+        }
+        const int end = __builtin_ctz(ends);
+        const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(end)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), _mm_and_si128(block, keep));
+        return static_cast<std::ptrdiff_t>(at) + end;
+    }
+#else
+    (void)target, (void)room, (void)source, (void)readable;
+#endif
+    return -1;
+}
+
 // The bytes a stream buffer holds ahead of its read position. The get-area
 // members are protected; member pointers taken in a derived class are the
-// lawful way to reach them on another buffer. A line is then found with
-// memchr over the buffered bytes instead of a call per character.
+// lawful way to reach them on another buffer. A line is then found and
+// copied 16 buffered bytes at a time instead of a call per character.
 struct GetArea : std::streambuf {
     static char* Next(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
     static char* End(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
@@ -199,7 +273,10 @@ void FileIterator::StoreChar(int position, char c)
 // the line end is taken from the stream.
 void FileIterator::ReadRawLine()
 {
-    stream.clear();
+    // Only a stream in a failed state needs clearing; clear() itself costs a
+    // call per line.
+    if (stream.rdstate() != std::ios_base::goodbit)
+        stream.clear();
     streamEnded = false;
     std::streambuf* buffer = stream.rdbuf();
     int position = 0;
@@ -214,13 +291,24 @@ void FileIterator::ReadRawLine()
         const char* begin = GetArea::Next(*buffer);
         const std::ptrdiff_t held = std::min(GetArea::End(*buffer) - begin, kLargestChunk);
         if (held > 0) {
-            const auto size = static_cast<std::size_t>(held);
-            const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size));
-            const std::size_t before = stop ? static_cast<std::size_t>(stop - begin) : size;
-            if (const char* cr = static_cast<const char*>(std::memchr(begin, '\r', before)))
-                stop = cr;
+            // A line whole in the buffer (the common case) is found, copied
+            // and terminated in one pass.
+            if (position == 0) {
+                const std::ptrdiff_t length =
+                    CopyLineInBlocks(line.get(), static_cast<std::size_t>(lineCapacity) + 1,
+                                     begin, static_cast<std::size_t>(held));
+                if (length >= 0) {
+                    const bool endsWithCr = begin[length] == '\r';
+                    GetArea::Skip(*buffer, static_cast<int>(length) + 1);
+                    if (endsWithCr && buffer->sgetc() == '\n')
+                        buffer->sbumpc();
+                    return;
+                }
+            }
+            const char* stop = FindLineEnd(begin, static_cast<std::size_t>(held));
             const int length = static_cast<int>(stop ? stop - begin : held);
-            Reserve(position + length);
+            if (position + length > lineCapacity)
+                Reserve(position + length);
             std::memcpy(line.get() + position, begin, static_cast<std::size_t>(length));
             position += length;
             if (!stop) {
@@ -335,13 +423,16 @@ FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& input
 String& FileIterator::Field(int index)
 {
     EnsureFields();
-    if (fields.Count() == 0)
-        fields.Append(String());
     const int count = fields.Count();
     const int at = index < 0 ? index + count : index;
-    if (at < 0 || at >= count)
-        throw NumValuesExc(String(line.get()), name, lineNumber);
-    return fields[at];
+    // Checked here: readers ask for every field of every line.
+    if (count > 0 && at >= 0 && at < count)
+        return fields.begin()[at];
+    if (count == 0) {
+        AppendNewField(fields, "", 0);
+        return Field(index);
+    }
+    ThrowMissingField(line.get(), name, lineNumber);
 }
 
 int FileIterator::Peek()
@@ -420,11 +511,12 @@ String FileIterator::RestOfLine()
 void FileIterator::AppendField(const char* text, std::size_t length)
 {
     if (fieldsSplit >= fields.Count()) {
-        fields.Append(String(text, length));
+        AppendNewField(fields, text, length);
         ++fieldsSplit;
         return;
     }
-    String& field = fields[fieldsSplit++];
+    // Below the count, as just checked.
+    String& field = fields.begin()[fieldsSplit++];
     const auto size = static_cast<std::int64_t>(length) + 1;
     const std::int64_t capacity = field.Capacity();
     // No heap block has the size of a string's own storage.
@@ -434,7 +526,7 @@ void FileIterator::AppendField(const char* text, std::size_t length)
     if (fits)
         field.Assign(text, length);
     else
-        field = String(text, length);
+        ReplaceField(field, text, length);
 }
 
 void FileIterator::SplitLine()

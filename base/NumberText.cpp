@@ -1,7 +1,9 @@
 #include "base/NumberText.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -90,9 +92,44 @@ int LeadingInt(const char* text)
 
 namespace {
 
-bool IsDigit(char c)
+// The value of a decimal digit, above 9 for any other byte.
+unsigned DigitValue(char c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
+
+// Appends the run of decimal digits at p to the mantissa, as its next decimal
+// places (modulo 2^64), and returns the end of the run. Four digits a step:
+// the chain of products through the mantissa is what reading a number waits
+// for, and a step a digit makes it about four times as long. A byte is read
+// only after the one before it proved to be a digit, so nothing past the
+// terminator is read.
+[[gnu::always_inline]] inline const char* AppendDigits(const char* p, std::uint64_t& mantissa)
+{
+    std::uint64_t value = mantissa;
+    for (;; p += 4) {
+        const unsigned d0 = DigitValue(p[0]);
+        if (d0 > 9)
+            break;
+        const unsigned d1 = DigitValue(p[1]);
+        if (d1 > 9) {
+            mantissa = 10 * value + d0;
+            return p + 1;
+        }
+        const unsigned d2 = DigitValue(p[2]);
+        if (d2 > 9) {
+            mantissa = 100 * value + (10 * d0 + d1);
+            return p + 2;
+        }
+        const unsigned d3 = DigitValue(p[3]);
+        if (d3 > 9) {
+            mantissa = 1000 * value + (100 * d0 + 10 * d1 + d2);
+            return p + 3;
+        }
+        value = 10000 * value + (1000 * d0 + 100 * d1 + 10 * d2 + d3);
+    }
+    mantissa = value;
+    return p;
 }
 
 // The powers of ten a double holds exactly.
@@ -108,19 +145,23 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 bool ParseShortDecimal(const char* text, double& value)
 {
     const char* p = text;
+    // The sign is as often one as the other in a list of coordinates, so it
+    // takes no branch: a mispredicted one costs about as much as all the digits.
     const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    p += negative;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = 0;
-    for (; IsDigit(*p); ++p, ++digits)
-        mantissa = 10 * mantissa + static_cast<std::uint64_t>(*p - '0');
+    const char* integerEnd = AppendDigits(p, mantissa);
+    std::ptrdiff_t digits = integerEnd - p;
+    p = integerEnd;
+    std::ptrdiff_t fractionDigits = 0;
     if (*p == '.') {
-        for (++p; IsDigit(*p); ++p, ++digits, ++fractionDigits)
-            mantissa = 10 * mantissa + static_cast<std::uint64_t>(*p - '0');
+        const char* fractionEnd = AppendDigits(p + 1, mantissa);
+        fractionDigits = fractionEnd - (p + 1);
+        digits += fractionDigits;
+        p = fractionEnd;
     }
-    constexpr int kMostDigits = 19;   // below 10^19, so no overflow of 64 bits
+    // Below 10^19, so the mantissa did not wrap.
+    constexpr std::ptrdiff_t kMostDigits = 19;
     if (digits == 0 || digits > kMostDigits)
         return false;
     int exponent = 0;
@@ -129,25 +170,27 @@ bool ParseShortDecimal(const char* text, double& value)
         const bool negativeExponent = *p == '-';
         if (*p == '-' || *p == '+')
             ++p;
-        constexpr int kMostExponentDigits = 4;
-        int exponentDigits = 0;
-        for (; IsDigit(*p) && exponentDigits < kMostExponentDigits; ++p, ++exponentDigits)
-            exponent = 10 * exponent + (*p - '0');
-        if (exponentDigits == 0 || IsDigit(*p))
+        constexpr std::ptrdiff_t kMostExponentDigits = 4;
+        std::uint64_t exponentValue = 0;
+        const char* exponentEnd = AppendDigits(p, exponentValue);
+        const std::ptrdiff_t exponentDigits = exponentEnd - p;
+        if (exponentDigits == 0 || exponentDigits > kMostExponentDigits)
             return false;
+        exponent = static_cast<int>(exponentValue);
+        p = exponentEnd;
         if (negativeExponent)
             exponent = -exponent;
     }
     if (*p != '\0')
         return false;
     constexpr std::uint64_t kLargestExact = std::uint64_t(1) << 53;
-    const int power = exponent - fractionDigits;
+    const int power = exponent - static_cast<int>(fractionDigits);
     constexpr int kLargestPower = 22;
     if (mantissa > kLargestExact || power < -kLargestPower || power > kLargestPower)
         return false;
     const double exact = static_cast<double>(mantissa);
     const double magnitude = power < 0 ? exact / kExactPowersOfTen[-power] : exact * kExactPowersOfTen[power];
-    value = negative ? -magnitude : magnitude;
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | static_cast<std::uint64_t>(negative) << 63);
     return true;
 }
 
@@ -157,16 +200,28 @@ bool ParseShortInt(const char* text, int& value)
 {
     const char* p = text;
     const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    constexpr int kMostDigits = 9;
-    int magnitude = 0;
-    int digits = 0;
-    for (; IsDigit(*p) && digits < kMostDigits; ++p, ++digits)
-        magnitude = 10 * magnitude + (*p - '0');
-    if (*p != '\0' || digits == 0)
+    p += negative;
+    std::uint64_t magnitude = 0;
+    const char* end = AppendDigits(p, magnitude);
+    constexpr std::ptrdiff_t kMostDigits = 9;
+    if (*end != '\0' || end == p || end - p > kMostDigits)
         return false;
-    value = negative ? -magnitude : magnitude;
+    const int whole = static_cast<int>(magnitude);
+    value = negative ? -whole : whole;
+    return true;
+}
+
+// The whole text as from_chars reads it: the texts the quick ways leave. Out
+// of line, so that the quick ways need no stack frame.
+template <class Number>
+[[gnu::noinline]] bool ParseWithFromChars(const char* text, Number& value)
+{
+    const char* end = text + std::strlen(text);
+    Number parsed = 0;
+    const auto result = std::from_chars(text, end, parsed);
+    if (result.ec != std::errc() || result.ptr != end || text == end)
+        return false;
+    value = parsed;
     return true;
 }
 
@@ -176,30 +231,14 @@ bool ParseDouble(const char* text, double& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
-    if (ParseShortDecimal(text, value))
-        return true;
-    const char* end = text + std::strlen(text);
-    double parsed = 0.0;
-    const auto result = std::from_chars(text, end, parsed);
-    if (result.ec != std::errc() || result.ptr != end || text == end)
-        return false;
-    value = parsed;
-    return true;
+    return ParseShortDecimal(text, value) || ParseWithFromChars(text, value);
 }
 
 bool ParseInt(const char* text, int& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
-    if (ParseShortInt(text, value))
-        return true;
-    const char* end = text + std::strlen(text);
-    int parsed = 0;
-    const auto result = std::from_chars(text, end, parsed);
-    if (result.ec != std::errc() || result.ptr != end || text == end)
-        return false;
-    value = parsed;
-    return true;
+    return ParseShortInt(text, value) || ParseWithFromChars(text, value);
 }
 
 } // namespace ZTools

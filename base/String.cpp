@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,43 @@
 namespace ZTools {
 
 namespace {
+
+// Moves length bytes from source to target (the two may overlap). Texts of
+// up to 32 bytes, such as the fields a deck line is split into by the
+// million, move in two overlapping loads and stores, both loads first,
+// without a call.
+void MoveText(char* target, const char* source, std::size_t length)
+{
+    if (length > 32) {
+        std::memmove(target, source, length);
+        return;
+    }
+    auto movePair = [target, source, length](auto head) {
+        constexpr std::size_t size = sizeof head;
+        decltype(head) tail;
+        std::memcpy(&head, source, size);
+        std::memcpy(&tail, source + length - size, size);
+        std::memcpy(target, &head, size);
+        std::memcpy(target + length - size, &tail, size);
+    };
+    struct Bytes16 {
+        char bytes[16];
+    };
+    if (length >= 16)
+        movePair(Bytes16{});
+    else if (length >= 8)
+        movePair(std::uint64_t{});
+    else if (length >= 4)
+        movePair(std::uint32_t{});
+    else if (length > 0) {
+        const char first = source[0];
+        const char middle = source[length / 2];
+        const char last = source[length - 1];
+        target[0] = first;
+        target[length / 2] = middle;
+        target[length - 1] = last;
+    }
+}
 
 bool IsPathSeparator(char c)
 {
@@ -141,7 +179,7 @@ void String::Assign(const char* source, std::size_t length)
         text = block;
         capacity = static_cast<std::int64_t>(size);
     } else {
-        std::memmove(text, source, length);
+        MoveText(text, source, length);
     }
     text[length] = '\0';
 }

@@ -1,11 +1,14 @@
 #include "base/FileIterator.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -288,4 +291,123 @@ TEST(FileIterator, FieldsOfLinesOfChangingShapes)
     }
     it.Next();
     EXPECT_FALSE(it.More());
+}
+
+namespace {
+
+// A stream buffer that hands its text out a few bytes at a time, so that the
+// iterator finds the line ends at every place relative to the end of what is
+// buffered (a file stream's buffer ends every few kilobytes).
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string text, std::size_t chunk) : text(std::move(text)), chunk(chunk) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() != nullptr && gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (handedOut == text.size())
+            return traits_type::eof();
+        const std::size_t count = std::min(chunk, text.size() - handedOut);
+        // A copy of its own per chunk, so that reading past the chunk is an error the sanitizer sees.
+        piece.assign(text.data() + handedOut, count);
+        handedOut += count;
+        char* begin = piece.data();
+        setg(begin, begin, begin + count);
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string text;
+    std::size_t chunk;
+    std::size_t handedOut = 0;
+    std::string piece;
+};
+
+struct ReadLine {
+    std::string text;
+    int number;
+    std::string fields;
+    bool operator==(const ReadLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadLine& line)
+{
+    return out << line.number << ": '" << line.text << "' [" << line.fields << "]";
+}
+
+// Every current line of the stream: its text, number and fields.
+std::vector<ReadLine> ReadLines(std::istream& stream)
+{
+    FileIterator it(stream);
+    std::vector<ReadLine> lines;
+    for (it.Next(); it.More(); it.Next()) {
+        std::string joined;
+        for (int i = 0; i < it.Peek(); ++i)
+            joined += (i ? "|" : "") + std::string(it.Field(i).CStr());
+        lines.push_back({it.Line(), it.LineNumber(), joined});
+    }
+    return lines;
+}
+
+// The same, by the plain rules: LF, CR and CR LF end a line, a line without
+// a run of text (blank, tab and 0xFF aside) is passed over.
+std::vector<ReadLine> PlainLines(const std::string& text)
+{
+    std::vector<ReadLine> lines;
+    int number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        ++number;
+        if (const auto runs = PlainRuns(line, " \t", true); !runs.empty())
+            lines.push_back({line, number, Joined(runs)});
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Lines of every length around the 16-byte steps and the line buffer's
+// growth, ended by LF, CR or CR LF, read from buffers that end anywhere in
+// them, a line end included (a CR at the end of one chunk, its LF at the
+// start of the next), and from a file across its stream's buffer.
+TEST(FileIterator, LinesAcrossTheEndOfTheStreamBuffer)
+{
+    std::mt19937 generator(2718);
+    const auto pick = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    const char alphabet[] = {' ', '\t', 'a', 'b', '7', '.', 'x', '\xff'};
+    const char* const lineEnds[] = {"\n", "\r", "\r\n"};
+    std::string text;
+    for (int i = 0; i < 600; ++i) {
+        const int length = i < 40 ? i : pick(5) == 0 ? 200 + pick(400) : pick(90);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[pick(sizeof alphabet)];
+        text += lineEnds[pick(3)];
+    }
+    text += "last line without an end";
+    const std::vector<ReadLine> expected = PlainLines(text);
+    ASSERT_GT(expected.size(), 400u);
+
+    std::istringstream whole(text);
+    EXPECT_EQ(ReadLines(whole), expected);
+    for (std::size_t chunk : {1, 2, 15, 16, 17, 31, 64, 100, 257, 1000}) {
+        SCOPED_TRACE(chunk);
+        ChunkedBuffer buffer(text, chunk);
+        std::istream stream(&buffer);
+        EXPECT_EQ(ReadLines(stream), expected);
+    }
+
+    TempDirectory directory;
+    std::string large;
+    while (large.size() < 100000)
+        large += text + "\n";
+    WriteTextFile(directory / "lines.txt", large);
+    std::ifstream file(directory / "lines.txt", std::ios::binary);
+    EXPECT_EQ(ReadLines(file), PlainLines(large));
 }

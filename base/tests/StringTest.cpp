@@ -44,6 +44,28 @@ TEST(String, ThirteenCharactersStayInlineFourteenGoToHeap)
     EXPECT_EQ(grown.Capacity(), 29);
 }
 
+// Assign moves texts of every length into the present storage, from another
+// text or from a part of its own.
+TEST(String, AssignMovesTextsOfEveryLengthInPlace)
+{
+    std::string digits;
+    for (int i = 0; i < 80; ++i)
+        digits += static_cast<char>('0' + i % 10);
+    for (std::size_t length = 0; length <= 70; ++length) {
+        SCOPED_TRACE(length);
+        String target(std::string(75, 'x').c_str());
+        const char* block = target;
+        target.Assign(digits.data() + 3, length);
+        EXPECT_EQ(static_cast<const char*>(target), block);
+        EXPECT_EQ(std::string(target.CStr()), digits.substr(3, length));
+        for (std::size_t offset : {std::size_t(1), std::size_t(5)}) {
+            String own(digits.c_str());
+            own.Assign(own.CStr() + offset, length);
+            EXPECT_EQ(std::string(own.CStr()), digits.substr(offset, length)) << "from " << offset;
+        }
+    }
+}
+
 TEST(String, CopyAssignReusesHeapBlockAndMoveEmptiesSource)
 {
     String heap("a text longer than the inline buffer");
