@@ -75,14 +75,17 @@ public:
 
 protected:
     void BuildOver(const Record* records, int n) {
-        BuildOverFrom(n, [records](int i) -> const Record& { return records[i]; });
+        BuildOverFrom(
+            n, [records](int i) -> const Record& { return records[i]; },
+            [records](int i) { PrefetchObject(records + i); });
     }
 
-    /// The same over recordAt(0) ... recordAt(n - 1).
-    template <class RecordAt>
-    void BuildOverFrom(int n, RecordAt recordAt) {
+    /// The same over recordAt(0) ... recordAt(n - 1); ahead(i) may load what
+    /// recordAt(i) will read (see KdCore::BuildFrom).
+    template <class RecordAt, class Ahead>
+    void BuildOverFrom(int n, RecordAt recordAt, Ahead ahead) {
         Clear();
-        core.BuildFrom(n, recordAt, [](TreeNode*) {});
+        core.BuildFrom(n, recordAt, ahead, [](TreeNode*) {});
         idsIndexed = false;
         activeCount = n > 0 ? n : 0;
         rebuildThreshold = std::max(kRebuildThreshold, activeCount);

@@ -44,7 +44,9 @@ public:
 
     /// Empties the tree and builds it balanced over n boxes.
     void Build(int n, const AABB* boxes) {
-        this->BuildOverFrom(n, [boxes](int i) { return MakeItem(boxes[i]); });
+        this->BuildOverFrom(
+            n, [boxes](int i) { return MakeItem(boxes[i]); },
+            [boxes](int i) { SearchTreeDetail::PrefetchObject(boxes + i); });
     }
 
     /// Adds one box; the change that reaches RebuildThreshold() rebuilds the tree.

@@ -4,12 +4,16 @@
 #pragma once
 #include "base/BlockPool.h"
 #include "base/List.h"
+#include "base/Prefetch.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,6 +26,14 @@ inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x :
 /// only together: a removal in the trees just deactivates its node.
 template <class Node>
 using NodePool = BlockPool<Node>;
+
+/// Loads the cache lines of an object ahead of its use (its first and its
+/// last byte: an object may straddle two lines).
+template <class T>
+void PrefetchObject(const T* object) {
+    PrefetchLine(object);
+    PrefetchLine(reinterpret_cast<const char*>(object + 1) - 1);
+}
 
 /// The partition of items[1 .. n-1] around v by Hoare's scans (from the left
 /// to a key not below v, from the right to a key not above v, swap, go on
@@ -121,9 +133,10 @@ inline void CountAgainst(const double* keys, int m, double pivot, int& less, int
 /// Places at position s an item of rank n/2 in key order, with keys <= its key
 /// before s and keys >= after it, and moves items with the same key across s so
 /// that both sides stay balanced when many keys are equal. Returns s.
-/// `key(item)` gives the split key; `scratch` and `keys` are reused between calls.
+/// `key(item)` gives the split key; `scratch` and `keys` have room for n
+/// entries each and are overwritten.
 template <class Item, class KeyOf>
-int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::vector<double>& keys) {
+int MedianSplit(Item* items, int n, KeyOf key, int* scratch, double* keys) {
     if (n <= 1) return 0;
     const int target = n / 2;
 
@@ -133,10 +146,6 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
     // reaching into the items. A pathological key distribution that keeps the
     // pivot near one end hands the rest over to nth_element, which picks an
     // item of the same rank.
-    // The buffers only grow: a resize upwards would clear what the loop
-    // below writes anyway, once per split.
-    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(n);
-    if (keys.size() < static_cast<std::size_t>(n)) keys.resize(n);
     for (int i = 0; i < n; ++i) {
         scratch[i] = i;
         keys[i] = key(items[i]);
@@ -146,7 +155,7 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
     int selected = -1;
     for (int round = 0; m > 2 && selected < 0; ++round) {
         if (round == 64) {
-            std::nth_element(scratch.begin(), scratch.begin() + (target - below), scratch.begin() + m,
+            std::nth_element(scratch, scratch + (target - below), scratch + m,
                              [&](int a, int b) { return key(items[a]) < key(items[b]); });
             selected = scratch[target - below];
             break;
@@ -155,7 +164,7 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
         int less = 0;
         int equal = 0;
         int unordered = 0;
-        CountAgainst(keys.data(), m, pivot, less, equal, unordered);
+        CountAgainst(keys, m, pivot, less, equal, unordered);
         if (less + equal == 0 || less == m || equal == m) {
             selected = scratch[0];
             break;
@@ -170,8 +179,8 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
         // candidates than the counts promise; with NaN keys the places after
         // the kept ones are left as they were, as they always have been.
         const auto compact = [&](auto kept) {
-            int* const index = scratch.data();
-            double* const candidate = keys.data();
+            int* const index = scratch;
+            double* const candidate = keys;
             if (unordered > 0) {
                 for (int i = 0; i < m; ++i) {
                     if (kept(candidate[i])) {
@@ -264,6 +273,14 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::v
     return s;
 }
 
+/// The same with buffers that only grow, reused between calls.
+template <class Item, class KeyOf>
+int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch, std::vector<double>& keys) {
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(n);
+    if (keys.size() < static_cast<std::size_t>(n)) keys.resize(n);
+    return MedianSplit(items, n, key, scratch.data(), keys.data());
+}
+
 /// The same with a key scratch of its own.
 template <class Item, class KeyOf>
 int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
@@ -334,7 +351,9 @@ public:
     /// called for every node in pre-order (node, lower, upper).
     template <class Placed>
     void Build(const Record* records, int n, Placed placed) {
-        BuildFrom(n, [records](int i) -> const Record& { return records[i]; }, placed);
+        BuildFrom(
+            n, [records](int i) -> const Record& { return records[i]; },
+            [records](int i) { PrefetchObject(records + i); }, placed);
     }
 
     /// The same over the records recordAt(0) ... recordAt(n - 1), each asked
@@ -342,6 +361,14 @@ public:
     /// records in another form need not convert them all first.
     template <class RecordAt, class Placed>
     void BuildFrom(int n, RecordAt recordAt, Placed placed) {
+        BuildFrom(n, recordAt, [](int) {}, placed);
+    }
+
+    /// The same, calling ahead(i) a few nodes before recordAt(i) is asked for
+    /// the node, so that the caller can load the record early: the nodes ask
+    /// for their records in scattered order.
+    template <class RecordAt, class Ahead, class Placed>
+    void BuildFrom(int n, RecordAt recordAt, Ahead ahead, Placed placed) {
         Release();
         if (n <= 0) return;
         // The splits move small entries (the keys and where the record is)
@@ -351,53 +378,81 @@ public:
             double key[Dim];
             int index;
         };
-        const auto entries = std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(n));
+        // What each split decided, in the pre-order the nodes are made in:
+        // the record of the node (its median entry stays in place for good)
+        // and which children it has. The nodes themselves are written only
+        // afterwards, each once and whole.
+        struct Shape {
+            int source;
+            bool lower;
+            bool upper;
+        };
+        static_assert(sizeof(Shape) <= sizeof(Node));
+        // One block holds the nodes in pre-order and, until they are written,
+        // everything the splits need, so that a build takes fresh memory
+        // (which the system clears, maps and later unmaps) only once. The
+        // shapes lie at its start: node k covers no shape before k, and the
+        // nodes are written from the last to the first.
+        const std::size_t count = static_cast<std::size_t>(n);
+        const std::size_t working =
+            count * (sizeof(Shape) + sizeof(Entry) + sizeof(double) + sizeof(int)) + alignof(Entry) + alignof(double);
+        bulk = std::make_unique_for_overwrite<std::byte[]>(std::max(working, count * sizeof(Node)));
+        std::size_t used = 0;
+        Shape* const shapes = Carve<Shape>(used, count);
+        Entry* const entries = Carve<Entry>(used, count);
+        double* const keys = Carve<double>(used, count);
+        int* const scratch = Carve<int>(used, count);
         for (int i = 0; i < n; ++i) {
             const Record& r = recordAt(i);
             for (int a = 0; a < Dim; ++a) entries[i].key[a] = r.Key(a);
             entries[i].index = i;
         }
-        // All nodes in one block, in the pre-order the build makes them in.
-        bulk = std::make_unique_for_overwrite<Node[]>(static_cast<std::size_t>(n));
-        Node* next = bulk.get();
         struct Task {
             int begin;
             int count;
             int depth;
-            Node** slot;
         };
-        std::vector<Task> tasks {{0, n, 0, &root}};
-        // Where each node's entry came to rest: a split leaves its median
-        // entry in place for good.
-        const auto rest = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
-        std::vector<int> scratch;
-        std::vector<double> keys;
+        std::vector<Task> tasks {{0, n, 0}};
+        int made = 0;
         while (!tasks.empty()) {
             const Task task = tasks.back();
             tasks.pop_back();
             const int axis = task.depth % Dim;
-            Entry* part = entries.get() + task.begin;
+            Entry* part = entries + task.begin;
             const int s =
                 MedianSplit(part, task.count, [axis](const Entry& e) { return e.key[axis]; }, scratch, keys);
-            rest[next - bulk.get()] = task.begin + s;
-            Node* node = next++;
+            const bool upper = s + 1 < task.count;
+            shapes[made++] = {part[s].index, s > 0, upper};
+            if (upper) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1});
+            if (s > 0) tasks.push_back({task.begin, s, task.depth + 1});
+        }
+        // A walk from the end of the pre-order meets the subtrees of a node
+        // before the node (its upper one first), so the roots of finished
+        // subtrees on a stack are its children, and every child's box is
+        // fitted before its parent's.
+        std::vector<Node*> finished;
+        constexpr int kAhead = 16;
+        for (int k = n - 1; k >= 0; --k) {
+            if (k >= kAhead) ahead(shapes[k - kAhead].source);
+            const Shape shape = shapes[k];
+            Node* const node = ::new (static_cast<void*>(bulk.get() + k * sizeof(Node))) Node;
+            node->record = recordAt(shape.source);
+            node->active = true;
             node->lower = nullptr;
             node->upper = nullptr;
-            *task.slot = node;
-            if (s + 1 < task.count) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1, &node->upper});
-            if (s > 0) tasks.push_back({task.begin, s, task.depth + 1, &node->lower});
+            if (shape.lower) {
+                node->lower = finished.back();
+                finished.pop_back();
+            }
+            if (shape.upper) {
+                node->upper = finished.back();
+                finished.pop_back();
+            }
+            FitBox(*node);
+            finished.push_back(node);
         }
-        // The records are fetched in a pass of their own, whose reads in
-        // scattered order overlap one another, and the boxes fitted in the
-        // same pass: children follow their parents in the block, so a walk
-        // from its end sees every child's box before its parent's.
-        for (int k = n - 1; k >= 0; --k) {
-            Node& node = bulk[k];
-            node.record = recordAt(entries[rest[k]].index);
-            node.active = true;
-            FitBox(node);
-        }
-        for (int k = 0; k < n; ++k) placed(&bulk[k]);
+        root = finished.back();
+        for (int k = 0; k < n; ++k) placed(std::launder(reinterpret_cast<Node*>(bulk.get() + k * sizeof(Node))));
     }
 
     /// Replaces the tree by a single node holding the record.
@@ -582,9 +637,21 @@ private:
                (node.upper != nullptr && node.upper->record.id == id);
     }
 
+    /// Starts `count` objects of type T, left unset, in the build block at
+    /// the first place from `used` on that suits them; `used` moves past them.
+    template <class T>
+    T* Carve(std::size_t& used, std::size_t count) {
+        used = (used + alignof(T) - 1) / alignof(T) * alignof(T);
+        T* const first = ::new (static_cast<void*>(bulk.get() + used)) T[count];
+        used += count * sizeof(T);
+        return first;
+    }
+
     Node* root = nullptr;
-    /// The nodes of the last build; later insertions take theirs from the pool.
-    std::unique_ptr<Node[]> bulk;
+    /// The nodes of the last build (trivially destructible, so freeing the
+    /// block ends them); later insertions take theirs from the pool.
+    static_assert(std::is_trivially_destructible_v<Node>);
+    std::unique_ptr<std::byte[]> bulk;
     NodePool<Node> pool;
 };
 

@@ -628,6 +628,81 @@ TEST(SearchTrees, BuildOrderWithManyEqualKeysIsFixed) {
 
 namespace {
 
+// Checks the subtree of `node` (split at `depth`) against the build's promises
+// and returns its node count: every key of the lower subtree is at most the
+// node's key on the node's axis and every key of the upper one at least; every
+// subtree box is the node's box joined with its children's; with `distinct`
+// keys the sides of every split differ by at most one node.
+int CheckBuiltSubtree(const RangeSearchTree::TreeNode* node, int depth, bool distinct, std::vector<int>& seen) {
+    if (node == nullptr) return 0;
+    seen.push_back(node->record.id);
+    const int axis = depth % 3;
+    const double key = node->record.Key(axis);
+    double low[3], high[3];
+    for (int a = 0; a < 3; ++a) {
+        low[a] = node->record.min[a];
+        high[a] = node->record.max[a];
+    }
+    for (const auto* child : {node->lower, node->upper}) {
+        if (child == nullptr) continue;
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], child->subtreeMin[a]);
+            high[a] = std::max(high[a], child->subtreeMax[a]);
+        }
+        std::vector<const RangeSearchTree::TreeNode*> stack {child};
+        while (!stack.empty()) {
+            const auto* below = stack.back();
+            stack.pop_back();
+            if (child == node->lower) {
+                EXPECT_LE(below->record.Key(axis), key);
+            } else {
+                EXPECT_GE(below->record.Key(axis), key);
+            }
+            for (const auto* next : {below->lower, below->upper})
+                if (next != nullptr) stack.push_back(next);
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(node->subtreeMin[a], low[a]);
+        EXPECT_EQ(node->subtreeMax[a], high[a]);
+    }
+    const int lower = CheckBuiltSubtree(node->lower, depth + 1, distinct, seen);
+    const int upper = CheckBuiltSubtree(node->upper, depth + 1, distinct, seen);
+    if (distinct) {
+        EXPECT_LE(std::abs(lower - upper), 1);
+    }
+    return 1 + lower + upper;
+}
+
+} // namespace
+
+TEST(SearchTrees, BuiltTreeKeepsSplitOrderAndFittedBoxes) {
+    struct BuildCase {
+        int n;
+        int lattice; ///< 0: random centres; else centres on a lattice of this many steps a side
+    };
+    const BuildCase cases[] = {{1, 0}, {2, 0}, {3, 0}, {70, 0}, {5000, 0}, {5000, 4}, {20000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n = " << c.n << ", lattice = " << c.lattice);
+        std::mt19937 random(c.n + c.lattice);
+        std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+        List<RangeSearchTree::AABB> boxes;
+        for (int i = 0; i < c.n; ++i) {
+            Trivex centre(coordinate(random), coordinate(random), coordinate(random));
+            if (c.lattice > 0) centre = Trivex(random() % c.lattice, random() % c.lattice, random() % c.lattice);
+            boxes.Append(Cube(centre, 0.1 + coordinate(random) / 20, i));
+        }
+        const auto tree = RangeSearchTree::Create(boxes);
+        std::vector<int> seen;
+        EXPECT_EQ(CheckBuiltSubtree(tree->Root(), 0, c.lattice == 0, seen), c.n);
+        std::vector<int> all(c.n);
+        for (int i = 0; i < c.n; ++i) all[i] = i;
+        EXPECT_EQ(Sorted(seen), all);
+    }
+}
+
+namespace {
+
 // The partition of a split, made one scan step at a time: the behaviour the
 // block partition must keep, swap for swap.
 int ScanByScanPartition(std::vector<double>& keys, double v) {
