@@ -390,7 +390,7 @@ ZTools::List<ZTools::String> Recorder::SplitListText(const ZTools::String& text)
             items.Append(ZTools::String(current.c_str(), current.size()));
             current.clear();
         } else if (*c == '[') {
-            current = "[";
+            current.assign(1, '[');
             for (++c; *c != '\0' && *c != ']'; ++c)
                 current += *c;
             if (*c == '\0')
