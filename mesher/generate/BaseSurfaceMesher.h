@@ -53,7 +53,14 @@ public:
         bool operator==(const Element&) const = default;
     };
 
-    using QueueHandle = ZTools::Heap<int>::Handle;
+    struct FrontEdge;
+    /// A queued front edge: its id and its record in `edges`, which stays put there
+    /// (the table relinks its entries without moving them) until the edge leaves the queue.
+    struct QueuedEdge {
+        int id = -1;
+        const FrontEdge* edge = nullptr;
+    };
+    using QueueHandle = ZTools::Heap<QueuedEdge>::Handle;
 
     struct FrontEdge {
         int id = 0;
@@ -75,13 +82,10 @@ public:
 
     /// Front edges in processing order: fewest retries, young generations,
     /// much shorter edges, sharp corners, then the shorter edge.
-    class EdgeHeapClass : public ZTools::Heap<int> {
+    class EdgeHeapClass : public ZTools::Heap<QueuedEdge> {
     public:
-        explicit EdgeHeapClass(const ZTools::Dict<int, FrontEdge>& edges) : Heap(1000), edges(&edges) {}
-        int Compare(const int& a, const int& b) const override;
-
-    private:
-        const ZTools::Dict<int, FrontEdge>* edges;
+        EdgeHeapClass() : Heap(1000) {}
+        int Compare(const QueuedEdge& a, const QueuedEdge& b) const override;
     };
 
     /// Candidate node uses of the edge being processed: the use that sees the
@@ -292,7 +296,25 @@ private:
     /// An empty element grid around the front just built.
     void MakeElementGrid();
     /// Whether the element lies under x in a way that blocks the triangle of that normal.
-    bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal) const;
+    bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal);
+    /// A triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
+    struct TriangleFrame {
+        ZTools::Trivex origin;
+        ZTools::Trivex xAxis;
+        ZTools::Trivex yAxis;
+        ZTools::Vec2D corners[3];
+
+        TriangleFrame() = default;
+        TriangleFrame(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,
+                      const ZTools::Trivex& n);
+        /// Whether the point lies inside (its sides included, not all of them); points
+        /// within `coincidence` of a corner do not count.
+        bool Holds(const ZTools::Trivex& point, double coincidence) const;
+    };
+    /// The element's frame along its normal. Every candidate triangle near an element
+    /// tests it again, and its corners stay put while the front advances, so the frame
+    /// is kept, with the corner nodes and the normal it was made from.
+    const TriangleFrame& ElementFrame(int index);
     const ZTools::Trivex& UsePosition(int use) const;
     bool Plotting() const;
     std::ostream& PlotOut() const;
@@ -314,6 +336,13 @@ private:
     /// not repeat.
     std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> elementGrid;
     std::vector<ZTools::RangeSearchTree::AABB> elementBoxes;
+    struct KeptFrame {
+        int nodes[3] = {-1, -1, -1};
+        ZTools::Trivex normal;
+        TriangleFrame frame;
+    };
+    /// ElementFrame's frames by element index; no corner nodes when not made yet.
+    std::vector<KeptFrame> elementFrames;
 };
 
 } // namespace Msh3D

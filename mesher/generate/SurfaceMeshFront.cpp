@@ -36,10 +36,10 @@ bool BadSplit(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d
 
 } // namespace
 
-int BaseSurfaceMesher::EdgeHeapClass::Compare(const int& a, const int& b) const
+int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
 {
-    const FrontEdge& ea = edges->Get(a);
-    const FrontEdge& eb = edges->Get(b);
+    const FrontEdge& ea = *a.edge;
+    const FrontEdge& eb = *b.edge;
     if (ea.retries != eb.retries)
         return ea.retries < eb.retries ? -1 : 1;
     if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
@@ -101,6 +101,7 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     elementTree.reset();
     elementGrid.reset();
     elementBoxes.clear();
+    elementFrames.clear();
     useTree.reset();
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
@@ -222,7 +223,7 @@ int BaseSurfaceMesher::NewFrontEdge(int a, int b, int previous, int next, int ge
 
     edges.Set(id, edge);
     FrontEdge& stored = edges.Get(id);
-    stored.queueHandle = edgeQueue.PushWithHandle(id);
+    stored.queueHandle = edgeQueue.PushWithHandle(QueuedEdge{id, &stored});
     if (edgeTree)
         InsertEdgeBox(stored, 0.55 * stored.length);
     return id;
@@ -260,7 +261,7 @@ void BaseSurfaceMesher::RequeueEdge(int edgeId)
 {
     FrontEdge& edge = edges.Get(edgeId);
     edgeQueue.Remove(edge.queueHandle);
-    edge.queueHandle = edgeQueue.PushWithHandle(edgeId);
+    edge.queueHandle = edgeQueue.PushWithHandle(QueuedEdge{edgeId, &edge});
 }
 
 void BaseSurfaceMesher::RemoveFrontEdge(int edgeId)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -179,8 +180,14 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
         int index;
         const PatchBounds* bounds;
     };
-    std::vector<Candidate> ordered;
-    ordered.reserve(candidates.Count());
+    // Mostly a handful of candidates: kept on the stack then, and sorted by insertion, which
+    // keeps equal bounds in their order as the stable sort does.
+    constexpr int kOnStack = 16;
+    Candidate onStack[kOnStack];
+    std::vector<Candidate> onHeap;
+    if (candidates.Count() > kOnStack)
+        onHeap.resize(std::size_t(candidates.Count()));
+    const std::span<Candidate> ordered(onHeap.empty() ? onStack : onHeap.data(), std::size_t(candidates.Count()));
     for (int i = 0; i < candidates.Count(); ++i) {
         const PatchBounds* bounds = patchBounds.Find(candidates[i]);
         if (!bounds)
@@ -190,10 +197,16 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
             bound = std::max(bound, bounds->normals[k].Dot(point) - bounds->offsets[k]);
         if (!std::isfinite(bound) || !std::isfinite(reach))
             return NearestPatchOfAll(point, candidates);
-        ordered.push_back(Candidate{bound, i, candidates[i], bounds});
+        ordered[std::size_t(i)] = Candidate{bound, i, candidates[i], bounds};
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+    const auto lower = [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; };
+    if (onHeap.empty()) {
+        for (std::size_t i = 1; i < ordered.size(); ++i)
+            for (std::size_t k = i; k > 0 && lower(ordered[k], ordered[k - 1]); --k)
+                std::swap(ordered[k], ordered[k - 1]);
+    } else {
+        std::stable_sort(ordered.begin(), ordered.end(), lower);
+    }
     Projection best;
     double bestDistance = 0.0;
     int bestOrder = -1;

@@ -35,41 +35,31 @@ bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q,
         || BaseSurfaceMesher::NearSegmentMiddle(q, a, b, tol);
 }
 
-// The triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
-struct TriangleFrame {
-    Trivex origin;
-    Trivex xAxis;
-    Trivex yAxis;
-    Vec2D corners[3];
-
-    TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
-        : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
-          corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
-    {
-    }
-
-    // Whether the point lies inside (its sides included, not all of them); points within
-    // `coincidence` of a corner do not count.
-    bool Holds(const Trivex& point, double coincidence) const
-    {
-        const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
-        bool atCorner = false;
-        for (const Vec2D& corner : corners)
-            atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
-        if (atCorner)
-            return false;
-        bool allAtLeastZero = true;
-        bool allZero = true;
-        for (int i = 0; i < 3; ++i) {
-            const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
-            allAtLeastZero = allAtLeastZero && side >= 0.0;
-            allZero = allZero && side == 0.0;
-        }
-        return allAtLeastZero && !allZero;
-    }
-};
-
 } // namespace
+
+BaseSurfaceMesher::TriangleFrame::TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
+    : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
+      corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
+{
+}
+
+bool BaseSurfaceMesher::TriangleFrame::Holds(const Trivex& point, double coincidence) const
+{
+    const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
+    bool atCorner = false;
+    for (const Vec2D& corner : corners)
+        atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
+    if (atCorner)
+        return false;
+    bool allAtLeastZero = true;
+    bool allZero = true;
+    for (int i = 0; i < 3; ++i) {
+        const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
+        allAtLeastZero = allAtLeastZero && side >= 0.0;
+        allZero = allZero && side == 0.0;
+    }
+    return allAtLeastZero && !allZero;
+}
 
 double BaseSurfaceMesher::FrontAngle(const Trivex& p, const Trivex& n, const Trivex& q, const Trivex& r)
 {
@@ -189,15 +179,31 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
     return !ElementsBlock(box, x, normal);
 }
 
-bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal) const
+const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::ElementFrame(int index)
+{
+    if (elementFrames.size() < std::size_t(elements.Count()))
+        elementFrames.resize(std::size_t(elements.Count()));
+    KeptFrame& kept = elementFrames[std::size_t(index)];
+    const Element& element = elements[index];
+    const Trivex& normal = elementNormals[index];
+    if (!std::equal(element.nodes, element.nodes + 3, kept.nodes) || kept.normal != normal) {
+        kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                                   nodes.Get(element.nodes[2]).position, normal);
+        std::copy(element.nodes, element.nodes + 3, kept.nodes);
+        kept.normal = normal;
+    }
+    return kept.frame;
+}
+
+bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal)
 {
     const Element& element = elements[index];
     if (element.Deleted() || elementNormals[index].Dot(normal) <= 0.0)
         return false;
+    if (!ElementFrame(index).Holds(x, coincidence))
+        return false;
     const Trivex corners[3] = {nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
                                nodes.Get(element.nodes[2]).position};
-    if (!TriangleFrame(corners[0], corners[1], corners[2], elementNormals[index]).Holds(x, coincidence))
-        return false;
     for (int i = 0; i < 3; ++i) {
         const Trivex m = (corners[i] + corners[(i + 1) % 3]) * 0.5;
         const Trivex& opposite = corners[(i + 2) % 3];
