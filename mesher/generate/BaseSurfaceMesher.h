@@ -10,6 +10,8 @@
 #include "base/Vec2D.h"
 #include "geometry/BucketGrid.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -293,8 +295,15 @@ private:
                        const ZTools::Trivex& normal);
     /// Moves the element boxes from the grid into elementTree, entered as they came.
     void MakeElementTree();
-    /// An empty element grid around the front just built.
-    void MakeElementGrid();
+    /// Empty element and edge grids around the front just built.
+    void MakeGrids();
+    /// Whether the edge box of an id overlaps the box (closed boxes, as the tree tests them).
+    static bool BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b);
+    /// Whether the edge grid finds the same edges as edgeTree for the box: not for boxes
+    /// that are not finite, nor once an edge box is not finite.
+    bool EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const;
+    /// Files the front edge's box in edgeTree and the edge grid.
+    void FileEdgeBox(const ZTools::RangeSearchTree::AABB& box, bool intoTree);
     /// Whether the element lies under x in a way that blocks the triangle of that normal.
     bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal);
     /// A triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
@@ -325,7 +334,7 @@ private:
     void CloseStepLog();
 
     std::unique_ptr<std::ofstream> stepLog;
-    /// An element's box as elementGrid files it.
+    /// An element's or front edge's box as a grid files it.
     struct ElementBox {
         int id = -1;
         ZTools::RangeSearchTree::AABB box {};
@@ -336,6 +345,33 @@ private:
     /// not repeat.
     std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> elementGrid;
     std::vector<ZTools::RangeSearchTree::AABB> elementBoxes;
+    /// The front edges' boxes as edgeTree has them, again in a grid, for the tests that
+    /// only ask whether some edge blocks a triangle; the box of every edge filed, by id
+    /// (id -1 where none was).
+    std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> edgeGrid;
+    std::vector<ZTools::RangeSearchTree::AABB> edgeBoxes;
+    /// Marks of the ids a grid visit has named, so that an id named again is skipped.
+    struct VisitMarks {
+        std::vector<std::uint64_t> marks;
+        std::uint64_t visit = 0;
+        /// Starts a visit over ids below count.
+        void Start(std::size_t count)
+        {
+            ++visit;
+            if (marks.size() < count)
+                marks.resize(std::max(count, 2 * marks.size()), 0);
+        }
+        /// Whether the visit names the id for the first time.
+        bool First(int id)
+        {
+            if (marks[std::size_t(id)] == visit)
+                return false;
+            marks[std::size_t(id)] = visit;
+            return true;
+        }
+    };
+    VisitMarks edgeMarks;
+    VisitMarks elementMarks;
     struct KeptFrame {
         int nodes[3] = {-1, -1, -1};
         ZTools::Trivex normal;

@@ -249,18 +249,31 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point,
     return NearestPatch(point, candidates);
 }
 
+SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point)
+{
+    // Every front edge asks for the sizes at its two ends, each time it comes up, and a
+    // good share of the other points come up again: while Mesh runs the patches stand
+    // still, and the answer at a point is kept.
+    if (!keepProjections)
+        return NearestPatchAround(point, -1.0);
+    ProjectionKey key;
+    const double values[3] = {point.x, point.y, point.z};
+    std::memcpy(key.bits, values, sizeof key.bits);
+    if (const Projection* known = pointProjections.Find(key))
+        return *known;
+    // The answers are only kept to be found again: a table grown this large starts afresh.
+    constexpr int kMaxKept = 1 << 20;
+    if (pointProjections.Count() >= kMaxKept)
+        pointProjections.Clear();
+    const Projection nearest = NearestPatchAround(point, -1.0);
+    pointProjections.Set(key, nearest);
+    return nearest;
+}
+
 double SurfaceMesher::TargetSize(const Trivex& point)
 {
     if (!CacheHit(point)) {
-        // Every front edge asks for the sizes at its two ends, each time it comes up: while
-        // Mesh runs the patches stand still, and the answer at a point is kept.
-        ProjectionKey key;
-        const double values[3] = {point.x, point.y, point.z};
-        std::memcpy(key.bits, values, sizeof key.bits);
-        const Projection* known = keepSizes ? sizeProjections.Find(key) : nullptr;
-        Projection nearest = known ? *known : NearestPatchAround(point, -1.0);
-        if (keepSizes && !known)
-            sizeProjections.Set(key, nearest);
+        Projection nearest = NearestPatchAt(point);
         cachedWithoutPatch = nearest.patch < 0;
         if (cachedWithoutPatch)
             nearest = Projection{0, 0.0, 0.0, Trivex()};
@@ -287,7 +300,7 @@ int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& n
             return cachedPatch;
         }
     }
-    const Projection nearest = NearestPatchAround(point, radius);
+    const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point);
     if (nearest.patch >= 0) {
         const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
         foot = nearest.foot;
@@ -318,14 +331,14 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            mesher.keepSizes = true;
+            mesher.keepProjections = true;
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
         }
         ~KeptSizes()
         {
-            mesher.keepSizes = false;
-            mesher.sizeProjections.Clear();
+            mesher.keepProjections = false;
+            mesher.pointProjections.Clear();
             mesher.patchBounds.Clear();
         }
     } kept(*this);

@@ -144,35 +144,49 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         const Vec2D x2 = PlaneCoordinates(x, e1, e2);
         const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
         std::optional<TriangleFrame> frame;
-        for (int id : edgeTree->QueryBox(box)) {
+        auto blockedBy = [&](int id) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
-                continue;
+                return false;
             const int otherA = uses[other->firstUse].node;
             const int otherB = uses[other->secondUse].node;
             const bool checkB = otherA != nodeB && otherB != nodeB && nearPlane(other->secondPoint);
             const bool checkA = otherA != nodeA && otherB != nodeA && nearPlane(other->firstPoint);
             if (!checkA && !checkB)
-                continue;
+                return false;
             const double tolOther = 0.03 * other->length;
             const Vec2D f1 = PlaneCoordinates(other->firstPoint, e1, e2);
             const Vec2D f2 = PlaneCoordinates(other->secondPoint, e1, e2);
             if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
-                return false;
+                return true;
             if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
-                return false;
+                return true;
             const Trivex along = other->secondPoint - other->firstPoint;
             const double t = (x - other->firstPoint).Dot(along) / along.LengthSquared();
             if (t > 0.0 && t < 1.0 && (other->firstPoint + along * t - x).Length() < 0.05 * along.Length())
-                return false;
+                return true;
             // The candidate triangle's frame is the same for every edge: made once, when needed.
             const bool testA = checkA && other->firstPoint != x;
             const bool testB = checkB && other->secondPoint != x;
             if ((testA || testB) && !frame)
                 frame.emplace(p2, x, p1, normal);
-            if ((testA && frame->Holds(other->firstPoint, coincidence))
-                || (testB && frame->Holds(other->secondPoint, coincidence)))
+            return (testA && frame->Holds(other->firstPoint, coincidence))
+                || (testB && frame->Holds(other->secondPoint, coincidence));
+        };
+        // Only whether some edge blocks counts, so the grid's order serves as well as the
+        // tree's; an edge the grid names again is skipped.
+        if (EdgeGridAnswers(box)) {
+            const Trivex low(box.min[0], box.min[1], box.min[2]);
+            const Trivex high(box.max[0], box.max[1], box.max[2]);
+            edgeMarks.Start(edgeBoxes.size());
+            if (edgeGrid->VisitBox(low, high, [&](const ElementBox& item) {
+                    return BoxesMeet(item.box, box) && edgeMarks.First(item.id) && blockedBy(item.id);
+                }))
                 return false;
+        } else {
+            for (int id : edgeTree->QueryBox(box))
+                if (blockedBy(id))
+                    return false;
         }
     }
 
@@ -231,12 +245,29 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
     // The tree's closed overlap test on the boxes of the cells around the query.
     const Trivex low(box.min[0], box.min[1], box.min[2]);
     const Trivex high(box.max[0], box.max[1], box.max[2]);
+    // An element the grid names again is skipped.
+    elementMarks.Start(elementBoxes.size());
     return elementGrid->VisitBox(low, high, [&](const ElementBox& item) {
-        for (int a = 0; a < 3; ++a)
-            if (item.box.min[a] > box.max[a] || box.min[a] > item.box.max[a])
-                return false;
-        return ElementBlocks(item.id, x, normal);
+        return BoxesMeet(item.box, box) && elementMarks.First(item.id) && ElementBlocks(item.id, x, normal);
     });
+}
+
+bool BaseSurfaceMesher::BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis])
+            return false;
+    return true;
+}
+
+bool BaseSurfaceMesher::EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const
+{
+    if (!edgeGrid || edgeGrid->HasNonFinite())
+        return false;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(box.min[a]) || !std::isfinite(box.max[a]))
+            return false;
+    return true;
 }
 
 bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, bool self, bool neighbour)
