@@ -62,7 +62,8 @@ public:
         int id = -1;
         const FrontEdge* edge = nullptr;
     };
-    using QueueHandle = ZTools::Heap<QueuedEdge>::Handle;
+    class EdgeHeapClass;
+    using QueueHandle = ZTools::Heap<QueuedEdge, EdgeHeapClass>::Handle;
 
     struct FrontEdge {
         int id = 0;
@@ -84,7 +85,7 @@ public:
 
     /// Front edges in processing order: fewest retries, young generations,
     /// much shorter edges, sharp corners, then the shorter edge.
-    class EdgeHeapClass : public ZTools::Heap<QueuedEdge> {
+    class EdgeHeapClass final : public ZTools::Heap<QueuedEdge, EdgeHeapClass> {
     public:
         EdgeHeapClass() : Heap(1000) {}
         int Compare(const QueuedEdge& a, const QueuedEdge& b) const override;
