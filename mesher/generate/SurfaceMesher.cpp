@@ -252,22 +252,23 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point,
 SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point)
 {
     // Every front edge asks for the sizes at its two ends, each time it comes up, and a
-    // good share of the other points come up again: while Mesh runs the patches stand
-    // still, and the answer at a point is kept.
-    if (!keepProjections)
+    // good share of the other points come up again soon after: while Mesh runs the patches
+    // stand still, and the answer at a point is kept in a slot chosen by its hash until
+    // another point takes the slot. A table of fixed size stays in the cache, where one
+    // that kept every point would not.
+    if (keptProjections.empty())
         return NearestPatchAround(point, -1.0);
     ProjectionKey key;
     const double values[3] = {point.x, point.y, point.z};
     std::memcpy(key.bits, values, sizeof key.bits);
-    if (const Projection* known = pointProjections.Find(key))
-        return *known;
-    // The answers are only kept to be found again: a table grown this large starts afresh.
-    constexpr int kMaxKept = 1 << 20;
-    if (pointProjections.Count() >= kMaxKept)
-        pointProjections.Clear();
-    const Projection nearest = NearestPatchAround(point, -1.0);
-    pointProjections.Set(key, nearest);
-    return nearest;
+    KeptProjection& slot =
+        keptProjections[static_cast<std::uint32_t>(DictHash(key)) & (keptProjections.size() - 1)];
+    if (slot.used && slot.key == key)
+        return slot.projection;
+    slot.projection = NearestPatchAround(point, -1.0);
+    slot.key = key;
+    slot.used = true;
+    return slot.projection;
 }
 
 double SurfaceMesher::TargetSize(const Trivex& point)
@@ -331,14 +332,14 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            mesher.keepProjections = true;
+            // A power of two of slots: some 2.5 MB.
+            mesher.keptProjections.assign(std::size_t(1) << 15, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
         }
         ~KeptSizes()
         {
-            mesher.keepProjections = false;
-            mesher.pointProjections.Clear();
+            std::vector<KeptProjection>().swap(mesher.keptProjections);
             mesher.patchBounds.Clear();
         }
     } kept(*this);
