@@ -254,7 +254,7 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point)
     // Every front edge asks for the sizes at its two ends, each time it comes up, and a
     // good share of the other points come up again soon after: while Mesh runs the patches
     // stand still, and the answer at a point is kept in a slot chosen by its hash until
-    // another point takes the slot. A table of fixed size stays in the cache, where one
+    // another point takes the slot. A small table of fixed size stays in the cache, where one
     // that kept every point would not.
     if (keptProjections.empty())
         return NearestPatchAround(point, -1.0);
@@ -327,13 +327,14 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         std::fflush(dump);
     }
     BuildPatchTree();
-    // The patches stand still until Mesh returns: TargetSize may keep its answers till then.
+    // The patches stand still until Mesh returns: the point projections may be kept till then.
     struct KeptSizes {
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            // A power of two of slots: some 2.5 MB.
-            mesher.keptProjections.assign(std::size_t(1) << 15, KeptProjection{});
+            // A power of two of slots, some 330 kB: small enough to stay in the cache, and to make
+            // and drop at every Mesh without cost.
+            mesher.keptProjections.assign(std::size_t(1) << 12, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
         }
