@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 #include <utility>
 
 namespace ZTools {
@@ -8,8 +9,10 @@ namespace ZTools {
 /// Priority queue kept as an implicit binary tree in an array (slot 0 unused).
 /// The entry that compares lowest under Compare is on top; among equal entries
 /// the one pushed first stays on top. Handles follow an entry as it moves, so
-/// that it can be removed from the middle of the queue.
-template <class T>
+/// that it can be removed from the middle of the queue. A queue class that names
+/// itself as Final (and so is the class whose Compare counts) has its Compare called
+/// directly, where the compiler can inline it.
+template <class T, class Final = void>
 class Heap {
 public:
     /// Position of one entry; valid from PushWithHandle until the entry is
@@ -61,9 +64,18 @@ private:
     static constexpr int ReleasedIndex = INT_MAX;
 
     void PushSlot(const T& entry, Handle* handle);
+    int Order(const T& a, const T& b) const
+    {
+        if constexpr (std::is_void_v<Final>)
+            return Compare(a, b);
+        else
+            return static_cast<const Final*>(this)->Final::Compare(a, b);
+    }
     void Swap(int i, int j);
     void SiftUp(int a);
     void SiftDown(int a);
+    void MoveSlot(int from, int to);
+    void Place(Slot&& slot, int at);
     Handle* TakeHandle();
     void ReleaseHandle(Handle* handle);
     void ReleaseBlocks();
@@ -75,8 +87,8 @@ private:
     HandleBlock* handleBlocks;
 };
 
-template <class T>
-Heap<T>::Heap(int expectedSize)
+template <class T, class Final>
+Heap<T, Final>::Heap(int expectedSize)
     : count(0),
       capacity(std::max(2, static_cast<int>((expectedSize + 1) * 1.1))),
       freeHandles(nullptr),
@@ -85,23 +97,23 @@ Heap<T>::Heap(int expectedSize)
     slots = new Slot[capacity];
 }
 
-template <class T>
-Heap<T>::~Heap()
+template <class T, class Final>
+Heap<T, Final>::~Heap()
 {
     ReleaseBlocks();
     delete[] slots;
 }
 
-template <class T>
-typename Heap<T>::Handle* Heap<T>::PushWithHandle(const T& entry)
+template <class T, class Final>
+typename Heap<T, Final>::Handle* Heap<T, Final>::PushWithHandle(const T& entry)
 {
     Handle* handle = TakeHandle();
     PushSlot(entry, handle);
     return handle;
 }
 
-template <class T>
-void Heap<T>::PushSlot(const T& entry, Handle* handle)
+template <class T, class Final>
+void Heap<T, Final>::PushSlot(const T& entry, Handle* handle)
 {
     if (count + 1 >= capacity) {
         const int newCapacity = 2 * capacity;
@@ -120,8 +132,8 @@ void Heap<T>::PushSlot(const T& entry, Handle* handle)
     SiftUp(count);
 }
 
-template <class T>
-T* Heap<T>::Pop()
+template <class T, class Final>
+T* Heap<T, Final>::Pop()
 {
     if (count == 0)
         return nullptr;
@@ -136,8 +148,8 @@ T* Heap<T>::Pop()
     return &popped.entry;
 }
 
-template <class T>
-bool Heap<T>::Remove(Handle* handle)
+template <class T, class Final>
+bool Heap<T, Final>::Remove(Handle* handle)
 {
     if (!handle || handle->index > count)
         return false;
@@ -150,15 +162,15 @@ bool Heap<T>::Remove(Handle* handle)
     }
     Swap(i, count);
     --count;
-    if (i > 1 && Compare(slots[i].entry, slots[i / 2].entry) < 0)
+    if (i > 1 && Order(slots[i].entry, slots[i / 2].entry) < 0)
         SiftUp(i);
     else
         SiftDown(i);
     return true;
 }
 
-template <class T>
-void Heap<T>::Clear()
+template <class T, class Final>
+void Heap<T, Final>::Clear()
 {
     for (int i = 1; i <= count; ++i)
         slots[i].handle = nullptr;
@@ -166,8 +178,8 @@ void Heap<T>::Clear()
     ReleaseBlocks();
 }
 
-template <class T>
-void Heap<T>::Swap(int i, int j)
+template <class T, class Final>
+void Heap<T, Final>::Swap(int i, int j)
 {
     using std::swap;
     swap(slots[i].entry, slots[j].entry);
@@ -178,34 +190,57 @@ void Heap<T>::Swap(int i, int j)
         slots[j].handle->index = j;
 }
 
-template <class T>
-void Heap<T>::SiftUp(int a)
+// The sifts make the comparisons and end in the places that swapping the moving entry
+// step by step would, but move each entry they pass once and put the moving one down at
+// the end.
+
+template <class T, class Final>
+void Heap<T, Final>::SiftUp(int a)
 {
-    while (a > 1) {
-        const int parent = a / 2;
-        if (Compare(slots[parent].entry, slots[a].entry) <= 0)
-            return;
-        Swap(a, parent);
-        a = parent;
-    }
+    if (a <= 1 || Order(slots[a / 2].entry, slots[a].entry) <= 0)
+        return;
+    Slot moving = std::move(slots[a]);
+    do {
+        MoveSlot(a / 2, a);
+        a /= 2;
+    } while (a > 1 && Order(slots[a / 2].entry, moving.entry) > 0);
+    Place(std::move(moving), a);
 }
 
-template <class T>
-void Heap<T>::SiftDown(int a)
+template <class T, class Final>
+void Heap<T, Final>::SiftDown(int a)
 {
+    Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
         int child = 2 * a;
-        if (child < count && Compare(slots[child].entry, slots[child + 1].entry) > 0)
+        if (child < count && Order(slots[child].entry, slots[child + 1].entry) > 0)
             ++child;
-        if (Compare(slots[a].entry, slots[child].entry) <= 0)
-            return;
-        Swap(a, child);
+        if (Order(moving.entry, slots[child].entry) <= 0)
+            break;
+        MoveSlot(child, a);
         a = child;
     }
+    Place(std::move(moving), a);
 }
 
-template <class T>
-typename Heap<T>::Handle* Heap<T>::TakeHandle()
+template <class T, class Final>
+void Heap<T, Final>::MoveSlot(int from, int to)
+{
+    slots[to] = std::move(slots[from]);
+    if (slots[to].handle)
+        slots[to].handle->index = to;
+}
+
+template <class T, class Final>
+void Heap<T, Final>::Place(Slot&& slot, int at)
+{
+    slots[at] = std::move(slot);
+    if (slots[at].handle)
+        slots[at].handle->index = at;
+}
+
+template <class T, class Final>
+typename Heap<T, Final>::Handle* Heap<T, Final>::TakeHandle()
 {
     if (!freeHandles) {
         auto* block = new HandleBlock;
@@ -223,16 +258,16 @@ typename Heap<T>::Handle* Heap<T>::TakeHandle()
     return handle;
 }
 
-template <class T>
-void Heap<T>::ReleaseHandle(Handle* handle)
+template <class T, class Final>
+void Heap<T, Final>::ReleaseHandle(Handle* handle)
 {
     handle->index = ReleasedIndex;
     handle->next = freeHandles;
     freeHandles = handle;
 }
 
-template <class T>
-void Heap<T>::ReleaseBlocks()
+template <class T, class Final>
+void Heap<T, Final>::ReleaseBlocks()
 {
     while (handleBlocks) {
         HandleBlock* next = handleBlocks->next;

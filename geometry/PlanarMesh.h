@@ -41,24 +41,24 @@ public:
         int nextEdge = -1;
     };
     /// Queue of front edges, shortest first: (edge id, length).
-    class EdgePriorityQueue : public Heap<Pair<int, double>> {
+    class EdgePriorityQueue final : public Heap<Pair<int, double>, EdgePriorityQueue> {
     public:
-        EdgePriorityQueue() : Heap<Pair<int, double>>(100) {}
+        EdgePriorityQueue() : Heap(100) {}
         int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
         {
             return a.second < b.second ? -1 : (a.second > b.second ? 1 : 0);
         }
     };
     /// Queue of candidate vertex uses, largest angle first: (use id, angle).
-    class VtxUsePriorityQueue : public Heap<Pair<int, double>> {
+    class VtxUsePriorityQueue final : public Heap<Pair<int, double>, VtxUsePriorityQueue> {
     public:
-        VtxUsePriorityQueue() : Heap<Pair<int, double>>(100) {}
+        VtxUsePriorityQueue() : Heap(100) {}
         int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
         {
             return a.second > b.second ? -1 : (a.second < b.second ? 1 : 0);
         }
     };
-    using EdgeHandle = Heap<Pair<int, double>>::Handle*;
+    using EdgeHandle = EdgePriorityQueue::Handle*;
     /// A directed edge of the front; the region lies to its left.
     struct FrontEdge {
         int id = -1;

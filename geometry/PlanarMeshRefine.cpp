@@ -83,6 +83,19 @@ struct RayRow {
     }
 };
 
+// PlanarMesh::Quality, where the smoothing passes can have it inline.
+inline double ShapeQuality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
+{
+    constexpr double kTwoRootThree = 3.4641016151377544;
+    const Vec2D a = p1 - p0;
+    const Vec2D b = p2 - p0;
+    const Vec2D c = p2 - p1;
+    const double squares = a.Dot(a) + b.Dot(b) + c.Dot(c);
+    if (squares == 0.0)
+        return 0.0;
+    return kTwoRootThree * a.Cross(b) / squares;
+}
+
 RangeSearchTree2D::AABB EdgeBox(const Vec2D& a, const Vec2D& b, double margin, int id)
 {
     return PlanarMesh::Box(Vec2D(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin),
@@ -105,14 +118,7 @@ int PlanarMesh::NextJitter()
 
 double PlanarMesh::Quality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
 {
-    constexpr double kTwoRootThree = 3.4641016151377544;
-    const Vec2D a = p1 - p0;
-    const Vec2D b = p2 - p0;
-    const Vec2D c = p2 - p1;
-    const double squares = a.Dot(a) + b.Dot(b) + c.Dot(c);
-    if (squares == 0.0)
-        return 0.0;
-    return kTwoRootThree * a.Cross(b) / squares;
+    return ShapeQuality(p0, p1, p2);
 }
 
 void PlanarMesh::AddInteriorPoints()
@@ -169,21 +175,25 @@ void PlanarMesh::AddInteriorPoints()
         return false;
     };
 
-    // Inside test by ray crossings, one row of centres with equal y at a time.
-    std::vector<int> order(centres.Count());
+    // Inside test by ray crossings, one row of centres with equal y at a time. The rows
+    // come in the order of a stable sort by y (the index breaks ties), with each centre's
+    // y beside its index so that the sort reads no table.
+    std::vector<Pair<double, int>> order(centres.Count());
     for (int i = 0; i < centres.Count(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return centres[a].y < centres[b].y; });
+        order[i] = Pair<double, int>{centres[i].y, i};
+    std::sort(order.begin(), order.end(), [](const Pair<double, int>& a, const Pair<double, int>& b) {
+        return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    });
     List<bool> inside(centres.Count());
     for (int i = 0; i < centres.Count(); ++i)
         inside.Append(false);
     RayRow row;
     for (size_t first = 0; first < order.size();) {
-        const double y = centres[order[first]].y;
+        const double y = order[first].first;
         row.Build(edges, y);
         size_t last = first;
-        for (; last < order.size() && centres[order[last]].y == y; ++last)
-            inside[order[last]] = row.Crossings(centres[order[last]].x) % 2 == 1;
+        for (; last < order.size() && order[last].first == y; ++last)
+            inside[order[last].second] = row.Crossings(centres[order[last].second].x) % 2 == 1;
         first = last;
     }
 
@@ -231,7 +241,7 @@ void PlanarMesh::Smooth()
             }
         }
         const int* c = &cornerSlots[3 * i];
-        quality[i] = Quality(positions[c[0]], positions[c[1]], positions[c[2]]);
+        quality[i] = ShapeQuality(positions[c[0]], positions[c[1]], positions[c[2]]);
     }
 
     // Ring of an interior vertex: per triangle that has it as a corner (in triangle order),
@@ -279,7 +289,7 @@ void PlanarMesh::Smooth()
             double currentWorst = std::numeric_limits<double>::max();
             moved.clear();
             for (int k = 0; k < count; ++k) {
-                const double q = Quality(centre, positions[ring[k].next], positions[ring[k].after]);
+                const double q = ShapeQuality(centre, positions[ring[k].next], positions[ring[k].after]);
                 moved.push_back(q);
                 movedWorst = std::min(movedWorst, q);
                 currentWorst = std::min(currentWorst, quality[ring[k].triangle]);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 using ZTools::Heap;
@@ -36,6 +37,48 @@ public:
     }
 };
 
+// SmallestFirst again, naming itself so that the queue calls its Compare directly.
+class SmallestFirstDirect final : public Heap<Entry, SmallestFirstDirect> {
+public:
+    SmallestFirstDirect() : Heap(100) {}
+    int Compare(const Entry& a, const Entry& b) const override
+    {
+        return a.second < b.second ? -1 : (a.second > b.second ? 1 : 0);
+    }
+};
+
+// Pushes with four distinct keys (many ties), removals through handles and pops from a
+// seeded sequence; a digest of the ids in the order they leave (-1 for a removal).
+template <class Queue>
+std::uint64_t TieOrderDigest(Queue& queue)
+{
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<typename Queue::Handle*> handles;
+    std::uint64_t digest = 1469598103934665603ull;
+    auto record = [&digest](int id) { digest = (digest ^ std::uint64_t(id + 1)) * 1099511628211ull; };
+    for (int step = 0; step < 2000; ++step) {
+        const std::uint32_t choice = next() % 10;
+        if (choice < 6 || handles.empty()) {
+            handles.push_back(queue.PushWithHandle(Entry{step, double(next() % 4)}));
+        } else if (choice < 8) {
+            const std::size_t k = next() % handles.size();
+            if (queue.Remove(handles[k]))
+                record(-1);
+            handles.erase(handles.begin() + long(k));
+        } else if (const Entry* top = queue.Pop()) {
+            record(top->first);
+            handles.clear(); // a pop may hand a released handle out again
+        }
+    }
+    while (const Entry* top = queue.Pop())
+        record(top->first);
+    return digest;
+}
+
 std::vector<int> PopAllIds(Heap<Entry>& heap)
 {
     std::vector<int> ids;
@@ -59,6 +102,18 @@ TEST(Heap, PopOrderOfBothQueues)
     EXPECT_EQ(smallest.Pop(), nullptr);
     EXPECT_EQ(smallest.Top(), nullptr);
     EXPECT_EQ(smallest.Count(), 0);
+}
+
+TEST(Heap, EqualKeysLeaveInAFixedOrderWhicheverWayCompareIsCalled)
+{
+    // Callers' results hang on the order among equal keys (which edge of a front of equal
+    // edges comes first), so the sifts keep it to the entry: the digest is that of the
+    // queue that swapped entries level by level.
+    constexpr std::uint64_t kDigest = 0xe0d1840c0e9b4752ull;
+    SmallestFirst throughTable;
+    SmallestFirstDirect direct;
+    EXPECT_EQ(TieOrderDigest(throughTable), kDigest);
+    EXPECT_EQ(TieOrderDigest(direct), kDigest);
 }
 
 TEST(Heap, FirstPushedOfEqualKeysStaysOnTop)

@@ -6,7 +6,7 @@ namespace Msh3D {
 
 int BaseSurfaceMesher::stepCounter = 0;
 
-BaseSurfaceMesher::BaseSurfaceMesher() : edgeQueue(edges), nodeQueue(uses, nodes) {}
+BaseSurfaceMesher::BaseSurfaceMesher() : nodeQueue(uses, nodes) {}
 
 BaseSurfaceMesher::~BaseSurfaceMesher() = default;
 

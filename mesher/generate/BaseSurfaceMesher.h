@@ -10,6 +10,8 @@
 #include "base/Vec2D.h"
 #include "geometry/BucketGrid.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -53,7 +55,15 @@ public:
         bool operator==(const Element&) const = default;
     };
 
-    using QueueHandle = ZTools::Heap<int>::Handle;
+    struct FrontEdge;
+    /// A queued front edge: its id and its record in `edges`, which stays put there
+    /// (the table relinks its entries without moving them) until the edge leaves the queue.
+    struct QueuedEdge {
+        int id = -1;
+        const FrontEdge* edge = nullptr;
+    };
+    class EdgeHeapClass;
+    using QueueHandle = ZTools::Heap<QueuedEdge, EdgeHeapClass>::Handle;
 
     struct FrontEdge {
         int id = 0;
@@ -75,13 +85,10 @@ public:
 
     /// Front edges in processing order: fewest retries, young generations,
     /// much shorter edges, sharp corners, then the shorter edge.
-    class EdgeHeapClass : public ZTools::Heap<int> {
+    class EdgeHeapClass final : public ZTools::Heap<QueuedEdge, EdgeHeapClass> {
     public:
-        explicit EdgeHeapClass(const ZTools::Dict<int, FrontEdge>& edges) : Heap(1000), edges(&edges) {}
-        int Compare(const int& a, const int& b) const override;
-
-    private:
-        const ZTools::Dict<int, FrontEdge>* edges;
+        EdgeHeapClass() : Heap(1000) {}
+        int Compare(const QueuedEdge& a, const QueuedEdge& b) const override;
     };
 
     /// Candidate node uses of the edge being processed: the use that sees the
@@ -289,10 +296,35 @@ private:
                        const ZTools::Trivex& normal);
     /// Moves the element boxes from the grid into elementTree, entered as they came.
     void MakeElementTree();
-    /// An empty element grid around the front just built.
-    void MakeElementGrid();
+    /// Empty element and edge grids around the front just built.
+    void MakeGrids();
+    /// Whether the edge box of an id overlaps the box (closed boxes, as the tree tests them).
+    static bool BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b);
+    /// Whether the edge grid finds the same edges as edgeTree for the box: not for boxes
+    /// that are not finite, nor once an edge box is not finite.
+    bool EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const;
+    /// Files the front edge's box in edgeTree and the edge grid.
+    void FileEdgeBox(const ZTools::RangeSearchTree::AABB& box, bool intoTree);
     /// Whether the element lies under x in a way that blocks the triangle of that normal.
-    bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal) const;
+    bool ElementBlocks(int index, const ZTools::Trivex& x, const ZTools::Trivex& normal);
+    /// A triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
+    struct TriangleFrame {
+        ZTools::Trivex origin;
+        ZTools::Trivex xAxis;
+        ZTools::Trivex yAxis;
+        ZTools::Vec2D corners[3];
+
+        TriangleFrame() = default;
+        TriangleFrame(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,
+                      const ZTools::Trivex& n);
+        /// Whether the point lies inside (its sides included, not all of them); points
+        /// within `coincidence` of a corner do not count.
+        bool Holds(const ZTools::Trivex& point, double coincidence) const;
+    };
+    /// The element's frame along its normal. Every candidate triangle near an element
+    /// tests it again, and its corners stay put while the front advances, so the frame
+    /// is kept, with the corner nodes and the normal it was made from.
+    const TriangleFrame& ElementFrame(int index);
     const ZTools::Trivex& UsePosition(int use) const;
     bool Plotting() const;
     std::ostream& PlotOut() const;
@@ -303,7 +335,7 @@ private:
     void CloseStepLog();
 
     std::unique_ptr<std::ofstream> stepLog;
-    /// An element's box as elementGrid files it.
+    /// An element's or front edge's box as a grid files it.
     struct ElementBox {
         int id = -1;
         ZTools::RangeSearchTree::AABB box {};
@@ -314,6 +346,40 @@ private:
     /// not repeat.
     std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> elementGrid;
     std::vector<ZTools::RangeSearchTree::AABB> elementBoxes;
+    /// The front edges' boxes as edgeTree has them, again in a grid, for the tests that
+    /// only ask whether some edge blocks a triangle; the box of every edge filed, by id
+    /// (id -1 where none was).
+    std::unique_ptr<ZTools::BucketGrid3D<ElementBox>> edgeGrid;
+    std::vector<ZTools::RangeSearchTree::AABB> edgeBoxes;
+    /// Marks of the ids a grid visit has named, so that an id named again is skipped.
+    struct VisitMarks {
+        std::vector<std::uint64_t> marks;
+        std::uint64_t visit = 0;
+        /// Starts a visit over ids below count.
+        void Start(std::size_t count)
+        {
+            ++visit;
+            if (marks.size() < count)
+                marks.resize(std::max(count, 2 * marks.size()), 0);
+        }
+        /// Whether the visit names the id for the first time.
+        bool First(int id)
+        {
+            if (marks[std::size_t(id)] == visit)
+                return false;
+            marks[std::size_t(id)] = visit;
+            return true;
+        }
+    };
+    VisitMarks edgeMarks;
+    VisitMarks elementMarks;
+    struct KeptFrame {
+        int nodes[3] = {-1, -1, -1};
+        ZTools::Trivex normal;
+        TriangleFrame frame;
+    };
+    /// ElementFrame's frames by element index; no corner nodes when not made yet.
+    std::vector<KeptFrame> elementFrames;
 };
 
 } // namespace Msh3D

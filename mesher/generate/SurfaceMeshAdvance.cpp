@@ -45,7 +45,7 @@ bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const 
     int lastFailedEdge = -1;
 
     while (edgeQueue.Count() > 0) {
-        const int id = *edgeQueue.Top();
+        const int id = edgeQueue.Top()->id;
         const FrontEdge edge = edges.Get(id);
         if ((id == lastFailedEdge && edge.retries >= kMaxRetries) || elements.Count() > kMaxAttemptElements) {
             CloseStepLog();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace Msh3D {
 
@@ -42,20 +43,13 @@ int CornerOf(const BaseSurfaceMesher::Element& element, int node)
 }
 
 // (P2 - P1) × (P0 - P1): twice the area along the element's normal.
-Trivex ElementNormal(const Dict<int, BaseSurfaceMesher::MeshNode>& nodes, const BaseSurfaceMesher::Element& element)
+Trivex ElementNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
-    const Trivex& p0 = nodes.Get(element.nodes[0]).position;
-    const Trivex& p1 = nodes.Get(element.nodes[1]).position;
-    const Trivex& p2 = nodes.Get(element.nodes[2]).position;
     return (p2 - p1).Cross(p0 - p1);
 }
 
-double ElementQuality(const Dict<int, BaseSurfaceMesher::MeshNode>& nodes, const BaseSurfaceMesher::Element& element,
-                      const Trivex& normal)
+double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& normal)
 {
-    const Trivex& p0 = nodes.Get(element.nodes[0]).position;
-    const Trivex& p1 = nodes.Get(element.nodes[1]).position;
-    const Trivex& p2 = nodes.Get(element.nodes[2]).position;
     const double sum = (p1 - p0).LengthSquared() + (p2 - p1).LengthSquared() + (p0 - p2).LengthSquared();
     return sum == 0.0 ? 0.0 : 3.46410161514 * normal.Length() / sum;
 }
@@ -118,38 +112,71 @@ void BaseSurfaceMesher::Smooth()
             reference.Append(Trivex());
             continue;
         }
-        reference.Append(ElementNormal(nodes, element));
+        reference.Append(ElementNormal(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                                       nodes.Get(element.nodes[2]).position));
         for (int j = 0; j < 3; ++j)
             shortest = std::min(shortest, (nodes.Get(element.nodes[j]).position
                                            - nodes.Get(element.nodes[(j + 1) % 3]).position).Length());
     }
     const double threshold = 0.1 * shortest;
 
+    // The nodes that may move, in the table's order, with their neighbours and the corners
+    // of their elements looked up once: the passes only move nodes, none comes or goes.
+    struct Movable {
+        MeshNode* record;
+        std::size_t firstNeighbour;
+        std::size_t neighbourCount;
+        std::size_t firstElement;
+        std::size_t elementCount;
+    };
+    struct Corners {
+        const MeshNode* nodes[3];
+        int index;
+    };
+    std::vector<Movable> movable;
+    std::vector<const MeshNode*> around;
+    std::vector<Corners> corners;
+    for (const auto entry : neighbours) {
+        if (entry.key < 0)
+            continue;
+        MeshNode* record = nodes.Find(entry.key);
+        if (!record || record->fixed || entry.value.Count() == 0)
+            continue;
+        movable.push_back(Movable{record, around.size(), std::size_t(entry.value.Count()), corners.size(), 0});
+        for (int other : entry.value)
+            around.push_back(&nodes.Get(other));
+        for (int index : incidence.Get(entry.key)) {
+            const Element& element = elements[index];
+            corners.push_back(Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]),
+                                       &nodes.Get(element.nodes[2])}, index});
+        }
+        movable.back().elementCount = corners.size() - movable.back().firstElement;
+    }
     double largestMove = 0.0;
     for (int pass = 0; pass < 10; ++pass) {
         if (pass > 0 && (largestMove <= threshold || largestMove == 0.0))
             break;
         largestMove = 0.0;
-        for (const auto entry : neighbours) {
-            if (entry.key < 0)
-                continue;
-            MeshNode* record = nodes.Find(entry.key);
-            if (!record || record->fixed || entry.value.Count() == 0)
-                continue;
+        for (const Movable& node : movable) {
             Trivex mean;
-            for (int other : entry.value)
-                mean += nodes.Get(other).position;
-            mean /= entry.value.Count();
+            for (std::size_t k = 0; k < node.neighbourCount; ++k)
+                mean += around[node.firstNeighbour + k]->position;
+            mean /= int(node.neighbourCount);
             Trivex foot, normal;
             bool nearPatchEdge = false;
             if (ProjectToSurface(mean, foot, normal, nearPatchEdge, -1.0) < 0)
                 continue;
+            MeshNode* record = node.record;
             const Trivex old = record->position;
             record->position = foot;
             bool accepted = true;
-            for (int index : incidence.Get(entry.key)) {
-                const Trivex n = ElementNormal(nodes, elements[index]);
-                if (n.Dot(reference[index]) <= 0.0 || ElementQuality(nodes, elements[index], n) < 0.1) {
+            for (std::size_t k = 0; k < node.elementCount; ++k) {
+                const Corners& element = corners[node.firstElement + k];
+                const Trivex& p0 = element.nodes[0]->position;
+                const Trivex& p1 = element.nodes[1]->position;
+                const Trivex& p2 = element.nodes[2]->position;
+                const Trivex n = ElementNormal(p0, p1, p2);
+                if (n.Dot(reference[element.index]) <= 0.0 || ElementQuality(p0, p1, p2, n) < 0.1) {
                     accepted = false;
                     break;
                 }

@@ -36,10 +36,10 @@ bool BadSplit(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d
 
 } // namespace
 
-int BaseSurfaceMesher::EdgeHeapClass::Compare(const int& a, const int& b) const
+int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
 {
-    const FrontEdge& ea = edges->Get(a);
-    const FrontEdge& eb = edges->Get(b);
+    const FrontEdge& ea = *a.edge;
+    const FrontEdge& eb = *b.edge;
     if (ea.retries != eb.retries)
         return ea.retries < eb.retries ? -1 : 1;
     if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
@@ -100,7 +100,10 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     edgeTree.reset();
     elementTree.reset();
     elementGrid.reset();
+    edgeGrid.reset();
+    edgeBoxes.clear();
     elementBoxes.clear();
+    elementFrames.clear();
     useTree.reset();
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
@@ -157,16 +160,18 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     }
     coincidence = edges.Count() > 0 ? shortest / 100.0 : 0.0;
     edgeTree = ZTools::RangeSearchTree::Create(boxes);
-    MakeElementGrid();
+    MakeGrids();
+    for (const auto& box : boxes)
+        FileEdgeBox(box, false);
     sizeFactor = 1.0 - 0.05 * attempt;
     reachFactor = 2.0 - 0.2 * attempt;
 }
 
-void BaseSurfaceMesher::MakeElementGrid()
+void BaseSurfaceMesher::MakeGrids()
 {
-    // Around the boundary, widened a little for faces that bulge out of its box; an
-    // element beyond goes to the border cells. Cells of two typical boundary edges, about
-    // the size of a search box.
+    // Around the boundary, widened a little for faces that bulge out of its box; a box
+    // beyond goes to the border cells. Cells of two typical boundary edges, about the
+    // size of a search box.
     Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                std::numeric_limits<double>::max());
     Trivex high = low * -1.0;
@@ -190,6 +195,22 @@ void BaseSurfaceMesher::MakeElementGrid()
     const Trivex grow(margin, margin, margin);
     elementGrid = std::make_unique<ZTools::BucketGrid3D<ElementBox>>(low - grow, high + grow, cell,
                                                                    64L * uses.Count() + 4096);
+    edgeGrid = std::make_unique<ZTools::BucketGrid3D<ElementBox>>(low - grow, high + grow, cell,
+                                                                64L * uses.Count() + 4096);
+}
+
+void BaseSurfaceMesher::FileEdgeBox(const ZTools::RangeSearchTree::AABB& box, bool intoTree)
+{
+    if (intoTree)
+        edgeTree->Insert(box);
+    if (edgeBoxes.size() <= std::size_t(box.id)) {
+        ZTools::RangeSearchTree::AABB none {};
+        none.id = -1;
+        edgeBoxes.resize(std::max(std::size_t(box.id) + 1, 2 * edgeBoxes.size()), none);
+    }
+    edgeBoxes[std::size_t(box.id)] = box;
+    edgeGrid->Insert(ElementBox{box.id, box}, Trivex(box.min[0], box.min[1], box.min[2]),
+                     Trivex(box.max[0], box.max[1], box.max[2]));
 }
 
 int BaseSurfaceMesher::NewFrontEdge(int a, int b, int previous, int next, int generation)
@@ -222,7 +243,7 @@ int BaseSurfaceMesher::NewFrontEdge(int a, int b, int previous, int next, int ge
 
     edges.Set(id, edge);
     FrontEdge& stored = edges.Get(id);
-    stored.queueHandle = edgeQueue.PushWithHandle(id);
+    stored.queueHandle = edgeQueue.PushWithHandle(QueuedEdge{id, &stored});
     if (edgeTree)
         InsertEdgeBox(stored, 0.55 * stored.length);
     return id;
@@ -243,7 +264,7 @@ void BaseSurfaceMesher::InsertEdgeBox(const FrontEdge& edge, double halfWidth)
         box.max[a] = edge.midpoint[a] + halfWidth;
     }
     box.id = edge.id;
-    edgeTree->Insert(box);
+    FileEdgeBox(box, true);
 }
 
 void BaseSurfaceMesher::UpdateFrontAngle(int a, int b)
@@ -260,7 +281,7 @@ void BaseSurfaceMesher::RequeueEdge(int edgeId)
 {
     FrontEdge& edge = edges.Get(edgeId);
     edgeQueue.Remove(edge.queueHandle);
-    edge.queueHandle = edgeQueue.PushWithHandle(edgeId);
+    edge.queueHandle = edgeQueue.PushWithHandle(QueuedEdge{edgeId, &edge});
 }
 
 void BaseSurfaceMesher::RemoveFrontEdge(int edgeId)
@@ -271,6 +292,11 @@ void BaseSurfaceMesher::RemoveFrontEdge(int edgeId)
     edgeQueue.Remove(edge->queueHandle);
     if (edgeTree)
         edgeTree->RemoveIfPresent(edgeId);
+    if (std::size_t(edgeId) < edgeBoxes.size() && edgeBoxes[std::size_t(edgeId)].id == edgeId) {
+        const ZTools::RangeSearchTree::AABB& box = edgeBoxes[std::size_t(edgeId)];
+        edgeGrid->Remove(edgeId, Trivex(box.min[0], box.min[1], box.min[2]), Trivex(box.max[0], box.max[1], box.max[2]));
+        edgeBoxes[std::size_t(edgeId)].id = -1;
+    }
     edges.Remove(edgeId);
 }
 

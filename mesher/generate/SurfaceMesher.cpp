@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -179,8 +180,14 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
         int index;
         const PatchBounds* bounds;
     };
-    std::vector<Candidate> ordered;
-    ordered.reserve(candidates.Count());
+    // Mostly a handful of candidates: kept on the stack then, and sorted by insertion, which
+    // keeps equal bounds in their order as the stable sort does.
+    constexpr int kOnStack = 16;
+    Candidate onStack[kOnStack];
+    std::vector<Candidate> onHeap;
+    if (candidates.Count() > kOnStack)
+        onHeap.resize(std::size_t(candidates.Count()));
+    const std::span<Candidate> ordered(onHeap.empty() ? onStack : onHeap.data(), std::size_t(candidates.Count()));
     for (int i = 0; i < candidates.Count(); ++i) {
         const PatchBounds* bounds = patchBounds.Find(candidates[i]);
         if (!bounds)
@@ -190,10 +197,16 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
             bound = std::max(bound, bounds->normals[k].Dot(point) - bounds->offsets[k]);
         if (!std::isfinite(bound) || !std::isfinite(reach))
             return NearestPatchOfAll(point, candidates);
-        ordered.push_back(Candidate{bound, i, candidates[i], bounds});
+        ordered[std::size_t(i)] = Candidate{bound, i, candidates[i], bounds};
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+    const auto lower = [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; };
+    if (onHeap.empty()) {
+        for (std::size_t i = 1; i < ordered.size(); ++i)
+            for (std::size_t k = i; k > 0 && lower(ordered[k], ordered[k - 1]); --k)
+                std::swap(ordered[k], ordered[k - 1]);
+    } else {
+        std::stable_sort(ordered.begin(), ordered.end(), lower);
+    }
     Projection best;
     double bestDistance = 0.0;
     int bestOrder = -1;
@@ -236,18 +249,32 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point,
     return NearestPatch(point, candidates);
 }
 
+SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point)
+{
+    // Every front edge asks for the sizes at its two ends, each time it comes up, and a
+    // good share of the other points come up again soon after: while Mesh runs the patches
+    // stand still, and the answer at a point is kept in a slot chosen by its hash until
+    // another point takes the slot. A small table of fixed size stays in the cache, where one
+    // that kept every point would not.
+    if (keptProjections.empty())
+        return NearestPatchAround(point, -1.0);
+    ProjectionKey key;
+    const double values[3] = {point.x, point.y, point.z};
+    std::memcpy(key.bits, values, sizeof key.bits);
+    KeptProjection& slot =
+        keptProjections[static_cast<std::uint32_t>(DictHash(key)) & (keptProjections.size() - 1)];
+    if (slot.used && slot.key == key)
+        return slot.projection;
+    slot.projection = NearestPatchAround(point, -1.0);
+    slot.key = key;
+    slot.used = true;
+    return slot.projection;
+}
+
 double SurfaceMesher::TargetSize(const Trivex& point)
 {
     if (!CacheHit(point)) {
-        // Every front edge asks for the sizes at its two ends, each time it comes up: while
-        // Mesh runs the patches stand still, and the answer at a point is kept.
-        ProjectionKey key;
-        const double values[3] = {point.x, point.y, point.z};
-        std::memcpy(key.bits, values, sizeof key.bits);
-        const Projection* known = keepSizes ? sizeProjections.Find(key) : nullptr;
-        Projection nearest = known ? *known : NearestPatchAround(point, -1.0);
-        if (keepSizes && !known)
-            sizeProjections.Set(key, nearest);
+        Projection nearest = NearestPatchAt(point);
         cachedWithoutPatch = nearest.patch < 0;
         if (cachedWithoutPatch)
             nearest = Projection{0, 0.0, 0.0, Trivex()};
@@ -274,7 +301,7 @@ int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& n
             return cachedPatch;
         }
     }
-    const Projection nearest = NearestPatchAround(point, radius);
+    const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point);
     if (nearest.patch >= 0) {
         const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
         foot = nearest.foot;
@@ -300,19 +327,20 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         std::fflush(dump);
     }
     BuildPatchTree();
-    // The patches stand still until Mesh returns: TargetSize may keep its answers till then.
+    // The patches stand still until Mesh returns: the point projections may be kept till then.
     struct KeptSizes {
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            mesher.keepSizes = true;
+            // A power of two of slots, some 330 kB: small enough to stay in the cache, and to make
+            // and drop at every Mesh without cost.
+            mesher.keptProjections.assign(std::size_t(1) << 12, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
         }
         ~KeptSizes()
         {
-            mesher.keepSizes = false;
-            mesher.sizeProjections.Clear();
+            std::vector<KeptProjection>().swap(mesher.keptProjections);
             mesher.patchBounds.Clear();
         }
     } kept(*this);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace Msh3D {
 
@@ -99,7 +100,7 @@ private:
         double v = 0.0;
         ZTools::Trivex foot;
     };
-    /// A point as bits, for TargetSize's table of projections made during Mesh.
+    /// A point as bits, for the table of projections made during Mesh.
     struct ProjectionKey {
         std::uint64_t bits[3] = {};
         bool operator==(const ProjectionKey&) const = default;
@@ -118,13 +119,20 @@ private:
     /// box of that half-width around it.
     Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
     bool CacheHit(const ZTools::Trivex& point) const;
+    /// NearestPatchAround the point without a radius, kept for a while as Mesh runs.
+    Projection NearestPatchAt(const ZTools::Trivex& point);
 
     // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
     // a size, not a foot: ProjectToSurface must not report it as one.
     bool cachedWithoutPatch = false;
-    // TargetSize's projections by point, kept only while Mesh runs.
-    bool keepSizes = false;
-    ZTools::Dict<ProjectionKey, Projection> sizeProjections;
+    // Point projections (NearestPatchAround without a radius), each in the slot its
+    // point's hash chooses; slots only while Mesh runs.
+    struct KeptProjection {
+        ProjectionKey key;
+        Projection projection;
+        bool used = false;
+    };
+    std::vector<KeptProjection> keptProjections;
     /// What NearestPatch keeps of a patch while Mesh runs: its projection limits, and
     /// planes that hold its control points on their inner sides, so that a point far
     /// outside one of them is known to be farther from the patch than that.

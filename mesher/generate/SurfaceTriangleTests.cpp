@@ -35,41 +35,31 @@ bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q,
         || BaseSurfaceMesher::NearSegmentMiddle(q, a, b, tol);
 }
 
-// The triangle (a, b, c) in its plane seen along n, a at the origin and b on the x axis.
-struct TriangleFrame {
-    Trivex origin;
-    Trivex xAxis;
-    Trivex yAxis;
-    Vec2D corners[3];
-
-    TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
-        : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
-          corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
-    {
-    }
-
-    // Whether the point lies inside (its sides included, not all of them); points within
-    // `coincidence` of a corner do not count.
-    bool Holds(const Trivex& point, double coincidence) const
-    {
-        const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
-        bool atCorner = false;
-        for (const Vec2D& corner : corners)
-            atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
-        if (atCorner)
-            return false;
-        bool allAtLeastZero = true;
-        bool allZero = true;
-        for (int i = 0; i < 3; ++i) {
-            const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
-            allAtLeastZero = allAtLeastZero && side >= 0.0;
-            allZero = allZero && side == 0.0;
-        }
-        return allAtLeastZero && !allZero;
-    }
-};
-
 } // namespace
+
+BaseSurfaceMesher::TriangleFrame::TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
+    : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
+      corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
+{
+}
+
+bool BaseSurfaceMesher::TriangleFrame::Holds(const Trivex& point, double coincidence) const
+{
+    const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
+    bool atCorner = false;
+    for (const Vec2D& corner : corners)
+        atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
+    if (atCorner)
+        return false;
+    bool allAtLeastZero = true;
+    bool allZero = true;
+    for (int i = 0; i < 3; ++i) {
+        const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
+        allAtLeastZero = allAtLeastZero && side >= 0.0;
+        allZero = allZero && side == 0.0;
+    }
+    return allAtLeastZero && !allZero;
+}
 
 double BaseSurfaceMesher::FrontAngle(const Trivex& p, const Trivex& n, const Trivex& q, const Trivex& r)
 {
@@ -154,50 +144,80 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         const Vec2D x2 = PlaneCoordinates(x, e1, e2);
         const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
         std::optional<TriangleFrame> frame;
-        for (int id : edgeTree->QueryBox(box)) {
+        auto blockedBy = [&](int id) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
-                continue;
+                return false;
             const int otherA = uses[other->firstUse].node;
             const int otherB = uses[other->secondUse].node;
             const bool checkB = otherA != nodeB && otherB != nodeB && nearPlane(other->secondPoint);
             const bool checkA = otherA != nodeA && otherB != nodeA && nearPlane(other->firstPoint);
             if (!checkA && !checkB)
-                continue;
+                return false;
             const double tolOther = 0.03 * other->length;
             const Vec2D f1 = PlaneCoordinates(other->firstPoint, e1, e2);
             const Vec2D f2 = PlaneCoordinates(other->secondPoint, e1, e2);
             if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
-                return false;
+                return true;
             if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
-                return false;
+                return true;
             const Trivex along = other->secondPoint - other->firstPoint;
             const double t = (x - other->firstPoint).Dot(along) / along.LengthSquared();
             if (t > 0.0 && t < 1.0 && (other->firstPoint + along * t - x).Length() < 0.05 * along.Length())
-                return false;
+                return true;
             // The candidate triangle's frame is the same for every edge: made once, when needed.
             const bool testA = checkA && other->firstPoint != x;
             const bool testB = checkB && other->secondPoint != x;
             if ((testA || testB) && !frame)
                 frame.emplace(p2, x, p1, normal);
-            if ((testA && frame->Holds(other->firstPoint, coincidence))
-                || (testB && frame->Holds(other->secondPoint, coincidence)))
+            return (testA && frame->Holds(other->firstPoint, coincidence))
+                || (testB && frame->Holds(other->secondPoint, coincidence));
+        };
+        // Only whether some edge blocks counts, so the grid's order serves as well as the
+        // tree's; an edge the grid names again is skipped.
+        if (EdgeGridAnswers(box)) {
+            const Trivex low(box.min[0], box.min[1], box.min[2]);
+            const Trivex high(box.max[0], box.max[1], box.max[2]);
+            edgeMarks.Start(edgeBoxes.size());
+            if (edgeGrid->VisitBox(low, high, [&](const ElementBox& item) {
+                    return BoxesMeet(item.box, box) && edgeMarks.First(item.id) && blockedBy(item.id);
+                }))
                 return false;
+        } else {
+            for (int id : edgeTree->QueryBox(box))
+                if (blockedBy(id))
+                    return false;
         }
     }
 
     return !ElementsBlock(box, x, normal);
 }
 
-bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal) const
+const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::ElementFrame(int index)
+{
+    if (elementFrames.size() < std::size_t(elements.Count()))
+        elementFrames.resize(std::size_t(elements.Count()));
+    KeptFrame& kept = elementFrames[std::size_t(index)];
+    const Element& element = elements[index];
+    const Trivex& normal = elementNormals[index];
+    if (!std::equal(element.nodes, element.nodes + 3, kept.nodes) || kept.normal != normal) {
+        kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                                   nodes.Get(element.nodes[2]).position, normal);
+        std::copy(element.nodes, element.nodes + 3, kept.nodes);
+        kept.normal = normal;
+    }
+    return kept.frame;
+}
+
+bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal)
 {
     const Element& element = elements[index];
     if (element.Deleted() || elementNormals[index].Dot(normal) <= 0.0)
         return false;
+    if (!ElementFrame(index).Holds(x, coincidence))
+        return false;
     const Trivex corners[3] = {nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
                                nodes.Get(element.nodes[2]).position};
-    if (!TriangleFrame(corners[0], corners[1], corners[2], elementNormals[index]).Holds(x, coincidence))
-        return false;
     for (int i = 0; i < 3; ++i) {
         const Trivex m = (corners[i] + corners[(i + 1) % 3]) * 0.5;
         const Trivex& opposite = corners[(i + 2) % 3];
@@ -225,12 +245,29 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
     // The tree's closed overlap test on the boxes of the cells around the query.
     const Trivex low(box.min[0], box.min[1], box.min[2]);
     const Trivex high(box.max[0], box.max[1], box.max[2]);
+    // An element the grid names again is skipped.
+    elementMarks.Start(elementBoxes.size());
     return elementGrid->VisitBox(low, high, [&](const ElementBox& item) {
-        for (int a = 0; a < 3; ++a)
-            if (item.box.min[a] > box.max[a] || box.min[a] > item.box.max[a])
-                return false;
-        return ElementBlocks(item.id, x, normal);
+        return BoxesMeet(item.box, box) && elementMarks.First(item.id) && ElementBlocks(item.id, x, normal);
     });
+}
+
+bool BaseSurfaceMesher::BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis])
+            return false;
+    return true;
+}
+
+bool BaseSurfaceMesher::EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const
+{
+    if (!edgeGrid || edgeGrid->HasNonFinite())
+        return false;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(box.min[a]) || !std::isfinite(box.max[a]))
+            return false;
+    return true;
 }
 
 bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, bool self, bool neighbour)
