@@ -8,6 +8,7 @@
 #include "base/SourceLocation.h"
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -101,6 +102,11 @@ public:
     /// first: on a large table that walk is a cache miss per entry passed.
     void Add(const K& key, const V& value) { AddEntry(key, value); }
     void Add(const K& key, V&& value) { AddEntry(key, std::move(value)); }
+    /// Adds the count entries (values moved from) as Add of each in turn
+    /// would, so the table, iteration order included, is the same; the growth
+    /// those Adds would go through is done once, before the entries go in,
+    /// instead of relinking every entry at each step.
+    void AddAll(Pair<K, V>* entries, int count);
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -225,6 +231,9 @@ private:
     template <class Value>
     void AddEntry(const K& key, Value&& value);
     void Grow();
+    /// Puts the nodes of a chain, from its head, at the heads of their buckets.
+    void Relink(Node* node);
+    void SortByBucket(std::vector<std::uint64_t>& items) const;
     void ResetFresh();
     void ReleaseStorage();
     void TakeOver(Dict& other) noexcept;
@@ -533,17 +542,162 @@ void Dict<K, V>::Grow()
         // The chains lie scattered over memory; asking for those a few
         // buckets on lets their misses overlap.
         PrefetchChains(oldBuckets, oldCount, i + 2 * WalkStep, i + WalkStep);
+        Relink(oldBuckets[i]);
+    }
+    if (oldBuckets != inlineBuckets)
+        delete[] oldBuckets;
+}
+
+template <class K, class V>
+void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
+{
+    // Growth g of the Adds one by one comes right after entry last[g]. A
+    // growth relinks each chain from its head into the larger table, which
+    // reverses it, and an Add puts its entry at the head. So a chain of the
+    // final table reads: the entries with an even number of growths after
+    // them, newest first; then the entries there before (reversed once per
+    // growth); then the entries with an odd number of growths after them,
+    // oldest first.
+    const int oldCount = entryCount;
+    int last[32];
+    int growths = 0;
+    for (std::int64_t threshold = growThreshold; threshold <= std::int64_t{oldCount} + count; threshold *= 4)
+        last[growths++] = static_cast<int>(threshold - oldCount - 1);
+    if (growths == 0) {
+        for (int t = 0; t < count; ++t)
+            AddEntry(entries[t].first, std::move(entries[t].second));
+        return;
+    }
+    const int oldBucketCount = bucketCount;
+    Node** oldBuckets = buckets;
+    const int factor = 1 << (2 * growths);
+    buckets = new Node*[static_cast<std::size_t>(oldBucketCount) * factor]();
+    bucketCount *= factor;
+    growThreshold *= factor;
+    shift -= 2 * growths;
+    mask = bucketCount - 1;
+
+    // The entries by final bucket, each as bucket << 32 | back flag | t; within
+    // a bucket first those ahead of the older entries, newest first, then
+    // those behind, oldest first.
+    constexpr std::uint64_t behind = std::uint64_t{1} << 31;
+    std::vector<std::uint64_t> order;
+    order.reserve(static_cast<std::size_t>(count));
+    const auto key = [&](int t, std::uint64_t flag) {
+        return std::uint64_t(static_cast<std::uint32_t>(IndexOf(entries[t].first))) << 32 | flag
+               | static_cast<std::uint32_t>(t);
+    };
+    for (int t = count - 1, g = growths; t >= 0; --t) {
+        while (g > 0 && t <= last[g - 1])
+            --g;
+        if ((growths - g) % 2 == 0)
+            order.push_back(key(t, 0));
+    }
+    for (int t = 0, g = 0; t < count; ++t) {
+        while (g < growths && t > last[g])
+            ++g;
+        if ((growths - g) % 2 != 0)
+            order.push_back(key(t, behind));
+    }
+    SortByBucket(order);
+
+    // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1. The
+    // chains are built in bucket order, each from its start, so that the new
+    // nodes are taken in the order a walk of the table visits them; the
+    // entries are read in that order too, scattered, so they are asked for a
+    // few turns ahead.
+    constexpr std::size_t readAhead = 16;
+    const std::size_t total = order.size();
+    const auto askFor = [&](std::size_t at) {
+        if (at < total)
+            PrefetchLine(&entries[order[at] & (behind - 1)]);
+    };
+    for (std::size_t at = 0; at < readAhead; ++at)
+        askFor(at);
+    const auto newNode = [&](std::size_t at) {
+        askFor(at + readAhead);
+        const int t = static_cast<int>(order[at] & (behind - 1));
+        Node* node = TakeNode();
+        node->key = entries[t].first;
+        node->value = std::move(entries[t].second);
+        return node;
+    };
+    std::size_t at = 0;
+    for (int i = 0; i < oldBucketCount; ++i) {
+        PrefetchChains(oldBuckets, oldBucketCount, i + 2 * WalkStep, i + WalkStep);
         Node* node = oldBuckets[i];
-        while (node) {
-            Node* next = node->next;
-            Node*& head = buckets[IndexOf(node->key)];
-            node->next = head;
-            head = node;
-            node = next;
+        if (growths % 2 == 0) {
+            // Relinking from the head reverses a chain; reversed first, it keeps its order.
+            Node* reversed = nullptr;
+            while (node) {
+                Node* next = node->next;
+                node->next = reversed;
+                reversed = node;
+                node = next;
+            }
+            node = reversed;
+        }
+        Relink(node);
+        const std::uint64_t end = static_cast<std::uint64_t>(i + 1) * factor;
+        while (at < total && order[at] >> 32 < end) {
+            const std::uint64_t bucket = order[at] >> 32;
+            Node* older = buckets[bucket];
+            Node** link = &buckets[bucket];
+            for (; at < total && order[at] >> 32 == bucket && !(order[at] & behind); ++at) {
+                *link = newNode(at);
+                link = &(*link)->next;
+            }
+            // The older entries were relinked just now and are at hand.
+            *link = older;
+            while (*link)
+                link = &(*link)->next;
+            for (; at < total && order[at] >> 32 == bucket; ++at) {
+                *link = newNode(at);
+                link = &(*link)->next;
+            }
+            *link = nullptr;
         }
     }
     if (oldBuckets != inlineBuckets)
         delete[] oldBuckets;
+    entryCount = oldCount + count;
+#if defined(ZORVA3D_CHECKS) && ZORVA3D_CHECKS
+    // Each key once, unless the table takes repeats.
+    for (int t = 0; t < count && !multiKey; ++t) {
+        const Node* node = FindNode(entries[t].first);
+        for (node = node ? node->next : nullptr; node; node = node->next)
+            ZASSERT(!(node->key == entries[t].first));
+    }
+#endif
+}
+
+template <class K, class V>
+void Dict<K, V>::SortByBucket(std::vector<std::uint64_t>& items) const
+{
+    // Stable, a byte of the bucket number at a time from the lowest.
+    std::vector<std::uint64_t> sorted(items.size());
+    for (int bit = 32; bit < 32 + 32 && (std::int64_t{1} << (bit - 32)) < bucketCount; bit += 8) {
+        std::size_t starts[257] = {};
+        for (const std::uint64_t item : items)
+            ++starts[(item >> bit & 255) + 1];
+        for (int digit = 0; digit < 256; ++digit)
+            starts[digit + 1] += starts[digit];
+        for (const std::uint64_t item : items)
+            sorted[starts[item >> bit & 255]++] = item;
+        items.swap(sorted);
+    }
+}
+
+template <class K, class V>
+void Dict<K, V>::Relink(Node* node)
+{
+    while (node) {
+        Node* next = node->next;
+        Node*& head = buckets[IndexOf(node->key)];
+        node->next = head;
+        head = node;
+        node = next;
+    }
 }
 
 template <class K, class V>

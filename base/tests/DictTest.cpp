@@ -184,6 +184,77 @@ TEST(Dict, AddOfNewKeysKeepsTheOrderOfSet)
     }
 }
 
+// A table before AddAll: `before` keys Set, every third of them removed again.
+struct AddAllCase {
+    int before;
+    int added;
+};
+const AddAllCase kAddAllCases[] = {
+    {0, 0},    {0, 5},   {0, 11},  {0, 12},   {0, 13},  {5, 7},   {11, 1},   {0, 48},
+    {0, 49},   {3, 200}, {30, 17}, {40, 300}, {0, 800}, {0, 3072}, {100, 4000}, {2000, 9000},
+};
+
+TEST(Dict, AddAllBuildsTheTableOfAddsOneByOne)
+{
+    // Across no, one, two and more growths (an odd and an even number), into
+    // an empty table and one with entries and free nodes: the same buckets,
+    // iteration order and values, and the table goes on growing as before.
+    for (const auto& c : kAddAllCases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.added);
+        Dict<int, ZTools::List<int>> oneByOne;
+        Dict<int, ZTools::List<int>> together;
+        for (int k = 0; k < c.before; ++k) {
+            const int key = (k * 7919) % 100003 - 500;
+            oneByOne.Set(key, ZTools::List<int>{k});
+            together.Set(key, ZTools::List<int>{k});
+            if (k % 3 == 1) {
+                oneByOne.Remove(key);
+                together.Remove(key);
+            }
+        }
+        std::vector<ZTools::Pair<int, ZTools::List<int>>> entries;
+        for (int k = 0; k < c.added; ++k) {
+            const int key = 200000 + (k * 104729) % 1000003;
+            oneByOne.Add(key, ZTools::List<int>{key, k});
+            entries.push_back({key, ZTools::List<int>{key, k}});
+        }
+        together.AddAll(entries.data(), static_cast<int>(entries.size()));
+        EXPECT_EQ(together.Count(), oneByOne.Count());
+        EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+        EXPECT_EQ(Keys(together), Keys(oneByOne));
+        for (const auto& entry : together) {
+            const ZTools::List<int>& expected = oneByOne.Get(entry.key);
+            EXPECT_EQ(std::vector<int>(entry.value.begin(), entry.value.end()),
+                      std::vector<int>(expected.begin(), expected.end()));
+        }
+        for (int k = 0; k < 100; ++k) {
+            oneByOne.Set(-k - 100000, ZTools::List<int>{k});
+            together.Set(-k - 100000, ZTools::List<int>{k});
+        }
+        EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+        EXPECT_EQ(Keys(together), Keys(oneByOne));
+    }
+}
+
+TEST(Dict, AddAllOfPairKeysInOneBucketKeepsTheirOrder)
+{
+    // Keys of one hash (a + b fixed) share every chain they are in at any
+    // size, so their order shows each reversal a growth makes.
+    Dict<UPair<int>, int> oneByOne;
+    Dict<UPair<int>, int> together;
+    oneByOne.Set({-1, 1}, 0);
+    together.Set({-1, 1}, 0);
+    std::vector<ZTools::Pair<UPair<int>, int>> entries;
+    for (int k = 1; k < 250; ++k) {
+        const UPair<int> key{-k - 1, k + 1};
+        oneByOne.Add(key, k);
+        entries.push_back({key, k});
+    }
+    together.AddAll(entries.data(), static_cast<int>(entries.size()));
+    EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+    EXPECT_EQ(Keys(together), Keys(oneByOne));
+}
+
 TEST(Dict, WalkAheadVisitsInIterationOrderEachAskedBeforeItsTurn)
 {
     // From the inline buckets to several growths, with removals leaving gaps,

@@ -152,23 +152,25 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 /// can be asked for ahead from the id alone; the rest of a node's edges chain
 /// on from there. Ids outside the range are answered by the edge table. The
 /// edge table stays the record (its order is the order the passes after the
-/// loop walk); each edge the loop adds goes to both.
+/// loop walk); the edges the loop adds go to the index at once and to the
+/// table together, when asked or at the end, so that it grows once.
 class EdgeMidsideIndex {
 public:
-    EdgeMidsideIndex(const Dict<UPair<int>, int>& table, int nodeCount) : table(table)
+    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
     {
         // Node ids of a mesh nearly always run from about 0 to about the
         // node count; a stray large id costs no memory.
         limit = 4 * static_cast<std::int64_t>(std::max(nodeCount, table.Count())) + 4096;
         lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
         for (const auto& entry : table)
-            Add(entry.key.first, entry.key.second, entry.value);
+            Enter(entry.key.first, entry.key.second, entry.value);
     }
 
     /// The mid-side node of the edge (lo <= hi), when known.
-    bool Find(int lo, int hi, int& mid) const
+    bool Find(int lo, int hi, int& mid)
     {
         if (!InRange(lo)) {
+            Flush();
             const int* known = table.Find(UPair<int>{lo, hi});
             if (known)
                 mid = *known;
@@ -203,8 +205,23 @@ public:
         }
     }
 
-    /// Lists an edge the table holds (lo <= hi).
+    /// Adds a new edge (lo <= hi), to the table at the next Flush.
     void Add(int lo, int hi, int mid)
+    {
+        added.push_back({UPair<int>{lo, hi}, mid});
+        Enter(lo, hi, mid);
+    }
+
+    /// Enters the edges added since the last call into the table, in turn.
+    void Flush()
+    {
+        table.AddAll(added.data(), static_cast<int>(added.size()));
+        added.clear();
+    }
+
+private:
+    /// Lists an edge of the table (lo <= hi) in the index.
+    void Enter(int lo, int hi, int mid)
     {
         if (!InRange(lo))
             return;
@@ -223,7 +240,6 @@ public:
         line.overflow = static_cast<int>(overflow.size()) - 1;
     }
 
-private:
     static constexpr int kInline = 7;
     struct alignas(64) Line {
         int count = 0;
@@ -239,17 +255,20 @@ private:
 
     bool InRange(int id) const { return id >= 0 && id < limit; }
 
-    const Dict<UPair<int>, int>& table;
+    Dict<UPair<int>, int>& table;
     std::int64_t limit = 0;
     std::vector<Line> lines;
     std::vector<Entry> overflow;
+    std::vector<ZTools::Pair<UPair<int>, int>> added;
 };
 
 /// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
 /// per id, and the positions of the nodes held when the pass starts, in an
 /// array by id, so that a look-up is one read where the table walks a chain
 /// scattered over memory. Ids outside the arrays' ranges go to the table
-/// itself, and every node placed goes to both, so the answers are the table's.
+/// itself, and every node placed goes to both (to the table together, before
+/// the table is asked or at the end, so that it grows once), so the answers
+/// are the table's.
 class NodeTableMirror {
 public:
     NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
@@ -274,31 +293,39 @@ public:
         positions.resize(static_cast<std::size_t>(highest + 1));
     }
 
-    bool Contains(int id) const
+    bool Contains(int id)
     {
-        if (!InRange(id, presenceLimit))
+        if (!InRange(id, presenceLimit)) {
+            Flush();
             return nodes.Contains(id);
+        }
         const std::size_t word = static_cast<std::size_t>(id) >> 6;
         return word < present.size() && (present[word] >> (id & 63) & 1) != 0;
     }
 
     /// The position of a held node, or null.
-    const Trivex* Find(int id) const
+    const Trivex* Find(int id)
     {
-        if (!InRange(id, presenceLimit))
-            return nodes.Find(id);
         if (!Contains(id))
             return nullptr;
-        if (static_cast<std::size_t>(id) >= positions.size())
-            return nodes.Find(id);
-        return &positions[static_cast<std::size_t>(id)];
+        if (InRange(id, presenceLimit) && static_cast<std::size_t>(id) < positions.size())
+            return &positions[static_cast<std::size_t>(id)];
+        Flush();
+        return nodes.Find(id);
     }
 
-    /// Enters a node that is not held yet.
+    /// Enters a node that is not held yet, into the table at the next Flush.
     void Add(int id, const Trivex& position)
     {
-        nodes.Add(id, position);
+        added.push_back({id, position});
         Mirror(id, position);
+    }
+
+    /// Enters the nodes added since the last call into the table, in turn.
+    void Flush()
+    {
+        nodes.AddAll(added.data(), static_cast<int>(added.size()));
+        added.clear();
     }
 
     /// Asks for what Find(id) reads ahead of its turn.
@@ -307,9 +334,6 @@ public:
         if (id >= 0 && static_cast<std::size_t>(id) < positions.size())
             ZTools::PrefetchLine(&positions[static_cast<std::size_t>(id)]);
     }
-
-    /// Asks for what Add(id) reads in the table ahead of its turn.
-    void PrefetchEntry(int id) const { nodes.Prefetch(id); }
 
 private:
     static bool InRange(int id, std::int64_t limit) { return id >= 0 && id < limit; }
@@ -330,6 +354,7 @@ private:
     std::int64_t presenceLimit = 0;
     std::vector<std::uint64_t> present;
     std::vector<Trivex> positions;
+    std::vector<ZTools::Pair<int, Trivex>> added;
 };
 
 } // namespace
@@ -419,23 +444,15 @@ void CrackRegion3D::ResolveSideFlags()
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
     EdgeMidsideIndex midsides(EdgeMidsides, Output.Nodes.Count());
-    // Each element id comes once, so into an empty table every entry is new.
+    // Each element id comes once, so into an empty table every entry is new
+    // and they can go in together, after the loop.
     const bool quadraticEmpty = QuadraticElems.Count() == 0;
+    std::vector<ZTools::Pair<int, ZTools::Pair<List<int>, int>>> completed;
+    if (quadraticEmpty)
+        completed.reserve(static_cast<std::size_t>(Output.LinearElems.Count()));
     // The table's order scatters the elements over memory: the walk asks for
-    // each element's corner lines and its place in QuadraticElems a few
-    // entries before its turn.
-    const auto askAhead = [&](int, const LinearElem& soon) {
-        midsides.Prefetch(soon.nodes, soon.cornerCount);
-        QuadraticElems.Prefetch(soon.id);
-        // Where a new edge would enter the edge table.
-        const ElemClass& quadratic = *ClassesOfCorners(soon.cornerCount).quadratic;
-        for (int e = 0; e < quadratic.EdgeCount(); ++e) {
-            const int* edge = quadratic.EdgeNodes(e);
-            const int a = soon.nodes[edge[0]], b = soon.nodes[edge[1]];
-            if (a != b)
-                EdgeMidsides.Prefetch(ZTools::SortedPair(a, b));
-        }
-    };
+    // each element's corner lines a few entries before its turn.
+    const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
     const auto complete = [&](int, const LinearElem& elem) {
         const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
         const ElemClass& linear = *classes.linear;
@@ -461,7 +478,6 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                 // The index holds every edge of the table, so the edge is new
                 // there too: entered as MidsideNode would, without its look-up.
                 mid = NextMidsideId++;
-                EdgeMidsides.Add(UPair<int>{lo, hi}, mid);
                 midsides.Add(lo, hi, mid);
             }
             nodes[edge[2]] = mid;
@@ -506,11 +522,13 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         }
         // Entered last, so the node list moves in instead of being copied.
         if (quadraticEmpty)
-            QuadraticElems.Add(elem.id, {std::move(nodes), elem.material});
+            completed.push_back({elem.id, {std::move(nodes), elem.material}});
         else
             QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
     };
     Output.LinearElems.WalkAhead(askAhead, complete);
+    midsides.Flush();
+    QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
 
     PlaceNewMidsides();
     if (!IsSymmetry)
@@ -567,7 +585,6 @@ void CrackRegion3D::PlaceNewMidsides()
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
-        nodes.PrefetchEntry(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
         NodeFlags.Prefetch(mid);
@@ -581,6 +598,7 @@ void CrackRegion3D::PlaceNewMidsides()
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);
+    nodes.Flush();
 }
 
 void CrackRegion3D::PairCrackMidsides(const CrackFaceTables& faces)
