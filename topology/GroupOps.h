@@ -50,15 +50,17 @@ bool SplitGroup(GroupList& groups, int g, Stays stays)
     return true;
 }
 
-/// Members reached from `start`: a traversal with an explicit stack in which
-/// `neighbours(member, push)` calls push(id) for every neighbour of a member. The
-/// result is only asked by id, so it is an array by id slot rather than a Dict: on a
-/// group of 10^5 members every step asks it several times.
+/// Members reached from the group's first member: a traversal with an explicit stack in
+/// which `neighbours(member, push)` calls push(id) for every neighbour of a member. The
+/// result is only asked by id, so it is an array by id rather than a Dict: on a group of
+/// 10^5 members every step asks it several times.
 template <class Neighbours>
-IdTable<int> Flood(int start, Neighbours neighbours)
+IdTable<int> Flood(const Group& group, Neighbours neighbours)
 {
     IdTable<int> visited;
-    List<int> stack{start};
+    // The walk starts wherever the hash order put the first member, often high in the ids.
+    visited.Expect(group.Count());
+    List<int> stack{FirstMember(group)};
     // Every member is expanded once, so the stack receives a bounded number of pushes.
     while (stack.Count() > 0) {
         const int member = stack[-1];

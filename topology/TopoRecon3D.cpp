@@ -138,6 +138,16 @@ void TopoRecon3D::AddFacet(int facet, const List<int>& nodes, int region0, int r
             GroupOps::AppendGroup(regions);
 }
 
+void TopoRecon3D::ExpectFacets(int count)
+{
+    facet_regions.Expect(count);
+    facet_node_index.Expect(count);
+    facet_segments.Expect(count);
+    segment_ids.Expect(count);
+    segment_nodes.Expect(2 * count);
+    segment_facets.Expect(2 * count);
+}
+
 void TopoRecon3D::AddKeptPolygon(const List<int>& facets, const List<int>& nodes)
 {
     kept_polygons.Set(next_polygon_id, Pair<List<int>, List<int>>{facets, nodes});
@@ -298,6 +308,8 @@ Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
 IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
 {
     IdLists table;
+    // About three segments per two triangles, met in the group's hash order.
+    table.Expect(2 * group.Count());
     for (const auto& entry : group)
         for (const int segment : FacetSegments(entry.key))
             table.Append(segment, entry.key);

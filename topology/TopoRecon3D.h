@@ -49,6 +49,9 @@ public:
     /// Adds a facet (node ids in cyclic order) with the regions on its sides 0 and 1
     /// (-1 for none) to the last face; with `keep` set the facet alone becomes a kept polygon.
     void AddFacet(int facet, const List<int>& nodes, int region0, int region1, bool keep);
+    /// Tells the tables by facet, node and segment that about `count` facets are coming, so
+    /// that facets added in a scattered order of ids keep their entries in arrays by id.
+    void ExpectFacets(int count);
     /// Records facets that must stay together as one face (an input polygon that was
     /// split), with the polygon's nodes; the facets are added with AddFacet.
     void AddKeptPolygon(const List<int>& facets, const List<int>& nodes);

@@ -57,7 +57,7 @@ void TopoRecon3D::SplitEdgesByConnectivity()
         if (edge.Count() == 0)
             continue;
         const Dict<int, List<int>> atNodes = SegmentsAtNodes(edge, segment_nodes);
-        const IdTable<int> reached = Flood(FirstMember(edge), [&](int segment, auto push) {
+        const IdTable<int> reached = Flood(edge, [&](int segment, auto push) {
             const Pair<int, int>& ends = segment_nodes.Get(segment);
             for (const int node : {ends.first, ends.second})
                 for (const int other : atNodes.Get(node))
@@ -90,7 +90,7 @@ void TopoRecon3D::SplitEdgesAtCorners()
             if (std::fabs(d1.Dot(d2)) > kink_cos)
                 smoothNodes.Set(entry.key, 1);
         }
-        const IdTable<int> reached = Flood(FirstMember(edge), [&](int segment, auto push) {
+        const IdTable<int> reached = Flood(edge, [&](int segment, auto push) {
             const Pair<int, int>& ends = segment_nodes.Get(segment);
             for (const int node : {ends.first, ends.second}) {
                 if (!smoothNodes.Contains(node))

@@ -116,9 +116,10 @@ void TopoRecon3D::SplitFacesByConnectivity()
         // Membership is asked of an array by id slot: the walk meets the facets in the
         // order of the surface, which the face's hash order scatters.
         IdTable<int> members;
+        members.Expect(face.Count());
         for (const auto& entry : face)
             members.Set(entry.key, 1);
-        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
                     if (other != facet && members.Contains(other))
@@ -158,6 +159,7 @@ void TopoRecon3D::SplitOffEveryFacetButFirst(int g)
 void TopoRecon3D::SplitFacesByKinkAngle()
 {
     IdTable<int> useCount;
+    useCount.Expect(segment_nodes.Count());
     for (const auto& face : faces)
         for (const auto& entry : *face)
             for (const int segment : FacetSegments(entry.key))
@@ -190,7 +192,7 @@ void TopoRecon3D::SplitFacesByKinkAngle()
             }
         }
         auto floodAcross = [&](int level) {
-            return Flood(FirstMember(face), [&](int facet, auto push) {
+            return Flood(face, [&](int facet, auto push) {
                 for (const int segment : FacetSegments(facet)) {
                     const int* how = smooth.Find(segment);
                     if (!how || *how < level)
@@ -325,7 +327,7 @@ void TopoRecon3D::SplitFacesAtFolds()
             if (sign == foldSign)
                 connecting.Set(entry.key, 1);
         }
-        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet)) {
                 if (!connecting.Contains(segment))
                     continue;

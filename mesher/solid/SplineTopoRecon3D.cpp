@@ -11,6 +11,7 @@ SplineTopoRecon3D::SplineTopoRecon3D(const SolidModel& model, const ZTools::Dict
                                      double featureAngle, int firstEdgeId)
     : TopoRecon(featureAngle, firstEdgeId), model(&model), faceGeometry(&faceGeometry)
 {
+    geometryOfFacet.Expect(faceGeometry.Count());
 }
 
 std::unique_ptr<SplineTopoRecon3D> SplineTopoRecon3D::Create(const SolidModel& model,

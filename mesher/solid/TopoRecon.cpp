@@ -60,6 +60,8 @@ Dict<int, List<int>> TopoRecon::GroupSideFacets(const Group& group)
 ZTools::IdLists TopoRecon::GroupSideTable(const Group& group)
 {
     ZTools::IdLists sides;
+    // About three sides per two triangles, met in the group's hash order.
+    sides.Expect(2 * group.members.Count());
     for (const auto entry : group.members) {
         for (const int edge : FacetSides(entry.key))
             sides.AppendUnique(edge, entry.key);
@@ -115,6 +117,18 @@ TopoRecon::TopoRecon(double featureAngle, int firstEdgeId) : nextFacetEdgeId(fir
 }
 
 TopoRecon::~TopoRecon() = default;
+
+void TopoRecon::ExpectFacets(int count)
+{
+    facetLoops.Expect(count);
+    facetRegions.Expect(count);
+    facetSides.Expect(count);
+    vertexFacets.Expect(count);
+    facetEdgeIds.Expect(count);
+    facetEdgeEnds.Expect(2 * count);
+    edgeFacets.Expect(2 * count);
+    vertexFlags.Expect(count);
+}
 
 void TopoRecon::AddFacet(int facet, const List<int>& loop, int region0, int region1)
 {

@@ -118,6 +118,10 @@ public:
 
     // Input.
 
+    /// Tells the tables by facet, vertex and facet edge that about `count` facets are
+    /// coming, so that facets entered in a scattered order of ids keep their entries in
+    /// arrays by id.
+    void ExpectFacets(int count);
     /// Enters a facet in the last face group (all facets start in one).
     void AddFacet(int facet, const ZTools::List<int>& loop, int region0, int region1);
     /// ORs flag 2 (second) or 1 into the vertex's flags.

@@ -18,7 +18,11 @@ void TopoRecon::CreateInitialEdgeGroups()
 
     Set<int> boundary;
     for (const Group* group = faceGroupList.head; group; group = group->next) {
-        Dict<int, int> sideCount;
+        // The boundary is only asked, never walked: the counts are asked by side id and
+        // the sides taken in the order first met.
+        ZTools::IdTable<int> sideCount;
+        sideCount.Expect(2 * group->members.Count());
+        List<int> met;
         for (const auto entry : group->members) {
             const List<int>& sides = FacetSides(entry.key);
             for (int i = 0; i < sides.Count(); ++i) {
@@ -26,16 +30,14 @@ void TopoRecon::CreateInitialEdgeGroups()
                 // Each facet counts once per side.
                 if (std::find(sides.begin(), sides.begin() + i, edge) != sides.begin() + i)
                     continue;
-                int* count = sideCount.Find(edge);
-                if (count)
-                    ++*count;
-                else
-                    sideCount.Set(edge, 1);
+                int& count = sideCount.FindOrAdd(edge);
+                if (count++ == 0)
+                    met.Append(edge);
             }
         }
-        for (const auto entry : sideCount) {
-            if (entry.value == 1)
-                boundary.Add(entry.key);
+        for (const int edge : met) {
+            if (sideCount.Get(edge) == 1)
+                boundary.Add(edge);
         }
     }
     for (const auto entry : creaseEdges)

@@ -159,9 +159,11 @@ void TopoRecon::FindContiguousFaceGroups()
         // nothing (the empty split still takes its group id); only a group in
         // pieces needs the flags table, whose first facet starts the walk.
         ZTools::IdTable<bool> members;
+        members.Expect(group->members.Count());
         for (const auto entry : group->members)
             members.Set(entry.key, true);
         ZTools::IdTable<bool> reached;
+        reached.Expect(group->members.Count());
         flood(members, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
         if (reached.Count() == group->members.Count()) {
             faceGroupList.Remove(faceGroupList.Append());

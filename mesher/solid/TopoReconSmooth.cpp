@@ -225,6 +225,8 @@ void TopoRecon::FindSmoothFaceGroups()
 ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
 {
     ZTools::IdLists neighbours;
+    // The facets are met in the order of the sides, which is the hash order of a group.
+    neighbours.Expect(smoothSides.Count());
     for (const int edge : smoothSides) {
         const List<int>& facets = sides.Get(edge);
         if (facets.Count() == 2) {
@@ -260,6 +262,7 @@ ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const 
 void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result)
 {
     result.Clear();
+    result.Expect(neighbours.Ids().Count());
     List<int> work;
     work.Append(start);
     for (int next = 0; next < work.Count(); ++next) {
