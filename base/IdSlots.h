@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/Prefetch.h"
 #include "base/SourceLocation.h"
 
 #include <algorithm>
@@ -137,6 +138,17 @@ public:
     }
     const V* Find(int id) const { return const_cast<IdTable*>(this)->Find(id); }
     bool Contains(int id) const { return Find(id) != nullptr; }
+
+    /// Asks for the memory of the id's value ahead of a look-up (a walk in a Dict's
+    /// hash order meets the ids scattered); the table does not change.
+    void Prefetch(int id) const
+    {
+        if (id < 0 || static_cast<std::size_t>(id) >= state_.size())
+            return;
+        PrefetchLine(&state_[static_cast<std::size_t>(id)]);
+        if (const auto& block = denseBlocks_[static_cast<std::size_t>(id >> kBlockBits)])
+            PrefetchLine(&block[id & (kBlockSize - 1)]);
+    }
 
     /// The value of an id that must be present; throws LookupError otherwise.
     V& Get(int id, const SourceLocation& where = SourceLocation::current())

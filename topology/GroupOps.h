@@ -36,9 +36,11 @@ template <class Stays>
 bool SplitGroup(GroupList& groups, int g, Stays stays)
 {
     List<int> moving;
-    for (const auto& entry : *groups[g])
-        if (!stays(entry.key))
-            moving.Append(entry.key);
+    // The walk asks for the chains ahead of it; `stays` asks a table by member.
+    groups[g]->WalkAhead([](int, int) {}, [&](int member, int) {
+        if (!stays(member))
+            moving.Append(member);
+    });
     if (moving.Count() == 0)
         return false;
     Group& added = AppendGroup(groups);

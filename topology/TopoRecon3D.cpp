@@ -292,16 +292,23 @@ bool TopoRecon3D::BothNodesFixed(int segment) const
     return first && second && (*first & 2) && (*second & 2);
 }
 
+void TopoRecon3D::PrefetchFacet(int facet) const
+{
+    facet_segments.Prefetch(facet);
+    facet_node_index.Prefetch(facet);
+}
+
 Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
 {
     Dict<int, List<int>> map;
-    for (const auto& entry : group)
-        for (const int segment : FacetSegments(entry.key)) {
+    group.WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet)) {
             if (List<int>* list = map.Find(segment))
-                list->Append(entry.key);
+                list->Append(facet);
             else
-                map.Set(segment, List<int>{entry.key});
+                map.Set(segment, List<int>{facet});
         }
+    });
     return map;
 }
 
@@ -310,9 +317,10 @@ IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
     IdLists table;
     // About three segments per two triangles, met in the group's hash order.
     table.Expect(2 * group.Count());
-    for (const auto& entry : group)
-        for (const int segment : FacetSegments(entry.key))
-            table.Append(segment, entry.key);
+    group.WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet))
+            table.Append(segment, facet);
+    });
     return table;
 }
 

@@ -136,6 +136,9 @@ private:
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
+    /// Asks for the memory of the facet's nodes and segments ahead of a look-up, for walks
+    /// in a Dict's hash order, which meet the facets scattered.
+    void PrefetchFacet(int facet) const;
     /// The facet's segment ids, one per consecutive node pair (the last with the first);
     /// the list stays in place until the facet's nodes are set or turned.
     const List<int>& FacetSegments(int facet) const;

@@ -35,10 +35,11 @@ void TopoRecon3D::BuildFaceBoundaryEdges()
     edges.Clear();
     for (const auto& face : faces) {
         Group& edge = AppendGroup(edges);
-        for (const auto& entry : *face)
-            for (const int segment : FacetSegments(entry.key))
+        face->WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+            for (const int segment : FacetSegments(facet))
                 if (BothNodesFixed(segment))
                     edge.Set(segment, 1);
+        });
         for (const auto& entry : GroupSegmentMap(*face))
             if (entry.value.Count() == 1)
                 edge.Set(entry.key, 1);

@@ -70,13 +70,17 @@ void SolidModel::FillTopoRecon(TopoRecon& recon)
             if (faces.Contains(id))
                 loops.Set(id, FaceVertices(id));
     }
-    for (const auto entry : faces) {
-        const List<int>* loop = loops.Find(entry.key);
-        recon.AddFacet(entry.key, loop ? *loop : FaceVertices(entry.key), entry.value.region0,
-                       entry.value.region1);
-        if (entry.value.flags & 2)
-            recon.flaggedFacets.Set(entry.key, 1);
-    }
+    const auto ahead = [&](int face, const FaceData&) {
+        loops.Prefetch(face);
+        recon.facetLoops.Prefetch(face);
+        recon.facetRegions.Prefetch(face);
+    };
+    faces.WalkAhead(ahead, [&](int face, const FaceData& data) {
+        const List<int>* loop = loops.Find(face);
+        recon.AddFacet(face, loop ? *loop : FaceVertices(face), data.region0, data.region1);
+        if (data.flags & 2)
+            recon.flaggedFacets.Set(face, 1);
+    });
     for (const auto entry : faceMates) {
         recon.facetMates.Set(entry.key, entry.value);
         recon.facetMates.Set(entry.value, entry.key);

@@ -23,8 +23,8 @@ void TopoRecon::CreateInitialEdgeGroups()
         ZTools::IdTable<int> sideCount;
         sideCount.Expect(2 * group->members.Count());
         List<int> met;
-        for (const auto entry : group->members) {
-            const List<int>& sides = FacetSides(entry.key);
+        group->members.WalkAhead([this](int facet, int) { facetSides.Prefetch(facet); }, [&](int facet, int) {
+            const List<int>& sides = FacetSides(facet);
             for (int i = 0; i < sides.Count(); ++i) {
                 const int edge = sides[i];
                 // Each facet counts once per side.
@@ -34,7 +34,7 @@ void TopoRecon::CreateInitialEdgeGroups()
                 if (count++ == 0)
                     met.Append(edge);
             }
-        }
+        });
         for (const int edge : met) {
             if (sideCount.Get(edge) == 1)
                 boundary.Add(edge);
@@ -45,9 +45,13 @@ void TopoRecon::CreateInitialEdgeGroups()
 
     for (const Group* group = faceGroupList.head; group; group = group->next) {
         Group* edges = edgeGroupList.Append();
-        for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const List<int>& sides = FacetSides(entry.key);
+        const auto ahead = [this](int facet, int) {
+            facetLoops.Prefetch(facet);
+            facetSides.Prefetch(facet);
+        };
+        group->members.WalkAhead(ahead, [&](int facet, int) {
+            const List<int>& loop = facetLoops.Get(facet);
+            const List<int>& sides = FacetSides(facet);
             const int n = loop.Count();
             for (int i = 0; i < n; ++i) {
                 const int a = loop[i];
@@ -57,7 +61,7 @@ void TopoRecon::CreateInitialEdgeGroups()
                     || BothFlagged(a, b, 4))
                     edges->members.Set(edge, 1);
             }
-        }
+        });
     }
     TraceEdge("CreateInitialEdgeGroups");
 }

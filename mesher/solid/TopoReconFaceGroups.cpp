@@ -121,11 +121,15 @@ void TopoRecon::FindRetainedFaceGroups()
 
 void TopoRecon::BuildEdgeFacetTable()
 {
+    const auto ahead = [this](int facet, int) {
+        facetLoops.Prefetch(facet);
+        facetSides.Prefetch(facet);
+    };
     for (const Group* group = faceGroupList.head; group; group = group->next) {
-        for (const auto entry : group->members) {
-            for (const int edge : FacetSides(entry.key))
-                ListAt(edgeFacets, edge).AppendUnique(entry.key);
-        }
+        group->members.WalkAhead(ahead, [this](int facet, int) {
+            for (const int edge : FacetSides(facet))
+                ListAt(edgeFacets, edge).AppendUnique(facet);
+        });
     }
 }
 
@@ -160,8 +164,7 @@ void TopoRecon::FindContiguousFaceGroups()
         // pieces needs the flags table, whose first facet starts the walk.
         ZTools::IdTable<bool> members;
         members.Expect(group->members.Count());
-        for (const auto entry : group->members)
-            members.Set(entry.key, true);
+        group->members.WalkAhead([](int, int) {}, [&members](int facet, int) { members.Set(facet, true); });
         ZTools::IdTable<bool> reached;
         reached.Expect(group->members.Count());
         flood(members, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
