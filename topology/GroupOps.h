@@ -29,6 +29,24 @@ inline void RemoveGroupAt(GroupList& groups, int index)
     groups.RemoveAt(index);
 }
 
+/// From this many members on, a group and the tables its walks ask no longer fit the
+/// caches: only then do the walks ask for what lies ahead, which costs time on a small one.
+constexpr int kWalkAheadFrom = 4096;
+
+/// Calls visit(member, value) for every member in the group's order; on a large group
+/// ahead(member) as well, a few buckets earlier, while the chains ahead are asked for
+/// (Dict::WalkAhead). Neither call may add or remove members of the group.
+template <class Ahead, class Visit>
+void WalkGroup(const Group& group, Ahead ahead, Visit visit)
+{
+    if (group.Count() < kWalkAheadFrom) {
+        for (const auto& entry : group)
+            visit(entry.key, entry.value);
+        return;
+    }
+    group.WalkAhead([&](int member, int) { ahead(member); }, visit);
+}
+
 /// Moves every member of group g that `stays` rejects, with its value and in g's order,
 /// into a new group appended to the list; nothing is appended when every member stays.
 /// True when members moved.
@@ -36,8 +54,7 @@ template <class Stays>
 bool SplitGroup(GroupList& groups, int g, Stays stays)
 {
     List<int> moving;
-    // The walk asks for the chains ahead of it; `stays` asks a table by member.
-    groups[g]->WalkAhead([](int, int) {}, [&](int member, int) {
+    WalkGroup(*groups[g], [](int) {}, [&](int member, int) {
         if (!stays(member))
             moving.Append(member);
     });

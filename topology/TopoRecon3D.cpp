@@ -301,7 +301,7 @@ void TopoRecon3D::PrefetchFacet(int facet) const
 Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
 {
     Dict<int, List<int>> map;
-    group.WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
         for (const int segment : FacetSegments(facet)) {
             if (List<int>* list = map.Find(segment))
                 list->Append(facet);
@@ -317,7 +317,7 @@ IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
     IdLists table;
     // About three segments per two triangles, met in the group's hash order.
     table.Expect(2 * group.Count());
-    group.WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
         for (const int segment : FacetSegments(facet))
             table.Append(segment, facet);
     });

@@ -35,7 +35,7 @@ void TopoRecon3D::BuildFaceBoundaryEdges()
     edges.Clear();
     for (const auto& face : faces) {
         Group& edge = AppendGroup(edges);
-        face->WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
             for (const int segment : FacetSegments(facet))
                 if (BothNodesFixed(segment))
                     edge.Set(segment, 1);

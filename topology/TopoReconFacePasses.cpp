@@ -35,7 +35,7 @@ void TopoRecon3D::SplitFacesByRegion()
         // Only asked by facet, never walked.
         IdTable<int> matching;
         matching.Expect(face.Count());
-        face.WalkAhead([this](int facet, int) { facet_regions.Prefetch(facet); }, [&](int facet, int side) {
+        WalkGroup(face, [this](int facet) { facet_regions.Prefetch(facet); }, [&](int facet, int side) {
             const Pair<int, int>& own = facet_regions.Get(facet);
             const int here = RegionOnSide(own, side);
             const int there = RegionOnSide(own, 1 - side);
@@ -98,7 +98,7 @@ void TopoRecon3D::SplitKeptPolygons()
 void TopoRecon3D::BuildSegmentTable()
 {
     for (const auto& face : faces)
-        face->WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
             const List<int>& nodes = FacetNodes(facet);
             for (int k = 0; k < nodes.Count(); ++k) {
                 const int segment = SegmentId(nodes[k], nodes[(k + 1) % nodes.Count()]);
@@ -120,7 +120,7 @@ void TopoRecon3D::SplitFacesByConnectivity()
         // order of the surface, which the face's hash order scatters.
         IdTable<int> members;
         members.Expect(face.Count());
-        face.WalkAhead([](int, int) {}, [&members](int facet, int) { members.Set(facet, 1); });
+        WalkGroup(face, [](int) {}, [&members](int facet, int) { members.Set(facet, 1); });
         const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
@@ -163,7 +163,7 @@ void TopoRecon3D::SplitFacesByKinkAngle()
     IdTable<int> useCount;
     useCount.Expect(segment_nodes.Count());
     for (const auto& face : faces)
-        face->WalkAhead([this](int facet, int) { PrefetchFacet(facet); }, [&](int facet, int) {
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
             for (const int segment : FacetSegments(facet))
                 ++useCount.FindOrAdd(segment);
         });
@@ -199,11 +199,12 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         // The two facets of a hinge lie anywhere among the facets: their tables are asked
         // for two steps ahead, their node lists (found through those tables) one step.
         constexpr std::size_t kAhead = 8;
+        const std::size_t askedUpTo = face.Count() < kWalkAheadFrom ? 0 : hinges.size();
         for (std::size_t h = 0; h < hinges.size(); ++h) {
-            if (h + 2 * kAhead < hinges.size())
+            if (h + 2 * kAhead < askedUpTo)
                 for (const int facet : segments.Get(hinges[h + 2 * kAhead]))
                     PrefetchFacet(facet);
-            if (h + kAhead < hinges.size())
+            if (h + kAhead < askedUpTo)
                 for (const int facet : segments.Get(hinges[h + kAhead])) {
                     const char* nodes = reinterpret_cast<const char*>(&FacetNodes(facet));
                     PrefetchLine(nodes);
