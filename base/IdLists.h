@@ -22,6 +22,10 @@ public:
     }
     /// The list of an id, or null when it has none.
     const List<int>* Find(int id) const { return lists_.Find(id); }
+    /// Tells the table that about `count` ids are coming (IdTable::Expect).
+    void Expect(int count) { lists_.Expect(count); }
+    /// Asks for the memory of the id's list ahead of a look-up (IdTable::Prefetch).
+    void Prefetch(int id) const { lists_.Prefetch(id); }
     /// The ids in the order their lists were started.
     const List<int>& Ids() const { return ids_; }
 

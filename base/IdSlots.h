@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/Prefetch.h"
 #include "base/SourceLocation.h"
 
 #include <algorithm>
@@ -84,22 +85,33 @@ private:
 };
 
 /// A look-up table from int ids to values for tables that are only asked by
-/// id and never walked: the values sit in arrays by IdSlots slot, so ids near
-/// 0..n cost an array index where a Dict walks a chain of scattered nodes.
-/// Found values keep their address while others are added (blocks are never
-/// moved), as Dict's do; a removed id keeps its slot for a later Set.
+/// id and never walked. Ids from 0 up to a few times the number held (the ids
+/// of a deck nearly always are) keep their values in arrays indexed by the id
+/// itself, so that tables filled in one order and asked in another (a Dict's
+/// hash order, then a walk across the surface) find neighbouring ids next to
+/// each other; any other id (negative, or far above the rest when met) goes
+/// through a hash table, so a stray large id costs no memory. Found values
+/// keep their address while others are added (blocks are never moved), as
+/// Dict's do; an id held in the hash table stays there when the array grows
+/// to cover it.
 template <class V>
 class IdTable {
 public:
     IdTable() = default;
     IdTable(IdTable&&) noexcept = default;
     IdTable& operator=(IdTable&&) noexcept = default;
-    IdTable(const IdTable& other) : slots_(other.slots_), present_(other.present_), count_(other.count_)
+    IdTable(const IdTable& other)
+        : state_(other.state_),
+          sparse_(other.sparse_),
+          sparsePresent_(other.sparsePresent_),
+          held_(other.held_),
+          expected_(other.expected_),
+          count_(other.count_)
     {
-        for (const auto& block : other.blocks_) {
-            blocks_.push_back(std::make_unique<V[]>(kBlockSize));
-            std::copy(block.get(), block.get() + kBlockSize, blocks_.back().get());
-        }
+        for (const auto& block : other.denseBlocks_)
+            denseBlocks_.push_back(block ? CopyBlock(block.get()) : nullptr);
+        for (const auto& block : other.sparseBlocks_)
+            sparseBlocks_.push_back(CopyBlock(block.get()));
     }
     IdTable& operator=(const IdTable& other)
     {
@@ -115,11 +127,28 @@ public:
     /// The value of the id, or null.
     V* Find(int id)
     {
-        const int slot = slots_.Find(id);
-        return slot != IdSlots::kNone && present_[static_cast<std::size_t>(slot)] ? &At(slot) : nullptr;
+        if (id >= 0 && static_cast<std::size_t>(id) < state_.size()) {
+            const unsigned char state = state_[static_cast<std::size_t>(id)];
+            if (state == kInArray)
+                return &DenseAt(id);
+            if (state == kAbsent)
+                return nullptr;
+        }
+        return FindSparse(id);
     }
     const V* Find(int id) const { return const_cast<IdTable*>(this)->Find(id); }
     bool Contains(int id) const { return Find(id) != nullptr; }
+
+    /// Asks for the memory of the id's value ahead of a look-up (a walk in a Dict's
+    /// hash order meets the ids scattered); the table does not change.
+    void Prefetch(int id) const
+    {
+        if (id < 0 || static_cast<std::size_t>(id) >= state_.size())
+            return;
+        PrefetchLine(&state_[static_cast<std::size_t>(id)]);
+        if (const auto& block = denseBlocks_[static_cast<std::size_t>(id >> kBlockBits)])
+            PrefetchLine(&block[id & (kBlockSize - 1)]);
+    }
 
     /// The value of an id that must be present; throws LookupError otherwise.
     V& Get(int id, const SourceLocation& where = SourceLocation::current())
@@ -146,15 +175,25 @@ public:
     /// Drops the id's value; nothing happens for an absent id.
     void Remove(int id)
     {
-        const int slot = slots_.Find(id);
-        if (slot == IdSlots::kNone || !present_[static_cast<std::size_t>(slot)])
+        V* value = Find(id);
+        if (!value)
             return;
-        present_[static_cast<std::size_t>(slot)] = 0;
-        At(slot) = V();
+        *value = V();
+        if (id >= 0 && static_cast<std::size_t>(id) < state_.size()
+            && state_[static_cast<std::size_t>(id)] == kInArray)
+            state_[static_cast<std::size_t>(id)] = kAbsent;
+        else
+            sparsePresent_[static_cast<std::size_t>(*sparse_.Find(id))] = 0;
         --count_;
     }
 
-    /// Drops every value and slot.
+    /// Tells the table that about `count` ids are coming: the array may reach
+    /// four times that many from the start, so that ids met in a scattered
+    /// order that starts high (a flood from a member met in hash order) are
+    /// kept in it instead of the hash table. Nothing is allocated yet.
+    void Expect(int count) { expected_ = std::max(expected_, count); }
+
+    /// Drops every value.
     void Clear() { *this = IdTable(); }
 
     /// Number of ids present.
@@ -163,27 +202,100 @@ public:
 private:
     static constexpr int kBlockBits = 9;
     static constexpr int kBlockSize = 1 << kBlockBits;
+    // State of an id the array covers.
+    static constexpr unsigned char kAbsent = 0;
+    static constexpr unsigned char kInArray = 1;
+    static constexpr unsigned char kInHashTable = 2;
 
-    V& At(int slot) { return blocks_[static_cast<std::size_t>(slot >> kBlockBits)][slot & (kBlockSize - 1)]; }
+    static std::unique_ptr<V[]> CopyBlock(const V* block)
+    {
+        auto copy = std::make_unique<V[]>(kBlockSize);
+        std::copy(block, block + kBlockSize, copy.get());
+        return copy;
+    }
+
+    V& DenseAt(int id)
+    {
+        return denseBlocks_[static_cast<std::size_t>(id >> kBlockBits)][id & (kBlockSize - 1)];
+    }
+    V& SparseAt(int slot)
+    {
+        return sparseBlocks_[static_cast<std::size_t>(slot >> kBlockBits)][slot & (kBlockSize - 1)];
+    }
+
+    V* FindSparse(int id)
+    {
+        if (sparse_.Count() == 0)
+            return nullptr;
+        const int* slot = sparse_.Find(id);
+        return slot && sparsePresent_[static_cast<std::size_t>(*slot)] ? &SparseAt(*slot) : nullptr;
+    }
+
+    // Grows the array to `size` ids and notes which of the ids it now covers
+    // are held in the hash table, so that an absent id is answered by the
+    // array alone.
+    void Cover(std::size_t size)
+    {
+        state_.resize(size, kAbsent);
+        denseBlocks_.resize((size + kBlockSize - 1) >> kBlockBits);
+        if (sparse_.Count() == 0)
+            return;
+        for (const auto& entry : sparse_)
+            if (entry.key >= 0 && static_cast<std::size_t>(entry.key) < size)
+                state_[static_cast<std::size_t>(entry.key)] = kInHashTable;
+    }
 
     bool Put(int id, V&& value)
     {
-        const int slot = slots_.FindOrAdd(id);
-        if (static_cast<std::size_t>(slot) >= present_.size()) {
-            present_.push_back(0);
-            if (static_cast<std::size_t>(slot >> kBlockBits) >= blocks_.size())
-                blocks_.push_back(std::make_unique<V[]>(kBlockSize));
+        if (V* known = Find(id)) {
+            *known = std::move(value);
+            return false;
         }
-        At(slot) = std::move(value);
-        const bool added = !present_[static_cast<std::size_t>(slot)];
-        present_[static_cast<std::size_t>(slot)] = 1;
-        count_ += added ? 1 : 0;
-        return added;
+        const bool inArray = id >= 0 && static_cast<std::size_t>(id) < state_.size();
+        const int* removedSlot =
+            (!inArray || state_[static_cast<std::size_t>(id)] == kInHashTable) && sparse_.Count() > 0
+                ? sparse_.Find(id)
+                : nullptr;
+        if (removedSlot) {
+            // An id removed from the hash table takes its old slot again.
+            SparseAt(*removedSlot) = std::move(value);
+            sparsePresent_[static_cast<std::size_t>(*removedSlot)] = 1;
+        } else if (inArray || Reaches(id)) {
+            if (!inArray) {
+                const std::size_t reach = static_cast<std::size_t>(Reach());
+                Cover(std::max<std::size_t>(static_cast<std::size_t>(id) + 1,
+                                            std::min<std::size_t>(2 * state_.size(), reach)));
+            }
+            auto& block = denseBlocks_[static_cast<std::size_t>(id >> kBlockBits)];
+            if (!block)
+                block = std::make_unique<V[]>(kBlockSize);
+            DenseAt(id) = std::move(value);
+            state_[static_cast<std::size_t>(id)] = kInArray;
+            ++held_;
+        } else {
+            const int slot = static_cast<int>(sparsePresent_.size());
+            sparse_.Set(id, slot);
+            sparsePresent_.push_back(1);
+            if (static_cast<std::size_t>(slot >> kBlockBits) >= sparseBlocks_.size())
+                sparseBlocks_.push_back(std::make_unique<V[]>(kBlockSize));
+            SparseAt(slot) = std::move(value);
+            ++held_;
+        }
+        ++count_;
+        return true;
     }
 
-    IdSlots slots_;
-    std::vector<std::unique_ptr<V[]>> blocks_;
-    std::vector<unsigned char> present_;
+    // The array may reach four times the ids held, plus a start, as IdSlots'.
+    std::int64_t Reach() const { return 4 * (static_cast<std::int64_t>(std::max(held_, expected_)) + 1) + 4096; }
+    bool Reaches(int id) const { return id >= 0 && id < Reach(); }
+
+    std::vector<unsigned char> state_;                 ///< by id, for the ids the array covers
+    std::vector<std::unique_ptr<V[]>> denseBlocks_;    ///< by id >> kBlockBits, null until used
+    Dict<int, int> sparse_;                            ///< id -> slot, for the other ids
+    std::vector<std::unique_ptr<V[]>> sparseBlocks_;   ///< by slot >> kBlockBits
+    std::vector<unsigned char> sparsePresent_;         ///< by slot; a removed id keeps its slot
+    int held_ = 0;                                     ///< ids ever entered
+    int expected_ = 0;                                 ///< ids announced by Expect
     int count_ = 0;
 };
 

@@ -432,6 +432,7 @@ void GeomRecon::AddSurfaceModeFacets()
     for (const auto& entry : *surface_facets)
         largest = std::max(largest, entry.key);
     int k = largest + 1;
+    recon->ExpectFacets(surface_facets->Count());
     for (const auto& entry : *surface_facets) {
         const SurfFacet& facet = entry.value;
         const int* c = facet.nodes;

@@ -29,6 +29,24 @@ inline void RemoveGroupAt(GroupList& groups, int index)
     groups.RemoveAt(index);
 }
 
+/// From this many members on, a group and the tables its walks ask no longer fit the
+/// caches: only then do the walks ask for what lies ahead, which costs time on a small one.
+constexpr int kWalkAheadFrom = 4096;
+
+/// Calls visit(member, value) for every member in the group's order; on a large group
+/// ahead(member) as well, a few buckets earlier, while the chains ahead are asked for
+/// (Dict::WalkAhead). Neither call may add or remove members of the group.
+template <class Ahead, class Visit>
+void WalkGroup(const Group& group, Ahead ahead, Visit visit)
+{
+    if (group.Count() < kWalkAheadFrom) {
+        for (const auto& entry : group)
+            visit(entry.key, entry.value);
+        return;
+    }
+    group.WalkAhead([&](int member, int) { ahead(member); }, visit);
+}
+
 /// Moves every member of group g that `stays` rejects, with its value and in g's order,
 /// into a new group appended to the list; nothing is appended when every member stays.
 /// True when members moved.
@@ -36,9 +54,10 @@ template <class Stays>
 bool SplitGroup(GroupList& groups, int g, Stays stays)
 {
     List<int> moving;
-    for (const auto& entry : *groups[g])
-        if (!stays(entry.key))
-            moving.Append(entry.key);
+    WalkGroup(*groups[g], [](int) {}, [&](int member, int) {
+        if (!stays(member))
+            moving.Append(member);
+    });
     if (moving.Count() == 0)
         return false;
     Group& added = AppendGroup(groups);
@@ -50,15 +69,17 @@ bool SplitGroup(GroupList& groups, int g, Stays stays)
     return true;
 }
 
-/// Members reached from `start`: a traversal with an explicit stack in which
-/// `neighbours(member, push)` calls push(id) for every neighbour of a member. The
-/// result is only asked by id, so it is an array by id slot rather than a Dict: on a
-/// group of 10^5 members every step asks it several times.
+/// Members reached from the group's first member: a traversal with an explicit stack in
+/// which `neighbours(member, push)` calls push(id) for every neighbour of a member. The
+/// result is only asked by id, so it is an array by id rather than a Dict: on a group of
+/// 10^5 members every step asks it several times.
 template <class Neighbours>
-IdTable<int> Flood(int start, Neighbours neighbours)
+IdTable<int> Flood(const Group& group, Neighbours neighbours)
 {
     IdTable<int> visited;
-    List<int> stack{start};
+    // The walk starts wherever the hash order put the first member, often high in the ids.
+    visited.Expect(group.Count());
+    List<int> stack{FirstMember(group)};
     // Every member is expanded once, so the stack receives a bounded number of pushes.
     while (stack.Count() > 0) {
         const int member = stack[-1];

@@ -138,6 +138,16 @@ void TopoRecon3D::AddFacet(int facet, const List<int>& nodes, int region0, int r
             GroupOps::AppendGroup(regions);
 }
 
+void TopoRecon3D::ExpectFacets(int count)
+{
+    facet_regions.Expect(count);
+    facet_node_index.Expect(count);
+    facet_segments.Expect(count);
+    segment_ids.Expect(count);
+    segment_nodes.Expect(2 * count);
+    segment_facets.Expect(2 * count);
+}
+
 void TopoRecon3D::AddKeptPolygon(const List<int>& facets, const List<int>& nodes)
 {
     kept_polygons.Set(next_polygon_id, Pair<List<int>, List<int>>{facets, nodes});
@@ -282,25 +292,35 @@ bool TopoRecon3D::BothNodesFixed(int segment) const
     return first && second && (*first & 2) && (*second & 2);
 }
 
+void TopoRecon3D::PrefetchFacet(int facet) const
+{
+    facet_segments.Prefetch(facet);
+    facet_node_index.Prefetch(facet);
+}
+
 Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
 {
     Dict<int, List<int>> map;
-    for (const auto& entry : group)
-        for (const int segment : FacetSegments(entry.key)) {
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet)) {
             if (List<int>* list = map.Find(segment))
-                list->Append(entry.key);
+                list->Append(facet);
             else
-                map.Set(segment, List<int>{entry.key});
+                map.Set(segment, List<int>{facet});
         }
+    });
     return map;
 }
 
 IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
 {
     IdLists table;
-    for (const auto& entry : group)
-        for (const int segment : FacetSegments(entry.key))
-            table.Append(segment, entry.key);
+    // About three segments per two triangles, met in the group's hash order.
+    table.Expect(2 * group.Count());
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet))
+            table.Append(segment, facet);
+    });
     return table;
 }
 

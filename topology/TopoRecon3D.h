@@ -49,6 +49,9 @@ public:
     /// Adds a facet (node ids in cyclic order) with the regions on its sides 0 and 1
     /// (-1 for none) to the last face; with `keep` set the facet alone becomes a kept polygon.
     void AddFacet(int facet, const List<int>& nodes, int region0, int region1, bool keep);
+    /// Tells the tables by facet, node and segment that about `count` facets are coming, so
+    /// that facets added in a scattered order of ids keep their entries in arrays by id.
+    void ExpectFacets(int count);
     /// Records facets that must stay together as one face (an input polygon that was
     /// split), with the polygon's nodes; the facets are added with AddFacet.
     void AddKeptPolygon(const List<int>& facets, const List<int>& nodes);
@@ -133,6 +136,9 @@ private:
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
+    /// Asks for the memory of the facet's nodes and segments ahead of a look-up, for walks
+    /// in a Dict's hash order, which meet the facets scattered.
+    void PrefetchFacet(int facet) const;
     /// The facet's segment ids, one per consecutive node pair (the last with the first);
     /// the list stays in place until the facet's nodes are set or turned.
     const List<int>& FacetSegments(int facet) const;

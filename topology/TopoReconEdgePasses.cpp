@@ -35,10 +35,11 @@ void TopoRecon3D::BuildFaceBoundaryEdges()
     edges.Clear();
     for (const auto& face : faces) {
         Group& edge = AppendGroup(edges);
-        for (const auto& entry : *face)
-            for (const int segment : FacetSegments(entry.key))
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+            for (const int segment : FacetSegments(facet))
                 if (BothNodesFixed(segment))
                     edge.Set(segment, 1);
+        });
         for (const auto& entry : GroupSegmentMap(*face))
             if (entry.value.Count() == 1)
                 edge.Set(entry.key, 1);
@@ -57,7 +58,7 @@ void TopoRecon3D::SplitEdgesByConnectivity()
         if (edge.Count() == 0)
             continue;
         const Dict<int, List<int>> atNodes = SegmentsAtNodes(edge, segment_nodes);
-        const IdTable<int> reached = Flood(FirstMember(edge), [&](int segment, auto push) {
+        const IdTable<int> reached = Flood(edge, [&](int segment, auto push) {
             const Pair<int, int>& ends = segment_nodes.Get(segment);
             for (const int node : {ends.first, ends.second})
                 for (const int other : atNodes.Get(node))
@@ -90,7 +91,7 @@ void TopoRecon3D::SplitEdgesAtCorners()
             if (std::fabs(d1.Dot(d2)) > kink_cos)
                 smoothNodes.Set(entry.key, 1);
         }
-        const IdTable<int> reached = Flood(FirstMember(edge), [&](int segment, auto push) {
+        const IdTable<int> reached = Flood(edge, [&](int segment, auto push) {
             const Pair<int, int>& ends = segment_nodes.Get(segment);
             for (const int node : {ends.first, ends.second}) {
                 if (!smoothNodes.Contains(node))

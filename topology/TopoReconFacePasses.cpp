@@ -4,6 +4,7 @@
 #include "topology/GroupOps.h"
 #include "topology/TopoRecon3D.h"
 
+#include "base/Prefetch.h"
 #include "base/SmallSet.h"
 
 #include <algorithm>
@@ -31,18 +32,20 @@ void TopoRecon3D::SplitFacesByRegion()
         const int inside = RegionOnSide(firstRegions, first.value);
         const int outside = RegionOnSide(firstRegions, 1 - first.value);
         List<int> flipped;
-        Dict<int, int> matching;
-        for (const auto& entry : face) {
-            const Pair<int, int>& own = facet_regions.Get(entry.key);
-            const int here = RegionOnSide(own, entry.value);
-            const int there = RegionOnSide(own, 1 - entry.value);
+        // Only asked by facet, never walked.
+        IdTable<int> matching;
+        matching.Expect(face.Count());
+        WalkGroup(face, [this](int facet) { facet_regions.Prefetch(facet); }, [&](int facet, int side) {
+            const Pair<int, int>& own = facet_regions.Get(facet);
+            const int here = RegionOnSide(own, side);
+            const int there = RegionOnSide(own, 1 - side);
             if (here == inside && there == outside) {
-                matching.Set(entry.key, 1);
+                matching.Set(facet, 1);
             } else if (there == inside && here == outside) {
-                matching.Set(entry.key, 1);
-                flipped.Append(entry.key);
+                matching.Set(facet, 1);
+                flipped.Append(facet);
             }
-        }
+        });
         for (const int facet : flipped)
             face.Set(facet, (face.Get(facet) + 1) % 2);
         SplitGroup(faces, g, [&](int facet) { return matching.Contains(facet); });
@@ -95,16 +98,16 @@ void TopoRecon3D::SplitKeptPolygons()
 void TopoRecon3D::BuildSegmentTable()
 {
     for (const auto& face : faces)
-        for (const auto& entry : *face) {
-            const List<int>& nodes = FacetNodes(entry.key);
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+            const List<int>& nodes = FacetNodes(facet);
             for (int k = 0; k < nodes.Count(); ++k) {
                 const int segment = SegmentId(nodes[k], nodes[(k + 1) % nodes.Count()]);
                 if (List<int>* users = segment_facets.Find(segment))
-                    users->AppendUnique(entry.key);
+                    users->AppendUnique(facet);
                 else
-                    segment_facets.Set(segment, List<int>{entry.key});
+                    segment_facets.Set(segment, List<int>{facet});
             }
-        }
+        });
 }
 
 void TopoRecon3D::SplitFacesByConnectivity()
@@ -116,9 +119,9 @@ void TopoRecon3D::SplitFacesByConnectivity()
         // Membership is asked of an array by id slot: the walk meets the facets in the
         // order of the surface, which the face's hash order scatters.
         IdTable<int> members;
-        for (const auto& entry : face)
-            members.Set(entry.key, 1);
-        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        members.Expect(face.Count());
+        WalkGroup(face, [](int) {}, [&members](int facet, int) { members.Set(facet, 1); });
+        const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
                     if (other != facet && members.Contains(other))
@@ -158,10 +161,12 @@ void TopoRecon3D::SplitOffEveryFacetButFirst(int g)
 void TopoRecon3D::SplitFacesByKinkAngle()
 {
     IdTable<int> useCount;
+    useCount.Expect(segment_nodes.Count());
     for (const auto& face : faces)
-        for (const auto& entry : *face)
-            for (const int segment : FacetSegments(entry.key))
+        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+            for (const int segment : FacetSegments(facet))
                 ++useCount.FindOrAdd(segment);
+        });
     const double veryCos = AngleCos(kink_angle + 10.0);
 
     for (int g = 0; g < faces.Count(); ++g) {
@@ -169,41 +174,64 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         if (face.Count() == 0)
             continue;
         const IdLists segments = GroupSegmentTable(face);
-        IdTable<int> smooth; // segment -> 2 very smooth, 1 smooth
+        // Facet -> the facets across its smooth sides, and across its very smooth ones: a
+        // flood then asks one list per facet met, where a table by segment would be asked
+        // at scattered segment ids for every side.
+        IdLists smoothAcross;
+        IdLists verySmoothAcross;
+        smoothAcross.Expect(face.Count());
+        verySmoothAcross.Expect(face.Count());
+        auto link = [](IdLists& across, const List<int>& facets) {
+            if (facets[0] == facets[1])
+                return;
+            across.Append(facets[0], facets[1]);
+            across.Append(facets[1], facets[0]);
+        };
         bool anyVerySmooth = false;
         // The hinges are measured in segment id order, which follows the facets as they
         // were first walked and so keeps the positions asked close together: nothing
-        // measured depends on the order, and the table of bends is only asked by id.
+        // measured depends on the order, and the floods only ask who is reached.
         std::vector<int> hinges;
         for (const int segment : segments.Ids())
             if (segments.Get(segment).Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
                 hinges.push_back(segment);
         std::sort(hinges.begin(), hinges.end());
-        for (const int segment : hinges) {
-            const Hinge hinge = SegmentHinge(segment, segments.Get(segment));
+        // The two facets of a hinge lie anywhere among the facets: their tables are asked
+        // for two steps ahead, their node lists (found through those tables) one step.
+        constexpr std::size_t kAhead = 8;
+        const std::size_t askedUpTo = face.Count() < kWalkAheadFrom ? 0 : hinges.size();
+        for (std::size_t h = 0; h < hinges.size(); ++h) {
+            if (h + 2 * kAhead < askedUpTo)
+                for (const int facet : segments.Get(hinges[h + 2 * kAhead]))
+                    PrefetchFacet(facet);
+            if (h + kAhead < askedUpTo)
+                for (const int facet : segments.Get(hinges[h + kAhead])) {
+                    const char* nodes = reinterpret_cast<const char*>(&FacetNodes(facet));
+                    PrefetchLine(nodes);
+                    PrefetchLine(nodes + 32);
+                }
+            const int segment = hinges[h];
+            const List<int>& facets = segments.Get(segment);
+            const Hinge hinge = SegmentHinge(segment, facets);
             const double bend = hinge.u1.Dot(hinge.u2);
             if (bend < -veryCos) {
-                smooth.Set(segment, 2);
+                link(smoothAcross, facets);
+                link(verySmoothAcross, facets);
                 anyVerySmooth = true;
             } else if (bend < -kink_cos) {
-                smooth.Set(segment, 1);
+                link(smoothAcross, facets);
             }
         }
-        auto floodAcross = [&](int level) {
-            return Flood(FirstMember(face), [&](int facet, auto push) {
-                for (const int segment : FacetSegments(facet)) {
-                    const int* how = smooth.Find(segment);
-                    if (!how || *how < level)
-                        continue;
-                    for (const int other : segments.Get(segment))
-                        if (other != facet)
-                            push(other);
-                }
+        auto floodAcross = [&](const IdLists& across) {
+            return Flood(face, [&](int facet, auto push) {
+                if (const List<int>* others = across.Find(facet))
+                    for (const int other : *others)
+                        push(other);
             });
         };
-        IdTable<int> kept = floodAcross(1);
+        IdTable<int> kept = floodAcross(smoothAcross);
         if (anyVerySmooth) {
-            IdTable<int> verySmooth = floodAcross(2);
+            IdTable<int> verySmooth = floodAcross(verySmoothAcross);
             if (kept.Count() > verySmooth.Count() + 10)
                 kept = std::move(verySmooth);
         }
@@ -325,7 +353,7 @@ void TopoRecon3D::SplitFacesAtFolds()
             if (sign == foldSign)
                 connecting.Set(entry.key, 1);
         }
-        const IdTable<int> reached = Flood(FirstMember(face), [&](int facet, auto push) {
+        const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet)) {
                 if (!connecting.Contains(segment))
                     continue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <vector>
 
 using ZTools::IdSlots;
@@ -151,4 +152,53 @@ TEST(IdSlots, ScatteredIdsKeepTheirSlotsAsTheArrayReachesThem)
     for (const int id : {0, 3, 9999, 20010, kRange, 5 * kRange, -1})
         EXPECT_EQ(slots.Find(id), IdSlots::kNone) << id;
     EXPECT_EQ(slots.Count(), static_cast<int>(order.size()));
+}
+
+// Ids met in a scattered order that starts high land partly in the hash table
+// and stay there as the array grows over them; with or without Expect, every id
+// is answered as a std::map would answer it after sets, removals and sets
+// again, and a value keeps its address while the table grows.
+TEST(IdTable, ScatteredIdsAnsweredAsAMapWouldAsTheArrayGrowsOverThem)
+{
+    constexpr int kRange = 20011;  // prime, so k * 7919 walks every id once
+    for (const int expected : {0, kRange}) {
+        SCOPED_TRACE(expected);
+        ZTools::IdTable<int> table;
+        table.Expect(expected);
+        std::map<int, int> reference;
+        const int* firstHeld = nullptr;
+        int firstId = -1;
+        for (int k = 0; k < kRange; ++k) {
+            const int id = static_cast<int>((static_cast<long long>(k) * 7919) % kRange);
+            if (id % 3 == 0)
+                continue;  // never met
+            table.Set(id, id + 1);
+            reference[id] = id + 1;
+            if (!firstHeld) {
+                firstHeld = table.Find(id);
+                firstId = id;
+            }
+            if (k % 5 == 0) {  // removed, and every tenth set again with another value
+                table.Remove(id);
+                reference.erase(id);
+                if (k % 10 == 0) {
+                    table.Set(id, -id);
+                    reference[id] = -id;
+                }
+            }
+        }
+        ASSERT_NE(firstHeld, nullptr);
+        EXPECT_EQ(table.Find(firstId), firstHeld);
+        EXPECT_EQ(table.Count(), static_cast<int>(reference.size()));
+        for (int id = -2; id < kRange + 2; ++id) {
+            const auto known = reference.find(id);
+            const int* value = table.Find(id);
+            if (known == reference.end()) {
+                ASSERT_EQ(value, nullptr) << id;
+                continue;
+            }
+            ASSERT_NE(value, nullptr) << id;
+            ASSERT_EQ(*value, known->second) << id;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "mesher/solid/SplineTopoRecon3D.h"
 #include "mesher/solid/Triangulator3D.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace Msh3D {
@@ -58,11 +59,28 @@ void SolidModel::FillTopoRecon(TopoRecon& recon)
 {
     reconParams.fromModel = true;
     recon.params = reconParams;
-    for (const auto entry : faces) {
-        recon.AddFacet(entry.key, FaceVertices(entry.key), entry.value.region0, entry.value.region1);
-        if (entry.value.flags & 2)
-            recon.flaggedFacets.Set(entry.key, 1);
+    recon.ExpectFacets(faces.Count());
+    // The facets go in in the table's hash order, which the results follow. Their loops
+    // are read first in id order, in which the face and edge records lie in memory, so
+    // that the hash-order pass finds each loop with one look-up instead of one per side.
+    ZTools::IdTable<List<int>> loops;
+    if (maxFaceId <= 4 * static_cast<std::int64_t>(faces.Count()) + 4096) {
+        loops.Expect(faces.Count());
+        for (int id = 0; id <= maxFaceId; ++id)
+            if (faces.Contains(id))
+                loops.Set(id, FaceVertices(id));
     }
+    const auto ahead = [&](int face, const FaceData&) {
+        loops.Prefetch(face);
+        recon.facetLoops.Prefetch(face);
+        recon.facetRegions.Prefetch(face);
+    };
+    faces.WalkAhead(ahead, [&](int face, const FaceData& data) {
+        const List<int>* loop = loops.Find(face);
+        recon.AddFacet(face, loop ? *loop : FaceVertices(face), data.region0, data.region1);
+        if (data.flags & 2)
+            recon.flaggedFacets.Set(face, 1);
+    });
     for (const auto entry : faceMates) {
         recon.facetMates.Set(entry.key, entry.value);
         recon.facetMates.Set(entry.value, entry.key);

@@ -3,6 +3,8 @@
 #include "mesher/solid/SolidModel.h"
 #include "mesher/solid/TrimmedFace.h"
 
+#include "base/Prefetch.h"
+
 using ZTools::Trivex;
 
 namespace Msh3D {
@@ -11,6 +13,7 @@ SplineTopoRecon3D::SplineTopoRecon3D(const SolidModel& model, const ZTools::Dict
                                      double featureAngle, int firstEdgeId)
     : TopoRecon(featureAngle, firstEdgeId), model(&model), faceGeometry(&faceGeometry)
 {
+    geometryOfFacet.Expect(faceGeometry.Count());
 }
 
 std::unique_ptr<SplineTopoRecon3D> SplineTopoRecon3D::Create(const SolidModel& model,
@@ -35,6 +38,28 @@ ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
     if (!face || face->SideFrom(a, b) < 0)
         return {};
     return face->SideMidFrame(a, b);
+}
+
+void SplineTopoRecon3D::PrefetchEdgeFrame(int facet)
+{
+    const TrimmedFace* face = Geometry(facet);
+    if (!face)
+        return;
+    // A frame reads the face's loop, its patch and one side curve; on a large model each
+    // is a cache miss of its own. The lines are asked for by address before anything of
+    // the face is read, the side curves (in a block of their own) last: their span count
+    // and first control points lie in a curve's first two lines.
+    const auto ask = [](const void* address, std::size_t bytes) {
+        const char* start = static_cast<const char*>(address);
+        for (std::size_t offset = 0; offset < bytes; offset += 64)
+            ZTools::PrefetchLine(start + offset);
+    };
+    ask(&face->vertexIds, sizeof(face->vertexIds));
+    ask(&face->surface, sizeof(face->surface.controlPoints));
+    ZTools::PrefetchLine(&face->surface.flags);
+    ask(&face->paramCurves, sizeof(face->paramCurves));
+    for (const ZTools::BSpline3D& curve : face->paramCurves)
+        ask(&curve, 128);
 }
 
 ZTools::Pair<Trivex, int> SplineTopoRecon3D::EdgeEndDirection(int a, int b, bool atStart, int facet)

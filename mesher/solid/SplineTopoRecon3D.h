@@ -21,6 +21,8 @@ public:
     /// Side frame of the trimmed face at the middle of side a -> b; zero
     /// vectors for a facet without geometry.
     ZTools::UPair<ZTools::Trivex> EdgeFrame(int a, int b, int facet) override;
+    /// Asks for the facet's loop, patch and side curves.
+    void PrefetchEdgeFrame(int facet) override;
     /// End direction of side a -> b: the chord for a straight side, the
     /// patch tangent of the side's (u, v) curve otherwise; zero and span
     /// count 0 for a facet without geometry or a pair that is no side.

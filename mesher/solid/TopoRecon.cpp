@@ -60,10 +60,14 @@ Dict<int, List<int>> TopoRecon::GroupSideFacets(const Group& group)
 ZTools::IdLists TopoRecon::GroupSideTable(const Group& group)
 {
     ZTools::IdLists sides;
-    for (const auto entry : group.members) {
-        for (const int edge : FacetSides(entry.key))
-            sides.AppendUnique(edge, entry.key);
-    }
+    // About three sides per two triangles, met in the group's hash order.
+    sides.Expect(2 * group.members.Count());
+    // The walk meets the facets scattered: their sides are asked for a few buckets ahead.
+    group.members.WalkAhead([this](int facet, int) { facetSides.Prefetch(facet); },
+                            [&](int facet, int) {
+                                for (const int edge : FacetSides(facet))
+                                    sides.AppendUnique(edge, facet);
+                            });
     return sides;
 }
 
@@ -115,6 +119,18 @@ TopoRecon::TopoRecon(double featureAngle, int firstEdgeId) : nextFacetEdgeId(fir
 }
 
 TopoRecon::~TopoRecon() = default;
+
+void TopoRecon::ExpectFacets(int count)
+{
+    facetLoops.Expect(count);
+    facetRegions.Expect(count);
+    facetSides.Expect(count);
+    vertexFacets.Expect(count);
+    facetEdgeIds.Expect(count);
+    facetEdgeEnds.Expect(2 * count);
+    edgeFacets.Expect(2 * count);
+    vertexFlags.Expect(count);
+}
 
 void TopoRecon::AddFacet(int facet, const List<int>& loop, int region0, int region1)
 {
@@ -259,11 +275,11 @@ TopoRecon::Group* TopoRecon::SplitOffUnreached(GroupList& list, Group* group, co
 {
     Group* split = list.Append();
     List<int> movedKeys;
-    for (const auto entry : group->members) {
-        const bool* reached = flags.Find(entry.key);
+    group->members.WalkAhead([&flags](int facet, int) { flags.Prefetch(facet); }, [&](int facet, int) {
+        const bool* reached = flags.Find(facet);
         if (!reached || !*reached)
-            movedKeys.Append(entry.key);
-    }
+            movedKeys.Append(facet);
+    });
     for (int key : movedKeys) {
         split->members.Set(key, group->members.Get(key));
         group->members.Remove(key);

@@ -108,6 +108,9 @@ public:
     /// Unit tangent of the facet's side a -> b at its middle and the unit
     /// direction in the surface across it (normal x tangent).
     virtual ZTools::UPair<ZTools::Trivex> EdgeFrame(int a, int b, int facet) = 0;
+    /// Asks for the memory EdgeFrame reads for the facet, some calls ahead of
+    /// it; answers nothing and changes nothing.
+    virtual void PrefetchEdgeFrame(int /*facet*/) {}
     /// Unit direction of the side a -> b at a (atStart) or b, pointing along
     /// the side away from that end, and the span count of the side's curve.
     virtual ZTools::Pair<ZTools::Trivex, int> EdgeEndDirection(int a, int b, bool atStart, int facet) = 0;
@@ -118,6 +121,10 @@ public:
 
     // Input.
 
+    /// Tells the tables by facet, vertex and facet edge that about `count` facets are
+    /// coming, so that facets entered in a scattered order of ids keep their entries in
+    /// arrays by id.
+    void ExpectFacets(int count);
     /// Enters a facet in the last face group (all facets start in one).
     void AddFacet(int facet, const ZTools::List<int>& loop, int region0, int region1);
     /// ORs flag 2 (second) or 1 into the vertex's flags.

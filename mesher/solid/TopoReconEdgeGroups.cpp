@@ -18,24 +18,26 @@ void TopoRecon::CreateInitialEdgeGroups()
 
     Set<int> boundary;
     for (const Group* group = faceGroupList.head; group; group = group->next) {
-        Dict<int, int> sideCount;
-        for (const auto entry : group->members) {
-            const List<int>& sides = FacetSides(entry.key);
+        // The boundary is only asked, never walked: the counts are asked by side id and
+        // the sides taken in the order first met.
+        ZTools::IdTable<int> sideCount;
+        sideCount.Expect(2 * group->members.Count());
+        List<int> met;
+        group->members.WalkAhead([this](int facet, int) { facetSides.Prefetch(facet); }, [&](int facet, int) {
+            const List<int>& sides = FacetSides(facet);
             for (int i = 0; i < sides.Count(); ++i) {
                 const int edge = sides[i];
                 // Each facet counts once per side.
                 if (std::find(sides.begin(), sides.begin() + i, edge) != sides.begin() + i)
                     continue;
-                int* count = sideCount.Find(edge);
-                if (count)
-                    ++*count;
-                else
-                    sideCount.Set(edge, 1);
+                int& count = sideCount.FindOrAdd(edge);
+                if (count++ == 0)
+                    met.Append(edge);
             }
-        }
-        for (const auto entry : sideCount) {
-            if (entry.value == 1)
-                boundary.Add(entry.key);
+        });
+        for (const int edge : met) {
+            if (sideCount.Get(edge) == 1)
+                boundary.Add(edge);
         }
     }
     for (const auto entry : creaseEdges)
@@ -43,9 +45,13 @@ void TopoRecon::CreateInitialEdgeGroups()
 
     for (const Group* group = faceGroupList.head; group; group = group->next) {
         Group* edges = edgeGroupList.Append();
-        for (const auto entry : group->members) {
-            const List<int>& loop = facetLoops.Get(entry.key);
-            const List<int>& sides = FacetSides(entry.key);
+        const auto ahead = [this](int facet, int) {
+            facetLoops.Prefetch(facet);
+            facetSides.Prefetch(facet);
+        };
+        group->members.WalkAhead(ahead, [&](int facet, int) {
+            const List<int>& loop = facetLoops.Get(facet);
+            const List<int>& sides = FacetSides(facet);
             const int n = loop.Count();
             for (int i = 0; i < n; ++i) {
                 const int a = loop[i];
@@ -55,7 +61,7 @@ void TopoRecon::CreateInitialEdgeGroups()
                     || BothFlagged(a, b, 4))
                     edges->members.Set(edge, 1);
             }
-        }
+        });
     }
     TraceEdge("CreateInitialEdgeGroups");
 }

@@ -121,11 +121,15 @@ void TopoRecon::FindRetainedFaceGroups()
 
 void TopoRecon::BuildEdgeFacetTable()
 {
+    const auto ahead = [this](int facet, int) {
+        facetLoops.Prefetch(facet);
+        facetSides.Prefetch(facet);
+    };
     for (const Group* group = faceGroupList.head; group; group = group->next) {
-        for (const auto entry : group->members) {
-            for (const int edge : FacetSides(entry.key))
-                ListAt(edgeFacets, edge).AppendUnique(entry.key);
-        }
+        group->members.WalkAhead(ahead, [this](int facet, int) {
+            for (const int edge : FacetSides(facet))
+                ListAt(edgeFacets, edge).AppendUnique(facet);
+        });
     }
 }
 
@@ -159,9 +163,10 @@ void TopoRecon::FindContiguousFaceGroups()
         // nothing (the empty split still takes its group id); only a group in
         // pieces needs the flags table, whose first facet starts the walk.
         ZTools::IdTable<bool> members;
-        for (const auto entry : group->members)
-            members.Set(entry.key, true);
+        members.Expect(group->members.Count());
+        group->members.WalkAhead([](int, int) {}, [&members](int facet, int) { members.Set(facet, true); });
         ZTools::IdTable<bool> reached;
+        reached.Expect(group->members.Count());
         flood(members, FirstMember(*group), [&reached](int facet) { return reached.Set(facet, true); });
         if (reached.Count() == group->members.Count()) {
             faceGroupList.Remove(faceGroupList.Append());

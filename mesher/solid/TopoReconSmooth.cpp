@@ -162,12 +162,30 @@ void TopoRecon::FindSmoothFaceGroups()
         for (std::size_t task = 0; task < facetOfTask.size(); ++task)
             facetOfTask[task] = hinges[task / 2].facets[task % 2];
         std::vector<Trivex> across(facetOfTask.size());
+        // The tasks are gathered into facet order first: a loop that only copies lets
+        // the scattered reads of the hinge table overlap, where the frames between
+        // them would take each read's miss on its own.
+        struct Task {
+            int facet;
+            int from;
+            int to;
+            int slot;
+        };
+        std::vector<Task> tasks;
+        tasks.reserve(facetOfTask.size());
         for (const int task : OrderByKey(facetOfTask)) {
             const Hinge& hinge = hinges[static_cast<std::size_t>(task / 2)];
-            const int facet = hinge.facets[task % 2];
-            across[static_cast<std::size_t>(task)] = LoopHasStep(facet, hinge.w, hinge.v)
-                                                         ? EdgeFrame(hinge.w, hinge.v, facet).second
-                                                         : EdgeFrame(hinge.v, hinge.w, facet).second;
+            tasks.push_back({hinge.facets[task % 2], hinge.w, hinge.v, task});
+        }
+        // Each facet's geometry is asked for a few facets ahead of its frames.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t j = 0; j < tasks.size(); ++j) {
+            if (j + kAhead < tasks.size())
+                PrefetchEdgeFrame(tasks[j + kAhead].facet);
+            const Task& task = tasks[j];
+            across[static_cast<std::size_t>(task.slot)] = LoopHasStep(task.facet, task.from, task.to)
+                                                              ? EdgeFrame(task.from, task.to, task.facet).second
+                                                              : EdgeFrame(task.to, task.from, task.facet).second;
         }
         for (std::size_t h = 0; h < hinges.size(); ++h) {
             const Hinge& hinge = hinges[h];
@@ -225,6 +243,8 @@ void TopoRecon::FindSmoothFaceGroups()
 ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
 {
     ZTools::IdLists neighbours;
+    // The facets are met in the order of the sides, which is the hash order of a group.
+    neighbours.Expect(smoothSides.Count());
     for (const int edge : smoothSides) {
         const List<int>& facets = sides.Get(edge);
         if (facets.Count() == 2) {
@@ -260,6 +280,7 @@ ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const 
 void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result)
 {
     result.Clear();
+    result.Expect(neighbours.Ids().Count());
     List<int> work;
     work.Append(start);
     for (int next = 0; next < work.Count(); ++next) {
