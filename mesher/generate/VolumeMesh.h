@@ -412,6 +412,7 @@ public:
     /// returns the elements (pyramids type 2, tetrahedra type 0) with the
     /// vertices they use. Throws MaxRestartError when no attempt succeeds (or
     /// maxRestarts is not positive), MaxGeneratedElementsError and GeneratePyramidError.
+    /// The front's tables and the vertices are freed once the front is closed.
     std::unique_ptr<ZTools::FemModel> Mesh(int maxElements, int maxRestarts, const ZTools::FemModel& region);
     /// Only the pyramids: pyramids gets them (type 2), surface the remaining
     /// front as triangles of type 12 (corners reversed, element id = face id).
@@ -514,6 +515,9 @@ private:
     /// Throws MeshingFailure for a new vertex outside the octree's cube: only a
     /// front with a hole puts one there, and such a front grows without end.
     void RequireInsideRegion(const ZTools::Trivex& point) const;
+    /// Frees the open faces, edges, boundary edges, their tables, trees and the queue; the
+    /// elements, vertices and boundary vertices stay.
+    void ReleaseFront();
     void ClearForRestart();
     void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);

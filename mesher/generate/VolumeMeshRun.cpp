@@ -37,27 +37,34 @@ void AddRunElements(FemModel& model, const Table& table, int type,
 
 } // namespace
 
-void VolumeMesh::ClearForRestart()
+void VolumeMesh::ReleaseFront()
 {
     for (auto entry : faces)
         entry.value.queueHandle = nullptr;
     frontQueue.Clear();
-    pyramidNodes.Clear();
-    tetNodes.Clear();
     faces.Clear();
     edges.Clear();
-    vertices.Clear();
     faceIdByKey.Clear();
     edgeIdByKey.Clear();
     faceElements.Clear();
-    boundaryVertexIds.Clear();
     faceBoxes.Clear();
     coincidentVertices.Clear();
     backtrackCounts.Clear();
+    boundaryEdges.Clear();
     vertexTree.reset();
     octree.reset();
-    nextElementId = nextFaceId = nextEdgeId = nextVertexId = 1;
     ringNodePool.Release();
+    std::vector<FrontPart>().swap(partScratch);
+}
+
+void VolumeMesh::ClearForRestart()
+{
+    ReleaseFront();
+    pyramidNodes.Clear();
+    tetNodes.Clear();
+    vertices.Clear();
+    boundaryVertexIds.Clear();
+    nextElementId = nextFaceId = nextEdgeId = nextVertexId = 1;
 }
 
 std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const FemModel& region)
@@ -95,9 +102,13 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     if (!meshed)
         throw MaxRestartError();
 
+    // The front's records and tables are not needed any more: freed here,
+    // their memory serves the smoothing's tables instead of adding to them.
+    ReleaseFront();
     ZTools::Dict<int, ZTools::Trivex> positions;
     for (const auto entry : vertices)
         positions.Set(entry.key, entry.value.position);
+    vertices.Clear();
     {
         VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
         for (int round = 0; round < 3; ++round) {

@@ -301,6 +301,8 @@ bool VolumeSmooth::SmoothVertices()
         OptimizeVertex(ids, points);
         optimised = true;
     }
+    // Only this pass reads the uses; the removal passes after it need the memory more.
+    vertexTets.Clear();
     return optimised;
 }
 
