@@ -13,6 +13,9 @@ using ZTools::List;
 
 namespace {
 
+// Tetrahedra with a smaller dihedral angle get their free corners moved after smoothing.
+constexpr double kSmallestDihedralDegrees = 12.0;
+
 // Adds the elements of a table with their type and the vertices they use.
 template <class Table, class PositionOf>
 void AddRunElements(FemModel& model, const Table& table, int type, PositionOf positionOf)
@@ -116,6 +119,7 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
             smooth.RemoveEdges(nextElementId);
             smooth.RemoveFaces(nextElementId);
         }
+        smooth.RaiseSmallDihedrals(kSmallestDihedralDegrees);
     }
     // Face removal turns two tetrahedra into three: the limit holds for the result too.
     if (pyramidNodes.Count() + tetNodes.Count() > maxElements)

@@ -53,6 +53,16 @@ public:
     /// same apexes) by tetrahedra around the apex edge. True when one was removed.
     bool RemoveFaces(int& nextId);
 
+    /// Moves the free corners of every tetrahedron whose smallest dihedral angle
+    /// is below minDegrees so that the smallest angle around each gets larger,
+    /// while no tetrahedron around it (pyramid tetrahedra included) falls below
+    /// the worst quality there was around it. A mesh without such a
+    /// tetrahedron is left exactly as it was. True when a vertex moved.
+    bool RaiseSmallDihedrals(double minDegrees);
+    /// The smallest of the six dihedral angles of a tetrahedron, in degrees
+    /// (0 for a zero-length edge), whatever its orientation.
+    static double MinDihedralDegrees(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                                     const ZTools::Trivex& p3);
     /// 1 for a regular tetrahedron, 0 for a flat one, negative when inverted;
     /// 0 when the corners all coincide.
     static double TetQuality(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
@@ -164,6 +174,8 @@ private:
     /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
     void CollectVertexTets();
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
+    /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
+    bool RaiseVertexDihedrals(int vertex, const ZTools::List<ZTools::UPair<int>>& uses);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
                     int& nextId);
