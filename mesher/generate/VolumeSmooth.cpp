@@ -518,21 +518,55 @@ List<double> VolumeSmooth::MinNormWeights(const List<double>& gram, int m)
 
 // ---- Small dihedral angles ----
 
+namespace {
+
+const int kDihedralEdges[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}, {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 3, 0, 1}};
+
+// For edge (a, b) = (p[e[0]], p[e[1]]): the offsets of the corners through
+// which its two faces pass, c and d, taken across the edge; false for an edge
+// of zero length.
+bool AcrossEdge(const Trivex p[4], const int e[4], Trivex& u, Trivex& v)
+{
+    const Trivex axis = p[e[1]] - p[e[0]];
+    const double len2 = axis.Dot(axis);
+    if (len2 <= 0.0)
+        return false;
+    u = p[e[2]] - p[e[0]];
+    v = p[e[3]] - p[e[0]];
+    u = u - axis * (u.Dot(axis) / len2);
+    v = v - axis * (v.Dot(axis) / len2);
+    return true;
+}
+
+// Whether no dihedral angle can be below the angle whose cosine is `bound`
+// (in (0, 1)), without a root or an arc cosine: a sure answer for angles well
+// clear of it, false for those near it.
+bool DihedralsClearOf(const Trivex p[4], double bound)
+{
+    for (const auto& e : kDihedralEdges) {
+        Trivex u;
+        Trivex v;
+        if (!AcrossEdge(p, e, u, v))
+            return false;
+        const double dot = u.Dot(v);
+        if (dot > 0.0 && dot * dot > bound * bound * u.LengthSquared() * v.LengthSquared())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 double VolumeSmooth::MinDihedralDegrees(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3)
 {
-    static const int kEdges[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}, {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 3, 0, 1}};
     const Trivex p[4] = {p0, p1, p2, p3};
     double smallest = 180.0;
-    for (const auto& e : kEdges) {
+    for (const auto& e : kDihedralEdges) {
         // The angle at edge (a, b) between the faces through c and through d.
-        const Trivex axis = p[e[1]] - p[e[0]];
-        const double len2 = axis.Dot(axis);
-        if (len2 <= 0.0)
+        Trivex u;
+        Trivex v;
+        if (!AcrossEdge(p, e, u, v))
             return 0.0;
-        Trivex u = p[e[2]] - p[e[0]];
-        Trivex v = p[e[3]] - p[e[0]];
-        u = u - axis * (u.Dot(axis) / len2);
-        v = v - axis * (v.Dot(axis) / len2);
         const double lu = u.Length();
         const double lv = v.Length();
         const double c = lu > 0.0 && lv > 0.0 ? std::clamp(u.Dot(v) / (lu * lv), -1.0, 1.0) : 1.0;
@@ -608,12 +642,14 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<UPair<int>>& uses
 
 bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
 {
+    // Well clear of the bar (a twentieth of a degree) needs no exact angle.
+    const double clearCosine = std::cos((minDegrees + 0.05) * std::numbers::pi / 180.0);
     List<int> corners;
     ZTools::Dict<int, int> listed;
     for (const auto entry : tets) {
         const TetCorners& u = entry.value;
-        if (MinDihedralDegrees(positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3]))
-            >= minDegrees)
+        const Trivex p[4] = {positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3])};
+        if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
             continue;
         for (int corner : u) {
             bool added = false;
