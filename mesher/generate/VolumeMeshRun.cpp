@@ -105,15 +105,17 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     if (!meshed)
         throw MaxRestartError();
 
-    // The front's records and tables are not needed any more: freed here,
-    // their memory serves the smoothing's tables instead of adding to them.
-    ReleaseFront();
     ZTools::Dict<int, ZTools::Trivex> positions;
     for (const auto entry : vertices)
         positions.Set(entry.key, entry.value.position);
-    vertices.Clear();
     {
+        // The positions and qualities, read all through the smoothing, are
+        // made first, in fresh memory of their own. Then the front's records
+        // and tables, not needed any more, are freed: their memory serves the
+        // smoothing passes' tables instead of adding to them.
         VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
+        ReleaseFront();
+        vertices.Clear();
         for (int round = 0; round < 3; ++round) {
             smooth.SmoothVertices();
             smooth.RemoveEdges(nextElementId);
