@@ -236,26 +236,7 @@ struct Rating {
         qmin = std::min(qmin, q);
         qsum += q;
         below += q < 0.1;
-        const Trivex p[4] = {p0, p1, p2, p3};
-        static const int kEdges[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2},
-                                         {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 3, 0, 1}};
-        for (const auto& e : kEdges) {
-            // The angle at edge (a, b) between the faces through c and through d.
-            const Trivex axis = p[e[1]] - p[e[0]];
-            const double len2 = axis.Dot(axis);
-            if (len2 <= 0.0) {
-                dihedral = 0.0;
-                continue;
-            }
-            Trivex u = p[e[2]] - p[e[0]];
-            Trivex v = p[e[3]] - p[e[0]];
-            u = u - axis * (u.Dot(axis) / len2);
-            v = v - axis * (v.Dot(axis) / len2);
-            const double lu = u.Length();
-            const double lv = v.Length();
-            const double c = lu > 0.0 && lv > 0.0 ? std::clamp(u.Dot(v) / (lu * lv), -1.0, 1.0) : 1.0;
-            dihedral = std::min(dihedral, std::acos(c) * 180.0 / std::numbers::pi);
-        }
+        dihedral = std::min(dihedral, Msh3D::VolumeSmooth::MinDihedralDegrees(p0, p1, p2, p3));
     }
 
     /// A digest of 0 (the outside meshers' files) is not printed.

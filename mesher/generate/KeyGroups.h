@@ -34,6 +34,14 @@ public:
     int Count() const { return static_cast<int>(groupOrder.size()); }
     /// The groups in the order of their first records.
     const std::vector<int>& ByFirstRecord() const { return groupOrder; }
+    /// ByFirstRecord handed over, the grouping freed: the caller fills its
+    /// table without the records and group starts still held. Leaves no groups.
+    std::vector<int> TakeByFirstRecord()
+    {
+        std::vector<int>().swap(records);
+        std::vector<int>().swap(starts);
+        return std::exchange(groupOrder, {});
+    }
 
 private:
     /// Sorts the records by leading id, keeping record order among equal ids;

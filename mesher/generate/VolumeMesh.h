@@ -58,21 +58,23 @@ public:
     using QueueHandle = ZTools::Heap<const Face*>::Handle;
 
     struct Face {
+        // What the front queue compares comes first, within 64 bytes: the
+        // queue's sifting reads it for faces all over the table.
         int id = 0;
+        int generation = 0;
+        int failCount = 0;
+        std::uint8_t neighbourEdge[4] = {15, 15, 15, 15};
+        std::uint8_t sharpestEdge = 15;
+        double area = 0.0;
+        double edgeAngles[4] = {1000.0, 1000.0, 1000.0, 1000.0};
         Vertex* vertices[4] = {};      ///< counter-clockwise about normal; the 4th null for a triangle
         int edges[4] = {};             ///< signed edge of side i (vertex i to vertex i+1)
         int neighbours[4] = {};        ///< signed id of the open face across side i, 0 when none
-        std::uint8_t neighbourEdge[4] = {15, 15, 15, 15};
-        std::uint8_t sharpestEdge = 15;
-        double edgeAngles[4] = {1000.0, 1000.0, 1000.0, 1000.0};
         ZTools::Trivex normal;         ///< unit normal into the region still to be meshed
         ZTools::Trivex centroid;
         double planeOffset = 0.0;      ///< normal·x + planeOffset is the signed distance from the plane
         ZTools::Trivex sidePlaneNormals[3];
         double sidePlaneOffsets[3] = {};
-        int generation = 0;
-        int failCount = 0;
-        double area = 0.0;
         double targetSize = 0.0;
         QueueHandle* queueHandle = nullptr;
 
@@ -412,6 +414,7 @@ public:
     /// returns the elements (pyramids type 2, tetrahedra type 0) with the
     /// vertices they use. Throws MaxRestartError when no attempt succeeds (or
     /// maxRestarts is not positive), MaxGeneratedElementsError and GeneratePyramidError.
+    /// The front's tables and the vertices are freed once the front is closed.
     std::unique_ptr<ZTools::FemModel> Mesh(int maxElements, int maxRestarts, const ZTools::FemModel& region);
     /// Only the pyramids: pyramids gets them (type 2), surface the remaining
     /// front as triangles of type 12 (corners reversed, element id = face id).
@@ -514,6 +517,9 @@ private:
     /// Throws MeshingFailure for a new vertex outside the octree's cube: only a
     /// front with a hole puts one there, and such a front grows without end.
     void RequireInsideRegion(const ZTools::Trivex& point) const;
+    /// Frees the open faces, edges, boundary edges, their tables, trees and the queue; the
+    /// elements, vertices and boundary vertices stay.
+    void ReleaseFront();
     void ClearForRestart();
     void FillFrameEdges(HexFrame& frame, int slot) const;
     void AttachEdges(Face& face, int count);

@@ -13,6 +13,9 @@ using ZTools::List;
 
 namespace {
 
+// Tetrahedra with a smaller dihedral angle get their free corners moved after smoothing.
+constexpr double kSmallestDihedralDegrees = 12.0;
+
 // Adds the elements of a table with their type and the vertices they use.
 template <class Table, class PositionOf>
 void AddRunElements(FemModel& model, const Table& table, int type, PositionOf positionOf)
@@ -37,27 +40,34 @@ void AddRunElements(FemModel& model, const Table& table, int type,
 
 } // namespace
 
-void VolumeMesh::ClearForRestart()
+void VolumeMesh::ReleaseFront()
 {
     for (auto entry : faces)
         entry.value.queueHandle = nullptr;
     frontQueue.Clear();
-    pyramidNodes.Clear();
-    tetNodes.Clear();
     faces.Clear();
     edges.Clear();
-    vertices.Clear();
     faceIdByKey.Clear();
     edgeIdByKey.Clear();
     faceElements.Clear();
-    boundaryVertexIds.Clear();
     faceBoxes.Clear();
     coincidentVertices.Clear();
     backtrackCounts.Clear();
+    boundaryEdges.Clear();
     vertexTree.reset();
     octree.reset();
-    nextElementId = nextFaceId = nextEdgeId = nextVertexId = 1;
     ringNodePool.Release();
+    std::vector<FrontPart>().swap(partScratch);
+}
+
+void VolumeMesh::ClearForRestart()
+{
+    ReleaseFront();
+    pyramidNodes.Clear();
+    tetNodes.Clear();
+    vertices.Clear();
+    boundaryVertexIds.Clear();
+    nextElementId = nextFaceId = nextEdgeId = nextVertexId = 1;
 }
 
 std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const FemModel& region)
@@ -99,12 +109,19 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     for (const auto entry : vertices)
         positions.Set(entry.key, entry.value.position);
     {
+        // The positions and qualities, read all through the smoothing, are
+        // made first, in fresh memory of their own. Then the front's records
+        // and tables, not needed any more, are freed: their memory serves the
+        // smoothing passes' tables instead of adding to them.
         VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
+        ReleaseFront();
+        vertices.Clear();
         for (int round = 0; round < 3; ++round) {
             smooth.SmoothVertices();
             smooth.RemoveEdges(nextElementId);
             smooth.RemoveFaces(nextElementId);
         }
+        smooth.RaiseSmallDihedrals(kSmallestDihedralDegrees);
     }
     // Face removal turns two tetrahedra into three: the limit holds for the result too.
     if (pyramidNodes.Count() + tetNodes.Count() > maxElements)

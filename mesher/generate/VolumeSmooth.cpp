@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace Msh3D {
@@ -301,6 +302,8 @@ bool VolumeSmooth::SmoothVertices()
         OptimizeVertex(ids, points);
         optimised = true;
     }
+    // Only this pass reads the uses; the removal passes after it need the memory more.
+    vertexTets.Clear();
     return optimised;
 }
 
@@ -511,6 +514,159 @@ List<double> VolumeSmooth::MinNormWeights(const List<double>& gram, int m)
             multipliers[i] = held[i] ? solution[m + 1 + heldIndex++] : 0.0;
     }
     return weights;
+}
+
+// ---- Small dihedral angles ----
+
+namespace {
+
+const int kDihedralEdges[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}, {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 3, 0, 1}};
+
+// For edge (a, b) = (p[e[0]], p[e[1]]): the offsets of the corners through
+// which its two faces pass, c and d, taken across the edge; false for an edge
+// of zero length.
+bool AcrossEdge(const Trivex p[4], const int e[4], Trivex& u, Trivex& v)
+{
+    const Trivex axis = p[e[1]] - p[e[0]];
+    const double len2 = axis.Dot(axis);
+    if (len2 <= 0.0)
+        return false;
+    u = p[e[2]] - p[e[0]];
+    v = p[e[3]] - p[e[0]];
+    u = u - axis * (u.Dot(axis) / len2);
+    v = v - axis * (v.Dot(axis) / len2);
+    return true;
+}
+
+// Whether no dihedral angle can be below the angle whose cosine is `bound`
+// (in (0, 1)), without a root or an arc cosine: a sure answer for angles well
+// clear of it, false for those near it.
+bool DihedralsClearOf(const Trivex p[4], double bound)
+{
+    for (const auto& e : kDihedralEdges) {
+        Trivex u;
+        Trivex v;
+        if (!AcrossEdge(p, e, u, v))
+            return false;
+        const double dot = u.Dot(v);
+        if (dot > 0.0 && dot * dot > bound * bound * u.LengthSquared() * v.LengthSquared())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double VolumeSmooth::MinDihedralDegrees(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3)
+{
+    const Trivex p[4] = {p0, p1, p2, p3};
+    double smallest = 180.0;
+    for (const auto& e : kDihedralEdges) {
+        // The angle at edge (a, b) between the faces through c and through d.
+        Trivex u;
+        Trivex v;
+        if (!AcrossEdge(p, e, u, v))
+            return 0.0;
+        const double lu = u.Length();
+        const double lv = v.Length();
+        const double c = lu > 0.0 && lv > 0.0 ? std::clamp(u.Dot(v) / (lu * lv), -1.0, 1.0) : 1.0;
+        smallest = std::min(smallest, std::acos(c) * 180.0 / std::numbers::pi);
+    }
+    return smallest;
+}
+
+namespace {
+
+// The smallest dihedral angle and the worst quality of a vertex's tetrahedra
+// (pyramid tetrahedra count for the quality only).
+struct DihedralScore {
+    double angle = 180.0;
+    double quality = 1.0;
+};
+
+// Compass steps of the search: the axes both ways.
+const Trivex kDihedralSteps[6] = {Trivex(1, 0, 0), Trivex(-1, 0, 0), Trivex(0, 1, 0),
+                                  Trivex(0, -1, 0), Trivex(0, 0, 1), Trivex(0, 0, -1)};
+
+} // namespace
+
+bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<UPair<int>>& uses)
+{
+    Trivex& position = positions.Get(vertex);
+    const auto cornersOf = [&](int id) -> const TetCorners& { return id <= 0 ? pyramidTets.Get(id) : tets.Get(id); };
+    const auto score = [&]() {
+        DihedralScore result;
+        for (const UPair<int>& use : uses) {
+            const TetCorners& u = cornersOf(use.first);
+            result.quality = std::min(result.quality, QualityOf(u));
+            if (use.first > 0)
+                result.angle = std::min(result.angle, MinDihedralDegrees(positions.Get(u[0]), positions.Get(u[1]),
+                                                                         positions.Get(u[2]), positions.Get(u[3])));
+        }
+        return result;
+    };
+    const DihedralScore start = score();
+    double shortest = std::numeric_limits<double>::max();
+    for (const UPair<int>& use : uses)
+        for (int corner : cornersOf(use.first))
+            if (corner != vertex)
+                shortest = std::min(shortest, positions.Get(corner).Distance(position));
+    // A pattern search: the best compass step that raises the angle and keeps
+    // every quality at or above the worst there was, else a halved step.
+    DihedralScore now = start;
+    double step = 0.25 * shortest;
+    for (int iteration = 0; iteration < 200 && step > 1e-4 * shortest; ++iteration) {
+        const Trivex from = position;
+        Trivex best = from;
+        DihedralScore bestScore = now;
+        for (const Trivex& direction : kDihedralSteps) {
+            position = from + direction * step;
+            const DihedralScore tried = score();
+            if (tried.quality >= start.quality && tried.angle > bestScore.angle) {
+                best = position;
+                bestScore = tried;
+            }
+        }
+        position = best;
+        if (bestScore.angle > now.angle)
+            now = bestScore;
+        else
+            step *= 0.5;
+    }
+    if (!(now.angle > start.angle))
+        return false;
+    for (const UPair<int>& use : uses)
+        quality.Set(use.first, QualityOf(cornersOf(use.first)));
+    return true;
+}
+
+bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
+{
+    // Well clear of the bar (a twentieth of a degree) needs no exact angle.
+    const double clearCosine = std::cos((minDegrees + 0.05) * std::numbers::pi / 180.0);
+    List<int> corners;
+    ZTools::Dict<int, int> listed;
+    for (const auto entry : tets) {
+        const TetCorners& u = entry.value;
+        const Trivex p[4] = {positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3])};
+        if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
+            continue;
+        for (int corner : u) {
+            bool added = false;
+            listed.FindOrAdd(corner, 0, added);
+            if (added && !fixedVertices.Contains(corner))
+                corners.Append(corner);
+        }
+    }
+    if (corners.Count() == 0)
+        return false;
+    CollectVertexTets();
+    bool moved = false;
+    for (int corner : corners)
+        if (const List<UPair<int>>* uses = vertexTets.Find(corner))
+            moved = RaiseVertexDihedrals(corner, *uses) || moved;
+    vertexTets.Clear();
+    return moved;
 }
 
 } // namespace Msh3D

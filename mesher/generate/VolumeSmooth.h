@@ -1,5 +1,4 @@
 #pragma once
-#include "base/BlockPool.h"
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -54,6 +53,16 @@ public:
     /// same apexes) by tetrahedra around the apex edge. True when one was removed.
     bool RemoveFaces(int& nextId);
 
+    /// Moves the free corners of every tetrahedron whose smallest dihedral angle
+    /// is below minDegrees so that the smallest angle around each gets larger,
+    /// while no tetrahedron around it (pyramid tetrahedra included) falls below
+    /// the worst quality there was around it. A mesh without such a
+    /// tetrahedron is left exactly as it was. True when a vertex moved.
+    bool RaiseSmallDihedrals(double minDegrees);
+    /// The smallest of the six dihedral angles of a tetrahedron, in degrees
+    /// (0 for a zero-length edge), whatever its orientation.
+    static double MinDihedralDegrees(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
+                                     const ZTools::Trivex& p3);
     /// 1 for a regular tetrahedron, 0 for a flat one, negative when inverted;
     /// 0 when the corners all coincide.
     static double TetQuality(const ZTools::Trivex& p0, const ZTools::Trivex& p1, const ZTools::Trivex& p2,
@@ -106,15 +115,18 @@ private:
     };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
+    /// One tetrahedron on an edge; entries link by 32-bit links (index + 1 in
+    /// the rings' store, 0 for none), which keeps an entry at 16 bytes: there
+    /// are six per tetrahedron.
     struct RingEntry {
         int tet = 0;
         int from = 0;
         int to = 0;
-        RingEntry* next = nullptr;
+        std::uint32_t next = 0;
     };
     struct EdgeRing {
+        std::uint32_t first = 0;
         bool closed = false;
-        RingEntry* first = nullptr;
     };
     /// Tetrahedra around every edge, chained in the order in which they turn about it.
     class EdgeRings {
@@ -128,17 +140,24 @@ private:
         ZTools::List<int> Ring(int a, int b) const;
         /// The tetrahedra of an edge's entry in chain order (none for null), and
         /// Ring of an entry.
-        static ZTools::List<int> TetsOf(const EdgeRing* ring);
-        static ZTools::List<int> RingOf(const EdgeRing* edge);
+        ZTools::List<int> TetsOf(const EdgeRing* ring) const;
+        ZTools::List<int> RingOf(const EdgeRing* edge) const;
+        /// The entry of a link other than 0.
+        const RingEntry& At(std::uint32_t link) const { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
+        RingEntry& At(std::uint32_t link) { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
         ZTools::Dict<ZTools::Pair<int, int>, EdgeRing> edges;
 
     private:
-        static bool ChainTurnsOnce(const EdgeRing& ring);
+        static constexpr int kBlockBits = 8;
+        static constexpr std::uint32_t kBlockMask = (1u << kBlockBits) - 1;
+        bool ChainTurnsOnce(const EdgeRing& ring) const;
         /// Links the entry after the one whose far side is its near side, else last.
-        static void InsertInTurn(EdgeRing& ring, RingEntry* entry);
-        RingEntry* TakeEntry();
-        ZTools::BlockPool<RingEntry, 2000> pool;
-        RingEntry* freeEntries = nullptr;
+        void InsertInTurn(EdgeRing& ring, std::uint32_t link);
+        /// A cleared entry: a freed one, else the next of the store.
+        std::uint32_t TakeEntry();
+        std::vector<std::unique_ptr<RingEntry[]>> blocks;
+        std::uint32_t entryCount = 0;
+        std::uint32_t freeEntries = 0;
     };
     struct FaceNode {
         int a = 0;
@@ -155,6 +174,8 @@ private:
     /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
     void CollectVertexTets();
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
+    /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
+    bool RaiseVertexDihedrals(int vertex, const ZTools::List<ZTools::UPair<int>>& uses);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
                     int& nextId);
@@ -162,8 +183,9 @@ private:
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
     void AddFaces(int tetId, const TetCorners& corners);
-    /// On an empty face table: AddFaces for every listed tetrahedron in list order.
-    void AddAllFaces(const OrderedTets& ordered);
+    /// On an empty face table: AddFaces for every listed tetrahedron in list
+    /// order; the list is freed before the table fills.
+    void AddAllFaces(OrderedTets ordered);
     static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);
     void RemoveFacesOf(int tetId, const TetCorners& corners);
 

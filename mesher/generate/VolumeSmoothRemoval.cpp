@@ -51,42 +51,48 @@ RingSide RingSideOf(const std::array<int, 4>& u, const int row[4])
 
 // ---- Edge rings ----
 
-VolumeSmooth::RingEntry* VolumeSmooth::EdgeRings::TakeEntry()
+std::uint32_t VolumeSmooth::EdgeRings::TakeEntry()
 {
-    if (!freeEntries)
-        return pool.Take();
-    RingEntry* entry = freeEntries;
-    freeEntries = entry->next;
-    *entry = RingEntry();
-    return entry;
+    std::uint32_t link = freeEntries;
+    if (link != 0) {
+        freeEntries = At(link).next;
+    } else {
+        if ((entryCount & kBlockMask) == 0)
+            blocks.push_back(std::make_unique<RingEntry[]>(std::size_t{1} << kBlockBits));
+        link = ++entryCount;
+    }
+    At(link) = RingEntry();
+    return link;
 }
 
-void VolumeSmooth::EdgeRings::InsertInTurn(EdgeRing& ring, RingEntry* entry)
+void VolumeSmooth::EdgeRings::InsertInTurn(EdgeRing& ring, std::uint32_t link)
 {
-    if (!ring.first) {
+    if (ring.first == 0) {
         // Every tetrahedron of the edge was removed during the pass.
-        ring.first = entry;
+        ring.first = link;
         return;
     }
-    RingEntry* after = ring.first;
-    while (after->to != entry->from && after->next)
-        after = after->next;
-    entry->next = after->next;
-    after->next = entry;
+    RingEntry& entry = At(link);
+    RingEntry* after = &At(ring.first);
+    while (after->to != entry.from && after->next != 0)
+        after = &At(after->next);
+    entry.next = after->next;
+    after->next = link;
 }
 
 void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
 {
     for (const auto& row : kRingEdges) {
         const RingSide side = RingSideOf(u, row);
-        RingEntry* entry = TakeEntry();
-        entry->tet = tetId;
-        entry->from = side.from;
-        entry->to = side.to;
+        const std::uint32_t link = TakeEntry();
+        RingEntry& entry = At(link);
+        entry.tet = tetId;
+        entry.from = side.from;
+        entry.to = side.to;
         bool added = false;
-        EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing{false, entry}, added);
+        EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing{link, false}, added);
         if (!added)
-            InsertInTurn(ring, entry);
+            InsertInTurn(ring, link);
     }
 }
 
@@ -97,7 +103,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
     auto sideOf = [&ordered](int record) { return RingSideOf(ordered[record / kEdges].second, kRingEdges[record % kEdges]); };
     std::vector<std::pair<ZTools::Pair<int, int>, EdgeRing>> made;
     made.reserve(ordered.size() + ordered.size() / 2);
-    const KeyGroups groups(
+    KeyGroups groups(
         static_cast<int>(ordered.size()) * kEdges,
         [&sideOf](int record) {
             const RingSide side = sideOf(record);
@@ -109,16 +115,17 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
             RingSide side{};
             for (int record : records) {
                 side = sideOf(record);
-                RingEntry* entry = TakeEntry();
-                entry->tet = ordered[record / kEdges].first;
-                entry->from = side.from;
-                entry->to = side.to;
-                InsertInTurn(ring, entry);
+                const std::uint32_t link = TakeEntry();
+                RingEntry& entry = At(link);
+                entry.tet = ordered[record / kEdges].first;
+                entry.from = side.from;
+                entry.to = side.to;
+                InsertInTurn(ring, link);
             }
             ring.closed = ChainTurnsOnce(ring);
             made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
         });
-    AddInOrder(groups.ByFirstRecord(), made, edges);
+    AddInOrder(groups.TakeByFirstRecord(), made, edges);
 }
 
 void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
@@ -128,36 +135,38 @@ void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
         EdgeRing* ring = edges.Find(key);
         if (!ring)
             continue;
-        for (RingEntry** link = &ring->first; *link; link = &(*link)->next) {
-            if ((*link)->tet != tetId)
+        for (std::uint32_t* link = &ring->first; *link != 0; link = &At(*link).next) {
+            RingEntry& entry = At(*link);
+            if (entry.tet != tetId)
                 continue;
-            RingEntry* entry = *link;
-            *link = entry->next;
-            entry->next = freeEntries;
-            freeEntries = entry;
+            const std::uint32_t removed = *link;
+            *link = entry.next;
+            entry.next = freeEntries;
+            freeEntries = removed;
             break;
         }
     }
 }
 
-bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring)
+bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring) const
 {
-    if (!ring.first)
+    if (ring.first == 0)
         return false;
-    const RingEntry* last = ring.first;
-    for (const RingEntry* e = ring.first; e->next; e = e->next) {
-        if (e->to != e->next->from)
+    const RingEntry* last = &At(ring.first);
+    for (const RingEntry* e = last; e->next != 0; e = &At(e->next)) {
+        const RingEntry& next = At(e->next);
+        if (e->to != next.from)
             return false;
-        last = e->next;
+        last = &next;
     }
-    return last->to == ring.first->from;
+    return last->to == At(ring.first).from;
 }
 
-List<int> VolumeSmooth::EdgeRings::TetsOf(const EdgeRing* ring)
+List<int> VolumeSmooth::EdgeRings::TetsOf(const EdgeRing* ring) const
 {
     List<int> ids;
-    for (const RingEntry* e = ring ? ring->first : nullptr; e; e = e->next)
-        ids.Append(e->tet);
+    for (std::uint32_t link = ring ? ring->first : 0; link != 0; link = At(link).next)
+        ids.Append(At(link).tet);
     return ids;
 }
 
@@ -166,7 +175,7 @@ List<int> VolumeSmooth::EdgeRings::Ring(int a, int b) const
     return RingOf(edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)}));
 }
 
-List<int> VolumeSmooth::EdgeRings::RingOf(const EdgeRing* edge)
+List<int> VolumeSmooth::EdgeRings::RingOf(const EdgeRing* edge) const
 {
     List<int> ring;
     // Face removal relinks chains after `closed` was computed, and an insertion
@@ -175,8 +184,8 @@ List<int> VolumeSmooth::EdgeRings::RingOf(const EdgeRing* edge)
     // that is not across the edge (a flat tetrahedron, the face table spoiled).
     if (!edge || !edge->closed || !ChainTurnsOnce(*edge))
         return ring;
-    for (const RingEntry* e = edge->first; e; e = e->next)
-        ring.Append(e->from);
+    for (std::uint32_t link = edge->first; link != 0; link = At(link).next)
+        ring.Append(At(link).from);
     return ring;
 }
 
@@ -215,12 +224,12 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         if (!entry.value.closed)
             continue;
         bool allGood = true;
-        for (const RingEntry* e = entry.value.first; e && allGood; e = e->next)
-            allGood = good.Good(e->tet);
+        for (std::uint32_t link = entry.value.first; link != 0 && allGood; link = rings.At(link).next)
+            allGood = good.Good(rings.At(link).tet);
         if (allGood)
             continue;
         // The entry is the edge's ring: no second lookup of its key.
-        const List<int> ids = EdgeRings::TetsOf(&entry.value);
+        const List<int> ids = rings.TetsOf(&entry.value);
         if (ids.Count() >= 8 || ids.Count() < 3)
             continue;
         bool present = true;
@@ -233,7 +242,7 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         }
         if (!present || worst >= 0.5)
             continue;
-        const List<int> ring = EdgeRings::RingOf(&entry.value);
+        const List<int> ring = rings.RingOf(&entry.value);
         if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId))
             removed = true;
     }
@@ -330,7 +339,7 @@ void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
     }
 }
 
-void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
+void VolumeSmooth::AddAllFaces(OrderedTets ordered)
 {
     ZASSERT(faceTets->Count() == 0);
     constexpr int kFaces = 4;
@@ -341,7 +350,7 @@ void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
     };
     std::vector<std::pair<FaceKey, UPair<int>>> made;
     made.reserve(2 * ordered.size() + 16);
-    const KeyGroups groups(
+    KeyGroups groups(
         static_cast<int>(ordered.size()) * kFaces,
         [&cornersOf](int record) {
             int corners[3];
@@ -360,7 +369,9 @@ void VolumeSmooth::AddAllFaces(const OrderedTets& ordered)
             }
             made.emplace_back(FaceKey(corners), slots);
         });
-    AddInOrder(groups.ByFirstRecord(), made, *faceTets);
+    // The table is the largest of the pass: the tetrahedra are not needed while it fills.
+    OrderedTets().swap(ordered);
+    AddInOrder(groups.TakeByFirstRecord(), made, *faceTets);
 }
 
 void VolumeSmooth::RemoveFacesOf(int tetId, const TetCorners& u)
@@ -447,9 +458,9 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         }
     } detach{*this};
     {
-        const OrderedTets ordered = InOrder(tets);
+        OrderedTets ordered = InOrder(tets);
         rings.AddAll(ordered);
-        AddAllFaces(ordered);
+        AddAllFaces(std::move(ordered));
     }
     good.Fill(quality, nextId);
     // The faces in table order as the pass began, less those with a side open

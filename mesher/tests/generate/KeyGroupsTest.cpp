@@ -58,7 +58,7 @@ TEST(KeyGroups, GroupsInFirstRecordOrderAsATableFilledRecordByRecord)
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(c.keys.size());
         std::vector<std::vector<int>> visited;
-        const KeyGroups groups(
+        KeyGroups groups(
             n, [&c](int i) { return KeyGroups::Key{c.keys[i].first, static_cast<std::uint64_t>(c.keys[i].second)}; },
             [](int) {}, [&visited](std::span<const int> records) { visited.emplace_back(records.begin(), records.end()); });
 
@@ -94,6 +94,10 @@ TEST(KeyGroups, GroupsInFirstRecordOrderAsATableFilledRecordByRecord)
         for (const auto entry : byGroups)
             orderByGroups.emplace_back(entry.key.first, entry.key.second);
         EXPECT_EQ(orderByGroups, orderOneByOne);
+
+        const std::vector<int> order = groups.ByFirstRecord();
+        EXPECT_EQ(groups.TakeByFirstRecord(), order);
+        EXPECT_EQ(groups.Count(), 0);
     }
 }
 

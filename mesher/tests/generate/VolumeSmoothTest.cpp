@@ -446,3 +446,84 @@ TEST(VolumeSmoothRemoval, FaceNextToAPyramidStays)
 }
 
 } // namespace
+
+namespace {
+
+struct DihedralCase {
+    const char* name;
+    Trivex corners[4];
+    double degrees;
+};
+
+const DihedralCase kDihedralCases[] = {
+    {"regular", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, 70.52877936550931},
+    {"corner", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 54.735610317245346},
+    {"flat", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 0.0},
+    {"two corners at one place", {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0.0},
+};
+
+// The smallest angle of every tetrahedron of the table.
+double SmoothSmallestDihedral(const Dict<int, Trivex>& p, const Dict<int, SmoothTet>& tets)
+{
+    double smallest = 180.0;
+    for (const auto entry : tets) {
+        const SmoothTet& t = entry.value;
+        smallest = std::min(smallest,
+                            VolumeSmooth::MinDihedralDegrees(p.Get(t[0]), p.Get(t[1]), p.Get(t[2]), p.Get(t[3])));
+    }
+    return smallest;
+}
+
+} // namespace
+
+TEST(VolumeSmoothDihedral, SmallestAngleOfKnownTetrahedraInAnyOrder)
+{
+    const int orders[][4] = {{0, 1, 2, 3}, {1, 0, 2, 3}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+    for (const DihedralCase& c : kDihedralCases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& o : orders)
+            EXPECT_NEAR(VolumeSmooth::MinDihedralDegrees(c.corners[o[0]], c.corners[o[1]], c.corners[o[2]],
+                                                         c.corners[o[3]]),
+                        c.degrees, 1e-9);
+    }
+}
+
+// A mesh without a small angle stays bit for bit; a vertex that makes small
+// angles moves until they are large, and no quality around it gets worse.
+TEST(VolumeSmoothDihedral, MovesOnlyTheCornersOfSmallAngles)
+{
+    struct Case {
+        const char* name;
+        Trivex centre;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"centred", {0.0, 0.0, 0.0}, false},
+        {"off centre, angles still large", {0.2, -0.1, 0.1}, false},
+        {"near a corner", {0.9, 0.02, 0.0}, true},
+        {"near a side", {0.45, 0.45, 0.03}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmoothStar star(c.centre);
+        Dict<int, Trivex>& p = star.positions;
+        const Dict<int, Trivex> before = p;
+        const double smallestBefore = SmoothSmallestDihedral(p, star.tets);
+        const double worstBefore = SmoothWorst(p, star.tets);
+        ASSERT_EQ(smallestBefore < 12.0, c.moves);
+
+        VolumeSmooth smooth(star.tets, SmoothNoPyramids(), p, star.fixed);
+        EXPECT_EQ(smooth.RaiseSmallDihedrals(12.0), c.moves);
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(p.Get(i), before.Get(i)) << "fixed vertex " << i;
+        if (!c.moves) {
+            EXPECT_EQ(p.Get(7), before.Get(7));
+            continue;
+        }
+        EXPECT_GE(SmoothSmallestDihedral(p, star.tets), 12.0);
+        EXPECT_GE(SmoothWorst(p, star.tets), worstBefore);
+        for (const auto entry : star.tets)
+            EXPECT_EQ(smooth.Qualities().Get(entry.key), smooth.ComputeQuality(entry.key));
+        EXPECT_NEAR(SmoothTotalVolume(p, star.tets), 4.0 / 3.0, 1e-12);
+    }
+}
