@@ -78,12 +78,16 @@ void OursPointWalkAccelerated(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWalkCycles));
 }
 
+// The range is read through a volatile so that the power stays inside the
+// loop. An asm barrier on a freshly set local is not enough with this
+// compiler: it dropped the store of the range, and the loop raised whatever
+// the stack held to the third power, at a speed that moved sixfold from one
+// run to the next.
 void BareParisLoop(benchmark::State& state)
 {
+    volatile double range = kRange;
     for (auto _ : state) {
         double extension = 0.0;
-        double range = kRange;
-        benchmark::DoNotOptimize(range);
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(kWalkCycles); ++i)
             extension += kParisC * std::pow(range, kParisN);
         benchmark::DoNotOptimize(extension);
