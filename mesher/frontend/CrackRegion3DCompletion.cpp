@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,49 @@ CompletionClasses ClassesOfCorners(int corners)
     }
     return {Fem::SolidElemClassOf(linear), Fem::SolidElemClassOf(static_cast<Fem::ElemType>(linear + 1))};
 }
+
+/// What the element loop asks of the classes of one corner count, read once
+/// instead of through a virtual call per edge and node.
+struct CompletionShape {
+    static constexpr int MaxEdges = 12;
+    CompletionClasses classes;
+    int nodeCount = 0;
+    int edgeCount = 0;
+    /// Per edge: its end nodes and its mid-side node, as EdgeNodes gives them.
+    int edges[MaxEdges][3] = {};
+};
+
+/// The completion shapes by corner count, made when first asked for.
+class CompletionShapes {
+public:
+    const CompletionShape& Of(int corners)
+    {
+        // Any other count meets ClassesOfCorners' check, as it always did.
+        const int slot = corners >= 0 && corners < kSlots ? corners : 0;
+        CompletionShape& shape = shapes[slot];
+        if (!shape.classes.linear)
+            Make(shape, corners);
+        return shape;
+    }
+
+private:
+    static void Make(CompletionShape& shape, int corners)
+    {
+        shape.classes = ClassesOfCorners(corners);
+        const ElemClass& quadratic = *shape.classes.quadratic;
+        shape.nodeCount = quadratic.NodeCount();
+        shape.edgeCount = quadratic.EdgeCount();
+        ZASSERT(shape.edgeCount <= CompletionShape::MaxEdges);
+        for (int e = 0; e < shape.edgeCount; ++e) {
+            const int* edge = quadratic.EdgeNodes(e);
+            for (int k = 0; k < 3; ++k)
+                shape.edges[e][k] = edge[k];
+        }
+    }
+
+    static constexpr int kSlots = 9;
+    CompletionShape shapes[kSlots];
+};
 
 /// The quadratic class of a completed element by its node count (10, 13, 15 or 20).
 const ElemClass* QuadraticClassOfNodes(int nodes)
@@ -262,6 +306,28 @@ private:
     std::vector<ZTools::Pair<UPair<int>, int>> added;
 };
 
+/// Storage aligned to the size of a cache line, for the lists of entries
+/// AddAll reads in bucket order: an entry that straddles two lines costs a
+/// second miss its prefetch did not ask for, and with malloc's 16-byte
+/// alignment half the 32-byte node entries would.
+template <class T>
+struct LineAlignedAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+    LineAlignedAllocator() = default;
+    template <class U>
+    LineAlignedAllocator(const LineAlignedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), alignment)); }
+    void deallocate(T* pointer, std::size_t) noexcept { ::operator delete(pointer, alignment); }
+    template <class U>
+    bool operator==(const LineAlignedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 /// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
 /// per id, and the positions of the nodes held when the pass starts, in an
 /// array by id, so that a look-up is one read where the table walks a chain
@@ -273,6 +339,11 @@ class NodeTableMirror {
 public:
     NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
     {
+        // At most every mid-side node is placed: reserved once, the list
+        // does not copy itself over and over on its way there.
+        added.reserve(static_cast<std::size_t>(midsideCount));
+        positions.resize(static_cast<std::size_t>(nodes.Count()) + 1);
+        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
         // Ids run from about 0 to about the number of nodes, mid-side ones
         // included; a stray large id costs no memory.
         const std::int64_t positionLimit = 4 * static_cast<std::int64_t>(nodes.Count()) + 4096;
@@ -328,11 +399,23 @@ public:
         added.clear();
     }
 
-    /// Asks for what Find(id) reads ahead of its turn.
+    /// Asks for what Contains(id) reads ahead of its turn.
+    void PrefetchPresence(int id) const
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        if (id >= 0 && word < present.size())
+            ZTools::PrefetchLine(&present[word]);
+    }
+
+    /// Asks for what Find(id) reads ahead of its turn: a position that
+    /// straddles two cache lines (a quarter of them do) needs both.
     void PrefetchPosition(int id) const
     {
-        if (id >= 0 && static_cast<std::size_t>(id) < positions.size())
-            ZTools::PrefetchLine(&positions[static_cast<std::size_t>(id)]);
+        if (id < 0 || static_cast<std::size_t>(id) >= positions.size())
+            return;
+        const char* start = reinterpret_cast<const char*>(&positions[static_cast<std::size_t>(id)]);
+        ZTools::PrefetchLine(start);
+        ZTools::PrefetchLine(start + sizeof(Trivex) - 1);
     }
 
 private:
@@ -354,7 +437,7 @@ private:
     std::int64_t presenceLimit = 0;
     std::vector<std::uint64_t> present;
     std::vector<Trivex> positions;
-    std::vector<ZTools::Pair<int, Trivex>> added;
+    std::vector<ZTools::Pair<int, Trivex>, LineAlignedAllocator<ZTools::Pair<int, Trivex>>> added;
 };
 
 } // namespace
@@ -453,19 +536,20 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
     // The table's order scatters the elements over memory: the walk asks for
     // each element's corner lines a few entries before its turn.
     const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
+    CompletionShapes shapes;
     const auto complete = [&](int, const LinearElem& elem) {
-        const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
-        const ElemClass& linear = *classes.linear;
-        const ElemClass& quadratic = *classes.quadratic;
+        const CompletionShape& shape = shapes.Of(elem.cornerCount);
+        const ElemClass& linear = *shape.classes.linear;
+        const ElemClass& quadratic = *shape.classes.quadratic;
 
         // Sized once: the list would otherwise grow twice on its way to 20.
-        List<int> nodes(quadratic.NodeCount());
+        List<int> nodes(shape.nodeCount);
         for (int k = 0; k < elem.cornerCount; ++k)
             nodes.Append(elem.nodes[k]);
-        while (nodes.Count() < quadratic.NodeCount())
+        while (nodes.Count() < shape.nodeCount)
             nodes.Append(-1);
-        for (int e = 0; e < quadratic.EdgeCount(); ++e) {
-            const int* edge = quadratic.EdgeNodes(e);
+        for (int e = 0; e < shape.edgeCount; ++e) {
+            const int* edge = shape.edges[e];
             const int a = nodes[edge[0]];
             const int b = nodes[edge[1]];
             if (a == b) {
@@ -483,11 +567,13 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             nodes[edge[2]] = mid;
         }
 
+        // Corners without flags make no face of either kind: one look-up a
+        // corner tells both whether there are any and what they are.
         int flags[8] = {};
         bool anyFlagged = false;
         for (int k = 0; k < elem.cornerCount; ++k) {
-            anyFlagged = anyFlagged || Output.NodeSides.Contains(elem.nodes[k]);
             flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
+            anyFlagged = anyFlagged || flags[k] != 0;
         }
         for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
             const int* corners = linear.FaceCorners(f);
@@ -585,6 +671,7 @@ void CrackRegion3D::PlaceNewMidsides()
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
+        nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
         NodeFlags.Prefetch(mid);
