@@ -198,6 +198,11 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 /// edge table stays the record (its order is the order the passes after the
 /// loop walk); the edges the loop adds go to the index at once and to the
 /// table together, when asked or at the end, so that it grows once.
+/// A line holds Inline edges: 7 in a full line suit a tetrahedral mesh (about
+/// seven edges at a node's smaller end); 3 in a half line suit a hexahedral
+/// one (three), where the index is half the size and two nodes of an
+/// element's edge often share one line.
+template <int Inline>
 class EdgeMidsideIndex {
 public:
     EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
@@ -284,13 +289,16 @@ private:
         line.overflow = static_cast<int>(overflow.size()) - 1;
     }
 
-    static constexpr int kInline = 7;
-    struct alignas(64) Line {
+    static constexpr int kInline = Inline;
+    static constexpr int kLineBytes = 8 + 8 * kInline;
+    struct alignas(kLineBytes) Line {
         int count = 0;
         int overflow = -1;
         int other[kInline] = {};
         int mid[kInline] = {};
     };
+    static_assert(sizeof(Line) == kLineBytes && (kLineBytes & (kLineBytes - 1)) == 0,
+                  "a line is a power-of-two part of a cache line, so that none straddles two");
     struct Entry {
         int other;
         int mid;
@@ -526,95 +534,107 @@ void CrackRegion3D::ResolveSideFlags()
 
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
-    EdgeMidsideIndex midsides(EdgeMidsides, Output.Nodes.Count());
-    // Each element id comes once, so into an empty table every entry is new
-    // and they can go in together, after the loop.
-    const bool quadraticEmpty = QuadraticElems.Count() == 0;
-    std::vector<ZTools::Pair<int, ZTools::Pair<List<int>, int>>> completed;
-    if (quadraticEmpty)
-        completed.reserve(static_cast<std::size_t>(Output.LinearElems.Count()));
-    // The table's order scatters the elements over memory: the walk asks for
-    // each element's corner lines a few entries before its turn.
-    const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
-    CompletionShapes shapes;
-    const auto complete = [&](int, const LinearElem& elem) {
-        const CompletionShape& shape = shapes.Of(elem.cornerCount);
-        const ElemClass& linear = *shape.classes.linear;
-        const ElemClass& quadratic = *shape.classes.quadratic;
-
-        // Sized once: the list would otherwise grow twice on its way to 20.
-        List<int> nodes(shape.nodeCount);
-        for (int k = 0; k < elem.cornerCount; ++k)
-            nodes.Append(elem.nodes[k]);
-        while (nodes.Count() < shape.nodeCount)
-            nodes.Append(-1);
-        for (int e = 0; e < shape.edgeCount; ++e) {
-            const int* edge = shape.edges[e];
-            const int a = nodes[edge[0]];
-            const int b = nodes[edge[1]];
-            if (a == b) {
-                nodes[edge[2]] = a;
-                continue;
-            }
-            const int lo = std::min(a, b), hi = std::max(a, b);
-            int mid = -1;
-            if (!midsides.Find(lo, hi, mid)) {
-                // The index holds every edge of the table, so the edge is new
-                // there too: entered as MidsideNode would, without its look-up.
-                mid = NextMidsideId++;
-                midsides.Add(lo, hi, mid);
-            }
-            nodes[edge[2]] = mid;
-        }
-
-        // Corners without flags make no face of either kind: one look-up a
-        // corner tells both whether there are any and what they are.
-        int flags[8] = {};
-        bool anyFlagged = false;
-        for (int k = 0; k < elem.cornerCount; ++k) {
-            flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
-            anyFlagged = anyFlagged || flags[k] != 0;
-        }
-        for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
-            const int* corners = linear.FaceCorners(f);
-            const int cornerCount = linear.FaceCornerCount(f);
-            int common = flags[corners[0]];
-            for (int k = 1; k < cornerCount; ++k)
-                common &= flags[corners[k]];
-            if ((common & CrackSideA) && (common & CrackSideB))
-                continue;
-            const int key = elem.id * 10 + f;
-            const int* faceNodes = quadratic.FaceNodes(f);
-            const int faceNodeCount = quadratic.FaceNodeCount(f);
-            const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,
-                                       Dict<int, int>& sideNodes) {
-                keys.Set(key, 0);
-                List<int> cornerNodes;
-                for (int k = 0; k < cornerCount; ++k)
-                    cornerNodes.Append(elem.nodes[corners[k]]);
-                cornerLists.Set(key, cornerNodes);
-                for (int k = 0; k < faceNodeCount; ++k)
-                    sideNodes.Set(nodes[faceNodes[k]], 0);
-            };
-            if (common & CrackSideA)
-                enterSide(faces.sideA, faces.cornersA, Output.CrackSideANodes);
-            if (common & CrackSideB)
-                enterSide(faces.sideB, faces.cornersB, Output.CrackSideBNodes);
-            if (common & BodySurface) {
-                BodyFaces.Set(key, 0);
-                for (int k = 0; k < faceNodeCount; ++k)
-                    BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
-            }
-        }
-        // Entered last, so the node list moves in instead of being copied.
+    // A mesh of about one element per node is of hexahedra, and its nodes
+    // have about three edges at their smaller end; tetrahedra come five or
+    // six to a node.
+    const bool hexahedral = Output.LinearElems.Count() <= Output.Nodes.Count() + Output.Nodes.Count() / 2;
+    const auto completeAll = [&](auto& midsides) {
+        // Each element id comes once, so into an empty table every entry is new
+        // and they can go in together, after the loop.
+        const bool quadraticEmpty = QuadraticElems.Count() == 0;
+        std::vector<ZTools::Pair<int, ZTools::Pair<List<int>, int>>> completed;
         if (quadraticEmpty)
-            completed.push_back({elem.id, {std::move(nodes), elem.material}});
-        else
-            QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+            completed.reserve(static_cast<std::size_t>(Output.LinearElems.Count()));
+        // The table's order scatters the elements over memory: the walk asks for
+        // each element's corner lines a few entries before its turn.
+        const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
+        CompletionShapes shapes;
+        const auto complete = [&](int, const LinearElem& elem) {
+            const CompletionShape& shape = shapes.Of(elem.cornerCount);
+            const ElemClass& linear = *shape.classes.linear;
+            const ElemClass& quadratic = *shape.classes.quadratic;
+
+            // Sized once: the list would otherwise grow twice on its way to 20.
+            List<int> nodes(shape.nodeCount);
+            for (int k = 0; k < elem.cornerCount; ++k)
+                nodes.Append(elem.nodes[k]);
+            while (nodes.Count() < shape.nodeCount)
+                nodes.Append(-1);
+            for (int e = 0; e < shape.edgeCount; ++e) {
+                const int* edge = shape.edges[e];
+                const int a = nodes[edge[0]];
+                const int b = nodes[edge[1]];
+                if (a == b) {
+                    nodes[edge[2]] = a;
+                    continue;
+                }
+                const int lo = std::min(a, b), hi = std::max(a, b);
+                int mid = -1;
+                if (!midsides.Find(lo, hi, mid)) {
+                    // The index holds every edge of the table, so the edge is new
+                    // there too: entered as MidsideNode would, without its look-up.
+                    mid = NextMidsideId++;
+                    midsides.Add(lo, hi, mid);
+                }
+                nodes[edge[2]] = mid;
+            }
+
+            // Corners without flags make no face of either kind: one look-up a
+            // corner tells both whether there are any and what they are.
+            int flags[8] = {};
+            bool anyFlagged = false;
+            for (int k = 0; k < elem.cornerCount; ++k) {
+                flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
+                anyFlagged = anyFlagged || flags[k] != 0;
+            }
+            for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
+                const int* corners = linear.FaceCorners(f);
+                const int cornerCount = linear.FaceCornerCount(f);
+                int common = flags[corners[0]];
+                for (int k = 1; k < cornerCount; ++k)
+                    common &= flags[corners[k]];
+                if ((common & CrackSideA) && (common & CrackSideB))
+                    continue;
+                const int key = elem.id * 10 + f;
+                const int* faceNodes = quadratic.FaceNodes(f);
+                const int faceNodeCount = quadratic.FaceNodeCount(f);
+                const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,
+                                           Dict<int, int>& sideNodes) {
+                    keys.Set(key, 0);
+                    List<int> cornerNodes;
+                    for (int k = 0; k < cornerCount; ++k)
+                        cornerNodes.Append(elem.nodes[corners[k]]);
+                    cornerLists.Set(key, cornerNodes);
+                    for (int k = 0; k < faceNodeCount; ++k)
+                        sideNodes.Set(nodes[faceNodes[k]], 0);
+                };
+                if (common & CrackSideA)
+                    enterSide(faces.sideA, faces.cornersA, Output.CrackSideANodes);
+                if (common & CrackSideB)
+                    enterSide(faces.sideB, faces.cornersB, Output.CrackSideBNodes);
+                if (common & BodySurface) {
+                    BodyFaces.Set(key, 0);
+                    for (int k = 0; k < faceNodeCount; ++k)
+                        BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
+                }
+            }
+            // Entered last, so the node list moves in instead of being copied.
+            if (quadraticEmpty)
+                completed.push_back({elem.id, {std::move(nodes), elem.material}});
+            else
+                QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+        };
+        Output.LinearElems.WalkAhead(askAhead, complete);
+        midsides.Flush();
+        QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
     };
-    Output.LinearElems.WalkAhead(askAhead, complete);
-    midsides.Flush();
-    QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
+    if (hexahedral) {
+        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count());
+        completeAll(midsides);
+    } else {
+        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count());
+        completeAll(midsides);
+    }
 
     PlaceNewMidsides();
     if (!IsSymmetry)
