@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,49 @@ CompletionClasses ClassesOfCorners(int corners)
     }
     return {Fem::SolidElemClassOf(linear), Fem::SolidElemClassOf(static_cast<Fem::ElemType>(linear + 1))};
 }
+
+/// What the element loop asks of the classes of one corner count, read once
+/// instead of through a virtual call per edge and node.
+struct CompletionShape {
+    static constexpr int MaxEdges = 12;
+    CompletionClasses classes;
+    int nodeCount = 0;
+    int edgeCount = 0;
+    /// Per edge: its end nodes and its mid-side node, as EdgeNodes gives them.
+    int edges[MaxEdges][3] = {};
+};
+
+/// The completion shapes by corner count, made when first asked for.
+class CompletionShapes {
+public:
+    const CompletionShape& Of(int corners)
+    {
+        // Any other count meets ClassesOfCorners' check, as it always did.
+        const int slot = corners >= 0 && corners < kSlots ? corners : 0;
+        CompletionShape& shape = shapes[slot];
+        if (!shape.classes.linear)
+            Make(shape, corners);
+        return shape;
+    }
+
+private:
+    static void Make(CompletionShape& shape, int corners)
+    {
+        shape.classes = ClassesOfCorners(corners);
+        const ElemClass& quadratic = *shape.classes.quadratic;
+        shape.nodeCount = quadratic.NodeCount();
+        shape.edgeCount = quadratic.EdgeCount();
+        ZASSERT(shape.edgeCount <= CompletionShape::MaxEdges);
+        for (int e = 0; e < shape.edgeCount; ++e) {
+            const int* edge = quadratic.EdgeNodes(e);
+            for (int k = 0; k < 3; ++k)
+                shape.edges[e][k] = edge[k];
+        }
+    }
+
+    static constexpr int kSlots = 9;
+    CompletionShape shapes[kSlots];
+};
 
 /// The quadratic class of a completed element by its node count (10, 13, 15 or 20).
 const ElemClass* QuadraticClassOfNodes(int nodes)
@@ -154,6 +198,11 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 /// edge table stays the record (its order is the order the passes after the
 /// loop walk); the edges the loop adds go to the index at once and to the
 /// table together, when asked or at the end, so that it grows once.
+/// A line holds Inline edges: 7 in a full line suit a tetrahedral mesh (about
+/// seven edges at a node's smaller end); 3 in a half line suit a hexahedral
+/// one (three), where the index is half the size and two nodes of an
+/// element's edge often share one line.
+template <int Inline>
 class EdgeMidsideIndex {
 public:
     EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
@@ -240,13 +289,16 @@ private:
         line.overflow = static_cast<int>(overflow.size()) - 1;
     }
 
-    static constexpr int kInline = 7;
-    struct alignas(64) Line {
+    static constexpr int kInline = Inline;
+    static constexpr int kLineBytes = 8 + 8 * kInline;
+    struct alignas(kLineBytes) Line {
         int count = 0;
         int overflow = -1;
         int other[kInline] = {};
         int mid[kInline] = {};
     };
+    static_assert(sizeof(Line) == kLineBytes && (kLineBytes & (kLineBytes - 1)) == 0,
+                  "a line is a power-of-two part of a cache line, so that none straddles two");
     struct Entry {
         int other;
         int mid;
@@ -262,6 +314,28 @@ private:
     std::vector<ZTools::Pair<UPair<int>, int>> added;
 };
 
+/// Storage aligned to the size of a cache line, for the lists of entries
+/// AddAll reads in bucket order: an entry that straddles two lines costs a
+/// second miss its prefetch did not ask for, and with malloc's 16-byte
+/// alignment half the 32-byte node entries would.
+template <class T>
+struct LineAlignedAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+    LineAlignedAllocator() = default;
+    template <class U>
+    LineAlignedAllocator(const LineAlignedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), alignment)); }
+    void deallocate(T* pointer, std::size_t) noexcept { ::operator delete(pointer, alignment); }
+    template <class U>
+    bool operator==(const LineAlignedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 /// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
 /// per id, and the positions of the nodes held when the pass starts, in an
 /// array by id, so that a look-up is one read where the table walks a chain
@@ -273,6 +347,11 @@ class NodeTableMirror {
 public:
     NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
     {
+        // At most every mid-side node is placed: reserved once, the list
+        // does not copy itself over and over on its way there.
+        added.reserve(static_cast<std::size_t>(midsideCount));
+        positions.resize(static_cast<std::size_t>(nodes.Count()) + 1);
+        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
         // Ids run from about 0 to about the number of nodes, mid-side ones
         // included; a stray large id costs no memory.
         const std::int64_t positionLimit = 4 * static_cast<std::int64_t>(nodes.Count()) + 4096;
@@ -328,11 +407,23 @@ public:
         added.clear();
     }
 
-    /// Asks for what Find(id) reads ahead of its turn.
+    /// Asks for what Contains(id) reads ahead of its turn.
+    void PrefetchPresence(int id) const
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        if (id >= 0 && word < present.size())
+            ZTools::PrefetchLine(&present[word]);
+    }
+
+    /// Asks for what Find(id) reads ahead of its turn: a position that
+    /// straddles two cache lines (a quarter of them do) needs both.
     void PrefetchPosition(int id) const
     {
-        if (id >= 0 && static_cast<std::size_t>(id) < positions.size())
-            ZTools::PrefetchLine(&positions[static_cast<std::size_t>(id)]);
+        if (id < 0 || static_cast<std::size_t>(id) >= positions.size())
+            return;
+        const char* start = reinterpret_cast<const char*>(&positions[static_cast<std::size_t>(id)]);
+        ZTools::PrefetchLine(start);
+        ZTools::PrefetchLine(start + sizeof(Trivex) - 1);
     }
 
 private:
@@ -354,7 +445,7 @@ private:
     std::int64_t presenceLimit = 0;
     std::vector<std::uint64_t> present;
     std::vector<Trivex> positions;
-    std::vector<ZTools::Pair<int, Trivex>> added;
+    std::vector<ZTools::Pair<int, Trivex>, LineAlignedAllocator<ZTools::Pair<int, Trivex>>> added;
 };
 
 } // namespace
@@ -443,92 +534,107 @@ void CrackRegion3D::ResolveSideFlags()
 
 void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
 {
-    EdgeMidsideIndex midsides(EdgeMidsides, Output.Nodes.Count());
-    // Each element id comes once, so into an empty table every entry is new
-    // and they can go in together, after the loop.
-    const bool quadraticEmpty = QuadraticElems.Count() == 0;
-    std::vector<ZTools::Pair<int, ZTools::Pair<List<int>, int>>> completed;
-    if (quadraticEmpty)
-        completed.reserve(static_cast<std::size_t>(Output.LinearElems.Count()));
-    // The table's order scatters the elements over memory: the walk asks for
-    // each element's corner lines a few entries before its turn.
-    const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
-    const auto complete = [&](int, const LinearElem& elem) {
-        const CompletionClasses classes = ClassesOfCorners(elem.cornerCount);
-        const ElemClass& linear = *classes.linear;
-        const ElemClass& quadratic = *classes.quadratic;
-
-        // Sized once: the list would otherwise grow twice on its way to 20.
-        List<int> nodes(quadratic.NodeCount());
-        for (int k = 0; k < elem.cornerCount; ++k)
-            nodes.Append(elem.nodes[k]);
-        while (nodes.Count() < quadratic.NodeCount())
-            nodes.Append(-1);
-        for (int e = 0; e < quadratic.EdgeCount(); ++e) {
-            const int* edge = quadratic.EdgeNodes(e);
-            const int a = nodes[edge[0]];
-            const int b = nodes[edge[1]];
-            if (a == b) {
-                nodes[edge[2]] = a;
-                continue;
-            }
-            const int lo = std::min(a, b), hi = std::max(a, b);
-            int mid = -1;
-            if (!midsides.Find(lo, hi, mid)) {
-                // The index holds every edge of the table, so the edge is new
-                // there too: entered as MidsideNode would, without its look-up.
-                mid = NextMidsideId++;
-                midsides.Add(lo, hi, mid);
-            }
-            nodes[edge[2]] = mid;
-        }
-
-        int flags[8] = {};
-        bool anyFlagged = false;
-        for (int k = 0; k < elem.cornerCount; ++k) {
-            anyFlagged = anyFlagged || Output.NodeSides.Contains(elem.nodes[k]);
-            flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
-        }
-        for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
-            const int* corners = linear.FaceCorners(f);
-            const int cornerCount = linear.FaceCornerCount(f);
-            int common = flags[corners[0]];
-            for (int k = 1; k < cornerCount; ++k)
-                common &= flags[corners[k]];
-            if ((common & CrackSideA) && (common & CrackSideB))
-                continue;
-            const int key = elem.id * 10 + f;
-            const int* faceNodes = quadratic.FaceNodes(f);
-            const int faceNodeCount = quadratic.FaceNodeCount(f);
-            const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,
-                                       Dict<int, int>& sideNodes) {
-                keys.Set(key, 0);
-                List<int> cornerNodes;
-                for (int k = 0; k < cornerCount; ++k)
-                    cornerNodes.Append(elem.nodes[corners[k]]);
-                cornerLists.Set(key, cornerNodes);
-                for (int k = 0; k < faceNodeCount; ++k)
-                    sideNodes.Set(nodes[faceNodes[k]], 0);
-            };
-            if (common & CrackSideA)
-                enterSide(faces.sideA, faces.cornersA, Output.CrackSideANodes);
-            if (common & CrackSideB)
-                enterSide(faces.sideB, faces.cornersB, Output.CrackSideBNodes);
-            if (common & BodySurface) {
-                BodyFaces.Set(key, 0);
-                for (int k = 0; k < faceNodeCount; ++k)
-                    BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
-            }
-        }
-        // Entered last, so the node list moves in instead of being copied.
+    // A mesh of about one element per node is of hexahedra, and its nodes
+    // have about three edges at their smaller end; tetrahedra come five or
+    // six to a node.
+    const bool hexahedral = Output.LinearElems.Count() <= Output.Nodes.Count() + Output.Nodes.Count() / 2;
+    const auto completeAll = [&](auto& midsides) {
+        // Each element id comes once, so into an empty table every entry is new
+        // and they can go in together, after the loop.
+        const bool quadraticEmpty = QuadraticElems.Count() == 0;
+        std::vector<ZTools::Pair<int, ZTools::Pair<List<int>, int>>> completed;
         if (quadraticEmpty)
-            completed.push_back({elem.id, {std::move(nodes), elem.material}});
-        else
-            QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+            completed.reserve(static_cast<std::size_t>(Output.LinearElems.Count()));
+        // The table's order scatters the elements over memory: the walk asks for
+        // each element's corner lines a few entries before its turn.
+        const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
+        CompletionShapes shapes;
+        const auto complete = [&](int, const LinearElem& elem) {
+            const CompletionShape& shape = shapes.Of(elem.cornerCount);
+            const ElemClass& linear = *shape.classes.linear;
+            const ElemClass& quadratic = *shape.classes.quadratic;
+
+            // Sized once: the list would otherwise grow twice on its way to 20.
+            List<int> nodes(shape.nodeCount);
+            for (int k = 0; k < elem.cornerCount; ++k)
+                nodes.Append(elem.nodes[k]);
+            while (nodes.Count() < shape.nodeCount)
+                nodes.Append(-1);
+            for (int e = 0; e < shape.edgeCount; ++e) {
+                const int* edge = shape.edges[e];
+                const int a = nodes[edge[0]];
+                const int b = nodes[edge[1]];
+                if (a == b) {
+                    nodes[edge[2]] = a;
+                    continue;
+                }
+                const int lo = std::min(a, b), hi = std::max(a, b);
+                int mid = -1;
+                if (!midsides.Find(lo, hi, mid)) {
+                    // The index holds every edge of the table, so the edge is new
+                    // there too: entered as MidsideNode would, without its look-up.
+                    mid = NextMidsideId++;
+                    midsides.Add(lo, hi, mid);
+                }
+                nodes[edge[2]] = mid;
+            }
+
+            // Corners without flags make no face of either kind: one look-up a
+            // corner tells both whether there are any and what they are.
+            int flags[8] = {};
+            bool anyFlagged = false;
+            for (int k = 0; k < elem.cornerCount; ++k) {
+                flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
+                anyFlagged = anyFlagged || flags[k] != 0;
+            }
+            for (int f = 0; anyFlagged && f < linear.FaceCount(); ++f) {
+                const int* corners = linear.FaceCorners(f);
+                const int cornerCount = linear.FaceCornerCount(f);
+                int common = flags[corners[0]];
+                for (int k = 1; k < cornerCount; ++k)
+                    common &= flags[corners[k]];
+                if ((common & CrackSideA) && (common & CrackSideB))
+                    continue;
+                const int key = elem.id * 10 + f;
+                const int* faceNodes = quadratic.FaceNodes(f);
+                const int faceNodeCount = quadratic.FaceNodeCount(f);
+                const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,
+                                           Dict<int, int>& sideNodes) {
+                    keys.Set(key, 0);
+                    List<int> cornerNodes;
+                    for (int k = 0; k < cornerCount; ++k)
+                        cornerNodes.Append(elem.nodes[corners[k]]);
+                    cornerLists.Set(key, cornerNodes);
+                    for (int k = 0; k < faceNodeCount; ++k)
+                        sideNodes.Set(nodes[faceNodes[k]], 0);
+                };
+                if (common & CrackSideA)
+                    enterSide(faces.sideA, faces.cornersA, Output.CrackSideANodes);
+                if (common & CrackSideB)
+                    enterSide(faces.sideB, faces.cornersB, Output.CrackSideBNodes);
+                if (common & BodySurface) {
+                    BodyFaces.Set(key, 0);
+                    for (int k = 0; k < faceNodeCount; ++k)
+                        BodyFaceNodes.Set(nodes[faceNodes[k]], 0);
+                }
+            }
+            // Entered last, so the node list moves in instead of being copied.
+            if (quadraticEmpty)
+                completed.push_back({elem.id, {std::move(nodes), elem.material}});
+            else
+                QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+        };
+        Output.LinearElems.WalkAhead(askAhead, complete);
+        midsides.Flush();
+        QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
     };
-    Output.LinearElems.WalkAhead(askAhead, complete);
-    midsides.Flush();
-    QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
+    if (hexahedral) {
+        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count());
+        completeAll(midsides);
+    } else {
+        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count());
+        completeAll(midsides);
+    }
 
     PlaceNewMidsides();
     if (!IsSymmetry)
@@ -585,6 +691,7 @@ void CrackRegion3D::PlaceNewMidsides()
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
+        nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
         NodeFlags.Prefetch(mid);

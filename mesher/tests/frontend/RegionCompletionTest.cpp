@@ -140,6 +140,9 @@ TEST(RegionCompletion, MidsideTablesFollowThePlainRuleWhateverTheNumbering)
          false},
         {"sparse", [](int id) { return id * 3000000; }, false},
         {"half dense, half huge", [](int id) { return id % 2 ? id : 1500000000 + id; }, false},
+        // Dense but shuffled: a node has anything from none to six edges at
+        // its smaller end, more than a line of the index holds for a brick mesh.
+        {"shuffled", [](int id) { return id * 97 % 217 + 1; }, false},
     };
     // A 5 x 5 x 5 block of bricks on nodes 1 + i + 6j + 36k.
     constexpr int n = 5;
