@@ -127,6 +127,23 @@ struct KeptPoints {
     }
 };
 
+// The threshold or toughness point (K, rate) of a parameter set in the equation's units.
+UPair<double> EquationPoint(const GrowthBaseModel& model, bool toughness, double R, bool withPlanes,
+                            const SlipPlaneData* planes, const List<double>& params, const RateContext* context)
+{
+    double K = 0.0;
+    double rate = 0.0;
+    if (withPlanes && toughness)
+        model.ToughnessPointEx(R, planes, params, context, K, rate);
+    else if (withPlanes)
+        model.ThresholdPointEx(R, planes, params, context, K, rate);
+    else if (toughness)
+        model.ToughnessPoint(R, params, context, K, rate);
+    else
+        model.ThresholdPoint(R, params, context, K, rate);
+    return {K, rate};
+}
+
 // One per rate type, so that the cycle and hold queries of a walk keep
 // theirs side by side; one per thread.
 thread_local KeptPoints keptPoints[2];
@@ -953,32 +970,22 @@ RateResult GrowthModelData::EvaluateParams(const List<double>& params, double dK
     // not kept.
     LimitPoints uncached;
     LimitPoints& points = withPlanes ? uncached : KeptLimitPoints(*this, model, params, R, callerUnits, context);
-    auto limit = [&](LimitPoint& point, bool toughness) -> const LimitPoint& {
-        if (point.set)
-            return point;
-        double K = 0.0;
-        double rate = 0.0;
-        if (withPlanes && toughness)
-            model.ToughnessPointEx(R, planes, params, context, K, rate);
-        else if (withPlanes)
-            model.ThresholdPointEx(R, planes, params, context, K, rate);
-        else if (toughness)
-            model.ToughnessPoint(R, params, context, K, rate);
-        else
-            model.ThresholdPoint(R, params, context, K, rate);
-        point = LimitPoint{KOut(K, callerUnits), RateOut(rate, callerUnits), true};
-        return point;
-    };
     // The toughness point is asked for only above the threshold.
-    const LimitPoint& thresholdPoint = limit(points.threshold, false);
-    const double threshold = thresholdPoint.K;
-    const double thresholdRate = thresholdPoint.rate;
+    if (!points.threshold.set) {
+        const UPair<double> point = EquationPoint(model, false, R, withPlanes, planes, params, context);
+        points.threshold = LimitPoint{KOut(point.first, callerUnits), RateOut(point.second, callerUnits), true};
+    }
+    const double threshold = points.threshold.K;
+    const double thresholdRate = points.threshold.rate;
     if (dK < threshold)
         return RateResult{0.0, threshold, RateResult::Huge, thresholdRate, RateResult::Huge,
                           RateResult::BELOW_THRESHOLD};
-    const LimitPoint& toughnessPoint = limit(points.toughness, true);
-    const double toughness = toughnessPoint.K;
-    const double toughnessRate = toughnessPoint.rate;
+    if (!points.toughness.set) {
+        const UPair<double> point = EquationPoint(model, true, R, withPlanes, planes, params, context);
+        points.toughness = LimitPoint{KOut(point.first, callerUnits), RateOut(point.second, callerUnits), true};
+    }
+    const double toughness = points.toughness.K;
+    const double toughnessRate = points.toughness.rate;
     if (dK > toughness)
         return RateResult{RateResult::Huge, 0.0, toughness, 0.0, toughnessRate, RateResult::ABOVE_TOUGHNESS};
     const double K_model = KIn(dK, callerUnits);
