@@ -27,9 +27,9 @@ bool IsHuge(double value)
     return value >= RateResult::Huge;
 }
 
-// Where the sets of a model run out: nothing is indexed past them.
-// The failures of the checks every rate query makes, kept out of line so
-// that the checks themselves stay small.
+// Where the sets of a model run out: nothing is indexed past them. This and
+// the other failures of the checks every rate query makes are kept out of
+// line, so that the checks themselves stay small.
 [[noreturn, gnu::cold, gnu::noinline]] void MissingSet(const char* what, int i, int j)
 {
     throw GrowthModelError(String::Format("growth model has no %s (%d, %d)", what, i, j));
@@ -94,8 +94,9 @@ struct KeptPoints {
     bool Matches(const std::type_info* type, const GrowthBaseModel& model, const GrowthModelData& data,
                  const List<double>& values, double ratio, const Units& caller, const RateContext* conditions) const
     {
-        if (equation != &model || equationType != type || equationUnits != model.units.word || modelUnits != data.units.word ||
-            callerUnits != caller.word || rateType != data.rateType || !SameBits(R, ratio))
+        if (equation != &model || equationType != type || equationUnits != model.units.word ||
+            modelUnits != data.units.word || callerUnits != caller.word || rateType != data.rateType ||
+            !SameBits(R, ratio))
             return false;
         if (hasContext != (conditions != nullptr) || (conditions != nullptr && !SameContext(context, *conditions)))
             return false;
