@@ -3,8 +3,12 @@
 #include "base/NumberText.h"
 #include "records/GrowthModelErrors.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <typeinfo>
+#include <vector>
 
 using ZTools::List;
 using ZTools::String;
@@ -23,10 +27,136 @@ bool IsHuge(double value)
     return value >= RateResult::Huge;
 }
 
-// Where the sets of a model run out: nothing is indexed past them.
-[[noreturn]] void MissingSet(const char* what, int i, int j)
+// Where the sets of a model run out: nothing is indexed past them. This and
+// the other failures of the checks every rate query makes are kept out of
+// line, so that the checks themselves stay small.
+[[noreturn, gnu::cold, gnu::noinline]] void MissingSet(const char* what, int i, int j)
 {
     throw GrowthModelError(String::Format("growth model has no %s (%d, %d)", what, i, j));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void NoEquation()
+{
+    throw GrowthModelError("growth model has no equation");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ShortParams(const String& keyword, int has, int needs)
+{
+    throw GrowthModelError(String::Format("growth model %s has %d of its %d parameters", keyword.CStr(), has, needs));
+}
+
+// A threshold or toughness point of a parameter set in the caller's units,
+// once it has been asked for.
+struct LimitPoint {
+    double K = 0.0;
+    double rate = 0.0;
+    bool set = false;
+};
+
+// The threshold and toughness points of one parameter set.
+struct LimitPoints {
+    LimitPoint threshold;
+    LimitPoint toughness;
+};
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SameContext(const RateContext& a, const RateContext& b)
+{
+    return a.flags == b.flags && a.integer == b.integer && SameBits(a.temperature, b.temperature) &&
+           SameBits(a.yieldStress, b.yieldStress) && SameBits(a.crackDepth, b.crackDepth) &&
+           SameBits(a.crackLength, b.crackLength) && SameBits(a.position.x, b.position.x) &&
+           SameBits(a.position.y, b.position.y) && SameBits(a.position.z, b.position.z);
+}
+
+// The points of the last parameter set evaluated, with everything they are
+// made from: the equation (object, class and units; equations hold nothing
+// else), the set's values, R, the conditions, the caller's and the model's
+// units and the rate type. A walk asks for them at every cycle with the same
+// set and conditions; a query equal to the last one bit for bit takes them
+// from here instead of from the equation.
+struct KeptPoints {
+    const GrowthBaseModel* equation = nullptr;
+    const std::type_info* equationType = nullptr;
+    std::uint32_t equationUnits = 0;
+    std::uint32_t modelUnits = 0;
+    std::uint32_t callerUnits = 0;
+    std::int32_t rateType = 0;
+    double R = 0.0;
+    bool hasContext = false;
+    RateContext context;
+    std::vector<double> params;
+    LimitPoints points;
+
+    bool Matches(const std::type_info* type, const GrowthBaseModel& model, const GrowthModelData& data,
+                 const List<double>& values, double ratio, const Units& caller, const RateContext* conditions) const
+    {
+        if (equation != &model || equationType != type || equationUnits != model.units.word ||
+            modelUnits != data.units.word || callerUnits != caller.word || rateType != data.rateType ||
+            !SameBits(R, ratio))
+            return false;
+        if (hasContext != (conditions != nullptr) || (conditions != nullptr && !SameContext(context, *conditions)))
+            return false;
+        const int n = values.Count();
+        if (params.size() != static_cast<std::size_t>(n))
+            return false;
+        const double* value = values.begin();
+        for (int i = 0; i < n; ++i) {
+            if (!SameBits(params[static_cast<std::size_t>(i)], value[i]))
+                return false;
+        }
+        return true;
+    }
+
+    void Keep(const std::type_info* type, const GrowthBaseModel& model, const GrowthModelData& data,
+              const List<double>& values, double ratio, const Units& caller, const RateContext* conditions)
+    {
+        equation = &model;
+        equationType = type;
+        equationUnits = model.units.word;
+        modelUnits = data.units.word;
+        callerUnits = caller.word;
+        rateType = data.rateType;
+        R = ratio;
+        hasContext = conditions != nullptr;
+        context = conditions != nullptr ? *conditions : RateContext{};
+        params.assign(values.begin(), values.end());
+        points = LimitPoints{};
+    }
+};
+
+// The threshold or toughness point (K, rate) of a parameter set in the equation's units.
+UPair<double> EquationPoint(const GrowthBaseModel& model, bool toughness, double R, bool withPlanes,
+                            const SlipPlaneData* planes, const List<double>& params, const RateContext* context)
+{
+    double K = 0.0;
+    double rate = 0.0;
+    if (withPlanes && toughness)
+        model.ToughnessPointEx(R, planes, params, context, K, rate);
+    else if (withPlanes)
+        model.ThresholdPointEx(R, planes, params, context, K, rate);
+    else if (toughness)
+        model.ToughnessPoint(R, params, context, K, rate);
+    else
+        model.ThresholdPoint(R, params, context, K, rate);
+    return {K, rate};
+}
+
+// One per rate type, so that the cycle and hold queries of a walk keep
+// theirs side by side; one per thread.
+thread_local KeptPoints keptPoints[2];
+
+LimitPoints& KeptLimitPoints(const GrowthModelData& data, const GrowthBaseModel& model, const List<double>& params,
+                             double R, const Units& callerUnits, const RateContext* context)
+{
+    KeptPoints& kept = keptPoints[data.rateType == GrowthModelData::TIME ? 1 : 0];
+    const std::type_info* type = &typeid(model);
+    if (!kept.Matches(type, model, data, params, R, callerUnits, context))
+        kept.Keep(type, model, data, params, R, callerUnits, context);
+    return kept.points;
 }
 
 void ReportBaseCall(const char* text)
@@ -746,8 +876,8 @@ double GrowthModelData::TableValue(double x, const List<UPair<double>>& table)
 
 const GrowthBaseModel& GrowthModelData::Equation() const
 {
-    if (!equation)
-        throw GrowthModelError("growth model has no equation");
+    if (!equation) [[unlikely]]
+        NoEquation();
     return *equation;
 }
 
@@ -760,11 +890,13 @@ const GrowthRatioModel& GrowthModelData::RatioModel() const
 
 const GrowthModelData::PerRParams& GrowthModelData::RSet(int i, int j) const
 {
-    if (i < 0 || i >= temperatureSets.Count())
+    // Both indices are checked here; the lists need not check them again.
+    if (i < 0 || i >= temperatureSets.Count()) [[unlikely]]
         MissingSet("temperature set", i, j);
-    if (j < 0 || j >= temperatureSets[i].rSets.Count())
+    const List<PerRParams>& rSets = temperatureSets.begin()[i].rSets;
+    if (j < 0 || j >= rSets.Count()) [[unlikely]]
         MissingSet("stress-ratio set", i, j);
-    return temperatureSets[i].rSets[j];
+    return rSets.begin()[j];
 }
 
 const List<double>& GrowthModelData::Params(int i, int j) const
@@ -782,9 +914,8 @@ const List<UPair<double>>& GrowthModelData::Table(int i, int j) const
 
 const List<double>& GrowthModelData::Checked(const List<double>& params) const
 {
-    if (params.Count() < parameterNames.Count())
-        throw GrowthModelError(String::Format("growth model %s has %d of its %d parameters",
-                                              equationKeyword.CStr(), params.Count(), parameterNames.Count()));
+    if (params.Count() < parameterNames.Count()) [[unlikely]]
+        ShortParams(equationKeyword, params.Count(), parameterNames.Count());
     return params;
 }
 
@@ -800,19 +931,21 @@ double GrowthModelData::ShiftFactor(double R, int i) const
     return model.GetShiftFactor(R, values);
 }
 
+// A query in the model's own units converts nothing (and each conversion
+// returns its value unchanged between equal words).
 double GrowthModelData::KIn(double K, const Units& callerUnits) const
 {
-    return callerUnits.ConvertK(K, units);
+    return callerUnits == units ? K : callerUnits.ConvertK(K, units);
 }
 
 double GrowthModelData::KOut(double K, const Units& callerUnits) const
 {
-    return IsHuge(K) ? K : units.ConvertK(K, callerUnits);
+    return IsHuge(K) || callerUnits == units ? K : units.ConvertK(K, callerUnits);
 }
 
 double GrowthModelData::RateOut(double rate, const Units& callerUnits) const
 {
-    if (IsHuge(rate))
+    if (IsHuge(rate) || callerUnits == units)
         return rate;
     const double perLength = units.ConvertLength(rate, callerUnits);
     return rateType == TIME ? units.ConvertPerTime(perLength, callerUnits) : perLength;
@@ -834,32 +967,33 @@ RateResult GrowthModelData::EvaluateParams(const List<double>& params, double dK
 {
     const GrowthBaseModel& model = Equation();
     Checked(params);
-    RateResult result;
-    double K = 0.0;
-    double rate = 0.0;
-    if (withPlanes)
-        model.ThresholdPointEx(R, planes, params, context, K, rate);
-    else
-        model.ThresholdPoint(R, params, context, K, rate);
-    const double threshold = KOut(K, callerUnits);
-    const double thresholdRate = RateOut(rate, callerUnits);
+    // The slip-plane forms depend on the planes of the query too: they are
+    // not kept.
+    LimitPoints uncached;
+    LimitPoints& points = withPlanes ? uncached : KeptLimitPoints(*this, model, params, R, callerUnits, context);
+    // The toughness point is asked for only above the threshold.
+    if (!points.threshold.set) {
+        const UPair<double> point = EquationPoint(model, false, R, withPlanes, planes, params, context);
+        points.threshold = LimitPoint{KOut(point.first, callerUnits), RateOut(point.second, callerUnits), true};
+    }
+    const double threshold = points.threshold.K;
+    const double thresholdRate = points.threshold.rate;
     if (dK < threshold)
         return RateResult{0.0, threshold, RateResult::Huge, thresholdRate, RateResult::Huge,
                           RateResult::BELOW_THRESHOLD};
-    if (withPlanes)
-        model.ToughnessPointEx(R, planes, params, context, K, rate);
-    else
-        model.ToughnessPoint(R, params, context, K, rate);
-    const double toughness = KOut(K, callerUnits);
-    const double toughnessRate = RateOut(rate, callerUnits);
+    if (!points.toughness.set) {
+        const UPair<double> point = EquationPoint(model, true, R, withPlanes, planes, params, context);
+        points.toughness = LimitPoint{KOut(point.first, callerUnits), RateOut(point.second, callerUnits), true};
+    }
+    const double toughness = points.toughness.K;
+    const double toughnessRate = points.toughness.rate;
     if (dK > toughness)
         return RateResult{RateResult::Huge, 0.0, toughness, 0.0, toughnessRate, RateResult::ABOVE_TOUGHNESS};
     const double K_model = KIn(dK, callerUnits);
     const double value = withPlanes ? model.RateEx(K_model, equationR, planes, params, &callerUnits, context)
                                     : model.Rate(K_model, equationR, params, &callerUnits, context);
-    result = RateResult{RateOut(value, callerUnits), threshold, toughness, thresholdRate, toughnessRate,
-                        RateResult::IN_RANGE};
-    return result;
+    return RateResult{RateOut(value, callerUnits), threshold, toughness, thresholdRate, toughnessRate,
+                      RateResult::IN_RANGE};
 }
 
 RateResult GrowthModelData::EvaluateTable(const List<UPair<double>>& table, const List<double>& params, double dK,

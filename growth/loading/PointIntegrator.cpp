@@ -71,14 +71,26 @@ RateContext StepVariables::At(double s) const
     return v;
 }
 
-RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
-                       bool negativeKmaxGrowth, Units units, const RateContext& variables)
+namespace {
+
+// The answer for a cycle that is not asked about: it grows nothing.
+RateResult NoQuery()
 {
     RateResult result;
     result.status = RateResult::BELOW_THRESHOLD;
+    return result;
+}
+
+} // namespace
+
+// Every path returns its answer directly, so that the query's result is
+// built in the caller's place rather than copied there.
+RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, Units units, const RateContext& variables)
+{
     if (rate.UsesSlipPlanes()) {
         if (kMax <= 0.0)
-            return result;
+            return NoQuery();
         SlipPlaneData planes;
         for (int j = 0; j < 4; ++j) {
             planes.values[j] = cycle.crystalAMax[j];
@@ -90,8 +102,8 @@ RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, dou
         return rate.Rate(range, ratio, &planes, units, &variables);
     }
     if (kMax > 0.0 || negativeKmaxGrowth)
-        result = rate.CyclesRate(range, ratio, units, &variables);
-    return result;
+        return rate.CyclesRate(range, ratio, units, &variables);
+    return NoQuery();
 }
 
 PointIntegrator::PointIntegrator(const CrackGrowthRate* rate, Units rateUnits, FatigueLoadSchedule* schedule,
@@ -201,7 +213,8 @@ RateContext PointIntegrator::VariablesAt(double s, const EventCycle& cycle) cons
 
 RateContext PointIntegrator::CycleVariables(double s, const EventCycle& cycle) const
 {
-    RateContext v = variables->At(s);
+    // Asked at every cycle: fixed variables are copied without the call.
+    RateContext v = variables->interpolating ? variables->At(s) : variables->base;
     ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, LoadEvent::NO_TEMPERATURE);
     return v;
 }
@@ -355,10 +368,24 @@ std::uint32_t PointIntegrator::RepeatLeaf(LoadEvent* event, std::int64_t repeat,
                                           GrowthTally& tally, const GrowthLimits& limits, PointIntegrationState& state)
 {
     const std::int64_t repeats = RepeatsOf(event);
+    // Repeats of a leaf with steady cycles and no hold are each the same run
+    // of cycles: what a repeat asks of the event (its kind, hold, cycle count
+    // and steadiness, none of which the walk changes) is asked once here.
+    const bool steadyRun = !event->hasHold && event->kind != LoadEvent::RESONANCE_BLOSSOM &&
+                           event->SteadyCycles(*pointData, *temperatures);
+    const std::int64_t count = steadyRun ? event->NumLoadPoints() : 0;
+    auto restOfRepeat = [&](std::int64_t fromCycle, double spent) -> std::uint32_t {
+        if (!steadyRun)
+            return RestOfRepeat(event, fromCycle, spent, tally, limits, state);
+        if (fromCycle >= count)
+            return WALK_NO_GROWTH;
+        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+                              [&](std::int64_t i, double s) -> const EventCycle& { return SteadyCycle(event, i, s); });
+    };
     bool applied = false;
     bool lastGrew = false;
     for (std::int64_t r = repeat; r < repeats; ++r) {
-        const std::uint32_t result = RestOfRepeat(event, cycle, time, tally, limits, state);
+        const std::uint32_t result = restOfRepeat(cycle, time);
         if (!Continues(result))
             return result;
         applied = true;

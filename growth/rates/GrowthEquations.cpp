@@ -18,12 +18,17 @@ namespace {
 
 constexpr double kHugeRate = RateResult::Huge;
 
+[[noreturn, gnu::cold, gnu::noinline]] void TooFewParams(const char* equation, int count, int has)
+{
+    throw GrowthModel::GrowthModelError(
+        String::Format("%s equation needs %d parameter values, has %d", equation, count, has));
+}
+
 // Every equation reads its parameters by position: a shorter list is refused.
 const List<double>& Require(const List<double>& params, int count, const char* equation)
 {
-    if (params.Count() < count)
-        throw GrowthModel::GrowthModelError(
-            String::Format("%s equation needs %d parameter values, has %d", equation, count, params.Count()));
+    if (params.Count() < count) [[unlikely]]
+        TooFewParams(equation, count, params.Count());
     return params;
 }
 
@@ -165,7 +170,8 @@ void ParisBaseModel::ToughnessPoint(double R, const List<double>& params, const 
 
 double ParisBaseModel::Rate(double K, double, const List<double>& params, const Units*, const RateContext*) const
 {
-    const List<double>& p = Require(params, 4, "Paris");
+    // Asked at every cycle: the count is checked once, not at each index.
+    const double* p = Require(params, 4, "Paris").begin();
     return Power(p[0], p[1], K);
 }
 

@@ -11,6 +11,7 @@
 #include "base/FileIterator.h"
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 using namespace ZTools;
@@ -92,6 +93,82 @@ TEST(GrowthModelData, StatusOnlyStrictlyOutsideThresholdAndToughness)
     }
     EXPECT_DOUBLE_EQ(model->Threshold(0.5, Units(), nullptr), 5.0);
     EXPECT_DOUBLE_EQ(model->Toughness(0.5, Units(), nullptr), 30.0);
+}
+
+// The test power law with a toughness one higher, and higher still by the
+// temperature of the query: points that depend on the class and on the
+// conditions.
+class WarmerTougherPowerLaw : public TestPowerLaw {
+public:
+    std::unique_ptr<GrowthBaseModel> Clone() const override
+    {
+        return std::make_unique<WarmerTougherPowerLaw>(*this);
+    }
+    void ToughnessPoint(double R, const List<double>& p, const RateContext* context, double& K,
+                        double& rate) const override
+    {
+        K = (1.0 - R) * p[3] + 1.0 + (context != nullptr ? context->temperature : 0.0);
+        rate = p[0] * std::pow(K, p[1]);
+    }
+};
+
+// Queries repeated with the same set are answered from the points of the last
+// one; every change of what the points are made of must show in the next answer.
+TEST(GrowthModelData, LimitsFollowEveryChangeOfWhatTheyAreMadeOf)
+{
+    auto model = PowerLawModel<GrowthParamNoneNoTemp>();
+    AddParamSet(*model, 0, 0, {1e-10, 3, 5, 60});
+    List<double>& params = model->temperatureSets[0].rSets[0].params;
+    const RateContext cold = AtTemperature(10.0);
+    const RateContext warm = AtTemperature(20.0);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        double R;
+        const RateContext* context;
+        double threshold;
+        double toughness;
+    };
+    const Step steps[] = {
+        {"first query", [] {}, 0.0, nullptr, 5.0, 60.0},
+        {"same query", [] {}, 0.0, nullptr, 5.0, 60.0},
+        {"ratio", [] {}, 0.5, nullptr, 5.0, 30.0},
+        {"threshold value in place", [&] { params[2] = 4.0; }, 0.5, nullptr, 4.0, 30.0},
+        {"toughness value in place", [&] { params[3] = 50.0; }, 0.5, nullptr, 4.0, 25.0},
+        {"equation of another class", [&] { model->equation = std::make_unique<WarmerTougherPowerLaw>(); }, 0.5,
+         nullptr, 4.0, 26.0},
+        {"conditions given", [] {}, 0.5, &cold, 4.0, 36.0},
+        {"conditions changed", [] {}, 0.5, &warm, 4.0, 46.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        const RateResult result = model->Rate(12.0, step.R, Units(), step.context);
+        ExpectResult(result, {1e-10 * std::pow(12.0, 3), step.threshold, step.toughness,
+                              1e-10 * std::pow(step.threshold, 3), 1e-10 * std::pow(step.toughness, 3),
+                              RateResult::IN_RANGE});
+        // Below the threshold the toughness is not asked for; the next query still gets it.
+        EXPECT_EQ(model->Rate(1.0, step.R, Units(), step.context).status, RateResult::BELOW_THRESHOLD);
+    }
+
+    // Units of the caller, of the model and of the rate type.
+    model->units.SetKind(Units::KIND_KSI_IN);
+    model->units.Set(Units::TimeField, Units::TIME_HOUR);
+    Units caller;
+    caller.SetKind(Units::KIND_MPA_M);
+    caller.Set(Units::TimeField, Units::TIME_SEC);
+    const RateResult converted = model->Rate(12.0, 0.5, caller, &warm);
+    EXPECT_DOUBLE_EQ(converted.threshold, model->units.ConvertK(4.0, caller));
+    EXPECT_DOUBLE_EQ(converted.toughness, model->units.ConvertK(46.0, caller));
+    EXPECT_DOUBLE_EQ(converted.thresholdRate, model->units.ConvertLength(1e-10 * 64.0, caller));
+    EXPECT_DOUBLE_EQ(model->Rate(12.0, 0.5, model->units, &warm).threshold, 4.0);
+    Units metric = caller;
+    metric.Set(Units::TimeField, Units::TIME_HOUR);
+    model->units = metric;
+    EXPECT_DOUBLE_EQ(model->Rate(12.0, 0.5, caller, &warm).threshold, 4.0);
+    const double perHour = model->Rate(12.0, 0.5, caller, &warm).thresholdRate;
+    model->rateType = GrowthModelData::TIME;
+    EXPECT_DOUBLE_EQ(model->Rate(12.0, 0.5, caller, &warm).thresholdRate * 3600.0, perHour);
 }
 
 TEST(GrowthModelData, ConvertsAtItsBoundary)
