@@ -39,6 +39,7 @@ public:
         int useCount = 0;              ///< live edges that end here
         ZTools::Trivex position;
         ZTools::Trivex direction;      ///< mean normal of its own faces, for crack vertices with partners
+        bool hasPartners = false;      ///< has an entry in coincidentVertices (spares the look-up for the rest)
     };
 
     /// One entry of an edge's ring: a signed face id.
@@ -224,6 +225,16 @@ public:
     static double PseudoAngle(const ZTools::Trivex& a, const ZTools::Trivex& b);
     /// Whether x lies within the triangle's angle at corner i (first side included).
     static bool InsideCorner(const Triangle& triangle, int corner, const ZTools::Trivex& x);
+    /// A triangle's angle at one corner, made once for several InsideCorner tests.
+    struct CornerWedge {
+        CornerWedge(const Triangle& triangle, int corner);
+        /// InsideCorner(triangle, corner, x) of the triangle and corner it was made of.
+        bool Holds(const ZTools::Trivex& x) const;
+        ZTools::Trivex origin;
+        ZTools::Trivex e1;  ///< along the first side
+        ZTools::Trivex e2;  ///< across it, in the triangle's plane
+        double opposite = 0.0;  ///< pseudo-angle of the second side
+    };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
     /// Signed area of the triangle in the plane.
@@ -527,7 +538,12 @@ private:
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;
     ZTools::RangeSearchTree::AABB FaceBox(const Face& face) const;
     ZTools::List<int> FacesMeetingBox(const ZTools::Trivex& low, const ZTools::Trivex& high) const;
-    bool SameOrCoincident(const Vertex* a, const Vertex* b) const;
+    /// Whether a and b are one vertex or a is coincident with b (b among a's partners).
+    bool SameOrCoincident(const Vertex* a, const Vertex* b) const
+    {
+        return a == b || a->id == b->id || (a->hasPartners && IsPartner(a, b));
+    }
+    bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
     bool TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT, const int sharedOfS[3],
                             const int sharedOfT[3], int sharedCount) const;

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Msh3D {
@@ -59,6 +60,14 @@ double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
 void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const Trivex& planePoint,
                      const Trivex& planeNormal, double epsilon, int classes[3])
 {
+    if (shared[0] < 0 && shared[1] < 0 && shared[2] < 0) {
+        // The common case, without a shared corner: distances to the plane only.
+        for (int a = 0; a < 3; ++a) {
+            const double distance = planeNormal.Dot(own.corners[a] - planePoint);
+            classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
+        }
+        return;
+    }
     for (int a = 0; a < 3; ++a) {
         if (shared[a] >= 0) {
             classes[a] = 0;
@@ -85,10 +94,29 @@ bool AllOnOneSide(const int classes[3])
         || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
 }
 
+// A triangle's angle at a corner, made on the first test: the tests of one
+// pair of triangles with a shared corner ask the same two angles again.
+class LazyWedge {
+public:
+    LazyWedge(const VolumeMesh::Triangle& triangle, int corner) : triangle(triangle), corner(corner) {}
+    bool Holds(const Trivex& x)
+    {
+        if (!wedge)
+            wedge.emplace(triangle, corner);
+        return wedge->Holds(x);
+    }
+
+private:
+    const VolumeMesh::Triangle& triangle;
+    int corner;
+    std::optional<VolumeMesh::CornerWedge> wedge;
+};
+
 // One shared corner: the other two corners of `own` (at `ownCorner`) against the
-// plane of `other` (at `otherCorner`): 1 intersection, 0 none, -1 undecided.
+// plane of `other`, whose angle at the shared corner is `otherAngle`:
+// 1 intersection, 0 none, -1 undecided.
 int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int classes[3],
-                      const VolumeMesh::Triangle& other, int otherCorner, bool normalMode)
+                      const VolumeMesh::Triangle& other, LazyWedge& otherAngle, bool normalMode)
 {
     const int first = (ownCorner + 1) % 3;
     const int second = (ownCorner + 2) % 3;
@@ -97,14 +125,13 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
             return 0;
         for (int corner : {first, second}) {
             const Trivex side = (own.corners[corner] - own.corners[ownCorner]).Normalized();
-            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine
-                && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle.Holds(own.corners[corner]))
                 return 1;
         }
         return 0;
     }
     for (int corner : {first, second})
-        if (classes[corner] == 0 && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+        if (classes[corner] == 0 && otherAngle.Holds(own.corners[corner]))
             return 1;
     return -1;
 }
@@ -112,7 +139,7 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
 // One shared corner: whether the line of `own`'s side opposite the shared
 // corner meets the plane of `other` inside other's angle at its shared corner.
 bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const VolumeMesh::Triangle& other,
-                       int otherCorner)
+                       LazyWedge& otherAngle)
 {
     const Trivex& from = own.corners[(ownCorner + 1) % 3];
     const Trivex direction = own.corners[(ownCorner + 2) % 3] - from;
@@ -120,15 +147,13 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
     if (std::abs(t) <= 1e-12 * direction.Length())
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
-    return VolumeMesh::InsideCorner(other, otherCorner, from + s * direction);
+    return otherAngle.Holds(from + s * direction);
 }
 
 } // namespace
 
-bool VolumeMesh::SameOrCoincident(const Vertex* a, const Vertex* b) const
+bool VolumeMesh::IsPartner(const Vertex* a, const Vertex* b) const
 {
-    if (a == b || a->id == b->id)
-        return true;
     if (coincidentVertices.Count() == 0)
         return false;
     if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
@@ -573,9 +598,13 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
     const double epsilon = 0.0015 * std::fmin(std::sqrt(areaS), std::sqrt(areaT));
     int classesS[3];
     int classesT[3];
+    // Most triangles near a new one lie wholly on one side of its plane: the
+    // other triangle's classes are not needed then.
     ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
+    if (AllOnOneSide(classesS))
+        return false;
     ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
-    if (AllOnOneSide(classesS) || AllOnOneSide(classesT))
+    if (AllOnOneSide(classesT))
         return false;
 
     if (sharedCount == 1) {
@@ -584,13 +613,15 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
             ++b;
         const int a = sharedOfS[b];
         const bool normalMode = mode == 1;
-        const int fromS = SharedCornerSides(s, b, classesS, t, a, normalMode);
+        LazyWedge angleT(t, a);
+        LazyWedge angleS(s, b);
+        const int fromS = SharedCornerSides(s, b, classesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
-        const int fromT = SharedCornerSides(t, a, classesT, s, b, normalMode);
+        const int fromT = SharedCornerSides(t, a, classesT, s, angleS, normalMode);
         if (fromT >= 0)
             return fromT == 1;
-        return OppositeSideMeets(s, b, t, a) || OppositeSideMeets(t, a, s, b);
+        return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
     if (sharedCount != 0)
         return false;
