@@ -305,12 +305,12 @@ bool VolumeMesh::AcceptVertex(const Face& face, const bool sideFaceExists[3], co
         }
     }
     // The nearby faces' triangles serve all three sides.
-    FrontParts(FacesMeetingBox(low, high), partScratch);
+    const std::vector<const FrontPart*>& parts = PartsMeetingBox(low, high);
     for (int i = 0; i < 3; ++i) {
         if (sideFaceExists[i])
             continue;
         const Vertex* triangle[3] = {face.vertices[(i + 1) % 3], face.vertices[i], &vertex};
-        if (TriangleHitsParts(face.id, triangle, partScratch))
+        if (TriangleHitsPicked(face.id, triangle, parts))
             return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -357,11 +357,10 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
     if (VertexInsideTetra(face, idealPoint, across))
         return NewVertexPlacement();
 
-    List<int> group;
-    group.Append(face.id);
     const double reach = 1.1 * (idealPoint - face.centroid).Length();
     const List<int> nearby =
         FacesMeetingBox(idealPoint - Trivex(reach, reach, reach), idealPoint + Trivex(reach, reach, reach));
+    List<const Face*> candidates;
     for (int id : nearby) {
         if (id == face.id)
             continue;
@@ -379,11 +378,36 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
         bool outside = false;
         for (int i = 0; i < 3; ++i)
             outside = outside || other->sidePlaneNormals[i].Dot(idealPoint) + other->sidePlaneOffsets[i] > 0.0;
-        if (outside)
-            continue;
-        if (CheckNewVertex(*other, idealPoint, across))
-            group.Append(id);
+        if (!outside)
+            candidates.Append(other);
     }
+    // The vertex tests below are over boxes of the ideal point and the corners
+    // of these faces: one query serves them all.
+    struct Unshare {
+        SharedParts& shared;
+        ~Unshare() { shared.active = false; }
+    } unshare{sharedParts};
+    if (candidates.Count() > 0) {
+        Trivex low = idealPoint;
+        Trivex high = idealPoint;
+        auto widen = [&low, &high](const Face& member) {
+            for (int i = 0; i < 3; ++i)
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::fmin(low[axis], member.vertices[i]->position[axis]);
+                    high[axis] = std::fmax(high[axis], member.vertices[i]->position[axis]);
+                }
+        };
+        widen(face);
+        for (const Face* other : candidates)
+            widen(*other);
+        ShareParts(low, high);
+    }
+
+    List<int> group;
+    group.Append(face.id);
+    for (const Face* other : candidates)
+        if (CheckNewVertex(*other, idealPoint, across))
+            group.Append(other->id);
 
     // Every round drops at least one face or ends, so the group count bounds it.
     for (int round = 0; round <= group.Count() + 1; ++round) {
@@ -488,6 +512,41 @@ void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& pa
     }
 }
 
+void VolumeMesh::ShareParts(const Trivex& low, const Trivex& high)
+{
+    sharedParts.low = low;
+    sharedParts.high = high;
+    FrontParts(FacesMeetingBox(low, high), sharedParts.parts);
+    sharedParts.boxes.clear();
+    for (const FrontPart& part : sharedParts.parts)
+        sharedParts.boxes.push_back(FaceBox(*part.face));
+    sharedParts.active = true;
+}
+
+const std::vector<const VolumeMesh::FrontPart*>& VolumeMesh::PartsMeetingBox(const Trivex& low, const Trivex& high)
+{
+    partPicks.clear();
+    bool inside = sharedParts.active;
+    for (int axis = 0; axis < 3 && inside; ++axis)
+        inside = low[axis] >= sharedParts.low[axis] && high[axis] <= sharedParts.high[axis];
+    if (!inside) {
+        FrontParts(FacesMeetingBox(low, high), partScratch);
+        for (const FrontPart& part : partScratch)
+            partPicks.push_back(&part);
+        return partPicks;
+    }
+    // The box tree's own overlap test (closed boxes), so the same faces as its query.
+    for (std::size_t k = 0; k < sharedParts.parts.size(); ++k) {
+        const ZTools::RangeSearchTree::AABB& box = sharedParts.boxes[k];
+        bool meets = true;
+        for (int axis = 0; axis < 3 && meets; ++axis)
+            meets = !(box.min[axis] > high[axis] || low[axis] > box.max[axis]);
+        if (meets)
+            partPicks.push_back(&sharedParts.parts[k]);
+    }
+    return partPicks;
+}
+
 bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const List<int>& faceIds) const
 {
     std::vector<FrontPart> parts;
@@ -495,41 +554,56 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[
     return TriangleHitsParts(skipFaceId, triangle, parts);
 }
 
+VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
+    : vertices(corners), triangle(TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position))
+{
+    area = FrontTriangleArea(triangle);
+    offset = -triangle.normal.Dot(triangle.corners[0]);
+    coplanarReach = 0.15 * std::sqrt(area);
+}
+
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
                                    const std::vector<FrontPart>& parts) const
 {
-    const Triangle t = TriangleOfPoints(triangle[0]->position, triangle[1]->position, triangle[2]->position);
-    const double areaT = FrontTriangleArea(t);
-    const double offsetT = -t.normal.Dot(t.corners[0]);
-    const double coplanarReach = 0.15 * std::sqrt(areaT);
-    for (const FrontPart& part : parts) {
-        const Face* face = part.face;
-        if (face->id == skipFaceId)
-            continue;
-        const Vertex* const* corners = part.corners;
-        const Triangle& s = part.triangle;
-        int sharedOfS[3] = {-1, -1, -1};
-        int sharedOfT[3] = {-1, -1, -1};
-        int sharedCount = 0;
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b)
-                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
-                    sharedOfS[a] = b;
-                    sharedOfT[b] = a;
-                    ++sharedCount;
-                }
-        const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
-            && std::abs(t.normal.Dot(s.corners[0]) + offsetT) < coplanarReach;
-        if (coplanar) {
-            if (CoplanarOverlap(s, t, sharedOfS, sharedCount))
-                return true;
-            continue;
-        }
-        if (sharedCount != 2
-            && TrianglesIntersect(s, t, face->area, areaT, sharedOfS, sharedOfT, sharedCount))
+    const HitTriangle target(triangle);
+    for (const FrontPart& part : parts)
+        if (part.face->id != skipFaceId && HitsPart(target, part))
             return true;
-    }
     return false;
+}
+
+bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
+                                    const std::vector<const FrontPart*>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart* part : parts)
+        if (part->face->id != skipFaceId && HitsPart(target, *part))
+            return true;
+    return false;
+}
+
+bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
+{
+    const Triangle& t = target.triangle;
+    const Vertex* const* triangle = target.vertices;
+    const Vertex* const* corners = part.corners;
+    const Triangle& s = part.triangle;
+    int sharedOfS[3] = {-1, -1, -1};
+    int sharedOfT[3] = {-1, -1, -1};
+    int sharedCount = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
+                sharedOfS[a] = b;
+                sharedOfT[b] = a;
+                ++sharedCount;
+            }
+    const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
+        && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;
+    if (coplanar)
+        return CoplanarOverlap(s, t, sharedOfS, sharedCount);
+    return sharedCount != 2
+        && TrianglesIntersect(s, t, part.face->area, target.area, sharedOfS, sharedOfT, sharedCount);
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
