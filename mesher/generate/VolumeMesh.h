@@ -39,6 +39,7 @@ public:
         int useCount = 0;              ///< live edges that end here
         ZTools::Trivex position;
         ZTools::Trivex direction;      ///< mean normal of its own faces, for crack vertices with partners
+        bool hasPartners = false;      ///< has an entry in coincidentVertices (spares the look-up for the rest)
     };
 
     /// One entry of an edge's ring: a signed face id.
@@ -224,6 +225,16 @@ public:
     static double PseudoAngle(const ZTools::Trivex& a, const ZTools::Trivex& b);
     /// Whether x lies within the triangle's angle at corner i (first side included).
     static bool InsideCorner(const Triangle& triangle, int corner, const ZTools::Trivex& x);
+    /// A triangle's angle at one corner, made once for several InsideCorner tests.
+    struct CornerWedge {
+        CornerWedge(const Triangle& triangle, int corner);
+        /// InsideCorner(triangle, corner, x) of the triangle and corner it was made of.
+        bool Holds(const ZTools::Trivex& x) const;
+        ZTools::Trivex origin;
+        ZTools::Trivex e1;  ///< along the first side
+        ZTools::Trivex e2;  ///< across it, in the triangle's plane
+        double opposite = 0.0;  ///< pseudo-angle of the second side
+    };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
     /// Signed area of the triangle in the plane.
@@ -349,6 +360,28 @@ public:
     void FrontParts(const ZTools::List<int>& faceIds, std::vector<FrontPart>& parts) const;
     /// TriangleHitsFaces over triangles made once by FrontParts.
     bool TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3], const std::vector<FrontPart>& parts) const;
+    /// TriangleHitsParts over the parts listed by address.
+    bool TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
+                            const std::vector<const FrontPart*>& parts) const;
+    /// The triangles of the open faces meeting one box, with their faces' boxes,
+    /// made by one query for the several vertex tests of one PlaceNewVertex:
+    /// a test whose box lies inside picks those its box meets, the same faces a
+    /// query of its own would give (the hit tests do not depend on their order).
+    struct SharedParts {
+        bool active = false;
+        ZTools::Trivex low;
+        ZTools::Trivex high;
+        std::vector<FrontPart> parts;
+        std::vector<ZTools::RangeSearchTree::AABB> boxes;  ///< of each part's face, as faceBoxes holds it
+    };
+    SharedParts sharedParts;
+    /// The parts of the vertex test under way, in sharedParts or partScratch.
+    std::vector<const FrontPart*> partPicks;
+    /// Fills sharedParts for the box and makes it active.
+    void ShareParts(const ZTools::Trivex& low, const ZTools::Trivex& high);
+    /// The open faces' triangles that a test over the box must meet: picked from
+    /// sharedParts when active and holding the box, else by a query of its own.
+    const std::vector<const FrontPart*>& PartsMeetingBox(const ZTools::Trivex& low, const ZTools::Trivex& high);
     /// Of a set of coincident crack vertices, admits the one facing the face.
     bool TwinVisible(const Face& face, const Vertex& vertex, const ZTools::List<Vertex*>& twins,
                      const ZTools::List<const Vertex*>& neighbourVertices) const;
@@ -512,6 +545,17 @@ private:
 
     /// The nearby faces' triangles of the element test under way (kept to spare an allocation per test).
     std::vector<FrontPart> partScratch;
+    /// A triangle of three vertices with what the tests against every part need of it.
+    struct HitTriangle {
+        explicit HitTriangle(const Vertex* const corners[3]);
+        const Vertex* const* vertices;
+        Triangle triangle;
+        double area = 0.0;
+        double offset = 0.0;         ///< normal·x + offset is the signed distance from its plane
+        double coplanarReach = 0.0;  ///< how far off its plane a nearly parallel part counts as coplanar
+    };
+    /// Whether the triangle cuts the part (TriangleHitsParts for one part).
+    bool HitsPart(const HitTriangle& target, const FrontPart& part) const;
 
     void MakePyramid(const int corners[5]);
     /// Throws MeshingFailure for a new vertex outside the octree's cube: only a
@@ -527,7 +571,12 @@ private:
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;
     ZTools::RangeSearchTree::AABB FaceBox(const Face& face) const;
     ZTools::List<int> FacesMeetingBox(const ZTools::Trivex& low, const ZTools::Trivex& high) const;
-    bool SameOrCoincident(const Vertex* a, const Vertex* b) const;
+    /// Whether a and b are one vertex or a is coincident with b (b among a's partners).
+    bool SameOrCoincident(const Vertex* a, const Vertex* b) const
+    {
+        return a == b || a->id == b->id || (a->hasPartners && IsPartner(a, b));
+    }
+    bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
     bool TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT, const int sharedOfS[3],
                             const int sharedOfT[3], int sharedCount) const;

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Msh3D {
@@ -59,6 +60,14 @@ double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
 void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const Trivex& planePoint,
                      const Trivex& planeNormal, double epsilon, int classes[3])
 {
+    if (shared[0] < 0 && shared[1] < 0 && shared[2] < 0) {
+        // The common case, without a shared corner: distances to the plane only.
+        for (int a = 0; a < 3; ++a) {
+            const double distance = planeNormal.Dot(own.corners[a] - planePoint);
+            classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
+        }
+        return;
+    }
     for (int a = 0; a < 3; ++a) {
         if (shared[a] >= 0) {
             classes[a] = 0;
@@ -85,10 +94,29 @@ bool AllOnOneSide(const int classes[3])
         || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
 }
 
+// A triangle's angle at a corner, made on the first test: the tests of one
+// pair of triangles with a shared corner ask the same two angles again.
+class LazyWedge {
+public:
+    LazyWedge(const VolumeMesh::Triangle& triangle, int corner) : triangle(triangle), corner(corner) {}
+    bool Holds(const Trivex& x)
+    {
+        if (!wedge)
+            wedge.emplace(triangle, corner);
+        return wedge->Holds(x);
+    }
+
+private:
+    const VolumeMesh::Triangle& triangle;
+    int corner;
+    std::optional<VolumeMesh::CornerWedge> wedge;
+};
+
 // One shared corner: the other two corners of `own` (at `ownCorner`) against the
-// plane of `other` (at `otherCorner`): 1 intersection, 0 none, -1 undecided.
+// plane of `other`, whose angle at the shared corner is `otherAngle`:
+// 1 intersection, 0 none, -1 undecided.
 int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int classes[3],
-                      const VolumeMesh::Triangle& other, int otherCorner, bool normalMode)
+                      const VolumeMesh::Triangle& other, LazyWedge& otherAngle, bool normalMode)
 {
     const int first = (ownCorner + 1) % 3;
     const int second = (ownCorner + 2) % 3;
@@ -97,14 +125,13 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
             return 0;
         for (int corner : {first, second}) {
             const Trivex side = (own.corners[corner] - own.corners[ownCorner]).Normalized();
-            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine
-                && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle.Holds(own.corners[corner]))
                 return 1;
         }
         return 0;
     }
     for (int corner : {first, second})
-        if (classes[corner] == 0 && VolumeMesh::InsideCorner(other, otherCorner, own.corners[corner]))
+        if (classes[corner] == 0 && otherAngle.Holds(own.corners[corner]))
             return 1;
     return -1;
 }
@@ -112,7 +139,7 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
 // One shared corner: whether the line of `own`'s side opposite the shared
 // corner meets the plane of `other` inside other's angle at its shared corner.
 bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const VolumeMesh::Triangle& other,
-                       int otherCorner)
+                       LazyWedge& otherAngle)
 {
     const Trivex& from = own.corners[(ownCorner + 1) % 3];
     const Trivex direction = own.corners[(ownCorner + 2) % 3] - from;
@@ -120,15 +147,13 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
     if (std::abs(t) <= 1e-12 * direction.Length())
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
-    return VolumeMesh::InsideCorner(other, otherCorner, from + s * direction);
+    return otherAngle.Holds(from + s * direction);
 }
 
 } // namespace
 
-bool VolumeMesh::SameOrCoincident(const Vertex* a, const Vertex* b) const
+bool VolumeMesh::IsPartner(const Vertex* a, const Vertex* b) const
 {
-    if (a == b || a->id == b->id)
-        return true;
     if (coincidentVertices.Count() == 0)
         return false;
     if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
@@ -280,12 +305,12 @@ bool VolumeMesh::AcceptVertex(const Face& face, const bool sideFaceExists[3], co
         }
     }
     // The nearby faces' triangles serve all three sides.
-    FrontParts(FacesMeetingBox(low, high), partScratch);
+    const std::vector<const FrontPart*>& parts = PartsMeetingBox(low, high);
     for (int i = 0; i < 3; ++i) {
         if (sideFaceExists[i])
             continue;
         const Vertex* triangle[3] = {face.vertices[(i + 1) % 3], face.vertices[i], &vertex};
-        if (TriangleHitsParts(face.id, triangle, partScratch))
+        if (TriangleHitsPicked(face.id, triangle, parts))
             return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -332,11 +357,10 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
     if (VertexInsideTetra(face, idealPoint, across))
         return NewVertexPlacement();
 
-    List<int> group;
-    group.Append(face.id);
     const double reach = 1.1 * (idealPoint - face.centroid).Length();
     const List<int> nearby =
         FacesMeetingBox(idealPoint - Trivex(reach, reach, reach), idealPoint + Trivex(reach, reach, reach));
+    List<const Face*> candidates;
     for (int id : nearby) {
         if (id == face.id)
             continue;
@@ -354,11 +378,36 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
         bool outside = false;
         for (int i = 0; i < 3; ++i)
             outside = outside || other->sidePlaneNormals[i].Dot(idealPoint) + other->sidePlaneOffsets[i] > 0.0;
-        if (outside)
-            continue;
-        if (CheckNewVertex(*other, idealPoint, across))
-            group.Append(id);
+        if (!outside)
+            candidates.Append(other);
     }
+    // The vertex tests below are over boxes of the ideal point and the corners
+    // of these faces: one query serves them all.
+    struct Unshare {
+        SharedParts& shared;
+        ~Unshare() { shared.active = false; }
+    } unshare{sharedParts};
+    if (candidates.Count() > 0) {
+        Trivex low = idealPoint;
+        Trivex high = idealPoint;
+        auto widen = [&low, &high](const Face& member) {
+            for (int i = 0; i < 3; ++i)
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::fmin(low[axis], member.vertices[i]->position[axis]);
+                    high[axis] = std::fmax(high[axis], member.vertices[i]->position[axis]);
+                }
+        };
+        widen(face);
+        for (const Face* other : candidates)
+            widen(*other);
+        ShareParts(low, high);
+    }
+
+    List<int> group;
+    group.Append(face.id);
+    for (const Face* other : candidates)
+        if (CheckNewVertex(*other, idealPoint, across))
+            group.Append(other->id);
 
     // Every round drops at least one face or ends, so the group count bounds it.
     for (int round = 0; round <= group.Count() + 1; ++round) {
@@ -463,6 +512,41 @@ void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& pa
     }
 }
 
+void VolumeMesh::ShareParts(const Trivex& low, const Trivex& high)
+{
+    sharedParts.low = low;
+    sharedParts.high = high;
+    FrontParts(FacesMeetingBox(low, high), sharedParts.parts);
+    sharedParts.boxes.clear();
+    for (const FrontPart& part : sharedParts.parts)
+        sharedParts.boxes.push_back(FaceBox(*part.face));
+    sharedParts.active = true;
+}
+
+const std::vector<const VolumeMesh::FrontPart*>& VolumeMesh::PartsMeetingBox(const Trivex& low, const Trivex& high)
+{
+    partPicks.clear();
+    bool inside = sharedParts.active;
+    for (int axis = 0; axis < 3 && inside; ++axis)
+        inside = low[axis] >= sharedParts.low[axis] && high[axis] <= sharedParts.high[axis];
+    if (!inside) {
+        FrontParts(FacesMeetingBox(low, high), partScratch);
+        for (const FrontPart& part : partScratch)
+            partPicks.push_back(&part);
+        return partPicks;
+    }
+    // The box tree's own overlap test (closed boxes), so the same faces as its query.
+    for (std::size_t k = 0; k < sharedParts.parts.size(); ++k) {
+        const ZTools::RangeSearchTree::AABB& box = sharedParts.boxes[k];
+        bool meets = true;
+        for (int axis = 0; axis < 3 && meets; ++axis)
+            meets = !(box.min[axis] > high[axis] || low[axis] > box.max[axis]);
+        if (meets)
+            partPicks.push_back(&sharedParts.parts[k]);
+    }
+    return partPicks;
+}
+
 bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const List<int>& faceIds) const
 {
     std::vector<FrontPart> parts;
@@ -470,41 +554,56 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[
     return TriangleHitsParts(skipFaceId, triangle, parts);
 }
 
+VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
+    : vertices(corners), triangle(TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position))
+{
+    area = FrontTriangleArea(triangle);
+    offset = -triangle.normal.Dot(triangle.corners[0]);
+    coplanarReach = 0.15 * std::sqrt(area);
+}
+
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
                                    const std::vector<FrontPart>& parts) const
 {
-    const Triangle t = TriangleOfPoints(triangle[0]->position, triangle[1]->position, triangle[2]->position);
-    const double areaT = FrontTriangleArea(t);
-    const double offsetT = -t.normal.Dot(t.corners[0]);
-    const double coplanarReach = 0.15 * std::sqrt(areaT);
-    for (const FrontPart& part : parts) {
-        const Face* face = part.face;
-        if (face->id == skipFaceId)
-            continue;
-        const Vertex* const* corners = part.corners;
-        const Triangle& s = part.triangle;
-        int sharedOfS[3] = {-1, -1, -1};
-        int sharedOfT[3] = {-1, -1, -1};
-        int sharedCount = 0;
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b)
-                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
-                    sharedOfS[a] = b;
-                    sharedOfT[b] = a;
-                    ++sharedCount;
-                }
-        const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
-            && std::abs(t.normal.Dot(s.corners[0]) + offsetT) < coplanarReach;
-        if (coplanar) {
-            if (CoplanarOverlap(s, t, sharedOfS, sharedCount))
-                return true;
-            continue;
-        }
-        if (sharedCount != 2
-            && TrianglesIntersect(s, t, face->area, areaT, sharedOfS, sharedOfT, sharedCount))
+    const HitTriangle target(triangle);
+    for (const FrontPart& part : parts)
+        if (part.face->id != skipFaceId && HitsPart(target, part))
             return true;
-    }
     return false;
+}
+
+bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
+                                    const std::vector<const FrontPart*>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart* part : parts)
+        if (part->face->id != skipFaceId && HitsPart(target, *part))
+            return true;
+    return false;
+}
+
+bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
+{
+    const Triangle& t = target.triangle;
+    const Vertex* const* triangle = target.vertices;
+    const Vertex* const* corners = part.corners;
+    const Triangle& s = part.triangle;
+    int sharedOfS[3] = {-1, -1, -1};
+    int sharedOfT[3] = {-1, -1, -1};
+    int sharedCount = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
+                sharedOfS[a] = b;
+                sharedOfT[b] = a;
+                ++sharedCount;
+            }
+    const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
+        && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;
+    if (coplanar)
+        return CoplanarOverlap(s, t, sharedOfS, sharedCount);
+    return sharedCount != 2
+        && TrianglesIntersect(s, t, part.face->area, target.area, sharedOfS, sharedOfT, sharedCount);
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -573,9 +672,13 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
     const double epsilon = 0.0015 * std::fmin(std::sqrt(areaS), std::sqrt(areaT));
     int classesS[3];
     int classesT[3];
+    // Most triangles near a new one lie wholly on one side of its plane: the
+    // other triangle's classes are not needed then.
     ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
+    if (AllOnOneSide(classesS))
+        return false;
     ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
-    if (AllOnOneSide(classesS) || AllOnOneSide(classesT))
+    if (AllOnOneSide(classesT))
         return false;
 
     if (sharedCount == 1) {
@@ -584,13 +687,15 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
             ++b;
         const int a = sharedOfS[b];
         const bool normalMode = mode == 1;
-        const int fromS = SharedCornerSides(s, b, classesS, t, a, normalMode);
+        LazyWedge angleT(t, a);
+        LazyWedge angleS(s, b);
+        const int fromS = SharedCornerSides(s, b, classesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
-        const int fromT = SharedCornerSides(t, a, classesT, s, b, normalMode);
+        const int fromT = SharedCornerSides(t, a, classesT, s, angleS, normalMode);
         if (fromT >= 0)
             return fromT == 1;
-        return OppositeSideMeets(s, b, t, a) || OppositeSideMeets(t, a, s, b);
+        return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
     if (sharedCount != 0)
         return false;

@@ -141,16 +141,24 @@ double VolumeMesh::PseudoAngle(const Trivex& a, const Trivex& b)
     return ZTools::PlanarGeometry::HalfAngleCosine(ZTools::Vec2D(a.x, a.y), ZTools::Vec2D(b.x, b.y));
 }
 
+VolumeMesh::CornerWedge::CornerWedge(const Triangle& triangle, int corner)
+    : origin(triangle.corners[corner])
+{
+    e1 = (triangle.corners[(corner + 1) % 3] - origin).Normalized();
+    e2 = triangle.normal.Cross(e1).Normalized();
+    const Trivex toOpposite = triangle.corners[(corner + 2) % 3] - origin;
+    opposite = FramePseudoAngle(toOpposite.Dot(e1), toOpposite.Dot(e2));
+}
+
+bool VolumeMesh::CornerWedge::Holds(const Trivex& x) const
+{
+    const Trivex toPoint = x - origin;
+    return FramePseudoAngle(toPoint.Dot(e1), toPoint.Dot(e2)) > opposite;
+}
+
 bool VolumeMesh::InsideCorner(const Triangle& triangle, int corner, const Trivex& x)
 {
-    const Trivex& origin = triangle.corners[corner];
-    const Trivex e1 = (triangle.corners[(corner + 1) % 3] - origin).Normalized();
-    const Trivex e2 = triangle.normal.Cross(e1).Normalized();
-    const Trivex toOpposite = triangle.corners[(corner + 2) % 3] - origin;
-    const Trivex toPoint = x - origin;
-    const double opposite = FramePseudoAngle(toOpposite.Dot(e1), toOpposite.Dot(e2));
-    const double point = FramePseudoAngle(toPoint.Dot(e1), toPoint.Dot(e2));
-    return point > opposite;
+    return CornerWedge(triangle, corner).Holds(x);
 }
 
 bool VolumeMesh::InsideTriangle(const Triangle& triangle, const Trivex& x)

@@ -31,6 +31,8 @@ struct NormalSum {
 void VolumeMesh::FindCoincidentVertices()
 {
     coincidentVertices.Clear();
+    for (auto entry : vertices)
+        entry.value.hasPartners = false;
     if (faces.Count() == 0)
         return;
     double shortest = -1.0;
@@ -65,6 +67,7 @@ void VolumeMesh::FindCoincidentVertices()
             if (id != entry.key)
                 partners.Append(&vertices.Get(id));
         coincidentVertices.Set(entry.key, std::move(partners));
+        entry.value.hasPartners = true;
     }
 }
 

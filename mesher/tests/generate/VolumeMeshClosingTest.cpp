@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -71,6 +72,50 @@ TEST(VolumeMeshClosing, TriangleTestsAgainstTheFront)
     for (const Case& row : table) {
         SCOPED_TRACE(row.why);
         EXPECT_EQ(mesh.TriangleHitsFaces(0, row.corners, all), row.hits);
+    }
+}
+
+TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
+{
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion(0.1, 1));
+    // Face id and corner ids of each part, sorted: the hit tests do not depend on the order.
+    auto partsOf = [&mesh](const Trivex& low, const Trivex& high) {
+        std::vector<std::array<int, 4>> found;
+        for (const VolumeMesh::FrontPart* part : mesh.PartsMeetingBox(low, high))
+            found.push_back({part->face->id, part->corners[0]->id, part->corners[1]->id, part->corners[2]->id});
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct Case {
+        const char* why;
+        Trivex low;
+        Trivex high;
+        bool shared;  ///< lies inside the shared box
+        bool meets;   ///< meets a face's box
+    };
+    const Case table[] = {
+        {"a corner of the cube", {-0.2, -0.2, -0.2}, {0.9, 0.8, 0.7}, true, true},
+        {"a slab across the bottom", {0.5, 0.3, -0.1}, {1.9, 1.2, 0.2}, true, true},
+        {"inside, clear of every face", {1.4, 1.4, 1.4}, {1.6, 1.6, 1.6}, true, false},
+        {"the shared box itself", {-0.5, -0.5, -0.5}, {2.0, 2.2, 1.8}, true, true},
+        {"reaching out of the shared box", {1.5, 1.5, 1.5}, {3.5, 3.5, 3.5}, false, true},
+    };
+    mesh.ShareParts(Trivex(-0.5, -0.5, -0.5), Trivex(2.0, 2.2, 1.8));
+    ASSERT_FALSE(mesh.sharedParts.parts.empty());
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.why);
+        mesh.sharedParts.active = false;
+        const auto queried = partsOf(row.low, row.high);
+        mesh.sharedParts.active = true;
+        const auto shared = partsOf(row.low, row.high);
+        EXPECT_EQ(shared, queried);
+        EXPECT_EQ(!queried.empty(), row.meets);
+        // Picked from the shared parts exactly when the box lies inside theirs.
+        const VolumeMesh::FrontPart* first = mesh.partPicks.empty() ? nullptr : mesh.partPicks.front();
+        const bool fromShared = first && first >= mesh.sharedParts.parts.data()
+            && first < mesh.sharedParts.parts.data() + mesh.sharedParts.parts.size();
+        EXPECT_EQ(fromShared, row.shared && !queried.empty());
     }
 }
 

@@ -195,6 +195,8 @@ TEST(VolumeMeshFront, SlitVerticesPairUpAndFaceTheirOwnSide)
                 ids.push_back(partner->id);
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, row.expected);
+        // The mark spares the hit tests the table look-up: it must agree with the table.
+        EXPECT_EQ(mesh.vertices.Get(row.vertex).hasPartners, found != nullptr);
     }
     struct Facing {
         int vertex;
