@@ -581,13 +581,29 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     // (the usual box may then widen), the full search decides.
     if (allCandidates || liveUses_.Count() < 10 || edge.retries != 0)
         return kUndecided;
-    const double half = 2.25 * edge.length;
+    // The chosen point's circle mostly reaches less than 1.75 edge lengths from the
+    // midpoint, so the tight box decides most edges with two thirds of the wide box's
+    // points; the wide box takes the flatter triangles.
+    for (const double reach : {kTightReach, kWideReach}) {
+        bool wider = true;
+        const int chosen = ChooseInBox(edge, reach, wider);
+        if (chosen != kUndecided || !wider)
+            return chosen;
+    }
+    return kUndecided;
+}
+
+int PlanarMesh::ChooseInBox(const FrontEdge& edge, double reach, bool& wider)
+{
+    const double half = reach * edge.length;
     const Vec2D low = edge.midpoint - Vec2D(half, half);
     const Vec2D high = edge.midpoint + Vec2D(half, half);
     // Points or boxes that are not finite are left to the tree, whose answer for them the
     // grid would not repeat.
-    if (!GridAnswers(low, high))
+    if (!GridAnswers(low, high)) {
+        wider = false;
         return kUndecided;
+    }
     // The same points as the tree finds in the box (the same closed test), ranked as they
     // come, in another order: a decided pick does not depend on the order, and an
     // undecided one is left to the full search over the tree's.
@@ -602,6 +618,8 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
         ranked = RankCandidate(edge, point.id, p) && ranked;
         return false;
     });
+    // A candidate nearly in line with the edge stays in any wider box.
+    wider = ranked;
     if (inBox < 3 || !ranked)
         return kUndecided;
     const int chosen = PickRanked(edge);

@@ -123,6 +123,9 @@ public:
 private:
     /// A choice the quick paths leave to the full search.
     static constexpr int kUndecided = -2;
+    /// The half-widths of ChooseNearby's boxes, in edge lengths.
+    static constexpr double kTightReach = 1.75;
+    static constexpr double kWideReach = 2.25;
 
     /// A live vertex use as the point grid files it.
     struct GridPoint {
@@ -157,6 +160,9 @@ private:
     /// The point tree, brought up to date.
     PointSearchTree2D& PointTree();
     int ChooseNearby(const FrontEdge& edge);
+    /// ChooseNearby's pick among the points within reach x the edge length of its
+    /// midpoint, or kUndecided; `wider` false when a wider box cannot decide either.
+    int ChooseInBox(const FrontEdge& edge, double reach, bool& wider);
     bool RankCandidates(const FrontEdge& edge, std::span<const int> candidates);
     /// Adds the use at p to the ranked candidates when it sees the edge from the region;
     /// false when it was added with a pseudo-angle too near 0 to be trusted.
