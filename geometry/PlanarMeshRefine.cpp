@@ -271,10 +271,17 @@ void PlanarMesh::Smooth()
                 ringTriangles[fill[c[k]]++] = RingTriangle{i, c[(k + 1) % 3], c[(k + 2) % 3]};
     }
 
+    // A vertex scored without a move scores the same until a vertex it shares a
+    // triangle with moves: its centre and its triangles' shapes are unchanged. So only
+    // the vertices beside a move (and the mover) are scored again.
+    std::vector<char> unsettled(positions.size(), 1);
     std::vector<double> moved;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         double improvement = 0.0;
         for (int slot : order) {
+            if (!unsettled[slot])
+                continue;
+            unsettled[slot] = 0;
             const RingTriangle* ring = ringTriangles.data() + firstOf[slot];
             const int count = ringSize[slot];
             if (count < 2)
@@ -297,8 +304,12 @@ void PlanarMesh::Smooth()
             if (!(movedWorst > currentWorst))
                 continue;
             positions[slot] = centre;
-            for (int k = 0; k < count; ++k)
+            unsettled[slot] = 1;
+            for (int k = 0; k < count; ++k) {
                 quality[ring[k].triangle] = moved[k];
+                unsettled[ring[k].next] = 1;
+                unsettled[ring[k].after] = 1;
+            }
             improvement = std::max(improvement, movedWorst - currentWorst);
         }
         if (improvement < kEnoughImprovement)
