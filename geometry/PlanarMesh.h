@@ -177,11 +177,16 @@ private:
     void DumpState() const;
     void Smooth();
     const Vec2D& UsePosition(int use) const;
+    /// The live front edge of the id.
+    FrontEdge& Edge(int id);
 
     List<VertexUse> uses_;
     Dict<int, int> liveUses_;
-    Dict<int, FrontEdge> frontEdges_;
-    int nextEdgeId_ = 0;
+    /// The front edges by id, removed ones with id -1; the ids of removed edges are handed
+    /// out again, so the table stays as long as the longest front.
+    std::vector<FrontEdge> frontEdges_;
+    std::vector<int> freeEdgeIds_;
+    int frontEdgeCount_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
     /// A change of the live uses, kept for the point tree.
