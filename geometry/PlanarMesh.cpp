@@ -80,27 +80,6 @@ bool WiderAngle(const Vec2D& p, const Vec2D& from, const Vec2D& a, const Vec2D& 
     return CcwAngle(p, from, a) > CcwAngle(p, from, b);
 }
 
-/// Whether the circle through a, b and p, widened a little, lies inside the box from low to
-/// high. On p's side of a-b only the points inside that circle see a-b under a larger
-/// angle than p does, or under nearly the same. A triangle nearly flat at a corner has
-/// its circle's centre badly rounded and is refused.
-bool CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high)
-{
-    const Vec2D u = b - a;
-    const Vec2D v = p - a;
-    const Vec2D w = p - b;
-    const double cross = u.Cross(v);
-    const double uu = u.Dot(u);
-    const double vv = v.Dot(v);
-    if (!(cross * cross >= 1e-6 * uu * std::max(vv, w.Dot(w))))
-        return false;
-    const double d = 2.0 * cross;
-    const Vec2D centre(a.x + (u.y * vv - v.y * uu) / d, a.y + (v.x * uu - u.x * vv) / d);
-    const double reach = (centre - a).Length() * (1.0 + 1e-6) + 1e-6 * std::sqrt(uu);
-    return centre.x - reach >= low.x && centre.x + reach <= high.x && centre.y - reach >= low.y &&
-           centre.y + reach <= high.y;
-}
-
 bool StrictlyOpposite(double a, double b)
 {
     return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
@@ -147,6 +126,23 @@ RangeSearchTree2D::AABB PlanarMesh::Box(const Vec2D& low, const Vec2D& high, int
     box.max[1] = high.y;
     box.id = id;
     return box;
+}
+
+bool PlanarMesh::CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high)
+{
+    const Vec2D u = b - a;
+    const Vec2D v = p - a;
+    const Vec2D w = p - b;
+    const double cross = u.Cross(v);
+    const double uu = u.Dot(u);
+    const double vv = v.Dot(v);
+    if (!(cross * cross >= 1e-6 * uu * std::max(vv, w.Dot(w))))
+        return false;
+    const double d = 2.0 * cross;
+    const Vec2D centre(a.x + (v.y * uu - u.y * vv) / d, a.y + (u.x * vv - v.x * uu) / d);
+    const double reach = (centre - a).Length() * (1.0 + 1e-6) + 1e-6 * std::sqrt(uu);
+    return centre.x - reach >= low.x && centre.x + reach <= high.x && centre.y - reach >= low.y &&
+           centre.y + reach <= high.y;
 }
 
 namespace {

@@ -105,6 +105,11 @@ public:
     static int NextJitter();
     /// The box tree's box from low to high corner.
     static RangeSearchTree2D::AABB Box(const Vec2D& low, const Vec2D& high, int id);
+    /// Whether the circle through a, b and p, widened a little, lies inside the box from
+    /// low to high. On p's side of a-b only the points inside that circle see a-b under a
+    /// larger angle than p does, or under nearly the same. False for a triangle nearly flat
+    /// at a corner, whose circle's centre is badly rounded.
+    static bool CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high);
 
     // Settings.
     bool allCandidates = false; ///< every live vertex use is a candidate for every edge
