@@ -598,9 +598,10 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     // (the usual box may then widen), the full search decides.
     if (allCandidates || liveUses_.Count() < 10 || edge.retries != 0)
         return kUndecided;
-    // The chosen point's circle mostly reaches less than 1.75 edge lengths from the
-    // midpoint, so the tight box decides most edges with two thirds of the wide box's
-    // points; the wide box takes the flatter triangles.
+    // The chosen point's circle mostly reaches less than 1.25 edge lengths from the
+    // midpoint (a right angle at an end of the edge reaches 1.21), so the tight box
+    // decides most edges with a third of the wide box's points; the wide box takes the
+    // flatter triangles.
     for (const double reach : {kTightReach, kWideReach}) {
         bool wider = true;
         const int chosen = ChooseInBox(edge, reach, wider);

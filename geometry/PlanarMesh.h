@@ -129,7 +129,7 @@ private:
     /// A choice the quick paths leave to the full search.
     static constexpr int kUndecided = -2;
     /// The half-widths of ChooseNearby's boxes, in edge lengths.
-    static constexpr double kTightReach = 1.75;
+    static constexpr double kTightReach = 1.25;
     static constexpr double kWideReach = 2.25;
 
     /// A live vertex use as the point grid files it.
