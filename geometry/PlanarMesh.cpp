@@ -1,5 +1,6 @@
 #include "geometry/PlanarMesh.h"
 
+#include "base/Assert.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
@@ -79,27 +80,6 @@ bool WiderAngle(const Vec2D& p, const Vec2D& from, const Vec2D& a, const Vec2D& 
     return CcwAngle(p, from, a) > CcwAngle(p, from, b);
 }
 
-/// Whether the circle through a, b and p, widened a little, lies inside the box from low to
-/// high. On p's side of a-b only the points inside that circle see a-b under a larger
-/// angle than p does, or under nearly the same. A triangle nearly flat at a corner has
-/// its circle's centre badly rounded and is refused.
-bool CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high)
-{
-    const Vec2D u = b - a;
-    const Vec2D v = p - a;
-    const Vec2D w = p - b;
-    const double cross = u.Cross(v);
-    const double uu = u.Dot(u);
-    const double vv = v.Dot(v);
-    if (!(cross * cross >= 1e-6 * uu * std::max(vv, w.Dot(w))))
-        return false;
-    const double d = 2.0 * cross;
-    const Vec2D centre(a.x + (u.y * vv - v.y * uu) / d, a.y + (v.x * uu - u.x * vv) / d);
-    const double reach = (centre - a).Length() * (1.0 + 1e-6) + 1e-6 * std::sqrt(uu);
-    return centre.x - reach >= low.x && centre.x + reach <= high.x && centre.y - reach >= low.y &&
-           centre.y + reach <= high.y;
-}
-
 bool StrictlyOpposite(double a, double b)
 {
     return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
@@ -148,6 +128,23 @@ RangeSearchTree2D::AABB PlanarMesh::Box(const Vec2D& low, const Vec2D& high, int
     return box;
 }
 
+bool PlanarMesh::CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high)
+{
+    const Vec2D u = b - a;
+    const Vec2D v = p - a;
+    const Vec2D w = p - b;
+    const double cross = u.Cross(v);
+    const double uu = u.Dot(u);
+    const double vv = v.Dot(v);
+    if (!(cross * cross >= 1e-6 * uu * std::max(vv, w.Dot(w))))
+        return false;
+    const double d = 2.0 * cross;
+    const Vec2D centre(a.x + (v.y * uu - u.y * vv) / d, a.y + (u.x * vv - v.x * uu) / d);
+    const double reach = (centre - a).Length() * (1.0 + 1e-6) + 1e-6 * std::sqrt(uu);
+    return centre.x - reach >= low.x && centre.x + reach <= high.x && centre.y - reach >= low.y &&
+           centre.y + reach <= high.y;
+}
+
 namespace {
 
 Vec2D SegmentLow(const Vec2D& a, const Vec2D& b)
@@ -187,11 +184,12 @@ PlanarMesh& PlanarMesh::operator=(const PlanarMesh& other)
     uses_ = other.uses_;
     liveUses_ = other.liveUses_;
     frontEdges_ = other.frontEdges_;
-    nextEdgeId_ = other.nextEdgeId_;
+    freeEdgeIds_ = other.freeEdgeIds_;
+    frontEdgeCount_ = other.frontEdgeCount_;
     steps_ = other.steps_;
     // Queue handles belong to the source's queues: the copy starts with empty queues.
-    for (auto entry : frontEdges_)
-        entry.value.handle = nullptr;
+    for (FrontEdge& edge : frontEdges_)
+        edge.handle = nullptr;
     edgeQueue_.Clear();
     candidateQueue_.Clear();
     pointTree_.reset();
@@ -282,6 +280,12 @@ bool PlanarMesh::BuildLoops(List<List<int>>& loops) const
     return counterClockwise == 1;
 }
 
+PlanarMesh::FrontEdge& PlanarMesh::Edge(int id)
+{
+    ZASSERT(id >= 0 && id < int(frontEdges_.size()) && frontEdges_[id].id == id);
+    return frontEdges_[id];
+}
+
 const Vec2D& PlanarMesh::UsePosition(int use) const
 {
     return uses_[use].position;
@@ -291,8 +295,9 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
 {
     uses_.Clear();
     liveUses_.Clear();
-    frontEdges_.Clear();
-    nextEdgeId_ = 0;
+    frontEdges_.clear();
+    freeEdgeIds_.clear();
+    frontEdgeCount_ = 0;
     steps_ = 0;
     edgeQueue_.Clear();
     candidateQueue_.Clear();
@@ -316,7 +321,7 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
     for (int l = 0; l < loops.Count(); ++l) {
         const List<int>& loop = loops[l];
         const int n = loop.Count();
-        const int firstEdge = nextEdgeId_;
+        const int firstEdge = int(frontEdges_.size());
         for (int k = 0; k < n; ++k) {
             vertices.Get(loop[k]).boundary = true;
             VertexUse& use = uses_[useOfVertex.Get(loop[k])];
@@ -350,9 +355,10 @@ void PlanarMesh::SetUpGrids()
         high = Vec2D(std::max(high.x, use.position.x), std::max(high.y, use.position.y));
     }
     std::vector<double> lengths;
-    lengths.reserve(frontEdges_.Count());
-    for (const auto& entry : frontEdges_)
-        lengths.push_back(entry.value.length);
+    lengths.reserve(frontEdgeCount_);
+    for (const FrontEdge& edge : frontEdges_)
+        if (edge.id >= 0)
+            lengths.push_back(edge.length);
     double cell = 0.0;
     if (!lengths.empty()) {
         std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
@@ -364,8 +370,9 @@ void PlanarMesh::SetUpGrids()
     for (int use = 0; use < uses_.Count(); ++use)
         if (liveUses_.Contains(use))
             pointGrid_->Insert(GridPoint{use, uses_[use].position}, uses_[use].position, uses_[use].position);
-    for (const auto& entry : frontEdges_)
-        InsertGridEdge(entry.value);
+    for (const FrontEdge& edge : frontEdges_)
+        if (edge.id >= 0)
+            InsertGridEdge(edge);
 }
 
 void PlanarMesh::InsertGridEdge(const FrontEdge& edge)
@@ -377,7 +384,13 @@ void PlanarMesh::InsertGridEdge(const FrontEdge& edge)
 int PlanarMesh::AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdge)
 {
     FrontEdge edge;
-    edge.id = nextEdgeId_++;
+    if (freeEdgeIds_.empty()) {
+        edge.id = int(frontEdges_.size());
+        frontEdges_.emplace_back();
+    } else {
+        edge.id = freeEdgeIds_.back();
+        freeEdgeIds_.pop_back();
+    }
     edge.startUse = startUse;
     edge.endUse = endUse;
     edge.prevEdge = prevEdge;
@@ -389,22 +402,26 @@ int PlanarMesh::AddFrontEdge(int startUse, int endUse, int prevEdge, int nextEdg
     edge.handle = edgeQueue_.PushWithHandle(Pair<int, double>{edge.id, edge.length});
     if (edgeGrid_)
         InsertGridEdge(edge);
-    frontEdges_.Set(edge.id, edge);
+    frontEdges_[edge.id] = edge;
+    ++frontEdgeCount_;
     return edge.id;
 }
 
 void PlanarMesh::RemoveFrontEdge(int edge)
 {
-    FrontEdge& record = frontEdges_.Get(edge);
+    FrontEdge& record = Edge(edge);
     edgeQueue_.Remove(record.handle);
     if (edgeGrid_)
         edgeGrid_->Remove(edge, SegmentLow(record.start, record.end), SegmentHigh(record.start, record.end));
-    frontEdges_.Remove(edge);
+    record.id = -1;
+    record.handle = nullptr;
+    freeEdgeIds_.push_back(edge);
+    --frontEdgeCount_;
 }
 
 void PlanarMesh::RequeueEdge(int edge)
 {
-    FrontEdge& record = frontEdges_.Get(edge);
+    FrontEdge& record = Edge(edge);
     edgeQueue_.Remove(record.handle);
     record.handle = edgeQueue_.PushWithHandle(Pair<int, double>{edge, record.length});
 }
@@ -433,19 +450,19 @@ bool PlanarMesh::AdvanceFront()
 {
     // Euler's formula bounds the triangle count by twice the vertex uses plus the loops; a
     // front that goes beyond that (or keeps failing) has gone wrong.
-    const int maxTriangles = 2 * uses_.Count() + frontEdges_.Count() + 10;
+    const int maxTriangles = 2 * uses_.Count() + frontEdgeCount_ + 10;
     int failedEdge = -1;
     int failuresInRow = 0;
     while (edgeQueue_.Count() > 0) {
         const int s = edgeQueue_.Top()->first;
-        FrontEdge& edge = frontEdges_.Get(s);
+        FrontEdge& edge = Edge(s);
         if (s == failedEdge && edge.retries >= kMaxRetries)
             return false;
         if (failuresInRow > kMaxRetries * (edgeQueue_.Count() + 1))
             return false;
 
-        const FrontEdge& prev = frontEdges_.Get(edge.prevEdge);
-        const FrontEdge& next = frontEdges_.Get(edge.nextEdge);
+        const FrontEdge& prev = Edge(edge.prevEdge);
+        const FrontEdge& next = Edge(edge.nextEdge);
         if (prev.startUse == next.endUse && prev.id != next.id) {
             CloseTriangle(s);
             ++steps_;
@@ -484,8 +501,8 @@ bool PlanarMesh::AdvanceFront()
 
 void PlanarMesh::CloseTriangle(int s)
 {
-    const FrontEdge edge = frontEdges_.Get(s);
-    const int third = frontEdges_.Get(edge.prevEdge).startUse;
+    const FrontEdge edge = Edge(s);
+    const int third = Edge(edge.prevEdge).startUse;
     AddTriangle(edge.startUse, edge.endUse, third);
     const int prevEdge = edge.prevEdge;
     const int nextEdge = edge.nextEdge;
@@ -581,13 +598,30 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
     // (the usual box may then widen), the full search decides.
     if (allCandidates || liveUses_.Count() < 10 || edge.retries != 0)
         return kUndecided;
-    const double half = 2.25 * edge.length;
+    // The chosen point's circle mostly reaches less than 1.25 edge lengths from the
+    // midpoint (a right angle at an end of the edge reaches 1.21), so the tight box
+    // decides most edges with a third of the wide box's points; the wide box takes the
+    // flatter triangles.
+    for (const double reach : {kTightReach, kWideReach}) {
+        bool wider = true;
+        const int chosen = ChooseInBox(edge, reach, wider);
+        if (chosen != kUndecided || !wider)
+            return chosen;
+    }
+    return kUndecided;
+}
+
+int PlanarMesh::ChooseInBox(const FrontEdge& edge, double reach, bool& wider)
+{
+    const double half = reach * edge.length;
     const Vec2D low = edge.midpoint - Vec2D(half, half);
     const Vec2D high = edge.midpoint + Vec2D(half, half);
     // Points or boxes that are not finite are left to the tree, whose answer for them the
     // grid would not repeat.
-    if (!GridAnswers(low, high))
+    if (!GridAnswers(low, high)) {
+        wider = false;
         return kUndecided;
+    }
     // The same points as the tree finds in the box (the same closed test), ranked as they
     // come, in another order: a decided pick does not depend on the order, and an
     // undecided one is left to the full search over the tree's.
@@ -602,6 +636,8 @@ int PlanarMesh::ChooseNearby(const FrontEdge& edge)
         ranked = RankCandidate(edge, point.id, p) && ranked;
         return false;
     });
+    // A candidate nearly in line with the edge stays in any wider box.
+    wider = ranked;
     if (inBox < 3 || !ranked)
         return kUndecided;
     const int chosen = PickRanked(edge);
@@ -728,7 +764,7 @@ bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB) const
 
 void PlanarMesh::UpdateFront(int s, int useV)
 {
-    const FrontEdge edge = frontEdges_.Get(s);
+    const FrontEdge edge = Edge(s);
     const int useA = edge.startUse;
     const int useB = edge.endUse;
     const int before = edge.prevEdge;
@@ -736,8 +772,8 @@ void PlanarMesh::UpdateFront(int s, int useV)
     VertexUse v = uses_[useV];
 
     auto link = [&](int from, int to) {
-        frontEdges_.Get(from).nextEdge = to;
-        frontEdges_.Get(to).prevEdge = from;
+        Edge(from).nextEdge = to;
+        Edge(to).prevEdge = from;
     };
     auto relinkUses = [&](int from, int to, int edgeId) {
         uses_[from].nextUse = to;
@@ -763,7 +799,7 @@ void PlanarMesh::UpdateFront(int s, int useV)
     if (v.nextUse == useA) {
         // V -> A -> B becomes V -> B; A leaves the front.
         const int vToA = before;
-        const int beforeV = frontEdges_.Get(vToA).prevEdge;
+        const int beforeV = Edge(vToA).prevEdge;
         const int fromV = AddFrontEdge(useV, useB, beforeV, after);
         link(beforeV, fromV);
         link(fromV, after);
@@ -778,7 +814,7 @@ void PlanarMesh::UpdateFront(int s, int useV)
     if (v.prevUse == useB) {
         // A -> B -> V becomes A -> V; B leaves the front.
         const int bToV = after;
-        const int afterV = frontEdges_.Get(bToV).nextEdge;
+        const int afterV = Edge(bToV).nextEdge;
         const int toV = AddFrontEdge(useA, useV, before, afterV);
         link(before, toV);
         link(toV, afterV);
@@ -809,7 +845,7 @@ void PlanarMesh::UpdateFront(int s, int useV)
     link(toW, vOut);
     relinkUses(useA, useW, toW);
     relinkUses(useW, v.nextUse, vOut);
-    frontEdges_.Get(vOut).startUse = useW;
+    Edge(vOut).startUse = useW;
 
     const int fromV = AddFrontEdge(useV, useB, vIn, after);
     link(vIn, fromV);
@@ -826,8 +862,9 @@ void PlanarMesh::UpdateFront(int s, int useV)
 void PlanarMesh::DumpState() const
 {
     std::ostream& out = std::cout;
-    for (const auto& entry : frontEdges_) {
-        const FrontEdge& edge = entry.value;
+    for (const FrontEdge& edge : frontEdges_) {
+        if (edge.id < 0)
+            continue;
         out << "e " << edge.start.x << " " << edge.start.y << " 0 " << edge.end.x << " " << edge.end.y << " 0\n";
         out << "v " << edge.start.x << " " << edge.start.y << " 0 \n";
         out << "t " << edge.start.x << " " << edge.start.y << " 0 " << edge.startUse << "\n";

@@ -105,6 +105,11 @@ public:
     static int NextJitter();
     /// The box tree's box from low to high corner.
     static RangeSearchTree2D::AABB Box(const Vec2D& low, const Vec2D& high, int id);
+    /// Whether the circle through a, b and p, widened a little, lies inside the box from
+    /// low to high. On p's side of a-b only the points inside that circle see a-b under a
+    /// larger angle than p does, or under nearly the same. False for a triangle nearly flat
+    /// at a corner, whose circle's centre is badly rounded.
+    static bool CircleInBox(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& low, const Vec2D& high);
 
     // Settings.
     bool allCandidates = false; ///< every live vertex use is a candidate for every edge
@@ -123,6 +128,9 @@ public:
 private:
     /// A choice the quick paths leave to the full search.
     static constexpr int kUndecided = -2;
+    /// The half-widths of ChooseNearby's boxes, in edge lengths.
+    static constexpr double kTightReach = 1.25;
+    static constexpr double kWideReach = 2.25;
 
     /// A live vertex use as the point grid files it.
     struct GridPoint {
@@ -157,6 +165,9 @@ private:
     /// The point tree, brought up to date.
     PointSearchTree2D& PointTree();
     int ChooseNearby(const FrontEdge& edge);
+    /// ChooseNearby's pick among the points within reach x the edge length of its
+    /// midpoint, or kUndecided; `wider` false when a wider box cannot decide either.
+    int ChooseInBox(const FrontEdge& edge, double reach, bool& wider);
     bool RankCandidates(const FrontEdge& edge, std::span<const int> candidates);
     /// Adds the use at p to the ranked candidates when it sees the edge from the region;
     /// false when it was added with a pseudo-angle too near 0 to be trusted.
@@ -171,11 +182,16 @@ private:
     void DumpState() const;
     void Smooth();
     const Vec2D& UsePosition(int use) const;
+    /// The live front edge of the id.
+    FrontEdge& Edge(int id);
 
     List<VertexUse> uses_;
     Dict<int, int> liveUses_;
-    Dict<int, FrontEdge> frontEdges_;
-    int nextEdgeId_ = 0;
+    /// The front edges by id, removed ones with id -1; the ids of removed edges are handed
+    /// out again, so the table stays as long as the longest front.
+    std::vector<FrontEdge> frontEdges_;
+    std::vector<int> freeEdgeIds_;
+    int frontEdgeCount_ = 0;
     EdgePriorityQueue edgeQueue_;
     VtxUsePriorityQueue candidateQueue_;
     /// A change of the live uses, kept for the point tree.

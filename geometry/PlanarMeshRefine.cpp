@@ -221,6 +221,7 @@ void PlanarMesh::Smooth()
     std::vector<Vec2D> positions;
     std::vector<Vertex*> owners;
     std::vector<int> ringSize;
+    std::vector<char> interior;
     std::vector<int> cornerSlots(3 * std::size_t(triangles.Count()));
     std::vector<double> quality(triangles.Count());
     for (int i = 0; i < triangles.Count(); ++i) {
@@ -233,12 +234,14 @@ void PlanarMesh::Smooth()
                 positions.push_back(vertex.position);
                 owners.push_back(&vertex);
                 ringSize.push_back(0);
+                interior.push_back(!vertex.boundary);
+                // Added at its first corner, as a find-or-add at every corner would.
+                if (!vertex.boundary)
+                    interiorSlot.Add(t[k], slot);
             }
             cornerSlots[3 * i + k] = slot;
-            if (!owners[slot]->boundary) {
-                interiorSlot.FindOrAdd(t[k], slot, added);
+            if (interior[slot])
                 ++ringSize[slot];
-            }
         }
         const int* c = &cornerSlots[3 * i];
         quality[i] = ShapeQuality(positions[c[0]], positions[c[1]], positions[c[2]]);
@@ -267,14 +270,21 @@ void PlanarMesh::Smooth()
     for (int i = 0; i < triangles.Count(); ++i) {
         const int* c = &cornerSlots[3 * i];
         for (int k = 0; k < 3; ++k)
-            if (!owners[c[k]]->boundary)
+            if (interior[c[k]])
                 ringTriangles[fill[c[k]]++] = RingTriangle{i, c[(k + 1) % 3], c[(k + 2) % 3]};
     }
 
+    // A vertex scored without a move scores the same until a vertex it shares a
+    // triangle with moves: its centre and its triangles' shapes are unchanged. So only
+    // the vertices beside a move (and the mover) are scored again.
+    std::vector<char> unsettled(positions.size(), 1);
     std::vector<double> moved;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         double improvement = 0.0;
         for (int slot : order) {
+            if (!unsettled[slot])
+                continue;
+            unsettled[slot] = 0;
             const RingTriangle* ring = ringTriangles.data() + firstOf[slot];
             const int count = ringSize[slot];
             if (count < 2)
@@ -297,8 +307,12 @@ void PlanarMesh::Smooth()
             if (!(movedWorst > currentWorst))
                 continue;
             positions[slot] = centre;
-            for (int k = 0; k < count; ++k)
+            unsettled[slot] = 1;
+            for (int k = 0; k < count; ++k) {
                 quality[ring[k].triangle] = moved[k];
+                unsettled[ring[k].next] = 1;
+                unsettled[ring[k].after] = 1;
+            }
             improvement = std::max(improvement, movedWorst - currentWorst);
         }
         if (improvement < kEnoughImprovement)

@@ -317,6 +317,35 @@ TEST(PlanarMesh, Quality)
     EXPECT_LT(PlanarMesh::Quality({0, 0}, {1, 0}, {0.5, 0.01}), 0.05);
 }
 
+struct CircleBoxCase {
+    const char* name;
+    Vec2D a, b, p, low, high;
+    bool inside;
+};
+// The circle through (0,0), (1,0) and (0,1) has its centre at (0.5, 0.5) and reaches
+// from -0.207 to 1.207 on both axes; the mirror image of the circle through a would
+// reach from -1.207 to 0.207.
+const CircleBoxCase kCircleBoxes[] = {
+    {"right angle, box around the circle", {0, 0}, {1, 0}, {0, 1}, {-0.25, -0.25}, {1.25, 1.25}, true},
+    {"right angle, box around the circle's mirror image", {0, 0}, {1, 0}, {0, 1}, {-1.25, -1.25}, {0.25, 0.25}, false},
+    {"right angle, box short on one side", {0, 0}, {1, 0}, {0, 1}, {-0.2, -0.25}, {1.25, 1.25}, false},
+    {"point on the right of the edge", {0, 0}, {1, 0}, {0, -1}, {-0.25, -1.25}, {1.25, 0.25}, true},
+    // Centre (1, -2.4), radius 2.6: the circle lies mostly behind the edge.
+    {"obtuse angle at the point", {0, 0}, {2, 0}, {1, 0.2}, {-1.7, -5.1}, {3.7, 0.3}, true},
+    {"obtuse angle, box in front of the edge", {0, 0}, {2, 0}, {1, 0.2}, {-1.7, -0.3}, {3.7, 5.1}, false},
+    {"nearly flat triangle", {0, 0}, {1, 0}, {0.5, 1e-4}, {-1e6, -1e6}, {1e6, 1e6}, false},
+};
+
+TEST(PlanarMesh, CircleInBox)
+{
+    for (const CircleBoxCase& c : kCircleBoxes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlanarMesh::CircleInBox(c.a, c.b, c.p, c.low, c.high), c.inside);
+        // The circle is the same whichever end comes first.
+        EXPECT_EQ(PlanarMesh::CircleInBox(c.b, c.a, c.p, c.low, c.high), c.inside);
+    }
+}
+
 TEST(PlanarMeshJitter, ProcessWideGeneratorStartsAt287)
 {
     // A fresh process: the generator has not been touched by another test yet.
