@@ -420,7 +420,7 @@ FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& input
 {
 }
 
-String& FileIterator::Field(int index)
+String& FileIterator::SplitAndField(int index)
 {
     EnsureFields();
     const int count = fields.Count();
@@ -430,7 +430,7 @@ String& FileIterator::Field(int index)
         return fields.begin()[at];
     if (count == 0) {
         AppendNewField(fields, "", 0);
-        return Field(index);
+        return SplitAndField(index);
     }
     ThrowMissingField(line.get(), name, lineNumber);
 }
@@ -537,6 +537,17 @@ void FileIterator::SplitLine()
 bool FileIterator::LineHasFields() const
 {
     return HasRun<kBlankRuns>(Line());
+}
+
+// std::filebuf takes a buffer only before it opens a file.
+BufferedInputFile::BufferedInputFile() : BufferedInputFileStorage{std::unique_ptr<char[]>(new char[BufferSize])}
+{
+    rdbuf()->pubsetbuf(bytes.get(), static_cast<std::streamsize>(BufferSize));
+}
+
+BufferedInputFile::BufferedInputFile(const char* path, std::ios_base::openmode mode) : BufferedInputFile()
+{
+    open(path, mode);
 }
 
 void FileIteratorCsv::SplitLine()
