@@ -194,7 +194,8 @@ const char* FindLineEnd(const char* text, std::size_t count)
 // after, find each block in a single store: a load that has to gather its
 // bytes from several stores (as after memcpy's overlapping moves and a
 // separate terminator) waits for them to reach the cache first.
-std::ptrdiff_t CopyLineInBlocks(char* target, std::size_t room, const char* source, std::size_t readable)
+[[gnu::always_inline]] inline std::ptrdiff_t CopyLineInBlocks(char* target, std::size_t room, const char* source,
+                                                             std::size_t readable)
 {
 #if defined(__SSE2__)
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -226,6 +227,27 @@ struct GetArea : std::streambuf {
     static char* End(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
     static void Skip(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
 };
+
+// Copies a line that the buffer holds whole, line end included, to the line
+// array (room for `capacity` characters and the terminator) in one pass and
+// takes it and its line end out of the buffer; false, with nothing taken,
+// when the buffer holds no such line.
+[[gnu::always_inline]] inline bool TakeBufferedLine(std::streambuf& buffer, char* line, int capacity)
+{
+    const char* begin = GetArea::Next(buffer);
+    const std::ptrdiff_t held = GetArea::End(buffer) - begin;
+    if (held <= 0)
+        return false;
+    const std::ptrdiff_t length =
+        CopyLineInBlocks(line, static_cast<std::size_t>(capacity) + 1, begin, static_cast<std::size_t>(held));
+    if (length < 0)
+        return false;
+    const bool endsWithCr = begin[length] == '\r';
+    GetArea::Skip(buffer, static_cast<int>(length) + 1);
+    if (endsWithCr && buffer.sgetc() == '\n')
+        buffer.sbumpc();
+    return true;
+}
 
 } // namespace
 
@@ -273,12 +295,21 @@ void FileIterator::StoreChar(int position, char c)
 // the line end is taken from the stream.
 void FileIterator::ReadRawLine()
 {
-    // Only a stream in a failed state needs clearing; clear() itself costs a
-    // call per line.
+    // The common case, with as little around it as can be: a stream in good
+    // order whose buffer holds the whole line and its line end.
+    std::streambuf* buffer = stream.rdbuf();
+    if (stream.rdstate() == std::ios_base::goodbit && buffer && TakeBufferedLine(*buffer, line.get(), lineCapacity)) {
+        ++streamLineNumber;
+        streamEnded = false;
+        return;
+    }
+    // Every other case: a line across refills of the buffer or longer than
+    // the line array, a stream at its end or in a failed state (which only
+    // needs clearing then; clear() itself would cost a call per line).
     if (stream.rdstate() != std::ios_base::goodbit)
         stream.clear();
     streamEnded = false;
-    std::streambuf* buffer = stream.rdbuf();
+    buffer = stream.rdbuf();
     int position = 0;
     if (!buffer || buffer->sgetc() == std::char_traits<char>::eof()) {
         streamEnded = true;
@@ -291,20 +322,9 @@ void FileIterator::ReadRawLine()
         const char* begin = GetArea::Next(*buffer);
         const std::ptrdiff_t held = std::min(GetArea::End(*buffer) - begin, kLargestChunk);
         if (held > 0) {
-            // A line whole in the buffer (the common case) is found, copied
-            // and terminated in one pass.
-            if (position == 0) {
-                const std::ptrdiff_t length =
-                    CopyLineInBlocks(line.get(), static_cast<std::size_t>(lineCapacity) + 1,
-                                     begin, static_cast<std::size_t>(held));
-                if (length >= 0) {
-                    const bool endsWithCr = begin[length] == '\r';
-                    GetArea::Skip(*buffer, static_cast<int>(length) + 1);
-                    if (endsWithCr && buffer->sgetc() == '\n')
-                        buffer->sbumpc();
-                    return;
-                }
-            }
+            // A line whole in the buffer after a refill.
+            if (position == 0 && TakeBufferedLine(*buffer, line.get(), lineCapacity))
+                return;
             const char* stop = FindLineEnd(begin, static_cast<std::size_t>(held));
             const int length = static_cast<int>(stop ? stop - begin : held);
             if (position + length > lineCapacity)
@@ -420,7 +440,7 @@ FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& input
 {
 }
 
-String& FileIterator::Field(int index)
+String& FileIterator::SplitAndField(int index)
 {
     EnsureFields();
     const int count = fields.Count();
@@ -430,7 +450,7 @@ String& FileIterator::Field(int index)
         return fields.begin()[at];
     if (count == 0) {
         AppendNewField(fields, "", 0);
-        return Field(index);
+        return SplitAndField(index);
     }
     ThrowMissingField(line.get(), name, lineNumber);
 }
@@ -537,6 +557,17 @@ void FileIterator::SplitLine()
 bool FileIterator::LineHasFields() const
 {
     return HasRun<kBlankRuns>(Line());
+}
+
+// std::filebuf takes a buffer only before it opens a file.
+BufferedInputFile::BufferedInputFile() : BufferedInputFileStorage{std::unique_ptr<char[]>(new char[BufferSize])}
+{
+    rdbuf()->pubsetbuf(bytes.get(), static_cast<std::streamsize>(BufferSize));
+}
+
+BufferedInputFile::BufferedInputFile(const char* path, std::ios_base::openmode mode) : BufferedInputFile()
+{
+    open(path, mode);
 }
 
 void FileIteratorCsv::SplitLine()

@@ -4,6 +4,7 @@
 #include "base/String.h"
 
 #include <cstddef>
+#include <fstream>
 #include <istream>
 #include <memory>
 
@@ -44,7 +45,18 @@ public:
     /// Field index of the current line (negative counts from the end). A line
     /// without fields gets one empty field first. Throws NumValuesExc with the
     /// line's text when the line has no such field.
-    String& Field(int index);
+    String& Field(int index)
+    {
+        // Inline for a field of a line already split: readers ask for every
+        // field of every line.
+        if (fieldsReady) {
+            const int count = fields.Count();
+            const auto at = static_cast<unsigned>(index < 0 ? index + count : index);
+            if (at < static_cast<unsigned>(count))
+                return fields.begin()[at];
+        }
+        return SplitAndField(index);
+    }
     /// Number of fields of the current line.
     int Peek();
     /// Pushes the current line back; the next Next makes it current again.
@@ -96,6 +108,7 @@ protected:
     List<String> fields;
 
 private:
+    String& SplitAndField(int index);
     void ReadRawLine();
     void Reserve(int needed);
     void StoreChar(int position, char c);
@@ -113,6 +126,27 @@ private:
     List<int> pushedBackNumbers;
     /// Fields given to AppendField in the split under way.
     int fieldsSplit = 0;
+};
+
+/// The read buffer of a BufferedInputFile, a base of it so that it is made
+/// before the stream and released after the stream has closed its file.
+struct BufferedInputFileStorage {
+    std::unique_ptr<char[]> bytes;
+};
+
+/// A file opened for reading with a read buffer of many lines: std::filebuf
+/// reads 8 KB a system call, and on a deck read line by line the calls cost
+/// about a sixth of the reading. Otherwise an std::ifstream like any other;
+/// what a FileIterator has not taken stays in the stream, as with any buffer.
+class BufferedInputFile : private BufferedInputFileStorage, public std::ifstream {
+public:
+    /// Bytes of the read buffer.
+    static constexpr std::size_t BufferSize = std::size_t(1) << 17;
+
+    /// A stream with no file open yet; open() opens one.
+    BufferedInputFile();
+    /// Opens the file as std::ifstream does (failbit set when it cannot).
+    explicit BufferedInputFile(const char* path, std::ios_base::openmode mode = std::ios_base::in);
 };
 
 /// Splits at commas; blanks and tabs around a field are dropped, an empty field

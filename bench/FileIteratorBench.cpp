@@ -62,7 +62,7 @@ void SetBytes(benchmark::State& state) {
 void OursLines(benchmark::State& state) {
     const std::string& path = DeckPath();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
+        ZTools::BufferedInputFile in(path.c_str(), std::ios::binary);
         ZTools::FileIterator it(in);
         long lines = 0;
         for (it.Next(); it.More(); it.Next()) ++lines;
@@ -88,7 +88,7 @@ void PeerLines(benchmark::State& state) {
 void OursFields(benchmark::State& state) {
     const std::string& path = DeckPath();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
+        ZTools::BufferedInputFile in(path.c_str(), std::ios::binary);
         ZTools::FileIterator it(in);
         double sum = 0;
         long nodes = 0;

@@ -411,3 +411,69 @@ TEST(FileIterator, LinesAcrossTheEndOfTheStreamBuffer)
     std::ifstream file(directory / "lines.txt", std::ios::binary);
     EXPECT_EQ(ReadLines(file), PlainLines(large));
 }
+
+// A buffered file reads the lines any stream gives, across many of its
+// buffers, and what the iterator has not made current stays in the stream
+// for the next reader (binary data after a text header, as in results files).
+TEST(FileIterator, BufferedFileReadsLikeAnyStreamAndKeepsTheRest)
+{
+    TempDirectory directory;
+    std::mt19937 generator(1618);
+    const auto pick = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    const char* const lineEnds[] = {"\n", "\r", "\r\n"};
+    std::string large;
+    while (large.size() < 3 * ZTools::BufferedInputFile::BufferSize + 1000) {
+        const int length = pick(7) == 0 ? 300 + pick(3000) : pick(90);
+        for (int k = 0; k < length; ++k)
+            large += " \tab7.x"[pick(7)];
+        large += lineEnds[pick(3)];
+    }
+    WriteTextFile(directory / "large.txt", large);
+    ZTools::BufferedInputFile file((directory / "large.txt").c_str(), std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    EXPECT_EQ(ReadLines(file), PlainLines(large));
+
+    const std::string binary("\x01\x00\n\xff\r\n tail", 11);
+    WriteTextFile(directory / "mixed.bin", "HEADER 1\n\n  2 3\r\n" + binary);
+    ZTools::BufferedInputFile mixed;
+    mixed.open(directory / "mixed.bin", std::ios::binary);
+    {
+        FileIterator it(mixed);
+        it.Next();
+        it.Next();
+        EXPECT_STREQ(it.Line(), "  2 3");
+        // The whole small file is in the buffer by now, and still in the stream.
+        EXPECT_EQ(mixed.rdbuf()->in_avail(), static_cast<std::streamsize>(binary.size()));
+    }
+    EXPECT_EQ(static_cast<std::streamoff>(mixed.tellg()), 17);
+    std::string rest(binary.size() + 5, '?');
+    mixed.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    EXPECT_EQ(rest.substr(0, static_cast<std::size_t>(mixed.gcount())), binary);
+
+    // Reopened on another file, and on none.
+    mixed.close();
+    mixed.clear();
+    mixed.open(directory / "large.txt", std::ios::binary);
+    EXPECT_EQ(ReadLines(mixed), PlainLines(large));
+    ZTools::BufferedInputFile missing("/nonexistent/dir/file.txt");
+    EXPECT_FALSE(missing.is_open());
+    EXPECT_TRUE(missing.fail());
+    FileIterator none(missing);
+    none.Next();
+    EXPECT_FALSE(none.More());
+}
+
+// The buffer holds far more than std::filebuf's own 8 KB: one read fills it.
+TEST(FileIterator, BufferedFileReadsManyLinesAtOnce)
+{
+    TempDirectory directory;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i) + " 1.5 2.5 3.5\n";
+    WriteTextFile(directory / "nodes.txt", text);
+    ZTools::BufferedInputFile file((directory / "nodes.txt").c_str(), std::ios::binary);
+    FileIterator it(file);
+    it.Next();
+    EXPECT_STREQ(it.Field(0), "0");
+    EXPECT_GT(file.rdbuf()->in_avail(), std::streamsize(64 * 1024));
+}

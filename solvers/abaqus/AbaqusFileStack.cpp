@@ -235,7 +235,7 @@ std::unique_ptr<std::ifstream> AbaqusFileStack::TryOpen(const String& path, Stri
         if (canonicalNames[i] == canonical)
             return nullptr;
     }
-    auto stream = std::make_unique<std::ifstream>(path.CStr(), std::ios::binary);
+    auto stream = std::make_unique<BufferedInputFile>(path.CStr(), std::ios::binary);
     if (!stream->is_open())
         return nullptr;
     return stream;

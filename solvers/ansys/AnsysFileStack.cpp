@@ -10,7 +10,7 @@ namespace ZTools {
 /// One open file: its stream, its iterator, its directory (where the files it
 /// includes are looked for) and its canonical path (to refuse including it again).
 struct AnsysFileStack::Level {
-    std::ifstream stream;
+    BufferedInputFile stream;
     std::unique_ptr<AnsysFileIterator> iterator;
     std::string directory;
     std::string canonical;

@@ -49,7 +49,7 @@ bool NastranFileStack::TryOpen(const String& path, std::unique_ptr<std::ifstream
     std::error_code error;
     if (path.IsEmpty() || std::filesystem::is_directory(path.CStr(), error))
         return false;
-    auto candidate = std::make_unique<std::ifstream>(path.CStr(), std::ios::in | std::ios::binary);
+    auto candidate = std::make_unique<BufferedInputFile>(path.CStr(), std::ios::in | std::ios::binary);
     if (!candidate->is_open())
         return false;
     stream = std::move(candidate);
