@@ -133,11 +133,12 @@ private:
         bool used = false;
     };
     std::vector<KeptProjection> keptProjections;
-    /// What NearestPatch keeps of a patch while Mesh runs: its projection limits, and
+    /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
     /// planes that hold its control points on their inner sides, so that a point far
     /// outside one of them is known to be farther from the patch than that.
     struct PatchBounds {
         ZTools::CubicBezSurf::ProjectionLimits limits;
+        ZTools::CubicBezSurf::ProjectionStart start;
         int planes = 0;
         ZTools::Trivex normals[5];
         double offsets[5] = {};
