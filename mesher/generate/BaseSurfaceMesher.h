@@ -143,6 +143,14 @@ public:
     /// (outputs untouched) when no patch was found.
     virtual int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
                                  bool& nearPatchEdge, double radius) = 0;
+    /// ProjectToSurface without a radius for a caller that needs only the patch index and
+    /// the foot; a derived class may leave out the rest of the work.
+    virtual int ProjectFoot(const ZTools::Trivex& point, ZTools::Trivex& foot)
+    {
+        ZTools::Trivex normal;
+        bool nearPatchEdge = false;
+        return ProjectToSurface(point, foot, normal, nearPatchEdge, -1.0);
+    }
 
     /// The process-wide step counter: 0 at the start of every attempt, advanced per triangle step.
     static int StepCounter() { return stepCounter; }

@@ -298,18 +298,30 @@ double SurfaceMesher::TargetSize(const Trivex& point)
 int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& normal, bool& nearPatchEdge,
                                     double radius)
 {
+    return Project(point, foot, &normal, nearPatchEdge, radius);
+}
+
+int SurfaceMesher::ProjectFoot(const Trivex& point, Trivex& foot)
+{
+    bool nearPatchEdge = false;
+    return Project(point, foot, nullptr, nearPatchEdge, -1.0);
+}
+
+int SurfaceMesher::Project(const Trivex& point, Trivex& foot, Trivex* normal, bool& nearPatchEdge, double radius)
+{
     if (CacheHit(point) && !cachedWithoutPatch) {
         if (const ZTools::CubicBezSurf* patch = patches.Find(cachedPatch)) {
             foot = patch->Evaluate(cachedU, cachedV);
-            normal = patch->Normal(cachedU, cachedV).Normalized();
+            if (normal)
+                *normal = patch->Normal(cachedU, cachedV).Normalized();
             return cachedPatch;
         }
     }
     const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point);
     if (nearest.patch >= 0) {
-        const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
         foot = nearest.foot;
-        normal = patch.Normal(nearest.u, nearest.v).Normalized();
+        if (normal)
+            *normal = patches.Get(nearest.patch).Normal(nearest.u, nearest.v).Normalized();
         if (radius <= 0.0) {
             nearPatchEdge = std::fabs(nearest.u) < kPatchEdgeBand || std::fabs(nearest.v) < kPatchEdgeBand
                 || std::fabs(1.0 - nearest.u - nearest.v) < kPatchEdgeBand;

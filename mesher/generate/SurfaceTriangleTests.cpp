@@ -274,9 +274,8 @@ bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, b
 {
     const Trivex centre = (edge.midpoint + x) * 0.5;
     const double reach = (x - edge.midpoint).Length();
-    Trivex foot, normal;
-    bool nearPatchEdge = false;
-    if (ProjectToSurface(centre, foot, normal, nearPatchEdge, -1.0) < 0)
+    Trivex foot;
+    if (ProjectFoot(centre, foot) < 0)
         return false;
     const double deviation = (foot - centre).Length();
     const double ratio = deviation / reach;
