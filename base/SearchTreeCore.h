@@ -470,7 +470,8 @@ public:
     /// Returns false when it stopped.
     template <class Placed>
     bool Insert(const Record& r, GiveUpBox giveUp, bool skipKnownIds, Placed placed) {
-        std::vector<Node*> path;
+        std::vector<Node*>& path = insertPath;
+        path.clear();
         Node* node = root;
         int depth = 0;
         for (;;) {
@@ -648,6 +649,9 @@ private:
     }
 
     Node* root = nullptr;
+    /// Insert's way down, kept between insertions so that a deep tree does not cost
+    /// allocations at every one; what it holds between insertions means nothing.
+    std::vector<Node*> insertPath;
     /// The nodes of the last build (trivially destructible, so freeing the
     /// block ends them); later insertions take theirs from the pool.
     static_assert(std::is_trivially_destructible_v<Node>);

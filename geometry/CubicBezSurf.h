@@ -103,6 +103,18 @@ public:
     /// ProjectPoint with its limits worked out before, for many projections onto one patch.
     bool ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v, double& distance,
                             bool unclamped, const ProjectionLimits& limits) const;
+    /// What every projection evaluates first: the patch point and its derivatives at the
+    /// start parameters, which do not depend on the point projected.
+    struct ProjectionStart {
+        Trivex point;
+        Trivex su, sv, suu, suv, svv;
+    };
+    /// The start terms of this patch; valid while its control points stay as they are.
+    ProjectionStart ProjectionStartTerms() const;
+    /// ProjectPointWithin with this patch's start terms kept from ProjectionStartTerms:
+    /// the same results without evaluating them again.
+    bool ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v, double& distance,
+                            bool unclamped, const ProjectionLimits& limits, const ProjectionStart& start) const;
     /// (u, v) from the cached flat approximation of the patch.
     void CoarseParameters(const Trivex& x, double& u, double& v) const;
     /// (u, v) from a search inside the parameter triangle c0, c1, c2 (each a
@@ -154,6 +166,8 @@ private:
     Trivex SingleEdgeNormal(int edge, double t) const;
     bool FlaggedNormal(double u, double v, Trivex& normal) const;
     void FillSamples() const;
+    bool ProjectFrom(const Trivex& x, Trivex& foot, double& u, double& v, double& distance, bool unclamped,
+                     const ProjectionLimits& limits, const ProjectionStart* start) const;
 };
 
 } // namespace ZTools

@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kPatchStep = 7.105427357601002e-15;         // 2^-47
 constexpr double kPatchDoubleDoubleStep = 2.220446049250313e-16; // 2^-52
+// Both parameters of the first iterate of ProjectPoint.
+constexpr double kProjectionStart = 0.333333;
 
 // Parameter positions of the coarse search samples (those of the control
 // points, with 1/3 and 2/3 written to fifteen decimals).
@@ -312,16 +314,41 @@ bool CubicBezSurf::ProjectPoint(const Trivex& x, Trivex& foot, double& u, double
                               ProjectionLimitsFor(x, parameterTolerance, distanceTolerance));
 }
 
+CubicBezSurf::ProjectionStart CubicBezSurf::ProjectionStartTerms() const
+{
+    ProjectionStart start;
+    start.point = Evaluate(kProjectionStart, kProjectionStart);
+    PatchFirstDerivatives(controlPoints, kProjectionStart, kProjectionStart, start.su, start.sv);
+    SecondDerivatives(kProjectionStart, kProjectionStart, start.suu, start.suv, start.svv);
+    return start;
+}
+
 bool CubicBezSurf::ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v,
                                       double& distance, bool unclamped,
                                       const ProjectionLimits& limits) const
 {
+    return ProjectFrom(x, foot, u, v, distance, unclamped, limits, nullptr);
+}
+
+bool CubicBezSurf::ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, double& v,
+                                      double& distance, bool unclamped,
+                                      const ProjectionLimits& limits, const ProjectionStart& start) const
+{
+    return ProjectFrom(x, foot, u, v, distance, unclamped, limits, &start);
+}
+
+bool CubicBezSurf::ProjectFrom(const Trivex& x, Trivex& foot, double& u, double& v, double& distance,
+                               bool unclamped, const ProjectionLimits& limits,
+                               const ProjectionStart* start) const
+{
     const double spaceTolerance = limits.space;
     const double parameterLimit = limits.parameter;
-    u = 0.333333;
-    v = 0.333333;
+    u = kProjectionStart;
+    v = kProjectionStart;
     for (int step = 0; step < 30; ++step) {
-        foot = Evaluate(u, v);
+        // The first step's terms do not depend on x: kept ones are the same numbers.
+        const ProjectionStart* kept = step == 0 ? start : nullptr;
+        foot = kept ? kept->point : Evaluate(u, v);
         Trivex r = foot - x;
         if (std::fabs(r.x) <= spaceTolerance && std::fabs(r.y) <= spaceTolerance
             && std::fabs(r.z) <= spaceTolerance) {
@@ -329,9 +356,17 @@ bool CubicBezSurf::ProjectPointWithin(const Trivex& x, Trivex& foot, double& u, 
             return true;
         }
         // The derivatives only once the foot is known not to be close enough.
-        Trivex su, sv, sDiagonal, suu, suv, svv;
-        Derivatives(u, v, su, sv, sDiagonal);
-        SecondDerivatives(u, v, suu, suv, svv);
+        Trivex su, sv, suu, suv, svv;
+        if (kept) {
+            su = kept->su;
+            sv = kept->sv;
+            suu = kept->suu;
+            suv = kept->suv;
+            svv = kept->svv;
+        } else {
+            PatchFirstDerivatives(controlPoints, u, v, su, sv);
+            SecondDerivatives(u, v, suu, suv, svv);
+        }
         double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
         double huu = e + Dot(r, suu);
         double huv = f + Dot(r, suv);

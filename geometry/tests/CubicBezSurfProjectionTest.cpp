@@ -3,6 +3,8 @@
 #include "GeometryTestUtil.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace ZTools;
 
@@ -183,4 +185,39 @@ TEST(CubicBezSurfProjection, CornerPlaneAndControlHull)
     CubicBezSurf bulging = patch;
     bulging.controlPoints[1] = Trivex(-0.3, 0.66, 0.3); // edge 0 bulges out to u = -0.3
     EXPECT_TRUE(bulging.InsideControlHull(Trivex(-0.2, 0.5, 0), u, v));
+}
+
+TEST(CubicBezSurfProjection, KeptStartTermsGiveTheSameNumbers)
+{
+    // Bit for bit: callers that keep the start terms must mesh exactly as those that do not.
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Trivex points[] = {
+        Trivex(0.2, 0.3, 0),      Trivex(0.333333, 0.333333, 0), Trivex(0.05, 0.9, 0.25),
+        Trivex(0.8, 0.6, 0.1),    Trivex(-3, 7, 2),              Trivex(0.4, 0.1, -0.5),
+        Trivex(1e6, -1e6, 1e-3),  Trivex(nan, 0.5, 0),
+    };
+    const CubicBezSurf patches[] = {FlatRightTriangle(), Dome()};
+    for (const CubicBezSurf& patch : patches) {
+        const CubicBezSurf::ProjectionStart start = patch.ProjectionStartTerms();
+        for (double tolerance : {1e-9, 1e-12}) {
+            const CubicBezSurf::ProjectionLimits limits = patch.ProjectionLimitsFor(Trivex(), tolerance, 0.0);
+            for (const Trivex& x : points) {
+                for (bool unclamped : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << x.x << " " << x.y << " " << x.z << " " << unclamped);
+                    Trivex plainFoot, keptFoot;
+                    double plainU = -1, plainV = -1, plainDistance = -1;
+                    double keptU = -2, keptV = -2, keptDistance = -2;
+                    const bool plain =
+                        patch.ProjectPointWithin(x, plainFoot, plainU, plainV, plainDistance, unclamped, limits);
+                    const bool kept =
+                        patch.ProjectPointWithin(x, keptFoot, keptU, keptV, keptDistance, unclamped, limits, start);
+                    EXPECT_EQ(kept, plain);
+                    EXPECT_TRUE(same(keptU, plainU) && same(keptV, plainV) && same(keptDistance, plainDistance));
+                    EXPECT_TRUE(same(keptFoot.x, plainFoot.x) && same(keptFoot.y, plainFoot.y)
+                                && same(keptFoot.z, plainFoot.z));
+                }
+            }
+        }
+    }
 }

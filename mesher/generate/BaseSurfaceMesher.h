@@ -66,20 +66,22 @@ public:
     using QueueHandle = ZTools::Heap<QueuedEdge, EdgeHeapClass>::Handle;
 
     struct FrontEdge {
+        // What the queue compares comes first: a comparison then mostly reads one cache
+        // line of each record.
+        int retries = 0;
+        int generation = 0;         ///< 0 on the boundary, +1 per replacement
+        double length = 0.0;
+        double firstAngle = 0.0;    ///< angle of the unmeshed region at the first end
+        double secondAngle = 0.0;   ///< the same at the second end
         int id = 0;
         int firstUse = -1;
         int secondUse = -1;
         int previous = -1;          ///< front edge before this one in its loop
         int next = -1;              ///< front edge after this one in its loop
-        int retries = 0;
-        int generation = 0;         ///< 0 on the boundary, +1 per replacement
-        double length = 0.0;
         ZTools::Trivex midpoint;    ///< chord midpoint projected onto the surface
         ZTools::Trivex direction;   ///< unit, tangent, into the unmeshed region
         ZTools::Trivex firstPoint;
         ZTools::Trivex secondPoint;
-        double firstAngle = 0.0;    ///< angle of the unmeshed region at the first end
-        double secondAngle = 0.0;   ///< the same at the second end
         QueueHandle* queueHandle = nullptr;
     };
 
@@ -143,6 +145,14 @@ public:
     /// (outputs untouched) when no patch was found.
     virtual int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
                                  bool& nearPatchEdge, double radius) = 0;
+    /// ProjectToSurface without a radius for a caller that needs only the patch index and
+    /// the foot; a derived class may leave out the rest of the work.
+    virtual int ProjectFoot(const ZTools::Trivex& point, ZTools::Trivex& foot)
+    {
+        ZTools::Trivex normal;
+        bool nearPatchEdge = false;
+        return ProjectToSurface(point, foot, normal, nearPatchEdge, -1.0);
+    }
 
     /// The process-wide step counter: 0 at the start of every attempt, advanced per triangle step.
     static int StepCounter() { return stepCounter; }

@@ -162,9 +162,8 @@ void BaseSurfaceMesher::Smooth()
             for (std::size_t k = 0; k < node.neighbourCount; ++k)
                 mean += around[node.firstNeighbour + k]->position;
             mean /= int(node.neighbourCount);
-            Trivex foot, normal;
-            bool nearPatchEdge = false;
-            if (ProjectToSurface(mean, foot, normal, nearPatchEdge, -1.0) < 0)
+            Trivex foot;
+            if (ProjectFoot(mean, foot) < 0)
                 continue;
             MeshNode* record = node.record;
             const Trivex old = record->position;

@@ -106,6 +106,7 @@ SurfaceMesher::PatchBounds SurfaceMesher::BoundsOf(const ZTools::CubicBezSurf& p
 {
     PatchBounds bounds;
     bounds.limits = patch.ProjectionLimitsFor(Trivex(), kPatchParameterTolerance, 0.0);
+    bounds.start = patch.ProjectionStartTerms();
     const auto& p = patch.controlPoints;
     for (const Trivex& q : p)
         bounds.scale = std::max({bounds.scale, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
@@ -151,10 +152,12 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOfAll(const Trivex& point, 
             continue;
         Projection here;
         double distance = 0.0;
-        const PatchBounds* kept = patchBounds.Find(index);
-        const ZTools::CubicBezSurf::ProjectionLimits limits =
-            kept ? kept->limits : patch->ProjectionLimitsFor(point, kPatchParameterTolerance, 0.0);
-        patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, limits);
+        if (const PatchBounds* kept = patchBounds.Find(index)) {
+            patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, kept->limits, kept->start);
+        } else {
+            patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false,
+                                      patch->ProjectionLimitsFor(point, kPatchParameterTolerance, 0.0));
+        }
         if (best.patch < 0 || distance < bestDistance) {
             here.patch = index;
             best = here;
@@ -218,7 +221,8 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
         const ZTools::CubicBezSurf& patch = patches.Get(candidate.index);
         Projection here;
         double distance = 0.0;
-        patch.ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, candidate.bounds->limits);
+        patch.ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, candidate.bounds->limits,
+                                 candidate.bounds->start);
         if (std::isnan(distance))
             return NearestPatchOfAll(point, candidates);
         if (bestOrder < 0 || distance < bestDistance || (distance == bestDistance && candidate.order < bestOrder)) {
@@ -294,18 +298,30 @@ double SurfaceMesher::TargetSize(const Trivex& point)
 int SurfaceMesher::ProjectToSurface(const Trivex& point, Trivex& foot, Trivex& normal, bool& nearPatchEdge,
                                     double radius)
 {
+    return Project(point, foot, &normal, nearPatchEdge, radius);
+}
+
+int SurfaceMesher::ProjectFoot(const Trivex& point, Trivex& foot)
+{
+    bool nearPatchEdge = false;
+    return Project(point, foot, nullptr, nearPatchEdge, -1.0);
+}
+
+int SurfaceMesher::Project(const Trivex& point, Trivex& foot, Trivex* normal, bool& nearPatchEdge, double radius)
+{
     if (CacheHit(point) && !cachedWithoutPatch) {
         if (const ZTools::CubicBezSurf* patch = patches.Find(cachedPatch)) {
             foot = patch->Evaluate(cachedU, cachedV);
-            normal = patch->Normal(cachedU, cachedV).Normalized();
+            if (normal)
+                *normal = patch->Normal(cachedU, cachedV).Normalized();
             return cachedPatch;
         }
     }
     const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point);
     if (nearest.patch >= 0) {
-        const ZTools::CubicBezSurf& patch = patches.Get(nearest.patch);
         foot = nearest.foot;
-        normal = patch.Normal(nearest.u, nearest.v).Normalized();
+        if (normal)
+            *normal = patches.Get(nearest.patch).Normal(nearest.u, nearest.v).Normalized();
         if (radius <= 0.0) {
             nearPatchEdge = std::fabs(nearest.u) < kPatchEdgeBand || std::fabs(nearest.v) < kPatchEdgeBand
                 || std::fabs(1.0 - nearest.u - nearest.v) < kPatchEdgeBand;

@@ -73,6 +73,8 @@ public:
     double TargetSize(const ZTools::Trivex& point) override;
     int ProjectToSurface(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex& normal,
                          bool& nearPatchEdge, double radius) override;
+    /// ProjectToSurface without the normal.
+    int ProjectFoot(const ZTools::Trivex& point, ZTools::Trivex& foot) override;
     /// Enters every patch's control-point box, grown by a quarter of its
     /// diagonal, into patchTree (Mesh does this first).
     void BuildPatchTree();
@@ -119,6 +121,9 @@ private:
     /// box of that half-width around it.
     Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
     bool CacheHit(const ZTools::Trivex& point) const;
+    /// ProjectToSurface, the normal only when asked for.
+    int Project(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex* normal, bool& nearPatchEdge,
+                double radius);
     /// NearestPatchAround the point without a radius, kept for a while as Mesh runs.
     Projection NearestPatchAt(const ZTools::Trivex& point);
 
@@ -133,11 +138,12 @@ private:
         bool used = false;
     };
     std::vector<KeptProjection> keptProjections;
-    /// What NearestPatch keeps of a patch while Mesh runs: its projection limits, and
+    /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
     /// planes that hold its control points on their inner sides, so that a point far
     /// outside one of them is known to be farther from the patch than that.
     struct PatchBounds {
         ZTools::CubicBezSurf::ProjectionLimits limits;
+        ZTools::CubicBezSurf::ProjectionStart start;
         int planes = 0;
         ZTools::Trivex normals[5];
         double offsets[5] = {};

@@ -46,19 +46,21 @@ BaseSurfaceMesher::TriangleFrame::TriangleFrame(const Trivex& a, const Trivex& b
 bool BaseSurfaceMesher::TriangleFrame::Holds(const Trivex& point, double coincidence) const
 {
     const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
-    bool atCorner = false;
-    for (const Vec2D& corner : corners)
-        atCorner = atCorner || (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence);
-    if (atCorner)
-        return false;
-    bool allAtLeastZero = true;
+    // Most points tested lie outside: the sides first, left at the first one the point is
+    // not on or inside of (a side that is not a number fails too).
     bool allZero = true;
     for (int i = 0; i < 3; ++i) {
         const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
-        allAtLeastZero = allAtLeastZero && side >= 0.0;
+        if (!(side >= 0.0))
+            return false;
         allZero = allZero && side == 0.0;
     }
-    return allAtLeastZero && !allZero;
+    if (allZero)
+        return false;
+    for (const Vec2D& corner : corners)
+        if (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence)
+            return false;
+    return true;
 }
 
 double BaseSurfaceMesher::FrontAngle(const Trivex& p, const Trivex& n, const Trivex& q, const Trivex& r)
@@ -274,9 +276,8 @@ bool BaseSurfaceMesher::FollowsSurface(const FrontEdge& edge, const Trivex& x, b
 {
     const Trivex centre = (edge.midpoint + x) * 0.5;
     const double reach = (x - edge.midpoint).Length();
-    Trivex foot, normal;
-    bool nearPatchEdge = false;
-    if (ProjectToSurface(centre, foot, normal, nearPatchEdge, -1.0) < 0)
+    Trivex foot;
+    if (ProjectFoot(centre, foot) < 0)
         return false;
     const double deviation = (foot - centre).Length();
     const double ratio = deviation / reach;

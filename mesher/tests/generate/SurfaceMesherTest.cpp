@@ -162,4 +162,29 @@ TEST(SurfaceMesherProjection, FootNormalAndPatchEdgeFlag)
     EXPECT_TRUE(near);
 }
 
+TEST(SurfaceMesherProjection, FootAloneIsTheFootOfTheFullProjection)
+{
+    // Each point twice in a row as well, so that the kept point answers the second call.
+    const Trivex points[] = {Trivex(0.6, 0.1, 0.3), Trivex(0.6, 0.1, 0.3), Trivex(0.5, 0.502, 0.0),
+                             Trivex(0.9, 0.6, -0.2), Trivex(0.5, 0.5, 3.0),  Trivex(0.5, 0.5, 3.0),
+                             Trivex(0.2, 0.001, 0.0), Trivex(0.2, 0.001, 0.0)};
+    SurfaceMesher full;
+    SurfaceMesher footOnly;
+    for (SurfaceMesher* mesher : {&full, &footOnly}) {
+        AddUnitSquarePatches(*mesher);
+        mesher->BuildPatchTree();
+    }
+    for (const Trivex& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        Trivex fullFoot(7, 7, 7), normal;
+        bool near = false;
+        Trivex foot(7, 7, 7);
+        EXPECT_EQ(footOnly.ProjectFoot(p, foot), full.ProjectToSurface(p, fullFoot, normal, near, -1.0));
+        EXPECT_EQ(foot, fullFoot);
+        EXPECT_EQ(footOnly.cachedPatch, full.cachedPatch);
+        EXPECT_EQ(footOnly.cachedU, full.cachedU);
+        EXPECT_EQ(footOnly.cachedV, full.cachedV);
+    }
+}
+
 } // namespace

@@ -117,6 +117,9 @@ TEST(SurfaceTriangleTests, PointsInTriangleIgnoresPointsAtCorners)
         {{Trivex(1, 0, 0)}, true},                            // on a side
         {{Trivex(0.005, 0.005, 0)}, false},                   // within coincidence of a
         {{Trivex(3, 3, 0), Trivex(0.2, 0.2, 0.5)}, true},     // the second, seen along the normal
+        {{Trivex(3, 0, 0)}, false},                           // on a side's line, beyond b
+        {{Trivex(-0.005, 0.003, 0)}, false},                  // outside, but within coincidence of a
+        {{Trivex(std::nan(""), 0.5, 0)}, false},
         {List<Trivex>(), false},
     };
     for (const Case& k : cases) {
