@@ -605,12 +605,18 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
     // chains are built in bucket order, each from its start, so that the new
     // nodes are taken in the order a walk of the table visits them; the
     // entries are read in that order too, scattered, so they are asked for a
-    // few turns ahead.
+    // few turns ahead. An entry whose size does not divide a cache line
+    // (a 12-byte edge entry, one in eight) can straddle two, and the second
+    // would miss on its own, so its last byte is asked for as well.
     constexpr std::size_t readAhead = 16;
     const std::size_t total = order.size();
     const auto askFor = [&](std::size_t at) {
-        if (at < total)
-            PrefetchLine(&entries[order[at] & (behind - 1)]);
+        if (at >= total)
+            return;
+        const char* start = reinterpret_cast<const char*>(&entries[order[at] & (behind - 1)]);
+        PrefetchLine(start);
+        if constexpr (64 % sizeof(Pair<K, V>) != 0)
+            PrefetchLine(start + sizeof(Pair<K, V>) - 1);
     };
     for (std::size_t at = 0; at < readAhead; ++at)
         askFor(at);
