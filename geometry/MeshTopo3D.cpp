@@ -134,12 +134,9 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         counts[j] = table.RotatedFaceCorners(j, corners, rotated);
         keys[j] = FaceKey::Of(counts[j], rotated);
         knownFaces[j] = FindKey(keys[j]);
-        if (knownFaces[j] != 0) {
-            exteriorFaces_.Prefetch(knownFaces[j]);
+        if (knownFaces[j] != 0)
             continue;
-        }
         faces_.Prefetch(faceCounter_ + 1 + newFaces);
-        exteriorFaces_.Prefetch(faceCounter_ + 1 + newFaces);
         ++newFaces;
     }
     elementFirstFace_.Prefetch(element);
@@ -165,7 +162,12 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
                 record->side1 = element;
             else
                 record->side0 = element;
-            exteriorFaces_.Remove(face);
+            if (FaceSlot& slot = SlotOf(face); slot.exterior) {
+                slot.exterior = false;
+                exteriorCount_.Remove();
+                if (face <= exteriorEntered_)
+                    exteriorFaces_.Remove(face);
+            }
             faceIds[j] = face;
             continue;
         }
@@ -185,7 +187,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         record->tag = 10 * face + j;
         // Face ids are never handed out twice, so both entries are new.
         faces_.Add(face, record);
-        exteriorFaces_.Add(face, ExteriorFaceInfo{element, j, table.CornerCount()});
+        slot.exterior = true;
+        slot.localFace = static_cast<std::int8_t>(j);
+        slot.cornerCount = static_cast<std::int8_t>(table.CornerCount());
+        if (exteriorCount_.Add())
+            exteriorGrowths_.push_back(face);
         faceIds[j] = face;
         created[j] = true;
     }
@@ -315,6 +321,8 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
+    // The pending exterior entries name the element of side 1, which changes here.
+    EnterExteriorFaces();
     const int elementSlot = elementSlots_.Find(element);
     const ElemTopology* table =
         elementSlot == IdSlots::kNone ? nullptr : elementTables_[static_cast<std::size_t>(elementSlot)];
@@ -428,11 +436,38 @@ int MeshTopo3D::FindFace(int count, const int* nodes) const
     return face != 0 ? face : -1;
 }
 
+const Dict<int, MeshTopo3D::ExteriorFaceInfo>& MeshTopo3D::ExteriorFaceTable() const
+{
+    EnterExteriorFaces();
+    return exteriorFaces_;
+}
+
+void MeshTopo3D::EnterExteriorFaces() const
+{
+    if (exteriorEntered_ == faceCounter_)
+        return;
+    std::vector<Pair<int, ExteriorFaceInfo>> entries;
+    std::vector<int> grownAfter;
+    std::size_t growth = 0;
+    for (int face = exteriorEntered_ + 1; face <= faceCounter_; ++face) {
+        const FaceSlot& slot = SlotOf(face);
+        if (slot.exterior)
+            entries.push_back({face, ExteriorFaceInfo{slot.record.side1, slot.localFace, slot.cornerCount}});
+        for (; growth < exteriorGrowths_.size() && exteriorGrowths_[growth] == face; ++growth)
+            grownAfter.push_back(static_cast<int>(entries.size()));
+    }
+    exteriorFaces_.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
+                          static_cast<int>(grownAfter.size()));
+    exteriorGrowths_.clear();
+    exteriorEntered_ = faceCounter_;
+}
+
 bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const
 {
     const int face = FindFace(count, nodes);
     if (face < 0)
         return false;
+    EnterExteriorFaces();
     const ExteriorFaceInfo* info = exteriorFaces_.Find(face);
     if (!info)
         return false;

@@ -130,7 +130,7 @@ public:
     /// All elements with the id of their first face, in table order.
     const Dict<int, int>& Elements() const { return elementFirstFace_; }
     /// Faces still held by one element only.
-    const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const { return exteriorFaces_; }
+    const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const;
     /// The two faces next to `face` about the edge (nodeB, nodeC): `positive` the first met
     /// turning about the edge by the right-hand rule, `negative` the first met turning the
     /// other way. Outputs are written only when a face was found; false when a coincident
@@ -171,11 +171,23 @@ private:
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
+    /// Enters the exterior faces made since the last time into exteriorFaces_.
+    void EnterExteriorFaces() const;
+
     // The tables that callers walk keep their order; the look-ups go through
     // arrays by face id and node slot, whose work stays flat as the mesh grows.
     Dict<int, FaceRec*> faces_;
     Dict<int, int> elementFirstFace_;
-    Dict<int, ExteriorFaceInfo> exteriorFaces_;
+    // Nearly every face leaves the exterior table soon after it came, and on
+    // a large mesh each removal walks a scattered hash chain. So the faces
+    // made since exteriorEntered_ carry their membership in their slots, and
+    // go into the table, as the Adds and Removes would have left it, when it
+    // is read or another change needs it.
+    mutable Dict<int, ExteriorFaceInfo> exteriorFaces_;
+    mutable Dict<int, ExteriorFaceInfo>::GrowthCount exteriorCount_{exteriorFaces_};
+    /// The faces after which the pending Adds would have grown the table.
+    mutable std::vector<int> exteriorGrowths_;
+    mutable int exteriorEntered_ = 0;
     int faceCounter_ = 0;
     /// By face id (0 unused): the key it was entered under, the next face
     /// entered under the same smallest node (0 ends) and its record, live until
@@ -189,7 +201,13 @@ private:
         FaceLink link;
         FaceRec record;
         bool live = false;
+        /// In the exterior table, or for it while not entered yet; then its
+        /// entry is (record.side1, localFace, cornerCount).
+        bool exterior = false;
+        std::int8_t localFace = 0;
+        std::int8_t cornerCount = 0;
     };
+    static_assert(sizeof(FaceSlot) == 64);
     static constexpr int kFaceChunkBits = 12;
     static constexpr int kFaceChunkMask = (1 << kFaceChunkBits) - 1;
     FaceSlot& SlotOf(int face) const

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -320,6 +321,71 @@ TEST(MeshTopo3D, ManyBricks)
             }
     EXPECT_EQ(topology.ExteriorFaceTable().Count(), 2 * (nx * ny + ny * nz + nx * nz));
     EXPECT_EQ(topology.Faces().Count(), 3 * nx * ny * nz + nx * ny + ny * nz + nx * nz);
+}
+
+// The exterior table as one Add per new face and one Remove per face met
+// again would leave it, in the order of the elements and their faces; read
+// after every few changes or only at the end, with elements taken out and put
+// back between (stale entries of deleted faces stay, as they always did).
+TEST(MeshTopo3D, ExteriorTableIsThatOfItsAddsAndRemovesHoweverOftenRead)
+{
+    constexpr int nx = 7, ny = 6, nz = 5;
+    const auto node = [](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+    std::vector<std::array<int, 8>> bricks;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                std::array<int, 8> corners{};
+                for (int c = 0; c < 8; ++c)
+                    corners[static_cast<std::size_t>(c)] = node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                bricks.push_back(corners);
+            }
+    // Scattered, as a hash table's order hands elements out; the last three
+    // steps take an element out and the next put it back.
+    std::vector<int> steps;
+    for (int e = 0; e < nx * ny * nz; ++e)
+        steps.push_back((e * 47) % (nx * ny * nz) + 1);
+    const int early = steps[10], later = steps[100];
+    for (const int again : {early, later, early})
+        steps.insert(steps.begin() + 150, {-again, again});
+    const ElemTopology& table = ElemTopology::Hexahedron();
+    for (const int readEvery : {1, 7, 0}) {
+        SCOPED_TRACE(testing::Message() << "read every " << readEvery);
+        MeshTopo3D topology;
+        Dict<int, MeshTopo3D::ExteriorFaceInfo> expected;
+        int nextFace = 1;
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const int element = std::abs(steps[s]);
+            const int* corners = bricks[static_cast<std::size_t>(element - 1)].data();
+            if (steps[s] < 0) {
+                topology.RemoveElement(element, corners);
+                continue;
+            }
+            for (int j = 0; j < table.faceCount; ++j) {
+                int nodes[4];
+                for (int k = 0; k < 4; ++k)
+                    nodes[k] = corners[table.faces[j].corners[k]];
+                const int known = topology.FindFace(4, nodes);
+                if (known >= 0)
+                    expected.Remove(known);
+                else
+                    expected.Add(nextFace++, MeshTopo3D::ExteriorFaceInfo{element, j, 8});
+            }
+            topology.AddHex(element, corners);
+            if (readEvery > 0 && s % static_cast<std::size_t>(readEvery) == 0) {
+                EXPECT_EQ(topology.ExteriorFaceTable().Count(), expected.Count());
+            }
+        }
+        ASSERT_GT(expected.BucketCount(), 64);
+        const Dict<int, MeshTopo3D::ExteriorFaceInfo>& exterior = topology.ExteriorFaceTable();
+        EXPECT_EQ(exterior.BucketCount(), expected.BucketCount());
+        std::vector<std::array<int, 4>> got, want;
+        for (const auto& entry : exterior)
+            got.push_back({entry.key, entry.value.element, entry.value.localFace, entry.value.cornerCount});
+        for (const auto& entry : expected)
+            want.push_back({entry.key, entry.value.element, entry.value.localFace, entry.value.cornerCount});
+        EXPECT_EQ(got, want);
+    }
 }
 
 // The look-ups index arrays by node slot; ids far apart, negative or huge go
