@@ -215,11 +215,32 @@ private:
         return faceChunks_[static_cast<std::size_t>(face >> kFaceChunkBits)][face & kFaceChunkMask];
     }
     std::vector<std::unique_ptr<FaceSlot[]>> faceChunks_;
-    /// By node slot: the newest face whose key starts at the node (0 none), and
-    /// the first edge whose smaller node it is (-1 none).
+    /// By node slot: the faces whose key starts at the node and the edges
+    /// whose smaller node it is. The first few of each sit in the node's own
+    /// line, a face with a tag of its key and an edge with its other node, so
+    /// that a look-up reads that line and, on a match, the face or edge; the
+    /// rest are chained through the face links and edge entries. No face key
+    /// or edge is held twice, so the order in which they are tried does not
+    /// matter.
+    static constexpr int kInlineFaces = 3;
+    static constexpr int kInlineEdges = 3;
+    struct alignas(64) NodeLists {
+        int faceCount = 0;
+        int faces[kInlineFaces] = {};
+        std::uint32_t faceTags[kInlineFaces] = {};
+        int moreFaces = 0; ///< chain through FaceLink::next, 0 ends
+        int edgeCount = 0;
+        int edgeOthers[kInlineEdges] = {};
+        int edges[kInlineEdges] = {};
+        int moreEdges = -1; ///< chain through EdgeEntry::next, -1 ends
+    };
+    static_assert(sizeof(NodeLists) == 64);
     IdSlots nodeSlots_;
-    std::vector<int> facesAtNode_;
-    std::vector<int> edgesAtNode_;
+    std::vector<NodeLists> nodeLists_;
+    /// The face of the node's inline list whose tag is the key's, or 0.
+    int TaggedFace(const NodeLists& lists, const FaceKey& key) const;
+    /// Enters a new face into the lists of its key's smallest node.
+    void LinkFace(int anchorSlot, int face, const FaceKey& key);
     std::vector<EdgeEntry> edges_;
     std::vector<int> freeEdges_;
     /// By element slot: the kind's table (the shared static tables), null when not held.

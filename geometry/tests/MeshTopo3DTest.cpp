@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -45,6 +46,29 @@ std::set<int> OwnFaces(const MeshTopo3D& topology, int element)
 }
 
 } // namespace
+
+TEST(FaceKey, SortsTheCornersInEveryOrder)
+{
+    // Every order of four corners, with repeats and negative ids, and of
+    // three (whose missing fourth is -1 and sorts first).
+    const std::vector<std::array<int, 4>> sets = {
+        {1, 2, 3, 4}, {7, 7, 2, 9}, {-5, 3, -5, 3}, {2000000000, -2000000000, 0, 1}, {6, 6, 6, 6}};
+    for (const auto& set : sets) {
+        for (const int count : {4, 3}) {
+            std::array<int, 4> corners = set;
+            std::sort(corners.begin(), corners.begin() + count);
+            do {
+                std::array<int, 4> expected = {-1, -1, -1, -1};
+                std::copy(corners.begin(), corners.begin() + count, expected.begin());
+                std::sort(expected.begin(), expected.end());
+                const FaceKey key = FaceKey::Of(count, corners.data());
+                EXPECT_EQ(key.count, count);
+                EXPECT_EQ(std::vector<int>(key.slots, key.slots + 4),
+                          std::vector<int>(expected.begin(), expected.end()));
+            } while (std::next_permutation(corners.begin(), corners.begin() + count));
+        }
+    }
+}
 
 TEST(ElemTopology, TablesAreConsistent)
 {
@@ -303,6 +327,25 @@ TEST(MeshTopo3D, RemoveOpenAndSplit)
         ++onDiagonal;
     }
     EXPECT_EQ(onDiagonal, 2);
+}
+
+TEST(MeshTopo3D, AddTellsWhetherTheElementIdIsNew)
+{
+    // A repeated id is no new element, and its newer faces stand for it;
+    // once taken out, the id is new again.
+    MeshTopo3D topology;
+    const int first[] = {1, 2, 3, 4};
+    const int second[] = {5, 6, 7, 8};
+    EXPECT_TRUE(topology.AddTet(7, first));
+    const int firstFace = topology.Elements().Get(7);
+    EXPECT_FALSE(topology.AddTet(7, second));
+    EXPECT_EQ(topology.Elements().Count(), 1);
+    EXPECT_NE(topology.Elements().Get(7), firstFace);
+    topology.RemoveElement(7, second);
+    EXPECT_FALSE(topology.Elements().Contains(7));
+    EXPECT_TRUE(topology.AddTet(7, second));
+    EXPECT_TRUE(topology.AddTet(9, first));
+    EXPECT_EQ(topology.Elements().Count(), 2);
 }
 
 TEST(MeshTopo3D, ManyBricks)
