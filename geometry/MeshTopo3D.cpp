@@ -157,17 +157,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
                 PrefetchLine(&edges_[static_cast<std::size_t>(lists.edges[k])]);
     }
     // The faces are looked up first, all together, so that their misses
-    // overlap, and the table entries the changes below touch are asked for;
-    // the changes then follow in the order of the faces.
+    // overlap, and the element's table entry is asked for; the changes then
+    // follow in the order of the faces.
     int knownFaces[6];
-    int newFaces = 0;
-    for (int j = 0; j < table.faceCount; ++j) {
+    for (int j = 0; j < table.faceCount; ++j)
         knownFaces[j] = FindKey(keys[j]);
-        if (knownFaces[j] != 0)
-            continue;
-        faces_.Prefetch(faceCounter_ + 1 + newFaces);
-        ++newFaces;
-    }
     elementFirstFace_.Prefetch(element);
     bool created[6] = {};
     int faceIds[6] = {};
@@ -194,7 +188,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             if (FaceSlot& slot = SlotOf(face); slot.exterior) {
                 slot.exterior = false;
                 exteriorCount_.Remove();
-                if (face <= exteriorEntered_)
+                if (face <= enteredFaces_)
                     exteriorFaces_.Remove(face);
             }
             faceIds[j] = face;
@@ -212,8 +206,6 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         std::copy(rotated, rotated + 4, record->nodes);
         record->count = count;
         record->tag = 10 * face + j;
-        // Face ids are never handed out twice, so both entries are new.
-        faces_.Add(face, record);
         slot.exterior = true;
         slot.localFace = static_cast<std::int8_t>(j);
         slot.cornerCount = static_cast<std::int8_t>(table.CornerCount());
@@ -394,8 +386,9 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
-    // The pending exterior entries name the element of side 1, which changes here.
-    EnterExteriorFaces();
+    // The pending exterior entries name the element of side 1, which changes
+    // here, and faces may leave faces_.
+    EnterNewFaces();
     const int elementSlot = elementSlots_.Find(element);
     const ElemTopology* table =
         elementSlot == IdSlots::kNone ? nullptr : elementTables_[static_cast<std::size_t>(elementSlot)];
@@ -438,6 +431,7 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
 
 void MeshTopo3D::SetOpenFaces()
 {
+    EnterNewFaces();
     for (auto entry : faces_) {
         FaceRec* record = entry.value;
         if (record->side0 == kNoElement)
@@ -449,6 +443,7 @@ void MeshTopo3D::SetOpenFaces()
 
 void MeshTopo3D::SplitQuads()
 {
+    EnterNewFaces();
     List<int> quads;
     for (const auto& entry : faces_)
         if (entry.value->count == 4)
@@ -471,6 +466,7 @@ void MeshTopo3D::SplitQuads()
         half->count = 3;
         half->tag = 10 * added;
         faces_.Add(added, half);
+        enteredFaces_ = added;
         record->nodes[0] = a;
         record->nodes[1] = b;
         record->nodes[2] = c;
@@ -511,30 +507,40 @@ int MeshTopo3D::FindFace(int count, const int* nodes) const
     return face != 0 ? face : -1;
 }
 
+const Dict<int, MeshTopo3D::FaceRec*>& MeshTopo3D::Faces() const
+{
+    EnterNewFaces();
+    return faces_;
+}
+
 const Dict<int, MeshTopo3D::ExteriorFaceInfo>& MeshTopo3D::ExteriorFaceTable() const
 {
-    EnterExteriorFaces();
+    EnterNewFaces();
     return exteriorFaces_;
 }
 
-void MeshTopo3D::EnterExteriorFaces() const
+void MeshTopo3D::EnterNewFaces() const
 {
-    if (exteriorEntered_ == faceCounter_)
+    if (enteredFaces_ == faceCounter_)
         return;
+    // Every face made since is still live: removals enter the new faces first.
+    std::vector<Pair<int, FaceRec*>> records;
     std::vector<Pair<int, ExteriorFaceInfo>> entries;
     std::vector<int> grownAfter;
     std::size_t growth = 0;
-    for (int face = exteriorEntered_ + 1; face <= faceCounter_; ++face) {
-        const FaceSlot& slot = SlotOf(face);
+    for (int face = enteredFaces_ + 1; face <= faceCounter_; ++face) {
+        FaceSlot& slot = SlotOf(face);
+        records.push_back({face, &slot.record});
         if (slot.exterior)
             entries.push_back({face, ExteriorFaceInfo{slot.record.side1, slot.localFace, slot.cornerCount}});
         for (; growth < exteriorGrowths_.size() && exteriorGrowths_[growth] == face; ++growth)
             grownAfter.push_back(static_cast<int>(entries.size()));
     }
+    faces_.AddAll(records.data(), static_cast<int>(records.size()));
     exteriorFaces_.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
                           static_cast<int>(grownAfter.size()));
     exteriorGrowths_.clear();
-    exteriorEntered_ = faceCounter_;
+    enteredFaces_ = faceCounter_;
 }
 
 bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const
@@ -542,7 +548,7 @@ bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, in
     const int face = FindFace(count, nodes);
     if (face < 0)
         return false;
-    EnterExteriorFaces();
+    EnterNewFaces();
     const ExteriorFaceInfo* info = exteriorFaces_.Find(face);
     if (!info)
         return false;

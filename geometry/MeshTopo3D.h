@@ -126,7 +126,7 @@ public:
     /// no face contains it.
     EdgeFaceRange EdgeFaces(int nodeA, int nodeB) const;
     /// All face records by face id, in table order.
-    const Dict<int, FaceRec*>& Faces() const { return faces_; }
+    const Dict<int, FaceRec*>& Faces() const;
     /// All elements with the id of their first face, in table order.
     const Dict<int, int>& Elements() const { return elementFirstFace_; }
     /// Faces still held by one element only.
@@ -171,23 +171,25 @@ private:
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
-    /// Enters the exterior faces made since the last time into exteriorFaces_.
-    void EnterExteriorFaces() const;
+    /// Enters the faces made by AddElement since the last time into faces_
+    /// and, those still exterior, into exteriorFaces_.
+    void EnterNewFaces() const;
 
     // The tables that callers walk keep their order; the look-ups go through
     // arrays by face id and node slot, whose work stays flat as the mesh grows.
-    Dict<int, FaceRec*> faces_;
+    // The faces made after enteredFaces_ go into faces_ and exteriorFaces_
+    // only when a table is read or another change needs it, as the Adds (and
+    // Removes) one by one would have left them: on a large mesh each of those
+    // walks a scattered hash chain, and nearly every face leaves the exterior
+    // table soon after it came. Until then the face's slot tells whether it
+    // is exterior.
+    mutable Dict<int, FaceRec*> faces_;
     Dict<int, int> elementFirstFace_;
-    // Nearly every face leaves the exterior table soon after it came, and on
-    // a large mesh each removal walks a scattered hash chain. So the faces
-    // made since exteriorEntered_ carry their membership in their slots, and
-    // go into the table, as the Adds and Removes would have left it, when it
-    // is read or another change needs it.
     mutable Dict<int, ExteriorFaceInfo> exteriorFaces_;
     mutable Dict<int, ExteriorFaceInfo>::GrowthCount exteriorCount_{exteriorFaces_};
     /// The faces after which the pending Adds would have grown the table.
     mutable std::vector<int> exteriorGrowths_;
-    mutable int exteriorEntered_ = 0;
+    mutable int enteredFaces_ = 0;
     int faceCounter_ = 0;
     /// By face id (0 unused): the key it was entered under, the next face
     /// entered under the same smallest node (0 ends) and its record, live until
