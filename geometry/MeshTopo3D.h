@@ -125,11 +125,13 @@ public:
     /// Ids of the faces that contain the edge (either node order), newest first; throws when
     /// no face contains it.
     EdgeFaceRange EdgeFaces(int nodeA, int nodeB) const;
-    /// All face records by face id, in table order.
+    /// All face records by face id, in table order. The table is brought up
+    /// to date by this call: ask again after adding elements.
     const Dict<int, FaceRec*>& Faces() const;
     /// All elements with the id of their first face, in table order.
     const Dict<int, int>& Elements() const { return elementFirstFace_; }
-    /// Faces still held by one element only.
+    /// Faces still held by one element only; brought up to date, as Faces(),
+    /// by this call.
     const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const;
     /// The two faces next to `face` about the edge (nodeB, nodeC): `positive` the first met
     /// turning about the edge by the right-hand rule, `negative` the first met turning the
