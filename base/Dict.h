@@ -107,6 +107,32 @@ public:
     /// those Adds would go through is done once, before the entries go in,
     /// instead of relinking every entry at each step.
     void AddAll(Pair<K, V>* entries, int count);
+    /// AddAll of the entries that survive a run of Adds and Removes made on
+    /// the side (see GrowthCount): the run grew the table `growths` times,
+    /// the g-th time once the first grownAfter[g] of these entries were in
+    /// (ascending). The table, iteration order included, is the run's.
+    void AddAll(Pair<K, V>* entries, int count, const int* grownAfter, int growths);
+
+    /// Follows the entry count of a run of Adds and Removes kept apart from
+    /// the table, to tell which of the run's Adds would grow it.
+    class GrowthCount {
+    public:
+        explicit GrowthCount(const Dict& table) : count(table.entryCount), threshold(table.growThreshold) {}
+        /// One Add of the run; true when the table would grow right after it.
+        bool Add()
+        {
+            if (++count < threshold)
+                return false;
+            threshold *= 4;
+            return true;
+        }
+        /// One Remove of a present entry.
+        void Remove() { --count; }
+
+    private:
+        int count;
+        int threshold;
+    };
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -551,18 +577,26 @@ void Dict<K, V>::Grow()
 template <class K, class V>
 void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
 {
-    // Growth g of the Adds one by one comes right after entry last[g]. A
+    // Adds one by one grow the table each time the count reaches the threshold.
+    int grownAfter[32];
+    int growths = 0;
+    for (std::int64_t threshold = growThreshold; threshold <= std::int64_t{entryCount} + count; threshold *= 4)
+        grownAfter[growths++] = static_cast<int>(threshold - entryCount);
+    AddAll(entries, count, grownAfter, growths);
+}
+
+template <class K, class V>
+void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, int growths)
+{
+    // Growth g comes right after the first grownAfter[g] entries went in. A
     // growth relinks each chain from its head into the larger table, which
     // reverses it, and an Add puts its entry at the head. So a chain of the
     // final table reads: the entries with an even number of growths after
     // them, newest first; then the entries there before (reversed once per
     // growth); then the entries with an odd number of growths after them,
-    // oldest first.
+    // oldest first. Entries added and removed again in between leave no
+    // trace but the growths they caused.
     const int oldCount = entryCount;
-    int last[32];
-    int growths = 0;
-    for (std::int64_t threshold = growThreshold; threshold <= std::int64_t{oldCount} + count; threshold *= 4)
-        last[growths++] = static_cast<int>(threshold - oldCount - 1);
     if (growths == 0) {
         for (int t = 0; t < count; ++t)
             AddEntry(entries[t].first, std::move(entries[t].second));
@@ -588,13 +622,13 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
                | static_cast<std::uint32_t>(t);
     };
     for (int t = count - 1, g = growths; t >= 0; --t) {
-        while (g > 0 && t <= last[g - 1])
+        while (g > 0 && t < grownAfter[g - 1])
             --g;
         if ((growths - g) % 2 == 0)
             order.push_back(key(t, 0));
     }
     for (int t = 0, g = 0; t < count; ++t) {
-        while (g < growths && t > last[g])
+        while (g < growths && t >= grownAfter[g])
             ++g;
         if ((growths - g) % 2 != 0)
             order.push_back(key(t, behind));

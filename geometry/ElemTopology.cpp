@@ -69,7 +69,18 @@ FaceKey FaceKey::Of(int count, const int* corners)
     key.count = count;
     for (int k = 0; k < count; ++k)
         key.slots[k] = corners[k];
-    std::sort(key.slots, key.slots + 4);
+    // Five compare-exchanges sort four; a general sort costs several times more
+    // on the few keys every element asks for.
+    const auto order = [&key](int a, int b) {
+        const int low = std::min(key.slots[a], key.slots[b]);
+        key.slots[b] = std::max(key.slots[a], key.slots[b]);
+        key.slots[a] = low;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
     return key;
 }
 

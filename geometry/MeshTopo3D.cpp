@@ -61,6 +61,30 @@ bool HasSide(const MeshTopo3D::FaceRec& record, int value)
 /// The smallest node of a face key (a triangle's key starts with its -1).
 int AnchorOf(const FaceKey& key) { return key.count == 3 ? key.slots[1] : key.slots[0]; }
 
+/// Takes `item` out of the first `count` entries of `items`, with its
+/// partner in `partners`, the last entry taking its place; false when it is
+/// not among them.
+template <class Partner>
+bool DropInline(int* items, Partner* partners, int& count, int item)
+{
+    for (int k = 0; k < count; ++k) {
+        if (items[k] != item)
+            continue;
+        --count;
+        items[k] = items[count];
+        partners[k] = partners[count];
+        return true;
+    }
+    return false;
+}
+
+/// A 32-bit mix of a face key's nodes; equal keys have equal tags.
+std::uint32_t TagOf(const FaceKey& key)
+{
+    const auto node = [&key](int k) { return static_cast<std::uint32_t>(key.slots[k]); };
+    return (node(1) * 0x9E3779B1u) ^ (node(2) * 0x85EBCA77u) ^ (node(3) * 0xC2B2AE3Du) ^ node(0);
+}
+
 } // namespace
 
 MeshTopo3D::MeshTopo3D()
@@ -97,51 +121,47 @@ void MeshTopo3D::Prefetch(int cornerCount, const int* corners) const
         const int slot = nodeSlots_.Find(corners[c]);
         if (slot == IdSlots::kNone)
             continue;
-        PrefetchLine(&facesAtNode_[static_cast<std::size_t>(slot)]);
-        PrefetchLine(&edgesAtNode_[static_cast<std::size_t>(slot)]);
+        PrefetchLine(&nodeLists_[static_cast<std::size_t>(slot)]);
     }
 }
 
 bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
-    {
-        // On a large mesh the lists at the corners, and their newest entries,
-        // lie far apart in memory: asking for all of them before the look-ups
-        // lets the misses overlap instead of following one another.
-        const int cornerCount = table.CornerCount();
-        Prefetch(cornerCount, corners);
-        for (int c = 0; c < cornerCount; ++c) {
-            const int slot = nodeSlots_.Find(corners[c]);
-            if (slot == IdSlots::kNone)
-                continue;
-            if (const int face = facesAtNode_[static_cast<std::size_t>(slot)]; face != 0)
-                PrefetchLine(&SlotOf(face));
-            if (const int edge = edgesAtNode_[static_cast<std::size_t>(slot)]; edge >= 0)
-                PrefetchLine(&edges_[static_cast<std::size_t>(edge)]);
-        }
-    }
-    // The faces are looked up first, all together, so that their misses
-    // overlap, and the table entries the changes below touch are asked for;
-    // the changes then follow in the order of the faces.
+    // On a large mesh the lists at the corners, and the faces and edges they
+    // name, lie far apart in memory: asking for all of them before the
+    // look-ups lets the misses overlap instead of following one another.
+    Prefetch(table.CornerCount(), corners);
     int rotatedFaces[6][4];
     int counts[6];
     FaceKey keys[6];
-    int knownFaces[6];
-    int newFaces = 0;
     for (int j = 0; j < table.faceCount; ++j) {
         int* rotated = rotatedFaces[j];
         std::fill(rotated, rotated + 4, -1);
         counts[j] = table.RotatedFaceCorners(j, corners, rotated);
         keys[j] = FaceKey::Of(counts[j], rotated);
-        knownFaces[j] = FindKey(keys[j]);
-        if (knownFaces[j] != 0) {
-            exteriorFaces_.Prefetch(knownFaces[j]);
+        const int slot = nodeSlots_.Find(AnchorOf(keys[j]));
+        if (slot == IdSlots::kNone)
             continue;
-        }
-        faces_.Prefetch(faceCounter_ + 1 + newFaces);
-        exteriorFaces_.Prefetch(faceCounter_ + 1 + newFaces);
-        ++newFaces;
+        if (const int face = TaggedFace(nodeLists_[static_cast<std::size_t>(slot)], keys[j]); face != 0)
+            PrefetchLine(&SlotOf(face));
     }
+    for (int i = 0; i < table.edgeCount; ++i) {
+        const int nodeA = corners[table.edges[i][0]];
+        const int nodeB = corners[table.edges[i][1]];
+        const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
+        if (slot == IdSlots::kNone)
+            continue;
+        const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
+        for (int k = 0; k < lists.edgeCount; ++k)
+            if (lists.edgeOthers[k] == std::max(nodeA, nodeB))
+                PrefetchLine(&edges_[static_cast<std::size_t>(lists.edges[k])]);
+    }
+    // The faces are looked up first, all together, so that their misses
+    // overlap, and the element's table entry is asked for; the changes then
+    // follow in the order of the faces.
+    int knownFaces[6];
+    for (int j = 0; j < table.faceCount; ++j)
+        knownFaces[j] = FindKey(keys[j]);
     elementFirstFace_.Prefetch(element);
     bool created[6] = {};
     int faceIds[6] = {};
@@ -165,16 +185,19 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
                 record->side1 = element;
             else
                 record->side0 = element;
-            exteriorFaces_.Remove(face);
+            if (FaceSlot& slot = SlotOf(face); slot.exterior) {
+                slot.exterior = false;
+                exteriorCount_.Remove();
+                if (face <= enteredFaces_)
+                    exteriorFaces_.Remove(face);
+            }
             faceIds[j] = face;
             continue;
         }
         const int face = ++faceCounter_;
         GrowFaceArrays(face);
-        const int anchor = NodeSlot(AnchorOf(key));
+        LinkFace(NodeSlot(AnchorOf(key)), face, key);
         FaceSlot& slot = SlotOf(face);
-        slot.link = FaceLink{key, facesAtNode_[static_cast<std::size_t>(anchor)]};
-        facesAtNode_[static_cast<std::size_t>(anchor)] = face;
         slot.live = true;
         FaceRec* record = &slot.record;
         *record = FaceRec();
@@ -183,9 +206,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         std::copy(rotated, rotated + 4, record->nodes);
         record->count = count;
         record->tag = 10 * face + j;
-        // Face ids are never handed out twice, so both entries are new.
-        faces_.Add(face, record);
-        exteriorFaces_.Add(face, ExteriorFaceInfo{element, j, table.CornerCount()});
+        slot.exterior = true;
+        slot.localFace = static_cast<std::int8_t>(j);
+        slot.cornerCount = static_cast<std::int8_t>(table.CornerCount());
+        if (exteriorCount_.Add())
+            exteriorGrowths_.push_back(face);
         faceIds[j] = face;
         created[j] = true;
     }
@@ -201,13 +226,43 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         if (created[faceB] && faceB != faceA)
             PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
     }
-    // Set tells whether the element was new.
-    const bool fresh = elementFirstFace_.Set(element, faceIds[0]);
+    // An element is held exactly while its slot names its table, so a new
+    // one goes into the table without a walk of its chain.
     const int slot = elementSlots_.FindOrAdd(element);
     if (static_cast<std::size_t>(slot) >= elementTables_.size())
         elementTables_.resize(static_cast<std::size_t>(slot) + 1, nullptr);
+    const bool fresh = elementTables_[static_cast<std::size_t>(slot)] == nullptr;
+    if (fresh)
+        elementFirstFace_.Add(element, faceIds[0]);
+    else
+        elementFirstFace_.Set(element, faceIds[0]);
     elementTables_[static_cast<std::size_t>(slot)] = &table;
     return fresh;
+}
+
+int MeshTopo3D::TaggedFace(const NodeLists& lists, const FaceKey& key) const
+{
+    const std::uint32_t tag = TagOf(key);
+    for (int k = 0; k < lists.faceCount; ++k)
+        if (lists.faceTags[k] == tag)
+            return lists.faces[k];
+    return 0;
+}
+
+void MeshTopo3D::LinkFace(int anchorSlot, int face, const FaceKey& key)
+{
+    NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
+    FaceLink& link = SlotOf(face).link;
+    link.key = key;
+    link.next = 0;
+    if (lists.faceCount < kInlineFaces) {
+        lists.faces[lists.faceCount] = face;
+        lists.faceTags[lists.faceCount] = TagOf(key);
+        ++lists.faceCount;
+        return;
+    }
+    link.next = lists.moreFaces;
+    lists.moreFaces = face;
 }
 
 int MeshTopo3D::FindKey(const FaceKey& key) const
@@ -215,7 +270,12 @@ int MeshTopo3D::FindKey(const FaceKey& key) const
     const int slot = nodeSlots_.Find(AnchorOf(key));
     if (slot == IdSlots::kNone)
         return 0;
-    for (int face = facesAtNode_[static_cast<std::size_t>(slot)]; face != 0;) {
+    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
+    const std::uint32_t tag = TagOf(key);
+    for (int k = 0; k < lists.faceCount; ++k)
+        if (lists.faceTags[k] == tag && SlotOf(lists.faces[k]).link.key == key)
+            return lists.faces[k];
+    for (int face = lists.moreFaces; face != 0;) {
         const FaceLink& link = SlotOf(face).link;
         if (link.key == key)
             return face;
@@ -234,10 +294,8 @@ void MeshTopo3D::GrowFaceArrays(int face)
 int MeshTopo3D::NodeSlot(int node)
 {
     const int slot = nodeSlots_.FindOrAdd(node);
-    if (static_cast<std::size_t>(slot) >= facesAtNode_.size()) {
-        facesAtNode_.resize(static_cast<std::size_t>(slot) + 1, 0);
-        edgesAtNode_.resize(static_cast<std::size_t>(slot) + 1, -1);
-    }
+    if (static_cast<std::size_t>(slot) >= nodeLists_.size())
+        nodeLists_.resize(static_cast<std::size_t>(slot) + 1);
     return slot;
 }
 
@@ -247,7 +305,11 @@ int MeshTopo3D::FindEdge(int nodeA, int nodeB) const
     if (slot == IdSlots::kNone)
         return -1;
     const int other = std::max(nodeA, nodeB);
-    for (int edge = edgesAtNode_[static_cast<std::size_t>(slot)]; edge >= 0;
+    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
+    for (int k = 0; k < lists.edgeCount; ++k)
+        if (lists.edgeOthers[k] == other)
+            return lists.edges[k];
+    for (int edge = lists.moreEdges; edge >= 0;
          edge = edges_[static_cast<std::size_t>(edge)].next)
         if (edges_[static_cast<std::size_t>(edge)].other == other)
             return edge;
@@ -277,8 +339,16 @@ void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
         EdgeEntry& entry = edges_[static_cast<std::size_t>(edge)];
         entry.other = std::max(nodeA, nodeB);
         entry.faces = nullptr;
-        entry.next = edgesAtNode_[static_cast<std::size_t>(slot)];
-        edgesAtNode_[static_cast<std::size_t>(slot)] = edge;
+        entry.next = -1;
+        NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
+        if (lists.edgeCount < kInlineEdges) {
+            lists.edgeOthers[lists.edgeCount] = entry.other;
+            lists.edges[lists.edgeCount] = edge;
+            ++lists.edgeCount;
+        } else {
+            entry.next = lists.moreEdges;
+            lists.moreEdges = edge;
+        }
     }
     EdgeFaceNode*& head = edges_[static_cast<std::size_t>(edge)].faces;
     node->next = head;
@@ -302,12 +372,13 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
     if (*head)
         return;
     // The edge's last face went: the entry leaves its node's list for reuse.
-    const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
-    for (int* link = &edgesAtNode_[static_cast<std::size_t>(slot)]; *link >= 0;
-         link = &edges_[static_cast<std::size_t>(*link)].next) {
-        if (*link == edge) {
-            *link = edges_[static_cast<std::size_t>(edge)].next;
-            break;
+    NodeLists& lists = nodeLists_[static_cast<std::size_t>(nodeSlots_.Find(std::min(nodeA, nodeB)))];
+    if (!DropInline(lists.edges, lists.edgeOthers, lists.edgeCount, edge)) {
+        for (int* link = &lists.moreEdges; *link >= 0; link = &edges_[static_cast<std::size_t>(*link)].next) {
+            if (*link == edge) {
+                *link = edges_[static_cast<std::size_t>(edge)].next;
+                break;
+            }
         }
     }
     freeEdges_.push_back(edge);
@@ -315,6 +386,9 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
+    // The pending exterior entries name the element of side 1, which changes
+    // here, and faces may leave faces_.
+    EnterNewFaces();
     const int elementSlot = elementSlots_.Find(element);
     const ElemTopology* table =
         elementSlot == IdSlots::kNone ? nullptr : elementTables_[static_cast<std::size_t>(elementSlot)];
@@ -341,8 +415,10 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
         faces_.Remove(face);
         SlotOf(face).live = false;
         const int anchor = nodeSlots_.Find(AnchorOf(key));
-        for (int* link = &facesAtNode_[static_cast<std::size_t>(anchor)]; *link != 0;
-             link = &SlotOf(*link).link.next) {
+        NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchor)];
+        if (DropInline(lists.faces, lists.faceTags, lists.faceCount, face))
+            continue;
+        for (int* link = &lists.moreFaces; *link != 0; link = &SlotOf(*link).link.next) {
             if (*link == face) {
                 *link = SlotOf(face).link.next;
                 break;
@@ -355,6 +431,7 @@ void MeshTopo3D::RemoveElement(int element, const int* corners)
 
 void MeshTopo3D::SetOpenFaces()
 {
+    EnterNewFaces();
     for (auto entry : faces_) {
         FaceRec* record = entry.value;
         if (record->side0 == kNoElement)
@@ -366,6 +443,7 @@ void MeshTopo3D::SetOpenFaces()
 
 void MeshTopo3D::SplitQuads()
 {
+    EnterNewFaces();
     List<int> quads;
     for (const auto& entry : faces_)
         if (entry.value->count == 4)
@@ -388,6 +466,7 @@ void MeshTopo3D::SplitQuads()
         half->count = 3;
         half->tag = 10 * added;
         faces_.Add(added, half);
+        enteredFaces_ = added;
         record->nodes[0] = a;
         record->nodes[1] = b;
         record->nodes[2] = c;
@@ -428,11 +507,48 @@ int MeshTopo3D::FindFace(int count, const int* nodes) const
     return face != 0 ? face : -1;
 }
 
+const Dict<int, MeshTopo3D::FaceRec*>& MeshTopo3D::Faces() const
+{
+    EnterNewFaces();
+    return faces_;
+}
+
+const Dict<int, MeshTopo3D::ExteriorFaceInfo>& MeshTopo3D::ExteriorFaceTable() const
+{
+    EnterNewFaces();
+    return exteriorFaces_;
+}
+
+void MeshTopo3D::EnterNewFaces() const
+{
+    if (enteredFaces_ == faceCounter_)
+        return;
+    // Every face made since is still live: removals enter the new faces first.
+    std::vector<Pair<int, FaceRec*>> records;
+    std::vector<Pair<int, ExteriorFaceInfo>> entries;
+    std::vector<int> grownAfter;
+    std::size_t growth = 0;
+    for (int face = enteredFaces_ + 1; face <= faceCounter_; ++face) {
+        FaceSlot& slot = SlotOf(face);
+        records.push_back({face, &slot.record});
+        if (slot.exterior)
+            entries.push_back({face, ExteriorFaceInfo{slot.record.side1, slot.localFace, slot.cornerCount}});
+        for (; growth < exteriorGrowths_.size() && exteriorGrowths_[growth] == face; ++growth)
+            grownAfter.push_back(static_cast<int>(entries.size()));
+    }
+    faces_.AddAll(records.data(), static_cast<int>(records.size()));
+    exteriorFaces_.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
+                          static_cast<int>(grownAfter.size()));
+    exteriorGrowths_.clear();
+    enteredFaces_ = faceCounter_;
+}
+
 bool MeshTopo3D::ExteriorFaceOwner(int count, const int* nodes, int& element, int& localFace, int& cornerCount) const
 {
     const int face = FindFace(count, nodes);
     if (face < 0)
         return false;
+    EnterNewFaces();
     const ExteriorFaceInfo* info = exteriorFaces_.Find(face);
     if (!info)
         return false;

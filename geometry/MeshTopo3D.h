@@ -125,12 +125,14 @@ public:
     /// Ids of the faces that contain the edge (either node order), newest first; throws when
     /// no face contains it.
     EdgeFaceRange EdgeFaces(int nodeA, int nodeB) const;
-    /// All face records by face id, in table order.
-    const Dict<int, FaceRec*>& Faces() const { return faces_; }
+    /// All face records by face id, in table order. The table is brought up
+    /// to date by this call: ask again after adding elements.
+    const Dict<int, FaceRec*>& Faces() const;
     /// All elements with the id of their first face, in table order.
     const Dict<int, int>& Elements() const { return elementFirstFace_; }
-    /// Faces still held by one element only.
-    const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const { return exteriorFaces_; }
+    /// Faces still held by one element only; brought up to date, as Faces(),
+    /// by this call.
+    const Dict<int, ExteriorFaceInfo>& ExteriorFaceTable() const;
     /// The two faces next to `face` about the edge (nodeB, nodeC): `positive` the first met
     /// turning about the edge by the right-hand rule, `negative` the first met turning the
     /// other way. Outputs are written only when a face was found; false when a coincident
@@ -171,11 +173,25 @@ private:
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
+    /// Enters the faces made by AddElement since the last time into faces_
+    /// and, those still exterior, into exteriorFaces_.
+    void EnterNewFaces() const;
+
     // The tables that callers walk keep their order; the look-ups go through
     // arrays by face id and node slot, whose work stays flat as the mesh grows.
-    Dict<int, FaceRec*> faces_;
+    // The faces made after enteredFaces_ go into faces_ and exteriorFaces_
+    // only when a table is read or another change needs it, as the Adds (and
+    // Removes) one by one would have left them: on a large mesh each of those
+    // walks a scattered hash chain, and nearly every face leaves the exterior
+    // table soon after it came. Until then the face's slot tells whether it
+    // is exterior.
+    mutable Dict<int, FaceRec*> faces_;
     Dict<int, int> elementFirstFace_;
-    Dict<int, ExteriorFaceInfo> exteriorFaces_;
+    mutable Dict<int, ExteriorFaceInfo> exteriorFaces_;
+    mutable Dict<int, ExteriorFaceInfo>::GrowthCount exteriorCount_{exteriorFaces_};
+    /// The faces after which the pending Adds would have grown the table.
+    mutable std::vector<int> exteriorGrowths_;
+    mutable int enteredFaces_ = 0;
     int faceCounter_ = 0;
     /// By face id (0 unused): the key it was entered under, the next face
     /// entered under the same smallest node (0 ends) and its record, live until
@@ -189,7 +205,13 @@ private:
         FaceLink link;
         FaceRec record;
         bool live = false;
+        /// In the exterior table, or for it while not entered yet; then its
+        /// entry is (record.side1, localFace, cornerCount).
+        bool exterior = false;
+        std::int8_t localFace = 0;
+        std::int8_t cornerCount = 0;
     };
+    static_assert(sizeof(FaceSlot) == 64);
     static constexpr int kFaceChunkBits = 12;
     static constexpr int kFaceChunkMask = (1 << kFaceChunkBits) - 1;
     FaceSlot& SlotOf(int face) const
@@ -197,11 +219,32 @@ private:
         return faceChunks_[static_cast<std::size_t>(face >> kFaceChunkBits)][face & kFaceChunkMask];
     }
     std::vector<std::unique_ptr<FaceSlot[]>> faceChunks_;
-    /// By node slot: the newest face whose key starts at the node (0 none), and
-    /// the first edge whose smaller node it is (-1 none).
+    /// By node slot: the faces whose key starts at the node and the edges
+    /// whose smaller node it is. The first few of each sit in the node's own
+    /// line, a face with a tag of its key and an edge with its other node, so
+    /// that a look-up reads that line and, on a match, the face or edge; the
+    /// rest are chained through the face links and edge entries. No face key
+    /// or edge is held twice, so the order in which they are tried does not
+    /// matter.
+    static constexpr int kInlineFaces = 3;
+    static constexpr int kInlineEdges = 3;
+    struct alignas(64) NodeLists {
+        int faceCount = 0;
+        int faces[kInlineFaces] = {};
+        std::uint32_t faceTags[kInlineFaces] = {};
+        int moreFaces = 0; ///< chain through FaceLink::next, 0 ends
+        int edgeCount = 0;
+        int edgeOthers[kInlineEdges] = {};
+        int edges[kInlineEdges] = {};
+        int moreEdges = -1; ///< chain through EdgeEntry::next, -1 ends
+    };
+    static_assert(sizeof(NodeLists) == 64);
     IdSlots nodeSlots_;
-    std::vector<int> facesAtNode_;
-    std::vector<int> edgesAtNode_;
+    std::vector<NodeLists> nodeLists_;
+    /// The face of the node's inline list whose tag is the key's, or 0.
+    int TaggedFace(const NodeLists& lists, const FaceKey& key) const;
+    /// Enters a new face into the lists of its key's smallest node.
+    void LinkFace(int anchorSlot, int face, const FaceKey& key);
     std::vector<EdgeEntry> edges_;
     std::vector<int> freeEdges_;
     /// By element slot: the kind's table (the shared static tables), null when not held.

@@ -236,6 +236,77 @@ TEST(Dict, AddAllBuildsTheTableOfAddsOneByOne)
     }
 }
 
+TEST(Dict, AddAllOfARunLeavesTheTableOfItsAddsAndRemoves)
+{
+    // A run of Adds, each followed now and then by the Remove of an entry of
+    // the run or of one there before, made one by one; and kept apart with a
+    // GrowthCount, the survivors then entered at once. Across no, one and
+    // several growths, runs that remove most of what they add (so the table
+    // grows later than its final count says) and runs that empty it.
+    for (const auto& c : kAddAllCases) {
+        for (const int removeEvery : {1, 2, 5}) {
+            SCOPED_TRACE(testing::Message() << c.before << " then " << c.added << ", removing every "
+                                            << removeEvery);
+            Dict<int, int> oneByOne;
+            Dict<int, int> together;
+            std::vector<int> before;
+            for (int k = 0; k < c.before; ++k) {
+                const int key = (k * 7919) % 100003 - 500;
+                oneByOne.Set(key, k);
+                together.Set(key, k);
+                before.push_back(key);
+            }
+            Dict<int, int>::GrowthCount count(together);
+            std::vector<int> run;
+            std::vector<bool> removed;
+            std::vector<int> grewAfter;
+            for (int k = 0; k < c.added; ++k) {
+                const int key = 200000 + (k * 104729) % 1000003;
+                oneByOne.Add(key, k);
+                run.push_back(key);
+                removed.push_back(false);
+                if (count.Add())
+                    grewAfter.push_back(k);
+                if (k % removeEvery != 0)
+                    continue;
+                // Alternately the newest of the run but one, or an entry there before.
+                if (k % 2 == 0 && k >= 1 && !removed[static_cast<std::size_t>(k - 1)]) {
+                    oneByOne.Remove(run[static_cast<std::size_t>(k - 1)]);
+                    removed[static_cast<std::size_t>(k - 1)] = true;
+                    count.Remove();
+                } else if (!before.empty()) {
+                    oneByOne.Remove(before.back());
+                    together.Remove(before.back());
+                    before.pop_back();
+                    count.Remove();
+                }
+            }
+            std::vector<ZTools::Pair<int, int>> survivors;
+            std::vector<int> grownAfter;
+            std::size_t growth = 0;
+            for (int k = 0; k < c.added; ++k) {
+                if (!removed[static_cast<std::size_t>(k)])
+                    survivors.push_back({run[static_cast<std::size_t>(k)], k});
+                for (; growth < grewAfter.size() && grewAfter[growth] == k; ++growth)
+                    grownAfter.push_back(static_cast<int>(survivors.size()));
+            }
+            together.AddAll(survivors.data(), static_cast<int>(survivors.size()), grownAfter.data(),
+                            static_cast<int>(grownAfter.size()));
+            EXPECT_EQ(together.Count(), oneByOne.Count());
+            EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+            EXPECT_EQ(Keys(together), Keys(oneByOne));
+            for (const auto& entry : together)
+                EXPECT_EQ(entry.value, oneByOne.Get(entry.key));
+            for (int k = 0; k < 100; ++k) {
+                oneByOne.Set(-k - 100000, k);
+                together.Set(-k - 100000, k);
+            }
+            EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+            EXPECT_EQ(Keys(together), Keys(oneByOne));
+        }
+    }
+}
+
 TEST(Dict, AddAllOfPairKeysInOneBucketKeepsTheirOrder)
 {
     // Keys of one hash (a + b fixed) share every chain they are in at any

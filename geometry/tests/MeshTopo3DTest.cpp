@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -44,6 +46,29 @@ std::set<int> OwnFaces(const MeshTopo3D& topology, int element)
 }
 
 } // namespace
+
+TEST(FaceKey, SortsTheCornersInEveryOrder)
+{
+    // Every order of four corners, with repeats and negative ids, and of
+    // three (whose missing fourth is -1 and sorts first).
+    const std::vector<std::array<int, 4>> sets = {
+        {1, 2, 3, 4}, {7, 7, 2, 9}, {-5, 3, -5, 3}, {2000000000, -2000000000, 0, 1}, {6, 6, 6, 6}};
+    for (const auto& set : sets) {
+        for (const int count : {4, 3}) {
+            std::array<int, 4> corners = set;
+            std::sort(corners.begin(), corners.begin() + count);
+            do {
+                std::array<int, 4> expected = {-1, -1, -1, -1};
+                std::copy(corners.begin(), corners.begin() + count, expected.begin());
+                std::sort(expected.begin(), expected.end());
+                const FaceKey key = FaceKey::Of(count, corners.data());
+                EXPECT_EQ(key.count, count);
+                EXPECT_EQ(std::vector<int>(key.slots, key.slots + 4),
+                          std::vector<int>(expected.begin(), expected.end()));
+            } while (std::next_permutation(corners.begin(), corners.begin() + count));
+        }
+    }
+}
 
 TEST(ElemTopology, TablesAreConsistent)
 {
@@ -304,6 +329,25 @@ TEST(MeshTopo3D, RemoveOpenAndSplit)
     EXPECT_EQ(onDiagonal, 2);
 }
 
+TEST(MeshTopo3D, AddTellsWhetherTheElementIdIsNew)
+{
+    // A repeated id is no new element, and its newer faces stand for it;
+    // once taken out, the id is new again.
+    MeshTopo3D topology;
+    const int first[] = {1, 2, 3, 4};
+    const int second[] = {5, 6, 7, 8};
+    EXPECT_TRUE(topology.AddTet(7, first));
+    const int firstFace = topology.Elements().Get(7);
+    EXPECT_FALSE(topology.AddTet(7, second));
+    EXPECT_EQ(topology.Elements().Count(), 1);
+    EXPECT_NE(topology.Elements().Get(7), firstFace);
+    topology.RemoveElement(7, second);
+    EXPECT_FALSE(topology.Elements().Contains(7));
+    EXPECT_TRUE(topology.AddTet(7, second));
+    EXPECT_TRUE(topology.AddTet(9, first));
+    EXPECT_EQ(topology.Elements().Count(), 2);
+}
+
 TEST(MeshTopo3D, ManyBricks)
 {
     constexpr int nx = 30, ny = 30, nz = 10;
@@ -320,6 +364,98 @@ TEST(MeshTopo3D, ManyBricks)
             }
     EXPECT_EQ(topology.ExteriorFaceTable().Count(), 2 * (nx * ny + ny * nz + nx * nz));
     EXPECT_EQ(topology.Faces().Count(), 3 * nx * ny * nz + nx * ny + ny * nz + nx * nz);
+}
+
+// The face and exterior tables as one Add per new face, and one Remove per
+// face met again (exterior) or deleted (faces), would leave them, in the order
+// of the elements and their faces; read after every few changes or only at
+// the end, with elements taken out and put back between (stale exterior
+// entries of deleted faces stay, as they always did).
+TEST(MeshTopo3D, FaceTablesAreThoseOfTheirAddsAndRemovesHoweverOftenRead)
+{
+    // A block, and a slab whose faces mostly stay exterior (so that many
+    // entries sit next to the table's growths).
+    struct Block {
+        int nx, ny, nz;
+    };
+    for (const Block& block : {Block{7, 6, 5}, Block{20, 20, 1}}) {
+        const auto node = [&block](int i, int j, int k) { return 1 + i + (block.nx + 1) * (j + (block.ny + 1) * k); };
+        std::vector<std::array<int, 8>> bricks;
+        for (int k = 0; k < block.nz; ++k)
+            for (int j = 0; j < block.ny; ++j)
+                for (int i = 0; i < block.nx; ++i) {
+                    std::array<int, 8> corners{};
+                    for (int c = 0; c < 8; ++c)
+                        corners[static_cast<std::size_t>(c)] =
+                            node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                    bricks.push_back(corners);
+                }
+        // Scattered, as a hash table's order hands elements out; three times a
+        // step takes an element out and the next puts it back.
+        const int count = block.nx * block.ny * block.nz;
+        std::vector<int> steps;
+        for (int e = 0; e < count; ++e)
+            steps.push_back((e * 47) % count + 1);
+        const int early = steps[10], later = steps[100];
+        for (const int again : {early, later, early})
+            steps.insert(steps.begin() + 150, {-again, again});
+        const ElemTopology& table = ElemTopology::Hexahedron();
+        for (const int readEvery : {1, 7, 0}) {
+            SCOPED_TRACE(testing::Message() << block.nx << " x " << block.ny << " x " << block.nz << ", read every "
+                                            << readEvery);
+            MeshTopo3D topology;
+            Dict<int, MeshTopo3D::ExteriorFaceInfo> expected;
+            Dict<int, int> expectedFaces;
+            int nextFace = 1;
+            for (std::size_t s = 0; s < steps.size(); ++s) {
+                const int element = std::abs(steps[s]);
+                const int* corners = bricks[static_cast<std::size_t>(element - 1)].data();
+                int nodes[6][4];
+                int before[6];
+                for (int j = 0; j < table.faceCount; ++j) {
+                    for (int k = 0; k < 4; ++k)
+                        nodes[j][k] = corners[table.faces[j].corners[k]];
+                    before[j] = topology.FindFace(4, nodes[j]);
+                }
+                if (steps[s] < 0) {
+                    topology.RemoveElement(element, corners);
+                    for (int j = 0; j < table.faceCount; ++j)
+                        if (topology.FindFace(4, nodes[j]) < 0)
+                            expectedFaces.Remove(before[j]);
+                    continue;
+                }
+                for (int j = 0; j < table.faceCount; ++j) {
+                    if (before[j] >= 0) {
+                        expected.Remove(before[j]);
+                        continue;
+                    }
+                    expectedFaces.Add(nextFace, 0);
+                    expected.Add(nextFace++, MeshTopo3D::ExteriorFaceInfo{element, j, 8});
+                }
+                topology.AddHex(element, corners);
+                if (readEvery > 0 && s % static_cast<std::size_t>(readEvery) == 0) {
+                    EXPECT_EQ(topology.ExteriorFaceTable().Count(), expected.Count());
+                    EXPECT_EQ(topology.Faces().Count(), expectedFaces.Count());
+                }
+            }
+            ASSERT_GT(expected.BucketCount(), 64);
+            const Dict<int, MeshTopo3D::ExteriorFaceInfo>& exterior = topology.ExteriorFaceTable();
+            EXPECT_EQ(exterior.BucketCount(), expected.BucketCount());
+            std::vector<std::array<int, 4>> got, want;
+            for (const auto& entry : exterior)
+                got.push_back({entry.key, entry.value.element, entry.value.localFace, entry.value.cornerCount});
+            for (const auto& entry : expected)
+                want.push_back({entry.key, entry.value.element, entry.value.localFace, entry.value.cornerCount});
+            EXPECT_EQ(got, want);
+            std::vector<int> faces, wantFaces;
+            for (const auto& entry : topology.Faces())
+                faces.push_back(entry.key);
+            for (const auto& entry : expectedFaces)
+                wantFaces.push_back(entry.key);
+            EXPECT_EQ(topology.Faces().BucketCount(), expectedFaces.BucketCount());
+            EXPECT_EQ(faces, wantFaces);
+        }
+    }
 }
 
 // The look-ups index arrays by node slot; ids far apart, negative or huge go
