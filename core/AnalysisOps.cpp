@@ -174,7 +174,7 @@ void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
         recorder.AddString("file_name", fileName);
         recorder.Write();
     }
-    std::ifstream in;
+    ZTools::BufferedInputFile in;
     OpenInputFile(in, fileName);
     auto data = std::make_unique<ZTools::CrackGrowthData>();
     try {

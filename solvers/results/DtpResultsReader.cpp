@@ -37,7 +37,8 @@ std::unique_ptr<std::ifstream> OpenFile(const String& path)
     std::error_code error;
     if (std::filesystem::is_directory(path.CStr(), error))
         return nullptr;
-    auto stream = std::make_unique<std::ifstream>(path.CStr(), std::ios::in | std::ios::binary);
+    std::unique_ptr<std::ifstream> stream =
+        std::make_unique<BufferedInputFile>(path.CStr(), std::ios::in | std::ios::binary);
     return stream->is_open() ? std::move(stream) : nullptr;
 }
 

@@ -362,7 +362,7 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResultsFile(const ZTools:
             ConvertOdbToDtp(name, flags);
         name = dtp;
     }
-    std::ifstream in(name.CStr(), std::ios::in | std::ios::binary);
+    ZTools::BufferedInputFile in(name.CStr(), std::ios::in | std::ios::binary);
     if (!in)
         throw BadFilename(name);
     auto results = std::make_unique<ZTools::FemResults>();
@@ -434,7 +434,7 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
     const ZTools::String extension = resultsFile.PathExtension().Upper();
     if (extension != "FIL" && extension != "RPT" && extension != "DTP")
         throw ExceptionBase(142, resultsFile);
-    std::ifstream in(resultsFile.CStr(), std::ios::in | std::ios::binary);
+    ZTools::BufferedInputFile in(resultsFile.CStr(), std::ios::in | std::ios::binary);
     if (!in)
         throw BadFilename(resultsFile);
     if (extension == "FIL") {
@@ -543,7 +543,7 @@ void AbaqusWrapper::ReadCIData(const ZTools::String& resultsFile, ZTools::FemMod
                                ZTools::List<ZTools::Trivex>& frontPoints,
                                ZTools::List<ZTools::List<double>>& contourValues, bool mapToSubmodel)
 {
-    std::ifstream in(resultsFile.CStr());
+    ZTools::BufferedInputFile in(resultsFile.CStr());
     if (!in)
         return;
     ZTools::List<ZTools::String> names;

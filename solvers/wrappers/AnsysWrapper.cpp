@@ -1,5 +1,6 @@
 #include "solvers/wrappers/AnsysWrapper.h"
 
+#include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "base/Pair.h"
 #include "base/TextCatalog.h"
@@ -87,7 +88,7 @@ std::unique_ptr<ZTools::FemResults> ReadResultsByExtension(String fileName)
         fileName += ".rst";
         extension = "rst";
     }
-    std::ifstream in(fileName.CStr());
+    ZTools::BufferedInputFile in(fileName.CStr());
     if (!in)
         throw BadFilename(fileName);
     auto results = std::make_unique<ZTools::FemResults>();
@@ -103,7 +104,7 @@ std::unique_ptr<ZTools::FemModel> ReadMeshByName(String fileName)
 {
     if (fileName.PathExtension().IsEmpty())
         fileName += ".cdb";
-    std::ifstream in(fileName.CStr());
+    ZTools::BufferedInputFile in(fileName.CStr());
     if (!in)
         throw BadFilename(fileName);
     auto model = std::make_unique<ZTools::FemModel>();
@@ -360,7 +361,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& res
     const bool listing = extension == "DSP" || extension == "STR";
     if (!listing && extension != "DTP")
         throw ExceptionBase(142, resultsFile);
-    std::ifstream in(resultsFile.CStr());
+    ZTools::BufferedInputFile in(resultsFile.CStr());
     if (!in)
         throw BadFilename(resultsFile);
 
@@ -369,7 +370,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& res
         if (!ZTools::ReadAnsysListing(in, *results, resultsFile))
             throw FileReadError(resultsFile);
         for (const char* extra : {".tmp", ".cnp"}) {
-            std::ifstream more((stem + extra).CStr());
+            ZTools::BufferedInputFile more((stem + extra).CStr());
             if (!more)
                 continue;
             if (!ZTools::ReadAnsysListing(more, *results, stem + extra))
@@ -441,7 +442,7 @@ void AnsysWrapper::ReadCIData(const String& resultsFile, ZTools::FemModel* model
                               List<ZTools::Trivex>& frontPoints, List<List<double>>& contourValues,
                               bool mapToSubmodel)
 {
-    std::ifstream in(resultsFile.CStr());
+    ZTools::BufferedInputFile in(resultsFile.CStr());
     if (!in)
         return;
     List<int> nodes;

@@ -1,5 +1,6 @@
 #include "solvers/wrappers/NastranWrapper.h"
 
+#include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "base/Pair.h"
 #include "base/TextCatalog.h"
@@ -78,7 +79,7 @@ std::unique_ptr<ZTools::FemResults> ReadNastranResultsByExtension(const String& 
 {
     const String extension = fileName.PathExtension().Lower();
     const String openName = extension.IsEmpty() ? fileName + ".rst" : fileName;
-    std::ifstream in(openName.CStr());
+    ZTools::BufferedInputFile in(openName.CStr());
     if (!in)
         throw BadFilename(openName);
     auto results = std::make_unique<ZTools::FemResults>();
@@ -401,7 +402,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::ReadResponse(const String& r
     const bool punch = extension == "F06" || extension == "PCH";
     if (!punch && extension != "DTP")
         throw ExceptionBase(142, resultsFile);
-    std::ifstream in(resultsFile.CStr());
+    ZTools::BufferedInputFile in(resultsFile.CStr());
     if (!in)
         throw BadFilename(resultsFile);
     auto results = std::make_unique<ZTools::FemResults>();
