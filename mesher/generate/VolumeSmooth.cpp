@@ -261,7 +261,8 @@ void VolumeSmooth::CollectVertexTets()
                 uses = List<VertexUse>(static_cast<int>(records.size()));
                 for (int record : records) {
                     const auto& [tet, corners] = ordered[record / kCorners];
-                    uses.Append(VertexUse{tet, record % kCorners, corners});
+                    const int* order = kSmoothCornerOrder[record % kCorners];
+                    uses.Append(VertexUse{tet, {corners[order[0]], corners[order[1]], corners[order[2]]}});
                 }
             }
             made.emplace_back(vertex, std::move(uses));
@@ -306,8 +307,9 @@ bool VolumeSmooth::SmoothVertices()
         List<List<Trivex*>> points;
         for (const VertexUse& use : uses) {
             List<Trivex*> ordered;
-            for (int k = 0; k < 4; ++k)
-                ordered.Append(&positionOf.Get(use.corners[kSmoothCornerOrder[use.corner][k]]));
+            for (int other : use.others)
+                ordered.Append(&positionOf.Get(other));
+            ordered.Append(&positionOf.Get(vertex));
             ids.Append(use.tet);
             points.Append(std::move(ordered));
         }

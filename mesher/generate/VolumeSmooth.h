@@ -119,13 +119,13 @@ private:
         std::vector<char> flags;
         int low = 0;
     };
-    /// One tetrahedron at a free vertex: its id, the vertex's corner and the
-    /// corners, copied so that a pass over the vertices reads no tetrahedron
-    /// table (a miss per use on a large mesh, the vertices coming in hash order).
+    /// One tetrahedron at a free vertex: its id and its other corners in the
+    /// order that keeps the orientation with the vertex last, copied so that a
+    /// pass over the vertices reads no tetrahedron table (a miss per use on a
+    /// large mesh, the vertices coming in hash order).
     struct VertexUse {
         int tet = 0;
-        int corner = 0;
-        TetCorners corners{};
+        std::array<int, 3> others{};
     };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
