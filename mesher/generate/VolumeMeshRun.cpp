@@ -2,9 +2,12 @@
 
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
+#include "mesher/generate/KeySpan.h"
 #include "mesher/generate/VolumeSmooth.h"
 
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 namespace Msh3D {
 
@@ -16,15 +19,47 @@ namespace {
 // Tetrahedra with a smaller dihedral angle get their free corners moved after smoothing.
 constexpr double kSmallestDihedralDegrees = 12.0;
 
+// Which node ids a model being filled has, in an array by id where the vertex
+// ids are dense (a look-up in the model's table of a million nodes is a miss
+// per corner), else by the model's own table. The model gets its nodes only
+// where Take says so.
+class RunNodes {
+public:
+    template <class V>
+    explicit RunNodes(const ZTools::Dict<int, V>& vertexTable)
+    {
+        const KeySpan span = KeySpanOf(vertexTable);
+        if (!span.dense)
+            return;
+        low = span.low;
+        taken.assign(span.Size(), 0);
+    }
+    /// Whether the model lacks the node, which the caller then adds: it counts as taken.
+    bool Take(const FemModel& model, int id)
+    {
+        const std::int64_t slot = std::int64_t{id} - low;
+        if (slot < 0 || slot >= static_cast<std::int64_t>(taken.size()))
+            return !model.nodes.Contains(id);
+        if (taken[slot])
+            return false;
+        taken[slot] = 1;
+        return true;
+    }
+
+private:
+    std::vector<char> taken;
+    int low = 0;
+};
+
 // Adds the elements of a table with their type and the vertices they use.
 template <class Table, class PositionOf>
-void AddRunElements(FemModel& model, const Table& table, int type, PositionOf positionOf)
+void AddRunElements(FemModel& model, RunNodes& nodes, const Table& table, int type, PositionOf positionOf)
 {
     for (const auto entry : table) {
         List<int> ids;
         for (int id : entry.value) {
             ids.Append(id);
-            if (!model.nodes.Contains(id))
+            if (nodes.Take(model, id))
                 model.AddNode(id, positionOf(id), 0);
         }
         model.AddElem(entry.key, 0, type, ids);
@@ -32,10 +67,10 @@ void AddRunElements(FemModel& model, const Table& table, int type, PositionOf po
 }
 
 template <class Table>
-void AddRunElements(FemModel& model, const Table& table, int type,
+void AddRunElements(FemModel& model, RunNodes& nodes, const Table& table, int type,
                     const ZTools::Dict<int, VolumeMesh::Vertex>& vertices)
 {
-    AddRunElements(model, table, type, [&](int id) { return vertices.Get(id).position; });
+    AddRunElements(model, nodes, table, type, [&](int id) { return vertices.Get(id).position; });
 }
 
 } // namespace
@@ -129,8 +164,9 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
 
     auto result = std::make_unique<FemModel>();
     auto smoothed = [&](int id) { return positions.Get(id); };
-    AddRunElements(*result, pyramidNodes, 2, smoothed);
-    AddRunElements(*result, tetNodes, 0, smoothed);
+    RunNodes resultNodes(positions);
+    AddRunElements(*result, resultNodes, pyramidNodes, 2, smoothed);
+    AddRunElements(*result, resultNodes, tetNodes, 0, smoothed);
     return result;
 }
 
@@ -144,14 +180,16 @@ void VolumeMesh::MeshPyramidsOnly(const FemModel& region, std::unique_ptr<FemMod
     timers.Stop(pyramidTimer);
 
     pyramids = std::make_unique<FemModel>();
-    AddRunElements(*pyramids, pyramidNodes, 2, vertices);
+    RunNodes pyramidModelNodes(vertices);
+    AddRunElements(*pyramids, pyramidModelNodes, pyramidNodes, 2, vertices);
     ZTools::Dict<int, std::array<int, 3>> facets;
     for (const auto entry : faces) {
         const Face& face = entry.value;
         facets.Set(face.id, {face.vertices[2]->id, face.vertices[1]->id, face.vertices[0]->id});
     }
     surface = std::make_unique<FemModel>();
-    AddRunElements(*surface, facets, 12, vertices);
+    RunNodes surfaceNodes(vertices);
+    AddRunElements(*surface, surfaceNodes, facets, 12, vertices);
 }
 
 } // namespace Msh3D

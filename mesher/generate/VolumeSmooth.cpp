@@ -1,8 +1,10 @@
 #include "mesher/generate/VolumeSmooth.h"
 
+#include "base/Assert.h"
 #include "base/LuSystem.h"
 #include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
+#include "mesher/generate/KeySpan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,59 +47,51 @@ Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
     return n.Cross(u) * 2.0;
 }
 
-// The smallest and largest key of an int-keyed table, and whether the keys are
-// dense enough (no more than 4 × count + 1024 apart) for an array by key.
-struct KeySpan {
-    int low = 0;
-    int high = 0;
-    bool dense = false;
-    std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
-};
-
+// The values of an int-keyed table copied into an array by key, where the keys
+// are dense: one array read where a lookup in a table larger than the cache is
+// a miss or two, and neighbouring keys share cache lines. Get hands out the
+// copy, which the caller may change; Store puts a key's copy back into the
+// table. Where the keys are not dense, or for a key the copy lacks, Get hands
+// out the table's own entry (and throws for an absent one). The table must
+// gain or lose no entries while the copy is used.
 template <class V>
-KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
-{
-    KeySpan span;
-    if (table.Count() == 0)
-        return span;
-    span.low = std::numeric_limits<int>::max();
-    span.high = std::numeric_limits<int>::min();
-    for (const auto entry : table) {
-        span.low = std::min(span.low, entry.key);
-        span.high = std::max(span.high, entry.key);
-    }
-    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
-    return span;
-}
-
-// The values of an int-keyed table by key in an array, where the keys are
-// dense: one array read where a lookup in a table larger than the cache is a
-// miss or two. A key the array lacks goes to the table (which throws for an
-// absent one). The table must keep its entries while the view is used.
-template <class V>
-class DenseValues {
+class DenseCopy {
 public:
-    explicit DenseValues(ZTools::Dict<int, V>& table) : table(table)
+    explicit DenseCopy(ZTools::Dict<int, V>& table) : table(table)
     {
         const KeySpan span = KeySpanOf(table);
         if (!span.dense)
             return;
         low = span.low;
-        values.assign(span.Size(), nullptr);
-        for (auto entry : table)
-            values[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = &entry.value;
+        copies.resize(span.Size());
+        present.assign(span.Size(), 0);
+        for (const auto entry : table) {
+            const std::size_t slot = static_cast<std::size_t>(std::int64_t{entry.key} - low);
+            copies[slot] = entry.value;
+            present[slot] = 1;
+        }
     }
-    V& Get(int key) const
+    V& Get(int key)
     {
-        const std::int64_t slot = std::int64_t{key} - low;
-        if (slot >= 0 && slot < static_cast<std::int64_t>(values.size()) && values[slot])
-            return *values[slot];
-        return table.Get(key);
+        const std::int64_t slot = SlotOf(key);
+        return slot >= 0 ? copies[slot] : table.Get(key);
+    }
+    void Store(int key)
+    {
+        const std::int64_t slot = SlotOf(key);
+        if (slot >= 0)
+            table.Get(key) = copies[slot];
     }
 
 private:
+    std::int64_t SlotOf(int key) const
+    {
+        const std::int64_t slot = std::int64_t{key} - low;
+        return slot >= 0 && slot < static_cast<std::int64_t>(present.size()) && present[slot] ? slot : -1;
+    }
     ZTools::Dict<int, V>& table;
-    std::vector<V*> values;
+    std::vector<V> copies;
+    std::vector<char> present;
     int low = 0;
 };
 
@@ -135,15 +129,23 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
         }
         nextId -= 2;
     }
-    // QualityOf through an array: nothing enters or leaves the positions here.
-    const DenseValues<Trivex> positionOf(positions);
+    // QualityOf through a copy by id: nothing enters or leaves the positions here.
+    DenseCopy<Trivex> positionOf(positions);
     auto qualityOf = [&positionOf](const TetCorners& u) {
         return TetQuality(positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]), positionOf.Get(u[3]));
     };
-    for (const auto entry : tets)
-        quality.Set(entry.key, qualityOf(entry.value));
+    // Every key is new (tetrahedron ids are positive, those of pyramid
+    // tetrahedra negative): the table is made at once, as the Sets one by one
+    // would make it, without growing through every size on the way.
+    std::vector<ZTools::Pair<int, double>> made;
+    made.reserve(static_cast<std::size_t>(tets.Count()) + pyramidTets.Count());
+    for (const auto entry : tets) {
+        ZASSERT(entry.key > 0);
+        made.push_back({entry.key, qualityOf(entry.value)});
+    }
     for (const auto entry : pyramidTets)
-        quality.Set(entry.key, qualityOf(entry.value));
+        made.push_back({entry.key, qualityOf(entry.value)});
+    quality.AddAll(made.data(), static_cast<int>(made.size()));
 }
 
 VolumeSmooth::~VolumeSmooth()
@@ -248,17 +250,20 @@ void VolumeSmooth::CollectVertexTets()
     constexpr int kCorners = 4;
     auto vertexOf = [&ordered](int record) { return ordered[record / kCorners].second[record % kCorners]; };
     // Fixed vertices get a group without uses, left out of the table.
-    std::vector<std::pair<int, List<UPair<int>>>> made;
+    std::vector<std::pair<int, List<VertexUse>>> made;
     const KeyGroups groups(
         static_cast<int>(ordered.size()) * kCorners, [&vertexOf](int record) { return KeyGroups::Key{vertexOf(record), 0}; },
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kCorners]); },
         [&](std::span<const int> records) {
             const int vertex = vertexOf(records[0]);
-            List<UPair<int>> uses;
+            List<VertexUse> uses;
             if (!fixedVertices.Contains(vertex)) {
-                uses = List<UPair<int>>(static_cast<int>(records.size()));
-                for (int record : records)
-                    uses.Append(UPair<int>{ordered[record / kCorners].first, record % kCorners});
+                uses = List<VertexUse>(static_cast<int>(records.size()));
+                for (int record : records) {
+                    const auto& [tet, corners] = ordered[record / kCorners];
+                    const int* order = kSmoothCornerOrder[record % kCorners];
+                    uses.Append(VertexUse{tet, {corners[order[0]], corners[order[1]], corners[order[2]]}});
+                }
             }
             made.emplace_back(vertex, std::move(uses));
         });
@@ -272,36 +277,46 @@ bool VolumeSmooth::SmoothVertices()
     CollectVertexTets();
 
     good.Fill(quality, std::numeric_limits<int>::max());
-    // The pass moves vertices but adds or removes nothing.
-    const DenseValues<Trivex> positionOf(positions);
-    const DenseValues<TetCorners> tetOf(tets);
-    const DenseValues<TetCorners> pyramidTetOf(pyramidTets);
+    // The pass moves vertices but adds or removes nothing: it moves them in a
+    // copy by id, which a vertex's neighbours, close to it in id, mostly share
+    // cache lines in, and puts each moved one back into the table.
+    DenseCopy<Trivex> positionOf(positions);
     bool optimised = false;
-    for (const auto entry : vertexTets) {
-        const List<UPair<int>>& uses = entry.value;
+    // The vertices come in hash order, their uses each in memory of their own:
+    // asking for the uses a few vertices ahead overlaps those misses.
+    constexpr std::size_t kUseLines = 4;
+    const auto ahead = [](int, const List<VertexUse>& uses) {
+        const char* first = reinterpret_cast<const char*>(uses.begin());
+        const std::size_t bytes = sizeof(VertexUse) * static_cast<std::size_t>(uses.Count());
+        for (std::size_t offset = 0; offset < bytes && offset < kUseLines * 64; offset += 64)
+            ZTools::PrefetchLine(first + offset);
+    };
+    vertexTets.WalkAhead(ahead, [&](int vertex, const List<VertexUse>& uses) {
         bool allGood = true;
         for (int i = 0; i < uses.Count() && allGood; ++i)
-            allGood = good.Good(uses[i].first);
+            allGood = good.Good(uses[i].tet);
         if (allGood)
-            continue;
+            return;
+        // A known flag answers for the quality itself: only unknown ids are looked up.
         bool bad = false;
-        for (const UPair<int>& use : uses)
-            bad = bad || quality.Get(use.first) < 0.5;
+        for (const VertexUse& use : uses)
+            bad = bad || good.Poor(use.tet) || (!good.Known(use.tet) && quality.Get(use.tet) < 0.5);
         if (!bad)
-            continue;
+            return;
         List<int> ids;
         List<List<Trivex*>> points;
-        for (const UPair<int>& use : uses) {
-            const TetCorners& corners = use.first <= 0 ? pyramidTetOf.Get(use.first) : tetOf.Get(use.first);
+        for (const VertexUse& use : uses) {
             List<Trivex*> ordered;
-            for (int k = 0; k < 4; ++k)
-                ordered.Append(&positionOf.Get(corners[kSmoothCornerOrder[use.second][k]]));
-            ids.Append(use.first);
+            for (int other : use.others)
+                ordered.Append(&positionOf.Get(other));
+            ordered.Append(&positionOf.Get(vertex));
+            ids.Append(use.tet);
             points.Append(std::move(ordered));
         }
-        OptimizeVertex(ids, points);
+        if (OptimizeVertex(ids, points))
+            positionOf.Store(vertex);
         optimised = true;
-    }
+    });
     // Only this pass reads the uses; the removal passes after it need the memory more.
     vertexTets.Clear();
     return optimised;
@@ -590,16 +605,16 @@ const Trivex kDihedralSteps[6] = {Trivex(1, 0, 0), Trivex(-1, 0, 0), Trivex(0, 1
 
 } // namespace
 
-bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<UPair<int>>& uses)
+bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<VertexUse>& uses)
 {
     Trivex& position = positions.Get(vertex);
     const auto cornersOf = [&](int id) -> const TetCorners& { return id <= 0 ? pyramidTets.Get(id) : tets.Get(id); };
     const auto score = [&]() {
         DihedralScore result;
-        for (const UPair<int>& use : uses) {
-            const TetCorners& u = cornersOf(use.first);
+        for (const VertexUse& use : uses) {
+            const TetCorners& u = cornersOf(use.tet);
             result.quality = std::min(result.quality, QualityOf(u));
-            if (use.first > 0)
+            if (use.tet > 0)
                 result.angle = std::min(result.angle, MinDihedralDegrees(positions.Get(u[0]), positions.Get(u[1]),
                                                                          positions.Get(u[2]), positions.Get(u[3])));
         }
@@ -607,8 +622,8 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<UPair<int>>& uses
     };
     const DihedralScore start = score();
     double shortest = std::numeric_limits<double>::max();
-    for (const UPair<int>& use : uses)
-        for (int corner : cornersOf(use.first))
+    for (const VertexUse& use : uses)
+        for (int corner : cornersOf(use.tet))
             if (corner != vertex)
                 shortest = std::min(shortest, positions.Get(corner).Distance(position));
     // A pattern search: the best compass step that raises the angle and keeps
@@ -635,8 +650,8 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<UPair<int>>& uses
     }
     if (!(now.angle > start.angle))
         return false;
-    for (const UPair<int>& use : uses)
-        quality.Set(use.first, QualityOf(cornersOf(use.first)));
+    for (const VertexUse& use : uses)
+        quality.Set(use.tet, QualityOf(cornersOf(use.tet)));
     return true;
 }
 
@@ -646,16 +661,21 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     const double clearCosine = std::cos((minDegrees + 0.05) * std::numbers::pi / 180.0);
     List<int> corners;
     ZTools::Dict<int, int> listed;
-    for (const auto entry : tets) {
-        const TetCorners& u = entry.value;
-        const Trivex p[4] = {positions.Get(u[0]), positions.Get(u[1]), positions.Get(u[2]), positions.Get(u[3])};
-        if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
-            continue;
-        for (int corner : u) {
-            bool added = false;
-            listed.FindOrAdd(corner, 0, added);
-            if (added && !fixedVertices.Contains(corner))
-                corners.Append(corner);
+    {
+        // The scan reads positions only: through a copy by id, gone before any vertex moves.
+        DenseCopy<Trivex> positionOf(positions);
+        for (const auto entry : tets) {
+            const TetCorners& u = entry.value;
+            const Trivex p[4] = {positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]),
+                                 positionOf.Get(u[3])};
+            if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
+                continue;
+            for (int corner : u) {
+                bool added = false;
+                listed.FindOrAdd(corner, 0, added);
+                if (added && !fixedVertices.Contains(corner))
+                    corners.Append(corner);
+            }
         }
     }
     if (corners.Count() == 0)
@@ -663,7 +683,7 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     CollectVertexTets();
     bool moved = false;
     for (int corner : corners)
-        if (const List<UPair<int>>* uses = vertexTets.Find(corner))
+        if (const List<VertexUse>* uses = vertexTets.Find(corner))
             moved = RaiseVertexDihedrals(corner, *uses) || moved;
     vertexTets.Clear();
     return moved;

@@ -100,18 +100,32 @@ private:
         /// is taken (a pass could reuse it) or the ids spread over more than 4 × count + 1024.
         void Fill(const ZTools::Dict<int, double>& quality, int firstNewId);
         /// Whether the id's quality was at least 0.5 when filled or last set.
-        bool Good(int id) const
-        {
-            const std::int64_t slot = std::int64_t{id} - low;
-            return slot >= 0 && slot < static_cast<std::int64_t>(flags.size()) && flags[slot] == kGood;
-        }
+        bool Good(int id) const { return FlagOf(id) == kGood; }
+        /// Whether the id's quality was below 0.5 when filled or last set:
+        /// as exact as the quality itself while every change is followed.
+        bool Poor(int id) const { return FlagOf(id) == kPoor; }
+        /// Whether the flags know the id (Good or Poor answers for it).
+        bool Known(int id) const { return FlagOf(id) != kUnknown; }
         /// Follows a quality change; ids outside the flags stay unknown.
         void Set(int id, double q);
 
     private:
         enum : char { kUnknown, kGood, kPoor };
+        char FlagOf(int id) const
+        {
+            const std::int64_t slot = std::int64_t{id} - low;
+            return slot >= 0 && slot < static_cast<std::int64_t>(flags.size()) ? flags[slot] : char{kUnknown};
+        }
         std::vector<char> flags;
         int low = 0;
+    };
+    /// One tetrahedron at a free vertex: its id and its other corners in the
+    /// order that keeps the orientation with the vertex last, copied so that a
+    /// pass over the vertices reads no tetrahedron table (a miss per use on a
+    /// large mesh, the vertices coming in hash order).
+    struct VertexUse {
+        int tet = 0;
+        std::array<int, 3> others{};
     };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
@@ -175,7 +189,7 @@ private:
     void CollectVertexTets();
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
     /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
-    bool RaiseVertexDihedrals(int vertex, const ZTools::List<ZTools::UPair<int>>& uses);
+    bool RaiseVertexDihedrals(int vertex, const ZTools::List<VertexUse>& uses);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
                     int& nextId);
@@ -195,7 +209,7 @@ private:
     const ZTools::Dict<int, int>& fixedVertices;
     ZTools::Dict<int, double> quality;
     GoodFlags good;  ///< filled at the start of each pass
-    ZTools::Dict<int, ZTools::List<ZTools::UPair<int>>> vertexTets;
+    ZTools::Dict<int, ZTools::List<VertexUse>> vertexTets;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
     ZTools::Dict<FaceKey, ZTools::UPair<int>>* faceTets = nullptr;

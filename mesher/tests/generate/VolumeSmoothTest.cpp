@@ -198,6 +198,48 @@ TEST(VolumeSmoothVertices, FreeVertexMovesToBetterPlaceFixedOnesStay)
     EXPECT_EQ(held.positions.Get(7), Trivex(0.7, 0.15, -0.1));
 }
 
+// Vertex ids far apart (too sparse for an array by id) or far from 1 give the
+// moves that ids 1..7 give: the passes read and move positions alike either way,
+// and the moved positions reach the caller's table.
+TEST(VolumeSmoothVertices, SameMovesWhateverTheVertexIds)
+{
+    SmoothStar plain({0.7, 0.15, -0.1});
+    VolumeSmooth reference(plain.tets, SmoothNoPyramids(), plain.positions, plain.fixed);
+    ASSERT_TRUE(reference.SmoothVertices());
+    reference.RaiseSmallDihedrals(12.0);
+    ASSERT_NE(plain.positions.Get(7), Trivex(0.7, 0.15, -0.1));
+
+    struct IdCase {
+        const char* name;
+        int scale;
+        int offset;
+    };
+    const IdCase cases[] = {{"sparse", 100000, 3}, {"far from 1", 1, 1 << 24}, {"as given", 1, 0}};
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto idOf = [&c](int id) { return id * c.scale + c.offset; };
+        const SmoothStar star({0.7, 0.15, -0.1});
+        Dict<int, Trivex> positions;
+        Dict<int, int> fixed;
+        for (const auto entry : star.positions)
+            positions.Set(idOf(entry.key), entry.value);
+        for (const auto entry : star.fixed)
+            fixed.Set(idOf(entry.key), 0);
+        // A copy keeps the tetrahedra's order, which the moves depend on.
+        Dict<int, SmoothTet> tets = star.tets;
+        for (const auto entry : tets)
+            for (int& corner : entry.value)
+                corner = idOf(corner);
+        VolumeSmooth smooth(tets, SmoothNoPyramids(), positions, fixed);
+        EXPECT_TRUE(smooth.SmoothVertices());
+        smooth.RaiseSmallDihedrals(12.0);
+        for (const auto entry : plain.positions)
+            EXPECT_EQ(positions.Get(idOf(entry.key)), entry.value) << "vertex " << entry.key;
+        for (const auto entry : plain.tets)
+            EXPECT_EQ(smooth.Qualities().Get(entry.key), reference.Qualities().Get(entry.key)) << "tet " << entry.key;
+    }
+}
+
 TEST(VolumeSmoothVertices, LoneTetrahedronAndGoodStarStay)
 {
     // A free corner of a single bad tetrahedron has nothing to bound its step.
