@@ -4,8 +4,13 @@
 
 void UnitsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
-    for (const char* name : {"model_length", "model_stress", "temperature", "DARWIN_units"})
-        declared.Append(ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "UNKNOWN"));
+    // Assigned into a default element rather than appended: moved straight
+    // into the list here, the optimiser took the descriptor's list pointer
+    // (set to null by Text) for unset and warned.
+    for (const char* name : {"model_length", "model_stress", "temperature", "DARWIN_units"}) {
+        declared.AppendDefault();
+        declared[declared.Count() - 1] = ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "UNKNOWN");
+    }
 }
 
 void UnitsMixin::BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings)
