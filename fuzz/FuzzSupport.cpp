@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <unistd.h>
@@ -19,15 +20,33 @@ Registration::Registration(const char* name, Entry entry)
     Registry()[name] = entry;
 }
 
+namespace {
+
+// The process's private directory, removed with what the readers left in it
+// when the process ends normally, so that replaying the corpora in every test
+// run leaves nothing behind in the temporary directory.
+struct ScratchDirectory {
+    std::string path;
+
+    ScratchDirectory()
+    {
+        const char* base = std::getenv("TMPDIR");
+        path = std::string(base && *base ? base : "/tmp") + "/zorva_fuzz_XXXXXX";
+        if (mkdtemp(path.data()) == nullptr) std::abort();
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
 std::string InputDirectory()
 {
-    static const std::string directory = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorva_fuzz_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
-    }();
-    return directory;
+    static const ScratchDirectory directory;
+    return directory.path;
 }
 
 std::string WriteInputFile(const std::uint8_t* data, std::size_t size, const char* extension)
