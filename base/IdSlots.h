@@ -11,6 +11,15 @@
 
 namespace ZTools {
 
+/// How far an array indexed by id may reach when it holds `held` ids: four
+/// times as far, plus a start. The ids of a deck nearly always run from about
+/// 0 to about their count; past the reach a stray large id goes to a hash
+/// table and costs no memory.
+constexpr std::int64_t DenseIdReach(std::int64_t held)
+{
+    return 4 * held + 4096;
+}
+
 /// Slot numbers 0, 1, 2, ... for int ids in the order they are first met, so
 /// that tables keyed by node or element id can be arrays indexed by slot. Ids
 /// from 0 up to a few times the number of slots (the ids of a deck nearly
@@ -41,8 +50,7 @@ public:
         if (known != kNone)
             return known;
         const int slot = count_++;
-        // The array may reach four times the ids held, plus a start.
-        const std::int64_t reach = 4 * static_cast<std::int64_t>(count_) + 4096;
+        const std::int64_t reach = DenseIdReach(count_);
         if (id >= 0 && id < reach) {
             const std::size_t at = static_cast<std::size_t>(id);
             if (at >= dense_.size()) {
@@ -285,8 +293,7 @@ private:
         return true;
     }
 
-    // The array may reach four times the ids held, plus a start, as IdSlots'.
-    std::int64_t Reach() const { return 4 * (static_cast<std::int64_t>(std::max(held_, expected_)) + 1) + 4096; }
+    std::int64_t Reach() const { return DenseIdReach(static_cast<std::int64_t>(std::max(held_, expected_)) + 1); }
     bool Reaches(int id) const { return id >= 0 && id < Reach(); }
 
     std::vector<unsigned char> state_;                 ///< by id, for the ids the array covers

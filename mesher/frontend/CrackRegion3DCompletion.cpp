@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdSlots.h"
 #include "base/Prefetch.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
@@ -207,9 +208,7 @@ class EdgeMidsideIndex {
 public:
     EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
     {
-        // Node ids of a mesh nearly always run from about 0 to about the
-        // node count; a stray large id costs no memory.
-        limit = 4 * static_cast<std::int64_t>(std::max(nodeCount, table.Count())) + 4096;
+        limit = ZTools::DenseIdReach(std::max(nodeCount, table.Count()));
         lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
         for (const auto& entry : table)
             Enter(entry.key.first, entry.key.second, entry.value);
@@ -352,10 +351,9 @@ public:
         added.reserve(static_cast<std::size_t>(midsideCount));
         positions.resize(static_cast<std::size_t>(nodes.Count()) + 1);
         present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
-        // Ids run from about 0 to about the number of nodes, mid-side ones
-        // included; a stray large id costs no memory.
-        const std::int64_t positionLimit = 4 * static_cast<std::int64_t>(nodes.Count()) + 4096;
-        presenceLimit = 4 * (static_cast<std::int64_t>(nodes.Count()) + midsideCount) + 4096;
+        // Mid-side ids follow the nodes' ids.
+        const std::int64_t positionLimit = ZTools::DenseIdReach(nodes.Count());
+        presenceLimit = ZTools::DenseIdReach(static_cast<std::int64_t>(nodes.Count()) + midsideCount);
         int highest = -1;
         nodes.WalkAhead([](int, const Trivex&) {},
                         [&](int id, const Trivex& position) {

@@ -64,7 +64,7 @@ void SolidModel::FillTopoRecon(TopoRecon& recon)
     // are read first in id order, in which the face and edge records lie in memory, so
     // that the hash-order pass finds each loop with one look-up instead of one per side.
     ZTools::IdTable<List<int>> loops;
-    if (maxFaceId <= 4 * static_cast<std::int64_t>(faces.Count()) + 4096) {
+    if (maxFaceId <= ZTools::DenseIdReach(faces.Count())) {
         loops.Expect(faces.Count());
         for (int id = 0; id <= maxFaceId; ++id)
             if (faces.Contains(id))

@@ -27,7 +27,7 @@ std::vector<int> OrderByKey(const std::vector<int>& keys)
         return order;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
-    if (range > 4 * static_cast<std::int64_t>(keys.size()) + 4096) {
+    if (range > ZTools::DenseIdReach(static_cast<std::int64_t>(keys.size()))) {
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&keys](int i, int j) {
             return keys[static_cast<std::size_t>(i)] < keys[static_cast<std::size_t>(j)];
