@@ -384,7 +384,10 @@ void BulkDataIterator::ReadFixedFormat()
 
 void BulkDataIterator::ParseFreeLine()
 {
-    String field;
+    // Blanks inside a field are dropped, so a field is gathered character by
+    // character; a NUL byte adds nothing, as it would to a text.
+    std::string& field = freeField;
+    field.clear();
     bool inField = false;
     for (; position < length; ++position) {
         const char c = text[position];
@@ -394,18 +397,19 @@ void BulkDataIterator::ParseFreeLine()
             break;
         }
         if (c == ',') {
-            cardFields.Append(inField ? field : String());
-            field = String();
+            cardFields.Append(String(field.data(), field.size()));
+            field.clear();
             inField = false;
             continue;
         }
         if (c == ' ')
             continue;
-        field += String(c);
+        if (c != '\0')
+            field.push_back(c);
         inField = true;
     }
     if (inField)
-        cardFields.Append(field);
+        cardFields.Append(String(field.data(), field.size()));
 }
 
 bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
@@ -418,12 +422,14 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
         position = 1;
         return true;
     }
-    String word;
+    std::string& gathered = freeField;
+    gathered.clear();
     int p = 0;
     for (; p < length && text[p] != ','; ++p) {
-        if (text[p] != ' ')
-            word += String(text[p]);
+        if (text[p] != ' ' && text[p] != '\0')
+            gathered.push_back(text[p]);
     }
+    const String word(gathered.data(), gathered.size());
     const bool hasMarker =
         cardFields.Count() == markerIndex + 1 && cardFields[markerIndex] == word;
     if (word.CStr()[0] != '*' && !hasMarker)

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <memory>
+#include <string>
 
 namespace ZTools {
 
@@ -128,6 +129,9 @@ private:
 
     String marker;
     int savedPosition = 0;
+    // The free-field characters gathered so far, kept from field to field so
+    // that splitting a line allocates nothing but its fields.
+    std::string freeField;
 };
 
 /// Executive and case control: one card per line, words separated by

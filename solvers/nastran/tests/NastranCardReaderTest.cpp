@@ -77,6 +77,7 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
         {"large", Large("GRID*", {"1", "0", "1.0", "2.0"}) + "\n" + Large("*", {"3.0"}) + "\n", "GRID*"},
         {"free", "GRID,1,0,1.0,2.0,3.0\n", "GRID"},
         {"free continued after a comma", "GRID,1,0,1.0,\n2.0,3.0\n", "GRID"},
+        {"free, blanks inside fields dropped", "GRID, 1 ,0,1. 0,  2.0,3.0 \n", "GRID"},
         {"lower case, blank first column", " grid    1       0       1.0     2.0     3.0\n", "GRID"},
         {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
     };
@@ -121,6 +122,7 @@ TEST(NastranBulkCards, ContinuationLines)
         {"comment between ends the card", first + "\n$ note\n" + Small({"+G1", "7", "8"}) + "\n",
          {{"CHEXA", six}, {"+G1", {"7", "8"}}}},
         {"free marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+C,7,8\n", {{"CHEXA", hexa}}},
+        {"free marker with blanks", "CHEXA,1,1,1,2,3,4,5,6,+ C\n + C ,7,8\n", {{"CHEXA", hexa}}},
         {"free line starting with a comma", "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", {{"CHEXA", hexa}}},
         {"free, wrong marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+D,7,8\n",
          {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+C"}}, {"+D", {"7", "8"}}}},
