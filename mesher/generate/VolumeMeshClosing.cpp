@@ -1,5 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
+#include "base/Prefetch.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -148,6 +150,21 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
     return otherAngle.Holds(from + s * direction);
+}
+
+// The triangles of one open face (a quadrilateral has two) for the intersection tests.
+void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPart>& parts)
+{
+    static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    const int count = face.CornerCount() == 4 ? 2 : 1;
+    for (int part = 0; part < count; ++part) {
+        VolumeMesh::FrontPart& made = parts.emplace_back();
+        made.face = &face;
+        for (int k = 0; k < 3; ++k)
+            made.corners[k] = face.vertices[kParts[part][k]];
+        made.triangle =
+            TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+    }
 }
 
 } // namespace
@@ -495,20 +512,27 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
 void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& parts) const
 {
     parts.clear();
-    for (int id : faceIds) {
-        const Face* face = faces.Find(id);
-        if (!face)
-            continue;
-        static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
-        const int count = face->CornerCount() == 4 ? 2 : 1;
-        for (int part = 0; part < count; ++part) {
-            FrontPart& made = parts.emplace_back();
-            made.face = face;
-            for (int k = 0; k < 3; ++k)
-                made.corners[k] = face->vertices[kParts[part][k]];
-            made.triangle =
-                TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+    // In a large front every face record and corner is a cache miss: a batch
+    // of faces is asked for first, so that the misses overlap, then its parts
+    // are made in list order.
+    constexpr int kBatch = 16;
+    const int count = faceIds.Count();
+    for (int begin = 0; begin < count; begin += kBatch) {
+        const int end = begin + kBatch < count ? begin + kBatch : count;
+        for (int i = begin; i < end; ++i)
+            faces.Prefetch(faceIds[i]);
+        const Face* batch[kBatch];
+        for (int i = begin; i < end; ++i) {
+            const Face* face = faces.Find(faceIds[i]);
+            batch[i - begin] = face;
+            if (face)
+                for (const Vertex* corner : face->vertices)
+                    if (corner)
+                        ZTools::PrefetchLine(&corner->position);
         }
+        for (int i = begin; i < end; ++i)
+            if (const Face* face = batch[i - begin])
+                AddFrontParts(*face, parts);
     }
 }
 
