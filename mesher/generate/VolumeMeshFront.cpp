@@ -291,6 +291,11 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
         return;
     const int count = face->CornerCount();
     for (int i = 0; i < count; ++i) {
+        edges.Prefetch(std::abs(face->edges[i]));
+        if (face->neighbours[i] != 0)
+            faces.Prefetch(std::abs(face->neighbours[i]));
+    }
+    for (int i = 0; i < count; ++i) {
         const int edgeId = std::abs(face->edges[i]);
         int next = RemoveFromRing(edgeId, faceId);
         if (next == faceId)
@@ -397,6 +402,11 @@ int VolumeMesh::DeleteElementBehind(int faceId, int element)
 
 ZTools::Pair<VolumeMesh::Vertex*, VolumeMesh::Vertex*> VolumeMesh::NeighbourCandidates(const Face& face) const
 {
+    // The first look at a face taken from the queue: its neighbours' records
+    // are asked for together.
+    for (int i = 0; i < 3; ++i)
+        if (face.neighbours[i] != 0)
+            faces.Prefetch(std::abs(face.neighbours[i]));
     Vertex* across[3];
     for (int i = 0; i < 3; ++i)
         across[i] = face.edgeAngles[i] < 3.0 ? VertexAcross(face, i) : nullptr;
