@@ -701,9 +701,6 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
     ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
     if (AllOnOneSide(classesS))
         return false;
-    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
-    if (AllOnOneSide(classesT))
-        return false;
 
     if (sharedCount == 1) {
         int b = 0;
@@ -716,11 +713,17 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
         const int fromS = SharedCornerSides(s, b, classesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
+        // T's classes only now: S's corners decide most pairs. They are never
+        // all on one side, as the shared corner is classed 0.
+        ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
         const int fromT = SharedCornerSides(t, a, classesT, s, angleS, normalMode);
         if (fromT >= 0)
             return fromT == 1;
         return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
+    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
+    if (AllOnOneSide(classesT))
+        return false;
     if (sharedCount != 0)
         return false;
 
