@@ -615,13 +615,28 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
     int sharedOfS[3] = {-1, -1, -1};
     int sharedOfT[3] = {-1, -1, -1};
     int sharedCount = 0;
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b)
-            if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
-                sharedOfS[a] = b;
-                sharedOfT[b] = a;
-                ++sharedCount;
-            }
+    const auto share = [&](int a, int b) {
+        sharedOfS[a] = b;
+        sharedOfT[b] = a;
+        ++sharedCount;
+    };
+    if (!corners[0]->hasPartners && !corners[1]->hasPartners && !corners[2]->hasPartners) {
+        // Without crack partners a corner is shared when its id is (one record per id).
+        const int ids[3] = {triangle[0]->id, triangle[1]->id, triangle[2]->id};
+        for (int a = 0; a < 3; ++a) {
+            const int id = corners[a]->id;
+            for (int b = 0; b < 3; ++b)
+                if (sharedOfT[b] < 0 && id == ids[b]) {
+                    share(a, b);
+                    break;
+                }
+        }
+    } else {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b]))
+                    share(a, b);
+    }
     const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
         && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;
     if (coplanar)
