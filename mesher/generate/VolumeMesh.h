@@ -250,7 +250,9 @@ public:
     /// Open faces and corners of a pyramid's faces; -1, so that its new faces get generation 0.
     int PyramidFaces(const int corners[5], int faceIds[5], int faceCorners[5][3]);
     /// Open faces and corners of a tetrahedron's faces; the generation of its face 0.
-    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3]);
+    /// With keySlots, also each face's entry in faceIdByKey, made (as 0) where
+    /// none is; the table keeps its entries in place until the front is released.
+    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4] = nullptr);
     /// The corner of the neighbouring triangle across the side that is not on it.
     Vertex* VertexAcross(const Face& face, int side) const;
     /// The face's edge ids (taken positive).
@@ -286,14 +288,16 @@ public:
     void AddInputFace(int count, Vertex* const corners[]);
     /// A face of a new element that stays open, stored reversed so that its
     /// normal points away from the element; a face closed before is reopened
-    /// under its old id. Returns the id.
-    int AddFrontFace(const int corners[3], int generation, int element);
+    /// under its old id. Returns the id. keySlot: the face's entry in
+    /// faceIdByKey when the caller has it.
+    int AddFrontFace(const int corners[3], int generation, int element, int* keySlot = nullptr);
     /// A pyramid on an open quadrilateral: closes its open faces, opens the others.
     void AddPyramid(const int corners[5], int element);
     /// The same for a tetrahedron; the id of the last face opened, -1 when none.
     int AddTetrahedron(const int corners[4], int element);
-    /// The face becomes an element's face and leaves the front.
-    void CloseFace(int faceId, int element);
+    /// The face becomes an element's face and leaves the front. keySlot: the
+    /// face's entry in faceIdByKey when the caller has it.
+    void CloseFace(int faceId, int element, int* keySlot = nullptr);
     /// Builds the tetrahedron (face corners, vertex) as element nextElementId.
     int CloseFaceWithVertex(const Face& face, const Vertex& vertex);
     /// Takes the face out of the edge's ring; the face that the ring now puts

@@ -1,5 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
+#include "base/Prefetch.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -148,6 +150,21 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
     return otherAngle.Holds(from + s * direction);
+}
+
+// The triangles of one open face (a quadrilateral has two) for the intersection tests.
+void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPart>& parts)
+{
+    static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    const int count = face.CornerCount() == 4 ? 2 : 1;
+    for (int part = 0; part < count; ++part) {
+        VolumeMesh::FrontPart& made = parts.emplace_back();
+        made.face = &face;
+        for (int k = 0; k < 3; ++k)
+            made.corners[k] = face.vertices[kParts[part][k]];
+        made.triangle =
+            TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+    }
 }
 
 } // namespace
@@ -495,20 +512,27 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
 void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& parts) const
 {
     parts.clear();
-    for (int id : faceIds) {
-        const Face* face = faces.Find(id);
-        if (!face)
-            continue;
-        static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
-        const int count = face->CornerCount() == 4 ? 2 : 1;
-        for (int part = 0; part < count; ++part) {
-            FrontPart& made = parts.emplace_back();
-            made.face = face;
-            for (int k = 0; k < 3; ++k)
-                made.corners[k] = face->vertices[kParts[part][k]];
-            made.triangle =
-                TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+    // In a large front every face record and corner is a cache miss: a batch
+    // of faces is asked for first, so that the misses overlap, then its parts
+    // are made in list order.
+    constexpr int kBatch = 16;
+    const int count = faceIds.Count();
+    for (int begin = 0; begin < count; begin += kBatch) {
+        const int end = begin + kBatch < count ? begin + kBatch : count;
+        for (int i = begin; i < end; ++i)
+            faces.Prefetch(faceIds[i]);
+        const Face* batch[kBatch];
+        for (int i = begin; i < end; ++i) {
+            const Face* face = faces.Find(faceIds[i]);
+            batch[i - begin] = face;
+            if (face)
+                for (const Vertex* corner : face->vertices)
+                    if (corner)
+                        ZTools::PrefetchLine(&corner->position);
         }
+        for (int i = begin; i < end; ++i)
+            if (const Face* face = batch[i - begin])
+                AddFrontParts(*face, parts);
     }
 }
 
@@ -591,13 +615,28 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
     int sharedOfS[3] = {-1, -1, -1};
     int sharedOfT[3] = {-1, -1, -1};
     int sharedCount = 0;
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b)
-            if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b])) {
-                sharedOfS[a] = b;
-                sharedOfT[b] = a;
-                ++sharedCount;
-            }
+    const auto share = [&](int a, int b) {
+        sharedOfS[a] = b;
+        sharedOfT[b] = a;
+        ++sharedCount;
+    };
+    if (!corners[0]->hasPartners && !corners[1]->hasPartners && !corners[2]->hasPartners) {
+        // Without crack partners a corner is shared when its id is (one record per id).
+        const int ids[3] = {triangle[0]->id, triangle[1]->id, triangle[2]->id};
+        for (int a = 0; a < 3; ++a) {
+            const int id = corners[a]->id;
+            for (int b = 0; b < 3; ++b)
+                if (sharedOfT[b] < 0 && id == ids[b]) {
+                    share(a, b);
+                    break;
+                }
+        }
+    } else {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b]))
+                    share(a, b);
+    }
     const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
         && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;
     if (coplanar)
@@ -677,9 +716,6 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
     ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
     if (AllOnOneSide(classesS))
         return false;
-    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
-    if (AllOnOneSide(classesT))
-        return false;
 
     if (sharedCount == 1) {
         int b = 0;
@@ -692,11 +728,17 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double
         const int fromS = SharedCornerSides(s, b, classesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
+        // T's classes only now: S's corners decide most pairs. They are never
+        // all on one side, as the shared corner is classed 0.
+        ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
         const int fromT = SharedCornerSides(t, a, classesT, s, angleS, normalMode);
         if (fromT >= 0)
             return fromT == 1;
         return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
+    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
+    if (AllOnOneSide(classesT))
+        return false;
     if (sharedCount != 0)
         return false;
 

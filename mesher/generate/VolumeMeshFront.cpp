@@ -67,10 +67,15 @@ void VolumeMesh::AddInputRotated(int count, const int* ids)
 
 void VolumeMesh::AttachEdges(Face& face, int count)
 {
+    ZTools::UPair<int> keys[4];
+    for (int i = 0; i < count; ++i) {
+        keys[i] = ZTools::SortedPair(face.vertices[i]->id, face.vertices[(i + 1) % count]->id);
+        edgeIdByKey.Prefetch(keys[i]);
+    }
     for (int i = 0; i < count; ++i) {
         Vertex* from = face.vertices[i];
         Vertex* to = face.vertices[(i + 1) % count];
-        const ZTools::UPair<int> key = ZTools::SortedPair(from->id, to->id);
+        const ZTools::UPair<int>& key = keys[i];
         if (const int* found = edgeIdByKey.Find(key)) {
             const Edge& edge = edges.Get(*found);
             face.edges[i] = edge.start == from ? edge.id : -edge.id;
@@ -204,12 +209,15 @@ void VolumeMesh::AddInputFace(int count, Vertex* const corners[])
     faceIdByKey.Set(KeyOf(face), face.id);
 }
 
-int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element)
+int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, int* keySlot)
 {
     const int stored[3] = {corners[0], corners[2], corners[1]};
     const FaceKey key = KeyOf(3, stored);
-    const int* known = faceIdByKey.Find(key);
-    const int id = known ? std::abs(*known) : nextFaceId++;
+    // An entry of 0 is one the caller made for this face: no face had the key.
+    bool added = false;
+    if (!keySlot)
+        keySlot = &faceIdByKey.FindOrAdd(key, 0, added);
+    const int id = *keySlot != 0 ? std::abs(*keySlot) : nextFaceId++;
     ZASSERT(!faces.Contains(id));
     Face& face = NewFaceRecord(id);
     for (int i = 0; i < 3; ++i)
@@ -217,7 +225,6 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element)
     face.generation = generation;
 
     const bool matches = MatchesKey(key, face);
-    bool added = false;
     ElementSlots& slots =
         faceElements.FindOrAdd(key, matches ? ElementSlots{-1, element} : ElementSlots{element, -1}, added);
     if (!added)
@@ -228,7 +235,7 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element)
     face.targetSize = octree ? octree->SizeAt(face.centroid) : 0.0;
     for (int i = 0; i < 3; ++i)
         InsertIntoRing(edges.Get(std::abs(face.edges[i])), face.edges[i] > 0 ? id : -id);
-    faceIdByKey.Set(key, id);
+    *keySlot = id;
     face.queueHandle = frontQueue.PushWithHandle(&face);
     faceBoxes.Insert(FaceBox(face));
     return id;
@@ -255,14 +262,15 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element)
 {
     int faceIds[4];
     int faceCorners[4][3];
-    const int generation = TetFaces(corners, faceIds, faceCorners);
+    int* keySlots[4];
+    const int generation = TetFaces(corners, faceIds, faceCorners, keySlots);
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] > 0)
-            CloseFace(faceIds[f], element);
+            CloseFace(faceIds[f], element, keySlots[f]);
     int lastOpened = -1;
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] == 0)
-            lastOpened = AddFrontFace(faceCorners[f], generation + 1, element);
+            lastOpened = AddFrontFace(faceCorners[f], generation + 1, element, keySlots[f]);
     if (mode != 3)
         tetNodes.Set(element, TetCorners{corners[0], corners[1], corners[2], corners[3]});
     return lastOpened;
@@ -275,13 +283,18 @@ int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
     return AddTetrahedron(corners, element);
 }
 
-void VolumeMesh::CloseFace(int faceId, int element)
+void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
 {
     Face* face = faces.Find(faceId);
     ZASSERT(face != nullptr);
     if (!face)
         return;
     const int count = face->CornerCount();
+    for (int i = 0; i < count; ++i) {
+        edges.Prefetch(std::abs(face->edges[i]));
+        if (face->neighbours[i] != 0)
+            faces.Prefetch(std::abs(face->neighbours[i]));
+    }
     for (int i = 0; i < count; ++i) {
         const int edgeId = std::abs(face->edges[i]);
         int next = RemoveFromRing(edgeId, faceId);
@@ -309,7 +322,10 @@ void VolumeMesh::CloseFace(int faceId, int element)
     }
     faceBoxes.RemoveIfPresent(faceId);
     const FaceKey key = KeyOf(*face);
-    faceIdByKey.Set(key, -faceId);
+    if (keySlot)
+        *keySlot = -faceId;
+    else
+        faceIdByKey.Set(key, -faceId);
     if (ElementSlots* slots = faceElements.Find(key))
         (*slots)[MatchesKey(key, *face) == (mode == 3) ? 1 : 0] = element;
     faces.Remove(faceId);
@@ -386,6 +402,11 @@ int VolumeMesh::DeleteElementBehind(int faceId, int element)
 
 ZTools::Pair<VolumeMesh::Vertex*, VolumeMesh::Vertex*> VolumeMesh::NeighbourCandidates(const Face& face) const
 {
+    // The first look at a face taken from the queue: its neighbours' records
+    // are asked for together.
+    for (int i = 0; i < 3; ++i)
+        if (face.neighbours[i] != 0)
+            faces.Prefetch(std::abs(face.neighbours[i]));
     Vertex* across[3];
     for (int i = 0; i < 3; ++i)
         across[i] = face.edgeAngles[i] < 3.0 ? VertexAcross(face, i) : nullptr;

@@ -221,19 +221,41 @@ VolumeMesh::IdealPointRecord VolumeMesh::IdealPoint(const Face& face) const
 
 void VolumeMesh::SideFaceIds(const int cornerIds[3], int vertexId, int out[3]) const
 {
+    FaceKey keys[3];
     for (int i = 0; i < 3; ++i) {
         const int ids[3] = {cornerIds[(i + 1) % 3], cornerIds[i], vertexId};
-        const int* stored = faceIdByKey.Find(KeyOf(3, ids));
+        keys[i] = KeyOf(3, ids);
+        faceIdByKey.Prefetch(keys[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int* stored = faceIdByKey.Find(keys[i]);
         out[i] = stored && *stored > 0 ? *stored : 0;
     }
 }
 
-int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3])
+int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4])
 {
+    // The four look-ups miss the cache in a large front: their buckets are
+    // fetched together first, with those of faceElements that building the
+    // tetrahedron (keySlots given) reads next.
+    FaceKey keys[4];
     for (int f = 0; f < 4; ++f) {
         for (int j = 0; j < 3; ++j)
             faceCorners[f][j] = corners[kTetFaceCorners[f][j]];
-        const int* stored = faceIdByKey.Find(KeyOf(3, faceCorners[f]));
+        keys[f] = KeyOf(3, faceCorners[f]);
+        faceIdByKey.Prefetch(keys[f]);
+        if (keySlots)
+            faceElements.Prefetch(keys[f]);
+    }
+    for (int f = 0; f < 4; ++f) {
+        const int* stored = nullptr;
+        if (keySlots) {
+            bool added = false;
+            keySlots[f] = &faceIdByKey.FindOrAdd(keys[f], 0, added);
+            stored = keySlots[f];
+        } else {
+            stored = faceIdByKey.Find(keys[f]);
+        }
         faceIds[f] = stored && *stored > 0 ? *stored : 0;
     }
     for (int i = 0; i < 4; ++i)

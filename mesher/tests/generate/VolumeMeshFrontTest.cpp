@@ -110,6 +110,52 @@ TEST(VolumeMeshFront, ClosingAndDeletingATetrahedronRestoresTheFront)
     EXPECT_EQ(*mesh.faceIdByKey.Find(middleKey), -opened);
 }
 
+TEST(VolumeMeshFront, TetFacesHandsOutTheKeyEntriesThatBuildingWrites)
+{
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::BipyramidRegion());
+    mesh.mode = 1;
+    // The lower tetrahedron (1, 2, 3, 5) on the face (2, 1, 5): three open
+    // faces and the middle one, unknown.
+    const int* lowerId = mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, std::array<int, 3>{1, 2, 5}.data()));
+    ASSERT_NE(lowerId, nullptr);
+    const VolumeMesh::Face& lower = mesh.faces.Get(*lowerId);
+    const int corners[4] = {lower.vertices[0]->id, lower.vertices[1]->id, lower.vertices[2]->id, 3};
+    int plainIds[4];
+    int plainCorners[4][3];
+    const int keysBefore = mesh.faceIdByKey.Count();
+    const int plainGeneration = mesh.TetFaces(corners, plainIds, plainCorners);
+    EXPECT_EQ(mesh.faceIdByKey.Count(), keysBefore) << "without slots nothing is added";
+
+    int ids[4];
+    int faceCorners[4][3];
+    int* slots[4];
+    EXPECT_EQ(mesh.TetFaces(corners, ids, faceCorners, slots), plainGeneration);
+    EXPECT_EQ(mesh.faceIdByKey.Count(), keysBefore + 1) << "the unknown face gets an entry of 0";
+    int opened = 0;
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ids[f], plainIds[f]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(faceCorners[f][j], plainCorners[f][j]);
+        EXPECT_EQ(slots[f], mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, faceCorners[f])));
+        EXPECT_EQ(*slots[f], ids[f]);
+        opened += ids[f] == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(opened, 1);
+
+    // Building the tetrahedron writes through the same entries: closed faces
+    // negated, the new face under the next id.
+    const int nextFace = mesh.nextFaceId;
+    ASSERT_EQ(mesh.AddTetrahedron(corners, mesh.nextElementId++), nextFace);
+    EXPECT_TRUE(FrontIsConsistent(mesh));
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(*slots[f], ids[f] > 0 ? -ids[f] : nextFace);
+        EXPECT_EQ(slots[f], mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, faceCorners[f])));
+    }
+}
+
 TEST(VolumeMeshFront, OneTetrahedronRegionClosesCompletely)
 {
     VolumeMesh mesh;
