@@ -1,7 +1,11 @@
 #include "base/KdTree3D.h"
 
+#include "base/Assert.h"
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -10,6 +14,11 @@
 namespace ZTools {
 
 namespace {
+
+// Subtrees of at most this many nodes are searched whole, as a run of the
+// build's block: a few consecutive nodes cost less than the steps that would
+// prune some of them.
+constexpr int kRunNodes = 16;
 
 bool KdBoxContains(const KdTree3D::Node& node, const Trivex& p) {
     const double point[3] = {p.x, p.y, p.z};
@@ -28,15 +37,64 @@ double BoxDistance2(const KdTree3D::Node& node, const double* point) {
     return d2;
 }
 
+bool Finite(const Trivex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 } // namespace
 
-KdTree3D::KdTree3D(int n, const Trivex* points, const int* ids) {
+// The nodes of the tree above its small subtrees, one cache line each, in
+// pre-order. A step of the nearest-point search reads all it needs of a node
+// (its point, the bounds of the far side along its split, where its children
+// are) from one line, and for a million points these nodes take 4 MB against
+// the tree's 104: a search waits on one node after the other, so what counts
+// is how far away each read has to go. The small subtrees are read in place,
+// a run of consecutive nodes of the build's block each.
+struct KdTree3D::NearestIndex {
+    struct alignas(64) Inner {
+        double point[3];
+        // The greatest key of the lower subtree and the least of the upper
+        // one along the split axis: the far side lies at least that far.
+        double lowerMax;
+        double upperMin;
+        int id;
+        // The node's place in the build's block.
+        int node;
+        // A child is node `at` of `inner` (count -1), the run of `count`
+        // nodes of the build's block from `at`, or none (count 0).
+        int lowerAt;
+        int upperAt;
+        std::int16_t lowerCount;
+        std::int16_t upperCount;
+        std::uint8_t axis;
+        bool active;
+    };
+    static_assert(sizeof(Inner) == 64);
+
+    std::vector<Inner> inner;
+    int rootAt = 0;
+    int rootCount = 0;
+    // False when a key is NaN: a box then need not hold its subtree, and the
+    // search over the nodes is kept, whose answers the index must not change.
+    bool usable = false;
+
+    void Deactivate(int node) {
+        const auto found = std::lower_bound(inner.begin(), inner.end(), node,
+                                            [](const Inner& entry, int place) { return entry.node < place; });
+        if (found != inner.end() && found->node == node) found->active = false;
+    }
+};
+
+KdTree3D::KdTree3D(int n, const Trivex* points, const int* ids) : nearestOnce(std::make_unique<std::once_flag>()) {
     std::vector<Record> records;
     records.reserve(n > 0 ? n : 0);
     for (int i = 0; i < n; ++i) records.push_back({points[i], ids[i]});
     core.Build(records.data(), static_cast<int>(records.size()), [](Node*) {});
     count = static_cast<int>(records.size());
+    built = count;
 }
+
+KdTree3D::KdTree3D(KdTree3D&&) noexcept = default;
+KdTree3D& KdTree3D::operator=(KdTree3D&&) noexcept = default;
+KdTree3D::~KdTree3D() = default;
 
 List<int> KdTree3D::FindNear(const Trivex& low, const Trivex& high) const {
     const double lo[3] = {low.x, low.y, low.z};
@@ -55,6 +113,7 @@ List<int> KdTree3D::FindNear(const Trivex& low, const Trivex& high) const {
 void KdTree3D::Insert(const Trivex& point, int id) {
     count += 1;
     splitsOrdered = false;
+    nearest.reset();
     const Record record {point, id};
     if (core.Root() == nullptr) {
         core.BuildSingle(record);
@@ -72,6 +131,8 @@ bool KdTree3D::Remove(const Trivex& point, int id) {
         int& tried = stack.back().second;
         if (tried == 0 && node->record.id == id) {
             node->active = false;
+            // Without insertions every node lies in the build's block.
+            if (nearest != nullptr) nearest->Deactivate(core.BuiltIndex(node));
             // The node's own point no longer counts for its box.
             core.FitToChildren(*node);
             stack.pop_back();
@@ -115,9 +176,161 @@ List<int> KdTree3D::FindAtLeast(const Trivex& p, int minCount) const {
 }
 
 int KdTree3D::FindNearest(const Trivex& p) const {
-    const Node* root = core.Root();
-    if (root == nullptr) return -1;
+    if (core.Root() == nullptr) return -1;
     const double point[3] = {p.x, p.y, p.z};
+    if (splitsOrdered && Finite(p)) {
+        const NearestIndex& index = Nearest();
+        if (index.usable) return FindNearestIndexed(index, point);
+    }
+    return FindNearestInNodes(point);
+}
+
+const KdTree3D::NearestIndex& KdTree3D::Nearest() const {
+    std::call_once(*nearestOnce, [this] {
+        auto index = std::make_unique<NearestIndex>();
+        for (int k = 0; k < built; ++k) {
+            const Trivex& p = core.BuiltNode(k)->record.point;
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) {
+                nearest = std::move(index);
+                return;
+            }
+        }
+        index->usable = true;
+        if (built <= kRunNodes) {
+            index->rootCount = built;
+        } else {
+            index->rootCount = -1;
+            // Depth first in pre-order, each node with the end of its run;
+            // a node records itself as its parent's child.
+            struct Pending {
+                int node;
+                int end;
+                int depth;
+                int parent;
+                bool upper;
+            };
+            std::vector<Pending> pending {{0, built, 0, -1, false}};
+            while (!pending.empty()) {
+                const Pending next = pending.back();
+                pending.pop_back();
+                const bool run = next.end - next.node <= kRunNodes;
+                if (next.parent >= 0) {
+                    NearestIndex::Inner& parent = index->inner[next.parent];
+                    const int at = run ? next.node : static_cast<int>(index->inner.size());
+                    const auto count = static_cast<std::int16_t>(run ? next.end - next.node : -1);
+                    (next.upper ? parent.upperAt : parent.lowerAt) = at;
+                    (next.upper ? parent.upperCount : parent.lowerCount) = count;
+                }
+                if (run) continue;
+                const Node& node = *core.BuiltNode(next.node);
+                const int axis = next.depth % 3;
+                const int self = static_cast<int>(index->inner.size());
+                NearestIndex::Inner& entry = index->inner.emplace_back();
+                entry = {{node.record.point.x, node.record.point.y, node.record.point.z},
+                         0.0,
+                         0.0,
+                         node.record.id,
+                         next.node,
+                         0,
+                         0,
+                         0,
+                         0,
+                         static_cast<std::uint8_t>(axis),
+                         node.active};
+                const int upper = node.upper != nullptr ? core.BuiltIndex(node.upper) : next.end;
+                if (node.upper != nullptr) {
+                    entry.upperMin = node.upper->subtreeMin[axis];
+                    pending.push_back({upper, next.end, next.depth + 1, self, true});
+                }
+                if (node.lower != nullptr) {
+                    ZASSERT(core.BuiltIndex(node.lower) == next.node + 1);
+                    entry.lowerMax = node.lower->subtreeMax[axis];
+                    pending.push_back({next.node + 1, upper, next.depth + 1, self, false});
+                }
+            }
+        }
+        nearest = std::move(index);
+    });
+    return *nearest;
+}
+
+int KdTree3D::FindNearestIndexed(const NearestIndex& index, const double* point) const {
+    // Depth first, the child on the probe's side of the split first. A child
+    // carries how far the probe lies outside it along each axis (the root's
+    // box, then the far side's extent along every split passed); its squared
+    // distance is a lower bound for its points, and it is dropped once the
+    // best point so far is closer. Ties at the bound are kept: an equally
+    // close point may have a smaller id.
+    struct Entry {
+        int at;
+        int count;
+        double gap[3];
+    };
+    const Node& root = *core.Root();
+    Entry entry {index.rootAt, index.rootCount, {0.0, 0.0, 0.0}};
+    for (int a = 0; a < 3; ++a) {
+        const double below = root.subtreeMin[a] - point[a];
+        const double above = point[a] - root.subtreeMax[a];
+        entry.gap[a] = below > 0 ? below : (above > 0 ? above : 0.0);
+    }
+    double best = std::numeric_limits<double>::infinity();
+    int bestId = -1;
+    // The activity is read only for a point at least as close as the best.
+    const auto offer = [&](double x, double y, double z, int id, const bool& active) {
+        const double key[3] = {x, y, z};
+        double own = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double d = key[a] - point[a];
+            own += d * d;
+        }
+        if (own <= best && active && (own < best || id < bestId)) {
+            best = own;
+            bestId = id;
+        }
+    };
+    // Kept from call to call: a probe costs no allocation.
+    thread_local std::vector<Entry> stack;
+    stack.clear();
+    for (;;) {
+        const double bound = entry.gap[0] * entry.gap[0] + entry.gap[1] * entry.gap[1] + entry.gap[2] * entry.gap[2];
+        if (bound <= best && entry.count > 0) {
+            for (int k = entry.at; k < entry.at + entry.count; ++k) {
+                const Node& node = *core.BuiltNode(k);
+                const Trivex& at = node.record.point;
+                offer(at.x, at.y, at.z, node.record.id, node.active);
+            }
+        } else if (bound <= best) {
+            const NearestIndex::Inner& node = index.inner[entry.at];
+            offer(node.point[0], node.point[1], node.point[2], node.id, node.active);
+            const int axis = node.axis;
+            const double across = point[axis] - node.point[axis];
+            const bool lowerFirst = across < 0;
+            Entry farther = entry;
+            farther.at = lowerFirst ? node.upperAt : node.lowerAt;
+            farther.count = lowerFirst ? node.upperCount : node.lowerCount;
+            const double gap = lowerFirst ? node.upperMin - point[axis] : point[axis] - node.lowerMax;
+            farther.gap[axis] = std::max(farther.gap[axis], gap);
+            if (farther.count != 0) {
+                // Its turn comes after the near side's: load it meanwhile.
+                if (farther.count > 0)
+                    PrefetchLine(core.BuiltNode(farther.at));
+                else
+                    PrefetchLine(&index.inner[farther.at]);
+                stack.push_back(farther);
+            }
+            entry.at = lowerFirst ? node.lowerAt : node.upperAt;
+            entry.count = lowerFirst ? node.lowerCount : node.upperCount;
+            if (entry.count != 0) continue;
+        }
+        if (stack.empty()) break;
+        entry = stack.back();
+        stack.pop_back();
+    }
+    return bestId;
+}
+
+int KdTree3D::FindNearestInNodes(const double* point) const {
+    const Node* root = core.Root();
     double best = std::numeric_limits<double>::infinity();
     int bestId = -1;
     // Depth first, the child on the probe's side of the split first. Every

@@ -4,6 +4,9 @@
 #include "base/SearchTreeCore.h"
 #include "base/Trivex.h"
 
+#include <memory>
+#include <mutex>
+
 namespace ZTools {
 
 /// A lean k-d tree of points with int ids, built once and asked for the points
@@ -18,8 +21,9 @@ public:
     KdTree3D(int n, const Trivex* points, const int* ids);
     KdTree3D(const KdTree3D&) = delete;
     KdTree3D& operator=(const KdTree3D&) = delete;
-    KdTree3D(KdTree3D&&) = default;
-    KdTree3D& operator=(KdTree3D&&) = default;
+    KdTree3D(KdTree3D&&) noexcept;
+    KdTree3D& operator=(KdTree3D&&) noexcept;
+    ~KdTree3D();
 
     /// Ids of the active points p with low <= p <= high on all three axes, in
     /// pre-order (a node, its lower subtree, its upper subtree).
@@ -35,7 +39,9 @@ public:
     /// ids of the largest cube. Empty for an empty tree.
     List<int> FindAtLeast(const Trivex& p, int minCount) const;
     /// The id of the active point closest to p (of equally close points the
-    /// smallest id), or -1 when the tree holds no active point.
+    /// smallest id), or -1 when the tree holds no active point. The first call
+    /// after the build lays out a compact copy of the upper levels for the
+    /// search (safe from several threads at once).
     int FindNearest(const Trivex& p) const;
     /// Prints the tree to standard output, one node a line in pre-order.
     void Dump() const;
@@ -45,10 +51,21 @@ public:
     const Node* Root() const { return core.Root(); }
 
 private:
+    struct NearestIndex;
+    const NearestIndex& Nearest() const;
+    int FindNearestIndexed(const NearestIndex& index, const double* point) const;
+    int FindNearestInNodes(const double* point) const;
+
     SearchTreeDetail::KdCore<3, Record> core;
     int count = 0;
-    // No insertion since the build: the subtrees lie on their sides of the splits.
+    // Nodes of the build, in pre-order in one block.
+    int built = 0;
+    // No insertion since the build: the subtrees lie on their sides of the
+    // splits, and in pre-order in the build's block.
     bool splitsOrdered = true;
+    // Made by the first FindNearest after the build, dropped by an insertion.
+    mutable std::unique_ptr<std::once_flag> nearestOnce;
+    mutable std::unique_ptr<NearestIndex> nearest;
 };
 
 } // namespace ZTools

@@ -341,6 +341,18 @@ public:
 
     Node* Root() const { return root; }
 
+    /// Node k of the last Build or BuildFrom in pre-order (a node, its lower
+    /// subtree, its upper subtree): node k's lower child is node k + 1 and
+    /// every subtree is a run of consecutive nodes, until an insertion.
+    const Node* BuiltNode(int k) const {
+        return std::launder(reinterpret_cast<const Node*>(bulk.get() + static_cast<std::size_t>(k) * sizeof(Node)));
+    }
+    /// The place in that order of a node of the last build.
+    int BuiltIndex(const Node* node) const {
+        return static_cast<int>((reinterpret_cast<const std::byte*>(node) - bulk.get()) /
+                                static_cast<std::ptrdiff_t>(sizeof(Node)));
+    }
+
     void Release() {
         pool.Release();
         bulk.reset();

@@ -50,9 +50,12 @@ double Distance2(const ZTools::Trivex& a, const ZTools::Trivex& b) {
 
 // The tree's nearest-point search (best first, the bound shrinking as closer
 // points are met); the mean distance found is shown for both sides and must agree.
+// The first search lays out the tree's search copy of its upper levels; like
+// the peer's buildIndex that is done before the timing.
 void OursNearest(benchmark::State& state) {
     const auto tree = OurTree();
     const auto& points = Data().points;
+    benchmark::DoNotOptimize(tree->FindNearest(Data().probes[0]));
     double distance = 0;
     for (auto _ : state) {
         distance = 0;

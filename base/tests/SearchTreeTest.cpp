@@ -56,6 +56,36 @@ std::vector<int> PreOrderHits(const Node* root, bool upperFirst, Hit hit) {
     return ids;
 }
 
+/// Points in [-1, 1]^3 (z scaled by zScale), every other one on a grid of
+/// `cells` steps per unit: many equal keys and equally close points.
+std::vector<Trivex> HalfOnGrid(std::mt19937& random, int count, double cells, double zScale) {
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::vector<Trivex> points(count);
+    for (int i = 0; i < count; ++i) {
+        const bool onGrid = i % 2 == 0;
+        auto c = [&] { return onGrid ? std::round(cells * coordinate(random)) / cells : coordinate(random); };
+        points[i] = Trivex(c(), c(), zScale * c());
+    }
+    return points;
+}
+
+/// The id of the closest active point (of equally close ones the smallest id), or -1.
+int BruteNearest(const std::vector<Trivex>& at, const std::vector<int>& id, const std::vector<bool>& on,
+                 const Trivex& p) {
+    int found = -1;
+    double best = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (!on[i]) continue;
+        const Trivex d = at[i] - p;
+        const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (found < 0 || d2 < best || (d2 == best && id[i] < found)) {
+            found = id[i];
+            best = d2;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(SearchTrees, ResultOrderFollowsTraversal) {
@@ -511,15 +541,9 @@ TEST(KdTree3D, InsertRemoveAndFindAtLeast) {
 TEST(KdTree3D, FindNearestMatchesBruteForce) {
     std::mt19937 random(77);
     std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
-    std::vector<Trivex> points(500);
+    std::vector<Trivex> points = HalfOnGrid(random, 500, 4, 0.1);
     std::vector<int> ids(points.size());
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        // Every other point on a coarse grid: many equal keys and equal distances.
-        const bool onGrid = i % 2 == 0;
-        auto c = [&] { return onGrid ? std::round(4 * coordinate(random)) / 4 : coordinate(random); };
-        points[i] = Trivex(c(), c(), 0.1 * c());
-        ids[i] = 1000 - i;
-    }
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) ids[i] = 1000 - i;
     // One tree only built and thinned, one also grown by insertions.
     KdTree3D built(static_cast<int>(points.size()), points.data(), ids.data());
     KdTree3D grown(static_cast<int>(points.size()), points.data(), ids.data());
@@ -538,30 +562,54 @@ TEST(KdTree3D, FindNearestMatchesBruteForce) {
         grownActive.push_back(true);
         grown.Insert(grownPoints.back(), grownIds.back());
     }
-    auto nearest = [](const std::vector<Trivex>& at, const std::vector<int>& id, const std::vector<bool>& on,
-                      const Trivex& p) {
-        int found = -1;
-        double best = 0;
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            if (!on[i]) continue;
-            const Trivex d = at[i] - p;
-            const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-            if (found < 0 || d2 < best || (d2 == best && id[i] < found)) {
-                found = id[i];
-                best = d2;
-            }
-        }
-        return found;
-    };
     for (int probe = 0; probe < 300; ++probe) {
         // Probes inside and well outside the cloud, some on the grid.
         const double scale = probe % 2 == 0 ? 1.0 : 3.0;
         Trivex p(scale * coordinate(random), scale * coordinate(random), scale * coordinate(random));
         if (probe % 5 == 0) p = Trivex(std::round(4 * p.x) / 4, std::round(4 * p.y) / 4, 0.0);
         SCOPED_TRACE(probe);
-        EXPECT_EQ(built.FindNearest(p), nearest(points, ids, active, p));
-        EXPECT_EQ(grown.FindNearest(p), nearest(grownPoints, grownIds, grownActive, p));
+        EXPECT_EQ(built.FindNearest(p), BruteNearest(points, ids, active, p));
+        EXPECT_EQ(grown.FindNearest(p), BruteNearest(grownPoints, grownIds, grownActive, p));
     }
+}
+
+TEST(KdTree3D, FindNearestFollowsRemovalsAndInsertionsBetweenSearches) {
+    // Enough points for several levels above the small subtrees.
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::vector<Trivex> points = HalfOnGrid(random, 3000, 8, 1.0);
+    std::vector<int> ids(points.size());
+    // Ids in no relation to the places: 3001 is prime.
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) ids[i] = (i * 7919) % 3001;
+    KdTree3D kd(static_cast<int>(points.size()), points.data(), ids.data());
+    std::vector<bool> active(points.size(), true);
+    std::vector<Trivex> probes(200);
+    for (Trivex& p : probes) {
+        p = Trivex(1.2 * coordinate(random), 1.2 * coordinate(random), 1.2 * coordinate(random));
+        if (random() % 3 == 0) p = Trivex(std::round(8 * p.x) / 8, std::round(8 * p.y) / 8, std::round(8 * p.z) / 8);
+    }
+    const auto checkAll = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const Trivex& p : probes) EXPECT_EQ(kd.FindNearest(p), BruteNearest(points, ids, active, p));
+    };
+    checkAll("built");
+    // Removing the very points found deactivates nodes at every level.
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = round; k < probes.size(); k += 3) {
+            const int found = kd.FindNearest(probes[k]);
+            const auto at = std::find(ids.begin(), ids.end(), found) - ids.begin();
+            ASSERT_TRUE(kd.Remove(points[at], found));
+            active[at] = false;
+        }
+        checkAll("thinned");
+    }
+    for (int i = 0; i < 30; ++i) {
+        points.push_back(Trivex(coordinate(random), coordinate(random), coordinate(random)));
+        ids.push_back(4000 + i);
+        active.push_back(true);
+        kd.Insert(points.back(), ids.back());
+    }
+    checkAll("grown");
 }
 
 TEST(KdTree3D, FindNearestEdgeCases) {
