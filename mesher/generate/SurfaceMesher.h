@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -115,8 +116,18 @@ private:
         }
     };
 
+    struct PatchBounds;
+    /// A candidate patch: its index, the patch (null when there is none of that index)
+    /// and its kept bounds (null when none are kept).
+    struct PatchRef {
+        int index;
+        const ZTools::CubicBezSurf* patch;
+        const PatchBounds* bounds;
+    };
     /// The nearest of the candidate patches (the first on ties).
     Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    /// NearestPatch over candidates already looked up.
+    Projection NearestPatchOf(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
     /// NearestPatch over the patches whose boxes hold the point (radius <= 0) or meet the
     /// box of that half-width around it.
     Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
@@ -124,8 +135,11 @@ private:
     /// ProjectToSurface, the normal only when asked for.
     int Project(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex* normal, bool& nearPatchEdge,
                 double radius);
-    /// NearestPatchAround the point without a radius, kept for a while as Mesh runs.
-    Projection NearestPatchAt(const ZTools::Trivex& point);
+    /// NearestPatchAround the point without a radius, kept for a while as Mesh runs; with
+    /// `normal`, also the unit normal there when a patch was found.
+    Projection NearestPatchAt(const ZTools::Trivex& point, ZTools::Trivex* normal = nullptr);
+    /// The unit normal of the projection's patch at its parameters.
+    ZTools::Trivex UnitNormal(const Projection& projection) const;
 
     // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
     // a size, not a foot: ProjectToSurface must not report it as one.
@@ -135,7 +149,9 @@ private:
     struct KeptProjection {
         ProjectionKey key;
         Projection projection;
+        ZTools::Trivex normal;   ///< UnitNormal(projection), once asked for
         bool used = false;
+        bool hasNormal = false;
     };
     std::vector<KeptProjection> keptProjections;
     /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
@@ -151,9 +167,23 @@ private:
     };
     static PatchBounds BoundsOf(const ZTools::CubicBezSurf& patch);
     /// NearestPatch with every candidate projected, in order.
-    Projection NearestPatchOfAll(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    Projection NearestPatchOfAll(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
+    /// The box BuildPatchTree enters for a patch.
+    static ZTools::RangeSearchTree::AABB PatchBox(const ZTools::CubicBezSurf& patch, int id);
 
     ZTools::Dict<int, PatchBounds> patchBounds;
+    /// A patch box as patchTree holds it, with the patch it stands for.
+    struct OrderedPatch {
+        ZTools::RangeSearchTree::AABB box {};
+        PatchRef patch {-1, nullptr, nullptr};
+    };
+    /// While Mesh runs, for a face of a few patches with finite boxes: every patch box in
+    /// the order patchTree reports them. A tree reports the boxes that meet a query in
+    /// that order, so a scan of these few gives the tree's answer without its walk.
+    std::vector<OrderedPatch> orderedPatches;
+    static constexpr int kMaxOrderedPatches = 8;
+    /// Fills orderedPatches from patchTree, or leaves it empty.
+    void OrderPatches();
 };
 
 } // namespace Msh3D

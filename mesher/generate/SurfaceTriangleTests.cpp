@@ -88,10 +88,11 @@ double BaseSurfaceMesher::TriangleQuality(const Trivex& p, const Trivex& r, cons
 
 bool BaseSurfaceMesher::SegmentsCross(const Vec2D& a, const Vec2D& c, const Vec2D& b, const Vec2D& d)
 {
+    // Both tests only say no; the cheap one goes first.
+    if (std::min(a.x, c.x) > std::max(b.x, d.x) || std::min(a.y, c.y) > std::max(b.y, d.y))
+        return false;
     const double touch = 1e-10 * (c - a).Length();
     if ((a - b).Length() < touch || (a - d).Length() < touch || (c - b).Length() < touch || (c - d).Length() < touch)
-        return false;
-    if (std::min(a.x, c.x) > std::max(b.x, d.x) || std::min(a.y, c.y) > std::max(b.y, d.y))
         return false;
     auto opposite = [](double s, double t) { return (s > 0.0 && t < 0.0) || (s < 0.0 && t > 0.0); };
     const Vec2D ac = c - a;
@@ -202,7 +203,8 @@ const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::ElementFrame(int inde
     KeptFrame& kept = elementFrames[std::size_t(index)];
     const Element& element = elements[index];
     const Trivex& normal = elementNormals[index];
-    if (!std::equal(element.nodes, element.nodes + 3, kept.nodes) || kept.normal != normal) {
+    if (element.nodes[0] != kept.nodes[0] || element.nodes[1] != kept.nodes[1] || element.nodes[2] != kept.nodes[2]
+        || kept.normal != normal) {
         kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
                                    nodes.Get(element.nodes[2]).position, normal);
         std::copy(element.nodes, element.nodes + 3, kept.nodes);
