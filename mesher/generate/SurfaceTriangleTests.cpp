@@ -39,7 +39,8 @@ bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q,
 
 BaseSurfaceMesher::TriangleFrame::TriangleFrame(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& n)
     : origin(a), xAxis((b - a).Normalized()), yAxis(n.Cross(xAxis).Normalized()),
-      corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)}
+      corners{Vec2D(), PlaneCoordinates(b - a, xAxis, yAxis), PlaneCoordinates(c - a, xAxis, yAxis)},
+      sides{corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]}
 {
 }
 
@@ -50,7 +51,7 @@ bool BaseSurfaceMesher::TriangleFrame::Holds(const Trivex& point, double coincid
     // not on or inside of (a side that is not a number fails too).
     bool allZero = true;
     for (int i = 0; i < 3; ++i) {
-        const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
+        const double side = sides[i].Cross(q - corners[i]);
         if (!(side >= 0.0))
             return false;
         allZero = allZero && side == 0.0;
@@ -198,18 +199,28 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
 
 const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::ElementFrame(int index)
 {
+    const Element& element = elements[index];
+    const Trivex& normal = elementNormals[index];
+    if (std::size_t(index) < elementFrames.size()) {
+        const KeptFrame& kept = elementFrames[std::size_t(index)];
+        if (element.nodes[0] == kept.nodes[0] && element.nodes[1] == kept.nodes[1]
+            && element.nodes[2] == kept.nodes[2] && kept.normal == normal)
+            return kept.frame;
+    }
+    return MakeElementFrame(index);
+}
+
+const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::MakeElementFrame(int index)
+{
     if (elementFrames.size() < std::size_t(elements.Count()))
         elementFrames.resize(std::size_t(elements.Count()));
     KeptFrame& kept = elementFrames[std::size_t(index)];
     const Element& element = elements[index];
     const Trivex& normal = elementNormals[index];
-    if (element.nodes[0] != kept.nodes[0] || element.nodes[1] != kept.nodes[1] || element.nodes[2] != kept.nodes[2]
-        || kept.normal != normal) {
-        kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                   nodes.Get(element.nodes[2]).position, normal);
-        std::copy(element.nodes, element.nodes + 3, kept.nodes);
-        kept.normal = normal;
-    }
+    kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                               nodes.Get(element.nodes[2]).position, normal);
+    std::copy(element.nodes, element.nodes + 3, kept.nodes);
+    kept.normal = normal;
     return kept.frame;
 }
 
