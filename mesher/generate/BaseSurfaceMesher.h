@@ -324,7 +324,6 @@ private:
         ZTools::Trivex xAxis;
         ZTools::Trivex yAxis;
         ZTools::Vec2D corners[3];
-        ZTools::Vec2D sides[3];   ///< corner i to corner i + 1
 
         TriangleFrame() = default;
         TriangleFrame(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,

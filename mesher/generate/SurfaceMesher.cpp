@@ -251,22 +251,30 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
 SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point, double radius) const
 {
     ZTools::RangeSearchTree::AABB box {};
-    for (int a = 0; a < 3; ++a) {
-        box.min[a] = point[a] - radius;
-        box.max[a] = point[a] + radius;
+    if (radius > 0.0) {
+        for (int a = 0; a < 3; ++a) {
+            box.min[a] = point[a] - radius;
+            box.max[a] = point[a] + radius;
+        }
     }
     if (!orderedPatches.empty()) {
         // The tree's own tests: a box holds the point, or meets the query box (closed boxes).
         PatchRef found[kMaxOrderedPatches];
         std::size_t count = 0;
-        for (const OrderedPatch& entry : orderedPatches) {
-            bool hit = true;
-            for (int a = 0; a < 3 && hit; ++a) {
-                hit = radius > 0.0 ? !(entry.box.min[a] > box.max[a] || box.min[a] > entry.box.max[a])
-                                   : !(point[a] < entry.box.min[a] || point[a] > entry.box.max[a]);
+        if (radius > 0.0) {
+            for (const OrderedPatch& entry : orderedPatches) {
+                const auto& held = entry.box;
+                if (!(held.min[0] > box.max[0] || box.min[0] > held.max[0] || held.min[1] > box.max[1]
+                      || box.min[1] > held.max[1] || held.min[2] > box.max[2] || box.min[2] > held.max[2]))
+                    found[count++] = entry.patch;
             }
-            if (hit)
-                found[count++] = entry.patch;
+        } else {
+            for (const OrderedPatch& entry : orderedPatches) {
+                const auto& held = entry.box;
+                if (!(point.x < held.min[0] || point.x > held.max[0] || point.y < held.min[1]
+                      || point.y > held.max[1] || point.z < held.min[2] || point.z > held.max[2]))
+                    found[count++] = entry.patch;
+            }
         }
         return NearestPatchOf(point, std::span<const PatchRef>(found, count));
     }
@@ -276,43 +284,26 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point,
     return NearestPatch(point, candidates);
 }
 
-SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point, Trivex* normal)
+SurfaceMesher::Projection SurfaceMesher::NearestPatchAt(const Trivex& point)
 {
     // Every front edge asks for the sizes at its two ends, each time it comes up, and a
     // good share of the other points come up again soon after: while Mesh runs the patches
     // stand still, and the answer at a point is kept in a slot chosen by its hash until
     // another point takes the slot. A small table of fixed size stays in the cache, where one
     // that kept every point would not.
-    if (keptProjections.empty()) {
-        const Projection nearest = NearestPatchAround(point, -1.0);
-        if (normal && nearest.patch >= 0)
-            *normal = UnitNormal(nearest);
-        return nearest;
-    }
+    if (keptProjections.empty())
+        return NearestPatchAround(point, -1.0);
     ProjectionKey key;
     const double values[3] = {point.x, point.y, point.z};
     std::memcpy(key.bits, values, sizeof key.bits);
     KeptProjection& slot =
         keptProjections[static_cast<std::uint32_t>(DictHash(key)) & (keptProjections.size() - 1)];
-    if (!slot.used || !(slot.key == key)) {
-        slot.projection = NearestPatchAround(point, -1.0);
-        slot.key = key;
-        slot.used = true;
-        slot.hasNormal = false;
-    }
-    if (normal && slot.projection.patch >= 0) {
-        if (!slot.hasNormal) {
-            slot.normal = UnitNormal(slot.projection);
-            slot.hasNormal = true;
-        }
-        *normal = slot.normal;
-    }
+    if (slot.used && slot.key == key)
+        return slot.projection;
+    slot.projection = NearestPatchAround(point, -1.0);
+    slot.key = key;
+    slot.used = true;
     return slot.projection;
-}
-
-Trivex SurfaceMesher::UnitNormal(const Projection& projection) const
-{
-    return patches.Get(projection.patch).Normal(projection.u, projection.v).Normalized();
 }
 
 double SurfaceMesher::TargetSize(const Trivex& point)
@@ -357,11 +348,11 @@ int SurfaceMesher::Project(const Trivex& point, Trivex& foot, Trivex* normal, bo
             return cachedPatch;
         }
     }
-    const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point, normal);
+    const Projection nearest = radius > 0.0 ? NearestPatchAround(point, radius) : NearestPatchAt(point);
     if (nearest.patch >= 0) {
         foot = nearest.foot;
-        if (normal && radius > 0.0)
-            *normal = UnitNormal(nearest);
+        if (normal)
+            *normal = patches.Get(nearest.patch).Normal(nearest.u, nearest.v).Normalized();
         if (radius <= 0.0) {
             nearPatchEdge = std::fabs(nearest.u) < kPatchEdgeBand || std::fabs(nearest.v) < kPatchEdgeBand
                 || std::fabs(1.0 - nearest.u - nearest.v) < kPatchEdgeBand;

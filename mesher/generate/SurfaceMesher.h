@@ -135,11 +135,8 @@ private:
     /// ProjectToSurface, the normal only when asked for.
     int Project(const ZTools::Trivex& point, ZTools::Trivex& foot, ZTools::Trivex* normal, bool& nearPatchEdge,
                 double radius);
-    /// NearestPatchAround the point without a radius, kept for a while as Mesh runs; with
-    /// `normal`, also the unit normal there when a patch was found.
-    Projection NearestPatchAt(const ZTools::Trivex& point, ZTools::Trivex* normal = nullptr);
-    /// The unit normal of the projection's patch at its parameters.
-    ZTools::Trivex UnitNormal(const Projection& projection) const;
+    /// NearestPatchAround the point without a radius, kept for a while as Mesh runs.
+    Projection NearestPatchAt(const ZTools::Trivex& point);
 
     // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
     // a size, not a foot: ProjectToSurface must not report it as one.
@@ -149,9 +146,7 @@ private:
     struct KeptProjection {
         ProjectionKey key;
         Projection projection;
-        ZTools::Trivex normal;   ///< UnitNormal(projection), once asked for
         bool used = false;
-        bool hasNormal = false;
     };
     std::vector<KeptProjection> keptProjections;
     /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
