@@ -143,10 +143,12 @@ private:
     bool cachedWithoutPatch = false;
     // Point projections (NearestPatchAround without a radius), each in the slot its
     // point's hash chooses; slots only while Mesh runs.
+    // The key and its mark first: a look-up that finds another point there reads one
+    // cache line of the slot, not two.
     struct KeptProjection {
         ProjectionKey key;
-        Projection projection;
         bool used = false;
+        Projection projection;
     };
     std::vector<KeptProjection> keptProjections;
     /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
