@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace Msh3D {
@@ -335,6 +336,8 @@ private:
     /// tests it again, and its corners stay put while the front advances, so the frame
     /// is kept, with the corner nodes and the normal it was made from.
     const TriangleFrame& ElementFrame(int index);
+    /// ElementFrame when the element's frame is not kept yet, or was made from other corners.
+    const TriangleFrame& MakeElementFrame(int index);
     const ZTools::Trivex& UsePosition(int use) const;
     bool Plotting() const;
     std::ostream& PlotOut() const;
@@ -391,5 +394,27 @@ private:
     /// ElementFrame's frames by element index; no corner nodes when not made yet.
     std::vector<KeptFrame> elementFrames;
 };
+
+inline int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
+{
+    // The queue compares again and again while it sifts: defined here, where the sifting
+    // loops can take it in.
+    const FrontEdge& ea = *a.edge;
+    const FrontEdge& eb = *b.edge;
+    if (ea.retries != eb.retries)
+        return ea.retries < eb.retries ? -1 : 1;
+    if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
+        return ea.generation < eb.generation ? -1 : 1;
+    if (ea.length < 0.1 * eb.length)
+        return -1;
+    if (eb.length < 0.1 * ea.length)
+        return 1;
+    const double ma = std::min(ea.firstAngle, ea.secondAngle);
+    const double mb = std::min(eb.firstAngle, eb.secondAngle);
+    constexpr double halfPi = std::numbers::pi / 2.0;
+    if (ma != mb && (ma < halfPi || mb < halfPi))
+        return ma < mb ? -1 : 1;
+    return eb.length > ea.length ? -1 : 1;
+}
 
 } // namespace Msh3D

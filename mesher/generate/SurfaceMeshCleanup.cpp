@@ -16,12 +16,8 @@ using NodeTable = Dict<int, List<int>>;
 
 void AddUnique(NodeTable& table, int key, int value)
 {
-    List<int>* list = table.Find(key);
-    if (!list) {
-        table.Set(key, List<int>());
-        list = table.Find(key);
-    }
-    list->AppendUnique(value);
+    bool added = false;
+    table.FindOrAdd(key, List<int>(), added).AppendUnique(value);
 }
 
 // Node id -> indices of the elements that use it.

@@ -36,25 +36,6 @@ bool BadSplit(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d
 
 } // namespace
 
-int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
-{
-    const FrontEdge& ea = *a.edge;
-    const FrontEdge& eb = *b.edge;
-    if (ea.retries != eb.retries)
-        return ea.retries < eb.retries ? -1 : 1;
-    if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
-        return ea.generation < eb.generation ? -1 : 1;
-    if (ea.length < 0.1 * eb.length)
-        return -1;
-    if (eb.length < 0.1 * ea.length)
-        return 1;
-    const double ma = std::min(ea.firstAngle, ea.secondAngle);
-    const double mb = std::min(eb.firstAngle, eb.secondAngle);
-    if (ma != mb && (ma < kHalfPi || mb < kHalfPi))
-        return ma < mb ? -1 : 1;
-    return eb.length > ea.length ? -1 : 1;
-}
-
 const Trivex& BaseSurfaceMesher::NodeHeapClass::PositionOf(int use) const
 {
     return nodes->Get((*uses)[use].node).position;

@@ -142,24 +142,25 @@ SurfaceMesher::PatchBounds SurfaceMesher::BoundsOf(const ZTools::CubicBezSurf& p
     return bounds;
 }
 
-SurfaceMesher::Projection SurfaceMesher::NearestPatchOfAll(const Trivex& point, const List<int>& candidates) const
+SurfaceMesher::Projection SurfaceMesher::NearestPatchOfAll(const Trivex& point,
+                                                           std::span<const PatchRef> candidates) const
 {
     Projection best;
     double bestDistance = 0.0;
-    for (int index : candidates) {
-        const ZTools::CubicBezSurf* patch = patches.Find(index);
+    for (const PatchRef& candidate : candidates) {
+        const ZTools::CubicBezSurf* patch = candidate.patch;
         if (!patch)
             continue;
         Projection here;
         double distance = 0.0;
-        if (const PatchBounds* kept = patchBounds.Find(index)) {
+        if (const PatchBounds* kept = candidate.bounds) {
             patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, kept->limits, kept->start);
         } else {
             patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false,
                                       patch->ProjectionLimitsFor(point, kPatchParameterTolerance, 0.0));
         }
         if (best.patch < 0 || distance < bestDistance) {
-            here.patch = index;
+            here.patch = candidate.index;
             best = here;
             bestDistance = distance;
         }
@@ -169,30 +170,42 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOfAll(const Trivex& point, 
 
 SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const List<int>& candidates) const
 {
+    constexpr int kOnStack = 16;
+    PatchRef onStack[kOnStack];
+    std::vector<PatchRef> onHeap;
+    if (candidates.Count() > kOnStack)
+        onHeap.resize(std::size_t(candidates.Count()));
+    const std::span<PatchRef> refs(onHeap.empty() ? onStack : onHeap.data(), std::size_t(candidates.Count()));
+    for (int i = 0; i < candidates.Count(); ++i)
+        refs[std::size_t(i)] = PatchRef{candidates[i], patches.Find(candidates[i]), patchBounds.Find(candidates[i])};
+    return NearestPatchOf(point, refs);
+}
+
+SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std::span<const PatchRef> candidates) const
+{
     // The first nearest candidate. A patch whose planes put the point clearly farther away
     // than a foot found already cannot be nearer, nor as near, so it is left out; the
     // candidates with the lowest such bounds go first. Without kept bounds (outside Mesh),
     // or when a distance is not a number (whose comparisons depend on the order), every
     // candidate is projected in order.
-    if (candidates.Count() < 2 || patchBounds.Count() == 0)
+    if (candidates.size() < 2 || patchBounds.Count() == 0)
         return NearestPatchOfAll(point, candidates);
     const double reach = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
     struct Candidate {
         double bound;
         int order;
-        int index;
-        const PatchBounds* bounds;
+        const PatchRef* ref;
     };
     // Mostly a handful of candidates: kept on the stack then, and sorted by insertion, which
     // keeps equal bounds in their order as the stable sort does.
-    constexpr int kOnStack = 16;
+    constexpr std::size_t kOnStack = 16;
     Candidate onStack[kOnStack];
     std::vector<Candidate> onHeap;
-    if (candidates.Count() > kOnStack)
-        onHeap.resize(std::size_t(candidates.Count()));
-    const std::span<Candidate> ordered(onHeap.empty() ? onStack : onHeap.data(), std::size_t(candidates.Count()));
-    for (int i = 0; i < candidates.Count(); ++i) {
-        const PatchBounds* bounds = patchBounds.Find(candidates[i]);
+    if (candidates.size() > kOnStack)
+        onHeap.resize(candidates.size());
+    const std::span<Candidate> ordered(onHeap.empty() ? onStack : onHeap.data(), candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const PatchBounds* bounds = candidates[i].bounds;
         if (!bounds)
             return NearestPatchOfAll(point, candidates);
         double bound = 0.0;
@@ -200,7 +213,7 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
             bound = std::max(bound, bounds->normals[k].Dot(point) - bounds->offsets[k]);
         if (!std::isfinite(bound) || !std::isfinite(reach))
             return NearestPatchOfAll(point, candidates);
-        ordered[std::size_t(i)] = Candidate{bound, i, candidates[i], bounds};
+        ordered[i] = Candidate{bound, int(i), &candidates[i]};
     }
     const auto lower = [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; };
     if (onHeap.empty()) {
@@ -214,19 +227,19 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
     double bestDistance = 0.0;
     int bestOrder = -1;
     for (const Candidate& candidate : ordered) {
+        const PatchBounds& bounds = *candidate.ref->bounds;
         // Rounding in the feet and the planes is some 1e-16 of the coordinates.
-        const double slack = 1e-9 * (reach + candidate.bounds->scale);
+        const double slack = 1e-9 * (reach + bounds.scale);
         if (bestOrder >= 0 && candidate.bound > bestDistance * (1.0 + 1e-9) + slack)
             continue;
-        const ZTools::CubicBezSurf& patch = patches.Get(candidate.index);
         Projection here;
         double distance = 0.0;
-        patch.ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, candidate.bounds->limits,
-                                 candidate.bounds->start);
+        candidate.ref->patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, bounds.limits,
+                                                 bounds.start);
         if (std::isnan(distance))
             return NearestPatchOfAll(point, candidates);
         if (bestOrder < 0 || distance < bestDistance || (distance == bestDistance && candidate.order < bestOrder)) {
-            here.patch = candidate.index;
+            here.patch = candidate.ref->index;
             best = here;
             bestDistance = distance;
             bestOrder = candidate.order;
@@ -237,19 +250,37 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatch(const Trivex& point, const
 
 SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point, double radius) const
 {
-    List<int> candidates;
-    if (patchTree) {
-        if (radius > 0.0) {
-            ZTools::RangeSearchTree::AABB box {};
-            for (int a = 0; a < 3; ++a) {
-                box.min[a] = point[a] - radius;
-                box.max[a] = point[a] + radius;
-            }
-            candidates = patchTree->QueryBox(box);
-        } else {
-            candidates = patchTree->Query(point);
+    ZTools::RangeSearchTree::AABB box {};
+    if (radius > 0.0) {
+        for (int a = 0; a < 3; ++a) {
+            box.min[a] = point[a] - radius;
+            box.max[a] = point[a] + radius;
         }
     }
+    if (!orderedPatches.empty()) {
+        // The tree's own tests: a box holds the point, or meets the query box (closed boxes).
+        PatchRef found[kMaxOrderedPatches];
+        std::size_t count = 0;
+        if (radius > 0.0) {
+            for (const OrderedPatch& entry : orderedPatches) {
+                const auto& held = entry.box;
+                if (!(held.min[0] > box.max[0] || box.min[0] > held.max[0] || held.min[1] > box.max[1]
+                      || box.min[1] > held.max[1] || held.min[2] > box.max[2] || box.min[2] > held.max[2]))
+                    found[count++] = entry.patch;
+            }
+        } else {
+            for (const OrderedPatch& entry : orderedPatches) {
+                const auto& held = entry.box;
+                if (!(point.x < held.min[0] || point.x > held.max[0] || point.y < held.min[1]
+                      || point.y > held.max[1] || point.z < held.min[2] || point.z > held.max[2]))
+                    found[count++] = entry.patch;
+            }
+        }
+        return NearestPatchOf(point, std::span<const PatchRef>(found, count));
+    }
+    List<int> candidates;
+    if (patchTree)
+        candidates = radius > 0.0 ? patchTree->QueryBox(box) : patchTree->Query(point);
     return NearestPatch(point, candidates);
 }
 
@@ -353,10 +384,12 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
             mesher.keptProjections.assign(std::size_t(1) << 12, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
+            mesher.OrderPatches();
         }
         ~KeptSizes()
         {
             std::vector<KeptProjection>().swap(mesher.keptProjections);
+            mesher.orderedPatches.clear();
             mesher.patchBounds.Clear();
         }
     } kept(*this);
@@ -399,28 +432,61 @@ void SurfaceMesher::FillOutputs(ZTools::Dict<int, Trivex>& nodesOut, List<Elemen
         elementsOut.Append(entry.value);
 }
 
+ZTools::RangeSearchTree::AABB SurfaceMesher::PatchBox(const ZTools::CubicBezSurf& patch, int id)
+{
+    Trivex low = patch.controlPoints[0];
+    Trivex high = low;
+    for (const Trivex& p : patch.controlPoints) {
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::fmin(low[a], p[a]);
+            high[a] = std::fmax(high[a], p[a]);
+        }
+    }
+    const double grow = (high - low).Length() / 4.0;
+    ZTools::RangeSearchTree::AABB box {};
+    for (int a = 0; a < 3; ++a) {
+        box.min[a] = low[a] - grow;
+        box.max[a] = high[a] + grow;
+    }
+    box.id = id;
+    return box;
+}
+
 void SurfaceMesher::BuildPatchTree()
 {
     List<ZTools::RangeSearchTree::AABB> boxes;
-    for (const auto entry : patches) {
-        Trivex low = entry.value.controlPoints[0];
-        Trivex high = low;
-        for (const Trivex& p : entry.value.controlPoints) {
-            for (int a = 0; a < 3; ++a) {
-                low[a] = std::fmin(low[a], p[a]);
-                high[a] = std::fmax(high[a], p[a]);
+    for (const auto entry : patches)
+        boxes.Append(PatchBox(entry.value, entry.key));
+    patchTree = ZTools::RangeSearchTree::Create(boxes);
+}
+
+void SurfaceMesher::OrderPatches()
+{
+    orderedPatches.clear();
+    if (!patchTree || patches.Count() > kMaxOrderedPatches)
+        return;
+    // The tree reports every box that meets an unbounded query, in its order. Its walk
+    // leaves out only subtrees whose box, the union of their boxes, misses the query: with
+    // finite boxes no box that meets the query is left out, and the scan repeats the answer.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    ZTools::RangeSearchTree::AABB everything {{-infinity, -infinity, -infinity}, {infinity, infinity, infinity}, -1};
+    for (int id : patchTree->QueryBox(everything)) {
+        const ZTools::CubicBezSurf* patch = patches.Find(id);
+        if (!patch) {
+            orderedPatches.clear();
+            return;
+        }
+        const ZTools::RangeSearchTree::AABB box = PatchBox(*patch, id);
+        for (int a = 0; a < 3; ++a) {
+            if (!std::isfinite(box.min[a]) || !std::isfinite(box.max[a])) {
+                orderedPatches.clear();
+                return;
             }
         }
-        const double grow = (high - low).Length() / 4.0;
-        ZTools::RangeSearchTree::AABB box {};
-        for (int a = 0; a < 3; ++a) {
-            box.min[a] = low[a] - grow;
-            box.max[a] = high[a] + grow;
-        }
-        box.id = entry.key;
-        boxes.Append(box);
+        orderedPatches.push_back(OrderedPatch{box, PatchRef{id, patch, patchBounds.Find(id)}});
     }
-    patchTree = ZTools::RangeSearchTree::Create(boxes);
+    if (orderedPatches.size() != std::size_t(patches.Count()))
+        orderedPatches.clear();
 }
 
 } // namespace Msh3D

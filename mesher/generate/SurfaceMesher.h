@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -115,8 +116,18 @@ private:
         }
     };
 
+    struct PatchBounds;
+    /// A candidate patch: its index, the patch (null when there is none of that index)
+    /// and its kept bounds (null when none are kept).
+    struct PatchRef {
+        int index;
+        const ZTools::CubicBezSurf* patch;
+        const PatchBounds* bounds;
+    };
     /// The nearest of the candidate patches (the first on ties).
     Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    /// NearestPatch over candidates already looked up.
+    Projection NearestPatchOf(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
     /// NearestPatch over the patches whose boxes hold the point (radius <= 0) or meet the
     /// box of that half-width around it.
     Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
@@ -132,10 +143,12 @@ private:
     bool cachedWithoutPatch = false;
     // Point projections (NearestPatchAround without a radius), each in the slot its
     // point's hash chooses; slots only while Mesh runs.
+    // The key and its mark first: a look-up that finds another point there reads one
+    // cache line of the slot, not two.
     struct KeptProjection {
         ProjectionKey key;
-        Projection projection;
         bool used = false;
+        Projection projection;
     };
     std::vector<KeptProjection> keptProjections;
     /// What NearestPatch keeps of a patch while Mesh runs: its projection limits and start, and
@@ -151,9 +164,23 @@ private:
     };
     static PatchBounds BoundsOf(const ZTools::CubicBezSurf& patch);
     /// NearestPatch with every candidate projected, in order.
-    Projection NearestPatchOfAll(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
+    Projection NearestPatchOfAll(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
+    /// The box BuildPatchTree enters for a patch.
+    static ZTools::RangeSearchTree::AABB PatchBox(const ZTools::CubicBezSurf& patch, int id);
 
     ZTools::Dict<int, PatchBounds> patchBounds;
+    /// A patch box as patchTree holds it, with the patch it stands for.
+    struct OrderedPatch {
+        ZTools::RangeSearchTree::AABB box {};
+        PatchRef patch {-1, nullptr, nullptr};
+    };
+    /// While Mesh runs, for a face of a few patches with finite boxes: every patch box in
+    /// the order patchTree reports them. A tree reports the boxes that meet a query in
+    /// that order, so a scan of these few gives the tree's answer without its walk.
+    std::vector<OrderedPatch> orderedPatches;
+    static constexpr int kMaxOrderedPatches = 8;
+    /// Fills orderedPatches from patchTree, or leaves it empty.
+    void OrderPatches();
 };
 
 } // namespace Msh3D

@@ -46,16 +46,15 @@ BaseSurfaceMesher::TriangleFrame::TriangleFrame(const Trivex& a, const Trivex& b
 bool BaseSurfaceMesher::TriangleFrame::Holds(const Trivex& point, double coincidence) const
 {
     const Vec2D q = PlaneCoordinates(point - origin, xAxis, yAxis);
-    // Most points tested lie outside: the sides first, left at the first one the point is
-    // not on or inside of (a side that is not a number fails too).
-    bool allZero = true;
-    for (int i = 0; i < 3; ++i) {
-        const double side = (corners[(i + 1) % 3] - corners[i]).Cross(q - corners[i]);
-        if (!(side >= 0.0))
-            return false;
-        allZero = allZero && side == 0.0;
-    }
-    if (allZero)
+    // Most points tested lie outside: the sides first (a side that is not a number fails
+    // too), all three taken and judged at once, which costs less than a branch per side
+    // that the processor cannot foresee.
+    const double first = (corners[1] - corners[0]).Cross(q - corners[0]);
+    const double second = (corners[2] - corners[1]).Cross(q - corners[1]);
+    const double third = (corners[0] - corners[2]).Cross(q - corners[2]);
+    if (!((first >= 0.0) & (second >= 0.0) & (third >= 0.0)))
+        return false;
+    if ((first == 0.0) & (second == 0.0) & (third == 0.0))
         return false;
     for (const Vec2D& corner : corners)
         if (std::fabs(q.x - corner.x) < coincidence && std::fabs(q.y - corner.y) < coincidence)
@@ -88,10 +87,11 @@ double BaseSurfaceMesher::TriangleQuality(const Trivex& p, const Trivex& r, cons
 
 bool BaseSurfaceMesher::SegmentsCross(const Vec2D& a, const Vec2D& c, const Vec2D& b, const Vec2D& d)
 {
+    // Both tests only say no; the cheap one goes first.
+    if ((std::min(a.x, c.x) > std::max(b.x, d.x)) | (std::min(a.y, c.y) > std::max(b.y, d.y)))
+        return false;
     const double touch = 1e-10 * (c - a).Length();
     if ((a - b).Length() < touch || (a - d).Length() < touch || (c - b).Length() < touch || (c - d).Length() < touch)
-        return false;
-    if (std::min(a.x, c.x) > std::max(b.x, d.x) || std::min(a.y, c.y) > std::max(b.y, d.y))
         return false;
     auto opposite = [](double s, double t) { return (s > 0.0 && t < 0.0) || (s < 0.0 && t > 0.0); };
     const Vec2D ac = c - a;
@@ -197,17 +197,28 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
 
 const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::ElementFrame(int index)
 {
+    const Element& element = elements[index];
+    const Trivex& normal = elementNormals[index];
+    if (std::size_t(index) < elementFrames.size()) {
+        const KeptFrame& kept = elementFrames[std::size_t(index)];
+        if (element.nodes[0] == kept.nodes[0] && element.nodes[1] == kept.nodes[1]
+            && element.nodes[2] == kept.nodes[2] && kept.normal == normal)
+            return kept.frame;
+    }
+    return MakeElementFrame(index);
+}
+
+const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::MakeElementFrame(int index)
+{
     if (elementFrames.size() < std::size_t(elements.Count()))
         elementFrames.resize(std::size_t(elements.Count()));
     KeptFrame& kept = elementFrames[std::size_t(index)];
     const Element& element = elements[index];
     const Trivex& normal = elementNormals[index];
-    if (!std::equal(element.nodes, element.nodes + 3, kept.nodes) || kept.normal != normal) {
-        kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                   nodes.Get(element.nodes[2]).position, normal);
-        std::copy(element.nodes, element.nodes + 3, kept.nodes);
-        kept.normal = normal;
-    }
+    kept.frame = TriangleFrame(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
+                               nodes.Get(element.nodes[2]).position, normal);
+    std::copy(element.nodes, element.nodes + 3, kept.nodes);
+    kept.normal = normal;
     return kept.frame;
 }
 
@@ -256,10 +267,9 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
 
 bool BaseSurfaceMesher::BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b)
 {
-    for (int axis = 0; axis < 3; ++axis)
-        if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis])
-            return false;
-    return true;
+    // One branch for the six tests: which of them fails is not foreseeable.
+    return !((a.min[0] > b.max[0]) | (b.min[0] > a.max[0]) | (a.min[1] > b.max[1]) | (b.min[1] > a.max[1])
+             | (a.min[2] > b.max[2]) | (b.min[2] > a.max[2]));
 }
 
 bool BaseSurfaceMesher::EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const

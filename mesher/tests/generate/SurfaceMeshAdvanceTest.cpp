@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -264,21 +265,13 @@ TEST(SurfaceMeshAdvance, CurvedFacesStayOnTheirPatches)
     }
 }
 
-TEST(SurfaceMeshAdvance, WavySheetOverManyPatchesIsKeptToTheBit)
+// A sheet waving in z over n x n squares of two interpolating patches each, its boundary
+// nodes perSide to a square side; newNodeBase comes back in `firstNew`.
+FaceMesh MeshWavySheet(int n, int perSide, int& firstNew, LoopBuilder& loop,
+                       const std::function<Trivex(const Trivex&)>& normalAt)
 {
-    // A point is projected onto every patch whose box holds it and the first nearest is
-    // taken: leaving out patches known to be farther must not change a single foot. 4 x 4
-    // squares of two interpolating patches each, a sheet waving in z.
-    const int n = 4;
-    const int perSide = 6;
     auto shape = [](double x, double y) {
         return Trivex(x, y, 0.05 * std::sin(2 * std::numbers::pi * x) * std::sin(3 * std::numbers::pi * y));
-    };
-    auto normalAt = [](const Trivex& p) {
-        const double pi = std::numbers::pi;
-        const double fx = 0.05 * 2 * pi * std::cos(2 * pi * p.x) * std::sin(3 * pi * p.y);
-        const double fy = 0.05 * 3 * pi * std::sin(2 * pi * p.x) * std::cos(3 * pi * p.y);
-        return Trivex(-fx, -fy, 1.0).Normalized();
     };
     const double d = 1.0 / n;
     List<ZTools::CubicBezSurf> lower;
@@ -290,7 +283,6 @@ TEST(SurfaceMeshAdvance, WavySheetOverManyPatchesIsKeptToTheBit)
             upper.Append(InterpolatingPatch([&](double u, double v) { return at(1.0 - v, u + v); }));
         }
     }
-    LoopBuilder loop;
     int id = 1;
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < perSide; ++k)
@@ -311,11 +303,39 @@ TEST(SurfaceMeshAdvance, WavySheetOverManyPatchesIsKeptToTheBit)
         mesher.AddPatch(lower[k], Trivex(h, h, h));
         mesher.AddPatch(upper[k], Trivex(h, h, h));
     }
-    mesher.newNodeBase = id + 10;
-    const FaceMesh mesh = MeshFace(mesher);
-    ExpectConformingMesh(mesh, {loop}, normalAt, id + 10, 1);
-    EXPECT_EQ(mesh.elements.Count(), 1064);
-    EXPECT_EQ(MeshDigest(mesh), 0x6a0c5e82fa688a64ull);
+    firstNew = id + 10;
+    mesher.newNodeBase = firstNew;
+    return MeshFace(mesher);
+}
+
+TEST(SurfaceMeshAdvance, WavySheetOverManyPatchesIsKeptToTheBit)
+{
+    // A point is projected onto every patch whose box holds it and the first nearest is
+    // taken: leaving out patches known to be farther, or finding the patches of a face of
+    // few patches without the patch tree, must not change a single foot. The sheet of 8
+    // patches is found by a scan of the patch boxes, the one of 32 through the tree.
+    auto normalAt = [](const Trivex& p) {
+        const double pi = std::numbers::pi;
+        const double fx = 0.05 * 2 * pi * std::cos(2 * pi * p.x) * std::sin(3 * pi * p.y);
+        const double fy = 0.05 * 3 * pi * std::sin(2 * pi * p.x) * std::cos(3 * pi * p.y);
+        return Trivex(-fx, -fy, 1.0).Normalized();
+    };
+    struct Case {
+        int squares;
+        int perSide;
+        int elements;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {{4, 6, 1064, 0x6a0c5e82fa688a64ull}, {2, 9, 596, 0xe71345cb8a60f0c8ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.squares);
+        int firstNew = 0;
+        LoopBuilder loop;
+        const FaceMesh mesh = MeshWavySheet(c.squares, c.perSide, firstNew, loop, normalAt);
+        ExpectConformingMesh(mesh, {loop}, normalAt, firstNew, 1);
+        EXPECT_EQ(mesh.elements.Count(), c.elements);
+        EXPECT_EQ(MeshDigest(mesh), c.digest) << std::hex << "digest 0x" << MeshDigest(mesh);
+    }
 }
 
 TEST(SurfaceMeshAdvance, TrianglesMadeAnEvenNumberOfTimesCancel)
