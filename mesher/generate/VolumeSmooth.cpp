@@ -47,6 +47,47 @@ Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
     return n.Cross(u) * 2.0;
 }
 
+constexpr double kSmoothGradientScale =
+    kSmoothQualityScale * kSmoothVolumeFactor / (kSmoothAreaScale * kSmoothLengthScale);
+
+// The parts of a tetrahedron's quality that its gradient with respect to the
+// fourth corner reuses.
+struct QualityTerms {
+    Trivex base;
+    double det = 0.0;
+    double faceSum = 0.0;
+    double edgeSum = 0.0;
+    double rootFaces = 0.0;
+    double rootEdges = 0.0;
+};
+
+// The quality as TetQualityGradient gives it, and its terms.
+double QualityWithTerms(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3, QualityTerms& t)
+{
+    t.base = (p1 - p0).Cross(p2 - p0);
+    t.det = t.base.Dot(p3 - p0);
+    SmoothFaceAndEdgeSums(p0, p1, p2, p3, t.faceSum, t.edgeSum);
+    t.rootFaces = std::sqrt(t.faceSum);
+    t.rootEdges = std::sqrt(t.edgeSum);
+    if (t.rootFaces * t.rootEdges == 0.0)
+        return 0.0;
+    return kSmoothGradientScale * t.det / (t.rootFaces * t.rootEdges);
+}
+
+// The gradient of the quality with respect to p3 from the terms QualityWithTerms made.
+Trivex GradientOfTerms(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3, const QualityTerms& t)
+{
+    if (t.rootFaces * t.rootEdges == 0.0)
+        return Trivex();
+    const Trivex faceSumGradient =
+        SmoothFaceGradient(p1, p2, p3) + SmoothFaceGradient(p2, p0, p3) + SmoothFaceGradient(p0, p1, p3);
+    const Trivex rootFacesGradient = faceSumGradient * (0.5 / t.rootFaces);
+    const Trivex rootEdgesGradient = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / t.rootEdges);
+    return (t.base * (1.0 / (t.rootFaces * t.rootEdges)) - rootFacesGradient * (t.det / (t.faceSum * t.rootEdges))
+            - rootEdgesGradient * (t.det / (t.rootFaces * t.edgeSum)))
+        * kSmoothGradientScale;
+}
+
 // The values of an int-keyed table copied into an array by key, where the keys
 // are dense: one array read where a lookup in a table larger than the cache is
 // a miss or two, and neighbouring keys share cache lines. Get hands out the
@@ -169,29 +210,9 @@ double VolumeSmooth::TetQuality(const Trivex& p0, const Trivex& p1, const Trivex
 
 double VolumeSmooth::TetQualityGradient(const List<Trivex*>& points, Trivex& gradient)
 {
-    const Trivex& p0 = *points[0];
-    const Trivex& p1 = *points[1];
-    const Trivex& p2 = *points[2];
-    const Trivex& p3 = *points[3];
-    const Trivex base = (p1 - p0).Cross(p2 - p0);
-    const double det = base.Dot(p3 - p0);
-    double faceSum = 0.0;
-    double edgeSum = 0.0;
-    SmoothFaceAndEdgeSums(p0, p1, p2, p3, faceSum, edgeSum);
-    const double rootFaces = std::sqrt(faceSum);
-    const double rootEdges = std::sqrt(edgeSum);
-    gradient = Trivex();
-    if (rootFaces * rootEdges == 0.0)
-        return 0.0;
-    const double scale = kSmoothQualityScale * kSmoothVolumeFactor / (kSmoothAreaScale * kSmoothLengthScale);
-    const double q = scale * det / (rootFaces * rootEdges);
-    const Trivex faceSumGradient =
-        SmoothFaceGradient(p1, p2, p3) + SmoothFaceGradient(p2, p0, p3) + SmoothFaceGradient(p0, p1, p3);
-    const Trivex rootFacesGradient = faceSumGradient * (0.5 / rootFaces);
-    const Trivex rootEdgesGradient = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / rootEdges);
-    gradient = (base * (1.0 / (rootFaces * rootEdges)) - rootFacesGradient * (det / (faceSum * rootEdges))
-                - rootEdgesGradient * (det / (rootFaces * edgeSum)))
-        * scale;
+    QualityTerms terms;
+    const double q = QualityWithTerms(*points[0], *points[1], *points[2], *points[3], terms);
+    gradient = GradientOfTerms(*points[0], *points[1], *points[2], *points[3], terms);
     return q;
 }
 
@@ -324,33 +345,59 @@ bool VolumeSmooth::SmoothVertices()
 
 namespace {
 
-// Qualities and gradients of the tetrahedra around one vertex, the worst and the active set.
+// Qualities and gradients of the tetrahedra around one vertex, the worst and
+// the active set; the buffers serve one evaluation after another.
 struct SmoothEvaluation {
-    List<double> qualities;
-    List<Trivex> gradients;
-    List<bool> active;
+    std::vector<double> qualities;
+    std::vector<QualityTerms> terms;
+    std::vector<Trivex> gradients;
+    std::vector<char> active;
     double worst = 0.0;
     int activeCount = 0;
 };
 
-SmoothEvaluation SmoothEvaluate(const List<List<Trivex*>>& points)
+// Whether a step that predicted a gain of `predicted` over fromWorst is taken
+// with `worst` as the new worst quality.
+bool StepTaken(double worst, double fromWorst, double predicted)
 {
-    SmoothEvaluation result;
-    for (int i = 0; i < points.Count(); ++i) {
-        Trivex gradient;
-        result.qualities.Append(VolumeSmooth::TetQualityGradient(points[i], gradient));
-        result.gradients.Append(gradient);
+    return (worst - fromWorst) / predicted >= 0.9;
+}
+
+// The qualities and the worst of them. With stopOnRefusal, stops (false) as
+// soon as the worst so far refuses the step: the worst of all is no higher,
+// so the step is refused either way, and the qualities after are not needed.
+bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, bool stopOnRefusal, double fromWorst,
+                     double predicted)
+{
+    const int n = points.Count();
+    e.qualities.resize(n);
+    e.terms.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const List<Trivex*>& p = points[i];
+        const double q = QualityWithTerms(*p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        e.qualities[i] = q;
+        if (i > 0 && !(q < e.worst))
+            continue;
+        e.worst = q;
+        if (stopOnRefusal && !StepTaken(q, fromWorst, predicted))
+            return false;
     }
-    result.worst = result.qualities[0];
-    for (int i = 1; i < result.qualities.Count(); ++i)
-        if (result.qualities[i] < result.worst)
-            result.worst = result.qualities[i];
-    for (int i = 0; i < result.qualities.Count(); ++i) {
-        const bool active = std::fabs(result.qualities[i] - result.worst) < 0.001;
-        result.active.Append(active);
-        result.activeCount += active;
+    return true;
+}
+
+// The gradients and the active set at the qualities SmoothQualities found.
+void SmoothGradients(const List<List<Trivex*>>& points, SmoothEvaluation& e)
+{
+    const int n = points.Count();
+    e.gradients.resize(n);
+    e.active.resize(n);
+    e.activeCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const List<Trivex*>& p = points[i];
+        e.gradients[i] = GradientOfTerms(*p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        e.active[i] = std::fabs(e.qualities[i] - e.worst) < 0.001;
+        e.activeCount += e.active[i];
     }
-    return result;
 }
 
 } // namespace
@@ -359,25 +406,27 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
 {
     Trivex& vertex = *points[0][3];
     const Trivex start = vertex;
-    SmoothEvaluation now = SmoothEvaluate(points);
+    SmoothEvaluation now;
+    SmoothQualities(points, now, false, 0.0, 0.0);
+    SmoothGradients(points, now);
     const double startWorst = now.worst;
     try {
         for (int iteration = 0; iteration < 10; ++iteration) {
             Trivex direction;
             if (now.activeCount == 1) {
-                for (int i = 0; i < now.active.Count(); ++i)
+                for (std::size_t i = 0; i < now.active.size(); ++i)
                     if (now.active[i])
                         direction = now.gradients[i];
             } else {
                 List<Trivex> activeGradients;
-                for (int i = 0; i < now.active.Count(); ++i)
+                for (std::size_t i = 0; i < now.active.size(); ++i)
                     if (now.active[i])
                         activeGradients.Append(now.gradients[i]);
                 direction = AscentDirection(activeGradients);
             }
             const double directionSquared = direction.LengthSquared();
             double step = 10000.0;
-            for (int i = 0; i < now.active.Count(); ++i) {
+            for (std::size_t i = 0; i < now.active.size(); ++i) {
                 if (now.active[i])
                     continue;
                 const double denominator = directionSquared - direction.Dot(now.gradients[i]);
@@ -397,8 +446,12 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
                 if (predicted < 1e-5)
                     break;
                 vertex = from + direction * step;
-                now = SmoothEvaluate(points);
-                if ((now.worst - fromWorst) / predicted >= 0.9) {
+                // Only a taken step, or a refused one with no halving after
+                // it, leaves its qualities behind; gradients only a taken one.
+                const bool last = step * 0.5 * directionSquared < 1e-5;
+                if (SmoothQualities(points, now, !last, fromWorst, predicted)
+                    && StepTaken(now.worst, fromWorst, predicted)) {
+                    SmoothGradients(points, now);
                     accepted = true;
                     break;
                 }
