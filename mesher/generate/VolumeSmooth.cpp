@@ -61,12 +61,36 @@ struct QualityTerms {
     double rootEdges = 0.0;
 };
 
-// The quality as TetQualityGradient gives it, and its terms.
-double QualityWithTerms(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3, QualityTerms& t)
+// The terms of a tetrahedron's quality that do not depend on its fourth
+// corner, the one a vertex optimisation moves.
+struct FixedTerms {
+    Trivex base;              ///< (p1 - p0) x (p2 - p0)
+    double firstFace = 0.0;   ///< its squared length
+    double firstEdges = 0.0;  ///< |p1 - p0|^2 + |p2 - p0|^2
+    double middleEdge = 0.0;  ///< |p2 - p1|^2
+};
+
+FixedTerms FixedTermsOf(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
-    t.base = (p1 - p0).Cross(p2 - p0);
+    FixedTerms f;
+    f.base = (p1 - p0).Cross(p2 - p0);
+    f.firstFace = f.base.LengthSquared();
+    f.firstEdges = (p1 - p0).LengthSquared() + (p2 - p0).LengthSquared();
+    f.middleEdge = (p2 - p1).LengthSquared();
+    return f;
+}
+
+// The quality as TetQualityGradient gives it, and its terms: the sums of
+// SmoothFaceAndEdgeSums in the same order, the fixed terms taken as made.
+double QualityWithTerms(const FixedTerms& f, const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3,
+                        QualityTerms& t)
+{
+    t.base = f.base;
     t.det = t.base.Dot(p3 - p0);
-    SmoothFaceAndEdgeSums(p0, p1, p2, p3, t.faceSum, t.edgeSum);
+    t.faceSum = f.firstFace + (p3 - p1).Cross(p2 - p1).LengthSquared() + (p0 - p3).Cross(p2 - p3).LengthSquared()
+        + (p0 - p1).Cross(p3 - p1).LengthSquared();
+    t.edgeSum = f.firstEdges + (p3 - p0).LengthSquared() + f.middleEdge + (p3 - p1).LengthSquared()
+        + (p3 - p2).LengthSquared();
     t.rootFaces = std::sqrt(t.faceSum);
     t.rootEdges = std::sqrt(t.edgeSum);
     if (t.rootFaces * t.rootEdges == 0.0)
@@ -211,7 +235,8 @@ double VolumeSmooth::TetQuality(const Trivex& p0, const Trivex& p1, const Trivex
 double VolumeSmooth::TetQualityGradient(const List<Trivex*>& points, Trivex& gradient)
 {
     QualityTerms terms;
-    const double q = QualityWithTerms(*points[0], *points[1], *points[2], *points[3], terms);
+    const double q = QualityWithTerms(FixedTermsOf(*points[0], *points[1], *points[2]), *points[0], *points[1],
+                                      *points[2], *points[3], terms);
     gradient = GradientOfTerms(*points[0], *points[1], *points[2], *points[3], terms);
     return q;
 }
@@ -348,6 +373,7 @@ namespace {
 // Qualities and gradients of the tetrahedra around one vertex, the worst and
 // the active set; the buffers serve one evaluation after another.
 struct SmoothEvaluation {
+    std::vector<FixedTerms> fixed;  ///< made once: only the vertex moves
     std::vector<double> qualities;
     std::vector<QualityTerms> terms;
     std::vector<Trivex> gradients;
@@ -370,11 +396,14 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, boo
                      double predicted)
 {
     const int n = points.Count();
+    if (e.fixed.empty())
+        for (const List<Trivex*>& p : points)
+            e.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
     e.qualities.resize(n);
     e.terms.resize(n);
     for (int i = 0; i < n; ++i) {
         const List<Trivex*>& p = points[i];
-        const double q = QualityWithTerms(*p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        const double q = QualityWithTerms(e.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.qualities[i] = q;
         if (i > 0 && !(q < e.worst))
             continue;
