@@ -287,6 +287,12 @@ void VolumeSmooth::GoodFlags::Set(int id, double q)
         flags[slot] = q < 0.5 ? kPoor : kGood;
 }
 
+VolumeSmooth::VertexUse VolumeSmooth::UseOf(int tetId, const TetCorners& corners, int corner)
+{
+    const int* order = kSmoothCornerOrder[corner];
+    return VertexUse{tetId, {corners[order[0]], corners[order[1]], corners[order[2]]}};
+}
+
 void VolumeSmooth::CollectVertexTets()
 {
     vertexTets.Clear();
@@ -307,8 +313,7 @@ void VolumeSmooth::CollectVertexTets()
                 uses = List<VertexUse>(static_cast<int>(records.size()));
                 for (int record : records) {
                     const auto& [tet, corners] = ordered[record / kCorners];
-                    const int* order = kSmoothCornerOrder[record % kCorners];
-                    uses.Append(VertexUse{tet, {corners[order[0]], corners[order[1]], corners[order[2]]}});
+                    uses.Append(UseOf(tet, corners, record % kCorners));
                 }
             }
             made.emplace_back(vertex, std::move(uses));
@@ -762,11 +767,23 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     }
     if (corners.Count() == 0)
         return false;
-    CollectVertexTets();
+    // The uses of the listed corners only, as CollectVertexTets makes them
+    // (tetrahedra in table order, then pyramid tetrahedra): they are few, and
+    // the uses of every vertex would take the memory of the largest pass.
+    vertexTets.Clear();
+    for (int corner : corners)
+        vertexTets.Set(corner, List<VertexUse>());
+    const auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
+        for (const auto entry : table)
+            for (int c = 0; c < 4; ++c)
+                if (List<VertexUse>* uses = vertexTets.Find(entry.value[c]))
+                    uses->Append(UseOf(entry.key, entry.value, c));
+    };
+    collect(tets);
+    collect(pyramidTets);
     bool moved = false;
     for (int corner : corners)
-        if (const List<VertexUse>* uses = vertexTets.Find(corner))
-            moved = RaiseVertexDihedrals(corner, *uses) || moved;
+        moved = RaiseVertexDihedrals(corner, vertexTets.Get(corner)) || moved;
     vertexTets.Clear();
     return moved;
 }

@@ -187,6 +187,8 @@ private:
 
     /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
     void CollectVertexTets();
+    /// The use of a tetrahedron at its corner (0 to 3).
+    static VertexUse UseOf(int tetId, const TetCorners& corners, int corner);
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
     /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
     bool RaiseVertexDihedrals(int vertex, const ZTools::List<VertexUse>& uses);
