@@ -33,6 +33,8 @@ public:
         Cell* parent = nullptr;
         Vec2D centre;
         double size = 0.0;
+        /// Position code in the parent (0 for the root), set when the parent is subdivided.
+        int position = 0;
 
         bool IsLeaf() const { return upperLeft == nullptr; }
         /// The child at a position code (1, 2, 4 or 8).
