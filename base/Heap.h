@@ -213,8 +213,9 @@ void Heap<T, Final>::SiftDown(int a)
     Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
         int child = 2 * a;
-        if (child < count && Order(slots[child].entry, slots[child + 1].entry) > 0)
-            ++child;
+        // Added rather than branched on: which child is lower is a toss-up.
+        if (child < count)
+            child += int(Order(slots[child].entry, slots[child + 1].entry) > 0);
         if (Order(moving.entry, slots[child].entry) <= 0)
             break;
         MoveSlot(child, a);

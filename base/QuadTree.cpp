@@ -35,6 +35,12 @@ int Mirror(int position, bool vertical) {
 
 } // namespace
 
+void QuadTree::SiblingsDeleter::operator()(Cell* cell) const {
+    // The other three children go with the block; a cell's pointers are destroyed
+    // lower-right first, so theirs are gone before the block is.
+    if (ownsBlock) delete[] cell;
+}
+
 QuadTree::Cell* QuadTree::Cell::Child(int position) const {
     switch (position) {
     case UpperLeft: return upperLeft.get();
@@ -57,18 +63,19 @@ void QuadTree::Subdivide(Cell* cell) {
     const double q = h * 0.5;
     const double cx = cell->centre.x;
     const double cy = cell->centre.y;
-    auto make = [cell, h](double x, double y, int position) {
-        auto child = std::make_unique<Cell>();
+    Cell* block = new Cell[4];
+    auto make = [cell, h, block](int k, double x, double y, int position) {
+        Cell* child = block + k;
         child->parent = cell;
         child->centre = Vec2D(x, y);
         child->size = h;
         child->position = position;
-        return child;
+        return ChildPointer(child, SiblingsDeleter{k == 0});
     };
-    cell->upperLeft = make(cx - q, cy + q, UpperLeft);
-    cell->upperRight = make(cx + q, cy + q, UpperRight);
-    cell->lowerLeft = make(cx - q, cy - q, LowerLeft);
-    cell->lowerRight = make(cx + q, cy - q, LowerRight);
+    cell->upperLeft = make(0, cx - q, cy + q, UpperLeft);
+    cell->upperRight = make(1, cx + q, cy + q, UpperRight);
+    cell->lowerLeft = make(2, cx - q, cy - q, LowerLeft);
+    cell->lowerRight = make(3, cx + q, cy - q, LowerRight);
 }
 
 QuadTree::Cell* QuadTree::LeafAt(const Vec2D& p) const {

@@ -23,13 +23,24 @@ public:
         PlusX = 128,
     };
 
+    struct Cell;
+    /// The four children of a cell are one block, which the upper-left child's pointer
+    /// frees: a subdivision is one allocation, and siblings lie side by side.
+    struct SiblingsDeleter {
+        constexpr SiblingsDeleter() : ownsBlock(false) {}
+        explicit constexpr SiblingsDeleter(bool owns) : ownsBlock(owns) {}
+        void operator()(Cell* cell) const;
+        bool ownsBlock;
+    };
+    using ChildPointer = std::unique_ptr<Cell, SiblingsDeleter>;
+
     /// A square cell; a leaf has no children, any other cell all four.
     /// Upper means larger y, right larger x.
     struct Cell {
-        std::unique_ptr<Cell> upperLeft;
-        std::unique_ptr<Cell> upperRight;
-        std::unique_ptr<Cell> lowerLeft;
-        std::unique_ptr<Cell> lowerRight;
+        ChildPointer upperLeft;
+        ChildPointer upperRight;
+        ChildPointer lowerLeft;
+        ChildPointer lowerRight;
         Cell* parent = nullptr;
         Vec2D centre;
         double size = 0.0;

@@ -46,7 +46,8 @@ public:
         EdgePriorityQueue() : Heap(100) {}
         int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
         {
-            return a.second < b.second ? -1 : (a.second > b.second ? 1 : 0);
+            // Without branches: the sifts' comparisons go either way at random.
+            return int(a.second > b.second) - int(a.second < b.second);
         }
     };
     /// Queue of candidate vertex uses, largest angle first: (use id, angle).
