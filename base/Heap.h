@@ -213,9 +213,8 @@ void Heap<T, Final>::SiftDown(int a)
     Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
         int child = 2 * a;
-        // Added rather than branched on: which child is lower is a toss-up.
-        if (child < count)
-            child += int(Order(slots[child].entry, slots[child + 1].entry) > 0);
+        if (child < count && Order(slots[child].entry, slots[child + 1].entry) > 0)
+            ++child;
         if (Order(moving.entry, slots[child].entry) <= 0)
             break;
         MoveSlot(child, a);

@@ -46,8 +46,7 @@ public:
         EdgePriorityQueue() : Heap(100) {}
         int Compare(const Pair<int, double>& a, const Pair<int, double>& b) const override
         {
-            // Without branches: the sifts' comparisons go either way at random.
-            return int(a.second > b.second) - int(a.second < b.second);
+            return a.second < b.second ? -1 : (a.second > b.second ? 1 : 0);
         }
     };
     /// Queue of candidate vertex uses, largest angle first: (use id, angle).
