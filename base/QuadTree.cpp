@@ -36,9 +36,9 @@ int Mirror(int position, bool vertical) {
 } // namespace
 
 void QuadTree::SiblingsDeleter::operator()(Cell* cell) const {
-    // The other three children go with the block; a cell's pointers are destroyed
-    // lower-right first, so theirs are gone before the block is.
-    if (ownsBlock) delete[] cell;
+    // The upper-left child heads its block, and the other three go with it; a cell's
+    // pointers are destroyed lower-right first, so theirs are gone before the block is.
+    if (cell->position == UpperLeft) delete[] cell;
 }
 
 QuadTree::Cell* QuadTree::Cell::Child(int position) const {
@@ -70,7 +70,7 @@ void QuadTree::Subdivide(Cell* cell) {
         child->centre = Vec2D(x, y);
         child->size = h;
         child->position = position;
-        return ChildPointer(child, SiblingsDeleter{k == 0});
+        return ChildPointer(child);
     };
     cell->upperLeft = make(0, cx - q, cy + q, UpperLeft);
     cell->upperRight = make(1, cx + q, cy + q, UpperRight);

@@ -27,10 +27,7 @@ public:
     /// The four children of a cell are one block, which the upper-left child's pointer
     /// frees: a subdivision is one allocation, and siblings lie side by side.
     struct SiblingsDeleter {
-        constexpr SiblingsDeleter() : ownsBlock(false) {}
-        explicit constexpr SiblingsDeleter(bool owns) : ownsBlock(owns) {}
         void operator()(Cell* cell) const;
-        bool ownsBlock;
     };
     using ChildPointer = std::unique_ptr<Cell, SiblingsDeleter>;
 
