@@ -16,26 +16,30 @@ void RequirePositiveSize(double s) {
     if (!(s > 0.0)) throw ExceptBase(0, String::Format("quadtree: target cell size %g is not positive", s));
 }
 
-bool InStopSet(int position, int direction) {
+// The positions (a bit each) whose neighbour in the direction lies in the same parent.
+int StopSet(int direction) {
     switch (direction) {
-    case QuadTree::PlusY: return position == QuadTree::LowerLeft || position == QuadTree::LowerRight;
-    case QuadTree::MinusY: return position == QuadTree::UpperLeft || position == QuadTree::UpperRight;
-    case QuadTree::MinusX: return position == QuadTree::UpperRight || position == QuadTree::LowerRight;
-    default: return position == QuadTree::UpperLeft || position == QuadTree::LowerLeft;
+    case QuadTree::PlusY: return QuadTree::LowerLeft | QuadTree::LowerRight;
+    case QuadTree::MinusY: return QuadTree::UpperLeft | QuadTree::UpperRight;
+    case QuadTree::MinusX: return QuadTree::UpperRight | QuadTree::LowerRight;
+    default: return QuadTree::UpperLeft | QuadTree::LowerLeft;
     }
 }
 
-int Mirror(int position, int direction) {
-    const bool vertical = direction == QuadTree::PlusY || direction == QuadTree::MinusY;
-    switch (position) {
-    case QuadTree::UpperLeft: return vertical ? QuadTree::LowerLeft : QuadTree::UpperRight;
-    case QuadTree::UpperRight: return vertical ? QuadTree::LowerRight : QuadTree::UpperLeft;
-    case QuadTree::LowerLeft: return vertical ? QuadTree::UpperLeft : QuadTree::LowerRight;
-    default: return vertical ? QuadTree::UpperRight : QuadTree::LowerLeft;
-    }
+// The position mirrored across the parent's dividing line crossed in the direction:
+// upper and lower trade places (a factor of four in the codes), or left and right (two).
+int Mirror(int position, bool vertical) {
+    if (vertical) return position < QuadTree::LowerLeft ? position << 2 : position >> 2;
+    return position & (QuadTree::UpperLeft | QuadTree::LowerLeft) ? position << 1 : position >> 1;
 }
 
 } // namespace
+
+void QuadTree::SiblingsDeleter::operator()(Cell* cell) const {
+    // The upper-left child heads its block, and the other three go with it; a cell's
+    // pointers are destroyed lower-right first, so theirs are gone before the block is.
+    if (cell->position == UpperLeft) delete[] cell;
+}
 
 QuadTree::Cell* QuadTree::Cell::Child(int position) const {
     switch (position) {
@@ -46,13 +50,7 @@ QuadTree::Cell* QuadTree::Cell::Child(int position) const {
     }
 }
 
-int QuadTree::Cell::Position() const {
-    if (parent == nullptr) return 0;
-    if (parent->upperLeft.get() == this) return UpperLeft;
-    if (parent->upperRight.get() == this) return UpperRight;
-    if (parent->lowerLeft.get() == this) return LowerLeft;
-    return LowerRight;
-}
+int QuadTree::Cell::Position() const { return position; }
 
 QuadTree::QuadTree(const Vec2D& centre, double size) : root(std::make_unique<Cell>()) {
     root->centre = centre;
@@ -65,17 +63,19 @@ void QuadTree::Subdivide(Cell* cell) {
     const double q = h * 0.5;
     const double cx = cell->centre.x;
     const double cy = cell->centre.y;
-    auto make = [cell, h](double x, double y) {
-        auto child = std::make_unique<Cell>();
+    Cell* block = new Cell[4];
+    auto make = [cell, h, block](int k, double x, double y, int position) {
+        Cell* child = block + k;
         child->parent = cell;
         child->centre = Vec2D(x, y);
         child->size = h;
-        return child;
+        child->position = position;
+        return ChildPointer(child);
     };
-    cell->upperLeft = make(cx - q, cy + q);
-    cell->upperRight = make(cx + q, cy + q);
-    cell->lowerLeft = make(cx - q, cy - q);
-    cell->lowerRight = make(cx + q, cy - q);
+    cell->upperLeft = make(0, cx - q, cy + q, UpperLeft);
+    cell->upperRight = make(1, cx + q, cy + q, UpperRight);
+    cell->lowerLeft = make(2, cx - q, cy - q, LowerLeft);
+    cell->lowerRight = make(3, cx + q, cy - q, LowerRight);
 }
 
 QuadTree::Cell* QuadTree::LeafAt(const Vec2D& p) const {
@@ -126,20 +126,34 @@ void QuadTree::RefineAll(double s, Cell* start) {
 
 QuadTree::Cell* QuadTree::Neighbour(const Cell* cell, int level, QTreeDir direction, int& neighbourLevel) const {
     if (cell->parent == nullptr) return nullptr;
-    List<QTreeDir> path;
+    // Up to the first cell whose position has the neighbour inside the same parent:
+    // the path climbed is the cell and its ancestors below that parent.
+    const int stop = StopSet(direction);
+    const bool vertical = direction == PlusY || direction == MinusY;
     const Cell* climb = cell;
-    path.Append(static_cast<QTreeDir>(climb->Position()));
-    while (!InStopSet(path[-1], direction)) {
+    int path = 1;
+    while (!(climb->position & stop)) {
         if (climb->parent->parent == nullptr) return nullptr;
         climb = climb->parent;
-        path.Append(static_cast<QTreeDir>(climb->Position()));
+        ++path;
     }
+    // The positions along the path, outermost first: mostly a step or two, so they sit
+    // on the stack unless the climb is long.
+    constexpr int kOnStack = 64;
+    int onStack[kOnStack];
+    std::vector<int> onHeap;
+    int* positions = onStack;
+    if (path > kOnStack) {
+        onHeap.resize(path);
+        positions = onHeap.data();
+    }
+    const Cell* step = cell;
+    for (int k = path - 1; k >= 0; --k, step = step->parent) positions[k] = step->position;
+    // Down again along the mirrored path.
     Cell* result = climb->parent;
-    while (!result->IsLeaf() && path.Count() > 0) {
-        result = result->Child(Mirror(path[-1], direction));
-        path.RemoveLast();
-    }
-    neighbourLevel = level - path.Count();
+    int taken = 0;
+    while (!result->IsLeaf() && taken < path) result = result->Child(Mirror(positions[taken++], vertical));
+    neighbourLevel = level - (path - taken);
     return result;
 }
 

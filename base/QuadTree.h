@@ -23,16 +23,26 @@ public:
         PlusX = 128,
     };
 
+    struct Cell;
+    /// The four children of a cell are one block, which the upper-left child's pointer
+    /// frees: a subdivision is one allocation, and siblings lie side by side.
+    struct SiblingsDeleter {
+        void operator()(Cell* cell) const;
+    };
+    using ChildPointer = std::unique_ptr<Cell, SiblingsDeleter>;
+
     /// A square cell; a leaf has no children, any other cell all four.
     /// Upper means larger y, right larger x.
     struct Cell {
-        std::unique_ptr<Cell> upperLeft;
-        std::unique_ptr<Cell> upperRight;
-        std::unique_ptr<Cell> lowerLeft;
-        std::unique_ptr<Cell> lowerRight;
+        ChildPointer upperLeft;
+        ChildPointer upperRight;
+        ChildPointer lowerLeft;
+        ChildPointer lowerRight;
         Cell* parent = nullptr;
         Vec2D centre;
         double size = 0.0;
+        /// Position code in the parent (0 for the root), set when the parent is subdivided.
+        int position = 0;
 
         bool IsLeaf() const { return upperLeft == nullptr; }
         /// The child at a position code (1, 2, 4 or 8).

@@ -280,6 +280,60 @@ bool PlanarMesh::BuildLoops(List<List<int>>& loops) const
     return counterClockwise == 1;
 }
 
+void PlanarMesh::LiveUses::Clear()
+{
+    live_.clear();
+    count_ = 0;
+    entered_ = false;
+    table_.Clear();
+    growth_ = Dict<int, int>::GrowthCount(table_);
+    grewAfter_.clear();
+}
+
+void PlanarMesh::LiveUses::Add(int use)
+{
+    ZASSERT(use >= int(live_.size()));
+    live_.resize(std::size_t(use) + 1, 0);
+    live_[use] = 1;
+    ++count_;
+    if (entered_)
+        table_.Set(use, 0);
+    else if (growth_.Add())
+        grewAfter_.push_back(use);
+}
+
+void PlanarMesh::LiveUses::Remove(int use)
+{
+    if (!Contains(use))
+        return;
+    live_[use] = 0;
+    --count_;
+    if (entered_)
+        table_.Remove(use);
+    else
+        growth_.Remove();
+}
+
+const Dict<int, int>& PlanarMesh::LiveUses::Table()
+{
+    if (entered_)
+        return table_;
+    // The survivors in the order they came, and per growth how many of them were in.
+    std::vector<Pair<int, int>> entries;
+    entries.reserve(count_);
+    std::vector<int> grownAfter;
+    std::size_t growth = 0;
+    for (int use = 0; use < int(live_.size()); ++use) {
+        if (live_[use])
+            entries.push_back(Pair<int, int>{use, 0});
+        for (; growth < grewAfter_.size() && grewAfter_[growth] == use; ++growth)
+            grownAfter.push_back(int(entries.size()));
+    }
+    table_.AddAll(entries.data(), int(entries.size()), grownAfter.data(), int(grownAfter.size()));
+    entered_ = true;
+    return table_;
+}
+
 PlanarMesh::FrontEdge& PlanarMesh::Edge(int id)
 {
     ZASSERT(id >= 0 && id < int(frontEdges_.size()) && frontEdges_[id].id == id);
@@ -293,7 +347,7 @@ const Vec2D& PlanarMesh::UsePosition(int use) const
 
 void PlanarMesh::SetUpFront(const List<List<int>>& loops)
 {
-    uses_.Clear();
+    uses_.clear();
     liveUses_.Clear();
     frontEdges_.clear();
     freeEdgeIds_.clear();
@@ -305,13 +359,13 @@ void PlanarMesh::SetUpFront(const List<List<int>>& loops)
     Dict<int, int> useOfVertex;
     List<Pair<Vec2D, int>> points;
     for (const auto& entry : vertices) {
-        const int use = uses_.Count();
+        const int use = int(uses_.size());
         VertexUse record;
         record.vertex = entry.key;
         record.position = entry.value.position;
-        uses_.Append(record);
+        uses_.push_back(record);
         points.Append(Pair<Vec2D, int>{entry.value.position, use});
-        liveUses_.Set(use, 0);
+        liveUses_.Add(use);
         useOfVertex.Set(entry.key, use);
         if (entry.key >= nextVertexId)
             nextVertexId = entry.key + 1;
@@ -364,10 +418,10 @@ void PlanarMesh::SetUpGrids()
         std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
         cell = 1.5 * lengths[lengths.size() / 2];
     }
-    const long maxCells = 2L * uses_.Count() + 64;
+    const long maxCells = 2L * int(uses_.size()) + 64;
     pointGrid_ = std::make_unique<BucketGrid2D<GridPoint>>(low, high, cell, maxCells);
     edgeGrid_ = std::make_unique<BucketGrid2D<GridEdge>>(low, high, cell, maxCells);
-    for (int use = 0; use < uses_.Count(); ++use)
+    for (int use = 0; use < int(uses_.size()); ++use)
         if (liveUses_.Contains(use))
             pointGrid_->Insert(GridPoint{use, uses_[use].position}, uses_[use].position, uses_[use].position);
     for (const FrontEdge& edge : frontEdges_)
@@ -450,7 +504,7 @@ bool PlanarMesh::AdvanceFront()
 {
     // Euler's formula bounds the triangle count by twice the vertex uses plus the loops; a
     // front that goes beyond that (or keeps failing) has gone wrong.
-    const int maxTriangles = 2 * uses_.Count() + frontEdgeCount_ + 10;
+    const int maxTriangles = 2 * int(uses_.size()) + frontEdgeCount_ + 10;
     int failedEdge = -1;
     int failuresInRow = 0;
     while (edgeQueue_.Count() > 0) {
@@ -518,7 +572,7 @@ bool PlanarMesh::CollectCandidates(const FrontEdge& edge, List<int>& candidates,
 {
     candidates.Clear();
     if (allCandidates || liveUses_.Count() < 10 || edge.retries >= 2) {
-        for (const auto& entry : liveUses_)
+        for (const auto& entry : liveUses_.Table())
             candidates.Append(entry.key);
         return true;
     }
@@ -625,17 +679,26 @@ int PlanarMesh::ChooseInBox(const FrontEdge& edge, double reach, bool& wider)
     // The same points as the tree finds in the box (the same closed test), ranked as they
     // come, in another order: a decided pick does not depend on the order, and an
     // undecided one is left to the full search over the tree's.
+    // The box test and RankCandidate's first test (whether the point lies in front of the
+    // edge) go either way at random, so the points that pass both are gathered without a
+    // branch on them and ranked after, in the order they came.
     int inBox = 0;
-    bool ranked = true;
-    ranked_.clear();
+    std::size_t gathered = 0;
     pointGrid_->VisitBox(low, high, [&](const GridPoint& point) {
+        if (gathered == nearby_.size())
+            nearby_.resize(2 * gathered + 32);
         const Vec2D& p = point.position;
-        if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y)
-            return false;
-        ++inBox;
-        ranked = RankCandidate(edge, point.id, p) && ranked;
+        const bool inside = !(p.x < low.x) & !(p.x > high.x) & !(p.y < low.y) & !(p.y > high.y);
+        const bool inFront = !((edge.start - p).Cross(edge.end - p) <= 0.0);
+        inBox += inside;
+        nearby_[gathered] = point;
+        gathered += inside & inFront;
         return false;
     });
+    bool ranked = true;
+    ranked_.clear();
+    for (std::size_t i = 0; i < gathered; ++i)
+        ranked = RankCandidate(edge, nearby_[i].id, nearby_[i].position) && ranked;
     // A candidate nearly in line with the edge stays in any wider box.
     wider = ranked;
     if (inBox < 3 || !ranked)
@@ -735,7 +798,7 @@ int PlanarMesh::ChooseByAngle(const FrontEdge& edge)
     return -1;
 }
 
-bool PlanarMesh::Acceptable(const FrontEdge& edge, int use) const
+bool PlanarMesh::Acceptable(const FrontEdge& edge, int use)
 {
     const int vertex = uses_[use].vertex;
     if (vertex == uses_[edge.startUse].vertex || vertex == uses_[edge.endUse].vertex)
@@ -743,7 +806,7 @@ bool PlanarMesh::Acceptable(const FrontEdge& edge, int use) const
     return !CrossesFront(UsePosition(use), edge.startUse, edge.endUse);
 }
 
-bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB) const
+bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB)
 {
     const Vec2D& a = UsePosition(useA);
     const Vec2D& b = UsePosition(useB);
@@ -755,11 +818,33 @@ bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB) const
     // may name an edge twice) serve as well as the edges whose boxes meet it.
     const int vertexA = uses_[useA].vertex;
     const int vertexB = uses_[useB].vertex;
-    return edgeGrid_->VisitBox(low, high, [&](const GridEdge& edge) {
+    auto crosses = [&](const GridEdge& edge) {
         if (edge.startVertex != vertexA && edge.endVertex != vertexA && SegmentsCross(b, p, edge.start, edge.end))
             return true;
         return edge.startVertex != vertexB && edge.endVertex != vertexB && SegmentsCross(p, a, edge.start, edge.end);
+    };
+    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(a.x) && std::isfinite(a.y)
+        && std::isfinite(b.x) && std::isfinite(b.y);
+    if (!finite)
+        return edgeGrid_->VisitBox(low, high, crosses);
+    // An edge whose box misses the triangle's misses the boxes of both new sides, which
+    // SegmentsCross tests first (with the same minima and maxima of the edge's ends), when
+    // the corners are finite. Most edges the cells name are such, at random, so the others
+    // are gathered without a branch on them and tested after.
+    std::size_t gathered = 0;
+    edgeGrid_->VisitBox(low, high, [&](const GridEdge& edge) {
+        if (gathered == nearbyEdges_.size())
+            nearbyEdges_.resize(2 * gathered + 32);
+        const bool apart = (std::min(edge.start.x, edge.end.x) > high.x) | (std::max(edge.start.x, edge.end.x) < low.x)
+            | (std::min(edge.start.y, edge.end.y) > high.y) | (std::max(edge.start.y, edge.end.y) < low.y);
+        nearbyEdges_[gathered] = &edge;
+        gathered += !apart;
+        return false;
     });
+    for (std::size_t i = 0; i < gathered; ++i)
+        if (crosses(*nearbyEdges_[i]))
+            return true;
+    return false;
 }
 
 void PlanarMesh::UpdateFront(int s, int useV)
@@ -829,14 +914,14 @@ void PlanarMesh::UpdateFront(int s, int useV)
 
     // V lies elsewhere on the front: the front splits into two loops (or two loops merge),
     // and V's vertex gets a second use.
-    const int useW = uses_.Count();
+    const int useW = int(uses_.size());
     VertexUse second;
     second.vertex = v.vertex;
     second.position = v.position;
-    uses_.Append(second);
+    uses_.push_back(second);
     treeChanges_.push_back(TreeChange{useW, true, UsePosition(useW)});
     pointGrid_->Insert(GridPoint{useW, UsePosition(useW)}, UsePosition(useW), UsePosition(useW));
-    liveUses_.Set(useW, 0);
+    liveUses_.Add(useW);
 
     const int vIn = v.prevEdge;
     const int vOut = v.nextEdge;

@@ -174,8 +174,8 @@ private:
     bool RankCandidate(const FrontEdge& edge, int use, const Vec2D& p);
     int PickRanked(const FrontEdge& edge);
     int ChooseByAngle(const FrontEdge& edge);
-    bool Acceptable(const FrontEdge& edge, int use) const;
-    bool CrossesFront(const Vec2D& p, int useA, int useB) const;
+    bool Acceptable(const FrontEdge& edge, int use);
+    bool CrossesFront(const Vec2D& p, int useA, int useB);
     void CloseTriangle(int edge);
     void UpdateFront(int edge, int useV);
     void AddTriangle(int useA, int useB, int useC);
@@ -185,8 +185,33 @@ private:
     /// The live front edge of the id.
     FrontEdge& Edge(int id);
 
-    List<VertexUse> uses_;
-    Dict<int, int> liveUses_;
+    /// The live vertex uses, added in increasing order of their ids. Whether a use is
+    /// live, and how many are, is kept by id; the table that orders them for the full
+    /// search over all of them is entered only when first asked for, as the same run of
+    /// additions and removals would have left it, and kept up from then on.
+    class LiveUses {
+    public:
+        void Clear();
+        void Add(int use);
+        /// Nothing happens for a use that is not live.
+        void Remove(int use);
+        bool Contains(int use) const { return use >= 0 && use < int(live_.size()) && live_[use]; }
+        int Count() const { return count_; }
+        /// The table of the live uses (value 0), in the order of the run.
+        const Dict<int, int>& Table();
+
+    private:
+        std::vector<char> live_;
+        int count_ = 0;
+        bool entered_ = false;
+        Dict<int, int> table_;
+        Dict<int, int>::GrowthCount growth_{table_};
+        /// The uses after whose addition the table would have grown.
+        std::vector<int> grewAfter_;
+    };
+
+    std::vector<VertexUse> uses_;
+    LiveUses liveUses_;
     /// The front edges by id, removed ones with id -1; the ids of removed edges are handed
     /// out again, so the table stays as long as the longest front.
     std::vector<FrontEdge> frontEdges_;
@@ -215,6 +240,10 @@ private:
     int steps_ = 0;
     /// ChooseCandidate's work list: (use, pseudo-angle) of the candidates that see the edge.
     std::vector<Pair<int, double>> ranked_;
+    /// ChooseInBox's work list: the points in the box and in front of the edge.
+    std::vector<GridPoint> nearby_;
+    /// CrossesFront's work list: the edges whose boxes meet the triangle's.
+    std::vector<const GridEdge*> nearbyEdges_;
 };
 
 } // namespace ZTools

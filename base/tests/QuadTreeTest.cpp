@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -171,4 +173,40 @@ TEST(QuadTree, LeafCentresAndVisitOrder) {
     EXPECT_FALSE(calls[1].first);
     EXPECT_EQ(calls[1].size, 2.0);
     EXPECT_TRUE(calls[5].leaf);
+}
+
+TEST(QuadTree, NeighbourAcrossLongPaths) {
+    // Refined around the root's centre down to 2^-80 of its size: a leaf beside one of the
+    // root's dividing lines finds its neighbour across it by climbing some eighty levels.
+    // The centres are sums of few powers of two, so the geometry below is exact.
+    QuadTree tree(Vec2D(0, 0), 1.0);
+    tree.RefineAround(Vec2D(0, 0), std::ldexp(1.0, -80), tree.Root());
+    int deepest = 0;
+    for (const auto& leaf : Leaves(tree)) {
+        deepest = std::max(deepest, leaf.level);
+        const QuadTree::Cell& cell = *leaf.cell;
+        for (auto direction : {QuadTree::PlusY, QuadTree::MinusY, QuadTree::MinusX, QuadTree::PlusX}) {
+            SCOPED_TRACE(testing::Message() << "leaf at " << cell.centre.x << ", " << cell.centre.y << " size "
+                                            << cell.size << ", direction " << direction);
+            const bool alongX = direction == QuadTree::MinusX || direction == QuadTree::PlusX;
+            const double sign = direction == QuadTree::MinusX || direction == QuadTree::MinusY ? -1.0 : 1.0;
+            const double along = alongX ? cell.centre.x : cell.centre.y;
+            const double across = alongX ? cell.centre.y : cell.centre.x;
+            int neighbourLevel = 0;
+            const QuadTree::Cell* neighbour = tree.Neighbour(leaf.cell, leaf.level, direction, neighbourLevel);
+            if (along + sign * cell.size / 2 == sign * 0.5) {
+                EXPECT_EQ(neighbour, nullptr);
+                continue;
+            }
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_EQ(neighbour->size, std::ldexp(1.0, 1 - neighbourLevel));
+            EXPECT_GE(neighbour->size, cell.size);
+            EXPECT_TRUE(neighbour->IsLeaf() || neighbour->size == cell.size);
+            const double neighbourAlong = alongX ? neighbour->centre.x : neighbour->centre.y;
+            const double neighbourAcross = alongX ? neighbour->centre.y : neighbour->centre.x;
+            EXPECT_EQ(neighbourAlong - along, sign * (cell.size + neighbour->size) / 2);
+            EXPECT_LE(std::fabs(neighbourAcross - across), (neighbour->size - cell.size) / 2);
+        }
+    }
+    EXPECT_GE(deepest, 80);
 }

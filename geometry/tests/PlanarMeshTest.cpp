@@ -459,3 +459,19 @@ TEST(PlanarMesh, NearlyStraightSidesKeepTheirMeshToTheBit)
         },
         ::testing::ExitedWithCode(0), "578 triangles, fingerprint ca23022708deda13");
 }
+
+TEST(PlanarMesh, BoundaryOnlyMeshKeepsItsTrianglesToTheBit)
+{
+    // Without interior points every live vertex use is a candidate for every edge, in the
+    // order of the table of live uses: the order the front's additions and removals left
+    // it in, holes merging into the outer loop and vertices used twice on the way.
+    PlanarMesh mesh;
+    mesh.insertInterior = false;
+    AddLoop(mesh, 0, Square(0, 1, 20, true));
+    AddLoop(mesh, 80, Square(0.3, 0.6, 6, false));
+    AddLoop(mesh, 200, Square(0.65, 0.9, 5, false));
+    const List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
+    ExpectValidMesh(mesh, triangles, 1.0 - 0.09 - 0.0625);
+    EXPECT_EQ(triangles.Count(), 126);
+    EXPECT_EQ(Fingerprint(mesh, triangles), 0x6e41fb9b451d3dd9ull);
+}
