@@ -1,5 +1,6 @@
 #include "transforms/MeshTools.h"
 
+#include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
@@ -127,6 +128,28 @@ int SurfShapes(const SurfElemClass& surfClass, const Vec2D& natural, int valueCo
     const Trivex at(natural.x, natural.y, 0.0);
     return linearOnly || valueCount < 6 ? surfClass.CornerShapeFunctions(at, shapes)
                                         : surfClass.ShapeFunctions(at, shapes);
+}
+
+// On a large model every element and node look-up of a candidate misses the
+// cache, and each step needs the one before (element bucket, element, its node
+// list, node buckets). Asks for the leading candidates' data one step at a time
+// for all of them, so that the misses of a step overlap; nothing changes.
+void PrefetchCandidates(const FemModel& model, const List<int>& candidates)
+{
+    constexpr int kAhead = 4;
+    const int count = std::min(candidates.Count(), kAhead);
+    for (int i = 0; i < count; ++i)
+        model.elems.Prefetch(candidates[i]);
+    const Fem::Elem* found[kAhead] = {};
+    for (int i = 0; i < count; ++i) {
+        found[i] = model.elems.Find(candidates[i]);
+        if (found[i] && found[i]->nodes.Count() > 0)
+            PrefetchLine(found[i]->nodes.begin());
+    }
+    for (int i = 0; i < count; ++i)
+        if (found[i])
+            for (int id : found[i]->nodes)
+                model.nodes.Prefetch(id);
 }
 
 } // namespace
@@ -357,6 +380,7 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
         return false;
 
     List<int> candidates = elemTree->Query(point);
+    PrefetchCandidates(*this, candidates);
     if (candidates.Count() == 0) {
         const double half = 0.25 * maxElemSize;
         RangeSearchTree::AABB cube;
@@ -465,7 +489,9 @@ bool MeshTools::SolidCandidates(const Trivex& point, List<int>& elemIds, List<co
         return false;
     bool any = false;
     List<Trivex> positions;
-    for (int id : elemTree->Query(point)) {
+    const List<int> candidates = elemTree->Query(point);
+    PrefetchCandidates(*this, candidates);
+    for (int id : candidates) {
         const ElemClass* reduced = nullptr;
         Trivex xi;
         if (!SolveInCandidate(id, -1, point, reduced, positions, xi))

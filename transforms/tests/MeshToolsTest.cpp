@@ -177,6 +177,48 @@ TEST(MeshToolsLocate, CacheAndPropertyFilter)
     EXPECT_EQ(inBox.Count(), 1);
 }
 
+TEST(MeshToolsLocate, CandidatesThatLeftTheModelAreSkipped)
+{
+    // The element tree still holds element 1 (or a node of it) after the model
+    // lost it; the search must pass over that candidate to the next one.
+    const struct {
+        const char* name;
+        bool removeElem1;
+        bool removeNodeOf1;
+        bool removeElem2;
+        bool found;
+    } cases[] = {
+        {"element 1 gone", true, false, false, true},
+        {"a node of element 1 gone", false, true, false, true},
+        {"both elements gone", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model = TwoBricks(1);
+        MeshTools tools(model);
+        ASSERT_TRUE(tools.elemTree);
+        if (c.removeNodeOf1)
+            for (int id : tools.elems.Get(1).nodes)
+                if (tools.nodes.Get(id).position.x == 0.0) {
+                    tools.nodes.Remove(id);
+                    break;
+                }
+        if (c.removeElem1)
+            tools.elems.Remove(1);
+        if (c.removeElem2)
+            tools.elems.Remove(2);
+        int elemId = -1;
+        const ElemClass* elemClass = nullptr;
+        Trivex natural;
+        double distance = -1;
+        ASSERT_EQ(tools.FindElement(Trivex(0.9, 0.5, 0.5), elemId, elemClass, natural, distance), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(elemId, 2);
+        EXPECT_NEAR(distance, 0.1, 1e-9);
+    }
+}
+
 TEST(MeshToolsLocate, CollapsedElementsAreSolvedAsTheirReducedClass)
 {
     FemModel model;
