@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <climits>
 #include <type_traits>
@@ -72,6 +74,7 @@ private:
             return static_cast<const Final*>(this)->Final::Compare(a, b);
     }
     void Swap(int i, int j);
+    void LoadAhead(int i) const;
     void SiftUp(int a);
     void SiftDown(int a);
     void MoveSlot(int from, int to);
@@ -194,6 +197,20 @@ void Heap<T, Final>::Swap(int i, int j)
 // step by step would, but move each entry they pass once and put the moving one down at
 // the end.
 
+// Pointer entries are compared by what they point to, which lies anywhere in
+// memory: the sifts ask for the records of the slots they may compare next
+// (down: every slot three levels below; up: the next parent but one), so that
+// they do not wait for each level's records in turn. Only a hint: the
+// comparisons and so the order stay the same.
+template <class T, class Final>
+void Heap<T, Final>::LoadAhead(int i) const
+{
+    if constexpr (std::is_pointer_v<T>) {
+        if (i >= 1 && i <= count)
+            PrefetchLine(slots[i].entry);
+    }
+}
+
 template <class T, class Final>
 void Heap<T, Final>::SiftUp(int a)
 {
@@ -201,6 +218,7 @@ void Heap<T, Final>::SiftUp(int a)
         return;
     Slot moving = std::move(slots[a]);
     do {
+        LoadAhead(a / 4);
         MoveSlot(a / 2, a);
         a /= 2;
     } while (a > 1 && Order(slots[a / 2].entry, moving.entry) > 0);
@@ -212,6 +230,8 @@ void Heap<T, Final>::SiftDown(int a)
 {
     Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
+        for (int i = 8 * a; i < 8 * a + 8; ++i)
+            LoadAhead(i);
         int child = 2 * a;
         if (child < count && Order(slots[child].entry, slots[child + 1].entry) > 0)
             ++child;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 using ZTools::Heap;
@@ -47,10 +48,21 @@ public:
     }
 };
 
+// SmallestFirst over pointers to entries kept elsewhere, as a queue of records does.
+class SmallestFirstByPointer final : public Heap<const Entry*, SmallestFirstByPointer> {
+public:
+    SmallestFirstByPointer() : Heap(100) {}
+    int Compare(const Entry* const& a, const Entry* const& b) const override
+    {
+        return a->second < b->second ? -1 : (a->second > b->second ? 1 : 0);
+    }
+};
+
 // Pushes with four distinct keys (many ties), removals through handles and pops from a
 // seeded sequence; a digest of the ids in the order they leave (-1 for a removal).
-template <class Queue>
-std::uint64_t TieOrderDigest(Queue& queue)
+// `make` turns an entry into what the queue holds and `idOf` reads the id back.
+template <class Queue, class Make, class IdOf>
+std::uint64_t TieOrderDigest(Queue& queue, Make make, IdOf idOf)
 {
     std::uint32_t state = 12345u;
     auto next = [&state] {
@@ -63,20 +75,26 @@ std::uint64_t TieOrderDigest(Queue& queue)
     for (int step = 0; step < 2000; ++step) {
         const std::uint32_t choice = next() % 10;
         if (choice < 6 || handles.empty()) {
-            handles.push_back(queue.PushWithHandle(Entry{step, double(next() % 4)}));
+            handles.push_back(queue.PushWithHandle(make(Entry{step, double(next() % 4)})));
         } else if (choice < 8) {
             const std::size_t k = next() % handles.size();
             if (queue.Remove(handles[k]))
                 record(-1);
             handles.erase(handles.begin() + long(k));
-        } else if (const Entry* top = queue.Pop()) {
-            record(top->first);
+        } else if (const auto* top = queue.Pop()) {
+            record(idOf(*top));
             handles.clear(); // a pop may hand a released handle out again
         }
     }
-    while (const Entry* top = queue.Pop())
-        record(top->first);
+    while (const auto* top = queue.Pop())
+        record(idOf(*top));
     return digest;
+}
+
+template <class Queue>
+std::uint64_t TieOrderDigest(Queue& queue)
+{
+    return TieOrderDigest(queue, [](const Entry& e) { return e; }, [](const Entry& e) { return e.first; });
 }
 
 std::vector<int> PopAllIds(Heap<Entry>& heap)
@@ -114,6 +132,14 @@ TEST(Heap, EqualKeysLeaveInAFixedOrderWhicheverWayCompareIsCalled)
     SmallestFirstDirect direct;
     EXPECT_EQ(TieOrderDigest(throughTable), kDigest);
     EXPECT_EQ(TieOrderDigest(direct), kDigest);
+    // Pointer entries, whose records the sifts ask for ahead of comparing them.
+    std::deque<Entry> records;
+    SmallestFirstByPointer byPointer;
+    auto keep = [&records](const Entry& e) {
+        records.push_back(e);
+        return &records.back();
+    };
+    EXPECT_EQ(TieOrderDigest(byPointer, keep, [](const Entry* e) { return e->first; }), kDigest);
 }
 
 TEST(Heap, FirstPushedOfEqualKeysStaysOnTop)

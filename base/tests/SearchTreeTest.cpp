@@ -470,7 +470,13 @@ TEST(SearchTrees, RandomChangesMatchBruteForceInPreOrder) {
             if (!(b.min[0] > query.max[0] || query.min[0] > b.max[0] || b.min[1] > query.max[1] ||
                   query.min[1] > b.max[1] || b.min[2] > query.max[2] || query.min[2] > b.max[2]))
                 expectedOverlaps.push_back(b.id);
-        EXPECT_EQ(Sorted(Ids(boxes.QueryBox(query))), Sorted(expectedOverlaps));
+        const auto overlapHits = Ids(boxes.QueryBox(query));
+        EXPECT_EQ(Sorted(overlapHits), Sorted(expectedOverlaps));
+        EXPECT_EQ(overlapHits, PreOrderHits(boxes.Root(), false, [&](const RangeSearchTree::Item& item) {
+                      for (int a = 0; a < 3; ++a)
+                          if (item.min[a] > query.max[a] || query.min[a] > item.max[a]) return false;
+                      return true;
+                  }));
     }
 }
 

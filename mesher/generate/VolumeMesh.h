@@ -56,7 +56,8 @@ public:
     };
 
     struct Face;
-    using QueueHandle = ZTools::Heap<const Face*>::Handle;
+    class FacePriorityQueue;
+    using QueueHandle = ZTools::Heap<const Face*, FacePriorityQueue>::Handle;
 
     struct Face {
         // What the front queue compares comes first, within 64 bytes: the
@@ -126,7 +127,7 @@ public:
     };
 
     /// Open faces by priority: fewest failures, input faces, sharp wedges, small faces.
-    class FacePriorityQueue : public ZTools::Heap<const Face*> {
+    class FacePriorityQueue final : public ZTools::Heap<const Face*, FacePriorityQueue> {
     public:
         explicit FacePriorityQueue(int expectedSize) : Heap(expectedSize) {}
         int Compare(const Face* const& a, const Face* const& b) const override;
