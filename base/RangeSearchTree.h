@@ -1,10 +1,8 @@
 #pragma once
 #include "base/IndexedSearchTree.h"
 #include "base/List.h"
-#include "base/Prefetch.h"
 #include "base/Trivex.h"
 
-#include <cstddef>
 #include <memory>
 
 namespace ZTools {
@@ -61,8 +59,8 @@ public:
     List<int> Query(const Point& p) const {
         double point[Dim];
         for (int a = 0; a < Dim; ++a) point[a] = SearchTreeDetail::Coord(p, a);
-        return CollectAhead(
-            [&point](const TreeNode& node) { return SearchTreeDetail::SubtreeContains<Dim>(node, point); },
+        return this->core.Collect(
+            false, [&point](const TreeNode& node) { return SearchTreeDetail::SubtreeContains<Dim>(node, point); },
             [&point](const Item& item) {
                 for (int a = 0; a < Dim; ++a)
                     if (point[a] < item.min[a] || point[a] > item.max[a]) return false;
@@ -72,8 +70,8 @@ public:
 
     /// Ids of the active boxes that overlap the query box, touching included.
     List<int> QueryBox(const AABB& box) const {
-        return CollectAhead(
-            [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
+        return this->core.Collect(
+            false, [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
             [&box](const Item& item) { return Overlaps(item, box); });
     }
 
@@ -109,40 +107,6 @@ public:
     }
 
 private:
-    /// The walk of core.Collect(false, mayHold, hit), with the same ids in the same
-    /// order, that also asks for the children of every node it keeps on its stack
-    /// as it keeps it: the nodes lie scattered, and a walk that loads each node
-    /// only when it tests it waits for the memory once per level. A node kept
-    /// as an upper child is tested only after the whole lower subtree.
-    template <class MayHold, class Hit>
-    List<int> CollectAhead(MayHold mayHold, Hit hit) const {
-        List<int> ids;
-        List<const TreeNode*> stack;
-        auto keep = [&stack, &mayHold](const TreeNode* node) {
-            if (node == nullptr || !mayHold(*node)) return;
-            PrefetchNode(node->lower);
-            PrefetchNode(node->upper);
-            stack.Append(node);
-        };
-        keep(this->core.Root());
-        while (stack.Count() > 0) {
-            const TreeNode* node = stack[-1];
-            stack.RemoveLast();
-            if (node->active && hit(node->record)) ids.Append(node->record.id);
-            keep(node->upper);
-            keep(node->lower);
-        }
-        return ids;
-    }
-
-    /// Every cache line of a node, wherever the node starts.
-    static void PrefetchNode(const TreeNode* node) {
-        if (node == nullptr) return;
-        const char* const bytes = reinterpret_cast<const char*>(node);
-        for (std::size_t at = 0; at < sizeof(TreeNode); at += 64) PrefetchLine(bytes + at);
-        PrefetchLine(bytes + sizeof(TreeNode) - 1);
-    }
-
     static Item MakeItem(const AABB& box) {
         Item item {};
         for (int a = 0; a < Dim; ++a) {

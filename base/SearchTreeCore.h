@@ -35,6 +35,15 @@ void PrefetchObject(const T* object) {
     PrefetchLine(reinterpret_cast<const char*>(object + 1) - 1);
 }
 
+/// Loads every cache line of an object, wherever it starts; nothing for null.
+template <class T>
+void PrefetchWhole(const T* object) {
+    if (object == nullptr) return;
+    const char* const bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) PrefetchLine(bytes + at);
+    PrefetchLine(bytes + sizeof(T) - 1);
+}
+
 /// The partition of items[1 .. n-1] around v by Hoare's scans (from the left
 /// to a key not below v, from the right to a key not above v, swap, go on
 /// until they meet), with the same swaps and the same returned meeting place
@@ -554,17 +563,23 @@ public:
     template <class MayHold, class Hit>
     List<int> Collect(bool upperFirst, MayHold mayHold, Hit hit) const {
         List<int> ids;
-        if (root == nullptr || !mayHold(*root)) return ids;
         List<const Node*> stack;
-        stack.Append(root);
+        // A node kept for a visit has its children loaded at once: the nodes
+        // lie scattered, and a walk that loads each only when it tests it
+        // waits for the memory once per level.
+        auto keep = [&stack, &mayHold](const Node* node) {
+            if (node == nullptr || !mayHold(*node)) return;
+            PrefetchWhole(node->lower);
+            PrefetchWhole(node->upper);
+            stack.Append(node);
+        };
+        keep(root);
         while (stack.Count() > 0) {
             const Node* node = stack[-1];
             stack.RemoveLast();
             if (node->active && hit(node->record)) ids.Append(node->record.id);
-            const Node* first = upperFirst ? node->lower : node->upper;
-            const Node* second = upperFirst ? node->upper : node->lower;
-            if (first != nullptr && mayHold(*first)) stack.Append(first);
-            if (second != nullptr && mayHold(*second)) stack.Append(second);
+            keep(upperFirst ? node->lower : node->upper);
+            keep(upperFirst ? node->upper : node->lower);
         }
         return ids;
     }
