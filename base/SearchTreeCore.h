@@ -27,17 +27,11 @@ inline double Coord(const Vec2D& point, int axis) { return axis == 0 ? point.x :
 template <class Node>
 using NodePool = BlockPool<Node>;
 
-/// Loads the cache lines of an object ahead of its use (its first and its
-/// last byte: an object may straddle two lines).
+/// Loads every cache line of an object ahead of its use, wherever the object
+/// starts (an object may straddle one line more than its size needs); nothing
+/// for null.
 template <class T>
 void PrefetchObject(const T* object) {
-    PrefetchLine(object);
-    PrefetchLine(reinterpret_cast<const char*>(object + 1) - 1);
-}
-
-/// Loads every cache line of an object, wherever it starts; nothing for null.
-template <class T>
-void PrefetchWhole(const T* object) {
     if (object == nullptr) return;
     const char* const bytes = reinterpret_cast<const char*>(object);
     for (std::size_t at = 0; at < sizeof(T); at += 64) PrefetchLine(bytes + at);
@@ -569,8 +563,8 @@ public:
         // waits for the memory once per level.
         auto keep = [&stack, &mayHold](const Node* node) {
             if (node == nullptr || !mayHold(*node)) return;
-            PrefetchWhole(node->lower);
-            PrefetchWhole(node->upper);
+            PrefetchObject(node->lower);
+            PrefetchObject(node->upper);
             stack.Append(node);
         };
         keep(root);
