@@ -803,11 +803,12 @@ bool PlanarMesh::Acceptable(const FrontEdge& edge, int use)
     const int vertex = uses_[use].vertex;
     if (vertex == uses_[edge.startUse].vertex || vertex == uses_[edge.endUse].vertex)
         return false;
-    return !CrossesFront(UsePosition(use), edge.startUse, edge.endUse);
+    return !CrossesFront(use, edge.startUse, edge.endUse);
 }
 
-bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB)
+bool PlanarMesh::CrossesFront(int useP, int useA, int useB)
 {
+    const Vec2D& p = UsePosition(useP);
     const Vec2D& a = UsePosition(useA);
     const Vec2D& b = UsePosition(useB);
     // SegmentsCross refuses two segments whose boxes do not meet, so only edges whose boxes
@@ -816,12 +817,22 @@ bool PlanarMesh::CrossesFront(const Vec2D& p, int useA, int useB)
     const Vec2D high(std::max({p.x, a.x, b.x}), std::max({p.y, a.y, b.y}));
     // Only whether some edge crosses counts, so the grid's cells around the box (which
     // may name an edge twice) serve as well as the edges whose boxes meet it.
+    // A side cannot cross an edge that ends at one of its own corners, so such edges are
+    // let off by their vertices, which is cheaper than SegmentsCross finding the shared
+    // end. Every other edge counts, those at the third corner too: where the front turns
+    // back on itself (the foot of a thin spike, or a vertex the front passes twice) an
+    // edge from B can run through the triangle and out across P-A, or one from A across B-P.
+    const int vertexP = uses_[useP].vertex;
     const int vertexA = uses_[useA].vertex;
     const int vertexB = uses_[useB].vertex;
+    auto endsAt = [](const GridEdge& edge, int first, int second) {
+        return edge.startVertex == first || edge.endVertex == first || edge.startVertex == second
+            || edge.endVertex == second;
+    };
     auto crosses = [&](const GridEdge& edge) {
-        if (edge.startVertex != vertexA && edge.endVertex != vertexA && SegmentsCross(b, p, edge.start, edge.end))
+        if (!endsAt(edge, vertexB, vertexP) && SegmentsCross(b, p, edge.start, edge.end))
             return true;
-        return edge.startVertex != vertexB && edge.endVertex != vertexB && SegmentsCross(p, a, edge.start, edge.end);
+        return !endsAt(edge, vertexP, vertexA) && SegmentsCross(p, a, edge.start, edge.end);
     };
     const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(a.x) && std::isfinite(a.y)
         && std::isfinite(b.x) && std::isfinite(b.y);

@@ -175,7 +175,8 @@ private:
     int PickRanked(const FrontEdge& edge);
     int ChooseByAngle(const FrontEdge& edge);
     bool Acceptable(const FrontEdge& edge, int use);
-    bool CrossesFront(const Vec2D& p, int useA, int useB);
+    /// Whether a new side of the triangle A, B, P properly crosses a front edge.
+    bool CrossesFront(int useP, int useA, int useB);
     void CloseTriangle(int edge);
     void UpdateFront(int edge, int useV);
     void AddTriangle(int useA, int useB, int useC);

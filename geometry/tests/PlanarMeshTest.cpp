@@ -475,3 +475,107 @@ TEST(PlanarMesh, BoundaryOnlyMeshKeepsItsTrianglesToTheBit)
     EXPECT_EQ(triangles.Count(), 126);
     EXPECT_EQ(Fingerprint(mesh, triangles), 0x6e41fb9b451d3dd9ull);
 }
+
+namespace {
+
+/// A star around the origin: n points at angles 2 pi k / n, their radii drawn in [0.2, 1]
+/// by a fixed generator, so that neighbours often differ by a factor of several and the
+/// boundary is a row of thin spikes.
+std::vector<Vec2D> SpikyStar(std::uint32_t seed, int n)
+{
+    std::uint32_t state = seed;
+    std::vector<Vec2D> points;
+    for (int k = 0; k < n; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const double radius = 0.2 + 0.8 * (state >> 8) / 16777216.0;
+        const double angle = 2.0 * std::numbers::pi * k / n;
+        points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return points;
+}
+
+/// Whether q lies strictly inside the star: in the triangle of the origin and the edge
+/// whose sector holds q's direction.
+bool InsideStar(const std::vector<Vec2D>& star, const Vec2D& q)
+{
+    const int n = int(star.size());
+    double angle = std::atan2(q.y, q.x);
+    if (angle < 0.0)
+        angle += 2.0 * std::numbers::pi;
+    const int k = std::min(n - 1, int(angle / (2.0 * std::numbers::pi) * n));
+    const Vec2D& a = star[k];
+    const Vec2D& b = star[(k + 1) % n];
+    return (b - a).Cross(q - a) > 0.0;
+}
+
+double SmallestAngle(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
+{
+    const Vec2D corner[3] = {p0, p1, p2};
+    double smallest = std::numbers::pi;
+    for (int k = 0; k < 3; ++k) {
+        const Vec2D u = corner[(k + 1) % 3] - corner[k];
+        const Vec2D v = corner[(k + 2) % 3] - corner[k];
+        smallest = std::min(smallest, std::atan2(std::fabs(u.Cross(v)), u.Dot(v)));
+    }
+    return smallest;
+}
+
+} // namespace
+
+struct SpikyStarCase {
+    std::uint32_t seed;
+    int points;
+    bool scatter;    ///< interior points scattered by the mesher
+    int givenPoints; ///< interior points given with the boundary, near the centre
+};
+// Stars the front once failed to close on: a triangle cut across the foot of a spike
+// whose tip had already been cut off.
+const SpikyStarCase kSpikyStars[] = {
+    {1, 270, true, 0},
+    {2, 340, false, 5},
+    {3, 410, true, 5},
+    {4, 300, false, 0},
+};
+
+TEST(PlanarMesh, SpikyStarsMeshWithValidTriangles)
+{
+    for (const SpikyStarCase& c : kSpikyStars) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.points << " points");
+        const std::vector<Vec2D> star = SpikyStar(c.seed, c.points);
+        double area = 0.0;
+        double sharpestCorner = std::numbers::pi;
+        for (int k = 0; k < c.points; ++k) {
+            const Vec2D& before = star[(k + c.points - 1) % c.points];
+            const Vec2D& at = star[k];
+            const Vec2D& after = star[(k + 1) % c.points];
+            area += 0.5 * at.Cross(after);
+            // The region's angle at the corner, counter-clockwise from the edge out to the edge in.
+            const Vec2D out = after - at;
+            const Vec2D in = before - at;
+            double corner = std::atan2(out.Cross(in), out.Dot(in));
+            if (corner < 0.0)
+                corner += 2.0 * std::numbers::pi;
+            sharpestCorner = std::min(sharpestCorner, corner);
+        }
+        PlanarMesh mesh;
+        mesh.insertInterior = c.scatter;
+        AddLoop(mesh, 0, star);
+        for (int i = 0; i < c.givenPoints; ++i) {
+            const double angle = 2.0 * std::numbers::pi * (i + 0.5) / c.givenPoints;
+            mesh.AddVertex(1000 + i, {0.1 * std::cos(angle), 0.1 * std::sin(angle)});
+        }
+        const List<PlanarMesh::Triangle> triangles = mesh.Triangulate();
+        ExpectValidMesh(mesh, triangles, area);
+        double smallest = std::numbers::pi;
+        for (const auto& t : triangles) {
+            EXPECT_TRUE(InsideStar(star, Centroid(mesh, t)));
+            smallest = std::min(smallest, SmallestAngle(mesh.vertices.Get(t[0]).position, mesh.vertices.Get(t[1]).position,
+                                                        mesh.vertices.Get(t[2]).position));
+        }
+        EXPECT_GT(smallest, 0.0);
+        // With the boundary points alone every triangle is as good as the sharpest spike.
+        if (!c.scatter && c.givenPoints == 0) {
+            EXPECT_GE(smallest, sharpestCorner * (1.0 - 1e-9));
+        }
+    }
+}
