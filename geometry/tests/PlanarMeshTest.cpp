@@ -573,8 +573,9 @@ TEST(PlanarMesh, SpikyStarsMeshWithValidTriangles)
                                                         mesh.vertices.Get(t[2]).position));
         }
         EXPECT_GT(smallest, 0.0);
-        // With the boundary points alone every triangle is as good as the sharpest spike.
-        if (!c.scatter && c.givenPoints == 0) {
+        // Without scattered points every point is a candidate for every edge, and no
+        // triangle comes out sharper than the sharpest spike.
+        if (!c.scatter) {
             EXPECT_GE(smallest, sharpestCorner * (1.0 - 1e-9));
         }
     }
