@@ -78,6 +78,16 @@ std::uint32_t VolumeSmooth::EdgeRings::TakeEntry()
     return link;
 }
 
+std::uint32_t VolumeSmooth::EdgeRings::TakeEntry(int tetId, int from, int to)
+{
+    const std::uint32_t link = TakeEntry();
+    RingEntry& entry = At(link);
+    entry.tet = tetId;
+    entry.from = from;
+    entry.to = to;
+    return link;
+}
+
 void VolumeSmooth::EdgeRings::InsertInTurn(EdgeRing& ring, std::uint32_t link)
 {
     if (ring.first == 0) {
@@ -97,11 +107,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
 {
     for (const auto& row : kRingEdges) {
         const RingSide side = RingSideOf(u, row);
-        const std::uint32_t link = TakeEntry();
-        RingEntry& entry = At(link);
-        entry.tet = tetId;
-        entry.from = side.from;
-        entry.to = side.to;
+        const std::uint32_t link = TakeEntry(tetId, side.from, side.to);
         bool added = false;
         EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing{link, false}, added);
         if (!added)
@@ -128,12 +134,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
             RingSide side{};
             for (int record : records) {
                 side = sideOf(record);
-                const std::uint32_t link = TakeEntry();
-                RingEntry& entry = At(link);
-                entry.tet = ordered[record / kEdges].first;
-                entry.from = side.from;
-                entry.to = side.to;
-                InsertInTurn(ring, link);
+                InsertInTurn(ring, TakeEntry(ordered[record / kEdges].first, side.from, side.to));
             }
             ring.closed = ChainTurnsOnce(ring);
             made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
@@ -158,6 +159,54 @@ void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
             freeEntries = removed;
             break;
         }
+    }
+}
+
+void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank,
+                                     int low)
+{
+    std::vector<ZTools::Pair<int, int>> touched;
+    for (const auto& [id, corners] : removed) {
+        Remove(id, corners);
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(corners, row);
+            touched.push_back({side.lo, side.hi});
+        }
+    }
+    // The new tetrahedra go in at the chains' heads for now.
+    for (const auto& [id, corners] : added)
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(corners, row);
+            const std::uint32_t link = TakeEntry(id, side.from, side.to);
+            bool made = false;
+            EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
+            At(link).next = ring.first;
+            ring.first = link;
+            touched.push_back({side.lo, side.hi});
+        }
+    const auto before = [](const ZTools::Pair<int, int>& x, const ZTools::Pair<int, int>& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    };
+    std::sort(touched.begin(), touched.end(), before);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    // Every changed edge is chained again as AddAll does it: its tetrahedra
+    // in the table's order, each after the one it turns on from.
+    std::vector<std::uint32_t> links;
+    for (const auto& key : touched) {
+        EdgeRing* ring = edges.Find(key);
+        ZASSERT(ring != nullptr);
+        links.clear();
+        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
+            links.push_back(link);
+        std::sort(links.begin(), links.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return rank[At(x).tet - low] < rank[At(y).tet - low];
+        });
+        *ring = EdgeRing();
+        for (std::uint32_t link : links) {
+            At(link).next = 0;
+            InsertInTurn(*ring, link);
+        }
+        ring->closed = ChainTurnsOnce(*ring);
     }
 }
 
@@ -229,8 +278,10 @@ VolumeSmooth::OrderedTets VolumeSmooth::InOrder(const ZTools::Dict<int, TetCorne
 
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
-    EdgeRings rings;
+    keptRings = std::make_unique<KeptRings>();
+    EdgeRings& rings = keptRings->rings;
     rings.AddAll(InOrder(tets));
+    const int firstNew = nextId;
     good.Fill(quality, nextId);
     bool removed = false;
     for (const auto entry : rings.edges) {
@@ -256,14 +307,52 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         if (!present || worst >= 0.5)
             continue;
         const List<int> ring = rings.RingOf(&entry.value);
-        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId))
+        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId, keptRings->removed))
             removed = true;
     }
+    keptRings->firstNew = firstNew;
+    keptRings->nextId = nextId;
+    keptRings->count = tets.Count();
+    keptRings->buckets = tets.BucketCount();
     return removed;
 }
 
+VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
+{
+    // A table that grew put its entries in another order; one changed by
+    // anything but RemoveEdges holds tetrahedra the log does not know.
+    if (!keptRings || keptRings->count != tets.Count() || keptRings->buckets != tets.BucketCount()
+        || keptRings->nextId != nextId) {
+        keptRings.reset();
+        return nullptr;
+    }
+    OrderedTets added;
+    for (int id = keptRings->firstNew; id < nextId; ++id)
+        added.emplace_back(id, tets.Get(id));
+    int low = 0;
+    std::vector<int> rank;
+    if (!keptRings->removed.empty() || !added.empty()) {
+        low = ordered.empty() ? 0 : ordered[0].first;
+        int high = low;
+        for (const auto& [id, corners] : ordered) {
+            low = std::min(low, id);
+            high = std::max(high, id);
+        }
+        if (std::int64_t{high} - low + 1 > 4 * std::int64_t(ordered.size()) + 1024) {
+            keptRings.reset();
+            return nullptr;
+        }
+        rank.assign(static_cast<std::size_t>(std::int64_t{high} - low + 1), 0);
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            rank[static_cast<std::size_t>(ordered[i].first - low)] = static_cast<int>(i);
+    }
+    keptRings->rings.Renew(keptRings->removed, added, rank, low);
+    OrderedTets().swap(keptRings->removed);
+    return &keptRings->rings;
+}
+
 bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<int>& ring, double worst,
-                              int& nextId)
+                              int& nextId, OrderedTets& removed)
 {
     const int n = ring.Count();
     double best[7][7] = {};
@@ -307,6 +396,7 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
             stack.Append(UPair<int>{i, k});
     }
     for (int id : tetIds) {
+        removed.emplace_back(id, tets.Get(id));
         tets.Remove(id);
         quality.Remove(id);
     }
@@ -457,9 +547,8 @@ void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int
 
 bool VolumeSmooth::RemoveFaces(int& nextId)
 {
-    EdgeRings rings;
+    EdgeRings freshRings;
     ZTools::Dict<FaceKey, UPair<int>> faceMap;
-    faceRings = &rings;
     faceTets = &faceMap;
     // The pass's tables die with it, also when a lookup throws.
     struct Detach {
@@ -468,11 +557,16 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         {
             owner.faceRings = nullptr;
             owner.faceTets = nullptr;
+            owner.keptRings.reset();
         }
     } detach{*this};
     {
         OrderedTets ordered = InOrder(tets);
-        rings.AddAll(ordered);
+        faceRings = RenewedRings(ordered, nextId);
+        if (!faceRings) {
+            freshRings.AddAll(ordered);
+            faceRings = &freshRings;
+        }
         // The face table and its grouping come on top of the rings, the
         // largest moment of the smoothing: the pages that the passes before
         // left free in the heap are handed back first, so that the new memory
@@ -480,6 +574,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         ReturnFreePages();
         AddAllFaces(std::move(ordered));
     }
+    EdgeRings& rings = *faceRings;
     good.Fill(quality, nextId);
     // The faces in table order as the pass began, less those with a side open
     // or both tetrahedra good, which the pass would pass by.
