@@ -141,14 +141,17 @@ private:
     struct EdgeRing {
         std::uint32_t first = 0;
         bool closed = false;
+        /// Every tetrahedron of the chain was Good in the flags AddAll was given.
+        bool allGood = false;
     };
     /// Tetrahedra around every edge, chained in the order in which they turn about it.
     class EdgeRings {
     public:
         void Add(int tetId, const TetCorners& corners);
         /// On empty rings: every listed tetrahedron, the same rings as Add for
-        /// each in list order, and `closed` set where a chain turns once round its edge.
-        void AddAll(const OrderedTets& ordered);
+        /// each in list order, and `closed` set where a chain turns once round
+        /// its edge; with flags, `allGood` where they know all its tetrahedra good.
+        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr);
         void Remove(int tetId, const TetCorners& corners);
         /// Rings of AddAll brought up to date for the listed tetrahedra gone
         /// and come, as AddAll of the table now would make them: rank[id -

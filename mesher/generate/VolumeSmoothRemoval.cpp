@@ -115,7 +115,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
     }
 }
 
-void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
+void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good)
 {
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
@@ -131,10 +131,13 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kEdges]); },
         [&](std::span<const int> records) {
             EdgeRing ring;
+            ring.allGood = good != nullptr;
             RingSide side{};
             for (int record : records) {
                 side = sideOf(record);
-                InsertInTurn(ring, TakeEntry(ordered[record / kEdges].first, side.from, side.to));
+                const int tet = ordered[record / kEdges].first;
+                InsertInTurn(ring, TakeEntry(tet, side.from, side.to));
+                ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
             made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
@@ -280,17 +283,14 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
 {
     keptRings = std::make_unique<KeptRings>();
     EdgeRings& rings = keptRings->rings;
-    rings.AddAll(InOrder(tets));
-    const int firstNew = nextId;
     good.Fill(quality, nextId);
+    // The flags stand through the pass: whether an edge's tetrahedra are all
+    // good is known as its chain is made, not by a walk of it afterwards.
+    rings.AddAll(InOrder(tets), &good);
+    const int firstNew = nextId;
     bool removed = false;
     for (const auto entry : rings.edges) {
-        if (!entry.value.closed)
-            continue;
-        bool allGood = true;
-        for (std::uint32_t link = entry.value.first; link != 0 && allGood; link = rings.At(link).next)
-            allGood = good.Good(rings.At(link).tet);
-        if (allGood)
+        if (!entry.value.closed || entry.value.allGood)
             continue;
         // The entry is the edge's ring: no second lookup of its key.
         const List<int> ids = rings.TetsOf(&entry.value);
