@@ -143,6 +143,7 @@ private:
         bool closed = false;
         /// Every tetrahedron of the chain was Good in the flags AddAll was given.
         bool allGood = false;
+        bool renewing = false;  ///< listed for Renew to chain again
     };
     /// Tetrahedra around every edge, chained in the order in which they turn about it.
     class EdgeRings {
@@ -155,8 +156,9 @@ private:
         void Remove(int tetId, const TetCorners& corners);
         /// Rings of AddAll brought up to date for the listed tetrahedra gone
         /// and come, as AddAll of the table now would make them: rank[id -
-        /// low] is a tetrahedron's place in the table's order, which must
-        /// still be the one AddAll was given for the tetrahedra there before.
+        /// low] is a tetrahedron's place in the table's order (-1, or out of
+        /// the array, for one gone), which must still be the order AddAll
+        /// was given for the tetrahedra there before.
         void Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank, int low);
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
@@ -173,6 +175,8 @@ private:
         static constexpr int kBlockBits = 8;
         static constexpr std::uint32_t kBlockMask = (1u << kBlockBits) - 1;
         bool ChainTurnsOnce(const EdgeRing& ring) const;
+        /// Takes the tetrahedron's entry out of the ring's chain (null: nothing).
+        void Unlink(EdgeRing* ring, int tetId);
         /// Links the entry after the one whose far side is its near side, else last.
         void InsertInTurn(EdgeRing& ring, std::uint32_t link);
         /// A cleared entry: a freed one, else the next of the store.

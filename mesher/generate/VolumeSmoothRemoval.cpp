@@ -147,35 +147,42 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
 
 void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
 {
-    for (const auto& row : kRingEdges) {
-        const ZTools::Pair<int, int> key{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])};
-        EdgeRing* ring = edges.Find(key);
-        if (!ring)
+    for (const auto& row : kRingEdges)
+        Unlink(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}),
+               tetId);
+}
+
+void VolumeSmooth::EdgeRings::Unlink(EdgeRing* ring, int tetId)
+{
+    if (!ring)
+        return;
+    for (std::uint32_t* link = &ring->first; *link != 0; link = &At(*link).next) {
+        RingEntry& entry = At(*link);
+        if (entry.tet != tetId)
             continue;
-        for (std::uint32_t* link = &ring->first; *link != 0; link = &At(*link).next) {
-            RingEntry& entry = At(*link);
-            if (entry.tet != tetId)
-                continue;
-            const std::uint32_t removed = *link;
-            *link = entry.next;
-            entry.next = freeEntries;
-            freeEntries = removed;
-            break;
-        }
+        const std::uint32_t removed = *link;
+        *link = entry.next;
+        entry.next = freeEntries;
+        freeEntries = removed;
+        return;
     }
 }
 
 void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank,
                                      int low)
 {
-    std::vector<ZTools::Pair<int, int>> touched;
-    for (const auto& [id, corners] : removed) {
-        Remove(id, corners);
-        for (const auto& row : kRingEdges) {
-            const RingSide side = RingSideOf(corners, row);
-            touched.push_back({side.lo, side.hi});
+    // The changed edges, each once (table entries stay where they are while
+    // the table grows).
+    std::vector<EdgeRing*> touched;
+    const auto touch = [&touched](EdgeRing* ring) {
+        if (ring && !ring->renewing) {
+            ring->renewing = true;
+            touched.push_back(ring);
         }
-    }
+    };
+    for (const auto& [id, u] : removed)
+        for (const auto& row : kRingEdges)
+            touch(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}));
     // The new tetrahedra go in at the chains' heads for now.
     for (const auto& [id, corners] : added)
         for (const auto& row : kRingEdges) {
@@ -185,27 +192,30 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
             At(link).next = ring.first;
             ring.first = link;
-            touched.push_back({side.lo, side.hi});
+            touch(&ring);
         }
-    const auto before = [](const ZTools::Pair<int, int>& x, const ZTools::Pair<int, int>& y) {
-        return x.first != y.first ? x.first < y.first : x.second < y.second;
-    };
-    std::sort(touched.begin(), touched.end(), before);
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     // Every changed edge is chained again as AddAll does it: its tetrahedra
-    // in the table's order, each after the one it turns on from.
-    std::vector<std::uint32_t> links;
-    for (const auto& key : touched) {
-        EdgeRing* ring = edges.Find(key);
-        ZASSERT(ring != nullptr);
-        links.clear();
-        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
-            links.push_back(link);
-        std::sort(links.begin(), links.end(), [&](std::uint32_t x, std::uint32_t y) {
-            return rank[At(x).tet - low] < rank[At(y).tet - low];
-        });
+    // in the table's order, each after the one it turns on from. The entries
+    // of tetrahedra gone (no place in the table) are freed on the way.
+    std::vector<std::pair<int, std::uint32_t>> placed;
+    for (EdgeRing* ring : touched) {
+        placed.clear();
+        for (std::uint32_t link = ring->first; link != 0;) {
+            RingEntry& entry = At(link);
+            const std::uint32_t next = entry.next;
+            const std::int64_t slot = std::int64_t{entry.tet} - low;
+            const int place = slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
+            if (place >= 0) {
+                placed.emplace_back(place, link);
+            } else {
+                entry.next = freeEntries;
+                freeEntries = link;
+            }
+            link = next;
+        }
+        std::sort(placed.begin(), placed.end());
         *ring = EdgeRing();
-        for (std::uint32_t link : links) {
+        for (const auto& [place, link] : placed) {
             At(link).next = 0;
             InsertInTurn(*ring, link);
         }
@@ -342,7 +352,7 @@ VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, 
             keptRings.reset();
             return nullptr;
         }
-        rank.assign(static_cast<std::size_t>(std::int64_t{high} - low + 1), 0);
+        rank.assign(static_cast<std::size_t>(std::int64_t{high} - low + 1), -1);
         for (std::size_t i = 0; i < ordered.size(); ++i)
             rank[static_cast<std::size_t>(ordered[i].first - low)] = static_cast<int>(i);
     }
