@@ -183,6 +183,24 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
     for (const auto& [id, u] : removed)
         for (const auto& row : kRingEdges)
             touch(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}));
+    // The entries of tetrahedra gone (no place in the table) are freed
+    // first, for the new tetrahedra to take: the store does not grow.
+    const auto placeOf = [&rank, low](int tetId) {
+        const std::int64_t slot = std::int64_t{tetId} - low;
+        return slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
+    };
+    for (EdgeRing* ring : touched)
+        for (std::uint32_t* link = &ring->first; *link != 0;) {
+            RingEntry& entry = At(*link);
+            if (placeOf(entry.tet) >= 0) {
+                link = &entry.next;
+                continue;
+            }
+            const std::uint32_t gone = *link;
+            *link = entry.next;
+            entry.next = freeEntries;
+            freeEntries = gone;
+        }
     // The new tetrahedra go in at the chains' heads for now.
     for (const auto& [id, corners] : added)
         for (const auto& row : kRingEdges) {
@@ -195,24 +213,12 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             touch(&ring);
         }
     // Every changed edge is chained again as AddAll does it: its tetrahedra
-    // in the table's order, each after the one it turns on from. The entries
-    // of tetrahedra gone (no place in the table) are freed on the way.
+    // in the table's order, each after the one it turns on from.
     std::vector<std::pair<int, std::uint32_t>> placed;
     for (EdgeRing* ring : touched) {
         placed.clear();
-        for (std::uint32_t link = ring->first; link != 0;) {
-            RingEntry& entry = At(link);
-            const std::uint32_t next = entry.next;
-            const std::int64_t slot = std::int64_t{entry.tet} - low;
-            const int place = slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
-            if (place >= 0) {
-                placed.emplace_back(place, link);
-            } else {
-                entry.next = freeEntries;
-                freeEntries = link;
-            }
-            link = next;
-        }
+        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
+            placed.emplace_back(placeOf(At(link).tet), link);
         std::sort(placed.begin(), placed.end());
         *ring = EdgeRing();
         for (const auto& [place, link] : placed) {
