@@ -5,10 +5,12 @@
 #include "mesher/generate/KeyGroups.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #include <malloc.h>
+#define ZORVA3D_HAND_BACK_PAGES 1
 #endif
 
 namespace Msh3D {
@@ -32,12 +34,19 @@ bool RemovalAscendingRotation(int a, int b, int c)
     return (a < b && b < c) || (b < c && c < a) || (c < a && a < b);
 }
 
+// Free heap memory below which handing the pages back is not worth the page
+// faults of taking them again: on a small mesh they cost more time (about 2 %
+// of a run of 70 000 tetrahedra) than the few megabytes are worth.
+constexpr std::size_t kHandBackBytes = std::size_t{64} << 20;
+
 // Hands the free pages of the heap back to the system, where the C library
-// can: memory freed in the middle of the heap stays resident otherwise.
+// can and where much is free: memory freed in the middle of the heap stays
+// resident otherwise.
 void ReturnFreePages()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
+#if defined(ZORVA3D_HAND_BACK_PAGES)
+    if (mallinfo2().fordblks >= kHandBackBytes)
+        malloc_trim(0);
 #endif
 }
 
