@@ -141,15 +141,25 @@ private:
     struct EdgeRing {
         std::uint32_t first = 0;
         bool closed = false;
+        /// Every tetrahedron of the chain was Good in the flags AddAll was given.
+        bool allGood = false;
+        bool renewing = false;  ///< listed for Renew to chain again
     };
     /// Tetrahedra around every edge, chained in the order in which they turn about it.
     class EdgeRings {
     public:
         void Add(int tetId, const TetCorners& corners);
         /// On empty rings: every listed tetrahedron, the same rings as Add for
-        /// each in list order, and `closed` set where a chain turns once round its edge.
-        void AddAll(const OrderedTets& ordered);
+        /// each in list order, and `closed` set where a chain turns once round
+        /// its edge; with flags, `allGood` where they know all its tetrahedra good.
+        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr);
         void Remove(int tetId, const TetCorners& corners);
+        /// Rings of AddAll brought up to date for the listed tetrahedra gone
+        /// and come, as AddAll of the table now would make them: rank[id -
+        /// low] is a tetrahedron's place in the table's order (-1, or out of
+        /// the array, for one gone), which must still be the order AddAll
+        /// was given for the tetrahedra there before.
+        void Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank, int low);
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
         /// The tetrahedra of an edge's entry in chain order (none for null), and
@@ -165,13 +175,28 @@ private:
         static constexpr int kBlockBits = 8;
         static constexpr std::uint32_t kBlockMask = (1u << kBlockBits) - 1;
         bool ChainTurnsOnce(const EdgeRing& ring) const;
+        /// Takes the tetrahedron's entry out of the ring's chain (null: nothing).
+        void Unlink(EdgeRing* ring, int tetId);
         /// Links the entry after the one whose far side is its near side, else last.
         void InsertInTurn(EdgeRing& ring, std::uint32_t link);
         /// A cleared entry: a freed one, else the next of the store.
         std::uint32_t TakeEntry();
+        /// TakeEntry for one tetrahedron on an edge, unlinked.
+        std::uint32_t TakeEntry(int tetId, int from, int to);
         std::vector<std::unique_ptr<RingEntry[]>> blocks;
         std::uint32_t entryCount = 0;
         std::uint32_t freeEntries = 0;
+    };
+    /// The rings RemoveEdges made, the tetrahedra it took out, and the
+    /// table as it left it, for RemoveFaces to take over instead of making
+    /// them afresh when the table has not changed since.
+    struct KeptRings {
+        EdgeRings rings;
+        OrderedTets removed;
+        int firstNew = 0;
+        int nextId = 0;
+        int count = -1;  ///< -1 until RemoveEdges has finished
+        int buckets = 0;
     };
     struct FaceNode {
         int a = 0;
@@ -193,8 +218,12 @@ private:
     /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
     bool RaiseVertexDihedrals(int vertex, const ZTools::List<VertexUse>& uses);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
+    /// Takes out tetIds (each copied to `removed`) for the best triangulation of the ring, when better than worst.
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
-                    int& nextId);
+                    int& nextId, OrderedTets& removed);
+    /// The kept rings brought up to date for `ordered`, the table now; null
+    /// (and none kept) when the table changed otherwise than RemoveEdges left it.
+    EdgeRings* RenewedRings(const OrderedTets& ordered, int nextId);
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
@@ -212,6 +241,7 @@ private:
     ZTools::Dict<int, double> quality;
     GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<VertexUse>> vertexTets;
+    std::unique_ptr<KeptRings> keptRings;  ///< from RemoveEdges to RemoveFaces
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
     ZTools::Dict<FaceKey, ZTools::UPair<int>>* faceTets = nullptr;

@@ -5,7 +5,13 @@
 #include "mesher/generate/KeyGroups.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#include <malloc.h>
+#define ZORVA3D_HAND_BACK_PAGES 1
+#endif
 
 namespace Msh3D {
 
@@ -26,6 +32,22 @@ const int kRemovalTetFaces[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
 bool RemovalAscendingRotation(int a, int b, int c)
 {
     return (a < b && b < c) || (b < c && c < a) || (c < a && a < b);
+}
+
+// Free heap memory below which handing the pages back is not worth the page
+// faults of taking them again: on a small mesh they cost more time (about 2 %
+// of a run of 70 000 tetrahedra) than the few megabytes are worth.
+constexpr std::size_t kHandBackBytes = std::size_t{64} << 20;
+
+// Hands the free pages of the heap back to the system, where the C library
+// can and where much is free: memory freed in the middle of the heap stays
+// resident otherwise.
+void ReturnFreePages()
+{
+#if defined(ZORVA3D_HAND_BACK_PAGES)
+    if (mallinfo2().fordblks >= kHandBackBytes)
+        malloc_trim(0);
+#endif
 }
 
 // Edge `row` of a tetrahedron: its ends ascending and the two other corners in
@@ -65,6 +87,16 @@ std::uint32_t VolumeSmooth::EdgeRings::TakeEntry()
     return link;
 }
 
+std::uint32_t VolumeSmooth::EdgeRings::TakeEntry(int tetId, int from, int to)
+{
+    const std::uint32_t link = TakeEntry();
+    RingEntry& entry = At(link);
+    entry.tet = tetId;
+    entry.from = from;
+    entry.to = to;
+    return link;
+}
+
 void VolumeSmooth::EdgeRings::InsertInTurn(EdgeRing& ring, std::uint32_t link)
 {
     if (ring.first == 0) {
@@ -84,11 +116,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
 {
     for (const auto& row : kRingEdges) {
         const RingSide side = RingSideOf(u, row);
-        const std::uint32_t link = TakeEntry();
-        RingEntry& entry = At(link);
-        entry.tet = tetId;
-        entry.from = side.from;
-        entry.to = side.to;
+        const std::uint32_t link = TakeEntry(tetId, side.from, side.to);
         bool added = false;
         EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing{link, false}, added);
         if (!added)
@@ -96,7 +124,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
     }
 }
 
-void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
+void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good)
 {
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
@@ -112,15 +140,13 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kEdges]); },
         [&](std::span<const int> records) {
             EdgeRing ring;
+            ring.allGood = good != nullptr;
             RingSide side{};
             for (int record : records) {
                 side = sideOf(record);
-                const std::uint32_t link = TakeEntry();
-                RingEntry& entry = At(link);
-                entry.tet = ordered[record / kEdges].first;
-                entry.from = side.from;
-                entry.to = side.to;
-                InsertInTurn(ring, link);
+                const int tet = ordered[record / kEdges].first;
+                InsertInTurn(ring, TakeEntry(tet, side.from, side.to));
+                ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
             made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
@@ -130,21 +156,85 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered)
 
 void VolumeSmooth::EdgeRings::Remove(int tetId, const TetCorners& u)
 {
-    for (const auto& row : kRingEdges) {
-        const ZTools::Pair<int, int> key{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])};
-        EdgeRing* ring = edges.Find(key);
-        if (!ring)
+    for (const auto& row : kRingEdges)
+        Unlink(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}),
+               tetId);
+}
+
+void VolumeSmooth::EdgeRings::Unlink(EdgeRing* ring, int tetId)
+{
+    if (!ring)
+        return;
+    for (std::uint32_t* link = &ring->first; *link != 0; link = &At(*link).next) {
+        RingEntry& entry = At(*link);
+        if (entry.tet != tetId)
             continue;
-        for (std::uint32_t* link = &ring->first; *link != 0; link = &At(*link).next) {
+        const std::uint32_t removed = *link;
+        *link = entry.next;
+        entry.next = freeEntries;
+        freeEntries = removed;
+        return;
+    }
+}
+
+void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank,
+                                     int low)
+{
+    // The changed edges, each once (table entries stay where they are while
+    // the table grows).
+    std::vector<EdgeRing*> touched;
+    const auto touch = [&touched](EdgeRing* ring) {
+        if (ring && !ring->renewing) {
+            ring->renewing = true;
+            touched.push_back(ring);
+        }
+    };
+    for (const auto& [id, u] : removed)
+        for (const auto& row : kRingEdges)
+            touch(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}));
+    // The entries of tetrahedra gone (no place in the table) are freed
+    // first, for the new tetrahedra to take: the store does not grow.
+    const auto placeOf = [&rank, low](int tetId) {
+        const std::int64_t slot = std::int64_t{tetId} - low;
+        return slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
+    };
+    for (EdgeRing* ring : touched)
+        for (std::uint32_t* link = &ring->first; *link != 0;) {
             RingEntry& entry = At(*link);
-            if (entry.tet != tetId)
+            if (placeOf(entry.tet) >= 0) {
+                link = &entry.next;
                 continue;
-            const std::uint32_t removed = *link;
+            }
+            const std::uint32_t gone = *link;
             *link = entry.next;
             entry.next = freeEntries;
-            freeEntries = removed;
-            break;
+            freeEntries = gone;
         }
+    // The new tetrahedra go in at the chains' heads for now.
+    for (const auto& [id, corners] : added)
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(corners, row);
+            const std::uint32_t link = TakeEntry(id, side.from, side.to);
+            bool made = false;
+            EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
+            At(link).next = ring.first;
+            ring.first = link;
+            touch(&ring);
+        }
+    // Every changed edge is chained again as AddAll does it: its tetrahedra
+    // in the table's order, each after the one it turns on from.
+    std::vector<std::pair<int, std::uint32_t>> placed;
+    for (EdgeRing* ring : touched) {
+        placed.clear();
+        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
+            placed.emplace_back(placeOf(At(link).tet), link);
+        std::sort(placed.begin(), placed.end());
+        *ring = EdgeRing();
+        for (const auto& [place, link] : placed) {
+            At(link).next = 0;
+            InsertInTurn(*ring, link);
+        }
+        ring->closed = ChainTurnsOnce(*ring);
     }
 }
 
@@ -216,17 +306,16 @@ VolumeSmooth::OrderedTets VolumeSmooth::InOrder(const ZTools::Dict<int, TetCorne
 
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
-    EdgeRings rings;
-    rings.AddAll(InOrder(tets));
+    keptRings = std::make_unique<KeptRings>();
+    EdgeRings& rings = keptRings->rings;
     good.Fill(quality, nextId);
+    // The flags stand through the pass: whether an edge's tetrahedra are all
+    // good is known as its chain is made, not by a walk of it afterwards.
+    rings.AddAll(InOrder(tets), &good);
+    const int firstNew = nextId;
     bool removed = false;
     for (const auto entry : rings.edges) {
-        if (!entry.value.closed)
-            continue;
-        bool allGood = true;
-        for (std::uint32_t link = entry.value.first; link != 0 && allGood; link = rings.At(link).next)
-            allGood = good.Good(rings.At(link).tet);
-        if (allGood)
+        if (!entry.value.closed || entry.value.allGood)
             continue;
         // The entry is the edge's ring: no second lookup of its key.
         const List<int> ids = rings.TetsOf(&entry.value);
@@ -243,14 +332,52 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         if (!present || worst >= 0.5)
             continue;
         const List<int> ring = rings.RingOf(&entry.value);
-        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId))
+        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId, keptRings->removed))
             removed = true;
     }
+    keptRings->firstNew = firstNew;
+    keptRings->nextId = nextId;
+    keptRings->count = tets.Count();
+    keptRings->buckets = tets.BucketCount();
     return removed;
 }
 
+VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
+{
+    // A table that grew put its entries in another order; one changed by
+    // anything but RemoveEdges holds tetrahedra the log does not know.
+    if (!keptRings || keptRings->count != tets.Count() || keptRings->buckets != tets.BucketCount()
+        || keptRings->nextId != nextId) {
+        keptRings.reset();
+        return nullptr;
+    }
+    OrderedTets added;
+    for (int id = keptRings->firstNew; id < nextId; ++id)
+        added.emplace_back(id, tets.Get(id));
+    int low = 0;
+    std::vector<int> rank;
+    if (!keptRings->removed.empty() || !added.empty()) {
+        low = ordered.empty() ? 0 : ordered[0].first;
+        int high = low;
+        for (const auto& [id, corners] : ordered) {
+            low = std::min(low, id);
+            high = std::max(high, id);
+        }
+        if (std::int64_t{high} - low + 1 > 4 * std::int64_t(ordered.size()) + 1024) {
+            keptRings.reset();
+            return nullptr;
+        }
+        rank.assign(static_cast<std::size_t>(std::int64_t{high} - low + 1), -1);
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            rank[static_cast<std::size_t>(ordered[i].first - low)] = static_cast<int>(i);
+    }
+    keptRings->rings.Renew(keptRings->removed, added, rank, low);
+    OrderedTets().swap(keptRings->removed);
+    return &keptRings->rings;
+}
+
 bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<int>& ring, double worst,
-                              int& nextId)
+                              int& nextId, OrderedTets& removed)
 {
     const int n = ring.Count();
     double best[7][7] = {};
@@ -294,6 +421,7 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
             stack.Append(UPair<int>{i, k});
     }
     for (int id : tetIds) {
+        removed.emplace_back(id, tets.Get(id));
         tets.Remove(id);
         quality.Remove(id);
     }
@@ -444,9 +572,8 @@ void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int
 
 bool VolumeSmooth::RemoveFaces(int& nextId)
 {
-    EdgeRings rings;
+    EdgeRings freshRings;
     ZTools::Dict<FaceKey, UPair<int>> faceMap;
-    faceRings = &rings;
     faceTets = &faceMap;
     // The pass's tables die with it, also when a lookup throws.
     struct Detach {
@@ -455,13 +582,24 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         {
             owner.faceRings = nullptr;
             owner.faceTets = nullptr;
+            owner.keptRings.reset();
         }
     } detach{*this};
     {
         OrderedTets ordered = InOrder(tets);
-        rings.AddAll(ordered);
+        faceRings = RenewedRings(ordered, nextId);
+        if (!faceRings) {
+            freshRings.AddAll(ordered);
+            faceRings = &freshRings;
+        }
+        // The face table and its grouping come on top of the rings, the
+        // largest moment of the smoothing: the pages that the passes before
+        // left free in the heap are handed back first, so that the new memory
+        // does not add to them (about 27 MB less at a million tetrahedra).
+        ReturnFreePages();
         AddAllFaces(std::move(ordered));
     }
+    EdgeRings& rings = *faceRings;
     good.Fill(quality, nextId);
     // The faces in table order as the pass began, less those with a side open
     // or both tetrahedra good, which the pass would pass by.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -485,6 +487,83 @@ TEST(VolumeSmoothRemoval, FaceNextToAPyramidStays)
     EXPECT_FALSE(smooth.RemoveEdges(nextId));
     EXPECT_EQ(nextId, 2);
     EXPECT_EQ(tets.Count(), 1);
+}
+
+// An n^3 grid of unit cubes, each cut into the six tetrahedra round its main
+// diagonal, with the inner points pushed off the grid by up to `jitter`.
+struct SmoothGrid {
+    Dict<int, Trivex> positions;
+    Dict<int, SmoothTet> tets;
+    SmoothGrid(int n, double jitter)
+    {
+        auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+        std::uint32_t state = 12345;
+        auto shift = [&state, jitter]() {
+            state = state * 1103515245u + 12345u;
+            return jitter * (2.0 * (state >> 8) / double(1u << 24) - 1.0);
+        };
+        for (int k = 0; k <= n; ++k)
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    Trivex point(i, j, k);
+                    if (i > 0 && i < n && j > 0 && j < n && k > 0 && k < n)
+                        point += Trivex(shift(), shift(), shift());
+                    positions.Set(id(i, j, k), point);
+                }
+        const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        int tetId = 1;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    for (const auto& order : axes) {
+                        int at[3] = {i, j, k};
+                        SmoothTet t{};
+                        t[0] = id(at[0], at[1], at[2]);
+                        for (int step = 0; step < 3; ++step) {
+                            ++at[order[step]];
+                            t[step + 1] = id(at[0], at[1], at[2]);
+                        }
+                        SmoothAddTet(tets, positions, tetId++, t);
+                    }
+    }
+};
+
+std::map<int, SmoothTet> SmoothById(const Dict<int, SmoothTet>& tets)
+{
+    std::map<int, SmoothTet> byId;
+    for (const auto entry : tets)
+        byId[entry.key] = entry.value;
+    return byId;
+}
+
+// Face removal right after edge removal works on the edge rings the edge
+// removal made, brought up to date for what it changed: it must do what it
+// does on the same tetrahedra met afresh.
+TEST(VolumeSmoothRemoval, FacesAfterEdgesAsOnTheSameTetrahedraAfresh)
+{
+    for (double jitter : {0.3, 0.35}) {
+        SCOPED_TRACE(jitter);
+        SmoothGrid grid(5, jitter);
+        ASSERT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+        const Dict<int, int> fixed;
+        VolumeSmooth smooth(grid.tets, SmoothNoPyramids(), grid.positions, fixed);
+        int nextId = grid.tets.Count() + 1;
+        const int firstNew = nextId;
+        ASSERT_TRUE(smooth.RemoveEdges(nextId));
+        ASSERT_GT(nextId, firstNew);
+
+        Dict<int, SmoothTet> freshTets(grid.tets);
+        Dict<int, Trivex> freshPositions(grid.positions);
+        VolumeSmooth fresh(freshTets, SmoothNoPyramids(), freshPositions, fixed);
+        int freshNextId = nextId;
+        const int beforeFaces = nextId;
+        EXPECT_TRUE(smooth.RemoveFaces(nextId));
+        EXPECT_TRUE(fresh.RemoveFaces(freshNextId));
+        EXPECT_GT(nextId, beforeFaces);
+        EXPECT_EQ(nextId, freshNextId);
+        EXPECT_TRUE(SmoothById(grid.tets) == SmoothById(freshTets));
+        EXPECT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+    }
 }
 
 } // namespace
