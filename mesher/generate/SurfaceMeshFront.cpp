@@ -85,6 +85,7 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     edgeBoxes.clear();
     elementBoxes.clear();
     elementFrames.clear();
+    elementReaches.clear();
     useTree.reset();
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
