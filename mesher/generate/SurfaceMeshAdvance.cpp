@@ -468,11 +468,13 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
     element.nodes[2] = uses[use].node;
     elements.Append(element);
 
+    const Trivex* corners[3] = {&nodes.Get(element.nodes[0]).position, &nodes.Get(element.nodes[1]).position,
+                                &nodes.Get(element.nodes[2]).position};
     ZTools::RangeSearchTree::AABB box {};
     for (int a = 0; a < 3; ++a) {
-        box.min[a] = box.max[a] = nodes.Get(element.nodes[0]).position[a];
+        box.min[a] = box.max[a] = (*corners[0])[a];
         for (int corner = 1; corner < 3; ++corner) {
-            const double value = nodes.Get(element.nodes[corner]).position[a];
+            const double value = (*corners[corner])[a];
             box.min[a] = std::min(box.min[a], value);
             box.max[a] = std::max(box.max[a], value);
         }
@@ -499,8 +501,7 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
         none.slack = std::numeric_limits<double>::infinity();
         elementReaches.resize(index + 1, none);
     }
-    elementReaches[index] = ReachOf(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                    nodes.Get(element.nodes[2]).position, elementNormals[-1]);
+    elementReaches[index] = ReachOf(*corners[0], *corners[1], *corners[2], elementNormals[-1]);
 }
 
 } // namespace Msh3D

@@ -239,14 +239,16 @@ const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::MakeElementFrame(int 
 BaseSurfaceMesher::ElementReach BaseSurfaceMesher::ReachOf(const Trivex& a, const Trivex& b, const Trivex& c,
                                                            const Trivex& n)
 {
-    const TriangleFrame frame(a, b, c, n);
+    // The frame's axes, as TriangleFrame makes them.
+    const Trivex xAxis = (b - a).Normalized();
+    const Trivex yAxis = n.Cross(xAxis).Normalized();
     ElementReach reach;
-    reach.axis = frame.xAxis.Cross(frame.yAxis);
+    reach.axis = xAxis.Cross(yAxis);
     reach.offset = reach.axis.Dot(a);
-    // A frame whose axes are not clearly at right angles (a normal along a side, a
-    // degenerate triangle) gets no reach: every point is tested.
-    const double defect = std::max({std::fabs(frame.xAxis.Dot(frame.yAxis)), std::fabs(frame.xAxis.Length() - 1.0),
-                                    std::fabs(frame.yAxis.Length() - 1.0), std::fabs(reach.axis.Length() - 1.0)});
+    // A frame whose axes are not clearly at right angles and of unit length (a normal
+    // along a side, a degenerate triangle) gets no reach: every point is tested.
+    const double defect = std::max({std::fabs(xAxis.Dot(yAxis)), std::fabs(xAxis.LengthSquared() - 1.0),
+                                    std::fabs(yAxis.LengthSquared() - 1.0), std::fabs(reach.axis.LengthSquared() - 1.0)});
     double scale = 0.0;
     for (const Trivex* p : {&a, &b, &c})
         scale = std::max({scale, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
