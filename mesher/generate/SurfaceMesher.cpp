@@ -422,9 +422,11 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            // A power of two of slots, some 330 kB: small enough to stay in the cache, and to make
-            // and drop at every Mesh without cost.
-            mesher.keptProjections.assign(std::size_t(1) << 12, KeptProjection{});
+            // A power of two of slots, some 80 kB: small enough to stay in the second-level cache
+            // beside the front's own tables (four times as many slots kept only a few more
+            // answers, and their look-ups waited on memory), and to make and drop at every Mesh
+            // without cost.
+            mesher.keptProjections.assign(std::size_t(1) << 10, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
             mesher.OrderPatches();
