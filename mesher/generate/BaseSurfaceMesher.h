@@ -393,6 +393,23 @@ private:
     };
     /// ElementFrame's frames by element index; no corner nodes when not made yet.
     std::vector<KeptFrame> elementFrames;
+    /// Where a point that an element's frame holds can lie: within `offset` of
+    /// axis·point plus `slack` of the element's box. The frame projects along its own
+    /// normal (axis), so the points it holds lie over the triangle; slack covers how far
+    /// the corners stand off the frame's plane and the rounding. Made with the element,
+    /// by element index.
+    struct ElementReach {
+        ZTools::Trivex axis;
+        double offset = 0.0;
+        double slack = 0.0;
+    };
+    std::vector<ElementReach> elementReaches;
+    /// The reach of the frame ElementFrame makes from these corners and normal.
+    static ElementReach ReachOf(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c,
+                                const ZTools::Trivex& n);
+    /// Whether the point lies too far from the element's box for its frame to hold it.
+    bool OutOfReach(int index, const ZTools::RangeSearchTree::AABB& box, const ZTools::Trivex& point,
+                    double pointSlack) const;
 };
 
 inline int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const

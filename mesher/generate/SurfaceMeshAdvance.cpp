@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <ostream>
 
 namespace Msh3D {
@@ -237,12 +239,16 @@ BaseSurfaceMesher::IdealPointResult BaseSurfaceMesher::IdealPoint(const FrontEdg
                 break;
             const Trivex middle = (edge.midpoint + x) * 0.5;
             Trivex middleFoot;
-            Trivex middleNormal;
-            bool flag = false;
-            if (ProjectToSurface(middle, middleFoot, middleNormal, flag, -1.0) < 0)
+            if (ProjectFoot(middle, middleFoot) < 0)
                 break;
             if ((middleFoot - middle).Length() / reach <= 0.055)
                 break;
+            // Mostly the middle lies on the surface and its normal is not needed. When it
+            // is, the same point is asked for again, which gives that projection's normal.
+            Trivex ignored;
+            Trivex middleNormal;
+            bool flag = false;
+            ProjectToSurface(middle, ignored, middleNormal, flag, -1.0);
             x = middleFoot;
             if (middleNormal.LengthSquared() != 0.0)
                 n = middleNormal.Normalized();
@@ -388,6 +394,10 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
     if (kept.Count() == 0 || (kept.Count() == 1 && kept[0] != edge.id))
         return List<int>();
 
+    // Every kept edge makes a valid triangle with the point as it was when it was tested.
+    // The test has no side effects, and the front does not change here: an edge is tested
+    // again only once the point has moved, which mostly it has not.
+    Trivex testedAt = x;
     bool dropped = true;
     while (dropped && kept.Count() > 0) {
         Trivex sum;
@@ -413,10 +423,12 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
             x = foot;
             n = normal;
         }
+        const bool moved = std::memcmp(&testedAt, &x, sizeof x) != 0;
         List<int> valid;
         for (int id : kept)
-            if (IsValidTriangle(edges.Get(id), x))
+            if (!moved || IsValidTriangle(edges.Get(id), x))
                 valid.Append(id);
+        testedAt = x;
         dropped = dropped || valid.Count() != kept.Count();
         kept = valid;
     }
@@ -456,11 +468,13 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
     element.nodes[2] = uses[use].node;
     elements.Append(element);
 
+    const Trivex* corners[3] = {&nodes.Get(element.nodes[0]).position, &nodes.Get(element.nodes[1]).position,
+                                &nodes.Get(element.nodes[2]).position};
     ZTools::RangeSearchTree::AABB box {};
     for (int a = 0; a < 3; ++a) {
-        box.min[a] = box.max[a] = nodes.Get(element.nodes[0]).position[a];
+        box.min[a] = box.max[a] = (*corners[0])[a];
         for (int corner = 1; corner < 3; ++corner) {
-            const double value = nodes.Get(element.nodes[corner]).position[a];
+            const double value = (*corners[corner])[a];
             box.min[a] = std::min(box.min[a], value);
             box.max[a] = std::max(box.max[a], value);
         }
@@ -480,6 +494,14 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
 
     const Trivex& q = UsePosition(use);
     elementNormals.Append((q - edge.secondPoint).Cross(edge.firstPoint - edge.secondPoint).Normalized());
+    // By element index, also when elements came in some other way: their reach tests nothing.
+    const std::size_t index = std::size_t(elements.Count() - 1);
+    if (elementReaches.size() <= index) {
+        ElementReach none;
+        none.slack = std::numeric_limits<double>::infinity();
+        elementReaches.resize(index + 1, none);
+    }
+    elementReaches[index] = ReachOf(*corners[0], *corners[1], *corners[2], elementNormals[-1]);
 }
 
 } // namespace Msh3D

@@ -12,21 +12,33 @@ using ZTools::Trivex;
 
 namespace {
 
-using NodeTable = Dict<int, List<int>>;
+// Lists of ints by node id, each without repeats, in the order of a table of node ids that
+// got its keys as Add met them: walking `slots` gives the node ids in that table's order.
+struct NodeLists {
+    Dict<int, int> slots;       ///< node id -> index into lists
+    std::vector<List<int>> lists;
 
-void AddUnique(NodeTable& table, int key, int value)
-{
-    bool added = false;
-    table.FindOrAdd(key, List<int>(), added).AppendUnique(value);
-}
+    explicit NodeLists(std::size_t expected) { lists.reserve(expected); }
+    /// The index of the node's list, made empty when the node is new.
+    std::size_t Slot(int node)
+    {
+        bool added = false;
+        const int slot = slots.FindOrAdd(node, int(lists.size()), added);
+        if (added)
+            lists.emplace_back();
+        return std::size_t(slot);
+    }
+    void Add(int node, int value) { lists[Slot(node)].AppendUnique(value); }
+    const List<int>& Of(int node) const { return lists[std::size_t(slots.Get(node))]; }
+};
 
 // Node id -> indices of the elements that use it.
-NodeTable IncidenceTable(const List<BaseSurfaceMesher::Element>& elements)
+NodeLists IncidenceTable(const List<BaseSurfaceMesher::Element>& elements)
 {
-    NodeTable table;
+    NodeLists table(std::size_t(elements.Count()));
     for (int i = 0; i < elements.Count(); ++i)
         for (int node : elements[i].nodes)
-            AddUnique(table, node, i);
+            table.Add(node, i);
     return table;
 }
 
@@ -54,10 +66,10 @@ double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, cons
 
 void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 {
-    const NodeTable incidence = IncidenceTable(elements);
-    for (const auto entry : incidence) {
+    const NodeLists incidence = IncidenceTable(elements);
+    for (const auto entry : incidence.slots) {
         const int node = entry.key;
-        const List<int>& around = entry.value;
+        const List<int>& around = incidence.lists[std::size_t(entry.value)];
         if (node < 0 || around.Count() != 3)
             continue;
         const MeshNode* record = nodes.Find(node);
@@ -90,16 +102,16 @@ void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 
 void BaseSurfaceMesher::Smooth()
 {
-    NodeTable neighbours;
+    NodeLists neighbours(std::size_t(elements.Count()));
     for (const Element& element : elements) {
         for (int j = 0; j < 3; ++j) {
             const int a = element.nodes[j];
             const int b = element.nodes[(j + 1) % 3];
-            AddUnique(neighbours, a, b);
-            AddUnique(neighbours, b, a);
+            neighbours.Add(a, b);
+            neighbours.Add(b, a);
         }
     }
-    const NodeTable incidence = IncidenceTable(elements);
+    const NodeLists incidence = IncidenceTable(elements);
 
     List<Trivex> reference;
     double shortest = std::numeric_limits<double>::infinity();
@@ -132,16 +144,17 @@ void BaseSurfaceMesher::Smooth()
     std::vector<Movable> movable;
     std::vector<const MeshNode*> around;
     std::vector<Corners> corners;
-    for (const auto entry : neighbours) {
+    for (const auto entry : neighbours.slots) {
         if (entry.key < 0)
             continue;
         MeshNode* record = nodes.Find(entry.key);
-        if (!record || record->fixed || entry.value.Count() == 0)
+        const List<int>& others = neighbours.lists[std::size_t(entry.value)];
+        if (!record || record->fixed || others.Count() == 0)
             continue;
-        movable.push_back(Movable{record, around.size(), std::size_t(entry.value.Count()), corners.size(), 0});
-        for (int other : entry.value)
+        movable.push_back(Movable{record, around.size(), std::size_t(others.Count()), corners.size(), 0});
+        for (int other : others)
             around.push_back(&nodes.Get(other));
-        for (int index : incidence.Get(entry.key)) {
+        for (int index : incidence.Of(entry.key)) {
             const Element& element = elements[index];
             corners.push_back(Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]),
                                        &nodes.Get(element.nodes[2])}, index});

@@ -85,6 +85,7 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     edgeBoxes.clear();
     elementBoxes.clear();
     elementFrames.clear();
+    elementReaches.clear();
     useTree.reset();
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
@@ -151,8 +152,9 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
 void BaseSurfaceMesher::MakeGrids()
 {
     // Around the boundary, widened a little for faces that bulge out of its box; a box
-    // beyond goes to the border cells. Cells of two typical boundary edges, about the
-    // size of a search box.
+    // beyond goes to the border cells. Cells of four typical boundary edges, about twice a
+    // search box: a search then walks a cell or a few with more boxes each, which costs less
+    // than more cells, each walk of a cell ending where the processor cannot foresee it.
     Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                std::numeric_limits<double>::max());
     Trivex high = low * -1.0;
@@ -170,7 +172,7 @@ void BaseSurfaceMesher::MakeGrids()
     double cell = 0.0;
     if (!lengths.empty()) {
         std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
-        cell = 2.0 * lengths[lengths.size() / 2];
+        cell = 4.0 * lengths[lengths.size() / 2];
     }
     const double margin = uses.Count() > 0 ? 0.05 * (high - low).Length() : 0.0;
     const Trivex grow(margin, margin, margin);

@@ -191,6 +191,8 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
     if (candidates.size() < 2 || patchBounds.Count() == 0)
         return NearestPatchOfAll(point, candidates);
     const double reach = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+    if (candidates.size() == 2)
+        return NearestOfTwo(point, candidates, reach);
     struct Candidate {
         double bound;
         int order;
@@ -208,9 +210,7 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
         const PatchBounds* bounds = candidates[i].bounds;
         if (!bounds)
             return NearestPatchOfAll(point, candidates);
-        double bound = 0.0;
-        for (int k = 0; k < bounds->planes; ++k)
-            bound = std::max(bound, bounds->normals[k].Dot(point) - bounds->offsets[k]);
+        const double bound = PlaneBound(*bounds, point);
         if (!std::isfinite(bound) || !std::isfinite(reach))
             return NearestPatchOfAll(point, candidates);
         ordered[i] = Candidate{bound, int(i), &candidates[i]};
@@ -232,20 +232,63 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
         const double slack = 1e-9 * (reach + bounds.scale);
         if (bestOrder >= 0 && candidate.bound > bestDistance * (1.0 + 1e-9) + slack)
             continue;
-        Projection here;
         double distance = 0.0;
-        candidate.ref->patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, bounds.limits,
-                                                 bounds.start);
+        const Projection here = ProjectOnto(*candidate.ref, point, distance);
         if (std::isnan(distance))
             return NearestPatchOfAll(point, candidates);
         if (bestOrder < 0 || distance < bestDistance || (distance == bestDistance && candidate.order < bestOrder)) {
-            here.patch = candidate.ref->index;
             best = here;
             bestDistance = distance;
             bestOrder = candidate.order;
         }
     }
     return best;
+}
+
+double SurfaceMesher::PlaneBound(const PatchBounds& bounds, const Trivex& point)
+{
+    double bound = 0.0;
+    for (int k = 0; k < bounds.planes; ++k)
+        bound = std::max(bound, bounds.normals[k].Dot(point) - bounds.offsets[k]);
+    return bound;
+}
+
+SurfaceMesher::Projection SurfaceMesher::ProjectOnto(const PatchRef& candidate, const Trivex& point,
+                                                     double& distance)
+{
+    Projection here;
+    candidate.patch->ProjectPointWithin(point, here.foot, here.u, here.v, distance, false, candidate.bounds->limits,
+                                        candidate.bounds->start);
+    here.patch = candidate.index;
+    return here;
+}
+
+SurfaceMesher::Projection SurfaceMesher::NearestOfTwo(const Trivex& point, std::span<const PatchRef> candidates,
+                                                      double reach) const
+{
+    // NearestPatchOf's steps for two candidates, without its lists: most points of a face
+    // lie in the boxes of two patches.
+    const PatchBounds* bounds[2] = {candidates[0].bounds, candidates[1].bounds};
+    if (!bounds[0] || !bounds[1] || !std::isfinite(reach))
+        return NearestPatchOfAll(point, candidates);
+    const double lowest[2] = {PlaneBound(*bounds[0], point), PlaneBound(*bounds[1], point)};
+    if (!std::isfinite(lowest[0]) || !std::isfinite(lowest[1]))
+        return NearestPatchOfAll(point, candidates);
+    // The lower bound first; equal bounds in their order.
+    const int first = lowest[1] < lowest[0] ? 1 : 0;
+    const int second = 1 - first;
+    double bestDistance = 0.0;
+    const Projection best = ProjectOnto(candidates[first], point, bestDistance);
+    if (std::isnan(bestDistance))
+        return NearestPatchOfAll(point, candidates);
+    const double slack = 1e-9 * (reach + bounds[second]->scale);
+    if (lowest[second] > bestDistance * (1.0 + 1e-9) + slack)
+        return best;
+    double distance = 0.0;
+    const Projection here = ProjectOnto(candidates[second], point, distance);
+    if (std::isnan(distance))
+        return NearestPatchOfAll(point, candidates);
+    return distance < bestDistance || (distance == bestDistance && second < first) ? here : best;
 }
 
 SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point, double radius) const
@@ -379,9 +422,11 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
         SurfaceMesher& mesher;
         explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
         {
-            // A power of two of slots, some 330 kB: small enough to stay in the cache, and to make
-            // and drop at every Mesh without cost.
-            mesher.keptProjections.assign(std::size_t(1) << 12, KeptProjection{});
+            // A power of two of slots, some 80 kB: small enough to stay in the second-level cache
+            // beside the front's own tables (four times as many slots kept only a few more
+            // answers, and their look-ups waited on memory), and to make and drop at every Mesh
+            // without cost.
+            mesher.keptProjections.assign(std::size_t(1) << 10, KeptProjection{});
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
             mesher.OrderPatches();

@@ -128,6 +128,8 @@ private:
     Projection NearestPatch(const ZTools::Trivex& point, const ZTools::List<int>& candidates) const;
     /// NearestPatch over candidates already looked up.
     Projection NearestPatchOf(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
+    /// NearestPatchOf of two candidates, `reach` the point's largest coordinate magnitude.
+    Projection NearestOfTwo(const ZTools::Trivex& point, std::span<const PatchRef> candidates, double reach) const;
     /// NearestPatch over the patches whose boxes hold the point (radius <= 0) or meet the
     /// box of that half-width around it.
     Projection NearestPatchAround(const ZTools::Trivex& point, double radius) const;
@@ -163,6 +165,10 @@ private:
         double scale = 0.0; ///< largest control point coordinate, for the rounding slack
     };
     static PatchBounds BoundsOf(const ZTools::CubicBezSurf& patch);
+    /// How far the point lies beyond the planes of the bounds (0 inside them all).
+    static double PlaneBound(const PatchBounds& bounds, const ZTools::Trivex& point);
+    /// The point projected onto a candidate with kept bounds; the distance in `distance`.
+    static Projection ProjectOnto(const PatchRef& candidate, const ZTools::Trivex& point, double& distance);
     /// NearestPatch with every candidate projected, in order.
     Projection NearestPatchOfAll(const ZTools::Trivex& point, std::span<const PatchRef> candidates) const;
     /// The box BuildPatchTree enters for a patch.

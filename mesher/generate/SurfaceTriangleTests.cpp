@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -145,6 +146,12 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         const Vec2D a2 = PlaneCoordinates(p2, e1, e2);
         const Vec2D x2 = PlaneCoordinates(x, e1, e2);
         const Vec2D b2 = PlaneCoordinates(p1, e1, e2);
+        const Vec2D low2(std::min({a2.x, x2.x, b2.x}), std::min({a2.y, x2.y, b2.y}));
+        const Vec2D high2(std::max({a2.x, x2.x, b2.x}), std::max({a2.y, x2.y, b2.y}));
+        // Rounding in the plane coordinates is some 1e-16 of the coordinates in space.
+        double scale2 = std::max({std::fabs(low2.x), std::fabs(low2.y), std::fabs(high2.x), std::fabs(high2.y)});
+        for (const Trivex* p : {&p1, &p2, &x})
+            scale2 = std::max({scale2, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
         std::optional<TriangleFrame> frame;
         auto blockedBy = [&](int id) {
             const FrontEdge* other = edges.Find(id);
@@ -159,13 +166,20 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
             const double tolOther = 0.03 * other->length;
             const Vec2D f1 = PlaneCoordinates(other->firstPoint, e1, e2);
             const Vec2D f2 = PlaneCoordinates(other->secondPoint, e1, e2);
-            if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
-                return true;
-            if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
-                return true;
             const Trivex along = other->secondPoint - other->firstPoint;
             const double t = (x - other->firstPoint).Dot(along) / along.LengthSquared();
             if (t > 0.0 && t < 1.0 && (other->firstPoint + along * t - x).Length() < 0.05 * along.Length())
+                return true;
+            // The side and corner tests below find only an edge that comes within tolOther of
+            // the triangle in the plane (rounding aside): most edges near it stay clear of its box.
+            const double grow = tolOther
+                + 1e-9 * (scale2 + std::max({std::fabs(f1.x), std::fabs(f1.y), std::fabs(f2.x), std::fabs(f2.y)}));
+            if ((std::max(f1.x, f2.x) < low2.x - grow) | (std::min(f1.x, f2.x) > high2.x + grow)
+                | (std::max(f1.y, f2.y) < low2.y - grow) | (std::min(f1.y, f2.y) > high2.y + grow))
+                return false;
+            if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
+                return true;
+            if (checkA && SideBlocked(x2, b2, f1, f2, tolOther))
                 return true;
             // The candidate triangle's frame is the same for every edge: made once, when needed.
             const bool testA = checkA && other->firstPoint != x;
@@ -222,6 +236,42 @@ const BaseSurfaceMesher::TriangleFrame& BaseSurfaceMesher::MakeElementFrame(int 
     return kept.frame;
 }
 
+BaseSurfaceMesher::ElementReach BaseSurfaceMesher::ReachOf(const Trivex& a, const Trivex& b, const Trivex& c,
+                                                           const Trivex& n)
+{
+    // The frame's axes, as TriangleFrame makes them.
+    const Trivex xAxis = (b - a).Normalized();
+    const Trivex yAxis = n.Cross(xAxis).Normalized();
+    ElementReach reach;
+    reach.axis = xAxis.Cross(yAxis);
+    reach.offset = reach.axis.Dot(a);
+    // A frame whose axes are not clearly at right angles and of unit length (a normal
+    // along a side, a degenerate triangle) gets no reach: every point is tested.
+    const double defect = std::max({std::fabs(xAxis.Dot(yAxis)), std::fabs(xAxis.LengthSquared() - 1.0),
+                                    std::fabs(yAxis.LengthSquared() - 1.0), std::fabs(reach.axis.LengthSquared() - 1.0)});
+    double scale = 0.0;
+    for (const Trivex* p : {&a, &b, &c})
+        scale = std::max({scale, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
+    // Rounding in the frame and its projections is some 1e-16 of the coordinates.
+    reach.slack = std::max(std::fabs(reach.axis.Dot(b) - reach.offset), std::fabs(reach.axis.Dot(c) - reach.offset))
+        + 1e-8 * scale;
+    if (!(defect <= 1e-12) || !std::isfinite(reach.slack) || !std::isfinite(reach.offset))
+        reach.slack = std::numeric_limits<double>::infinity();
+    return reach;
+}
+
+bool BaseSurfaceMesher::OutOfReach(int index, const ZTools::RangeSearchTree::AABB& box, const Trivex& point,
+                                   double pointSlack) const
+{
+    if (std::size_t(index) >= elementReaches.size())
+        return false;
+    const ElementReach& reach = elementReaches[std::size_t(index)];
+    const double grow = std::fabs(reach.axis.Dot(point) - reach.offset) + reach.slack + pointSlack;
+    // Comparisons with a grow that is not a number fail: such a point stays in reach.
+    return (point.x < box.min[0] - grow) | (point.x > box.max[0] + grow) | (point.y < box.min[1] - grow)
+        | (point.y > box.max[1] + grow) | (point.z < box.min[2] - grow) | (point.z > box.max[2] + grow);
+}
+
 bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal)
 {
     const Element& element = elements[index];
@@ -258,10 +308,13 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
     // The tree's closed overlap test on the boxes of the cells around the query.
     const Trivex low(box.min[0], box.min[1], box.min[2]);
     const Trivex high(box.max[0], box.max[1], box.max[2]);
-    // An element the grid names again is skipped.
+    // An element the grid names again is skipped, and so is one whose frame cannot hold x:
+    // most elements near a triangle lie beside x, not under it.
+    const double pointSlack = 1e-8 * std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
     elementMarks.Start(elementBoxes.size());
     return elementGrid->VisitBox(low, high, [&](const ElementBox& item) {
-        return BoxesMeet(item.box, box) && elementMarks.First(item.id) && ElementBlocks(item.id, x, normal);
+        return BoxesMeet(item.box, box) && elementMarks.First(item.id) && !OutOfReach(item.id, item.box, x, pointSlack)
+            && ElementBlocks(item.id, x, normal);
     });
 }
 

@@ -167,6 +167,33 @@ TEST(SurfaceTriangleTests, CandidateOverAnElementIsRejected)
     EXPECT_TRUE(front.mesher.IsValidTriangle(left, Trivex(0.6, 0.4, 0)));
 }
 
+// An element's frame holds a point that lies over it, however far off its plane and
+// its box, and one beside it only when it is over it.
+TEST(SurfaceTriangleTests, CandidateOverAnElementOffItsPlaneIsRejected)
+{
+    struct Case {
+        Trivex x;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Trivex(0.6, 0.4, 0.3), false},
+        {Trivex(0.6, 0.4, -0.3), false},
+        {Trivex(0.6, 0.4, 1e-12), false},
+        {Trivex(0.2, 1.5, 0.3), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x.z);
+        SquareFront front;
+        const int use = front.mesher.NewNode(Trivex(0.5, 0.8, 0), Trivex(0, 0, 1));
+        front.mesher.AddTriangle(front.Edge(0), use);
+        const auto& left = front.Edge(15);
+        EXPECT_EQ(front.mesher.IsValidTriangle(left, c.x), c.valid);
+        // Seen from the other side the element does not count: only it rejected the point.
+        front.mesher.elementNormals[0] = Trivex(0, 0, -1);
+        EXPECT_TRUE(front.mesher.IsValidTriangle(left, c.x));
+    }
+}
+
 TEST(SurfaceTriangleTests, WedgeAnglesAndSearchRegion)
 {
     SquareFront front;
