@@ -10,6 +10,8 @@ namespace {
 
 // Runs up to this length are sorted by insertion: a mesh vertex has a few dozen records.
 constexpr int kInsertionRun = 32;
+// Distinct rests of one run labelled at most; runs with more are sorted.
+constexpr int kMaxLabels = 64;
 
 } // namespace
 
@@ -50,6 +52,8 @@ void KeyGroups::SplitRun(int begin, int end, std::vector<std::uint64_t>& rests)
     // Records of the run ascend, so ordering by (rest, record) keeps record order within a group.
     const int count = end - begin;
     int* run = records.data() + begin;
+    if (SplitByLabels(begin, count, rests))
+        return;
     if (count <= kInsertionRun) {
         for (int i = 1; i < count; ++i) {
             const std::uint64_t rest = rests[i];
@@ -75,6 +79,51 @@ void KeyGroups::SplitRun(int begin, int end, std::vector<std::uint64_t>& rests)
     for (int i = 0; i < count; ++i)
         if (i == 0 || rests[i] != rests[i - 1])
             starts.push_back(begin + i);
+}
+
+bool KeyGroups::SplitByLabels(int begin, int count, const std::vector<std::uint64_t>& rests)
+{
+    // A run holds a few distinct rests (the edges or faces at one vertex), so
+    // each record is labelled with its rest's place among those seen, the few
+    // distinct rests are ordered, and the records are dealt out by label: the
+    // order of the sorts, without moving records once per place they pass.
+    std::uint64_t values[kMaxLabels];
+    int sizes[kMaxLabels];
+    int distinct = 0;
+    labels.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t rest = rests[i];
+        int label = 0;
+        while (label < distinct && values[label] != rest)
+            ++label;
+        if (label == distinct) {
+            if (distinct == kMaxLabels)
+                return false;
+            values[distinct] = rest;
+            sizes[distinct++] = 0;
+        }
+        sizes[label] += 1;
+        labels[i] = static_cast<std::uint8_t>(label);
+    }
+    int byValue[kMaxLabels];
+    for (int k = 0; k < distinct; ++k) {
+        int j = k;
+        for (; j > 0 && values[byValue[j - 1]] > values[k]; --j)
+            byValue[j] = byValue[j - 1];
+        byValue[j] = k;
+    }
+    int at[kMaxLabels];
+    for (int k = 0, start = 0; k < distinct; ++k) {
+        at[byValue[k]] = start;
+        starts.push_back(begin + start);
+        start += sizes[byValue[k]];
+    }
+    int* run = records.data() + begin;
+    dealt.resize(count);
+    for (int i = 0; i < count; ++i)
+        dealt[at[labels[i]]++] = run[i];
+    std::copy(dealt.begin(), dealt.begin() + count, run);
+    return true;
 }
 
 void KeyGroups::OrderGroups(std::vector<int>& scratch)

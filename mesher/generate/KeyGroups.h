@@ -49,12 +49,17 @@ private:
     void SortByLead(const std::vector<int>& leads, std::vector<int>& runStarts);
     /// Splits one run of equal leading ids [begin, end) into groups of equal rests.
     void SplitRun(int begin, int end, std::vector<std::uint64_t>& rests);
+    /// SplitRun for a run of few distinct rests, each record dealt to its
+    /// rest's group; false (nothing changed) when the run has too many.
+    bool SplitByLabels(int begin, int count, const std::vector<std::uint64_t>& rests);
     /// Puts the groups in the order of their first records; `scratch` holds n ints.
     void OrderGroups(std::vector<int>& scratch);
 
     std::vector<int> records;     ///< grouped: group g is records[starts[g], starts[g + 1])
     std::vector<int> starts;
     std::vector<int> groupOrder;  ///< groups by their first record
+    std::vector<std::uint8_t> labels;  ///< scratch of SplitByLabels: each record's label
+    std::vector<int> dealt;            ///< scratch of SplitByLabels: the run's records in group order
 };
 
 template <class KeyOf, class Touch, class Visit>

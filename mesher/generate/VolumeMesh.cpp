@@ -124,6 +124,22 @@ void VolumeMesh::RingNodePool::Release()
     blocks.Release();
 }
 
+namespace {
+
+// A default record under an id the table does not hold. The new entry heads
+// its chain, so the look-up that hands it out stops at the node just written;
+// no walk of the chain before (a miss per node in a large table).
+template <class Record>
+Record& AddRecord(ZTools::Dict<int, Record>& table, int id)
+{
+    Record record;
+    record.id = id;
+    table.Add(id, record);
+    return *table.Find(id);
+}
+
+} // namespace
+
 VolumeMesh::VolumeMesh() = default;
 
 VolumeMesh::~VolumeMesh() = default;
@@ -175,6 +191,16 @@ VolumeMesh::Edge& VolumeMesh::NewEdgeRecord(int id)
     if (!added)
         stored = edge;
     return stored;
+}
+
+VolumeMesh::Edge& VolumeMesh::AddEdgeRecord(int id)
+{
+    return AddRecord(edges, id);
+}
+
+VolumeMesh::Face& VolumeMesh::AddFaceRecord(int id)
+{
+    return AddRecord(faces, id);
 }
 
 VolumeMesh::Face& VolumeMesh::NewFaceRecord(int id)

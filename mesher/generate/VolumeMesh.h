@@ -571,6 +571,22 @@ private:
     void ReleaseFront();
     void ClearForRestart();
     void FillFrameEdges(HexFrame& frame, int slot) const;
+    /// A new record under an id that the table does not hold (a fresh id, or a closed face's).
+    Edge& AddEdgeRecord(int id);
+    Face& AddFaceRecord(int id);
+    /// An edge of a face that the tetrahedron being built closes: most sides of
+    /// its new faces are such edges, found here rather than in edgeIdByKey,
+    /// whose entries lie anywhere in memory. Checked against edges before use.
+    struct EdgeHint {
+        ZTools::UPair<int> key;
+        int id = 0;
+    };
+    EdgeHint edgeHints[16];
+    int edgeHintCount = 0;
+    /// Notes the edges of an open face as hints.
+    void NoteEdgeHints(const Face& face);
+    /// The live edge of the key among the hints, or null.
+    const Edge* HintedEdge(const ZTools::UPair<int>& key) const;
     void AttachEdges(Face& face, int count);
     void InsertIntoRing(Edge& edge, int signedFaceId);
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/Prefetch.h"
 
 #include <cmath>
 
@@ -76,20 +77,50 @@ void VolumeMesh::AttachEdges(Face& face, int count)
         Vertex* from = face.vertices[i];
         Vertex* to = face.vertices[(i + 1) % count];
         const ZTools::UPair<int>& key = keys[i];
-        if (const int* found = edgeIdByKey.Find(key)) {
+        if (const Edge* hinted = HintedEdge(key)) {
+            face.edges[i] = hinted->start == from ? hinted->id : -hinted->id;
+            continue;
+        }
+        // A corner that no live edge ends at (a vertex just placed) has no
+        // edge to find: the walk of the key's chain, a miss or two in a large
+        // table, is spared.
+        const bool mayExist = from->useCount > 0 && to->useCount > 0;
+        if (const int* found = mayExist ? edgeIdByKey.Find(key) : nullptr) {
             const Edge& edge = edges.Get(*found);
             face.edges[i] = edge.start == from ? edge.id : -edge.id;
             continue;
         }
         const int id = nextEdgeId++;
-        Edge& edge = NewEdgeRecord(id);
+        Edge& edge = AddEdgeRecord(id);
         edge.start = from;
         edge.end = to;
-        edgeIdByKey.Set(key, id);
+        edgeIdByKey.Add(key, id);
         from->useCount += 1;
         to->useCount += 1;
         face.edges[i] = id;
     }
+}
+
+void VolumeMesh::NoteEdgeHints(const Face& face)
+{
+    const int count = face.CornerCount();
+    for (int i = 0; i < count && edgeHintCount < 16; ++i)
+        edgeHints[edgeHintCount++] = {ZTools::SortedPair(face.vertices[i]->id, face.vertices[(i + 1) % count]->id),
+                                      std::abs(face.edges[i])};
+}
+
+const VolumeMesh::Edge* VolumeMesh::HintedEdge(const ZTools::UPair<int>& key) const
+{
+    for (int h = 0; h < edgeHintCount; ++h) {
+        if (!(edgeHints[h].key == key))
+            continue;
+        // Edge ids are not used again, so a live edge under the id is the
+        // key's edge; the closing may have ended it.
+        const Edge* edge = edges.Find(edgeHints[h].id);
+        ZASSERT(!edge || (edgeIdByKey.Find(key) && *edgeIdByKey.Find(key) == edge->id));
+        return edge;
+    }
+    return nullptr;
 }
 
 void VolumeMesh::ComputeFaceGeometry(Face& face, bool triangleOnly) const
@@ -217,18 +248,24 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     bool added = false;
     if (!keySlot)
         keySlot = &faceIdByKey.FindOrAdd(key, 0, added);
-    const int id = *keySlot != 0 ? std::abs(*keySlot) : nextFaceId++;
-    ZASSERT(!faces.Contains(id));
-    Face& face = NewFaceRecord(id);
+    // A key that no face ever had has no element slots either: only opening
+    // a face makes them.
+    const bool neverOpened = *keySlot == 0;
+    const int id = neverOpened ? nextFaceId++ : std::abs(*keySlot);
+    Face& face = AddFaceRecord(id);
     for (int i = 0; i < 3; ++i)
         face.vertices[i] = &vertices.Get(stored[i]);
     face.generation = generation;
 
     const bool matches = MatchesKey(key, face);
-    ElementSlots& slots =
-        faceElements.FindOrAdd(key, matches ? ElementSlots{-1, element} : ElementSlots{element, -1}, added);
-    if (!added)
-        slots[matches == (mode == 3) ? 0 : 1] = element;
+    const ElementSlots opened = matches ? ElementSlots{-1, element} : ElementSlots{element, -1};
+    if (neverOpened) {
+        faceElements.Add(key, opened);
+    } else {
+        ElementSlots& slots = faceElements.FindOrAdd(key, opened, added);
+        if (!added)
+            slots[matches == (mode == 3) ? 0 : 1] = element;
+    }
 
     AttachEdges(face, 3);
     ComputeFaceGeometry(face, true);
@@ -264,6 +301,11 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element)
     int faceCorners[4][3];
     int* keySlots[4];
     const int generation = TetFaces(corners, faceIds, faceCorners, keySlots);
+    edgeHintCount = 0;
+    for (int f = 0; f < 4; ++f)
+        if (faceIds[f] > 0)
+            if (const Face* face = faces.Find(faceIds[f]))
+                NoteEdgeHints(*face);
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] > 0)
             CloseFace(faceIds[f], element, keySlots[f]);
@@ -271,6 +313,7 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element)
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] == 0)
             lastOpened = AddFrontFace(faceCorners[f], generation + 1, element, keySlots[f]);
+    edgeHintCount = 0;
     if (mode != 3)
         tetNodes.Set(element, TetCorners{corners[0], corners[1], corners[2], corners[3]});
     return lastOpened;
@@ -295,6 +338,18 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
         if (face->neighbours[i] != 0)
             faces.Prefetch(std::abs(face->neighbours[i]));
     }
+    // Each side's ring walk waits on its edge, then on the ring's nodes: the
+    // edges are looked up and their first two ring nodes asked for before any
+    // side is handled, so that the sides' misses overlap.
+    const Edge* sideEdges[4] = {};
+    for (int i = 0; i < count; ++i)
+        sideEdges[i] = edges.Find(std::abs(face->edges[i]));
+    for (int i = 0; i < count; ++i)
+        if (sideEdges[i] && sideEdges[i]->faceRing)
+            ZTools::PrefetchLine(sideEdges[i]->faceRing);
+    for (int i = 0; i < count; ++i)
+        if (sideEdges[i] && sideEdges[i]->faceRing && sideEdges[i]->faceRing->next)
+            ZTools::PrefetchLine(sideEdges[i]->faceRing->next);
     for (int i = 0; i < count; ++i) {
         const int edgeId = std::abs(face->edges[i]);
         int next = RemoveFromRing(edgeId, faceId);

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/Prefetch.h"
 #include "geometry/PlanarGeometry.h"
 
 #include <cmath>
@@ -16,11 +17,18 @@ namespace {
 constexpr int kTetFaceCorners[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
 constexpr int kPyramidSideCorners[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
 
-// The pseudo-angle of a direction given by its coordinates in a planar frame.
+// The pseudo-angle of a direction given by its coordinates in a planar frame:
+// PseudoAngle of the x axis and the direction normalised, with the terms that
+// the zero components add or multiply (exactly, so to the same bits) left out.
 double FramePseudoAngle(double along, double across)
 {
-    const Trivex direction = Trivex(along, across, 0.0).Normalized();
-    return VolumeMesh::PseudoAngle(Trivex(1.0, 0.0, 0.0), direction);
+    const double length = std::sqrt(along * along + across * across);
+    // A zero direction normalises to zero, whose cosine with the x axis is 0.
+    const double cosine = length == 0.0 ? 0.0 : along / length;
+    if (cosine <= -1.0)
+        return 0.0;
+    const double half = std::sqrt((cosine + 1.0) / 2.0);
+    return length != 0.0 && across / length < 0.0 ? -half : half;
 }
 
 } // namespace
@@ -211,7 +219,10 @@ VolumeMesh::IdealPointRecord VolumeMesh::IdealPoint(const Face& face) const
     ZASSERT(octree != nullptr);
     const Trivex& c = face.centroid;
     const Trivex& n = face.normal;
-    const double a = face.generation > 0 ? octree->SizeAt(c) : std::sqrt(face.area);
+    // A face made while meshing got the octree's size at its centroid when it
+    // was made, and the octree does not change while the front advances.
+    ZASSERT(face.generation <= 0 || face.targetSize == octree->SizeAt(c));
+    const double a = face.generation > 0 ? face.targetSize : std::sqrt(face.area);
     const double s = octree->SizeAt(c + n * (idealPointFactor * a));
     IdealPointRecord ideal;
     ideal.height = s >= a ? s : a * a / (2.0 * a - s);
@@ -247,17 +258,27 @@ int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4
         if (keySlots)
             faceElements.Prefetch(keys[f]);
     }
-    for (int f = 0; f < 4; ++f) {
-        const int* stored = nullptr;
-        if (keySlots) {
-            bool added = false;
-            keySlots[f] = &faceIdByKey.FindOrAdd(keys[f], 0, added);
-            stored = keySlots[f];
-        } else {
-            stored = faceIdByKey.Find(keys[f]);
+    // Plain look-ups first, one after the other with nothing between, so that
+    // their walks overlap; entries for the keys not found are made after.
+    int* found[4];
+    for (int f = 0; f < 4; ++f)
+        found[f] = faceIdByKey.Find(keys[f]);
+    if (keySlots) {
+        // A face opened before has slots in faceElements, which building the
+        // tetrahedron reads or changes next.
+        for (int f = 0; f < 4; ++f)
+            if (found[f])
+                ZTools::PrefetchLine(faceElements.Find(keys[f]));
+        for (int f = 0; f < 4; ++f) {
+            if (!found[f]) {
+                bool added = false;
+                found[f] = &faceIdByKey.FindOrAdd(keys[f], 0, added);
+            }
+            keySlots[f] = found[f];
         }
-        faceIds[f] = stored && *stored > 0 ? *stored : 0;
     }
+    for (int f = 0; f < 4; ++f)
+        faceIds[f] = found[f] && *found[f] > 0 ? *found[f] : 0;
     for (int i = 0; i < 4; ++i)
         if (corners[i] >= nextVertexId)
             nextVertexId = corners[i] + 1;
@@ -291,11 +312,17 @@ VolumeMesh::Vertex* VolumeMesh::VertexAcross(const Face& face, int side) const
     const Face* other = faces.Find(std::abs(face.neighbours[side]));
     if (!other)
         return nullptr;
-    const int u = other->edges[(face.neighbourEdge[side] + 1) % 3];
-    const Edge* edge = edges.Find(std::abs(u));
-    if (!edge)
-        return nullptr;
-    return u > 0 ? edge->end : edge->start;
+    // The far end of the neighbour's side after the shared one: its edge runs
+    // between the side's two corners whichever way it is stored, and an open
+    // face's edges are alive, so the corner is read off the face itself.
+    const int next = (face.neighbourEdge[side] + 1) % 3;
+    Vertex* corner = other->vertices[(next + 1) % other->CornerCount()];
+    ZASSERT([&] {
+        const int u = other->edges[next];
+        const Edge* edge = edges.Find(std::abs(u));
+        return edge && (u > 0 ? edge->end : edge->start) == corner;
+    }());
+    return corner;
 }
 
 } // namespace Msh3D

@@ -45,6 +45,10 @@ std::vector<GroupCase> GroupCases()
     // Dense ids: counted; many records per id: runs beyond insertion-sort length.
     cases.push_back({"dense ids, long runs", GeneratedKeys(3000, 20, 1, 1, 40)});
     cases.push_back({"dense ids, short runs", GeneratedKeys(3000, 900, 1, 1, 4)});
+    // More distinct rests in a run than a run is labelled with.
+    cases.push_back({"dense ids, many rests per run", GeneratedKeys(4000, 10, 1, 1, 150)});
+    // Runs of one rest: a vertex with its uses.
+    cases.push_back({"dense ids, one rest", GeneratedKeys(2000, 30, 1, 1, 1)});
     // Ids far apart and negative: sorted instead of counted.
     cases.push_back({"sparse negative ids", GeneratedKeys(2000, 300, 1000003, -150000000, 6)});
     return cases;
@@ -98,6 +102,27 @@ TEST(KeyGroups, GroupsInFirstRecordOrderAsATableFilledRecordByRecord)
         const std::vector<int> order = groups.ByFirstRecord();
         EXPECT_EQ(groups.TakeByFirstRecord(), order);
         EXPECT_EQ(groups.Count(), 0);
+    }
+}
+
+// Groups are formed in key order, the leading id first, then the rest: the
+// callers take storage for each group as it is visited.
+TEST(KeyGroups, VisitsGroupsInKeyOrder)
+{
+    for (const GroupCase& c : GroupCases()) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.keys.size());
+        std::vector<std::pair<int, int>> visitedKeys;
+        KeyGroups groups(
+            n, [&c](int i) { return KeyGroups::Key{c.keys[i].first, static_cast<std::uint64_t>(c.keys[i].second)}; },
+            [](int) {}, [&](std::span<const int> records) { visitedKeys.push_back(c.keys[records[0]]); });
+        std::map<std::pair<int, int>, int> distinct;
+        for (const auto& key : c.keys)
+            distinct.emplace(key, 0);
+        std::vector<std::pair<int, int>> ascending;
+        for (const auto& entry : distinct)
+            ascending.push_back(entry.first);
+        EXPECT_EQ(visitedKeys, ascending);
     }
 }
 
