@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZTools {
@@ -374,10 +375,11 @@ public:
     /// query of its own would give (the hit tests do not depend on their order).
     struct SharedParts {
         bool active = false;
+        bool keepQueries = false;  ///< a test whose box does not fit makes its own query the shared one
         ZTools::Trivex low;
         ZTools::Trivex high;
         std::vector<FrontPart> parts;
-        std::vector<ZTools::RangeSearchTree::AABB> boxes;  ///< of each part's face, as faceBoxes holds it
+        std::vector<ZTools::RangeSearchTree::AABB> boxes;  ///< of each part's face, as faceBoxes holds it; made on the first pick
     };
     SharedParts sharedParts;
     /// The parts of the vertex test under way, in sharedParts or partScratch.
@@ -553,11 +555,15 @@ private:
     /// A triangle of three vertices with what the tests against every part need of it.
     struct HitTriangle {
         explicit HitTriangle(const Vertex* const corners[3]);
+        /// Its angle at a corner, made on first use: every part that shares the corner asks for it.
+        const CornerWedge& Wedge(int corner) const;
         const Vertex* const* vertices;
         Triangle triangle;
         double area = 0.0;
+        double rootArea = 0.0;       ///< square root of the area
         double offset = 0.0;         ///< normal·x + offset is the signed distance from its plane
         double coplanarReach = 0.0;  ///< how far off its plane a nearly parallel part counts as coplanar
+        mutable std::optional<CornerWedge> wedges[3];
     };
     /// Whether the triangle cuts the part (TriangleHitsParts for one part).
     bool HitsPart(const HitTriangle& target, const FrontPart& part) const;
@@ -583,7 +589,7 @@ private:
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
-    bool TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT, const int sharedOfS[3],
+    bool TrianglesIntersect(const Triangle& s, const HitTriangle& target, double areaS, const int sharedOfS[3],
                             const int sharedOfT[3], int sharedCount) const;
     void ReadRegionFile();
     void WriteRegionFile(const ZTools::FemModel& regionModel) const;
