@@ -94,25 +94,59 @@ void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const
 // The sides from the shared corner to the other two, as classing measured them,
 // kept for the flat-side test that may follow. Only the unshared corners' entries are set.
 struct MeasuredSides {
-    Trivex offset[3];  ///< the corner minus the shared one
-    double length[3];
-    double cosine[3];  ///< offset·normal / length, whose sign gave the class
+    Trivex offset[3];          ///< the corner minus the shared one
+    double lengthSquared[3];
+    double dotSquared[3];      ///< (offset·normal)²
 };
+
+// A cosine offset·n / |offset| (unit n) is compared with a limit by squares,
+// without the square root and the division: the two ways round differently
+// by some 1e-15, so the squares decide only outside this relative room about
+// the limit, and only for lengths whose squares neither overflow nor underflow.
+constexpr double kSquareRoom = 1e-9;
+constexpr double kLowestSquare = 1e-150;
+constexpr double kHighestSquare = 1e150;
+
+// Whether the squares tell |cosine| > limit for certain.
+bool SquaresAbove(double dotSquared, double lengthSquared, double limitSquared)
+{
+    return lengthSquared > kLowestSquare && lengthSquared < kHighestSquare
+        && dotSquared > limitSquared * lengthSquared * (1.0 + kSquareRoom);
+}
+
+// Whether the squares tell |cosine| < limit for certain.
+bool SquaresBelow(double dotSquared, double lengthSquared, double limitSquared)
+{
+    return lengthSquared > kLowestSquare && lengthSquared < kHighestSquare
+        && dotSquared < limitSquared * lengthSquared * (1.0 - kSquareRoom);
+}
 
 // ClassifyCorners for a triangle whose only shared corner is `corner`: the
 // other two are classed by their sides from it.
 void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Trivex& planeNormal, int classes[3],
                           MeasuredSides& sides)
 {
+    constexpr double kPlaneSineSquared = kPlaneSine * kPlaneSine;
     classes[corner] = 0;
     for (int a : {(corner + 1) % 3, (corner + 2) % 3}) {
         const Trivex offset = own.corners[a] - own.corners[corner];
-        const double length = offset.Length();
-        const double f = length > 0.0 ? offset.Dot(planeNormal) / length : 0.0;
-        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+        const double dot = offset.Dot(planeNormal);
+        const double lengthSquared = offset.LengthSquared();
+        const double dotSquared = dot * dot;
         sides.offset[a] = offset;
-        sides.length[a] = length;
-        sides.cosine[a] = f;
+        sides.lengthSquared[a] = lengthSquared;
+        sides.dotSquared[a] = dotSquared;
+        if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
+            classes[a] = dot > 0.0 ? 1 : -1;
+            continue;
+        }
+        if (SquaresBelow(dotSquared, lengthSquared, kPlaneSineSquared)) {
+            classes[a] = 0;
+            continue;
+        }
+        const double length = std::sqrt(lengthSquared);
+        const double f = length > 0.0 ? dot / length : 0.0;
+        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
     }
 }
 
@@ -153,14 +187,13 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
     if (classes[first] * classes[second] > 0) {
         if (!normalMode)
             return 0;
+        constexpr double kFlatSideCosineSquared = kFlatSideCosine * kFlatSideCosine;
         for (int corner : {first, second}) {
-            // The class's cosine and the unit side's are two roundings of one
-            // number, some 1e-15 apart: only near the flat limit is the unit
-            // side needed to tell.
-            if (std::abs(sides.cosine[corner]) >= kFlatSideCosine + 1e-9)
+            // Only near the flat limit is the unit side needed to tell.
+            if (SquaresAbove(sides.dotSquared[corner], sides.lengthSquared[corner], kFlatSideCosineSquared))
                 continue;
             const Trivex& offset = sides.offset[corner];
-            const double length = sides.length[corner];
+            const double length = std::sqrt(sides.lengthSquared[corner]);
             const Trivex side =
                 length == 0.0 ? Trivex() : Trivex(offset.x / length, offset.y / length, offset.z / length);
             if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle(own.corners[corner]))
