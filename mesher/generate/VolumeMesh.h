@@ -237,6 +237,12 @@ public:
         ZTools::Trivex e2;  ///< across it, in the triangle's plane
         double opposite = 0.0;  ///< pseudo-angle of the second side
     };
+    /// A triangle's three corner angles, each made on first use.
+    struct CornerWedges {
+        /// The angle of the triangle (the one all calls pass) at the corner.
+        const CornerWedge& At(const Triangle& triangle, int corner) const;
+        mutable std::optional<CornerWedge> made[3];
+    };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
     /// Signed area of the triangle in the plane.
@@ -361,6 +367,7 @@ public:
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         Triangle triangle;
+        CornerWedges wedges;  ///< of the triangle: the tests of several side triangles ask for them
     };
     /// The triangles of the listed open faces in list order; absent faces are left out.
     void FrontParts(const ZTools::List<int>& faceIds, std::vector<FrontPart>& parts) const;
@@ -555,15 +562,13 @@ private:
     /// A triangle of three vertices with what the tests against every part need of it.
     struct HitTriangle {
         explicit HitTriangle(const Vertex* const corners[3]);
-        /// Its angle at a corner, made on first use: every part that shares the corner asks for it.
-        const CornerWedge& Wedge(int corner) const;
         const Vertex* const* vertices;
         Triangle triangle;
         double area = 0.0;
         double rootArea = 0.0;       ///< square root of the area
         double offset = 0.0;         ///< normal·x + offset is the signed distance from its plane
         double coplanarReach = 0.0;  ///< how far off its plane a nearly parallel part counts as coplanar
-        mutable std::optional<CornerWedge> wedges[3];
+        CornerWedges wedges;         ///< of the triangle: every part that shares a corner asks for its angle
     };
     /// Whether the triangle cuts the part (TriangleHitsParts for one part).
     bool HitsPart(const HitTriangle& target, const FrontPart& part) const;
@@ -589,7 +594,7 @@ private:
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
-    bool TrianglesIntersect(const Triangle& s, const HitTriangle& target, double areaS, const int sharedOfS[3],
+    bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
                             const int sharedOfT[3], int sharedCount) const;
     void ReadRegionFile();
     void WriteRegionFile(const ZTools::FemModel& regionModel) const;

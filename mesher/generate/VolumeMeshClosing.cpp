@@ -156,24 +156,6 @@ bool AllOnOneSide(const int classes[3])
         || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
 }
 
-// A triangle's angle at a corner, made on the first test: the tests of one
-// pair of triangles with a shared corner ask the same two angles again.
-class LazyWedge {
-public:
-    LazyWedge(const VolumeMesh::Triangle& triangle, int corner) : triangle(triangle), corner(corner) {}
-    bool operator()(const Trivex& x)
-    {
-        if (!wedge)
-            wedge.emplace(triangle, corner);
-        return wedge->Holds(x);
-    }
-
-private:
-    const VolumeMesh::Triangle& triangle;
-    int corner;
-    std::optional<VolumeMesh::CornerWedge> wedge;
-};
-
 // One shared corner: the other two corners of `own` (at `ownCorner`, sides as
 // classing measured them) against the plane of `other`, whose angle at the
 // shared corner `otherAngle(x)` tests: 1 intersection, 0 none, -1 undecided.
@@ -669,9 +651,9 @@ VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
     coplanarReach = 0.15 * rootArea;
 }
 
-const VolumeMesh::CornerWedge& VolumeMesh::HitTriangle::Wedge(int corner) const
+const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& triangle, int corner) const
 {
-    std::optional<CornerWedge>& wedge = wedges[corner];
+    std::optional<CornerWedge>& wedge = made[corner];
     if (!wedge)
         wedge.emplace(triangle, corner);
     return *wedge;
@@ -736,7 +718,7 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
     if (coplanar)
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
-        && TrianglesIntersect(s, target, part.face->area, sharedOfS, sharedOfT, sharedCount);
+        && TrianglesIntersect(part, target, sharedOfS, sharedOfT, sharedCount);
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -799,9 +781,10 @@ bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int
     return false;
 }
 
-bool VolumeMesh::TrianglesIntersect(const Triangle& s, const HitTriangle& target, double areaS,
-                                    const int sharedOfS[3], const int sharedOfT[3], int sharedCount) const
+bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
+                                    const int sharedOfT[3], int sharedCount) const
 {
+    const Triangle& s = part.triangle;
     const Triangle& t = target.triangle;
     int classesS[3];
     int classesT[3];
@@ -813,9 +796,9 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const HitTriangle& target
         MeasuredSides sidesS;
         ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
         const bool normalMode = mode == 1;
-        // T's angle at the shared corner serves every part around that corner.
-        auto angleT = [&target, a](const Trivex& x) { return target.Wedge(a).Holds(x); };
-        LazyWedge angleS(s, b);
+        // The angles at the shared corner, made once for every test that meets them.
+        auto angleT = [&target, &t, a](const Trivex& x) { return target.wedges.At(t, a).Holds(x); };
+        auto angleS = [&part, &s, b](const Trivex& x) { return part.wedges.At(s, b).Holds(x); };
         const int fromS = SharedCornerSides(s, b, classesS, sidesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
@@ -828,7 +811,8 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const HitTriangle& target
         return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
     // Only corners without a shared neighbour are classed by distance.
-    const double epsilon = sharedCount == 0 ? 0.0015 * std::fmin(std::sqrt(areaS), target.rootArea) : 0.0;
+    const double epsilon =
+        sharedCount == 0 ? 0.0015 * std::fmin(std::sqrt(part.face->area), target.rootArea) : 0.0;
     // Most triangles near a new one lie wholly on one side of its plane: the
     // other triangle's classes are not needed then.
     ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
@@ -840,12 +824,14 @@ bool VolumeMesh::TrianglesIntersect(const Triangle& s, const HitTriangle& target
     if (sharedCount != 0)
         return false;
 
-    // InsideTriangle of T, with T's angles made once for all parts.
-    auto insideT = [&target](const Trivex& x) { return target.Wedge(0).Holds(x) && target.Wedge(1).Holds(x); };
+    // InsideTriangle with the angles each triangle keeps.
+    auto inside = [](const CornerWedges& wedges, const Triangle& triangle, const Trivex& x) {
+        return wedges.At(triangle, 0).Holds(x) && wedges.At(triangle, 1).Holds(x);
+    };
     for (int i = 0; i < 3; ++i) {
-        if (classesT[i] == 0 && InsideTriangle(s, t.corners[i]))
+        if (classesT[i] == 0 && inside(part.wedges, s, t.corners[i]))
             return true;
-        if (classesS[i] == 0 && insideT(s.corners[i]))
+        if (classesS[i] == 0 && inside(target.wedges, t, s.corners[i]))
             return true;
     }
     for (int i = 0; i < 3; ++i) {
