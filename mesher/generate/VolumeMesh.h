@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZTools {
@@ -240,10 +241,7 @@ public:
     struct CornerWedges {
         /// The angle of the triangle (the one all calls pass) at the corner.
         const CornerWedge& At(const Triangle& triangle, int corner) const;
-        // Which are made, by bit: a new part writes this one byte, not a flag
-        // beside each angle on a cache line of its own.
-        mutable unsigned made = 0;
-        alignas(CornerWedge) mutable unsigned char storage[3][sizeof(CornerWedge)];
+        mutable std::optional<CornerWedge> made[3];
     };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
@@ -366,8 +364,6 @@ public:
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const ZTools::List<int>& faceIds) const;
     /// A triangle of an open face (a quadrilateral has two) for the intersection tests.
     struct FrontPart {
-        // Made, not value-initialised: that would clear the angles' storage for every part.
-        FrontPart() {}
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         Triangle triangle;

@@ -3,8 +3,7 @@
 #include "base/Prefetch.h"
 
 #include <cmath>
-#include <new>
-#include <type_traits>
+#include <optional>
 #include <vector>
 
 namespace Msh3D {
@@ -652,18 +651,12 @@ VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
     coplanarReach = 0.15 * rootArea;
 }
 
-// The raw storage is copied with its part and never destroyed.
-static_assert(std::is_trivially_copyable_v<VolumeMesh::CornerWedge>
-              && std::is_trivially_destructible_v<VolumeMesh::CornerWedge>);
-
 const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& triangle, int corner) const
 {
-    const unsigned bit = 1u << corner;
-    if (!(made & bit)) {
-        ::new (storage[corner]) CornerWedge(triangle, corner);
-        made |= bit;
-    }
-    return *std::launder(reinterpret_cast<const CornerWedge*>(storage[corner]));
+    std::optional<CornerWedge>& wedge = made[corner];
+    if (!wedge)
+        wedge.emplace(triangle, corner);
+    return *wedge;
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
