@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ZTools {
@@ -236,6 +237,12 @@ public:
         ZTools::Trivex e2;  ///< across it, in the triangle's plane
         double opposite = 0.0;  ///< pseudo-angle of the second side
     };
+    /// A triangle's three corner angles, each made on first use.
+    struct CornerWedges {
+        /// The angle of the triangle (the one all calls pass) at the corner.
+        const CornerWedge& At(const Triangle& triangle, int corner) const;
+        mutable std::optional<CornerWedge> made[3];
+    };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
     /// Signed area of the triangle in the plane.
@@ -360,6 +367,7 @@ public:
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         Triangle triangle;
+        CornerWedges wedges;  ///< of the triangle: the tests of several side triangles ask for them
     };
     /// The triangles of the listed open faces in list order; absent faces are left out.
     void FrontParts(const ZTools::List<int>& faceIds, std::vector<FrontPart>& parts) const;
@@ -374,10 +382,11 @@ public:
     /// query of its own would give (the hit tests do not depend on their order).
     struct SharedParts {
         bool active = false;
+        bool keepQueries = false;  ///< a test whose box does not fit makes its own query the shared one
         ZTools::Trivex low;
         ZTools::Trivex high;
         std::vector<FrontPart> parts;
-        std::vector<ZTools::RangeSearchTree::AABB> boxes;  ///< of each part's face, as faceBoxes holds it
+        std::vector<ZTools::RangeSearchTree::AABB> boxes;  ///< of each part's face, as faceBoxes holds it; made on the first pick
     };
     SharedParts sharedParts;
     /// The parts of the vertex test under way, in sharedParts or partScratch.
@@ -556,8 +565,10 @@ private:
         const Vertex* const* vertices;
         Triangle triangle;
         double area = 0.0;
+        double rootArea = 0.0;       ///< square root of the area
         double offset = 0.0;         ///< normal·x + offset is the signed distance from its plane
         double coplanarReach = 0.0;  ///< how far off its plane a nearly parallel part counts as coplanar
+        CornerWedges wedges;         ///< of the triangle: every part that shares a corner asks for its angle
     };
     /// Whether the triangle cuts the part (TriangleHitsParts for one part).
     bool HitsPart(const HitTriangle& target, const FrontPart& part) const;
@@ -599,7 +610,7 @@ private:
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
-    bool TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT, const int sharedOfS[3],
+    bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
                             const int sharedOfT[3], int sharedCount) const;
     void ReadRegionFile();
     void WriteRegionFile(const ZTools::FemModel& regionModel) const;

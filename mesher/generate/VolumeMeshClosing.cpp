@@ -58,7 +58,8 @@ double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
     return VolumeMesh::PseudoAngle(Trivex(1.0, 0.0, 0.0), Trivex(w.Dot(e1), w.Dot(e2), 0.0).Normalized());
 }
 
-// Class of each corner of one triangle against the plane (point, normal) of the other.
+// Class of each corner of one triangle against the plane (point, normal) of the
+// other. epsilon is read only when no corner is shared.
 void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const Trivex& planePoint,
                      const Trivex& planeNormal, double epsilon, int classes[3])
 {
@@ -90,58 +91,109 @@ void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const
     }
 }
 
+// The sides from the shared corner to the other two, as classing measured them,
+// kept for the flat-side test that may follow. Only the unshared corners' entries are set.
+struct MeasuredSides {
+    Trivex offset[3];          ///< the corner minus the shared one
+    double lengthSquared[3];
+    double dotSquared[3];      ///< (offset·normal)²
+};
+
+// A cosine offset·n / |offset| (unit n) is compared with a limit by squares,
+// without the square root and the division: the two ways round differently
+// by some 1e-15, so the squares decide only outside this relative room about
+// the limit, and only for lengths whose squares neither overflow nor underflow.
+constexpr double kSquareRoom = 1e-9;
+constexpr double kLowestSquare = 1e-150;
+constexpr double kHighestSquare = 1e150;
+
+// Whether the squares tell |cosine| > limit for certain.
+bool SquaresAbove(double dotSquared, double lengthSquared, double limitSquared)
+{
+    return lengthSquared > kLowestSquare && lengthSquared < kHighestSquare
+        && dotSquared > limitSquared * lengthSquared * (1.0 + kSquareRoom);
+}
+
+// Whether the squares tell |cosine| < limit for certain.
+bool SquaresBelow(double dotSquared, double lengthSquared, double limitSquared)
+{
+    return lengthSquared > kLowestSquare && lengthSquared < kHighestSquare
+        && dotSquared < limitSquared * lengthSquared * (1.0 - kSquareRoom);
+}
+
+// ClassifyCorners for a triangle whose only shared corner is `corner`: the
+// other two are classed by their sides from it.
+void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Trivex& planeNormal, int classes[3],
+                          MeasuredSides& sides)
+{
+    constexpr double kPlaneSineSquared = kPlaneSine * kPlaneSine;
+    classes[corner] = 0;
+    for (int a : {(corner + 1) % 3, (corner + 2) % 3}) {
+        const Trivex offset = own.corners[a] - own.corners[corner];
+        const double dot = offset.Dot(planeNormal);
+        const double lengthSquared = offset.LengthSquared();
+        const double dotSquared = dot * dot;
+        sides.offset[a] = offset;
+        sides.lengthSquared[a] = lengthSquared;
+        sides.dotSquared[a] = dotSquared;
+        if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
+            classes[a] = dot > 0.0 ? 1 : -1;
+            continue;
+        }
+        if (SquaresBelow(dotSquared, lengthSquared, kPlaneSineSquared)) {
+            classes[a] = 0;
+            continue;
+        }
+        const double length = std::sqrt(lengthSquared);
+        const double f = length > 0.0 ? dot / length : 0.0;
+        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+    }
+}
+
 bool AllOnOneSide(const int classes[3])
 {
     return (classes[0] == 1 && classes[1] == 1 && classes[2] == 1)
         || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
 }
 
-// A triangle's angle at a corner, made on the first test: the tests of one
-// pair of triangles with a shared corner ask the same two angles again.
-class LazyWedge {
-public:
-    LazyWedge(const VolumeMesh::Triangle& triangle, int corner) : triangle(triangle), corner(corner) {}
-    bool Holds(const Trivex& x)
-    {
-        if (!wedge)
-            wedge.emplace(triangle, corner);
-        return wedge->Holds(x);
-    }
-
-private:
-    const VolumeMesh::Triangle& triangle;
-    int corner;
-    std::optional<VolumeMesh::CornerWedge> wedge;
-};
-
-// One shared corner: the other two corners of `own` (at `ownCorner`) against the
-// plane of `other`, whose angle at the shared corner is `otherAngle`:
-// 1 intersection, 0 none, -1 undecided.
+// One shared corner: the other two corners of `own` (at `ownCorner`, sides as
+// classing measured them) against the plane of `other`, whose angle at the
+// shared corner `otherAngle(x)` tests: 1 intersection, 0 none, -1 undecided.
+template <class Angle>
 int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int classes[3],
-                      const VolumeMesh::Triangle& other, LazyWedge& otherAngle, bool normalMode)
+                      const MeasuredSides& sides, const VolumeMesh::Triangle& other, Angle& otherAngle,
+                      bool normalMode)
 {
     const int first = (ownCorner + 1) % 3;
     const int second = (ownCorner + 2) % 3;
     if (classes[first] * classes[second] > 0) {
         if (!normalMode)
             return 0;
+        constexpr double kFlatSideCosineSquared = kFlatSideCosine * kFlatSideCosine;
         for (int corner : {first, second}) {
-            const Trivex side = (own.corners[corner] - own.corners[ownCorner]).Normalized();
-            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle.Holds(own.corners[corner]))
+            // Only near the flat limit is the unit side needed to tell.
+            if (SquaresAbove(sides.dotSquared[corner], sides.lengthSquared[corner], kFlatSideCosineSquared))
+                continue;
+            const Trivex& offset = sides.offset[corner];
+            const double length = std::sqrt(sides.lengthSquared[corner]);
+            const Trivex side =
+                length == 0.0 ? Trivex() : Trivex(offset.x / length, offset.y / length, offset.z / length);
+            if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle(own.corners[corner]))
                 return 1;
         }
         return 0;
     }
     for (int corner : {first, second})
-        if (classes[corner] == 0 && otherAngle.Holds(own.corners[corner]))
+        if (classes[corner] == 0 && otherAngle(own.corners[corner]))
             return 1;
     return -1;
 }
 
 // One shared corner: whether the line of `own`'s side opposite the shared
 // corner meets the plane of `other` inside other's angle at its shared corner.
+template <class Angle>
 bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const VolumeMesh::Triangle& other,
-                       LazyWedge& otherAngle)
+                       Angle& otherAngle)
 {
     const Trivex& from = own.corners[(ownCorner + 1) % 3];
     const Trivex direction = own.corners[(ownCorner + 2) % 3] - from;
@@ -149,7 +201,7 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
     if (std::abs(t) <= 1e-12 * direction.Length())
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
-    return otherAngle.Holds(from + s * direction);
+    return otherAngle(from + s * direction);
 }
 
 // The triangles of one open face (a quadrilateral has two) for the intersection tests.
@@ -246,6 +298,13 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
             queue.Push(id);
     }
     const int corners[3] = {face.vertices[0]->id, face.vertices[1]->id, face.vertices[2]->id};
+    // The box of a candidate tried after another mostly lies inside the one
+    // before: their tests share one query while the front stands still.
+    struct Unshare {
+        SharedParts& shared;
+        ~Unshare() { shared.active = shared.keepQueries = false; }
+    } unshare{sharedParts};
+    sharedParts.keepQueries = true;
     while (queue.Count() > 0) {
         const int id = *queue.Pop();
         Vertex& vertex = vertices.Get(id);
@@ -542,8 +601,6 @@ void VolumeMesh::ShareParts(const Trivex& low, const Trivex& high)
     sharedParts.high = high;
     FrontParts(FacesMeetingBox(low, high), sharedParts.parts);
     sharedParts.boxes.clear();
-    for (const FrontPart& part : sharedParts.parts)
-        sharedParts.boxes.push_back(FaceBox(*part.face));
     sharedParts.active = true;
 }
 
@@ -554,11 +611,18 @@ const std::vector<const VolumeMesh::FrontPart*>& VolumeMesh::PartsMeetingBox(con
     for (int axis = 0; axis < 3 && inside; ++axis)
         inside = low[axis] >= sharedParts.low[axis] && high[axis] <= sharedParts.high[axis];
     if (!inside) {
-        FrontParts(FacesMeetingBox(low, high), partScratch);
-        for (const FrontPart& part : partScratch)
+        std::vector<FrontPart>& parts = sharedParts.keepQueries ? sharedParts.parts : partScratch;
+        if (sharedParts.keepQueries)
+            ShareParts(low, high);
+        else
+            FrontParts(FacesMeetingBox(low, high), partScratch);
+        for (const FrontPart& part : parts)
             partPicks.push_back(&part);
         return partPicks;
     }
+    if (sharedParts.boxes.size() != sharedParts.parts.size())
+        for (const FrontPart& part : sharedParts.parts)
+            sharedParts.boxes.push_back(FaceBox(*part.face));
     // The box tree's own overlap test (closed boxes), so the same faces as its query.
     for (std::size_t k = 0; k < sharedParts.parts.size(); ++k) {
         const ZTools::RangeSearchTree::AABB& box = sharedParts.boxes[k];
@@ -582,8 +646,17 @@ VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
     : vertices(corners), triangle(TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position))
 {
     area = FrontTriangleArea(triangle);
+    rootArea = std::sqrt(area);
     offset = -triangle.normal.Dot(triangle.corners[0]);
-    coplanarReach = 0.15 * std::sqrt(area);
+    coplanarReach = 0.15 * rootArea;
+}
+
+const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& triangle, int corner) const
+{
+    std::optional<CornerWedge>& wedge = made[corner];
+    if (!wedge)
+        wedge.emplace(triangle, corner);
+    return *wedge;
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
@@ -625,6 +698,9 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
         const int ids[3] = {triangle[0]->id, triangle[1]->id, triangle[2]->id};
         for (int a = 0; a < 3; ++a) {
             const int id = corners[a]->id;
+            // Most corners match none: one test without branches says so.
+            if (!((id == ids[0]) | (id == ids[1]) | (id == ids[2])))
+                continue;
             for (int b = 0; b < 3; ++b)
                 if (sharedOfT[b] < 0 && id == ids[b]) {
                     share(a, b);
@@ -642,7 +718,7 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
     if (coplanar)
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
-        && TrianglesIntersect(s, t, part.face->area, target.area, sharedOfS, sharedOfT, sharedCount);
+        && TrianglesIntersect(part, target, sharedOfS, sharedOfT, sharedCount);
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -705,47 +781,57 @@ bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int
     return false;
 }
 
-bool VolumeMesh::TrianglesIntersect(const Triangle& s, const Triangle& t, double areaS, double areaT,
-                                    const int sharedOfS[3], const int sharedOfT[3], int sharedCount) const
+bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
+                                    const int sharedOfT[3], int sharedCount) const
 {
-    const double epsilon = 0.0015 * std::fmin(std::sqrt(areaS), std::sqrt(areaT));
+    const Triangle& s = part.triangle;
+    const Triangle& t = target.triangle;
     int classesS[3];
     int classesT[3];
-    // Most triangles near a new one lie wholly on one side of its plane: the
-    // other triangle's classes are not needed then.
-    ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
-    if (AllOnOneSide(classesS))
-        return false;
-
     if (sharedCount == 1) {
         int b = 0;
         while (sharedOfS[b] < 0)
             ++b;
         const int a = sharedOfS[b];
+        MeasuredSides sidesS;
+        ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
         const bool normalMode = mode == 1;
-        LazyWedge angleT(t, a);
-        LazyWedge angleS(s, b);
-        const int fromS = SharedCornerSides(s, b, classesS, t, angleT, normalMode);
+        // The angles at the shared corner, made once for every test that meets them.
+        auto angleT = [&target, &t, a](const Trivex& x) { return target.wedges.At(t, a).Holds(x); };
+        auto angleS = [&part, &s, b](const Trivex& x) { return part.wedges.At(s, b).Holds(x); };
+        const int fromS = SharedCornerSides(s, b, classesS, sidesS, t, angleT, normalMode);
         if (fromS >= 0)
             return fromS == 1;
-        // T's classes only now: S's corners decide most pairs. They are never
-        // all on one side, as the shared corner is classed 0.
-        ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
-        const int fromT = SharedCornerSides(t, a, classesT, s, angleS, normalMode);
+        // T's classes only now: S's corners decide most pairs.
+        MeasuredSides sidesT;
+        ClassifyAroundCorner(t, a, s.normal, classesT, sidesT);
+        const int fromT = SharedCornerSides(t, a, classesT, sidesT, s, angleS, normalMode);
         if (fromT >= 0)
             return fromT == 1;
         return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
+    // Only corners without a shared neighbour are classed by distance.
+    const double epsilon =
+        sharedCount == 0 ? 0.0015 * std::fmin(std::sqrt(part.face->area), target.rootArea) : 0.0;
+    // Most triangles near a new one lie wholly on one side of its plane: the
+    // other triangle's classes are not needed then.
+    ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
+    if (AllOnOneSide(classesS))
+        return false;
     ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
     if (AllOnOneSide(classesT))
         return false;
     if (sharedCount != 0)
         return false;
 
+    // InsideTriangle with the angles each triangle keeps.
+    auto inside = [](const CornerWedges& wedges, const Triangle& triangle, const Trivex& x) {
+        return wedges.At(triangle, 0).Holds(x) && wedges.At(triangle, 1).Holds(x);
+    };
     for (int i = 0; i < 3; ++i) {
-        if (classesT[i] == 0 && InsideTriangle(s, t.corners[i]))
+        if (classesT[i] == 0 && inside(part.wedges, s, t.corners[i]))
             return true;
-        if (classesS[i] == 0 && InsideTriangle(t, s.corners[i]))
+        if (classesS[i] == 0 && inside(target.wedges, t, s.corners[i]))
             return true;
     }
     for (int i = 0; i < 3; ++i) {

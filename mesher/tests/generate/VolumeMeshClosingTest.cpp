@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,17 @@ const VolumeMesh::Face& FaceOfCorners(const VolumeMesh& mesh, int a, int b, int 
 {
     const std::array<int, 3> ids{a, b, c};
     return mesh.faces.Get(*mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, ids.data())));
+}
+
+// Face id and corner ids of each part PartsMeetingBox gives, sorted: the hit
+// tests do not depend on the order.
+std::vector<std::array<int, 4>> SortedParts(VolumeMesh& mesh, const Trivex& low, const Trivex& high)
+{
+    std::vector<std::array<int, 4>> found;
+    for (const VolumeMesh::FrontPart* part : mesh.PartsMeetingBox(low, high))
+        found.push_back({part->face->id, part->corners[0]->id, part->corners[1]->id, part->corners[2]->id});
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 TEST(VolumeMeshClosing, ExistingVertexMustStandClearOfTheFacePlane)
@@ -79,14 +92,7 @@ TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
 {
     VolumeMesh mesh;
     mesh.LoadRegion(VolumeMeshTesting::CubeRegion(0.1, 1));
-    // Face id and corner ids of each part, sorted: the hit tests do not depend on the order.
-    auto partsOf = [&mesh](const Trivex& low, const Trivex& high) {
-        std::vector<std::array<int, 4>> found;
-        for (const VolumeMesh::FrontPart* part : mesh.PartsMeetingBox(low, high))
-            found.push_back({part->face->id, part->corners[0]->id, part->corners[1]->id, part->corners[2]->id});
-        std::sort(found.begin(), found.end());
-        return found;
-    };
+    auto partsOf = [&mesh](const Trivex& low, const Trivex& high) { return SortedParts(mesh, low, high); };
     struct Case {
         const char* why;
         Trivex low;
@@ -116,6 +122,66 @@ TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
         const bool fromShared = first && first >= mesh.sharedParts.parts.data()
             && first < mesh.sharedParts.parts.data() + mesh.sharedParts.parts.size();
         EXPECT_EQ(fromShared, row.shared && !queried.empty());
+    }
+}
+
+TEST(VolumeMeshClosing, KeptQueriesServeTheBoxesInsideThem)
+{
+    // In order: each box is tested against the one kept before it; `queried`
+    // when it does not lie inside, so that its own query is kept in its place.
+    struct Step {
+        Trivex low;
+        Trivex high;
+        bool queried;
+        const char* why;
+    };
+    const Step steps[] = {
+        {{-0.2, -0.2, -0.2}, {1.9, 1.8, 1.7}, true, "the first box"},
+        {{0.5, 0.3, -0.1}, {1.6, 1.2, 0.2}, false, "a slab across the bottom inside it"},
+        {{1.4, 1.4, 1.4}, {1.6, 1.6, 1.6}, false, "inside, clear of every face"},
+        {{-0.2, -0.2, -0.2}, {1.9, 1.8, 1.7}, false, "the kept box itself"},
+        {{1.5, 1.5, 1.5}, {3.5, 3.5, 3.5}, true, "reaching out of it"},
+        {{2.0, 2.0, 2.8}, {3.2, 3.2, 3.2}, false, "a corner inside the new one"},
+        {{0.5, 0.3, -0.1}, {1.6, 1.2, 0.2}, true, "the slab again, now outside"},
+    };
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion(0.1, 1));
+    VolumeMesh::SharedParts& shared = mesh.sharedParts;
+    shared.keepQueries = true;
+    Trivex keptLow;
+    Trivex keptHigh;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.why);
+        // A query of its own, leaving the kept parts as they are.
+        shared.keepQueries = false;
+        const bool active = std::exchange(shared.active, false);
+        const auto queried = SortedParts(mesh, step.low, step.high);
+        shared.active = active;
+        shared.keepQueries = true;
+        EXPECT_EQ(SortedParts(mesh, step.low, step.high), queried);
+        if (step.queried) {
+            keptLow = step.low;
+            keptHigh = step.high;
+        }
+        EXPECT_TRUE(shared.active);
+        EXPECT_TRUE(shared.low == keptLow && shared.high == keptHigh);
+        for (const VolumeMesh::FrontPart* part : mesh.partPicks)
+            EXPECT_TRUE(part >= shared.parts.data() && part < shared.parts.data() + shared.parts.size());
+    }
+}
+
+TEST(VolumeMeshClosing, ExistingVertexSearchLeavesNoPartsShared)
+{
+    // The front changes once the face is closed: parts kept past the search would be stale.
+    for (const double height : {1.0, 0.005}) {
+        SCOPED_TRACE(::testing::Message() << "height " << height);
+        VolumeMesh mesh;
+        mesh.LoadRegion(VolumeMeshTesting::TetRegion(height));
+        mesh.mode = 1;
+        const VolumeMesh::Face& bottom = FaceOfCorners(mesh, 1, 2, 3);
+        mesh.FindExistingVertex(bottom, mesh.IdealPoint(bottom).point);
+        EXPECT_FALSE(mesh.sharedParts.active);
+        EXPECT_FALSE(mesh.sharedParts.keepQueries);
     }
 }
 
