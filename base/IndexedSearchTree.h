@@ -37,14 +37,7 @@ public:
 
     /// Removes the record of an id; throws ExceptBase when the id is not in the tree.
     void Remove(int id) {
-        IndexIds();
-        TreeNode** node = nodeOfId.Find(id);
-        if (node == nullptr) throw LookupError(String::Format("search tree: no item with id %d", id));
-        (*node)->active = false;
-        nodeOfId.Remove(id);
-        activeCount -= 1;
-        changeCount += 1;
-        if (changeCount >= rebuildThreshold && activeCount > 1) Rebuild();
+        if (!RemoveFound(id)) throw LookupError(String::Format("search tree: no item with id %d", id));
     }
 
     /// Frees all nodes and empties the tree; the rebuild threshold falls back
@@ -109,9 +102,7 @@ protected:
         if (changeCount >= rebuildThreshold) Rebuild();
     }
 
-    void RemoveIfPresentImpl(int id) {
-        if (ContainsId(id)) Remove(id);
-    }
+    void RemoveIfPresentImpl(int id) { RemoveFound(id); }
 
     /// Builds again from the active records (pre-order), dropping removed ones.
     void Rebuild() {
@@ -126,6 +117,22 @@ protected:
     KdCore<Dim, Record> core;
 
 private:
+    /// Removes the record of an id when the id is in the tree; returns whether
+    /// it was. One search of the dictionary finds the node and tells whether
+    /// the id is there, which a test of presence followed by a removal would
+    /// have searched for twice.
+    bool RemoveFound(int id) {
+        IndexIds();
+        TreeNode** node = nodeOfId.Find(id);
+        if (node == nullptr) return false;
+        (*node)->active = false;
+        nodeOfId.Remove(id);
+        activeCount -= 1;
+        changeCount += 1;
+        if (changeCount >= rebuildThreshold && activeCount > 1) Rebuild();
+        return true;
+    }
+
     /// Fills the id dictionary after a build: the active nodes in pre-order,
     /// the order the build made them in, so a later node of a repeated id wins
     /// as it would have then.

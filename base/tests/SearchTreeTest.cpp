@@ -825,3 +825,33 @@ TEST(SearchTrees, PivotCountsInLanesMatchCountsOneByOne) {
         }
     }
 }
+
+TEST(RangeSearchTree, RemoveIfPresentActsAsTestThenRemoveThroughRebuilds) {
+    // Ids present, absent, already removed and repeated (two boxes of one id),
+    // over more changes than the rebuild threshold: removing where present must
+    // leave the same results, in the same order, and the same counters as
+    // asking first and removing then.
+    RangeSearchTree once;
+    RangeSearchTree asked;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    std::uniform_real_distribution<double> extent(0.0, 1.5);
+    for (int step = 0; step < 6000; ++step) {
+        const int id = static_cast<int>(random() % 700);
+        if (random() % 2 == 0) {
+            once.RemoveIfPresent(id);
+            if (asked.ContainsId(id)) asked.Remove(id);
+        } else {
+            const auto box = Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), extent(random), id);
+            once.Insert(box);
+            asked.Insert(box);
+        }
+        ASSERT_EQ(once.ActiveCount(), asked.ActiveCount()) << step;
+        ASSERT_EQ(once.ChangeCount(), asked.ChangeCount()) << step;
+        ASSERT_EQ(once.ContainsId(id), asked.ContainsId(id)) << step;
+        if (step % 50 != 0) continue;
+        const auto query = Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 1.5, 0);
+        ASSERT_EQ(Ids(once.QueryBox(query)), Ids(asked.QueryBox(query))) << step;
+    }
+    EXPECT_GT(once.ActiveCount(), 0);
+}
