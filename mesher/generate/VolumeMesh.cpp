@@ -182,17 +182,6 @@ void VolumeMesh::SortIds(int count, int* ids)
     }
 }
 
-VolumeMesh::Edge& VolumeMesh::NewEdgeRecord(int id)
-{
-    Edge edge;
-    edge.id = id;
-    bool added = false;
-    Edge& stored = edges.FindOrAdd(id, edge, added);
-    if (!added)
-        stored = edge;
-    return stored;
-}
-
 VolumeMesh::Edge& VolumeMesh::AddEdgeRecord(int id)
 {
     return AddRecord(edges, id);

@@ -271,8 +271,6 @@ public:
     ZTools::List<int> FacesOfEdge(int edgeId) const;
     /// The ring node before the face's node; the last node when no node after the first holds it.
     RingNode* RingNodeBefore(const Edge& edge, int faceId) const;
-    /// A new empty edge record under the id.
-    Edge& NewEdgeRecord(int id);
     /// A new face record with default fields under the id.
     Face& NewFaceRecord(int id);
     /// A ring node from the pool.

@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
+#include "mesher/generate/KeySpan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -357,17 +358,14 @@ VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, 
     int low = 0;
     std::vector<int> rank;
     if (!keptRings->removed.empty() || !added.empty()) {
-        low = ordered.empty() ? 0 : ordered[0].first;
-        int high = low;
-        for (const auto& [id, corners] : ordered) {
-            low = std::min(low, id);
-            high = std::max(high, id);
-        }
-        if (std::int64_t{high} - low + 1 > 4 * std::int64_t(ordered.size()) + 1024) {
+        // `ordered` holds every tetrahedron of the table: its span is the table's.
+        const KeySpan span = KeySpanOf(tets);
+        if (!span.dense) {
             keptRings.reset();
             return nullptr;
         }
-        rank.assign(static_cast<std::size_t>(std::int64_t{high} - low + 1), -1);
+        low = span.low;
+        rank.assign(span.Size(), -1);
         for (std::size_t i = 0; i < ordered.size(); ++i)
             rank[static_cast<std::size_t>(ordered[i].first - low)] = static_cast<int>(i);
     }
