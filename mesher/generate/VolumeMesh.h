@@ -609,7 +609,7 @@ private:
     bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
     bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                            const int sharedOfT[3], int sharedCount) const;
+                            int sharedCount) const;
     void ReadRegionFile();
     void WriteRegionFile(const ZTools::FemModel& regionModel) const;
     void LoadModelBoundary(const ZTools::FemModel& regionModel);

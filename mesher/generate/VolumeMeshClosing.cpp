@@ -58,36 +58,14 @@ double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
     return VolumeMesh::PseudoAngle(Trivex(1.0, 0.0, 0.0), Trivex(w.Dot(e1), w.Dot(e2), 0.0).Normalized());
 }
 
-// Class of each corner of one triangle against the plane (point, normal) of the
-// other. epsilon is read only when no corner is shared.
-void ClassifyCorners(const VolumeMesh::Triangle& own, const int shared[3], const Trivex& planePoint,
-                     const Trivex& planeNormal, double epsilon, int classes[3])
+// Class of each corner of a triangle that shares no corner with the other
+// against the plane (point, normal) of the other: by distance.
+void ClassifyCorners(const VolumeMesh::Triangle& own, const Trivex& planePoint, const Trivex& planeNormal,
+                     double epsilon, int classes[3])
 {
-    if (shared[0] < 0 && shared[1] < 0 && shared[2] < 0) {
-        // The common case, without a shared corner: distances to the plane only.
-        for (int a = 0; a < 3; ++a) {
-            const double distance = planeNormal.Dot(own.corners[a] - planePoint);
-            classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
-        }
-        return;
-    }
     for (int a = 0; a < 3; ++a) {
-        if (shared[a] >= 0) {
-            classes[a] = 0;
-            continue;
-        }
-        const int next = (a + 1) % 3;
-        const int previous = (a + 2) % 3;
-        if (shared[next] < 0 && shared[previous] < 0) {
-            const double distance = planeNormal.Dot(own.corners[a] - planePoint);
-            classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
-            continue;
-        }
-        const Trivex& neighbour = own.corners[shared[next] >= 0 ? next : previous];
-        const Trivex offset = own.corners[a] - neighbour;
-        const double length = offset.Length();
-        const double f = length > 0.0 ? offset.Dot(planeNormal) / length : 0.0;
-        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+        const double distance = planeNormal.Dot(own.corners[a] - planePoint);
+        classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
     }
 }
 
@@ -121,8 +99,8 @@ bool SquaresBelow(double dotSquared, double lengthSquared, double limitSquared)
         && dotSquared < limitSquared * lengthSquared * (1.0 - kSquareRoom);
 }
 
-// ClassifyCorners for a triangle whose only shared corner is `corner`: the
-// other two are classed by their sides from it.
+// The classes of a triangle whose only shared corner is `corner`: the other
+// two by their sides from it, the shared one 0.
 void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Trivex& planeNormal, int classes[3],
                           MeasuredSides& sides)
 {
@@ -718,7 +696,7 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
     if (coplanar)
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
-        && TrianglesIntersect(part, target, sharedOfS, sharedOfT, sharedCount);
+        && TrianglesIntersect(part, target, sharedOfS, sharedCount);
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -782,7 +760,7 @@ bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int
 }
 
 bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                                    const int sharedOfT[3], int sharedCount) const
+                                    int sharedCount) const
 {
     const Triangle& s = part.triangle;
     const Triangle& t = target.triangle;
@@ -810,18 +788,18 @@ bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& ta
             return fromT == 1;
         return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
     }
-    // Only corners without a shared neighbour are classed by distance.
-    const double epsilon =
-        sharedCount == 0 ? 0.0015 * std::fmin(std::sqrt(part.face->area), target.rootArea) : 0.0;
+    // Two triangles on the same three corners (two shared corners do not come
+    // here) are the same triangle, which does not cut itself.
+    if (sharedCount != 0)
+        return false;
+    const double epsilon = 0.0015 * std::fmin(std::sqrt(part.face->area), target.rootArea);
     // Most triangles near a new one lie wholly on one side of its plane: the
     // other triangle's classes are not needed then.
-    ClassifyCorners(s, sharedOfS, t.corners[0], t.normal, epsilon, classesS);
+    ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
     if (AllOnOneSide(classesS))
         return false;
-    ClassifyCorners(t, sharedOfT, s.corners[0], s.normal, epsilon, classesT);
+    ClassifyCorners(t, s.corners[0], s.normal, epsilon, classesT);
     if (AllOnOneSide(classesT))
-        return false;
-    if (sharedCount != 0)
         return false;
 
     // InsideTriangle with the angles each triangle keeps.
