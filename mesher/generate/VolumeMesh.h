@@ -80,6 +80,9 @@ public:
         double sidePlaneOffsets[3] = {};
         double targetSize = 0.0;
         QueueHandle* queueHandle = nullptr;
+        /// The record of edges[i] (an open face's edges live); last, as only
+        /// the front updates read it.
+        Edge* sideEdges[4] = {};
 
         /// 4 for a quadrilateral, else 3.
         int CornerCount() const { return vertices[3] ? 4 : 3; }
@@ -299,7 +302,8 @@ public:
     int AddFrontFace(const int corners[3], int generation, int element, int* keySlot = nullptr);
     /// A pyramid on an open quadrilateral: closes its open faces, opens the others.
     void AddPyramid(const int corners[5], int element);
-    /// The same for a tetrahedron; the id of the last face opened, -1 when none.
+    /// The same for a tetrahedron (element: a new element's id, or -1 for
+    /// none); the id of the last face opened, -1 when none.
     int AddTetrahedron(const int corners[4], int element);
     /// The face becomes an element's face and leaves the front. keySlot: the
     /// face's entry in faceIdByKey when the caller has it.
@@ -309,6 +313,8 @@ public:
     /// Takes the face out of the edge's ring; the face that the ring now puts
     /// next to it, -1 when none. An edge whose ring empties dies.
     int RemoveFromRing(int edgeId, int faceId);
+    /// RemoveFromRing of an edge record at hand.
+    int RemoveFromRing(Edge& edge, int faceId);
     /// Removes the tetrahedron behind an open face and reopens its other faces;
     /// -1 when no tetrahedron is known there.
     int DeleteElementBehind(int faceId, int element);
@@ -588,14 +594,17 @@ private:
     /// whose entries lie anywhere in memory. Checked against edges before use.
     struct EdgeHint {
         ZTools::UPair<int> key;
-        int id = 0;
+        Edge* edge = nullptr;  ///< null once the closing has ended it
     };
     EdgeHint edgeHints[16];
     int edgeHintCount = 0;
+    /// Asks for the edge-table buckets of the sides of a tetrahedron's new
+    /// faces (faceIds[f] == 0) that no face it closes has.
+    void PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3]) const;
     /// Notes the edges of an open face as hints.
     void NoteEdgeHints(const Face& face);
     /// The live edge of the key among the hints, or null.
-    const Edge* HintedEdge(const ZTools::UPair<int>& key) const;
+    Edge* HintedEdge(const ZTools::UPair<int>& key) const;
     void AttachEdges(Face& face, int count);
     void InsertIntoRing(Edge& edge, int signedFaceId);
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;

@@ -77,8 +77,9 @@ void VolumeMesh::AttachEdges(Face& face, int count)
         Vertex* from = face.vertices[i];
         Vertex* to = face.vertices[(i + 1) % count];
         const ZTools::UPair<int>& key = keys[i];
-        if (const Edge* hinted = HintedEdge(key)) {
+        if (Edge* hinted = HintedEdge(key)) {
             face.edges[i] = hinted->start == from ? hinted->id : -hinted->id;
+            face.sideEdges[i] = hinted;
             continue;
         }
         // A corner that no live edge ends at (a vertex just placed) has no
@@ -86,8 +87,9 @@ void VolumeMesh::AttachEdges(Face& face, int count)
         // table, is spared.
         const bool mayExist = from->useCount > 0 && to->useCount > 0;
         if (const int* found = mayExist ? edgeIdByKey.Find(key) : nullptr) {
-            const Edge& edge = edges.Get(*found);
+            Edge& edge = edges.Get(*found);
             face.edges[i] = edge.start == from ? edge.id : -edge.id;
+            face.sideEdges[i] = &edge;
             continue;
         }
         const int id = nextEdgeId++;
@@ -98,6 +100,7 @@ void VolumeMesh::AttachEdges(Face& face, int count)
         from->useCount += 1;
         to->useCount += 1;
         face.edges[i] = id;
+        face.sideEdges[i] = &edge;
     }
 }
 
@@ -106,17 +109,16 @@ void VolumeMesh::NoteEdgeHints(const Face& face)
     const int count = face.CornerCount();
     for (int i = 0; i < count && edgeHintCount < 16; ++i)
         edgeHints[edgeHintCount++] = {ZTools::SortedPair(face.vertices[i]->id, face.vertices[(i + 1) % count]->id),
-                                      std::abs(face.edges[i])};
+                                      face.sideEdges[i]};
 }
 
-const VolumeMesh::Edge* VolumeMesh::HintedEdge(const ZTools::UPair<int>& key) const
+VolumeMesh::Edge* VolumeMesh::HintedEdge(const ZTools::UPair<int>& key) const
 {
     for (int h = 0; h < edgeHintCount; ++h) {
         if (!(edgeHints[h].key == key))
             continue;
-        // Edge ids are not used again, so a live edge under the id is the
-        // key's edge; the closing may have ended it.
-        const Edge* edge = edges.Find(edgeHints[h].id);
+        // The key's edge, unless the closing has ended it.
+        Edge* edge = edgeHints[h].edge;
         ZASSERT(!edge || (edgeIdByKey.Find(key) && *edgeIdByKey.Find(key) == edge->id));
         return edge;
     }
@@ -236,7 +238,7 @@ void VolumeMesh::AddInputFace(int count, Vertex* const corners[])
     }
     ComputeFaceGeometry(face, false);
     for (int i = 0; i < count; ++i)
-        InsertIntoRing(edges.Get(std::abs(face.edges[i])), face.edges[i] > 0 ? face.id : -face.id);
+        InsertIntoRing(*face.sideEdges[i], face.edges[i] > 0 ? face.id : -face.id);
     faceIdByKey.Set(KeyOf(face), face.id);
 }
 
@@ -271,7 +273,7 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     ComputeFaceGeometry(face, true);
     face.targetSize = octree ? octree->SizeAt(face.centroid) : 0.0;
     for (int i = 0; i < 3; ++i)
-        InsertIntoRing(edges.Get(std::abs(face.edges[i])), face.edges[i] > 0 ? id : -id);
+        InsertIntoRing(*face.sideEdges[i], face.edges[i] > 0 ? id : -id);
     *keySlot = id;
     face.queueHandle = frontQueue.PushWithHandle(&face);
     faceBoxes.Insert(FaceBox(face));
@@ -297,15 +299,33 @@ void VolumeMesh::AddPyramid(const int corners[5], int element)
 
 int VolumeMesh::AddTetrahedron(const int corners[4], int element)
 {
+    if (mode != 3)
+        tetNodes.Prefetch(element);
     int faceIds[4];
     int faceCorners[4][3];
     int* keySlots[4];
     const int generation = TetFaces(corners, faceIds, faceCorners, keySlots);
-    edgeHintCount = 0;
+    PrefetchNewSides(corners, faceIds, faceCorners);
+    // The faces to close are looked up together, and the parts of their
+    // records that the hints and the closing read asked for, before any is
+    // read; so are the buckets that the new faces' records go into.
+    const Face* closing[4] = {};
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] > 0)
-            if (const Face* face = faces.Find(faceIds[f]))
-                NoteEdgeHints(*face);
+            closing[f] = faces.Find(faceIds[f]);
+    int freshId = nextFaceId;
+    for (int f = 0; f < 4; ++f) {
+        if (closing[f]) {
+            ZTools::PrefetchLine(&closing[f]->neighbours);
+            ZTools::PrefetchLine(&closing[f]->sideEdges);
+        }
+        if (faceIds[f] == 0)
+            faces.Prefetch(*keySlots[f] == 0 ? freshId++ : std::abs(*keySlots[f]));
+    }
+    edgeHintCount = 0;
+    for (int f = 0; f < 4; ++f)
+        if (closing[f])
+            NoteEdgeHints(*closing[f]);
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] > 0)
             CloseFace(faceIds[f], element, keySlots[f]);
@@ -314,9 +334,41 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element)
         if (faceIds[f] == 0)
             lastOpened = AddFrontFace(faceCorners[f], generation + 1, element, keySlots[f]);
     edgeHintCount = 0;
-    if (mode != 3)
-        tetNodes.Set(element, TetCorners{corners[0], corners[1], corners[2], corners[3]});
+    if (mode != 3) {
+        const TetCorners tet{corners[0], corners[1], corners[2], corners[3]};
+        // A positive id is a new element's: no entry to replace, so no walk
+        // of the chain (a miss per entry in a large table).
+        if (element > 0)
+            tetNodes.Add(element, tet);
+        else
+            tetNodes.Set(element, tet);
+    }
     return lastOpened;
+}
+
+void VolumeMesh::PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3]) const
+{
+    // A side of a new face that no closed face has is looked up by its key
+    // when both its corners are in use; its bucket is asked for while the
+    // closed faces are handled. A side lies on two faces of the tetrahedron:
+    // this one and the one without its third corner.
+    const int all = corners[0] ^ corners[1] ^ corners[2] ^ corners[3];
+    int leftOut[4];
+    for (int f = 0; f < 4; ++f)
+        leftOut[f] = all ^ faceCorners[f][0] ^ faceCorners[f][1] ^ faceCorners[f][2];
+    for (int f = 0; f < 4; ++f) {
+        if (faceIds[f] != 0)
+            continue;
+        for (int j = 0; j < 3; ++j) {
+            const int third = faceCorners[f][(j + 2) % 3];
+            int other = 0;
+            while (other < 4 && leftOut[other] != third)
+                ++other;
+            // Each side of two new faces once.
+            if (other < 4 && faceIds[other] == 0 && other > f)
+                edgeIdByKey.Prefetch(ZTools::SortedPair(faceCorners[f][j], faceCorners[f][(j + 1) % 3]));
+        }
+    }
 }
 
 int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
@@ -333,26 +385,33 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
     if (!face)
         return;
     const int count = face->CornerCount();
+    // Each side's ring walk waits on its edge, then on the ring's nodes: the
+    // edges and their first two ring nodes are asked for before any side is
+    // handled, so that the sides' misses overlap.
+    Edge* const* sideEdges = face->sideEdges;
     for (int i = 0; i < count; ++i) {
-        edges.Prefetch(std::abs(face->edges[i]));
+        ZASSERT(sideEdges[i] && sideEdges[i]->id == std::abs(face->edges[i]));
+        ZTools::PrefetchLine(sideEdges[i]);
         if (face->neighbours[i] != 0)
             faces.Prefetch(std::abs(face->neighbours[i]));
     }
-    // Each side's ring walk waits on its edge, then on the ring's nodes: the
-    // edges are looked up and their first two ring nodes asked for before any
-    // side is handled, so that the sides' misses overlap.
-    const Edge* sideEdges[4] = {};
     for (int i = 0; i < count; ++i)
-        sideEdges[i] = edges.Find(std::abs(face->edges[i]));
-    for (int i = 0; i < count; ++i)
-        if (sideEdges[i] && sideEdges[i]->faceRing)
+        if (sideEdges[i]->faceRing)
             ZTools::PrefetchLine(sideEdges[i]->faceRing);
-    for (int i = 0; i < count; ++i)
-        if (sideEdges[i] && sideEdges[i]->faceRing && sideEdges[i]->faceRing->next)
-            ZTools::PrefetchLine(sideEdges[i]->faceRing->next);
     for (int i = 0; i < count; ++i) {
-        const int edgeId = std::abs(face->edges[i]);
-        int next = RemoveFromRing(edgeId, faceId);
+        const RingNode* ring = sideEdges[i]->faceRing;
+        if (ring && ring->next)
+            ZTools::PrefetchLine(ring->next);
+        // A side whose ring holds this face alone ends with it, and so does
+        // its entry in the key table.
+        if (ring && !ring->next)
+            edgeIdByKey.Prefetch(ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id));
+    }
+    for (int i = 0; i < count; ++i) {
+        Edge& edge = *sideEdges[i];
+        // An edge that this removal ends held this face alone, so no face
+        // replaces it and the record is not read again.
+        int next = RemoveFromRing(edge, faceId);
         if (next == faceId)
             next = -1;
         if (face->neighbours[i] == 0 || face->neighbourEdge[i] >= 4)
@@ -362,9 +421,8 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
             continue;
         const int side = face->neighbourEdge[i];
         Face* replacement = next > 0 && next != neighbour->id ? faces.Find(next) : nullptr;
-        const Edge* edge = edges.Find(edgeId);
-        if (replacement && edge) {
-            LinkFaces(*neighbour, *replacement, *edge);
+        if (replacement) {
+            LinkFaces(*neighbour, *replacement, edge);
         } else {
             neighbour->neighbours[side] = 0;
             neighbour->neighbourEdge[side] = 15;
@@ -389,13 +447,18 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
 int VolumeMesh::RemoveFromRing(int edgeId, int faceId)
 {
     Edge* edge = edges.Find(edgeId);
-    if (!edge || !edge->faceRing)
+    return edge ? RemoveFromRing(*edge, faceId) : -1;
+}
+
+int VolumeMesh::RemoveFromRing(Edge& edge, int faceId)
+{
+    if (!edge.faceRing)
         return -1;
     int length = 0;
     RingNode* node = nullptr;
     RingNode* before = nullptr;
     RingNode* last = nullptr;
-    for (RingNode* current = edge->faceRing; current; current = current->next) {
+    for (RingNode* current = edge.faceRing; current; current = current->next) {
         ++length;
         if (!node && std::abs(current->faceId) == faceId) {
             node = current;
@@ -407,24 +470,28 @@ int VolumeMesh::RemoveFromRing(int edgeId, int faceId)
         return -1;
     int result = -1;
     if (length % 2 == 1) {
-        const RingNode* following = node->next ? node->next : edge->faceRing;
+        const RingNode* following = node->next ? node->next : edge.faceRing;
         const RingNode* preceding = before ? before : last;
         result = std::abs(node->faceId <= 0 ? following->faceId : preceding->faceId);
     }
     if (before)
         before->next = node->next;
     else
-        edge->faceRing = node->next;
+        edge.faceRing = node->next;
     ringNodePool.Give(node);
-    if (edge->faceRing)
+    if (edge.faceRing)
         return result;
 
-    for (Vertex* end : {edge->start, edge->end}) {
+    for (Vertex* end : {edge.start, edge.end}) {
         end->useCount -= 1;
         if (end->useCount == 0 && vertexTree && vertexTree->ContainsId(end->id))
             vertexTree->Remove(end->id);
     }
-    edgeIdByKey.Remove(ZTools::SortedPair(edge->start->id, edge->end->id));
+    for (int h = 0; h < edgeHintCount; ++h)
+        if (edgeHints[h].edge == &edge)
+            edgeHints[h].edge = nullptr;
+    edgeIdByKey.Remove(ZTools::SortedPair(edge.start->id, edge.end->id));
+    const int edgeId = edge.id;
     edges.Remove(edgeId);
     return result;
 }
