@@ -385,6 +385,7 @@ struct SmoothEvaluation {
     std::vector<char> active;
     double worst = 0.0;
     int activeCount = 0;
+    int probe = 0;  ///< the tetrahedron that refused the last refused step
 };
 
 // Whether a step that predicted a gain of `predicted` over fromWorst is taken
@@ -397,6 +398,10 @@ bool StepTaken(double worst, double fromWorst, double predicted)
 // The qualities and the worst of them. With stopOnRefusal, stops (false) as
 // soon as the worst so far refuses the step: the worst of all is no higher,
 // so the step is refused either way, and the qualities after are not needed.
+// The tetrahedron that refused the last step is asked first: it mostly
+// refuses this one too, for one quality instead of half a sweep. A quality
+// that refuses refuses the worst of all as well, which is no higher; only a
+// NaN, which the sweep passes by, is left to the sweep.
 bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, bool stopOnRefusal, double fromWorst,
                      double predicted)
 {
@@ -404,6 +409,13 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, boo
     if (e.fixed.empty())
         for (const List<Trivex*>& p : points)
             e.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
+    if (stopOnRefusal && e.probe < n) {
+        const List<Trivex*>& p = points[e.probe];
+        QualityTerms terms;
+        const double q = QualityWithTerms(e.fixed[e.probe], *p[0], *p[1], *p[2], *p[3], terms);
+        if (!std::isnan(q) && !StepTaken(q, fromWorst, predicted))
+            return false;
+    }
     e.qualities.resize(n);
     e.terms.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -413,8 +425,10 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, boo
         if (i > 0 && !(q < e.worst))
             continue;
         e.worst = q;
-        if (stopOnRefusal && !StepTaken(q, fromWorst, predicted))
+        if (stopOnRefusal && !StepTaken(q, fromWorst, predicted)) {
+            e.probe = i;
             return false;
+        }
     }
     return true;
 }
