@@ -130,7 +130,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
     auto sideOf = [&ordered](int record) { return RingSideOf(ordered[record / kEdges].second, kRingEdges[record % kEdges]); };
-    std::vector<std::pair<ZTools::Pair<int, int>, EdgeRing>> made;
+    std::vector<ZTools::Pair<ZTools::Pair<int, int>, EdgeRing>> made;
     made.reserve(ordered.size() + ordered.size() / 2);
     KeyGroups groups(
         static_cast<int>(ordered.size()) * kEdges,
@@ -150,7 +150,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
                 ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
-            made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
+            made.push_back({ZTools::Pair<int, int>{side.lo, side.hi}, ring});
         });
     AddInOrder(groups.TakeByFirstRecord(), made, edges);
 }
@@ -474,7 +474,7 @@ void VolumeSmooth::AddAllFaces(OrderedTets ordered)
         for (int i = 0; i < 3; ++i)
             out[i] = u[kRemovalTetFaces[record % kFaces][i]];
     };
-    std::vector<std::pair<FaceKey, UPair<int>>> made;
+    std::vector<ZTools::Pair<FaceKey, UPair<int>>> made;
     made.reserve(2 * ordered.size() + 16);
     KeyGroups groups(
         static_cast<int>(ordered.size()) * kFaces,
@@ -493,7 +493,7 @@ void VolumeSmooth::AddAllFaces(OrderedTets ordered)
                 cornersOf(record, corners);
                 EnterFaceSide(slots, ordered[record / kFaces].first, corners[0], corners[1], corners[2]);
             }
-            made.emplace_back(FaceKey(corners), slots);
+            made.push_back({FaceKey(corners), slots});
         });
     // The table is the largest of the pass: the tetrahedra are not needed while it fills.
     OrderedTets().swap(ordered);
