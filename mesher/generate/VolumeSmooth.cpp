@@ -763,21 +763,26 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     List<int> corners;
     ZTools::Dict<int, int> listed;
     {
-        // The scan reads positions only: through a copy by id, gone before any vertex moves.
+        // The scan reads positions only: through a copy by id, gone before any
+        // vertex moves. The corners of a tetrahedron a few ahead are asked
+        // for while one is tested: on a large mesh each is a miss otherwise.
         DenseCopy<Trivex> positionOf(positions);
-        for (const auto entry : tets) {
-            const TetCorners& u = entry.value;
+        const auto ahead = [&positionOf](int, const TetCorners& u) {
+            for (int corner : u)
+                ZTools::PrefetchLine(&positionOf.Get(corner));
+        };
+        tets.WalkAhead(ahead, [&](int, const TetCorners& u) {
             const Trivex p[4] = {positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]),
                                  positionOf.Get(u[3])};
             if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
-                continue;
+                return;
             for (int corner : u) {
                 bool added = false;
                 listed.FindOrAdd(corner, 0, added);
                 if (added && !fixedVertices.Contains(corner))
                     corners.Append(corner);
             }
-        }
+        });
     }
     if (corners.Count() == 0)
         return false;
