@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Dict.h"
+#include "base/Pair.h"
 #include "base/Prefetch.h"
 
 #include <cstdint>
@@ -101,17 +103,36 @@ KeyGroups::KeyGroups(int n, KeyOf keyOf, Touch touch, Visit visit)
 }
 
 /// Adds made[g] (key, value) to the table for every g of `order`: the groups'
-/// entries in the order of their first records.
-template <class Made, class Table>
-void AddInOrder(const std::vector<int>& order, Made& made, Table& table)
+/// entries in the order of their first records, the table (iteration order
+/// included) as those Adds one by one would leave it. It goes in by one
+/// Dict::AddAll: the table grows once instead of through every size, and its
+/// nodes are laid out in the order a walk of it visits them, so that a later
+/// walk reads memory in turn instead of missing at every entry. `made` is left
+/// in the order of `order`, which is used up.
+template <class K, class V>
+void AddInOrder(std::vector<int> order, std::vector<ZTools::Pair<K, V>>& made, ZTools::Dict<K, V>& table)
 {
-    constexpr int kAhead = 16;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size())
-            ZTools::PrefetchLine(&made[order[i + kAhead]]);
-        auto& entry = made[order[i]];
-        table.Add(entry.first, std::move(entry.second));
+    // made[i] becomes made[order[i]], in place and cycle by cycle; order[i]
+    // is -1 once slot i holds its entry.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] < 0)
+            continue;
+        ZTools::Pair<K, V> held = std::move(made[start]);
+        std::size_t at = start;
+        while (true) {
+            const std::size_t from = static_cast<std::size_t>(order[at]);
+            order[at] = -1;
+            if (from == start) {
+                made[at] = std::move(held);
+                break;
+            }
+            made[at] = std::move(made[from]);
+            at = from;
+        }
     }
+    // Not needed while the table fills, which is the largest moment.
+    std::vector<int>().swap(order);
+    table.AddAll(made.data(), static_cast<int>(made.size()));
 }
 
 } // namespace Msh3D

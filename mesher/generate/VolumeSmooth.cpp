@@ -375,10 +375,15 @@ bool VolumeSmooth::SmoothVertices()
 
 namespace {
 
-// Qualities and gradients of the tetrahedra around one vertex, the worst and
-// the active set; the buffers serve one evaluation after another.
-struct SmoothEvaluation {
+// What every evaluation around one vertex shares.
+struct SmoothShared {
     std::vector<FixedTerms> fixed;  ///< made once: only the vertex moves
+    int probe = 0;                  ///< the tetrahedron that refused the last refused step
+};
+
+// Qualities and gradients of the tetrahedra around one vertex at one place,
+// the worst and the active set; the buffers serve one evaluation after another.
+struct SmoothEvaluation {
     std::vector<double> qualities;
     std::vector<QualityTerms> terms;
     std::vector<Trivex> gradients;
@@ -397,24 +402,37 @@ bool StepTaken(double worst, double fromWorst, double predicted)
 // The qualities and the worst of them. With stopOnRefusal, stops (false) as
 // soon as the worst so far refuses the step: the worst of all is no higher,
 // so the step is refused either way, and the qualities after are not needed.
-bool SmoothQualities(const List<List<Trivex*>>& points, SmoothEvaluation& e, bool stopOnRefusal, double fromWorst,
-                     double predicted)
+// The tetrahedron that refused the last step is asked first: it mostly
+// refuses this one too, for one quality instead of half a sweep. A quality
+// that refuses refuses the worst of all as well, which is no higher; only a
+// NaN, which the sweep passes by, is left to the sweep.
+bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, SmoothEvaluation& e,
+                     bool stopOnRefusal, double fromWorst, double predicted)
 {
     const int n = points.Count();
-    if (e.fixed.empty())
+    if (shared.fixed.empty())
         for (const List<Trivex*>& p : points)
-            e.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
+            shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
+    if (stopOnRefusal && shared.probe < n) {
+        const List<Trivex*>& p = points[shared.probe];
+        QualityTerms terms;
+        const double q = QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], terms);
+        if (!std::isnan(q) && !StepTaken(q, fromWorst, predicted))
+            return false;
+    }
     e.qualities.resize(n);
     e.terms.resize(n);
     for (int i = 0; i < n; ++i) {
         const List<Trivex*>& p = points[i];
-        const double q = QualityWithTerms(e.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        const double q = QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.qualities[i] = q;
         if (i > 0 && !(q < e.worst))
             continue;
         e.worst = q;
-        if (stopOnRefusal && !StepTaken(q, fromWorst, predicted))
+        if (stopOnRefusal && !StepTaken(q, fromWorst, predicted)) {
+            shared.probe = i;
             return false;
+        }
     }
     return true;
 }
@@ -440,8 +458,11 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
 {
     Trivex& vertex = *points[0][3];
     const Trivex start = vertex;
+    SmoothShared shared;
+    // `now` holds the place the vertex was last taken to, `trial` a step tried from it.
     SmoothEvaluation now;
-    SmoothQualities(points, now, false, 0.0, 0.0);
+    SmoothEvaluation trial;
+    SmoothQualities(points, shared, now, false, 0.0, 0.0);
     SmoothGradients(points, now);
     const double startWorst = now.worst;
     try {
@@ -480,19 +501,22 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
                 if (predicted < 1e-5)
                     break;
                 vertex = from + direction * step;
-                // Only a taken step, or a refused one with no halving after
-                // it, leaves its qualities behind; gradients only a taken one.
-                const bool last = step * 0.5 * directionSquared < 1e-5;
-                if (SmoothQualities(points, now, !last, fromWorst, predicted)
-                    && StepTaken(now.worst, fromWorst, predicted)) {
+                if (SmoothQualities(points, shared, trial, true, fromWorst, predicted)
+                    && StepTaken(trial.worst, fromWorst, predicted)) {
+                    std::swap(now, trial);
                     SmoothGradients(points, now);
                     accepted = true;
                     break;
                 }
                 step *= 0.5;
             }
-            if (!accepted)
+            // With every step refused, the vertex goes back to the place the
+            // last step taken reached, whose qualities `now` still holds: a
+            // refused place can be worse than that one.
+            if (!accepted) {
+                vertex = from;
                 break;
+            }
         }
     } catch (const SingularSystem&) {
         vertex = start;
@@ -749,21 +773,26 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     List<int> corners;
     ZTools::Dict<int, int> listed;
     {
-        // The scan reads positions only: through a copy by id, gone before any vertex moves.
+        // The scan reads positions only: through a copy by id, gone before any
+        // vertex moves. The corners of a tetrahedron a few ahead are asked
+        // for while one is tested: on a large mesh each is a miss otherwise.
         DenseCopy<Trivex> positionOf(positions);
-        for (const auto entry : tets) {
-            const TetCorners& u = entry.value;
+        const auto ahead = [&positionOf](int, const TetCorners& u) {
+            for (int corner : u)
+                ZTools::PrefetchLine(&positionOf.Get(corner));
+        };
+        tets.WalkAhead(ahead, [&](int, const TetCorners& u) {
             const Trivex p[4] = {positionOf.Get(u[0]), positionOf.Get(u[1]), positionOf.Get(u[2]),
                                  positionOf.Get(u[3])};
             if (DihedralsClearOf(p, clearCosine) || MinDihedralDegrees(p[0], p[1], p[2], p[3]) >= minDegrees)
-                continue;
+                return;
             for (int corner : u) {
                 bool added = false;
                 listed.FindOrAdd(corner, 0, added);
                 if (added && !fixedVertices.Contains(corner))
                     corners.Append(corner);
             }
-        }
+        });
     }
     if (corners.Count() == 0)
         return false;

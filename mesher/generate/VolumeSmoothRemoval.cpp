@@ -130,7 +130,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
     auto sideOf = [&ordered](int record) { return RingSideOf(ordered[record / kEdges].second, kRingEdges[record % kEdges]); };
-    std::vector<std::pair<ZTools::Pair<int, int>, EdgeRing>> made;
+    std::vector<ZTools::Pair<ZTools::Pair<int, int>, EdgeRing>> made;
     made.reserve(ordered.size() + ordered.size() / 2);
     KeyGroups groups(
         static_cast<int>(ordered.size()) * kEdges,
@@ -150,7 +150,7 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
                 ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
-            made.emplace_back(ZTools::Pair<int, int>{side.lo, side.hi}, ring);
+            made.push_back({ZTools::Pair<int, int>{side.lo, side.hi}, ring});
         });
     AddInOrder(groups.TakeByFirstRecord(), made, edges);
 }
@@ -190,9 +190,21 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             touched.push_back(ring);
         }
     };
+    // The edges are looked up a few ahead of their turn: each lookup is a
+    // miss or two in a table larger than the cache, and asking for the bucket
+    // early lets those misses overlap.
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kEdges = 6;
+    std::vector<RingSide> sides;
+    sides.reserve(kEdges * std::max(removed.size(), added.size()));
     for (const auto& [id, u] : removed)
         for (const auto& row : kRingEdges)
-            touch(edges.Find(ZTools::Pair<int, int>{std::min(u[row[0]], u[row[1]]), std::max(u[row[0]], u[row[1]])}));
+            sides.push_back(RingSideOf(u, row));
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i + kAhead < sides.size())
+            edges.Prefetch(ZTools::Pair<int, int>{sides[i + kAhead].lo, sides[i + kAhead].hi});
+        touch(edges.Find(ZTools::Pair<int, int>{sides[i].lo, sides[i].hi}));
+    }
     // The entries of tetrahedra gone (no place in the table) are freed
     // first, for the new tetrahedra to take: the store does not grow.
     const auto placeOf = [&rank, low](int tetId) {
@@ -212,16 +224,21 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             freeEntries = gone;
         }
     // The new tetrahedra go in at the chains' heads for now.
+    sides.clear();
     for (const auto& [id, corners] : added)
-        for (const auto& row : kRingEdges) {
-            const RingSide side = RingSideOf(corners, row);
-            const std::uint32_t link = TakeEntry(id, side.from, side.to);
-            bool made = false;
-            EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
-            At(link).next = ring.first;
-            ring.first = link;
-            touch(&ring);
-        }
+        for (const auto& row : kRingEdges)
+            sides.push_back(RingSideOf(corners, row));
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i + kAhead < sides.size())
+            edges.Prefetch(ZTools::Pair<int, int>{sides[i + kAhead].lo, sides[i + kAhead].hi});
+        const RingSide& side = sides[i];
+        const std::uint32_t link = TakeEntry(added[i / kEdges].first, side.from, side.to);
+        bool made = false;
+        EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
+        At(link).next = ring.first;
+        ring.first = link;
+        touch(&ring);
+    }
     // Every changed edge is chained again as AddAll does it: its tetrahedra
     // in the table's order, each after the one it turns on from.
     std::vector<std::pair<int, std::uint32_t>> placed;
@@ -474,7 +491,7 @@ void VolumeSmooth::AddAllFaces(OrderedTets ordered)
         for (int i = 0; i < 3; ++i)
             out[i] = u[kRemovalTetFaces[record % kFaces][i]];
     };
-    std::vector<std::pair<FaceKey, UPair<int>>> made;
+    std::vector<ZTools::Pair<FaceKey, UPair<int>>> made;
     made.reserve(2 * ordered.size() + 16);
     KeyGroups groups(
         static_cast<int>(ordered.size()) * kFaces,
@@ -493,7 +510,7 @@ void VolumeSmooth::AddAllFaces(OrderedTets ordered)
                 cornersOf(record, corners);
                 EnterFaceSide(slots, ordered[record / kFaces].first, corners[0], corners[1], corners[2]);
             }
-            made.emplace_back(FaceKey(corners), slots);
+            made.push_back({FaceKey(corners), slots});
         });
     // The table is the largest of the pass: the tetrahedra are not needed while it fills.
     OrderedTets().swap(ordered);

@@ -126,4 +126,45 @@ TEST(KeyGroups, VisitsGroupsInKeyOrder)
     }
 }
 
+// AddInOrder puts the groups' entries in as Adds in the order of their first
+// records would: the same table, iteration order and values included, through
+// the growths on the way (the larger cases cross several sizes), and `made`
+// left in that order.
+TEST(KeyGroups, AddInOrderFillsTheTableAsAddsOneByOne)
+{
+    for (const GroupCase& c : GroupCases()) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.keys.size());
+        using Key = ZTools::Pair<int, int>;
+        std::vector<ZTools::Pair<Key, int>> made;
+        KeyGroups groups(
+            n, [&c](int i) { return KeyGroups::Key{c.keys[i].first, static_cast<std::uint64_t>(c.keys[i].second)}; },
+            [](int) {},
+            [&](std::span<const int> records) {
+                made.push_back({Key{c.keys[records[0]].first, c.keys[records[0]].second},
+                                records[0] * 10 + static_cast<int>(records.size())});
+            });
+        const std::vector<ZTools::Pair<Key, int>> visited = made;
+        ZTools::Dict<Key, int> oneByOne;
+        std::vector<ZTools::Pair<Key, int>> inOrder;
+        for (int group : groups.ByFirstRecord()) {
+            oneByOne.Add(visited[group].first, visited[group].second);
+            inOrder.push_back(visited[group]);
+        }
+        ZTools::Dict<Key, int> filled;
+        Msh3D::AddInOrder(groups.TakeByFirstRecord(), made, filled);
+
+        EXPECT_EQ(made, inOrder);
+        ASSERT_EQ(filled.Count(), oneByOne.Count());
+        EXPECT_EQ(filled.BucketCount(), oneByOne.BucketCount());
+        std::vector<ZTools::Pair<Key, int>> expected;
+        std::vector<ZTools::Pair<Key, int>> actual;
+        for (const auto entry : oneByOne)
+            expected.push_back({entry.key, entry.value});
+        for (const auto entry : filled)
+            actual.push_back({entry.key, entry.value});
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 } // namespace

@@ -242,6 +242,39 @@ TEST(VolumeSmoothVertices, SameMovesWhateverTheVertexIds)
     }
 }
 
+// Stars whose vertex, after steps taken, meets a step whose every halving the
+// line search refuses: the vertex stays where the last step taken left it (a
+// refused trial place is worse there), keeping the gain made, and the
+// qualities stored are those of the place it stays at.
+TEST(VolumeSmoothVertices, AllHalvingsRefusedKeepTheLastStepTaken)
+{
+    struct RefusedCase {
+        Trivex centre;
+        Trivex reached;       ///< where the last step taken left the vertex
+        double reachedWorst;  ///< the worst quality around it there
+    };
+    const RefusedCase cases[] = {
+        {{-0.9, -0.5, 0.3}, {-0.83995620844459751, -0.83906266691218212, -2.9042912891836788e-05}, 0.51532436875427001},
+        {{-0.7, -0.9, 0.0}, {-0.8395506246943899, -0.84057373613792141, 0.0}, 0.51516960494320829},
+        // The refused trial place is below the bar of the removal passes there.
+        {{-0.7, -0.6, 0.0}, {-0.84023808160527325, -0.8392484830832162, -8.6485054276942769e-19}, 0.51532575215848819},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre.x << " " << c.centre.y << " " << c.centre.z);
+        SmoothStar star(c.centre);
+        VolumeSmooth smooth(star.tets, SmoothNoPyramids(), star.positions, star.fixed);
+        ASSERT_TRUE(smooth.SmoothVertices());
+        EXPECT_LT(star.positions.Get(7).Distance(c.reached), 1e-12);
+        double storedWorst = 1.0;
+        for (const auto entry : star.tets) {
+            EXPECT_DOUBLE_EQ(smooth.Qualities().Get(entry.key), smooth.ComputeQuality(entry.key)) << "tet " << entry.key;
+            storedWorst = std::min(storedWorst, smooth.Qualities().Get(entry.key));
+        }
+        EXPECT_NEAR(storedWorst, c.reachedWorst, 1e-12);
+        EXPECT_NEAR(SmoothWorst(star.positions, star.tets), c.reachedWorst, 1e-12);
+    }
+}
+
 TEST(VolumeSmoothVertices, LoneTetrahedronAndGoodStarStay)
 {
     // A free corner of a single bad tetrahedron has nothing to bound its step.
