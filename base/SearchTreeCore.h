@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -332,12 +333,14 @@ public:
 
     KdCore() = default;
     KdCore(KdCore&& other) noexcept
-        : root(std::exchange(other.root, nullptr)), bulk(std::move(other.bulk)), pool(std::move(other.pool)) {}
+        : root(std::exchange(other.root, nullptr)), nodeCount(std::exchange(other.nodeCount, 0)),
+          bulk(std::move(other.bulk)), pool(std::move(other.pool)) {}
     KdCore& operator=(KdCore&& other) noexcept {
         if (this != &other) {
             pool = std::move(other.pool);
             bulk = std::move(other.bulk);
             root = std::exchange(other.root, nullptr);
+            nodeCount = std::exchange(other.nodeCount, 0);
         }
         return *this;
     }
@@ -360,6 +363,7 @@ public:
         pool.Release();
         bulk.reset();
         root = nullptr;
+        nodeCount = 0;
     }
 
     /// Replaces the tree by a balanced one over `records`; `placed(node)` is
@@ -467,6 +471,7 @@ public:
             finished.push_back(node);
         }
         root = finished.back();
+        nodeCount = n;
         for (int k = 0; k < n; ++k) placed(std::launder(reinterpret_cast<Node*>(bulk.get() + k * sizeof(Node))));
     }
 
@@ -557,6 +562,9 @@ public:
     template <class MayHold, class Hit>
     List<int> Collect(bool upperFirst, MayHold mayHold, Hit hit) const {
         List<int> ids;
+        // A tree that fits in the caches is walked faster branch by branch.
+        constexpr int kFewestByLevels = 16384;
+        if (nodeCount >= kFewestByLevels && CollectByLevels(upperFirst, mayHold, hit, ids)) return ids;
         List<const Node*> stack;
         // A node kept for a visit has its children loaded at once: the nodes
         // lie scattered, and a walk that loads each only when it tests it
@@ -589,6 +597,7 @@ public:
             const auto [source, slot] = stack.back();
             stack.pop_back();
             Node* copy = pool.Take();
+            ++nodeCount;
             *copy = *source;
             copy->lower = nullptr;
             copy->upper = nullptr;
@@ -601,6 +610,7 @@ public:
 
     Node* NewNode(const Record& r, bool active) {
         Node* node = pool.Take();
+        ++nodeCount;
         node->record = r;
         node->active = active;
         for (int a = 0; a < Dim; ++a) {
@@ -647,6 +657,80 @@ public:
     }
 
 private:
+    /// Collect for a small query of a large tree, a level of the tree at a
+    /// time: the nodes of one level are tested while the next level's are
+    /// loading, so the waits for scattered nodes overlap, where a walk down
+    /// one branch waits for each level in turn. The hits are then put in the
+    /// walk's order by their places. Returns false, with `ids` untouched, for
+    /// a query too wide or a tree too deep for the fixed buffers; the walk
+    /// answers those.
+    template <class MayHold, class Hit>
+    bool CollectByLevels(bool upperFirst, MayHold& mayHold, Hit& hit, List<int>& ids) const {
+        constexpr int kWidth = 128;
+        constexpr int kMostHits = 256;
+        // A node's place: the turns from the root, the first in the top bit,
+        // a 1 for the child the walk visits second, and the depth in the low
+        // six bits, below every turn. The walk's order is the order of places:
+        // a descendant's turns extend its ancestor's, the ancestor's depth is
+        // less, and otherwise the first differing turn decides.
+        constexpr int kDeepest = 57;
+        struct Queued {
+            const Node* node;
+            std::uint64_t place;
+        };
+        struct Found {
+            std::uint64_t place;
+            int id;
+        };
+        Queued levels[2][kWidth];
+        Found found[kMostHits];
+        int foundCount = 0;
+        if (root == nullptr || !mayHold(*root)) return true;
+        PrefetchObject(root->lower);
+        PrefetchObject(root->upper);
+        Queued* level = levels[0];
+        Queued* next = levels[1];
+        int count = 1;
+        level[0] = {root, 0};
+        for (int depth = 0; count > 0; ++depth) {
+            int nextCount = 0;
+            const std::uint64_t second = std::uint64_t {1} << (63 - depth);
+            for (int k = 0; k < count; ++k) {
+                const Node* node = level[k].node;
+                const std::uint64_t place = level[k].place;
+                if (node->active && hit(node->record)) {
+                    if (foundCount == kMostHits) return false;
+                    found[foundCount++] = {place, node->record.id};
+                }
+                const Node* first = upperFirst ? node->upper : node->lower;
+                const Node* other = upperFirst ? node->lower : node->upper;
+                if (first != nullptr && mayHold(*first)) {
+                    if (nextCount == kWidth || depth == kDeepest) return false;
+                    PrefetchObject(first->lower);
+                    PrefetchObject(first->upper);
+                    next[nextCount++] = {first, place + 1};
+                }
+                if (other != nullptr && mayHold(*other)) {
+                    if (nextCount == kWidth || depth == kDeepest) return false;
+                    PrefetchObject(other->lower);
+                    PrefetchObject(other->upper);
+                    next[nextCount++] = {other, (place | second) + 1};
+                }
+            }
+            std::swap(level, next);
+            count = nextCount;
+        }
+        // Each level's hits come in order; sorting by insertion merges them.
+        for (int i = 1; i < foundCount; ++i) {
+            const Found entry = found[i];
+            int j = i;
+            for (; j > 0 && found[j - 1].place > entry.place; --j) found[j] = found[j - 1];
+            found[j] = entry;
+        }
+        for (int i = 0; i < foundCount; ++i) ids.Append(found[i].id);
+        return true;
+    }
+
     template <class Placed>
     static void SetRecord(Node& node, const Record& r, bool active, Placed& placed) {
         node.record = r;
@@ -670,6 +754,8 @@ private:
     }
 
     Node* root = nullptr;
+    /// Nodes made since the last Release, removed ones included.
+    int nodeCount = 0;
     /// Insert's way down, kept between insertions so that a deep tree does not cost
     /// allocations at every one; what it holds between insertions means nothing.
     std::vector<Node*> insertPath;

@@ -855,3 +855,66 @@ TEST(RangeSearchTree, RemoveIfPresentActsAsTestThenRemoveThroughRebuilds) {
     }
     EXPECT_GT(once.ActiveCount(), 0);
 }
+
+TEST(SearchTrees, LargeTreesKeepPreOrderDownChainsAndForWideQueries) {
+    // Large trees are searched a level at a time; their hits must still come
+    // in the walk's order, also down a long chain of insertions (boxes and
+    // points inserted in order of their centres) and for a query meeting
+    // every record.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    const int built = 20000;
+    const int chained = 1500;
+    std::vector<RangeSearchTree::AABB> stored;
+    std::vector<Trivex> centres;
+    for (int i = 0; i < built + chained; ++i) {
+        if (i < built)
+            centres.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+        else
+            centres.emplace_back(200.0 + 0.01 * (i - built), 0.02 * (i % 3), 0.03 * (i % 2));
+        stored.push_back(Cube(centres.back(), 0.004 + 0.001 * (i % 5), i));
+    }
+    List<RangeSearchTree::AABB> first;
+    for (int i = 0; i < built; ++i) first.Append(stored[i]);
+    auto boxes = RangeSearchTree::Create(first);
+    auto points = PointSearchTree::Create(PointList(std::vector<Trivex>(centres.begin(), centres.begin() + built), 0));
+    for (int i = built; i < built + chained; ++i) {
+        boxes->Insert(stored[i]);
+        points->Insert(centres[i], i);
+    }
+    ASSERT_GT(TreeDepth(boxes->Root()), 64);
+    ASSERT_GT(TreeDepth(points->Root()), 64);
+
+    std::vector<RangeSearchTree::AABB> queries = {Box(-1, -1, -1, 300, 300, 300), Box(200, -1, -1, 200.05, 1, 1),
+                                                  Box(207.305, -1, -1, 207.395, 1, 1),
+                                                  Box(214.905, -1, -1, 215.5, 1, 1)};
+    for (int q = 0; q < 30; ++q)
+        queries.push_back(Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 4.0, 0));
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        SCOPED_TRACE(q);
+        const auto& query = queries[q];
+        auto overlaps = [&query](const auto& b) {
+            for (int a = 0; a < 3; ++a)
+                if (b.min[a] > query.max[a] || query.min[a] > b.max[a]) return false;
+            return true;
+        };
+        auto holds = [&query](const Trivex& p) {
+            return p.x >= query.min[0] && p.x <= query.max[0] && p.y >= query.min[1] && p.y <= query.max[1] &&
+                   p.z >= query.min[2] && p.z <= query.max[2];
+        };
+        std::vector<int> expectedBoxes;
+        std::vector<int> expectedPoints;
+        for (int i = 0; i < built + chained; ++i) {
+            if (overlaps(stored[i])) expectedBoxes.push_back(i);
+            if (holds(centres[i])) expectedPoints.push_back(i);
+        }
+        const auto boxHits = Ids(boxes->QueryBox(query));
+        EXPECT_EQ(Sorted(boxHits), expectedBoxes);
+        EXPECT_EQ(boxHits, PreOrderHits(boxes->Root(), false, overlaps));
+        const auto pointHits = Ids(points->FindNear(Trivex(query.min[0], query.min[1], query.min[2]),
+                                                    Trivex(query.max[0], query.max[1], query.max[2])));
+        EXPECT_EQ(Sorted(pointHits), expectedPoints);
+        EXPECT_EQ(pointHits,
+                  PreOrderHits(points->Root(), true, [&holds](const auto& record) { return holds(record.point); }));
+    }
+}

@@ -370,6 +370,10 @@ public:
     struct FrontPart {
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
+        int faceId = 0;          ///< face->id
+        int cornerIds[3] = {};   ///< the corners' ids
+        bool partnered = false;  ///< a corner has crack partners
+        double rootArea = 0.0;   ///< square root of the face's area
         Triangle triangle;
         CornerWedges wedges;  ///< of the triangle: the tests of several side triangles ask for them
     };
@@ -567,6 +571,7 @@ private:
     struct HitTriangle {
         explicit HitTriangle(const Vertex* const corners[3]);
         const Vertex* const* vertices;
+        int ids[3];                  ///< of the vertices
         Triangle triangle;
         double area = 0.0;
         double rootArea = 0.0;       ///< square root of the area

@@ -99,6 +99,10 @@ bool SquaresBelow(double dotSquared, double lengthSquared, double limitSquared)
         && dotSquared < limitSquared * lengthSquared * (1.0 - kSquareRoom);
 }
 
+// The corner after each corner of a triangle, and the one after that.
+constexpr int kNextCorner[3] = {1, 2, 0};
+constexpr int kLastCorner[3] = {2, 0, 1};
+
 // The classes of a triangle whose only shared corner is `corner`: the other
 // two by their sides from it, the shared one 0.
 void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Trivex& planeNormal, int classes[3],
@@ -106,7 +110,7 @@ void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Tri
 {
     constexpr double kPlaneSineSquared = kPlaneSine * kPlaneSine;
     classes[corner] = 0;
-    for (int a : {(corner + 1) % 3, (corner + 2) % 3}) {
+    for (int a : {kNextCorner[corner], kLastCorner[corner]}) {
         const Trivex offset = own.corners[a] - own.corners[corner];
         const double dot = offset.Dot(planeNormal);
         const double lengthSquared = offset.LengthSquared();
@@ -142,8 +146,8 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
                       const MeasuredSides& sides, const VolumeMesh::Triangle& other, Angle& otherAngle,
                       bool normalMode)
 {
-    const int first = (ownCorner + 1) % 3;
-    const int second = (ownCorner + 2) % 3;
+    const int first = kNextCorner[ownCorner];
+    const int second = kLastCorner[ownCorner];
     if (classes[first] * classes[second] > 0) {
         if (!normalMode)
             return 0;
@@ -173,8 +177,8 @@ template <class Angle>
 bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const VolumeMesh::Triangle& other,
                        Angle& otherAngle)
 {
-    const Trivex& from = own.corners[(ownCorner + 1) % 3];
-    const Trivex direction = own.corners[(ownCorner + 2) % 3] - from;
+    const Trivex& from = own.corners[kNextCorner[ownCorner]];
+    const Trivex direction = own.corners[kLastCorner[ownCorner]] - from;
     const double t = other.normal.Dot(direction);
     if (std::abs(t) <= 1e-12 * direction.Length())
         return false;
@@ -190,8 +194,14 @@ void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPa
     for (int part = 0; part < count; ++part) {
         VolumeMesh::FrontPart& made = parts.emplace_back();
         made.face = &face;
-        for (int k = 0; k < 3; ++k)
-            made.corners[k] = face.vertices[kParts[part][k]];
+        made.faceId = face.id;
+        made.rootArea = std::sqrt(face.area);
+        for (int k = 0; k < 3; ++k) {
+            const VolumeMesh::Vertex* corner = face.vertices[kParts[part][k]];
+            made.corners[k] = corner;
+            made.cornerIds[k] = corner->id;
+            made.partnered = made.partnered || corner->hasPartners;
+        }
         made.triangle =
             TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
     }
@@ -621,7 +631,8 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[
 }
 
 VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
-    : vertices(corners), triangle(TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position))
+    : vertices(corners), ids{corners[0]->id, corners[1]->id, corners[2]->id},
+      triangle(TriangleOfPoints(corners[0]->position, corners[1]->position, corners[2]->position))
 {
     area = FrontTriangleArea(triangle);
     rootArea = std::sqrt(area);
@@ -642,7 +653,7 @@ bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[
 {
     const HitTriangle target(triangle);
     for (const FrontPart& part : parts)
-        if (part.face->id != skipFaceId && HitsPart(target, part))
+        if (part.faceId != skipFaceId && HitsPart(target, part))
             return true;
     return false;
 }
@@ -652,7 +663,7 @@ bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle
 {
     const HitTriangle target(triangle);
     for (const FrontPart* part : parts)
-        if (part->face->id != skipFaceId && HitsPart(target, *part))
+        if (part->faceId != skipFaceId && HitsPart(target, *part))
             return true;
     return false;
 }
@@ -671,11 +682,11 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
         sharedOfT[b] = a;
         ++sharedCount;
     };
-    if (!corners[0]->hasPartners && !corners[1]->hasPartners && !corners[2]->hasPartners) {
+    if (!part.partnered) {
         // Without crack partners a corner is shared when its id is (one record per id).
-        const int ids[3] = {triangle[0]->id, triangle[1]->id, triangle[2]->id};
+        const int* ids = target.ids;
         for (int a = 0; a < 3; ++a) {
-            const int id = corners[a]->id;
+            const int id = part.cornerIds[a];
             // Most corners match none: one test without branches says so.
             if (!((id == ids[0]) | (id == ids[1]) | (id == ids[2])))
                 continue;
@@ -792,7 +803,7 @@ bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& ta
     // here) are the same triangle, which does not cut itself.
     if (sharedCount != 0)
         return false;
-    const double epsilon = 0.0015 * std::fmin(std::sqrt(part.face->area), target.rootArea);
+    const double epsilon = 0.0015 * std::fmin(part.rootArea, target.rootArea);
     // Most triangles near a new one lie wholly on one side of its plane: the
     // other triangle's classes are not needed then.
     ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
