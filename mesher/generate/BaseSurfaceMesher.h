@@ -415,23 +415,24 @@ private:
 inline int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
 {
     // The queue compares again and again while it sifts: defined here, where the sifting
-    // loops can take it in.
+    // loops can take it in. Every rule is judged and the first that decides is chosen
+    // without a branch: which rule decides, and how, is not foreseeable, and the sift
+    // already branches on the answer.
     const FrontEdge& ea = *a.edge;
     const FrontEdge& eb = *b.edge;
-    if (ea.retries != eb.retries)
-        return ea.retries < eb.retries ? -1 : 1;
-    if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
-        return ea.generation < eb.generation ? -1 : 1;
-    if (ea.length < 0.1 * eb.length)
-        return -1;
-    if (eb.length < 0.1 * ea.length)
-        return 1;
     const double ma = std::min(ea.firstAngle, ea.secondAngle);
     const double mb = std::min(eb.firstAngle, eb.secondAngle);
     constexpr double halfPi = std::numbers::pi / 2.0;
-    if (ma != mb && (ma < halfPi || mb < halfPi))
-        return ma < mb ? -1 : 1;
-    return eb.length > ea.length ? -1 : 1;
+    const int byLength = eb.length > ea.length ? -1 : 1;
+    const bool angleDecides = (ma != mb) & ((ma < halfPi) | (mb < halfPi));
+    const int byAngle = ma < mb ? -1 : 1;
+    int order = angleDecides ? byAngle : byLength;
+    order = eb.length < 0.1 * ea.length ? 1 : order;
+    order = ea.length < 0.1 * eb.length ? -1 : order;
+    const bool generationDecides =
+        (ea.generation != eb.generation) & (std::min(ea.generation, eb.generation) <= 1);
+    order = generationDecides ? (ea.generation < eb.generation ? -1 : 1) : order;
+    return ea.retries != eb.retries ? (ea.retries < eb.retries ? -1 : 1) : order;
 }
 
 } // namespace Msh3D
