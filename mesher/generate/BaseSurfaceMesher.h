@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -386,6 +387,13 @@ private:
     };
     VisitMarks edgeMarks;
     VisitMarks elementMarks;
+    /// BoxesMeeting's answer; its size only grows.
+    std::vector<const ElementBox*> meetingBoxes;
+    /// The items of the grid whose boxes meet the box (closed boxes, as the tree tests them),
+    /// in the grid's order, an item filed in several cells once per cell; valid until the
+    /// grid changes or the next call.
+    std::span<const ElementBox* const> BoxesMeeting(const ZTools::BucketGrid3D<ElementBox>& grid,
+                                                    const ZTools::RangeSearchTree::AABB& box);
     struct KeptFrame {
         int nodes[3] = {-1, -1, -1};
         ZTools::Trivex normal;
