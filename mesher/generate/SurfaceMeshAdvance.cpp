@@ -370,26 +370,62 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
 {
     const int nodeA = uses[edge.firstUse].node;
     const int nodeB = uses[edge.secondUse].node;
-    List<int> kept;
-    for (int id : edgeTree->QueryBox(BoxAround(x, 1.5 * (x - edge.midpoint).Length()))) {
+    // The tests of an edge near x that ask no projection: the edge, or null when it cannot join.
+    auto mayJoin = [&](int id) -> const FrontEdge* {
         const FrontEdge* other = edges.Find(id);
         if (!other)
-            continue;
+            return nullptr;
         auto thin = [](double angle) { return angle > 0.001 && angle < 0.1; };
         if (thin(other->firstAngle) || thin(other->secondAngle))
-            continue;
+            return nullptr;
         if ((x - other->midpoint).Normalized().Dot(other->direction) < 0.3)
-            continue;
-        const bool self = id == edge.id;
-        if (!self) {
+            return nullptr;
+        if (id != edge.id) {
             if ((other->midpoint - x).Length() > 0.5 * other->length)
-                continue;
+                return nullptr;
             if (uses[other->firstUse].node == nodeB && uses[other->secondUse].node == nodeA)
-                continue;
+                return nullptr;
         }
-        if (FollowsSurface(*other, x, self, false) && IsValidTriangle(*other, x)
-            && (x - other->midpoint).Length() / size <= 15.0 && other->length / edge.length <= 32.0)
-            kept.Append(id);
+        return other;
+    };
+    auto joins = [&](int id, const FrontEdge& other) {
+        return FollowsSurface(other, x, id == edge.id, false) && IsValidTriangle(other, x)
+            && (x - other.midpoint).Length() / size <= 15.0 && other.length / edge.length <= 32.0;
+    };
+    const ZTools::RangeSearchTree::AABB box = BoxAround(x, 1.5 * (x - edge.midpoint).Length());
+    List<int> kept;
+    // The joins follow the edge tree's order, and the surface test projects, which the
+    // projections after it may see. Mostly one edge near x passes the first tests, and
+    // then the edge grid, which names the same edges, gives the same answer; the tree is
+    // asked only when more pass.
+    bool answered = false;
+    if (EdgeGridAnswers(box)) {
+        int passed = 0;
+        int only = -1;
+        const FrontEdge* onlyEdge = nullptr;
+        edgeMarks.Start(edgeBoxes.size());
+        for (const ElementBox* item : BoxesMeeting(*edgeGrid, box)) {
+            if (!edgeMarks.First(item->id))
+                continue;
+            if (const FrontEdge* other = mayJoin(item->id)) {
+                if (++passed > 1)
+                    break;
+                only = item->id;
+                onlyEdge = other;
+            }
+        }
+        if (passed <= 1) {
+            answered = true;
+            if (onlyEdge && joins(only, *onlyEdge))
+                kept.Append(only);
+        }
+    }
+    if (!answered) {
+        for (int id : edgeTree->QueryBox(box)) {
+            const FrontEdge* other = mayJoin(id);
+            if (other && joins(id, *other))
+                kept.Append(id);
+        }
     }
     if (kept.Count() == 0 || (kept.Count() == 1 && kept[0] != edge.id))
         return List<int>();
