@@ -113,18 +113,27 @@ void BaseSurfaceMesher::Smooth()
     }
     const NodeLists incidence = IncidenceTable(elements);
 
+    // The corner records of every element, looked up once (none for a removed one).
+    struct Corners {
+        const MeshNode* nodes[3];
+        int index;
+    };
+    std::vector<Corners> elementCorners(std::size_t(elements.Count()), Corners{{nullptr, nullptr, nullptr}, -1});
     List<Trivex> reference;
     double shortest = std::numeric_limits<double>::infinity();
-    for (const Element& element : elements) {
+    for (int index = 0; index < elements.Count(); ++index) {
+        const Element& element = elements[index];
         if (element.Deleted()) {
             reference.Append(Trivex());
             continue;
         }
-        reference.Append(ElementNormal(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                       nodes.Get(element.nodes[2]).position));
+        Corners& corners = elementCorners[std::size_t(index)];
+        corners = Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]), &nodes.Get(element.nodes[2])},
+                          index};
+        reference.Append(ElementNormal(corners.nodes[0]->position, corners.nodes[1]->position,
+                                       corners.nodes[2]->position));
         for (int j = 0; j < 3; ++j)
-            shortest = std::min(shortest, (nodes.Get(element.nodes[j]).position
-                                           - nodes.Get(element.nodes[(j + 1) % 3]).position).Length());
+            shortest = std::min(shortest, (corners.nodes[j]->position - corners.nodes[(j + 1) % 3]->position).Length());
     }
     const double threshold = 0.1 * shortest;
 
@@ -136,10 +145,6 @@ void BaseSurfaceMesher::Smooth()
         std::size_t neighbourCount;
         std::size_t firstElement;
         std::size_t elementCount;
-    };
-    struct Corners {
-        const MeshNode* nodes[3];
-        int index;
     };
     std::vector<Movable> movable;
     std::vector<const MeshNode*> around;
@@ -156,8 +161,11 @@ void BaseSurfaceMesher::Smooth()
             around.push_back(&nodes.Get(other));
         for (int index : incidence.Of(entry.key)) {
             const Element& element = elements[index];
-            corners.push_back(Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]),
-                                       &nodes.Get(element.nodes[2])}, index});
+            if (element.Deleted())
+                corners.push_back(Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]),
+                                           &nodes.Get(element.nodes[2])}, index});
+            else
+                corners.push_back(elementCorners[std::size_t(index)]);
         }
         movable.back().elementCount = corners.size() - movable.back().firstElement;
     }
