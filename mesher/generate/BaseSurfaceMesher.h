@@ -389,6 +389,30 @@ private:
     VisitMarks elementMarks;
     /// BoxesMeeting's answer; its size only grows.
     std::vector<const ElementBox*> meetingBoxes;
+    /// A front use's point as the use grid files it.
+    struct UsePoint {
+        int id = -1;
+        ZTools::Trivex point;
+    };
+    /// The uses of useTree again, in a grid of the element grid's cells, for the searches
+    /// whose answer does not depend on the order the uses come in; the point of every use
+    /// filed, by use (a use not filed has none).
+    std::unique_ptr<ZTools::BucketGrid3D<UsePoint>> useGrid;
+    std::vector<ZTools::Trivex> useGridPoints;
+    std::vector<bool> useGridFiled;
+    /// UsesWithin's list of the uses of the cells; its size only grows.
+    mutable std::vector<int> usesInside;
+    /// Files the use's point in the use grid.
+    void FileUse(int use, const ZTools::Trivex& point);
+    /// The uses FindNear of useTree gives for the box, in the grid's order, into `found`;
+    /// false (nothing found) when the grid cannot answer for the box.
+    bool UsesWithin(const ZTools::Trivex& low, const ZTools::Trivex& high, ZTools::List<int>& found) const;
+    /// FindExistingNode's screen of the candidates: the uses it queues, in order, and the
+    /// last candidate near x; `orderFree` tells whether another order of the same
+    /// candidates would queue the same uses and pop them in the same order.
+    void ScreenCandidates(const FrontEdge& edge, const ZTools::Trivex& x, const ZTools::Trivex& n, double radius,
+                          const ZTools::List<int>& candidates, ZTools::List<int>& queued, int& idealMatch,
+                          bool& orderFree);
     /// The items of the grid whose boxes meet the box (closed boxes, as the tree tests them),
     /// in the grid's order, an item filed in several cells once per cell; valid until the
     /// grid changes or the next call.

@@ -298,13 +298,16 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     }
 
     const double reach = (x - m).Length();
-    List<int> candidates = useTree->FindNear(x - Trivex(1.5, 1.5, 1.5) * reach, x + Trivex(1.5, 1.5, 1.5) * reach);
+    const Trivex low = x - Trivex(1.5, 1.5, 1.5) * reach;
+    const Trivex high = x + Trivex(1.5, 1.5, 1.5) * reach;
     const int useBefore = uses[edge.firstUse].previous;
     const int useAfter = uses[edge.secondUse].next;
-    if (edge.retries >= 1 || edge.firstAngle < 1.0)
-        candidates.Append(useBefore);
-    if (edge.retries >= 1 || edge.secondAngle < 1.0)
-        candidates.Append(useAfter);
+    auto withNeighbours = [&](List<int>& candidates) {
+        if (edge.retries >= 1 || edge.firstAngle < 1.0)
+            candidates.Append(useBefore);
+        if (edge.retries >= 1 || edge.secondAngle < 1.0)
+            candidates.Append(useAfter);
+    };
 
     nodeQueue.firstPoint = edge.firstPoint;
     nodeQueue.secondPoint = edge.secondPoint;
@@ -314,36 +317,25 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     nodeQueue.keyCache.Clear();
     nodeQueue.Clear();
 
-    const Trivex toX = x - m;
-    const Trivex along = edge.secondPoint - edge.firstPoint;
+    // The candidates in the use tree's order decide which near candidate counts and how
+    // ties in the queue fall. The grid names the same uses in another order; its screen
+    // stands when no order could change the outcome, else the tree's order is screened.
+    List<int> queued;
     int idealMatch = -1;
-    for (int c : candidates) {
-        const Trivex& q = UsePosition(c);
-        if (c == edge.firstUse || c == edge.secondUse)
-            continue;
-        if ((q - edge.firstPoint).Length() < 1e-12 * edge.length || (q - edge.secondPoint).Length() < 1e-12 * edge.length)
-            continue;
-        if (n.LengthSquared() != 0.0 && uses[c].normal.Dot(n) < 0.0)
-            continue;
-        if ((q - x).Length() < 0.01 * reach)
-            idealMatch = c;
-        if (edge.retries < 5 && (q - x).Length() > radius && (q - m).Length() > radius)
-            continue;
-        const double d = (q - m).Dot(toX) / toX.LengthSquared();
-        const Trivex foot = m + toX * d;
-        if (d <= 0.0 || !SeesEdge(c, q, m))
-            continue;
-        if (edge.retries > 0) {
-            if ((m - q).Length() >= edge.retries * reachFactor * edge.length)
-                continue;
-        } else if (c != useBefore && c != useAfter && !InSearchRegion(edge, x, radius, q, foot, d)) {
-            continue;
-        }
-        const double onLine = (q - edge.firstPoint).Dot(along) / along.LengthSquared();
-        const Trivex k = (q - (edge.firstPoint + along * onLine)).Normalized();
-        if (k.Dot(edge.direction) >= 0.71)
-            nodeQueue.Push(c);
+    bool orderFree = false;
+    List<int> candidates;
+    if (UsesWithin(low, high, candidates)) {
+        withNeighbours(candidates);
+        ScreenCandidates(edge, x, n, radius, candidates, queued, idealMatch, orderFree);
     }
+    if (!orderFree) {
+        candidates = useTree->FindNear(low, high);
+        withNeighbours(candidates);
+        queued.Clear();
+        ScreenCandidates(edge, x, n, radius, candidates, queued, idealMatch, orderFree);
+    }
+    for (int c : queued)
+        nodeQueue.Push(c);
 
     const int nodeA = uses[edge.firstUse].node;
     const int nodeB = uses[edge.secondUse].node;
@@ -364,6 +356,61 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
         }
     }
     return -1;
+}
+
+void BaseSurfaceMesher::ScreenCandidates(const FrontEdge& edge, const Trivex& x, const Trivex& n, double radius,
+                                         const List<int>& candidates, List<int>& queued, int& idealMatch,
+                                         bool& orderFree)
+{
+    const Trivex& m = edge.midpoint;
+    const double reach = (x - m).Length();
+    const int useBefore = uses[edge.firstUse].previous;
+    const int useAfter = uses[edge.secondUse].next;
+    const Trivex toX = x - m;
+    const Trivex along = edge.secondPoint - edge.firstPoint;
+    idealMatch = -1;
+    orderFree = true;
+    for (int c : candidates) {
+        const Trivex& q = UsePosition(c);
+        if (c == edge.firstUse || c == edge.secondUse)
+            continue;
+        if ((q - edge.firstPoint).Length() < 1e-12 * edge.length || (q - edge.secondPoint).Length() < 1e-12 * edge.length)
+            continue;
+        if (n.LengthSquared() != 0.0 && uses[c].normal.Dot(n) < 0.0)
+            continue;
+        if ((q - x).Length() < 0.01 * reach) {
+            // Two different near candidates: the last in order counts.
+            if (idealMatch >= 0 && idealMatch != c)
+                orderFree = false;
+            idealMatch = c;
+        }
+        if (edge.retries < 5 && (q - x).Length() > radius && (q - m).Length() > radius)
+            continue;
+        const double d = (q - m).Dot(toX) / toX.LengthSquared();
+        const Trivex foot = m + toX * d;
+        if (d <= 0.0 || !SeesEdge(c, q, m))
+            continue;
+        if (edge.retries > 0) {
+            if ((m - q).Length() >= edge.retries * reachFactor * edge.length)
+                continue;
+        } else if (c != useBefore && c != useAfter && !InSearchRegion(edge, x, radius, q, foot, d)) {
+            continue;
+        }
+        const double onLine = (q - edge.firstPoint).Dot(along) / along.LengthSquared();
+        const Trivex k = (q - (edge.firstPoint + along * onLine)).Normalized();
+        if (k.Dot(edge.direction) >= 0.71)
+            queued.Append(c);
+    }
+    // The queue pops its uses in the order of their keys whatever order they came in, when
+    // no two different uses have the same key and none is not a number.
+    for (int i = 0; orderFree && i < queued.Count(); ++i) {
+        const double key = nodeQueue.Key(queued[i]);
+        if (std::isnan(key))
+            orderFree = false;
+        for (int j = 0; orderFree && j < i; ++j)
+            if (queued[j] != queued[i] && nodeQueue.Key(queued[j]) == key)
+                orderFree = false;
+    }
 }
 
 List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& x, double size, Trivex& n)
@@ -481,6 +528,7 @@ int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
     uses.Append(use);
     const int index = nextUse;
     useTree->Insert(x, index);
+    FileUse(index, x);
     ++nextNodeId;
     ++nextUse;
     return index;
