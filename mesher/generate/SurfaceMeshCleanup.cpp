@@ -50,13 +50,14 @@ int CornerOf(const BaseSurfaceMesher::Element& element, int node)
     return -1;
 }
 
-// (P2 - P1) × (P0 - P1): twice the area along the element's normal.
-Trivex ElementNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
+// (P2 - P1) × (P0 - P1): twice the area along the element's normal. The smoothing passes
+// test every element around a moved node with it: taken in where they call it.
+[[gnu::always_inline]] inline Trivex ElementNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
     return (p2 - p1).Cross(p0 - p1);
 }
 
-double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& normal)
+[[gnu::always_inline]] inline double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& normal)
 {
     const double sum = (p1 - p0).LengthSquared() + (p2 - p1).LengthSquared() + (p0 - p2).LengthSquared();
     return sum == 0.0 ? 0.0 : 3.46410161514 * normal.Length() / sum;
