@@ -400,6 +400,7 @@ private:
     std::unique_ptr<ZTools::BucketGrid3D<UsePoint>> useGrid;
     std::vector<ZTools::Trivex> useGridPoints;
     std::vector<bool> useGridFiled;
+    int usesFiled = 0;
     /// UsesWithin's list of the uses of the cells; its size only grows.
     mutable std::vector<int> usesInside;
     /// Files the use's point in the use grid.

@@ -90,6 +90,7 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     useGrid.reset();
     useGridPoints.clear();
     useGridFiled.clear();
+    usesFiled = 0;
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
     nextUse = 0;
@@ -198,6 +199,11 @@ void BaseSurfaceMesher::FileUse(int use, const Trivex& point)
         useGridPoints.resize(std::max(index + 1, 2 * useGridPoints.size()));
         useGridFiled.resize(useGridPoints.size(), false);
     }
+    // A use filed again moves, as the tree's newer record of an id wins.
+    if (useGridFiled[index])
+        useGrid->Remove(use, useGridPoints[index], useGridPoints[index]);
+    else
+        ++usesFiled;
     useGridPoints[index] = point;
     useGridFiled[index] = true;
     useGrid->Insert(UsePoint{use, point}, point, point);
@@ -205,7 +211,8 @@ void BaseSurfaceMesher::FileUse(int use, const Trivex& point)
 
 bool BaseSurfaceMesher::UsesWithin(const Trivex& low, const Trivex& high, List<int>& found) const
 {
-    if (!useGrid || useGrid->HasNonFinite())
+    // A grid that does not hold as many uses as the tree (one filed past FileUse) does not answer.
+    if (!useGrid || useGrid->HasNonFinite() || !useTree || useTree->ActiveCount() != usesFiled)
         return false;
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(low[a]) || !std::isfinite(high[a]))
@@ -337,6 +344,7 @@ void BaseSurfaceMesher::RemoveUse(int use)
         if (useGrid && index < useGridFiled.size() && useGridFiled[index]) {
             useGrid->Remove(use, useGridPoints[index], useGridPoints[index]);
             useGridFiled[index] = false;
+            --usesFiled;
         }
     }
 }
