@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -386,6 +387,38 @@ private:
     };
     VisitMarks edgeMarks;
     VisitMarks elementMarks;
+    /// BoxesMeeting's answer; its size only grows.
+    std::vector<const ElementBox*> meetingBoxes;
+    /// A front use's point as the use grid files it.
+    struct UsePoint {
+        int id = -1;
+        ZTools::Trivex point;
+    };
+    /// The uses of useTree again, in a grid of the element grid's cells, for the searches
+    /// whose answer does not depend on the order the uses come in; the point of every use
+    /// filed, by use (a use not filed has none).
+    std::unique_ptr<ZTools::BucketGrid3D<UsePoint>> useGrid;
+    std::vector<ZTools::Trivex> useGridPoints;
+    std::vector<bool> useGridFiled;
+    int usesFiled = 0;
+    /// UsesWithin's list of the uses of the cells; its size only grows.
+    mutable std::vector<int> usesInside;
+    /// Files the use's point in the use grid.
+    void FileUse(int use, const ZTools::Trivex& point);
+    /// The uses FindNear of useTree gives for the box, in the grid's order, into `found`;
+    /// false (nothing found) when the grid cannot answer for the box.
+    bool UsesWithin(const ZTools::Trivex& low, const ZTools::Trivex& high, ZTools::List<int>& found) const;
+    /// FindExistingNode's screen of the candidates: the uses it queues, in order, and the
+    /// last candidate near x; `orderFree` tells whether another order of the same
+    /// candidates would queue the same uses and pop them in the same order.
+    void ScreenCandidates(const FrontEdge& edge, const ZTools::Trivex& x, const ZTools::Trivex& n, double radius,
+                          const ZTools::List<int>& candidates, ZTools::List<int>& queued, int& idealMatch,
+                          bool& orderFree);
+    /// The items of the grid whose boxes meet the box (closed boxes, as the tree tests them),
+    /// in the grid's order, an item filed in several cells once per cell; valid until the
+    /// grid changes or the next call.
+    std::span<const ElementBox* const> BoxesMeeting(const ZTools::BucketGrid3D<ElementBox>& grid,
+                                                    const ZTools::RangeSearchTree::AABB& box);
     struct KeptFrame {
         int nodes[3] = {-1, -1, -1};
         ZTools::Trivex normal;
@@ -415,23 +448,24 @@ private:
 inline int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const QueuedEdge& b) const
 {
     // The queue compares again and again while it sifts: defined here, where the sifting
-    // loops can take it in.
+    // loops can take it in. Every rule is judged and the first that decides is chosen
+    // without a branch: which rule decides, and how, is not foreseeable, and the sift
+    // already branches on the answer.
     const FrontEdge& ea = *a.edge;
     const FrontEdge& eb = *b.edge;
-    if (ea.retries != eb.retries)
-        return ea.retries < eb.retries ? -1 : 1;
-    if (ea.generation != eb.generation && std::min(ea.generation, eb.generation) <= 1)
-        return ea.generation < eb.generation ? -1 : 1;
-    if (ea.length < 0.1 * eb.length)
-        return -1;
-    if (eb.length < 0.1 * ea.length)
-        return 1;
     const double ma = std::min(ea.firstAngle, ea.secondAngle);
     const double mb = std::min(eb.firstAngle, eb.secondAngle);
     constexpr double halfPi = std::numbers::pi / 2.0;
-    if (ma != mb && (ma < halfPi || mb < halfPi))
-        return ma < mb ? -1 : 1;
-    return eb.length > ea.length ? -1 : 1;
+    const int byLength = eb.length > ea.length ? -1 : 1;
+    const bool angleDecides = (ma != mb) & ((ma < halfPi) | (mb < halfPi));
+    const int byAngle = ma < mb ? -1 : 1;
+    int order = angleDecides ? byAngle : byLength;
+    order = eb.length < 0.1 * ea.length ? 1 : order;
+    order = ea.length < 0.1 * eb.length ? -1 : order;
+    const bool generationDecides =
+        (ea.generation != eb.generation) & (std::min(ea.generation, eb.generation) <= 1);
+    order = generationDecides ? (ea.generation < eb.generation ? -1 : 1) : order;
+    return ea.retries != eb.retries ? (ea.retries < eb.retries ? -1 : 1) : order;
 }
 
 } // namespace Msh3D

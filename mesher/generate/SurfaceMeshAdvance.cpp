@@ -298,13 +298,16 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     }
 
     const double reach = (x - m).Length();
-    List<int> candidates = useTree->FindNear(x - Trivex(1.5, 1.5, 1.5) * reach, x + Trivex(1.5, 1.5, 1.5) * reach);
+    const Trivex low = x - Trivex(1.5, 1.5, 1.5) * reach;
+    const Trivex high = x + Trivex(1.5, 1.5, 1.5) * reach;
     const int useBefore = uses[edge.firstUse].previous;
     const int useAfter = uses[edge.secondUse].next;
-    if (edge.retries >= 1 || edge.firstAngle < 1.0)
-        candidates.Append(useBefore);
-    if (edge.retries >= 1 || edge.secondAngle < 1.0)
-        candidates.Append(useAfter);
+    auto withNeighbours = [&](List<int>& candidates) {
+        if (edge.retries >= 1 || edge.firstAngle < 1.0)
+            candidates.Append(useBefore);
+        if (edge.retries >= 1 || edge.secondAngle < 1.0)
+            candidates.Append(useAfter);
+    };
 
     nodeQueue.firstPoint = edge.firstPoint;
     nodeQueue.secondPoint = edge.secondPoint;
@@ -314,36 +317,25 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     nodeQueue.keyCache.Clear();
     nodeQueue.Clear();
 
-    const Trivex toX = x - m;
-    const Trivex along = edge.secondPoint - edge.firstPoint;
+    // The candidates in the use tree's order decide which near candidate counts and how
+    // ties in the queue fall. The grid names the same uses in another order; its screen
+    // stands when no order could change the outcome, else the tree's order is screened.
+    List<int> queued;
     int idealMatch = -1;
-    for (int c : candidates) {
-        const Trivex& q = UsePosition(c);
-        if (c == edge.firstUse || c == edge.secondUse)
-            continue;
-        if ((q - edge.firstPoint).Length() < 1e-12 * edge.length || (q - edge.secondPoint).Length() < 1e-12 * edge.length)
-            continue;
-        if (n.LengthSquared() != 0.0 && uses[c].normal.Dot(n) < 0.0)
-            continue;
-        if ((q - x).Length() < 0.01 * reach)
-            idealMatch = c;
-        if (edge.retries < 5 && (q - x).Length() > radius && (q - m).Length() > radius)
-            continue;
-        const double d = (q - m).Dot(toX) / toX.LengthSquared();
-        const Trivex foot = m + toX * d;
-        if (d <= 0.0 || !SeesEdge(c, q, m))
-            continue;
-        if (edge.retries > 0) {
-            if ((m - q).Length() >= edge.retries * reachFactor * edge.length)
-                continue;
-        } else if (c != useBefore && c != useAfter && !InSearchRegion(edge, x, radius, q, foot, d)) {
-            continue;
-        }
-        const double onLine = (q - edge.firstPoint).Dot(along) / along.LengthSquared();
-        const Trivex k = (q - (edge.firstPoint + along * onLine)).Normalized();
-        if (k.Dot(edge.direction) >= 0.71)
-            nodeQueue.Push(c);
+    bool orderFree = false;
+    List<int> candidates;
+    if (UsesWithin(low, high, candidates)) {
+        withNeighbours(candidates);
+        ScreenCandidates(edge, x, n, radius, candidates, queued, idealMatch, orderFree);
     }
+    if (!orderFree) {
+        candidates = useTree->FindNear(low, high);
+        withNeighbours(candidates);
+        queued.Clear();
+        ScreenCandidates(edge, x, n, radius, candidates, queued, idealMatch, orderFree);
+    }
+    for (int c : queued)
+        nodeQueue.Push(c);
 
     const int nodeA = uses[edge.firstUse].node;
     const int nodeB = uses[edge.secondUse].node;
@@ -366,30 +358,121 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     return -1;
 }
 
+void BaseSurfaceMesher::ScreenCandidates(const FrontEdge& edge, const Trivex& x, const Trivex& n, double radius,
+                                         const List<int>& candidates, List<int>& queued, int& idealMatch,
+                                         bool& orderFree)
+{
+    const Trivex& m = edge.midpoint;
+    const double reach = (x - m).Length();
+    const int useBefore = uses[edge.firstUse].previous;
+    const int useAfter = uses[edge.secondUse].next;
+    const Trivex toX = x - m;
+    const Trivex along = edge.secondPoint - edge.firstPoint;
+    idealMatch = -1;
+    orderFree = true;
+    for (int c : candidates) {
+        const Trivex& q = UsePosition(c);
+        if (c == edge.firstUse || c == edge.secondUse)
+            continue;
+        if ((q - edge.firstPoint).Length() < 1e-12 * edge.length || (q - edge.secondPoint).Length() < 1e-12 * edge.length)
+            continue;
+        if (n.LengthSquared() != 0.0 && uses[c].normal.Dot(n) < 0.0)
+            continue;
+        if ((q - x).Length() < 0.01 * reach) {
+            // Two different near candidates: the last in order counts.
+            if (idealMatch >= 0 && idealMatch != c)
+                orderFree = false;
+            idealMatch = c;
+        }
+        if (edge.retries < 5 && (q - x).Length() > radius && (q - m).Length() > radius)
+            continue;
+        const double d = (q - m).Dot(toX) / toX.LengthSquared();
+        const Trivex foot = m + toX * d;
+        if (d <= 0.0 || !SeesEdge(c, q, m))
+            continue;
+        if (edge.retries > 0) {
+            if ((m - q).Length() >= edge.retries * reachFactor * edge.length)
+                continue;
+        } else if (c != useBefore && c != useAfter && !InSearchRegion(edge, x, radius, q, foot, d)) {
+            continue;
+        }
+        const double onLine = (q - edge.firstPoint).Dot(along) / along.LengthSquared();
+        const Trivex k = (q - (edge.firstPoint + along * onLine)).Normalized();
+        if (k.Dot(edge.direction) >= 0.71)
+            queued.Append(c);
+    }
+    // The queue pops its uses in the order of their keys whatever order they came in, when
+    // no two different uses have the same key and none is not a number.
+    for (int i = 0; orderFree && i < queued.Count(); ++i) {
+        const double key = nodeQueue.Key(queued[i]);
+        if (std::isnan(key))
+            orderFree = false;
+        for (int j = 0; orderFree && j < i; ++j)
+            if (queued[j] != queued[i] && nodeQueue.Key(queued[j]) == key)
+                orderFree = false;
+    }
+}
+
 List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& x, double size, Trivex& n)
 {
     const int nodeA = uses[edge.firstUse].node;
     const int nodeB = uses[edge.secondUse].node;
-    List<int> kept;
-    for (int id : edgeTree->QueryBox(BoxAround(x, 1.5 * (x - edge.midpoint).Length()))) {
+    // The tests of an edge near x that ask no projection: the edge, or null when it cannot join.
+    auto mayJoin = [&](int id) -> const FrontEdge* {
         const FrontEdge* other = edges.Find(id);
         if (!other)
-            continue;
+            return nullptr;
         auto thin = [](double angle) { return angle > 0.001 && angle < 0.1; };
         if (thin(other->firstAngle) || thin(other->secondAngle))
-            continue;
+            return nullptr;
         if ((x - other->midpoint).Normalized().Dot(other->direction) < 0.3)
-            continue;
-        const bool self = id == edge.id;
-        if (!self) {
+            return nullptr;
+        if (id != edge.id) {
             if ((other->midpoint - x).Length() > 0.5 * other->length)
-                continue;
+                return nullptr;
             if (uses[other->firstUse].node == nodeB && uses[other->secondUse].node == nodeA)
-                continue;
+                return nullptr;
         }
-        if (FollowsSurface(*other, x, self, false) && IsValidTriangle(*other, x)
-            && (x - other->midpoint).Length() / size <= 15.0 && other->length / edge.length <= 32.0)
-            kept.Append(id);
+        return other;
+    };
+    auto joins = [&](int id, const FrontEdge& other) {
+        return FollowsSurface(other, x, id == edge.id, false) && IsValidTriangle(other, x)
+            && (x - other.midpoint).Length() / size <= 15.0 && other.length / edge.length <= 32.0;
+    };
+    const ZTools::RangeSearchTree::AABB box = BoxAround(x, 1.5 * (x - edge.midpoint).Length());
+    List<int> kept;
+    // The joins follow the edge tree's order, and the surface test projects, which the
+    // projections after it may see. Mostly one edge near x passes the first tests, and
+    // then the edge grid, which names the same edges, gives the same answer; the tree is
+    // asked only when more pass.
+    bool answered = false;
+    if (EdgeGridAnswers(box)) {
+        int passed = 0;
+        int only = -1;
+        const FrontEdge* onlyEdge = nullptr;
+        edgeMarks.Start(edgeBoxes.size());
+        for (const ElementBox* item : BoxesMeeting(*edgeGrid, box)) {
+            if (!edgeMarks.First(item->id))
+                continue;
+            if (const FrontEdge* other = mayJoin(item->id)) {
+                if (++passed > 1)
+                    break;
+                only = item->id;
+                onlyEdge = other;
+            }
+        }
+        if (passed <= 1) {
+            answered = true;
+            if (onlyEdge && joins(only, *onlyEdge))
+                kept.Append(only);
+        }
+    }
+    if (!answered) {
+        for (int id : edgeTree->QueryBox(box)) {
+            const FrontEdge* other = mayJoin(id);
+            if (other && joins(id, *other))
+                kept.Append(id);
+        }
     }
     if (kept.Count() == 0 || (kept.Count() == 1 && kept[0] != edge.id))
         return List<int>();
@@ -445,6 +528,7 @@ int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
     uses.Append(use);
     const int index = nextUse;
     useTree->Insert(x, index);
+    FileUse(index, x);
     ++nextNodeId;
     ++nextUse;
     return index;

@@ -1,6 +1,7 @@
 #include "mesher/generate/BaseSurfaceMesher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -50,13 +51,14 @@ int CornerOf(const BaseSurfaceMesher::Element& element, int node)
     return -1;
 }
 
-// (P2 - P1) × (P0 - P1): twice the area along the element's normal.
-Trivex ElementNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
+// (P2 - P1) × (P0 - P1): twice the area along the element's normal. The smoothing passes
+// test every element around a moved node with it: taken in where they call it.
+[[gnu::always_inline]] inline Trivex ElementNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
     return (p2 - p1).Cross(p0 - p1);
 }
 
-double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& normal)
+[[gnu::always_inline]] inline double ElementQuality(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& normal)
 {
     const double sum = (p1 - p0).LengthSquared() + (p2 - p1).LengthSquared() + (p0 - p2).LengthSquared();
     return sum == 0.0 ? 0.0 : 3.46410161514 * normal.Length() / sum;
@@ -102,16 +104,29 @@ void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 
 void BaseSurfaceMesher::Smooth()
 {
+    // Every node of an element gets a slot, in the order the nodes first come (so walking
+    // the slot table gives them in that order), with its neighbours' slots and its elements,
+    // each without repeats; and every element the slots of its corners.
+    struct CornerSlots {
+        std::uint32_t slots[3];
+    };
     NodeLists neighbours(std::size_t(elements.Count()));
-    for (const Element& element : elements) {
+    std::vector<List<int>> incidence;
+    std::vector<CornerSlots> elementSlots(std::size_t(elements.Count()));
+    for (int index = 0; index < elements.Count(); ++index) {
+        const Element& element = elements[index];
+        CornerSlots& corners = elementSlots[std::size_t(index)];
+        for (int j = 0; j < 3; ++j)
+            corners.slots[j] = std::uint32_t(neighbours.Slot(element.nodes[j]));
+        incidence.resize(neighbours.lists.size());
         for (int j = 0; j < 3; ++j) {
-            const int a = element.nodes[j];
-            const int b = element.nodes[(j + 1) % 3];
-            neighbours.Add(a, b);
-            neighbours.Add(b, a);
+            const std::uint32_t a = corners.slots[j];
+            const std::uint32_t b = corners.slots[(j + 1) % 3];
+            neighbours.lists[a].AppendUnique(int(b));
+            neighbours.lists[b].AppendUnique(int(a));
+            incidence[a].AppendUnique(index);
         }
     }
-    const NodeLists incidence = IncidenceTable(elements);
 
     List<Trivex> reference;
     double shortest = std::numeric_limits<double>::infinity();
@@ -120,46 +135,65 @@ void BaseSurfaceMesher::Smooth()
             reference.Append(Trivex());
             continue;
         }
-        reference.Append(ElementNormal(nodes.Get(element.nodes[0]).position, nodes.Get(element.nodes[1]).position,
-                                       nodes.Get(element.nodes[2]).position));
+        const Trivex* corners[3] = {&nodes.Get(element.nodes[0]).position, &nodes.Get(element.nodes[1]).position,
+                                    &nodes.Get(element.nodes[2]).position};
+        reference.Append(ElementNormal(*corners[0], *corners[1], *corners[2]));
         for (int j = 0; j < 3; ++j)
-            shortest = std::min(shortest, (nodes.Get(element.nodes[j]).position
-                                           - nodes.Get(element.nodes[(j + 1) % 3]).position).Length());
+            shortest = std::min(shortest, (*corners[j] - *corners[(j + 1) % 3]).Length());
     }
     const double threshold = 0.1 * shortest;
 
-    // The nodes that may move, in the table's order, with their neighbours and the corners
-    // of their elements looked up once: the passes only move nodes, none comes or goes.
+    // The passes only move nodes, none comes or goes: they read and write the positions by
+    // slot, side by side, where the node records lie scattered, and a moved node's record
+    // gets its new place at once. The nodes that may move, in the table's order, with their
+    // neighbours and elements; a neighbour or corner without a record fails as its look-up
+    // always did.
+    std::vector<MeshNode*> records(neighbours.lists.size(), nullptr);
+    std::vector<int> nodeOfSlot(neighbours.lists.size(), -1);
+    std::vector<Trivex> positions(neighbours.lists.size());
+    for (const auto entry : neighbours.slots) {
+        const std::size_t slot = std::size_t(entry.value);
+        nodeOfSlot[slot] = entry.key;
+        records[slot] = nodes.Find(entry.key);
+        if (records[slot])
+            positions[slot] = records[slot]->position;
+    }
+    const auto mustHaveRecord = [&](std::uint32_t slot) {
+        if (!records[slot])
+            nodes.Get(nodeOfSlot[slot]);
+    };
     struct Movable {
         MeshNode* record;
-        std::size_t firstNeighbour;
-        std::size_t neighbourCount;
-        std::size_t firstElement;
-        std::size_t elementCount;
-    };
-    struct Corners {
-        const MeshNode* nodes[3];
-        int index;
+        std::uint32_t slot;
+        std::uint32_t firstNeighbour;
+        std::uint32_t neighbourCount;
+        std::uint32_t firstElement;
+        std::uint32_t elementCount;
     };
     std::vector<Movable> movable;
-    std::vector<const MeshNode*> around;
-    std::vector<Corners> corners;
+    std::vector<std::uint32_t> around;
+    std::vector<std::uint32_t> aroundElements;
     for (const auto entry : neighbours.slots) {
         if (entry.key < 0)
             continue;
-        MeshNode* record = nodes.Find(entry.key);
-        const List<int>& others = neighbours.lists[std::size_t(entry.value)];
+        const std::size_t slot = std::size_t(entry.value);
+        MeshNode* record = records[slot];
+        const List<int>& others = neighbours.lists[slot];
         if (!record || record->fixed || others.Count() == 0)
             continue;
-        movable.push_back(Movable{record, around.size(), std::size_t(others.Count()), corners.size(), 0});
-        for (int other : others)
-            around.push_back(&nodes.Get(other));
-        for (int index : incidence.Of(entry.key)) {
-            const Element& element = elements[index];
-            corners.push_back(Corners{{&nodes.Get(element.nodes[0]), &nodes.Get(element.nodes[1]),
-                                       &nodes.Get(element.nodes[2])}, index});
+        movable.push_back(Movable{record, std::uint32_t(slot), std::uint32_t(around.size()),
+                                  std::uint32_t(others.Count()), std::uint32_t(aroundElements.size()), 0});
+        for (int other : others) {
+            mustHaveRecord(std::uint32_t(other));
+            around.push_back(std::uint32_t(other));
         }
-        movable.back().elementCount = corners.size() - movable.back().firstElement;
+        for (int index : incidence[slot]) {
+            if (elements[index].Deleted())
+                for (std::uint32_t corner : elementSlots[std::size_t(index)].slots)
+                    mustHaveRecord(corner);
+            aroundElements.push_back(std::uint32_t(index));
+        }
+        movable.back().elementCount = std::uint32_t(aroundElements.size()) - movable.back().firstElement;
     }
     double largestMove = 0.0;
     for (int pass = 0; pass < 10; ++pass) {
@@ -168,31 +202,33 @@ void BaseSurfaceMesher::Smooth()
         largestMove = 0.0;
         for (const Movable& node : movable) {
             Trivex mean;
-            for (std::size_t k = 0; k < node.neighbourCount; ++k)
-                mean += around[node.firstNeighbour + k]->position;
+            for (std::uint32_t k = 0; k < node.neighbourCount; ++k)
+                mean += positions[around[node.firstNeighbour + k]];
             mean /= int(node.neighbourCount);
             Trivex foot;
             if (ProjectFoot(mean, foot) < 0)
                 continue;
-            MeshNode* record = node.record;
-            const Trivex old = record->position;
-            record->position = foot;
+            Trivex& position = positions[node.slot];
+            const Trivex old = position;
+            position = foot;
             bool accepted = true;
-            for (std::size_t k = 0; k < node.elementCount; ++k) {
-                const Corners& element = corners[node.firstElement + k];
-                const Trivex& p0 = element.nodes[0]->position;
-                const Trivex& p1 = element.nodes[1]->position;
-                const Trivex& p2 = element.nodes[2]->position;
+            for (std::uint32_t k = 0; k < node.elementCount; ++k) {
+                const std::uint32_t index = aroundElements[node.firstElement + k];
+                const CornerSlots& corners = elementSlots[index];
+                const Trivex& p0 = positions[corners.slots[0]];
+                const Trivex& p1 = positions[corners.slots[1]];
+                const Trivex& p2 = positions[corners.slots[2]];
                 const Trivex n = ElementNormal(p0, p1, p2);
-                if (n.Dot(reference[element.index]) <= 0.0 || ElementQuality(p0, p1, p2, n) < 0.1) {
+                if (n.Dot(reference[int(index)]) <= 0.0 || ElementQuality(p0, p1, p2, n) < 0.1) {
                     accepted = false;
                     break;
                 }
             }
             if (!accepted) {
-                record->position = old;
+                position = old;
                 continue;
             }
+            node.record->position = foot;
             largestMove = std::max(largestMove, (mean - old).Length());
         }
     }

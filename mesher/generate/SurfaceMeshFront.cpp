@@ -87,6 +87,10 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     elementFrames.clear();
     elementReaches.clear();
     useTree.reset();
+    useGrid.reset();
+    useGridPoints.clear();
+    useGridFiled.clear();
+    usesFiled = 0;
     nextEdgeId = 0;
     nextNodeId = std::max(firstNewNodeId, 0);
     nextUse = 0;
@@ -145,6 +149,8 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     MakeGrids();
     for (const auto& box : boxes)
         FileEdgeBox(box, false);
+    for (const auto& entry : usePoints)
+        FileUse(entry.second, entry.first);
     sizeFactor = 1.0 - 0.05 * attempt;
     reachFactor = 2.0 - 0.2 * attempt;
 }
@@ -180,6 +186,53 @@ void BaseSurfaceMesher::MakeGrids()
                                                                    64L * uses.Count() + 4096);
     edgeGrid = std::make_unique<ZTools::BucketGrid3D<ElementBox>>(low - grow, high + grow, cell,
                                                                 64L * uses.Count() + 4096);
+    useGrid = std::make_unique<ZTools::BucketGrid3D<UsePoint>>(low - grow, high + grow, cell,
+                                                             64L * uses.Count() + 4096);
+}
+
+void BaseSurfaceMesher::FileUse(int use, const Trivex& point)
+{
+    if (!useGrid)
+        return;
+    const std::size_t index = std::size_t(use);
+    if (useGridPoints.size() <= index) {
+        useGridPoints.resize(std::max(index + 1, 2 * useGridPoints.size()));
+        useGridFiled.resize(useGridPoints.size(), false);
+    }
+    // A use filed again moves, as the tree's newer record of an id wins.
+    if (useGridFiled[index])
+        useGrid->Remove(use, useGridPoints[index], useGridPoints[index]);
+    else
+        ++usesFiled;
+    useGridPoints[index] = point;
+    useGridFiled[index] = true;
+    useGrid->Insert(UsePoint{use, point}, point, point);
+}
+
+bool BaseSurfaceMesher::UsesWithin(const Trivex& low, const Trivex& high, List<int>& found) const
+{
+    // A grid that does not hold as many uses as the tree (one filed past FileUse) does not answer.
+    if (!useGrid || useGrid->HasNonFinite() || !useTree || useTree->ActiveCount() != usesFiled)
+        return false;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(low[a]) || !std::isfinite(high[a]))
+            return false;
+    // A point is filed in the one cell that holds it: each use comes once. The tree's test,
+    // on every use of the cells, and only the count moves on for one inside (which of them
+    // lie inside is not foreseeable).
+    std::size_t count = 0;
+    useGrid->VisitBox(low, high, [&](const UsePoint& item) {
+        if (count == usesInside.size())
+            usesInside.resize(std::max<std::size_t>(64, 2 * usesInside.size()));
+        const Trivex& p = item.point;
+        usesInside[count] = item.id;
+        count += std::size_t(!((p.x < low.x) | (p.x > high.x) | (p.y < low.y) | (p.y > high.y) | (p.z < low.z)
+                               | (p.z > high.z)));
+        return false;
+    });
+    for (std::size_t i = 0; i < count; ++i)
+        found.Append(usesInside[i]);
+    return true;
 }
 
 void BaseSurfaceMesher::FileEdgeBox(const ZTools::RangeSearchTree::AABB& box, bool intoTree)
@@ -285,8 +338,15 @@ void BaseSurfaceMesher::RemoveFrontEdge(int edgeId)
 
 void BaseSurfaceMesher::RemoveUse(int use)
 {
-    if (useTree && useTree->ContainsId(use))
+    if (useTree && useTree->ContainsId(use)) {
         useTree->Remove(use);
+        const std::size_t index = std::size_t(use);
+        if (useGrid && index < useGridFiled.size() && useGridFiled[index]) {
+            useGrid->Remove(use, useGridPoints[index], useGridPoints[index]);
+            useGridFiled[index] = false;
+            --usesFiled;
+        }
+    }
 }
 
 int BaseSurfaceMesher::CloseTriangle(int edgeId)
@@ -449,6 +509,7 @@ void BaseSurfaceMesher::UpdateFront(int edgeId, List<int>& nodeUses)
         const int copy = nextUse;
         uses.Append(old);
         useTree->Insert(UsePosition(a), copy);
+        FileUse(copy, UsePosition(a));
         const int v = NewFrontEdge(p, copy, edge.previous, old.outgoing, generation);
         const int w = NewFrontEdge(a, s, old.incoming, edge.next, generation);
         edges.Get(old.incoming).next = w;

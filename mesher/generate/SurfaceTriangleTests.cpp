@@ -192,13 +192,10 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         // Only whether some edge blocks counts, so the grid's order serves as well as the
         // tree's; an edge the grid names again is skipped.
         if (EdgeGridAnswers(box)) {
-            const Trivex low(box.min[0], box.min[1], box.min[2]);
-            const Trivex high(box.max[0], box.max[1], box.max[2]);
             edgeMarks.Start(edgeBoxes.size());
-            if (edgeGrid->VisitBox(low, high, [&](const ElementBox& item) {
-                    return BoxesMeet(item.box, box) && edgeMarks.First(item.id) && blockedBy(item.id);
-                }))
-                return false;
+            for (const ElementBox* item : BoxesMeeting(*edgeGrid, box))
+                if (edgeMarks.First(item->id) && blockedBy(item->id))
+                    return false;
         } else {
             for (int id : edgeTree->QueryBox(box))
                 if (blockedBy(id))
@@ -305,17 +302,34 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
                 return true;
         return false;
     }
-    // The tree's closed overlap test on the boxes of the cells around the query.
-    const Trivex low(box.min[0], box.min[1], box.min[2]);
-    const Trivex high(box.max[0], box.max[1], box.max[2]);
     // An element the grid names again is skipped, and so is one whose frame cannot hold x:
     // most elements near a triangle lie beside x, not under it.
     const double pointSlack = 1e-8 * std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
     elementMarks.Start(elementBoxes.size());
-    return elementGrid->VisitBox(low, high, [&](const ElementBox& item) {
-        return BoxesMeet(item.box, box) && elementMarks.First(item.id) && !OutOfReach(item.id, item.box, x, pointSlack)
-            && ElementBlocks(item.id, x, normal);
+    for (const ElementBox* item : BoxesMeeting(*elementGrid, box))
+        if (elementMarks.First(item->id) && !OutOfReach(item->id, item->box, x, pointSlack)
+            && ElementBlocks(item->id, x, normal))
+            return true;
+    return false;
+}
+
+std::span<const BaseSurfaceMesher::ElementBox* const>
+BaseSurfaceMesher::BoxesMeeting(const ZTools::BucketGrid3D<ElementBox>& grid, const ZTools::RangeSearchTree::AABB& box)
+{
+    // Most boxes in the cells around a query miss it, which of them is not foreseeable: every
+    // item is written down and only the count moves on for one that meets, without a branch.
+    // The tests that follow see the same items in the same order as a visit that tested each.
+    const Trivex low(box.min[0], box.min[1], box.min[2]);
+    const Trivex high(box.max[0], box.max[1], box.max[2]);
+    std::size_t count = 0;
+    grid.VisitBox(low, high, [&](const ElementBox& item) {
+        if (count == meetingBoxes.size())
+            meetingBoxes.resize(std::max<std::size_t>(64, 2 * meetingBoxes.size()));
+        meetingBoxes[count] = &item;
+        count += std::size_t(BoxesMeet(item.box, box));
+        return false;
     });
+    return {meetingBoxes.data(), count};
 }
 
 bool BaseSurfaceMesher::BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b)
