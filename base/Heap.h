@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -200,14 +201,20 @@ void Heap<T, Final>::Swap(int i, int j)
 // Pointer entries are compared by what they point to, which lies anywhere in
 // memory: the sifts ask for the records of the slots they may compare next
 // (down: every slot three levels below; up: the next parent but one), so that
-// they do not wait for each level's records in turn. Only a hint: the
-// comparisons and so the order stay the same.
+// they do not wait for each level's records in turn. The first 64 bytes of a
+// record are asked for, which straddle two lines unless the record starts on
+// one. Only a hint: the comparisons and so the order stay the same.
 template <class T, class Final>
 void Heap<T, Final>::LoadAhead(int i) const
 {
     if constexpr (std::is_pointer_v<T>) {
-        if (i >= 1 && i <= count)
-            PrefetchLine(slots[i].entry);
+        if (i < 1 || i > count)
+            return;
+        constexpr std::size_t kLeading = std::min<std::size_t>(sizeof(std::remove_pointer_t<T>), 64);
+        const char* record = reinterpret_cast<const char*>(slots[i].entry);
+        PrefetchLine(record);
+        if constexpr (kLeading > 1)
+            PrefetchLine(record + (kLeading - 1));
     }
 }
 
