@@ -76,6 +76,7 @@ private:
     }
     void Swap(int i, int j);
     void LoadAhead(int i) const;
+    void LoadSlotsAhead(int a) const;
     void SiftUp(int a);
     void SiftDown(int a);
     void MoveSlot(int from, int to);
@@ -218,6 +219,26 @@ void Heap<T, Final>::LoadAhead(int i) const
     }
 }
 
+// In a large heap the slots below the top levels miss the cache too, and the
+// records cannot be asked for before their slots are in: the sift down asks for
+// the sixteen slots four levels below slot a, whose records it asks for a
+// level later.
+template <class T, class Final>
+void Heap<T, Final>::LoadSlotsAhead(int a) const
+{
+    if constexpr (std::is_pointer_v<T>) {
+        if (a > count / 16)
+            return;
+        const int i = 16 * a;
+        const int last = std::min(i + 15, count);
+        const char* from = reinterpret_cast<const char*>(&slots[i]);
+        const char* to = reinterpret_cast<const char*>(&slots[last + 1]) - 1;
+        for (const char* line = from; line <= to; line += 64)
+            PrefetchLine(line);
+        PrefetchLine(to);
+    }
+}
+
 template <class T, class Final>
 void Heap<T, Final>::SiftUp(int a)
 {
@@ -237,6 +258,7 @@ void Heap<T, Final>::SiftDown(int a)
 {
     Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
+        LoadSlotsAhead(a);
         for (int i = 8 * a; i < 8 * a + 8; ++i)
             LoadAhead(i);
         int child = 2 * a;
