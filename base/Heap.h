@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -75,6 +76,7 @@ private:
     }
     void Swap(int i, int j);
     void LoadAhead(int i) const;
+    void LoadSlotsAhead(int a) const;
     void SiftUp(int a);
     void SiftDown(int a);
     void MoveSlot(int from, int to);
@@ -200,14 +202,40 @@ void Heap<T, Final>::Swap(int i, int j)
 // Pointer entries are compared by what they point to, which lies anywhere in
 // memory: the sifts ask for the records of the slots they may compare next
 // (down: every slot three levels below; up: the next parent but one), so that
-// they do not wait for each level's records in turn. Only a hint: the
-// comparisons and so the order stay the same.
+// they do not wait for each level's records in turn. The first 64 bytes of a
+// record are asked for, which straddle two lines unless the record starts on
+// one. Only a hint: the comparisons and so the order stay the same.
 template <class T, class Final>
 void Heap<T, Final>::LoadAhead(int i) const
 {
     if constexpr (std::is_pointer_v<T>) {
-        if (i >= 1 && i <= count)
-            PrefetchLine(slots[i].entry);
+        if (i < 1 || i > count)
+            return;
+        constexpr std::size_t kLeading = std::min<std::size_t>(sizeof(std::remove_pointer_t<T>), 64);
+        const char* record = reinterpret_cast<const char*>(slots[i].entry);
+        PrefetchLine(record);
+        if constexpr (kLeading > 1)
+            PrefetchLine(record + (kLeading - 1));
+    }
+}
+
+// In a large heap the slots below the top levels miss the cache too, and the
+// records cannot be asked for before their slots are in: the sift down asks for
+// the sixteen slots four levels below slot a, whose records it asks for a
+// level later.
+template <class T, class Final>
+void Heap<T, Final>::LoadSlotsAhead(int a) const
+{
+    if constexpr (std::is_pointer_v<T>) {
+        if (a > count / 16)
+            return;
+        const int i = 16 * a;
+        const int last = std::min(i + 15, count);
+        const char* from = reinterpret_cast<const char*>(&slots[i]);
+        const char* to = reinterpret_cast<const char*>(&slots[last + 1]) - 1;
+        for (const char* line = from; line <= to; line += 64)
+            PrefetchLine(line);
+        PrefetchLine(to);
     }
 }
 
@@ -230,6 +258,7 @@ void Heap<T, Final>::SiftDown(int a)
 {
     Slot moving = std::move(slots[a]);
     while (2 * a <= count) {
+        LoadSlotsAhead(a);
         for (int i = 8 * a; i < 8 * a + 8; ++i)
             LoadAhead(i);
         int child = 2 * a;

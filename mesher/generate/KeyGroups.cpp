@@ -87,21 +87,37 @@ bool KeyGroups::SplitByLabels(int begin, int count, const std::vector<std::uint6
     // each record is labelled with its rest's place among those seen, the few
     // distinct rests are ordered, and the records are dealt out by label: the
     // order of the sorts, without moving records once per place they pass.
+    // A run of one rest is one group as it stands.
+    const std::uint64_t first = rests[0];
+    int same = 1;
+    while (same < count && rests[same] == first)
+        ++same;
+    if (same == count) {
+        starts.push_back(begin);
+        return true;
+    }
+    // The labels seen are found by hashing the rest into twice as many slots
+    // as labels (slot = label + 1, 0 for none), not by a walk over them all.
+    constexpr int kSlotBits = 7;
+    static_assert((1 << kSlotBits) >= 2 * kMaxLabels);
+    std::uint8_t slots[1 << kSlotBits] = {};
     std::uint64_t values[kMaxLabels];
     int sizes[kMaxLabels];
     int distinct = 0;
     labels.resize(count);
     for (int i = 0; i < count; ++i) {
         const std::uint64_t rest = rests[i];
-        int label = 0;
-        while (label < distinct && values[label] != rest)
-            ++label;
-        if (label == distinct) {
+        unsigned slot = static_cast<unsigned>((rest * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        while (slots[slot] != 0 && values[slots[slot] - 1] != rest)
+            slot = (slot + 1) & ((1u << kSlotBits) - 1);
+        if (slots[slot] == 0) {
             if (distinct == kMaxLabels)
                 return false;
             values[distinct] = rest;
-            sizes[distinct++] = 0;
+            sizes[distinct] = 0;
+            slots[slot] = static_cast<std::uint8_t>(++distinct);
         }
+        const int label = slots[slot] - 1;
         sizes[label] += 1;
         labels[i] = static_cast<std::uint8_t>(label);
     }

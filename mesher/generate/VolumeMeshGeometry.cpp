@@ -161,7 +161,19 @@ VolumeMesh::CornerWedge::CornerWedge(const Triangle& triangle, int corner)
 bool VolumeMesh::CornerWedge::Holds(const Trivex& x) const
 {
     const Trivex toPoint = x - origin;
-    return FramePseudoAngle(toPoint.Dot(e1), toPoint.Dot(e2)) > opposite;
+    const double along = toPoint.Dot(e1);
+    const double across = toPoint.Dot(e2);
+    // FramePseudoAngle is at least 0 on the side that e2 points to and at most
+    // 0 on the other, so a point and a second side on opposite sides need no
+    // roots. Across that the scale keeps off underflow and overflow, the
+    // direction's length is normal and across / length negative.
+    constexpr double kSmall = 0x1p-500;
+    constexpr double kLarge = 0x1p500;
+    if (opposite >= 0.0 && across < -kSmall && across > -kLarge && std::abs(along) < kLarge)
+        return false;
+    if (opposite < 0.0 && across >= 0.0 && std::isfinite(along))
+        return true;
+    return FramePseudoAngle(along, across) > opposite;
 }
 
 bool VolumeMesh::InsideCorner(const Triangle& triangle, int corner, const Trivex& x)

@@ -22,8 +22,10 @@ struct GroupCase {
 };
 
 // Keys from a fixed generator: `leads` distinct leading ids spread by `spread`
-// (and shifted by `shift`), `rests` distinct rests.
-std::vector<std::pair<int, int>> GeneratedKeys(int n, int leads, int spread, int shift, int rests)
+// (and shifted by `shift`), `rests` distinct rests, 0, 1, ... or with
+// `scattered` spread over the positive ints without a pattern.
+std::vector<std::pair<int, int>> GeneratedKeys(int n, int leads, int spread, int shift, int rests,
+                                               bool scattered = false)
 {
     std::vector<std::pair<int, int>> keys;
     std::uint32_t state = 12345u;
@@ -31,7 +33,9 @@ std::vector<std::pair<int, int>> GeneratedKeys(int n, int leads, int spread, int
         state = state * 1103515245u + 12345u;
         const int lead = static_cast<int>((state >> 8) % static_cast<std::uint32_t>(leads)) * spread + shift;
         state = state * 1103515245u + 12345u;
-        keys.emplace_back(lead, static_cast<int>((state >> 8) % static_cast<std::uint32_t>(rests)));
+        const std::uint32_t rest = (state >> 8) % static_cast<std::uint32_t>(rests);
+        const std::uint32_t value = scattered ? (rest * rest * 2246822519u + rest * 40503u) & 0x7fffffffu : rest;
+        keys.emplace_back(lead, static_cast<int>(value));
     }
     return keys;
 }
@@ -45,8 +49,15 @@ std::vector<GroupCase> GroupCases()
     // Dense ids: counted; many records per id: runs beyond insertion-sort length.
     cases.push_back({"dense ids, long runs", GeneratedKeys(3000, 20, 1, 1, 40)});
     cases.push_back({"dense ids, short runs", GeneratedKeys(3000, 900, 1, 1, 4)});
-    // More distinct rests in a run than a run is labelled with.
+    // More distinct rests in a run than a run is labelled with, and as many as it is.
     cases.push_back({"dense ids, many rests per run", GeneratedKeys(4000, 10, 1, 1, 150)});
+    cases.push_back({"dense ids, 64 rests per run", GeneratedKeys(4000, 10, 1, 1, 64)});
+    cases.push_back({"dense ids, 65 rests per run", GeneratedKeys(4000, 10, 1, 1, 65)});
+    // Rests scattered over the ints, as packed vertex ids are.
+    cases.push_back({"dense ids, scattered rests", GeneratedKeys(4000, 40, 1, 1, 50, true)});
+    // One rest but for the last record, or but for the first.
+    cases.push_back({"one other rest at a run's end", {{4, 2}, {4, 2}, {4, 2}, {4, 7}, {5, 1}, {4, 2}}});
+    cases.push_back({"one other rest at a run's start", {{4, 7}, {4, 2}, {5, 1}, {4, 2}, {4, 2}}});
     // Runs of one rest: a vertex with its uses.
     cases.push_back({"dense ids, one rest", GeneratedKeys(2000, 30, 1, 1, 1)});
     // Ids far apart and negative: sorted instead of counted.
