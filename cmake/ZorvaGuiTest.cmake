@@ -10,7 +10,8 @@
 #    display one at a time (focus, grabs and screenshots of one server are
 #    shared, so two tests at once could disturb each other);
 #  - it runs through cmake/gui-test-launcher.sh, which sets DISPLAY to the
-#    fixture's server.
+#    fixture's server and keeps the tests' profile directories and failed
+#    captures in test-homes and test-output of the library's build folder.
 # zorva_library(... GUI_TESTS) calls it for the library's <name>_tests.
 set(ZORVA3D_GUI_TEST_STATE ${PROJECT_BINARY_DIR}/gui-test)
 
@@ -33,12 +34,15 @@ function(zorva_gui_tests target)
     # Whole archive: the support library registers its per-test HOME listener
     # from a static initialiser that no test calls.
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gui_test_support>")
+    # The launcher, not ENVIRONMENT, sets the rest of the tests' environment:
+    # the discovered tests take PROPERTIES as a flat list, so an ENVIRONMENT
+    # of several variables keeps only its first.
     set_target_properties(${target} PROPERTIES
-        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh)
+        CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh;${CMAKE_CURRENT_BINARY_DIR}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES
             FIXTURES_REQUIRED zorva_display
             RESOURCE_LOCK zorva_display
-            ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display;LIBGL_ALWAYS_SOFTWARE=1;ZORVA3D_TEST_HOMES=${CMAKE_CURRENT_BINARY_DIR}/test-homes;ZORVA3D_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/test-output")
+            ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")
 endfunction()

@@ -31,6 +31,27 @@ public:
     std::string path;
 };
 
+// A fresh directory of this test that is also the working directory while the
+// object lives: what the code under test writes into the working directory
+// lands there, apart from the tests running beside it, and goes with it. The
+// working directory before comes back at the end.
+class ScratchDirectory : public TempDirectory {
+public:
+    ScratchDirectory()
+        : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
 inline void WriteTextFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);

@@ -141,7 +141,9 @@ protected:
         WriteTextFile(dir / "slab.inp", SlabDeck());
     }
 
-    TempDirectory dir;
+    // Also the working directory: the remeshing journal and the SIF driver's
+    // note of a missing value go there.
+    ScratchDirectory dir;
 };
 
 TEST_F(MainRoad, ImposedFieldsComeBackThroughTheSifTable)

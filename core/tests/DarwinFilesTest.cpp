@@ -1,6 +1,8 @@
 #include "core/Z3DCore.h"
 #include "core/tests/TextLines.h"
 
+#include "base/tests/TestFiles.h"
+
 #include "records/CrackGrowthData.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -66,27 +68,19 @@ TEST(DarwinKvaFile, StepLinesBlocksAndPsiScale)
 
 class DarwinFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        directory = fs::temp_directory_path() / ("darwin_" + std::to_string(getpid()));
-        fs::create_directories(directory);
-    }
-    void TearDown() override
-    {
-        for (const std::string& name : databases)
-            fs::remove(name);
-        fs::remove_all(directory);
-    }
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory))
+        for (const auto& entry : fs::directory_iterator(directory.path))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path directory;
+    // The writer finds the step databases by name in the working directory,
+    // so they are written there: into the test's own.
+    const ScratchDirectory work;
+    const TempDirectory directory;
     std::vector<std::string> databases;
 };
 

@@ -116,9 +116,7 @@ TEST(CombineFlawFiles, MixedFlawsAreRefusedByName)
 
 TEST(CombineFlawFiles, OneFileIsItselfAndSeveralAreMergedIntoTheCombinedFile)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     WriteFlaw(*Penny(1.0), "a.crk");
     ZTools::FlawTransform up;
     up.translation = Trivex(0.0, 0.0, 3.0);
@@ -143,7 +141,6 @@ TEST(CombineFlawFiles, OneFileIsItselfAndSeveralAreMergedIntoTheCombinedFile)
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->fronts.Count(), 3);
     EXPECT_EQ(merged->patches.Count(), 3 * Penny(1.0)->patches.Count());
-    std::filesystem::current_path(start);
 }
 
 /// The number of the model's "front_nodes_" node sets; the nodes of the last
@@ -209,9 +206,7 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
 
 TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     Z3DCore core;
     core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
     std::ostringstream* log = CoreTest::RecordInto(core);
@@ -258,7 +253,6 @@ TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.8);
     EXPECT_TRUE(core.geomRecon);
     EXPECT_TRUE(core.flawGeometry);
-    std::filesystem::current_path(start);
 }
 
 /// A through crack of the length entering the block's face y = -5 across
@@ -285,9 +279,7 @@ std::unique_ptr<ZTools::ParametricFlaw> ThroughFlaw(double length, double overha
 // the front's nodes are those inside the block, from face to face.
 TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     Z3DCore core;
     core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
     const double length = 3.0, overhang = 0.5;
@@ -327,7 +319,6 @@ TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
     ASSERT_TRUE(core.templateParams);
     ASSERT_EQ(core.templateParams->Radii.Count(), 1);
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.5);
-    std::filesystem::current_path(start);
 }
 
 TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)

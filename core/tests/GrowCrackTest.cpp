@@ -116,7 +116,8 @@ TEST(GrowCrack, APennyCrackGrowsByTheMedianStepAllRound)
 {
     const CoreTest::CrackedBlockState& state = PennyInCube();
     ASSERT_TRUE(state.model);
-    TempDirectory dir;
+    // The remeshing journal goes to the working directory.
+    const ScratchDirectory dir;
     Z3DCore core;
     CoreTest::PutCracked(core, state);
     core.growthParams = ParisGrowth();
@@ -136,7 +137,8 @@ TEST(GrowCrackFromFile, APennyCrackTakesTheFrontReadFromAFile)
 {
     const CoreTest::CrackedBlockState& state = PennyInCube();
     ASSERT_TRUE(state.model);
-    TempDirectory dir;
+    // The remeshing journal goes to the working directory.
+    const ScratchDirectory dir;
     Z3DCore core;
     CoreTest::PutCracked(core, state);
     const std::string file = dir / "grown.frt";

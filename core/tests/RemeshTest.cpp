@@ -201,9 +201,7 @@ TEST(Remesh, ASymmetryCracksFaceNodesTakeNoSymmetryCondition)
 // each re-meshes the whole block.
 TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     Z3DCore core;
     PutBlock(core);
     core.stateFlags = Z3DCore::Results;
@@ -260,16 +258,13 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
     ASSERT_TRUE(core.flawGeometry);
     EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
     ExpectFrontOnCircle(*core.femModel, 3.0, 0.02);
-    std::filesystem::current_path(start);
 }
 
 // The mesher's own failures reach the caller as the core's error codes, and
 // the core keeps its uncracked model and takes no flaw.
 TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     const std::unique_ptr<ZTools::FlawGeometry> penny = PennyCrack(2.0);
     ASSERT_TRUE(penny);
     ZTools::FlawTransform away;
@@ -304,7 +299,6 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
         ASSERT_TRUE(core.femModel);
         EXPECT_EQ(core.femModel->nodes.Count(), nodes);
     }
-    std::filesystem::current_path(start);
 }
 
 // The mesher refines near the crack whenever it refines surfaces, and an
@@ -312,9 +306,7 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
 // before meshing, which here fails at once.
 TEST(Remesh, TheMesherSeesProximityRefinementWithSurfaceRefinement)
 {
-    TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
+    const ScratchDirectory dir;
     ZTools::FlawTransform away;
     away.translation = Trivex(100.0, 0.0, 0.0);
     const std::unique_ptr<ZTools::FlawGeometry> outside = PennyCrack(2.0)->Transformed(away);
@@ -337,7 +329,6 @@ TEST(Remesh, TheMesherSeesProximityRefinementWithSurfaceRefinement)
         EXPECT_FALSE(core.meshParams.DoCrackProximityRefine);
         EXPECT_EQ(core.femModel->sections.Count(), sections);
     }
-    std::filesystem::current_path(start);
 }
 
 /// A core with the block, the penny crack as its flaw and a crack step whose

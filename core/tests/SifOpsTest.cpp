@@ -154,6 +154,8 @@ TEST(ComputeSif, RefusalsAreRecordedBeforeTheyThrow)
 
 TEST(ComputeSif, WithoutThrowErrorsAFailureIsLoggedAndLeavesTheSifsUnset)
 {
+    // The SIF driver notes the missing value in the working directory.
+    const ScratchDirectory scratch;
     Z3DCore core;
     CoreTest::PutCrackedBlock(core);
     core.femResults = std::make_unique<ZTools::FemResults>();
@@ -280,6 +282,8 @@ TEST(ComputeSERR, AnUnknownMethodIsRecordedWithoutItAndComputesNothing)
 
 TEST(ComputeGrowthParams, SetsTheGrowthBitAndStoresTheParameters)
 {
+    // The SIF driver notes the missing value in the working directory.
+    const ScratchDirectory scratch;
     Z3DCore core;
     CoreTest::PutCrackedBlock(core);
     core.femResults = std::make_unique<ZTools::FemResults>();

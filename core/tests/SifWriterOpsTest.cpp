@@ -216,7 +216,8 @@ TEST(WriteSif, AnotherMethodIsComputedForTheTableOnly)
 
 TEST(WriteSif, AFailedRecomputationPutsTheDataBack)
 {
-    TempDirectory dir;
+    // The SIF driver notes the missing value in the working directory.
+    const ScratchDirectory dir;
     Z3DCore core;
     const std::string before = PutComputedCrackedBlock(core);
     core.femResults = std::make_unique<ZTools::FemResults>();

@@ -1,3 +1,4 @@
+#include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
 #include "femodel/NodePositions.h"
@@ -264,19 +265,17 @@ TEST(MeshUtilities, TestDumpWritesNodesAndElements)
     FemModel model;
     model.AddNode(1, Trivex(0.5, 1.0 / 3.0, 2), 0);
     model.AddElem(3, 7, FemModel::ElemSurfTri3, List<int>{1, 1, 1});
+    {
+        const ScratchDirectory scratch;
+        EXPECT_TRUE(model.TestDump(3));
+        std::ifstream in("test_model.mdl");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "NODES: 1\n1 0.5 0.333333 2 0\nELEMS: 1\n3 7 12 3\n    1 1 1\n");
+        EXPECT_TRUE(model.TestDump(0));
+        EXPECT_EQ(std::filesystem::file_size("test_model.mdl"), 0u);
+    }
     const auto previous = std::filesystem::current_path();
-    const auto dir = std::filesystem::temp_directory_path() / "zorva_f5_dump";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    EXPECT_TRUE(model.TestDump(3));
-    std::ifstream in("test_model.mdl");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "NODES: 1\n1 0.5 0.333333 2 0\nELEMS: 1\n3 7 12 3\n    1 1 1\n");
-    EXPECT_TRUE(model.TestDump(0));
-    EXPECT_EQ(std::filesystem::file_size("test_model.mdl"), 0u);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
     WarningCapture warnings;
     std::filesystem::current_path("/proc");
     EXPECT_FALSE(model.TestDump(1));

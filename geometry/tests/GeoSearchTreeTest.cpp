@@ -1,6 +1,8 @@
 #include "geometry/GeoSearchTree.h"
 #include "geometry/SearchTreePoly.h"
 
+#include "base/tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -297,11 +299,7 @@ TEST(GeoSearchTree, DebugOutput)
     EXPECT_EQ(dump.substr(0, 2), "e ");
 
     // The inside test writes no trace file, with or without its own trace switch.
-    const auto directory = std::filesystem::temp_directory_path() / "b6-tag-trace";
-    std::filesystem::create_directories(directory);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    std::filesystem::remove("data_tag_trace.txt");
+    const ScratchDirectory scratch;
     testing::internal::CaptureStdout();
     tree.PointInside({0.5, 0.5, 0.5}, 1e-6, true);
     testing::internal::GetCapturedStdout();
@@ -316,6 +314,4 @@ TEST(GeoSearchTree, DebugOutput)
     for (std::string line; std::getline(trace, line);)
         ++lines;
     EXPECT_GE(lines, 2);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
 }

@@ -1,8 +1,8 @@
+#include "base/tests/TestFiles.h"
 #include "fracture/drivers/EnergyReleaseDrivers.h"
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/fields/ZSymCTFields.h"
 #include "fracture/tests/WilliamsFixture.h"
-#include "fracture/tests/drivers/ScratchDirectory.h"
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
 
@@ -190,7 +190,7 @@ TEST(VcctDriver, InterfaceLayerUsesBothMaterials)
 TEST(VcctDriver, RefusalsWriteNothing)
 {
     // A missing value is reported in debug_sif.txt in the working directory.
-    const FractureTest::ScratchDirectory scratch;
+    const ScratchDirectory scratch;
     {
         SCOPED_TRACE("half template");
         LayerCase c(2, {kLayerLoad}, true);
@@ -426,7 +426,7 @@ TEST(ElectrostaticDriver, SquareRootPotential)
 TEST(ElectrostaticDriver, RefusalsWriteNothing)
 {
     // A missing value is reported in debug_sif.txt in the working directory.
-    const FractureTest::ScratchDirectory scratch;
+    const ScratchDirectory scratch;
     {
         SCOPED_TRACE("missing voltage");
         PotentialCase c(false, {Trivex(1.0, 0.0, 0.0)});

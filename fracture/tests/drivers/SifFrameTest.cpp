@@ -4,7 +4,7 @@
 #include "mesher/frontend/TemplateParams.h"
 #include "records/LoadStepMap.h"
 
-#include "fracture/tests/drivers/ScratchDirectory.h"
+#include "base/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ using ZTools::ResultsId;
 using ZTools::String;
 using ZTools::Trivex;
 namespace FP = ZTools::FractureParams;
-using FractureTest::ScratchDirectory;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "records/LoadStepMap.h"
 #include "records/tests/LogCapture.h"
 
+#include "base/tests/TestFiles.h"
 #include "growth/tests/GrowthTestEquation.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 using namespace ZTools;
 
@@ -134,32 +134,15 @@ std::string DumpText(const std::filesystem::path& path)
 }
 
 // Runs the test in a fresh directory, since the dump files go to the current one.
-class InFreshDirectory {
+class InFreshDirectory : public ScratchDirectory {
 public:
-    InFreshDirectory() : previous_(std::filesystem::current_path())
-    {
-        directory_ = std::filesystem::temp_directory_path() / ("pair_dumps_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
-        std::filesystem::current_path(directory_);
-    }
-    ~InFreshDirectory()
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
-
     std::set<std::string> Files() const
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+        for (const auto& entry : std::filesystem::directory_iterator(path))
             names.insert(entry.path().filename().string());
         return names;
     }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
 };
 
 } // namespace

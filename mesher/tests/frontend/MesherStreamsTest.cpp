@@ -1,5 +1,7 @@
 #include "mesher/frontend/MesherStreams.h"
 
+#include "base/tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,8 +24,9 @@ std::string DebugPlotText()
 // neither reopens nor empties it.
 bool SecondInitKeepsThePlotFile()
 {
-    // The plot file goes to the working directory; keep it out of the source tree.
-    std::filesystem::current_path(::testing::TempDir());
+    // The plot file goes to the working directory: the check's own, so that no
+    // other test's plot file is read or written.
+    const ScratchDirectory scratch;
     if (Msh3D::StreamsReady())
         return false;
     Msh3D::InitStreams();

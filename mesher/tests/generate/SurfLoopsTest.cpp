@@ -1,8 +1,8 @@
 #include "mesher/generate/SurfLoops.h"
 
-#include <gtest/gtest.h>
+#include "base/tests/TestFiles.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
@@ -197,12 +197,10 @@ TEST(SurfLoops, DumpRingsListsVertexPairs) {
     loops.CloseChains();
     Cut(loops, 5, 7);
     // Setting up the mesher's streams writes the plot file into the working directory.
-    const std::filesystem::path oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(::testing::TempDir());
+    const ScratchDirectory scratch;
     testing::internal::CaptureStderr();
     loops.DumpRings();
     const std::string text = testing::internal::GetCapturedStderr();
-    std::filesystem::current_path(oldDir);
     EXPECT_EQ(text, "Num Rings: 2\n"
                     "    0 : (1,10) (10,2) (2,3) (3,11) (11,4) (4,1)\n"
                     "    1 : (7,5) (5,7)\n");

@@ -2,12 +2,12 @@
 #include "mesher/generate/SurfaceMesher.h"
 #include "mesher/tests/generate/SurfaceMesherFixtures.h"
 
+#include "base/tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -22,28 +22,6 @@ Trivex DebugUp(const Trivex&)
 {
     return Trivex(0, 0, 1);
 }
-
-// Runs in a fresh directory under the test temp dir, so that the step log and
-// the plot file land there; goes back on destruction.
-struct ScratchDirectory {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir;
-
-    explicit ScratchDirectory(const char* name)
-    {
-        dir = std::filesystem::path(::testing::TempDir()) / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
-    ~ScratchDirectory() { std::filesystem::current_path(old); }
-    bool Has(const char* file) const { return std::filesystem::exists(dir / file); }
-    std::string Read(const char* file) const
-    {
-        std::ifstream in(dir / file);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
 
 // Redirects one of the mesher's streams into a string while alive.
 struct StreamCapture {
@@ -83,13 +61,13 @@ void FeedSquare(SurfaceMesher& mesher)
 TEST(SurfaceMeshDebug, SwitchesOffWriteNothing)
 {
     const bool streamsWereReady = Msh3D::StreamsReady();
-    const ScratchDirectory scratch("surface_debug_off");
+    const ScratchDirectory scratch;
     SurfaceMesher mesher;
     FeedSquare(mesher);
     FaceMesh mesh;
     mesher.Mesh(mesh.nodes, mesh.elements);
-    EXPECT_FALSE(scratch.Has("debug_surf.log"));
-    EXPECT_FALSE(scratch.Has("debug.svw"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "debug_surf.log"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "debug.svw"));
     EXPECT_EQ(Msh3D::StreamsReady(), streamsWereReady);
 
     // Nor does anything reach the mesher's streams.
@@ -106,7 +84,7 @@ TEST(SurfaceMeshDebug, SwitchesOffWriteNothing)
 
 TEST(SurfaceMeshDebug, StepLogAndProgressOfAThreeNodeLoop)
 {
-    const ScratchDirectory scratch("surface_debug_log");
+    const ScratchDirectory scratch;
     SurfaceMesher mesher;
     FeedTriangle(mesher);
     mesher.debugLog = true;
@@ -118,7 +96,7 @@ TEST(SurfaceMeshDebug, StepLogAndProgressOfAThreeNodeLoop)
         mesher.Mesh(mesh.nodes, mesh.elements);
         progress = capture.text.str();
     }
-    EXPECT_EQ(scratch.Read("debug_surf.log"), "0 Tri : 2(2,0,1)\nSmoothing\n");
+    EXPECT_EQ(ReadTextFile(scratch / "debug_surf.log"), "0 Tri : 2(2,0,1)\nSmoothing\n");
     EXPECT_EQ(progress, "0\nSmoothing\n");
     ASSERT_EQ(mesh.elements.Count(), 1);
     EXPECT_EQ(mesh.elements[0], (Msh3D::BaseSurfaceMesher::Element{{3, 1, 2}}));
@@ -126,7 +104,7 @@ TEST(SurfaceMeshDebug, StepLogAndProgressOfAThreeNodeLoop)
 
 TEST(SurfaceMeshDebug, PlotFramesOnlyAfterTheFirstPlottedStep)
 {
-    const ScratchDirectory scratch("surface_debug_plot");
+    const ScratchDirectory scratch;
     std::string late;
     std::string early;
     for (int from : {1, 100000}) {

@@ -70,6 +70,9 @@ TEST(VolumeMeshBacktrack, FailedBacktrackMarksTheCluster)
 
 TEST(VolumeMeshDiagnostics, PlotsChecksAndElementDump)
 {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     VolumeMesh empty;
     std::ostringstream front;
     empty.PlotFront(front);

@@ -1,5 +1,6 @@
 #include "mesher/insert/AddTemplate.h"
 
+#include "base/tests/TestFiles.h"
 #include "femodel/ElemClass.h"
 #include "geometry/SearchTreeBezCurve.h"
 #include "geometry/SearchTreeSpline.h"
@@ -349,6 +350,9 @@ TEST(AddTemplateCrackSurfaces, NothingToOpen)
 // either entry, and nothing is written.
 TEST(AddTemplateAssembly, NoRegionIsAWatertightLeak)
 {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     SolidModel body(0);
     T::BuildPlainBox(body);
     for (int face : body.FaceIds())

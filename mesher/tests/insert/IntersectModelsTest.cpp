@@ -1,5 +1,6 @@
 #include "mesher/insert/IntersectModels.h"
 
+#include "base/tests/TestFiles.h"
 #include "mesher/intersect/IntsctEdgeTopo.h"
 
 #include "mesher/tests/insert/IntersectModelsFixtures.h"
@@ -201,6 +202,9 @@ TEST(IntersectModels, EmbeddedPennyCrack)
 // The driver's two error paths end with their errors and no model.
 TEST(IntersectModels, ErrorPaths)
 {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     {
         SCOPED_TRACE("flaw outside the body");
         const Flaw flaw = ImtFlaw({{3, 3, 3}, {3.2, 3, 3}, {3, 3.2, 3}}, {{0, 1, 2}});

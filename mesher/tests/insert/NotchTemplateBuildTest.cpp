@@ -1,5 +1,6 @@
 #include "mesher/insert/NotchTemplate3D.h"
 
+#include "base/tests/TestFiles.h"
 #include "mesher/tests/insert/TemplateBuildFixtures.h"
 
 #include "femodel/FemModel.h"
@@ -344,6 +345,9 @@ TEST(NotchTemplateBuild, SectionNodeRunsMatchTheNodeCounts) {
 // notch centre, flank to flank; a notch front met by one surface only is an
 // interface front, which gets no region ids.
 TEST(NotchTemplateBuild, AnglesAndRegionIds) {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     T::BuildFront line(T::Polyline({{0, 0, 0}, {1, 0, 0}}), false, {5});
     auto t = line.NotchTemplate(T::NotchParams(false), kNotchRoot);
     const List<Template3D::AnglePosition> angles = t->GetAngles(0.5, 0, true);

@@ -1,4 +1,5 @@
 #include "mesher/intersect/IntsctEdgeTopo.h"
+#include "base/tests/TestFiles.h"
 #include "mesher/solid/SolidModel.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,9 @@ TEST(IntsctEdgeTopoFront, SplitFrontSegmentAtSplitPoints) {
 // Faces 1 (1, 2, 3) and 2 (3, 2, 4) of the flat model share the edge 2-3 on
 // y = 0; face 11 stands in the plane y = 0 and meets face 1 along that edge.
 TEST(IntsctEdgeTopoEdgeCurves, AlongEdgeCurveIsCopiedOnceAcrossItsEdge) {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     IetScene scene({{-1, 0, -1}, {2, 0, -1}, {0.5, 0, 2}});
     scene.first.AddFacet(2, 1, -1, 0, 3, 2, 4, {1, 0, 0}, {0, 0, 0}, {0.5, -1, 0}, false);
     scene.registry.AddVertex(4, {0.5, -1, 0}, 1, 0);

@@ -1,4 +1,6 @@
 #include "mesher/solid/BezTriangulator3D.h"
+
+#include "base/tests/TestFiles.h"
 #include "mesher/solid/Triangulator2D.h"
 #include "mesher/tests/solid/TriangulationChecks.h"
 
@@ -210,7 +212,8 @@ TEST(BezTriangulator3D, FoldedCornerIsReportedWhenNothingCrosses)
 
 TEST(BezTriangulator3D, DumpDrawsFilledTriangles)
 {
-    const std::string path = ::testing::TempDir() + "triangulate_bez_test.svw";
+    const TempDirectory dir;
+    const std::string path = dir / "triangulate_bez_test.svw";
     const CubicBezSurf patch = TiltedPlanePatch();
     const PatchLoop loop = OnPatch(patch, Scaled(RegularPolygon(6), 0.25, Vec2D(0.3, 0.3)));
     {

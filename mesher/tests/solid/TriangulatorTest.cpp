@@ -1,4 +1,6 @@
 #include "mesher/solid/Triangulator2D.h"
+
+#include "base/tests/TestFiles.h"
 #include "mesher/solid/Triangulator3D.h"
 #include "mesher/tests/solid/TriangulationChecks.h"
 
@@ -317,7 +319,8 @@ TEST(Triangulator3D, LoopNormalDoesNotDependOnWhereTheLoopIs)
 
 TEST(Triangulator, DebugDump)
 {
-    const std::string path = ::testing::TempDir() + "triangulate_test.svw";
+    const TempDirectory dir;
+    const std::string path = dir / "triangulate_test.svw";
     {
         Triangulator2D plane;
         plane.OpenDebugStream(path.c_str());

@@ -1,6 +1,7 @@
 #include "mesher/solid/TrimmedFace.h"
 
 #include "base/FileIterator.h"
+#include "base/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,9 @@ TEST(CartEdge, SplineTextRoundTrip)
 
 TEST(CartEdge, ReadingStopsOnBadInput)
 {
+    // The mesher's streams open their plot file in the working directory when
+    // first used.
+    const ScratchDirectory scratch;
     struct BadCase { const char* name; const char* text; };
     const BadCase cases[] = {
         {"wrong keyword", "CART_EDGES BEZ\n1 2 3\n1 2 3\n1 2 3\n1 2 3\n"},
