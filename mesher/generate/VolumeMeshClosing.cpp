@@ -3,7 +3,7 @@
 #include "base/Prefetch.h"
 
 #include <cmath>
-#include <optional>
+#include <new>
 #include <vector>
 
 namespace Msh3D {
@@ -642,10 +642,12 @@ VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
 
 const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& triangle, int corner) const
 {
-    std::optional<CornerWedge>& wedge = made[corner];
-    if (!wedge)
-        wedge.emplace(triangle, corner);
-    return *wedge;
+    CornerWedge& wedge = slots[corner].wedge;
+    if (!made[corner]) {
+        new (&wedge) CornerWedge(triangle, corner);
+        made[corner] = true;
+    }
+    return wedge;
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
