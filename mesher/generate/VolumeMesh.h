@@ -82,10 +82,6 @@ public:
         /// The record of edges[i] (an open face's edges live); last, as only
         /// the front updates read it.
         Edge* sideEdges[4] = {};
-        /// Unit normal of the triangle of corners 0, 1, 2 as the intersection
-        /// tests make it (apart from `normal`, which is rounded otherwise):
-        /// made with the face's geometry, as every test near the face needs it.
-        ZTools::Trivex firstPartNormal;
 
         /// 4 for a quadrilateral, else 3.
         int CornerCount() const { return vertices[3] ? 4 : 3; }
@@ -258,8 +254,6 @@ public:
     };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
-    /// Unit normal of the triangle a, b, c as the intersection tests take it: (b - a) × (c - a) normalised.
-    static ZTools::Trivex TriangleNormal(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& c);
     /// Signed area of the triangle in the plane.
     static double Area2D(const ZTools::Vec2D& a, const ZTools::Vec2D& b, const ZTools::Vec2D& c);
     /// Sorts count ids ascending in place.

@@ -3,7 +3,6 @@
 #include "base/Prefetch.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -32,7 +31,7 @@ VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Tr
     triangle.corners[0] = a;
     triangle.corners[1] = b;
     triangle.corners[2] = c;
-    triangle.normal = VolumeMesh::TriangleNormal(a, b, c);
+    triangle.normal = (b - a).Cross(c - a).Normalized();
     return triangle;
 }
 
@@ -203,17 +202,8 @@ void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPa
             made.cornerIds[k] = corner->id;
             made.partnered = made.partnered || corner->hasPartners;
         }
-        for (int k = 0; k < 3; ++k)
-            made.triangle.corners[k] = made.corners[k]->position;
-        // The first triangle's normal is kept with the face; the corners never move while it is open.
-        made.triangle.normal = part == 0 ? face.firstPartNormal
-                                         : VolumeMesh::TriangleNormal(made.triangle.corners[0], made.triangle.corners[1],
-                                                                      made.triangle.corners[2]);
-#if defined(ZORVA3D_CHECKS) && ZORVA3D_CHECKS
-        const Trivex fresh =
-            VolumeMesh::TriangleNormal(made.triangle.corners[0], made.triangle.corners[1], made.triangle.corners[2]);
-        ZASSERT(std::memcmp(&fresh, &made.triangle.normal, sizeof(Trivex)) == 0);
-#endif
+        made.triangle =
+            TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
     }
 }
 

@@ -141,7 +141,6 @@ void VolumeMesh::ComputeFaceGeometry(Face& face, bool triangleOnly) const
         sum += c3;
     }
     face.centroid = sum / count;
-    face.firstPartNormal = TriangleNormal(c0, c1, c2);
     if (count == 3) {
         face.planeOffset = -face.normal.Dot(c0);
         ComputeSidePlanes(face);

@@ -176,11 +176,6 @@ bool VolumeMesh::CornerWedge::Holds(const Trivex& x) const
     return FramePseudoAngle(along, across) > opposite;
 }
 
-Trivex VolumeMesh::TriangleNormal(const Trivex& a, const Trivex& b, const Trivex& c)
-{
-    return (b - a).Cross(c - a).Normalized();
-}
-
 bool VolumeMesh::InsideCorner(const Triangle& triangle, int corner, const Trivex& x)
 {
     return CornerWedge(triangle, corner).Holds(x);
