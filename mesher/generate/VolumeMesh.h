@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace ZTools {
@@ -244,7 +243,14 @@ public:
     struct CornerWedges {
         /// The angle of the triangle (the one all calls pass) at the corner.
         const CornerWedge& At(const Triangle& triangle, int corner) const;
-        mutable std::optional<CornerWedge> made[3];
+        // Slots left unset until made: the front's parts are made by the
+        // thousand for every test, and most of their angles are never asked for.
+        union Slot {
+            Slot() {}
+            CornerWedge wedge;
+        };
+        mutable Slot slots[3];
+        mutable bool made[3] = {false, false, false};
     };
     /// Whether x lies inside the triangle (tested at corners 0 and 1).
     static bool InsideTriangle(const Triangle& triangle, const ZTools::Trivex& x);
@@ -368,6 +374,9 @@ public:
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const ZTools::List<int>& faceIds) const;
     /// A triangle of an open face (a quadrilateral has two) for the intersection tests.
     struct FrontPart {
+        // User-provided, so that making a part in place does not first zero the
+        // wedges' storage (value-initialisation would): FrontParts sets the rest.
+        FrontPart() {}
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         int faceId = 0;          ///< face->id

@@ -3,7 +3,7 @@
 #include "base/Prefetch.h"
 
 #include <cmath>
-#include <optional>
+#include <new>
 #include <vector>
 
 namespace Msh3D {
@@ -561,7 +561,9 @@ void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& pa
     parts.clear();
     // In a large front every face record and corner is a cache miss: a batch
     // of faces is asked for first, so that the misses overlap, then its parts
-    // are made in list order.
+    // are made in list order. The lookups come apart from the corners' loads,
+    // so that the records of a batch (and the line with their corners) load
+    // at once rather than one lookup behind the other.
     constexpr int kBatch = 16;
     const int count = faceIds.Count();
     for (int begin = 0; begin < count; begin += kBatch) {
@@ -572,11 +574,16 @@ void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& pa
         for (int i = begin; i < end; ++i) {
             const Face* face = faces.Find(faceIds[i]);
             batch[i - begin] = face;
-            if (face)
+            if (face) {
+                ZTools::PrefetchLine(&face->vertices[0]);
+                ZTools::PrefetchLine(&face->vertices[3]);
+            }
+        }
+        for (int i = begin; i < end; ++i)
+            if (const Face* face = batch[i - begin])
                 for (const Vertex* corner : face->vertices)
                     if (corner)
                         ZTools::PrefetchLine(&corner->position);
-        }
         for (int i = begin; i < end; ++i)
             if (const Face* face = batch[i - begin])
                 AddFrontParts(*face, parts);
@@ -642,10 +649,12 @@ VolumeMesh::HitTriangle::HitTriangle(const Vertex* const corners[3])
 
 const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& triangle, int corner) const
 {
-    std::optional<CornerWedge>& wedge = made[corner];
-    if (!wedge)
-        wedge.emplace(triangle, corner);
-    return *wedge;
+    CornerWedge& wedge = slots[corner].wedge;
+    if (!made[corner]) {
+        new (&wedge) CornerWedge(triangle, corner);
+        made[corner] = true;
+    }
+    return wedge;
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
