@@ -197,13 +197,17 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
     constexpr std::size_t kEdges = 6;
     std::vector<RingSide> sides;
     sides.reserve(kEdges * std::max(removed.size(), added.size()));
+    const auto keyOf = [](const RingSide& side) { return ZTools::Pair<int, int>{side.lo, side.hi}; };
+    const auto askAhead = [&](std::size_t i) {
+        if (i + kAhead < sides.size())
+            edges.Prefetch(keyOf(sides[i + kAhead]));
+    };
     for (const auto& [id, u] : removed)
         for (const auto& row : kRingEdges)
             sides.push_back(RingSideOf(u, row));
     for (std::size_t i = 0; i < sides.size(); ++i) {
-        if (i + kAhead < sides.size())
-            edges.Prefetch(ZTools::Pair<int, int>{sides[i + kAhead].lo, sides[i + kAhead].hi});
-        touch(edges.Find(ZTools::Pair<int, int>{sides[i].lo, sides[i].hi}));
+        askAhead(i);
+        touch(edges.Find(keyOf(sides[i])));
     }
     // The entries of tetrahedra gone (no place in the table) are freed
     // first, for the new tetrahedra to take: the store does not grow.
@@ -229,12 +233,11 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
         for (const auto& row : kRingEdges)
             sides.push_back(RingSideOf(corners, row));
     for (std::size_t i = 0; i < sides.size(); ++i) {
-        if (i + kAhead < sides.size())
-            edges.Prefetch(ZTools::Pair<int, int>{sides[i + kAhead].lo, sides[i + kAhead].hi});
+        askAhead(i);
         const RingSide& side = sides[i];
         const std::uint32_t link = TakeEntry(added[i / kEdges].first, side.from, side.to);
         bool made = false;
-        EdgeRing& ring = edges.FindOrAdd(ZTools::Pair<int, int>{side.lo, side.hi}, EdgeRing(), made);
+        EdgeRing& ring = edges.FindOrAdd(keyOf(side), EdgeRing(), made);
         At(link).next = ring.first;
         ring.first = link;
         touch(&ring);
