@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +71,64 @@ bool WriteFileSynced(const char* path, const char* data, std::size_t size)
         errno = savedErrno;
     }
     return ok;
+}
+
+namespace {
+
+constexpr const char* TunablesName = "GLIBC_TUNABLES";
+constexpr const char* LargePageTunable = "glibc.malloc.hugetlb";
+// Set only between the two starts: "-" when the user had no tunables, else
+// "=" and the user's own text, given back by the second start.
+constexpr const char* UserTunablesName = "ZORVA3D_USER_TUNABLES";
+
+bool LargePagesOnRequestOnly()
+{
+    std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re");
+    if (file == nullptr)
+        return false;
+    char text[256] = {};
+    const std::size_t count = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[count] = '\0';
+    return std::strstr(text, "[madvise]") != nullptr;
+}
+
+void RestoreUserTunables(const char* saved)
+{
+    if (saved[0] == '=')
+        setenv(TunablesName, saved + 1, 1);
+    else
+        unsetenv(TunablesName);
+    unsetenv(UserTunablesName);
+}
+
+} // namespace
+
+void RestartWithLargePages(char** argv)
+{
+    if (const char* saved = std::getenv(UserTunablesName)) {
+        // The second start: the C library has read its tunables by now.
+        const std::string user(saved);
+        RestoreUserTunables(user.c_str());
+        return;
+    }
+    if (argv == nullptr || argv[0] == nullptr)
+        return;
+    const char* tunables = std::getenv(TunablesName);
+    if (tunables != nullptr && std::strstr(tunables, LargePageTunable) != nullptr)
+        return;
+    if (!LargePagesOnRequestOnly())
+        return;
+    const std::string saved = tunables != nullptr ? std::string("=") + tunables : std::string("-");
+    std::string combined = std::string(LargePageTunable) + "=1";
+    if (tunables != nullptr && tunables[0] != '\0')
+        combined = std::string(tunables) + ":" + combined;
+    if (setenv(UserTunablesName, saved.c_str(), 1) != 0 || setenv(TunablesName, combined.c_str(), 1) != 0) {
+        RestoreUserTunables(saved.c_str());
+        return;
+    }
+    execv("/proc/self/exe", argv);
+    RestoreUserTunables(saved.c_str());
 }
 
 bool ReplaceFile(const char* source, const char* target)

@@ -28,6 +28,17 @@ String UserHomeDirectory();
 /// completely is removed again. False on any failure (errno tells why).
 bool WriteFileSynced(const char* path, const char* data, std::size_t size);
 
+/// Where the system gives large (2 MB) memory pages only to memory that asks
+/// for them, starts the program again in the same process, same arguments,
+/// with the C library's heap asking for them: the meshers and the search trees
+/// read hundreds of megabytes at random, and with small pages most of those
+/// reads first miss the address translation. Call it first in `main`, before
+/// any thread starts. The new start gets back the environment as it was, so
+/// programs it launches see no difference. Returns when no new start is
+/// needed or possible (large pages always on or never, a choice of the user's
+/// own in GLIBC_TUNABLES, or a failed start), the program going on as it is.
+void RestartWithLargePages(char** argv);
+
 /// Moves `source` onto `target` in one step, replacing an existing target, and
 /// makes the change durable. False when the move failed; then both stay.
 bool ReplaceFile(const char* source, const char* target);

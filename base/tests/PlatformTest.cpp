@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace ZTools;
 
@@ -36,4 +44,91 @@ TEST(Platform, WriteThenReplace)
     EXPECT_FALSE(Platform::WriteFileSynced((directory / "missing/file").c_str(), "x", 1));
     EXPECT_FALSE(Platform::ReplaceFile((directory / "missing.txt").c_str(), target.c_str()));
     EXPECT_EQ(ReadTextFile(target), "new text");
+}
+
+namespace {
+
+std::string EnvironmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string("(none)");
+}
+
+// With ZORVA3D_RESTART_REPORT naming a file, this program is only the subject
+// of the case below and runs no test: each of its starts writes there what the
+// C library was started with, the first one also what it has once
+// RestartWithLargePages returns. It happens before main, as in a program.
+const bool restartSubject = [] {
+    const char* report = std::getenv("ZORVA3D_RESTART_REPORT");
+    if (report == nullptr)
+        return false;
+    const bool second = std::getenv("ZORVA3D_USER_TUNABLES") != nullptr;
+    std::string text = ReadTextFile(report);
+    text += (second ? "restarted " : "started ") + EnvironmentText("GLIBC_TUNABLES") + "\n";
+    WriteTextFile(report, text);
+
+    std::string line = ReadTextFile("/proc/self/cmdline");
+    std::vector<char*> argv;
+    for (std::size_t at = 0; at < line.size(); at += std::strlen(line.data() + at) + 1)
+        argv.push_back(line.data() + at);
+    argv.push_back(nullptr);
+    Platform::RestartWithLargePages(argv.data());
+
+    text = ReadTextFile(report);
+    text += "after " + EnvironmentText("GLIBC_TUNABLES") + " " + EnvironmentText("ZORVA3D_USER_TUNABLES") + "\n";
+    WriteTextFile(report, text);
+    std::_Exit(0);
+}();
+
+} // namespace
+
+TEST(Platform, RestartWithLargePagesGivesTheEnvironmentBack)
+{
+    const bool onRequest = ReadTextFile("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]")
+        != std::string::npos;
+    struct Case {
+        const char* user; // the user's GLIBC_TUNABLES, null for none
+        const char* restartedWith; // what the second start gets, null for no restart
+    };
+    const Case cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.tcache_count=3", "glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", nullptr},
+    };
+    TempDirectory directory;
+    for (const Case& one : cases) {
+        const std::string report = directory / "report.txt";
+        WriteTextFile(report, "");
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "GLIBC_TUNABLES=", 15) != 0 && std::strncmp(*entry, "ZORVA3D_", 8) != 0)
+                variables.emplace_back(*entry);
+        variables.push_back("ZORVA3D_RESTART_REPORT=" + report);
+        if (one.user != nullptr)
+            variables.push_back(std::string("GLIBC_TUNABLES=") + one.user);
+        std::vector<char*> childEnvironment;
+        for (std::string& variable : variables)
+            childEnvironment.push_back(variable.data());
+        childEnvironment.push_back(nullptr);
+        std::string program = "base_tests";
+        char* childArguments[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, childArguments, childEnvironment.data());
+        posix_spawn_file_actions_destroy(&quiet);
+        ASSERT_EQ(spawned, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const std::string user = one.user != nullptr ? one.user : "(none)";
+        std::string expected = "started " + user + "\n";
+        if (onRequest && one.restartedWith != nullptr)
+            expected += std::string("restarted ") + one.restartedWith + "\n";
+        expected += "after " + user + " (none)\n";
+        EXPECT_EQ(ReadTextFile(report), expected) << "user tunables " << user;
+    }
 }

@@ -11,6 +11,7 @@
 // below 0.1), dihedral= (smallest dihedral angle in degrees) and, for our
 // mesh, digest= (a hash of the elements and their corners in output order).
 #include "base/ExceptBase.h"
+#include "base/Platform.h"
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
 #include "mesher/generate/VolumeMesh.h"
@@ -424,6 +425,8 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Meshes the way the program does, memory pages included.
+    ZTools::Platform::RestartWithLargePages(argv);
     try {
         return Run(argc, argv);
     } catch (const ZTools::ExceptBase& error) {
