@@ -227,12 +227,21 @@ private:
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
-    void AddFaces(int tetId, const TetCorners& corners);
-    /// On an empty face table: AddFaces for every listed tetrahedron in list
-    /// order; the list is freed before the table fills.
-    void AddAllFaces(OrderedTets ordered);
+    /// A face of two tetrahedra, at least one of them not known good, with
+    /// them: first the one whose corners of the face run in ascending turn
+    /// seen from inside it.
+    struct FaceCandidate {
+        FaceKey key;
+        ZTools::UPair<int> sides;
+        std::uint64_t order = 0;  ///< where a table of all the faces would list it
+    };
+    /// The faces of the listed tetrahedra (the table in its order) that face
+    /// removal tries, in the order a table of all their faces made in list
+    /// order would list them; the list is freed on the way.
+    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered) const;
+    /// The sides of a face as FaceCandidate has them, from the rings (-1 for a side without).
+    ZTools::UPair<int> FaceSides(int a, int b, int c) const;
     static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);
-    void RemoveFacesOf(int tetId, const TetCorners& corners);
 
     ZTools::Dict<int, TetCorners>& tets;
     ZTools::Dict<int, TetCorners> pyramidTets;
@@ -244,7 +253,6 @@ private:
     std::unique_ptr<KeptRings> keptRings;  ///< from RemoveEdges to RemoveFaces
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
-    ZTools::Dict<FaceKey, ZTools::UPair<int>>* faceTets = nullptr;
 };
 
 /// (k0 << 20) + (k1 << 10) + k2 in 32-bit wrap-around arithmetic.
