@@ -354,8 +354,8 @@ bool VolumeSmooth::SmoothVertices()
             bad = bad || good.Poor(use.tet) || (!good.Known(use.tet) && quality.Get(use.tet) < 0.5);
         if (!bad)
             return;
-        List<int> ids;
-        List<List<Trivex*>> points;
+        List<int> ids(uses.Count());
+        List<List<Trivex*>> points(uses.Count());
         for (const VertexUse& use : uses) {
             List<Trivex*> ordered;
             for (int other : use.others)
@@ -410,9 +410,11 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
                      bool stopOnRefusal, double fromWorst, double predicted)
 {
     const int n = points.Count();
-    if (shared.fixed.empty())
+    if (shared.fixed.empty()) {
+        shared.fixed.reserve(static_cast<std::size_t>(n));
         for (const List<Trivex*>& p : points)
             shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
+    }
     if (stopOnRefusal && shared.probe < n) {
         const List<Trivex*>& p = points[shared.probe];
         QualityTerms terms;
@@ -466,7 +468,8 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
     SmoothGradients(points, now);
     const double startWorst = now.worst;
     try {
-        for (int iteration = 0; iteration < 10; ++iteration) {
+        constexpr int kIterations = 10;
+        for (int iteration = 0; iteration < kIterations; ++iteration) {
             Trivex direction;
             if (now.activeCount == 1) {
                 for (std::size_t i = 0; i < now.active.size(); ++i)
@@ -504,7 +507,9 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
                 if (SmoothQualities(points, shared, trial, true, fromWorst, predicted)
                     && StepTaken(trial.worst, fromWorst, predicted)) {
                     std::swap(now, trial);
-                    SmoothGradients(points, now);
+                    // The last iteration's place needs its qualities only.
+                    if (iteration + 1 < kIterations)
+                        SmoothGradients(points, now);
                     accepted = true;
                     break;
                 }
