@@ -5,6 +5,7 @@
 #include "base/Trivex.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -210,8 +211,16 @@ private:
         double createdWorst = 0.0;
     };
 
-    /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
-    void CollectVertexTets();
+    /// The uses of every free vertex, tetrahedra first (in table order), then
+    /// pyramid tetrahedra, side by side in one store.
+    struct VertexUses {
+        /// The vertices in the order a table of them, filled in the order of
+        /// their first uses, would list them.
+        std::vector<int> vertices;
+        std::vector<std::size_t> starts;  ///< vertex i's uses are uses[starts[i], starts[i + 1])
+        std::vector<VertexUse> uses;
+    };
+    VertexUses CollectVertexUses() const;
     /// The use of a tetrahedron at its corner (0 to 3).
     static VertexUse UseOf(int tetId, const TetCorners& corners, int corner);
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
