@@ -3,13 +3,14 @@
 #include "base/Assert.h"
 #include "base/LuSystem.h"
 #include "base/Prefetch.h"
-#include "mesher/generate/KeyGroups.h"
 #include "mesher/generate/KeySpan.h"
+#include "mesher/generate/VolumeSmoothOrder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace Msh3D {
@@ -160,6 +161,42 @@ private:
     int low = 0;
 };
 
+// Slots of an array by vertex id: the id less the lowest where the ids of
+// the positions are dense; else, and for an id outside them, the next slot
+// after those, in the order the ids are first asked for.
+class VertexSlots {
+public:
+    explicit VertexSlots(const ZTools::Dict<int, Trivex>& positions)
+    {
+        const KeySpan span = KeySpanOf(positions);
+        if (!span.dense)
+            return;
+        low = span.low;
+        denseSlots = span.Size();
+    }
+    std::size_t Of(int vertex)
+    {
+        const std::int64_t slot = std::int64_t{vertex} - low;
+        if (slot >= 0 && slot < static_cast<std::int64_t>(denseSlots)) [[likely]]
+            return static_cast<std::size_t>(slot);
+        return OtherOf(vertex);
+    }
+    /// The slots handed out so far, or the dense ones.
+    std::size_t Count() const { return denseSlots + static_cast<std::size_t>(others.Count()); }
+
+private:
+    // Out of line, so that the common case stays a subtraction in the callers' loops.
+    [[gnu::noinline]] std::size_t OtherOf(int vertex)
+    {
+        bool added = false;
+        const int other = others.FindOrAdd(vertex, others.Count(), added);
+        return denseSlots + static_cast<std::size_t>(other);
+    }
+    ZTools::Dict<int, int> others;
+    std::size_t denseSlots = 0;
+    int low = 0;
+};
+
 } // namespace
 
 VolumeSmooth::FaceKey::FaceKey(int a, int b, int c)
@@ -293,39 +330,64 @@ VolumeSmooth::VertexUse VolumeSmooth::UseOf(int tetId, const TetCorners& corners
     return VertexUse{tetId, {corners[order[0]], corners[order[1]], corners[order[2]]}};
 }
 
-void VolumeSmooth::CollectVertexTets()
+VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
 {
-    vertexTets.Clear();
     OrderedTets ordered = InOrder(tets);
     for (const auto entry : pyramidTets)
         ordered.emplace_back(entry.key, entry.value);
-    constexpr int kCorners = 4;
-    auto vertexOf = [&ordered](int record) { return ordered[record / kCorners].second[record % kCorners]; };
-    // Fixed vertices get a group without uses, left out of the table.
-    std::vector<std::pair<int, List<VertexUse>>> made;
-    const KeyGroups groups(
-        static_cast<int>(ordered.size()) * kCorners, [&vertexOf](int record) { return KeyGroups::Key{vertexOf(record), 0}; },
-        [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kCorners]); },
-        [&](std::span<const int> records) {
-            const int vertex = vertexOf(records[0]);
-            List<VertexUse> uses;
-            if (!fixedVertices.Contains(vertex)) {
-                uses = List<VertexUse>(static_cast<int>(records.size()));
-                for (int record : records) {
-                    const auto& [tet, corners] = ordered[record / kCorners];
-                    uses.Append(UseOf(tet, corners, record % kCorners));
-                }
-            }
-            made.emplace_back(vertex, std::move(uses));
-        });
-    for (int group : groups.ByFirstRecord())
-        if (made[group].second.Count() > 0)
-            vertexTets.Add(made[group].first, std::move(made[group].second));
+    // A count of uses per vertex, then the uses dealt out in record order:
+    // the vertices are few against their uses, so their counts stay in the
+    // cache, where sorting the uses by vertex would move them all twice.
+    VertexSlots slots(positions);
+    std::vector<int> counts(slots.Count(), 0);
+    const auto slotOf = [&](int vertex) {
+        const std::size_t slot = slots.Of(vertex);
+        if (slot == counts.size())
+            counts.push_back(0);
+        return slot;
+    };
+    std::vector<int> freeVertices;  // in the order of their first uses
+    for (const auto& [tet, corners] : ordered)
+        for (int vertex : corners)
+            if (counts[slotOf(vertex)]++ == 0 && !fixedVertices.Contains(vertex))
+                freeVertices.push_back(vertex);
+
+    const FreshTableOrder tableOrder(static_cast<int>(freeVertices.size()));
+    std::vector<std::pair<std::uint64_t, int>> listed;
+    listed.reserve(freeVertices.size());
+    for (std::size_t place = 0; place < freeVertices.size(); ++place)
+        listed.emplace_back(tableOrder.SortKey(ZTools::DictHash(freeVertices[place]), static_cast<int>(place)),
+                            freeVertices[place]);
+    std::vector<int>().swap(freeVertices);
+    std::sort(listed.begin(), listed.end());
+
+    // Each vertex's uses go where the walk in table order reads them one after another.
+    constexpr std::size_t kFixed = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> next(counts.size(), kFixed);
+    VertexUses result;
+    result.vertices.reserve(listed.size());
+    result.starts.reserve(listed.size() + 1);
+    result.starts.push_back(0);
+    for (const auto& [sortKey, vertex] : listed) {
+        const std::size_t slot = slotOf(vertex);
+        next[slot] = result.starts.back();
+        result.starts.push_back(result.starts.back() + static_cast<std::size_t>(counts[slot]));
+        result.vertices.push_back(vertex);
+    }
+    result.uses.resize(result.starts.back());
+    for (const auto& [tet, corners] : ordered)
+        for (int c = 0; c < 4; ++c) {
+            std::size_t& at = next[slotOf(corners[c])];
+            if (at != kFixed)
+                result.uses[at++] = UseOf(tet, corners, c);
+        }
+    return result;
 }
 
 bool VolumeSmooth::SmoothVertices()
 {
-    CollectVertexTets();
+    // Only this pass reads the uses; the removal passes after it need the memory more.
+    const VertexUses all = CollectVertexUses();
 
     good.Fill(quality, std::numeric_limits<int>::max());
     // The pass moves vertices but adds or removes nothing: it moves them in a
@@ -333,18 +395,9 @@ bool VolumeSmooth::SmoothVertices()
     // cache lines in, and puts each moved one back into the table.
     DenseCopy<Trivex> positionOf(positions);
     bool optimised = false;
-    // The vertices come in hash order, their uses each in memory of their own:
-    // asking for the uses a few vertices ahead overlaps those misses.
-    constexpr std::size_t kUseLines = 4;
-    const auto ahead = [](int, const List<VertexUse>& uses) {
-        const char* first = reinterpret_cast<const char*>(uses.begin());
-        const std::size_t bytes = sizeof(VertexUse) * static_cast<std::size_t>(uses.Count());
-        for (std::size_t offset = 0; offset < bytes && offset < kUseLines * 64; offset += 64)
-            ZTools::PrefetchLine(first + offset);
-    };
-    vertexTets.WalkAhead(ahead, [&](int vertex, const List<VertexUse>& uses) {
+    const auto visit = [&](int vertex, std::span<const VertexUse> uses) {
         bool allGood = true;
-        for (int i = 0; i < uses.Count() && allGood; ++i)
+        for (std::size_t i = 0; i < uses.size() && allGood; ++i)
             allGood = good.Good(uses[i].tet);
         if (allGood)
             return;
@@ -354,8 +407,9 @@ bool VolumeSmooth::SmoothVertices()
             bad = bad || good.Poor(use.tet) || (!good.Known(use.tet) && quality.Get(use.tet) < 0.5);
         if (!bad)
             return;
-        List<int> ids;
-        List<List<Trivex*>> points;
+        const int count = static_cast<int>(uses.size());
+        List<int> ids(count);
+        List<List<Trivex*>> points(count);
         for (const VertexUse& use : uses) {
             List<Trivex*> ordered;
             for (int other : use.others)
@@ -367,9 +421,10 @@ bool VolumeSmooth::SmoothVertices()
         if (OptimizeVertex(ids, points))
             positionOf.Store(vertex);
         optimised = true;
-    });
-    // Only this pass reads the uses; the removal passes after it need the memory more.
-    vertexTets.Clear();
+    };
+    for (std::size_t i = 0; i < all.vertices.size(); ++i)
+        visit(all.vertices[i], std::span<const VertexUse>(all.uses.data() + all.starts[i],
+                                                          all.starts[i + 1] - all.starts[i]));
     return optimised;
 }
 
@@ -410,9 +465,11 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
                      bool stopOnRefusal, double fromWorst, double predicted)
 {
     const int n = points.Count();
-    if (shared.fixed.empty())
+    if (shared.fixed.empty()) {
+        shared.fixed.reserve(static_cast<std::size_t>(n));
         for (const List<Trivex*>& p : points)
             shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
+    }
     if (stopOnRefusal && shared.probe < n) {
         const List<Trivex*>& p = points[shared.probe];
         QualityTerms terms;
@@ -466,7 +523,8 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
     SmoothGradients(points, now);
     const double startWorst = now.worst;
     try {
-        for (int iteration = 0; iteration < 10; ++iteration) {
+        constexpr int kIterations = 10;
+        for (int iteration = 0; iteration < kIterations; ++iteration) {
             Trivex direction;
             if (now.activeCount == 1) {
                 for (std::size_t i = 0; i < now.active.size(); ++i)
@@ -504,7 +562,9 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
                 if (SmoothQualities(points, shared, trial, true, fromWorst, predicted)
                     && StepTaken(trial.worst, fromWorst, predicted)) {
                     std::swap(now, trial);
-                    SmoothGradients(points, now);
+                    // The last iteration's place needs its qualities only.
+                    if (iteration + 1 < kIterations)
+                        SmoothGradients(points, now);
                     accepted = true;
                     break;
                 }
@@ -796,7 +856,7 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     }
     if (corners.Count() == 0)
         return false;
-    // The uses of the listed corners only, as CollectVertexTets makes them
+    // The uses of the listed corners only, as CollectVertexUses makes them
     // (tetrahedra in table order, then pyramid tetrahedra): they are few, and
     // the uses of every vertex would take the memory of the largest pass.
     vertexTets.Clear();

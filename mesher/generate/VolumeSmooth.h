@@ -5,6 +5,7 @@
 #include "base/Trivex.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -210,8 +211,16 @@ private:
         double createdWorst = 0.0;
     };
 
-    /// vertexTets afresh: the uses of every free vertex, tetrahedra first, then pyramid tetrahedra.
-    void CollectVertexTets();
+    /// The uses of every free vertex, tetrahedra first (in table order), then
+    /// pyramid tetrahedra, side by side in one store.
+    struct VertexUses {
+        /// The vertices in the order a table of them, filled in the order of
+        /// their first uses, would list them.
+        std::vector<int> vertices;
+        std::vector<std::size_t> starts;  ///< vertex i's uses are uses[starts[i], starts[i + 1])
+        std::vector<VertexUse> uses;
+    };
+    VertexUses CollectVertexUses() const;
     /// The use of a tetrahedron at its corner (0 to 3).
     static VertexUse UseOf(int tetId, const TetCorners& corners, int corner);
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
@@ -227,12 +236,21 @@ private:
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
-    void AddFaces(int tetId, const TetCorners& corners);
-    /// On an empty face table: AddFaces for every listed tetrahedron in list
-    /// order; the list is freed before the table fills.
-    void AddAllFaces(OrderedTets ordered);
+    /// A face of two tetrahedra, at least one of them not known good, with
+    /// them: first the one whose corners of the face run in ascending turn
+    /// seen from inside it.
+    struct FaceCandidate {
+        FaceKey key;
+        ZTools::UPair<int> sides;
+        std::uint64_t order = 0;  ///< where a table of all the faces would list it
+    };
+    /// The faces of the listed tetrahedra (the table in its order) that face
+    /// removal tries, in the order a table of all their faces made in list
+    /// order would list them; the list is freed on the way.
+    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered) const;
+    /// The sides of a face as FaceCandidate has them, from the rings (-1 for a side without).
+    ZTools::UPair<int> FaceSides(int a, int b, int c) const;
     static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);
-    void RemoveFacesOf(int tetId, const TetCorners& corners);
 
     ZTools::Dict<int, TetCorners>& tets;
     ZTools::Dict<int, TetCorners> pyramidTets;
@@ -244,7 +262,6 @@ private:
     std::unique_ptr<KeptRings> keptRings;  ///< from RemoveEdges to RemoveFaces
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
-    ZTools::Dict<FaceKey, ZTools::UPair<int>>* faceTets = nullptr;
 };
 
 /// (k0 << 20) + (k1 << 10) + k2 in 32-bit wrap-around arithmetic.

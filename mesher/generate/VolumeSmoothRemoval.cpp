@@ -4,6 +4,7 @@
 #include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
 #include "mesher/generate/KeySpan.h"
+#include "mesher/generate/VolumeSmoothOrder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -474,28 +475,20 @@ void EnterFaceSide(UPair<int>& slots, int tetId, int a, int b, int c)
 
 } // namespace
 
-void VolumeSmooth::AddFaces(int tetId, const TetCorners& u)
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTets ordered) const
 {
-    for (const auto& face : kRemovalTetFaces) {
-        const int a = u[face[0]];
-        const int b = u[face[1]];
-        const int c = u[face[2]];
-        bool added = false;
-        EnterFaceSide(faceTets->FindOrAdd(FaceKey(a, b, c), UPair<int>{-1, -1}, added), tetId, a, b, c);
-    }
-}
-
-void VolumeSmooth::AddAllFaces(OrderedTets ordered)
-{
-    ZASSERT(faceTets->Count() == 0);
     constexpr int kFaces = 4;
     auto cornersOf = [&ordered](int record, int out[3]) {
         const TetCorners& u = ordered[record / kFaces].second;
         for (int i = 0; i < 3; ++i)
             out[i] = u[kRemovalTetFaces[record % kFaces][i]];
     };
-    std::vector<ZTools::Pair<FaceKey, UPair<int>>> made;
-    made.reserve(2 * ordered.size() + 16);
+    // Only the candidates are kept, each with its group: the group's place
+    // among the groups by first record is its place among the Adds of the
+    // table of all faces.
+    std::vector<FaceCandidate> candidates;
+    std::vector<int> groupOf;
+    int groupCount = 0;
     KeyGroups groups(
         static_cast<int>(ordered.size()) * kFaces,
         [&cornersOf](int record) {
@@ -513,27 +506,42 @@ void VolumeSmooth::AddAllFaces(OrderedTets ordered)
                 cornersOf(record, corners);
                 EnterFaceSide(slots, ordered[record / kFaces].first, corners[0], corners[1], corners[2]);
             }
-            made.push_back({FaceKey(corners), slots});
+            const int group = groupCount++;
+            if (slots.first < 0 || slots.second < 0 || (good.Good(slots.first) && good.Good(slots.second)))
+                return;
+            candidates.push_back({FaceKey(corners), slots, 0});
+            groupOf.push_back(group);
         });
-    // The table is the largest of the pass: the tetrahedra are not needed while it fills.
     OrderedTets().swap(ordered);
-    AddInOrder(groups.TakeByFirstRecord(), made, *faceTets);
+    std::vector<int> placeOf(static_cast<std::size_t>(groups.Count()));
+    const std::vector<int> byFirstRecord = groups.TakeByFirstRecord();
+    for (std::size_t place = 0; place < byFirstRecord.size(); ++place)
+        placeOf[static_cast<std::size_t>(byFirstRecord[place])] = static_cast<int>(place);
+    const FreshTableOrder order(static_cast<int>(byFirstRecord.size()));
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].order = order.SortKey(DictHash(candidates[i].key), placeOf[static_cast<std::size_t>(groupOf[i])]);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
+    return candidates;
 }
 
-void VolumeSmooth::RemoveFacesOf(int tetId, const TetCorners& u)
+UPair<int> VolumeSmooth::FaceSides(int a, int b, int c) const
 {
-    for (const auto& face : kRemovalTetFaces) {
-        const FaceKey key(u[face[0]], u[face[1]], u[face[2]]);
-        UPair<int>* slots = faceTets->Find(key);
-        if (!slots)
+    // The tetrahedra of a face are those of one of its edges that have its
+    // third corner on one side of that edge.
+    const FaceKey key(a, b, c);
+    UPair<int> slots{-1, -1};
+    const EdgeRing* edge = faceRings->edges.Find(ZTools::Pair<int, int>{std::min(a, b), std::max(a, b)});
+    for (std::uint32_t link = edge ? edge->first : 0; link != 0; link = faceRings->At(link).next) {
+        const RingEntry& entry = faceRings->At(link);
+        if (entry.from != c && entry.to != c)
             continue;
-        if (slots->first == tetId)
-            slots->first = -1;
-        if (slots->second == tetId)
-            slots->second = -1;
-        if (slots->first == -1 && slots->second == -1)
-            faceTets->Remove(key);
+        const TetCorners& u = tets.Get(entry.tet);
+        for (const auto& face : kRemovalTetFaces)
+            if (FaceKey(u[face[0]], u[face[1]], u[face[2]]) == key)
+                EnterFaceSide(slots, entry.tet, u[face[0]], u[face[1]], u[face[2]]);
     }
+    return slots;
 }
 
 VolumeSmooth::GrownTree VolumeSmooth::GrowFaceTree(int apexO, int apexB, int a, int b, int c) const
@@ -580,7 +588,7 @@ void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int
 {
     if (!node)
         return;
-    const UPair<int>& slots = faceTets->Get(FaceKey(node->a, node->f, node->b));
+    const UPair<int> slots = FaceSides(node->a, node->f, node->b);
     tetIds.Append(slots.first);
     tetIds.Append(slots.second);
     CollectTree(node->children[0].get(), tetIds, ring);
@@ -591,18 +599,21 @@ void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int
 bool VolumeSmooth::RemoveFaces(int& nextId)
 {
     EdgeRings freshRings;
-    ZTools::Dict<FaceKey, UPair<int>> faceMap;
-    faceTets = &faceMap;
-    // The pass's tables die with it, also when a lookup throws.
+    // The pass's rings die with it, also when a lookup throws.
     struct Detach {
         VolumeSmooth& owner;
         ~Detach()
         {
             owner.faceRings = nullptr;
-            owner.faceTets = nullptr;
             owner.keptRings.reset();
         }
     } detach{*this};
+    good.Fill(quality, nextId);
+    // The faces the pass tries, as they came in a table of all faces as the
+    // pass began, less those with a side open or both tetrahedra good, which
+    // the pass would pass by. Their tetrahedra are found in the edge rings
+    // afterwards: a table of all faces would be the largest of the smoothing.
+    std::vector<FaceCandidate> candidates;
     {
         OrderedTets ordered = InOrder(tets);
         faceRings = RenewedRings(ordered, nextId);
@@ -610,34 +621,22 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
             freshRings.AddAll(ordered);
             faceRings = &freshRings;
         }
-        // The face table and its grouping come on top of the rings, the
-        // largest moment of the smoothing: the pages that the passes before
-        // left free in the heap are handed back first, so that the new memory
-        // does not add to them (about 27 MB less at a million tetrahedra).
+        // The grouping of the faces comes on top of the rings, the largest
+        // moment of the smoothing: the pages that the passes before left
+        // free in the heap are handed back first, so that the new memory
+        // does not add to them.
         ReturnFreePages();
-        AddAllFaces(std::move(ordered));
+        candidates = FaceCandidates(std::move(ordered));
     }
     EdgeRings& rings = *faceRings;
-    good.Fill(quality, nextId);
-    // The faces in table order as the pass began, less those with a side open
-    // or both tetrahedra good, which the pass would pass by.
-    List<FaceKey> keys;
-    List<UPair<int>> slotPairs;
-    for (const auto entry : faceMap) {
-        const UPair<int>& slots = entry.value;
-        if (slots.first < 0 || slots.second < 0 || (good.Good(slots.first) && good.Good(slots.second)))
-            continue;
-        keys.Append(entry.key);
-        slotPairs.Append(slots);
-    }
 
     bool removed = false;
-    for (int s = 0; s < keys.Count(); ++s) {
-        const int t = keys[s].ids[0];
-        const int u = keys[s].ids[1];
-        const int w = keys[s].ids[2];
-        const int tetF = slotPairs[s].first;
-        const int tetG = slotPairs[s].second;
+    for (const FaceCandidate& candidate : candidates) {
+        const int t = candidate.key.ids[0];
+        const int u = candidate.key.ids[1];
+        const int w = candidate.key.ids[2];
+        const int tetF = candidate.sides.first;
+        const int tetG = candidate.sides.second;
         const double* qualityF = quality.Find(tetF);
         const double* qualityG = quality.Find(tetG);
         if (!qualityF || !qualityG || (*qualityF >= 0.5 && *qualityG >= 0.5))
@@ -676,7 +675,6 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
                 continue;
             const TetCorners copy = *corners;
             rings.Remove(id, copy);
-            RemoveFacesOf(id, copy);
         }
         for (int id : collected) {
             tets.Remove(id);
@@ -687,7 +685,6 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
             const TetCorners made{apexO, apexB, ring[(j + 1) % m], ring[j]};
             tets.Set(nextId, made);
             rings.Add(nextId, made);
-            AddFaces(nextId, made);
             quality.Set(nextId, QualityOf(made));
             ++nextId;
         }
