@@ -15,12 +15,6 @@ using Calls = std::vector<std::string>;
 
 const std::string kRule(77, '=');
 
-/// Restores the process's directory, which SetWorkingDirectory changes.
-struct DirectoryGuard {
-    std::filesystem::path saved = std::filesystem::current_path();
-    ~DirectoryGuard() { std::filesystem::current_path(saved); }
-};
-
 TEST(ModelFileCommands, EachCallsItsCoreOperationWithItsMembers)
 {
     TempDirectory dir;
@@ -102,7 +96,7 @@ TEST(ModelFileCommands, PrintLinesFollowTheirValues)
 TEST(UnitsCommands, GoldenLogAndTheCoresUnits)
 {
     TempDirectory dir;
-    DirectoryGuard guard;
+    const WorkingDirectory comeBack;   // SetWorkingDirectory moves the process
     {
         BatchCommandEngine engine(dir / "playback.log");
         engine.core.buildNumber = "  4711";
@@ -182,7 +176,7 @@ TEST(RunControlCommands, UserExtensionFlagsBecomeCodesAndCarryOver)
 TEST(RunControlCommands, IncludedScriptsRunInStatementOrder)
 {
     TempDirectory dir;
-    DirectoryGuard guard;
+    const WorkingDirectory comeBack;   // SetWorkingDirectory moves the process
     WriteTextFile(dir / "c.zcl", "OpenZdbModel(file_name='c', mesh_file='m')\n");
     WriteTextFile(dir / "b.zcl", "OpenZdbModel(file_name='b1', mesh_file='m')\nInclude(file_name='" + dir / "c.zcl" +
                                      "')\nOpenZdbModel(file_name='b2', mesh_file='m')\n");

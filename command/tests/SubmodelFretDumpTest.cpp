@@ -218,13 +218,6 @@ TEST(SubmodelFretDumpDeathTest, RefusalsEndTheRunBeforeTheCoreIsCalled)
     }
 }
 
-/// Restores the process's directory; the dumps write into the current one.
-struct InDirectory {
-    explicit InDirectory(const std::string& path) { std::filesystem::current_path(path); }
-    ~InDirectory() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved = std::filesystem::current_path();
-};
-
 /// The six rows after the line `start`, as numbers.
 std::vector<std::vector<double>> Matrix(const std::vector<std::string>& lines, size_t start)
 {
@@ -242,7 +235,7 @@ TEST(DumpCommands, OneQuadraticBrickDumpsAndItsMaterialMatrices)
 {
     TempDirectory dir;
     {
-        const InDirectory inside(dir.path);
+        const WorkingDirectory inside(dir.path);   // the dumps write into the working directory
         BatchEngine<> engine(dir / "playback.log");
         engine.Add<PCmdOpenMeshModel>("OpenMeshModel");
         engine.Add<PCmdTestDumpFemModel>("TestDumpFemModel");

@@ -234,16 +234,6 @@ public:
     }
 };
 
-/// Runs in the directory for its life, whatever ends the test.
-struct InDirectory {
-    explicit InDirectory(const std::filesystem::path& path) : start(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~InDirectory() { std::filesystem::current_path(start); }
-    const std::filesystem::path start;
-};
-
 /// Automatic growth of a through crack (depth 3) in the hex20 block,
 /// quasi-static and planar, by the plan's constant step of 0.25 for the
 /// number of steps: every step's database is saved, every front lies 0.25
@@ -251,7 +241,7 @@ struct InDirectory {
 void ExpectThroughCrackGrows(int steps)
 {
     TempDirectory dir;
-    const InDirectory in(dir.path);
+    const WorkingDirectory in(dir.path);
     std::filesystem::create_directory("w");
     Z3DCore core;
     CoreTest::DeckStore store;

@@ -68,8 +68,7 @@ inline CrackedBlockState BuildCracked(std::unique_ptr<ZTools::FemModel> block, Z
 {
     namespace fs = std::filesystem;
     TempDirectory dir;
-    const fs::path start = fs::current_path();
-    fs::current_path(dir.path);
+    const WorkingDirectory inside(dir.path);
     CrackedBlockState state;
     try {
         ZCore::Z3DCore core;
@@ -92,7 +91,6 @@ inline CrackedBlockState BuildCracked(std::unique_ptr<ZTools::FemModel> block, Z
     } catch (const std::exception& error) {
         ADD_FAILURE() << "the cracked model could not be made: " << error.what();
     }
-    fs::current_path(start);
     return state;
 }
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -61,14 +62,13 @@ protected:
         WrapperTest::AbaqusStandIn::SetLog(At("abaqus.log"));
         ZTools::SettingsRegistry::Instance().WriteString("z3d_ansys", "executable", "ansys");
         ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "executable", "abaqus");
-        start = std::filesystem::current_path();
-        std::filesystem::current_path(At("job"));
+        inJob.emplace(At("job"));
         CoreTest::PutBlock(core);
         core.stateFlags = Z3DCore::Results;
     }
     void TearDown() override
     {
-        std::filesystem::current_path(start);
+        inJob.reset();
         ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_ansys", "executable");
         ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "executable");
         abaqus.reset();
@@ -108,7 +108,7 @@ protected:
     }
 
     std::unique_ptr<WrapperTest::AbaqusStandIn> abaqus;
-    std::filesystem::path start;
+    std::optional<WorkingDirectory> inJob;
     Z3DCore core;
 };
 

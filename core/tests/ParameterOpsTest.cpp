@@ -37,9 +37,9 @@ TEST(ParameterOps, UnitsAreStoredAndRecordedAsSetUnits)
 TEST(ParameterOps, WorkingDirectoryChangesOnlyToADirectoryThatOpens)
 {
     TempDirectory dir;
-    const std::filesystem::path start = std::filesystem::current_path();
     Z3DCore core;
     ZTools::WarningCapture warnings;
+    const WorkingDirectory comeBack;   // SetWorkingDirectory moves the process
     EXPECT_TRUE(core.SetWorkingDirectory(dir.path.c_str()));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path));
     EXPECT_FALSE(core.SetWorkingDirectory((dir / "missing").c_str()));
@@ -55,7 +55,6 @@ TEST(ParameterOps, WorkingDirectoryChangesOnlyToADirectoryThatOpens)
     std::ostringstream* log = CoreTest::RecordInto(core);
     core.SetStatusFile((dir / "status.txt").c_str());
     EXPECT_EQ(log->str(), "\nSetStatusFile(\n    file_name='status.txt')\n");
-    std::filesystem::current_path(start);
 }
 
 TEST(ParameterOps, SettersWithoutAModelStoreTheirValues)

@@ -22,12 +22,10 @@ using ZTools::String;
 TEST(StatusFile, NothingIsWrittenWithoutAName)
 {
     TempDirectory dir;
-    const fs::path start = fs::current_path();
-    fs::current_path(dir.path);
+    const WorkingDirectory inside(dir.path);
     Z3DCore core;
     core.Exit();
     core.ExitWithStatus(3, List<String>{"line"});
-    fs::current_path(start);
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
 

@@ -50,18 +50,16 @@ void ExpectElementsInX(const FemModel& model, double low, double high)
 
 struct SubmodelerRun {
     TempDirectory dir;
-    std::filesystem::path start = std::filesystem::current_path();
     Z3DCore core;
     CoreTest::DeckStore store;
+    const WorkingDirectory inside{dir.path};
 
     SubmodelerRun()
     {
-        std::filesystem::current_path(dir.path);
         CoreTest::UseStandInWrappers(core, store);
         WriteTextFile("global.inp", "deck\n");
         store.decks["global.inp"] = *GroupedBlock();
     }
-    ~SubmodelerRun() { std::filesystem::current_path(start); }
 
     void Run(const Flags& flags, const String& elemFile, const List<String>& groups, double xLow, double xHigh)
     {

@@ -275,11 +275,11 @@ TEST(MeshUtilities, TestDumpWritesNodesAndElements)
         EXPECT_TRUE(model.TestDump(0));
         EXPECT_EQ(std::filesystem::file_size("test_model.mdl"), 0u);
     }
-    const auto previous = std::filesystem::current_path();
     WarningCapture warnings;
-    std::filesystem::current_path("/proc");
-    EXPECT_FALSE(model.TestDump(1));
-    std::filesystem::current_path(previous);
+    {
+        const WorkingDirectory unwritable("/proc");
+        EXPECT_FALSE(model.TestDump(1));
+    }
     EXPECT_EQ(warnings.Messages().size(), 1u);
 }
 

@@ -327,11 +327,12 @@ TEST(TopoRecon3D, GroupDump)
     const std::string expected = "REGIONS: 0\nFACES: 1\n2\n 7 4\nEDGES: 1\n2\n 2 0\nVERTS: 1\n1\n 11\n";
 
     TempDirectory directory;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory.path);
-    WriteTextFile("test_grp.grp", "an older dump that is longer than the new one\n\n\n\n\n\n\n\n\n\n\n\n");
-    const bool written = recon.DumpGroups();
-    std::filesystem::current_path(previous);
+    bool written = false;
+    {
+        const WorkingDirectory inside(directory.path);
+        WriteTextFile("test_grp.grp", "an older dump that is longer than the new one\n\n\n\n\n\n\n\n\n\n\n\n");
+        written = recon.DumpGroups();
+    }
     EXPECT_TRUE(written);
     EXPECT_EQ(ReadTextFile(directory / "test_grp.grp"), expected);
 

@@ -7,6 +7,7 @@
 #include "records/UserAPI.h"
 
 #include "base/Logger.h"
+#include "base/tests/TestFiles.h"
 #include "records/CrackGrowthData.h"
 
 #include <gtest/gtest.h>
@@ -379,11 +380,12 @@ TEST(UserAPI, ModulesInTheWorkingDirectoryDoNotReplaceTheProgramsOwn)
     TempDir dir;
     for (const char* name : {"CrackData.py", "Maximize.py", "Trivex.py"})
         dir.Write(name, "raise ImportError('the working directory copy was imported')\n");
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path());
-    UserAPI& api = UserAPI::Instance();
-    const bool loaded = api.LoadUserFile(dir.Write("user_model.py", "def on_end_step():\n    pass\n").c_str());
-    fs::current_path(previous);
+    bool loaded = false;
+    {
+        const WorkingDirectory inside(dir.Path());
+        UserAPI& api = UserAPI::Instance();
+        loaded = api.LoadUserFile(dir.Write("user_model.py", "def on_end_step():\n    pass\n").c_str());
+    }
     ASSERT_TRUE(loaded);
     PyObject* trivex = PyImport_ImportModule("Trivex");
     ASSERT_NE(trivex, nullptr);

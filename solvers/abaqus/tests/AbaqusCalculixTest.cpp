@@ -178,7 +178,7 @@ TEST(AbaqusCalculix, BarDeckWrittenAgainSolvesToTheExactTipDisplacement)
     if (!HaveCalculix())
         GTEST_SKIP() << "ccx (calculix-ccx) is not installed; the solver round trip is not checked";
     TempDirectory dir;
-    AbaqusTest::WorkingDirectory here(dir.path);
+    WorkingDirectory here(dir.path);
     const std::string part = BarPart();
     const LoadCase cases[] = {
         {"forces", ConsistentForces(), 0.05},
@@ -294,7 +294,7 @@ TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
     // Twenty-node bricks under displacements, forces, CENTRIF and GRAV loads.
     const char* const decks[] = {"achteld", "achtelc", "achtelg", "achtelp"};
     TempDirectory dir;
-    AbaqusTest::WorkingDirectory here(dir.path);
+    WorkingDirectory here(dir.path);
     for (const char* name : decks) {
         SCOPED_TRACE(name);
         const std::string original = ReadTextFile(examples + name + ".inp");
@@ -316,7 +316,7 @@ TEST(AbaqusCalculix, PackagedEquationDeckSolvesAlikeAfterReadingAndWriting)
     if (!HaveCalculix() || !std::filesystem::exists(examples + "achtel2.inp"))
         GTEST_SKIP() << "ccx or its example decks (calculix-ccx-test) are not installed";
     TempDirectory dir;
-    AbaqusTest::WorkingDirectory here(dir.path);
+    WorkingDirectory here(dir.path);
     const std::string original = ReadTextFile(examples + "achtel2.inp");
     const PrintedBlocks expected = Solve(original, "given");
     WriteTextFile("read.inp", original);

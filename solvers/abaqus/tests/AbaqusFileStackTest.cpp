@@ -10,7 +10,6 @@
 using namespace ZTools;
 using AbaqusTest::AllLogged;
 using AbaqusTest::Logged;
-using AbaqusTest::WorkingDirectory;
 
 namespace {
 

@@ -33,7 +33,7 @@ TEST(AbaqusSurfToVol, DeckWithoutDirectoryAndUnwritableScript)
 {
     TempDirectory dir;
     {
-        AbaqusTest::WorkingDirectory here(dir.path);
+        WorkingDirectory here(dir.path);
         String command;
         ASSERT_TRUE(RunAbaqusSurfToVol("plain.inp", "abaqus", command));
         const std::string script = ReadTextFile("surf_to_vol.py");

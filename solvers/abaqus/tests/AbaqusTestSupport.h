@@ -133,25 +133,6 @@ inline ZTools::List<int> IdRange(int first, int last)
     return ids;
 }
 
-/// Changes the working directory while it lives.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& path) : previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~WorkingDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-    }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path previous;
-};
-
 // Runs the program with the test's stand-in solver modules on the Python path;
 // the exit status, or -1 when it could not start.
 inline int RunProgram(std::vector<std::string> arguments)

@@ -80,7 +80,6 @@ protected:
         ZTools::Logger::Shutdown();
         ZTools::Logger::Instance().AddHandler(std::make_unique<LogLines>(log));
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        startDirectory = fs::current_path();
         root = fs::weakly_canonical(dir.path).string();
         fs::create_directories(At("first"));
         fs::create_directories(At("second"));
@@ -93,7 +92,6 @@ protected:
     {
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("ARGS_EXIT");
-        fs::current_path(startDirectory);
         ZTools::Logger::Shutdown();
     }
     static void WriteProgram(const std::string& path, const char* text)
@@ -115,7 +113,8 @@ protected:
     TempDirectory dir;
     std::string root;
     std::string oldPath;
-    fs::path startDirectory;
+    const WorkingDirectory comeBack;   // a failed check can leave the process where the launcher took it
+    const fs::path& startDirectory = comeBack.Previous();
     std::vector<std::string> log;
     LaunchingWrapper wrapper;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -177,15 +178,14 @@ protected:
         FakeSolverTest::SetUp();
         CoreTest::PutBlock(core);
         options.executable = "tarmek";
-        start = std::filesystem::current_path();
-        std::filesystem::current_path(At("job"));
+        inJob.emplace(At("job"));
     }
     void TearDown() override
     {
-        std::filesystem::current_path(start);
+        inJob.reset();
         FakeSolverTest::TearDown();
     }
-    std::filesystem::path start;
+    std::optional<WorkingDirectory> inJob;
     std::unique_ptr<ZTools::FemResults> Run(bool stepRun, const std::string& global = "")
     {
         return wrapper.RunAnalysis(At("job/part.h5").c_str(), global.c_str(), options, stepRun, 7, String(),
