@@ -35,34 +35,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory for one test's user files, removed afterwards.
-class TempDir {
+class TempDir : public TempDirectory {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zorva3d-userapi-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-
     // Writes a file below the directory and returns its path.
     std::string Write(const std::string& name, const std::string& text) const
     {
-        const fs::path file = path_ / name;
+        const fs::path file = Path() / name;
         fs::create_directories(file.parent_path());
         std::ofstream out(file);
         out << text;
         return file.string();
     }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
+    fs::path Path() const { return fs::path(path); }
 };
 
 // Captures warnings while it lives.
