@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -916,5 +917,68 @@ TEST(SearchTrees, LargeTreesKeepPreOrderDownChainsAndForWideQueries) {
         EXPECT_EQ(Sorted(pointHits), expectedPoints);
         EXPECT_EQ(pointHits,
                   PreOrderHits(points->Root(), true, [&holds](const auto& record) { return holds(record.point); }));
+    }
+}
+
+// The id index of the trees keeps close ids in pages and the rest in a
+// dictionary; whichever holds an id, it must answer as a plain map would,
+// through pages made, emptied and freed, and ids that move between the two.
+TEST(SearchTrees, NodeIndexActsAsAMapForEveryIdPattern) {
+    struct IdPattern {
+        const char* name;
+        int (*make)(std::mt19937&, int step);
+    };
+    const IdPattern patterns[] = {
+        {"dense from zero", [](std::mt19937& random, int) { return static_cast<int>(random() % 3000); }},
+        {"front moving up", [](std::mt19937& random, int step) { return step + static_cast<int>(random() % 700); }},
+        {"scattered", [](std::mt19937& random, int) { return static_cast<int>(random() % 2000000000); }},
+        // Two ids to a page, more pages than so few ids may open: ids wait in
+        // the dictionary until their page opens, and pages open and close.
+        {"spread thin",
+         [](std::mt19937& random, int) { return 256 * static_cast<int>(random() % 400) + static_cast<int>(random() % 2); }},
+        {"negative and far",
+         [](std::mt19937& random, int) {
+             const int pick = static_cast<int>(random() % 4);
+             return pick == 0 ? -static_cast<int>(random() % 500) - 1
+                    : pick == 1 ? 2100000000 + static_cast<int>(random() % 1000)
+                                : static_cast<int>(random() % 600);
+         }},
+    };
+    using Node = SearchTreeDetail::KdNode<3, RangeSearchTree::Item>;
+    std::vector<Node> nodes(64);
+    for (const IdPattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        std::mt19937 random(5);
+        SearchTreeDetail::NodeOfId<Node> index;
+        std::map<int, Node*> expected;
+        for (int step = 0; step < 40000; ++step) {
+            const int id = pattern.make(random, step);
+            Node* const node = &nodes[random() % nodes.size()];
+            switch (random() % 3) {
+            case 0:
+                index.Set(id, node);
+                expected[id] = node;
+                break;
+            case 1: {
+                const auto found = expected.find(id);
+                ASSERT_EQ(index.Take(id), found == expected.end() ? nullptr : found->second);
+                if (found != expected.end()) expected.erase(found);
+                break;
+            }
+            default: {
+                const auto found = expected.find(id);
+                ASSERT_EQ(index.Find(id), found == expected.end() ? nullptr : found->second);
+            }
+            }
+            // Now and then every id goes, so that every page empties.
+            if (step % 9973 == 9972) {
+                for (auto it = expected.begin(); it != expected.end(); it = expected.erase(it))
+                    ASSERT_EQ(index.Take(it->first), it->second);
+            }
+        }
+        for (const auto& [id, node] : expected) ASSERT_EQ(index.Find(id), node);
+        SearchTreeDetail::NodeOfId<Node> moved = std::move(index);
+        for (const auto& [id, node] : expected) ASSERT_EQ(moved.Find(id), node);
+        for (const auto& [id, node] : expected) ASSERT_EQ(index.Find(id), nullptr);
     }
 }
