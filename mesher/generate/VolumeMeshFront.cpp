@@ -275,7 +275,7 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     for (int i = 0; i < 3; ++i)
         InsertIntoRing(*face.sideEdges[i], face.edges[i] > 0 ? id : -id);
     *keySlot = id;
-    face.queueHandle = frontQueue.PushWithHandle(&face);
+    face.queueHandle = frontQueue.PushWithHandle(QueuedFace(&face));
     faceBoxes.Insert(FaceBox(face));
     return id;
 }
@@ -378,6 +378,12 @@ int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
     return AddTetrahedron(corners, element);
 }
 
+void VolumeMesh::Rerank(const Face& face)
+{
+    if (QueuedFace* entry = frontQueue.EntryOf(face.queueHandle))
+        *entry = QueuedFace(&face);
+}
+
 void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
 {
     Face* face = faces.Find(faceId);
@@ -424,6 +430,7 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
         if (replacement) {
             LinkFaces(*neighbour, *replacement, edge);
         } else {
+            const bool ranked = neighbour->sharpestEdge == side;
             neighbour->neighbours[side] = 0;
             neighbour->neighbourEdge[side] = 15;
             // sharpestEdge is left as it is: a face whose sharpest side lost
@@ -432,6 +439,8 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
             // dihedral angles (cube 112: 13.5 to 12.2 degrees), so the queue
             // keeps this order on purpose.
             neighbour->edgeAngles[side] = 1000.0;
+            if (ranked)
+                Rerank(*neighbour);
         }
     }
     if (face->queueHandle) {

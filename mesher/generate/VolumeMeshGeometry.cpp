@@ -56,7 +56,7 @@ double VolumeMesh::DihedralAngle(const Trivex& na, const Trivex& nb, const Trive
     return c > 0.0 ? std::numbers::pi : 0.0;
 }
 
-void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const
+void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge)
 {
     int sideA = -1;
     int sideB = -1;
@@ -73,12 +73,16 @@ void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const
     if (faceA.edges[sideA] < 0)
         e = -e;
     const double angle = DihedralAngle(faceA.normal, faceB.normal, e);
-    auto link = [angle](Face& face, int side, const Face& other, int otherSide) {
+    auto link = [this, angle](Face& face, int side, const Face& other, int otherSide) {
+        const bool ranked = face.sharpestEdge == side;
         face.neighbours[side] = other.id;
         face.neighbourEdge[side] = static_cast<std::uint8_t>(otherSide);
         face.edgeAngles[side] = angle;
         if (face.sharpestEdge == 15 || angle < face.edgeAngles[face.sharpestEdge])
             face.sharpestEdge = static_cast<std::uint8_t>(side);
+        // The queue ranks the face by its sharpest side's angle.
+        if (ranked || face.sharpestEdge == side)
+            Rerank(face);
     };
     link(faceA, sideA, faceB, sideB);
     link(faceB, sideB, faceA, sideA);
