@@ -96,6 +96,9 @@ public:
         /// The record of edges[i] (an open face's edges live); last, as only
         /// the front updates read it.
         Edge* sideEdges[4] = {};
+        /// The face's entry in faceIdByKey (which keeps its entries in place
+        /// until the front is released), so that closing it needs no look-up.
+        int* keySlot = nullptr;
 
         /// 4 for a quadrilateral, else 3.
         int CornerCount() const { return vertices[3] ? 4 : 3; }
@@ -283,7 +286,9 @@ public:
     /// Open faces and corners of a tetrahedron's faces; the generation of its face 0.
     /// With keySlots, also each face's entry in faceIdByKey, made (as 0) where
     /// none is; the table keeps its entries in place until the front is released.
-    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4] = nullptr);
+    /// base: the open triangle (corners 0 to 2) the tetrahedron stands on, when known.
+    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4] = nullptr,
+                 const Face* base = nullptr);
     /// The corner of the neighbouring triangle across the side that is not on it.
     Vertex* VertexAcross(const Face& face, int side) const;
     /// The face's edge ids (taken positive).
@@ -324,7 +329,7 @@ public:
     void AddPyramid(const int corners[5], int element);
     /// The same for a tetrahedron (element: a new element's id, or -1 for
     /// none); the id of the last face opened, -1 when none.
-    int AddTetrahedron(const int corners[4], int element);
+    int AddTetrahedron(const int corners[4], int element, const Face* base = nullptr);
     /// Copies a queued face's rank into its queue entry after a change to it.
     void Rerank(const Face& face);
     /// The face becomes an element's face and leaves the front. keySlot: the

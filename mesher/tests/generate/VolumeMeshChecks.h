@@ -25,6 +25,8 @@ inline ::testing::AssertionResult FrontIsConsistent(const VolumeMesh& mesh)
         const int* keyed = mesh.faceIdByKey.Find(VolumeMesh::KeyOf(face));
         if (!keyed || *keyed != face.id)
             return ::testing::AssertionFailure() << "face " << face.id << " not found by its key";
+        if (face.keySlot != keyed)
+            return ::testing::AssertionFailure() << "face " << face.id << " holds another key's entry";
         if (face.queueHandle) {
             // The queue compares the ranks its entries hold, not the faces.
             const VolumeMesh::QueuedFace* queued = mesh.frontQueue.EntryOf(face.queueHandle);
