@@ -46,6 +46,17 @@ public:
     /// Removes the handle's entry; false when the entry was popped or removed
     /// already (the handle not handed out again since).
     bool Remove(Handle* handle);
+    /// The entry that the handle follows, to be changed in place; null when it
+    /// was popped or removed. The entry does not move: the comparisons after
+    /// the change see the new value where it stands.
+    T* EntryOf(const Handle* handle)
+    {
+        return handle && handle->index <= count ? &slots[handle->index].entry : nullptr;
+    }
+    const T* EntryOf(const Handle* handle) const
+    {
+        return handle && handle->index <= count ? &slots[handle->index].entry : nullptr;
+    }
     /// Empties the heap and releases the handles; the slot array stays.
     void Clear();
     /// Number of entries.
@@ -222,15 +233,20 @@ void Heap<T, Final>::LoadAhead(int i) const
 // In a large heap the slots below the top levels miss the cache too, and the
 // records cannot be asked for before their slots are in: the sift down asks for
 // the sixteen slots four levels below slot a, whose records it asks for a
-// level later.
+// level later. An entry held by value and larger than a pointer pair carries
+// what Compare reads in the slot itself (a rank copied from its record): for
+// it the eight slots three levels below are asked for, as a record would be.
 template <class T, class Final>
 void Heap<T, Final>::LoadSlotsAhead(int a) const
 {
-    if constexpr (std::is_pointer_v<T>) {
-        if (a > count / 16)
+    constexpr bool kRecords = std::is_pointer_v<T>;
+    constexpr bool kRanks = !kRecords && sizeof(T) > 2 * sizeof(void*);
+    if constexpr (kRecords || kRanks) {
+        constexpr int kLevelWidth = kRecords ? 16 : 8;
+        if (a > count / kLevelWidth)
             return;
-        const int i = 16 * a;
-        const int last = std::min(i + 15, count);
+        const int i = kLevelWidth * a;
+        const int last = std::min(i + kLevelWidth - 1, count);
         const char* from = reinterpret_cast<const char*>(&slots[i]);
         const char* to = reinterpret_cast<const char*>(&slots[last + 1]) - 1;
         for (const char* line = from; line <= to; line += 64)

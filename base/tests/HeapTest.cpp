@@ -58,6 +58,24 @@ public:
     }
 };
 
+// An entry that carries its rank by value beside padding, as a queue of ranks
+// copied from records does: larger than two pointers, so the sifts ask for
+// slots ahead instead of records.
+struct RankedEntry {
+    int id = 0;
+    double key = 0.0;
+    double padding[3] = {};
+};
+
+class SmallestFirstByRank final : public Heap<RankedEntry, SmallestFirstByRank> {
+public:
+    SmallestFirstByRank() : Heap(100) {}
+    int Compare(const RankedEntry& a, const RankedEntry& b) const override
+    {
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    }
+};
+
 // Pushes with four distinct keys (many ties), removals through handles and pops from a
 // seeded sequence; a digest of the ids in the order they leave (-1 for a removal).
 // `make` turns an entry into what the queue holds and `idOf` reads the id back.
@@ -140,6 +158,35 @@ TEST(Heap, EqualKeysLeaveInAFixedOrderWhicheverWayCompareIsCalled)
         return &records.back();
     };
     EXPECT_EQ(TieOrderDigest(byPointer, keep, [](const Entry* e) { return e->first; }), kDigest);
+    // Ranks held by value, whose slots the sifts ask for ahead.
+    SmallestFirstByRank byRank;
+    auto rank = [](const Entry& e) { return RankedEntry{e.first, e.second}; };
+    EXPECT_EQ(TieOrderDigest(byRank, rank, [](const RankedEntry& e) { return e.id; }), kDigest);
+}
+
+TEST(Heap, EntryOfFollowsTheEntryUntilItLeaves)
+{
+    SmallestFirst heap;
+    std::vector<Heap<Entry>::Handle*> handles;
+    for (int i = 0; i < 20; ++i)
+        handles.push_back(heap.PushWithHandle({i, static_cast<double>(20 - i)}));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const Entry* entry = heap.EntryOf(handles[i]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->first, i) << "the handle's own entry wherever the sifts put it";
+    }
+    // A change in place stays where it is; the pop hands out the changed entry.
+    heap.EntryOf(handles[19])->second = 0.5;
+    const Entry* top = heap.Pop();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->first, 19);
+    EXPECT_EQ(top->second, 0.5);
+    EXPECT_EQ(heap.EntryOf(handles[19]), nullptr) << "popped";
+    ASSERT_TRUE(heap.Remove(handles[7]));
+    EXPECT_EQ(heap.EntryOf(handles[7]), nullptr) << "removed";
+    EXPECT_EQ(heap.EntryOf(nullptr), nullptr);
+    EXPECT_EQ(heap.EntryOf(handles[3])->first, 3) << "the others still follow their entries";
 }
 
 TEST(Heap, FirstPushedOfEqualKeysStaysOnTop)

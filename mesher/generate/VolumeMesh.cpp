@@ -44,28 +44,37 @@ double SolidAngleKey(const Trivex& a, const Trivex& b, const Trivex& c, const Tr
 
 } // namespace
 
-int VolumeMesh::FacePriorityQueue::Compare(const Face* const& a, const Face* const& b) const
+VolumeMesh::QueuedFace::QueuedFace(const Face* face)
+    : sharpestAngle(SharpestAngle(*face)),
+      area(face->area),
+      failCount(face->failCount),
+      generation(face->generation),
+      id(face->id)
 {
-    if (a->failCount != b->failCount)
-        return a->failCount < b->failCount ? -1 : 1;
-    if ((a->generation == 0) != (b->generation == 0))
-        return a->generation == 0 ? -1 : 1;
-    const double qa = SharpestAngle(*a);
-    const double qb = SharpestAngle(*b);
+}
+
+int VolumeMesh::FacePriorityQueue::Compare(const QueuedFace& a, const QueuedFace& b) const
+{
+    if (a.failCount != b.failCount)
+        return a.failCount < b.failCount ? -1 : 1;
+    if ((a.generation == 0) != (b.generation == 0))
+        return a.generation == 0 ? -1 : 1;
+    const double qa = a.sharpestAngle;
+    const double qb = b.sharpestAngle;
     const bool sharpA = qa < kSharpWedge;
     const bool sharpB = qb < kSharpWedge;
     if (sharpA != sharpB)
         return sharpA ? -1 : 1;
     if (sharpA && qa != qb)
         return qa < qb ? -1 : 1;
-    if (std::abs(a->generation - b->generation) > 1)
-        return a->generation < b->generation ? -1 : 1;
+    if (std::abs(a.generation - b.generation) > 1)
+        return a.generation < b.generation ? -1 : 1;
     if (qa != qb)
         return qa < qb ? -1 : 1;
-    if (a->area != b->area)
-        return a->area < b->area ? -1 : 1;
-    if (a->id != b->id)
-        return a->id < b->id ? -1 : 1;
+    if (a.area != b.area)
+        return a.area < b.area ? -1 : 1;
+    if (a.id != b.id)
+        return a.id < b.id ? -1 : 1;
     return 0;
 }
 

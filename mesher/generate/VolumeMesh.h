@@ -56,12 +56,26 @@ public:
     };
 
     struct Face;
+    /// A face's entry in the front queue: what the queue ranks it by, copied
+    /// from the face when it is queued and again whenever one of these
+    /// changes while it waits (Rerank). The sifts compare entries from all
+    /// over the queue, which so need not read the faces' records.
+    struct QueuedFace {
+        QueuedFace() = default;
+        /// The rank of the face as it stands (implicit: a face is queued as its rank).
+        QueuedFace(const Face* face);
+        double sharpestAngle = 1000.0;  ///< edgeAngles[sharpestEdge], 1000 without one
+        double area = 0.0;
+        int failCount = 0;
+        int generation = 0;
+        int id = 0;
+    };
     class FacePriorityQueue;
-    using QueueHandle = ZTools::Heap<const Face*, FacePriorityQueue>::Handle;
+    using QueueHandle = ZTools::Heap<QueuedFace, FacePriorityQueue>::Handle;
 
     struct Face {
-        // What the front queue compares comes first, within 64 bytes: the
-        // queue's sifting reads it for faces all over the table.
+        // What the front queue ranks a face by comes first, within 64 bytes:
+        // queuing and reranking a face read it.
         int id = 0;
         int generation = 0;
         int failCount = 0;
@@ -82,6 +96,9 @@ public:
         /// The record of edges[i] (an open face's edges live); last, as only
         /// the front updates read it.
         Edge* sideEdges[4] = {};
+        /// The face's entry in faceIdByKey (which keeps its entries in place
+        /// until the front is released), so that closing it needs no look-up.
+        int* keySlot = nullptr;
 
         /// 4 for a quadrilateral, else 3.
         int CornerCount() const { return vertices[3] ? 4 : 3; }
@@ -130,10 +147,10 @@ public:
     };
 
     /// Open faces by priority: fewest failures, input faces, sharp wedges, small faces.
-    class FacePriorityQueue final : public ZTools::Heap<const Face*, FacePriorityQueue> {
+    class FacePriorityQueue final : public ZTools::Heap<QueuedFace, FacePriorityQueue> {
     public:
         explicit FacePriorityQueue(int expectedSize) : Heap(expectedSize) {}
-        int Compare(const Face* const& a, const Face* const& b) const override;
+        int Compare(const QueuedFace& a, const QueuedFace& b) const override;
     };
 
     /// Candidate vertices of one face, largest solid angle first.
@@ -212,7 +229,7 @@ public:
     /// turned about the side by 2 radians.
     void ComputeSidePlanes(Face& face) const;
     /// Makes the two faces neighbours across the edge with their dihedral angle.
-    void LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const;
+    void LinkFaces(Face& faceA, Face& faceB, const Edge& edge);
     /// Angle of unmeshed space between two faces on a common side of direction e:
     /// π when coplanar, small for a sharp wedge.
     static double DihedralAngle(const ZTools::Trivex& na, const ZTools::Trivex& nb, const ZTools::Trivex& e);
@@ -269,7 +286,9 @@ public:
     /// Open faces and corners of a tetrahedron's faces; the generation of its face 0.
     /// With keySlots, also each face's entry in faceIdByKey, made (as 0) where
     /// none is; the table keeps its entries in place until the front is released.
-    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4] = nullptr);
+    /// base: the open triangle (corners 0 to 2) the tetrahedron stands on, when known.
+    int TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4] = nullptr,
+                 const Face* base = nullptr);
     /// The corner of the neighbouring triangle across the side that is not on it.
     Vertex* VertexAcross(const Face& face, int side) const;
     /// The face's edge ids (taken positive).
@@ -310,7 +329,9 @@ public:
     void AddPyramid(const int corners[5], int element);
     /// The same for a tetrahedron (element: a new element's id, or -1 for
     /// none); the id of the last face opened, -1 when none.
-    int AddTetrahedron(const int corners[4], int element);
+    int AddTetrahedron(const int corners[4], int element, const Face* base = nullptr);
+    /// Copies a queued face's rank into its queue entry after a change to it.
+    void Rerank(const Face& face);
     /// The face becomes an element's face and leaves the front. keySlot: the
     /// face's entry in faceIdByKey when the caller has it.
     void CloseFace(int faceId, int element, int* keySlot = nullptr);

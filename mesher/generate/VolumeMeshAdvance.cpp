@@ -1,5 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
+#include "base/Assert.h"
+
 #include <cmath>
 
 namespace Msh3D {
@@ -8,6 +10,15 @@ namespace {
 
 // Failures of one face before it starts a backtrack.
 constexpr int kFailuresBeforeBacktrack = 3;
+
+// Whether a queue entry still holds its face's rank: every change to a
+// queued face's rank is copied into its entry.
+[[maybe_unused]] bool SameRank(const VolumeMesh::QueuedFace& a, const VolumeMesh::QueuedFace& b)
+{
+    auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return same(a.sharpestAngle, b.sharpestAngle) && same(a.area, b.area) && a.failCount == b.failCount
+           && a.generation == b.generation && a.id == b.id;
+}
 
 } // namespace
 
@@ -28,7 +39,7 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
         entry.value.queueHandle = nullptr;
     frontQueue.Clear();
     for (auto entry : faces)
-        entry.value.queueHandle = frontQueue.PushWithHandle(&entry.value);
+        entry.value.queueHandle = frontQueue.PushWithHandle(QueuedFace(&entry.value));
 
     auto closeWith = [this](const Face& face, const Vertex& vertex) {
         CloseFaceWithVertex(face, vertex);
@@ -37,8 +48,10 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
     };
 
     while (frontQueue.Count() > 0) {
-        Face& face = faces.Get((*frontQueue.Pop())->id);
+        const QueuedFace popped = *frontQueue.Pop();
+        Face& face = faces.Get(popped.id);
         face.queueHandle = nullptr;
+        ZASSERT(SameRank(popped, QueuedFace(&face)));
         mode = face.failCount == 0 ? 1 : 2;
 
         const ZTools::Pair<Vertex*, Vertex*> candidates = NeighbourCandidates(face);
@@ -67,7 +80,7 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
 
         face.failCount += 1;
         if (face.failCount < kFailuresBeforeBacktrack) {
-            face.queueHandle = frontQueue.PushWithHandle(&face);
+            face.queueHandle = frontQueue.PushWithHandle(QueuedFace(&face));
             continue;
         }
         int depth = 10;

@@ -15,8 +15,10 @@ bool VolumeMesh::Backtrack(const Face& face, int maxPasses, bool debug)
     if (!last)
         return true;
     for (int id : FrontCluster(*last))
-        if (Face* member = faces.Find(id))
+        if (Face* member = faces.Find(id)) {
             member->failCount = 1;
+            Rerank(*member);
+        }
     return false;
 }
 

@@ -239,7 +239,9 @@ void VolumeMesh::AddInputFace(int count, Vertex* const corners[])
     ComputeFaceGeometry(face, false);
     for (int i = 0; i < count; ++i)
         InsertIntoRing(*face.sideEdges[i], face.edges[i] > 0 ? face.id : -face.id);
-    faceIdByKey.Set(KeyOf(face), face.id);
+    bool added = false;
+    face.keySlot = &faceIdByKey.FindOrAdd(KeyOf(face), face.id, added);
+    *face.keySlot = face.id;
 }
 
 int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, int* keySlot)
@@ -275,7 +277,8 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     for (int i = 0; i < 3; ++i)
         InsertIntoRing(*face.sideEdges[i], face.edges[i] > 0 ? id : -id);
     *keySlot = id;
-    face.queueHandle = frontQueue.PushWithHandle(&face);
+    face.keySlot = keySlot;
+    face.queueHandle = frontQueue.PushWithHandle(QueuedFace(&face));
     faceBoxes.Insert(FaceBox(face));
     return id;
 }
@@ -297,14 +300,14 @@ void VolumeMesh::AddPyramid(const int corners[5], int element)
     pyramidNodes.Set(element, PyramidCorners{corners[0], corners[1], corners[2], corners[3], corners[4]});
 }
 
-int VolumeMesh::AddTetrahedron(const int corners[4], int element)
+int VolumeMesh::AddTetrahedron(const int corners[4], int element, const Face* base)
 {
     if (mode != 3)
         tetNodes.Prefetch(element);
     int faceIds[4];
     int faceCorners[4][3];
     int* keySlots[4];
-    const int generation = TetFaces(corners, faceIds, faceCorners, keySlots);
+    const int generation = TetFaces(corners, faceIds, faceCorners, keySlots, base);
     PrefetchNewSides(corners, faceIds, faceCorners);
     // The faces to close are looked up together, and the parts of their
     // records that the hints and the closing read asked for, before any is
@@ -375,7 +378,13 @@ int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
 {
     const int corners[4] = {face.vertices[0]->id, face.vertices[1]->id, face.vertices[2]->id, vertex.id};
     const int element = nextElementId++;
-    return AddTetrahedron(corners, element);
+    return AddTetrahedron(corners, element, face.CornerCount() == 3 ? &face : nullptr);
+}
+
+void VolumeMesh::Rerank(const Face& face)
+{
+    if (QueuedFace* entry = frontQueue.EntryOf(face.queueHandle))
+        *entry = QueuedFace(&face);
 }
 
 void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
@@ -424,6 +433,7 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
         if (replacement) {
             LinkFaces(*neighbour, *replacement, edge);
         } else {
+            const bool ranked = neighbour->sharpestEdge == side;
             neighbour->neighbours[side] = 0;
             neighbour->neighbourEdge[side] = 15;
             // sharpestEdge is left as it is: a face whose sharpest side lost
@@ -432,6 +442,8 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
             // dihedral angles (cube 112: 13.5 to 12.2 degrees), so the queue
             // keeps this order on purpose.
             neighbour->edgeAngles[side] = 1000.0;
+            if (ranked)
+                Rerank(*neighbour);
         }
     }
     if (face->queueHandle) {
@@ -440,6 +452,9 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
     }
     faceBoxes.RemoveIfPresent(faceId);
     const FaceKey key = KeyOf(*face);
+    if (!keySlot)
+        keySlot = face->keySlot;
+    ZASSERT(!keySlot || keySlot == faceIdByKey.Find(key));
     if (keySlot)
         *keySlot = -faceId;
     else
@@ -524,7 +539,7 @@ int VolumeMesh::DeleteElementBehind(int faceId, int element)
     faceElements.Remove(key);
     tetNodes.Remove(tet);
     const int tetrahedron[4] = {corners[0], corners[1], corners[2], fourth};
-    return AddTetrahedron(tetrahedron, element);
+    return AddTetrahedron(tetrahedron, element, face->CornerCount() == 3 ? face : nullptr);
 }
 
 ZTools::Pair<VolumeMesh::Vertex*, VolumeMesh::Vertex*> VolumeMesh::NeighbourCandidates(const Face& face) const

@@ -56,7 +56,7 @@ double VolumeMesh::DihedralAngle(const Trivex& na, const Trivex& nb, const Trive
     return c > 0.0 ? std::numbers::pi : 0.0;
 }
 
-void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const
+void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge)
 {
     int sideA = -1;
     int sideB = -1;
@@ -73,12 +73,16 @@ void VolumeMesh::LinkFaces(Face& faceA, Face& faceB, const Edge& edge) const
     if (faceA.edges[sideA] < 0)
         e = -e;
     const double angle = DihedralAngle(faceA.normal, faceB.normal, e);
-    auto link = [angle](Face& face, int side, const Face& other, int otherSide) {
+    auto link = [this, angle](Face& face, int side, const Face& other, int otherSide) {
+        const bool ranked = face.sharpestEdge == side;
         face.neighbours[side] = other.id;
         face.neighbourEdge[side] = static_cast<std::uint8_t>(otherSide);
         face.edgeAngles[side] = angle;
         if (face.sharpestEdge == 15 || angle < face.edgeAngles[face.sharpestEdge])
             face.sharpestEdge = static_cast<std::uint8_t>(side);
+        // The queue ranks the face by its sharpest side's angle.
+        if (ranked || face.sharpestEdge == side)
+            Rerank(face);
     };
     link(faceA, sideA, faceB, sideB);
     link(faceB, sideB, faceA, sideA);
@@ -256,24 +260,31 @@ void VolumeMesh::SideFaceIds(const int cornerIds[3], int vertexId, int out[3]) c
     }
 }
 
-int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4])
+int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4][3], int* keySlots[4],
+                         const Face* base)
 {
-    // The four look-ups miss the cache in a large front: their buckets are
-    // fetched together first, with those of faceElements that building the
-    // tetrahedron (keySlots given) reads next.
+    // The base's entry is at hand; the other look-ups miss the cache in a
+    // large front: their buckets are fetched together first, with those of
+    // faceElements that building the tetrahedron (keySlots given) reads next.
+    ZASSERT(!base || (base->CornerCount() == 3 && base->vertices[0]->id == corners[0]
+                      && base->vertices[1]->id == corners[1] && base->vertices[2]->id == corners[2]));
+    const bool baseKnown = base && base->keySlot;
     FaceKey keys[4];
     for (int f = 0; f < 4; ++f) {
         for (int j = 0; j < 3; ++j)
             faceCorners[f][j] = corners[kTetFaceCorners[f][j]];
         keys[f] = KeyOf(3, faceCorners[f]);
-        faceIdByKey.Prefetch(keys[f]);
+        if (f > 0 || !baseKnown)
+            faceIdByKey.Prefetch(keys[f]);
         if (keySlots)
             faceElements.Prefetch(keys[f]);
     }
     // Plain look-ups first, one after the other with nothing between, so that
     // their walks overlap; entries for the keys not found are made after.
     int* found[4];
-    for (int f = 0; f < 4; ++f)
+    found[0] = baseKnown ? base->keySlot : faceIdByKey.Find(keys[0]);
+    ZASSERT(!baseKnown || found[0] == faceIdByKey.Find(keys[0]));
+    for (int f = 1; f < 4; ++f)
         found[f] = faceIdByKey.Find(keys[f]);
     if (keySlots) {
         // A face opened before has slots in faceElements, which building the
@@ -295,7 +306,8 @@ int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4
         if (corners[i] >= nextVertexId)
             nextVertexId = corners[i] + 1;
     // A tetrahedron is built on an open face; without one its new faces start over.
-    const Face* base = faceIds[0] > 0 ? faces.Find(faceIds[0]) : nullptr;
+    if (!base)
+        base = faceIds[0] > 0 ? faces.Find(faceIds[0]) : nullptr;
     return base ? base->generation : -1;
 }
 

@@ -25,6 +25,18 @@ inline ::testing::AssertionResult FrontIsConsistent(const VolumeMesh& mesh)
         const int* keyed = mesh.faceIdByKey.Find(VolumeMesh::KeyOf(face));
         if (!keyed || *keyed != face.id)
             return ::testing::AssertionFailure() << "face " << face.id << " not found by its key";
+        if (face.keySlot != keyed)
+            return ::testing::AssertionFailure() << "face " << face.id << " holds another key's entry";
+        if (face.queueHandle) {
+            // The queue compares the ranks its entries hold, not the faces.
+            const VolumeMesh::QueuedFace* queued = mesh.frontQueue.EntryOf(face.queueHandle);
+            const VolumeMesh::QueuedFace now(&face);
+            if (!queued || queued->id != face.id)
+                return ::testing::AssertionFailure() << "face " << face.id << " has a dead queue handle";
+            if (queued->sharpestAngle != now.sharpestAngle || queued->area != now.area
+                || queued->failCount != now.failCount || queued->generation != now.generation)
+                return ::testing::AssertionFailure() << "face " << face.id << " is queued under an old rank";
+        }
         const int count = face.CornerCount();
         for (int i = 0; i < count; ++i) {
             const VolumeMesh::Edge* edge = mesh.edges.Find(std::abs(face.edges[i]));

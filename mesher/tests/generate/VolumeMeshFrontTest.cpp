@@ -110,6 +110,36 @@ TEST(VolumeMeshFront, ClosingAndDeletingATetrahedronRestoresTheFront)
     EXPECT_EQ(*mesh.faceIdByKey.Find(middleKey), -opened);
 }
 
+TEST(VolumeMeshFront, QueuedFacesKeepTheirRanksAsTheFrontChanges)
+{
+    // A flat double pyramid: its sharpest wedges are on the equator.
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::RegionModel({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.2}, {0.3, 0.3, -0.2}},
+                                                   {{1, 2, 4}, {2, 3, 4}, {3, 1, 4}, {2, 1, 5}, {3, 2, 5}, {1, 3, 5}}));
+    // Queued as the face-closing loop queues them.
+    for (auto entry : mesh.faces)
+        entry.value.queueHandle = mesh.frontQueue.PushWithHandle(VolumeMesh::QueuedFace(&entry.value));
+    ASSERT_TRUE(FrontIsConsistent(mesh));
+    auto faceOf = [&mesh](std::array<int, 3> corners) -> VolumeMesh::Face& {
+        return mesh.faces.Get(*mesh.faceIdByKey.Find(VolumeMesh::KeyOf(3, corners.data())));
+    };
+    const VolumeMesh::Face& upper = faceOf({1, 2, 4});
+    const double wedgeBefore = mesh.frontQueue.EntryOf(upper.queueHandle)->sharpestAngle;
+
+    // The lower tetrahedron (1, 2, 3, 5): the upper faces' sides on the
+    // equator now meet the flat face (1, 2, 3), at half the angle.
+    mesh.mode = 1;
+    const int opened = mesh.CloseFaceWithVertex(faceOf({1, 2, 5}), mesh.vertices.Get(3));
+    ASSERT_GT(opened, 0);
+    EXPECT_TRUE(FrontIsConsistent(mesh));
+    EXPECT_LT(mesh.frontQueue.EntryOf(upper.queueHandle)->sharpestAngle, wedgeBefore);
+
+    mesh.mode = 3;
+    mesh.DeleteElementBehind(opened, -1);
+    EXPECT_TRUE(FrontIsConsistent(mesh));
+    EXPECT_EQ(mesh.frontQueue.EntryOf(upper.queueHandle)->sharpestAngle, wedgeBefore);
+}
+
 TEST(VolumeMeshFront, TetFacesHandsOutTheKeyEntriesThatBuildingWrites)
 {
     VolumeMesh mesh;
