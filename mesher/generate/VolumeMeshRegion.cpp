@@ -7,10 +7,14 @@
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "mesher/frontend/MesherStreams.h"
+#include "mesher/generate/KeySpan.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 namespace Msh3D {
 
@@ -58,6 +62,36 @@ bool DecodeRegionPoint(const char* text, Trivex& point)
     return true;
 }
 
+// Which node ids the region model has: in an array by id where its ids are
+// dense (a look-up in the model's table is a miss per face corner), else by
+// the table itself.
+class RegionNodes {
+public:
+    explicit RegionNodes(const ZTools::FemModel& regionModel) : model(regionModel)
+    {
+        const KeySpan span = KeySpanOf(model.nodes);
+        if (!span.dense)
+            return;
+        low = span.low;
+        present.assign(span.Size(), 0);
+        for (const auto entry : model.nodes)
+            present[static_cast<std::size_t>(std::int64_t{entry.key} - low)] = 1;
+    }
+    /// Whether the model has a node of this id.
+    bool Contains(int id) const
+    {
+        if (present.empty())
+            return model.nodes.Contains(id);
+        const std::int64_t slot = std::int64_t{id} - low;
+        return slot >= 0 && slot < static_cast<std::int64_t>(present.size()) && present[slot];
+    }
+
+private:
+    const ZTools::FemModel& model;
+    std::vector<char> present;
+    int low = 0;
+};
+
 // One face line of the region file, kept for the checks after the whole file is read.
 struct RegionFileFace {
     int count = 0;
@@ -93,6 +127,7 @@ void VolumeMesh::LoadModelBoundary(const ZTools::FemModel& regionModel)
 {
     // Every face must find its corners before anything is entered.
     ZTools::Dict<FaceKey, int> elemOfKey;
+    const RegionNodes regionNodes(regionModel);
     for (const auto entry : regionModel.elems) {
         const ZTools::Fem::Elem& elem = entry.value;
         const int corners = RegionCornerCount(elem.type);
@@ -103,7 +138,7 @@ void VolumeMesh::LoadModelBoundary(const ZTools::FemModel& regionModel)
                 String::Format("region element %d has %d nodes, fewer than its %d corners", entry.key,
                                elem.nodes.Count(), corners));
         for (int i = 0; i < corners; ++i)
-            if (!regionModel.nodes.Contains(elem.nodes[i]))
+            if (!regionNodes.Contains(elem.nodes[i]))
                 throw ZTools::LookupError(
                     String::Format("region element %d names node %d, which the region model lacks", entry.key,
                                    elem.nodes[i]));

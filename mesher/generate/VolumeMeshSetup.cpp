@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace Msh3D {
 
@@ -36,10 +37,12 @@ void VolumeMesh::FindCoincidentVertices()
     if (faces.Count() == 0)
         return;
     double shortest = -1.0;
+    // Through the faces' own pointers to their sides: a look-up of each edge by
+    // id is a miss in a table of hundreds of thousands.
     for (const auto entry : faces) {
         const Face& face = entry.value;
         for (int i = 0; i < face.CornerCount(); ++i) {
-            const Edge& edge = edges.Get(std::abs(face.edges[i]));
+            const Edge& edge = *face.sideEdges[i];
             const double length = edge.start->position.Distance(edge.end->position);
             if (shortest < 0.0 || length < shortest)
                 shortest = length;
@@ -103,11 +106,22 @@ void VolumeMesh::PrepareFront()
     if (faceBoxes.ActiveCount() == 0)
         BuildFaceBoxes();
 
+    // Each side is entered where it first comes; its later faces would only
+    // set the same value again, a walk of the table for nothing. An edge is
+    // the one of its key, so the edge's id tells what was entered.
+    std::vector<char> entered(nextEdgeId, 0);
     for (const auto entry : faces) {
         const Face& face = entry.value;
         const int count = face.CornerCount();
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            const int edgeId = face.sideEdges[i]->id;
+            ZASSERT(edgeId > 0 && edgeId < nextEdgeId);
+            char& done = entered[edgeId];
+            if (done)
+                continue;
+            done = 1;
             boundaryEdges.Set(ZTools::SortedPair(face.vertices[i]->id, face.vertices[(i + 1) % count]->id), 0);
+        }
     }
 }
 

@@ -173,4 +173,34 @@ TEST(VolumeMeshRegion, FaceOnBothSidesOfACrackIsRefused)
     EXPECT_THROW(VolumeMesh().Mesh(100000, 4, region), ZTools::ArgumentError);
 }
 
+TEST(VolumeMeshRegion, ElementNamingAMissingNodeIsRefused)
+{
+    // The cube's node ids run 1..64 with the inner ones (22, 23, 26, 27, 38,
+    // 39, 42, 43) missing; one far node makes the ids sparse.
+    struct MissingCase {
+        int missing;
+        bool sparseIds;
+    };
+    const MissingCase cases[] = {{22, false}, {0, false}, {-5, false}, {65, false}, {1000, false},
+                                 {22, true},  {-5, true}, {1000, true}};
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "node " << c.missing << (c.sparseIds ? ", sparse ids" : ""));
+        ZTools::FemModel region = VolumeMeshTesting::CubeRegion();
+        if (c.sparseIds)
+            region.AddNode(5000000, Trivex(9, 9, 9), 0);
+        region.AddElem(1000, 1, 8, ZTools::List<int>{1, 2, c.missing});
+        VolumeMesh mesh;
+        try {
+            mesh.LoadRegion(region);
+            ADD_FAILURE() << "no exception";
+        } catch (const ZTools::LookupError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("element 1000 names node " + std::to_string(c.missing)), std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(mesh.vertices.Count(), 0);
+        EXPECT_EQ(mesh.faces.Count(), 0);
+    }
+}
+
 } // namespace
