@@ -155,6 +155,8 @@ private:
         Trivex t1, u1, u2;
     };
     Hinge SegmentHinge(int segment, const List<int>& facets) const;
+    /// The same for the two facets given.
+    Hinge SegmentHinge(int segment, int first, int second) const;
     /// Whether both nodes of the segment carry the fixed-node flag.
     bool BothNodesFixed(int segment) const;
     /// Splits every facet after the first into a face of its own when the face has no

@@ -181,45 +181,41 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         IdLists verySmoothAcross;
         smoothAcross.Expect(face.Count());
         verySmoothAcross.Expect(face.Count());
-        auto link = [](IdLists& across, const List<int>& facets) {
-            if (facets[0] == facets[1])
+        auto link = [](IdLists& across, int first, int second) {
+            if (first == second)
                 return;
-            across.Append(facets[0], facets[1]);
-            across.Append(facets[1], facets[0]);
+            across.Append(first, second);
+            across.Append(second, first);
         };
         bool anyVerySmooth = false;
-        // The hinges are measured in segment id order, which follows the facets as they
-        // were first walked and so keeps the positions asked close together: nothing
-        // measured depends on the order, and the floods only ask who is reached.
-        std::vector<int> hinges;
-        for (const int segment : segments.Ids())
-            if (segments.Get(segment).Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
-                hinges.push_back(segment);
-        std::sort(hinges.begin(), hinges.end());
-        // The two facets of a hinge lie anywhere among the facets: their tables are asked
-        // for two steps ahead, their node lists (found through those tables) one step.
-        constexpr std::size_t kAhead = 8;
-        const std::size_t askedUpTo = face.Count() < kWalkAheadFrom ? 0 : hinges.size();
-        for (std::size_t h = 0; h < hinges.size(); ++h) {
-            if (h + 2 * kAhead < askedUpTo)
-                for (const int facet : segments.Get(hinges[h + 2 * kAhead]))
-                    PrefetchFacet(facet);
-            if (h + kAhead < askedUpTo)
-                for (const int facet : segments.Get(hinges[h + kAhead])) {
-                    const char* nodes = reinterpret_cast<const char*>(&FacetNodes(facet));
-                    PrefetchLine(nodes);
-                    PrefetchLine(nodes + 32);
-                }
-            const int segment = hinges[h];
+        // Nothing measured depends on the order of the hinges, and the floods only ask who
+        // is reached: they are measured in the order of their smaller facet id, so that the
+        // facets and nodes asked follow the numbering of the surface, where the face's hash
+        // order (in which the segments were met and numbered) scatters them.
+        struct Hinged {
+            int lower;
+            int segment;
+            int first;
+            int second;
+        };
+        std::vector<Hinged> hinges;
+        for (const int segment : segments.Ids()) {
             const List<int>& facets = segments.Get(segment);
-            const Hinge hinge = SegmentHinge(segment, facets);
+            if (facets.Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
+                hinges.push_back({std::min(facets[0], facets[1]), segment, facets[0], facets[1]});
+        }
+        std::sort(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) {
+            return a.lower != b.lower ? a.lower < b.lower : a.segment < b.segment;
+        });
+        for (const Hinged& h : hinges) {
+            const Hinge hinge = SegmentHinge(h.segment, h.first, h.second);
             const double bend = hinge.u1.Dot(hinge.u2);
             if (bend < -veryCos) {
-                link(smoothAcross, facets);
-                link(verySmoothAcross, facets);
+                link(smoothAcross, h.first, h.second);
+                link(verySmoothAcross, h.first, h.second);
                 anyVerySmooth = true;
             } else if (bend < -kink_cos) {
-                link(smoothAcross, facets);
+                link(smoothAcross, h.first, h.second);
             }
         }
         auto floodAcross = [&](const IdLists& across) {
