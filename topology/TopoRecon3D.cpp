@@ -317,6 +317,18 @@ Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
     return map;
 }
 
+Dict<int, int> TopoRecon3D::GroupSegmentCounts(const Group& group) const
+{
+    Dict<int, int> counts;
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet)) {
+            bool added = false;
+            ++counts.FindOrAdd(segment, 0, added);
+        }
+    });
+    return counts;
+}
+
 IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const
 {
     IdLists table;

@@ -138,9 +138,9 @@ void TopoRecon3D::RemoveDuplicateFaces()
 
 void TopoRecon3D::SplitClosedFace(int g)
 {
-    const Dict<int, List<int>> segments = GroupSegmentMap(*faces[g]);
+    const Dict<int, int> segments = GroupSegmentCounts(*faces[g]);
     for (const auto& entry : segments)
-        if (entry.value.Count() == 1)
+        if (entry.value == 1)
             return;
     SplitOffEveryFacetButFirst(g);
 }
@@ -207,7 +207,18 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         std::sort(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) {
             return a.lower != b.lower ? a.lower < b.lower : a.segment < b.segment;
         });
-        for (const Hinged& h : hinges) {
+        // The facets' node lists sit in the node table's entries, made in the input's hash
+        // order: they are asked for a few hinges ahead.
+        constexpr std::size_t kAhead = 8;
+        const std::size_t askedUpTo = face.Count() < kWalkAheadFrom ? 0 : hinges.size();
+        for (std::size_t k = 0; k < hinges.size(); ++k) {
+            if (k + kAhead < askedUpTo)
+                for (const int facet : {hinges[k + kAhead].first, hinges[k + kAhead].second}) {
+                    const char* nodes = reinterpret_cast<const char*>(&FacetNodes(facet));
+                    PrefetchLine(nodes);
+                    PrefetchLine(nodes + 32);
+                }
+            const Hinged& h = hinges[k];
             const Hinge hinge = SegmentHinge(h.segment, h.first, h.second);
             const double bend = hinge.u1.Dot(hinge.u2);
             if (bend < -veryCos) {
