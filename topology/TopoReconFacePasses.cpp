@@ -121,11 +121,18 @@ void TopoRecon3D::SplitFacesByConnectivity()
         IdTable<int> members;
         members.Expect(face.Count());
         WalkGroup(face, [](int) {}, [&members](int facet, int) { members.Set(facet, 1); });
+        // The segments were numbered in hash order, so their facet lists lie scattered: a
+        // facet reached asks for those of its own segments before it is expanded.
+        const bool askAhead = face.Count() >= kWalkAheadFrom;
         const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
-                    if (other != facet && members.Contains(other))
+                    if (other != facet && members.Contains(other)) {
+                        if (askAhead)
+                            for (const int ahead : FacetSegments(other))
+                                segment_facets.Prefetch(ahead);
                         push(other);
+                    }
         });
         SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });
     }
