@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ZTools {
@@ -18,6 +19,41 @@ using namespace GroupOps;
 namespace {
 
 int RegionOnSide(const Pair<int, int>& regions, int side) { return side == 0 ? regions.first : regions.second; }
+
+/// A segment between two facets of a face, with the smaller of their ids.
+struct Hinged {
+    int lower;
+    int segment;
+    int first;
+    int second;
+};
+
+/// Orders the hinges by their smaller facet id (in any order among equal ones): by counting
+/// where the ids lie within a few times the hinges' number of each other, as a face's
+/// facets nearly always do, so that the pass stays linear; else by comparison.
+void SortByLowerFacet(std::vector<Hinged>& hinges)
+{
+    if (hinges.empty())
+        return;
+    const auto [low, high] = std::minmax_element(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) {
+        return a.lower < b.lower;
+    });
+    const std::int64_t first = low->lower;
+    const std::int64_t range = static_cast<std::int64_t>(high->lower) - first + 1;
+    if (range > DenseIdReach(static_cast<std::int64_t>(hinges.size()))) {
+        std::sort(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) { return a.lower < b.lower; });
+        return;
+    }
+    std::vector<int> start(static_cast<std::size_t>(range) + 1, 0);
+    for (const Hinged& h : hinges)
+        ++start[static_cast<std::size_t>(h.lower - first) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<Hinged> sorted(hinges.size());
+    for (const Hinged& h : hinges)
+        sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(h.lower - first)]++)] = h;
+    hinges = std::move(sorted);
+}
 
 } // namespace
 
@@ -199,21 +235,13 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         // is reached: they are measured in the order of their smaller facet id, so that the
         // facets and nodes asked follow the numbering of the surface, where the face's hash
         // order (in which the segments were met and numbered) scatters them.
-        struct Hinged {
-            int lower;
-            int segment;
-            int first;
-            int second;
-        };
         std::vector<Hinged> hinges;
         for (const int segment : segments.Ids()) {
             const List<int>& facets = segments.Get(segment);
             if (facets.Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
                 hinges.push_back({std::min(facets[0], facets[1]), segment, facets[0], facets[1]});
         }
-        std::sort(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) {
-            return a.lower != b.lower ? a.lower < b.lower : a.segment < b.segment;
-        });
+        SortByLowerFacet(hinges);
         // The facets' node lists sit in the node table's entries, made in the input's hash
         // order: they are asked for a few hinges ahead.
         constexpr std::size_t kAhead = 8;
