@@ -11,11 +11,11 @@ namespace ZTools {
 namespace {
 
 using NodeTable = Dict<int, Trivex>;
-using Context = Pair<TopoRecon3D*, NodeTable*>;
+using Context = GeomRecon::CallbackContext;
 
 const Trivex& ContextPosition(void* data, int node)
 {
-    const Trivex* position = static_cast<Context*>(data)->second->Find(node);
+    const Trivex* position = static_cast<const Context*>(data)->Find(node);
     if (!position)
         throw GeomReconException();
     return *position;
@@ -29,7 +29,7 @@ Trivex UnitDirection(void* data, int nodeA, int nodeB)
 void ReconEdgeFrame(int nodeA, int nodeB, int facet, void* data, Trivex& t, Trivex& u)
 {
     t = UnitDirection(data, nodeA, nodeB);
-    const List<int>& facetNodes = static_cast<Context*>(data)->first->FacetNodes(facet);
+    const List<int>& facetNodes = static_cast<const Context*>(data)->recon->FacetNodes(facet);
     Trivex centre;
     for (int i = 0; i < facetNodes.Count(); ++i)
         centre += ContextPosition(data, facetNodes[i]);
@@ -231,7 +231,7 @@ void GeomRecon::BindCallbacks()
 {
     topology.node_position = TopologyNodePosition;
     topology.node_position_data = &nodes;
-    callback_context = {recon.get(), &nodes};
+    callback_context = {recon.get(), &nodes, nullptr};
     if (!recon)
         return;
     recon->edge_frame = ReconEdgeFrame;
@@ -244,7 +244,7 @@ void GeomRecon::BindCallbacks()
 
 const Trivex& GeomRecon::Position(int node) const
 {
-    const Trivex* position = nodes.Find(node);
+    const Trivex* position = callback_context.Find(node);
     if (!position)
         throw GeomReconException();
     return *position;
@@ -337,6 +337,7 @@ void GeomRecon::Reconstruct(bool report)
     if (planar_seed)
         recon->SetPlanarSeed(true, planar_angle, min_planar_facets);
     BindCallbacks();
+    const PositionArrayInUse positions(*this);
     // Only flag 2 (a fixed node) concerns the passes; the retained flag stays here.
     for (const auto& entry : node_flags)
         if (entry.value & 2)
@@ -350,6 +351,20 @@ void GeomRecon::Reconstruct(bool report)
 
     recon->BuildTopology();
     BuildFacePatches();
+}
+
+GeomRecon::PositionArrayInUse::PositionArrayInUse(GeomRecon& owner) : owner_(owner)
+{
+    owner_.reconstruct_positions.Expect(owner_.nodes.Count());
+    for (const auto& entry : owner_.nodes)
+        owner_.reconstruct_positions.Set(entry.key, entry.value);
+    owner_.callback_context.positions = &owner_.reconstruct_positions;
+}
+
+GeomRecon::PositionArrayInUse::~PositionArrayInUse()
+{
+    owner_.callback_context.positions = nullptr;
+    owner_.reconstruct_positions.Clear();
 }
 
 void GeomRecon::AddVolumeFacets(bool report)

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/Trivex.h"
@@ -182,7 +183,16 @@ public:
     std::unique_ptr<Dict<int, SurfFacet>> surface_facets;
     std::unique_ptr<Dict<int, int>> region_material;
     std::unique_ptr<TopoRecon3D> recon;
-    Pair<TopoRecon3D*, Dict<int, Trivex>*> callback_context{nullptr, nullptr};
+    /// What the reconstruction's callbacks read: the reconstruction and the node positions,
+    /// which while Reconstruct runs are also held in an array by node id (`positions`).
+    struct CallbackContext {
+        TopoRecon3D* recon = nullptr;
+        const Dict<int, Trivex>* nodes = nullptr;
+        const IdTable<Trivex>* positions = nullptr;
+        /// The node's position, or null for a node never added.
+        const Trivex* Find(int node) const { return positions ? positions->Find(node) : nodes->Find(node); }
+    };
+    CallbackContext callback_context;
     Dict<int, int> surface_nodes;
     Dict<int, int> segment_edge;
     Dict<int, EdgeRec> edge_records;
@@ -198,6 +208,22 @@ private:
     void RecordMidsideNodes(const ElemInput& element);
     void AddVolumeFacets(bool report);
     void AddSurfaceModeFacets();
+
+    /// The node positions in an array by node id while Reconstruct runs: its passes ask them
+    /// at scattered nodes several times per facet, where the node table walks a chain.
+    IdTable<Trivex> reconstruct_positions;
+    /// Fills reconstruct_positions and points the callbacks at it for one reconstruction,
+    /// and back at the node table when it ends, also when a pass throws.
+    class PositionArrayInUse {
+    public:
+        explicit PositionArrayInUse(GeomRecon& owner);
+        ~PositionArrayInUse();
+        PositionArrayInUse(const PositionArrayInUse&) = delete;
+        PositionArrayInUse& operator=(const PositionArrayInUse&) = delete;
+
+    private:
+        GeomRecon& owner_;
+    };
 };
 
 /// The patches of the facets that bound one region, each oriented with the region on its

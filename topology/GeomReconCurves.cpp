@@ -129,8 +129,8 @@ void GeomRecon::BuildEdgeCurves()
         }
         record.first_node = record.segments[0].node0;
         record.last_node = record.segments[-1].node1;
-        const Trivex* first = nodes.Find(record.first_node);
-        const Trivex* last = nodes.Find(record.last_node);
+        const Trivex* first = callback_context.Find(record.first_node);
+        const Trivex* last = callback_context.Find(record.last_node);
         List<Trivex> chain;
         if (first && last) {
             chain.Append(Position(record.segments[0].node0));
@@ -189,7 +189,7 @@ void GeomRecon::BuildFacePatches()
             bool positioned = true;
             for (int i = 0; i < 3; ++i) {
                 corners.node[i] = facetNodes[i];
-                const Trivex* position = nodes.Find(facetNodes[i]);
+                const Trivex* position = callback_context.Find(facetNodes[i]);
                 positioned = positioned && position;
                 if (position)
                     corners.at[i] = *position;

@@ -255,10 +255,15 @@ Trivex TopoRecon3D::SegmentDirection(int segment, int node) const
 
 TopoRecon3D::Hinge TopoRecon3D::SegmentHinge(int segment, const List<int>& facets) const
 {
+    return SegmentHinge(segment, facets[0], facets[1]);
+}
+
+TopoRecon3D::Hinge TopoRecon3D::SegmentHinge(int segment, int first, int second) const
+{
     Hinge hinge;
     Trivex t2;
-    FacetEdgeFrame(segment, facets[0], hinge.t1, hinge.u1);
-    FacetEdgeFrame(segment, facets[1], t2, hinge.u2);
+    FacetEdgeFrame(segment, first, hinge.t1, hinge.u1);
+    FacetEdgeFrame(segment, second, t2, hinge.u2);
     return hinge;
 }
 
@@ -310,6 +315,18 @@ Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
         }
     });
     return map;
+}
+
+Dict<int, int> TopoRecon3D::GroupSegmentCounts(const Group& group) const
+{
+    Dict<int, int> counts;
+    GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+        for (const int segment : FacetSegments(facet)) {
+            bool added = false;
+            ++counts.FindOrAdd(segment, 0, added);
+        }
+    });
+    return counts;
 }
 
 IdLists TopoRecon3D::GroupSegmentTable(const Group& group) const

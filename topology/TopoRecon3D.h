@@ -144,6 +144,9 @@ private:
     const List<int>& FacetSegments(int facet) const;
     /// Segment -> the facets of the group that use it, in the order met.
     Dict<int, List<int>> GroupSegmentMap(const Group& group) const;
+    /// Segment -> the number of facets of the group that use it, the segments in the same
+    /// order as GroupSegmentMap's: for passes that only count, without a list per segment.
+    Dict<int, int> GroupSegmentCounts(const Group& group) const;
     /// The same lists for passes that only ask them by segment, with the segments in the
     /// order first met.
     IdLists GroupSegmentTable(const Group& group) const;
@@ -155,6 +158,8 @@ private:
         Trivex t1, u1, u2;
     };
     Hinge SegmentHinge(int segment, const List<int>& facets) const;
+    /// The same for the two facets given.
+    Hinge SegmentHinge(int segment, int first, int second) const;
     /// Whether both nodes of the segment carry the fixed-node flag.
     bool BothNodesFixed(int segment) const;
     /// Splits every facet after the first into a face of its own when the face has no

@@ -40,8 +40,8 @@ void TopoRecon3D::BuildFaceBoundaryEdges()
                 if (BothNodesFixed(segment))
                     edge.Set(segment, 1);
         });
-        for (const auto& entry : GroupSegmentMap(*face))
-            if (entry.value.Count() == 1)
+        for (const auto& entry : GroupSegmentCounts(*face))
+            if (entry.value == 1)
                 edge.Set(entry.key, 1);
     }
 }

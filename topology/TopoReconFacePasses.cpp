@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ZTools {
@@ -18,6 +19,41 @@ using namespace GroupOps;
 namespace {
 
 int RegionOnSide(const Pair<int, int>& regions, int side) { return side == 0 ? regions.first : regions.second; }
+
+/// A segment between two facets of a face, with the smaller of their ids.
+struct Hinged {
+    int lower;
+    int segment;
+    int first;
+    int second;
+};
+
+/// Orders the hinges by their smaller facet id (in any order among equal ones): by counting
+/// where the ids lie within a few times the hinges' number of each other, as a face's
+/// facets nearly always do, so that the pass stays linear; else by comparison.
+void SortByLowerFacet(std::vector<Hinged>& hinges)
+{
+    if (hinges.empty())
+        return;
+    const auto [low, high] = std::minmax_element(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) {
+        return a.lower < b.lower;
+    });
+    const std::int64_t first = low->lower;
+    const std::int64_t range = static_cast<std::int64_t>(high->lower) - first + 1;
+    if (range > DenseIdReach(static_cast<std::int64_t>(hinges.size()))) {
+        std::sort(hinges.begin(), hinges.end(), [](const Hinged& a, const Hinged& b) { return a.lower < b.lower; });
+        return;
+    }
+    std::vector<int> start(static_cast<std::size_t>(range) + 1, 0);
+    for (const Hinged& h : hinges)
+        ++start[static_cast<std::size_t>(h.lower - first) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<Hinged> sorted(hinges.size());
+    for (const Hinged& h : hinges)
+        sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(h.lower - first)]++)] = h;
+    hinges = std::move(sorted);
+}
 
 } // namespace
 
@@ -121,11 +157,18 @@ void TopoRecon3D::SplitFacesByConnectivity()
         IdTable<int> members;
         members.Expect(face.Count());
         WalkGroup(face, [](int) {}, [&members](int facet, int) { members.Set(facet, 1); });
+        // The segments were numbered in hash order, so their facet lists lie scattered: a
+        // facet reached asks for those of its own segments before it is expanded.
+        const bool askAhead = face.Count() >= kWalkAheadFrom;
         const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
             for (const int segment : FacetSegments(facet))
                 for (const int other : segment_facets.Get(segment))
-                    if (other != facet && members.Contains(other))
+                    if (other != facet && members.Contains(other)) {
+                        if (askAhead)
+                            for (const int ahead : FacetSegments(other))
+                                segment_facets.Prefetch(ahead);
                         push(other);
+                    }
         });
         SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });
     }
@@ -138,9 +181,9 @@ void TopoRecon3D::RemoveDuplicateFaces()
 
 void TopoRecon3D::SplitClosedFace(int g)
 {
-    const Dict<int, List<int>> segments = GroupSegmentMap(*faces[g]);
+    const Dict<int, int> segments = GroupSegmentCounts(*faces[g]);
     for (const auto& entry : segments)
-        if (entry.value.Count() == 1)
+        if (entry.value == 1)
             return;
     SplitOffEveryFacetButFirst(g);
 }
@@ -181,45 +224,44 @@ void TopoRecon3D::SplitFacesByKinkAngle()
         IdLists verySmoothAcross;
         smoothAcross.Expect(face.Count());
         verySmoothAcross.Expect(face.Count());
-        auto link = [](IdLists& across, const List<int>& facets) {
-            if (facets[0] == facets[1])
+        auto link = [](IdLists& across, int first, int second) {
+            if (first == second)
                 return;
-            across.Append(facets[0], facets[1]);
-            across.Append(facets[1], facets[0]);
+            across.Append(first, second);
+            across.Append(second, first);
         };
         bool anyVerySmooth = false;
-        // The hinges are measured in segment id order, which follows the facets as they
-        // were first walked and so keeps the positions asked close together: nothing
-        // measured depends on the order, and the floods only ask who is reached.
-        std::vector<int> hinges;
-        for (const int segment : segments.Ids())
-            if (segments.Get(segment).Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
-                hinges.push_back(segment);
-        std::sort(hinges.begin(), hinges.end());
-        // The two facets of a hinge lie anywhere among the facets: their tables are asked
-        // for two steps ahead, their node lists (found through those tables) one step.
+        // Nothing measured depends on the order of the hinges, and the floods only ask who
+        // is reached: they are measured in the order of their smaller facet id, so that the
+        // facets and nodes asked follow the numbering of the surface, where the face's hash
+        // order (in which the segments were met and numbered) scatters them.
+        std::vector<Hinged> hinges;
+        for (const int segment : segments.Ids()) {
+            const List<int>& facets = segments.Get(segment);
+            if (facets.Count() == 2 && useCount.Get(segment) == 2 && !BothNodesFixed(segment))
+                hinges.push_back({std::min(facets[0], facets[1]), segment, facets[0], facets[1]});
+        }
+        SortByLowerFacet(hinges);
+        // The facets' node lists sit in the node table's entries, made in the input's hash
+        // order: they are asked for a few hinges ahead.
         constexpr std::size_t kAhead = 8;
         const std::size_t askedUpTo = face.Count() < kWalkAheadFrom ? 0 : hinges.size();
-        for (std::size_t h = 0; h < hinges.size(); ++h) {
-            if (h + 2 * kAhead < askedUpTo)
-                for (const int facet : segments.Get(hinges[h + 2 * kAhead]))
-                    PrefetchFacet(facet);
-            if (h + kAhead < askedUpTo)
-                for (const int facet : segments.Get(hinges[h + kAhead])) {
+        for (std::size_t k = 0; k < hinges.size(); ++k) {
+            if (k + kAhead < askedUpTo)
+                for (const int facet : {hinges[k + kAhead].first, hinges[k + kAhead].second}) {
                     const char* nodes = reinterpret_cast<const char*>(&FacetNodes(facet));
                     PrefetchLine(nodes);
                     PrefetchLine(nodes + 32);
                 }
-            const int segment = hinges[h];
-            const List<int>& facets = segments.Get(segment);
-            const Hinge hinge = SegmentHinge(segment, facets);
+            const Hinged& h = hinges[k];
+            const Hinge hinge = SegmentHinge(h.segment, h.first, h.second);
             const double bend = hinge.u1.Dot(hinge.u2);
             if (bend < -veryCos) {
-                link(smoothAcross, facets);
-                link(verySmoothAcross, facets);
+                link(smoothAcross, h.first, h.second);
+                link(verySmoothAcross, h.first, h.second);
                 anyVerySmooth = true;
             } else if (bend < -kink_cos) {
-                link(smoothAcross, facets);
+                link(smoothAcross, h.first, h.second);
             }
         }
         auto floodAcross = [&](const IdLists& across) {
