@@ -114,6 +114,11 @@ void RestartWithLargePages(char** argv)
     }
     if (argv == nullptr || argv[0] == nullptr)
         return;
+    // A preloaded library may replace the heap, where the setting means
+    // nothing, or be a tool watching this process (a profiler, a memory
+    // checker) that a new start would leave behind.
+    if (const char* preload = std::getenv("LD_PRELOAD"); preload != nullptr && preload[0] != '\0')
+        return;
     const char* tunables = std::getenv(TunablesName);
     if (tunables != nullptr && std::strstr(tunables, LargePageTunable) != nullptr)
         return;

@@ -36,7 +36,8 @@ bool WriteFileSynced(const char* path, const char* data, std::size_t size);
 /// any thread starts. The new start gets back the environment as it was, so
 /// programs it launches see no difference. Returns when no new start is
 /// needed or possible (large pages always on or never, a choice of the user's
-/// own in GLIBC_TUNABLES, or a failed start), the program going on as it is.
+/// own in GLIBC_TUNABLES, a library preloaded by LD_PRELOAD, or a failed
+/// start), the program going on as it is.
 void RestartWithLargePages(char** argv);
 
 /// Moves `source` onto `target` in one step, replacing an existing target, and

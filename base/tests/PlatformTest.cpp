@@ -88,13 +88,16 @@ TEST(Platform, RestartWithLargePagesGivesTheEnvironmentBack)
         != std::string::npos;
     struct Case {
         const char* user; // the user's GLIBC_TUNABLES, null for none
+        const char* preload; // LD_PRELOAD, null for none
         const char* restartedWith; // what the second start gets, null for no restart
     };
     const Case cases[] = {
-        {nullptr, "glibc.malloc.hugetlb=1"},
-        {"", "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.tcache_count=3", "glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.hugetlb=0", nullptr},
+        {nullptr, nullptr, "glibc.malloc.hugetlb=1"},
+        {"", nullptr, "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.tcache_count=3", nullptr, "glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", nullptr, nullptr},
+        // A tool such as a memory checker preloads its library; a new start would lose it.
+        {nullptr, "/nonexistent/libzorva_preload.so", nullptr},
     };
     TempDirectory directory;
     for (const Case& one : cases) {
@@ -102,11 +105,14 @@ TEST(Platform, RestartWithLargePagesGivesTheEnvironmentBack)
         WriteTextFile(report, "");
         std::vector<std::string> variables;
         for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::strncmp(*entry, "GLIBC_TUNABLES=", 15) != 0 && std::strncmp(*entry, "ZORVA3D_", 8) != 0)
+            if (std::strncmp(*entry, "GLIBC_TUNABLES=", 15) != 0 && std::strncmp(*entry, "ZORVA3D_", 8) != 0
+                && std::strncmp(*entry, "LD_PRELOAD=", 11) != 0)
                 variables.emplace_back(*entry);
         variables.push_back("ZORVA3D_RESTART_REPORT=" + report);
         if (one.user != nullptr)
             variables.push_back(std::string("GLIBC_TUNABLES=") + one.user);
+        if (one.preload != nullptr)
+            variables.push_back(std::string("LD_PRELOAD=") + one.preload);
         std::vector<char*> childEnvironment;
         for (std::string& variable : variables)
             childEnvironment.push_back(variable.data());
@@ -116,6 +122,7 @@ TEST(Platform, RestartWithLargePagesGivesTheEnvironmentBack)
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t child = 0;
         const int spawned = posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, childArguments, childEnvironment.data());
         posix_spawn_file_actions_destroy(&quiet);
