@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/MinMax.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,9 +11,6 @@ namespace Msh3D {
 using ZTools::Trivex;
 
 namespace {
-
-// Faces with a wedge sharper than this go first.
-constexpr double kSharpWedge = 1.3;
 
 double SharpestAngle(const VolumeMesh::Face& face)
 {
@@ -34,7 +32,7 @@ double SolidAngleKey(const Trivex& a, const Trivex& b, const Trivex& c, const Tr
         const Trivex u2 = w.Cross(e2);
         const double lengths = u1.Length() * u2.Length();
         double cosine = lengths > 0.0 ? u1.Dot(u2) / lengths : 1.0;
-        cosine = std::fmin(1.0, std::fmax(-1.0, cosine));
+        cosine = ZTools::MinOf(1.0, ZTools::MaxOf(-1.0, cosine));
         const double delta = std::acos(cosine);
         sum += e2.Cross(e1).Dot(n) > 0.0 ? std::numbers::pi - delta : std::numbers::pi + delta;
     }
@@ -51,31 +49,6 @@ VolumeMesh::QueuedFace::QueuedFace(const Face* face)
       generation(face->generation),
       id(face->id)
 {
-}
-
-int VolumeMesh::FacePriorityQueue::Compare(const QueuedFace& a, const QueuedFace& b) const
-{
-    if (a.failCount != b.failCount)
-        return a.failCount < b.failCount ? -1 : 1;
-    if ((a.generation == 0) != (b.generation == 0))
-        return a.generation == 0 ? -1 : 1;
-    const double qa = a.sharpestAngle;
-    const double qb = b.sharpestAngle;
-    const bool sharpA = qa < kSharpWedge;
-    const bool sharpB = qb < kSharpWedge;
-    if (sharpA != sharpB)
-        return sharpA ? -1 : 1;
-    if (sharpA && qa != qb)
-        return qa < qb ? -1 : 1;
-    if (std::abs(a.generation - b.generation) > 1)
-        return a.generation < b.generation ? -1 : 1;
-    if (qa != qb)
-        return qa < qb ? -1 : 1;
-    if (a.area != b.area)
-        return a.area < b.area ? -1 : 1;
-    if (a.id != b.id)
-        return a.id < b.id ? -1 : 1;
-    return 0;
 }
 
 VolumeMesh::VertexPriorityQueue::VertexPriorityQueue(const Face& face, const ZTools::Dict<int, Vertex>& table,

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -150,7 +151,34 @@ public:
     class FacePriorityQueue final : public ZTools::Heap<QueuedFace, FacePriorityQueue> {
     public:
         explicit FacePriorityQueue(int expectedSize) : Heap(expectedSize) {}
-        int Compare(const QueuedFace& a, const QueuedFace& b) const override;
+        // Defined here, so that the sifts (made in every file that queues a
+        // face) compare without a call.
+        int Compare(const QueuedFace& a, const QueuedFace& b) const override
+        {
+            // Faces with a wedge sharper than this go first.
+            constexpr double kSharpWedge = 1.3;
+            if (a.failCount != b.failCount)
+                return a.failCount < b.failCount ? -1 : 1;
+            if ((a.generation == 0) != (b.generation == 0))
+                return a.generation == 0 ? -1 : 1;
+            const double qa = a.sharpestAngle;
+            const double qb = b.sharpestAngle;
+            const bool sharpA = qa < kSharpWedge;
+            const bool sharpB = qb < kSharpWedge;
+            if (sharpA != sharpB)
+                return sharpA ? -1 : 1;
+            if (sharpA && qa != qb)
+                return qa < qb ? -1 : 1;
+            if (std::abs(a.generation - b.generation) > 1)
+                return a.generation < b.generation ? -1 : 1;
+            if (qa != qb)
+                return qa < qb ? -1 : 1;
+            if (a.area != b.area)
+                return a.area < b.area ? -1 : 1;
+            if (a.id != b.id)
+                return a.id < b.id ? -1 : 1;
+            return 0;
+        }
     };
 
     /// Candidate vertices of one face, largest solid angle first.

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/MinMax.h"
 #include "base/Prefetch.h"
 
 #include <cmath>
@@ -571,8 +572,8 @@ ZTools::RangeSearchTree::AABB VolumeMesh::FaceBox(const Face& face) const
     for (int i = 1; i < face.CornerCount(); ++i) {
         const Trivex& p = face.vertices[i]->position;
         for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::fmin(low[axis], p[axis]);
-            high[axis] = std::fmax(high[axis], p[axis]);
+            low[axis] = ZTools::MinOf(low[axis], p[axis]);
+            high[axis] = ZTools::MaxOf(high[axis], p[axis]);
         }
     }
     const double grow = 0.05 * (high - low).Length();

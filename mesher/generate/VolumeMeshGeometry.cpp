@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/MinMax.h"
 #include "base/Prefetch.h"
 #include "geometry/PlanarGeometry.h"
 
@@ -31,6 +32,13 @@ double FramePseudoAngle(double along, double across)
     return length != 0.0 && across / length < 0.0 ? -half : half;
 }
 
+// IntersectPlanes given na × nb.
+Trivex IntersectPlanesAlong(const Trivex& na, double da, const Trivex& nb, double db, const Trivex& nc, double dc,
+                            const Trivex& naCrossNb, double det)
+{
+    return (da * nb.Cross(nc) + db * nc.Cross(na) + dc * naCrossNb) / det;
+}
+
 } // namespace
 
 void VolumeMesh::ComputeSidePlanes(Face& face) const
@@ -49,7 +57,7 @@ void VolumeMesh::ComputeSidePlanes(Face& face) const
 
 double VolumeMesh::DihedralAngle(const Trivex& na, const Trivex& nb, const Trivex& e)
 {
-    const double c = std::fmin(1.0, std::fmax(-1.0, na.Dot(nb)));
+    const double c = ZTools::MinOf(1.0, ZTools::MaxOf(-1.0, na.Dot(nb)));
     const Trivex k = na.Cross(nb);
     if (k.Length() != 0.0)
         return k.Dot(e) > 0.0 ? std::numbers::pi + std::acos(c) : std::numbers::pi - std::acos(c);
@@ -111,6 +119,10 @@ void VolumeMesh::PlaneCutSegment(const int classes[3], const Trivex corners[3], 
         ++found;
     };
     const Trivex k = na.Cross(nb);
+    // What every cut shares: the two planes' offsets and the direction of
+    // their line (IntersectPlanes's na × nb, to the bit).
+    const double da = na.Dot(corners[0]);
+    const double db = nb.Dot(q);
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         if (classes[i] == 0) {
@@ -138,14 +150,14 @@ void VolumeMesh::PlaneCutSegment(const int classes[3], const Trivex corners[3], 
             m = Trivex(d.y, -d.x, 0.0);
             det = -dk.z;
         }
-        put(IntersectPlanes(na, na.Dot(corners[0]), nb, nb.Dot(q), m, m.Dot(corners[i]), det));
+        put(IntersectPlanesAlong(na, da, nb, db, m, m.Dot(corners[i]), k, det));
     }
 }
 
 Trivex VolumeMesh::IntersectPlanes(const Trivex& na, double da, const Trivex& nb, double db, const Trivex& nc,
                                    double dc, double det)
 {
-    return (da * nb.Cross(nc) + db * nc.Cross(na) + dc * na.Cross(nb)) / det;
+    return IntersectPlanesAlong(na, da, nb, db, nc, dc, na.Cross(nb), det);
 }
 
 double VolumeMesh::PseudoAngle(const Trivex& a, const Trivex& b)
