@@ -187,34 +187,6 @@ void TopoRecon3D::BuildSegmentTable()
         });
 }
 
-void TopoRecon3D::SplitFacesByConnectivity()
-{
-    for (int g = 0; g < faces.Count(); ++g) {
-        const Group& face = *faces[g];
-        if (face.Count() == 0)
-            continue;
-        // Membership is asked of an array by id slot: the walk meets the facets in the
-        // order of the surface, which the face's hash order scatters.
-        IdTable<int> members;
-        members.Expect(face.Count());
-        WalkGroup(face, [](int) {}, [&members](int facet, int) { members.Set(facet, 1); });
-        // The segments were numbered in hash order, so their facet lists lie scattered: a
-        // facet reached asks for those of its own segments before it is expanded.
-        const bool askAhead = face.Count() >= kWalkAheadFrom;
-        const IdTable<int> reached = Flood(face, [&](int facet, auto push) {
-            for (const int segment : FacetSegments(facet))
-                for (const int other : segment_facets.Get(segment))
-                    if (other != facet && members.Contains(other)) {
-                        if (askAhead)
-                            for (const int ahead : FacetSegments(other))
-                                segment_facets.Prefetch(ahead);
-                        push(other);
-                    }
-        });
-        SplitGroup(faces, g, [&](int facet) { return reached.Contains(facet); });
-    }
-}
-
 void TopoRecon3D::RemoveDuplicateFaces()
 {
     RemoveDuplicateGroups(faces, false);
@@ -244,26 +216,43 @@ void TopoRecon3D::SplitOffEveryFacetButFirst(int g)
 
 namespace {
 
-/// The facets of the faces the kink-angle pass splits, and its turns. Each turn keeps the
-/// facets reached from its face's first one across smooth hinges and moves the rest, in
-/// the face's order, into a fresh table appended to the list of faces, whose turn comes
-/// later. The rest (a piece) is followed here instead of copied. A fresh table of m entries
-/// has the fewest buckets (4, 16, ...) above m / 3 and grew after its 12th, 48th, ... entry;
-/// filled bucket by bucket, each of its chains holds the entries with an even number of
-/// growths after them, newest first, then those with an odd number, oldest first (see
-/// Dict::AddAll). So while the bucket count stays, a turn turns every chain round or leaves
-/// it, by where it lies against the growth points, but for the few chains across one: the
-/// turning is kept as a parity per bucket in sums over bucket ranges, and a turn costs its
-/// kept facets and a few logarithmic steps. Facets go by a dense index.
-class KinkTurns {
+/// The facets of the faces a flood pass (by connectivity, by kink angle) splits, and its
+/// turns. Each turn keeps the facets reached from its face's first one across hinges and
+/// moves the rest, in the face's order, into a fresh table appended to the list of faces,
+/// whose turn comes later. The rest (a piece) is followed here instead of copied. A fresh
+/// table of m entries has the fewest buckets (4, 16, ...) above m / 3 and grew after its
+/// 12th, 48th, ... entry; filled bucket by bucket, each of its chains holds the entries
+/// with an even number of growths after them, newest first, then those with an odd
+/// number, oldest first (see Dict::AddAll). So while the bucket count stays, a turn turns
+/// every chain round or leaves it, by where it lies against the growth points, but for the
+/// few chains across one: the turning is kept as a parity per bucket in sums over bucket
+/// ranges, and a turn costs its kept facets and a few logarithmic steps. Facets go by a
+/// dense index.
+class FloodTurns {
 public:
     using Group = GroupOps::Group;
 
     /// Enters the faces' facets; every face starts as a piece.
-    explicit KinkTurns(const GroupOps::GroupList& faces);
-    /// The dense index of a facet entered.
+    explicit FloodTurns(const GroupOps::GroupList& faces);
+    /// Makes IndexOf answer for the facets of face g: a facet in two faces has an index in
+    /// each, and each face is split on its own.
+    void Enter(const GroupOps::GroupList& faces, int g);
+    /// Calls visit(g, face) for every face with facets, entered (Enter) first.
+    template <class Visit>
+    void EnterEach(const GroupOps::GroupList& faces, Visit visit)
+    {
+        for (int g = 0; g < faces.Count(); ++g)
+            if (faces[g]->Count() > 0) {
+                Enter(faces, g);
+                visit(g, *faces[g]);
+            }
+    }
+    /// The dense index of a facet of the face last entered.
     int IndexOf(int facet) const { return indexOf.Get(facet); }
-    /// Records a smooth hinge (very smooth or not) between two facets of face `face`.
+    /// Whether the facet of this index is one of face g's.
+    bool InFace(int index, int g) const { return pieceOf[At(index)] == g; }
+    /// Records a hinge the floods cross between two facets of face `face`; a very smooth
+    /// one is crossed by the very smooth flood as well.
     void AddHinge(int face, int first, int second, bool very);
     /// Records whether face `face` had no segment used by one of its facets only.
     void SetClosed(int face, bool closed) { pieces[static_cast<std::size_t>(face)].closed = closed; }
@@ -324,6 +313,8 @@ private:
     std::unique_ptr<Group> GroupOf(const std::vector<int>& facets);
 
     IdTable<int> indexOf;
+    bool repeated = false; ///< some facet is in two faces
+    std::vector<int> faceStart; ///< face -> the index of its first facet
     std::vector<int> idOf;
     std::vector<int> sideOf;
     std::vector<int> pieceOf; ///< -1 once the facet's face is settled
@@ -346,7 +337,7 @@ private:
     long long work = 0;
 };
 
-KinkTurns::KinkTurns(const GroupOps::GroupList& faces) : pieces(static_cast<std::size_t>(faces.Count()))
+FloodTurns::FloodTurns(const GroupOps::GroupList& faces) : pieces(static_cast<std::size_t>(faces.Count()))
 {
     int total = 0;
     for (const auto& face : faces)
@@ -357,8 +348,9 @@ KinkTurns::KinkTurns(const GroupOps::GroupList& faces) : pieces(static_cast<std:
     pieceOf.reserve(At(total));
     for (int g = 0; g < faces.Count(); ++g) {
         pieces[At(g)].count = faces[g]->Count();
+        faceStart.push_back(static_cast<int>(idOf.size()));
         for (const auto& entry : *faces[g]) {
-            indexOf.Set(entry.key, static_cast<int>(idOf.size()));
+            repeated = !indexOf.Set(entry.key, static_cast<int>(idOf.size())) || repeated;
             idOf.push_back(entry.key);
             sideOf.push_back(entry.value);
             pieceOf.push_back(g);
@@ -370,7 +362,16 @@ KinkTurns::KinkTurns(const GroupOps::GroupList& faces) : pieces(static_cast<std:
     stamp.assign(At(total), 0);
 }
 
-void KinkTurns::AddHinge(int face, int first, int second, bool very)
+void FloodTurns::Enter(const GroupOps::GroupList& faces, int g)
+{
+    if (!repeated)
+        return;
+    int index = faceStart[At(g)];
+    for (const auto& entry : *faces[g])
+        indexOf.Set(entry.key, index++);
+}
+
+void FloodTurns::AddHinge(int face, int first, int second, bool very)
 {
     pieces[At(face)].verySmooth += very ? 1 : 0;
     if (first == second)
@@ -379,7 +380,7 @@ void KinkTurns::AddHinge(int face, int first, int second, bool very)
         links.push_back({first, second, very});
 }
 
-void KinkTurns::LinkHinges()
+void FloodTurns::LinkHinges()
 {
     acrossStart.assign(idOf.size() + 1, 0);
     for (const Link& link : links) {
@@ -397,7 +398,7 @@ void KinkTurns::LinkHinges()
     links = {};
 }
 
-void KinkTurns::ReadChain(const Piece& piece, int bucket, std::vector<int>& out) const
+void FloodTurns::ReadChain(const Piece& piece, int bucket, std::vector<int>& out) const
 {
     if (piece.turns.Through(bucket) % 2 == 0)
         for (int f = piece.head[At(bucket)]; f >= 0; f = nextOf[At(f)])
@@ -407,7 +408,7 @@ void KinkTurns::ReadChain(const Piece& piece, int bucket, std::vector<int>& out)
             out.push_back(f);
 }
 
-void KinkTurns::WriteChain(Piece& piece, int bucket, const int* chain, int length)
+void FloodTurns::WriteChain(Piece& piece, int bucket, const int* chain, int length)
 {
     const bool reversed = piece.turns.Through(bucket) % 2 != 0;
     int previous = -1;
@@ -434,7 +435,7 @@ int GrowthsAfter(int position, int count)
     return growths;
 }
 
-void KinkTurns::Refill(const int* chain, int length, int start, int count, std::vector<int>& out) const
+void FloodTurns::Refill(const int* chain, int length, int start, int count, std::vector<int>& out) const
 {
     out.clear();
     for (int k = length - 1; k >= 0; --k)
@@ -445,7 +446,7 @@ void KinkTurns::Refill(const int* chain, int length, int start, int count, std::
             out.push_back(chain[k]);
 }
 
-void KinkTurns::Follow(Piece& piece, const std::vector<int>& order)
+void FloodTurns::Follow(Piece& piece, const std::vector<int>& order)
 {
     const int count = static_cast<int>(order.size());
     piece.buckets = Group::FreshBucketCount(count);
@@ -467,7 +468,7 @@ void KinkTurns::Follow(Piece& piece, const std::vector<int>& order)
     work += count;
 }
 
-void KinkTurns::OrderOf(const Piece& piece, std::vector<int>& out)
+void FloodTurns::OrderOf(const Piece& piece, std::vector<int>& out)
 {
     out.clear();
     for (int bucket = 0; bucket < piece.buckets; ++bucket)
@@ -475,7 +476,7 @@ void KinkTurns::OrderOf(const Piece& piece, std::vector<int>& out)
     work += static_cast<long long>(out.size());
 }
 
-void KinkTurns::TurnOver(Piece& piece)
+void FloodTurns::TurnOver(Piece& piece)
 {
     const int count = piece.count;
     // The bucket of the entry before each growth point; a growth comes at most every
@@ -507,7 +508,7 @@ void KinkTurns::TurnOver(Piece& piece)
         WriteChain(piece, chain.first, chain.second.data(), static_cast<int>(chain.second.size()));
 }
 
-int KinkTurns::FirstOf(int p, const GroupOps::GroupList& faces) const
+int FloodTurns::FirstOf(int p, const GroupOps::GroupList& faces) const
 {
     const Piece& piece = pieces[At(p)];
     if (piece.buckets == 0)
@@ -516,7 +517,7 @@ int KinkTurns::FirstOf(int p, const GroupOps::GroupList& faces) const
     return piece.turns.Through(bucket) % 2 == 0 ? piece.head[At(bucket)] : piece.tail[At(bucket)];
 }
 
-void KinkTurns::Flood(int p, int first, bool veryOnly, std::size_t limit, std::vector<int>& out)
+void FloodTurns::Flood(int p, int first, bool veryOnly, std::size_t limit, std::vector<int>& out)
 {
     out.clear();
     ++stampNow;
@@ -538,7 +539,7 @@ void KinkTurns::Flood(int p, int first, bool veryOnly, std::size_t limit, std::v
     work += static_cast<long long>(out.size());
 }
 
-int KinkTurns::Mark(const std::vector<int>& facets)
+int FloodTurns::Mark(const std::vector<int>& facets)
 {
     ++stampNow;
     for (const int f : facets)
@@ -546,7 +547,7 @@ int KinkTurns::Mark(const std::vector<int>& facets)
     return stampNow;
 }
 
-void KinkTurns::KeptInOrder(const Piece& piece, int kept, std::vector<int>& out)
+void FloodTurns::KeptInOrder(const Piece& piece, int kept, std::vector<int>& out)
 {
     std::vector<int> buckets;
     for (const int f : out)
@@ -564,7 +565,7 @@ void KinkTurns::KeptInOrder(const Piece& piece, int kept, std::vector<int>& out)
     }
 }
 
-void KinkTurns::Settle(Piece& piece, int p, int f)
+void FloodTurns::Settle(Piece& piece, int p, int f)
 {
     piece.verySmooth -= veryAlone[At(f)];
     for (int k = acrossStart[At(f)]; k < acrossStart[At(f) + 1]; ++k)
@@ -573,7 +574,7 @@ void KinkTurns::Settle(Piece& piece, int p, int f)
     pieceOf[At(f)] = -1;
 }
 
-void KinkTurns::Unlink(Piece& piece, int f)
+void FloodTurns::Unlink(Piece& piece, int f)
 {
     const int bucket = BucketOf(piece, f);
     const int previous = previousOf[At(f)];
@@ -583,7 +584,7 @@ void KinkTurns::Unlink(Piece& piece, int f)
     piece.members.Add(bucket, -1);
 }
 
-std::unique_ptr<KinkTurns::Group> KinkTurns::GroupOf(const std::vector<int>& facets)
+std::unique_ptr<FloodTurns::Group> FloodTurns::GroupOf(const std::vector<int>& facets)
 {
     entries.clear();
     for (const int f : facets)
@@ -594,7 +595,7 @@ std::unique_ptr<KinkTurns::Group> KinkTurns::GroupOf(const std::vector<int>& fac
 }
 
 template <class Closed>
-GroupOps::GroupList KinkTurns::Run(GroupOps::GroupList& faces, Closed closed)
+GroupOps::GroupList FloodTurns::Run(GroupOps::GroupList& faces, Closed closed)
 {
     LinkHinges();
     std::vector<Slot> slots;
@@ -619,6 +620,8 @@ GroupOps::GroupList KinkTurns::Run(GroupOps::GroupList& faces, Closed closed)
             settled.Append(std::move(faces[p]));
             continue;
         }
+        if (own)
+            Enter(faces, p);
         // The facets reached across smooth hinges are kept, unless they outnumber those
         // reached across very smooth ones by more than ten: then the latter are. The smooth
         // flood need go no further than that: on a bumpy surface it could reach far, each
@@ -646,12 +649,13 @@ GroupOps::GroupList KinkTurns::Run(GroupOps::GroupList& faces, Closed closed)
                 whole = GroupOf(order);
             }
             if (piece.count > 1 && (own ? piece.closed : closed(*whole))) {
-                bool later = false;
-                for (const auto& entry : *whole) {
-                    if (later)
-                        slots.push_back({-1, IndexOf(entry.key)});
-                    later = true;
+                if (own) {
+                    order.clear();
+                    for (const auto& entry : *whole)
+                        order.push_back(IndexOf(entry.key));
                 }
+                for (std::size_t k = 1; k < order.size(); ++k)
+                    slots.push_back({-1, order[k]});
                 whole = GroupOf({first});
             }
             for (const int f : *keptFacets)
@@ -698,6 +702,26 @@ GroupOps::GroupList KinkTurns::Run(GroupOps::GroupList& faces, Closed closed)
 
 } // namespace
 
+void TopoRecon3D::SplitFacesByConnectivity()
+{
+    // Each turn keeps the facets connected to the face's first one and leaves the rest for
+    // a later turn: the turns are those of the kink pass with every shared segment a hinge.
+    FloodTurns turns(faces);
+    turns.EnterEach(faces, [&](int g, const Group& face) {
+        WalkGroup(face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+            const int index = turns.IndexOf(facet);
+            for (const int segment : FacetSegments(facet))
+                for (const int other : segment_facets.Get(segment)) {
+                    const int otherIndex = turns.IndexOf(other);
+                    if (index < otherIndex && turns.InFace(otherIndex, g))
+                        turns.AddHinge(g, index, otherIndex, false);
+                }
+        });
+    });
+    faces = turns.Run(faces, [](const Group&) { return false; });
+    face_split_work = turns.Work();
+}
+
 void TopoRecon3D::SplitFacesByKinkAngle()
 {
     IdTable<int> useCount;
@@ -711,11 +735,8 @@ void TopoRecon3D::SplitFacesByKinkAngle()
 
     // A hinge's bend depends on its segment and two facets only, and it stays a hinge of a
     // piece while both facets are in it: each is measured once, on the face at the start.
-    KinkTurns turns(faces);
-    for (int g = 0; g < faces.Count(); ++g) {
-        const Group& face = *faces[g];
-        if (face.Count() == 0)
-            continue;
+    FloodTurns turns(faces);
+    turns.EnterEach(faces, [&](int g, const Group& face) {
         const IdLists segments = GroupSegmentTable(face);
         bool closed = true;
         for (const int segment : segments.Ids())
@@ -748,14 +769,14 @@ void TopoRecon3D::SplitFacesByKinkAngle()
             if (bend < -veryCos || bend < -kink_cos)
                 turns.AddHinge(g, turns.IndexOf(h.first), turns.IndexOf(h.second), bend < -veryCos);
         }
-    }
+    });
     faces = turns.Run(faces, [this](const Group& group) {
         for (const auto& entry : GroupSegmentCounts(group))
             if (entry.value == 1)
                 return false;
         return true;
     });
-    kink_pass_work = turns.Work();
+    face_split_work += turns.Work();
 }
 
 void TopoRecon3D::SplitPlanarClusters()

@@ -97,6 +97,23 @@ void AddFoldedStrip(TopoRecon3D& recon, Positions& positions, int folds)
     }
 }
 
+/// `panels` flat panels of two triangles each (facets 2k and 2k + 1), none touching another.
+void AddPanelsApart(TopoRecon3D& recon, Positions& positions, int panels)
+{
+    for (int k = 0; k < panels; ++k) {
+        const int a = 4 * k;
+        const double x = 2.0 * (k % 17);
+        const double y = 2.0 * (k / 17);
+        const double z = 0.1 * (k % 3);
+        positions[a] = {x, y, z};
+        positions[a + 1] = {x + 1, y, z};
+        positions[a + 2] = {x + 1, y + 1, z};
+        positions[a + 3] = {x, y + 1, z};
+        recon.AddFacet(2 * k, List<int>{a, a + 1, a + 2}, 0, -1, false);
+        recon.AddFacet(2 * k + 1, List<int>{a, a + 2, a + 3}, 0, -1, false);
+    }
+}
+
 } // namespace
 
 TEST(TopoRecon3D, SignedHalfAngleCos)
@@ -408,16 +425,22 @@ TEST(TopoRecon3D, PlanarSeedSplitsLargeFlatClusters)
     }
 }
 
-TEST(TopoRecon3D, KinkSplitIntoManyFacesStaysLinear)
+TEST(TopoRecon3D, SplitIntoManyFacesStaysLinear)
 {
-    // Each turn of the kink pass keeps the facets reached from its face's first one and
-    // leaves the rest for a later turn: the work must follow the facets, not the facets
-    // times the faces (about 75 and 180 times the facets here).
-    {
+    // Each turn of the connectivity and kink passes keeps the facets reached from its
+    // face's first one and leaves the rest for a later turn: the work must follow the
+    // facets, not the facets times the faces (about 75 and 180 times the facets here).
+    // 150 panels folded against each other (the kink pass splits them) or apart (the
+    // connectivity pass does): a face each.
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "apart" : "folded");
         TopoRecon3D recon(150.0, 0);
         Positions positions;
         UsePositions(recon, positions);
-        AddFoldedStrip(recon, positions, 149);
+        if (apart)
+            AddPanelsApart(recon, positions, 150);
+        else
+            AddFoldedStrip(recon, positions, 149);
         recon.BuildTopology();
         ASSERT_EQ(recon.faces.Count(), 150);
         std::set<int> panels;
@@ -429,7 +452,7 @@ TEST(TopoRecon3D, KinkSplitIntoManyFacesStaysLinear)
             panels.insert(*members.begin() / 2);
         }
         EXPECT_EQ(panels.size(), 150u);
-        EXPECT_LE(recon.kink_pass_work, 20 * 300);
+        EXPECT_LE(recon.face_split_work, 20 * 300);
     }
     {
         TopoRecon3D recon(170.0, 0);
@@ -459,6 +482,6 @@ TEST(TopoRecon3D, KinkSplitIntoManyFacesStaysLinear)
         EXPECT_EQ(hash, 0x2dca54eb12085e49u);
         EXPECT_EQ(recon.edges.Count(), 795);
         EXPECT_EQ(recon.vertices.Count(), 435);
-        EXPECT_LE(recon.kink_pass_work, 20 * 800);
+        EXPECT_LE(recon.face_split_work, 20 * 800);
     }
 }
