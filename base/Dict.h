@@ -133,6 +133,24 @@ public:
         int count;
         int threshold;
     };
+    /// The bucket count a fresh table reaches after `count` Adds.
+    static int FreshBucketCount(int count)
+    {
+        int buckets = InlineBuckets;
+        for (std::int64_t threshold = 3 * InlineBuckets; threshold <= count; threshold *= 4)
+            buckets *= 4;
+        return buckets;
+    }
+    /// The bucket a key falls into in a table of `bucketCount` buckets (4, 16, 64, ...).
+    static int BucketAt(const K& key, int bucketCount)
+    {
+        return IndexAt(key, ShiftFor(bucketCount), bucketCount - 1);
+    }
+    /// Replaces the table by the entries, which then iterate in the order given, in the
+    /// bucket count a fresh table reaches after that many Adds (FreshBucketCount); the
+    /// entries must run bucket by bucket at that count. For rebuilding what is left of a
+    /// large table in a small one without changing its order.
+    void AssignInOrder(const Pair<K, V>* entries, int count);
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -244,11 +262,20 @@ private:
             PrefetchLine(&table[second]->next->next);
         }
     }
-    int IndexOf(const K& key) const
+    int IndexOf(const K& key) const { return IndexAt(key, shift, mask); }
+    /// The shift of a table of `count` buckets: 28 for 4, two less for each growth.
+    static int ShiftFor(int count)
+    {
+        int bits = 0;
+        while ((1 << bits) < count)
+            ++bits;
+        return 30 - bits;
+    }
+    static int IndexAt(const K& key, int shiftBy, int maskWith)
     {
         const std::uint32_t product =
             static_cast<std::uint32_t>(DictHash(key)) * 1103515245u;
-        return (static_cast<std::int32_t>(product) >> shift) & mask;
+        return (static_cast<std::int32_t>(product) >> shiftBy) & maskWith;
     }
     Node* FindNode(const K& key) const;
     Node* TakeNode();
@@ -405,6 +432,36 @@ void Dict<K, V>::CopyFrom(const Dict& other)
         }
     }
     entryCount = other.entryCount;
+}
+
+template <class K, class V>
+void Dict<K, V>::AssignInOrder(const Pair<K, V>* entries, int count)
+{
+    Clear();
+    const int size = FreshBucketCount(count);
+    if (size != InlineBuckets)
+        buckets = new Node*[size]();
+    bucketCount = size;
+    growThreshold = 3 * size;
+    shift = ShiftFor(size);
+    mask = size - 1;
+    Node** tail = nullptr;
+    int last = -1;
+    for (int t = 0; t < count; ++t) {
+        const int bucket = IndexOf(entries[t].first);
+        ZASSERT(bucket >= last);
+        if (bucket != last) {
+            tail = &buckets[bucket];
+            last = bucket;
+        }
+        Node* node = TakeNode();
+        node->key = entries[t].first;
+        node->value = entries[t].second;
+        node->next = nullptr;
+        *tail = node;
+        tail = &node->next;
+    }
+    entryCount = count;
 }
 
 template <class K, class V>

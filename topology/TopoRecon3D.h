@@ -111,6 +111,10 @@ public:
     int next_polygon_id = 0;
     double kink_angle;
     double kink_cos;
+    /// Facets the last SplitFacesByConnectivity and SplitFacesByKinkAngle handled (reached,
+    /// kept, ordered): it stays within a few times the facets however many faces they split
+    /// into.
+    long long face_split_work = 0;
     bool planar_seed = false;
     double planar_angle = 0.0;
     double planar_cos = 0.0;

@@ -326,6 +326,55 @@ TEST(Dict, AddAllOfPairKeysInOneBucketKeepsTheirOrder)
     EXPECT_EQ(Keys(together), Keys(oneByOne));
 }
 
+TEST(Dict, AssignInOrderKeepsTheOrderOfWhatIsLeftInFewerBuckets)
+{
+    // A table grown large, most of it removed again: what is left rebuilt in the bucket
+    // count of a fresh table of that many entries iterates as it did, with the values,
+    // and buckets are those of a fresh table of Sets; the bucket count of a table filled
+    // one by one is the fresh one's, and a key's bucket at any count is BucketOf's.
+    struct Case { int filled; int kept; };
+    const Case cases[] = {{0, 0}, {11, 11}, {12, 12}, {300, 1}, {300, 11}, {300, 12}, {5000, 47}, {5000, 48}, {5000, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filled << " keeping " << c.kept);
+        using Table = Dict<int, int>;
+        Table grown;
+        for (int k = 0; k < c.filled; ++k)
+            grown.Set((k * 7919) % 100003 - 500, k);
+        EXPECT_EQ(grown.BucketCount(), Table::FreshBucketCount(c.filled));
+        for (const auto& entry : grown)
+            EXPECT_EQ(Table::BucketAt(entry.key, grown.BucketCount()), grown.BucketOf(entry.key));
+        // Every step-th entry Set is kept, the first `kept` of them.
+        const int step = c.kept > 0 ? c.filled / c.kept : 1;
+        std::vector<int> removed;
+        for (const auto& entry : grown)
+            if (entry.value % step != 0 || entry.value / step >= c.kept)
+                removed.push_back(entry.key);
+        for (const int key : removed)
+            grown.Remove(key);
+        std::vector<ZTools::Pair<int, int>> left;
+        for (const auto& entry : grown)
+            left.push_back({entry.key, entry.value});
+        Table rebuilt;
+        rebuilt.Set(-1, -1);
+        rebuilt.AssignInOrder(left.data(), static_cast<int>(left.size()));
+        EXPECT_EQ(rebuilt.Count(), grown.Count());
+        EXPECT_EQ(rebuilt.BucketCount(), Table::FreshBucketCount(grown.Count()));
+        EXPECT_EQ(Keys(rebuilt), Keys(grown));
+        for (const auto& entry : rebuilt)
+            EXPECT_EQ(entry.value, grown.Get(entry.key));
+        Table fresh;
+        for (const auto& entry : left)
+            fresh.Set(entry.first, entry.second);
+        EXPECT_EQ(rebuilt.BucketCount(), fresh.BucketCount());
+        // It goes on growing as a fresh table of that many entries.
+        for (int k = 0; k < 100; ++k) {
+            rebuilt.Set(-k - 100000, k);
+            fresh.Set(-k - 100000, k);
+        }
+        EXPECT_EQ(rebuilt.BucketCount(), fresh.BucketCount());
+    }
+}
+
 TEST(Dict, WalkAheadVisitsInIterationOrderEachAskedBeforeItsTurn)
 {
     // From the inline buckets to several growths, with removals leaving gaps,

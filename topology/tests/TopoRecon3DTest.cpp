@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -61,6 +63,55 @@ void AddHinge(TopoRecon3D& recon, Positions& positions, double dihedral)
     positions[3] = {0.5, std::cos(angle), std::sin(angle)};
     recon.AddFacet(0, List<int>{0, 1, 2}, 0, -1, false);
     recon.AddFacet(1, List<int>{1, 0, 3}, 0, -1, false);
+}
+
+/// An n × n grid of unit squares, each split into two triangles, whose nodes rise to
+/// heights that jump between the eleven levels of `step`: a bumpy surface that splits into
+/// many faces.
+void AddBumpyGrid(TopoRecon3D& recon, Positions& positions, int n, double step)
+{
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            positions[i * (n + 1) + j] = {double(i), double(j), step * ((i * 7 + j * 13) * 37 % 11)};
+    int facet = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int a = i * (n + 1) + j;
+            const int b = a + n + 1;
+            recon.AddFacet(facet++, List<int>{a, b, b + 1}, 0, -1, false);
+            recon.AddFacet(facet++, List<int>{a, b + 1, a + 1}, 0, -1, false);
+        }
+}
+
+/// A folded strip of `folds` + 1 flat panels of two triangles each (facets 2k and 2k + 1),
+/// each panel meeting the next at about 64 degrees.
+void AddFoldedStrip(TopoRecon3D& recon, Positions& positions, int folds)
+{
+    for (int k = 0; k <= folds + 1; ++k) {
+        positions[2 * k] = {0.5 * k, 0.0, 0.8 * (k % 2)};
+        positions[2 * k + 1] = {0.5 * k, 1.0, 0.8 * (k % 2)};
+    }
+    for (int k = 0; k <= folds; ++k) {
+        recon.AddFacet(2 * k, List<int>{2 * k, 2 * k + 2, 2 * k + 3}, 0, -1, false);
+        recon.AddFacet(2 * k + 1, List<int>{2 * k, 2 * k + 3, 2 * k + 1}, 0, -1, false);
+    }
+}
+
+/// `panels` flat panels of two triangles each (facets 2k and 2k + 1), none touching another.
+void AddPanelsApart(TopoRecon3D& recon, Positions& positions, int panels)
+{
+    for (int k = 0; k < panels; ++k) {
+        const int a = 4 * k;
+        const double x = 2.0 * (k % 17);
+        const double y = 2.0 * (k / 17);
+        const double z = 0.1 * (k % 3);
+        positions[a] = {x, y, z};
+        positions[a + 1] = {x + 1, y, z};
+        positions[a + 2] = {x + 1, y + 1, z};
+        positions[a + 3] = {x, y + 1, z};
+        recon.AddFacet(2 * k, List<int>{a, a + 1, a + 2}, 0, -1, false);
+        recon.AddFacet(2 * k + 1, List<int>{a, a + 2, a + 3}, 0, -1, false);
+    }
 }
 
 } // namespace
@@ -371,5 +422,66 @@ TEST(TopoRecon3D, PlanarSeedSplitsLargeFlatClusters)
             std::set<int> sizes{recon.faces[0]->Count(), recon.faces[1]->Count()};
             EXPECT_EQ(sizes, (std::set<int>{6}));
         }
+    }
+}
+
+TEST(TopoRecon3D, SplitIntoManyFacesStaysLinear)
+{
+    // Each turn of the connectivity and kink passes keeps the facets reached from its
+    // face's first one and leaves the rest for a later turn: the work must follow the
+    // facets, not the facets times the faces (about 75 and 180 times the facets here).
+    // 150 panels folded against each other (the kink pass splits them) or apart (the
+    // connectivity pass does): a face each.
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "apart" : "folded");
+        TopoRecon3D recon(150.0, 0);
+        Positions positions;
+        UsePositions(recon, positions);
+        if (apart)
+            AddPanelsApart(recon, positions, 150);
+        else
+            AddFoldedStrip(recon, positions, 149);
+        recon.BuildTopology();
+        ASSERT_EQ(recon.faces.Count(), 150);
+        std::set<int> panels;
+        for (const auto& face : recon.faces) {
+            const std::set<int> members = Members(*face);
+            ASSERT_EQ(members.size(), 2u);
+            EXPECT_EQ(*members.begin() % 2, 0);
+            EXPECT_EQ(*members.rbegin(), *members.begin() + 1);
+            panels.insert(*members.begin() / 2);
+        }
+        EXPECT_EQ(panels.size(), 150u);
+        EXPECT_LE(recon.face_split_work, 20 * 300);
+    }
+    {
+        TopoRecon3D recon(170.0, 0);
+        Positions positions;
+        UsePositions(recon, positions);
+        AddBumpyGrid(recon, positions, 20, 0.03);
+        recon.BuildTopology();
+        // Every facet in one face; the faces, their order and the order of their facets
+        // (which the edge and vertex passes follow) as the pass has always made them.
+        std::set<int> all;
+        std::size_t members = 0;
+        std::uint64_t hash = 1469598103934665603u;
+        int largest = 0;
+        for (const auto& face : recon.faces) {
+            hash = (hash ^ static_cast<std::uint64_t>(face->Count())) * 1099511628211u;
+            for (const auto& entry : *face) {
+                hash = (hash ^ static_cast<std::uint64_t>(entry.key * 2 + entry.value)) * 1099511628211u;
+                all.insert(entry.key);
+                ++members;
+            }
+            largest = std::max(largest, face->Count());
+        }
+        EXPECT_EQ(members, 800u);
+        EXPECT_EQ(all.size(), 800u);
+        EXPECT_EQ(recon.faces.Count(), 361);
+        EXPECT_EQ(largest, 11);
+        EXPECT_EQ(hash, 0x2dca54eb12085e49u);
+        EXPECT_EQ(recon.edges.Count(), 795);
+        EXPECT_EQ(recon.vertices.Count(), 435);
+        EXPECT_LE(recon.face_split_work, 20 * 800);
     }
 }
