@@ -79,7 +79,7 @@ void VolumeMesh::ReleaseFront()
 {
     for (auto entry : faces)
         entry.value.queueHandle = nullptr;
-    frontQueue.Clear();
+    frontQueue.Release(kFrontQueueStartSize);
     faces.Clear();
     edges.Clear();
     faceIdByKey.Clear();
