@@ -59,6 +59,9 @@ public:
     }
     /// Empties the heap and releases the handles; the slot array stays.
     void Clear();
+    /// Clear, and gives back the slot array for the room a new heap for
+    /// expectedSize entries has: a queue that grew large frees its memory.
+    void Release(int expectedSize);
     /// Number of entries.
     int Count() const { return count; }
     /// Number of slots (entries fit while Count() + 1 < Capacity()).
@@ -95,6 +98,7 @@ private:
     Handle* TakeHandle();
     void ReleaseHandle(Handle* handle);
     void ReleaseBlocks();
+    static int SlotsFor(int expectedSize) { return std::max(2, static_cast<int>((expectedSize + 1) * 1.1)); }
 
     Slot* slots;
     int count;
@@ -106,7 +110,7 @@ private:
 template <class T, class Final>
 Heap<T, Final>::Heap(int expectedSize)
     : count(0),
-      capacity(std::max(2, static_cast<int>((expectedSize + 1) * 1.1))),
+      capacity(SlotsFor(expectedSize)),
       freeHandles(nullptr),
       handleBlocks(nullptr)
 {
@@ -192,6 +196,17 @@ void Heap<T, Final>::Clear()
         slots[i].handle = nullptr;
     count = 0;
     ReleaseBlocks();
+}
+
+template <class T, class Final>
+void Heap<T, Final>::Release(int expectedSize)
+{
+    Clear();
+    const int room = SlotsFor(expectedSize);
+    Slot* fresh = new Slot[room];
+    delete[] slots;
+    slots = fresh;
+    capacity = room;
 }
 
 template <class T, class Final>

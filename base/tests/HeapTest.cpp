@@ -219,6 +219,25 @@ TEST(Heap, ManyEntriesComeOutSortedAndGrowAt111)
     EXPECT_EQ(popped, 111);
 }
 
+TEST(Heap, ReleaseGivesBackTheGrownSlotsAndTheHeapWorksOn)
+{
+    SmallestFirst heap;
+    for (int i = 0; i < 500; ++i)
+        heap.PushWithHandle({i, static_cast<double>((i * 37) % 500)});
+    EXPECT_EQ(heap.Capacity(), 888);
+    heap.Release(10);
+    EXPECT_EQ(heap.Count(), 0);
+    EXPECT_EQ(heap.Capacity(), 12);
+    EXPECT_EQ(heap.Top(), nullptr);
+    for (int i = 0; i < 20; ++i)
+        heap.Push({i, static_cast<double>(20 - i)});
+    EXPECT_EQ(heap.Capacity(), 24);
+    std::vector<int> expected;
+    for (int i = 19; i >= 0; --i)
+        expected.push_back(i);
+    EXPECT_EQ(PopAllIds(heap), expected);
+}
+
 TEST(Heap, HandlesFollowEntriesAndRemove)
 {
     SmallestFirst heap;

@@ -603,7 +603,9 @@ public:
     bool writeRegionFile = false;
     ZTools::Dict<int, int> backtrackCounts;
     RingNodePool ringNodePool;
-    FacePriorityQueue frontQueue{100};
+    /// The room the front queue starts with, and gets back when the front is released.
+    static constexpr int kFrontQueueStartSize = 100;
+    FacePriorityQueue frontQueue{kFrontQueueStartSize};
     double apexHeightFactor = 1.0;
     double idealPointFactor = 1.0;
     int maxElements = 1000000;

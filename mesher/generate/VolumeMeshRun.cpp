@@ -79,7 +79,7 @@ void VolumeMesh::ReleaseFront()
 {
     for (auto entry : faces)
         entry.value.queueHandle = nullptr;
-    frontQueue.Clear();
+    frontQueue.Release(kFrontQueueStartSize);
     faces.Clear();
     edges.Clear();
     faceIdByKey.Clear();
@@ -143,14 +143,14 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     ZTools::Dict<int, ZTools::Trivex> positions;
     for (const auto entry : vertices)
         positions.Set(entry.key, entry.value.position);
+    // The front's records and tables are not needed any more. Freed before
+    // the smoothing makes its tables, their memory holds those tables instead
+    // of lying free beside them: the peak was the front and the qualities
+    // together, and then the passes' tables on top of the front's free holes.
+    ReleaseFront();
+    vertices.Clear();
     {
-        // The positions and qualities, read all through the smoothing, are
-        // made first, in fresh memory of their own. Then the front's records
-        // and tables, not needed any more, are freed: their memory serves the
-        // smoothing passes' tables instead of adding to them.
         VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
-        ReleaseFront();
-        vertices.Clear();
         for (int round = 0; round < 3; ++round) {
             smooth.SmoothVertices();
             smooth.RemoveEdges(nextElementId);
