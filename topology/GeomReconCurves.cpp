@@ -172,6 +172,14 @@ void GeomRecon::BuildFacePatches()
     facet_patches.Clear();
     if (!recon)
         return;
+    // The nodes of edge segments: a facet side with another node lies on no edge, and its
+    // segment need not be looked up (every facet side has one since the segment table).
+    IdTable<bool> edgeNodes;
+    for (const auto& entry : segment_edge) {
+        const Pair<int, int>& ends = recon->segment_nodes.Get(entry.key);
+        edgeNodes.Set(ends.first, true);
+        edgeNodes.Set(ends.second, true);
+    }
     for (int g = 0; g < recon->faces.Count(); ++g) {
         const TopoRecon3D::Group& group = *recon->faces[g];
         // By node, only asked by id: arrays, where the corners of facets met in the face's
@@ -226,10 +234,19 @@ void GeomRecon::BuildFacePatches()
             ep = (c.at[(i + 2) % 3] - c.at[i]).Normalized();
             return std::fabs(std::acos(std::clamp(en.Dot(ep), -1.0, 1.0)));
         };
-        auto askNodesAhead = [&](int f, const auto& table) {
-            if (askAhead && f + kAhead < facets.Count())
+        // The corners themselves stream by, but among the patches' allocations the hardware
+        // loses the stream: they are asked for a few steps further ahead.
+        auto askNodesAhead = [&](int f, const auto&... tables) {
+            if (!askAhead)
+                return;
+            if (f + 3 * kAhead < facets.Count()) {
+                const char* corners = reinterpret_cast<const char*>(&facets[f + 3 * kAhead]);
+                PrefetchLine(corners);
+                PrefetchLine(corners + sizeof(Corners) - 1);
+            }
+            if (f + kAhead < facets.Count())
                 for (const int node : facets[f + kAhead].node)
-                    PrefetchWholeValue(table, node);
+                    (PrefetchWholeValue(tables, node), ...);
         };
         for (int f = 0; f < facets.Count(); ++f) {
             askNodesAhead(f, angleSum);
@@ -244,8 +261,7 @@ void GeomRecon::BuildFacePatches()
             }
         }
         for (int f = 0; f < facets.Count(); ++f) {
-            askNodesAhead(f, angleSum);
-            askNodesAhead(f, normalSum);
+            askNodesAhead(f, angleSum, normalSum);
             for (int i = 0; i < 3; ++i) {
                 Trivex en, ep;
                 const double angle = cornerAngle(facets[f], i, en, ep);
@@ -263,7 +279,6 @@ void GeomRecon::BuildFacePatches()
         }
         for (int f = 0; f < facets.Count(); ++f) {
             askNodesAhead(f, normalSum);
-            askNodesAhead(f, recon->segment_ids);
             const Corners& c = facets[f];
             Trivex normals[3];
             for (int i = 0; i < 3; ++i)
@@ -273,6 +288,8 @@ void GeomRecon::BuildFacePatches()
             for (int j = 0; j < 3; ++j) {
                 const int a = c.node[j];
                 const int b = c.node[(j + 1) % 3];
+                if (!edgeNodes.Contains(a) || !edgeNodes.Contains(b))
+                    continue;
                 const int segment = recon->SegmentId(a, b);
                 const int* edgeId = segment_edge.Find(segment);
                 const EdgeRec* record = edgeId ? edge_records.Find(*edgeId) : nullptr;
