@@ -364,6 +364,15 @@ void TopoRecon3D::PrefetchFacet(int facet) const
     const char* nodes = reinterpret_cast<const char*>(*entry);
     PrefetchLine(nodes);
     PrefetchLine(nodes + sizeof(List<int>) - 1);
+    // Such a facet is about to be given its segments (SegmentId or FacetSegments), which
+    // look up the segment table at its nodes: for the facet whose list was asked a few
+    // calls ago, and has come in since, that table is asked now.
+    const int earlier = std::exchange(node_lists_asked_[next_node_list_++ % kNodeListsAhead], facet);
+    if (earlier < 0)
+        return;
+    if (List<int>* const* earlierEntry = facet_node_index.Find(earlier))
+        for (const int node : **earlierEntry)
+            PrefetchWholeValue(segment_ids, node);
 }
 
 Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const

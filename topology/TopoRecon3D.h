@@ -145,6 +145,11 @@ private:
     /// Facet id -> FacetSegments, kept once worked out; a facet's entry goes when its nodes
     /// are set or turned.
     mutable IdTable<List<int>> facet_segments;
+    /// The last facets PrefetchFacet asked the node lists of, in a ring: the segment table
+    /// at their nodes is asked once the lists have come in, a few calls later.
+    static constexpr int kNodeListsAhead = 8;
+    mutable int node_lists_asked_[kNodeListsAhead] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    mutable unsigned next_node_list_ = 0;
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
