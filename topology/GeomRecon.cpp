@@ -464,7 +464,8 @@ void GeomRecon::AddSurfaceModeFacets()
     WalkSurfaceFacets(*surface_facets, [](int) {}, [&](int id, const SurfFacet&) { largest = std::max(largest, id); });
     int k = largest + 1;
     recon->ExpectFacets(surface_facets->Count());
-    WalkSurfaceFacets(*surface_facets, [this](int id) { recon->facet_regions.Prefetch(id); }, [&](int, const SurfFacet& facet) {
+    const auto askRegions = [this](int id) { recon->facet_regions.Prefetch(id); };
+    WalkSurfaceFacets(*surface_facets, askRegions, [&](int, const SurfFacet& facet) {
         const int* c = facet.nodes;
         if (c[3] == -1) {
             recon->AddFacet(facet.id, List<int>{c[0], c[1], c[2]}, facet.region0, facet.region1, facet.retained);
