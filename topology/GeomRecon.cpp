@@ -1,5 +1,7 @@
 #include "topology/GeomRecon.h"
 
+#include "topology/GroupOps.h"
+
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
@@ -88,6 +90,21 @@ struct FacetStatistics {
         }
     }
 };
+
+/// Calls visit(id, facet) for every surface facet in the table's order; on a large table the
+/// entries are asked for a few buckets ahead, and ahead(id) is called for each of them
+/// there: the entries were made in id order and a walk in hash order meets them scattered.
+template <class Ahead, class Visit>
+void WalkSurfaceFacets(const Dict<int, GeomRecon::SurfFacet>& facets, Ahead ahead, Visit visit)
+{
+    if (facets.Count() < GroupOps::kWalkAheadFrom) {
+        for (const auto& entry : facets)
+            visit(entry.key, entry.value);
+        return;
+    }
+    facets.WalkAhead([&](int id, const GeomRecon::SurfFacet&) { ahead(id); },
+                     [&](int id, const GeomRecon::SurfFacet& facet) { visit(id, facet); });
+}
 
 } // namespace
 
@@ -444,23 +461,22 @@ void GeomRecon::AddSurfaceModeFacets()
     if (!surface_facets)
         return;
     int largest = 1;
-    for (const auto& entry : *surface_facets)
-        largest = std::max(largest, entry.key);
+    WalkSurfaceFacets(*surface_facets, [](int) {}, [&](int id, const SurfFacet&) { largest = std::max(largest, id); });
     int k = largest + 1;
     recon->ExpectFacets(surface_facets->Count());
-    for (const auto& entry : *surface_facets) {
-        const SurfFacet& facet = entry.value;
+    const auto askRegions = [this](int id) { recon->facet_regions.Prefetch(id); };
+    WalkSurfaceFacets(*surface_facets, askRegions, [&](int, const SurfFacet& facet) {
         const int* c = facet.nodes;
         if (c[3] == -1) {
             recon->AddFacet(facet.id, List<int>{c[0], c[1], c[2]}, facet.region0, facet.region1, facet.retained);
-            continue;
+            return;
         }
         recon->AddFacet(facet.id, List<int>{c[0], c[1], c[2]}, facet.region0, facet.region1, false);
         recon->AddFacet(k, List<int>{c[0], c[2], c[3]}, facet.region0, facet.region1, false);
         if (facet.retained)
             recon->AddKeptPolygon(List<int>{facet.id, k}, List<int>{c[0], c[1], c[2], c[3]});
         ++k;
-    }
+    });
 }
 
 } // namespace ZTools

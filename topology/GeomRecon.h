@@ -191,6 +191,12 @@ public:
         const IdTable<Trivex>* positions = nullptr;
         /// The node's position, or null for a node never added.
         const Trivex* Find(int node) const { return positions ? positions->Find(node) : nodes->Find(node); }
+        /// Asks for the memory of the node's position in the array ahead of a Find.
+        void Prefetch(int node) const
+        {
+            if (positions)
+                PrefetchWholeValue(*positions, node);
+        }
     };
     CallbackContext callback_context;
     Dict<int, int> surface_nodes;

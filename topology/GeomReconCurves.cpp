@@ -1,5 +1,8 @@
 #include "topology/GeomRecon.h"
 
+#include "base/Prefetch.h"
+#include "topology/GroupOps.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -169,10 +172,20 @@ void GeomRecon::BuildFacePatches()
     facet_patches.Clear();
     if (!recon)
         return;
+    // The nodes of edge segments: a facet side with another node lies on no edge, and its
+    // segment need not be looked up (every facet side has one since the segment table).
+    IdTable<bool> edgeNodes;
+    for (const auto& entry : segment_edge) {
+        const Pair<int, int>& ends = recon->segment_nodes.Get(entry.key);
+        edgeNodes.Set(ends.first, true);
+        edgeNodes.Set(ends.second, true);
+    }
     for (int g = 0; g < recon->faces.Count(); ++g) {
         const TopoRecon3D::Group& group = *recon->faces[g];
-        Dict<int, double> angleSum;
-        Dict<int, Trivex> normalSum;
+        // By node, only asked by id: arrays, where the corners of facets met in the face's
+        // hash order would look up scattered hash chains.
+        IdTable<double> angleSum;
+        IdTable<Trivex> normalSum;
         // Facets whose three corners have positions, with their corner positions.
         struct Corners {
             int facet;
@@ -180,12 +193,29 @@ void GeomRecon::BuildFacePatches()
             int node[3];
             Trivex at[3];
         };
-        List<Corners> facets;
-        for (const auto& entry : group) {
-            const List<int>& facetNodes = recon->FacetNodes(entry.key);
+        // On a large face the facets' node lists and the tables by node are met scattered
+        // (the face's hash order is not the surface's): each loop asks for what it will
+        // read a few facets ahead, the node list a step before the positions it names.
+        const bool askAhead = group.Count() >= GroupOps::kWalkAheadFrom;
+        constexpr int kAhead = 8;
+        List<Pair<int, int>> members(group.Count()); // (facet, side) in the face's order
+        for (const auto& entry : group)
+            members.Append(Pair<int, int>{entry.key, entry.value});
+        List<Corners> facets(group.Count());
+        for (int m = 0; m < members.Count(); ++m) {
+            if (askAhead && m + 2 * kAhead < members.Count()) {
+                const char* list = reinterpret_cast<const char*>(&recon->FacetNodes(members[m + 2 * kAhead].first));
+                PrefetchLine(list);
+                PrefetchLine(list + sizeof(List<int>) - 1);
+            }
+            if (askAhead && m + kAhead < members.Count())
+                for (const int node : recon->FacetNodes(members[m + kAhead].first))
+                    callback_context.Prefetch(node);
+            const int facet = members[m].first;
+            const List<int>& facetNodes = recon->FacetNodes(facet);
             if (facetNodes.Count() != 3)
                 continue;
-            Corners corners{entry.key, entry.value, {}, {}};
+            Corners corners{facet, members[m].second, {}, {}};
             bool positioned = true;
             for (int i = 0; i < 3; ++i) {
                 corners.node[i] = facetNodes[i];
@@ -197,12 +227,29 @@ void GeomRecon::BuildFacePatches()
             if (positioned)
                 facets.Append(corners);
         }
+        angleSum.Expect(facets.Count());
+        normalSum.Expect(facets.Count());
         auto cornerAngle = [](const Corners& c, int i, Trivex& en, Trivex& ep) {
             en = (c.at[(i + 1) % 3] - c.at[i]).Normalized();
             ep = (c.at[(i + 2) % 3] - c.at[i]).Normalized();
             return std::fabs(std::acos(std::clamp(en.Dot(ep), -1.0, 1.0)));
         };
+        // The corners themselves stream by, but among the patches' allocations the hardware
+        // loses the stream: they are asked for a few steps further ahead.
+        auto askNodesAhead = [&](int f, const auto&... tables) {
+            if (!askAhead)
+                return;
+            if (f + 3 * kAhead < facets.Count()) {
+                const char* corners = reinterpret_cast<const char*>(&facets[f + 3 * kAhead]);
+                PrefetchLine(corners);
+                PrefetchLine(corners + sizeof(Corners) - 1);
+            }
+            if (f + kAhead < facets.Count())
+                for (const int node : facets[f + kAhead].node)
+                    (PrefetchWholeValue(tables, node), ...);
+        };
         for (int f = 0; f < facets.Count(); ++f) {
+            askNodesAhead(f, angleSum);
             for (int i = 0; i < 3; ++i) {
                 Trivex en, ep;
                 const double angle = cornerAngle(facets[f], i, en, ep);
@@ -214,6 +261,7 @@ void GeomRecon::BuildFacePatches()
             }
         }
         for (int f = 0; f < facets.Count(); ++f) {
+            askNodesAhead(f, angleSum, normalSum);
             for (int i = 0; i < 3; ++i) {
                 Trivex en, ep;
                 const double angle = cornerAngle(facets[f], i, en, ep);
@@ -230,6 +278,7 @@ void GeomRecon::BuildFacePatches()
             }
         }
         for (int f = 0; f < facets.Count(); ++f) {
+            askNodesAhead(f, normalSum);
             const Corners& c = facets[f];
             Trivex normals[3];
             for (int i = 0; i < 3; ++i)
@@ -239,6 +288,8 @@ void GeomRecon::BuildFacePatches()
             for (int j = 0; j < 3; ++j) {
                 const int a = c.node[j];
                 const int b = c.node[(j + 1) % 3];
+                if (!edgeNodes.Contains(a) || !edgeNodes.Contains(b))
+                    continue;
                 const int segment = recon->SegmentId(a, b);
                 const int* edgeId = segment_edge.Find(segment);
                 const EdgeRec* record = edgeId ? edge_records.Find(*edgeId) : nullptr;

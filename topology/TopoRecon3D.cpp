@@ -2,8 +2,11 @@
 
 #include "topology/GroupOps.h"
 
+#include "base/Prefetch.h"
+
 #include <cmath>
 #include <utility>
+#include <vector>
 #include <fstream>
 #include <locale>
 
@@ -161,6 +164,7 @@ void TopoRecon3D::BuildTopology()
     SplitFacesByRegion();
     SplitKeptPolygons();
     BuildSegmentTable();
+    KeepSegmentsOfEveryFacet();
     SplitFacesByConnectivity();
     RemoveDuplicateFaces();
     SplitFacesByKinkAngle();
@@ -207,12 +211,8 @@ int TopoRecon3D::SegmentId(int nodeA, int nodeB)
     return segment;
 }
 
-const List<int>& TopoRecon3D::FacetSegments(int facet) const
+int TopoRecon3D::FindFacetSegments(const List<int>& nodes, List<int>& segments) const
 {
-    if (const List<int>* known = facet_segments.Find(facet))
-        return *known;
-    const List<int>& nodes = NodesOf(facet);
-    List<int> segments;
     for (int k = 0; k < nodes.Count(); ++k) {
         const UPair<int> key = SortedPair(nodes[k], nodes[(k + 1) % nodes.Count()]);
         const List<UPair<int>>* known = segment_ids.Find(key.first);
@@ -221,11 +221,47 @@ const List<int>& TopoRecon3D::FacetSegments(int facet) const
             if ((*known)[i].first == key.second)
                 segment = (*known)[i].second;
         if (segment < 0)
-            ThrowDictKeyError(DictKeyText(key), SourceLocation::current());
+            return k;
         segments.Append(segment);
     }
+    return -1;
+}
+
+const List<int>& TopoRecon3D::FacetSegments(int facet) const
+{
+    if (const List<int>* known = facet_segments.Find(facet))
+        return *known;
+    const List<int>& nodes = NodesOf(facet);
+    List<int> segments;
+    const int missing = FindFacetSegments(nodes, segments);
+    if (missing >= 0)
+        ThrowDictKeyError(DictKeyText(SortedPair(nodes[missing], nodes[(missing + 1) % nodes.Count()])),
+                          SourceLocation::current());
     facet_segments.Set(facet, std::move(segments));
     return facet_segments.Get(facet);
+}
+
+void TopoRecon3D::KeepSegmentsOfEveryFacet()
+{
+    // Worked out on demand, the lists are first asked by floods across the surface, which
+    // meet the facets' node lists scattered (they lie in facet_nodes' hash order) one miss
+    // at a time; a walk in that order asks for them, and for the segment table at their
+    // nodes, ahead.
+    if (facet_nodes.Count() < GroupOps::kWalkAheadFrom)
+        return;
+    facet_nodes.WalkAhead(
+        [this](int facet, const List<int>& nodes) {
+            PrefetchWholeValue(facet_segments, facet);
+            for (const int node : nodes)
+                PrefetchWholeValue(segment_ids, node);
+        },
+        [this](int facet, const List<int>& nodes) {
+            if (facet_segments.Contains(facet))
+                return;
+            List<int> segments;
+            if (FindFacetSegments(nodes, segments) < 0)
+                facet_segments.Set(facet, std::move(segments));
+        });
 }
 
 namespace {
@@ -267,10 +303,24 @@ TopoRecon3D::Hinge TopoRecon3D::SegmentHinge(int segment, int first, int second)
     return hinge;
 }
 
+Pair<int, int> TopoRecon3D::SegmentEndsInFacet(int segment, int facet, const List<int>& nodes) const
+{
+    // The segments of a facet are numbered from its consecutive node pairs, so the facet's
+    // own list gives the segment's ends: it lies with the facet's nodes, where the segment
+    // table, numbered in a hash order, lies scattered on a large surface.
+    if (const List<int>* segments = facet_segments.Find(facet))
+        for (int k = 0; k < segments->Count() && segments->Count() == nodes.Count(); ++k)
+            if ((*segments)[k] == segment) {
+                const UPair<int> ends = SortedPair(nodes[k], nodes[(k + 1) % nodes.Count()]);
+                return Pair<int, int>{ends.first, ends.second};
+            }
+    return segment_nodes.Get(segment);
+}
+
 void TopoRecon3D::FacetEdgeFrame(int segment, int facet, Trivex& t, Trivex& u) const
 {
-    const Pair<int, int>& ends = segment_nodes.Get(segment);
     const List<int>& nodes = NodesOf(facet);
+    const Pair<int, int> ends = SegmentEndsInFacet(segment, facet, nodes);
     const bool forward = FollowsInCycle(nodes, ends.first, ends.second);
     const int from = forward ? ends.first : ends.second;
     const int to = forward ? ends.second : ends.first;
@@ -291,6 +341,9 @@ void TopoRecon3D::FacetEdgeFrame(int segment, int facet, Trivex& t, Trivex& u) c
 
 bool TopoRecon3D::BothNodesFixed(int segment) const
 {
+    // Most surfaces fix no node: then the segment's ends need not be looked up.
+    if (node_flags.Count() == 0)
+        return false;
     const Pair<int, int>& ends = segment_nodes.Get(segment);
     const int* first = node_flags.Find(ends.first);
     const int* second = node_flags.Find(ends.second);
@@ -299,8 +352,27 @@ bool TopoRecon3D::BothNodesFixed(int segment) const
 
 void TopoRecon3D::PrefetchFacet(int facet) const
 {
-    facet_segments.Prefetch(facet);
-    facet_node_index.Prefetch(facet);
+    // A facet whose segments are kept is asked for them alone; another for its nodes,
+    // which sit in facet_nodes' entries, one cache line or more each.
+    if (facet_segments.Contains(facet)) {
+        PrefetchWholeValue(facet_segments, facet);
+        return;
+    }
+    List<int>* const* entry = facet_node_index.Find(facet);
+    if (!entry)
+        return;
+    const char* nodes = reinterpret_cast<const char*>(*entry);
+    PrefetchLine(nodes);
+    PrefetchLine(nodes + sizeof(List<int>) - 1);
+    // Such a facet is about to be given its segments (SegmentId or FacetSegments), which
+    // look up the segment table at its nodes: for the facet whose list was asked a few
+    // calls ago, and has come in since, that table is asked now.
+    const int earlier = std::exchange(node_lists_asked_[next_node_list_++ % kNodeListsAhead], facet);
+    if (earlier < 0)
+        return;
+    if (List<int>* const* earlierEntry = facet_node_index.Find(earlier))
+        for (const int node : **earlierEntry)
+            PrefetchWholeValue(segment_ids, node);
 }
 
 Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
@@ -319,13 +391,24 @@ Dict<int, List<int>> TopoRecon3D::GroupSegmentMap(const Group& group) const
 
 Dict<int, int> TopoRecon3D::GroupSegmentCounts(const Group& group) const
 {
-    Dict<int, int> counts;
+    // Counted in an array by segment (the segments were numbered in the order such a walk
+    // meets them, so it is asked nearly in order), with the segments in the order first
+    // met; the table is then filled at once, as counting in it would have left it.
+    IdTable<int> entryOf; // segment -> 1 + its place in `entries`
+    entryOf.Expect(2 * group.Count());
+    std::vector<Pair<int, int>> entries;
     GroupOps::WalkGroup(group, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
         for (const int segment : FacetSegments(facet)) {
-            bool added = false;
-            ++counts.FindOrAdd(segment, 0, added);
+            int& place = entryOf.FindOrAdd(segment);
+            if (place == 0) {
+                entries.push_back(Pair<int, int>{segment, 0});
+                place = static_cast<int>(entries.size());
+            }
+            ++entries[static_cast<std::size_t>(place - 1)].second;
         }
     });
+    Dict<int, int> counts;
+    counts.AddAll(entries.data(), static_cast<int>(entries.size()));
     return counts;
 }
 

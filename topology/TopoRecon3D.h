@@ -7,6 +7,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 
+#include <limits>
 #include <memory>
 
 namespace ZTools {
@@ -14,6 +15,17 @@ namespace ZTools {
 /// Half the angle between two directions as a signed cosine: c = a·b and
 /// s = a.x·b.y − b.x·a.y; 0 when c ≤ −1, else sqrt((c + 1) / 2), negated when s < 0.
 double SignedHalfAngleCos(const Trivex& a, const Trivex& b);
+
+/// Asks for the memory of an id's value in an IdTable ahead of a look-up, all of it where
+/// the value straddles two cache lines: IdTable keeps the values of neighbouring ids next to
+/// each other, so the second line is where the next id's value starts.
+template <class V>
+void PrefetchWholeValue(const IdTable<V>& table, int id)
+{
+    table.Prefetch(id);
+    if (id < std::numeric_limits<int>::max())
+        table.Prefetch(id + 1);
+}
 
 /// The working object of the surface topology reconstruction. It takes the surface facets
 /// of a part with the regions on their two sides and the facets that must stay together,
@@ -137,6 +149,11 @@ private:
     /// Facet id -> FacetSegments, kept once worked out; a facet's entry goes when its nodes
     /// are set or turned.
     mutable IdTable<List<int>> facet_segments;
+    /// The last facets PrefetchFacet asked the node lists of, in a ring: the segment table
+    /// at their nodes is asked once the lists have come in, a few calls later.
+    static constexpr int kNodeListsAhead = 8;
+    mutable int node_lists_asked_[kNodeListsAhead] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    mutable unsigned next_node_list_ = 0;
 
     /// cos(pi − angle · pi / 180), the form in which every angle setting is compared.
     double AngleCos(double degrees) const;
@@ -146,6 +163,12 @@ private:
     /// The facet's segment ids, one per consecutive node pair (the last with the first);
     /// the list stays in place until the facet's nodes are set or turned.
     const List<int>& FacetSegments(int facet) const;
+    /// Appends the segment ids of the node cycle to `segments`; the index of the first node
+    /// pair that has no segment yet (the list then incomplete), or -1.
+    int FindFacetSegments(const List<int>& nodes, List<int>& segments) const;
+    /// Works out FacetSegments for every facet with segments on a large surface, in the
+    /// node table's order.
+    void KeepSegmentsOfEveryFacet();
     /// Segment -> the facets of the group that use it, in the order met.
     Dict<int, List<int>> GroupSegmentMap(const Group& group) const;
     /// Segment -> the number of facets of the group that use it, the segments in the same
@@ -154,6 +177,9 @@ private:
     /// The same lists for passes that only ask them by segment, with the segments in the
     /// order first met.
     IdLists GroupSegmentTable(const Group& group) const;
+    /// The segment's (smaller node, larger node), from the facet's segment list where it is
+    /// kept and holds the segment, else from segment_nodes.
+    Pair<int, int> SegmentEndsInFacet(int segment, int facet, const List<int>& nodes) const;
     /// The edge frame's u for the segment's nodes in the order they follow in the facet.
     void FacetEdgeFrame(int segment, int facet, Trivex& t, Trivex& u) const;
     /// The edge frames of the first two facets on a segment, each with the segment's nodes

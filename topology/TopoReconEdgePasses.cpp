@@ -35,11 +35,13 @@ void TopoRecon3D::BuildFaceBoundaryEdges()
     edges.Clear();
     for (const auto& face : faces) {
         Group& edge = AppendGroup(edges);
-        WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
-            for (const int segment : FacetSegments(facet))
-                if (BothNodesFixed(segment))
-                    edge.Set(segment, 1);
-        });
+        // Without fixed nodes no segment has both ends fixed, and the walk is skipped.
+        if (node_flags.Count() > 0)
+            WalkGroup(*face, [this](int facet) { PrefetchFacet(facet); }, [&](int facet, int) {
+                for (const int segment : FacetSegments(facet))
+                    if (BothNodesFixed(segment))
+                        edge.Set(segment, 1);
+            });
         for (const auto& entry : GroupSegmentCounts(*face))
             if (entry.value == 1)
                 edge.Set(entry.key, 1);
