@@ -562,21 +562,28 @@ void VolumeMesh::FrontParts(const List<const Face*>& listed, std::vector<FrontPa
 {
     parts.clear();
     // In a large front every face record and corner is a cache miss: the
-    // records of a batch of faces (the line with their corners) are asked for
-    // first, so that the misses overlap, then their corners, then the parts
-    // are made in list order.
+    // records of a batch of faces (every line a part reads: the id and area,
+    // the corners) are asked for first, so that the misses overlap, then
+    // their corners (position, id and partner flag), then the parts are made
+    // in list order. Records lie anywhere within a line, so both ends of each
+    // run read are asked for.
     constexpr int kBatch = 16;
     const int count = listed.Count();
     for (int begin = 0; begin < count; begin += kBatch) {
         const int end = begin + kBatch < count ? begin + kBatch : count;
         for (int i = begin; i < end; ++i) {
-            ZTools::PrefetchLine(&listed[i]->vertices[0]);
-            ZTools::PrefetchLine(&listed[i]->vertices[3]);
+            const Face* face = listed[i];
+            ZTools::PrefetchLine(face);
+            ZTools::PrefetchLine(&face->area);
+            ZTools::PrefetchLine(&face->vertices[0]);
+            ZTools::PrefetchLine(&face->vertices[3]);
         }
         for (int i = begin; i < end; ++i)
             for (const Vertex* corner : listed[i]->vertices)
-                if (corner)
-                    ZTools::PrefetchLine(&corner->position);
+                if (corner) {
+                    ZTools::PrefetchLine(corner);
+                    ZTools::PrefetchLine(&corner->hasPartners);
+                }
         for (int i = begin; i < end; ++i)
             AddFrontParts(*listed[i], parts);
     }
