@@ -11,16 +11,26 @@ namespace ZTools {
 
 namespace SearchTreeDetail {
 
-/// A point as a point tree keeps it; its box is the point itself.
+/// Where a point lies.
 template <class Point>
-struct PointRecord {
+struct PointAt {
     Point point;
+};
+
+/// A point as a point tree keeps it; its box is the point itself. The point is
+/// a base so that the node's active flag takes the padding after the id (see
+/// KdNode).
+template <class Point>
+struct PointRecord : PointAt<Point> {
     int id;
 
-    double Key(int axis) const { return Coord(point, axis); }
-    double Min(int axis) const { return Coord(point, axis); }
-    double Max(int axis) const { return Coord(point, axis); }
+    double Key(int axis) const { return Coord(this->point, axis); }
+    double Min(int axis) const { return Coord(this->point, axis); }
+    double Max(int axis) const { return Coord(this->point, axis); }
 };
+
+static_assert(sizeof(KdNode<3, PointRecord<Trivex>>) == 96 && alignof(KdNode<3, PointRecord<Trivex>>) == 32,
+              "a point node in space lies in two cache lines");
 
 } // namespace SearchTreeDetail
 

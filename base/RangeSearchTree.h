@@ -4,22 +4,50 @@
 #include "base/Trivex.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace ZTools {
 
 namespace SearchTreeDetail {
 
-/// A box as a box tree keeps it: its corners and its id. The split key is the
-/// centre, worked out when asked for rather than kept in every node.
+/// The corners of a box.
 template <int Dim>
-struct BoxItem {
+struct BoxCorners {
+    double min[Dim];
+    double max[Dim];
+};
+
+/// What a box tree keeps with a box when its user gives nothing.
+struct NoPayload {};
+
+/// A box as a box tree keeps it: its corners, what the user keeps with it and
+/// its id. The split key is the centre, worked out when asked for rather than
+/// kept in every node. The corners are a base so that the node's active flag
+/// takes the padding after the id (see KdNode): a box node in space fills two
+/// cache lines exactly, with a pointer kept beside the box or without.
+template <int Dim, class Payload = NoPayload>
+struct BoxItem : BoxCorners<Dim> {
+    [[no_unique_address]] Payload payload;
+    int id;
+
+    double Key(int axis) const { return (this->min[axis] + this->max[axis]) * 0.5; }
+    double Min(int axis) const { return this->min[axis]; }
+    double Max(int axis) const { return this->max[axis]; }
+};
+
+static_assert(sizeof(KdNode<3, BoxItem<3>>) == 128 && alignof(KdNode<3, BoxItem<3>>) == 64,
+              "a box node in space fills two cache lines");
+static_assert(sizeof(KdNode<3, BoxItem<3, const void*>>) == 128 && alignof(KdNode<3, BoxItem<3, const void*>>) == 64,
+              "a box node in space with a pointer beside the box fills two cache lines");
+static_assert(sizeof(KdNode<2, BoxItem<2>>) == 96 && alignof(KdNode<2, BoxItem<2>>) == 32,
+              "a box node in the plane lies in two cache lines");
+
+/// An input box, or a query box (whose id is not used).
+template <int Dim>
+struct AxisBox {
     double min[Dim];
     double max[Dim];
     int id;
-
-    double Key(int axis) const { return (min[axis] + max[axis]) * 0.5; }
-    double Min(int axis) const { return min[axis]; }
-    double Max(int axis) const { return max[axis]; }
 };
 
 } // namespace SearchTreeDetail
@@ -27,30 +55,49 @@ struct BoxItem {
 /// Closed axis-aligned boxes in Dim dimensions indexed by caller-chosen int ids,
 /// split at the median of their centres along the axes in turn. Queries treat
 /// boxes as closed (touching counts) and report ids in pre-order: a node, then
-/// its lower subtree, then its upper subtree.
-template <int Dim, class Point>
-class BasicRangeSearchTree : public SearchTreeDetail::IndexedSearchTree<Dim, SearchTreeDetail::BoxItem<Dim>> {
-    using Base = SearchTreeDetail::IndexedSearchTree<Dim, SearchTreeDetail::BoxItem<Dim>>;
+/// its lower subtree, then its upper subtree. With a Payload (a pointer to the
+/// record a box stands for, say) each box keeps one, and a query can give the
+/// payloads instead of the ids, sparing the caller a look-up of every id.
+template <int Dim, class Point, class Payload = SearchTreeDetail::NoPayload>
+class BasicRangeSearchTree
+    : public SearchTreeDetail::IndexedSearchTree<Dim, SearchTreeDetail::BoxItem<Dim, Payload>> {
+    using Base = SearchTreeDetail::IndexedSearchTree<Dim, SearchTreeDetail::BoxItem<Dim, Payload>>;
+    static constexpr bool kCarries = !std::is_same_v<Payload, SearchTreeDetail::NoPayload>;
 
 public:
-    /// An input box, or a query box (whose id is not used).
-    struct AABB {
-        double min[Dim];
-        double max[Dim];
-        int id;
-    };
-    using Item = SearchTreeDetail::BoxItem<Dim>;
+    using AABB = SearchTreeDetail::AxisBox<Dim>;
+    using Item = SearchTreeDetail::BoxItem<Dim, Payload>;
     using typename Base::TreeNode;
 
     /// Empties the tree and builds it balanced over n boxes.
-    void Build(int n, const AABB* boxes) {
+    void Build(int n, const AABB* boxes)
+        requires(!kCarries)
+    {
         this->BuildOverFrom(
-            n, [boxes](int i) { return MakeItem(boxes[i]); },
+            n, [boxes](int i) { return MakeItem(boxes[i], {}); },
+            [boxes](int i) { SearchTreeDetail::PrefetchObject(boxes + i); });
+    }
+    /// Empties the tree and builds it balanced over n boxes, box i keeping payloads[i].
+    void Build(int n, const AABB* boxes, const Payload* payloads)
+        requires kCarries
+    {
+        this->BuildOverFrom(
+            n, [boxes, payloads](int i) { return MakeItem(boxes[i], payloads[i]); },
             [boxes](int i) { SearchTreeDetail::PrefetchObject(boxes + i); });
     }
 
     /// Adds one box; the change that reaches RebuildThreshold() rebuilds the tree.
-    void Insert(const AABB& box) { this->InsertRecord(MakeItem(box), SearchTreeDetail::GiveUpBox::UnionWithParent); }
+    void Insert(const AABB& box)
+        requires(!kCarries)
+    {
+        this->InsertRecord(MakeItem(box, {}), SearchTreeDetail::GiveUpBox::UnionWithParent);
+    }
+    /// Adds one box keeping the payload; rebuilds as Insert(box) does.
+    void Insert(const AABB& box, const Payload& payload)
+        requires kCarries
+    {
+        this->InsertRecord(MakeItem(box, payload), SearchTreeDetail::GiveUpBox::UnionWithParent);
+    }
 
     /// Removes the box of an id when the id is in the tree; otherwise nothing changes.
     void RemoveIfPresent(int id) { this->RemoveIfPresentImpl(id); }
@@ -73,6 +120,14 @@ public:
         return this->core.Collect(
             false, [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
             [&box](const Item& item) { return Overlaps(item, box); });
+    }
+    /// The payloads of the boxes QueryBox finds, in its order.
+    List<Payload> PayloadsMeetingBox(const AABB& box) const
+        requires kCarries
+    {
+        return this->core.CollectValues(
+            false, [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
+            [&box](const Item& item) { return Overlaps(item, box); }, [](const Item& item) { return item.payload; });
     }
 
     /// Diagnostic: depth-first search (node, lower, upper) below `start` for the
@@ -107,12 +162,13 @@ public:
     }
 
 private:
-    static Item MakeItem(const AABB& box) {
+    static Item MakeItem(const AABB& box, const Payload& payload) {
         Item item {};
         for (int a = 0; a < Dim; ++a) {
             item.min[a] = box.min[a];
             item.max[a] = box.max[a];
         }
+        item.payload = payload;
         item.id = box.id;
         return item;
     }

@@ -292,16 +292,38 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
     return MedianSplit(items, n, key, scratch, keys);
 }
 
-/// A node of the k-d core: one record, the box of its subtree (inactive
-/// records included), two children and the active flag.
+/// The alignment of a k-d node: one at which the node never straddles one
+/// cache line more than its size needs (a box node in space: 120 bytes of
+/// fields, aligned to a line, always two lines; a point node in space, 96
+/// bytes, aligned to half a line, always two), when that costs at most 8 bytes
+/// of padding and spares a line; else that of its fields. A walk loads every
+/// line of each node it meets.
 template <int Dim, class Record>
-struct KdNode {
-    Record record;
+constexpr std::size_t KdNodeAlignment() {
+    // The flag lies in the record's tail padding (see KdNode).
+    const std::size_t fields = sizeof(Record) + 2 * Dim * sizeof(double) + 2 * sizeof(void*);
+    const auto linesAt = [](std::size_t worstStart, std::size_t bytes) { return (worstStart + bytes + 63) / 64; };
+    const std::size_t natural = alignof(void*);
+    for (std::size_t align = 64; align > natural; align /= 2) {
+        const std::size_t padded = (fields + align - 1) / align * align;
+        if (padded - fields <= 8 && linesAt(64 - align, padded) < linesAt(64 - natural, fields)) return align;
+    }
+    return natural;
+}
+
+/// A node of the k-d core: one record, the active flag, the box of its subtree
+/// (inactive records included) and two children. The flag follows the record
+/// so that it can take the record's tail padding: a record type that is not
+/// plain old data for layout (it has a base, as the box and point records do)
+/// lends that padding to a following member marked no_unique_address.
+template <int Dim, class Record>
+struct alignas(KdNodeAlignment<Dim, Record>()) KdNode {
+    [[no_unique_address]] Record record;
+    bool active;
     double subtreeMin[Dim];
     double subtreeMax[Dim];
     KdNode* lower;
     KdNode* upper;
-    bool active;
 };
 
 template <int Dim, class Node>
@@ -415,7 +437,8 @@ public:
         const std::size_t count = static_cast<std::size_t>(n);
         const std::size_t working =
             count * (sizeof(Shape) + sizeof(Entry) + sizeof(double) + sizeof(int)) + alignof(Entry) + alignof(double);
-        bulk = std::make_unique_for_overwrite<std::byte[]>(std::max(working, count * sizeof(Node)));
+        bulk.reset(static_cast<std::byte*>(
+            ::operator new[](std::max(working, count * sizeof(Node)), std::align_val_t {alignof(Node)})));
         std::size_t used = 0;
         Shape* const shapes = Carve<Shape>(used, count);
         Entry* const entries = Carve<Entry>(used, count);
@@ -561,10 +584,17 @@ public:
     /// its lower subtree, then its upper one; mirrored when `upperFirst`.
     template <class MayHold, class Hit>
     List<int> Collect(bool upperFirst, MayHold mayHold, Hit hit) const {
-        List<int> ids;
+        return CollectValues(upperFirst, mayHold, hit, [](const Record& r) { return r.id; });
+    }
+
+    /// The same, giving valueOf(record) for each record instead of its id.
+    template <class MayHold, class Hit, class ValueOf>
+    auto CollectValues(bool upperFirst, MayHold mayHold, Hit hit, ValueOf valueOf) const {
+        using Value = std::decay_t<std::invoke_result_t<ValueOf&, const Record&>>;
+        List<Value> ids;
         // A tree that fits in the caches is walked faster branch by branch.
         constexpr int kFewestByLevels = 16384;
-        if (nodeCount >= kFewestByLevels && CollectByLevels(upperFirst, mayHold, hit, ids)) return ids;
+        if (nodeCount >= kFewestByLevels && CollectByLevels(upperFirst, mayHold, hit, valueOf, ids)) return ids;
         List<const Node*> stack;
         // A node kept for a visit has its children loaded at once: the nodes
         // lie scattered, and a walk that loads each only when it tests it
@@ -579,7 +609,7 @@ public:
         while (stack.Count() > 0) {
             const Node* node = stack[-1];
             stack.RemoveLast();
-            if (node->active && hit(node->record)) ids.Append(node->record.id);
+            if (node->active && hit(node->record)) ids.Append(valueOf(node->record));
             keep(upperFirst ? node->lower : node->upper);
             keep(upperFirst ? node->upper : node->lower);
         }
@@ -664,8 +694,8 @@ private:
     /// walk's order by their places. Returns false, with `ids` untouched, for
     /// a query too wide or a tree too deep for the fixed buffers; the walk
     /// answers those.
-    template <class MayHold, class Hit>
-    bool CollectByLevels(bool upperFirst, MayHold& mayHold, Hit& hit, List<int>& ids) const {
+    template <class MayHold, class Hit, class ValueOf, class Value>
+    bool CollectByLevels(bool upperFirst, MayHold& mayHold, Hit& hit, ValueOf& valueOf, List<Value>& ids) const {
         constexpr int kWidth = 128;
         constexpr int kMostHits = 256;
         // A node's place: the turns from the root, the first in the top bit,
@@ -680,7 +710,7 @@ private:
         };
         struct Found {
             std::uint64_t place;
-            int id;
+            Value value;
         };
         Queued levels[2][kWidth];
         Found found[kMostHits];
@@ -700,7 +730,7 @@ private:
                 const std::uint64_t place = level[k].place;
                 if (node->active && hit(node->record)) {
                     if (foundCount == kMostHits) return false;
-                    found[foundCount++] = {place, node->record.id};
+                    found[foundCount++] = {place, valueOf(node->record)};
                 }
                 const Node* first = upperFirst ? node->upper : node->lower;
                 const Node* other = upperFirst ? node->lower : node->upper;
@@ -727,7 +757,7 @@ private:
             for (; j > 0 && found[j - 1].place > entry.place; --j) found[j] = found[j - 1];
             found[j] = entry;
         }
-        for (int i = 0; i < foundCount; ++i) ids.Append(found[i].id);
+        for (int i = 0; i < foundCount; ++i) ids.Append(found[i].value);
         return true;
     }
 
@@ -762,7 +792,12 @@ private:
     /// The nodes of the last build (trivially destructible, so freeing the
     /// block ends them); later insertions take theirs from the pool.
     static_assert(std::is_trivially_destructible_v<Node>);
-    std::unique_ptr<std::byte[]> bulk;
+    /// Frees a block taken with the nodes' alignment (which may exceed the
+    /// allocator's default: see KdNodeAlignment).
+    struct AlignedRelease {
+        void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t {alignof(Node)}); }
+    };
+    std::unique_ptr<std::byte[], AlignedRelease> bulk;
     NodePool<Node> pool;
 };
 

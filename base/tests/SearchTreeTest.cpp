@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -980,5 +981,72 @@ TEST(SearchTrees, NodeIndexActsAsAMapForEveryIdPattern) {
         SearchTreeDetail::NodeOfId<Node> moved = std::move(index);
         for (const auto& [id, node] : expected) ASSERT_EQ(moved.Find(id), node);
         for (const auto& [id, node] : expected) ASSERT_EQ(index.Find(id), nullptr);
+    }
+}
+
+// A box tree that keeps a pointer with each box gives, for any query, the
+// pointers of the boxes the id query finds, in the same order, through
+// insertions, removals, rebuilds and ids given again with a new pointer, in
+// small trees and in large ones (searched a level at a time).
+TEST(RangeSearchTree, PayloadsFollowTheIdsInQueryOrder) {
+    struct Tag {
+        int id;
+        int generation;
+    };
+    struct PayloadCase {
+        int built;
+        int changes;
+    };
+    const PayloadCase cases[] = {{0, 3000}, {300, 3000}, {20000, 25000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "built " << c.built << ", changes " << c.changes);
+        std::mt19937 random(c.built + 7);
+        std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+        // Tags stay where they are, as the records a payload points to must.
+        std::vector<std::unique_ptr<Tag>> tags;
+        std::map<int, const Tag*> live;
+        std::vector<RangeSearchTree::AABB> boxes;
+        std::vector<const Tag*> payloads;
+        const auto make = [&](int id, int generation) {
+            tags.push_back(std::make_unique<Tag>(Tag {id, generation}));
+            live[id] = tags.back().get();
+            return Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 0.5 + coordinate(random) / 50,
+                        id);
+        };
+        for (int i = 0; i < c.built; ++i) {
+            boxes.push_back(make(i, 0));
+            payloads.push_back(live[i]);
+        }
+        BasicRangeSearchTree<3, Trivex, const Tag*> tree;
+        tree.Build(c.built, boxes.data(), payloads.data());
+        int nextId = c.built;
+        for (int step = 0; step < c.changes; ++step) {
+            const int pick = static_cast<int>(random() % 4);
+            if (pick == 0 && !live.empty()) {
+                auto it = live.begin();
+                std::advance(it, random() % live.size());
+                tree.Remove(it->first);
+                live.erase(it);
+            } else {
+                // Now and then an id given before comes back with a new tag.
+                const bool again = pick == 1 && nextId > 0 && random() % 2 == 0;
+                const int id = again ? static_cast<int>(random() % nextId) : nextId++;
+                if (again && live.count(id) > 0) continue;
+                const auto box = make(id, step + 1);
+                tree.Insert(box, live[id]);
+            }
+            if (step % 500 != 0) continue;
+            for (int q = 0; q < 20; ++q) {
+                const auto query = Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 3.0, 0);
+                const List<int> ids = tree.QueryBox(query);
+                const List<const Tag*> found = tree.PayloadsMeetingBox(query);
+                ASSERT_EQ(found.Count(), ids.Count());
+                for (int k = 0; k < ids.Count(); ++k) {
+                    ASSERT_EQ(found[k]->id, ids[k]);
+                    ASSERT_EQ(found[k], live.at(ids[k]));
+                }
+            }
+        }
+        EXPECT_GT(tags.size(), static_cast<std::size_t>(c.changes / 2));
     }
 }

@@ -435,8 +435,8 @@ public:
         Triangle triangle;
         CornerWedges wedges;  ///< of the triangle: the tests of several side triangles ask for them
     };
-    /// The triangles of the listed open faces in list order; absent faces are left out.
-    void FrontParts(const ZTools::List<int>& faceIds, std::vector<FrontPart>& parts) const;
+    /// The triangles of the listed open faces in list order.
+    void FrontParts(const ZTools::List<const Face*>& listed, std::vector<FrontPart>& parts) const;
     /// TriangleHitsFaces over triangles made once by FrontParts.
     bool TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3], const std::vector<FrontPart>& parts) const;
     /// TriangleHitsParts over the parts listed by address.
@@ -589,7 +589,8 @@ public:
     ZTools::Dict<ZTools::UPair<int>, int> edgeIdByKey;
     ZTools::Dict<FaceKey, ElementSlots> faceElements;
     ZTools::Dict<int, int> boundaryVertexIds;
-    ZTools::RangeSearchTree faceBoxes;
+    /// The open faces' boxes, each keeping its face (face records stay where they are).
+    ZTools::BasicRangeSearchTree<3, ZTools::Trivex, const Face*> faceBoxes;
     std::unique_ptr<ZTools::PointSearchTree> vertexTree;
     ZTools::Dict<int, ZTools::List<Vertex*>> coincidentVertices;
     std::unique_ptr<AdvOctTree> octree;
@@ -674,7 +675,7 @@ private:
     void InsertIntoRing(Edge& edge, int signedFaceId);
     void ComputeFaceGeometry(Face& face, bool triangleOnly) const;
     ZTools::RangeSearchTree::AABB FaceBox(const Face& face) const;
-    ZTools::List<int> FacesMeetingBox(const ZTools::Trivex& low, const ZTools::Trivex& high) const;
+    ZTools::List<const Face*> FacesMeetingBox(const ZTools::Trivex& low, const ZTools::Trivex& high) const;
     /// Whether a and b are one vertex or a is coincident with b (b among a's partners).
     bool SameOrCoincident(const Vertex* a, const Vertex* b) const
     {

@@ -220,7 +220,7 @@ bool VolumeMesh::IsPartner(const Vertex* a, const Vertex* b) const
     return false;
 }
 
-List<int> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) const
+List<const VolumeMesh::Face*> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) const
 {
     ZTools::RangeSearchTree::AABB box;
     for (int axis = 0; axis < 3; ++axis) {
@@ -228,7 +228,11 @@ List<int> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) con
         box.max[axis] = high[axis];
     }
     box.id = 0;
-    return faceBoxes.QueryBox(box);
+    // Each box keeps its face: the faces come without a look-up of their ids.
+    List<const Face*> found = faceBoxes.PayloadsMeetingBox(box);
+    for ([[maybe_unused]] const Face* face : found)
+        ZASSERT(faces.Find(face->id) == face);
+    return found;
 }
 
 VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trivex& idealPoint)
@@ -422,15 +426,14 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
         return NewVertexPlacement();
 
     const double reach = 1.1 * (idealPoint - face.centroid).Length();
-    const List<int> nearby =
+    const List<const Face*> nearby =
         FacesMeetingBox(idealPoint - Trivex(reach, reach, reach), idealPoint + Trivex(reach, reach, reach));
     List<const Face*> candidates;
-    for (int id : nearby) {
-        if (id == face.id)
+    for (const Face* other : nearby) {
+        if (other->id == face.id)
             continue;
-        const Face* other = faces.Find(id);
         // Quadrilaterals are closed by pyramids, never by a shared vertex.
-        if (!other || other->CornerCount() != 3)
+        if (other->CornerCount() != 3)
             continue;
         if ((other->centroid - idealPoint).Length() > 1.25 * other->targetSize)
             continue;
@@ -518,7 +521,7 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
             low[axis] = std::fmin(low[axis], vertex->position[axis]);
             high[axis] = std::fmax(high[axis], vertex->position[axis]);
         }
-    const List<int> nearby = FacesMeetingBox(low, high);
+    const List<const Face*> nearby = FacesMeetingBox(low, high);
     FrontParts(nearby, partScratch);
 
     static constexpr int kSides[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
@@ -534,9 +537,8 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
     if (!checkFacing || skipOwnFace)
         return true;
     const Trivex& apex = cornerVertices[4]->position;
-    for (int id : nearby) {
-        const Face* other = faces.Find(id);
-        if (!other || other->normal.Dot(face.normal) >= -0.7071)
+    for (const Face* other : nearby) {
+        if (other->normal.Dot(face.normal) >= -0.7071)
             continue;
         const Face& g = *other;
         const Trivex& g0 = g.vertices[0]->position;
@@ -556,37 +558,34 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
     return true;
 }
 
-void VolumeMesh::FrontParts(const List<int>& faceIds, std::vector<FrontPart>& parts) const
+void VolumeMesh::FrontParts(const List<const Face*>& listed, std::vector<FrontPart>& parts) const
 {
     parts.clear();
-    // In a large front every face record and corner is a cache miss: a batch
-    // of faces is asked for first, so that the misses overlap, then its parts
-    // are made in list order. The lookups come apart from the corners' loads,
-    // so that the records of a batch (and the line with their corners) load
-    // at once rather than one lookup behind the other.
+    // In a large front every face record and corner is a cache miss: the
+    // records of a batch of faces (every line a part reads: the id and area,
+    // the corners) are asked for first, so that the misses overlap, then
+    // their corners (position, id and partner flag), then the parts are made
+    // in list order. Records lie anywhere within a line, so both ends of each
+    // run read are asked for.
     constexpr int kBatch = 16;
-    const int count = faceIds.Count();
+    const int count = listed.Count();
     for (int begin = 0; begin < count; begin += kBatch) {
         const int end = begin + kBatch < count ? begin + kBatch : count;
-        for (int i = begin; i < end; ++i)
-            faces.Prefetch(faceIds[i]);
-        const Face* batch[kBatch];
         for (int i = begin; i < end; ++i) {
-            const Face* face = faces.Find(faceIds[i]);
-            batch[i - begin] = face;
-            if (face) {
-                ZTools::PrefetchLine(&face->vertices[0]);
-                ZTools::PrefetchLine(&face->vertices[3]);
-            }
+            const Face* face = listed[i];
+            ZTools::PrefetchLine(face);
+            ZTools::PrefetchLine(&face->area);
+            ZTools::PrefetchLine(&face->vertices[0]);
+            ZTools::PrefetchLine(&face->vertices[3]);
         }
         for (int i = begin; i < end; ++i)
-            if (const Face* face = batch[i - begin])
-                for (const Vertex* corner : face->vertices)
-                    if (corner)
-                        ZTools::PrefetchLine(&corner->position);
+            for (const Vertex* corner : listed[i]->vertices)
+                if (corner) {
+                    ZTools::PrefetchLine(corner);
+                    ZTools::PrefetchLine(&corner->hasPartners);
+                }
         for (int i = begin; i < end; ++i)
-            if (const Face* face = batch[i - begin])
-                AddFrontParts(*face, parts);
+            AddFrontParts(*listed[i], parts);
     }
 }
 
@@ -632,8 +631,12 @@ const std::vector<const VolumeMesh::FrontPart*>& VolumeMesh::PartsMeetingBox(con
 
 bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const List<int>& faceIds) const
 {
+    List<const Face*> listed;
+    for (int id : faceIds)
+        if (const Face* face = faces.Find(id))
+            listed.Append(face);
     std::vector<FrontPart> parts;
-    FrontParts(faceIds, parts);
+    FrontParts(listed, parts);
     return TriangleHitsParts(skipFaceId, triangle, parts);
 }
 

@@ -280,7 +280,7 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     *keySlot = id;
     face.keySlot = keySlot;
     face.queueHandle = frontQueue.PushWithHandle(QueuedFace(&face));
-    faceBoxes.Insert(FaceBox(face));
+    faceBoxes.Insert(FaceBox(face), &face);
     return id;
 }
 
@@ -589,9 +589,12 @@ ZTools::RangeSearchTree::AABB VolumeMesh::FaceBox(const Face& face) const
 void VolumeMesh::BuildFaceBoxes()
 {
     ZTools::List<ZTools::RangeSearchTree::AABB> boxes;
-    for (const auto entry : faces)
+    ZTools::List<const Face*> held;
+    for (const auto entry : faces) {
         boxes.Append(FaceBox(entry.value));
-    faceBoxes.Build(boxes.Count(), boxes.begin());
+        held.Append(&entry.value);
+    }
+    faceBoxes.Build(boxes.Count(), boxes.begin(), held.begin());
 }
 
 } // namespace Msh3D
