@@ -291,60 +291,71 @@ VolumeSmooth::EdgeRings::OrderedCandidates(const OrderedTets& ordered, const std
     // A fresh table lists an edge by its place among the edges' first
     // appearances in a walk of the tetrahedra in order, six edges a
     // tetrahedron (kRingEdges): the edges that first came with the
-    // tetrahedra before its first one, then those of its first one in row order.
-    const auto firstOf = [&](const EdgeRing& ring) {
-        int first = static_cast<int>(ordered.size());
-        for (std::uint32_t link = ring.first; link != 0; link = At(link).next)
-            first = std::min(first, PlaceOf(At(link).tet, rank, low));
-        return first;
+    // tetrahedra before its first one, then those of its first one in row
+    // order. A chain that AddAll or a renewal made holds that first
+    // tetrahedron at its head (an entry goes in after the head, never
+    // before it), so that only the heads are read: a walk of every chain
+    // misses at each of its tetrahedra's places in a large mesh.
+    const auto headOf = [this](const EdgeRing& ring) { return At(ring.first).tet; };
+    const auto slotOf = [&rank, low](int tetId) {
+        const std::int64_t slot = std::int64_t{tetId} - low;
+        ZASSERT(slot >= 0 && slot < static_cast<std::int64_t>(rank.size()));
+        return static_cast<std::size_t>(slot);
     };
+    std::vector<std::uint8_t> brought(rank.size(), 0);  // edges first come with each tetrahedron, by id
+    int count = 0;
+    const auto ahead = [this](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
+        if (ring.first != 0)
+            ZTools::PrefetchLine(&At(ring.first));
+    };
+    edges.WalkAhead(ahead, [&](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
+        if (ring.first == 0)
+            return;
+        ++brought[slotOf(headOf(ring))];
+        ++count;
+    });
+    std::vector<int> before(ordered.size() + 1, 0);
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        before[i + 1] = before[i] + brought[slotOf(ordered[i].first)];
+    std::vector<std::uint8_t>().swap(brought);
+
+    // The closed edges of the tetrahedra not known good, each once.
     struct Candidate {
         ZTools::Pair<int, int> key;
         const EdgeRing* ring;
-        int first;
         std::uint64_t order;
     };
     std::vector<Candidate> candidates;
-    std::vector<int> before(ordered.size() + 1, 0);
-    int count = 0;
-    // A chain's entries mostly lie side by side (AddAll takes them in turn):
-    // the two lines from its first one are asked for ahead.
-    const auto ahead = [this](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
-        if (ring.first == 0)
-            return;
-        const auto address = reinterpret_cast<std::uintptr_t>(&At(ring.first));
-        ZTools::PrefetchLine(reinterpret_cast<const void*>(address));
-        ZTools::PrefetchLine(reinterpret_cast<const void*>(address + 64));
-    };
-    edges.WalkAhead(ahead, [&](const ZTools::Pair<int, int>& key, const EdgeRing& ring) {
-        if (ring.first == 0)
-            return;
-        int first = static_cast<int>(ordered.size());
-        bool allGood = true;
-        for (std::uint32_t link = ring.first; link != 0; link = At(link).next) {
-            const int tet = At(link).tet;
-            first = std::min(first, PlaceOf(tet, rank, low));
-            allGood = allGood && good.Good(tet);
+    for (const auto& [id, u] : ordered) {
+        if (good.Good(id))
+            continue;
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(u, row);
+            const ZTools::Pair<int, int> key{side.lo, side.hi};
+            const EdgeRing* ring = edges.Find(key);
+            if (ring && ring->closed)
+                candidates.push_back({key, ring, 0});
         }
-        ZASSERT(first >= 0);
-        ++before[static_cast<std::size_t>(first) + 1];
-        ++count;
-        if (ring.closed && !allGood)
-            candidates.push_back({key, &ring, first, 0});
-    });
-    for (std::size_t i = 1; i < before.size(); ++i)
-        before[i] += before[i - 1];
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.ring < y.ring; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const Candidate& x, const Candidate& y) { return x.ring == y.ring; }),
+                     candidates.end());
+
     const FreshTableOrder order(count);
     for (Candidate& candidate : candidates) {
-        const TetCorners& u = ordered[static_cast<std::size_t>(candidate.first)].second;
-        int place = before[static_cast<std::size_t>(candidate.first)];
+        const int head = headOf(*candidate.ring);
+        const std::size_t first = static_cast<std::size_t>(rank[slotOf(head)]);
+        const TetCorners& u = ordered[first].second;
+        int place = before[first];
         for (const auto& row : kRingEdges) {
             const RingSide side = RingSideOf(u, row);
             const ZTools::Pair<int, int> key{side.lo, side.hi};
             if (key == candidate.key)
                 break;
             const EdgeRing* ring = edges.Find(key);
-            if (ring && firstOf(*ring) == candidate.first)
+            if (ring && ring->first != 0 && headOf(*ring) == head)
                 ++place;
         }
         candidate.order = order.SortKey(ZTools::DictHash(candidate.key), place);
