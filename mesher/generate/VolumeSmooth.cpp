@@ -828,6 +828,8 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<VertexUse>& uses)
 
 bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
 {
+    // No removal pass follows: the rings kept for one are only memory now.
+    keptRings.reset();
     // Well clear of the bar (a twentieth of a degree) needs no exact angle.
     const double clearCosine = std::cos((minDegrees + 0.05) * std::numbers::pi / 180.0);
     List<int> corners;

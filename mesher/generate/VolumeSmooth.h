@@ -161,6 +161,15 @@ private:
         /// the array, for one gone), which must still be the order AddAll
         /// was given for the tetrahedra there before.
         void Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank, int low);
+        /// Renew for tetrahedra already taken out of and put into the chains
+        /// (by Remove and Add): their edges are chained again as AddAll would.
+        void Rechain(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank, int low);
+        /// The closed edges with a tetrahedron not Good in the flags, in the
+        /// order the table of AddAll of `ordered` would list them; the rings
+        /// must be those AddAll would make (empty chains aside), rank as in Renew.
+        std::vector<std::pair<ZTools::Pair<int, int>, const EdgeRing*>>
+        OrderedCandidates(const OrderedTets& ordered, const std::vector<int>& rank, int low,
+                          const GoodFlags& good) const;
         /// The ring of a closed edge whose chain still turns once round it in order; else empty.
         ZTools::List<int> Ring(int a, int b) const;
         /// The tetrahedra of an edge's entry in chain order (none for null), and
@@ -176,6 +185,12 @@ private:
         static constexpr int kBlockBits = 8;
         static constexpr std::uint32_t kBlockMask = (1u << kBlockBits) - 1;
         bool ChainTurnsOnce(const EdgeRing& ring) const;
+        /// Lists each ring of the tetrahedra's edges once in `touched`, marked renewing.
+        void TouchEdges(const OrderedTets& listed, std::vector<EdgeRing*>& touched);
+        /// Chains every touched ring again in the order of rank, clearing its mark.
+        void ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low);
+        /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).
+        static int PlaceOf(int tetId, const std::vector<int>& rank, int low);
         /// Takes the tetrahedron's entry out of the ring's chain (null: nothing).
         void Unlink(EdgeRing* ring, int tetId);
         /// Links the entry after the one whose far side is its near side, else last.
@@ -188,15 +203,19 @@ private:
         std::uint32_t entryCount = 0;
         std::uint32_t freeEntries = 0;
     };
-    /// The rings RemoveEdges made, the tetrahedra it took out, and the
-    /// table as it left it, for RemoveFaces to take over instead of making
-    /// them afresh when the table has not changed since.
+    /// The rings a removal pass left, the tetrahedra RemoveEdges took out
+    /// and made since the rings were as AddAll of the table would make
+    /// them, and the table as the pass left it, for the next removal pass
+    /// to take over instead of making them afresh when the table has not
+    /// changed since.
     struct KeptRings {
         EdgeRings rings;
         OrderedTets removed;
         int firstNew = 0;
         int nextId = 0;
-        int count = -1;  ///< -1 until RemoveEdges has finished
+        int count = -1;  ///< -1 until a pass has finished
+        /// The table's buckets when the rings were made: a table that grew
+        /// since lists the tetrahedra of untouched chains in another order.
         int buckets = 0;
     };
     struct FaceNode {
@@ -231,8 +250,19 @@ private:
     bool RemoveEdge(int a, int b, const ZTools::List<int>& tetIds, const ZTools::List<int>& ring, double worst,
                     int& nextId, OrderedTets& removed);
     /// The kept rings brought up to date for `ordered`, the table now; null
-    /// (and none kept) when the table changed otherwise than RemoveEdges left it.
+    /// (and none kept) when the table changed otherwise than the removal
+    /// passes left it.
     EdgeRings* RenewedRings(const OrderedTets& ordered, int nextId);
+    /// Every tetrahedron's place in the table's order by id less low
+    /// (-1 for an id not taken); false where the ids are not dense.
+    /// `ordered`, when given, is the table in its order: no walk of the table.
+    bool TableRank(std::vector<int>& rank, int& low, const OrderedTets* ordered = nullptr) const;
+    /// The rings RemoveFaces changed, from firstNew on and by the tetrahedra
+    /// gone, kept as AddAll of the table would make them (none kept where
+    /// the table grew since they were made).
+    void KeepFaceRings(int firstNew, int nextId, const OrderedTets& gone);
+    /// RemoveEdge for an edge of the rings when it is worth trying.
+    bool TryEdge(const EdgeRings& rings, const ZTools::Pair<int, int>& key, const EdgeRing& ring, int& nextId);
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
@@ -259,7 +289,7 @@ private:
     ZTools::Dict<int, double> quality;
     GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<VertexUse>> vertexTets;
-    std::unique_ptr<KeptRings> keptRings;  ///< from RemoveEdges to RemoveFaces
+    std::unique_ptr<KeptRings> keptRings;  ///< from one removal pass to the next
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
 };

@@ -179,47 +179,68 @@ void VolumeSmooth::EdgeRings::Unlink(EdgeRing* ring, int tetId)
     }
 }
 
+int VolumeSmooth::EdgeRings::PlaceOf(int tetId, const std::vector<int>& rank, int low)
+{
+    const std::int64_t slot = std::int64_t{tetId} - low;
+    return slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
+}
+
+void VolumeSmooth::EdgeRings::TouchEdges(const OrderedTets& listed, std::vector<EdgeRing*>& touched)
+{
+    // The edges are looked up a few ahead of their turn: each lookup is a
+    // miss or two in a table larger than the cache, and asking for the bucket
+    // early lets those misses overlap.
+    constexpr std::size_t kAhead = 8;
+    std::vector<ZTools::Pair<int, int>> keys;
+    keys.reserve(6 * listed.size());
+    for (const auto& [id, u] : listed)
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(u, row);
+            keys.push_back({side.lo, side.hi});
+        }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i + kAhead < keys.size())
+            edges.Prefetch(keys[i + kAhead]);
+        EdgeRing* ring = edges.Find(keys[i]);
+        if (ring && !ring->renewing) {
+            ring->renewing = true;
+            touched.push_back(ring);
+        }
+    }
+}
+
+void VolumeSmooth::EdgeRings::ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low)
+{
+    // Every changed edge is chained again as AddAll does it: its tetrahedra
+    // in the table's order, each after the one it turns on from.
+    std::vector<std::pair<int, std::uint32_t>> placed;
+    for (EdgeRing* ring : touched) {
+        placed.clear();
+        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
+            placed.emplace_back(PlaceOf(At(link).tet, rank, low), link);
+        std::sort(placed.begin(), placed.end());
+        *ring = EdgeRing();
+        for (const auto& [place, link] : placed) {
+            At(link).next = 0;
+            InsertInTurn(*ring, link);
+        }
+        ring->closed = ChainTurnsOnce(*ring);
+    }
+}
+
 void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank,
                                      int low)
 {
     // The changed edges, each once (table entries stay where they are while
     // the table grows).
     std::vector<EdgeRing*> touched;
-    const auto touch = [&touched](EdgeRing* ring) {
-        if (ring && !ring->renewing) {
-            ring->renewing = true;
-            touched.push_back(ring);
-        }
-    };
-    // The edges are looked up a few ahead of their turn: each lookup is a
-    // miss or two in a table larger than the cache, and asking for the bucket
-    // early lets those misses overlap.
-    constexpr std::size_t kAhead = 8;
-    constexpr std::size_t kEdges = 6;
-    std::vector<RingSide> sides;
-    sides.reserve(kEdges * std::max(removed.size(), added.size()));
-    const auto keyOf = [](const RingSide& side) { return ZTools::Pair<int, int>{side.lo, side.hi}; };
-    const auto askAhead = [&](std::size_t i) {
-        if (i + kAhead < sides.size())
-            edges.Prefetch(keyOf(sides[i + kAhead]));
-    };
-    for (const auto& [id, u] : removed)
-        for (const auto& row : kRingEdges)
-            sides.push_back(RingSideOf(u, row));
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        askAhead(i);
-        touch(edges.Find(keyOf(sides[i])));
-    }
+    TouchEdges(removed, touched);
     // The entries of tetrahedra gone (no place in the table) are freed
     // first, for the new tetrahedra to take: the store does not grow.
-    const auto placeOf = [&rank, low](int tetId) {
-        const std::int64_t slot = std::int64_t{tetId} - low;
-        return slot >= 0 && slot < static_cast<std::int64_t>(rank.size()) ? rank[slot] : -1;
-    };
     for (EdgeRing* ring : touched)
         for (std::uint32_t* link = &ring->first; *link != 0;) {
             RingEntry& entry = At(*link);
-            if (placeOf(entry.tet) >= 0) {
+            if (PlaceOf(entry.tet, rank, low) >= 0) {
                 link = &entry.next;
                 continue;
             }
@@ -229,35 +250,123 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             freeEntries = gone;
         }
     // The new tetrahedra go in at the chains' heads for now.
-    sides.clear();
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kEdges = 6;
+    std::vector<RingSide> sides;
+    sides.reserve(kEdges * added.size());
+    const auto keyOf = [](const RingSide& side) { return ZTools::Pair<int, int>{side.lo, side.hi}; };
     for (const auto& [id, corners] : added)
         for (const auto& row : kRingEdges)
             sides.push_back(RingSideOf(corners, row));
     for (std::size_t i = 0; i < sides.size(); ++i) {
-        askAhead(i);
+        if (i + kAhead < sides.size())
+            edges.Prefetch(keyOf(sides[i + kAhead]));
         const RingSide& side = sides[i];
         const std::uint32_t link = TakeEntry(added[i / kEdges].first, side.from, side.to);
         bool made = false;
         EdgeRing& ring = edges.FindOrAdd(keyOf(side), EdgeRing(), made);
         At(link).next = ring.first;
         ring.first = link;
-        touch(&ring);
-    }
-    // Every changed edge is chained again as AddAll does it: its tetrahedra
-    // in the table's order, each after the one it turns on from.
-    std::vector<std::pair<int, std::uint32_t>> placed;
-    for (EdgeRing* ring : touched) {
-        placed.clear();
-        for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
-            placed.emplace_back(placeOf(At(link).tet), link);
-        std::sort(placed.begin(), placed.end());
-        *ring = EdgeRing();
-        for (const auto& [place, link] : placed) {
-            At(link).next = 0;
-            InsertInTurn(*ring, link);
+        if (!ring.renewing) {
+            ring.renewing = true;
+            touched.push_back(&ring);
         }
-        ring->closed = ChainTurnsOnce(*ring);
     }
+    ChainByRank(touched, rank, low);
+}
+
+void VolumeSmooth::EdgeRings::Rechain(const OrderedTets& removed, const OrderedTets& added, const std::vector<int>& rank,
+                                       int low)
+{
+    std::vector<EdgeRing*> touched;
+    TouchEdges(removed, touched);
+    TouchEdges(added, touched);
+    ChainByRank(touched, rank, low);
+}
+
+std::vector<std::pair<ZTools::Pair<int, int>, const VolumeSmooth::EdgeRing*>>
+VolumeSmooth::EdgeRings::OrderedCandidates(const OrderedTets& ordered, const std::vector<int>& rank, int low,
+                                           const GoodFlags& good) const
+{
+    // A fresh table lists an edge by its place among the edges' first
+    // appearances in a walk of the tetrahedra in order, six edges a
+    // tetrahedron (kRingEdges): the edges that first came with the
+    // tetrahedra before its first one, then those of its first one in row
+    // order. A chain that AddAll or a renewal made holds that first
+    // tetrahedron at its head (an entry goes in after the head, never
+    // before it), so that only the heads are read: a walk of every chain
+    // misses at each of its tetrahedra's places in a large mesh.
+    const auto headOf = [this](const EdgeRing& ring) { return At(ring.first).tet; };
+    const auto slotOf = [&rank, low](int tetId) {
+        const std::int64_t slot = std::int64_t{tetId} - low;
+        ZASSERT(slot >= 0 && slot < static_cast<std::int64_t>(rank.size()));
+        return static_cast<std::size_t>(slot);
+    };
+    std::vector<std::uint8_t> brought(rank.size(), 0);  // edges first come with each tetrahedron, by id
+    int count = 0;
+    const auto ahead = [this](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
+        if (ring.first != 0)
+            ZTools::PrefetchLine(&At(ring.first));
+    };
+    edges.WalkAhead(ahead, [&](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
+        if (ring.first == 0)
+            return;
+        ++brought[slotOf(headOf(ring))];
+        ++count;
+    });
+    std::vector<int> before(ordered.size() + 1, 0);
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        before[i + 1] = before[i] + brought[slotOf(ordered[i].first)];
+    std::vector<std::uint8_t>().swap(brought);
+
+    // The closed edges of the tetrahedra not known good, each once.
+    struct Candidate {
+        ZTools::Pair<int, int> key;
+        const EdgeRing* ring;
+        std::uint64_t order;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [id, u] : ordered) {
+        if (good.Good(id))
+            continue;
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(u, row);
+            const ZTools::Pair<int, int> key{side.lo, side.hi};
+            const EdgeRing* ring = edges.Find(key);
+            if (ring && ring->closed)
+                candidates.push_back({key, ring, 0});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.ring < y.ring; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const Candidate& x, const Candidate& y) { return x.ring == y.ring; }),
+                     candidates.end());
+
+    const FreshTableOrder order(count);
+    for (Candidate& candidate : candidates) {
+        const int head = headOf(*candidate.ring);
+        const std::size_t first = static_cast<std::size_t>(rank[slotOf(head)]);
+        const TetCorners& u = ordered[first].second;
+        int place = before[first];
+        for (const auto& row : kRingEdges) {
+            const RingSide side = RingSideOf(u, row);
+            const ZTools::Pair<int, int> key{side.lo, side.hi};
+            if (key == candidate.key)
+                break;
+            const EdgeRing* ring = edges.Find(key);
+            if (ring && ring->first != 0 && headOf(*ring) == head)
+                ++place;
+        }
+        candidate.order = order.SortKey(ZTools::DictHash(candidate.key), place);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
+    std::vector<std::pair<ZTools::Pair<int, int>, const EdgeRing*>> result;
+    result.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        result.emplace_back(candidate.key, candidate.ring);
+    return result;
 }
 
 bool VolumeSmooth::EdgeRings::ChainTurnsOnce(const EdgeRing& ring) const
@@ -326,48 +435,96 @@ VolumeSmooth::OrderedTets VolumeSmooth::InOrder(const ZTools::Dict<int, TetCorne
     return ordered;
 }
 
+bool VolumeSmooth::TryEdge(const EdgeRings& rings, const ZTools::Pair<int, int>& key, const EdgeRing& edge,
+                           int& nextId)
+{
+    // The entry is the edge's ring: no second lookup of its key.
+    const List<int> ids = rings.TetsOf(&edge);
+    if (ids.Count() >= 8 || ids.Count() < 3)
+        return false;
+    double worst = 0.0;
+    for (int i = 0; i < ids.Count(); ++i) {
+        const double* q = quality.Find(ids[i]);
+        if (!q)
+            return false;
+        worst = i == 0 ? *q : std::min(worst, *q);
+    }
+    if (worst >= 0.5)
+        return false;
+    return RemoveEdge(key.first, key.second, ids, rings.RingOf(&edge), worst, nextId, keptRings->removed);
+}
+
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
-    keptRings = std::make_unique<KeptRings>();
-    EdgeRings& rings = keptRings->rings;
     good.Fill(quality, nextId);
-    // The flags stand through the pass: whether an edge's tetrahedra are all
-    // good is known as its chain is made, not by a walk of it afterwards.
-    rings.AddAll(InOrder(tets), &good);
-    const int firstNew = nextId;
-    bool removed = false;
-    for (const auto entry : rings.edges) {
-        if (!entry.value.closed || entry.value.allGood)
-            continue;
-        // The entry is the edge's ring: no second lookup of its key.
-        const List<int> ids = rings.TetsOf(&entry.value);
-        if (ids.Count() >= 8 || ids.Count() < 3)
-            continue;
-        bool present = true;
-        double worst = 0.0;
-        for (int i = 0; i < ids.Count() && present; ++i) {
-            const double* q = quality.Find(ids[i]);
-            present = q != nullptr;
-            if (present)
-                worst = i == 0 ? *q : std::min(worst, *q);
+    // The rings the last pass left, brought up to date, give the edges to
+    // try without making every ring again: only their order is to be found.
+    std::vector<std::pair<ZTools::Pair<int, int>, const EdgeRing*>> candidates;
+    bool kept = false;
+    {
+        OrderedTets ordered = InOrder(tets);
+        std::vector<int> rank;
+        int low = 0;
+        if (RenewedRings(ordered, nextId) && TableRank(rank, low, &ordered)) {
+            candidates = keptRings->rings.OrderedCandidates(ordered, rank, low, good);
+            kept = true;
+        } else {
+            keptRings = std::make_unique<KeptRings>();
+            keptRings->buckets = tets.BucketCount();
+            // The flags stand through the pass: whether an edge's tetrahedra
+            // are all good is known as its chain is made, not by a walk of it
+            // afterwards.
+            keptRings->rings.AddAll(ordered, &good);
         }
-        if (!present || worst >= 0.5)
-            continue;
-        const List<int> ring = rings.RingOf(&entry.value);
-        if (RemoveEdge(entry.key.first, entry.key.second, ids, ring, worst, nextId, keptRings->removed))
-            removed = true;
     }
-    keptRings->firstNew = firstNew;
+    const EdgeRings& rings = keptRings->rings;
+    OrderedTets().swap(keptRings->removed);
+    keptRings->firstNew = nextId;
+    bool removed = false;
+    if (kept) {
+        for (const auto& [key, edge] : candidates)
+            removed = TryEdge(rings, key, *edge, nextId) || removed;
+    } else {
+        for (const auto entry : rings.edges)
+            if (entry.value.closed && !entry.value.allGood)
+                removed = TryEdge(rings, entry.key, entry.value, nextId) || removed;
+    }
     keptRings->nextId = nextId;
     keptRings->count = tets.Count();
-    keptRings->buckets = tets.BucketCount();
     return removed;
+}
+
+bool VolumeSmooth::TableRank(std::vector<int>& rank, int& low, const OrderedTets* ordered) const
+{
+    KeySpan span;
+    if (!ordered) {
+        span = KeySpanOf(tets);
+    } else if (!ordered->empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            ordered->begin(), ordered->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        span.low = lowest->first;
+        span.high = highest->first;
+        span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * static_cast<std::int64_t>(ordered->size()) + 1024;
+    }
+    if (!span.dense)
+        return false;
+    low = span.low;
+    rank.assign(span.Size(), -1);
+    int place = 0;
+    if (ordered) {
+        for (const auto& [id, corners] : *ordered)
+            rank[static_cast<std::size_t>(id - low)] = place++;
+    } else {
+        for (const auto entry : tets)
+            rank[static_cast<std::size_t>(entry.key - low)] = place++;
+    }
+    return true;
 }
 
 VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
 {
     // A table that grew put its entries in another order; one changed by
-    // anything but RemoveEdges holds tetrahedra the log does not know.
+    // anything but the removal passes holds tetrahedra the log does not know.
     if (!keptRings || keptRings->count != tets.Count() || keptRings->buckets != tets.BucketCount()
         || keptRings->nextId != nextId) {
         keptRings.reset();
@@ -378,20 +535,13 @@ VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, 
         added.emplace_back(id, tets.Get(id));
     int low = 0;
     std::vector<int> rank;
-    if (!keptRings->removed.empty() || !added.empty()) {
-        // `ordered` holds every tetrahedron of the table: its span is the table's.
-        const KeySpan span = KeySpanOf(tets);
-        if (!span.dense) {
-            keptRings.reset();
-            return nullptr;
-        }
-        low = span.low;
-        rank.assign(span.Size(), -1);
-        for (std::size_t i = 0; i < ordered.size(); ++i)
-            rank[static_cast<std::size_t>(ordered[i].first - low)] = static_cast<int>(i);
+    if ((!keptRings->removed.empty() || !added.empty()) && !TableRank(rank, low, &ordered)) {
+        keptRings.reset();
+        return nullptr;
     }
     keptRings->rings.Renew(keptRings->removed, added, rank, low);
     OrderedTets().swap(keptRings->removed);
+    keptRings->firstNew = nextId;
     return &keptRings->rings;
 }
 
@@ -598,14 +748,16 @@ void VolumeSmooth::CollectTree(const FaceNode* node, List<int>& tetIds, List<int
 
 bool VolumeSmooth::RemoveFaces(int& nextId)
 {
-    EdgeRings freshRings;
-    // The pass's rings die with it, also when a lookup throws.
+    // The pass's rings die with it when a lookup throws or the table grew;
+    // else they are kept for the next pass.
     struct Detach {
         VolumeSmooth& owner;
+        bool keep = false;
         ~Detach()
         {
             owner.faceRings = nullptr;
-            owner.keptRings.reset();
+            if (!keep)
+                owner.keptRings.reset();
         }
     } detach{*this};
     good.Fill(quality, nextId);
@@ -618,8 +770,10 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         OrderedTets ordered = InOrder(tets);
         faceRings = RenewedRings(ordered, nextId);
         if (!faceRings) {
-            freshRings.AddAll(ordered);
-            faceRings = &freshRings;
+            keptRings = std::make_unique<KeptRings>();
+            keptRings->buckets = tets.BucketCount();
+            keptRings->rings.AddAll(ordered);
+            faceRings = &keptRings->rings;
         }
         // The grouping of the faces comes on top of the rings, the largest
         // moment of the smoothing: the pages that the passes before left
@@ -629,6 +783,8 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         candidates = FaceCandidates(std::move(ordered));
     }
     EdgeRings& rings = *faceRings;
+    const int firstNew = nextId;
+    OrderedTets gone;
 
     bool removed = false;
     for (const FaceCandidate& candidate : candidates) {
@@ -675,6 +831,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
                 continue;
             const TetCorners copy = *corners;
             rings.Remove(id, copy);
+            gone.emplace_back(id, copy);
         }
         for (int id : collected) {
             tets.Remove(id);
@@ -690,7 +847,35 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         }
         removed = true;
     }
+    KeepFaceRings(firstNew, nextId, gone);
+    detach.keep = keptRings != nullptr;
     return removed;
+}
+
+void VolumeSmooth::KeepFaceRings(int firstNew, int nextId, const OrderedTets& gone)
+{
+    // The chains the pass changed are made again as AddAll of the table
+    // now would make them: the next pass takes the rings over as they are.
+    std::vector<int> rank;
+    int low = 0;
+    bool ranked = false;
+    if (tets.BucketCount() == keptRings->buckets) {
+        const OrderedTets ordered = InOrder(tets);
+        ranked = TableRank(rank, low, &ordered);
+    }
+    if (!ranked) {
+        keptRings.reset();
+        return;
+    }
+    OrderedTets made;
+    for (int id = firstNew; id < nextId; ++id)
+        if (const TetCorners* corners = tets.Find(id))
+            made.emplace_back(id, *corners);
+    keptRings->rings.Rechain(gone, made, rank, low);
+    OrderedTets().swap(keptRings->removed);
+    keptRings->firstNew = nextId;
+    keptRings->nextId = nextId;
+    keptRings->count = tets.Count();
 }
 
 } // namespace Msh3D

@@ -569,6 +569,43 @@ std::map<int, SmoothTet> SmoothById(const Dict<int, SmoothTet>& tets)
     return byId;
 }
 
+// A grid with a smoothing of its tetrahedra (every vertex free) and the next id.
+struct SmoothGridRun {
+    SmoothGridRun(int n, double jitter) : grid(n, jitter), smooth(grid.tets, SmoothNoPyramids(), grid.positions, fixed)
+    {
+    }
+    SmoothGrid grid;
+    Dict<int, int> fixed;
+    VolumeSmooth smooth;
+    int nextId = grid.tets.Count() + 1;
+};
+
+// The run's tetrahedra as they are now, copied, with a smoothing of their own
+// that meets them afresh.
+struct SmoothFreshCopy {
+    explicit SmoothFreshCopy(const SmoothGridRun& run)
+        : tets(run.grid.tets), positions(run.grid.positions), smooth(tets, SmoothNoPyramids(), positions, run.fixed),
+          nextId(run.nextId)
+    {
+    }
+    Dict<int, SmoothTet> tets;
+    Dict<int, Trivex> positions;
+    VolumeSmooth smooth;
+    int nextId;
+};
+
+// One removal pass on the run and on its fresh copy: both remove something
+// and leave the same next id and the same tetrahedra.
+void SmoothExpectPassAsAfresh(SmoothGridRun& run, SmoothFreshCopy& fresh, bool (VolumeSmooth::*pass)(int&))
+{
+    const int before = run.nextId;
+    EXPECT_TRUE((run.smooth.*pass)(run.nextId));
+    EXPECT_TRUE((fresh.smooth.*pass)(fresh.nextId));
+    EXPECT_GT(run.nextId, before);
+    EXPECT_EQ(run.nextId, fresh.nextId);
+    EXPECT_TRUE(SmoothById(run.grid.tets) == SmoothById(fresh.tets));
+}
+
 // Face removal right after edge removal works on the edge rings the edge
 // removal made, brought up to date for what it changed: it must do what it
 // does on the same tetrahedra met afresh.
@@ -576,25 +613,36 @@ TEST(VolumeSmoothRemoval, FacesAfterEdgesAsOnTheSameTetrahedraAfresh)
 {
     for (double jitter : {0.3, 0.35}) {
         SCOPED_TRACE(jitter);
-        SmoothGrid grid(5, jitter);
+        SmoothGridRun run(5, jitter);
+        auto& [grid, fixed, smooth, nextId] = run;
         ASSERT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
-        const Dict<int, int> fixed;
-        VolumeSmooth smooth(grid.tets, SmoothNoPyramids(), grid.positions, fixed);
-        int nextId = grid.tets.Count() + 1;
         const int firstNew = nextId;
         ASSERT_TRUE(smooth.RemoveEdges(nextId));
         ASSERT_GT(nextId, firstNew);
 
-        Dict<int, SmoothTet> freshTets(grid.tets);
-        Dict<int, Trivex> freshPositions(grid.positions);
-        VolumeSmooth fresh(freshTets, SmoothNoPyramids(), freshPositions, fixed);
-        int freshNextId = nextId;
-        const int beforeFaces = nextId;
-        EXPECT_TRUE(smooth.RemoveFaces(nextId));
-        EXPECT_TRUE(fresh.RemoveFaces(freshNextId));
-        EXPECT_GT(nextId, beforeFaces);
-        EXPECT_EQ(nextId, freshNextId);
-        EXPECT_TRUE(SmoothById(grid.tets) == SmoothById(freshTets));
+        SmoothFreshCopy fresh(run);
+        SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveFaces);
+        EXPECT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+    }
+}
+
+// Each removal pass takes over the edge rings the pass before left, brought
+// up to date for what it changed: edge removal after face removal, and face
+// removal after it, must do what they do on the same tetrahedra met afresh.
+TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
+{
+    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}};
+    for (const auto& [n, jitter] : grids) {
+        SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter);
+        SmoothGridRun run(n, jitter);
+        auto& [grid, fixed, smooth, nextId] = run;
+        ASSERT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+        smooth.RemoveEdges(nextId);
+        ASSERT_TRUE(smooth.RemoveFaces(nextId));
+
+        SmoothFreshCopy fresh(run);
+        SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveEdges);
+        SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveFaces);
         EXPECT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
     }
 }
