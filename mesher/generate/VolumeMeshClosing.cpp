@@ -262,7 +262,9 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
     if (candidates.Count() == 0)
         return nullptr;
 
-    VertexPriorityQueue queue(face, vertices, 100);
+    // Room for every candidate from the start, so that the heap never grows;
+    // where its entries stand does not depend on the room it has.
+    VertexPriorityQueue queue(face, vertices, candidates.Count() + 1);
     for (int id : candidates) {
         if (id == face.vertices[0]->id || id == face.vertices[1]->id || id == face.vertices[2]->id)
             continue;
