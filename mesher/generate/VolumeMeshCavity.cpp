@@ -1,6 +1,8 @@
 #include "mesher/generate/KernelFinder.h"
 #include "mesher/generate/VolumeMesh.h"
 
+#include "base/MinMax.h"
+
 #include <cmath>
 
 namespace Msh3D {
@@ -84,7 +86,7 @@ int VolumeMesh::ChooseRemovalFace(const List<int>& faceIds, const Trivex& target
         const Face& face = faces.Get(entry.key);
         if (entry.value < best)
             continue;
-        angle = std::fmin(angle, std::fmin(face.edgeAngles[1], face.edgeAngles[2]));
+        angle = ZTools::MinOf(angle, ZTools::MinOf(face.edgeAngles[1], face.edgeAngles[2]));
         if (entry.value > best) {
             result = entry.key;
             best = entry.value;

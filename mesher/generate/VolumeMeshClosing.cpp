@@ -1,5 +1,6 @@
 #include "mesher/generate/VolumeMesh.h"
 
+#include "base/MinMax.h"
 #include "base/Prefetch.h"
 
 #include <cmath>
@@ -261,7 +262,9 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
     if (candidates.Count() == 0)
         return nullptr;
 
-    VertexPriorityQueue queue(face, vertices, 100);
+    // Room for every candidate from the start, so that the heap never grows;
+    // where its entries stand does not depend on the room it has.
+    VertexPriorityQueue queue(face, vertices, candidates.Count() + 1);
     for (int id : candidates) {
         if (id == face.vertices[0]->id || id == face.vertices[1]->id || id == face.vertices[2]->id)
             continue;
@@ -368,8 +371,8 @@ bool VolumeMesh::AcceptVertex(const Face& face, const bool sideFaceExists[3], co
     for (int i = 0; i < 3; ++i) {
         const Trivex& corner = face.vertices[i]->position;
         for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::fmin(low[axis], corner[axis]);
-            high[axis] = std::fmax(high[axis], corner[axis]);
+            low[axis] = ZTools::MinOf(low[axis], corner[axis]);
+            high[axis] = ZTools::MaxOf(high[axis], corner[axis]);
         }
     }
     // The nearby faces' triangles serve all three sides.
@@ -460,8 +463,8 @@ VolumeMesh::NewVertexPlacement VolumeMesh::PlaceNewVertex(const Face& face, cons
         auto widen = [&low, &high](const Face& member) {
             for (int i = 0; i < 3; ++i)
                 for (int axis = 0; axis < 3; ++axis) {
-                    low[axis] = std::fmin(low[axis], member.vertices[i]->position[axis]);
-                    high[axis] = std::fmax(high[axis], member.vertices[i]->position[axis]);
+                    low[axis] = ZTools::MinOf(low[axis], member.vertices[i]->position[axis]);
+                    high[axis] = ZTools::MaxOf(high[axis], member.vertices[i]->position[axis]);
                 }
         };
         widen(face);
@@ -518,8 +521,8 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
     Trivex high = low;
     for (const Vertex* vertex : cornerVertices)
         for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::fmin(low[axis], vertex->position[axis]);
-            high[axis] = std::fmax(high[axis], vertex->position[axis]);
+            low[axis] = ZTools::MinOf(low[axis], vertex->position[axis]);
+            high[axis] = ZTools::MaxOf(high[axis], vertex->position[axis]);
         }
     const List<const Face*> nearby = FacesMeetingBox(low, high);
     FrontParts(nearby, partScratch);
@@ -815,7 +818,7 @@ bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& ta
     // here) are the same triangle, which does not cut itself.
     if (sharedCount != 0)
         return false;
-    const double epsilon = 0.0015 * std::fmin(part.rootArea, target.rootArea);
+    const double epsilon = 0.0015 * ZTools::MinOf(part.rootArea, target.rootArea);
     // Most triangles near a new one lie wholly on one side of its plane: the
     // other triangle's classes are not needed then.
     ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
@@ -854,11 +857,11 @@ bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& ta
     for (int k = 1; k < 3; ++k)
         if (std::abs(longest[k]) > std::abs(longest[axis]))
             axis = k;
-    const double s1 = std::fmin(segmentS[0][axis], segmentS[1][axis]);
-    const double s2 = std::fmax(segmentS[0][axis], segmentS[1][axis]);
-    const double t1 = std::fmin(segmentT[0][axis], segmentT[1][axis]);
-    const double t2 = std::fmax(segmentT[0][axis], segmentT[1][axis]);
-    const double slack = 1e-8 * std::fmax(s2 - s1, t2 - t1);
+    const double s1 = ZTools::MinOf(segmentS[0][axis], segmentS[1][axis]);
+    const double s2 = ZTools::MaxOf(segmentS[0][axis], segmentS[1][axis]);
+    const double t1 = ZTools::MinOf(segmentT[0][axis], segmentT[1][axis]);
+    const double t2 = ZTools::MaxOf(segmentT[0][axis], segmentT[1][axis]);
+    const double slack = 1e-8 * ZTools::MaxOf(s2 - s1, t2 - t1);
     return t1 <= s2 - slack && t2 >= s1 + slack;
 }
 
