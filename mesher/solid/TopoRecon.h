@@ -143,6 +143,13 @@ public:
     /// side by side (so new pairs get their ids in the same order); kept until the
     /// facet's loop is set again or turned.
     const ZTools::List<int>& FacetSides(int facet);
+    /// Asks for the memory FacetSides and FacetLoop read for the facet, some calls ahead
+    /// of them; answers nothing and changes nothing.
+    void PrefetchFacetSides(int facet) const
+    {
+        facetSides.Prefetch(facet);
+        facetLoops.Prefetch(facet);
+    }
     /// The facet's vertex loop, or null.
     const ZTools::List<int>* FacetLoop(int facet) const { return facetLoops.Find(facet); }
     /// Whether an end-vertex group holds the vertex.
