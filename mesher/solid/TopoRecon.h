@@ -35,8 +35,8 @@ public:
 private:
     std::vector<ZTools::UPair<int>> links_;  ///< (from, to) as added
     std::vector<int> to_;                    ///< the links' far facets, by leaving facet
-    std::vector<int> from_;                  ///< leaving facets in order, for ids too scattered for `start_`
-    std::vector<int> start_;                 ///< by facet id - low_: first entry of to_
+    std::vector<int> from_;                  ///< leaving facets in order, for ids too scattered for `end_`
+    std::vector<int> end_;                   ///< by facet id - low_: end of its entries in to_
     int low_ = 0;
     int facetCount_ = 0;
 };

@@ -322,14 +322,14 @@ void FacetLinks::Finish()
         [](const ZTools::UPair<int>& a, const ZTools::UPair<int>& b) { return a.first < b.first; });
     const std::int64_t range = static_cast<std::int64_t>(high->first) - low->first + 1;
     if (DenseKeys(range, links_.size())) {
-        // Each link goes straight to its place: one write per link.
+        // Each link goes straight to its place: one write per link. The starts move
+        // on as the links go in, so each ends as its facet's end (Across).
         low_ = low->first;
-        start_ = KeyStarts(links_, [](const ZTools::UPair<int>& link) { return link.first; }, low_, range);
-        std::vector<int> next(start_.begin(), start_.end() - 1);
+        end_ = KeyStarts(links_, [](const ZTools::UPair<int>& link) { return link.first; }, low_, range);
         for (const ZTools::UPair<int>& link : links_)
-            to_[static_cast<std::size_t>(next[static_cast<std::size_t>(link.first - low_)]++)] = link.second;
-        for (std::size_t i = 0; i + 1 < start_.size(); ++i)
-            facetCount_ += start_[i] != start_[i + 1] ? 1 : 0;
+            to_[static_cast<std::size_t>(end_[static_cast<std::size_t>(link.first - low_)]++)] = link.second;
+        for (std::size_t i = 0; i + 1 < end_.size(); ++i)
+            facetCount_ += end_[i] != (i == 0 ? 0 : end_[i - 1]) ? 1 : 0;
     } else {
         std::vector<int> keys(links_.size());
         for (std::size_t i = 0; i < links_.size(); ++i)
@@ -349,12 +349,12 @@ void FacetLinks::Finish()
 
 std::span<const int> FacetLinks::Across(int facet) const
 {
-    if (!start_.empty()) {
+    if (!end_.empty()) {
         const std::int64_t at = static_cast<std::int64_t>(facet) - low_;
-        if (at < 0 || at + 1 >= static_cast<std::int64_t>(start_.size()))
+        if (at < 0 || at + 1 >= static_cast<std::int64_t>(end_.size()))
             return {};
-        const auto first = static_cast<std::size_t>(start_[static_cast<std::size_t>(at)]);
-        const auto last = static_cast<std::size_t>(start_[static_cast<std::size_t>(at) + 1]);
+        const auto first = static_cast<std::size_t>(at == 0 ? 0 : end_[static_cast<std::size_t>(at) - 1]);
+        const auto last = static_cast<std::size_t>(end_[static_cast<std::size_t>(at)]);
         return {to_.data() + first, last - first};
     }
     const auto [first, last] = std::equal_range(from_.begin(), from_.end(), facet);
