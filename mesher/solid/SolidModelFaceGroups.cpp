@@ -41,16 +41,24 @@ void SolidModel::BuildFaceGroups(TopoRecon& recon, const ZTools::Dict<int, int>&
             data.mate = *mate;
 
         // The curve of each side of each member face, or null.
+        // The member facets come in hash order, scattered over the tables by facet: their
+        // sides, which the passes already keep side by side, are asked a few facets ahead
+        // in place of one look-up per side by vertex pair.
         List<List<const EdgeCurveData*>> sideCurves;
         List<const List<int>*> loops;
-        for (int f : data.faces) {
-            const List<int>* loop = recon.FacetLoop(std::abs(f));
+        constexpr int kAhead = 8;
+        for (int k = 0; k < data.faces.Count(); ++k) {
+            if (k + kAhead < data.faces.Count())
+                recon.PrefetchFacetSides(std::abs(data.faces[k + kAhead]));
+            const int facet = std::abs(data.faces[k]);
+            const List<int>* loop = recon.FacetLoop(facet);
             loops.Append(loop);
             List<const EdgeCurveData*> curves;
-            for (int i = 0; loop && i < loop->Count(); ++i) {
-                const int e = recon.FacetEdgeId((*loop)[i], (*loop)[(i + 1) % loop->Count()]);
-                const int* curve = edgeCurveOfEdge.Find(e);
-                curves.Append(curve ? edgeCurves.Find(*curve) : nullptr);
+            if (loop) {
+                for (const int e : recon.FacetSides(facet)) {
+                    const int* curve = edgeCurveOfEdge.Find(e);
+                    curves.Append(curve ? edgeCurves.Find(*curve) : nullptr);
+                }
             }
             sideCurves.Append(curves);
         }

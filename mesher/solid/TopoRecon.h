@@ -9,7 +9,37 @@
 #include "base/Trivex.h"
 #include "mesher/solid/TopoReconParams.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 namespace Msh3D {
+
+/// Links from facet to facet, gathered in any order and then asked facet by facet.
+/// They sit in one array sorted by the facet they leave (stably, so a facet's links
+/// keep the order they were added in), where a list per facet would take a slot and
+/// a scattered write for every facet of a large group.
+class FacetLinks {
+public:
+    /// Tells the table that about `count` links are coming.
+    void Expect(int count) { links_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
+    /// Adds a link from one facet to another; only before Finish.
+    void Add(int from, int to) { links_.push_back({from, to}); }
+    /// Sorts the links by the facet they leave; Across answers after it.
+    void Finish();
+    /// The facets linked from a facet, in the order added; empty for a facet without links.
+    std::span<const int> Across(int facet) const;
+    /// Number of facets with links.
+    int FacetCount() const { return facetCount_; }
+
+private:
+    std::vector<ZTools::UPair<int>> links_;  ///< (from, to) as added
+    std::vector<int> to_;                    ///< the links' far facets, by leaving facet
+    std::vector<int> from_;                  ///< leaving facets in order, for ids too scattered for `end_`
+    std::vector<int> end_;                   ///< by facet id - low_: end of its entries in to_
+    int low_ = 0;
+    int facetCount_ = 0;
+};
 
 /// Topology reconstruction of a faceted boundary: decides which facets form
 /// one geometric face (face groups), which facet sides form one geometric
@@ -143,6 +173,13 @@ public:
     /// side by side (so new pairs get their ids in the same order); kept until the
     /// facet's loop is set again or turned.
     const ZTools::List<int>& FacetSides(int facet);
+    /// Asks for the memory FacetSides and FacetLoop read for the facet, some calls ahead
+    /// of them; answers nothing and changes nothing.
+    void PrefetchFacetSides(int facet) const
+    {
+        facetSides.Prefetch(facet);
+        facetLoops.Prefetch(facet);
+    }
     /// The facet's vertex loop, or null.
     const ZTools::List<int>* FacetLoop(int facet) const { return facetLoops.Find(facet); }
     /// Whether an end-vertex group holds the vertex.
@@ -180,9 +217,9 @@ public:
     void FindSmoothFaceGroups();
     /// Facet -> the facets a flood continues into across the given sides of a
     /// group (`sides` from GroupSideTable).
-    ZTools::IdLists SmoothNeighbours(const ZTools::IdLists& sides, const ZTools::List<int>& smoothSides);
+    FacetLinks SmoothNeighbours(const ZTools::IdLists& sides, const ZTools::List<int>& smoothSides);
     /// Fills result with every facet reached from start through `neighbours`.
-    void FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result);
+    void FloodSmoothFacets(int start, const FacetLinks& neighbours, ZTools::IdTable<bool>& result);
 
     /// Pulls flat clusters of facets out of their face groups.
     void FindPlanarFaceGroups();

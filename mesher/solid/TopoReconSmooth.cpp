@@ -17,6 +17,26 @@ namespace Msh3D {
 
 namespace {
 
+// Whether keys spanning `range` ids are dense enough for a counting sort over
+// them.
+bool DenseKeys(std::int64_t range, std::size_t count)
+{
+    return range <= ZTools::DenseIdReach(static_cast<std::int64_t>(count));
+}
+
+// Per key from `low` (range + 1 entries): the position of the first item with
+// that key once the items are ordered by key, counted in one pass.
+template <class Item, class KeyOf>
+std::vector<int> KeyStarts(const std::vector<Item>& items, KeyOf keyOf, int low, std::int64_t range)
+{
+    std::vector<int> start(static_cast<std::size_t>(range) + 1, 0);
+    for (const Item& item : items)
+        ++start[static_cast<std::size_t>(keyOf(item) - low) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    return start;
+}
+
 // Positions 0..n-1 ordered by their keys, equal keys in position order. Keys
 // here are facet ids, nearly always a dense range, which a counting sort
 // orders in linear time; a sparse range falls back to a stable sort.
@@ -27,7 +47,7 @@ std::vector<int> OrderByKey(const std::vector<int>& keys)
         return order;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
-    if (range > ZTools::DenseIdReach(static_cast<std::int64_t>(keys.size()))) {
+    if (!DenseKeys(range, keys.size())) {
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&keys](int i, int j) {
             return keys[static_cast<std::size_t>(i)] < keys[static_cast<std::size_t>(j)];
@@ -35,11 +55,7 @@ std::vector<int> OrderByKey(const std::vector<int>& keys)
         return order;
     }
     const int base = *low;
-    std::vector<int> start(static_cast<std::size_t>(range) + 1, 0);
-    for (const int key : keys)
-        ++start[static_cast<std::size_t>(key - base) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
+    std::vector<int> start = KeyStarts(keys, [](int key) { return key; }, base, range);
     for (std::size_t i = 0; i < keys.size(); ++i)
         order[static_cast<std::size_t>(start[static_cast<std::size_t>(keys[i] - base)]++)] = static_cast<int>(i);
     return order;
@@ -240,16 +256,16 @@ void TopoRecon::FindSmoothFaceGroups()
     TraceFacet("FindSmoothFaceGroups");
 }
 
-ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
+FacetLinks TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const List<int>& smoothSides)
 {
-    ZTools::IdLists neighbours;
-    // The facets are met in the order of the sides, which is the hash order of a group.
-    neighbours.Expect(smoothSides.Count());
+    FacetLinks neighbours;
+    // Nearly every smooth side joins two facets, each way.
+    neighbours.Expect(2 * smoothSides.Count());
     for (const int edge : smoothSides) {
         const List<int>& facets = sides.Get(edge);
         if (facets.Count() == 2) {
-            neighbours.Append(facets[0], facets[1]);
-            neighbours.Append(facets[1], facets[0]);
+            neighbours.Add(facets[0], facets[1]);
+            neighbours.Add(facets[1], facets[0]);
             continue;
         }
         if (facets.Count() != 4)
@@ -269,27 +285,80 @@ ZTools::IdLists TopoRecon::SmoothNeighbours(const ZTools::IdLists& sides, const 
                     if (other == facet || (mate && other == *mate))
                         continue;
                     if (LoopHasStep(other, to, from))
-                        neighbours.Append(facet, other);
+                        neighbours.Add(facet, other);
                 }
             }
         }
     }
+    neighbours.Finish();
     return neighbours;
 }
 
-void TopoRecon::FloodSmoothFacets(int start, const ZTools::IdLists& neighbours, ZTools::IdTable<bool>& result)
+void TopoRecon::FloodSmoothFacets(int start, const FacetLinks& neighbours, ZTools::IdTable<bool>& result)
 {
     result.Clear();
-    result.Expect(neighbours.Ids().Count());
+    result.Expect(neighbours.FacetCount());
     List<int> work;
     work.Append(start);
     for (int next = 0; next < work.Count(); ++next) {
         const int facet = work[next];
         if (!result.Set(facet, true))
             continue;
-        if (const List<int>* across = neighbours.Find(facet))
-            work.AppendAll(*across);
+        for (const int across : neighbours.Across(facet))
+            work.Append(across);
     }
+}
+
+// ---- FacetLinks ----
+
+void FacetLinks::Finish()
+{
+    to_.resize(links_.size());
+    facetCount_ = 0;
+    if (links_.empty())
+        return;
+    const auto [low, high] = std::minmax_element(
+        links_.begin(), links_.end(),
+        [](const ZTools::UPair<int>& a, const ZTools::UPair<int>& b) { return a.first < b.first; });
+    const std::int64_t range = static_cast<std::int64_t>(high->first) - low->first + 1;
+    if (DenseKeys(range, links_.size())) {
+        // Each link goes straight to its place: one write per link. The starts move
+        // on as the links go in, so each ends as its facet's end (Across).
+        low_ = low->first;
+        end_ = KeyStarts(links_, [](const ZTools::UPair<int>& link) { return link.first; }, low_, range);
+        for (const ZTools::UPair<int>& link : links_)
+            to_[static_cast<std::size_t>(end_[static_cast<std::size_t>(link.first - low_)]++)] = link.second;
+        for (std::size_t i = 0; i + 1 < end_.size(); ++i)
+            facetCount_ += end_[i] != (i == 0 ? 0 : end_[i - 1]) ? 1 : 0;
+    } else {
+        std::vector<int> keys(links_.size());
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            keys[i] = links_[i].first;
+        const std::vector<int> order = OrderByKey(keys);
+        from_.resize(links_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const ZTools::UPair<int>& link = links_[static_cast<std::size_t>(order[i])];
+            to_[i] = link.second;
+            from_[i] = link.first;
+            if (i == 0 || from_[i - 1] != link.first)
+                ++facetCount_;
+        }
+    }
+    links_ = {};
+}
+
+std::span<const int> FacetLinks::Across(int facet) const
+{
+    if (!end_.empty()) {
+        const std::int64_t at = static_cast<std::int64_t>(facet) - low_;
+        if (at < 0 || at + 1 >= static_cast<std::int64_t>(end_.size()))
+            return {};
+        const auto first = static_cast<std::size_t>(at == 0 ? 0 : end_[static_cast<std::size_t>(at) - 1]);
+        const auto last = static_cast<std::size_t>(end_[static_cast<std::size_t>(at)]);
+        return {to_.data() + first, last - first};
+    }
+    const auto [first, last] = std::equal_range(from_.begin(), from_.end(), facet);
+    return {to_.data() + (first - from_.begin()), static_cast<std::size_t>(last - first)};
 }
 
 } // namespace Msh3D

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <set>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -594,6 +596,44 @@ TEST(TopoRecon, UnspannedRetainedSidesAreListed)
     recon->FindUnresolvedRetainedSides();
     ASSERT_EQ(recon->unresolvedSides.Count(), 1);
     EXPECT_EQ(recon->unresolvedSides[0], (ZTools::UPair<int>{7, 2}));
+}
+
+// Links of a flood: each facet's far facets in the order added, whatever order
+// the facets come in; ids close together and ids far apart (a few stray large
+// ids, which no array by id covers) answer alike.
+struct FacetLinksCase {
+    const char* name;
+    std::vector<std::pair<int, int>> links;
+    std::vector<std::pair<int, std::vector<int>>> across;  // facet and its far facets
+    int facetCount;
+};
+
+TEST(TopoRecon, FacetLinksKeepEachFacetsLinksInOrder)
+{
+    const FacetLinksCase cases[] = {
+        {"none", {}, {{1, {}}, {-5, {}}}, 0},
+        {"dense",
+         {{3, 4}, {1, 2}, {3, 1}, {2, 3}, {3, 2}, {1, 3}},
+         {{1, {2, 3}}, {2, {3}}, {3, {4, 1, 2}}, {4, {}}, {0, {}}, {9, {}}},
+         3},
+        {"sparse",
+         {{2000000, 7}, {5, 2000000}, {-3, 5}, {2000000, 5}, {5, -3}},
+         {{2000000, {7, 5}}, {5, {2000000, -3}}, {-3, {5}}, {7, {}}, {6, {}}, {3000000, {}}},
+         3},
+    };
+    for (const FacetLinksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Msh3D::FacetLinks links;
+        for (const auto& [from, to] : c.links)
+            links.Add(from, to);
+        links.Finish();
+        EXPECT_EQ(links.FacetCount(), c.facetCount);
+        for (const auto& [facet, expected] : c.across) {
+            SCOPED_TRACE(facet);
+            const std::span<const int> across = links.Across(facet);
+            EXPECT_EQ(std::vector<int>(across.begin(), across.end()), expected);
+        }
+    }
 }
 
 } // namespace
