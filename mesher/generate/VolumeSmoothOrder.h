@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Dict.h"
+
 #include <cstdint>
 
 namespace Msh3D {
@@ -13,22 +15,16 @@ namespace Msh3D {
 /// then those that saw an odd number, oldest first.
 class FreshTableOrder {
 public:
-    explicit FreshTableOrder(int count)
+    explicit FreshTableOrder(int count) : buckets(HashTable::FreshBucketCount(count))
     {
-        // The table starts with 4 buckets, grows fourfold each time the
-        // count reaches three per bucket, and its bucket index is the bits of
-        // the hash product below bit 30 that its size spans.
-        for (std::int64_t threshold = 3 * kFirstBuckets; threshold <= count; threshold *= 4)
-            grownAfter[growths++] = static_cast<int>(threshold);
-        shift = 28 - 2 * growths;
-        mask = (kFirstBuckets << (2 * growths)) - 1;
+        // The table grows fourfold each time the count reaches three per
+        // bucket: once for each fourfold step from its first size to its last.
+        for (int size = kFirstBuckets; size < buckets; size *= 4)
+            grownAfter[growths++] = 3 * size;
     }
-    /// The key's bucket in the filled table.
-    int BucketOf(std::int32_t hash) const
-    {
-        const std::uint32_t product = static_cast<std::uint32_t>(hash) * 1103515245u;
-        return (static_cast<std::int32_t>(product) >> shift) & mask;
-    }
+    /// The key's bucket in the filled table (an int hashes to itself, so the
+    /// bucket of a hash is that of an int key equal to it).
+    int BucketOf(std::int32_t hash) const { return HashTable::BucketAt(hash, buckets); }
     /// Entries of lower keys come first in the table's iteration; `place` is
     /// the entry's place among the Adds (0 for the first).
     std::uint64_t SortKey(std::int32_t hash, int place) const
@@ -43,11 +39,11 @@ public:
     }
 
 private:
+    using HashTable = ZTools::Dict<std::int32_t, char>;
     static constexpr int kFirstBuckets = 4;
+    int buckets;
     int grownAfter[16] = {};
     int growths = 0;
-    int shift = 28;
-    int mask = kFirstBuckets - 1;
 };
 
 } // namespace Msh3D
