@@ -133,13 +133,21 @@ public:
         int count;
         int threshold;
     };
+    /// The entry counts, ascending, at which a fresh table given `count` Adds
+    /// grows (three entries per bucket), written to `at`; returns how many
+    /// (fewer than sixteen).
+    static int FreshGrowthPoints(int count, int* at)
+    {
+        int growths = 0;
+        for (std::int64_t threshold = 3 * InlineBuckets; threshold <= count; threshold *= 4)
+            at[growths++] = static_cast<int>(threshold);
+        return growths;
+    }
     /// The bucket count a fresh table reaches after `count` Adds.
     static int FreshBucketCount(int count)
     {
-        int buckets = InlineBuckets;
-        for (std::int64_t threshold = 3 * InlineBuckets; threshold <= count; threshold *= 4)
-            buckets *= 4;
-        return buckets;
+        int at[16];
+        return InlineBuckets << (2 * FreshGrowthPoints(count, at));
     }
     /// The bucket a key falls into in a table of `bucketCount` buckets (4, 16, 64, ...).
     static int BucketAt(const K& key, int bucketCount)

@@ -429,10 +429,12 @@ void FloodTurns::WriteChain(Piece& piece, int bucket, const int* chain, int leng
 /// Growths after the entry at `position` of a fresh table filled with `count` entries.
 int GrowthsAfter(int position, int count)
 {
-    int growths = 0;
-    for (std::int64_t at = 12; at <= count; at *= 4)
-        growths += position < at ? 1 : 0;
-    return growths;
+    int at[16];
+    const int growths = Group::FreshGrowthPoints(count, at);
+    int after = 0;
+    for (int k = 0; k < growths; ++k)
+        after += position < at[k] ? 1 : 0;
+    return after;
 }
 
 void FloodTurns::Refill(const int* chain, int length, int start, int count, std::vector<int>& out) const
@@ -481,16 +483,16 @@ void FloodTurns::TurnOver(Piece& piece)
     const int count = piece.count;
     // The bucket of the entry before each growth point; a growth comes at most every
     // fourfold, so there are fewer than sixteen.
+    int growthAt[16];
     int growthBucket[16];
-    int growths = 0;
-    for (std::int64_t at = 12; at <= count; at *= 4)
-        growthBucket[growths++] = piece.members.FirstReaching(static_cast<int>(at));
+    const int growths = Group::FreshGrowthPoints(count, growthAt);
+    for (int k = 0; k < growths; ++k)
+        growthBucket[k] = piece.members.FirstReaching(growthAt[k]);
     // Chains across a growth point are refilled one by one, before the parities change.
     std::vector<Pair<int, std::vector<int>>> straddling;
     for (int k = 0; k < growths; ++k) {
         const int bucket = growthBucket[k];
-        const std::int64_t at = std::int64_t{12} << (2 * k);
-        if (piece.members.Through(bucket) <= at || (!straddling.empty() && straddling.back().first == bucket))
+        if (piece.members.Through(bucket) <= growthAt[k] || (!straddling.empty() && straddling.back().first == bucket))
             continue;
         const int start = bucket > 0 ? piece.members.Through(bucket - 1) : 0;
         scratch.clear();

@@ -15,12 +15,9 @@ namespace Msh3D {
 /// then those that saw an odd number, oldest first.
 class FreshTableOrder {
 public:
-    explicit FreshTableOrder(int count) : buckets(HashTable::FreshBucketCount(count))
+    explicit FreshTableOrder(int count)
+        : buckets(HashTable::FreshBucketCount(count)), growths(HashTable::FreshGrowthPoints(count, grownAfter))
     {
-        // The table grows fourfold each time the count reaches three per
-        // bucket: once for each fourfold step from its first size to its last.
-        for (int size = kFirstBuckets; size < buckets; size *= 4)
-            grownAfter[growths++] = 3 * size;
     }
     /// The key's bucket in the filled table (an int hashes to itself, so the
     /// bucket of a hash is that of an int key equal to it).
@@ -40,10 +37,9 @@ public:
 
 private:
     using HashTable = ZTools::Dict<std::int32_t, char>;
-    static constexpr int kFirstBuckets = 4;
     int buckets;
     int grownAfter[16] = {};
-    int growths = 0;
+    int growths;
 };
 
 } // namespace Msh3D
