@@ -308,6 +308,7 @@ List<int> VolumeSmooth::QualityHistogram() const
 void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int firstNewId)
 {
     flags.clear();
+    complete = false;
     const KeySpan span = KeySpanOf(quality);
     if (!span.dense || span.high >= firstNewId)
         return;
@@ -315,13 +316,64 @@ void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int
     flags.assign(span.Size(), kUnknown);
     for (const auto entry : quality)
         Set(entry.key, entry.value);
+    complete = true;
+}
+
+void VolumeSmooth::GoodFlags::Refresh(const ZTools::Dict<int, double>& quality, int firstNewId)
+{
+    // The known flags are the table's ids: their span, and their count as a
+    // check that no change went by unfollowed, are those of the table.
+    std::size_t known = 0;
+    std::size_t first = flags.size();
+    std::size_t last = 0;
+    for (std::size_t slot = 0; complete && slot < flags.size(); ++slot) {
+        if (flags[slot] == kUnknown)
+            continue;
+        ++known;
+        first = std::min(first, slot);
+        last = slot;
+    }
+    if (!complete || known == 0 || known != static_cast<std::size_t>(quality.Count())) {
+        Fill(quality, firstNewId);
+        return;
+    }
+    const std::int64_t high = std::int64_t{low} + static_cast<std::int64_t>(last);
+    const bool dense = last - first + 1 <= 4 * known + 1024;
+    // Fill would know none here: so the pass, and every one after, as before.
+    if (!dense || high >= firstNewId)
+        Fill(quality, firstNewId);
 }
 
 void VolumeSmooth::GoodFlags::Set(int id, double q)
 {
     const std::int64_t slot = std::int64_t{id} - low;
+    const std::int64_t size = static_cast<std::int64_t>(flags.size());
+    // New ids come in order after the others: the flags grow to take them.
+    if (slot >= size && size > 0 && slot < 2 * size + 1024)
+        flags.resize(static_cast<std::size_t>(slot) + 1, kUnknown);
     if (slot >= 0 && slot < static_cast<std::int64_t>(flags.size()))
         flags[slot] = q < 0.5 ? kPoor : kGood;
+    else
+        complete = false;
+}
+
+void VolumeSmooth::GoodFlags::Forget(int id)
+{
+    const std::int64_t slot = std::int64_t{id} - low;
+    if (slot >= 0 && slot < static_cast<std::int64_t>(flags.size()))
+        flags[slot] = kUnknown;
+}
+
+void VolumeSmooth::SetQuality(int tetId, double q)
+{
+    quality.Set(tetId, q);
+    good.Set(tetId, q);
+}
+
+void VolumeSmooth::RemoveQuality(int tetId)
+{
+    quality.Remove(tetId);
+    good.Forget(tetId);
 }
 
 VolumeSmooth::VertexUse VolumeSmooth::UseOf(int tetId, const TetCorners& corners, int corner)
@@ -389,7 +441,7 @@ bool VolumeSmooth::SmoothVertices()
     // Only this pass reads the uses; the removal passes after it need the memory more.
     const VertexUses all = CollectVertexUses();
 
-    good.Fill(quality, std::numeric_limits<int>::max());
+    good.Refresh(quality, std::numeric_limits<int>::max());
     // The pass moves vertices but adds or removes nothing: it moves them in a
     // copy by id, which a vertex's neighbours, close to it in id, mostly share
     // cache lines in, and puts each moved one back into the table.
@@ -586,10 +638,8 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
         vertex = start;
         return false;
     }
-    for (int i = 0; i < tetIds.Count(); ++i) {
-        quality.Set(tetIds[i], now.qualities[i]);
-        good.Set(tetIds[i], now.qualities[i]);
-    }
+    for (int i = 0; i < tetIds.Count(); ++i)
+        SetQuality(tetIds[i], now.qualities[i]);
     return true;
 }
 
@@ -822,7 +872,7 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<VertexUse>& uses)
     if (!(now.angle > start.angle))
         return false;
     for (const VertexUse& use : uses)
-        quality.Set(use.tet, QualityOf(cornersOf(use.tet)));
+        SetQuality(use.tet, QualityOf(cornersOf(use.tet)));
     return true;
 }
 

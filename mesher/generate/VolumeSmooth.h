@@ -100,6 +100,10 @@ private:
         /// Flags of every quality; none known when an id at or above firstNewId
         /// is taken (a pass could reuse it) or the ids spread over more than 4 × count + 1024.
         void Fill(const ZTools::Dict<int, double>& quality, int firstNewId);
+        /// The flags as Fill would make them at the start of a pass, from those
+        /// followed since the last Fill where they hold every quality (a walk
+        /// of the table otherwise): the table's ids are read off the flags.
+        void Refresh(const ZTools::Dict<int, double>& quality, int firstNewId);
         /// Whether the id's quality was at least 0.5 when filled or last set.
         bool Good(int id) const { return FlagOf(id) == kGood; }
         /// Whether the id's quality was below 0.5 when filled or last set:
@@ -107,8 +111,11 @@ private:
         bool Poor(int id) const { return FlagOf(id) == kPoor; }
         /// Whether the flags know the id (Good or Poor answers for it).
         bool Known(int id) const { return FlagOf(id) != kUnknown; }
-        /// Follows a quality change; ids outside the flags stay unknown.
+        /// Follows a quality change; ids past the flags extend them, where
+        /// they stay dense. An id they cannot hold stays unknown.
         void Set(int id, double q);
+        /// Follows a quality taken out of the table.
+        void Forget(int id);
 
     private:
         enum : char { kUnknown, kGood, kPoor };
@@ -119,6 +126,8 @@ private:
         }
         std::vector<char> flags;
         int low = 0;
+        /// Every quality of the table has its flag (no Set missed one since Fill).
+        bool complete = false;
     };
     /// One tetrahedron at a free vertex: its id and its other corners in the
     /// order that keeps the orientation with the vertex last, copied so that a
@@ -266,6 +275,9 @@ private:
     GrownTree GrowFaceTree(int apexO, int apexB, int a, int b, int c) const;
     void CollectTree(const FaceNode* node, ZTools::List<int>& tetIds, ZTools::List<int>& ring) const;
     double QualityOf(const TetCorners& corners) const;
+    /// Sets or takes out a tetrahedron's quality, the flags following.
+    void SetQuality(int tetId, double q);
+    void RemoveQuality(int tetId);
     /// A face of two tetrahedra, at least one of them not known good, with
     /// them: first the one whose corners of the face run in ascending turn
     /// seen from inside it.

@@ -456,7 +456,7 @@ bool VolumeSmooth::TryEdge(const EdgeRings& rings, const ZTools::Pair<int, int>&
 
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
-    good.Fill(quality, nextId);
+    good.Refresh(quality, nextId);
     // The rings the last pass left, brought up to date, give the edges to
     // try without making every ring again: only their order is to be found.
     std::vector<std::pair<ZTools::Pair<int, int>, const EdgeRing*>> candidates;
@@ -592,7 +592,7 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
     for (int id : tetIds) {
         removed.emplace_back(id, tets.Get(id));
         tets.Remove(id);
-        quality.Remove(id);
+        RemoveQuality(id);
     }
     for (const auto& t : triangles) {
         const int ri = ring[t[0]];
@@ -600,11 +600,11 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
         const int rj = ring[t[2]];
         const TetCorners upper{ri, rk, rj, b};
         tets.Set(nextId, upper);
-        quality.Set(nextId, QualityOf(upper));
+        SetQuality(nextId, QualityOf(upper));
         ++nextId;
         const TetCorners lower{ri, rj, rk, a};
         tets.Set(nextId, lower);
-        quality.Set(nextId, QualityOf(lower));
+        SetQuality(nextId, QualityOf(lower));
         ++nextId;
     }
     return true;
@@ -760,7 +760,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
                 owner.keptRings.reset();
         }
     } detach{*this};
-    good.Fill(quality, nextId);
+    good.Refresh(quality, nextId);
     // The faces the pass tries, as they came in a table of all faces as the
     // pass began, less those with a side open or both tetrahedra good, which
     // the pass would pass by. Their tetrahedra are found in the edge rings
@@ -835,14 +835,14 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         }
         for (int id : collected) {
             tets.Remove(id);
-            quality.Remove(id);
+            RemoveQuality(id);
         }
         const int m = ring.Count();
         for (int j = 0; j < m; ++j) {
             const TetCorners made{apexO, apexB, ring[(j + 1) % m], ring[j]};
             tets.Set(nextId, made);
             rings.Add(nextId, made);
-            quality.Set(nextId, QualityOf(made));
+            SetQuality(nextId, QualityOf(made));
             ++nextId;
         }
         removed = true;

@@ -647,6 +647,52 @@ TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
     }
 }
 
+// The same positions and tetrahedra, bit for bit, and qualities for the
+// same tetrahedra (a fresh smoothing takes them by another sum of the same
+// terms, which can differ in the last bits).
+void SmoothExpectSameState(const SmoothGridRun& run, const SmoothFreshCopy& fresh)
+{
+    for (const auto entry : run.grid.positions)
+        EXPECT_TRUE(entry.value == fresh.positions.Get(entry.key)) << "vertex " << entry.key;
+    EXPECT_TRUE(SmoothById(run.grid.tets) == SmoothById(fresh.tets));
+    EXPECT_EQ(run.smooth.Qualities().Count(), fresh.smooth.Qualities().Count());
+    for (const auto entry : run.smooth.Qualities()) {
+        const double* other = fresh.smooth.Qualities().Find(entry.key);
+        ASSERT_NE(other, nullptr) << "tet " << entry.key;
+        EXPECT_NEAR(entry.value, *other, 1e-12) << "tet " << entry.key;
+    }
+}
+
+// Which tetrahedra are good is carried from pass to pass as the qualities
+// change: whole rounds of smoothing and removal after a round must do what
+// they do on the same tetrahedra met afresh, vertex moves included.
+TEST(VolumeSmoothRounds, RoundsAfterARoundAsOnTheSameTetrahedraAfresh)
+{
+    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.36}, {10, 0.3}};
+    for (const auto& [n, jitter] : grids) {
+        SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter);
+        SmoothGridRun run(n, jitter);
+        auto& [grid, fixed, smooth, nextId] = run;
+        ASSERT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+        ASSERT_TRUE(smooth.SmoothVertices());
+        smooth.RemoveEdges(nextId);
+        smooth.RemoveFaces(nextId);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            SmoothFreshCopy fresh(run);
+            EXPECT_EQ(smooth.SmoothVertices(), fresh.smooth.SmoothVertices());
+            SmoothExpectSameState(run, fresh);
+            EXPECT_EQ(smooth.RemoveEdges(nextId), fresh.smooth.RemoveEdges(fresh.nextId));
+            EXPECT_EQ(nextId, fresh.nextId);
+            SmoothExpectSameState(run, fresh);
+            EXPECT_EQ(smooth.RemoveFaces(nextId), fresh.smooth.RemoveFaces(fresh.nextId));
+            EXPECT_EQ(nextId, fresh.nextId);
+            SmoothExpectSameState(run, fresh);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
