@@ -571,8 +571,17 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
     // `now` holds the place the vertex was last taken to, `trial` a step tried from it.
     SmoothEvaluation now;
     SmoothEvaluation trial;
+    // The qualities go back into the table at the end, each a miss or two in
+    // a large one: the buckets are asked for now, the entries found after the
+    // first evaluation, and both come in while the evaluations go on.
+    for (int id : tetIds)
+        quality.Prefetch(id);
     SmoothQualities(points, shared, now, false, 0.0, 0.0);
     SmoothGradients(points, now);
+    std::vector<double*> stored;
+    stored.reserve(static_cast<std::size_t>(tetIds.Count()));
+    for (int id : tetIds)
+        stored.push_back(quality.Find(id));
     const double startWorst = now.worst;
     try {
         constexpr int kIterations = 10;
@@ -638,8 +647,15 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
         vertex = start;
         return false;
     }
-    for (int i = 0; i < tetIds.Count(); ++i)
-        SetQuality(tetIds[i], now.qualities[i]);
+    // Nothing enters or leaves the table here: the entries found stay put.
+    for (int i = 0; i < tetIds.Count(); ++i) {
+        if (!stored[i]) {
+            SetQuality(tetIds[i], now.qualities[i]);
+            continue;
+        }
+        *stored[i] = now.qualities[i];
+        good.Set(tetIds[i], now.qualities[i]);
+    }
     return true;
 }
 

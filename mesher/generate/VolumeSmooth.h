@@ -196,6 +196,9 @@ private:
         bool ChainTurnsOnce(const EdgeRing& ring) const;
         /// Lists each ring of the tetrahedra's edges once in `touched`, marked renewing.
         void TouchEdges(const OrderedTets& listed, std::vector<EdgeRing*>& touched);
+        /// Asks for the touched rings and their chains' heads a few ahead of i:
+        /// each is a miss in a large mesh.
+        void PrefetchTouched(const std::vector<EdgeRing*>& touched, std::size_t i) const;
         /// Chains every touched ring again in the order of rank, clearing its mark.
         void ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low);
         /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).

@@ -209,12 +209,23 @@ void VolumeSmooth::EdgeRings::TouchEdges(const OrderedTets& listed, std::vector<
     }
 }
 
+void VolumeSmooth::EdgeRings::PrefetchTouched(const std::vector<EdgeRing*>& touched, std::size_t i) const
+{
+    constexpr std::size_t kAhead = 8;
+    if (i + 2 * kAhead < touched.size())
+        ZTools::PrefetchLine(touched[i + 2 * kAhead]);
+    if (i + kAhead < touched.size() && touched[i + kAhead]->first != 0)
+        ZTools::PrefetchLine(&At(touched[i + kAhead]->first));
+}
+
 void VolumeSmooth::EdgeRings::ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low)
 {
     // Every changed edge is chained again as AddAll does it: its tetrahedra
     // in the table's order, each after the one it turns on from.
     std::vector<std::pair<int, std::uint32_t>> placed;
-    for (EdgeRing* ring : touched) {
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        PrefetchTouched(touched, i);
+        EdgeRing* ring = touched[i];
         placed.clear();
         for (std::uint32_t link = ring->first; link != 0; link = At(link).next)
             placed.emplace_back(PlaceOf(At(link).tet, rank, low), link);
@@ -237,8 +248,9 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
     TouchEdges(removed, touched);
     // The entries of tetrahedra gone (no place in the table) are freed
     // first, for the new tetrahedra to take: the store does not grow.
-    for (EdgeRing* ring : touched)
-        for (std::uint32_t* link = &ring->first; *link != 0;) {
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        PrefetchTouched(touched, i);
+        for (std::uint32_t* link = &touched[i]->first; *link != 0;) {
             RingEntry& entry = At(*link);
             if (PlaceOf(entry.tet, rank, low) >= 0) {
                 link = &entry.next;
@@ -249,6 +261,7 @@ void VolumeSmooth::EdgeRings::Renew(const OrderedTets& removed, const OrderedTet
             entry.next = freeEntries;
             freeEntries = gone;
         }
+    }
     // The new tetrahedra go in at the chains' heads for now.
     constexpr std::size_t kAhead = 8;
     constexpr std::size_t kEdges = 6;
