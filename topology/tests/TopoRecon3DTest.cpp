@@ -485,3 +485,38 @@ TEST(TopoRecon3D, SplitIntoManyFacesStaysLinear)
         EXPECT_LE(recon.face_split_work, 20 * 800);
     }
 }
+
+TEST(TopoRecon3D, SplitIntoManyRegionPairsStaysLinear)
+{
+    // Each turn of the region pass keeps the facets of its face's first one's region pair
+    // and leaves the rest for a later turn: the work must follow the facets, not the facets
+    // times the faces (about 75 times the facets here). 150 panels of two facets with a
+    // region pair each, the second facet turned round against the first.
+    TopoRecon3D recon(150.0, 0);
+    for (int facet = 0; facet < 300; ++facet) {
+        const int region = facet / 2 + 1;
+        recon.AddFacet(facet, List<int>{facet, facet + 1, facet + 2}, facet % 2 ? 0 : region, facet % 2 ? region : 0, false);
+    }
+    recon.SplitFacesByRegion();
+    ASSERT_EQ(recon.faces.Count(), 150);
+    std::uint64_t hash = 1469598103934665603u;
+    for (const auto& face : recon.faces) {
+        const std::set<int> members = Members(*face);
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(*members.begin() % 2, 0);
+        EXPECT_EQ(*members.rbegin(), *members.begin() + 1);
+        // Both facets of a face see the same region on their side.
+        std::set<int> inside;
+        hash = (hash ^ static_cast<std::uint64_t>(face->Count())) * 1099511628211u;
+        for (const auto& entry : *face) {
+            int region0 = 0, region1 = 0;
+            recon.FacetRegions(entry.key, region0, region1);
+            inside.insert(entry.value == 0 ? region0 : region1);
+            hash = (hash ^ static_cast<std::uint64_t>(entry.key * 2 + entry.value)) * 1099511628211u;
+        }
+        EXPECT_EQ(inside.size(), 1u);
+    }
+    // The faces, their order and the order of their facets as the pass has always made them.
+    EXPECT_EQ(hash, 0x738ffab352dda8a5u);
+    EXPECT_LE(recon.region_split_work, 20 * 300);
+}
