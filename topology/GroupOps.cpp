@@ -55,25 +55,26 @@ namespace {
 /// the copies cost less than following the rest.
 constexpr int kFollowRestFrom = 64;
 
-/// Splits a group as SplitGroupsByMemberSet does, on its own: the group left in its place
-/// and the pieces appended after it, in order. Adds the members handled to `work`.
-GroupList SplitByClass(std::unique_ptr<Group> group, const IdTable<int>& classOf, long long& work)
+/// Splits a group as SplitGroupsByMemberSet does, on its own: appends the group and then
+/// its pieces, in order, to `pieces`. Adds the members handled to `work`.
+void SplitByClass(std::unique_ptr<Group> group, const IdTable<int>& classOf, GroupList& pieces, long long& work)
 {
-    GroupList pieces;
-    pieces.Append(std::move(group));
-    if (pieces[0]->Count() < kFollowRestFrom) {
-        for (int k = 0; k < pieces.Count(); ++k) {
+    if (group->Count() < kFollowRestFrom) {
+        pieces.Append(std::move(group));
+        for (int k = pieces.Count() - 1; k < pieces.Count(); ++k) {
             const int first = classOf.Get(FirstMember(*pieces[k]));
             work += pieces[k]->Count();
             SplitGroup(pieces, k, [&](int member) { return classOf.Get(member) == first; });
         }
-        return pieces;
+        return;
     }
     // Each turn keeps the members of the first one's class and leaves the rest for a later
     // turn: the flood turns, with the members of a class linked in a chain.
-    FloodTurns turns(pieces);
+    GroupList own;
+    own.Append(std::move(group));
+    FloodTurns turns(own);
     IdTable<int> lastOfClass;
-    turns.EnterEach(pieces, [&](int g, const Group& members) {
+    turns.EnterEach(own, [&](int g, const Group& members) {
         for (const auto& entry : members) {
             const int index = turns.IndexOf(entry.key);
             int& last = lastOfClass.FindOrAdd(classOf.Get(entry.key));
@@ -82,9 +83,9 @@ GroupList SplitByClass(std::unique_ptr<Group> group, const IdTable<int>& classOf
             last = index + 1;
         }
     });
-    pieces = turns.Run(pieces, [](const Group&) { return false; });
+    for (auto& piece : turns.Run(own, [](const Group&) { return false; }))
+        pieces.Append(std::move(piece));
     work += turns.Work();
-    return pieces;
 }
 
 } // namespace
@@ -108,30 +109,36 @@ long long SplitGroupsByMemberSet(GroupList& groups)
             }
             member = refinedTo[from];
         }
-    // A group's pieces depend on its members alone, so each group splits on its own.
+    // A group's pieces depend on its members alone, so each group splits on its own; its
+    // pieces run from start[g] to start[g + 1].
     long long work = 0;
     const int count = groups.Count();
-    std::vector<GroupList> pieces(static_cast<std::size_t>(count));
+    GroupList pieces;
+    std::vector<int> start(static_cast<std::size_t>(count) + 1, 0);
     for (int g = 0; g < count; ++g) {
+        start[static_cast<std::size_t>(g)] = pieces.Count();
         if (groups[g]->Count() == 0)
-            continue;
-        GroupList& own = pieces[static_cast<std::size_t>(g)];
-        own = SplitByClass(std::move(groups[g]), classOf, work);
-        groups[g] = std::move(own[0]);
+            pieces.Append(std::move(groups[g]));
+        else
+            SplitByClass(std::move(groups[g]), classOf, pieces, work);
     }
+    start[static_cast<std::size_t>(count)] = pieces.Count();
     // The pieces go where the turns over the whole list put them: the turn of a group that
     // splits appends its rest, whose turn, when it comes, appends the rest after the next
     // piece.
     std::vector<int> ownerOf;
-    std::vector<int> taken(static_cast<std::size_t>(count), 1);
-    for (int g = 0; g < count; ++g)
-        if (pieces[static_cast<std::size_t>(g)].Count() > 1)
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (int g = 0; g < count; ++g) {
+        const std::size_t at = static_cast<std::size_t>(g);
+        groups[g] = std::move(pieces[next[at]++]);
+        if (next[at] < start[at + 1])
             ownerOf.push_back(g);
+    }
     for (std::size_t slot = 0; slot < ownerOf.size(); ++slot) {
-        const std::size_t g = static_cast<std::size_t>(ownerOf[slot]);
-        groups.Append(std::move(pieces[g][taken[g]++]));
-        if (taken[g] < pieces[g].Count())
-            ownerOf.push_back(static_cast<int>(g));
+        const std::size_t at = static_cast<std::size_t>(ownerOf[slot]);
+        groups.Append(std::move(pieces[next[at]++]));
+        if (next[at] < start[at + 1])
+            ownerOf.push_back(ownerOf[slot]);
     }
     return work;
 }
