@@ -127,6 +127,8 @@ public:
     /// kept, ordered): it stays within a few times the facets however many faces they split
     /// into.
     long long face_split_work = 0;
+    /// The same for the last SplitFacesByRegion.
+    long long region_split_work = 0;
     bool planar_seed = false;
     double planar_angle = 0.0;
     double planar_cos = 0.0;

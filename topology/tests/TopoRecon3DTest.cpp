@@ -485,3 +485,47 @@ TEST(TopoRecon3D, SplitIntoManyFacesStaysLinear)
         EXPECT_LE(recon.face_split_work, 20 * 800);
     }
 }
+
+TEST(TopoRecon3D, SplitIntoManyRegionPairsStaysLinear)
+{
+    // Each turn of the region pass keeps the facets of its face's first one's region pair
+    // and leaves the rest for a later turn: the work must follow the facets, not the facets
+    // times the faces (about 75 times the facets here). 150 panels of two facets, the second
+    // turned round against the first, with a region pair each or all with one.
+    struct Case {
+        int pairs;
+        std::uint64_t hash; ///< the faces, their order and the order of their facets as
+                            ///< the pass has always made them
+    };
+    const Case cases[] = {{150, 0x738ffab352dda8a5u}, {1, 0x38c21a8c48287e0du}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        TopoRecon3D recon(150.0, 0);
+        for (int facet = 0; facet < 300; ++facet) {
+            const int region = facet / 2 % c.pairs + 1;
+            recon.AddFacet(facet, List<int>{facet, facet + 1, facet + 2}, facet % 2 ? 0 : region, facet % 2 ? region : 0,
+                           false);
+        }
+        recon.SplitFacesByRegion();
+        ASSERT_EQ(recon.faces.Count(), c.pairs);
+        std::uint64_t hash = 1469598103934665603u;
+        for (const auto& face : recon.faces) {
+            const std::set<int> members = Members(*face);
+            ASSERT_EQ(members.size(), 300u / c.pairs);
+            EXPECT_EQ(*members.begin() % 2, 0);
+            EXPECT_EQ(*members.rbegin(), *members.begin() + 300 / c.pairs - 1);
+            // Every facet of a face sees the same region on its side.
+            std::set<int> inside;
+            hash = (hash ^ static_cast<std::uint64_t>(face->Count())) * 1099511628211u;
+            for (const auto& entry : *face) {
+                int region0 = 0, region1 = 0;
+                recon.FacetRegions(entry.key, region0, region1);
+                inside.insert(entry.value == 0 ? region0 : region1);
+                hash = (hash ^ static_cast<std::uint64_t>(entry.key * 2 + entry.value)) * 1099511628211u;
+            }
+            EXPECT_EQ(inside.size(), 1u);
+        }
+        EXPECT_EQ(hash, c.hash);
+        EXPECT_LE(recon.region_split_work, 20 * 300);
+    }
+}
