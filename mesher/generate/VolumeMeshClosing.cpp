@@ -300,14 +300,21 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
         ~Unshare() { shared.active = shared.keepQueries = false; }
     } unshare{sharedParts};
     sharedParts.keepQueries = true;
+    // A vertex found nearby and again across an edge is queued twice. Its
+    // second test would fail as the first did: the front stands still, and
+    // the vertices excluded since then only add ways to fail.
+    List<const Vertex*> rejected;
     while (queue.Count() > 0) {
         const int id = *queue.Pop();
         Vertex& vertex = vertices.Get(id);
-        int sideFaces[3];
-        SideFaceIds(corners, id, sideFaces);
-        const bool sideFaceExists[3] = {sideFaces[0] != 0, sideFaces[1] != 0, sideFaces[2] != 0};
-        if (AcceptVertex(face, sideFaceExists, vertex, excluded))
-            return &vertex;
+        if (!ListHolds(rejected, &vertex)) {
+            int sideFaces[3];
+            SideFaceIds(corners, id, sideFaces);
+            const bool sideFaceExists[3] = {sideFaces[0] != 0, sideFaces[1] != 0, sideFaces[2] != 0};
+            if (AcceptVertex(face, sideFaceExists, vertex, excluded))
+                return &vertex;
+            rejected.Append(&vertex);
+        }
         excluded.Append(&vertex);
     }
     return nullptr;
