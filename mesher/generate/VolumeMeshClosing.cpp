@@ -265,6 +265,10 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
     // Room for every candidate from the start, so that the heap never grows;
     // where its entries stand does not depend on the room it has.
     VertexPriorityQueue queue(face, vertices, candidates.Count() + 1);
+    // The candidates lie scattered in the vertex table: their slots are asked
+    // for at once, so that the look-ups below do not wait for each in turn.
+    for (int id : candidates)
+        vertices.Prefetch(id);
     for (int id : candidates) {
         if (id == face.vertices[0]->id || id == face.vertices[1]->id || id == face.vertices[2]->id)
             continue;
