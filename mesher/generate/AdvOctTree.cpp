@@ -420,16 +420,28 @@ AdvOctTree::LeafHit AdvOctTree::FindLeaf(const Trivex& point) const
 double AdvOctTree::SizeAt(const Trivex& point) const
 {
     const LeafHit hit = FindLeaf(point);
-    double t[3];
-    for (int axis = 0; axis < 3; ++axis)
-        t[axis] = (point[axis] - hit.centre[axis] + hit.halfEdge) / (2.0 * hit.halfEdge);
-    double result = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        double weight = 1.0;
-        for (int axis = 0; axis < 3; ++axis)
-            weight *= ((i >> axis) & 1) ? t[axis] : 1.0 - t[axis];
-        result += hit.leaf->cornerSizes[i] * weight;
+    // factors[axis][bit]: the weight along the axis of the corners on the
+    // lower (0) or upper (1) side. A corner's weight is the product of its
+    // three factors in axis order; the x-y products are shared by the corners
+    // below and above, so they are taken once.
+    double factors[3][2];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double t = (point[axis] - hit.centre[axis] + hit.halfEdge) / (2.0 * hit.halfEdge);
+        factors[axis][0] = 1.0 - t;
+        factors[axis][1] = t;
     }
+    const double xy[4] = {factors[0][0] * factors[1][0], factors[0][1] * factors[1][0], factors[0][0] * factors[1][1],
+                          factors[0][1] * factors[1][1]};
+    const double* sizes = hit.leaf->cornerSizes;
+    double result = 0.0;
+    result += sizes[0] * (xy[0] * factors[2][0]);
+    result += sizes[1] * (xy[1] * factors[2][0]);
+    result += sizes[2] * (xy[2] * factors[2][0]);
+    result += sizes[3] * (xy[3] * factors[2][0]);
+    result += sizes[4] * (xy[0] * factors[2][1]);
+    result += sizes[5] * (xy[1] * factors[2][1]);
+    result += sizes[6] * (xy[2] * factors[2][1]);
+    result += sizes[7] * (xy[3] * factors[2][1]);
     return result;
 }
 

@@ -61,24 +61,19 @@ VolumeMesh::VertexPriorityQueue::VertexPriorityQueue(const Face& face, const ZTo
 
 double VolumeMesh::VertexPriorityQueue::Key(int vertexId) const
 {
-    if (const double* cached = keyCache.Find(vertexId))
-        return *cached;
     const Vertex* vertex = vertices->Find(vertexId);
     ZASSERT(vertex != nullptr);
-    const double key = SolidAngleKey(corners[0], corners[1], corners[2], normal, vertex->position);
-    keyCache.Set(vertexId, key);
-    return key;
+    return SolidAngleKey(corners[0], corners[1], corners[2], normal, vertex->position);
 }
 
-int VolumeMesh::VertexPriorityQueue::Compare(const int& a, const int& b) const
+double VolumeMesh::VertexPriorityQueue::SharedKey(int vertexId) const
 {
-    const double ka = Key(a);
-    const double kb = Key(b);
-    if (ka > kb)
-        return -1;
-    if (ka < kb)
-        return 1;
-    return 0;
+    for (const ZTools::Pair<int, double>& known : knownKeys)
+        if (known.first == vertexId)
+            return known.second;
+    const double key = Key(vertexId);
+    knownKeys.Append({vertexId, key});
+    return key;
 }
 
 VolumeMesh::RingNode* VolumeMesh::RingNodePool::Take(int faceId)

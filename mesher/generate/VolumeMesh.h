@@ -181,18 +181,60 @@ public:
         }
     };
 
+    /// A queued candidate vertex. Its key is looked up at the first comparison
+    /// the entry meets and then moves with it: a queue of one never needs a
+    /// key, and the keys are not searched again at every comparison.
+    struct QueuedVertex {
+        int id = 0;
+        mutable bool keyKnown = false;
+        mutable double key = 0.0;
+    };
+
     /// Candidate vertices of one face, largest solid angle first.
-    class VertexPriorityQueue : public ZTools::Heap<int> {
+    class VertexPriorityQueue final : public ZTools::Heap<QueuedVertex, VertexPriorityQueue> {
     public:
         VertexPriorityQueue(const Face& face, const ZTools::Dict<int, Vertex>& vertices, int expectedSize);
-        int Compare(const int& a, const int& b) const override;
-        /// The cached solid-angle key of a vertex.
+        /// Queues a vertex by id.
+        void Push(int vertexId) { Heap::Push(QueuedVertex{vertexId}); }
+        /// Removes the vertex with the largest key and returns its id, readable
+        /// until the next push; null when the queue is empty.
+        const int* Pop()
+        {
+            const QueuedVertex* top = Heap::Pop();
+            return top ? &top->id : nullptr;
+        }
+        // Defined here, so that the sifts compare without a call.
+        int Compare(const QueuedVertex& a, const QueuedVertex& b) const override
+        {
+            const double ka = KeyOf(a);
+            const double kb = KeyOf(b);
+            if (ka > kb)
+                return -1;
+            if (ka < kb)
+                return 1;
+            return 0;
+        }
+        /// The solid-angle key of a vertex.
         double Key(int vertexId) const;
 
         ZTools::Trivex corners[3];
         ZTools::Trivex normal;
         const ZTools::Dict<int, Vertex>* vertices;
-        mutable ZTools::Dict<int, double> keyCache;
+
+    private:
+        double KeyOf(const QueuedVertex& entry) const
+        {
+            if (!entry.keyKnown) {
+                entry.key = SharedKey(entry.id);
+                entry.keyKnown = true;
+            }
+            return entry.key;
+        }
+        /// Key, taken once per vertex: a vertex is often queued twice (found
+        /// nearby and across an edge), and a queue holds only a few.
+        double SharedKey(int vertexId) const;
+
+        mutable ZTools::List<ZTools::Pair<int, double>> knownKeys;
     };
 
     /// Ring nodes handed out from blocks of 2000 and recycled through a free list.

@@ -265,6 +265,10 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
     // Room for every candidate from the start, so that the heap never grows;
     // where its entries stand does not depend on the room it has.
     VertexPriorityQueue queue(face, vertices, candidates.Count() + 1);
+    // The candidates lie scattered in the vertex table: their slots are asked
+    // for at once, so that the look-ups below do not wait for each in turn.
+    for (int id : candidates)
+        vertices.Prefetch(id);
     for (int id : candidates) {
         if (id == face.vertices[0]->id || id == face.vertices[1]->id || id == face.vertices[2]->id)
             continue;
@@ -300,14 +304,21 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingVertex(const Face& face, const Trive
         ~Unshare() { shared.active = shared.keepQueries = false; }
     } unshare{sharedParts};
     sharedParts.keepQueries = true;
+    // A vertex found nearby and again across an edge is queued twice. Its
+    // second test would fail as the first did: the front stands still, and
+    // the vertices excluded since then only add ways to fail.
+    List<const Vertex*> rejected;
     while (queue.Count() > 0) {
         const int id = *queue.Pop();
         Vertex& vertex = vertices.Get(id);
-        int sideFaces[3];
-        SideFaceIds(corners, id, sideFaces);
-        const bool sideFaceExists[3] = {sideFaces[0] != 0, sideFaces[1] != 0, sideFaces[2] != 0};
-        if (AcceptVertex(face, sideFaceExists, vertex, excluded))
-            return &vertex;
+        if (!ListHolds(rejected, &vertex)) {
+            int sideFaces[3];
+            SideFaceIds(corners, id, sideFaces);
+            const bool sideFaceExists[3] = {sideFaces[0] != 0, sideFaces[1] != 0, sideFaces[2] != 0};
+            if (AcceptVertex(face, sideFaceExists, vertex, excluded))
+                return &vertex;
+            rejected.Append(&vertex);
+        }
         excluded.Append(&vertex);
     }
     return nullptr;

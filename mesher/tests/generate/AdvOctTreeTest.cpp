@@ -92,6 +92,45 @@ TEST(AdvOctTree, LinearSizeFieldIsReproducedInsideAndOutside)
     }
 }
 
+// The size field feeds the ideal points of the volume mesher, whose meshes are
+// compared bit for bit: the interpolation must keep its rounding, a corner's
+// weight being the product of its x, y and z factors in that order and the
+// corners summed in index order.
+TEST(AdvOctTree, SizeAtKeepsTheRoundingOfTheTrilinearSum)
+{
+    AdvOctTree tree(Trivex(0.0, 0.0, 0.0), 2.0);
+    const double sizes[8] = {0.1, 0.7, 0.3, 1.9, 0.45, 1.1, 2.3, 0.05};
+    for (int c = 0; c < 8; ++c)
+        tree.root->corners[c]->size = sizes[c];
+    tree.StoreCornerSizes();
+    struct SizeCase {
+        Trivex point;
+        double exact; // a known value, or -1 where only the rounding is pinned
+    };
+    const SizeCase cases[] = {
+        {{-1.0, -1.0, -1.0}, 0.1},  {{1.0, -1.0, -1.0}, 0.7},  {{-1.0, 1.0, 1.0}, 2.3},
+        {{1.0, 1.0, 1.0}, 0.05},    {{0.0, 0.0, 0.0}, 0.8625},  {{0.3, -0.7, 0.11}, -1.0},
+        {{-0.123, 0.456, -0.789}, -1.0}, {{2.5, -3.0, 0.4}, -1.0},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point.x << ' ' << c.point.y << ' ' << c.point.z);
+        double t[3];
+        for (int axis = 0; axis < 3; ++axis)
+            t[axis] = (c.point[axis] - 0.0 + 1.0) / 2.0;
+        double expected = 0.0;
+        for (int i = 0; i < 8; ++i) {
+            const double fx = (i & 1) ? t[0] : 1.0 - t[0];
+            const double fy = (i & 2) ? t[1] : 1.0 - t[1];
+            const double fz = (i & 4) ? t[2] : 1.0 - t[2];
+            expected += sizes[i] * ((fx * fy) * fz);
+        }
+        EXPECT_EQ(tree.SizeAt(c.point), expected);
+        if (c.exact >= 0.0) {
+            EXPECT_NEAR(tree.SizeAt(c.point), c.exact, 1e-15);
+        }
+    }
+}
+
 TEST(AdvOctTree, RefinementKeepsBalanceSharedNodesAndLinks)
 {
     AdvOctTree tree(Trivex(0.0, 0.0, 0.0), 2.0);

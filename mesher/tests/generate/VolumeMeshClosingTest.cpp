@@ -257,6 +257,16 @@ TEST(VolumeMeshClosing, CandidatesAreOrderedBySolidAngle)
     EXPECT_EQ(*queue.Pop(), near);
     EXPECT_EQ(*queue.Pop(), far);
     EXPECT_EQ(*queue.Pop(), behind);
+    EXPECT_EQ(queue.Pop(), nullptr);
+
+    // A vertex found nearby and again across an edge is queued twice; each
+    // entry keeps its own vertex's key.
+    VolumeMesh::VertexPriorityQueue twice(bottom, mesh.vertices, 10);
+    for (int id : {far, near, far, behind, near})
+        twice.Push(id);
+    for (int id : {near, near, far, far, behind})
+        EXPECT_EQ(*twice.Pop(), id);
+    EXPECT_EQ(twice.Pop(), nullptr);
 }
 
 TEST(VolumeMeshClosing, PyramidFacesStartANewGeneration)
