@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Assert.h"
 #include "base/BlockPool.h"
 #include "base/Dict.h"
 #include "base/ExceptBase.h"
@@ -6,6 +7,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
+#include "base/Prefetch.h"
 #include "base/RangeSearchTree.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -13,6 +15,7 @@
 #include "mesher/generate/AdvOctTree.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iosfwd>
@@ -121,6 +124,80 @@ public:
     using PyramidCorners = std::array<int, 5>;
     /// Element on each side of a face; -1 where none is known.
     using ElementSlots = std::array<int, 2>;
+    /// The ElementSlots of faces by face id. A key gets one id for good (a
+    /// face closed and opened again keeps it) and ids run from 1 in the order
+    /// faces are made, so the slots are found by indexing, without a key
+    /// look-up, and cost 8 bytes a face where a hash entry cost about 40.
+    class FaceElementTable {
+    public:
+        /// The face's slots, or null where it has none.
+        ElementSlots* Find(int faceId) { return Held(faceId); }
+        const ElementSlots* Find(int faceId) const { return Held(faceId); }
+        bool Contains(int faceId) const { return Find(faceId) != nullptr; }
+        /// Gives a face without slots its slots.
+        void Add(int faceId, const ElementSlots& slots)
+        {
+            ElementSlots& stored = Made(faceId);
+            ZASSERT(stored[0] == kNoSlots);
+            stored = slots;
+        }
+        /// The face's slots; made as `slots` where it has none, which `added` tells.
+        ElementSlots& FindOrAdd(int faceId, const ElementSlots& slots, bool& added)
+        {
+            ElementSlots& stored = Made(faceId);
+            added = stored[0] == kNoSlots;
+            if (added)
+                stored = slots;
+            return stored;
+        }
+        /// The face has no slots afterwards.
+        void Remove(int faceId)
+        {
+            if (ElementSlots* slots = SlotOf(faceId))
+                (*slots)[0] = kNoSlots;
+        }
+        /// Asks for the face's slots ahead of a look-up.
+        void Prefetch(int faceId) const
+        {
+            if (const ElementSlots* slots = SlotOf(faceId))
+                ZTools::PrefetchLine(slots);
+        }
+        /// Frees every face's slots.
+        void Clear() { std::vector<std::unique_ptr<ElementSlots[]>>().swap(chunks); }
+
+    private:
+        static constexpr int kChunkBits = 12;
+        static constexpr int kChunkSize = 1 << kChunkBits;
+        /// Slot 0 of a face without slots (no element id is this small).
+        static constexpr int kNoSlots = -0x7fffffff - 1;
+        /// The face's slots when it has any, else null.
+        ElementSlots* Held(int faceId) const
+        {
+            ElementSlots* slots = SlotOf(faceId);
+            return slots && (*slots)[0] != kNoSlots ? slots : nullptr;
+        }
+        /// The face's place, null when its chunk is not made.
+        ElementSlots* SlotOf(int faceId) const
+        {
+            ZASSERT(faceId > 0);
+            const std::size_t chunk = static_cast<std::size_t>(faceId) >> kChunkBits;
+            return chunk < chunks.size() && chunks[chunk] ? &chunks[chunk][faceId & (kChunkSize - 1)] : nullptr;
+        }
+        /// The face's place, its chunk made (every face without slots) where missing.
+        ElementSlots& Made(int faceId)
+        {
+            const std::size_t chunk = static_cast<std::size_t>(faceId) >> kChunkBits;
+            if (chunk >= chunks.size())
+                chunks.resize(chunk + 1);
+            if (!chunks[chunk]) {
+                chunks[chunk].reset(new ElementSlots[kChunkSize]);
+                for (int i = 0; i < kChunkSize; ++i)
+                    chunks[chunk][i][0] = kNoSlots;
+            }
+            return *SlotOf(faceId);
+        }
+        std::vector<std::unique_ptr<ElementSlots[]>> chunks;
+    };
 
     /// Where the fourth corner of a new tetrahedron on a face should go.
     struct IdealPointRecord {
@@ -629,7 +706,7 @@ public:
     ZTools::Dict<int, Vertex> vertices;
     ZTools::Dict<FaceKey, int> faceIdByKey;   ///< negated id once the face is closed
     ZTools::Dict<ZTools::UPair<int>, int> edgeIdByKey;
-    ZTools::Dict<FaceKey, ElementSlots> faceElements;
+    FaceElementTable faceElements;
     ZTools::Dict<int, int> boundaryVertexIds;
     /// The open faces' boxes, each keeping its face (face records stay where they are).
     ZTools::BasicRangeSearchTree<3, ZTools::Trivex, const Face*> faceBoxes;

@@ -107,7 +107,7 @@ VolumeMesh::AngleChoice VolumeMesh::ChooseRemovalFaceByAngle(const List<int>& fa
         if (used.Contains(id))
             continue;
         const Face* face = faces.Find(id);
-        if (!face || !faceElements.Contains(KeyOf(*face)))
+        if (!face || !faceElements.Contains(id))
             continue;
         for (int i = 0; i < 3; ++i) {
             const double angle = face->edgeAngles[i];

@@ -265,9 +265,9 @@ int VolumeMesh::AddFrontFace(const int corners[3], int generation, int element, 
     const bool matches = MatchesKey(key, face);
     const ElementSlots opened = matches ? ElementSlots{-1, element} : ElementSlots{element, -1};
     if (neverOpened) {
-        faceElements.Add(key, opened);
+        faceElements.Add(id, opened);
     } else {
-        ElementSlots& slots = faceElements.FindOrAdd(key, opened, added);
+        ElementSlots& slots = faceElements.FindOrAdd(id, opened, added);
         if (!added)
             slots[matches == (mode == 3) ? 0 : 1] = element;
     }
@@ -460,7 +460,7 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
         *keySlot = -faceId;
     else
         faceIdByKey.Set(key, -faceId);
-    if (ElementSlots* slots = faceElements.Find(key))
+    if (ElementSlots* slots = faceElements.Find(faceId))
         (*slots)[MatchesKey(key, *face) == (mode == 3) ? 1 : 0] = element;
     faces.Remove(faceId);
 }
@@ -523,7 +523,7 @@ int VolumeMesh::DeleteElementBehind(int faceId, int element)
     if (!face)
         return -1;
     const FaceKey key = KeyOf(*face);
-    const ElementSlots* slots = faceElements.Find(key);
+    const ElementSlots* slots = faceElements.Find(faceId);
     const int tet = slots ? (*slots)[MatchesKey(key, *face) ? 1 : 0] : 0;
     const TetCorners* tetCorners = tetNodes.Find(tet);
     if (!tetCorners)
@@ -537,7 +537,7 @@ int VolumeMesh::DeleteElementBehind(int faceId, int element)
     const Vertex* vertex = vertices.Find(fourth);
     if (vertexTree && vertex && !vertexTree->ContainsId(fourth))
         vertexTree->Insert(vertex->position, fourth);
-    faceElements.Remove(key);
+    faceElements.Remove(faceId);
     tetNodes.Remove(tet);
     const int tetrahedron[4] = {corners[0], corners[1], corners[2], fourth};
     return AddTetrahedron(tetrahedron, element, face->CornerCount() == 3 ? face : nullptr);

@@ -276,8 +276,7 @@ int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4
                          const Face* base)
 {
     // The base's entry is at hand; the other look-ups miss the cache in a
-    // large front: their buckets are fetched together first, with those of
-    // faceElements that building the tetrahedron (keySlots given) reads next.
+    // large front: their buckets are fetched together first.
     ZASSERT(!base || (base->CornerCount() == 3 && base->vertices[0]->id == corners[0]
                       && base->vertices[1]->id == corners[1] && base->vertices[2]->id == corners[2]));
     const bool baseKnown = base && base->keySlot;
@@ -288,8 +287,6 @@ int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4
         keys[f] = KeyOf(3, faceCorners[f]);
         if (f > 0 || !baseKnown)
             faceIdByKey.Prefetch(keys[f]);
-        if (keySlots)
-            faceElements.Prefetch(keys[f]);
     }
     // Plain look-ups first, one after the other with nothing between, so that
     // their walks overlap; entries for the keys not found are made after.
@@ -302,8 +299,8 @@ int VolumeMesh::TetFaces(const int corners[4], int faceIds[4], int faceCorners[4
         // A face opened before has slots in faceElements, which building the
         // tetrahedron reads or changes next.
         for (int f = 0; f < 4; ++f)
-            if (found[f])
-                ZTools::PrefetchLine(faceElements.Find(keys[f]));
+            if (found[f] && *found[f] != 0)
+                faceElements.Prefetch(std::abs(*found[f]));
         for (int f = 0; f < 4; ++f) {
             if (!found[f]) {
                 bool added = false;

@@ -73,6 +73,47 @@ TEST(VolumeMeshFront, CubeRegionLoadsWithInwardFacesAndLinkedRings)
         EXPECT_EQ(mesh.FacesOfEdge(entry.key).Count(), 2);
 }
 
+TEST(VolumeMeshFront, FaceElementTableKeepsEachFacesSlotsApart)
+{
+    // Ids on both sides of the table's inner boundaries and far beyond the
+    // rest, given out of order; every element value a face can hold.
+    const int ids[] = {4097, 1, 4095, 4096, 100000, 2};
+    VolumeMesh::FaceElementTable table;
+    EXPECT_EQ(table.Find(1), nullptr);
+    EXPECT_FALSE(table.Contains(100000));
+    int n = 0;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        bool added = false;
+        VolumeMesh::ElementSlots& slots = table.FindOrAdd(id, {-1, n}, added);
+        EXPECT_TRUE(added);
+        EXPECT_EQ(table.Find(id), &slots);
+        EXPECT_FALSE(table.Contains(id + 3)) << "a neighbour has none";
+        ++n;
+    }
+    n = 0;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        bool added = true;
+        VolumeMesh::ElementSlots& slots = table.FindOrAdd(id, {7, 7}, added);
+        EXPECT_FALSE(added) << "a face's slots are kept";
+        EXPECT_EQ(slots, (VolumeMesh::ElementSlots{-1, n}));
+        slots[0] = n + 10;
+        ++n;
+    }
+    EXPECT_FALSE(table.Contains(50000)) << "between ids far apart";
+    table.Remove(4096);
+    table.Remove(99);  // none there: nothing happens
+    EXPECT_FALSE(table.Contains(4096));
+    EXPECT_EQ(*table.Find(4095), (VolumeMesh::ElementSlots{12, 2}));
+    EXPECT_EQ(*table.Find(4097), (VolumeMesh::ElementSlots{10, 0}));
+    table.Add(4096, {5, -1});
+    EXPECT_EQ(*table.Find(4096), (VolumeMesh::ElementSlots{5, -1}));
+    table.Clear();
+    for (int id : ids)
+        EXPECT_FALSE(table.Contains(id));
+}
+
 TEST(VolumeMeshFront, ClosingAndDeletingATetrahedronRestoresTheFront)
 {
     VolumeMesh mesh;
