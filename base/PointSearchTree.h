@@ -67,15 +67,10 @@ public:
             lo[a] = SearchTreeDetail::Coord(low, a);
             hi[a] = SearchTreeDetail::Coord(high, a);
         }
+        const SearchTreeDetail::QueryBounds<Dim> query(lo, hi);
         return this->core.Collect(
-            true, [&](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, lo, hi); },
-            [&](const Record& record) {
-                for (int a = 0; a < Dim; ++a) {
-                    const double c = record.Key(a);
-                    if (c < lo[a] || c > hi[a]) return false;
-                }
-                return true;
-            });
+            true, [&query](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, query); },
+            [&query](const Record& record) { return query.Holds(record.point); });
     }
 
     /// Writes one line per node in pre-order (node, lower, upper), four blanks

@@ -68,6 +68,10 @@ public:
     using AABB = SearchTreeDetail::AxisBox<Dim>;
     using Item = SearchTreeDetail::BoxItem<Dim, Payload>;
     using typename Base::TreeNode;
+    /// The overlap test of the queries, made once for a query box and then
+    /// asked of many boxes, so that a caller filtering boxes of its own finds
+    /// the same ones as a query would.
+    using BoxTest = SearchTreeDetail::QueryBounds<Dim>;
 
     /// Empties the tree and builds it balanced over n boxes.
     void Build(int n, const AABB* boxes)
@@ -117,17 +121,20 @@ public:
 
     /// Ids of the active boxes that overlap the query box, touching included.
     List<int> QueryBox(const AABB& box) const {
+        const SearchTreeDetail::QueryBounds<Dim> query(box.min, box.max);
         return this->core.Collect(
-            false, [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
-            [&box](const Item& item) { return Overlaps(item, box); });
+            false, [&query](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, query); },
+            [&query](const Item& item) { return query.Meets(item.min, item.max); });
     }
     /// The payloads of the boxes QueryBox finds, in its order.
     List<Payload> PayloadsMeetingBox(const AABB& box) const
         requires kCarries
     {
+        const SearchTreeDetail::QueryBounds<Dim> query(box.min, box.max);
         return this->core.CollectValues(
-            false, [&box](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, box.min, box.max); },
-            [&box](const Item& item) { return Overlaps(item, box); }, [](const Item& item) { return item.payload; });
+            false, [&query](const TreeNode& node) { return SearchTreeDetail::SubtreeOverlaps<Dim>(node, query); },
+            [&query](const Item& item) { return query.Meets(item.min, item.max); },
+            [](const Item& item) { return item.payload; });
     }
 
     /// Diagnostic: depth-first search (node, lower, upper) below `start` for the
@@ -171,12 +178,6 @@ private:
         item.payload = payload;
         item.id = box.id;
         return item;
-    }
-
-    static bool Overlaps(const Item& item, const AABB& box) {
-        for (int a = 0; a < Dim; ++a)
-            if (item.min[a] > box.max[a] || box.min[a] > item.max[a]) return false;
-        return true;
     }
 };
 

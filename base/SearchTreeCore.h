@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZTools::SearchTreeDetail {
 
 inline double Coord(const Trivex& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
@@ -36,7 +40,11 @@ void PrefetchObject(const T* object) {
     if (object == nullptr) return;
     const char* const bytes = reinterpret_cast<const char*>(object);
     for (std::size_t at = 0; at < sizeof(T); at += 64) PrefetchLine(bytes + at);
-    PrefetchLine(bytes + sizeof(T) - 1);
+    // The lines asked for above cover the object wherever its alignment lets
+    // it start unless it may straddle one more (a tree node never does).
+    constexpr std::size_t worstStart = alignof(T) >= 64 ? 0 : 64 - alignof(T);
+    constexpr std::size_t asked = (sizeof(T) + 63) / 64;
+    if constexpr ((worstStart + sizeof(T) + 63) / 64 > asked) PrefetchLine(bytes + sizeof(T) - 1);
 }
 
 /// The partition of items[1 .. n-1] around v by Hoare's scans (from the left
@@ -326,6 +334,81 @@ struct alignas(KdNodeAlignment<Dim, Record>()) KdNode {
     KdNode* upper;
 };
 
+/// A query box made ready for many box tests. A box misses the query when a
+/// value of its lower corner lies above the query's upper corner or a value
+/// of its upper corner below the query's lower one. Where the target has
+/// 16-byte vectors the comparisons are made two axes at a time and joined
+/// without a branch for each: which of them fails is as good as random, and
+/// a walk tests every box it meets. Boxes are closed: touching counts, and a
+/// NaN misses on no side.
+template <int Dim>
+class QueryBounds {
+public:
+    QueryBounds(const double* lowCorner, const double* highCorner) {
+        std::copy(lowCorner, lowCorner + Dim, low);
+        std::copy(highCorner, highCorner + Dim, high);
+    }
+
+    /// Whether the box from `lower` to `upper` meets the query.
+    bool Meets(const double* lower, const double* upper) const { return BoxesMeet(lower, upper, low, high); }
+
+    /// Whether the box from `lower` to `upper` meets the query box from
+    /// `queryLow` to `queryHigh`, for a query met once (the query's corners
+    /// are read where they lie, not copied first).
+    static bool BoxesMeet(const double* lower, const double* upper, const double* queryLow, const double* queryHigh) {
+#if defined(__SSE2__)
+        return MeetsBy([lower](int a) { return _mm_loadu_pd(lower + a); },
+                       [upper](int a) { return _mm_loadu_pd(upper + a); }, lower, upper, queryLow, queryHigh);
+#else
+        return MeetsBy(lower, upper, queryLow, queryHigh);
+#endif
+    }
+
+    /// Whether the query holds the point.
+    template <class Point>
+    bool Holds(const Point& point) const {
+        double at[Dim];
+        for (int a = 0; a < Dim; ++a) at[a] = Coord(point, a);
+#if defined(__SSE2__)
+        const auto pair = [&point](int a) { return _mm_set_pd(Coord(point, a + 1), Coord(point, a)); };
+        return MeetsBy(pair, pair, at, at, low, high);
+#else
+        return MeetsBy(at, at, low, high);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    /// The test over the box's values two at a time, lowerPair(a) and
+    /// upperPair(a) giving axes a and a + 1, and the last of an odd
+    /// dimension's axes with both of its sides in one comparison.
+    template <class LowerPair, class UpperPair>
+    static bool MeetsBy(LowerPair lowerPair, UpperPair upperPair, const double* lower, const double* upper,
+                        const double* queryLow, const double* queryHigh) {
+        __m128d apart = _mm_setzero_pd();
+        for (int a = 0; a + 1 < Dim; a += 2) {
+            const __m128d lowSide = _mm_cmpgt_pd(_mm_loadu_pd(queryLow + a), upperPair(a));
+            const __m128d highSide = _mm_cmpgt_pd(lowerPair(a), _mm_loadu_pd(queryHigh + a));
+            apart = _mm_or_pd(apart, _mm_or_pd(lowSide, highSide));
+        }
+        if constexpr (Dim % 2 == 1) {
+            constexpr int a = Dim - 1;
+            apart = _mm_or_pd(apart, _mm_cmpgt_pd(_mm_set_pd(queryLow[a], lower[a]), _mm_set_pd(upper[a], queryHigh[a])));
+        }
+        return _mm_movemask_pd(apart) == 0;
+    }
+#else
+    static bool MeetsBy(const double* lower, const double* upper, const double* queryLow, const double* queryHigh) {
+        bool apart = false;
+        for (int a = 0; a < Dim; ++a) apart |= (lower[a] > queryHigh[a]) | (queryLow[a] > upper[a]);
+        return !apart;
+    }
+#endif
+
+    double low[Dim];
+    double high[Dim];
+};
+
 template <int Dim, class Node>
 bool SubtreeContains(const Node& node, const double* point) {
     for (int a = 0; a < Dim; ++a)
@@ -335,9 +418,12 @@ bool SubtreeContains(const Node& node, const double* point) {
 
 template <int Dim, class Node>
 bool SubtreeOverlaps(const Node& node, const double* low, const double* high) {
-    for (int a = 0; a < Dim; ++a)
-        if (node.subtreeMin[a] > high[a] || low[a] > node.subtreeMax[a]) return false;
-    return true;
+    return QueryBounds<Dim>::BoxesMeet(node.subtreeMin, node.subtreeMax, low, high);
+}
+
+template <int Dim, class Node>
+bool SubtreeOverlaps(const Node& node, const QueryBounds<Dim>& query) {
+    return query.Meets(node.subtreeMin, node.subtreeMax);
 }
 
 /// How a lower child that gives its record up to its parent and takes the new
@@ -598,8 +684,10 @@ public:
         List<const Node*> stack;
         // A node kept for a visit has its children loaded at once: the nodes
         // lie scattered, and a walk that loads each only when it tests it
-        // waits for the memory once per level.
-        auto keep = [&stack, &mayHold](const Node* node) {
+        // waits for the memory once per level. The step is always inlined:
+        // whether the optimiser did so changed with unrelated code, and a
+        // call for every child tested cost a tenth of a walk.
+        auto keep = [&stack, &mayHold](const Node* node) __attribute__((always_inline)) {
             if (node == nullptr || !mayHold(*node)) return;
             PrefetchObject(node->lower);
             PrefetchObject(node->upper);

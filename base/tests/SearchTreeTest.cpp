@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -1049,4 +1050,86 @@ TEST(RangeSearchTree, PayloadsFollowTheIdsInQueryOrder) {
         }
         EXPECT_GT(tags.size(), static_cast<std::size_t>(c.changes / 2));
     }
+}
+
+namespace {
+
+// One axis of a box against the query's [0, 1] on that axis; the other axes
+// overlap. The expected answers are those of closed boxes compared value by
+// value, NaN failing every comparison.
+struct AxisCase {
+    const char* name;
+    double lower;
+    double upper;
+    bool meets;
+};
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const AxisCase kAxisCases[] = {
+    {"inside", 0.25, 0.75, true},
+    {"around", -1.0, 2.0, true},
+    {"touching above", 1.0, 2.0, true},
+    {"touching below", -1.0, 0.0, true},
+    {"touching a negative zero", -1.0, -0.0, true},
+    {"just above", std::nextafter(1.0, 2.0), 2.0, false},
+    {"just below", -1.0, std::nextafter(0.0, -1.0), false},
+    {"far above", 2.0, 3.0, false},
+    {"far below", -3.0, -2.0, false},
+    {"NaN lower", kNaN, 0.5, true},
+    {"NaN upper", 0.5, kNaN, true},
+    {"NaN lower, upper below", kNaN, -1.0, false},
+    {"NaN upper, lower above", 2.0, kNaN, false},
+    {"a NaN point", kNaN, kNaN, true},
+    {"infinite around", -kInf, kInf, true},
+    {"at infinity above", kInf, kInf, false},
+    {"at infinity below", -kInf, -kInf, false},
+    {"a point on the upper side", 1.0, 1.0, true},
+    {"a point just above", std::nextafter(1.0, 2.0), std::nextafter(1.0, 2.0), false},
+    {"a point at a negative zero", -0.0, -0.0, true},
+    {"a point just below", std::nextafter(0.0, -1.0), std::nextafter(0.0, -1.0), false},
+};
+
+template <int Dim>
+void CheckBoxTestOnEveryAxis() {
+    double low[Dim];
+    double high[Dim];
+    for (int a = 0; a < Dim; ++a) {
+        low[a] = 0.0;
+        high[a] = 1.0;
+    }
+    const SearchTreeDetail::QueryBounds<Dim> test(low, high);
+    for (int axis = 0; axis < Dim; ++axis) {
+        for (const AxisCase& c : kAxisCases) {
+            SCOPED_TRACE(::testing::Message() << Dim << "D axis " << axis << ": " << c.name);
+            double lower[Dim];
+            double upper[Dim];
+            for (int a = 0; a < Dim; ++a) {
+                lower[a] = 0.25;
+                upper[a] = 0.75;
+            }
+            lower[axis] = c.lower;
+            upper[axis] = c.upper;
+            EXPECT_EQ(test.Meets(lower, upper), c.meets);
+            // A point is a box of no extent.
+            const bool ofNoExtent = c.lower == c.upper || (std::isnan(c.lower) && std::isnan(c.upper));
+            if (!ofNoExtent) continue;
+            const double at = c.lower;
+            double point[Dim];
+            for (int a = 0; a < Dim; ++a) point[a] = a == axis ? at : 0.5;
+            bool held = false;
+            if constexpr (Dim == 3) {
+                held = test.Holds(Trivex(point[0], point[1], point[2]));
+            } else {
+                held = test.Holds(Vec2D(point[0], point[1]));
+            }
+            EXPECT_EQ(held, c.meets);
+        }
+    }
+}
+
+} // namespace
+
+TEST(SearchTrees, BoxTestComparesEverySideOfEveryAxis) {
+    CheckBoxTestOnEveryAxis<2>();
+    CheckBoxTestOnEveryAxis<3>();
 }

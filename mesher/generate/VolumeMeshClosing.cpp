@@ -632,12 +632,14 @@ const std::vector<const VolumeMesh::FrontPart*>& VolumeMesh::PartsMeetingBox(con
         for (const FrontPart& part : sharedParts.parts)
             sharedParts.boxes.push_back(FaceBox(*part.face));
     // The box tree's own overlap test (closed boxes), so the same faces as its query.
-    for (std::size_t k = 0; k < sharedParts.parts.size(); ++k) {
-        const ZTools::RangeSearchTree::AABB& box = sharedParts.boxes[k];
-        bool meets = true;
-        for (int axis = 0; axis < 3 && meets; ++axis)
-            meets = !(box.min[axis] > high[axis] || low[axis] > box.max[axis]);
-        if (meets)
+    const double lowCorner[3] = {low.x, low.y, low.z};
+    const double highCorner[3] = {high.x, high.y, high.z};
+    const ZTools::RangeSearchTree::BoxTest test(lowCorner, highCorner);
+    const std::size_t count = sharedParts.parts.size();
+    const ZTools::RangeSearchTree::AABB* const boxes = sharedParts.boxes.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const ZTools::RangeSearchTree::AABB& box = boxes[k];
+        if (test.Meets(box.min, box.max))
             partPicks.push_back(&sharedParts.parts[k]);
     }
     return partPicks;
