@@ -88,6 +88,42 @@ TEST(VolumeMeshClosing, TriangleTestsAgainstTheFront)
     }
 }
 
+TEST(VolumeMeshClosing, OneSharedCornerAndNearlyFlatSides)
+{
+    // A triangle from a corner of the bottom with its other corners a little
+    // above it: both on the region's side of the bottom's plane, so only a
+    // side lying nearly in that plane (normal mode) makes it cut the faces
+    // around the corner, and no side does in the other modes.
+    struct Case {
+        const char* why;
+        double height;
+        int mode;
+        bool hits;
+    };
+    const Case table[] = {
+        {"steep sides", 0.3, 1, false},
+        {"nearly flat sides", 0.03, 1, true},
+        {"one side in the plane", 0.0, 1, true},
+        {"nearly flat sides, pyramid mode", 0.03, 0, false},
+        {"steep sides, pyramid mode", 0.3, 0, false},
+        {"nearly flat sides, retry mode", 0.03, 2, false},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.why);
+        VolumeMesh mesh;
+        mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+        mesh.mode = row.mode;
+        ZTools::List<int> all;
+        for (const auto entry : mesh.faces)
+            all.Append(entry.key);
+        // The second corner rises a little even where the row's height is 0.
+        const double second = row.height > 0.0 ? row.height : 0.1;
+        const VolumeMesh::Vertex* corners[3] = {&mesh.vertices.Get(1 + 1 + 4 * 1), mesh.AddVertex({1.7, 1.3, row.height}),
+                                                mesh.AddVertex({1.3, 1.6, second})};
+        EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+    }
+}
+
 TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
 {
     VolumeMesh mesh;
