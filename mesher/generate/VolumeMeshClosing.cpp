@@ -690,27 +690,42 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     return wedge;
 }
 
-bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
-                                   const std::vector<FrontPart>& parts) const
+// Inline in HitsPart, its one caller.
+[[gnu::always_inline]] inline bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target,
+                                                                  const int sharedOfS[3], int sharedCount) const
 {
-    const HitTriangle target(triangle);
-    for (const FrontPart& part : parts)
-        if (part.faceId != skipFaceId && HitsPart(target, part))
-            return true;
-    return false;
+    // Most pairs end at the first side test: it is made here, and the rest
+    // of the test in a call of its own, so that these pairs need little more
+    // than the test itself.
+    const Triangle& s = part.triangle;
+    const Triangle& t = target.triangle;
+    if (sharedCount == 1) {
+        int b = 0;
+        while (sharedOfS[b] < 0)
+            ++b;
+        int classesS[3];
+        MeasuredSides sidesS;
+        ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
+        if (ClearOfSharedCorner(b, classesS, sidesS, mode == 1))
+            return false;
+        return SharedCornerIntersect(part, target, b, sharedOfS[b], classesS, sidesS);
+    }
+    // Two triangles on the same three corners (two shared corners do not come
+    // here) are the same triangle, which does not cut itself.
+    if (sharedCount != 0)
+        return false;
+    const double epsilon = 0.0015 * ZTools::MinOf(part.rootArea, target.rootArea);
+    // Most triangles near a new one lie wholly on one side of its plane: the
+    // other triangle's classes are not needed then.
+    int classesS[3];
+    ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
+    if (AllOnOneSide(classesS))
+        return false;
+    return CrossingIntersect(part, target, epsilon, classesS);
 }
 
-bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
-                                    const std::vector<const FrontPart*>& parts) const
-{
-    const HitTriangle target(triangle);
-    for (const FrontPart* part : parts)
-        if (part->faceId != skipFaceId && HitsPart(target, *part))
-            return true;
-    return false;
-}
-
-bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
+// Inline in the loops over the parts, where most calls end after a few tests.
+[[gnu::always_inline]] inline bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
 {
     const Triangle& t = target.triangle;
     const Vertex* const* triangle = target.vertices;
@@ -750,6 +765,26 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
         && TrianglesIntersect(part, target, sharedOfS, sharedCount);
+}
+
+bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
+                                   const std::vector<FrontPart>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart& part : parts)
+        if (part.faceId != skipFaceId && HitsPart(target, part))
+            return true;
+    return false;
+}
+
+bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
+                                    const std::vector<const FrontPart*>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart* part : parts)
+        if (part->faceId != skipFaceId && HitsPart(target, *part))
+            return true;
+    return false;
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -810,39 +845,6 @@ bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int
         }
     }
     return false;
-}
-
-bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                                    int sharedCount) const
-{
-    // Most pairs end at the first side test: it is made here, and the rest
-    // of the test in a call of its own, so that these pairs need little more
-    // than the test itself.
-    const Triangle& s = part.triangle;
-    const Triangle& t = target.triangle;
-    if (sharedCount == 1) {
-        int b = 0;
-        while (sharedOfS[b] < 0)
-            ++b;
-        int classesS[3];
-        MeasuredSides sidesS;
-        ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
-        if (ClearOfSharedCorner(b, classesS, sidesS, mode == 1))
-            return false;
-        return SharedCornerIntersect(part, target, b, sharedOfS[b], classesS, sidesS);
-    }
-    // Two triangles on the same three corners (two shared corners do not come
-    // here) are the same triangle, which does not cut itself.
-    if (sharedCount != 0)
-        return false;
-    const double epsilon = 0.0015 * ZTools::MinOf(part.rootArea, target.rootArea);
-    // Most triangles near a new one lie wholly on one side of its plane: the
-    // other triangle's classes are not needed then.
-    int classesS[3];
-    ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
-    if (AllOnOneSide(classesS))
-        return false;
-    return CrossingIntersect(part, target, epsilon, classesS);
 }
 
 bool VolumeMesh::SharedCornerIntersect(const FrontPart& part, const HitTriangle& target, int b, int a,
