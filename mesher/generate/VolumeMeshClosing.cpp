@@ -152,14 +152,16 @@ bool AllOnOneSide(const int classes[3])
 constexpr double kFlatSideCosineSquared = kFlatSideCosine * kFlatSideCosine;
 
 // Whether the squares tell that a side is off the other's plane by more than the flat-side limit.
-bool SteepSide(const MeasuredSides& sides, int corner)
+[[gnu::always_inline]] inline bool SteepSide(const MeasuredSides& sides, int corner)
 {
     return SquaresAbove(sides.dotSquared[corner], sides.lengthSquared[corner], kFlatSideCosineSquared);
 }
 
 // Whether SharedCornerSides says "none" without an angle test: the two
 // corners on one side, and (in normal mode) neither side near the flat limit.
-bool ClearOfSharedCorner(int ownCorner, const int classes[3], const MeasuredSides& sides, bool normalMode)
+// Inline, as the classing before it.
+[[gnu::always_inline]] inline bool ClearOfSharedCorner(int ownCorner, const int classes[3], const MeasuredSides& sides,
+                                                       bool normalMode)
 {
     const int first = kNextCorner[ownCorner];
     const int second = kLastCorner[ownCorner];

@@ -118,7 +118,8 @@ TEST(VolumeMeshClosing, OneSharedCornerAndNearlyFlatSides)
             all.Append(entry.key);
         // The second corner rises a little even where the row's height is 0.
         const double second = row.height > 0.0 ? row.height : 0.1;
-        const VolumeMesh::Vertex* corners[3] = {&mesh.vertices.Get(1 + 1 + 4 * 1), mesh.AddVertex({1.7, 1.3, row.height}),
+        const VolumeMesh::Vertex* bottomCorner = &mesh.vertices.Get(1 + 1 + 4 * 1);  // (1, 1, 0)
+        const VolumeMesh::Vertex* corners[3] = {bottomCorner, mesh.AddVertex({1.7, 1.3, row.height}),
                                                 mesh.AddVertex({1.3, 1.6, second})};
         EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
     }
