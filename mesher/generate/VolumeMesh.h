@@ -554,6 +554,8 @@ public:
         Triangle triangle;
         CornerWedges wedges;  ///< of the triangle: the tests of several side triangles ask for them
     };
+    /// The sides of a triangle from its shared corner, as the intersection test measured them.
+    struct MeasuredSides;
     /// The triangles of the listed open faces in list order.
     void FrontParts(const ZTools::List<const Face*>& listed, std::vector<FrontPart>& parts) const;
     /// TriangleHitsFaces over triangles made once by FrontParts.
@@ -804,6 +806,12 @@ private:
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
     bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
                             int sharedCount) const;
+    /// TrianglesIntersect past the part's side test, one shared corner (b of the part, a of the target).
+    bool SharedCornerIntersect(const FrontPart& part, const HitTriangle& target, int b, int a,
+                               const int classesS[3], const MeasuredSides& sidesS) const;
+    /// TrianglesIntersect past the part's side test, no shared corner.
+    bool CrossingIntersect(const FrontPart& part, const HitTriangle& target, double epsilon,
+                           const int classesS[3]) const;
     void ReadRegionFile();
     void WriteRegionFile(const ZTools::FemModel& regionModel) const;
     void LoadModelBoundary(const ZTools::FemModel& regionModel);

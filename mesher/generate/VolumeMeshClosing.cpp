@@ -12,7 +12,17 @@ namespace Msh3D {
 using ZTools::List;
 using ZTools::Trivex;
 
+// The sides from the shared corner to the other two, as classing measured them,
+// kept for the flat-side test that may follow. Only the unshared corners' entries are set.
+struct VolumeMesh::MeasuredSides {
+    Trivex offset[3];          ///< the corner minus the shared one
+    double lengthSquared[3];
+    double dotSquared[3];      ///< (offset·normal)²
+};
+
 namespace {
+
+using MeasuredSides = VolumeMesh::MeasuredSides;
 
 // Sines of the angles below which a corner counts as lying in a plane.
 constexpr double kPlaneSine = 0.001745;
@@ -61,22 +71,15 @@ double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
 
 // Class of each corner of a triangle that shares no corner with the other
 // against the plane (point, normal) of the other: by distance.
-void ClassifyCorners(const VolumeMesh::Triangle& own, const Trivex& planePoint, const Trivex& planeNormal,
-                     double epsilon, int classes[3])
+// Inline: most calls end the test at once, so a call would cost much of it.
+[[gnu::always_inline]] inline void ClassifyCorners(const VolumeMesh::Triangle& own, const Trivex& planePoint,
+                                                   const Trivex& planeNormal, double epsilon, int classes[3])
 {
     for (int a = 0; a < 3; ++a) {
         const double distance = planeNormal.Dot(own.corners[a] - planePoint);
         classes[a] = distance > 5.0 * epsilon ? 1 : (distance < -5.0 * epsilon ? -1 : 0);
     }
 }
-
-// The sides from the shared corner to the other two, as classing measured them,
-// kept for the flat-side test that may follow. Only the unshared corners' entries are set.
-struct MeasuredSides {
-    Trivex offset[3];          ///< the corner minus the shared one
-    double lengthSquared[3];
-    double dotSquared[3];      ///< (offset·normal)²
-};
 
 // A cosine offset·n / |offset| (unit n) is compared with a limit by squares,
 // without the square root and the division: the two ways round differently
@@ -104,39 +107,66 @@ bool SquaresBelow(double dotSquared, double lengthSquared, double limitSquared)
 constexpr int kNextCorner[3] = {1, 2, 0};
 constexpr int kLastCorner[3] = {2, 0, 1};
 
-// The classes of a triangle whose only shared corner is `corner`: the other
-// two by their sides from it, the shared one 0.
-void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner, const Trivex& planeNormal, int classes[3],
-                          MeasuredSides& sides)
+// The class of corner a of a triangle whose only shared corner is `corner`, by its side from it.
+[[gnu::always_inline]] inline void ClassifySide(const VolumeMesh::Triangle& own, int corner, int a,
+                                                const Trivex& planeNormal, int classes[3], MeasuredSides& sides)
 {
     constexpr double kPlaneSineSquared = kPlaneSine * kPlaneSine;
-    classes[corner] = 0;
-    for (int a : {kNextCorner[corner], kLastCorner[corner]}) {
-        const Trivex offset = own.corners[a] - own.corners[corner];
-        const double dot = offset.Dot(planeNormal);
-        const double lengthSquared = offset.LengthSquared();
-        const double dotSquared = dot * dot;
-        sides.offset[a] = offset;
-        sides.lengthSquared[a] = lengthSquared;
-        sides.dotSquared[a] = dotSquared;
-        if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
-            classes[a] = dot > 0.0 ? 1 : -1;
-            continue;
-        }
-        if (SquaresBelow(dotSquared, lengthSquared, kPlaneSineSquared)) {
-            classes[a] = 0;
-            continue;
-        }
-        const double length = std::sqrt(lengthSquared);
-        const double f = length > 0.0 ? dot / length : 0.0;
-        classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+    const Trivex offset = own.corners[a] - own.corners[corner];
+    const double dot = offset.Dot(planeNormal);
+    const double lengthSquared = offset.LengthSquared();
+    const double dotSquared = dot * dot;
+    sides.offset[a] = offset;
+    sides.lengthSquared[a] = lengthSquared;
+    sides.dotSquared[a] = dotSquared;
+    if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
+        classes[a] = dot > 0.0 ? 1 : -1;
+        return;
     }
+    if (SquaresBelow(dotSquared, lengthSquared, kPlaneSineSquared)) {
+        classes[a] = 0;
+        return;
+    }
+    const double length = std::sqrt(lengthSquared);
+    const double f = length > 0.0 ? dot / length : 0.0;
+    classes[a] = f > kPlaneSine ? 1 : (f < -kPlaneSine ? -1 : 0);
+}
+
+// The classes of a triangle whose only shared corner is `corner`: the other
+// two by their sides from it, the shared one 0. Inline, as ClassifyCorners.
+[[gnu::always_inline]] inline void ClassifyAroundCorner(const VolumeMesh::Triangle& own, int corner,
+                                                        const Trivex& planeNormal, int classes[3],
+                                                        MeasuredSides& sides)
+{
+    classes[corner] = 0;
+    ClassifySide(own, corner, kNextCorner[corner], planeNormal, classes, sides);
+    ClassifySide(own, corner, kLastCorner[corner], planeNormal, classes, sides);
 }
 
 bool AllOnOneSide(const int classes[3])
 {
     return (classes[0] == 1 && classes[1] == 1 && classes[2] == 1)
         || (classes[0] == -1 && classes[1] == -1 && classes[2] == -1);
+}
+
+constexpr double kFlatSideCosineSquared = kFlatSideCosine * kFlatSideCosine;
+
+// Whether the squares tell that a side is off the other's plane by more than the flat-side limit.
+[[gnu::always_inline]] inline bool SteepSide(const MeasuredSides& sides, int corner)
+{
+    return SquaresAbove(sides.dotSquared[corner], sides.lengthSquared[corner], kFlatSideCosineSquared);
+}
+
+// Whether SharedCornerSides says "none" without an angle test: the two
+// corners on one side, and (in normal mode) neither side near the flat limit.
+// Inline, as the classing before it.
+[[gnu::always_inline]] inline bool ClearOfSharedCorner(int ownCorner, const int classes[3], const MeasuredSides& sides,
+                                                       bool normalMode)
+{
+    const int first = kNextCorner[ownCorner];
+    const int second = kLastCorner[ownCorner];
+    return classes[first] * classes[second] > 0
+        && (!normalMode || (SteepSide(sides, first) && SteepSide(sides, second)));
 }
 
 // One shared corner: the other two corners of `own` (at `ownCorner`, sides as
@@ -152,10 +182,9 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
     if (classes[first] * classes[second] > 0) {
         if (!normalMode)
             return 0;
-        constexpr double kFlatSideCosineSquared = kFlatSideCosine * kFlatSideCosine;
         for (int corner : {first, second}) {
             // Only near the flat limit is the unit side needed to tell.
-            if (SquaresAbove(sides.dotSquared[corner], sides.lengthSquared[corner], kFlatSideCosineSquared))
+            if (SteepSide(sides, corner))
                 continue;
             const Trivex& offset = sides.offset[corner];
             const double length = std::sqrt(sides.lengthSquared[corner]);
@@ -676,27 +705,42 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     return wedge;
 }
 
-bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
-                                   const std::vector<FrontPart>& parts) const
+// Inline in HitsPart, its one caller.
+[[gnu::always_inline]] inline bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target,
+                                                                  const int sharedOfS[3], int sharedCount) const
 {
-    const HitTriangle target(triangle);
-    for (const FrontPart& part : parts)
-        if (part.faceId != skipFaceId && HitsPart(target, part))
-            return true;
-    return false;
+    // Most pairs end at the first side test: it is made here, and the rest
+    // of the test in a call of its own, so that these pairs need little more
+    // than the test itself.
+    const Triangle& s = part.triangle;
+    const Triangle& t = target.triangle;
+    if (sharedCount == 1) {
+        int b = 0;
+        while (sharedOfS[b] < 0)
+            ++b;
+        int classesS[3];
+        MeasuredSides sidesS;
+        ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
+        if (ClearOfSharedCorner(b, classesS, sidesS, mode == 1))
+            return false;
+        return SharedCornerIntersect(part, target, b, sharedOfS[b], classesS, sidesS);
+    }
+    // Two triangles on the same three corners (two shared corners do not come
+    // here) are the same triangle, which does not cut itself.
+    if (sharedCount != 0)
+        return false;
+    const double epsilon = 0.0015 * ZTools::MinOf(part.rootArea, target.rootArea);
+    // Most triangles near a new one lie wholly on one side of its plane: the
+    // other triangle's classes are not needed then.
+    int classesS[3];
+    ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
+    if (AllOnOneSide(classesS))
+        return false;
+    return CrossingIntersect(part, target, epsilon, classesS);
 }
 
-bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
-                                    const std::vector<const FrontPart*>& parts) const
-{
-    const HitTriangle target(triangle);
-    for (const FrontPart* part : parts)
-        if (part->faceId != skipFaceId && HitsPart(target, *part))
-            return true;
-    return false;
-}
-
-bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
+// Inline in the loops over the parts, where most calls end after a few tests.
+[[gnu::always_inline]] inline bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) const
 {
     const Triangle& t = target.triangle;
     const Vertex* const* triangle = target.vertices;
@@ -736,6 +780,26 @@ bool VolumeMesh::HitsPart(const HitTriangle& target, const FrontPart& part) cons
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
         && TrianglesIntersect(part, target, sharedOfS, sharedCount);
+}
+
+bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],
+                                   const std::vector<FrontPart>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart& part : parts)
+        if (part.faceId != skipFaceId && HitsPart(target, part))
+            return true;
+    return false;
+}
+
+bool VolumeMesh::TriangleHitsPicked(int skipFaceId, const Vertex* const triangle[3],
+                                    const std::vector<const FrontPart*>& parts) const
+{
+    const HitTriangle target(triangle);
+    for (const FrontPart* part : parts)
+        if (part->faceId != skipFaceId && HitsPart(target, *part))
+            return true;
+    return false;
 }
 
 bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const
@@ -798,45 +862,34 @@ bool VolumeMesh::CoplanarOverlap(const Triangle& s, const Triangle& t, const int
     return false;
 }
 
-bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                                    int sharedCount) const
+bool VolumeMesh::SharedCornerIntersect(const FrontPart& part, const HitTriangle& target, int b, int a,
+                                       const int classesS[3], const MeasuredSides& sidesS) const
 {
     const Triangle& s = part.triangle;
     const Triangle& t = target.triangle;
-    int classesS[3];
+    const bool normalMode = mode == 1;
+    // The angles at the shared corner, made once for every test that meets them.
+    auto angleT = [&target, &t, a](const Trivex& x) { return target.wedges.At(t, a).Holds(x); };
+    auto angleS = [&part, &s, b](const Trivex& x) { return part.wedges.At(s, b).Holds(x); };
+    const int fromS = SharedCornerSides(s, b, classesS, sidesS, t, angleT, normalMode);
+    if (fromS >= 0)
+        return fromS == 1;
+    // T's classes only now: S's corners decide most pairs.
     int classesT[3];
-    if (sharedCount == 1) {
-        int b = 0;
-        while (sharedOfS[b] < 0)
-            ++b;
-        const int a = sharedOfS[b];
-        MeasuredSides sidesS;
-        ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
-        const bool normalMode = mode == 1;
-        // The angles at the shared corner, made once for every test that meets them.
-        auto angleT = [&target, &t, a](const Trivex& x) { return target.wedges.At(t, a).Holds(x); };
-        auto angleS = [&part, &s, b](const Trivex& x) { return part.wedges.At(s, b).Holds(x); };
-        const int fromS = SharedCornerSides(s, b, classesS, sidesS, t, angleT, normalMode);
-        if (fromS >= 0)
-            return fromS == 1;
-        // T's classes only now: S's corners decide most pairs.
-        MeasuredSides sidesT;
-        ClassifyAroundCorner(t, a, s.normal, classesT, sidesT);
-        const int fromT = SharedCornerSides(t, a, classesT, sidesT, s, angleS, normalMode);
-        if (fromT >= 0)
-            return fromT == 1;
-        return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
-    }
-    // Two triangles on the same three corners (two shared corners do not come
-    // here) are the same triangle, which does not cut itself.
-    if (sharedCount != 0)
-        return false;
-    const double epsilon = 0.0015 * ZTools::MinOf(part.rootArea, target.rootArea);
-    // Most triangles near a new one lie wholly on one side of its plane: the
-    // other triangle's classes are not needed then.
-    ClassifyCorners(s, t.corners[0], t.normal, epsilon, classesS);
-    if (AllOnOneSide(classesS))
-        return false;
+    MeasuredSides sidesT;
+    ClassifyAroundCorner(t, a, s.normal, classesT, sidesT);
+    const int fromT = SharedCornerSides(t, a, classesT, sidesT, s, angleS, normalMode);
+    if (fromT >= 0)
+        return fromT == 1;
+    return OppositeSideMeets(s, b, t, angleT) || OppositeSideMeets(t, a, s, angleS);
+}
+
+bool VolumeMesh::CrossingIntersect(const FrontPart& part, const HitTriangle& target, double epsilon,
+                                   const int classesS[3]) const
+{
+    const Triangle& s = part.triangle;
+    const Triangle& t = target.triangle;
+    int classesT[3];
     ClassifyCorners(t, s.corners[0], s.normal, epsilon, classesT);
     if (AllOnOneSide(classesT))
         return false;

@@ -88,6 +88,82 @@ TEST(VolumeMeshClosing, TriangleTestsAgainstTheFront)
     }
 }
 
+TEST(VolumeMeshClosing, OneSharedCornerAndNearlyFlatSides)
+{
+    // A triangle from a corner of the bottom with its other corners a little
+    // above it: both on the region's side of the bottom's plane, so only a
+    // side lying nearly in that plane (normal mode) makes it cut the faces
+    // around the corner, and no side does in the other modes.
+    struct Case {
+        const char* why;
+        double height;
+        int mode;
+        bool hits;
+    };
+    const Case table[] = {
+        {"steep sides", 0.3, 1, false},
+        {"nearly flat sides", 0.03, 1, true},
+        {"one side in the plane", 0.0, 1, true},
+        {"nearly flat sides, pyramid mode", 0.03, 0, false},
+        {"steep sides, pyramid mode", 0.3, 0, false},
+        {"nearly flat sides, retry mode", 0.03, 2, false},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.why);
+        VolumeMesh mesh;
+        mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+        mesh.mode = row.mode;
+        ZTools::List<int> all;
+        for (const auto entry : mesh.faces)
+            all.Append(entry.key);
+        // The second corner rises a little even where the row's height is 0.
+        const double second = row.height > 0.0 ? row.height : 0.1;
+        const VolumeMesh::Vertex* bottomCorner = &mesh.vertices.Get(1 + 1 + 4 * 1);  // (1, 1, 0)
+        const VolumeMesh::Vertex* corners[3] = {bottomCorner, mesh.AddVertex({1.7, 1.3, row.height}),
+                                                mesh.AddVertex({1.3, 1.6, second})};
+        EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+    }
+}
+
+TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
+{
+    // Two coincident squares of a slit, the upper (ids 1-4) looking up, the
+    // lower (5-8) down. A triangle on a corner of the slit shares it with the
+    // faces of both sides whichever of the two coincident vertices it takes;
+    // taken for a corner of its own, that vertex would lie inside the
+    // triangle's wide angle there and count as a cut.
+    ZTools::FemModel model = VolumeMeshTesting::RegionModel(
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+        {{1, 4, 3}, {1, 3, 2}, {5, 6, 7}, {5, 7, 8}});
+    struct Case {
+        const char* why;
+        int corner;  ///< the slit vertex, the triangle's middle corner
+        Trivex first;
+        Trivex last;
+        bool hits;
+    };
+    const Case table[] = {
+        {"up from the upper corner, wide angle", 1, {0.5, 0.2, 0.3}, {-0.4, 0.3, 0.2}, false},
+        {"up from the lower corner, wide angle", 5, {0.5, 0.2, 0.3}, {-0.4, 0.3, 0.2}, false},
+        {"down from the upper corner, wide angle", 1, {0.5, 0.2, -0.3}, {-0.4, 0.3, -0.2}, false},
+        {"down from the lower corner, wide angle", 5, {0.5, 0.2, -0.3}, {-0.4, 0.3, -0.2}, false},
+        {"through the slit from the upper corner", 1, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+        {"through the slit from the lower corner", 5, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.why);
+        VolumeMesh mesh;
+        mesh.LoadRegion(model);
+        ASSERT_TRUE(mesh.vertices.Get(row.corner).hasPartners);
+        ZTools::List<int> all;
+        for (const auto entry : mesh.faces)
+            all.Append(entry.key);
+        const VolumeMesh::Vertex* corners[3] = {mesh.AddVertex(row.first), &mesh.vertices.Get(row.corner),
+                                                mesh.AddVertex(row.last)};
+        EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+    }
+}
+
 TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
 {
     VolumeMesh mesh;
