@@ -371,6 +371,73 @@ TEST(RangeSearchTree, LargeTreeRebuildsAfterAsManyChangesAsItHolds) {
     EXPECT_EQ(tree->RebuildThreshold(), RangeSearchTree::kRebuildThreshold);
 }
 
+TEST(RangeSearchTree, RebuildsWhileShrinkingAndGrowingMatchFreshBuilds) {
+    // Each round makes all but the last change of a rebuild, mostly removals
+    // while the tree shrinks (a later build fits in the memory of an earlier,
+    // larger one) and mostly insertions while it grows past its first size;
+    // the last change, a removal, rebuilds. The tree must then hold exactly
+    // the nodes of a fresh build over its active boxes in pre-order.
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    auto randomBox = [&](int id) {
+        const Trivex c(coordinate(random), coordinate(random), coordinate(random));
+        return Cube(c, 0.5 + id % 5, id);
+    };
+    auto nodesOf = [](const RangeSearchTree& tree) {
+        std::vector<std::vector<double>> nodes;
+        std::vector<const RangeSearchTree::TreeNode*> stack;
+        if (tree.Root() != nullptr) stack.push_back(tree.Root());
+        while (!stack.empty()) {
+            const auto* node = stack.back();
+            stack.pop_back();
+            const auto& r = node->record;
+            nodes.push_back({static_cast<double>(r.id), node->active ? 1.0 : 0.0, r.min[0], r.min[1], r.min[2],
+                             r.max[0], r.max[1], r.max[2], node->lower != nullptr ? 1.0 : 0.0,
+                             node->upper != nullptr ? 1.0 : 0.0});
+            if (node->upper != nullptr) stack.push_back(node->upper);
+            if (node->lower != nullptr) stack.push_back(node->lower);
+        }
+        return nodes;
+    };
+    std::vector<RangeSearchTree::AABB> live;
+    int nextId = 0;
+    for (; nextId < 3000; ++nextId) live.push_back(randomBox(nextId));
+    RangeSearchTree tree;
+    tree.Build(static_cast<int>(live.size()), live.data());
+    const bool shrinking[] = {true, true, false, false, false};
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const int changes = tree.RebuildThreshold() - 1;
+        for (int i = 0; i < changes; ++i) {
+            if ((i % 3 != 0) == shrinking[round] && live.size() > 1) {
+                const int k = static_cast<int>(random() % live.size());
+                tree.Remove(live[k].id);
+                live.erase(live.begin() + k);
+            } else {
+                live.push_back(randomBox(nextId++));
+                tree.Insert(live.back());
+            }
+        }
+        ASSERT_EQ(tree.ChangeCount(), changes);
+        const int lastId = live.front().id;
+        std::vector<RangeSearchTree::AABB> preOrder;
+        for (const auto& node : nodesOf(tree))
+            if (node[1] != 0.0 && static_cast<int>(node[0]) != lastId)
+                preOrder.push_back(Box(node[2], node[3], node[4], node[5], node[6], node[7], static_cast<int>(node[0])));
+        tree.Remove(lastId);
+        live.erase(live.begin());
+        ASSERT_EQ(tree.ChangeCount(), 0);
+        RangeSearchTree reference;
+        reference.Build(static_cast<int>(preOrder.size()), preOrder.data());
+        EXPECT_EQ(nodesOf(tree), nodesOf(reference));
+        for (int q = 0; q < 20; ++q) {
+            const auto query = Cube(Trivex(coordinate(random), coordinate(random), coordinate(random)), 4.0, 0);
+            EXPECT_EQ(Ids(tree.QueryBox(query)), Ids(reference.QueryBox(query)));
+        }
+    }
+    EXPECT_GT(tree.ActiveCount(), 3000);
+}
+
 TEST(RangeSearchTree, RemovalLeavingOneItemDoesNotRebuild) {
     auto tree = RangeSearchTree::Create({Cube(Trivex(), 1, 0)});
     for (int i = 1; i < 1000; ++i) {
