@@ -167,6 +167,16 @@ public:
     /// Asks for the key's bucket ahead of a look-up or an Add, so that on a
     /// large table the miss overlaps other work; the table does not change.
     void Prefetch(const K& key) const { PrefetchLine(&buckets[IndexOf(key)]); }
+    /// Asks for the first entry of the key's chain, which its bucket leads to:
+    /// after Prefetch has had time to land, so that a look-up waits on neither
+    /// miss. Reads the bucket; the table does not change.
+    void PrefetchFirst(const K& key) const
+    {
+        if (const Node* head = buckets[IndexOf(key)]) {
+            PrefetchLine(head);
+            PrefetchLine(&head->next);
+        }
+    }
     /// The value of a key that must be present; throws LookupError otherwise.
     V& Get(const K& key, const SourceLocation& where = SourceLocation::current());
     const V& Get(const K& key, const SourceLocation& where = SourceLocation::current()) const;

@@ -474,6 +474,35 @@ TEST(Dict, OwnsValuesAndManyEntries)
     EXPECT_EQ(sum, 499 * 500 / 2);
 }
 
+TEST(Dict, PrefetchesLeaveTheTableAsItIs)
+{
+    // Empty buckets (no entry to lead to), the inline buckets and a grown table.
+    for (int size : {0, 3, 11, 500}) {
+        SCOPED_TRACE(size);
+        Dict<UPair<int>, int> table;
+        for (int i = 0; i < size; ++i)
+            table.Add(UPair<int>{i, 3 * i + 1}, i);
+        std::vector<std::pair<UPair<int>, int>> before;
+        for (auto entry : table)
+            before.emplace_back(entry.key, entry.value);
+        for (int i = -2; i < size + 40; ++i) {
+            const UPair<int> key{i, 3 * i + 1};
+            table.Prefetch(key);
+            table.PrefetchFirst(key);
+            const int* found = table.Find(key);
+            ASSERT_EQ(found != nullptr, i >= 0 && i < size);
+            if (found) {
+                EXPECT_EQ(*found, i);
+            }
+        }
+        std::vector<std::pair<UPair<int>, int>> after;
+        for (auto entry : table)
+            after.emplace_back(entry.key, entry.value);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(table.Count(), size);
+    }
+}
+
 TEST(Set, AddContainsRemoveIterate)
 {
     Set<int> set;

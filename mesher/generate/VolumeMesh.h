@@ -786,8 +786,10 @@ private:
     EdgeHint edgeHints[16];
     int edgeHintCount = 0;
     /// Asks for the edge-table buckets of the sides of a tetrahedron's new
-    /// faces (faceIds[f] == 0) that no face it closes has.
-    void PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3]) const;
+    /// faces (faceIds[f] == 0) that no face it closes has; returns how many,
+    /// their keys written to `keys` (a tetrahedron has six sides).
+    int PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3],
+                         ZTools::UPair<int> keys[6]) const;
     /// Notes the edges of an open face as hints.
     void NoteEdgeHints(const Face& face);
     /// The live edge of the key among the hints, or null.

@@ -69,26 +69,53 @@ void VolumeMesh::AddInputRotated(int count, const int* ids)
 
 void VolumeMesh::AttachEdges(Face& face, int count)
 {
+    // The sides' look-ups each wait on a bucket, then on the entry it leads
+    // to, then on the edge record: all sides' buckets are asked for first,
+    // then their entries, then their records, so that the misses overlap.
     ZTools::UPair<int> keys[4];
+    Edge* hinted[4] = {};
+    bool looked[4] = {};
+    int foundIds[4] = {};
     for (int i = 0; i < count; ++i) {
         keys[i] = ZTools::SortedPair(face.vertices[i]->id, face.vertices[(i + 1) % count]->id);
         edgeIdByKey.Prefetch(keys[i]);
     }
     for (int i = 0; i < count; ++i) {
-        Vertex* from = face.vertices[i];
-        Vertex* to = face.vertices[(i + 1) % count];
-        const ZTools::UPair<int>& key = keys[i];
-        if (Edge* hinted = HintedEdge(key)) {
-            face.edges[i] = hinted->start == from ? hinted->id : -hinted->id;
-            face.sideEdges[i] = hinted;
-            continue;
-        }
+        hinted[i] = HintedEdge(keys[i]);
         // A corner that no live edge ends at (a vertex just placed) has no
         // edge to find: the walk of the key's chain, a miss or two in a large
         // table, is spared.
-        const bool mayExist = from->useCount > 0 && to->useCount > 0;
-        if (const int* found = mayExist ? edgeIdByKey.Find(key) : nullptr) {
-            Edge& edge = edges.Get(*found);
+        looked[i] = !hinted[i] && face.vertices[i]->useCount > 0 && face.vertices[(i + 1) % count]->useCount > 0;
+        if (looked[i])
+            edgeIdByKey.PrefetchFirst(keys[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!looked[i])
+            continue;
+        const int* found = edgeIdByKey.Find(keys[i]);
+        foundIds[i] = found ? *found : 0;
+        if (found)
+            edges.Prefetch(*found);
+    }
+    for (int i = 0; i < count; ++i)
+        if (foundIds[i] != 0)
+            edges.PrefetchFirst(foundIds[i]);
+    for (int i = 0; i < count; ++i) {
+        Vertex* from = face.vertices[i];
+        Vertex* to = face.vertices[(i + 1) % count];
+        const ZTools::UPair<int>& key = keys[i];
+        if (Edge* edge = hinted[i]) {
+            face.edges[i] = edge->start == from ? edge->id : -edge->id;
+            face.sideEdges[i] = edge;
+            continue;
+        }
+        // A corner may have come into use with an earlier side's new edge.
+        if (!looked[i] && from->useCount > 0 && to->useCount > 0) {
+            const int* found = edgeIdByKey.Find(key);
+            foundIds[i] = found ? *found : 0;
+        }
+        if (foundIds[i] != 0) {
+            Edge& edge = edges.Get(foundIds[i]);
             face.edges[i] = edge.start == from ? edge.id : -edge.id;
             face.sideEdges[i] = &edge;
             continue;
@@ -309,7 +336,8 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element, const Face* ba
     int faceCorners[4][3];
     int* keySlots[4];
     const int generation = TetFaces(corners, faceIds, faceCorners, keySlots, base);
-    PrefetchNewSides(corners, faceIds, faceCorners);
+    ZTools::UPair<int> newSides[6];
+    const int newSideCount = PrefetchNewSides(corners, faceIds, faceCorners, newSides);
     // The faces to close are looked up together, and the parts of their
     // records that the hints and the closing read asked for, before any is
     // read; so are the buckets that the new faces' records go into.
@@ -330,9 +358,15 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element, const Face* ba
     for (int f = 0; f < 4; ++f)
         if (closing[f])
             NoteEdgeHints(*closing[f]);
+    // The closings after the first find their edges' records in cache.
+    for (int h = 0; h < edgeHintCount; ++h)
+        ZTools::PrefetchLine(edgeHints[h].edge);
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] > 0)
             CloseFace(faceIds[f], element, keySlots[f]);
+    // The buckets asked for above have landed by now.
+    for (int s = 0; s < newSideCount; ++s)
+        edgeIdByKey.PrefetchFirst(newSides[s]);
     int lastOpened = -1;
     for (int f = 0; f < 4; ++f)
         if (faceIds[f] == 0)
@@ -350,7 +384,8 @@ int VolumeMesh::AddTetrahedron(const int corners[4], int element, const Face* ba
     return lastOpened;
 }
 
-void VolumeMesh::PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3]) const
+int VolumeMesh::PrefetchNewSides(const int corners[4], const int faceIds[4], const int faceCorners[4][3],
+                                 ZTools::UPair<int> keys[6]) const
 {
     // A side of a new face that no closed face has is looked up by its key
     // when both its corners are in use; its bucket is asked for while the
@@ -360,6 +395,7 @@ void VolumeMesh::PrefetchNewSides(const int corners[4], const int faceIds[4], co
     int leftOut[4];
     for (int f = 0; f < 4; ++f)
         leftOut[f] = all ^ faceCorners[f][0] ^ faceCorners[f][1] ^ faceCorners[f][2];
+    int count = 0;
     for (int f = 0; f < 4; ++f) {
         if (faceIds[f] != 0)
             continue;
@@ -369,10 +405,13 @@ void VolumeMesh::PrefetchNewSides(const int corners[4], const int faceIds[4], co
             while (other < 4 && leftOut[other] != third)
                 ++other;
             // Each side of two new faces once.
-            if (other < 4 && faceIds[other] == 0 && other > f)
-                edgeIdByKey.Prefetch(ZTools::SortedPair(faceCorners[f][j], faceCorners[f][(j + 1) % 3]));
+            if (other < 4 && faceIds[other] == 0 && other > f) {
+                keys[count] = ZTools::SortedPair(faceCorners[f][j], faceCorners[f][(j + 1) % 3]);
+                edgeIdByKey.Prefetch(keys[count++]);
+            }
         }
     }
+    return count;
 }
 
 int VolumeMesh::CloseFaceWithVertex(const Face& face, const Vertex& vertex)
@@ -408,15 +447,20 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
     for (int i = 0; i < count; ++i)
         if (sideEdges[i]->faceRing)
             ZTools::PrefetchLine(sideEdges[i]->faceRing);
+    bool ending[4] = {};
     for (int i = 0; i < count; ++i) {
         const RingNode* ring = sideEdges[i]->faceRing;
         if (ring && ring->next)
             ZTools::PrefetchLine(ring->next);
         // A side whose ring holds this face alone ends with it, and so does
-        // its entry in the key table.
-        if (ring && !ring->next)
+        // its entry in the key table: its bucket, then the entry it leads to.
+        ending[i] = ring && !ring->next;
+        if (ending[i])
             edgeIdByKey.Prefetch(ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id));
     }
+    for (int i = 0; i < count; ++i)
+        if (ending[i])
+            edgeIdByKey.PrefetchFirst(ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id));
     for (int i = 0; i < count; ++i) {
         Edge& edge = *sideEdges[i];
         // An edge that this removal ends held this face alone, so no face
