@@ -18,6 +18,10 @@ struct KeySpan {
     std::size_t Size() const { return static_cast<std::size_t>(std::int64_t{high} - low + 1); }
 };
 
+/// Whether keys spread over `size` slots are dense enough for an array by key
+/// when `count` of them are held.
+constexpr bool DenseSpan(std::int64_t size, std::int64_t count) { return size <= 4 * count + 1024; }
+
 /// The span of the table's keys; not dense when the table is empty.
 template <class V>
 KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
@@ -31,7 +35,7 @@ KeySpan KeySpanOf(const ZTools::Dict<int, V>& table)
         span.low = std::min(span.low, entry.key);
         span.high = std::max(span.high, entry.key);
     }
-    span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * std::int64_t{table.Count()} + 1024;
+    span.dense = DenseSpan(std::int64_t{span.high} - span.low + 1, table.Count());
     return span;
 }
 

@@ -447,20 +447,21 @@ void VolumeMesh::CloseFace(int faceId, int element, int* keySlot)
     for (int i = 0; i < count; ++i)
         if (sideEdges[i]->faceRing)
             ZTools::PrefetchLine(sideEdges[i]->faceRing);
-    bool ending[4] = {};
+    ZTools::UPair<int> endingKeys[4];
+    int endingCount = 0;
     for (int i = 0; i < count; ++i) {
         const RingNode* ring = sideEdges[i]->faceRing;
         if (ring && ring->next)
             ZTools::PrefetchLine(ring->next);
         // A side whose ring holds this face alone ends with it, and so does
         // its entry in the key table: its bucket, then the entry it leads to.
-        ending[i] = ring && !ring->next;
-        if (ending[i])
-            edgeIdByKey.Prefetch(ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id));
+        if (ring && !ring->next) {
+            endingKeys[endingCount] = ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id);
+            edgeIdByKey.Prefetch(endingKeys[endingCount++]);
+        }
     }
-    for (int i = 0; i < count; ++i)
-        if (ending[i])
-            edgeIdByKey.PrefetchFirst(ZTools::SortedPair(face->vertices[i]->id, face->vertices[(i + 1) % count]->id));
+    for (int k = 0; k < endingCount; ++k)
+        edgeIdByKey.PrefetchFirst(endingKeys[k]);
     for (int i = 0; i < count; ++i) {
         Edge& edge = *sideEdges[i];
         // An edge that this removal ends held this face alone, so no face

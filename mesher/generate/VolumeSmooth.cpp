@@ -338,7 +338,7 @@ void VolumeSmooth::GoodFlags::Refresh(const ZTools::Dict<int, double>& quality, 
         return;
     }
     const std::int64_t high = std::int64_t{low} + static_cast<std::int64_t>(last);
-    const bool dense = last - first + 1 <= 4 * known + 1024;
+    const bool dense = DenseSpan(static_cast<std::int64_t>(last - first + 1), static_cast<std::int64_t>(known));
     // Fill would know none here: so the pass, and every one after, as before.
     if (!dense || high >= firstNewId)
         Fill(quality, firstNewId);

@@ -517,7 +517,7 @@ bool VolumeSmooth::TableRank(std::vector<int>& rank, int& low, const OrderedTets
             ordered->begin(), ordered->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         span.low = lowest->first;
         span.high = highest->first;
-        span.dense = std::int64_t{span.high} - span.low + 1 <= 4 * static_cast<std::int64_t>(ordered->size()) + 1024;
+        span.dense = DenseSpan(std::int64_t{span.high} - span.low + 1, static_cast<std::int64_t>(ordered->size()));
     }
     if (!span.dense)
         return false;
