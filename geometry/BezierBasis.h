@@ -8,6 +8,10 @@
 #include "geometry/DoubleDouble.h"
 
 #include <cstddef>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ZTools {
 
@@ -37,6 +41,83 @@ Vec WeightedSum(const Vec (&points)[N], const Real (&weights)[N])
         AddScaled(sum, weights[k], points[k]);
     return sum;
 }
+
+// The patch sums of plain doubles take x and y in one SSE2 register. The
+// weights are formed by the same templates on DoublePair, a double held in
+// both lanes, and every lane is rounded as the scalar code rounds it (the
+// build never contracts to FMA), so the sums keep every bit.
+#if defined(__SSE2__)
+/// A double held twice, ready to scale an (x, y) pair.
+struct DoublePair {
+    __m128d value;
+
+    DoublePair() = default;
+    explicit DoublePair(double x) : value(_mm_set1_pd(x)) {}
+    explicit DoublePair(__m128d both) : value(both) {}
+    double First() const { return _mm_cvtsd_f64(value); }
+};
+
+inline DoublePair operator+(const DoublePair& a, const DoublePair& b)
+{
+    return DoublePair(_mm_add_pd(a.value, b.value));
+}
+inline DoublePair operator*(const DoublePair& a, const DoublePair& b)
+{
+    return DoublePair(_mm_mul_pd(a.value, b.value));
+}
+inline DoublePair operator-(const DoublePair& a)
+{
+    return DoublePair(_mm_xor_pd(a.value, _mm_set1_pd(-0.0)));
+}
+
+/// Sum of weight·point terms, accumulated from zero in the order added.
+class PairedSum {
+public:
+    void Add(const DoublePair& weight, const Trivex& point)
+    {
+        xy = _mm_add_pd(xy, _mm_mul_pd(_mm_loadu_pd(&point.x), weight.value));
+        z += point.z * weight.First();
+    }
+    Trivex Value() const
+    {
+        return {_mm_cvtsd_f64(xy), _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy)), z};
+    }
+
+private:
+    __m128d xy = _mm_setzero_pd();
+    double z = 0.0;
+};
+static_assert(offsetof(Trivex, y) == offsetof(Trivex, x) + sizeof(double),
+              "PairedSum loads x and y as one pair");
+#else
+struct DoublePair {
+    double value;
+
+    DoublePair() = default;
+    explicit DoublePair(double x) : value(x) {}
+    double First() const { return value; }
+};
+
+inline DoublePair operator+(const DoublePair& a, const DoublePair& b) { return DoublePair(a.value + b.value); }
+inline DoublePair operator*(const DoublePair& a, const DoublePair& b) { return DoublePair(a.value * b.value); }
+inline DoublePair operator-(const DoublePair& a) { return DoublePair(-a.value); }
+
+class PairedSum {
+public:
+    void Add(const DoublePair& weight, const Trivex& point) { sum += point * weight.value; }
+    Trivex Value() const { return sum; }
+
+private:
+    Trivex sum;
+};
+#endif
+
+inline DoublePair operator+(double a, const DoublePair& b) { return DoublePair(a) + b; }
+inline DoublePair operator*(double a, const DoublePair& b) { return DoublePair(a) * b; }
+
+/// Whether the patch sums of Vec and Real go through PairedSum.
+template <class Vec, class Real>
+inline constexpr bool kPairedPatchSums = std::is_same_v<Vec, Trivex> && std::is_same_v<Real, double>;
 
 // Cubic curve, s = 1 - t.
 template <class Real>
@@ -162,6 +243,58 @@ void PatchVVWeights(const Real& u, const Real& v, Real (&c)[10])
     c[8] = c[9] = Real(0.0);
 }
 
+// The double patch sums: the weights of the templates above on DoublePair, each
+// sum accumulated from zero in index order as WeightedSum does. Flattened and
+// unrolled, so that the weights of one call are formed once and stay in registers.
+/// WeightedSum of plain points with paired weights: the same sums.
+inline Trivex PairedWeightedSum(const Trivex (&p)[10], const DoublePair (&c)[10])
+{
+    PairedSum sum;
+#pragma GCC unroll 10
+    for (int k = 0; k < 10; ++k)
+        sum.Add(c[k], p[k]);
+    return sum.Value();
+}
+
+[[gnu::flatten]] inline Trivex PairedPatchPoint(const Trivex (&p)[10], double u, double v)
+{
+    DoublePair c[10];
+    PatchWeights(DoublePair(u), DoublePair(v), c);
+    return PairedWeightedSum(p, c);
+}
+
+[[gnu::flatten]] inline void PairedPatchFirstDerivatives(const Trivex (&p)[10], double u, double v,
+                                                         Trivex& su, Trivex& sv)
+{
+    const DoublePair pu(u), pv(v);
+    DoublePair cu[10], cv[10];
+    PatchUWeights(pu, pv, cu);
+    PatchVWeights(pu, pv, cv);
+    su = PairedWeightedSum(p, cu);
+    sv = PairedWeightedSum(p, cv);
+}
+
+[[gnu::flatten]] inline void PairedPatchSecondDerivatives(const Trivex (&p)[10], double u, double v,
+                                                          Trivex& suu, Trivex& suv, Trivex& svv)
+{
+    const DoublePair pu(u), pv(v);
+    DoublePair cuu[10], cuv[10], cvv[10];
+    PatchUUWeights(pu, pv, cuu);
+    PatchUVWeights(pu, pv, cuv);
+    PatchVVWeights(pu, pv, cvv);
+    suu = PairedWeightedSum(p, cuu);
+    suv = PairedWeightedSum(p, cuv);
+    svv = PairedWeightedSum(p, cvv);
+}
+
+[[gnu::flatten]] inline void PairedPatchDerivatives(const Trivex (&p)[10], double u, double v,
+                                                    Trivex& su, Trivex& sv, Trivex& suu,
+                                                    Trivex& suv, Trivex& svv)
+{
+    PairedPatchFirstDerivatives(p, u, v, su, sv);
+    PairedPatchSecondDerivatives(p, u, v, suu, suv, svv);
+}
+
 template <class Vec, class Real>
 Vec CurvePoint(const Vec (&p)[4], const Real& t)
 {
@@ -230,6 +363,8 @@ struct SegmentNewtonStep {
 template <class Vec, class Real>
 Vec PatchPoint(const Vec (&p)[10], const Real& u, const Real& v)
 {
+    if constexpr (kPairedPatchSums<Vec, Real>)
+        return PairedPatchPoint(p, u, v);
     Real c[10];
     PatchWeights(u, v, c);
     return WeightedSum(p, c);
@@ -238,6 +373,10 @@ Vec PatchPoint(const Vec (&p)[10], const Real& u, const Real& v)
 template <class Vec, class Real>
 void PatchFirstDerivatives(const Vec (&p)[10], const Real& u, const Real& v, Vec& su, Vec& sv)
 {
+    if constexpr (kPairedPatchSums<Vec, Real>) {
+        PairedPatchFirstDerivatives(p, u, v, su, sv);
+        return;
+    }
     Real c[10];
     PatchUWeights(u, v, c);
     su = WeightedSum(p, c);
@@ -249,6 +388,10 @@ template <class Vec, class Real>
 void PatchSecondDerivatives(const Vec (&p)[10], const Real& u, const Real& v, Vec& suu,
                             Vec& suv, Vec& svv)
 {
+    if constexpr (kPairedPatchSums<Vec, Real>) {
+        PairedPatchSecondDerivatives(p, u, v, suu, suv, svv);
+        return;
+    }
     Real c[10];
     PatchUUWeights(u, v, c);
     suu = WeightedSum(p, c);
@@ -256,6 +399,19 @@ void PatchSecondDerivatives(const Vec (&p)[10], const Real& u, const Real& v, Ve
     suv = WeightedSum(p, c);
     PatchVVWeights(u, v, c);
     svv = WeightedSum(p, c);
+}
+
+/// The first and second derivatives together, in one call.
+template <class Vec, class Real>
+void PatchDerivatives(const Vec (&p)[10], const Real& u, const Real& v, Vec& su, Vec& sv,
+                      Vec& suu, Vec& suv, Vec& svv)
+{
+    if constexpr (kPairedPatchSums<Vec, Real>) {
+        PairedPatchDerivatives(p, u, v, su, sv, suu, suv, svv);
+        return;
+    }
+    PatchFirstDerivatives(p, u, v, su, sv);
+    PatchSecondDerivatives(p, u, v, suu, suv, svv);
 }
 
 /// Gradient and Hessian of |S(u, v) - x|²/2 at (u, v), with S there.
@@ -270,8 +426,7 @@ struct PatchNewtonTerms {
     {
         Vec su, sv, suu, suv, svv;
         point = PatchPoint(p, u, v);
-        PatchFirstDerivatives(p, u, v, su, sv);
-        PatchSecondDerivatives(p, u, v, suu, suv, svv);
+        PatchDerivatives(p, u, v, su, sv, suu, suv, svv);
         Vec r = point - x;
         gu = Dot(su, r);
         gv = Dot(sv, r);

@@ -205,8 +205,8 @@ Trivex CubicBezSurf::Normal(double u, double v) const
     Trivex edgeNormal;
     if ((flags & 63) && FlaggedNormal(u, v, edgeNormal))
         return edgeNormal;
-    Trivex su, sv, sDiagonal;
-    Derivatives(u, v, su, sv, sDiagonal);
+    Trivex su, sv;
+    PatchFirstDerivatives(controlPoints, u, v, su, sv);
     return Cross(su, sv);
 }
 
@@ -217,8 +217,7 @@ double CubicBezSurf::NormalLength(double u, double v) const
 
 void CubicBezSurf::Frame(double u, double v, Trivex& su, Trivex& sv, Trivex& normal) const
 {
-    Trivex sDiagonal;
-    Derivatives(u, v, su, sv, sDiagonal);
+    PatchFirstDerivatives(controlPoints, u, v, su, sv);
     normal = Cross(su, sv);
 }
 

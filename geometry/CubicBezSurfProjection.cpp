@@ -364,8 +364,7 @@ bool CubicBezSurf::ProjectFrom(const Trivex& x, Trivex& foot, double& u, double&
             suv = kept->suv;
             svv = kept->svv;
         } else {
-            PatchFirstDerivatives(controlPoints, u, v, su, sv);
-            SecondDerivatives(u, v, suu, suv, svv);
+            PatchDerivatives(controlPoints, u, v, su, sv, suu, suv, svv);
         }
         double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
         double huu = e + Dot(r, suu);

@@ -1,8 +1,14 @@
 #include "geometry/CubicBezSurf.h"
 
+#include "geometry/BezierBasis.h"
+
 #include "GeometryTestUtil.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 using namespace ZTools;
 
@@ -223,4 +229,107 @@ TEST(CubicBezSurf, ShapeAndSizeOfAFlatRightTriangle)
     // Midpoint distances: 0.5 (four times) and sqrt(2)/4 (twice).
     EXPECT_NEAR(patch.ShapeRatio(), std::sqrt(2.0), 1e-7);
     EXPECT_NEAR(patch.SizeBound(2.0), 0.99 * 2.0, 1e-14);
+}
+
+namespace {
+
+// Equal to the last bit, the sign of zero included; any NaN matches any NaN.
+void ExpectBits(const Trivex& actual, const Trivex& expected)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        if (std::isnan(actual[axis]) && std::isnan(expected[axis]))
+            continue;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(actual[axis]), std::bit_cast<std::uint64_t>(expected[axis]))
+            << actual[axis] << " against " << expected[axis];
+    }
+}
+
+// The plain sums the double path must repeat: the weights on doubles, summed from zero.
+template <void (*Weights)(const double&, const double&, double (&)[10])>
+Trivex PlainSum(const CubicBezSurf& patch, double u, double v)
+{
+    double c[10];
+    Weights(u, v, c);
+    return WeightedSum(patch.controlPoints, c);
+}
+
+struct EvaluationPatch {
+    const char* name;
+    CubicBezSurf patch;
+};
+
+CubicBezSurf PatchOf(const Trivex (&control)[10])
+{
+    return CubicBezSurf(true, control, false);
+}
+
+std::vector<EvaluationPatch> EvaluationPatches()
+{
+    const double negativeZero = -0.0;
+    const double infinity = std::numeric_limits<double>::infinity();
+    // Flat in the plane z = -0: every z term is -0, and only the sum's zero start makes it +0.
+    const Trivex flat[10] = {{0, 1, negativeZero},         {0, 2.0 / 3, negativeZero}, {1.0 / 3, 2.0 / 3, negativeZero},
+                             {0, 1.0 / 3, negativeZero},   {1.0 / 3, 1.0 / 3, negativeZero},
+                             {2.0 / 3, 1.0 / 3, negativeZero}, {0, 0, negativeZero}, {1.0 / 3, 0, negativeZero},
+                             {2.0 / 3, 0, negativeZero},   {1, 0, negativeZero}};
+    // Far from the origin with mixed scales, so that rounding differs term by term.
+    Trivex offset[10];
+    for (int k = 0; k < 10; ++k)
+        offset[k] = CurvedPatch().controlPoints[k] * 3.7e3 + Trivex(1.0e6 / 3.0, -2.5e5, 7.1e-3 * k);
+    Trivex infinite[10];
+    for (int k = 0; k < 10; ++k)
+        infinite[k] = CurvedPatch().controlPoints[k];
+    infinite[9].y = infinity;
+    return {{"curved", CurvedPatch()}, {"paraboloid", Paraboloid()}, {"flat at -0", PatchOf(flat)},
+            {"offset", PatchOf(offset)}, {"infinite point", PatchOf(infinite)}};
+}
+
+struct EvaluationAt {
+    double u, v;
+};
+// Inside, the corners and edges (where weights vanish), just off the edges, and outside.
+const EvaluationAt kEvaluationPoints[] = {
+    {0.333333, 0.333333}, {0.2, 0.7},    {0.0, 0.0},      {1.0, 0.0},    {0.0, 1.0},
+    {0.5, 0.0},           {0.0, 0.5},    {0.5, 0.5},      {1e-17, 0.4},  {0.4, -1e-17},
+    {0.6, 0.4000000000000001}, {-0.3, 0.2}, {1.4, -0.6},  {2.5, 3.0},    {-0.0, -0.0},
+    {0.1234567890123, 0.8765432109876}};
+
+} // namespace
+
+TEST(CubicBezSurf, DoubleSumsRepeatThePlainFormulasBitForBit)
+{
+    for (const EvaluationPatch& row : EvaluationPatches()) {
+        SCOPED_TRACE(row.name);
+        const CubicBezSurf& patch = row.patch;
+        for (const EvaluationAt& at : kEvaluationPoints) {
+            SCOPED_TRACE(testing::Message() << "u " << at.u << " v " << at.v);
+            const double u = at.u, v = at.v;
+            const Trivex point = PlainSum<PatchWeights<double>>(patch, u, v);
+            const Trivex su = PlainSum<PatchUWeights<double>>(patch, u, v);
+            const Trivex sv = PlainSum<PatchVWeights<double>>(patch, u, v);
+            const Trivex suu = PlainSum<PatchUUWeights<double>>(patch, u, v);
+            const Trivex suv = PlainSum<PatchUVWeights<double>>(patch, u, v);
+            const Trivex svv = PlainSum<PatchVVWeights<double>>(patch, u, v);
+
+            ExpectBits(PatchPoint(patch.controlPoints, u, v), point);
+            ExpectBits(patch.Evaluate(u, v), point);
+            Trivex first[2], second[3];
+            PatchFirstDerivatives(patch.controlPoints, u, v, first[0], first[1]);
+            ExpectBits(first[0], su);
+            ExpectBits(first[1], sv);
+            PatchSecondDerivatives(patch.controlPoints, u, v, second[0], second[1], second[2]);
+            ExpectBits(second[0], suu);
+            ExpectBits(second[1], suv);
+            ExpectBits(second[2], svv);
+            Trivex all[5];
+            PatchDerivatives(patch.controlPoints, u, v, all[0], all[1], all[2], all[3], all[4]);
+            ExpectBits(all[0], su);
+            ExpectBits(all[1], sv);
+            ExpectBits(all[2], suu);
+            ExpectBits(all[3], suv);
+            ExpectBits(all[4], svv);
+            ExpectBits(patch.Normal(u, v), Cross(su, sv));
+        }
+    }
 }
