@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 namespace Msh3D {
 
@@ -496,7 +497,7 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
             placed.Append(id);
         }
         dropped = placed.Count() != kept.Count();
-        kept = placed;
+        kept = std::move(placed);
         if (kept.Count() == 0)
             break;
         Trivex foot;
@@ -513,7 +514,7 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
                 valid.Append(id);
         testedAt = x;
         dropped = dropped || valid.Count() != kept.Count();
-        kept = valid;
+        kept = std::move(valid);
     }
     return kept;
 }
@@ -576,7 +577,7 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
         elementGrid->Insert(ElementBox{box.id, box}, Trivex(box.min[0], box.min[1], box.min[2]),
                             Trivex(box.max[0], box.max[1], box.max[2]));
 
-    const Trivex& q = UsePosition(use);
+    const Trivex& q = *corners[2];
     elementNormals.Append((q - edge.secondPoint).Cross(edge.firstPoint - edge.secondPoint).Normalized());
     // By element index, also when elements came in some other way: their reach tests nothing.
     const std::size_t index = std::size_t(elements.Count() - 1);

@@ -1,8 +1,12 @@
 #include "mesher/generate/BaseSurfaceMesher.h"
 
+#include "base/Assert.h"
+#include "base/IdSlots.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Msh3D {
@@ -13,35 +17,96 @@ using ZTools::Trivex;
 
 namespace {
 
-// Lists of ints by node id, each without repeats, in the order of a table of node ids that
-// got its keys as Add met them: walking `slots` gives the node ids in that table's order.
-struct NodeLists {
-    Dict<int, int> slots;       ///< node id -> index into lists
-    std::vector<List<int>> lists;
-
-    explicit NodeLists(std::size_t expected) { lists.reserve(expected); }
-    /// The index of the node's list, made empty when the node is new.
-    std::size_t Slot(int node)
-    {
-        bool added = false;
-        const int slot = slots.FindOrAdd(node, int(lists.size()), added);
-        if (added)
-            lists.emplace_back();
-        return std::size_t(slot);
-    }
-    void Add(int node, int value) { lists[Slot(node)].AppendUnique(value); }
-    const List<int>& Of(int node) const { return lists[std::size_t(slots.Get(node))]; }
+struct CornerSlots {
+    std::uint32_t slots[3];
 };
 
-// Node id -> indices of the elements that use it.
-NodeLists IncidenceTable(const List<BaseSurfaceMesher::Element>& elements)
+// The nodes of the elements numbered in the order they first come, element by element and
+// corner by corner, with the table of node id -> slot that got its keys in that order:
+// walking `table` gives the node ids in the order the clean-up takes them. The elements'
+// corners as slots, and how many corners each slot fills.
+struct CornerTable {
+    Dict<int, int> table;
+    std::vector<int> nodeOfSlot;
+    std::vector<CornerSlots> corners;
+    std::vector<std::uint32_t> cornerCount;
+
+    explicit CornerTable(const List<BaseSurfaceMesher::Element>& elements);
+    std::size_t Count() const { return nodeOfSlot.size(); }
+};
+
+CornerTable::CornerTable(const List<BaseSurfaceMesher::Element>& elements)
+    : corners(std::size_t(elements.Count()))
 {
-    NodeLists table(std::size_t(elements.Count()));
-    for (int i = 0; i < elements.Count(); ++i)
-        for (int node : elements[i].nodes)
-            table.Add(node, i);
-    return table;
+    // The ids of a face's nodes mostly lie close together: those are looked up in an
+    // array by id, ids spread wider in the table itself.
+    std::int64_t lowest = std::numeric_limits<int>::max();
+    std::int64_t highest = std::numeric_limits<int>::min();
+    for (const BaseSurfaceMesher::Element& element : elements) {
+        for (int node : element.nodes) {
+            lowest = std::min<std::int64_t>(lowest, node);
+            highest = std::max<std::int64_t>(highest, node);
+        }
+    }
+    std::vector<std::uint32_t> byId;   // slot + 1 by id - lowest, 0 for none yet
+    if (elements.Count() > 0 && highest - lowest < ZTools::DenseIdReach(3 * std::int64_t(elements.Count())))
+        byId.assign(std::size_t(highest - lowest + 1), 0);
+    const auto slotOf = [&](int node) -> std::uint32_t {
+        const std::uint32_t next = std::uint32_t(nodeOfSlot.size());
+        if (!byId.empty()) {
+            std::uint32_t& known = byId[std::size_t(node - lowest)];
+            if (known != 0)
+                return known - 1;
+            known = next + 1;
+            table.Add(node, int(next));
+        } else {
+            bool added = false;
+            const int slot = table.FindOrAdd(node, int(next), added);
+            if (!added)
+                return std::uint32_t(slot);
+        }
+        nodeOfSlot.push_back(node);
+        cornerCount.push_back(0);
+        return next;
+    };
+    std::size_t index = 0;
+    for (const BaseSurfaceMesher::Element& element : elements) {
+        CornerSlots& slots = corners[index++];
+        for (int j = 0; j < 3; ++j) {
+            slots.slots[j] = slotOf(element.nodes[j]);
+            ++cornerCount[slots.slots[j]];
+        }
+    }
 }
+
+// Lists of ints by slot, each without repeats, side by side in one array: a slot's list
+// has the room it was given and no more.
+class SlotLists {
+public:
+    /// Lists with room for `perCorner` values for each corner of the slot.
+    SlotLists(const std::vector<std::uint32_t>& cornerCount, std::uint32_t perCorner)
+        : first(cornerCount.size() + 1, 0), count(cornerCount.size(), 0)
+    {
+        for (std::size_t slot = 0; slot < cornerCount.size(); ++slot)
+            first[slot + 1] = first[slot] + perCorner * cornerCount[slot];
+        values.resize(first.back());
+    }
+    void AppendUnique(std::uint32_t slot, int value)
+    {
+        int* list = values.data() + first[slot];
+        for (std::uint32_t k = 0; k < count[slot]; ++k)
+            if (list[k] == value)
+                return;
+        ZASSERT(first[slot] + count[slot] < first[slot + 1]);
+        list[count[slot]++] = value;
+    }
+    std::span<const int> Of(std::size_t slot) const { return {values.data() + first[slot], count[slot]}; }
+
+private:
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> count;
+    std::vector<int> values;
+};
 
 int CornerOf(const BaseSurfaceMesher::Element& element, int node)
 {
@@ -68,11 +133,16 @@ int CornerOf(const BaseSurfaceMesher::Element& element, int node)
 
 void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 {
-    const NodeLists incidence = IncidenceTable(elements);
-    for (const auto entry : incidence.slots) {
+    // Node -> indices of the elements that use it.
+    const CornerTable corners(elements);
+    SlotLists incidence(corners.cornerCount, 1);
+    for (int index = 0; index < elements.Count(); ++index)
+        for (std::uint32_t slot : corners.corners[std::size_t(index)].slots)
+            incidence.AppendUnique(slot, index);
+    for (const auto entry : corners.table) {
         const int node = entry.key;
-        const List<int>& around = incidence.lists[std::size_t(entry.value)];
-        if (node < 0 || around.Count() != 3)
+        const std::span<const int> around = incidence.Of(std::size_t(entry.value));
+        if (node < 0 || around.size() != 3)
             continue;
         const MeshNode* record = nodes.Find(node);
         if (!record || record->fixed)
@@ -107,61 +177,54 @@ void BaseSurfaceMesher::Smooth()
     // Every node of an element gets a slot, in the order the nodes first come (so walking
     // the slot table gives them in that order), with its neighbours' slots and its elements,
     // each without repeats; and every element the slots of its corners.
-    struct CornerSlots {
-        std::uint32_t slots[3];
-    };
-    NodeLists neighbours(std::size_t(elements.Count()));
-    std::vector<List<int>> incidence;
-    std::vector<CornerSlots> elementSlots(std::size_t(elements.Count()));
+    const CornerTable table(elements);
+    const std::vector<CornerSlots>& elementSlots = table.corners;
+    SlotLists neighbours(table.cornerCount, 2);
+    SlotLists incidence(table.cornerCount, 1);
     for (int index = 0; index < elements.Count(); ++index) {
-        const Element& element = elements[index];
-        CornerSlots& corners = elementSlots[std::size_t(index)];
-        for (int j = 0; j < 3; ++j)
-            corners.slots[j] = std::uint32_t(neighbours.Slot(element.nodes[j]));
-        incidence.resize(neighbours.lists.size());
+        const CornerSlots& corners = elementSlots[std::size_t(index)];
         for (int j = 0; j < 3; ++j) {
             const std::uint32_t a = corners.slots[j];
             const std::uint32_t b = corners.slots[(j + 1) % 3];
-            neighbours.lists[a].AppendUnique(int(b));
-            neighbours.lists[b].AppendUnique(int(a));
-            incidence[a].AppendUnique(index);
+            neighbours.AppendUnique(a, int(b));
+            neighbours.AppendUnique(b, int(a));
+            incidence.AppendUnique(a, index);
         }
     }
-
-    List<Trivex> reference;
-    double shortest = std::numeric_limits<double>::infinity();
-    for (const Element& element : elements) {
-        if (element.Deleted()) {
-            reference.Append(Trivex());
-            continue;
-        }
-        const Trivex* corners[3] = {&nodes.Get(element.nodes[0]).position, &nodes.Get(element.nodes[1]).position,
-                                    &nodes.Get(element.nodes[2]).position};
-        reference.Append(ElementNormal(*corners[0], *corners[1], *corners[2]));
-        for (int j = 0; j < 3; ++j)
-            shortest = std::min(shortest, (*corners[j] - *corners[(j + 1) % 3]).Length());
-    }
-    const double threshold = 0.1 * shortest;
 
     // The passes only move nodes, none comes or goes: they read and write the positions by
     // slot, side by side, where the node records lie scattered, and a moved node's record
-    // gets its new place at once. The nodes that may move, in the table's order, with their
-    // neighbours and elements; a neighbour or corner without a record fails as its look-up
-    // always did.
-    std::vector<MeshNode*> records(neighbours.lists.size(), nullptr);
-    std::vector<int> nodeOfSlot(neighbours.lists.size(), -1);
-    std::vector<Trivex> positions(neighbours.lists.size());
-    for (const auto entry : neighbours.slots) {
-        const std::size_t slot = std::size_t(entry.value);
-        nodeOfSlot[slot] = entry.key;
-        records[slot] = nodes.Find(entry.key);
+    // gets its new place at once.
+    std::vector<MeshNode*> records(table.Count(), nullptr);
+    std::vector<Trivex> positions(table.Count());
+    for (std::size_t slot = 0; slot < table.Count(); ++slot) {
+        records[slot] = nodes.Find(table.nodeOfSlot[slot]);
         if (records[slot])
             positions[slot] = records[slot]->position;
     }
+    // A node without a record fails as its look-up always did.
     const auto mustHaveRecord = [&](std::uint32_t slot) {
         if (!records[slot])
-            nodes.Get(nodeOfSlot[slot]);
+            nodes.Get(table.nodeOfSlot[slot]);
     };
+
+    std::vector<Trivex> reference(std::size_t(elements.Count()));
+    double shortest = std::numeric_limits<double>::infinity();
+    for (int index = 0; index < elements.Count(); ++index) {
+        if (elements[index].Deleted())
+            continue;
+        const CornerSlots& corners = elementSlots[std::size_t(index)];
+        for (std::uint32_t slot : corners.slots)
+            mustHaveRecord(slot);
+        const Trivex* p[3] = {&positions[corners.slots[0]], &positions[corners.slots[1]],
+                              &positions[corners.slots[2]]};
+        reference[std::size_t(index)] = ElementNormal(*p[0], *p[1], *p[2]);
+        for (int j = 0; j < 3; ++j)
+            shortest = std::min(shortest, (*p[j] - *p[(j + 1) % 3]).Length());
+    }
+    const double threshold = 0.1 * shortest;
+
+    // The nodes that may move, in the table's order, with their neighbours and elements.
     struct Movable {
         MeshNode* record;
         std::uint32_t slot;
@@ -173,21 +236,21 @@ void BaseSurfaceMesher::Smooth()
     std::vector<Movable> movable;
     std::vector<std::uint32_t> around;
     std::vector<std::uint32_t> aroundElements;
-    for (const auto entry : neighbours.slots) {
+    for (const auto entry : table.table) {
         if (entry.key < 0)
             continue;
         const std::size_t slot = std::size_t(entry.value);
         MeshNode* record = records[slot];
-        const List<int>& others = neighbours.lists[slot];
-        if (!record || record->fixed || others.Count() == 0)
+        const std::span<const int> others = neighbours.Of(slot);
+        if (!record || record->fixed || others.empty())
             continue;
         movable.push_back(Movable{record, std::uint32_t(slot), std::uint32_t(around.size()),
-                                  std::uint32_t(others.Count()), std::uint32_t(aroundElements.size()), 0});
+                                  std::uint32_t(others.size()), std::uint32_t(aroundElements.size()), 0});
         for (int other : others) {
             mustHaveRecord(std::uint32_t(other));
             around.push_back(std::uint32_t(other));
         }
-        for (int index : incidence[slot]) {
+        for (int index : incidence.Of(slot)) {
             if (elements[index].Deleted())
                 for (std::uint32_t corner : elementSlots[std::size_t(index)].slots)
                     mustHaveRecord(corner);
@@ -219,7 +282,7 @@ void BaseSurfaceMesher::Smooth()
                 const Trivex& p1 = positions[corners.slots[1]];
                 const Trivex& p2 = positions[corners.slots[2]];
                 const Trivex n = ElementNormal(p0, p1, p2);
-                if (n.Dot(reference[int(index)]) <= 0.0 || ElementQuality(p0, p1, p2, n) < 0.1) {
+                if (n.Dot(reference[index]) <= 0.0 || ElementQuality(p0, p1, p2, n) < 0.1) {
                     accepted = false;
                     break;
                 }

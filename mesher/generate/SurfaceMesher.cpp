@@ -460,8 +460,9 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
 void SurfaceMesher::FillOutputs(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elementsOut) const
 {
     nodesOut.Clear();
+    // The ids come from a table, so none repeats: no id need be looked for first.
     for (const auto entry : nodes)
-        nodesOut.Set(entry.key, entry.value.position);
+        nodesOut.Add(entry.key, entry.value.position);
     // A triangle made an even number of times over the same nodes cancels out.
     ZTools::Dict<TriangleKey, Element> triangles;
     for (const Element& element : elements) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 using Msh3D::BaseSurfaceMesher;
@@ -100,6 +103,118 @@ TEST(SurfaceMeshCleanup, SmoothingUndoesAMoveThatMakesASliver)
     ASSERT_LT(BaseSurfaceMesher::TriangleQuality(mean, hand.Position(1), hand.Position(2)), 0.1);
     hand.mesher.Smooth();
     EXPECT_EQ(hand.Position(6), Trivex(2, 0.1, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A mesh of the square [0, 10]² that nothing regular hides a fault in: a 7-by-7 grid whose
+// inner nodes are shifted, each cell cut along either diagonal, and every fifth triangle
+// split at its centroid by a free node of degree three (one of them fixed). Node ids run
+// from `firstId` in steps of `idStep`, in the order the nodes are made.
+struct IrregularMesh {
+    HandMesh hand;
+    List<int> ids;
+
+    IrregularMesh(int firstId, int idStep)
+    {
+        constexpr int n = 7;
+        constexpr double h = 10.0 / (n - 1);
+        std::uint32_t state = 12345u;
+        auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return double((state >> 8) & 0xffff) / 65536.0;
+        };
+        auto newNode = [&](double x, double y, bool fixed) {
+            const int id = firstId + ids.Count() * idStep;
+            hand.Node(id, x, y, fixed);
+            ids.Append(id);
+            return id;
+        };
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const bool inner = i > 0 && j > 0 && i < n - 1 && j < n - 1;
+                const double dx = inner ? (next() - 0.5) * 0.6 * h : 0.0;
+                const double dy = inner ? (next() - 0.5) * 0.6 * h : 0.0;
+                newNode(i * h + dx, j * h + dy, !inner);
+            }
+        }
+        int triangles = 0;
+        auto addTriangle = [&](int a, int b, int c) {
+            if (++triangles % 5 != 0) {
+                hand.mesher.elements.Append(Element{{a, b, c}});
+                return;
+            }
+            const Trivex centre = (hand.Position(a) + hand.Position(b) + hand.Position(c)) / 3.0;
+            const int m = newNode(centre[0], centre[1], triangles == 25);
+            hand.mesher.elements.Append(Element{{a, b, m}});
+            hand.mesher.elements.Append(Element{{b, c, m}});
+            hand.mesher.elements.Append(Element{{c, a, m}});
+        };
+        for (int i = 0; i + 1 < n; ++i) {
+            for (int j = 0; j + 1 < n; ++j) {
+                const int p00 = ids[i * n + j], p10 = ids[(i + 1) * n + j];
+                const int p01 = ids[i * n + j + 1], p11 = ids[(i + 1) * n + j + 1];
+                if (next() < 0.5) {
+                    addTriangle(p00, p10, p11);
+                    addTriangle(p00, p11, p01);
+                } else {
+                    addTriangle(p00, p10, p01);
+                    addTriangle(p10, p11, p01);
+                }
+            }
+        }
+    }
+
+    // FNV-1a over the elements in order and every node's position bits in the order made.
+    std::uint64_t Digest()
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](std::uint64_t value) {
+            for (int b = 0; b < 8; ++b) {
+                hash ^= (value >> (8 * b)) & 0xff;
+                hash *= 1099511628211ull;
+            }
+        };
+        for (const Element& element : hand.mesher.elements)
+            for (int node : element.nodes)
+                mix(std::uint64_t(std::int64_t(node)));
+        for (int id : ids) {
+            const Trivex p = hand.Position(id);
+            for (int a = 0; a < 3; ++a)
+                mix(std::bit_cast<std::uint64_t>(p[a]));
+        }
+        return hash;
+    }
+};
+
+struct CleanupCase {
+    const char* name;
+    int firstId;
+    int idStep;
+    std::uint64_t afterRemoval;
+    std::uint64_t afterSmoothing;
+};
+
+// The node ids decide the order the passes take the nodes in, and so where they end up:
+// digests of the results as the node tables of lists by id made them.
+const CleanupCase kCleanupCases[] = {
+    {"dense ids", 1, 1, 0xeb7f11c753365f61ull, 0x009934ea0a194c27ull},
+    {"ids from 500", 500, 3, 0x9a2632e6f6d3deecull, 0x057d00735bc6135cull},
+    {"scattered ids", 7, 999983, 0x78571d0ae61df3e1ull, 0xfe86971114a5a368ull},
+};
+
+TEST(SurfaceMeshCleanup, IrregularMeshCleansUpAsPinned)
+{
+    for (const CleanupCase& c : kCleanupCases) {
+        SCOPED_TRACE(c.name);
+        IrregularMesh mesh(c.firstId, c.idStep);
+        mesh.hand.mesher.RemoveDegreeThreeNodes();
+        EXPECT_EQ(mesh.Digest(), c.afterRemoval);
+        mesh.hand.mesher.Smooth();
+        EXPECT_EQ(mesh.Digest(), c.afterSmoothing);
+    }
 }
 
 } // namespace
