@@ -422,10 +422,10 @@ std::vector<int> FrontLoopSizes(const SurfaceMesher& mesher)
     return sizes;
 }
 
-TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
+// The front of the square [0, 4]² with a node every 1, over two flat patches: edge k
+// runs from use k to use k+1.
+void StartSquareFront(SurfaceMesher& mesher)
 {
-    // The square [0, 4]² with a node every 1: edge k runs from use k to use k+1.
-    SurfaceMesher mesher;
     LoopBuilder loop;
     int id = 1;
     const Trivex corners[4] = {Trivex(0, 0, 0), Trivex(4, 0, 0), Trivex(4, 4, 0), Trivex(0, 4, 0)};
@@ -435,6 +435,12 @@ TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
     mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(0, 0, 0), Trivex(4, 0, 0)), Trivex(1, 1, 1));
     mesher.AddPatch(FlatPatch(Trivex(0, 4, 0), Trivex(4, 0, 0), Trivex(4, 4, 0)), Trivex(1, 1, 1));
     StartFront(mesher, 100);
+}
+
+TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
+{
+    SurfaceMesher mesher;
+    StartSquareFront(mesher);
     EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{16}));
 
     // A new node on edge 0 replaces it by two edges.
@@ -464,6 +470,121 @@ TEST(SurfaceMeshAdvance, UpdateFrontJoinsNewAndExistingNodes)
     List<int> before = {mesher.uses[nodeUses[0]].previous};
     mesher.UpdateFront(fromNew, before);
     EXPECT_EQ(FrontLoopSizes(mesher), (std::vector<int>{9, 8}));
+}
+
+// Every front edge is queued once, its entry naming it.
+void ExpectQueueHoldsEveryEdge(const SurfaceMesher& mesher)
+{
+    EXPECT_EQ(mesher.edgeQueue.Count(), mesher.edges.Count());
+    for (const auto entry : mesher.edges) {
+        SCOPED_TRACE(entry.key);
+        const BaseSurfaceMesher::QueuedEdge* queued = mesher.edgeQueue.EntryOf(entry.value.queueHandle);
+        ASSERT_NE(queued, nullptr);
+        EXPECT_EQ(queued->id, entry.key);
+    }
+}
+
+// A plain queue of the edges' records, ranked by what the records hold at the moment
+// of each comparison: how the edge queue must order, however it keeps its entries.
+class RecordQueue final : public ZTools::Heap<const BaseSurfaceMesher::FrontEdge*, RecordQueue> {
+public:
+    RecordQueue() : Heap(100) {}
+    int Compare(const BaseSurfaceMesher::FrontEdge* const& a, const BaseSurfaceMesher::FrontEdge* const& b) const override
+    {
+        return ranks.Compare(BaseSurfaceMesher::QueuedEdge{a->id, a}, BaseSurfaceMesher::QueuedEdge{b->id, b});
+    }
+
+private:
+    BaseSurfaceMesher::EdgeHeapClass ranks;
+};
+
+TEST(SurfaceMeshAdvance, EdgeQueueOrderIsThatOfTheLiveRecords)
+{
+    // Sixteen edges of one length and one angle: most comparisons are ties.
+    SurfaceMesher mesher;
+    StartSquareFront(mesher);
+    // The front angles were set after the edges were queued.
+    ExpectQueueHoldsEveryEdge(mesher);
+
+    // Both queues fed the same operations from empty.
+    RecordQueue reference;
+    ZTools::Dict<int, RecordQueue::Handle*> referenceHandles;
+    auto requeue = [&](int edge) {
+        if (RecordQueue::Handle** handle = referenceHandles.Find(edge))
+            reference.Remove(*handle);
+        mesher.RequeueEdge(edge);
+        referenceHandles.Set(edge, reference.PushWithHandle(&mesher.edges.Get(edge)));
+    };
+    for (int edge = 0; edge < 16; ++edge) {
+        mesher.edgeQueue.Remove(mesher.edges.Get(edge).queueHandle);
+        mesher.edges.Get(edge).queueHandle = nullptr;
+    }
+    for (int edge = 0; edge < 16; ++edge)
+        requeue(edge);
+
+    enum Kind { Requeue, Retry, MoveFirstNode, Add, Remove };
+    struct Step {
+        Kind kind;
+        int edge;            // for Add: the first use
+        Trivex to;           // for MoveFirstNode: the node's new place; for Add: x is the second use, y the generation
+    };
+    const Step steps[] = {
+        {MoveFirstNode, 5, Trivex(4.6, 1, 0)},     // a sharp corner at use 5, without a requeue
+        {MoveFirstNode, 9, Trivex(3, 5.5, 0)},
+        {Retry, 5, {}},
+        {Requeue, 3, {}},
+        {Add, 2, Trivex(6, 2, 0)},                 // generations two and three decide by the other rules
+        {Add, 12, Trivex(14, 3, 0)},
+        {MoveFirstNode, 11, Trivex(1, 4.2, 0)},
+        {Retry, 0, {}},
+        {Remove, 7, {}},
+        {Retry, 9, {}},
+        {Requeue, 5, {}},
+        {MoveFirstNode, 14, Trivex(-0.8, 2, 0)},
+        {Remove, 14, {}},
+        {Retry, 16, {}},
+        {Retry, 0, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << int(step.kind) << " on " << step.edge);
+        switch (step.kind) {
+        case Requeue:
+            requeue(step.edge);
+            break;
+        case Retry:
+            mesher.edges.Get(step.edge).retries += 1;
+            requeue(step.edge);
+            break;
+        case MoveFirstNode: {
+            const BaseSurfaceMesher::FrontEdge& edge = mesher.edges.Get(step.edge);
+            mesher.nodes.Get(mesher.uses[edge.firstUse].node).position = step.to;
+            mesher.UpdateFrontAngle(edge.previous, step.edge);
+            break;
+        }
+        case Add: {
+            const int added = mesher.NewFrontEdge(step.edge, int(step.to.x), -1, -1, int(step.to.y));
+            referenceHandles.Set(added, reference.PushWithHandle(&mesher.edges.Get(added)));
+            break;
+        }
+        case Remove:
+            reference.Remove(referenceHandles.Get(step.edge));
+            mesher.RemoveFrontEdge(step.edge);
+            break;
+        }
+        ExpectQueueHoldsEveryEdge(mesher);
+        ASSERT_EQ(mesher.edgeQueue.Top()->id, (*reference.Top())->id);
+    }
+
+    std::vector<int> order;
+    std::vector<int> expected;
+    while (mesher.edgeQueue.Count() > 0) {
+        const int top = mesher.edgeQueue.Top()->id;
+        order.push_back(top);
+        expected.push_back((*reference.Pop())->id);
+        mesher.RemoveFrontEdge(top);
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(reference.Count(), 0);
 }
 
 TEST(SurfaceMeshAdvance, ShortNeighbourAtASharpCornerGivesItsFarNode)
