@@ -135,9 +135,7 @@ SurfaceMesher::PatchBounds SurfaceMesher::BoundsOf(const ZTools::CubicBezSurf& p
             offset = std::max(offset, unit.Dot(q));
         if (!std::isfinite(offset))
             continue;
-        bounds.normals[bounds.planes] = unit;
-        bounds.offsets[bounds.planes] = offset;
-        ++bounds.planes;
+        bounds.planes.Add(unit, offset);
     }
     return bounds;
 }
@@ -210,7 +208,7 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
         const PatchBounds* bounds = candidates[i].bounds;
         if (!bounds)
             return NearestPatchOfAll(point, candidates);
-        const double bound = PlaneBound(*bounds, point);
+        const double bound = bounds->planes.Beyond(point);
         if (!std::isfinite(bound) || !std::isfinite(reach))
             return NearestPatchOfAll(point, candidates);
         ordered[i] = Candidate{bound, int(i), &candidates[i]};
@@ -245,14 +243,6 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
     return best;
 }
 
-double SurfaceMesher::PlaneBound(const PatchBounds& bounds, const Trivex& point)
-{
-    double bound = 0.0;
-    for (int k = 0; k < bounds.planes; ++k)
-        bound = std::max(bound, bounds.normals[k].Dot(point) - bounds.offsets[k]);
-    return bound;
-}
-
 SurfaceMesher::Projection SurfaceMesher::ProjectOnto(const PatchRef& candidate, const Trivex& point,
                                                      double& distance)
 {
@@ -271,7 +261,7 @@ SurfaceMesher::Projection SurfaceMesher::NearestOfTwo(const Trivex& point, std::
     const PatchBounds* bounds[2] = {candidates[0].bounds, candidates[1].bounds};
     if (!bounds[0] || !bounds[1] || !std::isfinite(reach))
         return NearestPatchOfAll(point, candidates);
-    const double lowest[2] = {PlaneBound(*bounds[0], point), PlaneBound(*bounds[1], point)};
+    const double lowest[2] = {bounds[0]->planes.Beyond(point), bounds[1]->planes.Beyond(point)};
     if (!std::isfinite(lowest[0]) || !std::isfinite(lowest[1]))
         return NearestPatchOfAll(point, candidates);
     // The lower bound first; equal bounds in their order.

@@ -7,6 +7,7 @@
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/generate/BaseSurfaceMesher.h"
+#include "mesher/generate/BoundingPlanes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -159,14 +160,10 @@ private:
     struct PatchBounds {
         ZTools::CubicBezSurf::ProjectionLimits limits;
         ZTools::CubicBezSurf::ProjectionStart start;
-        int planes = 0;
-        ZTools::Trivex normals[5];
-        double offsets[5] = {};
+        BoundingPlanes planes;
         double scale = 0.0; ///< largest control point coordinate, for the rounding slack
     };
     static PatchBounds BoundsOf(const ZTools::CubicBezSurf& patch);
-    /// How far the point lies beyond the planes of the bounds (0 inside them all).
-    static double PlaneBound(const PatchBounds& bounds, const ZTools::Trivex& point);
     /// The point projected onto a candidate with kept bounds; the distance in `distance`.
     static Projection ProjectOnto(const PatchRef& candidate, const ZTools::Trivex& point, double& distance);
     /// NearestPatch with every candidate projected, in order.
