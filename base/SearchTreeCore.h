@@ -308,7 +308,7 @@ int MedianSplit(Item* items, int n, KeyOf key, std::vector<int>& scratch) {
 /// line of each node it meets.
 template <int Dim, class Record>
 constexpr std::size_t KdNodeAlignment() {
-    // The flag lies in the record's tail padding (see KdNode).
+    // The flags lie in the record's tail padding (see KdNode).
     const std::size_t fields = sizeof(Record) + 2 * Dim * sizeof(double) + 2 * sizeof(void*);
     const auto linesAt = [](std::size_t worstStart, std::size_t bytes) { return (worstStart + bytes + 63) / 64; };
     const std::size_t natural = alignof(void*);
@@ -320,14 +320,17 @@ constexpr std::size_t KdNodeAlignment() {
 }
 
 /// A node of the k-d core: one record, the active flag, the box of its subtree
-/// (inactive records included) and two children. The flag follows the record
-/// so that it can take the record's tail padding: a record type that is not
+/// (inactive records included) and two children. The flags follow the record
+/// so that they can take the record's tail padding: a record type that is not
 /// plain old data for layout (it has a base, as the box and point records do)
-/// lends that padding to a following member marked no_unique_address.
+/// lends that padding to following members marked no_unique_address.
+/// `fitted` tells that the box is the one FitBox gives for the node's record
+/// and children as they are; a box widened or narrowed otherwise is not.
 template <int Dim, class Record>
 struct alignas(KdNodeAlignment<Dim, Record>()) KdNode {
     [[no_unique_address]] Record record;
     bool active;
+    bool fitted;
     double subtreeMin[Dim];
     double subtreeMax[Dim];
     KdNode* lower;
@@ -646,8 +649,13 @@ public:
                 Widen(*lower, r);
             }
         }
-        FitBox(*node);
-        for (auto it = path.rbegin(); it != path.rend(); ++it) FitBox(**it);
+        // Each box up the path is fitted again. A fitted node whose child on the
+        // path kept its box to the bit would come out as it is: it is passed over.
+        bool changed = Refit(*node);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if (!changed && (*it)->fitted) continue;
+            changed = Refit(**it);
+        }
         return true;
     }
 
@@ -731,6 +739,8 @@ public:
         ++nodeCount;
         node->record = r;
         node->active = active;
+        // Without children the record's box is what FitBox gives.
+        node->fitted = true;
         for (int a = 0; a < Dim; ++a) {
             node->subtreeMin[a] = r.Min(a);
             node->subtreeMax[a] = r.Max(a);
@@ -751,6 +761,18 @@ public:
                 node.subtreeMax[a] = std::max(node.subtreeMax[a], child->subtreeMax[a]);
             }
         }
+        node.fitted = true;
+    }
+
+    /// FitBox; returns whether the box changed in any bit.
+    static bool Refit(Node& node) {
+        double oldMin[Dim];
+        double oldMax[Dim];
+        std::copy(node.subtreeMin, node.subtreeMin + Dim, oldMin);
+        std::copy(node.subtreeMax, node.subtreeMax + Dim, oldMax);
+        FitBox(node);
+        return std::memcmp(oldMin, node.subtreeMin, sizeof oldMin) != 0
+            || std::memcmp(oldMax, node.subtreeMax, sizeof oldMax) != 0;
     }
 
     /// The node's box becomes the union of its children's boxes (unchanged
@@ -765,6 +787,7 @@ public:
             }
             first = false;
         }
+        node.fitted = false;
     }
 
     static void Widen(Node& node, const Record& r) {
@@ -772,6 +795,7 @@ public:
             node.subtreeMin[a] = std::min(node.subtreeMin[a], r.Min(a));
             node.subtreeMax[a] = std::max(node.subtreeMax[a], r.Max(a));
         }
+        node.fitted = false;
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -548,6 +549,102 @@ TEST(SearchTrees, RandomChangesMatchBruteForceInPreOrder) {
                       return true;
                   }));
     }
+}
+
+/// Whether the node's box is, to the bit, its record's box joined with its children's
+/// boxes in the order the tree joins them.
+template <class Node>
+bool BoxIsFitted(const Node& node) {
+    constexpr int dim = static_cast<int>(sizeof(Node::subtreeMin) / sizeof(double));
+    double low[dim];
+    double high[dim];
+    for (int a = 0; a < dim; ++a) {
+        low[a] = node.record.Min(a);
+        high[a] = node.record.Max(a);
+    }
+    for (const Node* child : {node.lower, node.upper}) {
+        if (child == nullptr) continue;
+        for (int a = 0; a < dim; ++a) {
+            low[a] = std::min(low[a], child->subtreeMin[a]);
+            high[a] = std::max(high[a], child->subtreeMax[a]);
+        }
+    }
+    return std::memcmp(low, node.subtreeMin, sizeof low) == 0 && std::memcmp(high, node.subtreeMax, sizeof high) == 0;
+}
+
+/// The nodes from the root down to the one holding the id (without it); empty when absent.
+template <class Node>
+std::vector<const Node*> AncestorsOf(const Node* root, int id) {
+    std::vector<const Node*> path;
+    std::vector<std::pair<const Node*, std::size_t>> stack;
+    if (root != nullptr) stack.push_back({root, 0});
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        path.resize(depth);
+        if (node->record.id == id) return path;
+        path.push_back(node);
+        if (node->upper != nullptr) stack.push_back({node->upper, depth + 1});
+        if (node->lower != nullptr) stack.push_back({node->lower, depth + 1});
+    }
+    return {};
+}
+
+// An insertion fits the box of every node on its way down again, as the new record
+// may have widened it; a box that a give-up left wider than its records need, or
+// that a removal narrowed to the node's children, is fitted then too. A node passed
+// over for a box it already has must end as if fitted.
+TEST(SearchTrees, InsertionLeavesEveryBoxAboveTheNewRecordFitted) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    std::uniform_real_distribution<double> extent(0.0, 2.0);
+    RangeSearchTree boxes;
+    PointSearchTree points;
+    KdTree3D kd(0, nullptr, nullptr);
+    std::vector<int> held;
+    std::vector<Trivex> at(5000);  // by id
+    int looseSeen = 0;
+    auto countLoose = [&looseSeen](const auto* root) {
+        std::vector<decltype(root)> stack;
+        if (root != nullptr) stack.push_back(root);
+        while (!stack.empty()) {
+            const auto* node = stack.back();
+            stack.pop_back();
+            looseSeen += BoxIsFitted(*node) ? 0 : 1;
+            for (const auto* child : {node->lower, node->upper})
+                if (child != nullptr) stack.push_back(child);
+        }
+    };
+    for (int step = 0; step < 5000; ++step) {
+        if (!held.empty() && random() % 4 == 0) {
+            const std::size_t k = random() % held.size();
+            boxes.Remove(held[k]);
+            points.Remove(held[k]);
+            ASSERT_TRUE(kd.Remove(at[static_cast<std::size_t>(held[k])], held[k]));
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        }
+        // Centres drift across the space as a front's do, so that insertions
+        // come down the same branches again and again.
+        const double drift = 10.0 * (step % 1000) / 1000.0;
+        const Trivex c(std::fmod(coordinate(random) * 0.2 + drift, 10.0), coordinate(random), std::floor(coordinate(random)));
+        boxes.Insert(Cube(c, extent(random), step));
+        points.Insert(c, step);
+        kd.Insert(c, step);
+        held.push_back(step);
+        at[static_cast<std::size_t>(step)] = c;
+        SCOPED_TRACE(step);
+        for (const auto* node : AncestorsOf(boxes.Root(), step)) ASSERT_TRUE(BoxIsFitted(*node));
+        for (const auto* node : AncestorsOf(points.Root(), step)) ASSERT_TRUE(BoxIsFitted(*node));
+        for (const auto* node : AncestorsOf(kd.Root(), step)) ASSERT_TRUE(BoxIsFitted(*node));
+        if (step % 250 == 0) {
+            countLoose(boxes.Root());
+            countLoose(points.Root());
+            countLoose(kd.Root());
+        }
+    }
+    // Boxes were left to fit again: the way down met them.
+    EXPECT_GT(looseSeen, 0);
 }
 
 TEST(PointSearchTree, DumpShowsRemovedPointsAsInactive) {
