@@ -310,8 +310,6 @@ private:
     void MakeElementTree();
     /// Empty element and edge grids around the front just built.
     void MakeGrids();
-    /// Whether the edge box of an id overlaps the box (closed boxes, as the tree tests them).
-    static bool BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b);
     /// Whether the edge grid finds the same edges as edgeTree for the box: not for boxes
     /// that are not finite, nor once an edge box is not finite.
     bool EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const;
@@ -402,7 +400,7 @@ private:
     std::vector<bool> useGridFiled;
     int usesFiled = 0;
     /// UsesWithin's list of the uses of the cells; its size only grows.
-    mutable std::vector<int> usesInside;
+    mutable std::vector<const UsePoint*> usesInside;
     /// Files the use's point in the use grid.
     void FileUse(int use, const ZTools::Trivex& point);
     /// The uses FindNear of useTree gives for the box, in the grid's order, into `found`;
