@@ -257,18 +257,6 @@ BaseSurfaceMesher::ElementReach BaseSurfaceMesher::ReachOf(const Trivex& a, cons
     return reach;
 }
 
-bool BaseSurfaceMesher::OutOfReach(int index, const ZTools::RangeSearchTree::AABB& box, const Trivex& point,
-                                   double pointSlack) const
-{
-    if (std::size_t(index) >= elementReaches.size())
-        return false;
-    const ElementReach& reach = elementReaches[std::size_t(index)];
-    const double grow = std::fabs(reach.axis.Dot(point) - reach.offset) + reach.slack + pointSlack;
-    // Comparisons with a grow that is not a number fail: such a point stays in reach.
-    return (point.x < box.min[0] - grow) | (point.x > box.max[0] + grow) | (point.y < box.min[1] - grow)
-        | (point.y > box.max[1] + grow) | (point.z < box.min[2] - grow) | (point.z > box.max[2] + grow);
-}
-
 bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal)
 {
     const Element& element = elements[index];
