@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace ZTools {
@@ -97,6 +98,47 @@ public:
                     return true;
             return false;
         });
+    }
+
+    /// Calls visit(items) with the items of each cell the box meets, the items VisitBox
+    /// names in the order it names them, until a call returns true; returns whether one did.
+    /// (VisitBox keeps its own walk: through this one its callers are not taken in whole.)
+    template <class Visit>
+    bool VisitCells(const Point& low, const Point& high, Visit visit) const
+    {
+        if (!everywhere_.empty() && visit(std::span<const Item>(everywhere_)))
+            return true;
+        if (!Finite(low) || !Finite(high)) {
+            for (const auto& cell : cells_)
+                if (!cell.empty() && visit(std::span<const Item>(cell)))
+                    return true;
+            return false;
+        }
+        return ForCells(*this, low, high, [&](const std::vector<Item>& cell) {
+            return !cell.empty() && visit(std::span<const Item>(cell));
+        });
+    }
+
+    /// The items VisitBox names for the box for which keep(item) holds, in its order, into
+    /// found from the start (found only grows); returns their count. The pointers are
+    /// valid until the grid changes.
+    template <class Keep>
+    std::size_t Gather(const Point& low, const Point& high, Keep keep, std::vector<const Item*>& found) const
+    {
+        // Which items are kept is mostly not foreseeable: every item is written down and
+        // only the count moves on for one kept, without a branch, in room made per cell.
+        std::size_t count = 0;
+        VisitCells(low, high, [&](std::span<const Item> cell) {
+            if (found.size() < count + cell.size())
+                found.resize(std::max<std::size_t>(64, 2 * (count + cell.size())));
+            const Item** out = found.data();
+            for (const Item& item : cell) {
+                out[count] = &item;
+                count += std::size_t(bool(keep(item)));
+            }
+            return false;
+        });
+        return count;
     }
 
     /// Whether some item has a coordinate that is not finite.

@@ -11,6 +11,7 @@
 #include "geometry/BucketGrid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -310,8 +311,6 @@ private:
     void MakeElementTree();
     /// Empty element and edge grids around the front just built.
     void MakeGrids();
-    /// Whether the edge box of an id overlaps the box (closed boxes, as the tree tests them).
-    static bool BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b);
     /// Whether the edge grid finds the same edges as edgeTree for the box: not for boxes
     /// that are not finite, nor once an edge box is not finite.
     bool EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const;
@@ -402,7 +401,7 @@ private:
     std::vector<bool> useGridFiled;
     int usesFiled = 0;
     /// UsesWithin's list of the uses of the cells; its size only grows.
-    mutable std::vector<int> usesInside;
+    mutable std::vector<const UsePoint*> usesInside;
     /// Files the use's point in the use grid.
     void FileUse(int use, const ZTools::Trivex& point);
     /// The uses FindNear of useTree gives for the box, in the grid's order, into `found`;
@@ -466,6 +465,20 @@ inline int BaseSurfaceMesher::EdgeHeapClass::Compare(const QueuedEdge& a, const 
         (ea.generation != eb.generation) & (std::min(ea.generation, eb.generation) <= 1);
     order = generationDecides ? (ea.generation < eb.generation ? -1 : 1) : order;
     return ea.retries != eb.retries ? (ea.retries < eb.retries ? -1 : 1) : order;
+}
+
+inline bool BaseSurfaceMesher::OutOfReach(int index, const ZTools::RangeSearchTree::AABB& box,
+                                          const ZTools::Trivex& point, double pointSlack) const
+{
+    // Asked of every element a search names: defined here, where the search loop can take
+    // it in.
+    if (std::size_t(index) >= elementReaches.size())
+        return false;
+    const ElementReach& reach = elementReaches[std::size_t(index)];
+    const double grow = std::fabs(reach.axis.Dot(point) - reach.offset) + reach.slack + pointSlack;
+    // Comparisons with a grow that is not a number fail: such a point stays in reach.
+    return (point.x < box.min[0] - grow) | (point.x > box.max[0] + grow) | (point.y < box.min[1] - grow)
+        | (point.y > box.max[1] + grow) | (point.z < box.min[2] - grow) | (point.z > box.max[2] + grow);
 }
 
 } // namespace Msh3D

@@ -218,20 +218,16 @@ bool BaseSurfaceMesher::UsesWithin(const Trivex& low, const Trivex& high, List<i
         if (!std::isfinite(low[a]) || !std::isfinite(high[a]))
             return false;
     // A point is filed in the one cell that holds it: each use comes once. The tree's test,
-    // on every use of the cells, and only the count moves on for one inside (which of them
-    // lie inside is not foreseeable).
-    std::size_t count = 0;
-    useGrid->VisitBox(low, high, [&](const UsePoint& item) {
-        if (count == usesInside.size())
-            usesInside.resize(std::max<std::size_t>(64, 2 * usesInside.size()));
-        const Trivex& p = item.point;
-        usesInside[count] = item.id;
-        count += std::size_t(!((p.x < low.x) | (p.x > high.x) | (p.y < low.y) | (p.y > high.y) | (p.z < low.z)
-                               | (p.z > high.z)));
-        return false;
-    });
+    // on every use of the cells.
+    const std::size_t count = useGrid->Gather(
+        low, high,
+        [&](const UsePoint& item) {
+            const Trivex& p = item.point;
+            return !((p.x < low.x) | (p.x > high.x) | (p.y < low.y) | (p.y > high.y) | (p.z < low.z) | (p.z > high.z));
+        },
+        usesInside);
     for (std::size_t i = 0; i < count; ++i)
-        found.Append(usesInside[i]);
+        found.Append(usesInside[i]->id);
     return true;
 }
 

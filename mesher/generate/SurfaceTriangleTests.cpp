@@ -257,18 +257,6 @@ BaseSurfaceMesher::ElementReach BaseSurfaceMesher::ReachOf(const Trivex& a, cons
     return reach;
 }
 
-bool BaseSurfaceMesher::OutOfReach(int index, const ZTools::RangeSearchTree::AABB& box, const Trivex& point,
-                                   double pointSlack) const
-{
-    if (std::size_t(index) >= elementReaches.size())
-        return false;
-    const ElementReach& reach = elementReaches[std::size_t(index)];
-    const double grow = std::fabs(reach.axis.Dot(point) - reach.offset) + reach.slack + pointSlack;
-    // Comparisons with a grow that is not a number fail: such a point stays in reach.
-    return (point.x < box.min[0] - grow) | (point.x > box.max[0] + grow) | (point.y < box.min[1] - grow)
-        | (point.y > box.max[1] + grow) | (point.z < box.min[2] - grow) | (point.z > box.max[2] + grow);
-}
-
 bool BaseSurfaceMesher::ElementBlocks(int index, const Trivex& x, const Trivex& normal)
 {
     const Element& element = elements[index];
@@ -316,27 +304,14 @@ bool BaseSurfaceMesher::ElementsBlock(const ZTools::RangeSearchTree::AABB& box, 
 std::span<const BaseSurfaceMesher::ElementBox* const>
 BaseSurfaceMesher::BoxesMeeting(const ZTools::BucketGrid3D<ElementBox>& grid, const ZTools::RangeSearchTree::AABB& box)
 {
-    // Most boxes in the cells around a query miss it, which of them is not foreseeable: every
-    // item is written down and only the count moves on for one that meets, without a branch.
-    // The tests that follow see the same items in the same order as a visit that tested each.
+    // The tests that follow see the same items in the same order as a visit that tested
+    // each. Closed boxes, as the tree tests them; the query's bounds are copied once.
+    const ZTools::SearchTreeDetail::QueryBounds<3> query(box.min, box.max);
     const Trivex low(box.min[0], box.min[1], box.min[2]);
     const Trivex high(box.max[0], box.max[1], box.max[2]);
-    std::size_t count = 0;
-    grid.VisitBox(low, high, [&](const ElementBox& item) {
-        if (count == meetingBoxes.size())
-            meetingBoxes.resize(std::max<std::size_t>(64, 2 * meetingBoxes.size()));
-        meetingBoxes[count] = &item;
-        count += std::size_t(BoxesMeet(item.box, box));
-        return false;
-    });
+    const std::size_t count = grid.Gather(
+        low, high, [&](const ElementBox& item) { return query.Meets(item.box.min, item.box.max); }, meetingBoxes);
     return {meetingBoxes.data(), count};
-}
-
-bool BaseSurfaceMesher::BoxesMeet(const ZTools::RangeSearchTree::AABB& a, const ZTools::RangeSearchTree::AABB& b)
-{
-    // One branch for the six tests: which of them fails is not foreseeable.
-    return !((a.min[0] > b.max[0]) | (b.min[0] > a.max[0]) | (a.min[1] > b.max[1]) | (b.min[1] > a.max[1])
-             | (a.min[2] > b.max[2]) | (b.min[2] > a.max[2]));
 }
 
 bool BaseSurfaceMesher::EdgeGridAnswers(const ZTools::RangeSearchTree::AABB& box) const
