@@ -353,7 +353,7 @@ private:
         int id = -1;
         ZTools::RangeSearchTree::AABB box {};
     };
-    /// The element boxes in a grid over the boundary's box (cells of two boundary edges),
+    /// The element boxes in a grid over the boundary's box (cells of four boundary edges),
     /// and every box as it came, so that a tree made later gets them in the same order:
     /// a box that is not finite is left to a tree, whose answer for it the grid would
     /// not repeat.
