@@ -6,13 +6,13 @@ namespace Msh3D {
 
 int BaseSurfaceMesher::stepCounter = 0;
 
-BaseSurfaceMesher::BaseSurfaceMesher() : nodeQueue(uses, nodes) {}
+BaseSurfaceMesher::BaseSurfaceMesher() : nodeQueue(*this) {}
 
 BaseSurfaceMesher::~BaseSurfaceMesher() = default;
 
-const ZTools::Trivex& BaseSurfaceMesher::UsePosition(int use) const
+const ZTools::Trivex& BaseSurfaceMesher::LookUpUsePosition(const NodeUse& record) const
 {
-    return nodes.Get(uses[use].node).position;
+    return nodes.Get(record.node).position;
 }
 
 } // namespace Msh3D

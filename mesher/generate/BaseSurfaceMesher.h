@@ -47,6 +47,9 @@ public:
         int incoming = -1;      ///< front edge that ends here
         int outgoing = -1;      ///< front edge that starts here
         ZTools::Trivex normal;  ///< unit surface normal at the node
+        /// The node's position as the use was made; UsePosition reads it while
+        /// usePositionsKept holds.
+        ZTools::Trivex position;
     };
 
     /// A triangle, counter-clockwise about the surface normal; -1 in all three
@@ -100,24 +103,26 @@ public:
     /// edge under the largest angle first.
     class NodeHeapClass : public ZTools::Heap<int> {
     public:
-        NodeHeapClass(const ZTools::List<NodeUse>& uses, const ZTools::Dict<int, MeshNode>& nodes)
-            : Heap(100), uses(&uses), nodes(&nodes) {}
+        explicit NodeHeapClass(const BaseSurfaceMesher& mesher) : Heap(100), mesher(&mesher) {}
         int Compare(const int& a, const int& b) const override;
         /// Cosine of the angle at the use's node subtended by the edge (cached).
         double Key(int use) const;
+        /// Forgets the cached keys, for another edge.
+        void ClearKeys() { ++keyVisit; }
 
         ZTools::Trivex firstPoint;
         ZTools::Trivex secondPoint;
         ZTools::Trivex midpoint;
         int useBefore = -1;   ///< the use before the edge's first use
         int useAfter = -1;    ///< the use after the edge's second use
-        mutable ZTools::Dict<int, double> keyCache;
 
     private:
-        const ZTools::Trivex& PositionOf(int use) const;
-
-        const ZTools::List<NodeUse>* uses;
-        const ZTools::Dict<int, MeshNode>* nodes;
+        const BaseSurfaceMesher* mesher;
+        /// The cached keys by use: a key counts when its stamp is the present visit, so
+        /// that ClearKeys costs nothing however many uses were keyed.
+        mutable std::vector<double> keys;
+        mutable std::vector<std::uint64_t> keyStamps;
+        std::uint64_t keyVisit = 1;
     };
 
     /// A front edge of zero length where elements of positive size are wanted.
@@ -278,6 +283,9 @@ public:
     NodeHeapClass nodeQueue;
     ZTools::Dict<int, MeshNode> nodes;
     ZTools::List<NodeUse> uses;
+    /// Whether every use's position is its node's: from the front's start until the
+    /// clean-up, which moves nodes (the advance only adds them).
+    bool usePositionsKept = false;
     std::unique_ptr<ZTools::PointSearchTree> useTree;
     double coincidence = 0.0;
     double sizeFactor = 1.0;
@@ -338,7 +346,15 @@ private:
     const TriangleFrame& ElementFrame(int index);
     /// ElementFrame when the element's frame is not kept yet, or was made from other corners.
     const TriangleFrame& MakeElementFrame(int index);
-    const ZTools::Trivex& UsePosition(int use) const;
+    /// The position of the use's node: the use's copy through the advance, else from the
+    /// node table (LookupError for a node not there).
+    const ZTools::Trivex& UsePosition(int use) const
+    {
+        const NodeUse& record = uses[use];
+        return usePositionsKept ? record.position : LookUpUsePosition(record);
+    }
+    /// UsePosition from the node table.
+    const ZTools::Trivex& LookUpUsePosition(const NodeUse& record) const;
     bool Plotting() const;
     std::ostream& PlotOut() const;
     void PlotPoint(std::ostream& out, const ZTools::Trivex& p) const;

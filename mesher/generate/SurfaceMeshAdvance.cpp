@@ -315,7 +315,7 @@ int BaseSurfaceMesher::FindExistingNode(const FrontEdge& edge, const Trivex& x, 
     nodeQueue.midpoint = m;
     nodeQueue.useBefore = useBefore;
     nodeQueue.useAfter = useAfter;
-    nodeQueue.keyCache.Clear();
+    nodeQueue.ClearKeys();
     nodeQueue.Clear();
 
     // The candidates in the use tree's order decide which near candidate counts and how
@@ -526,6 +526,7 @@ int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
     NodeUse use;
     use.node = node;
     use.normal = n.Normalized();
+    use.position = x;
     uses.Append(use);
     const int index = nextUse;
     useTree->Insert(x, index);
@@ -553,8 +554,7 @@ void BaseSurfaceMesher::AddTriangle(const FrontEdge& edge, int use)
     element.nodes[2] = uses[use].node;
     elements.Append(element);
 
-    const Trivex* corners[3] = {&nodes.Get(element.nodes[0]).position, &nodes.Get(element.nodes[1]).position,
-                                &nodes.Get(element.nodes[2]).position};
+    const Trivex* corners[3] = {&UsePosition(edge.firstUse), &UsePosition(edge.secondUse), &UsePosition(use)};
     ZTools::RangeSearchTree::AABB box {};
     for (int a = 0; a < 3; ++a) {
         box.min[a] = box.max[a] = (*corners[0])[a];

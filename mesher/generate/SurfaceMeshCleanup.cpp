@@ -133,6 +133,8 @@ int CornerOf(const BaseSurfaceMesher::Element& element, int node)
 
 void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 {
+    // The clean-up changes nodes: from here on a use's position comes from the table.
+    usePositionsKept = false;
     // Node -> indices of the elements that use it.
     const CornerTable corners(elements);
     SlotLists incidence(corners.cornerCount, 1);
@@ -174,6 +176,8 @@ void BaseSurfaceMesher::RemoveDegreeThreeNodes()
 
 void BaseSurfaceMesher::Smooth()
 {
+    // Nodes move: from here on a use's position comes from the table.
+    usePositionsKept = false;
     // Every node of an element gets a slot, in the order the nodes first come (so walking
     // the slot table gives them in that order), with its neighbours' slots and its elements,
     // each without repeats; and every element the slots of its corners.

@@ -36,20 +36,24 @@ bool BadSplit(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d
 
 } // namespace
 
-const Trivex& BaseSurfaceMesher::NodeHeapClass::PositionOf(int use) const
-{
-    return nodes->Get((*uses)[use].node).position;
-}
-
 double BaseSurfaceMesher::NodeHeapClass::Key(int use) const
 {
-    if (const double* cached = keyCache.Find(use))
-        return *cached;
-    const Trivex& q = PositionOf(use);
+    const std::size_t index = std::size_t(use);
+    if (use >= 0 && index < keyStamps.size() && keyStamps[index] == keyVisit)
+        return keys[index];
+    const Trivex& q = mesher->UsePosition(use);
     const Trivex toSecond = secondPoint - q;
     const Trivex toFirst = firstPoint - q;
     const double key = toSecond.Dot(toFirst) / (toSecond.Length() * toFirst.Length());
-    keyCache.Set(use, key);
+    // A use counted from the end (negative) is worked out each time.
+    if (use < 0)
+        return key;
+    if (keyStamps.size() <= index) {
+        keyStamps.resize(std::max(index + 1, 2 * keyStamps.size()), 0);
+        keys.resize(keyStamps.size());
+    }
+    keys[index] = key;
+    keyStamps[index] = keyVisit;
     return key;
 }
 
@@ -59,9 +63,9 @@ int BaseSurfaceMesher::NodeHeapClass::Compare(const int& a, const int& b) const
     const double kb = Key(b);
     if (ka != kb)
         return ka < kb ? -1 : 1;
-    const Trivex n = (secondPoint - firstPoint).Cross(PositionOf(b) - firstPoint).Normalized();
-    const double da = n.Dot((*uses)[a].normal);
-    const double db = n.Dot((*uses)[b].normal);
+    const Trivex n = (secondPoint - firstPoint).Cross(mesher->UsePosition(b) - firstPoint).Normalized();
+    const double da = n.Dot(mesher->uses[a].normal);
+    const double db = n.Dot(mesher->uses[b].normal);
     if (da != db)
         return da > db ? -1 : 1;
     return a == useBefore || a == useAfter ? -1 : 1;
@@ -75,7 +79,8 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
     elements.Clear();
     elementNormals.Clear();
     nodeQueue.Clear();
-    nodeQueue.keyCache.Clear();
+    nodeQueue.ClearKeys();
+    usePositionsKept = false;
     nodes.Clear();
     uses.Clear();
     edgeTree.reset();
@@ -100,11 +105,14 @@ void BaseSurfaceMesher::InitFront(const Dict<int, MeshNode>& fixedNodes, const L
             uses.AppendDefault();
             uses[-1].node = id;
             ++nextUse;
-            nodes.Set(id, fixedNodes.Get(id));
+            const MeshNode& node = fixedNodes.Get(id);
+            uses[-1].position = node.position;
+            nodes.Set(id, node);
             if (id >= nextNodeId)
                 nextNodeId = id + 1;
         }
     }
+    usePositionsKept = true;
 
     List<ZTools::Pair<Trivex, int>> usePoints;
     int start = 0;

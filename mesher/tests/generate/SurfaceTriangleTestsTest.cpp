@@ -219,4 +219,86 @@ TEST(SurfaceTriangleTests, WedgeAnglesAndSearchRegion)
     EXPECT_TRUE(front.mesher.WithinReach(edge, 8));      // (4, 4): within 20 edge lengths
 }
 
+// Through the advance a use keeps its node's position; once the smoothing has moved
+// the node, the wedge at the use before it runs from where the node went.
+TEST(SurfaceTriangleTests, WedgeFollowsANodeTheSmoothingMoved)
+{
+    SquareFront front;
+    SurfaceMesher& mesher = front.mesher;
+    // A free node in the corner triangle (0, 0), (1, 0), (0, 1), joined to edge 0: the wedge
+    // at use 0, the corner, runs from the node (at about 9 degrees) round to (0, 1).
+    List<int> nodeUses = {mesher.NewNode(Trivex(0.6, 0.1, 0), Trivex(0, 0, 1))};
+    const int node = mesher.uses[nodeUses[0]].node;
+    mesher.UpdateFront(0, nodeUses);
+    ASSERT_EQ(mesher.uses[0].next, nodeUses[0]);
+    const Trivex corner(0, 0, 0);
+    const Trivex towards(0.9, 0.42, 0);  // at about 25 degrees
+    EXPECT_TRUE(mesher.SeesEdge(0, corner, towards));
+
+    // Smoothing the fan of three triangles about the node takes it toward (1/3, 1/3).
+    using Element = BaseSurfaceMesher::Element;
+    mesher.elements = {Element{{1, 2, node}}, Element{{2, 16, node}}, Element{{16, 1, node}}};
+    mesher.Smooth();
+    const Trivex& moved = mesher.nodes.Get(node).position;
+    ASSERT_GT(moved.y, moved.x * 0.5) << moved.x << " " << moved.y;
+    EXPECT_FALSE(mesher.SeesEdge(0, corner, towards));
+}
+
+// A use whose node is not in the node table fails the look-up: uses made by hand, and
+// uses of a front once the clean-up has begun.
+TEST(SurfaceTriangleTests, UseOfAMissingNodeFailsTheLookUp)
+{
+    using NodeUse = BaseSurfaceMesher::NodeUse;
+    {
+        SCOPED_TRACE("uses made by hand");
+        SurfaceMesher mesher;
+        mesher.nodes.Set(1, {Trivex(0, 0, 0), true});
+        mesher.nodes.Set(2, {Trivex(1, 0, 0), true});
+        for (int node : {1, 2, 3}) {
+            NodeUse use;
+            use.node = node;
+            mesher.uses.Append(use);
+        }
+        BaseSurfaceMesher::FrontEdge edge;
+        edge.firstUse = 0;
+        edge.secondUse = 1;
+        EXPECT_THROW(mesher.AddTriangle(edge, 2), ZTools::LookupError);
+    }
+    {
+        SCOPED_TRACE("after the clean-up");
+        SquareFront front;
+        SurfaceMesher& mesher = front.mesher;
+        const int use = mesher.NewNode(Trivex(0.6, 0.1, 0), Trivex(0, 0, 1));
+        const int node = mesher.uses[use].node;
+        mesher.RemoveDegreeThreeNodes();
+        mesher.nodes.Remove(node);
+        EXPECT_THROW(mesher.AddTriangle(front.Edge(0), use), ZTools::LookupError);
+    }
+}
+
+// The node queue's key of a use is the cosine of the angle the edge subtends there, kept
+// per use until the queue is cleared for another edge.
+TEST(SurfaceTriangleTests, NodeQueueKeysFollowTheEdge)
+{
+    SquareFront front;
+    BaseSurfaceMesher::NodeHeapClass& queue = front.mesher.nodeQueue;
+    const Trivex ends[][2] = {{Trivex(0, 0, 0), Trivex(1, 0, 0)}, {Trivex(4, 0, 0), Trivex(4, 1, 0)},
+                              {Trivex(0, 0, 0), Trivex(1, 0, 0)}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end[1].x);
+        queue.firstPoint = end[0];
+        queue.secondPoint = end[1];
+        queue.ClearKeys();
+        // The second pass reads the kept keys.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int use : {2, 9, 2, 14, 9}) {
+                const Trivex& q = front.mesher.nodes.Get(front.mesher.uses[use].node).position;
+                const Trivex toSecond = end[1] - q;
+                const Trivex toFirst = end[0] - q;
+                EXPECT_EQ(queue.Key(use), toSecond.Dot(toFirst) / (toSecond.Length() * toFirst.Length())) << use;
+            }
+        }
+    }
+}
+
 } // namespace
