@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +20,8 @@ struct KeySpan {
 };
 
 /// Whether keys spread over `size` slots are dense enough for an array by key
-/// when `count` of them are held.
-constexpr bool DenseSpan(std::int64_t size, std::int64_t count) { return size <= 4 * count + 1024; }
+/// when `count` of them are held: within the reach the id tables use.
+constexpr bool DenseSpan(std::int64_t size, std::int64_t count) { return size <= ZTools::DenseIdReach(count); }
 
 /// The span of the table's keys; not dense when the table is empty.
 template <class V>
