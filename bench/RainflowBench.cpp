@@ -1,6 +1,7 @@
 // Rainflow counting of one closed history of 10^6 random turning points: our
-// three-point counter on its linked list beside a plain stack counter of the
-// ASTM E1049 kind written here on its own. Both count the same closed history
+// three-point counter, called through the counter's own type as the pairing
+// manager and the spectrum counters call it, beside a plain stack counter of
+// the ASTM E1049 kind written here on its own. Both count the same closed history
 // (started and ended at its highest point); the cycles found are shown for
 // both and must agree.
 #include "growth/loading/Rainflow.h"
@@ -33,15 +34,14 @@ const std::vector<double>& History()
     return history;
 }
 
-class ValueRainflow : public ZTools::Rainflow {
+class ValueRainflow final : public ZTools::Rainflow {
 public:
     explicit ValueRainflow(const std::vector<double>& values) : values(values) {}
     int NumPoints() const override { return static_cast<int>(values.size()); }
     double Range(int i, int j) const override { return values[i] - values[j]; }
     bool IsReversal(int prev, int cur, int next) const override
     {
-        const double p = values[prev], c = values[cur], n = values[next];
-        return (c > p && c > n) || (c < p && c < n);
+        return IsStrictExtreme(values[prev], values[cur], values[next]);
     }
 
 private:
@@ -82,7 +82,7 @@ void BM_RainflowOurs(benchmark::State& state)
     const std::vector<double>& history = History();
     std::size_t cycles = 0;
     for (auto _ : state) {
-        const auto counted = ValueRainflow(history).CountCycles();
+        const auto counted = ZTools::Rainflow::CountCyclesOf(ValueRainflow(history));
         cycles = static_cast<std::size_t>(counted.Count());
         benchmark::DoNotOptimize(cycles);
     }

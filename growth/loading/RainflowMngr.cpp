@@ -52,14 +52,6 @@ void Warn(const char* text) { Logger::Instance().Warning("%s", TextCatalog::Inst
 
 } // namespace
 
-bool RainflowMngr::IsReversal(int prev, int cur, int next) const
-{
-    const double p = points[prev].value;
-    const double c = points[cur].value;
-    const double n = points[next].value;
-    return (c > p && c > n) || (c < p && c < n);
-}
-
 List<std::unique_ptr<LoadEvent>> RainflowMngr::Pair(int dumpIndex, double fraction, const PointLoadData* loadData,
                                                     const EventTemperatures* temperatures,
                                                     const GrowthParams* growthParams, const EventList& events,

@@ -49,10 +49,13 @@ public:
     RainflowMngr(const RainflowMngr&) = delete;
     RainflowMngr& operator=(const RainflowMngr&) = delete;
 
-    int NumPoints() const override { return points.Count(); }
+    int NumPoints() const final { return points.Count(); }
     /// value(i) - value(j), signed.
-    double Range(int i, int j) const override { return points[i].value - points[j].value; }
-    bool IsReversal(int prev, int cur, int next) const override;
+    double Range(int i, int j) const final { return points[i].value - points[j].value; }
+    bool IsReversal(int prev, int cur, int next) const final
+    {
+        return IsStrictExtreme(points[prev].value, points[cur].value, points[next].value);
+    }
 
     /// Pairs the events (read only) into new events; for every new event
     /// appends {input event of its minimum, input event of its maximum} to

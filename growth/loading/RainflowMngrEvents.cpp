@@ -52,7 +52,7 @@ List<std::unique_ptr<LoadEvent>> RainflowMngr::CountAndConvert(PairList& pairs)
     EventList result;
     if (points.Count() == 0)
         return result;
-    List<CyclePair> cycles = CountCycles();
+    List<CyclePair> cycles = CountCyclesOf(*this);
 
     // The highest and the lowest point are the two extremes of one high-cycle
     // event: the count also pairs the highest point with a point at the level
@@ -390,7 +390,7 @@ void RainflowMngr::PairReversalSequence(const EventList& events, double lowest, 
     if (points.Count() > 1) {
         List<double> ranges;
         List<int> maxEvents;
-        ConvertCycles(CountCycles(), result, pairs, ranges, maxEvents);
+        ConvertCycles(CountCyclesOf(*this), result, pairs, ranges, maxEvents);
     }
     if (dumps)
         WriteOutputDump(result);

@@ -37,10 +37,7 @@ double RainflowSpectrumBase::Range(int i, int j) const
 
 bool RainflowSpectrumBase::IsReversal(int prev, int cur, int next) const
 {
-    const double p = points[prev].total;
-    const double c = points[cur].total;
-    const double n = points[next].total;
-    return (c > p && c > n) || (c < p && c < n);
+    return IsStrictExtreme(points[prev].total, points[cur].total, points[next].total);
 }
 
 void RainflowSpectrumBase::MakePoints(int n)
@@ -70,7 +67,7 @@ void RainflowSpectrumBase::CountSpectrum(std::unique_ptr<LoadEvent>& result, Lis
     // Every pair as (maximum point, minimum point), by its maximum point; a
     // point belongs to at most one cycle, so there are no ties.
     List<UPair<int>> extremes;
-    for (const CyclePair& cycle : CountCycles()) {
+    for (const CyclePair& cycle : CountCyclesOf(*this)) {
         if (points[cycle.second].total > points[cycle.first].total)
             extremes.Append({cycle.second, cycle.first});
         else

@@ -29,10 +29,10 @@ public:
 
     explicit RainflowSpectrumBase(LoadEvent* source) : source(source) {}
 
-    int NumPoints() const override { return count; }
+    int NumPoints() const final { return count; }
     /// |total(j) - total(i)|.
-    double Range(int i, int j) const override;
-    bool IsReversal(int prev, int cur, int next) const override;
+    double Range(int i, int j) const final;
+    bool IsReversal(int prev, int cur, int next) const final;
     /// The load-step lists the new spectrum event receives.
     virtual ZTools::List<LoadStepList> LoadSteps() const = 0;
 

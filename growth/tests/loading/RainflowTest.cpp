@@ -12,7 +12,7 @@ using ZTools::Rainflow;
 namespace {
 
 // Points of plain values with signed ranges, as the pairing manager counts them.
-class ValueRainflow : public Rainflow {
+class ValueRainflow final : public Rainflow {
 public:
     explicit ValueRainflow(std::vector<double> values) : values(std::move(values)) {}
 
@@ -185,25 +185,39 @@ std::vector<Rainflow::CyclePair> StepwiseCycles(const std::vector<double>& value
 } // namespace
 
 // Open histories, plateaus and repeated levels included: the same cycles, with
-// the same points and signed ranges, in the same order as the stepwise count.
+// the same points and signed ranges, in the same order as the stepwise count,
+// both through the counter's interface and through its own type. The long
+// histories grow the stack of open points well beyond its first size: a
+// shrinking alternation leaves every point open until the last.
 TEST(Rainflow, ExtractionOrderOnOpenHistories)
 {
     std::mt19937 generator(31337);
     std::uniform_int_distribution<int> length(0, 60);
     std::uniform_int_distribution<int> level(-4, 4);
     std::uniform_real_distribution<double> real(-10.0, 10.0);
+    std::vector<std::vector<double>> histories;
     for (int trial = 0; trial < 2000; ++trial) {
-        SCOPED_TRACE(trial);
-        std::vector<double> values(length(generator));
+        std::vector<double> values(trial % 100 == 99 ? 3000 : length(generator));
         for (double& v : values)
             v = trial % 3 ? level(generator) : real(generator);
-        const auto expected = StepwiseCycles(values);
-        const auto cycles = ValueRainflow(values).CountCycles();
-        ASSERT_EQ(cycles.Count(), static_cast<int>(expected.size()));
-        for (int i = 0; i < cycles.Count(); ++i) {
-            EXPECT_EQ(cycles[i].first, expected[i].first);
-            EXPECT_EQ(cycles[i].second, expected[i].second);
-            EXPECT_EQ(cycles[i].range, expected[i].range);
+        histories.push_back(std::move(values));
+    }
+    std::vector<double> shrinking;
+    for (int i = 0; i < 1000; ++i)
+        shrinking.push_back(i % 2 ? -(1000.0 - i) : 1000.0 - i);
+    histories.push_back(shrinking);
+    for (std::size_t trial = 0; trial < histories.size(); ++trial) {
+        SCOPED_TRACE(trial);
+        const auto expected = StepwiseCycles(histories[trial]);
+        const ValueRainflow counter(histories[trial]);
+        const Rainflow& anyCounter = counter;
+        for (const auto& cycles : {anyCounter.CountCycles(), Rainflow::CountCyclesOf(counter)}) {
+            ASSERT_EQ(cycles.Count(), static_cast<int>(expected.size()));
+            for (int i = 0; i < cycles.Count(); ++i) {
+                EXPECT_EQ(cycles[i].first, expected[i].first);
+                EXPECT_EQ(cycles[i].second, expected[i].second);
+                EXPECT_EQ(cycles[i].range, expected[i].range);
+            }
         }
     }
 }
