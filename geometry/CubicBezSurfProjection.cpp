@@ -330,6 +330,7 @@ CubicBezSurf::ProjectionStart CubicBezSurf::ProjectionStartTerms() const
     PatchFirstDerivatives(controlPoints, kProjectionStart, kProjectionStart, start.su, start.sv);
     SecondDerivatives(kProjectionStart, kProjectionStart, start.suu, start.suv, start.svv);
     FormFirstProducts(start);
+    start.finite = AllFinite(controlPoints);
     return start;
 }
 
@@ -369,7 +370,10 @@ bool CubicBezSurf::ProjectFrom(const Trivex& x, Trivex& foot, double& u, double&
             return true;
         }
         // The derivatives only once the foot is known not to be close enough.
-        if (!kept) {
+        if (!kept && start && start->finite) {
+            FinitePatchDerivatives(controlPoints, u, v, later.su, later.sv, later.suu, later.suv, later.svv);
+            FormFirstProducts(later);
+        } else if (!kept) {
             PatchDerivatives(controlPoints, u, v, later.su, later.sv, later.suu, later.suv, later.svv);
             FormFirstProducts(later);
         }
