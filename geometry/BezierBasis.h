@@ -7,6 +7,7 @@
 #include "base/Trivex.h"
 #include "geometry/DoubleDouble.h"
 
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -293,6 +294,48 @@ inline Trivex PairedWeightedSum(const Trivex (&p)[10], const DoublePair (&c)[10]
 {
     PairedPatchFirstDerivatives(p, u, v, su, sv);
     PairedPatchSecondDerivatives(p, u, v, suu, suv, svv);
+}
+
+// A patch whose control points are all finite: the sums may leave out the terms whose
+// weights the formulas above make +0. Such a term is then ±0, and adding it changes no sum:
+// a sum begun at +0 is never -0. A point that is not finite needs its terms (0 · ∞ is NaN).
+/// Whether every coordinate of the control points is finite.
+inline bool AllFinite(const Trivex (&p)[10])
+{
+    for (const Trivex& point : p)
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            return false;
+    return true;
+}
+
+/// PairedWeightedSum without the terms of bit k set in `zeroWeights`, for finite points.
+template <unsigned zeroWeights>
+inline Trivex PairedWeightedSumOfFinite(const Trivex (&p)[10], const DoublePair (&c)[10])
+{
+    PairedSum sum;
+#pragma GCC unroll 10
+    for (int k = 0; k < 10; ++k)
+        if (!(zeroWeights & (1u << k)))
+            sum.Add(c[k], p[k]);
+    return sum.Value();
+}
+
+/// PatchDerivatives of a patch whose control points are all finite: the same numbers.
+[[gnu::flatten]] inline void FinitePatchDerivatives(const Trivex (&p)[10], double u, double v, Trivex& su,
+                                                    Trivex& sv, Trivex& suu, Trivex& suv, Trivex& svv)
+{
+    const DoublePair pu(u), pv(v);
+    DoublePair cu[10], cv[10], cuu[10], cuv[10], cvv[10];
+    PatchUWeights(pu, pv, cu);
+    PatchVWeights(pu, pv, cv);
+    PatchUUWeights(pu, pv, cuu);
+    PatchUVWeights(pu, pv, cuv);
+    PatchVVWeights(pu, pv, cvv);
+    su = PairedWeightedSumOfFinite<1u << 0>(p, cu);
+    sv = PairedWeightedSumOfFinite<1u << 9>(p, cv);
+    suu = PairedWeightedSumOfFinite<(1u << 0) | (1u << 1) | (1u << 2)>(p, cuu);
+    suv = PairedWeightedSumOfFinite<(1u << 0) | (1u << 9)>(p, cuv);
+    svv = PairedWeightedSumOfFinite<(1u << 5) | (1u << 8) | (1u << 9)>(p, cvv);
 }
 
 template <class Vec, class Real>

@@ -108,6 +108,8 @@ public:
     struct ProjectionStart {
         Trivex point;
         Trivex su, sv, suu, suv, svv;
+        double e = 0.0, f = 0.0, g = 0.0; ///< su·su, su·sv and sv·sv
+        bool finite = false;              ///< every control point finite (see FinitePatchDerivatives)
     };
     /// The start terms of this patch; valid while its control points stay as they are.
     ProjectionStart ProjectionStartTerms() const;

@@ -282,6 +282,15 @@ void PullIntoTriangle(double& u, double& v)
     }
 }
 
+// The first fundamental form's products of the terms' su and sv; inline, as the
+// expressions were in the step.
+[[gnu::always_inline]] inline void FormFirstProducts(CubicBezSurf::ProjectionStart& terms)
+{
+    terms.e = Dot(terms.su, terms.su);
+    terms.f = Dot(terms.su, terms.sv);
+    terms.g = Dot(terms.sv, terms.sv);
+}
+
 } // namespace
 
 CubicBezSurf::ProjectionLimits CubicBezSurf::ProjectionLimitsFor(const Trivex& x, double parameterTolerance,
@@ -320,6 +329,8 @@ CubicBezSurf::ProjectionStart CubicBezSurf::ProjectionStartTerms() const
     start.point = Evaluate(kProjectionStart, kProjectionStart);
     PatchFirstDerivatives(controlPoints, kProjectionStart, kProjectionStart, start.su, start.sv);
     SecondDerivatives(kProjectionStart, kProjectionStart, start.suu, start.suv, start.svv);
+    FormFirstProducts(start);
+    start.finite = AllFinite(controlPoints);
     return start;
 }
 
@@ -345,8 +356,11 @@ bool CubicBezSurf::ProjectFrom(const Trivex& x, Trivex& foot, double& u, double&
     const double parameterLimit = limits.parameter;
     u = kProjectionStart;
     v = kProjectionStart;
+    // The terms of the step at hand: those of a later step are worked out here, over the
+    // same slots each time; the first step's do not depend on x, and kept ones are the
+    // same numbers, read where they are kept.
+    ProjectionStart later;
     for (int step = 0; step < 30; ++step) {
-        // The first step's terms do not depend on x: kept ones are the same numbers.
         const ProjectionStart* kept = step == 0 ? start : nullptr;
         foot = kept ? kept->point : Evaluate(u, v);
         Trivex r = foot - x;
@@ -356,17 +370,16 @@ bool CubicBezSurf::ProjectFrom(const Trivex& x, Trivex& foot, double& u, double&
             return true;
         }
         // The derivatives only once the foot is known not to be close enough.
-        Trivex su, sv, suu, suv, svv;
-        if (kept) {
-            su = kept->su;
-            sv = kept->sv;
-            suu = kept->suu;
-            suv = kept->suv;
-            svv = kept->svv;
-        } else {
-            PatchDerivatives(controlPoints, u, v, su, sv, suu, suv, svv);
+        if (!kept && start && start->finite) {
+            FinitePatchDerivatives(controlPoints, u, v, later.su, later.sv, later.suu, later.suv, later.svv);
+            FormFirstProducts(later);
+        } else if (!kept) {
+            PatchDerivatives(controlPoints, u, v, later.su, later.sv, later.suu, later.suv, later.svv);
+            FormFirstProducts(later);
         }
-        double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
+        const ProjectionStart& terms = kept ? *kept : later;
+        const Trivex &su = terms.su, &sv = terms.sv, &suu = terms.suu, &suv = terms.suv, &svv = terms.svv;
+        const double e = terms.e, f = terms.f, g = terms.g;
         double huu = e + Dot(r, suu);
         double huv = f + Dot(r, suv);
         double hvv = g + Dot(r, svv);

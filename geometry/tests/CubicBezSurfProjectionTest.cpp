@@ -26,6 +26,78 @@ CubicBezSurf Dome()
     return CubicBezSurf(true, control, false);
 }
 
+// ProjectPointWithin written out plainly: every step's terms evaluated afresh, the first
+// form's products formed in the step. The projection must give these numbers to the bit.
+struct PlainProjection {
+    bool converged = false;
+    Trivex foot;
+    double u = 0.0, v = 0.0, distance = 0.0;
+};
+
+PlainProjection ProjectPlainly(const CubicBezSurf& patch, const Trivex& x, bool unclamped,
+                               const CubicBezSurf::ProjectionLimits& limits)
+{
+    PlainProjection out;
+    double& u = out.u;
+    double& v = out.v;
+    u = v = 0.333333;
+    for (int step = 0; step < 30; ++step) {
+        out.foot = patch.Evaluate(u, v);
+        const Trivex r = out.foot - x;
+        if (std::fabs(r.x) <= limits.space && std::fabs(r.y) <= limits.space && std::fabs(r.z) <= limits.space) {
+            out.distance = r.Length();
+            out.converged = true;
+            return out;
+        }
+        Trivex su, sv, diagonal, suu, suv, svv;
+        patch.Derivatives(u, v, su, sv, diagonal);
+        patch.SecondDerivatives(u, v, suu, suv, svv);
+        const double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
+        double huu = e + Dot(r, suu), huv = f + Dot(r, suv), hvv = g + Dot(r, svv);
+        if (step >= 20 || std::fabs(huv) > std::fabs(huu) || std::fabs(huv) > std::fabs(hvv)) {
+            huu = e;
+            huv = f;
+            hvv = g;
+        }
+        const double det = huu * hvv - huv * huv;
+        if (det == 0.0)
+            break;
+        const double gu = Dot(su, r), gv = Dot(sv, r);
+        double du = (hvv * gu - huv * gv) / det;
+        double dv = (huu * gv - huv * gu) / det;
+        const double length = std::sqrt(du * du + dv * dv);
+        if (length > 0.3) {
+            du *= 0.3 / length;
+            dv *= 0.3 / length;
+        }
+        double newU = u - du, newV = v - dv;
+        for (int pass = 0; pass < 6 && !unclamped; ++pass) {
+            const double w = 1.0 - newU - newV;
+            if (newU >= 0.0 && newV >= 0.0 && w >= 0.0)
+                break;
+            if (newU < 0.0)
+                newU = 0.0;
+            if (newV < 0.0)
+                newV = 0.0;
+            if (w < 0.0) {
+                const double sum = newU + newV;
+                newU += newU * w / sum;
+                newV += newV * w / sum;
+            }
+        }
+        const bool settled = std::fabs(newU - u) <= limits.parameter && std::fabs(newV - v) <= limits.parameter;
+        u = newU;
+        v = newV;
+        if (settled) {
+            out.distance = (out.foot - x).Length();
+            out.converged = true;
+            return out;
+        }
+    }
+    out.distance = (out.foot - x).Length();
+    return out;
+}
+
 } // namespace
 
 TEST(CubicBezSurfProjection, ClosestPointFindsPointsOnAFlatPatch)
@@ -195,9 +267,33 @@ TEST(CubicBezSurfProjection, KeptStartTermsGiveTheSameNumbers)
     const Trivex points[] = {
         Trivex(0.2, 0.3, 0),      Trivex(0.333333, 0.333333, 0), Trivex(0.05, 0.9, 0.25),
         Trivex(0.8, 0.6, 0.1),    Trivex(-3, 7, 2),              Trivex(0.4, 0.1, -0.5),
-        Trivex(1e6, -1e6, 1e-3),  Trivex(nan, 0.5, 0),
+        Trivex(1e6, -1e6, 1e-3),  Trivex(nan, 0.5, 0),          Trivex(103.5, 201, 9),
+        Trivex(101, 204, 5.5),    Trivex(0.25, -0.5, 2),
     };
-    const CubicBezSurf patches[] = {FlatRightTriangle(), Dome()};
+    // Beside the plain two: a skewed, far-off patch (su·su, su·sv and sv·sv all differ, and
+    // Newton takes several steps), one collapsed to a point (a zero determinant at once), one
+    // flat at z = -0 (signs of zero), and one with an infinite control point.
+    const auto patchOf = [](const Trivex (&control)[10]) { return CubicBezSurf(true, control, false); };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Trivex skewed[10] = {
+        Trivex(103, 205, 7),  Trivex(102.1, 203, 7.9), Trivex(103.7, 203.4, 8.2),
+        Trivex(101, 201.2, 7.4), Trivex(102.6, 201.9, 9.1), Trivex(104.4, 202.1, 7.7),
+        Trivex(100, 199, 6.5),   Trivex(101.9, 199.4, 7.2), Trivex(103.8, 199.7, 8.4),
+        Trivex(105.5, 200.1, 6.9)};
+    Trivex collapsed[10];
+    for (Trivex& q : collapsed)
+        q = Trivex(0.25, -0.5, 2);
+    Trivex negativeZero[10];
+    Trivex withInfinity[10];
+    for (int k = 0; k < 10; ++k) {
+        negativeZero[k] = FlatRightTriangle().controlPoints[k];
+        negativeZero[k].z = -0.0;
+        withInfinity[k] = Dome().controlPoints[k];
+    }
+    withInfinity[4].z = infinity;
+    const CubicBezSurf patches[] = {FlatRightTriangle(),    Dome(),
+                                    patchOf(skewed),        patchOf(collapsed),
+                                    patchOf(negativeZero),  patchOf(withInfinity)};
     for (const CubicBezSurf& patch : patches) {
         const CubicBezSurf::ProjectionStart start = patch.ProjectionStartTerms();
         for (double tolerance : {1e-9, 1e-12}) {
@@ -216,6 +312,12 @@ TEST(CubicBezSurfProjection, KeptStartTermsGiveTheSameNumbers)
                     EXPECT_TRUE(same(keptU, plainU) && same(keptV, plainV) && same(keptDistance, plainDistance));
                     EXPECT_TRUE(same(keptFoot.x, plainFoot.x) && same(keptFoot.y, plainFoot.y)
                                 && same(keptFoot.z, plainFoot.z));
+                    const PlainProjection written = ProjectPlainly(patch, x, unclamped, limits);
+                    EXPECT_EQ(plain, written.converged);
+                    EXPECT_TRUE(same(plainU, written.u) && same(plainV, written.v)
+                                && same(plainDistance, written.distance));
+                    EXPECT_TRUE(same(plainFoot.x, written.foot.x) && same(plainFoot.y, written.foot.y)
+                                && same(plainFoot.z, written.foot.z));
                 }
             }
         }

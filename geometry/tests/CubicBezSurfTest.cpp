@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace ZTools;
@@ -281,8 +282,12 @@ std::vector<EvaluationPatch> EvaluationPatches()
     for (int k = 0; k < 10; ++k)
         infinite[k] = CurvedPatch().controlPoints[k];
     infinite[9].y = infinity;
-    return {{"curved", CurvedPatch()}, {"paraboloid", Paraboloid()}, {"flat at -0", PatchOf(flat)},
-            {"offset", PatchOf(offset)}, {"infinite point", PatchOf(infinite)}};
+    // Below the normal range, where many products round to ±0.
+    Trivex tiny[10];
+    for (int k = 0; k < 10; ++k)
+        tiny[k] = CurvedPatch().controlPoints[k] * 1e-310;
+    return {{"curved", CurvedPatch()},   {"paraboloid", Paraboloid()},        {"flat at -0", PatchOf(flat)},
+            {"offset", PatchOf(offset)}, {"infinite point", PatchOf(infinite)}, {"tiny", PatchOf(tiny)}};
 }
 
 struct EvaluationAt {
@@ -330,6 +335,14 @@ TEST(CubicBezSurf, DoubleSumsRepeatThePlainFormulasBitForBit)
             ExpectBits(all[3], suv);
             ExpectBits(all[4], svv);
             ExpectBits(patch.Normal(u, v), Cross(su, sv));
+            // Without the zero-weight terms, for finite control points only.
+            EXPECT_EQ(AllFinite(patch.controlPoints), std::string(row.name) != "infinite point");
+            if (!AllFinite(patch.controlPoints))
+                continue;
+            Trivex finite[5];
+            FinitePatchDerivatives(patch.controlPoints, u, v, finite[0], finite[1], finite[2], finite[3], finite[4]);
+            for (int k = 0; k < 5; ++k)
+                ExpectBits(finite[k], all[k]);
         }
     }
 }
