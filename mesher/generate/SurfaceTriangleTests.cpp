@@ -154,7 +154,9 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         for (const Trivex* p : {&p1, &p2, &x})
             scale2 = std::max({scale2, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
         std::optional<TriangleFrame> frame;
-        auto blockedBy = [&](int id) {
+        // Asked of every edge a search names: taken into the loops, which spares a call
+        // and the saving of registers per edge.
+        auto blockedBy = [&](int id) __attribute__((always_inline)) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
                 return false;
