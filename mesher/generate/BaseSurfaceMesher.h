@@ -9,6 +9,7 @@
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
 #include "geometry/BucketGrid.h"
+#include "mesher/generate/SlottedDict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,8 @@ public:
 
     bool smoothing = true;
     bool curvatureCorrection = true;
-    ZTools::Dict<int, FrontEdge> edges;
+    /// The front edges by id; ids are given out in turn from 0 at each attempt.
+    SlottedDict<FrontEdge> edges;
     EdgeHeapClass edgeQueue;
     std::unique_ptr<ZTools::RangeSearchTree> edgeTree;
     ZTools::List<Element> elements;

@@ -29,8 +29,9 @@ Vec2D UnitInPlane(const Vec2D& v)
 }
 
 // Whether a side a–b of a candidate triangle is crossed by the front edge p–q
-// or passes within tol of one of its end points (near the side's middle).
-bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q, double tol)
+// or passes within tol of one of its end points (near the side's middle). Asked of
+// most edges near a candidate: the three tests taken in, which spares their calls.
+[[gnu::flatten]] bool SideBlocked(const Vec2D& a, const Vec2D& b, const Vec2D& p, const Vec2D& q, double tol)
 {
     return BaseSurfaceMesher::SegmentsCross(a, b, p, q) || BaseSurfaceMesher::NearSegmentMiddle(p, a, b, tol)
         || BaseSurfaceMesher::NearSegmentMiddle(q, a, b, tol);
@@ -153,7 +154,9 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
         for (const Trivex* p : {&p1, &p2, &x})
             scale2 = std::max({scale2, std::fabs(p->x), std::fabs(p->y), std::fabs(p->z)});
         std::optional<TriangleFrame> frame;
-        auto blockedBy = [&](int id) {
+        // Asked of every edge a search names: taken into the loops, which spares a call
+        // and the saving of registers per edge.
+        auto blockedBy = [&](int id) __attribute__((always_inline)) {
             const FrontEdge* other = edges.Find(id);
             if (!other)
                 return false;

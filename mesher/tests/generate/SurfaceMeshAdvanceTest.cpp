@@ -1,6 +1,8 @@
 #include "mesher/generate/SurfaceMesher.h"
 #include "mesher/tests/generate/SurfaceMesherFixtures.h"
 #include "base/tests/WordDigest.h"
+#include "base/ExceptBase.h"
+#include "mesher/generate/SlottedDict.h"
 
 #include <gtest/gtest.h>
 
@@ -659,6 +661,147 @@ TEST(SurfaceMeshAdvance, BoundaryOffEveryPatchEndsWithMaxElementsExceeded)
     FaceMesh mesh;
     EXPECT_THROW(mesher.Mesh(mesh.nodes, mesh.elements), BaseSurfaceMesher::MaxElementsExceeded);
     EXPECT_EQ(mesh.nodes.Count(), 8);
+}
+
+// The front edges' table: a Dict with an array by id beside it.
+namespace slotted {
+
+using Msh3D::SlottedDict;
+using ZTools::Dict;
+
+// The entries in iteration order, as (key, value) pairs.
+template <class Table>
+std::vector<std::pair<int, int>> Entries(const Table& table)
+{
+    std::vector<std::pair<int, int>> entries;
+    for (const auto entry : table)
+        entries.emplace_back(entry.key, entry.value);
+    return entries;
+}
+
+// Every id of the range and the ids the run used answer as a plain Dict does, and the
+// iteration order is the Dict's.
+void ExpectSameAs(const SlottedDict<int>& table, const Dict<int, int>& reference, const std::vector<int>& ids)
+{
+    ASSERT_EQ(table.Count(), reference.Count());
+    EXPECT_EQ(Entries(table), Entries(reference));
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        const int* found = table.Find(id);
+        const int* expected = reference.Find(id);
+        ASSERT_EQ(found != nullptr, expected != nullptr);
+        if (found) {
+            EXPECT_EQ(*found, *expected);
+        }
+    }
+}
+
+struct Step {
+    enum Kind { Set, Remove, Clear } kind;
+    int id = 0;
+    int value = 0;
+};
+
+struct RunCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// Runs of the kinds a table by id gets wrong: an id removed (its slot must empty) and
+// entered again (the slot must name the new entry, not the freed one), ids given again
+// from 0 after a Clear, ids far beyond the array or negative that only the hash table
+// holds, and such an id that the array comes to cover as it grows.
+std::vector<RunCase> Runs()
+{
+    std::vector<RunCase> runs;
+    RunCase removedAndReused {"removed and reused", {}};
+    for (int id = 0; id < 40; ++id)
+        removedAndReused.steps.push_back({Step::Set, id, 100 + id});
+    for (int id = 0; id < 40; id += 3)
+        removedAndReused.steps.push_back({Step::Remove, id, 0});
+    for (int id = 0; id < 40; id += 6)
+        removedAndReused.steps.push_back({Step::Set, id, 200 + id});
+    removedAndReused.steps.push_back({Step::Set, 7, 7});   // replaces in place
+    removedAndReused.steps.push_back({Step::Remove, 3, 0});  // absent already
+    runs.push_back(removedAndReused);
+
+    RunCase clearedAndGivenAgain {"cleared and given again", {}};
+    for (int id = 0; id < 30; ++id)
+        clearedAndGivenAgain.steps.push_back({Step::Set, id, id});
+    clearedAndGivenAgain.steps.push_back({Step::Remove, 12, 0});
+    clearedAndGivenAgain.steps.push_back({Step::Clear, 0, 0});
+    for (int id = 0; id < 20; ++id)
+        clearedAndGivenAgain.steps.push_back({Step::Set, id, 50 + id});
+    runs.push_back(clearedAndGivenAgain);
+
+    // Far past the reach of the few ids held: the hash table keeps them, then the array
+    // grows over 5000 once enough ids came.
+    RunCase sparse {"sparse ids, then covered", {}};
+    for (int id : {-4, 1'000'000, 5000, -1, 2'000'000'000})
+        sparse.steps.push_back({Step::Set, id, id / 2});
+    sparse.steps.push_back({Step::Remove, -1, 0});
+    sparse.steps.push_back({Step::Set, 0, 1});
+    for (int id = 1; id < 4200; id += 2)
+        sparse.steps.push_back({Step::Set, id, -id});
+    sparse.steps.push_back({Step::Remove, 5000, 0});
+    sparse.steps.push_back({Step::Set, 5000, 9});
+    sparse.steps.push_back({Step::Remove, 1'000'000, 0});
+    runs.push_back(sparse);
+    return runs;
+}
+
+} // namespace slotted
+
+TEST(SlottedDict, AnswersAsTheDictThroughARun)
+{
+    using namespace slotted;
+    for (const RunCase& run : Runs()) {
+        SCOPED_TRACE(run.name);
+        SlottedDict<int> table;
+        Dict<int, int> reference;
+        std::vector<int> ids;
+        for (int id = -8; id < 4300; ++id)
+            ids.push_back(id);
+        for (const Step& step : run.steps) {
+            ids.push_back(step.id);
+            switch (step.kind) {
+            case Step::Set:
+                EXPECT_EQ(table.Set(step.id, step.value), reference.Set(step.id, step.value));
+                break;
+            case Step::Remove:
+                table.Remove(step.id);
+                reference.Remove(step.id);
+                break;
+            case Step::Clear:
+                table.Clear();
+                reference.Clear();
+                break;
+            }
+        }
+        ExpectSameAs(table, reference, ids);
+    }
+}
+
+TEST(SlottedDict, ValuesStayPutAndAbsentIdsThrow)
+{
+    using slotted::SlottedDict;
+    SlottedDict<int> table;
+    table.Set(3, 30);
+    table.Set(-7, 70);
+    int* three = &table.Get(3);
+    int* negative = &table.Get(-7);
+    for (int id = 4; id < 9000; ++id)
+        table.Set(id, id);
+    table.Set(3, 31);
+    EXPECT_EQ(&table.Get(3), three);
+    EXPECT_EQ(*three, 31);
+    EXPECT_EQ(&table.Get(-7), negative);
+
+    table.Remove(3);
+    EXPECT_FALSE(table.Contains(3));
+    EXPECT_THROW(table.Get(3), ZTools::LookupError);
+    EXPECT_THROW(table.Get(9000), ZTools::LookupError);
+    EXPECT_THROW(table.Get(-8), ZTools::LookupError);
 }
 
 } // namespace
