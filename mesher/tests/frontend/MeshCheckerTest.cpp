@@ -23,14 +23,6 @@ void AddCubeNodes(FemModel& model, int firstId, const Trivex& origin, double edg
         model.AddNode(firstId + n, origin + Trivex((n & 1) * edge, ((n >> 1) & 1) * edge, ((n >> 2) & 1) * edge), 0);
 }
 
-List<int> Ids(std::initializer_list<int> ids)
-{
-    List<int> list;
-    for (int id : ids)
-        list.Append(id);
-    return list;
-}
-
 bool HasMessage(const ZTools::WarningCapture& warnings, const std::string& text)
 {
     const std::vector<std::string> messages = warnings.Messages();
@@ -56,9 +48,9 @@ TEST(MeshChecker, ShellOnlyModelIsRefusedWithoutAnyCheck)
     model.AddNode(1, Trivex(0, 0, 0), 0);
     model.AddNode(2, Trivex(1, 0, 0), 0);
     model.AddNode(3, Trivex(0, 1, 0), 0);
-    model.AddElem(1, 1, FemModel::ElemSurfTri3, Ids({1, 2, 3}));
+    model.AddElem(1, 1, FemModel::ElemSurfTri3, List<int>{1, 2, 3});
     ZTools::WarningCapture warnings;
-    List<int> elems = Ids({77});
+    List<int> elems = List<int>{77};
     EXPECT_EQ(MeshChecker(model).CheckMesh(15, elems), MeshChecker::DoubledProblem);
     EXPECT_EQ(elems.Count(), 1);
     EXPECT_TRUE(warnings.Messages().empty());
@@ -108,7 +100,7 @@ TEST(MeshChecker, NoEdgeOfLengthGivesNoDoubledNodes)
     FemModel model;
     for (int n = 1; n <= 4; ++n)
         model.AddNode(n, Trivex(2, 2, 2), 0);
-    model.AddElem(1, 1, FemModel::ElemTet4, Ids({1, 2, 3, 4}));
+    model.AddElem(1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
     List<int> elems;
     EXPECT_EQ(MeshChecker(model).CheckMesh(MeshChecker::DoubledNodes, elems), MeshChecker::NoProblem);
 }
@@ -118,8 +110,8 @@ TEST(MeshChecker, ElementsOnTheSameNodesInAnotherOrderAreDoubled)
     FemModel model;
     AddCubeNodes(model, 1, Trivex(), 1.0);
     // Both land in one bucket of the element table, the newer first: 4 is met before 9.
-    model.AddElem(9, 1, FemModel::ElemTet4, Ids({8, 7, 5, 3}));
-    model.AddElem(4, 1, FemModel::ElemTet4, Ids({3, 5, 8, 7}));
+    model.AddElem(9, 1, FemModel::ElemTet4, List<int>{8, 7, 5, 3});
+    model.AddElem(4, 1, FemModel::ElemTet4, List<int>{3, 5, 8, 7});
     // The warning names the later of the two in table order first.
     ASSERT_EQ((*model.elems.begin()).key, 4);
     ZTools::WarningCapture warnings;
@@ -128,15 +120,15 @@ TEST(MeshChecker, ElementsOnTheSameNodesInAnotherOrderAreDoubled)
     EXPECT_EQ(warnings.Messages(), std::vector<std::string>{"WARNING Elements 9 and 4 have same node IDs"});
 
     // A third copy: the last pair is named and the count follows.
-    model.AddElem(20, 1, FemModel::ElemTet4, Ids({7, 3, 8, 5}));
+    model.AddElem(20, 1, FemModel::ElemTet4, List<int>{7, 3, 8, 5});
     ZTools::WarningCapture more;
     MeshChecker(model).CheckMesh(MeshChecker::DoubledElements, elems);
     EXPECT_TRUE(HasMessage(more, "2 doubled elements"));
     // Equal id sums of different node sets are no doubled elements.
     FemModel sums;
     AddCubeNodes(sums, 1, Trivex(), 1.0);
-    sums.AddElem(1, 1, FemModel::ElemTet4, Ids({1, 2, 3, 6}));
-    sums.AddElem(2, 1, FemModel::ElemTet4, Ids({1, 2, 4, 5}));
+    sums.AddElem(1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 6});
+    sums.AddElem(2, 1, FemModel::ElemTet4, List<int>{1, 2, 4, 5});
     EXPECT_EQ(MeshChecker(sums).CheckMesh(MeshChecker::DoubledElements, elems), MeshChecker::NoProblem);
 }
 
@@ -147,7 +139,7 @@ TEST(MeshChecker, FlatTetrahedronIsListedButIsNoProblemWithoutADegenerateFace)
     model.AddNode(2, Trivex(1, 0, 0), 0);
     model.AddNode(3, Trivex(0, 1, 0), 0);
     model.AddNode(4, Trivex(0.3, 0.3, 2.4e-7), 0);  // volume 4e-8
-    model.AddElem(5, 1, FemModel::ElemTet4, Ids({1, 2, 3, 4}));
+    model.AddElem(5, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
     ZTools::WarningCapture warnings;
     List<int> elems;
     EXPECT_EQ(MeshChecker(model).CheckMesh(MeshChecker::BadAspectRatio, elems), MeshChecker::NoProblem);
@@ -171,9 +163,9 @@ TEST(MeshChecker, DegenerateFaceAndDoubledNodesGiveMaybe)
     AddCubeTets(model, 11, 11);
     // A sliver on the cube's bottom face: the apex lies almost on an edge.
     model.AddNode(30, Trivex(0.5, 0.001, -0.0001), 0);
-    model.AddElem(30, 1, FemModel::ElemTet4, Ids({1, 2, 30, 3}));
+    model.AddElem(30, 1, FemModel::ElemTet4, List<int>{1, 2, 30, 3});
     // A face naming a node the model lacks.
-    model.AddElem(31, 1, FemModel::ElemTet4, Ids({5, 6, 7, 99}));
+    model.AddElem(31, 1, FemModel::ElemTet4, List<int>{5, 6, 7, 99});
     ZTools::WarningCapture warnings;
     List<int> elems;
     EXPECT_EQ(MeshChecker(model).CheckMesh(MeshChecker::DoubledNodes | MeshChecker::BadAspectRatio, elems),
@@ -205,7 +197,7 @@ TEST(MeshChecker, LoneElementsAreDangling)
         FemModel model;
         AddCubeNodes(model, 1, Trivex(), 1.0);
         model.AddElem(7, 1, c.type,
-                      c.type == FemModel::ElemTet4 ? Ids({1, 2, 3, 5}) : Ids({1, 2, 3, 4, 5, 6, 7, 8}));
+                      c.type == FemModel::ElemTet4 ? List<int>{1, 2, 3, 5} : List<int>{1, 2, 3, 4, 5, 6, 7, 8});
         ZTools::WarningCapture warnings;
         List<int> elems;
         EXPECT_EQ(MeshChecker(model).CheckMesh(MeshChecker::DanglingElements, elems), c.result);
@@ -222,12 +214,12 @@ TEST(MeshChecker, StackedHexahedraThatShareOnlyThreeCornersAreDisconnected)
     AddCubeNodes(model, 1, Trivex(), 1.0);
     AddCubeNodes(model, 11, Trivex(0, 0, 1), 1.0);
     AddCubeNodes(model, 21, Trivex(0, 0, 2), 1.0);
-    model.AddElem(1, 1, FemModel::ElemBrick8, Ids({1, 2, 3, 4, 5, 6, 7, 8}));
+    model.AddElem(1, 1, FemModel::ElemBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
     // The middle brick's bottom face uses three top corners of the lower one
     // and a node of its own at the fourth.
     model.AddNode(40, Trivex(1, 1, 1), 0);
-    model.AddElem(2, 1, FemModel::ElemBrick8, Ids({5, 6, 7, 40, 15, 16, 17, 18}));
-    model.AddElem(3, 1, FemModel::ElemBrick8, Ids({15, 16, 17, 18, 25, 26, 27, 28}));
+    model.AddElem(2, 1, FemModel::ElemBrick8, List<int>{5, 6, 7, 40, 15, 16, 17, 18});
+    model.AddElem(3, 1, FemModel::ElemBrick8, List<int>{15, 16, 17, 18, 25, 26, 27, 28});
     ZTools::WarningCapture warnings;
     List<int> elems;
     EXPECT_EQ(MeshChecker(model).CheckMesh(MeshChecker::DanglingElements, elems), MeshChecker::FaceProblem);

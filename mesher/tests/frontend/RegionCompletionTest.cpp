@@ -32,14 +32,6 @@ void AddLinear(CrackRegion3D& region, int id, std::initializer_list<int> corners
     region.Output.LinearElems.Set(id, elem);
 }
 
-List<int> Ids(std::initializer_list<int> ids)
-{
-    List<int> list;
-    for (int id : ids)
-        list.Append(id);
-    return list;
-}
-
 std::vector<int> Vector(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
 
 int Midside(const CrackRegion3D& region, int a, int b)
@@ -254,9 +246,9 @@ TEST(RegionCompletion, FrontsGetTheirMidsideNodes)
     for (int n = 1; n <= 3; ++n)
         AddNode(region, n, Trivex(n, 0, 0));
     region.NextMidsideId = 10;
-    region.Output.Fronts.Append({Ids({1, 2, 3}), 0, false});
-    region.Output.Fronts.Append({Ids({1, 2, 3, 1}), 0, true});
-    region.Output.Fronts.Append({Ids({2}), 0, false});
+    region.Output.Fronts.Append({List<int>{1, 2, 3}, 0, false});
+    region.Output.Fronts.Append({List<int>{1, 2, 3, 1}, 0, true});
+    region.Output.Fronts.Append({List<int>{2}, 0, false});
     // Front nodes leave the crack-side lists, mid-side nodes included.
     region.Output.CrackSideANodes.Set(2, 0);
     region.CompleteOutput();
@@ -282,7 +274,7 @@ TEST(RegionCompletion, AFrontEndsAtTheLastNodesTheElementsUse)
     AddNode(region, 7, Trivex(2, 0, 1));
     AddLinear(region, 1, {2, 3, 6, 7});
     region.NextMidsideId = 10;
-    region.Output.Fronts.Append({Ids({1, 2, 3, 4, 5}), 0, false});
+    region.Output.Fronts.Append({List<int>{1, 2, 3, 4, 5}, 0, false});
     region.CompleteOutput();
     EXPECT_EQ(Vector(region.Output.Fronts[0].first), (std::vector<int>{2, Midside(region, 2, 3), 3}));
 }
@@ -394,7 +386,7 @@ TEST(RegionCompletion, SeamLinesTakeTheirSideFromTheFirstSideANode)
             if (c.flags[k] >= 0)
                 region.Output.NodeSides.Set(k + 1, c.flags[k]);
         }
-        region.Output.SeamLines.Append({Ids({1, 2, 3, 4}), 0});
+        region.Output.SeamLines.Append({List<int>{1, 2, 3, 4}, 0});
         region.CompleteOutput();
         for (int k = 0; k < 4; ++k) {
             const int* flags = region.Output.NodeSides.Find(k + 1);
