@@ -162,6 +162,20 @@ public:
         ZTools::List<PerRParams> rSets;              ///< ascending R
     };
 
+    /// A threshold or toughness point of a parameter set in the caller's units,
+    /// once it has been asked for.
+    struct LimitPoint {
+        double K = 0.0;
+        double rate = 0.0;
+        bool set = false;
+    };
+
+    /// The threshold and toughness points of one parameter set.
+    struct LimitPoints {
+        LimitPoint threshold;
+        LimitPoint toughness;
+    };
+
     /// Two sets to combine: weight w of set hi (1 − w of set lo); lo == hi when
     /// only one set exists.
     struct Bracket {
@@ -204,6 +218,11 @@ public:
     virtual void Refresh() {}
     /// The equation's UsesSlipPlanes (false without an equation).
     virtual bool UsesSlipPlanes() const;
+    /// The one parameter set that every Rate query of this model evaluates as
+    /// it stands (EvaluateParams with EquationR and no planes), when the model
+    /// is of such a class and holds the set and the equation; null for a model
+    /// whose queries pick, shift or combine sets, or would fail.
+    virtual const ZTools::List<double>* SingleParams() const { return nullptr; }
     /// 0 none, 1 Walker, 2 closure, 3 stress-ratio sets.
     virtual int RatioCode() const;
     /// 1 parametric, 2 rate table, 3 user model.
@@ -317,6 +336,10 @@ public:
     ZTools::List<ZTools::String> formulaLines;
 
 protected:
+    // A run of queries on the one set evaluates it as EvaluateParams does,
+    // with points of its own.
+    friend class CyclesRateRun;
+
     /// The equation; throws GrowthModel::GrowthModelError when there is none.
     const GrowthBaseModel& Equation() const;
     /// The ratio model; throws GrowthModel::GrowthModelError when there is none.
@@ -344,6 +367,11 @@ protected:
     RateResult EvaluateParams(const ZTools::List<double>& params, double dK, double R, double equationR,
                               const Units& callerUnits, const RateContext* context, bool withPlanes,
                               const SlipPlaneData* planes) const;
+    /// EvaluateParams past its checks, with the points of the set at R.
+    RateResult EvaluateWithPoints(LimitPoints& points, const GrowthBaseModel& model,
+                                  const ZTools::List<double>& params, double dK, double R, double equationR,
+                                  const Units& callerUnits, const RateContext* context, bool withPlanes,
+                                  const SlipPlaneData* planes) const;
     /// Evaluates one rate table with the toughness parameters.
     RateResult EvaluateTable(const ZTools::List<ZTools::UPair<double>>& table, const ZTools::List<double>& params,
                              double dK, double R, const Units& callerUnits, const RateContext* context) const;
@@ -430,6 +458,49 @@ public:
     std::unique_ptr<GrowthModelData> cyclesPart;
     std::unique_ptr<GrowthModelData> timePart;
     bool thresholdSwitch = true;
+};
+
+/// A run of cycles-rate queries of one rate object in one set of units,
+/// during which the object does not change: the queries of a walk over the
+/// cycles of an event. Each answer is the object's own, bit for bit. What
+/// every query would look up again with the same answer (the part, the
+/// slip-plane question, the one parameter set of a simple model, the
+/// equation's use of R) is looked up once, and the set's limit points are
+/// kept while R and the conditions repeat. A model whose queries pick or
+/// combine sets is asked as CrackGrowthRate::CyclesRate asks it.
+class CyclesRateRun {
+public:
+    /// The rate is borrowed and is not read before the first query.
+    CyclesRateRun(const CrackGrowthRate* rate, Units units) : rate(rate), units(units) {}
+
+    /// CrackGrowthRate::UsesSlipPlanes.
+    bool UsesSlipPlanes()
+    {
+        if (slipPlanes < 0)
+            slipPlanes = rate->UsesSlipPlanes() ? 1 : 0;
+        return slipPlanes == 1;
+    }
+    /// CrackGrowthRate::CyclesRate.
+    RateResult CyclesRate(double dK, double R, const RateContext* context);
+    /// CrackGrowthRate::Rate with slip-plane data.
+    RateResult Rate(double dK, double R, const SlipPlaneData* planes, const RateContext* context) const
+    {
+        return rate->Rate(dK, R, planes, units, context);
+    }
+
+private:
+    const CrackGrowthRate* rate;
+    Units units;
+    std::int8_t slipPlanes = -1;                         ///< -1 until asked
+    bool resolved = false;
+    const GrowthModelData* part = nullptr;
+    const ZTools::List<double>* params = nullptr;        ///< the part's one set, or null
+    bool equationUsesR = false;
+    bool kept = false;                                   ///< points hold the set's at keptR and keptContext
+    double keptR = 0.0;
+    bool keptHasContext = false;
+    RateContext keptContext;
+    GrowthModelData::LimitPoints points;
 };
 
 } // namespace ZTools

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <typeinfo>
 #include <vector>
@@ -45,31 +46,21 @@ bool IsHuge(double value)
     throw GrowthModelError(String::Format("growth model %s has %d of its %d parameters", keyword.CStr(), has, needs));
 }
 
-// A threshold or toughness point of a parameter set in the caller's units,
-// once it has been asked for.
-struct LimitPoint {
-    double K = 0.0;
-    double rate = 0.0;
-    bool set = false;
-};
-
-// The threshold and toughness points of one parameter set.
-struct LimitPoints {
-    LimitPoint threshold;
-    LimitPoint toughness;
-};
+using LimitPoint = GrowthModelData::LimitPoint;
+using LimitPoints = GrowthModelData::LimitPoints;
 
 bool SameBits(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// Every field bit for bit. The fields fill the struct without a gap, so its
+// bytes are exactly its fields.
+static_assert(sizeof(RateContext) == 2 * sizeof(std::uint32_t) + 7 * sizeof(double));
+
 bool SameContext(const RateContext& a, const RateContext& b)
 {
-    return a.flags == b.flags && a.integer == b.integer && SameBits(a.temperature, b.temperature) &&
-           SameBits(a.yieldStress, b.yieldStress) && SameBits(a.crackDepth, b.crackDepth) &&
-           SameBits(a.crackLength, b.crackLength) && SameBits(a.position.x, b.position.x) &&
-           SameBits(a.position.y, b.position.y) && SameBits(a.position.z, b.position.z);
+    return std::memcmp(&a, &b, sizeof(RateContext)) == 0;
 }
 
 // The points of the last parameter set evaluated, with everything they are
@@ -971,6 +962,14 @@ RateResult GrowthModelData::EvaluateParams(const List<double>& params, double dK
     // not kept.
     LimitPoints uncached;
     LimitPoints& points = withPlanes ? uncached : KeptLimitPoints(*this, model, params, R, callerUnits, context);
+    return EvaluateWithPoints(points, model, params, dK, R, equationR, callerUnits, context, withPlanes, planes);
+}
+
+RateResult GrowthModelData::EvaluateWithPoints(LimitPoints& points, const GrowthBaseModel& model,
+                                               const List<double>& params, double dK, double R, double equationR,
+                                               const Units& callerUnits, const RateContext* context,
+                                               bool withPlanes, const SlipPlaneData* planes) const
+{
     // The toughness point is asked for only above the threshold.
     if (!points.threshold.set) {
         const UPair<double> point = EquationPoint(model, false, R, withPlanes, planes, params, context);
@@ -1017,6 +1016,38 @@ RateResult GrowthModelData::EvaluateTable(const List<UPair<double>>& table, cons
         return RateResult{RateResult::Huge, 0.0, toughness, 0.0, toughnessRate, RateResult::ABOVE_TOUGHNESS};
     const double rate = RateOut(TableValue(KIn(dK, callerUnits), table), callerUnits);
     return RateResult{rate, threshold, toughness, thresholdRate, toughnessRate, RateResult::IN_RANGE};
+}
+
+// ---------------------------------------------------------------- CyclesRateRun
+
+RateResult CyclesRateRun::CyclesRate(double dK, double R, const RateContext* context)
+{
+    if (!resolved) {
+        part = rate->cyclesPart.get();
+        params = part != nullptr ? part->SingleParams() : nullptr;
+        equationUsesR = params != nullptr && part->equation->UsesStressRatio();
+        resolved = true;
+    }
+    if (params == nullptr)
+        return rate->CyclesRate(dK, R, units, context);
+    const GrowthBaseModel& model = *part->equation;
+    const double equationR = equationUsesR ? R : 0.0;
+    if (kept && SameBits(R, keptR) && keptHasContext == (context != nullptr) &&
+        (context == nullptr || SameContext(*context, keptContext)))
+        return part->EvaluateWithPoints(points, model, *params, dK, R, equationR, units, context, false, nullptr);
+    // Found where every other query finds them, so that the run's first
+    // query shares the points of the queries before it. Until they are
+    // found, none are kept.
+    kept = false;
+    LimitPoints& shared = KeptLimitPoints(*part, model, *params, R, units, context);
+    const RateResult result =
+        part->EvaluateWithPoints(shared, model, *params, dK, R, equationR, units, context, false, nullptr);
+    points = shared;
+    keptR = R;
+    keptHasContext = context != nullptr;
+    keptContext = context != nullptr ? *context : RateContext{};
+    kept = true;
+    return result;
 }
 
 } // namespace ZTools

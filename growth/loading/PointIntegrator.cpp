@@ -83,27 +83,45 @@ RateResult NoQuery()
 
 } // namespace
 
+namespace {
+
+// The history form, out of the plain form's way.
+[[gnu::noinline]] RateResult SlipPlaneRate(CyclesRateRun& run, const EventCycle& cycle, double range, double ratio,
+                                           const RateContext& variables)
+{
+    SlipPlaneData planes;
+    for (int j = 0; j < 4; ++j) {
+        planes.values[j] = cycle.crystalAMax[j];
+        planes.values[4 + j] = cycle.crystalAMin[j];
+        planes.values[8 + j] = cycle.crystalBMax[j];
+        planes.values[12 + j] = cycle.crystalBMin[j];
+        planes.values[16 + j] = cycle.crystalPair[j];
+    }
+    return run.Rate(range, ratio, &planes, &variables);
+}
+
+} // namespace
+
 // Every path returns its answer directly, so that the query's result is
 // built in the caller's place rather than copied there.
+RateResult CycleRateOf(CyclesRateRun& run, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, const RateContext& variables)
+{
+    if (run.UsesSlipPlanes()) {
+        if (kMax <= 0.0)
+            return NoQuery();
+        return SlipPlaneRate(run, cycle, range, ratio, variables);
+    }
+    if (kMax > 0.0 || negativeKmaxGrowth)
+        return run.CyclesRate(range, ratio, &variables);
+    return NoQuery();
+}
+
 RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
                        bool negativeKmaxGrowth, Units units, const RateContext& variables)
 {
-    if (rate.UsesSlipPlanes()) {
-        if (kMax <= 0.0)
-            return NoQuery();
-        SlipPlaneData planes;
-        for (int j = 0; j < 4; ++j) {
-            planes.values[j] = cycle.crystalAMax[j];
-            planes.values[4 + j] = cycle.crystalAMin[j];
-            planes.values[8 + j] = cycle.crystalBMax[j];
-            planes.values[12 + j] = cycle.crystalBMin[j];
-            planes.values[16 + j] = cycle.crystalPair[j];
-        }
-        return rate.Rate(range, ratio, &planes, units, &variables);
-    }
-    if (kMax > 0.0 || negativeKmaxGrowth)
-        return rate.CyclesRate(range, ratio, units, &variables);
-    return NoQuery();
+    CyclesRateRun run(&rate, units);
+    return CycleRateOf(run, cycle, range, ratio, kMax, negativeKmaxGrowth, variables);
 }
 
 PointIntegrator::PointIntegrator(const CrackGrowthRate* rate, Units rateUnits, FatigueLoadSchedule* schedule,
@@ -279,12 +297,13 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
         return WALK_NO_GROWTH;
     // A cycle that is the same at every step is made once instead of per
     // cycle (with no record of its own to build either).
+    CyclesRateRun run(rate, rateUnits);
     if (event->SteadyCycles(*pointData, *temperatures)) {
-        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state, run,
                               [&](std::int64_t i, double s) -> const EventCycle& { return SteadyCycle(event, i, s); });
     }
     EventCycle generated;
-    return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+    return GrowCyclesFrom(event, fromCycle, count, tally, limits, state, run,
                           [&](std::int64_t i, double s) -> const EventCycle& {
                               CycleAt(event, i, s, generated);
                               return generated;
@@ -294,7 +313,8 @@ std::uint32_t PointIntegrator::GrowCycles(LoadEvent* event, std::int64_t fromCyc
 template <class CycleSource>
 std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count,
                                               GrowthTally& tally, const GrowthLimits& limits,
-                                              PointIntegrationState& state, CycleSource cycleAt)
+                                              PointIntegrationState& state, CyclesRateRun& run,
+                                              CycleSource cycleAt)
 {
     const bool targetSet = limits.targetExtension != DBL_MAX;
     const bool cyclesLimited = limits.maxCycles != std::numeric_limits<std::int64_t>::max();
@@ -323,7 +343,7 @@ std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fro
             ratio = 0.0;
         }
 
-        const RateResult result = CycleRateOf(*rate, cycle, range, ratio, kMax, event->negKmaxGrowth, rateUnits, v);
+        const RateResult result = CycleRateOf(run, cycle, range, ratio, kMax, event->negKmaxGrowth, v);
         if (result.status == RateResult::ABOVE_TOUGHNESS)
             return WALK_RATE_UNDEFINED;
         double growth = 0.0;
@@ -374,12 +394,14 @@ std::uint32_t PointIntegrator::RepeatLeaf(LoadEvent* event, std::int64_t repeat,
     const bool steadyRun = !event->hasHold && event->kind != LoadEvent::RESONANCE_BLOSSOM &&
                            event->SteadyCycles(*pointData, *temperatures);
     const std::int64_t count = steadyRun ? event->NumLoadPoints() : 0;
+    // Nothing in the repeats changes the rate object: they are one run of its queries.
+    CyclesRateRun run(rate, rateUnits);
     auto restOfRepeat = [&](std::int64_t fromCycle, double spent) -> std::uint32_t {
         if (!steadyRun)
             return RestOfRepeat(event, fromCycle, spent, tally, limits, state);
         if (fromCycle >= count)
             return WALK_NO_GROWTH;
-        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state,
+        return GrowCyclesFrom(event, fromCycle, count, tally, limits, state, run,
                               [&](std::int64_t i, double s) -> const EventCycle& { return SteadyCycle(event, i, s); });
     };
     bool applied = false;

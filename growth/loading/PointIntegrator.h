@@ -81,6 +81,9 @@ struct StepVariables {
 /// is allowed.
 RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
                        bool negativeKmaxGrowth, Units units, const RateContext& variables);
+/// The same as one query of a run of them.
+RateResult CycleRateOf(CyclesRateRun& run, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, const RateContext& variables);
 
 /// Integrates the crack growth at one crack-front point over a fatigue load
 /// schedule: the schedule is walked event by event, repeat by repeat and
@@ -231,7 +234,8 @@ private:
     /// The cycles fromCycle to count - 1 of one repeat, each record from cycleAt(i, s).
     template <class CycleSource>
     std::uint32_t GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count, GrowthTally& tally,
-                                 const GrowthLimits& limits, PointIntegrationState& state, CycleSource cycleAt);
+                                 const GrowthLimits& limits, PointIntegrationState& state, CyclesRateRun& run,
+                                 CycleSource cycleAt);
     /// Runs the dynamic pairing of the event again at fraction s of the step.
     void RepairEvents(LoadEvent* event, double s);
     /// The cycles (from a cycle) and the hold (from a time) of one repeat.

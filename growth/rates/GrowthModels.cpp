@@ -4,6 +4,7 @@
 #include "records/GrowthModelErrors.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace ZTools {
 
@@ -66,6 +67,20 @@ double GrowthParamNoneNoTemp::Threshold(double R, const Units& callerUnits, cons
 double GrowthParamNoneNoTemp::Toughness(double R, const Units& callerUnits, const RateContext* context) const
 {
     return LimitInSet(0, true, R, callerUnits, context);
+}
+
+const List<double>* GrowthParamNoneNoTemp::SingleParams() const
+{
+    // Only this class and its temperature form with one set answer Rate with
+    // the first set as it stands; every class below them picks, shifts or
+    // combines sets, whatever it inherits.
+    const std::type_info& type = typeid(*this);
+    const bool single =
+        type == typeid(GrowthParamNoneNoTemp) || (type == typeid(GrowthParamNoneTemp) && temperatureSets.Count() == 1);
+    if (!single || !equation || temperatureSets.Count() == 0 || temperatureSets[0].rSets.Count() == 0)
+        return nullptr;
+    const List<double>& params = temperatureSets[0].rSets[0].params;
+    return params.Count() < parameterNames.Count() ? nullptr : &params;
 }
 
 RateResult GrowthParamNoneNoTemp::RateInSet(int i, double dK, double R, const Units& callerUnits,

@@ -30,6 +30,7 @@ public:
     RateResult Rate(double dK, double R, const Units& callerUnits, const RateContext* context) const override;
     double Threshold(double R, const Units& callerUnits, const RateContext* context) const override;
     double Toughness(double R, const Units& callerUnits, const RateContext* context) const override;
+    const List<double>* SingleParams() const override;
     void ReadBody(FileIterator& in) override;
     void WriteBody(std::ostream& out, const String& indent) const override;
     void ReadBodyLines(int& index, const List<String>& lines) override;

@@ -11,8 +11,11 @@
 #include "base/FileIterator.h"
 
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <sstream>
+#include <string>
 
 using namespace ZTools;
 
@@ -537,4 +540,124 @@ TEST(CrackGrowthRate, CopiesAreDeep)
     EXPECT_STREQ(source.timePart->title, "");
     const CrackGrowthRate constructed(source);
     EXPECT_DOUBLE_EQ(constructed.TimeRate(2, Units(), nullptr).rate, 4e-8);
+}
+
+namespace {
+
+// The power law with a temperature-dependent toughness that also applies R
+// itself: its rate is C·(K/(1 − R))^n.
+class RatioWarmPowerLaw : public WarmerTougherPowerLaw {
+public:
+    std::unique_ptr<GrowthBaseModel> Clone() const override { return std::make_unique<RatioWarmPowerLaw>(*this); }
+    bool UsesStressRatio() const override { return true; }
+    double Rate(double K, double R, const List<double>& p, const Units*, const RateContext*) const override
+    {
+        return p[0] * std::pow(K / (1.0 - R), p[1]);
+    }
+};
+
+// Every field of an answer bit for bit, or the error it raised.
+std::string Answer(const std::function<RateResult()>& query)
+{
+    try {
+        const RateResult r = query();
+        std::ostringstream text;
+        text << std::hex;
+        for (double value : {r.rate, r.threshold, r.toughness, r.thresholdRate, r.toughnessRate})
+            text << std::bit_cast<std::uint64_t>(value) << ' ';
+        text << "status " << r.status;
+        return text.str();
+    } catch (const GrowthModel::GrowthModelError& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+} // namespace
+
+// A run of cycle queries answers as its rate object does, bit for bit: for
+// the models it evaluates through their one set (the set alone, and its
+// temperature form with one set) and for those it leaves to the object (sets
+// picked, shifted or combined, a table, missing data). Its points follow each
+// change of R and of the conditions, and are not the ones that another
+// model's queries leave behind between two of its own.
+TEST(CyclesRateRun, AnswersAsTheRateObjectBitForBit)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<GrowthModelData> model;
+        bool oneSet;
+    };
+    Case cases[10];
+    cases[0] = {"one set, R and temperature in the equation", PowerLawModel<GrowthParamNoneNoTemp>(), true};
+    cases[0].model->equation = std::make_unique<RatioWarmPowerLaw>();
+    AddParamSet(*cases[0].model, 0, 0, {1e-10, 3, 5, 60});
+    cases[1] = {"one set in units of its own", PowerLawModel<GrowthParamNoneNoTemp>(), true};
+    cases[1].model->units.SetKind(Units::KIND_KSI_IN);
+    AddParamSet(*cases[1].model, 0, 0, {1e-10, 3, 5, 60});
+    cases[2] = {"temperature form with one set", PowerLawModel<GrowthParamNoneTemp>(), true};
+    cases[2].model->equation = std::make_unique<WarmerTougherPowerLaw>();
+    AddParamSet(*cases[2].model, 20, 0, {1e-10, 3, 5, 60});
+    cases[3] = {"temperature form with two sets", PowerLawModel<GrowthParamNoneTemp>(), false};
+    cases[3].model->temperatureCode = GrowthModelData::INTERPOLATE;
+    AddParamSet(*cases[3].model, 0, 0, {1e-10, 3, 2, 60});
+    AddParamSet(*cases[3].model, 30, 0, {2e-10, 3, 8, 50});
+    cases[4] = {"shifted by a ratio model", PowerLawModel<GrowthParamParamNoTemp>(), false};
+    cases[4].model->ratioModel = std::make_unique<WalkerRatioModel>();
+    cases[4].model->ratioParameterNames = String("m_pos m_neg").SplitWhitespace();
+    AddParamSet(*cases[4].model, 0, 0, {1e-10, 3, 5, 60});
+    cases[4].model->temperatureSets[0].ratioParams = {0.5, 1.0};
+    cases[5] = {"rate table", PowerLawModel<GrowthTableNoneNoTemp>(), false};
+    cases[5].model->parameterNames = String("Kc").SplitWhitespace();
+    cases[5].model->temperatureSets.AppendDefault();
+    AddTableSet(*cases[5].model, 0, 60, kRateTable);
+    cases[5].model->temperatureSets[0].rSets[0].params = {0, 0, 0, 60};
+    cases[6] = {"short parameter list", PowerLawModel<GrowthParamNoneNoTemp>(), false};
+    AddParamSet(*cases[6].model, 0, 0, {1e-10, 3});
+    cases[7] = {"no equation", std::make_unique<GrowthParamNoneNoTemp>(), false};
+    AddParamSet(*cases[7].model, 0, 0, {1e-10, 3, 5, 60});
+    cases[8] = {"no stress-ratio set", PowerLawModel<GrowthParamNoneNoTemp>(), false};
+    cases[8].model->temperatureSets.AppendDefault();
+    cases[9] = {"no cycles part", nullptr, false};
+
+    // Another model of the same class asked between the run's queries: the
+    // points it keeps are not the run's.
+    CrackGrowthRate other;
+    other.cyclesPart = PowerLawModel<GrowthParamNoneNoTemp>();
+    AddParamSet(*other.cyclesPart, 0, 0, {3e-10, 2, 7, 45});
+
+    const RateContext cold = AtTemperature(10.0);
+    const RateContext warm = AtTemperature(20.0);
+    RateContext warmDeep = warm;
+    warmDeep.flags |= RateContext::HAS_CRACK_DEPTH;
+    warmDeep.crackDepth = 0.25;
+    struct Query {
+        double dK;
+        double R;
+        const RateContext* context;
+    };
+    const Query queries[] = {
+        {12, 0, nullptr},   {12, 0, nullptr},   {1, 0, nullptr},     {12, 0, nullptr},   {59.5, 0, nullptr},
+        {61, 0, nullptr},   {12, -0.0, nullptr}, {12, 0.5, nullptr}, {12, 0.5, &cold},   {12, 0.5, &cold},
+        {40.5, 0.5, &cold}, {41.5, 0.5, &cold}, {12, 0.5, &warm},    {12, 0.5, &warmDeep}, {4, 0.5, &warmDeep},
+        {12, 0.5, nullptr}, {12, 0, nullptr},
+    };
+    Units caller;
+    caller.SetKind(Units::KIND_MPA_M);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackGrowthRate rate;
+        rate.cyclesPart = std::move(c.model);
+        EXPECT_EQ(rate.cyclesPart != nullptr && rate.cyclesPart->SingleParams() != nullptr, c.oneSet);
+        for (const Units& units : {Units(), caller}) {
+            CyclesRateRun run(&rate, units);
+            EXPECT_FALSE(run.UsesSlipPlanes());
+            for (const Query& q : queries) {
+                SCOPED_TRACE(::testing::Message() << "dK " << q.dK << " R " << q.R << " temperature "
+                                                  << (q.context ? q.context->temperature : -1.0));
+                const std::string expected = Answer([&] { return rate.CyclesRate(q.dK, q.R, units, q.context); });
+                other.CyclesRate(q.dK + 1.0, q.R, units, q.context);
+                EXPECT_EQ(Answer([&] { return run.CyclesRate(q.dK, q.R, q.context); }), expected);
+            }
+        }
+    }
 }
