@@ -100,12 +100,12 @@ namespace {
     return run.Rate(range, ratio, &planes, &variables);
 }
 
-} // namespace
-
 // Every path returns its answer directly, so that the query's result is
-// built in the caller's place rather than copied there.
-RateResult CycleRateOf(CyclesRateRun& run, const EventCycle& cycle, double range, double ratio, double kMax,
-                       bool negativeKmaxGrowth, const RateContext& variables)
+// built in the caller's place rather than copied there. Compiled into the
+// cycle loop, which asks it at every cycle.
+[[gnu::always_inline]] inline RateResult RunRateOf(CyclesRateRun& run, const EventCycle& cycle, double range,
+                                                   double ratio, double kMax, bool negativeKmaxGrowth,
+                                                   const RateContext& variables)
 {
     if (run.UsesSlipPlanes()) {
         if (kMax <= 0.0)
@@ -115,6 +115,14 @@ RateResult CycleRateOf(CyclesRateRun& run, const EventCycle& cycle, double range
     if (kMax > 0.0 || negativeKmaxGrowth)
         return run.CyclesRate(range, ratio, &variables);
     return NoQuery();
+}
+
+} // namespace
+
+RateResult CycleRateOf(CyclesRateRun& run, const EventCycle& cycle, double range, double ratio, double kMax,
+                       bool negativeKmaxGrowth, const RateContext& variables)
+{
+    return RunRateOf(run, cycle, range, ratio, kMax, negativeKmaxGrowth, variables);
 }
 
 RateResult CycleRateOf(const CrackGrowthRate& rate, const EventCycle& cycle, double range, double ratio, double kMax,
@@ -343,7 +351,7 @@ std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fro
             ratio = 0.0;
         }
 
-        const RateResult result = CycleRateOf(run, cycle, range, ratio, kMax, event->negKmaxGrowth, v);
+        const RateResult result = RunRateOf(run, cycle, range, ratio, kMax, event->negKmaxGrowth, v);
         if (result.status == RateResult::ABOVE_TOUGHNESS)
             return WALK_RATE_UNDEFINED;
         double growth = 0.0;
