@@ -15,7 +15,9 @@ using ZTools::Trivex;
 // The sides from the shared corner to the other two, as classing measured them,
 // kept for the flat-side test that may follow. Only the unshared corners' entries are set.
 struct VolumeMesh::MeasuredSides {
-    Trivex offset[3];          ///< the corner minus the shared one
+    // Plain coordinates, left unset: a Trivex would be zeroed first at every
+    // test of a part, and the tests set what they read.
+    double offset[3][3];       ///< the corner minus the shared one, by coordinate
     double lengthSquared[3];
     double dotSquared[3];      ///< (offset·normal)²
 };
@@ -116,7 +118,9 @@ constexpr int kLastCorner[3] = {2, 0, 1};
     const double dot = offset.Dot(planeNormal);
     const double lengthSquared = offset.LengthSquared();
     const double dotSquared = dot * dot;
-    sides.offset[a] = offset;
+    sides.offset[a][0] = offset.x;
+    sides.offset[a][1] = offset.y;
+    sides.offset[a][2] = offset.z;
     sides.lengthSquared[a] = lengthSquared;
     sides.dotSquared[a] = dotSquared;
     if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
@@ -186,10 +190,10 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
             // Only near the flat limit is the unit side needed to tell.
             if (SteepSide(sides, corner))
                 continue;
-            const Trivex& offset = sides.offset[corner];
+            const double* offset = sides.offset[corner];
             const double length = std::sqrt(sides.lengthSquared[corner]);
             const Trivex side =
-                length == 0.0 ? Trivex() : Trivex(offset.x / length, offset.y / length, offset.z / length);
+                length == 0.0 ? Trivex() : Trivex(offset[0] / length, offset[1] / length, offset[2] / length);
             if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle(own.corners[corner]))
                 return 1;
         }
