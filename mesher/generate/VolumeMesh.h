@@ -548,7 +548,7 @@ public:
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         int faceId = 0;          ///< face->id
-        int cornerIds[3] = {};   ///< the corners' ids
+        int cornerIds[4] = {};   ///< the corners' ids; the fourth slot, never compared, lets the three load as one block
         bool partnered = false;  ///< a corner has crack partners
         double rootArea = 0.0;   ///< square root of the face's area
         Triangle triangle;
@@ -806,8 +806,9 @@ private:
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
+    /// `sharedCorner`: with one shared corner, the part's corner that is shared.
     bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                            int sharedCount) const;
+                            int sharedCount, int sharedCorner) const;
     /// TrianglesIntersect past the part's side test, one shared corner (b of the part, a of the target).
     bool SharedCornerIntersect(const FrontPart& part, const HitTriangle& target, int b, int a,
                                const int classesS[3], const MeasuredSides& sidesS) const;

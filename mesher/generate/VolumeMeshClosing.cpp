@@ -3,9 +3,14 @@
 #include "base/MinMax.h"
 #include "base/Prefetch.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Msh3D {
 
@@ -218,6 +223,27 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
         return false;
     const double s = -other.normal.Dot(from - other.corners[0]) / t;
     return otherAngle(from + s * direction);
+}
+
+// Bit a set where the part's corner a carries one of the three ids. Most parts
+// share no corner with the triangle tested: one comparison of all four slots
+// (the fourth masked off) says so without a branch per corner.
+[[gnu::always_inline]] inline unsigned CornersWithIds(const int cornerIds[4], const int ids[3])
+{
+#if defined(__SSE2__)
+    const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cornerIds));
+    const __m128i same = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[0])),
+                                                   _mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[1]))),
+                                      _mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[2])));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 7u;
+#else
+    unsigned found = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int id = cornerIds[a];
+        found |= static_cast<unsigned>((id == ids[0]) | (id == ids[1]) | (id == ids[2])) << a;
+    }
+    return found;
+#endif
 }
 
 // The triangles of one open face (a quadrilateral has two) for the intersection tests.
@@ -711,7 +737,8 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
 
 // Inline in HitsPart, its one caller.
 [[gnu::always_inline]] inline bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target,
-                                                                  const int sharedOfS[3], int sharedCount) const
+                                                                  const int sharedOfS[3], int sharedCount,
+                                                                  int sharedCorner) const
 {
     // Most pairs end at the first side test: it is made here, and the rest
     // of the test in a call of its own, so that these pairs need little more
@@ -719,9 +746,7 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     const Triangle& s = part.triangle;
     const Triangle& t = target.triangle;
     if (sharedCount == 1) {
-        int b = 0;
-        while (sharedOfS[b] < 0)
-            ++b;
+        const int b = sharedCorner;
         int classesS[3];
         MeasuredSides sidesS;
         ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
@@ -753,19 +778,20 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     int sharedOfS[3] = {-1, -1, -1};
     int sharedOfT[3] = {-1, -1, -1};
     int sharedCount = 0;
+    int sharedCorner = -1;
     const auto share = [&](int a, int b) {
         sharedOfS[a] = b;
         sharedOfT[b] = a;
         ++sharedCount;
+        sharedCorner = a;
     };
     if (!part.partnered) {
-        // Without crack partners a corner is shared when its id is (one record per id).
+        // Without crack partners a corner is shared when its id is (one record
+        // per id); the corners are taken in order, as the loop over all would.
         const int* ids = target.ids;
-        for (int a = 0; a < 3; ++a) {
+        for (unsigned found = CornersWithIds(part.cornerIds, ids); found != 0; found &= found - 1) {
+            const int a = std::countr_zero(found);
             const int id = part.cornerIds[a];
-            // Most corners match none: one test without branches says so.
-            if (!((id == ids[0]) | (id == ids[1]) | (id == ids[2])))
-                continue;
             for (int b = 0; b < 3; ++b)
                 if (sharedOfT[b] < 0 && id == ids[b]) {
                     share(a, b);
@@ -783,7 +809,7 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     if (coplanar)
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
-        && TrianglesIntersect(part, target, sharedOfS, sharedCount);
+        && TrianglesIntersect(part, target, sharedOfS, sharedCount, sharedCorner);
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],

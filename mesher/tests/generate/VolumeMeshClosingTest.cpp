@@ -164,6 +164,48 @@ TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
     }
 }
 
+TEST(VolumeMeshClosing, SharedCornersFoundByIdAsByVertex)
+{
+    // Parts without crack partners find their shared corners by id; marked as
+    // partnered, the same parts compare the vertices one pair at a time. Over
+    // triangles on the cube's corner nodes and two inner points, in every
+    // order, so that each corner of a part is shared from each corner of a
+    // triangle, both ways must give the same answers.
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+    mesh.mode = 1;
+    ZTools::List<const VolumeMesh::Face*> listed;
+    for (const auto entry : mesh.faces)
+        listed.Append(&entry.value);
+    std::vector<VolumeMesh::FrontPart> byId;
+    mesh.FrontParts(listed, byId);
+    std::vector<VolumeMesh::FrontPart> byVertex;
+    mesh.FrontParts(listed, byVertex);
+    for (VolumeMesh::FrontPart& part : byVertex) {
+        ASSERT_FALSE(part.partnered);
+        part.partnered = true;
+    }
+    auto node = [&mesh](int i, int j, int k) { return &mesh.vertices.Get(1 + i + 4 * j + 16 * k); };
+    const VolumeMesh::Vertex* pool[] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(1, 1, 0),
+                                        node(0, 0, 1), node(1, 0, 1), mesh.AddVertex({0.6, 0.7, 0.8}),
+                                        mesh.AddVertex({1.2, -0.4, 0.5})};
+    int hits = 0;
+    int misses = 0;
+    for (const VolumeMesh::Vertex* a : pool)
+        for (const VolumeMesh::Vertex* b : pool)
+            for (const VolumeMesh::Vertex* c : pool) {
+                if (a == b || b == c || c == a)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << a->id << " " << b->id << " " << c->id);
+                const VolumeMesh::Vertex* corners[3] = {a, b, c};
+                const bool hit = mesh.TriangleHitsParts(0, corners, byId);
+                EXPECT_EQ(hit, mesh.TriangleHitsParts(0, corners, byVertex));
+                ++(hit ? hits : misses);
+            }
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(misses, 0);
+}
+
 TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
 {
     VolumeMesh mesh;
