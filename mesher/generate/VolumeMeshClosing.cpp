@@ -43,7 +43,9 @@ bool ListHolds(const List<const VolumeMesh::Vertex*>& list, const VolumeMesh::Ve
     return false;
 }
 
-VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Trivex& c)
+// Inline: the front's parts make one for each face of every query, and a
+// call returning the triangle through memory cost an eighth of the making.
+[[gnu::always_inline]] inline VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Trivex& c)
 {
     VolumeMesh::Triangle triangle;
     triangle.corners[0] = a;
