@@ -542,9 +542,11 @@ public:
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const ZTools::List<int>& faceIds) const;
     /// A triangle of an open face (a quadrilateral has two) for the intersection tests.
     struct FrontPart {
-        // User-provided, so that making a part in place does not first zero the
-        // wedges' storage (value-initialisation would): FrontParts sets the rest.
-        FrontPart() {}
+        /// The triangle of `of` on three of its corners, in their order. It sets
+        /// every field but the wedges in its initialiser list, so that making a
+        /// part in place writes each once (the defaults below are not written
+        /// first), and leaves the wedges' storage unset.
+        FrontPart(const Face& of, const Vertex* a, const Vertex* b, const Vertex* c);
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         int faceId = 0;          ///< face->id

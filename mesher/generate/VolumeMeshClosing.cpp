@@ -248,24 +248,27 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
 #endif
 }
 
+} // namespace
+
+// Inline in AddFrontParts, its one caller.
+[[gnu::always_inline]] inline VolumeMesh::FrontPart::FrontPart(const Face& of, const Vertex* a, const Vertex* b,
+                                                               const Vertex* c)
+    : face(&of), corners{a, b, c}, faceId(of.id), cornerIds{a->id, b->id, c->id, 0},
+      partnered(a->hasPartners || b->hasPartners || c->hasPartners), rootArea(std::sqrt(of.area)),
+      triangle(TriangleOfPoints(a->position, b->position, c->position))
+{
+}
+
+namespace {
+
 // The triangles of one open face (a quadrilateral has two) for the intersection tests.
 void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPart>& parts)
 {
     static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
     const int count = face.CornerCount() == 4 ? 2 : 1;
     for (int part = 0; part < count; ++part) {
-        VolumeMesh::FrontPart& made = parts.emplace_back();
-        made.face = &face;
-        made.faceId = face.id;
-        made.rootArea = std::sqrt(face.area);
-        for (int k = 0; k < 3; ++k) {
-            const VolumeMesh::Vertex* corner = face.vertices[kParts[part][k]];
-            made.corners[k] = corner;
-            made.cornerIds[k] = corner->id;
-            made.partnered = made.partnered || corner->hasPartners;
-        }
-        made.triangle =
-            TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+        const int* corners = kParts[part];
+        parts.emplace_back(face, face.vertices[corners[0]], face.vertices[corners[1]], face.vertices[corners[2]]);
     }
 }
 

@@ -206,6 +206,42 @@ TEST(VolumeMeshClosing, SharedCornersFoundByIdAsByVertex)
     EXPECT_GT(misses, 0);
 }
 
+TEST(VolumeMeshClosing, FrontPartsCarryTheirFacesCorners)
+{
+    // Vertex 5 lies on vertex 1 (crack partners); each comes first, second
+    // or last in one face. A part is marked partnered when any of its corners
+    // has partners, and carries its corners' ids and positions in their order.
+    ZTools::FemModel model = VolumeMeshTesting::RegionModel(
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5, -1, 0}, {2, 0.5, 0}},
+        {{1, 2, 3}, {5, 2, 6}, {5, 4, 3}, {2, 7, 3}});
+    VolumeMesh mesh;
+    mesh.LoadRegion(model);
+    ZTools::List<const VolumeMesh::Face*> listed;
+    for (const auto entry : mesh.faces)
+        listed.Append(&entry.value);
+    std::vector<VolumeMesh::FrontPart> parts;
+    mesh.FrontParts(listed, parts);
+    ASSERT_EQ(parts.size(), 4u);
+    bool partneredAt[3] = {false, false, false};
+    int unpartnered = 0;
+    for (const VolumeMesh::FrontPart& part : parts) {
+        SCOPED_TRACE(::testing::Message() << "face " << part.faceId);
+        EXPECT_EQ(part.face->id, part.faceId);
+        bool anyPartners = false;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(part.corners[k], part.face->vertices[k]);
+            EXPECT_EQ(part.cornerIds[k], part.corners[k]->id);
+            EXPECT_EQ(part.triangle.corners[k], part.corners[k]->position);
+            if (part.corners[k]->hasPartners)
+                partneredAt[k] = anyPartners = true;
+        }
+        EXPECT_EQ(part.partnered, anyPartners);
+        unpartnered += anyPartners ? 0 : 1;
+    }
+    EXPECT_TRUE(partneredAt[0] && partneredAt[1] && partneredAt[2]);
+    EXPECT_EQ(unpartnered, 1);
+}
+
 TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
 {
     VolumeMesh mesh;
