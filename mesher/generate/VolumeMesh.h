@@ -807,6 +807,9 @@ private:
         return a == b || a->id == b->id || (a->hasPartners && IsPartner(a, b));
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
+    /// The crack partners of a, null when it has none. Not inline, so that
+    /// the hit tests that ask for them keep their loops small.
+    [[gnu::noinline]] const ZTools::List<Vertex*>* PartnersOf(const Vertex* a) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
     /// `sharedCorner`: with one shared corner, the part's corner that is shared.
     bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],

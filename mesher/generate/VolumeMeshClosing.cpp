@@ -261,6 +261,16 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
 
 namespace {
 
+// Whether b is among the partners (null: none).
+bool PartnersHold(const List<VolumeMesh::Vertex*>* partners, const VolumeMesh::Vertex* b)
+{
+    if (partners)
+        for (const VolumeMesh::Vertex* partner : *partners)
+            if (partner->id == b->id)
+                return true;
+    return false;
+}
+
 // The triangles of one open face (a quadrilateral has two) for the intersection tests.
 void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPart>& parts)
 {
@@ -274,15 +284,14 @@ void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPa
 
 } // namespace
 
+const List<VolumeMesh::Vertex*>* VolumeMesh::PartnersOf(const Vertex* a) const
+{
+    return coincidentVertices.Count() == 0 ? nullptr : coincidentVertices.Find(a->id);
+}
+
 bool VolumeMesh::IsPartner(const Vertex* a, const Vertex* b) const
 {
-    if (coincidentVertices.Count() == 0)
-        return false;
-    if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
-        for (const Vertex* partner : *partners)
-            if (partner->id == b->id)
-                return true;
-    return false;
+    return PartnersHold(PartnersOf(a), b);
 }
 
 List<const VolumeMesh::Face*> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) const
@@ -804,10 +813,27 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
                 }
         }
     } else {
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b)
-                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b]))
+        // SameOrCoincident, with a corner's partners looked up once for the three it meets.
+        for (int a = 0; a < 3; ++a) {
+            const Vertex* corner = corners[a];
+            const List<Vertex*>* partners = nullptr;
+            bool looked = false;
+            for (int b = 0; b < 3; ++b) {
+                if (sharedOfS[a] >= 0 || sharedOfT[b] >= 0)
+                    continue;
+                const Vertex* other = triangle[b];
+                bool same = corner == other || corner->id == other->id;
+                if (!same && corner->hasPartners) {
+                    if (!looked) {
+                        partners = PartnersOf(corner);
+                        looked = true;
+                    }
+                    same = PartnersHold(partners, other);
+                }
+                if (same)
                     share(a, b);
+            }
+        }
     }
     const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
         && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;

@@ -32,6 +32,14 @@ std::vector<std::array<int, 4>> SortedParts(VolumeMesh& mesh, const Trivex& low,
     return found;
 }
 
+// Two coincident squares of a slit, the upper (ids 1-4) looking up, the lower (5-8) down.
+ZTools::FemModel SlitSquares()
+{
+    return VolumeMeshTesting::RegionModel(
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+        {{1, 4, 3}, {1, 3, 2}, {5, 6, 7}, {5, 7, 8}});
+}
+
 TEST(VolumeMeshClosing, ExistingVertexMustStandClearOfTheFacePlane)
 {
     struct Case {
@@ -132,9 +140,7 @@ TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
     // faces of both sides whichever of the two coincident vertices it takes;
     // taken for a corner of its own, that vertex would lie inside the
     // triangle's wide angle there and count as a cut.
-    ZTools::FemModel model = VolumeMeshTesting::RegionModel(
-        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-        {{1, 4, 3}, {1, 3, 2}, {5, 6, 7}, {5, 7, 8}});
+    const ZTools::FemModel model = SlitSquares();
     struct Case {
         const char* why;
         int corner;  ///< the slit vertex, the triangle's middle corner
@@ -161,6 +167,41 @@ TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
         const VolumeMesh::Vertex* corners[3] = {mesh.AddVertex(row.first), &mesh.vertices.Get(row.corner),
                                                 mesh.AddVertex(row.last)};
         EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+    }
+}
+
+TEST(VolumeMeshClosing, CrackPartnersSharedFromEveryCorner)
+{
+    // The slit of CrackPartnersCountAsSharedCorners, with the slit vertex taken
+    // as each corner of the triangle in turn: a part's corner is matched with
+    // the partners of every corner it meets, not only with the first one's.
+    const ZTools::FemModel model = SlitSquares();
+    struct Case {
+        const char* why;
+        int corner;  ///< the slit vertex
+        Trivex first;
+        Trivex last;
+        bool hits;
+    };
+    const Case table[] = {
+        {"up from the upper corner", 1, {0.5, 0.2, 0.3}, {-0.4, 0.3, 0.2}, false},
+        {"down from the lower corner", 5, {0.5, 0.2, -0.3}, {-0.4, 0.3, -0.2}, false},
+        {"through the slit from the upper corner", 1, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+        {"through the slit from the lower corner", 5, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+    };
+    for (const Case& row : table) {
+        VolumeMesh mesh;
+        mesh.LoadRegion(model);
+        ZTools::List<int> all;
+        for (const auto entry : mesh.faces)
+            all.Append(entry.key);
+        const VolumeMesh::Vertex* ring[3] = {mesh.AddVertex(row.first), &mesh.vertices.Get(row.corner),
+                                             mesh.AddVertex(row.last)};
+        for (int turn = 0; turn < 3; ++turn) {
+            SCOPED_TRACE(::testing::Message() << row.why << ", slit vertex at corner " << (1 + 3 - turn) % 3);
+            const VolumeMesh::Vertex* corners[3] = {ring[turn], ring[(turn + 1) % 3], ring[(turn + 2) % 3]};
+            EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+        }
     }
 }
 
