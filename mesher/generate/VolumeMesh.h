@@ -542,13 +542,15 @@ public:
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const triangle[3], const ZTools::List<int>& faceIds) const;
     /// A triangle of an open face (a quadrilateral has two) for the intersection tests.
     struct FrontPart {
-        // User-provided, so that making a part in place does not first zero the
-        // wedges' storage (value-initialisation would): FrontParts sets the rest.
-        FrontPart() {}
+        /// The triangle of `of` on three of its corners, in their order. It sets
+        /// every field but the wedges in its initialiser list, so that making a
+        /// part in place writes each once (the defaults below are not written
+        /// first), and leaves the wedges' storage unset.
+        FrontPart(const Face& of, const Vertex* a, const Vertex* b, const Vertex* c);
         const Face* face = nullptr;
         const Vertex* corners[3] = {};
         int faceId = 0;          ///< face->id
-        int cornerIds[3] = {};   ///< the corners' ids
+        int cornerIds[4] = {};   ///< the corners' ids; the fourth slot, never compared, lets the three load as one block
         bool partnered = false;  ///< a corner has crack partners
         double rootArea = 0.0;   ///< square root of the face's area
         Triangle triangle;
@@ -805,9 +807,13 @@ private:
         return a == b || a->id == b->id || (a->hasPartners && IsPartner(a, b));
     }
     bool IsPartner(const Vertex* a, const Vertex* b) const;
+    /// The crack partners of a, null when it has none. Not inline, so that
+    /// the hit tests that ask for them keep their loops small.
+    [[gnu::noinline]] const ZTools::List<Vertex*>* PartnersOf(const Vertex* a) const;
     bool CoplanarOverlap(const Triangle& s, const Triangle& t, const int sharedOfS[3], int sharedCount) const;
+    /// `sharedCorner`: with one shared corner, the part's corner that is shared.
     bool TrianglesIntersect(const FrontPart& part, const HitTriangle& target, const int sharedOfS[3],
-                            int sharedCount) const;
+                            int sharedCount, int sharedCorner) const;
     /// TrianglesIntersect past the part's side test, one shared corner (b of the part, a of the target).
     bool SharedCornerIntersect(const FrontPart& part, const HitTriangle& target, int b, int a,
                                const int classesS[3], const MeasuredSides& sidesS) const;

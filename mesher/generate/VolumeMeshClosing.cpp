@@ -3,9 +3,14 @@
 #include "base/MinMax.h"
 #include "base/Prefetch.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Msh3D {
 
@@ -15,7 +20,9 @@ using ZTools::Trivex;
 // The sides from the shared corner to the other two, as classing measured them,
 // kept for the flat-side test that may follow. Only the unshared corners' entries are set.
 struct VolumeMesh::MeasuredSides {
-    Trivex offset[3];          ///< the corner minus the shared one
+    // Plain coordinates, left unset: a Trivex would be zeroed first at every
+    // test of a part, and the tests set what they read.
+    double offset[3][3];       ///< the corner minus the shared one, by coordinate
     double lengthSquared[3];
     double dotSquared[3];      ///< (offset·normal)²
 };
@@ -36,7 +43,9 @@ bool ListHolds(const List<const VolumeMesh::Vertex*>& list, const VolumeMesh::Ve
     return false;
 }
 
-VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Trivex& c)
+// Inline: the front's parts make one for each face of every query, and a
+// call returning the triangle through memory cost an eighth of the making.
+[[gnu::always_inline]] inline VolumeMesh::Triangle TriangleOfPoints(const Trivex& a, const Trivex& b, const Trivex& c)
 {
     VolumeMesh::Triangle triangle;
     triangle.corners[0] = a;
@@ -116,7 +125,9 @@ constexpr int kLastCorner[3] = {2, 0, 1};
     const double dot = offset.Dot(planeNormal);
     const double lengthSquared = offset.LengthSquared();
     const double dotSquared = dot * dot;
-    sides.offset[a] = offset;
+    sides.offset[a][0] = offset.x;
+    sides.offset[a][1] = offset.y;
+    sides.offset[a][2] = offset.z;
     sides.lengthSquared[a] = lengthSquared;
     sides.dotSquared[a] = dotSquared;
     if (SquaresAbove(dotSquared, lengthSquared, kPlaneSineSquared)) {
@@ -186,10 +197,10 @@ int SharedCornerSides(const VolumeMesh::Triangle& own, int ownCorner, const int 
             // Only near the flat limit is the unit side needed to tell.
             if (SteepSide(sides, corner))
                 continue;
-            const Trivex& offset = sides.offset[corner];
+            const double* offset = sides.offset[corner];
             const double length = std::sqrt(sides.lengthSquared[corner]);
             const Trivex side =
-                length == 0.0 ? Trivex() : Trivex(offset.x / length, offset.y / length, offset.z / length);
+                length == 0.0 ? Trivex() : Trivex(offset[0] / length, offset[1] / length, offset[2] / length);
             if (std::abs(side.Dot(other.normal)) < kFlatSideCosine && otherAngle(own.corners[corner]))
                 return 1;
         }
@@ -216,38 +227,71 @@ bool OppositeSideMeets(const VolumeMesh::Triangle& own, int ownCorner, const Vol
     return otherAngle(from + s * direction);
 }
 
+// Bit a set where the part's corner a carries one of the three ids. Most parts
+// share no corner with the triangle tested: one comparison of all four slots
+// (the fourth masked off) says so without a branch per corner.
+[[gnu::always_inline]] inline unsigned CornersWithIds(const int cornerIds[4], const int ids[3])
+{
+#if defined(__SSE2__)
+    const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cornerIds));
+    const __m128i same = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[0])),
+                                                   _mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[1]))),
+                                      _mm_cmpeq_epi32(corners, _mm_set1_epi32(ids[2])));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 7u;
+#else
+    unsigned found = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int id = cornerIds[a];
+        found |= static_cast<unsigned>((id == ids[0]) | (id == ids[1]) | (id == ids[2])) << a;
+    }
+    return found;
+#endif
+}
+
+} // namespace
+
+// Inline in AddFrontParts, its one caller.
+[[gnu::always_inline]] inline VolumeMesh::FrontPart::FrontPart(const Face& of, const Vertex* a, const Vertex* b,
+                                                               const Vertex* c)
+    : face(&of), corners{a, b, c}, faceId(of.id), cornerIds{a->id, b->id, c->id, 0},
+      partnered(a->hasPartners || b->hasPartners || c->hasPartners), rootArea(std::sqrt(of.area)),
+      triangle(TriangleOfPoints(a->position, b->position, c->position))
+{
+}
+
+namespace {
+
+// Whether b is among the partners (null: none).
+bool PartnersHold(const List<VolumeMesh::Vertex*>* partners, const VolumeMesh::Vertex* b)
+{
+    if (partners)
+        for (const VolumeMesh::Vertex* partner : *partners)
+            if (partner->id == b->id)
+                return true;
+    return false;
+}
+
 // The triangles of one open face (a quadrilateral has two) for the intersection tests.
 void AddFrontParts(const VolumeMesh::Face& face, std::vector<VolumeMesh::FrontPart>& parts)
 {
     static constexpr int kParts[2][3] = {{0, 1, 2}, {2, 3, 0}};
     const int count = face.CornerCount() == 4 ? 2 : 1;
     for (int part = 0; part < count; ++part) {
-        VolumeMesh::FrontPart& made = parts.emplace_back();
-        made.face = &face;
-        made.faceId = face.id;
-        made.rootArea = std::sqrt(face.area);
-        for (int k = 0; k < 3; ++k) {
-            const VolumeMesh::Vertex* corner = face.vertices[kParts[part][k]];
-            made.corners[k] = corner;
-            made.cornerIds[k] = corner->id;
-            made.partnered = made.partnered || corner->hasPartners;
-        }
-        made.triangle =
-            TriangleOfPoints(made.corners[0]->position, made.corners[1]->position, made.corners[2]->position);
+        const int* corners = kParts[part];
+        parts.emplace_back(face, face.vertices[corners[0]], face.vertices[corners[1]], face.vertices[corners[2]]);
     }
 }
 
 } // namespace
 
+const List<VolumeMesh::Vertex*>* VolumeMesh::PartnersOf(const Vertex* a) const
+{
+    return coincidentVertices.Count() == 0 ? nullptr : coincidentVertices.Find(a->id);
+}
+
 bool VolumeMesh::IsPartner(const Vertex* a, const Vertex* b) const
 {
-    if (coincidentVertices.Count() == 0)
-        return false;
-    if (const List<Vertex*>* partners = coincidentVertices.Find(a->id))
-        for (const Vertex* partner : *partners)
-            if (partner->id == b->id)
-                return true;
-    return false;
+    return PartnersHold(PartnersOf(a), b);
 }
 
 List<const VolumeMesh::Face*> VolumeMesh::FacesMeetingBox(const Trivex& low, const Trivex& high) const
@@ -707,7 +751,8 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
 
 // Inline in HitsPart, its one caller.
 [[gnu::always_inline]] inline bool VolumeMesh::TrianglesIntersect(const FrontPart& part, const HitTriangle& target,
-                                                                  const int sharedOfS[3], int sharedCount) const
+                                                                  const int sharedOfS[3], int sharedCount,
+                                                                  int sharedCorner) const
 {
     // Most pairs end at the first side test: it is made here, and the rest
     // of the test in a call of its own, so that these pairs need little more
@@ -715,9 +760,7 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     const Triangle& s = part.triangle;
     const Triangle& t = target.triangle;
     if (sharedCount == 1) {
-        int b = 0;
-        while (sharedOfS[b] < 0)
-            ++b;
+        const int b = sharedCorner;
         int classesS[3];
         MeasuredSides sidesS;
         ClassifyAroundCorner(s, b, t.normal, classesS, sidesS);
@@ -749,19 +792,20 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
     int sharedOfS[3] = {-1, -1, -1};
     int sharedOfT[3] = {-1, -1, -1};
     int sharedCount = 0;
+    int sharedCorner = -1;
     const auto share = [&](int a, int b) {
         sharedOfS[a] = b;
         sharedOfT[b] = a;
         ++sharedCount;
+        sharedCorner = a;
     };
     if (!part.partnered) {
-        // Without crack partners a corner is shared when its id is (one record per id).
+        // Without crack partners a corner is shared when its id is (one record
+        // per id); the corners are taken in order, as the loop over all would.
         const int* ids = target.ids;
-        for (int a = 0; a < 3; ++a) {
+        for (unsigned found = CornersWithIds(part.cornerIds, ids); found != 0; found &= found - 1) {
+            const int a = std::countr_zero(found);
             const int id = part.cornerIds[a];
-            // Most corners match none: one test without branches says so.
-            if (!((id == ids[0]) | (id == ids[1]) | (id == ids[2])))
-                continue;
             for (int b = 0; b < 3; ++b)
                 if (sharedOfT[b] < 0 && id == ids[b]) {
                     share(a, b);
@@ -769,17 +813,34 @@ const VolumeMesh::CornerWedge& VolumeMesh::CornerWedges::At(const Triangle& tria
                 }
         }
     } else {
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b)
-                if (sharedOfS[a] < 0 && sharedOfT[b] < 0 && SameOrCoincident(corners[a], triangle[b]))
+        // SameOrCoincident, with a corner's partners looked up once for the three it meets.
+        for (int a = 0; a < 3; ++a) {
+            const Vertex* corner = corners[a];
+            const List<Vertex*>* partners = nullptr;
+            bool looked = false;
+            for (int b = 0; b < 3; ++b) {
+                if (sharedOfS[a] >= 0 || sharedOfT[b] >= 0)
+                    continue;
+                const Vertex* other = triangle[b];
+                bool same = corner == other || corner->id == other->id;
+                if (!same && corner->hasPartners) {
+                    if (!looked) {
+                        partners = PartnersOf(corner);
+                        looked = true;
+                    }
+                    same = PartnersHold(partners, other);
+                }
+                if (same)
                     share(a, b);
+            }
+        }
     }
     const bool coplanar = std::abs(t.normal.Dot(s.normal)) > 0.999
         && std::abs(t.normal.Dot(s.corners[0]) + target.offset) < target.coplanarReach;
     if (coplanar)
         return CoplanarOverlap(s, t, sharedOfS, sharedCount);
     return sharedCount != 2
-        && TrianglesIntersect(part, target, sharedOfS, sharedCount);
+        && TrianglesIntersect(part, target, sharedOfS, sharedCount, sharedCorner);
 }
 
 bool VolumeMesh::TriangleHitsParts(int skipFaceId, const Vertex* const triangle[3],

@@ -32,6 +32,14 @@ std::vector<std::array<int, 4>> SortedParts(VolumeMesh& mesh, const Trivex& low,
     return found;
 }
 
+// Two coincident squares of a slit, the upper (ids 1-4) looking up, the lower (5-8) down.
+ZTools::FemModel SlitSquares()
+{
+    return VolumeMeshTesting::RegionModel(
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+        {{1, 4, 3}, {1, 3, 2}, {5, 6, 7}, {5, 7, 8}});
+}
+
 TEST(VolumeMeshClosing, ExistingVertexMustStandClearOfTheFacePlane)
 {
     struct Case {
@@ -132,9 +140,7 @@ TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
     // faces of both sides whichever of the two coincident vertices it takes;
     // taken for a corner of its own, that vertex would lie inside the
     // triangle's wide angle there and count as a cut.
-    ZTools::FemModel model = VolumeMeshTesting::RegionModel(
-        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-        {{1, 4, 3}, {1, 3, 2}, {5, 6, 7}, {5, 7, 8}});
+    const ZTools::FemModel model = SlitSquares();
     struct Case {
         const char* why;
         int corner;  ///< the slit vertex, the triangle's middle corner
@@ -162,6 +168,119 @@ TEST(VolumeMeshClosing, CrackPartnersCountAsSharedCorners)
                                                 mesh.AddVertex(row.last)};
         EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
     }
+}
+
+TEST(VolumeMeshClosing, CrackPartnersSharedFromEveryCorner)
+{
+    // The slit of CrackPartnersCountAsSharedCorners, with the slit vertex taken
+    // as each corner of the triangle in turn: a part's corner is matched with
+    // the partners of every corner it meets, not only with the first one's.
+    const ZTools::FemModel model = SlitSquares();
+    struct Case {
+        const char* why;
+        int corner;  ///< the slit vertex
+        Trivex first;
+        Trivex last;
+        bool hits;
+    };
+    const Case table[] = {
+        {"up from the upper corner", 1, {0.5, 0.2, 0.3}, {-0.4, 0.3, 0.2}, false},
+        {"down from the lower corner", 5, {0.5, 0.2, -0.3}, {-0.4, 0.3, -0.2}, false},
+        {"through the slit from the upper corner", 1, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+        {"through the slit from the lower corner", 5, {0.7, 0.4, 0.5}, {0.4, 0.7, -0.5}, true},
+    };
+    for (const Case& row : table) {
+        VolumeMesh mesh;
+        mesh.LoadRegion(model);
+        ZTools::List<int> all;
+        for (const auto entry : mesh.faces)
+            all.Append(entry.key);
+        const VolumeMesh::Vertex* ring[3] = {mesh.AddVertex(row.first), &mesh.vertices.Get(row.corner),
+                                             mesh.AddVertex(row.last)};
+        for (int turn = 0; turn < 3; ++turn) {
+            SCOPED_TRACE(::testing::Message() << row.why << ", slit vertex at corner " << (1 + 3 - turn) % 3);
+            const VolumeMesh::Vertex* corners[3] = {ring[turn], ring[(turn + 1) % 3], ring[(turn + 2) % 3]};
+            EXPECT_EQ(mesh.TriangleHitsFaces(0, corners, all), row.hits);
+        }
+    }
+}
+
+TEST(VolumeMeshClosing, SharedCornersFoundByIdAsByVertex)
+{
+    // Parts without crack partners find their shared corners by id; marked as
+    // partnered, the same parts compare the vertices one pair at a time. Over
+    // triangles on the cube's corner nodes and two inner points, in every
+    // order, so that each corner of a part is shared from each corner of a
+    // triangle, both ways must give the same answers.
+    VolumeMesh mesh;
+    mesh.LoadRegion(VolumeMeshTesting::CubeRegion());
+    mesh.mode = 1;
+    ZTools::List<const VolumeMesh::Face*> listed;
+    for (const auto entry : mesh.faces)
+        listed.Append(&entry.value);
+    std::vector<VolumeMesh::FrontPart> byId;
+    mesh.FrontParts(listed, byId);
+    std::vector<VolumeMesh::FrontPart> byVertex;
+    mesh.FrontParts(listed, byVertex);
+    for (VolumeMesh::FrontPart& part : byVertex) {
+        ASSERT_FALSE(part.partnered);
+        part.partnered = true;
+    }
+    auto node = [&mesh](int i, int j, int k) { return &mesh.vertices.Get(1 + i + 4 * j + 16 * k); };
+    const VolumeMesh::Vertex* pool[] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(1, 1, 0),
+                                        node(0, 0, 1), node(1, 0, 1), mesh.AddVertex({0.6, 0.7, 0.8}),
+                                        mesh.AddVertex({1.2, -0.4, 0.5})};
+    int hits = 0;
+    int misses = 0;
+    for (const VolumeMesh::Vertex* a : pool)
+        for (const VolumeMesh::Vertex* b : pool)
+            for (const VolumeMesh::Vertex* c : pool) {
+                if (a == b || b == c || c == a)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << a->id << " " << b->id << " " << c->id);
+                const VolumeMesh::Vertex* corners[3] = {a, b, c};
+                const bool hit = mesh.TriangleHitsParts(0, corners, byId);
+                EXPECT_EQ(hit, mesh.TriangleHitsParts(0, corners, byVertex));
+                ++(hit ? hits : misses);
+            }
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(misses, 0);
+}
+
+TEST(VolumeMeshClosing, FrontPartsCarryTheirFacesCorners)
+{
+    // Vertex 5 lies on vertex 1 (crack partners); each comes first, second
+    // or last in one face. A part is marked partnered when any of its corners
+    // has partners, and carries its corners' ids and positions in their order.
+    ZTools::FemModel model = VolumeMeshTesting::RegionModel(
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5, -1, 0}, {2, 0.5, 0}},
+        {{1, 2, 3}, {5, 2, 6}, {5, 4, 3}, {2, 7, 3}});
+    VolumeMesh mesh;
+    mesh.LoadRegion(model);
+    ZTools::List<const VolumeMesh::Face*> listed;
+    for (const auto entry : mesh.faces)
+        listed.Append(&entry.value);
+    std::vector<VolumeMesh::FrontPart> parts;
+    mesh.FrontParts(listed, parts);
+    ASSERT_EQ(parts.size(), 4u);
+    bool partneredAt[3] = {false, false, false};
+    int unpartnered = 0;
+    for (const VolumeMesh::FrontPart& part : parts) {
+        SCOPED_TRACE(::testing::Message() << "face " << part.faceId);
+        EXPECT_EQ(part.face->id, part.faceId);
+        bool anyPartners = false;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(part.corners[k], part.face->vertices[k]);
+            EXPECT_EQ(part.cornerIds[k], part.corners[k]->id);
+            EXPECT_EQ(part.triangle.corners[k], part.corners[k]->position);
+            if (part.corners[k]->hasPartners)
+                partneredAt[k] = anyPartners = true;
+        }
+        EXPECT_EQ(part.partnered, anyPartners);
+        unpartnered += anyPartners ? 0 : 1;
+    }
+    EXPECT_TRUE(partneredAt[0] && partneredAt[1] && partneredAt[2]);
+    EXPECT_EQ(unpartnered, 1);
 }
 
 TEST(VolumeMeshClosing, SharedPartsPickTheFacesOfAQueryOfTheirOwn)
