@@ -19,6 +19,9 @@ SKIP = {"name", "run_name", "run_type", "repetitions", "repetition_index", "thre
 def main(path):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
+    # Runs interleaved in a random order are listed in the order they ran:
+    # the table keeps the order of the cases in the source.
+    runs.sort(key=lambda run: (run.get("family_index", 0), run.get("per_family_instance_index", 0)))
     rows = {}
     order = []
     for run in runs:
