@@ -70,6 +70,10 @@ struct KdTree3D::NearestIndex {
     static_assert(sizeof(Inner) == 64);
 
     std::vector<Inner> inner;
+    // The keys of every node of the build's block, three a node: a run is
+    // measured from these, 24 bytes a node against the node's 104, and only a
+    // point at least as close as the best is looked up in its node.
+    std::vector<double> runKeys;
     int rootAt = 0;
     int rootCount = 0;
     // False when a key is NaN: a box then need not hold its subtree, and the
@@ -196,6 +200,14 @@ const KdTree3D::NearestIndex& KdTree3D::Nearest() const {
             }
         }
         index->usable = true;
+        index->runKeys.resize(3 * static_cast<std::size_t>(built));
+        for (int k = 0; k < built; ++k) {
+            const Trivex& p = core.BuiltNode(k)->record.point;
+            double* key = &index->runKeys[3 * static_cast<std::size_t>(k)];
+            key[0] = p.x;
+            key[1] = p.y;
+            key[2] = p.z;
+        }
         if (built <= kRunNodes) {
             index->rootCount = built;
         } else {
@@ -275,15 +287,16 @@ int KdTree3D::FindNearestIndexed(const NearestIndex& index, const double* point)
     }
     double best = std::numeric_limits<double>::infinity();
     int bestId = -1;
-    // The activity is read only for a point at least as close as the best.
-    const auto offer = [&](double x, double y, double z, int id, const bool& active) {
-        const double key[3] = {x, y, z};
+    const auto distance = [point](const double* key) {
         double own = 0;
         for (int a = 0; a < 3; ++a) {
             const double d = key[a] - point[a];
             own += d * d;
         }
-        if (own <= best && active && (own < best || id < bestId)) {
+        return own;
+    };
+    const auto take = [&](double own, int id, bool active) {
+        if (active && (own < best || id < bestId)) {
             best = own;
             bestId = id;
         }
@@ -294,14 +307,19 @@ int KdTree3D::FindNearestIndexed(const NearestIndex& index, const double* point)
     for (;;) {
         const double bound = entry.gap[0] * entry.gap[0] + entry.gap[1] * entry.gap[1] + entry.gap[2] * entry.gap[2];
         if (bound <= best && entry.count > 0) {
-            for (int k = entry.at; k < entry.at + entry.count; ++k) {
-                const Node& node = *core.BuiltNode(k);
-                const Trivex& at = node.record.point;
-                offer(at.x, at.y, at.z, node.record.id, node.active);
+            const double* keys = &index.runKeys[3 * static_cast<std::size_t>(entry.at)];
+            for (int k = 0; k < entry.count; ++k) {
+                const double own = distance(keys + 3 * k);
+                if (own <= best) {
+                    const Node& node = *core.BuiltNode(entry.at + k);
+                    take(own, node.record.id, node.active);
+                }
             }
         } else if (bound <= best) {
             const NearestIndex::Inner& node = index.inner[entry.at];
-            offer(node.point[0], node.point[1], node.point[2], node.id, node.active);
+            const double own = distance(node.point);
+            if (own <= best)
+                take(own, node.id, node.active);
             const int axis = node.axis;
             const double across = point[axis] - node.point[axis];
             const bool lowerFirst = across < 0;
@@ -313,7 +331,7 @@ int KdTree3D::FindNearestIndexed(const NearestIndex& index, const double* point)
             if (farther.count != 0) {
                 // Its turn comes after the near side's: load it meanwhile.
                 if (farther.count > 0)
-                    PrefetchLine(core.BuiltNode(farther.at));
+                    PrefetchLine(&index.runKeys[3 * static_cast<std::size_t>(farther.at)]);
                 else
                     PrefetchLine(&index.inner[farther.at]);
                 stack.push_back(farther);
