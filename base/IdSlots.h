@@ -50,7 +50,7 @@ public:
         if (known != kNone)
             return known;
         const int slot = count_++;
-        const std::int64_t reach = DenseIdReach(count_);
+        const std::int64_t reach = DenseIdReach(std::max(count_, expected_));
         if (id >= 0 && id < reach) {
             const std::size_t at = static_cast<std::size_t>(id);
             if (at >= dense_.size()) {
@@ -65,6 +65,12 @@ public:
         }
         return slot;
     }
+
+    /// Tells the slots that about `count` ids are coming: the array may reach
+    /// four times that many from the start, so that ids met in a scattered
+    /// order (a Dict's walk) are kept in it instead of the hash table. The
+    /// slots given do not change; nothing is allocated yet.
+    void Expect(int count) { expected_ = std::max(expected_, count); }
 
     /// Number of slots given.
     int Count() const { return count_; }
@@ -90,6 +96,7 @@ private:
     std::vector<int> dense_;
     Dict<int, int> sparse_;
     int count_ = 0;
+    int expected_ = 0; ///< ids announced by Expect
 };
 
 /// A look-up table from int ids to values for tables that are only asked by

@@ -9,20 +9,25 @@
 namespace ZTools {
 
 /// Records handed out from blocks of 1000, so a topology of many faces costs few allocations.
-/// Released records go to a free list; every block lives until the pool is destroyed.
+/// Released records go to a free list and are handed out again first, newest first; then the
+/// newest block's records in address order. Every block lives until the pool is destroyed.
 template <typename T>
 class MeshTopo3D::BlockPool {
 public:
     T* Take()
     {
-        if (free_.empty()) {
-            blocks_.push_back(std::make_unique<T[]>(kBlockSize));
-            T* block = blocks_.back().get();
-            for (int i = kBlockSize - 1; i >= 0; --i)
-                free_.push_back(block + i);
+        T* item = nullptr;
+        if (!free_.empty()) {
+            item = free_.back();
+            free_.pop_back();
+        } else {
+            if (unused_ == 0) {
+                blocks_.push_back(std::make_unique<T[]>(kBlockSize));
+                unused_ = kBlockSize;
+            }
+            item = blocks_.back().get() + (kBlockSize - unused_);
+            --unused_;
         }
-        T* item = free_.back();
-        free_.pop_back();
         *item = T();
         return item;
     }
@@ -32,6 +37,7 @@ private:
     static constexpr int kBlockSize = 1000;
     std::vector<std::unique_ptr<T[]>> blocks_;
     std::vector<T*> free_;
+    int unused_ = 0; ///< records of the newest block not handed out yet
 };
 
 namespace {
@@ -115,6 +121,14 @@ bool MeshTopo3D::AddHex(int element, const int corners[8])
     return AddElement(ElemTopology::Hexahedron(), element, corners);
 }
 
+void MeshTopo3D::Expect(int elementCount, int nodeCount)
+{
+    elementSlots_.Expect(elementCount);
+    nodeSlots_.Expect(nodeCount);
+    elementTables_.reserve(static_cast<std::size_t>(std::max(elementCount, 0)));
+    nodeLists_.reserve(static_cast<std::size_t>(std::max(nodeCount, 0)));
+}
+
 void MeshTopo3D::Prefetch(int cornerCount, const int* corners) const
 {
     for (int c = 0; c < cornerCount; ++c) {
@@ -145,7 +159,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         if (const int face = TaggedFace(nodeLists_[static_cast<std::size_t>(slot)], keys[j]); face != 0)
             PrefetchLine(&SlotOf(face));
     }
+    // An edge found in its node's inline list is kept for the pushes below:
+    // nothing removes an edge in between.
+    int knownEdges[12];
     for (int i = 0; i < table.edgeCount; ++i) {
+        knownEdges[i] = -1;
         const int nodeA = corners[table.edges[i][0]];
         const int nodeB = corners[table.edges[i][1]];
         const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
@@ -153,8 +171,10 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             continue;
         const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
         for (int k = 0; k < lists.edgeCount; ++k)
-            if (lists.edgeOthers[k] == std::max(nodeA, nodeB))
+            if (lists.edgeOthers[k] == std::max(nodeA, nodeB)) {
+                knownEdges[i] = lists.edges[k];
                 PrefetchLine(&edges_[static_cast<std::size_t>(lists.edges[k])]);
+            }
     }
     // The faces are looked up first, all together, so that their misses
     // overlap, and the element's table entry is asked for; the changes then
@@ -221,10 +241,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             continue;
         const int nodeA = corners[table.edges[i][0]];
         const int nodeB = corners[table.edges[i][1]];
+        int edge = knownEdges[i];
         if (created[faceA])
-            PushEdgeFace(nodeA, nodeB, faceIds[faceA]);
+            edge = PushEdgeFace(nodeA, nodeB, faceIds[faceA], edge);
         if (created[faceB] && faceB != faceA)
-            PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
+            PushEdgeFace(nodeA, nodeB, faceIds[faceB], edge);
     }
     // An element is held exactly while its slot names its table, so a new
     // one goes into the table without a walk of its chain.
@@ -322,11 +343,12 @@ const MeshTopo3D::EdgeFaceNode* MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
     return edge < 0 ? nullptr : edges_[static_cast<std::size_t>(edge)].faces;
 }
 
-void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
+int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int edge)
 {
     EdgeFaceNode* node = nodePool_->Take();
     node->face = face;
-    int edge = FindEdge(nodeA, nodeB);
+    if (edge < 0)
+        edge = FindEdge(nodeA, nodeB);
     if (edge < 0) {
         const int slot = NodeSlot(std::min(nodeA, nodeB));
         if (freeEdges_.empty()) {
@@ -353,6 +375,7 @@ void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
     EdgeFaceNode*& head = edges_[static_cast<std::size_t>(edge)].faces;
     node->next = head;
     head = node;
+    return edge;
 }
 
 void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)

@@ -102,6 +102,10 @@ public:
     bool AddWedge(int element, const int corners[6]);
     /// Adds a hexahedron (0, 1, 3, 2 round one face, 4, 5, 7, 6 round the opposite one).
     bool AddHex(int element, const int corners[8]);
+    /// Tells the topology that about this many elements on about this many
+    /// nodes are coming, so that its tables by id need not grow step by step
+    /// when the ids come scattered; nothing else changes.
+    void Expect(int elementCount, int nodeCount);
     /// Asks for what adding an element on these corners looks up first, a
     /// few elements ahead of adding it; the topology does not change.
     void Prefetch(int cornerCount, const int* corners) const;
@@ -170,7 +174,9 @@ private:
     /// The entry of an edge (either node order), or -1.
     int FindEdge(int nodeA, int nodeB) const;
     const EdgeFaceNode* EdgeHead(int nodeA, int nodeB) const;
-    void PushEdgeFace(int nodeA, int nodeB, int face);
+    /// Puts the face at the head of the edge's list, the edge made when new;
+    /// `edge` is the edge's entry when known, else -1. Returns the entry.
+    int PushEdgeFace(int nodeA, int nodeB, int face, int edge = -1);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
     /// Enters the faces made by AddElement since the last time into faces_

@@ -154,6 +154,33 @@ TEST(IdSlots, ScatteredIdsKeepTheirSlotsAsTheArrayReachesThem)
     EXPECT_EQ(slots.Count(), static_cast<int>(order.size()));
 }
 
+// A count told ahead lets the array reach the scattered ids at once; the
+// slots stay those of the order ids are first met, with the count told, told
+// too low or not told, and ids beyond any reach still go to the hash table.
+TEST(IdSlots, ExpectedCountKeepsTheSlots)
+{
+    constexpr int kRange = 20011;  // prime, so k * 7919 walks every id once
+    std::vector<int> ids;
+    for (int k = 0; k < kRange; ++k) {
+        const int id = static_cast<int>((static_cast<long long>(k) * 7919) % kRange);
+        if (id % 3 != 0)
+            ids.push_back(id);
+    }
+    ids.insert(ids.begin() + 5, {-40, 2000000000});
+    for (const int expected : {0, 100, kRange}) {
+        SCOPED_TRACE(expected);
+        IdSlots slots;
+        slots.Expect(expected);
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            ASSERT_EQ(slots.FindOrAdd(ids[k]), static_cast<int>(k)) << ids[k];
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            ASSERT_EQ(slots.Find(ids[k]), static_cast<int>(k)) << ids[k];
+        for (const int absent : {0, 3, 9999, 20010, kRange, 5 * kRange, -1})
+            EXPECT_EQ(slots.Find(absent), IdSlots::kNone) << absent;
+        EXPECT_EQ(slots.Count(), static_cast<int>(ids.size()));
+    }
+}
+
 // Ids met in a scattered order that starts high land partly in the hash table
 // and stay there as the array grows over them; with or without Expect, every id
 // is answered as a std::map would answer it after sets, removals and sets

@@ -562,3 +562,88 @@ TEST(MeshTopo3D, AnswersDoNotDependOnTheNodeNumbering)
         }
     }
 }
+
+// Counts told ahead only spare the tables their growth: a mixed mesh added in
+// a scattered order, with elements taken out and put back (their edge records
+// handed out again), gives the same faces, the same faces on every edge in the
+// same order and the same tables whether the counts were told, told too low or
+// not told at all.
+TEST(MeshTopo3D, ExpectedCountsChangeNothing)
+{
+    // A 6 x 5 x 4 block of cells, every third cell cut into two wedges.
+    constexpr int nx = 6, ny = 5, nz = 4;
+    const auto node = [](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+    struct Element {
+        int id;
+        std::vector<int> corners;
+    };
+    std::vector<Element> elements;
+    int id = 1;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const auto at = [&](int x, int y, int z) { return node(i + x, j + y, k + z); };
+                if ((i + 2 * j + k) % 3 != 0) {
+                    std::vector<int> corners;
+                    for (int c = 0; c < 8; ++c)
+                        corners.push_back(at(c & 1, (c >> 1) & 1, (c >> 2) & 1));
+                    elements.push_back({id++, corners});
+                    continue;
+                }
+                elements.push_back({id++, {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 0, 1), at(1, 0, 1), at(1, 1, 1)}});
+                elements.push_back({id++, {at(0, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1), at(1, 1, 1), at(0, 1, 1)}});
+            }
+    const int count = static_cast<int>(elements.size());
+    std::vector<int> steps;
+    for (int e = 0; e < count; ++e)
+        steps.push_back((e * 37) % count);
+    for (const int again : {steps[3], steps[40], steps[3]})
+        steps.insert(steps.begin() + 60, {-1 - again, again});
+    const auto add = [&](MeshTopo3D& topology, const Element& element) {
+        if (element.corners.size() == 8)
+            topology.AddHex(element.id, element.corners.data());
+        else
+            topology.AddWedge(element.id, element.corners.data());
+    };
+    const auto tablesOf = [&](int elementCount, int nodeCount) {
+        MeshTopo3D topology;
+        if (elementCount >= 0)
+            topology.Expect(elementCount, nodeCount);
+        for (const int step : steps) {
+            if (step < 0) {
+                const Element& element = elements[static_cast<std::size_t>(-1 - step)];
+                topology.RemoveElement(element.id, element.corners.data());
+                continue;
+            }
+            add(topology, elements[static_cast<std::size_t>(step)]);
+        }
+        std::vector<std::vector<int>> tables;
+        for (const auto& entry : topology.Faces()) {
+            const MeshTopo3D::FaceRec& record = *entry.value;
+            tables.push_back({entry.key, record.side0, record.side1, record.count, record.tag, record.nodes[0],
+                              record.nodes[1], record.nodes[2], record.nodes[3]});
+            for (int k = 0; k < record.count; ++k) {
+                std::vector<int> onEdge;
+                for (const int face : topology.EdgeFaces(record.nodes[k], record.nodes[(k + 1) % record.count]))
+                    onEdge.push_back(face);
+                tables.push_back(onEdge);
+            }
+        }
+        for (const auto& entry : topology.Elements())
+            tables.push_back({entry.key, entry.value});
+        for (const auto& entry : topology.ExteriorFaceTable())
+            tables.push_back({entry.key, entry.value.element, entry.value.localFace, entry.value.cornerCount});
+        return tables;
+    };
+    const auto plain = tablesOf(-1, 0);
+    ASSERT_GT(plain.size(), static_cast<std::size_t>(count));
+    const int nodeCount = (nx + 1) * (ny + 1) * (nz + 1);
+    struct Told {
+        const char* name;
+        int elements, nodes;
+    };
+    for (const Told& told : {Told{"exact", count, nodeCount}, Told{"too low", 5, 7}, Told{"far too high", 50 * count, 50 * nodeCount}}) {
+        SCOPED_TRACE(told.name);
+        EXPECT_EQ(tablesOf(told.elements, told.nodes), plain);
+    }
+}

@@ -40,6 +40,7 @@ void CrackRegion3D::FillMeshTopology()
         default: break;
         }
     };
+    MeshTopology.Expect(RegionElems.Count(), RegionNodes.Count());
     RegionElems.WalkAhead(askAhead, add);
 }
 

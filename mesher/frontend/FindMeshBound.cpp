@@ -81,15 +81,19 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         elementRegion.resize(static_cast<std::size_t>(elementSlot) + 1);
         elementFaceStart.resize(static_cast<std::size_t>(elementSlot) + 1);
         elementFaceCount.resize(static_cast<std::size_t>(elementSlot) + 1);
+    } else {
+        elementRegistersAgain = true;
     }
     elementRegion[static_cast<std::size_t>(elementSlot)] = region;
-    if (!regionIndexOf.Contains(region)) {
+    const int* knownIndex = regionIndexOf.Find(region);
+    const int regionIndex = knownIndex ? *knownIndex : regionCount;
+    if (!knownIndex) {
         regionIndexOf.Set(region, regionCount);
         regionNumberOf.Set(regionCount, region);
         regionElements.Set(regionCount, Dict<int, int>());
         ++regionCount;
     }
-    regionElements.Get(regionIndexOf.Get(region)).Set(element, 0);
+    regionElements.Get(regionIndex).Set(element, 0);
 
     elementFaceStart[static_cast<std::size_t>(elementSlot)] = static_cast<int>(elementFaceList.size());
     elementFaceCount[static_cast<std::size_t>(elementSlot)] = faceCount;
@@ -151,6 +155,16 @@ void FindMeshBound::SplitRegions()
         const auto seen = [&](int element) -> char& {
             return visited[static_cast<std::size_t>(elementSlots.Find(element))];
         };
+        // A piece is the rest of its region once the pieces before it took
+        // whole face-connected parts, so a neighbour of the region's number
+        // met from the piece is one of its members, unless an element came
+        // twice (and may sit in two regions' tables).
+        const int number = regionNumberOf.Get(index);
+        const auto isMember = [&](int element) {
+            if (elementRegistersAgain)
+                return members.Contains(element);
+            return elementRegion[static_cast<std::size_t>(elementSlots.Find(element))] == number;
+        };
         List<int> work;
         work.Append((*members.begin()).key);
         while (work.Count() > 0) {
@@ -164,7 +178,7 @@ void FindMeshBound::SplitRegions()
             const int* faceIndices = FacesOfSlot(elementSlots.Find(element), count);
             for (int f = 0; f < count; ++f) {
                 const int other = OtherOwner(faces[static_cast<std::size_t>(faceIndices[f])], element);
-                if (other >= 0 && members.Contains(other) && !seen(other))
+                if (other >= 0 && isMember(other) && !seen(other))
                     work.Append(other);
             }
         }

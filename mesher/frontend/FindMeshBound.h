@@ -118,6 +118,7 @@ private:
     std::vector<int> elementFaceStart;
     std::vector<int> elementFaceCount;
     std::vector<int> elementFaceList;
+    bool elementRegistersAgain = false; ///< some element was registered more than once
 
     ZTools::Dict<int, int> regionIndexOf;
     ZTools::Dict<int, int> regionNumberOf;

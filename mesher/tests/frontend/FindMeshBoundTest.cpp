@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using Msh3D::FindMeshBound;
@@ -253,5 +254,44 @@ TEST(FindMeshBound, BoundaryDoesNotDependOnTheNumbering)
         }
         EXPECT_EQ(other.owners, dense.owners);
         EXPECT_EQ(other.regions, dense.regions);
+    }
+}
+
+// A row of bricks whose region numbers alternate: each number falls into the
+// face-connected pieces of its run, whether every brick came once or twice
+// (a brick registered again may sit in two regions' tables, so pieces are
+// then told by those tables rather than by the brick's last number).
+TEST(FindMeshBound, RegionsSplitIntoTheirRunsOfBricks)
+{
+    const int regionOfBrick[9] = {1, 1, 2, 1, 1, 2, 2, 1, 3};
+    const std::vector<std::vector<std::vector<int>>> expected = {
+        {{1, 2}, {4, 5}, {8}},  // region 1
+        {{3}, {6, 7}},          // region 2
+        {{9}},                  // region 3
+    };
+    const auto node = [](int i, int j, int k) { return 1 + i + 10 * (j + 2 * k); };
+    for (const int times : {1, 2}) {
+        SCOPED_TRACE(times);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        for (int again = 0; again < times; ++again)
+            for (int i = 0; i < 9; ++i) {
+                int corners[8];
+                for (int c = 0; c < 8; ++c)
+                    corners[c] = node(i + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+                finder.AddHexFaces(i + 1, regionOfBrick[i], corners);
+            }
+        finder.Compute();
+        std::vector<std::vector<std::vector<int>>> pieces(3);
+        for (const auto& entry : finder.RegionElements()) {
+            std::vector<int> members;
+            for (const auto& member : entry.value)
+                members.push_back(member.key);
+            std::sort(members.begin(), members.end());
+            pieces[static_cast<std::size_t>(finder.RegionNumbers().Get(entry.key) - 1)].push_back(members);
+        }
+        for (auto& ofRegion : pieces)
+            std::sort(ofRegion.begin(), ofRegion.end());
+        EXPECT_EQ(pieces, expected);
     }
 }
