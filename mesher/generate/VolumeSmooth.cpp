@@ -131,16 +131,23 @@ public:
         low = span.low;
         copies.resize(span.Size());
         present.assign(span.Size(), 0);
-        for (const auto entry : table) {
-            const std::size_t slot = static_cast<std::size_t>(std::int64_t{entry.key} - low);
-            copies[slot] = entry.value;
+        // A walk that asks for the chains ahead: the entries lie scattered over memory.
+        table.WalkAhead([](int, const V&) {}, [this](int key, const V& value) {
+            const std::size_t slot = static_cast<std::size_t>(std::int64_t{key} - low);
+            copies[slot] = value;
             present[slot] = 1;
-        }
+        });
     }
     V& Get(int key)
     {
         const std::int64_t slot = SlotOf(key);
         return slot >= 0 ? copies[slot] : table.Get(key);
+    }
+    /// The copy, else the table's entry, or null for an absent key.
+    const V* Find(int key) const
+    {
+        const std::int64_t slot = SlotOf(key);
+        return slot >= 0 ? &copies[slot] : table.Find(key);
     }
     void Store(int key)
     {
@@ -241,12 +248,18 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
     // would make it, without growing through every size on the way.
     std::vector<ZTools::Pair<int, double>> made;
     made.reserve(static_cast<std::size_t>(tets.Count()) + pyramidTets.Count());
-    for (const auto entry : tets) {
-        ZASSERT(entry.key > 0);
-        made.push_back({entry.key, qualityOf(entry.value)});
-    }
-    for (const auto entry : pyramidTets)
-        made.push_back({entry.key, qualityOf(entry.value)});
+    // The walks ask for the chains and the corners' positions a few entries
+    // ahead: on a large mesh each is a miss otherwise, taken one after another.
+    const auto ahead = [&positionOf](int, const TetCorners& u) {
+        for (int corner : u)
+            if (const Trivex* position = positionOf.Find(corner))
+                ZTools::PrefetchLine(position);
+    };
+    tets.WalkAhead(ahead, [&](int id, const TetCorners& u) {
+        ZASSERT(id > 0);
+        made.push_back({id, qualityOf(u)});
+    });
+    pyramidTets.WalkAhead(ahead, [&](int id, const TetCorners& u) { made.push_back({id, qualityOf(u)}); });
     quality.AddAll(made.data(), static_cast<int>(made.size()));
 }
 
@@ -314,8 +327,7 @@ void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int
         return;
     low = span.low;
     flags.assign(span.Size(), kUnknown);
-    for (const auto entry : quality)
-        Set(entry.key, entry.value);
+    quality.WalkAhead([](int, double) {}, [this](int id, double q) { Set(id, q); });
     complete = true;
 }
 
@@ -931,10 +943,11 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     for (int corner : corners)
         vertexTets.Set(corner, List<VertexUse>());
     const auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
-        for (const auto entry : table)
+        table.WalkAhead([](int, const TetCorners&) {}, [this](int id, const TetCorners& u) {
             for (int c = 0; c < 4; ++c)
-                if (List<VertexUse>* uses = vertexTets.Find(entry.value[c]))
-                    uses->Append(UseOf(entry.key, entry.value, c));
+                if (List<VertexUse>* uses = vertexTets.Find(u[c]))
+                    uses->Append(UseOf(id, u, c));
+        });
     };
     collect(tets);
     collect(pyramidTets);

@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -645,6 +646,28 @@ TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
         SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveFaces);
         EXPECT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
     }
+}
+
+// The qualities of a large mesh (the walks that make them ask for entries
+// ahead) are listed as a table made by a Set for each tetrahedron in the
+// mesh's order would list them, each as TetQuality gives it.
+TEST(VolumeSmoothQuality, LargeMeshQualitiesInTheMeshOrder)
+{
+    const SmoothGridRun run(10, 0.3);
+    Dict<int, double> expected;
+    for (const auto entry : run.grid.tets) {
+        const SmoothTet& t = entry.value;
+        const Dict<int, Trivex>& p = run.grid.positions;
+        expected.Set(entry.key, VolumeSmooth::TetQuality(p.Get(t[0]), p.Get(t[1]), p.Get(t[2]), p.Get(t[3])));
+    }
+    std::vector<std::pair<int, double>> listed;
+    for (const auto entry : run.smooth.Qualities())
+        listed.emplace_back(entry.key, entry.value);
+    std::vector<std::pair<int, double>> wanted;
+    for (const auto entry : expected)
+        wanted.emplace_back(entry.key, entry.value);
+    ASSERT_EQ(listed.size(), std::size_t{6000});
+    EXPECT_TRUE(listed == wanted);
 }
 
 // The same positions and tetrahedra, bit for bit, and qualities for the
