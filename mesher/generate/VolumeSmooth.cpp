@@ -534,18 +534,24 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
         for (const List<Trivex*>& p : points)
             shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
     }
-    if (stopOnRefusal && shared.probe < n) {
-        const List<Trivex*>& p = points[shared.probe];
-        QualityTerms terms;
-        const double q = QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], terms);
-        if (!std::isnan(q) && !StepTaken(q, fromWorst, predicted))
-            return false;
-    }
     e.qualities.resize(n);
     e.terms.resize(n);
+    // A probe that does not refuse keeps its quality and terms for the sweep,
+    // which would make them again from the same corners.
+    int probed = -1;
+    double probedQuality = 0.0;
+    if (stopOnRefusal && shared.probe < n) {
+        const List<Trivex*>& p = points[shared.probe];
+        probedQuality =
+            QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], e.terms[shared.probe]);
+        if (!std::isnan(probedQuality) && !StepTaken(probedQuality, fromWorst, predicted))
+            return false;
+        probed = shared.probe;
+    }
     for (int i = 0; i < n; ++i) {
         const List<Trivex*>& p = points[i];
-        const double q = QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        const double q =
+            i == probed ? probedQuality : QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.qualities[i] = q;
         if (i > 0 && !(q < e.worst))
             continue;

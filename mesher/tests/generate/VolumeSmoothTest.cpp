@@ -670,6 +670,20 @@ TEST(VolumeSmoothQuality, LargeMeshQualitiesInTheMeshOrder)
     EXPECT_TRUE(listed == wanted);
 }
 
+// After a pass of vertex moves on a large mesh, the stored quality of every
+// tetrahedron is that of its corners where they ended up.
+TEST(VolumeSmoothVertices, StoredQualitiesAreThoseOfTheFinalPlaces)
+{
+    for (double jitter : {0.3, 0.36}) {
+        SCOPED_TRACE(jitter);
+        SmoothGridRun run(8, jitter);
+        ASSERT_TRUE(run.smooth.SmoothVertices());
+        for (const auto entry : run.grid.tets)
+            EXPECT_NEAR(run.smooth.Qualities().Get(entry.key), run.smooth.ComputeQuality(entry.key), 1e-12)
+                << "tet " << entry.key;
+    }
+}
+
 // The same positions and tetrahedra, bit for bit, and qualities for the
 // same tetrahedra (a fresh smoothing takes them by another sum of the same
 // terms, which can differ in the last bits).
