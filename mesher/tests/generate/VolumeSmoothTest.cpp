@@ -88,23 +88,34 @@ TEST(VolumeSmoothQuality, RegularMirroredPermutedAndDegenerate)
 
 TEST(VolumeSmoothQuality, GradientMatchesDifferences)
 {
-    Trivex corners[4] = {{0, 0, 0}, {1.2, 0.1, 0}, {0.3, 0.9, 0.1}, {0.4, 0.2, 0.3}};
-    List<Trivex*> points;
-    for (Trivex& c : corners)
-        points.Append(&c);
-    Trivex gradient;
-    const double q = VolumeSmooth::TetQualityGradient(points, gradient);
-    EXPECT_DOUBLE_EQ(q, VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], corners[3]));
-    const double h = 1e-6;
-    for (int axis = 0; axis < 3; ++axis) {
-        Trivex up = corners[3];
-        Trivex down = corners[3];
-        up[axis] += h;
-        down[axis] -= h;
-        const double difference = (VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], up)
-                                   - VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], down))
-            / (2 * h);
-        EXPECT_NEAR(gradient[axis], difference, 1e-6) << "axis " << axis;
+    // General corners, and corners whose sides have zero coordinates (each
+    // face's cross product then has zero terms), inverted ones too.
+    const Trivex cases[][4] = {
+        {{0, 0, 0}, {1.2, 0.1, 0}, {0.3, 0.9, 0.1}, {0.4, 0.2, 0.3}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.3, 0.7}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0.5}},
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.3, 0.3, 0.4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "apex " << c[3].x << " " << c[3].y << " " << c[3].z);
+        Trivex corners[4] = {c[0], c[1], c[2], c[3]};
+        List<Trivex*> points;
+        for (Trivex& corner : corners)
+            points.Append(&corner);
+        Trivex gradient;
+        const double q = VolumeSmooth::TetQualityGradient(points, gradient);
+        EXPECT_DOUBLE_EQ(q, VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], corners[3]));
+        const double h = 1e-6;
+        for (int axis = 0; axis < 3; ++axis) {
+            Trivex up = corners[3];
+            Trivex down = corners[3];
+            up[axis] += h;
+            down[axis] -= h;
+            const double difference = (VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], up)
+                                       - VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], down))
+                / (2 * h);
+            EXPECT_NEAR(gradient[axis], difference, 1e-6) << "axis " << axis;
+        }
     }
 }
 
