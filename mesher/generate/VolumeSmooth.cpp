@@ -444,8 +444,9 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
     result.vertices.reserve(listed.size());
     result.starts.reserve(listed.size() + 1);
     result.starts.push_back(0);
+    // Every vertex has its slot from the count: the slots are looked up, not added.
     for (const auto& [sortKey, vertex] : listed) {
-        const std::size_t slot = slotOf(vertex);
+        const std::size_t slot = slots.Of(vertex);
         next[slot] = result.starts.back();
         result.starts.push_back(result.starts.back() + static_cast<std::size_t>(counts[slot]));
         result.vertices.push_back(vertex);
@@ -453,7 +454,7 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
     result.uses.resize(result.starts.back());
     for (const auto& [tet, corners] : ordered)
         for (int c = 0; c < 4; ++c) {
-            std::size_t& at = next[slotOf(corners[c])];
+            std::size_t& at = next[slots.Of(corners[c])];
             if (at != kFixed)
                 result.uses[at++] = UseOf(tet, corners, c);
         }
