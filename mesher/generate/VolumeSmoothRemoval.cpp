@@ -573,7 +573,14 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
         best[i][i + 1] = 100.0;
     const Trivex& pa = positions.Get(a);
     const Trivex& pb = positions.Get(b);
-    auto at = [&](int i) -> const Trivex& { return positions.Get(ring[i]); };
+    // Each ring vertex is looked up once, at its first use: the search below
+    // asks for each of them many times.
+    const Trivex* ringPositions[7] = {};
+    auto at = [&](int i) -> const Trivex& {
+        if (!ringPositions[i])
+            ringPositions[i] = &positions.Get(ring[i]);
+        return *ringPositions[i];
+    };
     for (int i = n - 3; i >= 0; --i) {
         for (int j = i + 2; j < n; ++j) {
             for (int k = i + 1; k < j; ++k) {
