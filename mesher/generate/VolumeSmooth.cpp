@@ -40,11 +40,10 @@ void SmoothFaceAndEdgeSums(const Trivex& p0, const Trivex& p1, const Trivex& p2,
         + (p2 - p1).LengthSquared() + (p3 - p1).LengthSquared() + (p3 - p2).LengthSquared();
 }
 
-// Gradient with respect to p3 of the squared cross product of the face (a, b, p3).
-Trivex SmoothFaceGradient(const Trivex& a, const Trivex& b, const Trivex& p3)
+// Gradient with respect to p3 of the squared cross product n = u x (p3 - a)
+// of the face (a, b, p3), from u = b - a and n.
+Trivex SmoothFaceGradient(const Trivex& u, const Trivex& n)
 {
-    const Trivex u = b - a;
-    const Trivex n = u.Cross(p3 - a);
     return n.Cross(u) * 2.0;
 }
 
@@ -60,6 +59,7 @@ struct QualityTerms {
     double edgeSum = 0.0;
     double rootFaces = 0.0;
     double rootEdges = 0.0;
+    Trivex face12;  ///< (p2 - p1) x (p3 - p1), which the gradient takes up again
 };
 
 // The terms of a tetrahedron's quality that do not depend on its fourth
@@ -69,26 +69,37 @@ struct FixedTerms {
     double firstFace = 0.0;   ///< its squared length
     double firstEdges = 0.0;  ///< |p1 - p0|^2 + |p2 - p0|^2
     double middleEdge = 0.0;  ///< |p2 - p1|^2
+    // The sides of the faces at p3 that run between fixed corners.
+    Trivex side01;  ///< p1 - p0
+    Trivex side12;  ///< p2 - p1
+    Trivex side20;  ///< p0 - p2
 };
 
 FixedTerms FixedTermsOf(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
     FixedTerms f;
-    f.base = (p1 - p0).Cross(p2 - p0);
+    f.side01 = p1 - p0;
+    f.side12 = p2 - p1;
+    f.side20 = p0 - p2;
+    f.base = f.side01.Cross(p2 - p0);
     f.firstFace = f.base.LengthSquared();
-    f.firstEdges = (p1 - p0).LengthSquared() + (p2 - p0).LengthSquared();
-    f.middleEdge = (p2 - p1).LengthSquared();
+    f.firstEdges = f.side01.LengthSquared() + (p2 - p0).LengthSquared();
+    f.middleEdge = f.side12.LengthSquared();
     return f;
 }
 
 // The quality as TetQualityGradient gives it, and its terms: the sums of
 // SmoothFaceAndEdgeSums in the same order, the fixed terms taken as made.
+// The face opposite p0 is taken as (p2 - p1) x (p3 - p1), the gradient's
+// cross product, for (p3 - p1) x (p2 - p1): each coordinate of the one is
+// that of the other negated (or both +0), so the squared length is the same.
 double QualityWithTerms(const FixedTerms& f, const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3,
                         QualityTerms& t)
 {
     t.base = f.base;
     t.det = t.base.Dot(p3 - p0);
-    t.faceSum = f.firstFace + (p3 - p1).Cross(p2 - p1).LengthSquared() + (p0 - p3).Cross(p2 - p3).LengthSquared()
+    t.face12 = f.side12.Cross(p3 - p1);
+    t.faceSum = f.firstFace + t.face12.LengthSquared() + (p0 - p3).Cross(p2 - p3).LengthSquared()
         + (p0 - p1).Cross(p3 - p1).LengthSquared();
     t.edgeSum = f.firstEdges + (p3 - p0).LengthSquared() + f.middleEdge + (p3 - p1).LengthSquared()
         + (p3 - p2).LengthSquared();
@@ -100,12 +111,13 @@ double QualityWithTerms(const FixedTerms& f, const Trivex& p0, const Trivex& p1,
 }
 
 // The gradient of the quality with respect to p3 from the terms QualityWithTerms made.
-Trivex GradientOfTerms(const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3, const QualityTerms& t)
+Trivex GradientOfTerms(const FixedTerms& f, const Trivex& p0, const Trivex& p1, const Trivex& p2, const Trivex& p3,
+                       const QualityTerms& t)
 {
     if (t.rootFaces * t.rootEdges == 0.0)
         return Trivex();
-    const Trivex faceSumGradient =
-        SmoothFaceGradient(p1, p2, p3) + SmoothFaceGradient(p2, p0, p3) + SmoothFaceGradient(p0, p1, p3);
+    const Trivex faceSumGradient = SmoothFaceGradient(f.side12, t.face12)
+        + SmoothFaceGradient(f.side20, f.side20.Cross(p3 - p2)) + SmoothFaceGradient(f.side01, f.side01.Cross(p3 - p0));
     const Trivex rootFacesGradient = faceSumGradient * (0.5 / t.rootFaces);
     const Trivex rootEdgesGradient = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / t.rootEdges);
     return (t.base * (1.0 / (t.rootFaces * t.rootEdges)) - rootFacesGradient * (t.det / (t.faceSum * t.rootEdges))
@@ -131,16 +143,23 @@ public:
         low = span.low;
         copies.resize(span.Size());
         present.assign(span.Size(), 0);
-        for (const auto entry : table) {
-            const std::size_t slot = static_cast<std::size_t>(std::int64_t{entry.key} - low);
-            copies[slot] = entry.value;
+        // A walk that asks for the chains ahead: the entries lie scattered over memory.
+        table.WalkAhead([](int, const V&) {}, [this](int key, const V& value) {
+            const std::size_t slot = static_cast<std::size_t>(std::int64_t{key} - low);
+            copies[slot] = value;
             present[slot] = 1;
-        }
+        });
     }
     V& Get(int key)
     {
         const std::int64_t slot = SlotOf(key);
         return slot >= 0 ? copies[slot] : table.Get(key);
+    }
+    /// The copy, else the table's entry, or null for an absent key.
+    const V* Find(int key) const
+    {
+        const std::int64_t slot = SlotOf(key);
+        return slot >= 0 ? &copies[slot] : table.Find(key);
     }
     void Store(int key)
     {
@@ -241,12 +260,18 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
     // would make it, without growing through every size on the way.
     std::vector<ZTools::Pair<int, double>> made;
     made.reserve(static_cast<std::size_t>(tets.Count()) + pyramidTets.Count());
-    for (const auto entry : tets) {
-        ZASSERT(entry.key > 0);
-        made.push_back({entry.key, qualityOf(entry.value)});
-    }
-    for (const auto entry : pyramidTets)
-        made.push_back({entry.key, qualityOf(entry.value)});
+    // The walks ask for the chains and the corners' positions a few entries
+    // ahead: on a large mesh each is a miss otherwise, taken one after another.
+    const auto ahead = [&positionOf](int, const TetCorners& u) {
+        for (int corner : u)
+            if (const Trivex* position = positionOf.Find(corner))
+                ZTools::PrefetchLine(position);
+    };
+    tets.WalkAhead(ahead, [&](int id, const TetCorners& u) {
+        ZASSERT(id > 0);
+        made.push_back({id, qualityOf(u)});
+    });
+    pyramidTets.WalkAhead(ahead, [&](int id, const TetCorners& u) { made.push_back({id, qualityOf(u)}); });
     quality.AddAll(made.data(), static_cast<int>(made.size()));
 }
 
@@ -272,9 +297,9 @@ double VolumeSmooth::TetQuality(const Trivex& p0, const Trivex& p1, const Trivex
 double VolumeSmooth::TetQualityGradient(const List<Trivex*>& points, Trivex& gradient)
 {
     QualityTerms terms;
-    const double q = QualityWithTerms(FixedTermsOf(*points[0], *points[1], *points[2]), *points[0], *points[1],
-                                      *points[2], *points[3], terms);
-    gradient = GradientOfTerms(*points[0], *points[1], *points[2], *points[3], terms);
+    const FixedTerms fixed = FixedTermsOf(*points[0], *points[1], *points[2]);
+    const double q = QualityWithTerms(fixed, *points[0], *points[1], *points[2], *points[3], terms);
+    gradient = GradientOfTerms(fixed, *points[0], *points[1], *points[2], *points[3], terms);
     return q;
 }
 
@@ -314,8 +339,7 @@ void VolumeSmooth::GoodFlags::Fill(const ZTools::Dict<int, double>& quality, int
         return;
     low = span.low;
     flags.assign(span.Size(), kUnknown);
-    for (const auto entry : quality)
-        Set(entry.key, entry.value);
+    quality.WalkAhead([](int, double) {}, [this](int id, double q) { Set(id, q); });
     complete = true;
 }
 
@@ -420,8 +444,9 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
     result.vertices.reserve(listed.size());
     result.starts.reserve(listed.size() + 1);
     result.starts.push_back(0);
+    // Every vertex has its slot from the count: the slots are looked up, not added.
     for (const auto& [sortKey, vertex] : listed) {
-        const std::size_t slot = slotOf(vertex);
+        const std::size_t slot = slots.Of(vertex);
         next[slot] = result.starts.back();
         result.starts.push_back(result.starts.back() + static_cast<std::size_t>(counts[slot]));
         result.vertices.push_back(vertex);
@@ -429,7 +454,7 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
     result.uses.resize(result.starts.back());
     for (const auto& [tet, corners] : ordered)
         for (int c = 0; c < 4; ++c) {
-            std::size_t& at = next[slotOf(corners[c])];
+            std::size_t& at = next[slots.Of(corners[c])];
             if (at != kFixed)
                 result.uses[at++] = UseOf(tet, corners, c);
         }
@@ -522,18 +547,24 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
         for (const List<Trivex*>& p : points)
             shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
     }
-    if (stopOnRefusal && shared.probe < n) {
-        const List<Trivex*>& p = points[shared.probe];
-        QualityTerms terms;
-        const double q = QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], terms);
-        if (!std::isnan(q) && !StepTaken(q, fromWorst, predicted))
-            return false;
-    }
     e.qualities.resize(n);
     e.terms.resize(n);
+    // A probe that does not refuse keeps its quality and terms for the sweep,
+    // which would make them again from the same corners.
+    int probed = -1;
+    double probedQuality = 0.0;
+    if (stopOnRefusal && shared.probe < n) {
+        const List<Trivex*>& p = points[shared.probe];
+        probedQuality =
+            QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], e.terms[shared.probe]);
+        if (!std::isnan(probedQuality) && !StepTaken(probedQuality, fromWorst, predicted))
+            return false;
+        probed = shared.probe;
+    }
     for (int i = 0; i < n; ++i) {
         const List<Trivex*>& p = points[i];
-        const double q = QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        const double q =
+            i == probed ? probedQuality : QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.qualities[i] = q;
         if (i > 0 && !(q < e.worst))
             continue;
@@ -547,7 +578,7 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
 }
 
 // The gradients and the active set at the qualities SmoothQualities found.
-void SmoothGradients(const List<List<Trivex*>>& points, SmoothEvaluation& e)
+void SmoothGradients(const List<List<Trivex*>>& points, const SmoothShared& shared, SmoothEvaluation& e)
 {
     const int n = points.Count();
     e.gradients.resize(n);
@@ -555,7 +586,7 @@ void SmoothGradients(const List<List<Trivex*>>& points, SmoothEvaluation& e)
     e.activeCount = 0;
     for (int i = 0; i < n; ++i) {
         const List<Trivex*>& p = points[i];
-        e.gradients[i] = GradientOfTerms(*p[0], *p[1], *p[2], *p[3], e.terms[i]);
+        e.gradients[i] = GradientOfTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.active[i] = std::fabs(e.qualities[i] - e.worst) < 0.001;
         e.activeCount += e.active[i];
     }
@@ -577,7 +608,7 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
     for (int id : tetIds)
         quality.Prefetch(id);
     SmoothQualities(points, shared, now, false, 0.0, 0.0);
-    SmoothGradients(points, now);
+    SmoothGradients(points, shared, now);
     std::vector<double*> stored;
     stored.reserve(static_cast<std::size_t>(tetIds.Count()));
     for (int id : tetIds)
@@ -625,7 +656,7 @@ bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& 
                     std::swap(now, trial);
                     // The last iteration's place needs its qualities only.
                     if (iteration + 1 < kIterations)
-                        SmoothGradients(points, now);
+                        SmoothGradients(points, shared, now);
                     accepted = true;
                     break;
                 }
@@ -931,10 +962,11 @@ bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
     for (int corner : corners)
         vertexTets.Set(corner, List<VertexUse>());
     const auto collect = [this](const ZTools::Dict<int, TetCorners>& table) {
-        for (const auto entry : table)
+        table.WalkAhead([](int, const TetCorners&) {}, [this](int id, const TetCorners& u) {
             for (int c = 0; c < 4; ++c)
-                if (List<VertexUse>* uses = vertexTets.Find(entry.value[c]))
-                    uses->Append(UseOf(entry.key, entry.value, c));
+                if (List<VertexUse>* uses = vertexTets.Find(u[c]))
+                    uses->Append(UseOf(id, u, c));
+        });
     };
     collect(tets);
     collect(pyramidTets);

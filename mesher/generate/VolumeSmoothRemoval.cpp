@@ -443,8 +443,10 @@ VolumeSmooth::OrderedTets VolumeSmooth::InOrder(const ZTools::Dict<int, TetCorne
 {
     OrderedTets ordered;
     ordered.reserve(table.Count());
-    for (const auto entry : table)
-        ordered.emplace_back(entry.key, entry.value);
+    // The entries lie scattered over memory in a large mesh: a walk that asks
+    // for the chains ahead overlaps the misses instead of taking them in turn.
+    table.WalkAhead([](int, const TetCorners&) {},
+                    [&ordered](int id, const TetCorners& corners) { ordered.emplace_back(id, corners); });
     return ordered;
 }
 
@@ -498,9 +500,12 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         for (const auto& [key, edge] : candidates)
             removed = TryEdge(rings, key, *edge, nextId) || removed;
     } else {
-        for (const auto entry : rings.edges)
-            if (entry.value.closed && !entry.value.allGood)
-                removed = TryEdge(rings, entry.key, entry.value, nextId) || removed;
+        // The walk asks for the chains ahead; the removals change tetrahedra, not edges.
+        rings.edges.WalkAhead([](const ZTools::Pair<int, int>&, const EdgeRing&) {},
+                              [&](const ZTools::Pair<int, int>& key, const EdgeRing& edge) {
+                                  if (edge.closed && !edge.allGood)
+                                      removed = TryEdge(rings, key, edge, nextId) || removed;
+                              });
     }
     keptRings->nextId = nextId;
     keptRings->count = tets.Count();
@@ -568,7 +573,14 @@ bool VolumeSmooth::RemoveEdge(int a, int b, const List<int>& tetIds, const List<
         best[i][i + 1] = 100.0;
     const Trivex& pa = positions.Get(a);
     const Trivex& pb = positions.Get(b);
-    auto at = [&](int i) -> const Trivex& { return positions.Get(ring[i]); };
+    // Each ring vertex is looked up once, at its first use: the search below
+    // asks for each of them many times.
+    const Trivex* ringPositions[7] = {};
+    auto at = [&](int i) -> const Trivex& {
+        if (!ringPositions[i])
+            ringPositions[i] = &positions.Get(ring[i]);
+        return *ringPositions[i];
+    };
     for (int i = n - 3; i >= 0; --i) {
         for (int j = i + 2; j < n; ++j) {
             for (int k = i + 1; k < j; ++k) {

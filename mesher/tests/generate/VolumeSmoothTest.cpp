@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -87,23 +88,34 @@ TEST(VolumeSmoothQuality, RegularMirroredPermutedAndDegenerate)
 
 TEST(VolumeSmoothQuality, GradientMatchesDifferences)
 {
-    Trivex corners[4] = {{0, 0, 0}, {1.2, 0.1, 0}, {0.3, 0.9, 0.1}, {0.4, 0.2, 0.3}};
-    List<Trivex*> points;
-    for (Trivex& c : corners)
-        points.Append(&c);
-    Trivex gradient;
-    const double q = VolumeSmooth::TetQualityGradient(points, gradient);
-    EXPECT_DOUBLE_EQ(q, VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], corners[3]));
-    const double h = 1e-6;
-    for (int axis = 0; axis < 3; ++axis) {
-        Trivex up = corners[3];
-        Trivex down = corners[3];
-        up[axis] += h;
-        down[axis] -= h;
-        const double difference = (VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], up)
-                                   - VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], down))
-            / (2 * h);
-        EXPECT_NEAR(gradient[axis], difference, 1e-6) << "axis " << axis;
+    // General corners, and corners whose sides have zero coordinates (each
+    // face's cross product then has zero terms), inverted ones too.
+    const Trivex cases[][4] = {
+        {{0, 0, 0}, {1.2, 0.1, 0}, {0.3, 0.9, 0.1}, {0.4, 0.2, 0.3}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.3, 0.7}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0.5}},
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.3, 0.3, 0.4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "apex " << c[3].x << " " << c[3].y << " " << c[3].z);
+        Trivex corners[4] = {c[0], c[1], c[2], c[3]};
+        List<Trivex*> points;
+        for (Trivex& corner : corners)
+            points.Append(&corner);
+        Trivex gradient;
+        const double q = VolumeSmooth::TetQualityGradient(points, gradient);
+        EXPECT_DOUBLE_EQ(q, VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], corners[3]));
+        const double h = 1e-6;
+        for (int axis = 0; axis < 3; ++axis) {
+            Trivex up = corners[3];
+            Trivex down = corners[3];
+            up[axis] += h;
+            down[axis] -= h;
+            const double difference = (VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], up)
+                                       - VolumeSmooth::TetQuality(corners[0], corners[1], corners[2], down))
+                / (2 * h);
+            EXPECT_NEAR(gradient[axis], difference, 1e-6) << "axis " << axis;
+        }
     }
 }
 
@@ -644,6 +656,42 @@ TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
         SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveEdges);
         SmoothExpectPassAsAfresh(run, fresh, &VolumeSmooth::RemoveFaces);
         EXPECT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
+    }
+}
+
+// The qualities of a large mesh (the walks that make them ask for entries
+// ahead) are listed as a table made by a Set for each tetrahedron in the
+// mesh's order would list them, each as TetQuality gives it.
+TEST(VolumeSmoothQuality, LargeMeshQualitiesInTheMeshOrder)
+{
+    const SmoothGridRun run(10, 0.3);
+    Dict<int, double> expected;
+    for (const auto entry : run.grid.tets) {
+        const SmoothTet& t = entry.value;
+        const Dict<int, Trivex>& p = run.grid.positions;
+        expected.Set(entry.key, VolumeSmooth::TetQuality(p.Get(t[0]), p.Get(t[1]), p.Get(t[2]), p.Get(t[3])));
+    }
+    std::vector<std::pair<int, double>> listed;
+    for (const auto entry : run.smooth.Qualities())
+        listed.emplace_back(entry.key, entry.value);
+    std::vector<std::pair<int, double>> wanted;
+    for (const auto entry : expected)
+        wanted.emplace_back(entry.key, entry.value);
+    ASSERT_EQ(listed.size(), std::size_t{6000});
+    EXPECT_TRUE(listed == wanted);
+}
+
+// After a pass of vertex moves on a large mesh, the stored quality of every
+// tetrahedron is that of its corners where they ended up.
+TEST(VolumeSmoothVertices, StoredQualitiesAreThoseOfTheFinalPlaces)
+{
+    for (double jitter : {0.3, 0.36}) {
+        SCOPED_TRACE(jitter);
+        SmoothGridRun run(8, jitter);
+        ASSERT_TRUE(run.smooth.SmoothVertices());
+        for (const auto entry : run.grid.tets)
+            EXPECT_NEAR(run.smooth.Qualities().Get(entry.key), run.smooth.ComputeQuality(entry.key), 1e-12)
+                << "tet " << entry.key;
     }
 }
 
