@@ -160,25 +160,26 @@ void FindMeshBound::SplitRegions()
         // met from the piece is one of its members, unless an element came
         // twice (and may sit in two regions' tables).
         const int number = regionNumberOf.Get(index);
-        const auto isMember = [&](int element) {
-            if (elementRegistersAgain)
-                return members.Contains(element);
-            return elementRegion[static_cast<std::size_t>(elementSlots.Find(element))] == number;
-        };
         List<int> work;
         work.Append((*members.begin()).key);
         while (work.Count() > 0) {
             const int element = work[-1];
             work.RemoveLast();
-            char& mark = seen(element);
+            const int slot = elementSlots.Find(element);
+            char& mark = visited[static_cast<std::size_t>(slot)];
             if (mark)
                 continue;
             mark = 1;
             int count = 0;
-            const int* faceIndices = FacesOfSlot(elementSlots.Find(element), count);
+            const int* faceIndices = FacesOfSlot(slot, count);
             for (int f = 0; f < count; ++f) {
                 const int other = OtherOwner(faces[static_cast<std::size_t>(faceIndices[f])], element);
-                if (other >= 0 && isMember(other) && !seen(other))
+                if (other < 0)
+                    continue;
+                const auto otherSlot = static_cast<std::size_t>(elementSlots.Find(other));
+                const bool member =
+                    elementRegistersAgain ? members.Contains(other) : elementRegion[otherSlot] == number;
+                if (member && !visited[otherSlot])
                     work.Append(other);
             }
         }
