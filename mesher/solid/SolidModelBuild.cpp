@@ -5,7 +5,6 @@
 
 namespace Msh3D {
 
-using ZTools::BSpline3D;
 using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
@@ -34,12 +33,8 @@ void SolidModel::AddTriangleFace(int faceId, int flags, int region0, int region1
                                  const ZTools::CubicBezSurf& surface)
 {
     const ZTools::EditCheck<SolidModel> editCheck(*this);
-    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
-    List<BSpline3D> curves;
-    curves.Append(BSpline3D({c0, c1}, true));
-    curves.Append(BSpline3D({c1, c2}, true));
-    curves.Append(BSpline3D({c2, c0}, true));
-    AddFace(faceId, flags, TrimmedFace(faceId, faceId, surface, loop, loop, curves, region0, region1));
+    AddFace(faceId, flags,
+            TrimmedFace(faceId, faceId, surface, loop, loop, TrimmedFace::WholeTriangleSides(), region0, region1));
 }
 
 void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)

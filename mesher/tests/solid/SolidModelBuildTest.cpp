@@ -73,6 +73,38 @@ TEST(SolidModelBuild, FacetGeometry)
     EXPECT_EQ(face.vertexIds[0], 2);
 }
 
+// A facet's side curves are copies of curves fitted once: each must equal,
+// bit for bit, the curve fitted and refined for it alone, and belong to its
+// own face.
+TEST(SolidModelBuild, FacetSidesMatchFreshlyFittedCurves)
+{
+    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
+    const ZTools::BSpline3D fresh[3] = {ZTools::BSpline3D({c0, c1}, true), ZTools::BSpline3D({c1, c2}, true),
+                                        ZTools::BSpline3D({c2, c0}, true)};
+    SolidModel model(0);
+    AddTetraFacet(model, 1, 1, 2, 3);
+    AddTetraFacet(model, 2, 1, 4, 2);
+    model.AddFacet(3, 1, 0, -1, 5, 6, 7, Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(2, 0, 0), true);
+    for (const int id : {1, 2, 3}) {
+        const List<ZTools::BSpline3D>& sides = model.faceGeometry.Get(id).paramCurves;
+        ASSERT_EQ(sides.Count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "face " << id << " side " << k);
+            EXPECT_EQ(sides[k].segmentCount, fresh[k].segmentCount);
+            EXPECT_EQ(sides[k].maxIterations, fresh[k].maxIterations);
+            EXPECT_EQ(sides[k].step, fresh[k].step);
+            EXPECT_EQ(sides[k].tolerance, fresh[k].tolerance);
+            ASSERT_EQ(sides[k].controlPoints.Count(), fresh[k].controlPoints.Count());
+            for (int p = 0; p < fresh[k].controlPoints.Count(); ++p)
+                EXPECT_EQ(sides[k].controlPoints[p], fresh[k].controlPoints[p]);
+        }
+    }
+    // Reversing one face's geometry leaves the others' sides alone.
+    model.faceGeometry.Get(1).Reverse();
+    EXPECT_EQ(model.faceGeometry.Get(2).paramCurves[0].Evaluate(0.0), c0);
+    EXPECT_EQ(Msh3D::TrimmedFace::WholeTriangleSides()[0].Evaluate(0.0), c0);
+}
+
 TEST(SolidModelBuild, CollinearFacetGetsZeroNormal)
 {
     SolidModel model(0);
