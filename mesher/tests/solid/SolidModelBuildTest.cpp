@@ -189,6 +189,62 @@ TEST(SolidModelBuild, CountersSeedsAndRetainedGroups)
     EXPECT_TRUE(CheckSolidModel(model));
 }
 
+// Edge ids in order of first use, signs from each edge's first direction,
+// face uses newest first (a slit uses its edge both ways), and the vertex and
+// smallest-vertex indexes, through the topology entry and through a facet.
+TEST(SolidModelBuild, LoopTopologyEdgesUsesAndIndexes)
+{
+    SolidModel model(0);
+    model.AddFaceTopology(1, 1, 0, -1, {1, 2, 3, 4});
+    model.AddFaceTopology(2, 1, 0, -1, {2, 1, 5});
+    model.AddFaceTopology(3, 1, 0, -1, {5, 1, 6, 1});
+    model.AddFacet(4, 2, 0, -1, 3, 2, 7, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1), false);
+
+    const struct {
+        int face;
+        std::vector<int> signedEdges;
+    } loops[] = {{1, {1, 2, 3, 4}}, {2, {-1, 5, 6}}, {3, {-5, 7, -7, 5}}, {4, {-2, 8, 9}}};
+    for (const auto& c : loops) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(Vec(model.faces.Get(c.face).edgeLoop), c.signedEdges);
+    }
+    const struct {
+        int a, b, edge;
+        std::vector<int> uses;
+    } edges[] = {{1, 2, 1, {-2, 1}},    {2, 3, 2, {-4, 1}}, {4, 1, 4, {1}},  {1, 5, 5, {3, -3, 2}},
+                 {1, 6, 7, {-3, 3}},    {2, 7, 8, {4}},     {7, 3, 9, {4}}};
+    for (const auto& c : edges) {
+        SCOPED_TRACE(testing::Message() << c.a << "-" << c.b);
+        EXPECT_EQ(model.FindEdgeId(c.a, c.b), c.edge);
+        EXPECT_EQ(model.FindEdgeId(c.b, c.a), c.edge);
+        EXPECT_EQ(model.edges.Get(c.edge).vertex0, c.a);
+        EXPECT_EQ(Vec(model.EdgeFaces(c.edge)), c.uses);
+        EXPECT_FALSE(model.edges.Get(c.edge).ordered);
+    }
+    EXPECT_EQ(model.lastEdgeId, 9);
+    EXPECT_EQ(model.edges.Count(), 9);
+    EXPECT_EQ(Vec(model.vertexFaces.Get(1)), (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_EQ(Vec(model.vertexFaces.Get(2)), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(Vec(model.vertexFaces.Get(7)), (std::vector<int>{4}));
+    const List<ZTools::UPair<int>>& byOne = model.facesByMinVertex.Get(1);
+    ASSERT_EQ(byOne.Count(), 3);
+    EXPECT_EQ(byOne[0], (ZTools::UPair<int>{1, 0}));
+    EXPECT_EQ(byOne[1], (ZTools::UPair<int>{2, 1}));
+    EXPECT_EQ(byOne[2], (ZTools::UPair<int>{3, 1}));
+    EXPECT_EQ(model.facesByMinVertex.Get(2).Count(), 1);
+    EXPECT_EQ(model.vertices.Get(2).flags, 2);
+    EXPECT_EQ(model.vertices.Get(7).position, Trivex(0, 0, 1));
+
+    // A turned copy of a loop is refused by either entry, with no new edge id.
+    EXPECT_THROW(model.AddFaceTopology(5, 1, 0, -1, {3, 4, 1, 2}), SolidModel::TopoFaceError);
+    EXPECT_THROW(model.AddFacet(5, 1, 0, -1, 7, 3, 2, Trivex(), Trivex(), Trivex(), false),
+                 SolidModel::TopoFaceError);
+    EXPECT_EQ(model.lastEdgeId, 9);
+    EXPECT_FALSE(model.faces.Contains(5));
+    EXPECT_EQ(model.vertexFaces.Get(1).Count(), 4);
+    EXPECT_EQ(model.CheckConsistency(), "");
+}
+
 TEST(SolidModelBuild, ManyFacetsSpanPoolBlocks)
 {
     // A strip of 600 quads (1200 triangles, 3000 face uses) over three pool blocks.
