@@ -629,6 +629,8 @@ private:
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
     void RefuseBadLoop(const ZTools::List<int>& loop) const;
+    /// AddFaceTopology of a loop RefuseBadLoop has let through.
+    void EnterFaceTopology(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop);
     const TrimmedFace& GeometryOf(int faceId) const;
     void DropStalePassages(int faceId, int vertexId);
     void UnzipEdgeRuns(int face, int signedEdge);

@@ -1,11 +1,10 @@
 #include "mesher/solid/SolidModel.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 namespace Msh3D {
 
-using ZTools::BSpline3D;
 using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
@@ -34,22 +33,18 @@ void SolidModel::AddTriangleFace(int faceId, int flags, int region0, int region1
                                  const ZTools::CubicBezSurf& surface)
 {
     const ZTools::EditCheck<SolidModel> editCheck(*this);
-    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
-    List<BSpline3D> curves;
-    curves.Append(BSpline3D({c0, c1}, true));
-    curves.Append(BSpline3D({c1, c2}, true));
-    curves.Append(BSpline3D({c2, c0}, true));
-    AddFace(faceId, flags, TrimmedFace(faceId, faceId, surface, loop, loop, curves, region0, region1));
+    AddFace(faceId, flags,
+            TrimmedFace(faceId, faceId, surface, loop, loop, TrimmedFace::WholeTriangleSides(), region0, region1));
 }
 
 void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
 {
-    if (VertexData* vertex = vertices.Find(vertexId)) {
-        vertex->position = position;
-        vertex->flags |= flags;
+    bool added = false;
+    VertexData& vertex = vertices.FindOrAdd(vertexId, VertexData{position, flags}, added);
+    if (added)
         return;
-    }
-    vertices.Set(vertexId, VertexData{position, flags});
+    vertex.position = position;
+    vertex.flags |= flags;
 }
 
 void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
@@ -68,7 +63,7 @@ void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
         EnterVertex(loop[i], position, flags);
         maxVertexId = std::max(maxVertexId, loop[i]);
     }
-    AddFaceTopology(faceId, flags, face.region0, face.region1, loop);
+    EnterFaceTopology(faceId, flags, face.region0, face.region1, loop);
     faceGeometry.Set(faceId, std::move(face));
     maxFaceId = std::max(maxFaceId, faceId);
 }
@@ -103,35 +98,30 @@ void SolidModel::RefuseBadLoop(const List<int>& loop) const
 void SolidModel::AddFaceTopology(int faceId, int flags, int region0, int region1, const List<int>& loop)
 {
     RefuseBadLoop(loop);
+    EnterFaceTopology(faceId, flags, region0, region1, loop);
+}
+
+void SolidModel::EnterFaceTopology(int faceId, int flags, int region0, int region1, const List<int>& loop)
+{
     const int n = loop.Count();
     const UPair<int> minimum = MinVertexOfLoop(loop);
-    if (List<UPair<int>>* entries = facesByMinVertex.Find(minimum.first))
-        entries->Append({faceId, minimum.second});
-    else
-        facesByMinVertex.Set(minimum.first, List<UPair<int>>{{faceId, minimum.second}});
+    bool added = false;
+    facesByMinVertex.FindOrAdd(minimum.first, List<UPair<int>>(), added).Append({faceId, minimum.second});
 
+    // A new edge runs from a to b, so the face runs along it forward.
     List<int> signedEdges(n);
     for (int i = 0; i < n; ++i) {
         const int a = loop[i];
         const int b = loop[(i + 1) % n];
         const int e = EdgeId(a, b);
-        if (const EdgeData* edge = edges.Find(e)) {
-            signedEdges.Append(edge->vertex0 == a ? e : -e);
-            continue;
-        }
-        signedEdges.Append(e);
-        EdgeData edge;
-        edge.vertex0 = a;
-        edge.vertex1 = b;
-        edges.Set(e, edge);
+        EdgeData& edge = edges.FindOrAdd(e, EdgeData{a, b}, added);
+        const int signedEdge = edge.vertex0 == a ? e : -e;
+        signedEdges.Append(signedEdge);
+        edge.faceRefs = faceRefPool.Take(signedEdge < 0 ? -faceId : faceId, edge.faceRefs);
+        edge.ordered = false;
     }
     MakeFaceData(faceId, flags, region0, region1, signedEdges);
 
-    for (int e : signedEdges) {
-        EdgeData& edge = edges.Get(std::abs(e));
-        edge.faceRefs = faceRefPool.Take(e < 0 ? -faceId : faceId, edge.faceRefs);
-        edge.ordered = false;
-    }
     for (int region : {region0, region1}) {
         if (region >= 0 && !regionSeedFaces.Contains(region)) {
             ZTools::SmallSet<int, 3> seed;
@@ -139,12 +129,9 @@ void SolidModel::AddFaceTopology(int faceId, int flags, int region0, int region1
             regionSeedFaces.Set(region, seed);
         }
     }
-    for (int v : loop) {
-        if (List<int>* list = vertexFaces.Find(v))
-            list->Append(faceId);
-        else
-            vertexFaces.Set(v, List<int>{faceId});
-    }
+    const List<int> none;
+    for (int v : loop)
+        vertexFaces.FindOrAdd(v, none, added).Append(faceId);
 }
 
 void SolidModel::MakeFaceData(int faceId, int flags, int region0, int region1, const List<int>& edgeLoop)
@@ -154,7 +141,7 @@ void SolidModel::MakeFaceData(int faceId, int flags, int region0, int region1, c
     face.region1 = region1;
     face.flags = flags;
     face.edgeLoop = edgeLoop;
-    faces.Set(faceId, face);
+    faces.Set(faceId, std::move(face));
 }
 
 void SolidModel::NewRetainedGroup(const List<int>& faceIds, const List<int>& nodeIds)

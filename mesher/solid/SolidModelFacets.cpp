@@ -9,7 +9,6 @@
 
 namespace Msh3D {
 
-using ZTools::BSpline3D;
 using ZTools::CubicBezSurf;
 using ZTools::List;
 using ZTools::Pair;
@@ -62,7 +61,6 @@ CubicBezSurf FacetPatch(const Trivex (&boundary)[9], const CubicBezSurf& sourceS
 
 TrimmedFace FacetFace(const CubicBezSurf& patch, const int (&vertexIds)[3], int region0, int region1)
 {
-    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
     TrimmedFace face;
     face.surface = patch;
     for (int j = 0; j < 3; ++j) {
@@ -71,9 +69,7 @@ TrimmedFace FacetFace(const CubicBezSurf& patch, const int (&vertexIds)[3], int 
         face.cartEdges.Append(CartEdge(patch.EdgeCurve(j)));
         face.edgeTags.Append(-1);
     }
-    face.paramCurves.Append(BSpline3D({c0, c1}, true));
-    face.paramCurves.Append(BSpline3D({c1, c2}, true));
-    face.paramCurves.Append(BSpline3D({c2, c0}, true));
+    face.paramCurves = TrimmedFace::WholeTriangleSides();
     face.paramPoints = {Vec2D(0.0, 1.0), Vec2D(0.0, 0.0), Vec2D(1.0, 0.0)};
     face.paramTriangles.Append({0, 1, 2});
     face.region0 = region0;

@@ -96,12 +96,11 @@ UPair<int> SolidModel::MinVertexOfLoop(const List<int>& loop)
 
 int SolidModel::EdgeId(int a, int b)
 {
-    const EdgeKey key = EdgeKey::Of(a, b);
-    if (const int* id = edgeIdByVertices.Find(key))
-        return *id;
-    ++lastEdgeId;
-    edgeIdByVertices.Set(key, lastEdgeId);
-    return lastEdgeId;
+    bool added = false;
+    const int id = edgeIdByVertices.FindOrAdd(EdgeKey::Of(a, b), lastEdgeId + 1, added);
+    if (added)
+        lastEdgeId = id;
+    return id;
 }
 
 int SolidModel::FindEdgeId(int a, int b) const

@@ -13,11 +13,29 @@ TrimmedFace::TrimmedFace(int faceId, int /*id2*/, const ZTools::CubicBezSurf& pa
                          const List<int>& loop, const List<BSpline3D>& curves, int regionA, int regionB)
     : id(faceId), surface(patch), vertexIds(loop), paramCurves(curves), region0(regionA), region1(regionB)
 {
-    paramPoints = {Vec2D(0.0, 1.0), Vec2D(0.0, 0.0), Vec2D(1.0, 0.0)};
+    paramPoints.Append(Vec2D(0.0, 1.0));
+    paramPoints.Append(Vec2D(0.0, 0.0));
+    paramPoints.Append(Vec2D(1.0, 0.0));
     paramTriangles.Append({0, 1, 2});
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         cornerVertices[k] = corners[k];
-    edgeTags = {-1, -1, -1};
+        edgeTags.Append(-1);
+    }
+}
+
+const List<BSpline3D>& TrimmedFace::WholeTriangleSides()
+{
+    // Every facet of a region surface takes these three curves: fitting and
+    // refining them once saves a good part of what entering a facet costs.
+    static const List<BSpline3D> sides = [] {
+        const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
+        List<BSpline3D> curves;
+        curves.Append(BSpline3D({c0, c1}, true));
+        curves.Append(BSpline3D({c1, c2}, true));
+        curves.Append(BSpline3D({c2, c0}, true));
+        return curves;
+    }();
+    return sides;
 }
 
 namespace {

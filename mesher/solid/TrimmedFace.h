@@ -80,6 +80,10 @@ public:
                 const ZTools::List<int>& loop, const ZTools::List<ZTools::BSpline3D>& paramCurves,
                 int region0, int region1);
 
+    /// The (u, v) curves of the sides of the patch's whole triangle, from
+    /// (0, 1) to (0, 0), to (1, 0) and back: straight, refined as every
+    /// triangle facet's are. Built once; a facet copies them.
+    static const ZTools::List<ZTools::BSpline3D>& WholeTriangleSides();
     /// A face from a ready loop: vertex ids, (u, v) side curves and points, side
     /// tags and space curves (may be empty). A loop of four or more vertices is
     /// triangulated (may throw WatertightMeshError) unless `triangulate` is

@@ -73,6 +73,38 @@ TEST(SolidModelBuild, FacetGeometry)
     EXPECT_EQ(face.vertexIds[0], 2);
 }
 
+// A facet's side curves are copies of curves fitted once: each must equal,
+// bit for bit, the curve fitted and refined for it alone, and belong to its
+// own face.
+TEST(SolidModelBuild, FacetSidesMatchFreshlyFittedCurves)
+{
+    const Trivex c0(0.0, 1.0, 0.0), c1(0.0, 0.0, 0.0), c2(1.0, 0.0, 0.0);
+    const ZTools::BSpline3D fresh[3] = {ZTools::BSpline3D({c0, c1}, true), ZTools::BSpline3D({c1, c2}, true),
+                                        ZTools::BSpline3D({c2, c0}, true)};
+    SolidModel model(0);
+    AddTetraFacet(model, 1, 1, 2, 3);
+    AddTetraFacet(model, 2, 1, 4, 2);
+    model.AddFacet(3, 1, 0, -1, 5, 6, 7, Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(2, 0, 0), true);
+    for (const int id : {1, 2, 3}) {
+        const List<ZTools::BSpline3D>& sides = model.faceGeometry.Get(id).paramCurves;
+        ASSERT_EQ(sides.Count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "face " << id << " side " << k);
+            EXPECT_EQ(sides[k].segmentCount, fresh[k].segmentCount);
+            EXPECT_EQ(sides[k].maxIterations, fresh[k].maxIterations);
+            EXPECT_EQ(sides[k].step, fresh[k].step);
+            EXPECT_EQ(sides[k].tolerance, fresh[k].tolerance);
+            ASSERT_EQ(sides[k].controlPoints.Count(), fresh[k].controlPoints.Count());
+            for (int p = 0; p < fresh[k].controlPoints.Count(); ++p)
+                EXPECT_EQ(sides[k].controlPoints[p], fresh[k].controlPoints[p]);
+        }
+    }
+    // Reversing one face's geometry leaves the others' sides alone.
+    model.faceGeometry.Get(1).Reverse();
+    EXPECT_EQ(model.faceGeometry.Get(2).paramCurves[0].Evaluate(0.0), c0);
+    EXPECT_EQ(Msh3D::TrimmedFace::WholeTriangleSides()[0].Evaluate(0.0), c0);
+}
+
 TEST(SolidModelBuild, CollinearFacetGetsZeroNormal)
 {
     SolidModel model(0);
@@ -155,6 +187,62 @@ TEST(SolidModelBuild, CountersSeedsAndRetainedGroups)
     EXPECT_EQ(model.nextRetainedGroupId, 3);
     EXPECT_THROW(model.AddFaceToRetainedGroup(7, 14), SolidModel::TopoFaceError);
     EXPECT_TRUE(CheckSolidModel(model));
+}
+
+// Edge ids in order of first use, signs from each edge's first direction,
+// face uses newest first (a slit uses its edge both ways), and the vertex and
+// smallest-vertex indexes, through the topology entry and through a facet.
+TEST(SolidModelBuild, LoopTopologyEdgesUsesAndIndexes)
+{
+    SolidModel model(0);
+    model.AddFaceTopology(1, 1, 0, -1, {1, 2, 3, 4});
+    model.AddFaceTopology(2, 1, 0, -1, {2, 1, 5});
+    model.AddFaceTopology(3, 1, 0, -1, {5, 1, 6, 1});
+    model.AddFacet(4, 2, 0, -1, 3, 2, 7, Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1), false);
+
+    const struct {
+        int face;
+        std::vector<int> signedEdges;
+    } loops[] = {{1, {1, 2, 3, 4}}, {2, {-1, 5, 6}}, {3, {-5, 7, -7, 5}}, {4, {-2, 8, 9}}};
+    for (const auto& c : loops) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(Vec(model.faces.Get(c.face).edgeLoop), c.signedEdges);
+    }
+    const struct {
+        int a, b, edge;
+        std::vector<int> uses;
+    } edges[] = {{1, 2, 1, {-2, 1}},    {2, 3, 2, {-4, 1}}, {4, 1, 4, {1}},  {1, 5, 5, {3, -3, 2}},
+                 {1, 6, 7, {-3, 3}},    {2, 7, 8, {4}},     {7, 3, 9, {4}}};
+    for (const auto& c : edges) {
+        SCOPED_TRACE(testing::Message() << c.a << "-" << c.b);
+        EXPECT_EQ(model.FindEdgeId(c.a, c.b), c.edge);
+        EXPECT_EQ(model.FindEdgeId(c.b, c.a), c.edge);
+        EXPECT_EQ(model.edges.Get(c.edge).vertex0, c.a);
+        EXPECT_EQ(Vec(model.EdgeFaces(c.edge)), c.uses);
+        EXPECT_FALSE(model.edges.Get(c.edge).ordered);
+    }
+    EXPECT_EQ(model.lastEdgeId, 9);
+    EXPECT_EQ(model.edges.Count(), 9);
+    EXPECT_EQ(Vec(model.vertexFaces.Get(1)), (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_EQ(Vec(model.vertexFaces.Get(2)), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(Vec(model.vertexFaces.Get(7)), (std::vector<int>{4}));
+    const List<ZTools::UPair<int>>& byOne = model.facesByMinVertex.Get(1);
+    ASSERT_EQ(byOne.Count(), 3);
+    EXPECT_EQ(byOne[0], (ZTools::UPair<int>{1, 0}));
+    EXPECT_EQ(byOne[1], (ZTools::UPair<int>{2, 1}));
+    EXPECT_EQ(byOne[2], (ZTools::UPair<int>{3, 1}));
+    EXPECT_EQ(model.facesByMinVertex.Get(2).Count(), 1);
+    EXPECT_EQ(model.vertices.Get(2).flags, 2);
+    EXPECT_EQ(model.vertices.Get(7).position, Trivex(0, 0, 1));
+
+    // A turned copy of a loop is refused by either entry, with no new edge id.
+    EXPECT_THROW(model.AddFaceTopology(5, 1, 0, -1, {3, 4, 1, 2}), SolidModel::TopoFaceError);
+    EXPECT_THROW(model.AddFacet(5, 1, 0, -1, 7, 3, 2, Trivex(), Trivex(), Trivex(), false),
+                 SolidModel::TopoFaceError);
+    EXPECT_EQ(model.lastEdgeId, 9);
+    EXPECT_FALSE(model.faces.Contains(5));
+    EXPECT_EQ(model.vertexFaces.Get(1).Count(), 4);
+    EXPECT_EQ(model.CheckConsistency(), "");
 }
 
 TEST(SolidModelBuild, ManyFacetsSpanPoolBlocks)
