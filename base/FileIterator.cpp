@@ -221,9 +221,13 @@ const char* FindLineEnd(const char* text, std::size_t count)
     for (; at + 32 <= limit; at += 32) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 16));
+        // No byte of the two at most CR's value: neither holds a line end.
+        // The one test for both blocks is about half the work of the exact one.
+        const __m128i lowest = _mm_subs_epu8(_mm_min_epu8(low, high), _mm_set1_epi8('\r'));
         const __m128i lowEnds = LineEndBytes(low);
         const __m128i highEnds = LineEndBytes(high);
-        if (_mm_movemask_epi8(_mm_or_si128(lowEnds, highEnds)) == 0) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) == 0
+            || _mm_movemask_epi8(_mm_or_si128(lowEnds, highEnds)) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at + 16), high);
             continue;
