@@ -105,6 +105,15 @@ template <const RunBytes& Bytes>
     }
 }
 
+// Adds the masks of block `Block` of a 64-byte chunk to those of the chunk.
+template <const RunBytes& Bytes, int Block>
+[[gnu::always_inline]] inline void AddBlockMasks(const char* chunk, ByteMasks<std::uint64_t>& masks)
+{
+    const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * Block);
+    masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * Block);
+    masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * Block);
+}
+
 // Hands each non-empty run between separators to append(start, length); a
 // run of separators is one break. Runs start and end where a byte's being
 // text differs from the byte's before it, found 64 bytes at a time: with
@@ -117,11 +126,16 @@ void SplitIntoRuns(const char* text, Append append)
     const char* runStart = text;
     bool inRun = false;
     for (const char* chunk = text;; chunk += 64) {
+        // The four blocks written out: the shifts are constants, and no count.
         ByteMasks<std::uint64_t> masks;
-        for (int block = 0; block < 4 && masks.stops == 0; ++block) {
-            const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * block);
-            masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
-            masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
+        AddBlockMasks<Bytes, 0>(chunk, masks);
+        if (masks.stops == 0) {
+            AddBlockMasks<Bytes, 1>(chunk, masks);
+            if (masks.stops == 0) {
+                AddBlockMasks<Bytes, 2>(chunk, masks);
+                if (masks.stops == 0)
+                    AddBlockMasks<Bytes, 3>(chunk, masks);
+            }
         }
         const std::uint64_t beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : ~std::uint64_t(0);
         const std::uint64_t textBytes = ~(masks.separators | masks.stops) & beforeStop;
