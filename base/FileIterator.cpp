@@ -105,6 +105,15 @@ template <const RunBytes& Bytes>
     }
 }
 
+// Adds the masks of block `Block` of a 64-byte chunk to those of the chunk.
+template <const RunBytes& Bytes, int Block>
+[[gnu::always_inline]] inline void AddBlockMasks(const char* chunk, ByteMasks<std::uint64_t>& masks)
+{
+    const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * Block);
+    masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * Block);
+    masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * Block);
+}
+
 // Hands each non-empty run between separators to append(start, length); a
 // run of separators is one break. Runs start and end where a byte's being
 // text differs from the byte's before it, found 64 bytes at a time: with
@@ -117,11 +126,16 @@ void SplitIntoRuns(const char* text, Append append)
     const char* runStart = text;
     bool inRun = false;
     for (const char* chunk = text;; chunk += 64) {
+        // The four blocks written out: the shifts are constants, and no count.
         ByteMasks<std::uint64_t> masks;
-        for (int block = 0; block < 4 && masks.stops == 0; ++block) {
-            const ByteMasks<unsigned> part = Classify16<Bytes>(chunk + 16 * block);
-            masks.separators |= static_cast<std::uint64_t>(part.separators) << (16 * block);
-            masks.stops |= static_cast<std::uint64_t>(part.stops) << (16 * block);
+        AddBlockMasks<Bytes, 0>(chunk, masks);
+        if (masks.stops == 0) {
+            AddBlockMasks<Bytes, 1>(chunk, masks);
+            if (masks.stops == 0) {
+                AddBlockMasks<Bytes, 2>(chunk, masks);
+                if (masks.stops == 0)
+                    AddBlockMasks<Bytes, 3>(chunk, masks);
+            }
         }
         const std::uint64_t beforeStop = masks.stops != 0 ? (masks.stops & -masks.stops) - 1 : ~std::uint64_t(0);
         const std::uint64_t textBytes = ~(masks.separators | masks.stops) & beforeStop;
@@ -157,11 +171,27 @@ void SplitIntoRuns(const char* text, Append append)
 }
 
 #if defined(__SSE2__)
+// 0xFF in the bytes of the block that are LF or CR, 0 in the others.
+__m128i LineEndBytes(__m128i block)
+{
+    return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
+}
+
 // Bit i set where byte i of the block is LF or CR.
 unsigned LineEnds16(__m128i block)
 {
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+    return static_cast<unsigned>(_mm_movemask_epi8(LineEndBytes(block)));
+}
+
+// Stores the block with zeros from its first line end on (ends: LineEnds16 of
+// it, not 0) and returns the line end's place in it.
+[[gnu::always_inline]] inline int StoreEndingBlock(char* target, __m128i block, unsigned ends)
+{
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const int end = __builtin_ctz(ends);
+    const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(end)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_and_si128(block, keep));
+    return end;
 }
 #endif
 
@@ -198,19 +228,36 @@ const char* FindLineEnd(const char* text, std::size_t count)
                                                              std::size_t readable)
 {
 #if defined(__SSE2__)
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Two blocks a step with one test for both: a line of a deck is most
+    // often several blocks long, and each test is a branch and a mask move.
     const std::size_t limit = std::min(room, readable);
-    for (std::size_t at = 0; at + 16 <= limit; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-        const unsigned ends = LineEnds16(block);
-        if (ends == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), block);
+    std::size_t at = 0;
+    for (; at + 32 <= limit; at += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 16));
+        // No byte of the two at most CR's value: neither holds a line end.
+        // The one test for both blocks is about half the work of the exact one.
+        const __m128i lowest = _mm_subs_epu8(_mm_min_epu8(low, high), _mm_set1_epi8('\r'));
+        const __m128i lowEnds = LineEndBytes(low);
+        const __m128i highEnds = LineEndBytes(high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) == 0
+            || _mm_movemask_epi8(_mm_or_si128(lowEnds, highEnds)) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at + 16), high);
             continue;
         }
-        const int end = __builtin_ctz(ends);
-        const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(end)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), _mm_and_si128(block, keep));
-        return static_cast<std::ptrdiff_t>(at) + end;
+        if (const auto ends = static_cast<unsigned>(_mm_movemask_epi8(lowEnds)))
+            return static_cast<std::ptrdiff_t>(at) + StoreEndingBlock(target + at, low, ends);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(highEnds));
+        return static_cast<std::ptrdiff_t>(at + 16) + StoreEndingBlock(target + at + 16, high, ends);
+    }
+    // At most one whole block is left within the limit.
+    if (at + 16 <= limit) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+        if (const unsigned ends = LineEnds16(block))
+            return static_cast<std::ptrdiff_t>(at) + StoreEndingBlock(target + at, block, ends);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), block);
     }
 #else
     (void)target, (void)room, (void)source, (void)readable;
@@ -293,23 +340,29 @@ void FileIterator::StoreChar(int position, char c)
 // Reads up to LF, CR or CR LF (not stored) or the end of the stream. A stream
 // that failed to open or fails while reading counts as ended. Nothing past
 // the line end is taken from the stream.
-void FileIterator::ReadRawLine()
+[[gnu::always_inline]] inline void FileIterator::ReadRawLine()
 {
     // The common case, with as little around it as can be: a stream in good
-    // order whose buffer holds the whole line and its line end.
+    // order whose buffer holds the whole line and its line end. It is inline
+    // in Next, and every other case out of line, so that it saves no registers.
     std::streambuf* buffer = stream.rdbuf();
     if (stream.rdstate() == std::ios_base::goodbit && buffer && TakeBufferedLine(*buffer, line.get(), lineCapacity)) {
         ++streamLineNumber;
         streamEnded = false;
         return;
     }
+    ReadRawLineSlowly();
+}
+
+[[gnu::noinline]] void FileIterator::ReadRawLineSlowly()
+{
     // Every other case: a line across refills of the buffer or longer than
     // the line array, a stream at its end or in a failed state (which only
     // needs clearing then; clear() itself would cost a call per line).
     if (stream.rdstate() != std::ios_base::goodbit)
         stream.clear();
     streamEnded = false;
-    buffer = stream.rdbuf();
+    std::streambuf* buffer = stream.rdbuf();
     int position = 0;
     if (!buffer || buffer->sgetc() == std::char_traits<char>::eof()) {
         streamEnded = true;
@@ -423,11 +476,6 @@ void FileIterator::NextRawLine()
     }
     ReadRawLine();
     lineNumber = streamLineNumber;
-}
-
-bool FileIterator::More() const
-{
-    return !(streamEnded && line[0] == '\0');
 }
 
 FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& inputName, int lineNumber)

@@ -41,7 +41,7 @@ public:
     /// next line of the stream that has a field.
     void Next();
     /// False only when the stream has ended and the current line is empty.
-    bool More() const;
+    bool More() const { return !(streamEnded && line[0] == '\0'); }
     /// Field index of the current line (negative counts from the end). A line
     /// without fields gets one empty field first. Throws NumValuesExc with the
     /// line's text when the line has no such field.
@@ -110,6 +110,7 @@ protected:
 private:
     String& SplitAndField(int index);
     void ReadRawLine();
+    void ReadRawLineSlowly();
     void Reserve(int needed);
     void StoreChar(int position, char c);
     void EnsureFields();

@@ -168,18 +168,21 @@ bool ParseShortDecimal(const char* text, double& value)
     if (*p == 'e' || *p == 'E') {
         ++p;
         const bool negativeExponent = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        constexpr std::ptrdiff_t kMostExponentDigits = 4;
-        std::uint64_t exponentValue = 0;
-        const char* exponentEnd = AppendDigits(p, exponentValue);
-        const std::ptrdiff_t exponentDigits = exponentEnd - p;
-        if (exponentDigits == 0 || exponentDigits > kMostExponentDigits)
+        p += *p == '-' || *p == '+';
+        // One to four digits a digit at a time: there are seldom more than
+        // two, and a fifth one fails the end test below.
+        unsigned exponentValue = DigitValue(*p);
+        if (exponentValue > 9)
             return false;
-        exponent = static_cast<int>(exponentValue);
-        p = exponentEnd;
-        if (negativeExponent)
-            exponent = -exponent;
+        ++p;
+        constexpr int kMostExponentDigits = 4;
+        for (int i = 1; i < kMostExponentDigits; ++i, ++p) {
+            const unsigned digit = DigitValue(*p);
+            if (digit > 9)
+                break;
+            exponentValue = 10 * exponentValue + digit;
+        }
+        exponent = negativeExponent ? -static_cast<int>(exponentValue) : static_cast<int>(exponentValue);
     }
     if (*p != '\0')
         return false;

@@ -412,6 +412,32 @@ TEST(FileIterator, LinesAcrossTheEndOfTheStreamBuffer)
     EXPECT_EQ(ReadLines(file), PlainLines(large));
 }
 
+// Lines of every length up to past the line array's first size, each line end
+// at every place of the line copy's blocks and double blocks, from a stream
+// whose buffer holds the whole text, and from one that ends its buffer a
+// little after each line's start, where a double block no longer fits.
+TEST(FileIterator, LinesOfEveryLengthAcrossTheCopySteps)
+{
+    for (const char* lineEnd : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[1] ? "CR LF" : lineEnd[0] == '\n' ? "LF" : "CR");
+        std::string text;
+        for (int length = 0; length < 300; ++length) {
+            for (int k = 0; k < length; ++k)
+                text += "ab 7.\tx"[(length + k) % 7];
+            text += lineEnd;
+        }
+        const std::vector<ReadLine> expected = PlainLines(text);
+        std::istringstream whole(text);
+        EXPECT_EQ(ReadLines(whole), expected);
+        for (std::size_t chunk : {33, 47, 48, 49}) {
+            SCOPED_TRACE(chunk);
+            ChunkedBuffer buffer(text, chunk);
+            std::istream stream(&buffer);
+            EXPECT_EQ(ReadLines(stream), expected);
+        }
+    }
+}
+
 // A buffered file reads the lines any stream gives, across many of its
 // buffers, and what the iterator has not made current stays in the stream
 // for the next reader (binary data after a text header, as in results files).
