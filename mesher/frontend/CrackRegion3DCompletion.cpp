@@ -66,6 +66,7 @@ CompletionClasses ClassesOfCorners(int corners)
 /// instead of through a virtual call per edge and node.
 struct CompletionShape {
     static constexpr int MaxEdges = 12;
+    static constexpr int MaxNodes = 20;
     CompletionClasses classes;
     int nodeCount = 0;
     int edgeCount = 0;
@@ -93,6 +94,7 @@ private:
         const ElemClass& quadratic = *shape.classes.quadratic;
         shape.nodeCount = quadratic.NodeCount();
         shape.edgeCount = quadratic.EdgeCount();
+        ZASSERT(shape.nodeCount <= CompletionShape::MaxNodes);
         ZASSERT(shape.edgeCount <= CompletionShape::MaxEdges);
         for (int e = 0; e < shape.edgeCount; ++e) {
             const int* edge = quadratic.EdgeNodes(e);
@@ -210,6 +212,9 @@ public:
     {
         limit = ZTools::DenseIdReach(std::max(nodeCount, table.Count()));
         lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
+        // A mesh has about as many new edges as a line holds per node: reserved
+        // once, the list is not copied over and over on its way there.
+        added.reserve(static_cast<std::size_t>(nodeCount) * kInline);
         for (const auto& entry : table)
             Enter(entry.key.first, entry.key.second, entry.value);
     }
@@ -547,17 +552,18 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         // each element's corner lines a few entries before its turn.
         const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
         CompletionShapes shapes;
+        const bool anyNodeSides = Output.NodeSides.Count() > 0;
         const auto complete = [&](int, const LinearElem& elem) {
             const CompletionShape& shape = shapes.Of(elem.cornerCount);
             const ElemClass& linear = *shape.classes.linear;
             const ElemClass& quadratic = *shape.classes.quadratic;
 
-            // Sized once: the list would otherwise grow twice on its way to 20.
-            List<int> nodes(shape.nodeCount);
+            // Filled in place and made into a list once, at its full size.
+            int nodes[CompletionShape::MaxNodes];
             for (int k = 0; k < elem.cornerCount; ++k)
-                nodes.Append(elem.nodes[k]);
-            while (nodes.Count() < shape.nodeCount)
-                nodes.Append(-1);
+                nodes[k] = elem.nodes[k];
+            for (int k = elem.cornerCount; k < shape.nodeCount; ++k)
+                nodes[k] = -1;
             for (int e = 0; e < shape.edgeCount; ++e) {
                 const int* edge = shape.edges[e];
                 const int a = nodes[edge[0]];
@@ -578,10 +584,11 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
             }
 
             // Corners without flags make no face of either kind: one look-up a
-            // corner tells both whether there are any and what they are.
+            // corner tells both whether there are any and what they are, and
+            // with no flags at all there is nothing to look up.
             int flags[8] = {};
             bool anyFlagged = false;
-            for (int k = 0; k < elem.cornerCount; ++k) {
+            for (int k = 0; k < elem.cornerCount && anyNodeSides; ++k) {
                 flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
                 anyFlagged = anyFlagged || flags[k] != 0;
             }
@@ -617,10 +624,11 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                 }
             }
             // Entered last, so the node list moves in instead of being copied.
+            List<int> nodeList(nodes, shape.nodeCount);
             if (quadraticEmpty)
-                completed.push_back({elem.id, {std::move(nodes), elem.material}});
+                completed.push_back({elem.id, {std::move(nodeList), elem.material}});
             else
-                QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+                QuadraticElems.Set(elem.id, {std::move(nodeList), elem.material});
         };
         Output.LinearElems.WalkAhead(askAhead, complete);
         midsides.Flush();
@@ -686,20 +694,34 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
 void CrackRegion3D::PlaceNewMidsides()
 {
     NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
+    // With no given mid-side nodes and no front node to draw one to a quarter
+    // point, MidsidePosition puts every node halfway: its three look-ups a
+    // node can be left out.
+    const bool anyGiven = NodeFlags.Count() > 0;
+    const bool halfwayOnly =
+        !anyGiven && !(Template.UseTemplates && Template.UseQrtrPoints && Output.FrontNodes.Count() > 0);
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
         nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
-        NodeFlags.Prefetch(mid);
+        if (anyGiven)
+            NodeFlags.Prefetch(mid);
     };
     const auto place = [&](const UPair<int>& edge, int mid) {
         if (nodes.Contains(mid))
             return;
         // As PlaceMidside, with the node table's look-ups through the mirror.
+        const Trivex* first = nodes.Find(edge.first);
+        const Trivex* second = nodes.Find(edge.second);
+        if (halfwayOnly) {
+            if (first && second)
+                nodes.Add(mid, (*first + *second) * 0.5);
+            return;
+        }
         Trivex position;
-        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
+        if (MidsidePosition(edge.first, edge.second, mid, first, second, position))
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);
