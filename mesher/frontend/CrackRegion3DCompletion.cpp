@@ -208,13 +208,15 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 template <int Inline>
 class EdgeMidsideIndex {
 public:
-    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
+    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount, int elemCount) : table(table)
     {
         limit = ZTools::DenseIdReach(std::max(nodeCount, table.Count()));
         lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
-        // A mesh has about as many new edges as a line holds per node: reserved
-        // once, the list is not copied over and over on its way there.
-        added.reserve(static_cast<std::size_t>(nodeCount) * kInline);
+        // A mesh has about as many new edges as a line holds per node, and never
+        // more than its elements have: reserved once, the list is not copied
+        // over and over on its way there.
+        added.reserve(std::min(static_cast<std::size_t>(nodeCount) * kInline,
+                               static_cast<std::size_t>(elemCount) * CompletionShape::MaxEdges));
         for (const auto& entry : table)
             Enter(entry.key.first, entry.key.second, entry.value);
     }
@@ -231,22 +233,33 @@ public:
         }
         if (static_cast<std::size_t>(lo) >= lines.size())
             return false;
-        const Line& line = lines[static_cast<std::size_t>(lo)];
-        for (int k = 0; k < line.count && k < kInline; ++k) {
-            if (line.other[k] == hi) {
-                mid = line.mid[k];
-                return true;
-            }
+        const int* known = FindAt(lines[static_cast<std::size_t>(lo)], hi);
+        if (known)
+            mid = *known;
+        return known != nullptr;
+    }
+
+    /// The mid-side node of the edge (lo <= hi); a new edge gets `fresh` (to
+    /// the table at the next Flush), and `isNew` tells which. Where the edge's
+    /// line is there already, the one look-up finds the edge or its place.
+    int FindOrAdd(int lo, int hi, int fresh, bool& isNew)
+    {
+        if (!InRange(lo) || static_cast<std::size_t>(lo) >= lines.size()) {
+            int mid = -1;
+            isNew = !Find(lo, hi, mid);
+            if (!isNew)
+                return mid;
+            Add(lo, hi, fresh);
+            return fresh;
         }
-        for (int at = line.overflow; at >= 0;) {
-            const Entry& entry = overflow[static_cast<std::size_t>(at)];
-            if (entry.other == hi) {
-                mid = entry.mid;
-                return true;
-            }
-            at = entry.next;
-        }
-        return false;
+        Line& line = lines[static_cast<std::size_t>(lo)];
+        const int* known = FindAt(line, hi);
+        isNew = known == nullptr;
+        if (known)
+            return *known;
+        added.push_back({UPair<int>{lo, hi}, fresh});
+        EnterAt(line, hi, fresh);
+        return fresh;
     }
 
     /// Asks for the lines of the given nodes ahead of their look-ups.
@@ -282,15 +295,7 @@ private:
         if (at >= lines.size())
             lines.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * lines.size(),
                                                                              static_cast<std::size_t>(limit))));
-        Line& line = lines[at];
-        if (line.count < kInline) {
-            line.other[line.count] = hi;
-            line.mid[line.count] = mid;
-            ++line.count;
-            return;
-        }
-        overflow.push_back(Entry{hi, mid, line.overflow});
-        line.overflow = static_cast<int>(overflow.size()) - 1;
+        EnterAt(lines[at], hi, mid);
     }
 
     static constexpr int kInline = Inline;
@@ -310,6 +315,35 @@ private:
     };
 
     bool InRange(int id) const { return id >= 0 && id < limit; }
+
+    /// The mid-side node of the edge to hi listed at a line, or null.
+    const int* FindAt(const Line& line, int hi) const
+    {
+        for (int k = 0; k < line.count && k < kInline; ++k) {
+            if (line.other[k] == hi)
+                return &line.mid[k];
+        }
+        for (int at = line.overflow; at >= 0;) {
+            const Entry& entry = overflow[static_cast<std::size_t>(at)];
+            if (entry.other == hi)
+                return &entry.mid;
+            at = entry.next;
+        }
+        return nullptr;
+    }
+
+    /// Lists an edge at its smaller end's line.
+    void EnterAt(Line& line, int hi, int mid)
+    {
+        if (line.count < kInline) {
+            line.other[line.count] = hi;
+            line.mid[line.count] = mid;
+            ++line.count;
+            return;
+        }
+        overflow.push_back(Entry{hi, mid, line.overflow});
+        line.overflow = static_cast<int>(overflow.size()) - 1;
+    }
 
     Dict<UPair<int>, int>& table;
     std::int64_t limit = 0;
@@ -572,15 +606,12 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                     nodes[edge[2]] = a;
                     continue;
                 }
-                const int lo = std::min(a, b), hi = std::max(a, b);
-                int mid = -1;
-                if (!midsides.Find(lo, hi, mid)) {
-                    // The index holds every edge of the table, so the edge is new
-                    // there too: entered as MidsideNode would, without its look-up.
-                    mid = NextMidsideId++;
-                    midsides.Add(lo, hi, mid);
-                }
-                nodes[edge[2]] = mid;
+                // The index holds every edge of the table, so an edge new to it
+                // is new there too: entered as MidsideNode would, without its look-up.
+                bool isNew = false;
+                nodes[edge[2]] = midsides.FindOrAdd(std::min(a, b), std::max(a, b), NextMidsideId, isNew);
+                if (isNew)
+                    ++NextMidsideId;
             }
 
             // Corners without flags make no face of either kind: one look-up a
@@ -635,10 +666,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
     };
     if (hexahedral) {
-        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count());
+        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
         completeAll(midsides);
     } else {
-        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count());
+        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
         completeAll(midsides);
     }
 
