@@ -66,6 +66,7 @@ CompletionClasses ClassesOfCorners(int corners)
 /// instead of through a virtual call per edge and node.
 struct CompletionShape {
     static constexpr int MaxEdges = 12;
+    static constexpr int MaxNodes = 20;
     CompletionClasses classes;
     int nodeCount = 0;
     int edgeCount = 0;
@@ -93,6 +94,7 @@ private:
         const ElemClass& quadratic = *shape.classes.quadratic;
         shape.nodeCount = quadratic.NodeCount();
         shape.edgeCount = quadratic.EdgeCount();
+        ZASSERT(shape.nodeCount <= CompletionShape::MaxNodes);
         ZASSERT(shape.edgeCount <= CompletionShape::MaxEdges);
         for (int e = 0; e < shape.edgeCount; ++e) {
             const int* edge = quadratic.EdgeNodes(e);
@@ -206,10 +208,15 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 template <int Inline>
 class EdgeMidsideIndex {
 public:
-    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount) : table(table)
+    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount, int elemCount) : table(table)
     {
         limit = ZTools::DenseIdReach(std::max(nodeCount, table.Count()));
         lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
+        // A mesh has about as many new edges as a line holds per node, and never
+        // more than its elements have: reserved once, the list is not copied
+        // over and over on its way there.
+        added.reserve(std::min(static_cast<std::size_t>(nodeCount) * kInline,
+                               static_cast<std::size_t>(elemCount) * CompletionShape::MaxEdges));
         for (const auto& entry : table)
             Enter(entry.key.first, entry.key.second, entry.value);
     }
@@ -226,22 +233,33 @@ public:
         }
         if (static_cast<std::size_t>(lo) >= lines.size())
             return false;
-        const Line& line = lines[static_cast<std::size_t>(lo)];
-        for (int k = 0; k < line.count && k < kInline; ++k) {
-            if (line.other[k] == hi) {
-                mid = line.mid[k];
-                return true;
-            }
+        const int* known = FindAt(lines[static_cast<std::size_t>(lo)], hi);
+        if (known)
+            mid = *known;
+        return known != nullptr;
+    }
+
+    /// The mid-side node of the edge (lo <= hi); a new edge gets `fresh` (to
+    /// the table at the next Flush), and `isNew` tells which. Where the edge's
+    /// line is there already, the one look-up finds the edge or its place.
+    int FindOrAdd(int lo, int hi, int fresh, bool& isNew)
+    {
+        if (!InRange(lo) || static_cast<std::size_t>(lo) >= lines.size()) {
+            int mid = -1;
+            isNew = !Find(lo, hi, mid);
+            if (!isNew)
+                return mid;
+            Add(lo, hi, fresh);
+            return fresh;
         }
-        for (int at = line.overflow; at >= 0;) {
-            const Entry& entry = overflow[static_cast<std::size_t>(at)];
-            if (entry.other == hi) {
-                mid = entry.mid;
-                return true;
-            }
-            at = entry.next;
-        }
-        return false;
+        Line& line = lines[static_cast<std::size_t>(lo)];
+        const int* known = FindAt(line, hi);
+        isNew = known == nullptr;
+        if (known)
+            return *known;
+        added.push_back({UPair<int>{lo, hi}, fresh});
+        EnterAt(line, hi, fresh);
+        return fresh;
     }
 
     /// Asks for the lines of the given nodes ahead of their look-ups.
@@ -277,15 +295,7 @@ private:
         if (at >= lines.size())
             lines.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * lines.size(),
                                                                              static_cast<std::size_t>(limit))));
-        Line& line = lines[at];
-        if (line.count < kInline) {
-            line.other[line.count] = hi;
-            line.mid[line.count] = mid;
-            ++line.count;
-            return;
-        }
-        overflow.push_back(Entry{hi, mid, line.overflow});
-        line.overflow = static_cast<int>(overflow.size()) - 1;
+        EnterAt(lines[at], hi, mid);
     }
 
     static constexpr int kInline = Inline;
@@ -305,6 +315,35 @@ private:
     };
 
     bool InRange(int id) const { return id >= 0 && id < limit; }
+
+    /// The mid-side node of the edge to hi listed at a line, or null.
+    const int* FindAt(const Line& line, int hi) const
+    {
+        for (int k = 0; k < line.count && k < kInline; ++k) {
+            if (line.other[k] == hi)
+                return &line.mid[k];
+        }
+        for (int at = line.overflow; at >= 0;) {
+            const Entry& entry = overflow[static_cast<std::size_t>(at)];
+            if (entry.other == hi)
+                return &entry.mid;
+            at = entry.next;
+        }
+        return nullptr;
+    }
+
+    /// Lists an edge at its smaller end's line.
+    void EnterAt(Line& line, int hi, int mid)
+    {
+        if (line.count < kInline) {
+            line.other[line.count] = hi;
+            line.mid[line.count] = mid;
+            ++line.count;
+            return;
+        }
+        overflow.push_back(Entry{hi, mid, line.overflow});
+        line.overflow = static_cast<int>(overflow.size()) - 1;
+    }
 
     Dict<UPair<int>, int>& table;
     std::int64_t limit = 0;
@@ -547,17 +586,18 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         // each element's corner lines a few entries before its turn.
         const auto askAhead = [&](int, const LinearElem& soon) { midsides.Prefetch(soon.nodes, soon.cornerCount); };
         CompletionShapes shapes;
+        const bool anyNodeSides = Output.NodeSides.Count() > 0;
         const auto complete = [&](int, const LinearElem& elem) {
             const CompletionShape& shape = shapes.Of(elem.cornerCount);
             const ElemClass& linear = *shape.classes.linear;
             const ElemClass& quadratic = *shape.classes.quadratic;
 
-            // Sized once: the list would otherwise grow twice on its way to 20.
-            List<int> nodes(shape.nodeCount);
+            // Filled in place and made into a list once, at its full size.
+            int nodes[CompletionShape::MaxNodes];
             for (int k = 0; k < elem.cornerCount; ++k)
-                nodes.Append(elem.nodes[k]);
-            while (nodes.Count() < shape.nodeCount)
-                nodes.Append(-1);
+                nodes[k] = elem.nodes[k];
+            for (int k = elem.cornerCount; k < shape.nodeCount; ++k)
+                nodes[k] = -1;
             for (int e = 0; e < shape.edgeCount; ++e) {
                 const int* edge = shape.edges[e];
                 const int a = nodes[edge[0]];
@@ -566,22 +606,20 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                     nodes[edge[2]] = a;
                     continue;
                 }
-                const int lo = std::min(a, b), hi = std::max(a, b);
-                int mid = -1;
-                if (!midsides.Find(lo, hi, mid)) {
-                    // The index holds every edge of the table, so the edge is new
-                    // there too: entered as MidsideNode would, without its look-up.
-                    mid = NextMidsideId++;
-                    midsides.Add(lo, hi, mid);
-                }
-                nodes[edge[2]] = mid;
+                // The index holds every edge of the table, so an edge new to it
+                // is new there too: entered as MidsideNode would, without its look-up.
+                bool isNew = false;
+                nodes[edge[2]] = midsides.FindOrAdd(std::min(a, b), std::max(a, b), NextMidsideId, isNew);
+                if (isNew)
+                    ++NextMidsideId;
             }
 
             // Corners without flags make no face of either kind: one look-up a
-            // corner tells both whether there are any and what they are.
+            // corner tells both whether there are any and what they are, and
+            // with no flags at all there is nothing to look up.
             int flags[8] = {};
             bool anyFlagged = false;
-            for (int k = 0; k < elem.cornerCount; ++k) {
+            for (int k = 0; k < elem.cornerCount && anyNodeSides; ++k) {
                 flags[k] = CornerSideFlags(Output.NodeSides, elem.nodes[k]);
                 anyFlagged = anyFlagged || flags[k] != 0;
             }
@@ -617,20 +655,21 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                 }
             }
             // Entered last, so the node list moves in instead of being copied.
+            List<int> nodeList(nodes, shape.nodeCount);
             if (quadraticEmpty)
-                completed.push_back({elem.id, {std::move(nodes), elem.material}});
+                completed.push_back({elem.id, {std::move(nodeList), elem.material}});
             else
-                QuadraticElems.Set(elem.id, {std::move(nodes), elem.material});
+                QuadraticElems.Set(elem.id, {std::move(nodeList), elem.material});
         };
         Output.LinearElems.WalkAhead(askAhead, complete);
         midsides.Flush();
         QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
     };
     if (hexahedral) {
-        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count());
+        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
         completeAll(midsides);
     } else {
-        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count());
+        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
         completeAll(midsides);
     }
 
@@ -686,20 +725,34 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
 void CrackRegion3D::PlaceNewMidsides()
 {
     NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
+    // With no given mid-side nodes and no front node to draw one to a quarter
+    // point, MidsidePosition puts every node halfway: its three look-ups a
+    // node can be left out.
+    const bool anyGiven = NodeFlags.Count() > 0;
+    const bool halfwayOnly =
+        !anyGiven && !(Template.UseTemplates && Template.UseQrtrPoints && Output.FrontNodes.Count() > 0);
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
         nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
-        NodeFlags.Prefetch(mid);
+        if (anyGiven)
+            NodeFlags.Prefetch(mid);
     };
     const auto place = [&](const UPair<int>& edge, int mid) {
         if (nodes.Contains(mid))
             return;
         // As PlaceMidside, with the node table's look-ups through the mirror.
+        const Trivex* first = nodes.Find(edge.first);
+        const Trivex* second = nodes.Find(edge.second);
+        if (halfwayOnly) {
+            if (first && second)
+                nodes.Add(mid, (*first + *second) * 0.5);
+            return;
+        }
         Trivex position;
-        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
+        if (MidsidePosition(edge.first, edge.second, mid, first, second, position))
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);

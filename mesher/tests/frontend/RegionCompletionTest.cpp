@@ -111,6 +111,59 @@ TEST(RegionCompletion, MidsideNodesAreSharedAndPlaced)
     }
 }
 
+// Where no mid-side node is given and no front node can draw one to a quarter
+// point, every new mid-side node lies halfway; otherwise each follows its own
+// edge's rule. Any one of the three is enough to leave the halfway rule.
+TEST(RegionCompletion, MidsidePositionsFollowTheRuleOfTheirEdge)
+{
+    struct PlacingCase {
+        const char* name;
+        bool given;         // node 100 is a given mid-side node of edge (1, 2)
+        bool frontNode;     // node 4 lies on a front
+        bool useTemplates;
+        bool quarterPoints;
+        double frontEdgeZ;  // of the mid-side node of edge (1, 4)
+    };
+    const PlacingCase cases[] = {
+        {"nothing given", false, false, true, true, 0.5},
+        {"front node, quarter points", false, true, true, true, 0.75},
+        {"front node, midpoints", false, true, true, false, 0.5},
+        {"front node, no templates", false, true, false, true, 0.5},
+        {"given node only", true, false, true, true, 0.5},
+        {"given node and front node", true, true, true, true, 0.75},
+    };
+    for (const PlacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        AddNode(region, 1, Trivex(0, 0, 0));
+        AddNode(region, 2, Trivex(1, 0, 0));
+        AddNode(region, 3, Trivex(0, 1, 0));
+        AddNode(region, 4, Trivex(0, 0, 1));
+        // Node 5 has no position: its edges' mid-side nodes get none either.
+        AddLinear(region, 1, {1, 2, 3, 4});
+        AddLinear(region, 2, {2, 3, 4, 5});
+        if (c.given) {
+            region.RegionNodes.Set(100, Trivex(0.5, 0.01, 0));
+            region.NodeFlags.Set(100, 1);
+            region.EdgeMidsides.Set(UPair<int>{1, 2}, 100);
+        }
+        region.NextMidsideId = 200;
+        if (c.frontNode)
+            region.Output.FrontNodes.Set(4, 0);
+        region.Template.UseTemplates = c.useTemplates;
+        region.Template.UseQrtrPoints = c.quarterPoints;
+        region.CompleteOutput();
+
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 1, 4)), Trivex(0, 0, c.frontEdgeZ));
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 2, 3)), Trivex(0.5, 0.5, 0));
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 1, 2)),
+                  c.given ? Trivex(0.5, 0.01, 0) : Trivex(0.5, 0, 0));
+        for (const int end : {2, 3, 4})
+            EXPECT_FALSE(region.Output.Nodes.Contains(Midside(region, end, 5))) << "edge " << end << "-5";
+        EXPECT_EQ(region.Output.Nodes.Count(), 10);
+    }
+}
+
 // The hand-back finds mid-side nodes and node positions through arrays by id
 // where the ids are dense and through the tables elsewhere. Whatever the
 // numbering, the tables it leaves are those of the plain rule, entry for
