@@ -161,6 +161,7 @@ private:
     void DestroyFrom(int first);
     void Release();
     void CopyFrom(const List& other);
+    void AppendCopies(const T* values, int n);
     void MoveFrom(List& other) noexcept;
     template <class Value>
     void AppendGrowing(Value&& value);
@@ -202,15 +203,13 @@ List<T, Slots>::List(int initialCapacity) : data(InlineSlots()), count(0), capac
 template <class T, ListSlots Slots>
 List<T, Slots>::List(const T* values, int n, int minCapacity) : List(std::max(n, minCapacity))
 {
-    for (int i = 0; i < n; ++i)
-        Append(values[i]);
+    AppendCopies(values, n);
 }
 
 template <class T, ListSlots Slots>
 List<T, Slots>::List(std::initializer_list<T> values) : List(static_cast<int>(values.size()))
 {
-    for (const T& value : values)
-        Append(value);
+    AppendCopies(values.begin(), static_cast<int>(values.size()));
 }
 
 template <class T, ListSlots Slots>
@@ -230,8 +229,7 @@ template <ListSlots OtherSlots>
     requires(OtherSlots != Slots)
 List<T, Slots>::List(const List<T, OtherSlots>& other) : List(other.count)
 {
-    for (int i = 0; i < other.count; ++i)
-        Append(other.data[i]);
+    AppendCopies(other.data, other.count);
 }
 
 template <class T, ListSlots Slots>
@@ -293,8 +291,24 @@ void List<T, Slots>::CopyFrom(const List& other)
         data = Allocate(other.capacity);
         capacity = other.capacity;
     }
-    for (int i = 0; i < other.count; ++i)
-        Append(other.data[i]);
+    AppendCopies(other.data, other.count);
+}
+
+// Expects an empty list. Copies that fit the storage at hand are made in one
+// sweep (a single move of bytes for plain elements) rather than an append,
+// with its test for room, each; a throwing copy leaves the list empty.
+template <class T, ListSlots Slots>
+void List<T, Slots>::AppendCopies(const T* values, int n)
+{
+    if (n <= 0)
+        return;
+    if (n > capacity) {
+        for (int i = 0; i < n; ++i)
+            Append(values[i]);
+        return;
+    }
+    std::uninitialized_copy_n(values, n, data);
+    count = n;
 }
 
 // Expects an empty list with its six slots.

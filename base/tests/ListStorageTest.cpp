@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 using ZTools::List;
 
@@ -171,4 +176,96 @@ TEST(ListStorage, ShrinkToCountLeavesNoSlack)
     ZTools::ShrinkToCount(lean);
     EXPECT_EQ(lean.Capacity(), 5);
     EXPECT_EQ(lean[4], 5.0);
+}
+
+namespace {
+
+// Throws on the copy that makes `throwAt` copies so far.
+struct CopyThrows {
+    static int alive;
+    static int copies;
+    static int throwAt;
+    int value = 0;
+    explicit CopyThrows(int v) : value(v) { ++alive; }
+    CopyThrows(const CopyThrows& other) : value(other.value)
+    {
+        if (++copies == throwAt)
+            throw std::runtime_error("copy failed");
+        ++alive;
+    }
+    ~CopyThrows() { --alive; }
+};
+int CopyThrows::alive = 0;
+int CopyThrows::copies = 0;
+int CopyThrows::throwAt = 0;
+
+// Every way of making a list from values it copies, at lengths about the
+// six slots, for plain, counted, large and lean elements: the same elements
+// in order, the capacity the rules give, and nothing built but them.
+template <class List, class Make>
+void ExpectCopiesWhole(Make make)
+{
+    for (const int n : {0, 1, 5, 6, 7, 20}) {
+        SCOPED_TRACE(n);
+        std::vector<typename std::remove_cvref_t<decltype(make(0))>> values;
+        for (int i = 0; i < n; ++i)
+            values.push_back(make(3 * i + 1));
+        const auto expectValues = [&values](const List& list) {
+            ASSERT_EQ(list.Count(), static_cast<int>(values.size()));
+            for (int i = 0; i < list.Count(); ++i)
+                EXPECT_TRUE(list[i] == values[i]) << "element " << i;
+        };
+        const List fromArray(values.data(), n);
+        expectValues(fromArray);
+        EXPECT_EQ(fromArray.Capacity(), std::max(n, List().Capacity()));
+        const List roomy(values.data(), n, 9);
+        expectValues(roomy);
+        EXPECT_EQ(roomy.Capacity(), std::max(n, 9));
+        List grown;
+        for (const auto& value : values)
+            grown.Append(value);
+        const List copy(grown);
+        expectValues(copy);
+        EXPECT_EQ(copy.Capacity(), grown.Capacity());
+        List assigned;
+        assigned.Append(make(-1));
+        assigned.Append(make(-2));
+        assigned = grown;
+        expectValues(assigned);
+    }
+}
+
+} // namespace
+
+TEST(ListStorage, CopiesAreWholeForEveryKindOfElement)
+{
+    ExpectCopiesWhole<List<int>>([](int v) { return v; });
+    ExpectCopiesWhole<List<std::string>>([](int v) { return std::string(40, static_cast<char>('a' + v % 26)); });
+    ExpectCopiesWhole<ZTools::LeanList<double>>([](int v) { return 0.5 * v; });
+    Counted<4>::alive = 0;
+    Counted<200>::alive = 0;
+    ExpectCopiesWhole<List<Counted<4>>>([](int v) { return Counted<4>(v); });
+    ExpectCopiesWhole<List<Counted<200>>>([](int v) { return Counted<200>(v); });
+    EXPECT_EQ(Counted<4>::alive, 0);
+    EXPECT_EQ(Counted<200>::alive, 0);
+
+    const List<int> initialised{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(std::vector<int>(initialised.begin(), initialised.end()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(initialised.Capacity(), 7);
+}
+
+TEST(ListStorage, ACopyThatThrowsLeavesNothingBehind)
+{
+    const CopyThrows source[] = {CopyThrows(1), CopyThrows(2), CopyThrows(3), CopyThrows(4),
+                                 CopyThrows(5), CopyThrows(6), CopyThrows(7), CopyThrows(8)};
+    for (const int n : {3, 8}) {
+        for (const int throwAt : {1, 2, n}) {
+            SCOPED_TRACE(testing::Message() << n << " values, the copy " << throwAt << " throws");
+            CopyThrows::alive = 0;
+            CopyThrows::copies = 0;
+            CopyThrows::throwAt = throwAt;
+            EXPECT_THROW(List<CopyThrows>(source, n), std::runtime_error);
+            EXPECT_EQ(CopyThrows::alive, 0);
+        }
+    }
 }
