@@ -73,18 +73,12 @@ const int* FindMeshBound::FacesOfSlot(int slot, int& count) const
     return elementFaceList.data() + elementFaceStart[static_cast<std::size_t>(slot)];
 }
 
-void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
-                                    const int (*faceTable)[4])
+Dict<int, int>& FindMeshBound::MembersOfRegion(int region)
 {
-    const int elementSlot = elementSlots.FindOrAdd(element);
-    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
-        elementRegion.resize(static_cast<std::size_t>(elementSlot) + 1);
-        elementFaceStart.resize(static_cast<std::size_t>(elementSlot) + 1);
-        elementFaceCount.resize(static_cast<std::size_t>(elementSlot) + 1);
-    } else {
-        elementRegistersAgain = true;
-    }
-    elementRegion[static_cast<std::size_t>(elementSlot)] = region;
+    // Elements mostly come in runs of one region: the run's table is asked
+    // for once.
+    if (lastMembers && region == lastRegion)
+        return *lastMembers;
     const int* knownIndex = regionIndexOf.Find(region);
     const int regionIndex = knownIndex ? *knownIndex : regionCount;
     if (!knownIndex) {
@@ -93,7 +87,25 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         regionElements.Set(regionCount, Dict<int, int>());
         ++regionCount;
     }
-    regionElements.Get(regionIndex).Set(element, 0);
+    lastRegion = region;
+    lastMembers = &regionElements.Get(regionIndex);
+    return *lastMembers;
+}
+
+void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
+                                    const int (*faceTable)[4])
+{
+    const int elementSlot = elementSlots.FindOrAdd(element);
+    // Slots are handed out one after another, so a new one is the next entry.
+    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
+        elementRegion.push_back(0);
+        elementFaceStart.push_back(0);
+        elementFaceCount.push_back(0);
+    } else {
+        elementRegistersAgain = true;
+    }
+    elementRegion[static_cast<std::size_t>(elementSlot)] = region;
+    MembersOfRegion(region).Set(element, 0);
 
     elementFaceStart[static_cast<std::size_t>(elementSlot)] = static_cast<int>(elementFaceList.size());
     elementFaceCount[static_cast<std::size_t>(elementSlot)] = faceCount;
@@ -143,6 +155,9 @@ int FindMeshBound::OtherOwner(const FaceRecord& face, int element) const
 
 void FindMeshBound::SplitRegions()
 {
+    // Members move to the pieces split off: a later element asks its region's
+    // table afresh.
+    lastMembers = nullptr;
     // Pieces split off are appended and visited in turn, so each ends as one
     // face-connected piece; every pass moves at least one element out of the
     // piece it splits, so the loop ends.
@@ -374,6 +389,7 @@ void FindMeshBound::RemoveNonConformingContacts()
     }
     regionNumberOf.Remove(merged);
     regionElements.Remove(merged);
+    lastMembers = nullptr;
 }
 
 void FindMeshBound::RemoveBoundaryFace(int id)

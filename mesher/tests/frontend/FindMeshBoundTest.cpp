@@ -295,3 +295,57 @@ TEST(FindMeshBound, RegionsSplitIntoTheirRunsOfBricks)
         EXPECT_EQ(pieces, expected);
     }
 }
+
+// Elements come in runs of one region and the runs return: each region number
+// gets one index in the order first met, and every element lands in its own
+// number's table, however the runs interleave.
+TEST(FindMeshBound, RegionTablesFollowTheRunsOfRegionNumbers)
+{
+    struct RunCase {
+        const char* name;
+        std::vector<int> regionOfBrick;
+    };
+    const RunCase cases[] = {
+        {"one run", {4, 4, 4, 4}},
+        {"alternating", {4, 9, 4, 9, 4, 9}},
+        {"runs that return", {9, 9, 4, 4, 4, 9, -3, -3, 9, 2000000000, 4}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        std::vector<int> numbers;
+        std::vector<std::vector<int>> members;
+        // Bricks apart from each other, so that no piece splits.
+        for (std::size_t b = 0; b < c.regionOfBrick.size(); ++b) {
+            int corners[8];
+            for (int k = 0; k < 8; ++k)
+                corners[k] = 100 * static_cast<int>(b) + kBoundHex[k];
+            const int region = c.regionOfBrick[b];
+            finder.AddHexFaces(static_cast<int>(b) + 1, region, corners);
+            const auto at = std::find(numbers.begin(), numbers.end(), region);
+            if (at == numbers.end()) {
+                numbers.push_back(region);
+                members.push_back({});
+            }
+            members[static_cast<std::size_t>(std::find(numbers.begin(), numbers.end(), region) - numbers.begin())]
+                .push_back(static_cast<int>(b) + 1);
+        }
+        // Before the split, and after it (one piece per brick).
+        for (std::size_t index = 0; index < numbers.size(); ++index) {
+            EXPECT_EQ(finder.RegionNumbers().Get(static_cast<int>(index)), numbers[index]);
+            std::vector<int> found;
+            for (const auto& member : finder.RegionElements().Get(static_cast<int>(index)))
+                found.push_back(member.key);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, members[index]);
+        }
+        finder.Compute();
+        EXPECT_EQ(finder.RegionElements().Count(), static_cast<int>(c.regionOfBrick.size()));
+        for (const auto& entry : finder.RegionElements()) {
+            ASSERT_EQ(entry.value.Count(), 1);
+            const int brick = (*entry.value.begin()).key;
+            EXPECT_EQ(finder.RegionNumbers().Get(entry.key), c.regionOfBrick[static_cast<std::size_t>(brick - 1)]);
+        }
+    }
+}
