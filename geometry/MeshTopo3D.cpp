@@ -150,6 +150,37 @@ void MeshTopo3D::Prefetch(int cornerCount, const int* corners) const
     }
 }
 
+[[gnu::always_inline]] inline int MeshTopo3D::FindKeyAt(int anchorSlot, std::uint32_t tag, const FaceKey& key) const
+{
+    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
+    for (int k = 0; k < lists.faceCount; ++k)
+        if (lists.faceTags[k] == tag && SlotOf(lists.faces[k]).link.key == key)
+            return lists.faces[k];
+    for (int face = lists.moreFaces; face != 0;) {
+        const FaceLink& link = SlotOf(face).link;
+        if (link.key == key)
+            return face;
+        face = link.next;
+    }
+    return 0;
+}
+
+[[gnu::always_inline]] inline void MeshTopo3D::LinkFace(int anchorSlot, int face, const FaceKey& key, std::uint32_t tag)
+{
+    NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
+    FaceLink& link = SlotOf(face).link;
+    link.key = key;
+    link.next = 0;
+    if (lists.faceCount < kInlineFaces) {
+        lists.faces[lists.faceCount] = face;
+        lists.faceTags[lists.faceCount] = tag;
+        ++lists.faceCount;
+        return;
+    }
+    link.next = lists.moreFaces;
+    lists.moreFaces = face;
+}
+
 [[gnu::always_inline]] inline int MeshTopo3D::PushKnownEdgeFace(int edge, int face)
 {
     EdgeFaceNode* node = nodePool_->Take();
@@ -166,7 +197,13 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     // name, lie far apart in memory: asking for all of them before the
     // look-ups lets the misses overlap instead of following one another.
     const int cornerCount = table.CornerCount();
-    Prefetch(cornerCount, corners);
+    // The corners' slots, kept for the look-ups of the edges below.
+    int cornerSlots[8];
+    for (int c = 0; c < cornerCount; ++c) {
+        cornerSlots[c] = nodeSlots_.Find(corners[c]);
+        if (cornerSlots[c] != IdSlots::kNone)
+            PrefetchLine(&nodeLists_[static_cast<std::size_t>(cornerSlots[c])]);
+    }
     int rotatedFaces[6][4];
     int counts[6];
     FaceKey keys[6];
@@ -195,7 +232,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         knownEdges[i] = -1;
         const int nodeA = corners[table.edges[i][0]];
         const int nodeB = corners[table.edges[i][1]];
-        const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
+        const int slot = cornerSlots[nodeA < nodeB ? table.edges[i][0] : table.edges[i][1]];
         edgeSlots[i] = slot;
         if (slot == IdSlots::kNone)
             continue;
@@ -309,43 +346,12 @@ int MeshTopo3D::TaggedFace(const NodeLists& lists, std::uint32_t tag) const
     return 0;
 }
 
-void MeshTopo3D::LinkFace(int anchorSlot, int face, const FaceKey& key, std::uint32_t tag)
-{
-    NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
-    FaceLink& link = SlotOf(face).link;
-    link.key = key;
-    link.next = 0;
-    if (lists.faceCount < kInlineFaces) {
-        lists.faces[lists.faceCount] = face;
-        lists.faceTags[lists.faceCount] = tag;
-        ++lists.faceCount;
-        return;
-    }
-    link.next = lists.moreFaces;
-    lists.moreFaces = face;
-}
-
 int MeshTopo3D::FindKey(const FaceKey& key) const
 {
     const int slot = nodeSlots_.Find(AnchorOf(key));
     if (slot == IdSlots::kNone)
         return 0;
     return FindKeyAt(slot, TagOf(key), key);
-}
-
-int MeshTopo3D::FindKeyAt(int anchorSlot, std::uint32_t tag, const FaceKey& key) const
-{
-    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
-    for (int k = 0; k < lists.faceCount; ++k)
-        if (lists.faceTags[k] == tag && SlotOf(lists.faces[k]).link.key == key)
-            return lists.faces[k];
-    for (int face = lists.moreFaces; face != 0;) {
-        const FaceLink& link = SlotOf(face).link;
-        if (link.key == key)
-            return face;
-        face = link.next;
-    }
-    return 0;
 }
 
 void MeshTopo3D::GrowFaceArrays(int face)
