@@ -131,8 +131,13 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         const int index = static_cast<int>(faces.size());
         faces.push_back(face);
         faceKeys.push_back(key);
-        const int anchor = nodeSlots.FindOrAdd(key.count == 3 ? key.slots[1] : key.slots[0]);
-        if (static_cast<std::size_t>(anchor) >= facesAtNode.size())
+        // Most anchors hold faces already: their slot is found without the call.
+        const int anchorNode = key.count == 3 ? key.slots[1] : key.slots[0];
+        const int knownAnchor = nodeSlots.Find(anchorNode);
+        const int anchor = knownAnchor != ZTools::IdSlots::kNone ? knownAnchor : nodeSlots.FindOrAdd(anchorNode);
+        if (static_cast<std::size_t>(anchor) == facesAtNode.size())
+            facesAtNode.push_back(-1);
+        else if (static_cast<std::size_t>(anchor) > facesAtNode.size())
             facesAtNode.resize(static_cast<std::size_t>(anchor) + 1, -1);
         nextFaceAtNode.push_back(facesAtNode[static_cast<std::size_t>(anchor)]);
         facesAtNode[static_cast<std::size_t>(anchor)] = index;

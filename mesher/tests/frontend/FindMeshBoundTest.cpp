@@ -349,3 +349,43 @@ TEST(FindMeshBound, RegionTablesFollowTheRunsOfRegionNumbers)
         }
     }
 }
+
+// A piece that is connected only the long way round stays one piece: a ring of
+// bricks about a brick of another region, with one more brick of the ring's
+// region far off, whatever brick the ring's table walks from first.
+TEST(FindMeshBound, RingAboutAnotherRegionStaysOnePiece)
+{
+    const auto node = [](int i, int j, int k) { return 1 + i + 10 * (j + 10 * k); };
+    const std::vector<std::vector<int>> expectedRing = {{1, 2, 3, 4, 6, 7, 8, 9}, {10}};
+    for (const int first : {1, 4, 9}) {
+        SCOPED_TRACE(first);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        std::vector<int> order = {first};
+        for (int b = 1; b <= 10; ++b)
+            if (b != first)
+                order.push_back(b);
+        for (const int b : order) {
+            // Bricks 1-9 on a 3 x 3 grid, brick 10 apart.
+            const int i = b == 10 ? 7 : (b - 1) % 3, j = b == 10 ? 7 : (b - 1) / 3;
+            int corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = node(i + (c & 1), j + ((c >> 1) & 1), (c >> 2) & 1);
+            finder.AddHexFaces(b, b == 5 ? 2 : 1, corners);
+        }
+        finder.Compute();
+        std::vector<std::vector<int>> ring;
+        for (const auto& entry : finder.RegionElements()) {
+            std::vector<int> members;
+            for (const auto& member : entry.value)
+                members.push_back(member.key);
+            std::sort(members.begin(), members.end());
+            if (finder.RegionNumbers().Get(entry.key) == 1)
+                ring.push_back(members);
+            else
+                EXPECT_EQ(members, std::vector<int>{5});
+        }
+        std::sort(ring.begin(), ring.end());
+        EXPECT_EQ(ring, expectedRing);
+    }
+}
