@@ -48,64 +48,6 @@ int ElemTopology::CornerCount() const
     }
 }
 
-int ElemTopology::RotatedFaceCorners(int face, const int* corners, int rotated[4]) const
-{
-    const Face& row = faces[face];
-    int ids[4];
-    int smallest = 0;
-    if (row.count == 4) {
-        // Unrolled for the quadrilaterals every brick asks for six times.
-        for (int k = 0; k < 4; ++k)
-            ids[k] = corners[row.corners[k]];
-        for (int k = 1; k < 4; ++k)
-            if (ids[k] < ids[smallest])
-                smallest = k;
-        for (int k = 0; k < 4; ++k)
-            rotated[k] = ids[(smallest + k) & 3];
-        return 4;
-    }
-    for (int k = 0; k < row.count; ++k) {
-        ids[k] = corners[row.corners[k]];
-        if (ids[k] < ids[smallest])
-            smallest = k;
-    }
-    // A wrap by subtraction: a division per corner costs more than the rest.
-    for (int k = 0, at = smallest; k < row.count; ++k, at = at + 1 == row.count ? 0 : at + 1)
-        rotated[k] = ids[at];
-    return row.count;
-}
-
-FaceKey FaceKey::Of(int count, const int* corners)
-{
-    FaceKey key;
-    key.count = count;
-    // A copy of a run of unknown length becomes a library call that costs
-    // more than the sort; faces have three or four corners.
-    if (count == 3 || count == 4) {
-        key.slots[0] = corners[0];
-        key.slots[1] = corners[1];
-        key.slots[2] = corners[2];
-        if (count == 4)
-            key.slots[3] = corners[3];
-    } else {
-        for (int k = 0; k < count; ++k)
-            key.slots[k] = corners[k];
-    }
-    // Five compare-exchanges sort four; a general sort costs several times more
-    // on the few keys every element asks for.
-    const auto order = [&key](int a, int b) {
-        const int low = std::min(key.slots[a], key.slots[b]);
-        key.slots[b] = std::max(key.slots[a], key.slots[b]);
-        key.slots[a] = low;
-    };
-    order(0, 1);
-    order(2, 3);
-    order(0, 2);
-    order(1, 3);
-    order(1, 2);
-    return key;
-}
-
 const ElemTopology& ElemTopology::Tetrahedron() { return kTetrahedron; }
 const ElemTopology& ElemTopology::Pyramid() { return kPyramid; }
 const ElemTopology& ElemTopology::Wedge() { return kWedge; }

@@ -14,19 +14,16 @@ namespace ZTools {
 template <typename T>
 class MeshTopo3D::BlockPool {
 public:
-    T* Take()
+    [[gnu::always_inline]] T* Take()
     {
         T* item = nullptr;
-        if (!free_.empty()) {
-            item = free_.back();
-            free_.pop_back();
-        } else {
-            if (unused_ == 0) {
-                blocks_.push_back(std::make_unique<T[]>(kBlockSize));
-                unused_ = kBlockSize;
-            }
-            item = blocks_.back().get() + (kBlockSize - unused_);
+        if (free_.empty() && unused_ > 0) {
+            // The common case, a fresh record of the newest block, stays small
+            // enough to be inlined where every face meets its edges.
+            item = fresh_++;
             --unused_;
+        } else {
+            item = TakeOther();
         }
         *item = T();
         return item;
@@ -34,10 +31,24 @@ public:
     void Release(T* item) { free_.push_back(item); }
 
 private:
+    [[gnu::noinline]] T* TakeOther()
+    {
+        if (!free_.empty()) {
+            T* item = free_.back();
+            free_.pop_back();
+            return item;
+        }
+        blocks_.push_back(std::make_unique<T[]>(kBlockSize));
+        fresh_ = blocks_.back().get();
+        unused_ = kBlockSize - 1;
+        return fresh_++;
+    }
+
     static constexpr int kBlockSize = 1000;
     std::vector<std::unique_ptr<T[]>> blocks_;
     std::vector<T*> free_;
-    int unused_ = 0; ///< records of the newest block not handed out yet
+    int unused_ = 0;      ///< records of the newest block not handed out yet
+    T* fresh_ = nullptr;  ///< the first of them
 };
 
 namespace {
@@ -139,34 +150,90 @@ void MeshTopo3D::Prefetch(int cornerCount, const int* corners) const
     }
 }
 
+[[gnu::always_inline]] inline int MeshTopo3D::FindKeyAt(int anchorSlot, std::uint32_t tag, const FaceKey& key) const
+{
+    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
+    for (int k = 0; k < lists.faceCount; ++k)
+        if (lists.faceTags[k] == tag && SlotOf(lists.faces[k]).link.key == key)
+            return lists.faces[k];
+    for (int face = lists.moreFaces; face != 0;) {
+        const FaceLink& link = SlotOf(face).link;
+        if (link.key == key)
+            return face;
+        face = link.next;
+    }
+    return 0;
+}
+
+[[gnu::always_inline]] inline void MeshTopo3D::LinkFace(int anchorSlot, int face, const FaceKey& key, std::uint32_t tag)
+{
+    NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
+    FaceLink& link = SlotOf(face).link;
+    link.key = key;
+    link.next = 0;
+    if (lists.faceCount < kInlineFaces) {
+        lists.faces[lists.faceCount] = face;
+        lists.faceTags[lists.faceCount] = tag;
+        ++lists.faceCount;
+        return;
+    }
+    link.next = lists.moreFaces;
+    lists.moreFaces = face;
+}
+
+[[gnu::always_inline]] inline int MeshTopo3D::PushKnownEdgeFace(int edge, int face)
+{
+    EdgeFaceNode* node = nodePool_->Take();
+    node->face = face;
+    EdgeFaceNode*& head = edges_[static_cast<std::size_t>(edge)].faces;
+    node->next = head;
+    head = node;
+    return edge;
+}
+
 bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
     // On a large mesh the lists at the corners, and the faces and edges they
     // name, lie far apart in memory: asking for all of them before the
     // look-ups lets the misses overlap instead of following one another.
-    Prefetch(table.CornerCount(), corners);
+    const int cornerCount = table.CornerCount();
+    // The corners' slots, kept for the look-ups of the edges below.
+    int cornerSlots[8];
+    for (int c = 0; c < cornerCount; ++c) {
+        cornerSlots[c] = nodeSlots_.Find(corners[c]);
+        if (cornerSlots[c] != IdSlots::kNone)
+            PrefetchLine(&nodeLists_[static_cast<std::size_t>(cornerSlots[c])]);
+    }
     int rotatedFaces[6][4];
     int counts[6];
     FaceKey keys[6];
+    // The slot of each face key's smallest node and the key's tag, asked for
+    // once for the look-ahead, the look-up and the link of a new face.
+    int anchorSlots[6];
+    std::uint32_t tags[6];
     for (int j = 0; j < table.faceCount; ++j) {
         int* rotated = rotatedFaces[j];
         std::fill(rotated, rotated + 4, -1);
         counts[j] = table.RotatedFaceCorners(j, corners, rotated);
         keys[j] = FaceKey::Of(counts[j], rotated);
+        tags[j] = TagOf(keys[j]);
         const int slot = nodeSlots_.Find(AnchorOf(keys[j]));
+        anchorSlots[j] = slot;
         if (slot == IdSlots::kNone)
             continue;
-        if (const int face = TaggedFace(nodeLists_[static_cast<std::size_t>(slot)], keys[j]); face != 0)
+        if (const int face = TaggedFace(nodeLists_[static_cast<std::size_t>(slot)], tags[j]); face != 0)
             PrefetchLine(&SlotOf(face));
     }
     // An edge found in its node's inline list is kept for the pushes below:
     // nothing removes an edge in between.
     int knownEdges[12];
+    int edgeSlots[12];
     for (int i = 0; i < table.edgeCount; ++i) {
         knownEdges[i] = -1;
         const int nodeA = corners[table.edges[i][0]];
         const int nodeB = corners[table.edges[i][1]];
-        const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
+        const int slot = cornerSlots[nodeA < nodeB ? table.edges[i][0] : table.edges[i][1]];
+        edgeSlots[i] = slot;
         if (slot == IdSlots::kNone)
             continue;
         const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
@@ -181,7 +248,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     // follow in the order of the faces.
     int knownFaces[6];
     for (int j = 0; j < table.faceCount; ++j)
-        knownFaces[j] = FindKey(keys[j]);
+        knownFaces[j] = anchorSlots[j] == IdSlots::kNone ? 0 : FindKeyAt(anchorSlots[j], tags[j], keys[j]);
     elementFirstFace_.Prefetch(element);
     bool created[6] = {};
     int faceIds[6] = {};
@@ -215,8 +282,11 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             continue;
         }
         const int face = ++faceCounter_;
-        GrowFaceArrays(face);
-        LinkFace(NodeSlot(AnchorOf(key)), face, key);
+        if ((faceChunks_.size() << kFaceChunkBits) <= static_cast<std::size_t>(face))
+            GrowFaceArrays(face);
+        // A slot found above still holds: slots are never given back.
+        const int anchorSlot = anchorSlots[j] != IdSlots::kNone ? anchorSlots[j] : NodeSlot(AnchorOf(key));
+        LinkFace(anchorSlot, face, key, tags[j]);
         FaceSlot& slot = SlotOf(face);
         slot.live = true;
         FaceRec* record = &slot.record;
@@ -228,7 +298,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         record->tag = 10 * face + j;
         slot.exterior = true;
         slot.localFace = static_cast<std::int8_t>(j);
-        slot.cornerCount = static_cast<std::int8_t>(table.CornerCount());
+        slot.cornerCount = static_cast<std::int8_t>(cornerCount);
         if (exteriorCount_.Add())
             exteriorGrowths_.push_back(face);
         faceIds[j] = face;
@@ -243,14 +313,21 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         const int nodeB = corners[table.edges[i][1]];
         int edge = knownEdges[i];
         if (created[faceA])
-            edge = PushEdgeFace(nodeA, nodeB, faceIds[faceA], edge);
-        if (created[faceB] && faceB != faceA)
-            PushEdgeFace(nodeA, nodeB, faceIds[faceB], edge);
+            edge = edge >= 0 ? PushKnownEdgeFace(edge, faceIds[faceA])
+                             : PushEdgeFace(nodeA, nodeB, faceIds[faceA], -1, edgeSlots[i]);
+        if (created[faceB] && faceB != faceA) {
+            if (edge >= 0)
+                PushKnownEdgeFace(edge, faceIds[faceB]);
+            else
+                PushEdgeFace(nodeA, nodeB, faceIds[faceB], -1, edgeSlots[i]);
+        }
     }
     // An element is held exactly while its slot names its table, so a new
     // one goes into the table without a walk of its chain.
     const int slot = elementSlots_.FindOrAdd(element);
-    if (static_cast<std::size_t>(slot) >= elementTables_.size())
+    if (static_cast<std::size_t>(slot) == elementTables_.size())
+        elementTables_.push_back(nullptr);
+    else if (static_cast<std::size_t>(slot) > elementTables_.size())
         elementTables_.resize(static_cast<std::size_t>(slot) + 1, nullptr);
     const bool fresh = elementTables_[static_cast<std::size_t>(slot)] == nullptr;
     if (fresh)
@@ -261,29 +338,12 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     return fresh;
 }
 
-int MeshTopo3D::TaggedFace(const NodeLists& lists, const FaceKey& key) const
+int MeshTopo3D::TaggedFace(const NodeLists& lists, std::uint32_t tag) const
 {
-    const std::uint32_t tag = TagOf(key);
     for (int k = 0; k < lists.faceCount; ++k)
         if (lists.faceTags[k] == tag)
             return lists.faces[k];
     return 0;
-}
-
-void MeshTopo3D::LinkFace(int anchorSlot, int face, const FaceKey& key)
-{
-    NodeLists& lists = nodeLists_[static_cast<std::size_t>(anchorSlot)];
-    FaceLink& link = SlotOf(face).link;
-    link.key = key;
-    link.next = 0;
-    if (lists.faceCount < kInlineFaces) {
-        lists.faces[lists.faceCount] = face;
-        lists.faceTags[lists.faceCount] = TagOf(key);
-        ++lists.faceCount;
-        return;
-    }
-    link.next = lists.moreFaces;
-    lists.moreFaces = face;
 }
 
 int MeshTopo3D::FindKey(const FaceKey& key) const
@@ -291,18 +351,7 @@ int MeshTopo3D::FindKey(const FaceKey& key) const
     const int slot = nodeSlots_.Find(AnchorOf(key));
     if (slot == IdSlots::kNone)
         return 0;
-    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
-    const std::uint32_t tag = TagOf(key);
-    for (int k = 0; k < lists.faceCount; ++k)
-        if (lists.faceTags[k] == tag && SlotOf(lists.faces[k]).link.key == key)
-            return lists.faces[k];
-    for (int face = lists.moreFaces; face != 0;) {
-        const FaceLink& link = SlotOf(face).link;
-        if (link.key == key)
-            return face;
-        face = link.next;
-    }
-    return 0;
+    return FindKeyAt(slot, TagOf(key), key);
 }
 
 void MeshTopo3D::GrowFaceArrays(int face)
@@ -315,7 +364,9 @@ void MeshTopo3D::GrowFaceArrays(int face)
 int MeshTopo3D::NodeSlot(int node)
 {
     const int slot = nodeSlots_.FindOrAdd(node);
-    if (static_cast<std::size_t>(slot) >= nodeLists_.size())
+    if (static_cast<std::size_t>(slot) == nodeLists_.size())
+        nodeLists_.emplace_back();
+    else if (static_cast<std::size_t>(slot) > nodeLists_.size())
         nodeLists_.resize(static_cast<std::size_t>(slot) + 1);
     return slot;
 }
@@ -325,8 +376,12 @@ int MeshTopo3D::FindEdge(int nodeA, int nodeB) const
     const int slot = nodeSlots_.Find(std::min(nodeA, nodeB));
     if (slot == IdSlots::kNone)
         return -1;
-    const int other = std::max(nodeA, nodeB);
-    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
+    return FindEdgeAt(slot, std::max(nodeA, nodeB));
+}
+
+int MeshTopo3D::FindEdgeAt(int lowSlot, int other) const
+{
+    const NodeLists& lists = nodeLists_[static_cast<std::size_t>(lowSlot)];
     for (int k = 0; k < lists.edgeCount; ++k)
         if (lists.edgeOthers[k] == other)
             return lists.edges[k];
@@ -343,14 +398,14 @@ const MeshTopo3D::EdgeFaceNode* MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
     return edge < 0 ? nullptr : edges_[static_cast<std::size_t>(edge)].faces;
 }
 
-int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int edge)
+int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int edge, int lowSlot)
 {
     EdgeFaceNode* node = nodePool_->Take();
     node->face = face;
     if (edge < 0)
-        edge = FindEdge(nodeA, nodeB);
+        edge = lowSlot == IdSlots::kNone ? FindEdge(nodeA, nodeB) : FindEdgeAt(lowSlot, std::max(nodeA, nodeB));
     if (edge < 0) {
-        const int slot = NodeSlot(std::min(nodeA, nodeB));
+        const int slot = lowSlot != IdSlots::kNone ? lowSlot : NodeSlot(std::min(nodeA, nodeB));
         if (freeEdges_.empty()) {
             edge = static_cast<int>(edges_.size());
             edges_.emplace_back();

@@ -167,16 +167,23 @@ private:
     FaceRec* FindRecord(int face) const;
     /// The face entered under the key, or 0.
     int FindKey(const FaceKey& key) const;
+    /// FindKey with the slot of the key's smallest node and the key's tag known.
+    int FindKeyAt(int anchorSlot, std::uint32_t tag, const FaceKey& key) const;
     /// Gives a new face id its slot.
     void GrowFaceArrays(int face);
     /// The slot of a node, made when new, with its list heads.
     int NodeSlot(int node);
     /// The entry of an edge (either node order), or -1.
     int FindEdge(int nodeA, int nodeB) const;
+    /// FindEdge with the slot of the smaller node known.
+    int FindEdgeAt(int lowSlot, int other) const;
     const EdgeFaceNode* EdgeHead(int nodeA, int nodeB) const;
     /// Puts the face at the head of the edge's list, the edge made when new;
-    /// `edge` is the edge's entry when known, else -1. Returns the entry.
-    int PushEdgeFace(int nodeA, int nodeB, int face, int edge = -1);
+    /// `edge` is the edge's entry when known, else -1, and `lowSlot` the
+    /// smaller node's slot when known, else IdSlots::kNone. Returns the entry.
+    int PushEdgeFace(int nodeA, int nodeB, int face, int edge = -1, int lowSlot = IdSlots::kNone);
+    /// PushEdgeFace for an edge whose entry is known.
+    int PushKnownEdgeFace(int edge, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
 
     /// Enters the faces made by AddElement since the last time into faces_
@@ -248,9 +255,9 @@ private:
     IdSlots nodeSlots_;
     std::vector<NodeLists> nodeLists_;
     /// The face of the node's inline list whose tag is the key's, or 0.
-    int TaggedFace(const NodeLists& lists, const FaceKey& key) const;
+    int TaggedFace(const NodeLists& lists, std::uint32_t tag) const;
     /// Enters a new face into the lists of its key's smallest node.
-    void LinkFace(int anchorSlot, int face, const FaceKey& key);
+    void LinkFace(int anchorSlot, int face, const FaceKey& key, std::uint32_t tag);
     std::vector<EdgeEntry> edges_;
     std::vector<int> freeEdges_;
     /// By element slot: the kind's table (the shared static tables), null when not held.

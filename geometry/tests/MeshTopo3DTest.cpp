@@ -647,3 +647,119 @@ TEST(MeshTopo3D, ExpectedCountsChangeNothing)
         EXPECT_EQ(tablesOf(told.elements, told.nodes), plain);
     }
 }
+
+// The faces on every edge are exactly the faces that have the edge as a side,
+// newest first, and every face is found by its corners: on a block of bricks,
+// pyramids about a centre node, wedges and tetrahedra (nodes with more edges
+// and faces than their own lists hold), added in a scattered order under
+// scattered and far node ids, then with elements taken out and put back.
+TEST(MeshTopo3D, EdgeFacesAreTheFacesOnTheEdgeNewestFirst)
+{
+    constexpr int n = 4;
+    const auto node = [](int i, int j, int k) {
+        const int plain = 1 + i + (n + 1) * (j + (n + 1) * k);
+        return plain % 3 == 0 ? 1500000000 - plain : plain * 7919 % 10007;
+    };
+    struct Element {
+        int id;
+        std::vector<int> corners;
+    };
+    std::vector<Element> elements;
+    int id = 1;
+    int centre = 2000000000;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                // Corner (x, y, z) of the cell; a brick lists them with y
+                // fastest, so that every element turns the same way.
+                const auto at = [&](int x, int y, int z) { return node(i + x, j + y, k + z); };
+                switch (k % 4) {
+                case 0: {
+                    std::vector<int> corners;
+                    for (int c = 0; c < 8; ++c)
+                        corners.push_back(at((c >> 1) & 1, c & 1, (c >> 2) & 1));
+                    elements.push_back({id++, corners});
+                    break;
+                }
+                case 1: {
+                    const int apex = centre--;
+                    const int bases[6][4] = {
+                        {at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0)}, {at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)},
+                        {at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1)}, {at(0, 1, 0), at(0, 1, 1), at(1, 1, 1), at(1, 1, 0)},
+                        {at(0, 0, 0), at(0, 0, 1), at(0, 1, 1), at(0, 1, 0)}, {at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1)}};
+                    for (const auto& base : bases)
+                        elements.push_back({id++, {base[0], base[1], base[2], base[3], apex}});
+                    break;
+                }
+                case 2:
+                    elements.push_back({id++, {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 0, 1), at(1, 0, 1), at(1, 1, 1)}});
+                    elements.push_back({id++, {at(0, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1), at(1, 1, 1), at(0, 1, 1)}});
+                    break;
+                default: {
+                    // Six tetrahedra along the main diagonal.
+                    const int paths[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+                    for (const auto& path : paths) {
+                        int step[3] = {0, 0, 0};
+                        std::vector<int> corners = {at(0, 0, 0)};
+                        for (const int axis : path) {
+                            step[axis] = 1;
+                            corners.push_back(at(step[0], step[1], step[2]));
+                        }
+                        // An odd path turns the other way.
+                        if ((path[0] + 1) % 3 != path[1])
+                            std::swap(corners[1], corners[2]);
+                        elements.push_back({id++, corners});
+                    }
+                    break;
+                }
+                }
+            }
+    const auto add = [](MeshTopo3D& topology, const Element& element) {
+        switch (element.corners.size()) {
+        case 4: topology.AddTet(element.id, element.corners.data()); break;
+        case 5: topology.AddPyramid(element.id, element.corners.data()); break;
+        case 6: topology.AddWedge(element.id, element.corners.data()); break;
+        default: topology.AddHex(element.id, element.corners.data()); break;
+        }
+    };
+    const auto check = [](const MeshTopo3D& topology) {
+        std::map<std::pair<int, int>, std::vector<int>> onEdge;
+        for (const auto& entry : topology.Faces()) {
+            const MeshTopo3D::FaceRec& record = *entry.value;
+            EXPECT_EQ(topology.FindFace(record.count, record.nodes), entry.key);
+            for (int k = 0; k < record.count; ++k) {
+                const int a = record.nodes[k], b = record.nodes[(k + 1) % record.count];
+                onEdge[{std::min(a, b), std::max(a, b)}].push_back(entry.key);
+            }
+        }
+        ASSERT_FALSE(onEdge.empty());
+        for (auto& [edge, faces] : onEdge) {
+            std::sort(faces.begin(), faces.end(), std::greater<int>());
+            std::vector<int> listed;
+            for (const int face : topology.EdgeFaces(edge.second, edge.first))
+                listed.push_back(face);
+            EXPECT_EQ(listed, faces) << edge.first << "-" << edge.second;
+        }
+    };
+    const int count = static_cast<int>(elements.size());
+    MeshTopo3D topology;
+    for (int e = 0; e < count; ++e)
+        add(topology, elements[static_cast<std::size_t>((e * 53) % count)]);
+    {
+        SCOPED_TRACE("added");
+        check(topology);
+    }
+    for (int e = 0; e < count; e += 3)
+        topology.RemoveElement(elements[static_cast<std::size_t>(e)].id, elements[static_cast<std::size_t>(e)].corners.data());
+    {
+        SCOPED_TRACE("taken out");
+        check(topology);
+    }
+    for (int e = count - 1 - (count - 1) % 3; e >= 0; e -= 3)
+        add(topology, elements[static_cast<std::size_t>(e)]);
+    {
+        SCOPED_TRACE("put back");
+        check(topology);
+        EXPECT_EQ(topology.Elements().Count(), count);
+    }
+}

@@ -73,18 +73,12 @@ const int* FindMeshBound::FacesOfSlot(int slot, int& count) const
     return elementFaceList.data() + elementFaceStart[static_cast<std::size_t>(slot)];
 }
 
-void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
-                                    const int (*faceTable)[4])
+Dict<int, int>& FindMeshBound::MembersOfRegion(int region)
 {
-    const int elementSlot = elementSlots.FindOrAdd(element);
-    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
-        elementRegion.resize(static_cast<std::size_t>(elementSlot) + 1);
-        elementFaceStart.resize(static_cast<std::size_t>(elementSlot) + 1);
-        elementFaceCount.resize(static_cast<std::size_t>(elementSlot) + 1);
-    } else {
-        elementRegistersAgain = true;
-    }
-    elementRegion[static_cast<std::size_t>(elementSlot)] = region;
+    // Elements mostly come in runs of one region: the run's table is asked
+    // for once.
+    if (lastMembers && region == lastRegion)
+        return *lastMembers;
     const int* knownIndex = regionIndexOf.Find(region);
     const int regionIndex = knownIndex ? *knownIndex : regionCount;
     if (!knownIndex) {
@@ -93,7 +87,25 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         regionElements.Set(regionCount, Dict<int, int>());
         ++regionCount;
     }
-    regionElements.Get(regionIndex).Set(element, 0);
+    lastRegion = region;
+    lastMembers = &regionElements.Get(regionIndex);
+    return *lastMembers;
+}
+
+void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
+                                    const int (*faceTable)[4])
+{
+    const int elementSlot = elementSlots.FindOrAdd(element);
+    // Slots are handed out one after another, so a new one is the next entry.
+    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
+        elementRegion.push_back(0);
+        elementFaceStart.push_back(0);
+        elementFaceCount.push_back(0);
+    } else {
+        elementRegistersAgain = true;
+    }
+    elementRegion[static_cast<std::size_t>(elementSlot)] = region;
+    MembersOfRegion(region).Set(element, 0);
 
     elementFaceStart[static_cast<std::size_t>(elementSlot)] = static_cast<int>(elementFaceList.size());
     elementFaceCount[static_cast<std::size_t>(elementSlot)] = faceCount;
@@ -119,8 +131,13 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         const int index = static_cast<int>(faces.size());
         faces.push_back(face);
         faceKeys.push_back(key);
-        const int anchor = nodeSlots.FindOrAdd(key.count == 3 ? key.slots[1] : key.slots[0]);
-        if (static_cast<std::size_t>(anchor) >= facesAtNode.size())
+        // Most anchors hold faces already: their slot is found without the call.
+        const int anchorNode = key.count == 3 ? key.slots[1] : key.slots[0];
+        const int knownAnchor = nodeSlots.Find(anchorNode);
+        const int anchor = knownAnchor != ZTools::IdSlots::kNone ? knownAnchor : nodeSlots.FindOrAdd(anchorNode);
+        if (static_cast<std::size_t>(anchor) == facesAtNode.size())
+            facesAtNode.push_back(-1);
+        else if (static_cast<std::size_t>(anchor) > facesAtNode.size())
             facesAtNode.resize(static_cast<std::size_t>(anchor) + 1, -1);
         nextFaceAtNode.push_back(facesAtNode[static_cast<std::size_t>(anchor)]);
         facesAtNode[static_cast<std::size_t>(anchor)] = index;
@@ -143,6 +160,9 @@ int FindMeshBound::OtherOwner(const FaceRecord& face, int element) const
 
 void FindMeshBound::SplitRegions()
 {
+    // Members move to the pieces split off: a later element asks its region's
+    // table afresh.
+    lastMembers = nullptr;
     // Pieces split off are appended and visited in turn, so each ends as one
     // face-connected piece; every pass moves at least one element out of the
     // piece it splits, so the loop ends.
@@ -374,6 +394,7 @@ void FindMeshBound::RemoveNonConformingContacts()
     }
     regionNumberOf.Remove(merged);
     regionElements.Remove(merged);
+    lastMembers = nullptr;
 }
 
 void FindMeshBound::RemoveBoundaryFace(int id)

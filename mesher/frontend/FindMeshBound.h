@@ -97,6 +97,8 @@ private:
                         ZTools::Dict<int, int>& seen) const;
     void RemoveBoundaryFace(int id);
 
+    /// The member table of a region number's first index, the index made when new.
+    ZTools::Dict<int, int>& MembersOfRegion(int region);
     /// The face entered under the key, or -1.
     int FindFace(const ZTools::FaceKey& key) const;
     /// The face indices of an element's slot.
@@ -124,6 +126,9 @@ private:
     ZTools::Dict<int, int> regionNumberOf;
     ZTools::Dict<int, ZTools::Dict<int, int>> regionElements;
     int regionCount = 0;
+    /// The region number last registered and its member table (null when not known).
+    int lastRegion = 0;
+    ZTools::Dict<int, int>* lastMembers = nullptr;
 
     ZTools::Dict<int, FaceVts> boundaryCorners;
     ZTools::Dict<int, ZTools::UPair<int>> boundarySides;

@@ -295,3 +295,97 @@ TEST(FindMeshBound, RegionsSplitIntoTheirRunsOfBricks)
         EXPECT_EQ(pieces, expected);
     }
 }
+
+// Elements come in runs of one region and the runs return: each region number
+// gets one index in the order first met, and every element lands in its own
+// number's table, however the runs interleave.
+TEST(FindMeshBound, RegionTablesFollowTheRunsOfRegionNumbers)
+{
+    struct RunCase {
+        const char* name;
+        std::vector<int> regionOfBrick;
+    };
+    const RunCase cases[] = {
+        {"one run", {4, 4, 4, 4}},
+        {"alternating", {4, 9, 4, 9, 4, 9}},
+        {"runs that return", {9, 9, 4, 4, 4, 9, -3, -3, 9, 2000000000, 4}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        std::vector<int> numbers;
+        std::vector<std::vector<int>> members;
+        // Bricks apart from each other, so that no piece splits.
+        for (std::size_t b = 0; b < c.regionOfBrick.size(); ++b) {
+            int corners[8];
+            for (int k = 0; k < 8; ++k)
+                corners[k] = 100 * static_cast<int>(b) + kBoundHex[k];
+            const int region = c.regionOfBrick[b];
+            finder.AddHexFaces(static_cast<int>(b) + 1, region, corners);
+            const auto at = std::find(numbers.begin(), numbers.end(), region);
+            if (at == numbers.end()) {
+                numbers.push_back(region);
+                members.push_back({});
+            }
+            members[static_cast<std::size_t>(std::find(numbers.begin(), numbers.end(), region) - numbers.begin())]
+                .push_back(static_cast<int>(b) + 1);
+        }
+        // Before the split, and after it (one piece per brick).
+        for (std::size_t index = 0; index < numbers.size(); ++index) {
+            EXPECT_EQ(finder.RegionNumbers().Get(static_cast<int>(index)), numbers[index]);
+            std::vector<int> found;
+            for (const auto& member : finder.RegionElements().Get(static_cast<int>(index)))
+                found.push_back(member.key);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, members[index]);
+        }
+        finder.Compute();
+        EXPECT_EQ(finder.RegionElements().Count(), static_cast<int>(c.regionOfBrick.size()));
+        for (const auto& entry : finder.RegionElements()) {
+            ASSERT_EQ(entry.value.Count(), 1);
+            const int brick = (*entry.value.begin()).key;
+            EXPECT_EQ(finder.RegionNumbers().Get(entry.key), c.regionOfBrick[static_cast<std::size_t>(brick - 1)]);
+        }
+    }
+}
+
+// A piece that is connected only the long way round stays one piece: a ring of
+// bricks about a brick of another region, with one more brick of the ring's
+// region far off, whatever brick the ring's table walks from first.
+TEST(FindMeshBound, RingAboutAnotherRegionStaysOnePiece)
+{
+    const auto node = [](int i, int j, int k) { return 1 + i + 10 * (j + 10 * k); };
+    const std::vector<std::vector<int>> expectedRing = {{1, 2, 3, 4, 6, 7, 8, 9}, {10}};
+    for (const int first : {1, 4, 9}) {
+        SCOPED_TRACE(first);
+        Dict<int, int> flags;
+        FindMeshBound finder(flags);
+        std::vector<int> order = {first};
+        for (int b = 1; b <= 10; ++b)
+            if (b != first)
+                order.push_back(b);
+        for (const int b : order) {
+            // Bricks 1-9 on a 3 x 3 grid, brick 10 apart.
+            const int i = b == 10 ? 7 : (b - 1) % 3, j = b == 10 ? 7 : (b - 1) / 3;
+            int corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = node(i + (c & 1), j + ((c >> 1) & 1), (c >> 2) & 1);
+            finder.AddHexFaces(b, b == 5 ? 2 : 1, corners);
+        }
+        finder.Compute();
+        std::vector<std::vector<int>> ring;
+        for (const auto& entry : finder.RegionElements()) {
+            std::vector<int> members;
+            for (const auto& member : entry.value)
+                members.push_back(member.key);
+            std::sort(members.begin(), members.end());
+            if (finder.RegionNumbers().Get(entry.key) == 1)
+                ring.push_back(members);
+            else
+                EXPECT_EQ(members, std::vector<int>{5});
+        }
+        std::sort(ring.begin(), ring.end());
+        EXPECT_EQ(ring, expectedRing);
+    }
+}
