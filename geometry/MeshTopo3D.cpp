@@ -314,12 +314,12 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         int edge = knownEdges[i];
         if (created[faceA])
             edge = edge >= 0 ? PushKnownEdgeFace(edge, faceIds[faceA])
-                             : PushEdgeFace(nodeA, nodeB, faceIds[faceA], -1, edgeSlots[i]);
+                             : PushEdgeFace(nodeA, nodeB, faceIds[faceA], edgeSlots[i]);
         if (created[faceB] && faceB != faceA) {
             if (edge >= 0)
                 PushKnownEdgeFace(edge, faceIds[faceB]);
             else
-                PushEdgeFace(nodeA, nodeB, faceIds[faceB], -1, edgeSlots[i]);
+                PushEdgeFace(nodeA, nodeB, faceIds[faceB], edgeSlots[i]);
         }
     }
     // An element is held exactly while its slot names its table, so a new
@@ -398,12 +398,9 @@ const MeshTopo3D::EdgeFaceNode* MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
     return edge < 0 ? nullptr : edges_[static_cast<std::size_t>(edge)].faces;
 }
 
-int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int edge, int lowSlot)
+int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int lowSlot)
 {
-    EdgeFaceNode* node = nodePool_->Take();
-    node->face = face;
-    if (edge < 0)
-        edge = lowSlot == IdSlots::kNone ? FindEdge(nodeA, nodeB) : FindEdgeAt(lowSlot, std::max(nodeA, nodeB));
+    int edge = lowSlot == IdSlots::kNone ? FindEdge(nodeA, nodeB) : FindEdgeAt(lowSlot, std::max(nodeA, nodeB));
     if (edge < 0) {
         const int slot = lowSlot != IdSlots::kNone ? lowSlot : NodeSlot(std::min(nodeA, nodeB));
         if (freeEdges_.empty()) {
@@ -427,10 +424,7 @@ int MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face, int edge, int lowSl
             lists.moreEdges = edge;
         }
     }
-    EdgeFaceNode*& head = edges_[static_cast<std::size_t>(edge)].faces;
-    node->next = head;
-    head = node;
-    return edge;
+    return PushKnownEdgeFace(edge, face);
 }
 
 void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)

@@ -179,9 +179,9 @@ private:
     int FindEdgeAt(int lowSlot, int other) const;
     const EdgeFaceNode* EdgeHead(int nodeA, int nodeB) const;
     /// Puts the face at the head of the edge's list, the edge made when new;
-    /// `edge` is the edge's entry when known, else -1, and `lowSlot` the
-    /// smaller node's slot when known, else IdSlots::kNone. Returns the entry.
-    int PushEdgeFace(int nodeA, int nodeB, int face, int edge = -1, int lowSlot = IdSlots::kNone);
+    /// `lowSlot` is the smaller node's slot when known, else IdSlots::kNone.
+    /// Returns the edge's entry.
+    int PushEdgeFace(int nodeA, int nodeB, int face, int lowSlot = IdSlots::kNone);
     /// PushEdgeFace for an edge whose entry is known.
     int PushKnownEdgeFace(int edge, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);

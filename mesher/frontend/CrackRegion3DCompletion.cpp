@@ -703,7 +703,9 @@ void CrackRegion3D::PlaceMidside(int a, int b, int c)
 bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, const Trivex* second,
                                     Trivex& position) const
 {
-    if (NodeFlags.Contains(c)) {
+    // Empty tables are not asked: a mesh without given mid-side nodes or
+    // quarter points places every node halfway without a look-up.
+    if (NodeFlags.Count() > 0 && NodeFlags.Contains(c)) {
         const Trivex* given = RegionNodes.Find(c);
         if (given)
             position = *given;
@@ -712,12 +714,13 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
     if (!first || !second)
         return false;
     position = (*first + *second) * 0.5;
-    const bool frontA = Output.FrontNodes.Contains(a);
-    const bool frontB = Output.FrontNodes.Contains(b);
-    if (Template.UseTemplates && Template.UseQrtrPoints && frontA != frontB) {
+    if (Template.UseTemplates && Template.UseQrtrPoints && Output.FrontNodes.Count() > 0) {
+        const bool frontA = Output.FrontNodes.Contains(a);
+        const bool frontB = Output.FrontNodes.Contains(b);
         // A quarter of the edge away from the front node gives the crack-tip
         // elements their square-root strain field.
-        position = frontA ? (*first * 3.0 + *second) * 0.25 : (*second * 3.0 + *first) * 0.25;
+        if (frontA != frontB)
+            position = frontA ? (*first * 3.0 + *second) * 0.25 : (*second * 3.0 + *first) * 0.25;
     }
     return true;
 }
@@ -725,12 +728,7 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
 void CrackRegion3D::PlaceNewMidsides()
 {
     NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
-    // With no given mid-side nodes and no front node to draw one to a quarter
-    // point, MidsidePosition puts every node halfway: its three look-ups a
-    // node can be left out.
     const bool anyGiven = NodeFlags.Count() > 0;
-    const bool halfwayOnly =
-        !anyGiven && !(Template.UseTemplates && Template.UseQrtrPoints && Output.FrontNodes.Count() > 0);
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
@@ -744,15 +742,8 @@ void CrackRegion3D::PlaceNewMidsides()
         if (nodes.Contains(mid))
             return;
         // As PlaceMidside, with the node table's look-ups through the mirror.
-        const Trivex* first = nodes.Find(edge.first);
-        const Trivex* second = nodes.Find(edge.second);
-        if (halfwayOnly) {
-            if (first && second)
-                nodes.Add(mid, (*first + *second) * 0.5);
-            return;
-        }
         Trivex position;
-        if (MidsidePosition(edge.first, edge.second, mid, first, second, position))
+        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);
