@@ -67,8 +67,8 @@ std::vector<int> OrderByKey(const std::vector<int>& keys)
 // group's own; a frame depends only on the facet, its loop and its geometry, which the
 // pass leaves alone, so a part takes the direction its group was given. Three sides a
 // facet (a triangle's); the sides of a larger facet past them are asked again. The
-// directions lie in an array that is not cleared: a facet's count tells which of its
-// entries are written, so the first visit writes each line once and reads none.
+// directions lie in blocks that are not cleared (a facet's count tells which of its
+// entries are written) and small enough to come from memory the heap holds already.
 class KnownAcross {
 public:
     /// Lets the table hold facets up to `high` when the ids are dense for `count` asks.
@@ -76,14 +76,8 @@ public:
     {
         if (high < 0 || static_cast<std::size_t>(high) < counts_.size() || !DenseKeys(std::int64_t{high} + 1, count))
             return;
-        const std::size_t size = static_cast<std::size_t>(high) + 1;
-        std::unique_ptr<Sides[]> sides(new Sides[size]);
-        for (std::size_t at = 0; at < counts_.size(); ++at) {
-            if (counts_[at] > 0)
-                sides[at] = sides_[at];
-        }
-        sides_ = std::move(sides);
-        counts_.resize(size, 0);
+        counts_.resize(static_cast<std::size_t>(high) + 1, 0);
+        blocks_.resize((counts_.size() >> kBlockBits) + 1);
     }
     /// Whether any side of the facet is known.
     bool Holds(int facet) const
@@ -96,7 +90,7 @@ public:
         if (!Holds(facet))
             return false;
         const std::size_t at = static_cast<std::size_t>(facet);
-        const Sides& sides = sides_[at];
+        const Sides& sides = blocks_[at >> kBlockBits][at & kBlockMask];
         for (int i = 0; i < counts_[at]; ++i) {
             if (sides.edges[i] == edge) {
                 across = Trivex(sides.across[i][0], sides.across[i][1], sides.across[i][2]);
@@ -114,7 +108,10 @@ public:
         const int count = counts_[at];
         if (count == kSides)
             return;
-        Sides& sides = sides_[at];
+        std::unique_ptr<Sides[]>& block = blocks_[at >> kBlockBits];
+        if (!block)
+            block.reset(new Sides[kBlockSize]);
+        Sides& sides = block[at & kBlockMask];
         sides.edges[count] = edge;
         sides.across[count][0] = across.x;
         sides.across[count][1] = across.y;
@@ -124,12 +121,15 @@ public:
 
 private:
     static constexpr int kSides = 3;
+    static constexpr int kBlockBits = 9;
+    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+    static constexpr std::size_t kBlockMask = kBlockSize - 1;
     struct Sides {
         int edges[kSides];
         double across[kSides][3];
     };
     std::vector<unsigned char> counts_;
-    std::unique_ptr<Sides[]> sides_;  ///< entries past a facet's count are not written
+    std::vector<std::unique_ptr<Sides[]>> blocks_;  ///< by facet >> kBlockBits, null until written
 };
 
 } // namespace
