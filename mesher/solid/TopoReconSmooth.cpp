@@ -99,7 +99,7 @@ public:
         }
         return false;
     }
-    /// Keeps the direction when the facet has room for it.
+    /// Keeps the direction when the side is new and the facet has room for it.
     void Keep(int facet, int edge, const Trivex& across)
     {
         if (facet < 0 || static_cast<std::size_t>(facet) >= counts_.size())
@@ -112,6 +112,10 @@ public:
         if (!block)
             block.reset(new Sides[kBlockSize]);
         Sides& sides = block[at & kBlockMask];
+        for (int i = 0; i < count; ++i) {
+            if (sides.edges[i] == edge)
+                return;
+        }
         sides.edges[count] = edge;
         sides.across[count][0] = across.x;
         sides.across[count][1] = across.y;
@@ -279,7 +283,6 @@ void TopoRecon::FindSmoothFaceGroups()
                 continue;
             direction = LoopHasStep(task.facet, task.from, task.to) ? EdgeFrame(task.from, task.to, task.facet).second
                                                                     : EdgeFrame(task.to, task.from, task.facet).second;
-            known.Keep(task.facet, task.edge, direction);
         }
         for (std::size_t h = 0; h < hinges.size(); ++h) {
             const Hinge& hinge = hinges[h];
@@ -311,6 +314,13 @@ void TopoRecon::FindSmoothFaceGroups()
                 reached = std::move(strictReached);
         }
 
+        // Only the facets the flood did not reach are visited again, as a part of their own.
+        if (reached.Count() < group->members.Count()) {
+            for (const Task& task : tasks) {
+                if (!reached.Contains(task.facet))
+                    known.Keep(task.facet, task.edge, across[static_cast<std::size_t>(task.slot)]);
+            }
+        }
         Group* split = SplitOffUnreached(faceGroupList, group, reached);
         if (split->members.Count() > 0)
             continue;
