@@ -63,13 +63,27 @@ void SolidModel::BuildFaceGroups(TopoRecon& recon, const ZTools::Dict<int, int>&
             sideCurves.Append(curves);
         }
 
+        // The sorter asks the fans only at the ends of the curves it is given, and a
+        // vertex's fans are made of its own corners alone: the corners at other vertices
+        // are left out.
+        ZTools::Set<int> curveEnds;
+        for (const List<const EdgeCurveData*>& curves : sideCurves) {
+            for (const EdgeCurveData* curve : curves) {
+                if (curve) {
+                    curveEnds.Add(curve->vStart);
+                    curveEnds.Add(curve->vEnd);
+                }
+            }
+        }
         FaceEdgeAngleSort corners;
         for (int k = 0; k < loops.Count(); ++k) {
             const List<int>* loop = loops[k];
             const int n = loop ? loop->Count() : 0;
             for (int u = 0; u < n; ++u) {
-                const int v = (u - 1 + n) % n;
                 const int vertex = (*loop)[u];
+                if (!curveEnds.Contains(vertex))
+                    continue;
+                const int v = (u - 1 + n) % n;
                 corners.Add(vertex, (*loop)[v], (*loop)[(u + 1) % n], FarEnd(sideCurves[k][v], vertex),
                             FarEnd(sideCurves[k][u], vertex));
             }

@@ -35,9 +35,10 @@ const TrimmedFace* SplineTopoRecon3D::Geometry(int facet)
 ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
 {
     const TrimmedFace* face = Geometry(facet);
-    if (!face || face->SideFrom(a, b) < 0)
+    if (!face)
         return {};
-    return face->SideMidFrame(a, b);
+    const int side = face->SideFrom(a, b);
+    return side < 0 ? ZTools::UPair<Trivex>{} : face->FrameOfSide(side, 0.5);
 }
 
 void SplineTopoRecon3D::PrefetchEdgeFrame(int facet)

@@ -42,6 +42,8 @@ bool TopoRecon::LoopHasStep(int facet, int from, int to) const
 
 bool TopoRecon::BothFlagged(int a, int b, int bit) const
 {
+    if (vertexFlags.Count() == 0)
+        return false;
     const int* flagsA = vertexFlags.Find(a);
     const int* flagsB = vertexFlags.Find(b);
     return flagsA && flagsB && (*flagsA & bit) && (*flagsB & bit);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -61,6 +62,80 @@ std::vector<int> OrderByKey(const std::vector<int>& keys)
     return order;
 }
 
+// The directions across a facet's sides already asked in this pass, by facet id. A
+// group that the pass splits is visited again as its parts, whose hinges are the
+// group's own; a frame depends only on the facet, its loop and its geometry, which the
+// pass leaves alone, so a part takes the direction its group was given. Three sides a
+// facet (a triangle's); the sides of a larger facet past them are asked again. The
+// directions lie in blocks that are not cleared (a facet's count tells which of its
+// entries are written) and small enough to come from memory the heap holds already.
+class KnownAcross {
+public:
+    /// Lets the table hold facets up to `high` when the ids are dense for `count` asks.
+    void Reach(int high, std::size_t count)
+    {
+        if (high < 0 || static_cast<std::size_t>(high) < counts_.size() || !DenseKeys(std::int64_t{high} + 1, count))
+            return;
+        counts_.resize(static_cast<std::size_t>(high) + 1, 0);
+        blocks_.resize((counts_.size() >> kBlockBits) + 1);
+    }
+    /// Whether any side of the facet is known.
+    bool Holds(int facet) const
+    {
+        return facet >= 0 && static_cast<std::size_t>(facet) < counts_.size() && counts_[static_cast<std::size_t>(facet)] > 0;
+    }
+    /// Copies the direction across the facet's side into `across`; false when not asked yet.
+    bool Find(int facet, int edge, Trivex& across) const
+    {
+        if (!Holds(facet))
+            return false;
+        const std::size_t at = static_cast<std::size_t>(facet);
+        const Sides& sides = blocks_[at >> kBlockBits][at & kBlockMask];
+        for (int i = 0; i < counts_[at]; ++i) {
+            if (sides.edges[i] == edge) {
+                across = Trivex(sides.across[i][0], sides.across[i][1], sides.across[i][2]);
+                return true;
+            }
+        }
+        return false;
+    }
+    /// Keeps the direction when the side is new and the facet has room for it.
+    void Keep(int facet, int edge, const Trivex& across)
+    {
+        if (facet < 0 || static_cast<std::size_t>(facet) >= counts_.size())
+            return;
+        const std::size_t at = static_cast<std::size_t>(facet);
+        const int count = counts_[at];
+        if (count == kSides)
+            return;
+        std::unique_ptr<Sides[]>& block = blocks_[at >> kBlockBits];
+        if (!block)
+            block.reset(new Sides[kBlockSize]);
+        Sides& sides = block[at & kBlockMask];
+        for (int i = 0; i < count; ++i) {
+            if (sides.edges[i] == edge)
+                return;
+        }
+        sides.edges[count] = edge;
+        sides.across[count][0] = across.x;
+        sides.across[count][1] = across.y;
+        sides.across[count][2] = across.z;
+        counts_[at] = static_cast<unsigned char>(count + 1);
+    }
+
+private:
+    static constexpr int kSides = 3;
+    static constexpr int kBlockBits = 9;
+    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+    static constexpr std::size_t kBlockMask = kBlockSize - 1;
+    struct Sides {
+        int edges[kSides];
+        double across[kSides][3];
+    };
+    std::vector<unsigned char> counts_;
+    std::vector<std::unique_ptr<Sides[]>> blocks_;  ///< by facet >> kBlockBits, null until written
+};
+
 } // namespace
 
 void TopoRecon::FindSmoothFaceGroups()
@@ -80,6 +155,7 @@ void TopoRecon::FindSmoothFaceGroups()
     }
 
     ZTools::IdTable<bool> irregular;
+    KnownAcross known;
     for (Group* group = faceGroupList.head; group; group = group->next) {
         if (group->members.Count() == 0 || group->retained)
             continue;
@@ -183,6 +259,7 @@ void TopoRecon::FindSmoothFaceGroups()
         // them would take each read's miss on its own.
         struct Task {
             int facet;
+            int edge;
             int from;
             int to;
             int slot;
@@ -191,17 +268,21 @@ void TopoRecon::FindSmoothFaceGroups()
         tasks.reserve(facetOfTask.size());
         for (const int task : OrderByKey(facetOfTask)) {
             const Hinge& hinge = hinges[static_cast<std::size_t>(task / 2)];
-            tasks.push_back({hinge.facets[task % 2], hinge.w, hinge.v, task});
+            tasks.push_back({hinge.facets[task % 2], hinge.edge, hinge.w, hinge.v, task});
         }
+        if (!tasks.empty())
+            known.Reach(tasks.back().facet, tasks.size());
         // Each facet's geometry is asked for a few facets ahead of its frames.
         constexpr std::size_t kAhead = 16;
         for (std::size_t j = 0; j < tasks.size(); ++j) {
-            if (j + kAhead < tasks.size())
+            if (j + kAhead < tasks.size() && !known.Holds(tasks[j + kAhead].facet))
                 PrefetchEdgeFrame(tasks[j + kAhead].facet);
             const Task& task = tasks[j];
-            across[static_cast<std::size_t>(task.slot)] = LoopHasStep(task.facet, task.from, task.to)
-                                                              ? EdgeFrame(task.from, task.to, task.facet).second
-                                                              : EdgeFrame(task.to, task.from, task.facet).second;
+            Trivex& direction = across[static_cast<std::size_t>(task.slot)];
+            if (known.Find(task.facet, task.edge, direction))
+                continue;
+            direction = LoopHasStep(task.facet, task.from, task.to) ? EdgeFrame(task.from, task.to, task.facet).second
+                                                                    : EdgeFrame(task.to, task.from, task.facet).second;
         }
         for (std::size_t h = 0; h < hinges.size(); ++h) {
             const Hinge& hinge = hinges[h];
@@ -222,7 +303,9 @@ void TopoRecon::FindSmoothFaceGroups()
         const int first = FirstMember(*group);
         ZTools::IdTable<bool> reached;
         FloodSmoothFacets(first, SmoothNeighbours(sides, relaxedSides), reached);
-        if (strictSides.Count() > 0) {
+        // The strict sides are the relaxed ones that pass the strict threshold too, in the
+        // same order: as many means the same list, whose flood is the one just made.
+        if (strictSides.Count() > 0 && strictSides.Count() < relaxedSides.Count()) {
             // A relaxed flood that leaks far beyond the strict one followed a
             // gentle bend too far: the strict threshold decides then.
             ZTools::IdTable<bool> strictReached;
@@ -231,6 +314,13 @@ void TopoRecon::FindSmoothFaceGroups()
                 reached = std::move(strictReached);
         }
 
+        // Only the facets the flood did not reach are visited again, as a part of their own.
+        if (reached.Count() < group->members.Count()) {
+            for (const Task& task : tasks) {
+                if (!reached.Contains(task.facet))
+                    known.Keep(task.facet, task.edge, across[static_cast<std::size_t>(task.slot)]);
+            }
+        }
         Group* split = SplitOffUnreached(faceGroupList, group, reached);
         if (split->members.Count() > 0)
             continue;

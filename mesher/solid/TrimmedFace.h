@@ -162,6 +162,8 @@ public:
     /// (into the face for a loop counter-clockwise about the normal); the last
     /// side when no side runs from a to b. Zero vectors for zero lengths.
     ZTools::UPair<ZTools::Trivex> SideFrame(int a, int b, double t) const;
+    /// SideFrame of the side at its index in the loop (0 .. paramCurves.Count() - 1).
+    ZTools::UPair<ZTools::Trivex> FrameOfSide(int side, double t) const;
     /// SideFrame at t = 0.5.
     ZTools::UPair<ZTools::Trivex> SideMidFrame(int a, int b) const { return SideFrame(a, b, 0.5); }
     /// The patch normal (not normalised) at the vertex's first loop position;

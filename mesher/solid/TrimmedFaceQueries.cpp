@@ -97,6 +97,11 @@ UPair<Trivex> TrimmedFace::SideFrame(int a, int b, double t) const
         side = paramCurves.Count() - 1;
     if (side < 0)
         return {};
+    return FrameOfSide(side, t);
+}
+
+UPair<Trivex> TrimmedFace::FrameOfSide(int side, double t) const
+{
     const BSpline3D& curve = paramCurves[side];
     const Trivex uv = curve.Evaluate(t);
     const Trivex duv = curve.Tangent(t);

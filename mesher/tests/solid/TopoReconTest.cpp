@@ -204,6 +204,69 @@ TEST(TopoRecon, CappedCylinderHasThreeFacesAndTwoClosedEdges)
     EXPECT_EQ(recon->endPairs.Count(), 0);
 }
 
+// A prism of height 1 over four arcs that bulge out between the corners of the
+// unit square turned by 45 degrees: `per` segments an arc, `rings` layers up the
+// side, caps fanned to their centres. The arcs meet at sharp corners; along an
+// arc the side bends gently.
+FacetMesh LobedPrismMesh(int per, int rings, double bulge)
+{
+    FacetMesh mesh;
+    const int n = 4 * per;
+    auto around = [&](int i) {
+        const int arc = i / per;
+        const double t = static_cast<double>(i % per) / per;
+        const Trivex c0(std::cos(arc * Pi / 2), std::sin(arc * Pi / 2), 0.0);
+        const Trivex c1(std::cos((arc + 1) * Pi / 2), std::sin((arc + 1) * Pi / 2), 0.0);
+        const Trivex out = (c0 + c1).Normalized();
+        return c0 * (1.0 - t) + c1 * t + out * (bulge * std::sin(Pi * t));
+    };
+    const auto id = [n](int ring, int i) { return 1 + ring * n + i % n; };
+    for (int ring = 0; ring <= rings; ++ring) {
+        for (int i = 0; i < n; ++i)
+            mesh.points[id(ring, i)] = around(i) + Trivex(0.0, 0.0, static_cast<double>(ring) / rings);
+    }
+    const int bottom = id(rings + 1, 0), top = bottom + 1;
+    mesh.points[bottom] = Trivex(0.0, 0.0, 0.0);
+    mesh.points[top] = Trivex(0.0, 0.0, 1.0);
+    for (int i = 0; i < n; ++i) {
+        for (int ring = 0; ring < rings; ++ring)
+            mesh.Quad(id(ring, i), id(ring, i + 1), id(ring + 1, i + 1), id(ring + 1, i));
+        mesh.triangles.push_back({bottom, id(0, i + 1), id(0, i)});
+        mesh.triangles.push_back({top, id(rings, i), id(rings, i + 1)});
+    }
+    return mesh;
+}
+
+// The smooth pass visits again the part of a group its flood did not reach, and
+// that part is cut at its own folds: each side of a lobed prism and each cap ends
+// as a face group of its own, whichever of them the first flood takes, and a
+// finely divided cube gives its six faces.
+TEST(TopoRecon, PartsLeftByAFloodAreCutAtTheirOwnFolds)
+{
+    struct PartsCase {
+        const char* name;
+        FacetMesh mesh;
+        std::multiset<int> sizes;
+    };
+    const PartsCase cases[] = {
+        {"lobes", LobedPrismMesh(6, 4, 0.08), {24, 24, 48, 48, 48, 48}},
+        {"soft lobes", LobedPrismMesh(12, 2, 0.3), {48, 48, 48, 48, 48, 48}},
+        {"cube", CubeMesh(), {2, 2, 2, 2, 2, 2}},
+    };
+    for (const PartsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidModel model(0);
+        c.mesh.AddTo(model);
+        auto recon = FillRecon(model, 170.0);
+        recon->RunPasses(true);
+        ExpectPartitions(*recon, static_cast<int>(c.mesh.triangles.size()));
+        std::multiset<int> sizes;
+        for (const TopoRecon::Group* group = recon->faceGroupList.head; group; group = group->next)
+            sizes.insert(group->members.Count());
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
 // Two triangles on the side 1-2, the second folded down by the angle.
 FacetMesh FoldMesh(double degrees)
 {
