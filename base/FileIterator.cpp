@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <streambuf>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -78,6 +79,14 @@ ByteMasks<unsigned> Classify16(const char* p)
             Matches<Bytes.stops[0], Bytes.stops[1], Bytes.stops[1]>(block)};
 }
 
+// The separators' mask of Classify16 alone.
+template <const RunBytes& Bytes>
+unsigned Separators16(const char* p)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return Matches<Bytes.separators[0], Bytes.separators[1], Bytes.separators[2]>(block);
+}
+
 #else
 
 template <const RunBytes& Bytes>
@@ -91,17 +100,24 @@ ByteMasks<unsigned> Classify16(const char* p)
     return masks;
 }
 
+template <const RunBytes& Bytes>
+unsigned Separators16(const char* p)
+{
+    return Classify16<Bytes>(p).separators;
+}
+
 #endif
 
-// Whether a run of text stands before the end of the line.
+// Whether a run of text stands before the end of the line: whether the first
+// byte that is no separator is no stop either. Only that byte is tested for
+// a stop, which takes a load and a compare instead of a second mask.
 template <const RunBytes& Bytes>
 [[gnu::always_inline]] inline bool HasRun(const char* text)
 {
     for (const char* p = text;; p += 16) {
-        const ByteMasks<unsigned> masks = Classify16<Bytes>(p);
-        const unsigned others = ~masks.separators & 0xFFFFu;
+        const unsigned others = ~Separators16<Bytes>(p) & 0xFFFFu;
         if (others != 0)
-            return (masks.stops & (others & -others)) == 0;
+            return !Bytes.IsStop(p[__builtin_ctz(others)]);
     }
 }
 
@@ -187,9 +203,12 @@ unsigned LineEnds16(__m128i block)
 // it, not 0) and returns the line end's place in it.
 [[gnu::always_inline]] inline int StoreEndingBlock(char* target, __m128i block, unsigned ends)
 {
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Sixteen bytes from place 16 - end on keep the first `end` bytes: one
+    // load, where building the mask from the place takes five steps.
+    alignas(32) static constexpr unsigned char kKeepFirst[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const int end = __builtin_ctz(ends);
-    const __m128i keep = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(end)));
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + 16 - end));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_and_si128(block, keep));
     return end;
 }
@@ -300,6 +319,7 @@ struct GetArea : std::streambuf {
 
 FileIterator::FileIterator(std::istream& stream, const String& name)
     : stream(stream),
+      streamState(stream),
       name(name),
       line(new char[InitialLineCapacity + 1 + LinePadding]()),
       lineCapacity(InitialLineCapacity),
@@ -345,8 +365,9 @@ void FileIterator::StoreChar(int position, char c)
     // The common case, with as little around it as can be: a stream in good
     // order whose buffer holds the whole line and its line end. It is inline
     // in Next, and every other case out of line, so that it saves no registers.
-    std::streambuf* buffer = stream.rdbuf();
-    if (stream.rdstate() == std::ios_base::goodbit && buffer && TakeBufferedLine(*buffer, line.get(), lineCapacity)) {
+    std::streambuf* buffer = streamState.rdbuf();
+    if (streamState.rdstate() == std::ios_base::goodbit && buffer
+        && TakeBufferedLine(*buffer, line.get(), lineCapacity)) {
         ++streamLineNumber;
         streamEnded = false;
         return;
@@ -428,6 +449,27 @@ void FileIterator::EnsureFields()
     fieldsReady = true;
 }
 
+// LineHasFields of the current line. The base class's own test is made
+// inline when the iterator is of the base class itself: the call costs about
+// as much as the test. Any derived class keeps the virtual call, whether it
+// overrides the test or not.
+[[gnu::always_inline]] inline bool FileIterator::CurrentLineHasFields()
+{
+    if (lineTest == LineTest::Inline)
+        return HasRun<kBlankRuns>(line.get());
+    if (lineTest == LineTest::Unknown)
+        ChooseLineTest();
+    return LineHasFields();
+}
+
+[[gnu::noinline]] void FileIterator::ChooseLineTest()
+{
+    // Within a constructor of a derived class that reads a line, the
+    // object's type is that class, never this one: such an iterator keeps
+    // the virtual call.
+    lineTest = typeid(*this) == typeid(FileIterator) ? LineTest::Inline : LineTest::Virtual;
+}
+
 void FileIterator::Next()
 {
     if (pushedBack.Count() > 0) {
@@ -438,7 +480,7 @@ void FileIterator::Next()
         ReadRawLine();
         lineNumber = streamLineNumber;
         fieldsReady = false;
-        if (LineHasFields())
+        if (CurrentLineHasFields())
             return;
         if (streamEnded) {
             // A last line without fields (blanks before the end of the file)

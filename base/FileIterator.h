@@ -114,8 +114,13 @@ private:
     void Reserve(int needed);
     void StoreChar(int position, char c);
     void EnsureFields();
+    bool CurrentLineHasFields();
+    void ChooseLineTest();
 
     std::istream& stream;
+    /// The stream's state and buffer: a virtual base of it, whose place
+    /// would otherwise be looked up in the stream for every line.
+    std::ios& streamState;
     String name;
     std::unique_ptr<char[]> line;
     int lineCapacity;
@@ -127,6 +132,10 @@ private:
     List<int> pushedBackNumbers;
     /// Fields given to AppendField in the split under way.
     int fieldsSplit = 0;
+    /// How Next tests a line for fields: with the base class's own rule
+    /// inline, or with the virtual call; chosen at the first line read.
+    enum class LineTest : unsigned char { Unknown, Inline, Virtual };
+    LineTest lineTest = LineTest::Unknown;
 };
 
 /// The read buffer of a BufferedInputFile, a base of it so that it is made

@@ -151,6 +151,58 @@ TEST(FileIterator, CsvAndCommaSpaceSplitting)
               (std::vector<std::string>{"1|2|3", "\xff|y"}));
 }
 
+namespace {
+
+// Lines starting with '#' are comments: no fields.
+class CommentSkippingIterator : public FileIterator {
+public:
+    using FileIterator::FileIterator;
+
+protected:
+    void SplitLine() override
+    {
+        if (Line()[0] != '#')
+            FileIterator::SplitLine();
+    }
+    bool LineHasFields() const override { return Line()[0] != '#' && FileIterator::LineHasFields(); }
+};
+
+// Reads its first line in its constructor, as readers of a header do.
+class HeaderReadingIterator : public CommentSkippingIterator {
+public:
+    explicit HeaderReadingIterator(std::istream& stream) : CommentSkippingIterator(stream)
+    {
+        Next();
+        header = Line();
+    }
+    std::string header;
+};
+
+class PlainDerivedIterator : public FileIterator {
+public:
+    using FileIterator::FileIterator;
+};
+
+} // namespace
+
+// Next tests the base class's lines for fields in a quicker way than the
+// virtual call; a derived reader's own test must still decide, also for a
+// line read in its constructor.
+TEST(FileIterator, DerivedReadersKeepTheirOwnLineTest)
+{
+    const std::string text = "# note\na 1\n#x\n  \nb\n";
+    EXPECT_EQ(CurrentLines(text), (std::vector<std::string>{"#|note", "a|1", "#x", "b"}));
+    EXPECT_EQ(CurrentLines<PlainDerivedIterator>(text), CurrentLines(text));
+    EXPECT_EQ(CurrentLines<CommentSkippingIterator>(text), (std::vector<std::string>{"a|1", "b"}));
+    std::istringstream stream(text);
+    HeaderReadingIterator it(stream);
+    EXPECT_EQ(it.header, "a 1");
+    it.Next();
+    EXPECT_STREQ(it.Line(), "b");
+    it.Next();
+    EXPECT_FALSE(it.More());
+}
+
 TEST(FileIterator, RestOfLineSkipToAndVersion)
 {
     std::istringstream stream("MESH_FILE: my   model.cdb\nMESH_FILE:\njunk\nVERSION: 2.5\nKEY x\n");
