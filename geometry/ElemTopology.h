@@ -79,32 +79,47 @@ inline int ElemTopology::RotatedFaceCorners(int face, const int* corners, int ro
 
 [[gnu::always_inline]] inline FaceKey FaceKey::Of(int count, const int* corners)
 {
-    FaceKey key;
-    key.count = count;
-    // A copy of a run of unknown length becomes a library call that costs
-    // more than the sort; faces have three or four corners.
-    if (count == 3 || count == 4) {
-        key.slots[0] = corners[0];
-        key.slots[1] = corners[1];
-        key.slots[2] = corners[2];
-        if (count == 4)
-            key.slots[3] = corners[3];
-    } else {
-        for (int k = 0; k < count && k < 4; ++k)
-            key.slots[k] = corners[k];
-    }
     // Five compare-exchanges sort four; a general sort costs several times more
     // on the few keys every element asks for.
-    const auto order = [&key](int a, int b) {
-        const int low = std::min(key.slots[a], key.slots[b]);
-        key.slots[b] = std::max(key.slots[a], key.slots[b]);
-        key.slots[a] = low;
+    const auto order = [](int& a, int& b) {
+        const int low = std::min(a, b);
+        b = std::max(a, b);
+        a = low;
     };
-    order(0, 1);
-    order(2, 3);
-    order(0, 2);
-    order(1, 3);
-    order(1, 2);
+    FaceKey key;
+    key.count = count;
+    if (count == 3 || count == 4) {
+        // Sorted in locals and stored once: a key sorted in place is read
+        // back whole while its single stores are still on their way, and
+        // every element makes several keys.
+        int s0 = -1;
+        int s1 = corners[0];
+        int s2 = corners[1];
+        int s3 = corners[2];
+        if (count == 4) {
+            s0 = corners[0];
+            s1 = corners[1];
+            s2 = corners[2];
+            s3 = corners[3];
+        }
+        order(s0, s1);
+        order(s2, s3);
+        order(s0, s2);
+        order(s1, s3);
+        order(s1, s2);
+        key.slots[0] = s0;
+        key.slots[1] = s1;
+        key.slots[2] = s2;
+        key.slots[3] = s3;
+        return key;
+    }
+    for (int k = 0; k < count && k < 4; ++k)
+        key.slots[k] = corners[k];
+    order(key.slots[0], key.slots[1]);
+    order(key.slots[2], key.slots[3]);
+    order(key.slots[0], key.slots[2]);
+    order(key.slots[1], key.slots[3]);
+    order(key.slots[1], key.slots[2]);
     return key;
 }
 

@@ -237,11 +237,15 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         if (slot == IdSlots::kNone)
             continue;
         const NodeLists& lists = nodeLists_[static_cast<std::size_t>(slot)];
-        for (int k = 0; k < lists.edgeCount; ++k)
-            if (lists.edgeOthers[k] == std::max(nodeA, nodeB)) {
+        const int other = std::max(nodeA, nodeB);
+        for (int k = 0; k < lists.edgeCount; ++k) {
+            // No edge is held twice: the first match is the only one.
+            if (lists.edgeOthers[k] == other) {
                 knownEdges[i] = lists.edges[k];
                 PrefetchLine(&edges_[static_cast<std::size_t>(lists.edges[k])]);
+                break;
             }
+        }
     }
     // The faces are looked up first, all together, so that their misses
     // overlap, and the element's table entry is asked for; the changes then
@@ -260,7 +264,7 @@ bool MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         // entered for it a moment ago.
         int known = knownFaces[j];
         for (int i = 0; i < j && known == 0; ++i) {
-            if (keys[i] == key)
+            if (tags[i] == tags[j] && keys[i] == key)
                 known = FindKey(key);
         }
         if (known != 0) {

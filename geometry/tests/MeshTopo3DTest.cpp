@@ -329,6 +329,46 @@ TEST(MeshTopo3D, RemoveOpenAndSplit)
     EXPECT_EQ(onDiagonal, 2);
 }
 
+TEST(MeshTopo3D, DegenerateElementEntersARepeatedFaceOnce)
+{
+    // An element whose corners repeat may list one face twice: the repeat
+    // finds the face entered for it a moment ago, so every distinct corner
+    // set is one face, and every face names the element.
+    struct Case {
+        const char* name;
+        const ElemTopology& table;
+        std::vector<int> corners;
+    };
+    const Case cases[] = {
+        {"flat brick", ElemTopology::Hexahedron(), {11, 12, 13, 14, 11, 12, 13, 14}},
+        {"flat wedge", ElemTopology::Wedge(), {21, 22, 23, 21, 22, 23}},
+        {"tetrahedron on three nodes", ElemTopology::Tetrahedron(), {31, 32, 33, 31}},
+        {"pyramid with its apex on the base", ElemTopology::Pyramid(), {41, 42, 43, 44, 41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshTopo3D topology;
+        const int element = 5;
+        switch (c.corners.size()) {
+        case 4: topology.AddTet(element, c.corners.data()); break;
+        case 5: topology.AddPyramid(element, c.corners.data()); break;
+        case 6: topology.AddWedge(element, c.corners.data()); break;
+        default: topology.AddHex(element, c.corners.data()); break;
+        }
+        std::set<std::vector<int>> keys;
+        for (int j = 0; j < c.table.faceCount; ++j) {
+            int rotated[4] = {-1, -1, -1, -1};
+            const int count = c.table.RotatedFaceCorners(j, c.corners.data(), rotated);
+            const FaceKey key = FaceKey::Of(count, rotated);
+            keys.insert(std::vector<int>(key.slots, key.slots + 4));
+            EXPECT_GT(topology.FindFace(count, rotated), 0);
+        }
+        EXPECT_EQ(static_cast<std::size_t>(topology.Faces().Count()), keys.size());
+        for (const auto& entry : topology.Faces())
+            EXPECT_TRUE(entry.value->side0 == element || entry.value->side1 == element);
+    }
+}
+
 TEST(MeshTopo3D, AddTellsWhetherTheElementIdIsNew)
 {
     // A repeated id is no new element, and its newer faces stand for it;
