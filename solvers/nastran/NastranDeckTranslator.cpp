@@ -39,8 +39,10 @@ const Dict<int, List<int>>& NastranElemNodeOrder()
         table.Set(1, MakeList({1, 2, 4, 3, 5, 9, 8, 10, 6, 7}));
         table.Set(3, MakeList({4, 3, 2, 1, 5, 8, 7, 6, 9, 13, 12, 11, 10}));
         table.Set(5, MakeList({3, 2, 1, 6, 5, 4, 8, 7, 9, 14, 13, 15, 12, 11, 10}));
-        // Mid-side nodes in the edge order of the model's 20-node brick.
-        table.Set(7, MakeList({4, 1, 8, 5, 3, 2, 7, 6, 12, 16, 10, 14, 20, 17, 19, 18, 11, 9, 15, 13}));
+        // The card numbers the mid-sides of the bottom edges 9-12, of the
+        // vertical edges 13-16 and of the top edges 17-20; the model's brick
+        // takes them in its own edge order.
+        table.Set(7, MakeList({4, 1, 8, 5, 3, 2, 7, 6, 12, 20, 10, 18, 16, 13, 15, 14, 11, 9, 19, 17}));
         table.Set(11, MakeList({1, 2, 3, 4, 5, 6, 7, 8}));
         table.Set(9, MakeList({1, 2, 3, 4, 5, 6}));
         table.Set(10, MakeList({1, 2, 3, 4}));

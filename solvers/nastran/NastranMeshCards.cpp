@@ -115,9 +115,10 @@ void NastranDeckTranslator::ReadSolidElementCard(NastranFileStack& stack)
                                         LinearGridCount(baseName)));
     int type = SolidTypeCode(baseName, grids.Count());
     // A 20-node hexahedron with grids 2 and 3 and grids 6 and 7 alike is a
-    // 15-node wedge: its grids in the order of a CPENTA card.
+    // 15-node wedge: its grids in the order of a CPENTA card (the bottom
+    // triangle's mid-sides, the vertical edges', the top triangle's).
     if (type == FemModel::ElemBrick20 && grids[2] == grids[1] && grids[6] == grids[5]) {
-        static const int wedgeFromHexa[] = {4, 1, 2, 8, 5, 6, 12, 9, 11, 20, 17, 19, 16, 13, 15};
+        static const int wedgeFromHexa[] = {4, 1, 2, 8, 5, 6, 12, 9, 11, 16, 13, 14, 20, 17, 19};
         List<int> wedge;
         for (int number : wedgeFromHexa)
             wedge.Append(grids[number - 1]);

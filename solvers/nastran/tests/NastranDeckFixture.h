@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,8 +62,9 @@ inline bool Warned(const WarningCapture& warnings, const std::string& text)
     return false;
 }
 
-/// The Jacobian determinant of a solid element at its reference centroid.
-inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem)
+/// The Jacobian determinant of a solid element at a point of its reference
+/// element (0 for an element without a solid class).
+inline double Jacobian(const FemModel& model, const FemModel::Elem& elem, const Trivex& point)
 {
     const ElemClass* solid = nullptr;
     const SurfElemClass* surface = nullptr;
@@ -69,7 +72,7 @@ inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem
     if (!solid)
         return 0.0;
     Trivex derivatives[27];
-    const int count = solid->ShapeDerivatives(solid->Centroid(), derivatives);
+    const int count = solid->ShapeDerivatives(point, derivatives);
     double j[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int n = 0; n < count; ++n) {
         const Trivex& p = model.nodes.Get(elem.nodes[n]).position;
@@ -81,6 +84,28 @@ inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem
     }
     return j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) - j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
            j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]);
+}
+
+/// The Jacobian determinant of a solid element at its reference centroid.
+inline double CentroidJacobian(const FemModel& model, const FemModel::Elem& elem)
+{
+    const ElemClass* solid = nullptr;
+    const SurfElemClass* surface = nullptr;
+    FemModel::ElemClassOf(elem.type, solid, surface);
+    return solid ? Jacobian(model, elem, solid->Centroid()) : 0.0;
+}
+
+/// The smallest Jacobian determinant of a 20-node brick over its 3 x 3 x 3
+/// Gauss points (the reference brick is [-1, 1] in each direction).
+inline double SmallestGaussJacobian(const FemModel& model, const FemModel::Elem& elem)
+{
+    const double points[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+    double smallest = 1e300;
+    for (double x : points)
+        for (double y : points)
+            for (double z : points)
+                smallest = std::min(smallest, Jacobian(model, elem, Trivex(x, y, z)));
+    return smallest;
 }
 
 /// Whether every mid-side node of the element lies halfway between the

@@ -91,19 +91,20 @@ TEST(NastranDeck, WriteThenReadGivesTheSameMesh)
 }
 
 // Unit-cube grids of a 20-node CHEXA (corners 1-8, mid-sides 9-20 in card
-// order), a 10-node CTETRA on grids 1, 2, 4, 5 and a CHEXA collapsed into a wedge.
+// order: bottom edges, vertical edges, top edges), a 10-node CTETRA on grids
+// 1, 2, 4, 5 and a CHEXA collapsed into a wedge.
 const std::string kQuadraticDeck = kUnitCubeGrids + R"(GRID,9,,.5,0.,0.
 GRID,10,,1.,.5,0.
 GRID,11,,.5,1.,0.
 GRID,12,,0.,.5,0.
-GRID,13,,.5,0.,1.
-GRID,14,,1.,.5,1.
-GRID,15,,.5,1.,1.
-GRID,16,,0.,.5,1.
-GRID,17,,0.,0.,.5
-GRID,18,,1.,0.,.5
-GRID,19,,1.,1.,.5
-GRID,20,,0.,1.,.5
+GRID,13,,0.,0.,.5
+GRID,14,,1.,0.,.5
+GRID,15,,1.,1.,.5
+GRID,16,,0.,1.,.5
+GRID,17,,.5,0.,1.
+GRID,18,,1.,.5,1.
+GRID,19,,.5,1.,1.
+GRID,20,,0.,.5,1.
 GRID,21,,.5,.5,0.
 GRID,22,,.5,.5,1.
 GRID,23,,0.,.5,.5
@@ -112,10 +113,10 @@ GRID,25,,.5,.5,.5
 CHEXA,1,7,1,2,3,4,5,6,+
 +,7,8,9,10,11,12,13,14,+
 +,15,16,17,18,19,20
-CTETRA,2,7,1,2,4,5,9,21,12,17,24,23
+CTETRA,2,7,1,2,4,5,9,21,12,13,24,23
 CHEXA,3,7,1,2,2,4,5,6,+
-+,6,8,9,2,21,12,13,6,+
-+,22,16,17,18,18,20
++,6,8,9,2,21,12,13,14,+
++,14,16,17,6,22,20
 )";
 
 TEST(NastranDeck, QuadraticCardsKeepTheirGridOrder)
@@ -133,6 +134,7 @@ TEST(NastranDeck, QuadraticCardsKeepTheirGridOrder)
         EXPECT_GT(CentroidJacobian(model, *elem), 0.0);
         EXPECT_TRUE(MidsidesAtMidpoints(model, *elem));
     }
+    EXPECT_GT(SmallestGaussJacobian(model, hexa), 0.0);
     const std::string deck = Written(model);
     EXPECT_NE(deck.find("CHEXA          1       7       1       2       3       4       5       6\n"
                         "               7       8       9      10      11      12      13      14\n"
@@ -140,10 +142,14 @@ TEST(NastranDeck, QuadraticCardsKeepTheirGridOrder)
               std::string::npos)
         << deck;
     EXPECT_NE(deck.find("CTETRA         2       7       1       2       4       5       9      21\n"
-                        "              12      17      24      23\n"),
+                        "              12      13      24      23\n"),
               std::string::npos)
         << deck;
-    EXPECT_NE(deck.find("CPENTA         3       7       4       1       2       8       5       6\n"),
+    // The wedge's grids as a CPENTA card lists them: bottom triangle, its
+    // mid-sides, the vertical edges' and the top triangle's.
+    EXPECT_NE(deck.find("CPENTA         3       7       4       1       2       8       5       6\n"
+                        "              12       9      21      16      13      14      20      17\n"
+                        "              22\n"),
               std::string::npos)
         << deck;
 }
