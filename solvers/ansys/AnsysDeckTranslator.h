@@ -324,6 +324,15 @@ Trivex AxesToLocalAngles(const Trivex& u, const Trivex& v, const Trivex& w);
 /// model element type; -1 when the element has no such face.
 int AnsysFaceNumber(int modelType, int localFace);
 
+/// Whether a model element type is a quadratic solid (10-node tetrahedron,
+/// 13-node pyramid, 15-node wedge, 20-node brick).
+bool IsQuadraticSolid(int modelType);
+
+/// The corner node ids of ANSYS face 1 to 6 of a solid of a model type, in
+/// ANSYS corner order, each once (a triangle gives three); none when the
+/// element has no such face or its node list is too short.
+List<int> AnsysFaceCorners(int modelType, int ansysFace, const List<int>& nodes);
+
 /// The four corner values of an ANSYS face of a quadratic solid from a node
 /// value table, in ANSYS corner order (a triangle repeats its last corner; a
 /// node without value and any other element type give 0).

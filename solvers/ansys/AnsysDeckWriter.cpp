@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "solvers/ansys/AnsysContactCommands.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
@@ -47,12 +48,6 @@ const ElementForm* FormOf(int type)
     case FemModel::ElemSurfQuad4: return &quadrilateral;
     default: return nullptr;
     }
-}
-
-bool IsQuadraticSolid(int type)
-{
-    return type == FemModel::ElemTet10 || type == FemModel::ElemPyramid13 || type == FemModel::ElemWedge15
-           || type == FemModel::ElemBrick20;
 }
 
 int AttrIntOr(const FemModel::Elem& elem, const char* name, int fallback)

@@ -22,7 +22,8 @@ const int kBrickFaceNumbers[6] = {5, 3, 1, 6, 4, 2};
 const int kTriangleFaceNumbers[6] = {1, 2, 3, -1, -1, -1};
 const int kQuadFaceNumbers[6] = {1, 2, 3, 4, -1, -1};
 
-// Positions of the corners, in ANSYS order, in the node lists of the quadratic solids.
+// Positions of the corners, in ANSYS order, in the node lists of the solids;
+// a linear solid lists its corners as the quadratic one of its shape does.
 const List<int>& AnsysCorners(int modelType)
 {
     static const List<int> tet{0, 1, 3, 2};
@@ -31,9 +32,13 @@ const List<int>& AnsysCorners(int modelType)
     static const List<int> brick{1, 5, 4, 0, 3, 7, 6, 2};
     static const List<int> none;
     switch (modelType) {
+    case FemModel::ElemTet4:
     case FemModel::ElemTet10: return tet;
+    case FemModel::ElemPyramid5:
     case FemModel::ElemPyramid13: return pyramid;
+    case FemModel::ElemWedge6:
     case FemModel::ElemWedge15: return wedge;
+    case FemModel::ElemBrick8:
     case FemModel::ElemBrick20: return brick;
     default: return none;
     }
@@ -54,9 +59,13 @@ const FaceCorners kBrickFaceCorners = {{1, 0, 3, 2}, {0, 1, 5, 4}, {1, 2, 6, 5},
 const FaceCorners* FaceCornersOf(int modelType)
 {
     switch (modelType) {
+    case FemModel::ElemTet4:
     case FemModel::ElemTet10: return &kTetFaceCorners;
+    case FemModel::ElemPyramid5:
     case FemModel::ElemPyramid13: return &kPyramidFaceCorners;
+    case FemModel::ElemWedge6:
     case FemModel::ElemWedge15: return &kWedgeFaceCorners;
+    case FemModel::ElemBrick8:
     case FemModel::ElemBrick20: return &kBrickFaceCorners;
     default: return nullptr;
     }
@@ -114,27 +123,45 @@ int AnsysFaceNumber(int modelType, int localFace)
     return row[localFace];
 }
 
+bool IsQuadraticSolid(int modelType)
+{
+    return modelType == FemModel::ElemTet10 || modelType == FemModel::ElemPyramid13
+           || modelType == FemModel::ElemWedge15 || modelType == FemModel::ElemBrick20;
+}
+
+List<int> AnsysFaceCorners(int modelType, int ansysFace, const List<int>& nodes)
+{
+    List<int> corners;
+    const FaceCorners* table = FaceCornersOf(modelType);
+    if (!table || ansysFace < 1 || ansysFace > 6)
+        return corners;
+    const List<int>& ansysCorners = AnsysCorners(modelType);
+    for (int corner : (*table)[ansysFace - 1]) {
+        if (corner < 0)
+            break;
+        const int position = ansysCorners[corner];
+        if (position >= nodes.Count())
+            return List<int>();
+        corners.Append(nodes[position]);
+    }
+    return corners;
+}
+
 void FaceCornerValues(int modelType, int ansysFace, const List<int>& nodes, const Dict<int, double>& values,
                       double corners[4])
 {
     for (int i = 0; i < 4; ++i)
         corners[i] = 0.0;
-    const FaceCorners* table = FaceCornersOf(modelType);
-    const List<int>& ansysCorners = AnsysCorners(modelType);
-    if (!table || ansysFace < 1 || ansysFace > 6)
+    if (!IsQuadraticSolid(modelType))
         return;
-    const int* row = (*table)[ansysFace - 1];
-    for (int i = 0; i < 4; ++i) {
-        if (row[i] < 0) {
-            corners[i] = i > 0 ? corners[i - 1] : 0.0;
-            continue;
-        }
-        const int position = ansysCorners[row[i]];
-        if (position >= nodes.Count())
-            continue;
-        if (const double* value = values.Find(nodes[position]))
+    const List<int> cornerNodes = AnsysFaceCorners(modelType, ansysFace, nodes);
+    for (int i = 0; i < cornerNodes.Count(); ++i) {
+        if (const double* value = values.Find(cornerNodes[i]))
             corners[i] = *value;
     }
+    // A triangle repeats its last corner.
+    for (int i = cornerNodes.Count(); i > 0 && i < 4; ++i)
+        corners[i] = corners[i - 1];
 }
 
 void AnsysDeckTranslator::AddFacePressure(const List<FemModel::NativePress>& entries, const Dict<String, int>& faceMap)

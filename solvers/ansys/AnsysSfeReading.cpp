@@ -214,7 +214,10 @@ void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& en
         set.AddMember(node);
     };
     for (const FemModel::NativePress& entry : entries) {
+        // The nodes that take the entry's values, in order, and for a solid
+        // the face's nodes in the element class's order (corners, then mid-sides).
         List<int> faceNodes;
+        List<int> classNodes;
         int cornerCount = 0;
         bool solidFace = false;
         if (const FemModel::Elem* solid = model->elems.Find(entry.elemId)) {
@@ -225,8 +228,12 @@ void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& en
             const int* positions = shape->FaceNodes(local);
             for (int i = 0; i < shape->FaceNodeCount(local); ++i) {
                 if (positions[i] < solid->nodes.Count())
-                    faceNodes.Append(solid->nodes[positions[i]]);
+                    classNodes.Append(solid->nodes[positions[i]]);
             }
+            // The deck's values follow the corners of the ANSYS face; a
+            // tetrahedron written as a collapsed brick calls its fourth face 5.
+            const bool tetrahedron = solid->type == FemModel::ElemTet4 || solid->type == FemModel::ElemTet10;
+            faceNodes = AnsysFaceCorners(solid->type, tetrahedron && entry.face == 5 ? 4 : entry.face, solid->nodes);
             cornerCount = shape->FaceCornerCount(local);
             solidFace = true;
         } else if (const FemModel::Elem* native = model->nativeElems.Find(entry.elemId)) {
@@ -258,9 +265,9 @@ void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& en
                 collect(node, (*first + *second) / 2);
         };
         if (solidFace) {
-            for (int k = cornerCount; k < faceNodes.Count(); ++k) {
+            for (int k = cornerCount; k < classNodes.Count(); ++k) {
                 const int side = k - cornerCount;
-                mean(faceNodes[k], faceNodes[side], faceNodes[(side + 1) % cornerCount]);
+                mean(classNodes[k], classNodes[side], classNodes[(side + 1) % cornerCount]);
             }
         } else if (faceNodes.Count() == 8) {
             const List<int>& n = faceNodes;

@@ -3,23 +3,28 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
 
 namespace {
 
-// An SFE text read in the solution of a model of one quadratic brick (element 7).
+// An SFE text read in the solution of a model of one brick (element 7, nodes
+// 1 to 20 or 1 to 8 in model order), quadratic unless told otherwise.
 struct Pressures {
-    explicit Pressures(const std::string& text, int mode = AnsysDeckTranslator::Import)
+    explicit Pressures(const std::string& text, int mode = AnsysDeckTranslator::Import,
+                       int type = FemModel::ElemBrick20)
     {
         read.Open(directory, text);
-        for (int id = 1; id <= 20; ++id)
+        const int count = type == FemModel::ElemBrick20 ? 20 : 8;
+        for (int id = 1; id <= count; ++id)
             read.model.AddNode(id, Trivex(id, 0, 0), 0);
         List<int> nodes;
-        for (int id = 1; id <= 20; ++id)
+        for (int id = 1; id <= count; ++id)
             nodes.Append(id);
-        read.model.AddElem(7, 0, FemModel::ElemBrick20, nodes);
+        read.model.AddElem(7, 0, type, nodes);
         read.translator->stage = 2;
         read.translator->MainPass(mode);
     }
@@ -81,6 +86,54 @@ TEST(AnsysSfeReading, ImportedPressures)
 
     Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
     EXPECT_EQ(other.Only().value, -5.0);
+}
+
+// The values of an SFE line go to the corners of the ANSYS face in its own
+// order: the brick's ANSYS corners I to P are model nodes 2, 6, 5, 1, 4, 8, 7, 3.
+TEST(AnsysSfeReading, ValuesFollowTheCornersOfTheAnsysFace)
+{
+    struct Case {
+        int type;
+        const char* line;
+        std::vector<std::pair<int, double>> nodeValues;
+    };
+    const Case cases[] = {
+        {FemModel::ElemBrick20, "SFE,7,6,PRES,,1,1,1,2\n", {{4, -1.0}, {8, -1.0}, {7, -1.0}, {3, -2.0}}},
+        {FemModel::ElemBrick8, "SFE,7,6,PRES,,1,1,1,2\n", {{4, -1.0}, {8, -1.0}, {7, -1.0}, {3, -2.0}}},
+        {FemModel::ElemBrick20, "SFE,7,1,PRES,,1,2,3,4\n", {{6, -1.0}, {2, -2.0}, {1, -3.0}, {5, -4.0}}},
+        {FemModel::ElemBrick8, "SFE,7,3,PRES,,1,2,3,4\n", {{6, -1.0}, {5, -2.0}, {7, -3.0}, {8, -4.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.type == FemModel::ElemBrick8 ? " on 8 nodes" : " on 20 nodes"));
+        Pressures read(c.line, AnsysDeckTranslator::Import, c.type);
+        const FemModel::BoundCond& nodal = read.Only();
+        ASSERT_EQ(nodal.type, 10);
+        const Dict<int, double>& values = read.read.model.nodeSets.Get(nodal.targetId).distributions[nodal.setValueList];
+        for (const auto& [node, value] : c.nodeValues) {
+            SCOPED_TRACE(node);
+            ASSERT_TRUE(values.Contains(node));
+            EXPECT_EQ(values.Get(node), value);
+        }
+    }
+    // The mid-side node between O and P (nodes 7 and 3) takes their mean.
+    Pressures quadratic("SFE,7,6,PRES,,1,1,1,2\n");
+    const FemModel::BoundCond& nodal = quadratic.Only();
+    EXPECT_EQ(quadratic.read.model.nodeSets.Get(nodal.targetId).distributions[nodal.setValueList].Get(19), -1.5);
+}
+
+// Read and written again, an SFE line of unequal values stays on its face
+// with its values in their places, on every face of the brick.
+TEST(AnsysSfeReading, UnequalValuesReadAndWrittenStayInPlace)
+{
+    for (int face = 1; face <= 6; ++face) {
+        SCOPED_TRACE(face);
+        Pressures read(String::Format("SFE,7,%d,PRES,,1,2,3,4\n", face).CStr());
+        EXPECT_EQ(read.Written(read.Only()),
+                  String::Format("SFE, 7, %d, PRES,1,R5.0\n"
+                                 "   1.0000000e+00   2.0000000e+00   3.0000000e+00   4.0000000e+00\n",
+                                 face)
+                      .CStr());
+    }
 }
 
 TEST(AnsysSfeReading, AnalysisModeKeepsThePressures)
