@@ -228,17 +228,21 @@ void OnElementLine(AnsysDeckTranslator& translator)
     record.elemId = intField(idField);
     if (record.elemId == -1)
         return;
-    // Eight node ids a line, from field 3 on.
+    // Eight node ids a line, from field 3 on, each on an EN line of its own:
+    // a record cut short is an error at its first line, never the next
+    // command or record read as node ids.
+    const String firstLine(input.Line());
+    const String fileName = input.Top().Name();
+    const int lineNumber = input.Top().LineNumber();
     while (record.nodes.Count() < record.nodeCount) {
         input.Advance();
-        if (input.Empty())
-            break;
         const int wanted = std::min(record.nodeCount - record.nodes.Count(), 8);
+        if (input.Empty() || input.FieldCount() < 3 + wanted || input.Field(0).Upper() != "EN"
+            || input.Field(2).Upper() == "ATTR")
+            ThrowShortRecord(firstLine, fileName, lineNumber);
         for (int k = 0; k < wanted; ++k)
             record.nodes.Append(intField(3 + k));
     }
-    if (record.nodes.Count() < record.nodeCount)
-        return;
     List<int> modelNodes;
     translator.model->nativeElemNodes.Set(record.elemId, record.nodes);
     StoreElement(translator, record, modelNodes);

@@ -184,6 +184,16 @@ TEST(AnsysElementRecords, ShortRecordsAndFormatsAreErrors)
          firstLine},
         {"record cut before its element id", "EBLOCK,19,SOLID\n(19i9)\n        1        1        1\n-1\n",
          "        1        1        1"},
+        {"EN record whose node lines stop before a command",
+         "EN,R5.5,ATTR,20,1,1,1,0,0,7\nEN,R5.5,NODE,1,2,3,4,5,6,7,8\nFINISH\nET,2,185\n",
+         "EN,R5.5,ATTR,20,1,1,1,0,0,7"},
+        {"EN record whose node lines stop before the next record",
+         "EN,R5.5,ATTR,10,1,1,1,0,0,7\nEN,R5.5,NODE,1,2,3,4,5,6,7,8\nEN,R5.5,ATTR,8,1,1,1,0,0,8\n",
+         "EN,R5.5,ATTR,10,1,1,1,0,0,7"},
+        {"EN node line with fewer ids than the count",
+         "EN,R5.3,ATTR,10,1,1,1,7\nEN,R5.3,NODE,1,2,3,4,5,6,7,8\nEN,R5.3,NODE,9\nET,2,185\n",
+         "EN,R5.3,ATTR,10,1,1,1,7"},
+        {"EN record at the end of the deck", "EN,R5.5,ATTR,8,1,1,1,0,0,7\n", "EN,R5.5,ATTR,8,1,1,1,0,0,7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
