@@ -276,9 +276,10 @@ std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel& model, Ans
     return translator;
 }
 
-std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input)
+std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input,
+                                                            int meshCheckFlags)
 {
-    auto translator = std::make_unique<AnsysDeckTranslator>(model, input, 0, false);
+    auto translator = std::make_unique<AnsysDeckTranslator>(model, input, meshCheckFlags, false);
     translator->EnterMainHandlers(MeshOnly);
     return translator;
 }

@@ -301,7 +301,7 @@ private:
                             double value);
 
     friend std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel&, AnsysFileStack&);
-    friend std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel&, AnsysFileStack&);
+    friend std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel&, AnsysFileStack&, int);
 
     /// Empties mainHandlers and enters the keywords of the variant (a bit of KeywordTable).
     void EnterMainHandlers(int variant);
@@ -312,8 +312,10 @@ private:
 
 /// The translator of a load-step deck: the full one with the load-step keyword table.
 std::unique_ptr<AnsysDeckTranslator> MakeLoadStepTranslator(FemModel& model, AnsysFileStack& input);
-/// The translator that reads only the mesh: the full one with the mesh-only keyword table.
-std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input);
+/// The translator that reads only the mesh: the full one with the mesh-only
+/// keyword table (and the caller's mesh-check option).
+std::unique_ptr<AnsysDeckTranslator> MakeMeshOnlyTranslator(FemModel& model, AnsysFileStack& input,
+                                                            int meshCheckFlags = 0);
 
 /// The rotation angles in degrees of a LOCAL command (about z, then x, then
 /// y: THXY, THYZ, THZX) that turn the global axes into the axes u, v, w;

@@ -10,6 +10,12 @@ bool TranslateAnsysDeck(std::istream&, FemModel& model, const String& fileName, 
 {
     AnsysFileStack input;
     input.PushFile(fileName);
+    // The mesh only: the mesh keywords alone, so that no material, load or
+    // load step of the deck reaches the model; nothing to pre-scan for.
+    if (mode == AnsysDeckTranslator::MeshOnly) {
+        MakeMeshOnlyTranslator(model, input, meshCheckFlags)->MainPass(mode);
+        return true;
+    }
     AnsysDeckTranslator translator(model, input, meshCheckFlags, hasExtraLoadStepFiles);
     translator.Prescan(fileName);
     translator.MainPass(mode);
@@ -38,12 +44,9 @@ bool TranslateAnsysExtraLoadStep(std::istream&, FemModel& model, const String& f
     return true;
 }
 
-bool ReadAnsysMesh(std::istream&, FemModel& model, const String& fileName)
+bool ReadAnsysMesh(std::istream& stream, FemModel& model, const String& fileName)
 {
-    AnsysFileStack input;
-    input.PushFile(fileName);
-    MakeMeshOnlyTranslator(model, input)->MainPass(AnsysDeckTranslator::MeshOnly);
-    return true;
+    return TranslateAnsysDeck(stream, model, fileName, AnsysDeckTranslator::MeshOnly, 0, false);
 }
 
 void OnSolu(AnsysDeckTranslator& translator)

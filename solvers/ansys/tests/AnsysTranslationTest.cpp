@@ -76,14 +76,23 @@ TEST(AnsysTranslation, ModesAndSmallHandlers)
             EXPECT_FALSE(type.key == 2 && type.value == 187);
     }
 
+    // The mesh only, by its own entry point or by the full one in mode 7.
     FemModel mesh;
     EXPECT_TRUE(ReadAnsysMesh(unused, mesh, deck.c_str()));
-    EXPECT_EQ(mesh.nodes.Count(), 8);
-    EXPECT_EQ(mesh.elems.Count(), 1);
-    EXPECT_TRUE(mesh.nodeSetIds.Contains("BOTTOM"));
-    EXPECT_EQ(mesh.boundConds.Count(), 0);
-    EXPECT_EQ(mesh.materials.Count(), 0);
-    EXPECT_FALSE(mesh.attrs.Has("title"));
+    FemModel mode7;
+    EXPECT_TRUE(TranslateAnsysDeck(unused, mode7, deck.c_str(), AnsysDeckTranslator::MeshOnly, 0, false));
+    for (const FemModel* model : {&mesh, &mode7}) {
+        SCOPED_TRACE(model == &mesh ? "ReadAnsysMesh" : "TranslateAnsysDeck, mode 7");
+        EXPECT_EQ(model->nodes.Count(), 8);
+        EXPECT_EQ(model->elems.Count(), 1);
+        EXPECT_TRUE(model->nodeSetIds.Contains("BOTTOM"));
+        EXPECT_EQ(model->boundConds.Count(), 0);
+        EXPECT_EQ(model->materials.Count(), 0);
+        EXPECT_FALSE(model->attrs.Has("title"));
+        EXPECT_EQ(model->loadSteps.Count(), mesh.loadSteps.Count());
+        for (const FemModel::LoadStep& step : model->loadSteps)
+            EXPECT_FALSE(step.attrs && step.attrs->Has("ansys_solve"));
+    }
 
     const std::string empty = directory.Write("empty.cdb", "/TITLE\n");
     FemModel untitled;
