@@ -69,7 +69,7 @@ bool RunAbaqusSurfToVol(const String& deckPath, const String& executable, String
     add(String("mdb.ModelFromInputFile(name=") + model + ", inputFileName=" + PythonLiteral(deckPath) + ")");
     add(String("a = ") + models + ".rootAssembly");
     add(String("p = ") + models + ".parts['PART-1']");
-    add("meshEditOptions.setValues(enableUndo=True, maxUndoCacheElements=0.5)");
+    add("mdb.meshEditOptions.setValues(enableUndo=True, maxUndoCacheElements=0.5)");
     add(String("p = ") + models + ".parts['PART-1']");
     add("p.generateMesh(elemShape=TET)");
     add(String("a = ") + models + ".rootAssembly");

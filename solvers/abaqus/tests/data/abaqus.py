@@ -42,10 +42,16 @@ class _Job:
             out.write(model.deck)
 
 
+class _Options:
+    def setValues(self, **values):
+        self.values = values
+
+
 class _Mdb:
     def __init__(self):
         self.models = {}
         self.jobs = {}
+        self.meshEditOptions = _Options()
 
     def ModelFromInputFile(self, name, inputFileName):
         self.models[name] = _Model(inputFileName)
@@ -55,10 +61,4 @@ class _Mdb:
         return self.jobs[name]
 
 
-class _Options:
-    def setValues(self, **values):
-        self.values = values
-
-
 mdb = _Mdb()
-meshEditOptions = _Options()
