@@ -33,6 +33,17 @@ do_all_frames = @do_all_frames
 do_nodal_strain = @do_nodal_strain
 do_integration_stress = @do_integration_stress
 
+def ScalarData(data):
+    # The value of a scalar output, which may come bare or as a sequence of
+    # one component; None for a vector or tensor.
+    try:
+        count = len(data)
+    except TypeError:
+        return data
+    if count == 1:
+        return data[0]
+    return None
+
 def OutputNodeValues(fw,dtp_label,frame,odb_key,node_set):
     @print(dtp_label)
     field = frame.fieldOutputs[odb_key]
@@ -41,10 +52,11 @@ def OutputNodeValues(fw,dtp_label,frame,odb_key,node_set):
     values = field.values
     if len(values) == 0:
         return
-    if type(values[0].data) == type(1.0) or not hasattr(values[0].data, '__len__'):
+    if ScalarData(values[0].data) is not None:
         for v in values:
-            if float(v.data) != 0.0:
-                @print(v.nodeLabel, float(v.data))
+            value = float(ScalarData(v.data))
+            if value != 0.0:
+                @print(v.nodeLabel, value)
     elif len(values[0].data) == 3:
         for v in values:
             @print(v.nodeLabel, float(v.data[0]), float(v.data[1]), float(v.data[2]))
@@ -86,8 +98,8 @@ def OutputElemAtGpValues(fw,dtp_label,frame,odb_key,elem_set):
             last_label = v.elementLabel
         else:
             ip = ip + 1
-        if not hasattr(v.data, '__len__'):
-            @print(v.elementLabel, ip, float(v.data))
+        if ScalarData(v.data) is not None:
+            @print(v.elementLabel, ip, float(ScalarData(v.data)))
         elif len(v.data) >= 6:
             @print(v.elementLabel, ip, float(v.data[0]), float(v.data[1]), float(v.data[2]), float(v.data[3]), float(v.data[4]), float(v.data[5]))
 
@@ -119,7 +131,7 @@ def DoFrame(frame):
     if @has(key_map, 'NT11'):
         if SameTemp(frame, key_map['NT11']):
             @print('TEMPERATURE')
-            @print('ALL ', frame.fieldOutputs[key_map['NT11']].values[0].data)
+            @print('ALL ', ScalarData(frame.fieldOutputs[key_map['NT11']].values[0].data))
         else:
             OutputNodeValues(fw, 'TEMPERATURE', frame, key_map['NT11'], node_set)
     if @has(key_map, 'CPRESS'):
@@ -152,7 +164,7 @@ def DoFrequency(step):
     if @has(key_map, 'NT11'):
         @print('TEMPERATURE')
         for v in step.frames[0].fieldOutputs[key_map['NT11']].values:
-            @print(v.nodeLabel, v.data)
+            @print(v.nodeLabel, ScalarData(v.data))
 
 def DoSteadyStateDynamics(step):
     key_map = KeyMap(step.frames[0])
@@ -169,7 +181,7 @@ def DoSteadyStateDynamics(step):
     if @has(key_map, 'NT11'):
         for v in step.frames[0].fieldOutputs[key_map['NT11']].values:
             temp_labels.append(v.nodeLabel)
-            temps.append(v.data)
+            temps.append(ScalarData(v.data))
     @print('NUM PHASE ', 2)
     for angle, data in ((0, real), (90, imaginary)):
         @print('PHASE ', angle, ' Deg')

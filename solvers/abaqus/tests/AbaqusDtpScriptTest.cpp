@@ -92,3 +92,43 @@ TEST(AbaqusDtpScript, ScriptsOfBothReleasesWriteTheResultsFile)
         EXPECT_EQ(ReadTextFile(folder + "/job.dtp"), ThreeFrameDtp);
     }
 }
+
+// Scalar outputs whose values come as sequences of one component (as some
+// releases give them) are written like bare ones: one line per node, the
+// uniform temperature as its ALL line.
+TEST(AbaqusDtpScript, ScalarsGivenAsOneComponentKeepTheirValues)
+{
+    for (int python3 : {1, 0}) {
+        SCOPED_TRACE(python3);
+        TempDirectory dir;
+        WriteTextFile(dir / "job.odb",
+                      "[Frame(0.0, 'Increment 0: Step Time = 0', {}),\n"
+                      " Frame(1.0, 'Increment 1: Step Time = 1',\n"
+                      "       {'NT11': Field([Value(1, (20.0,)), Value(2, (35.5,)), Value(3, (0.0,))]),\n"
+                      "        'CPRESS': Field([Value(4, [2.5])])}),\n"
+                      " Frame(2.0, 'Increment 2: Step Time = 2', {'NT11': Field([Value(1, (20.0,)), Value(2, (20.0,))])})]\n");
+        AbaqusOutOptions options;
+        options.include_path = true;
+        options.output_frequency = 1;
+        String command;
+        ASSERT_TRUE(WriteAbaqusDtpScript((dir / "job").c_str(), options, command, python3));
+        const std::string script = dir / "writeDtpFile.py";
+        if (python3 == 0) {
+            ASSERT_EQ(RunProgram({"python3", "-W", "ignore", "-m", "lib2to3", "-w", "-n", script}), 0);
+        }
+        ASSERT_EQ(RunProgram({"python3", script}), 0);
+        EXPECT_EQ(ReadTextFile(dir / "job.dtp"), "NUM STEP 1\n"
+                                                  "LOADSTEP 1\n"
+                                                  "SUBSTEP 1\n"
+                                                  "TIME 1.0\n"
+                                                  "TEMPERATURE\n"
+                                                  "1 20.0\n"
+                                                  "2 35.5\n"
+                                                  "PRESSURE\n"
+                                                  "4 2.5\n"
+                                                  "SUBSTEP 2\n"
+                                                  "TIME 2.0\n"
+                                                  "TEMPERATURE\n"
+                                                  "ALL  20.0\n");
+    }
+}

@@ -1,5 +1,9 @@
 # Test stand-in of the output database module of the solver's Python: one
-# static step of three frames with displacements and a uniform temperature.
+# static step of three frames with displacements and a uniform temperature,
+# or, when the database file exists, the frames it holds as a Python
+# expression over the classes below.
+import os
+
 ELEMENT_NODAL = 'ELEMENT_NODAL'
 INTEGRATION_POINT = 'INTEGRATION_POINT'
 MODAL = 'MODAL'
@@ -56,6 +60,9 @@ class Odb(object):
 
 
 def openOdb(path, readOnly=True):
+    if os.path.exists(path):
+        with open(path) as text:
+            return Odb({'Step-1': Step(1, eval(text.read()))})
     frames = []
     for i in range(3):
         displacement = Field([Value(1, (0.0, 0.5 * i, 0.0)), Value(2, (0.25 * i, 0.0, 1.0))])
