@@ -480,3 +480,22 @@ TEST(DisplayObject, DrawWithoutCanvasDoesNothing)
     EXPECT_EQ(image.width, 0);
     EXPECT_TRUE(image.rows.empty());
 }
+
+TEST(DisplayObject, CameraAndWindowChangesNeedNoRebuild)
+{
+    DisplayObject display;
+    Z3DView::Camera camera;
+    camera.eye = {0, 0, 5};
+    camera.perspective = false;
+    display.SetCamera(camera);
+    display.SetWindowSize(640, 480);
+    EXPECT_FALSE(display.changed);
+    EXPECT_EQ(display.GetCamera().eye, Trivex(0, 0, 5));
+    EXPECT_FALSE(display.IsPerspective());
+    EXPECT_EQ(display.windowWidth, 640u);
+    EXPECT_EQ(display.windowHeight, 480u);
+    // The aspect follows the window at the next matrix update, not before.
+    EXPECT_EQ(display.aspect, 1.0);
+    display.UpdateMatrices();
+    EXPECT_EQ(display.aspect, 640.0 / 480.0);
+}
