@@ -90,6 +90,13 @@ DisplayObject::Group::Group(const Group& other) : visible(other.visible)
     CopyList(other.callouts, callouts, CalloutsChanged, changes);
 }
 
+DisplayObject::Group& DisplayObject::Group::operator=(const Group& other)
+{
+    if (this != &other)
+        *this = Group(other);
+    return *this;
+}
+
 void DisplayObject::Group::Empty()
 {
     markers.reset();
@@ -122,7 +129,7 @@ DisplayObject::DisplayObject(const DisplayObject& other)
       diffFaceSides(other.diffFaceSides), auxFlag(other.auxFlag), markerColors(other.markerColors),
       vectorColors(other.vectorColors), textColors(other.textColors), polyColors(other.polyColors),
       lineWidths(other.lineWidths), markerTypes(other.markerTypes), opacities(other.opacities),
-      solidTree(other.solidTree), meshTree(other.meshTree), displayMode(other.displayMode),
+      groups(other.groups), solidTree(other.solidTree), meshTree(other.meshTree), displayMode(other.displayMode),
       windowWidth(other.windowWidth), windowHeight(other.windowHeight), aspect(other.aspect), camera(other.camera),
       clipFlags(other.clipFlags)
 {
@@ -133,13 +140,11 @@ DisplayObject::DisplayObject(const DisplayObject& other)
     }
     for (int i = 0; i < 3; ++i)
         clipPositions[i] = other.clipPositions[i];
-    for (auto entry : other.groups)
-        groups.Set(entry.key, std::make_unique<Group>(*entry.value));
     // The stack's entries point to this display's groups of the same names.
     for (const Group* group : other.groupStack) {
         for (auto entry : other.groups) {
-            if (entry.value.get() == group) {
-                groupStack.Append(groups.Find(entry.key)->get());
+            if (&entry.value == group) {
+                groupStack.Append(groups.Find(entry.key));
                 break;
             }
         }
@@ -162,8 +167,8 @@ void DisplayObject::ResetStacks()
 {
     const Z3DView::DisplayDefaults& defaults = Z3DView::Defaults();
     const String name("default");
-    groups.Set(name, std::make_unique<Group>());
-    groupStack.Append(groups.Find(name)->get());
+    groups.Set(name, Group());
+    groupStack.Append(groups.Find(name));
     markerColors.Append(defaults.marker);
     vectorColors.Append(defaults.vector);
     textColors.Append(defaults.text);
@@ -194,7 +199,7 @@ void DisplayObject::ClearAll()
     WarnPushedStacks("ClearAll");
     if (backend) {
         for (auto entry : groups)
-            backend->GroupCleared(*entry.value);
+            backend->GroupCleared(entry.value);
     }
     groups.Clear();
     markerColors.Clear();
@@ -272,7 +277,7 @@ void DisplayObject::GetBoundingBox(Trivex& min, Trivex& max) const
     min = Trivex(largest, largest, largest);
     max = Trivex(-largest, -largest, -largest);
     for (auto entry : groups) {
-        const Group& group = *entry.value;
+        const Group& group = entry.value;
         if (!group.visible)
             continue;
         if (group.markers)
@@ -490,19 +495,19 @@ void DisplayObject::AddCallout(const Vec2D& screenPoint, const Trivex& anchor)
 void DisplayObject::DeleteGroup(const String& name)
 {
     changed = true;
-    std::unique_ptr<Group>* group = groups.Find(name);
+    Group* group = groups.Find(name);
     if (!group)
         return;
     if (backend)
-        backend->GroupCleared(**group);
-    (*group)->Empty();
+        backend->GroupCleared(*group);
+    group->Empty();
 }
 
 template <class Visit>
 void DisplayObject::ClearLists(Visit&& visit)
 {
     for (auto entry : groups)
-        visit(*entry.value);
+        visit(entry.value);
     changed = true;
 }
 
@@ -583,12 +588,12 @@ void DisplayObject::PushPolyColor(const Color& color)
 
 void DisplayObject::PushGroup(const String& name)
 {
-    std::unique_ptr<Group>* group = groups.Find(name);
+    Group* group = groups.Find(name);
     if (!group) {
-        groups.Set(name, std::make_unique<Group>());
+        groups.Set(name, Group());
         group = groups.Find(name);
     }
-    groupStack.Append(group->get());
+    groupStack.Append(group);
 }
 
 void DisplayObject::PushLineWidth(double width)
@@ -654,10 +659,10 @@ void DisplayObject::PopOpacity()
 
 void DisplayObject::SetGroupVisible(const String& name, bool visible)
 {
-    std::unique_ptr<Group>* group = groups.Find(name);
-    if (!group || (*group)->visible == visible)
+    Group* group = groups.Find(name);
+    if (!group || group->visible == visible)
         return;
-    (*group)->visible = visible;
+    group->visible = visible;
     changed = true;
 }
 
@@ -669,17 +674,16 @@ bool DisplayObject::IsGroupVisible(const String& name) const
 
 const DisplayObject::Group* DisplayObject::FindGroup(const String& name) const
 {
-    const std::unique_ptr<Group>* group = groups.Find(name);
-    return group ? group->get() : nullptr;
+    return groups.Find(name);
 }
 
 List<Trivex> DisplayObject::FindTextPositions(const String& text) const
 {
     List<Trivex> positions;
     for (auto entry : groups) {
-        if (!entry.value->texts)
+        if (!entry.value.texts)
             continue;
-        for (const Text& item : *entry.value->texts) {
+        for (const Text& item : *entry.value.texts) {
             if (item.text == text)
                 positions.Append(item.position);
         }

@@ -104,7 +104,10 @@ public:
         Group() = default;
         /// Every list copied and marked changed; no back-end data.
         Group(const Group& other);
-        Group& operator=(const Group&) = delete;
+        Group& operator=(const Group& other);
+        Group(Group&&) noexcept = default;
+        Group& operator=(Group&&) noexcept = default;
+        ~Group() = default;
         /// Destroys the lists and the back-end data and clears the change bits.
         void Empty();
     };
@@ -231,8 +234,8 @@ public:
     ZTools::List<float> lineWidths;
     ZTools::List<MarkerType> markerTypes;
     ZTools::List<double> opacities;
-    /// Owns the groups; names compare exactly.
-    ZTools::Dict<String, std::unique_ptr<Group>> groups;
+    /// Owns the groups (which stay in place while the table grows); names compare exactly.
+    ZTools::Dict<String, Group> groups;
     ZTools::GeoSearchTree* solidTree = nullptr;
     ZTools::GeoSearchTree* meshTree = nullptr;
     /// 1: the mesh is shown, 2: the solid; picking asks that one's tree.

@@ -184,9 +184,9 @@ bool DisplayObject::PickOwn(const PickRay& ray, Trivex& hit) const
         }
     };
     for (auto entry : groups) {
-        if (!entry.value->visible || !entry.value->vectors)
+        if (!entry.value.visible || !entry.value.vectors)
             continue;
-        for (const Vector& vector : *entry.value->vectors) {
+        for (const Vector& vector : *entry.value.vectors) {
             double parameter;
             Trivex point;
             if (SegmentHit(ray, vector.start, vector.end, parameter, point))
@@ -194,9 +194,9 @@ bool DisplayObject::PickOwn(const PickRay& ray, Trivex& hit) const
         }
     }
     for (auto entry : groups) {
-        if (!entry.value->visible || !entry.value->triangles)
+        if (!entry.value.visible || !entry.value.triangles)
             continue;
-        for (const Triangle& triangle : *entry.value->triangles) {
+        for (const Triangle& triangle : *entry.value.triangles) {
             double parameter;
             Trivex point;
             if (TriangleHit(ray, triangle.corners, parameter, point))

@@ -499,3 +499,20 @@ TEST(DisplayObject, CameraAndWindowChangesNeedNoRebuild)
     display.UpdateMatrices();
     EXPECT_EQ(display.aspect, 640.0 / 480.0);
 }
+
+TEST(DisplayObject, CopyKeepsTheTableOrder)
+{
+    // Enough groups to share buckets: picking ties and text look-ups go by the table order.
+    DisplayObject display;
+    for (int i = 0; i < 12; ++i) {
+        display.PushGroup(String::Format("group %d", i));
+        display.PopGroup();
+    }
+    const DisplayObject copy(display);
+    std::string originalOrder, copyOrder;
+    for (auto entry : display.groups)
+        originalOrder += std::string(entry.key.CStr()) + ", ";
+    for (auto entry : copy.groups)
+        copyOrder += std::string(entry.key.CStr()) + ", ";
+    EXPECT_EQ(copyOrder, originalOrder);
+}
