@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     libfox-1.6-dev libglew-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libcminpack-dev python3.11-dev xvfb calculix-ccx calculix-ccx-test
-    libgl1-mesa-dri fonts-dejavu-core
+    libgl1-mesa-dri fonts-dejavu-core libfontconfig-dev
     fonts-lmodern
     "$@"
 )

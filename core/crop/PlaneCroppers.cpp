@@ -18,11 +18,11 @@ void DrawPlaneQuad(Z3DView::DisplayManager& display, const Trivex corners[4])
 {
     display.PushGroup(kCutGroup);
     display.PushOpacity(kCutOpacity);
-    display.PushPolygonColor(kCutColor);
+    display.PushPolyColor(kCutColor);
     for (int i = 0; i < 4; ++i)
         display.AddVector(corners[i], corners[(i + 1) % 4]);
     display.AddPolygon(ZTools::List<Trivex>{corners[0], corners[1], corners[2], corners[3]});
-    display.PopPolygonColor();
+    display.PopPolyColor();
     display.PopOpacity();
     display.PopGroup();
 }

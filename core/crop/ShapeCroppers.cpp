@@ -105,12 +105,12 @@ void DragBoxCropper::Draw(Z3DView::DisplayManager& display, const Trivex&, doubl
     display.PushGroup(kCutGroup);
     for (const auto& edge : kEdges)
         display.AddVector(corners[edge[0]], corners[edge[1]]);
-    display.PushPolygonColor(kCutColor);
+    display.PushPolyColor(kCutColor);
     display.PushOpacity(kCutOpacity);
     for (const auto& side : kSides)
         display.AddQuad(corners[side[0]], corners[side[1]], corners[side[2]], corners[side[3]]);
     display.PopOpacity();
-    display.PopPolygonColor();
+    display.PopPolyColor();
     display.PopGroup();
     ShowCut(display);
 }
@@ -171,7 +171,7 @@ void DragCylinderCropper::Draw(Z3DView::DisplayManager& display, const Trivex&, 
     const Trivex start = (across - unit * unit.Dot(across)).Normalized() * radius;
     constexpr int kSegments = 50;
     display.PushGroup(kCutGroup);
-    display.PushPolygonColor(kCutColor);
+    display.PushPolyColor(kCutColor);
     display.PushOpacity(kCutOpacity);
     Trivex previous = start;
     for (int i = 1; i <= kSegments; ++i) {
@@ -182,7 +182,7 @@ void DragCylinderCropper::Draw(Z3DView::DisplayManager& display, const Trivex&, 
         previous = current;
     }
     display.PopGroup();
-    display.PopPolygonColor();
+    display.PopPolyColor();
     display.PopOpacity();
     ShowCut(display);
 }

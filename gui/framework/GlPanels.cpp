@@ -24,13 +24,13 @@ DisplayObjectMaker& DisplayMaker()
     return maker;
 }
 
-void ShowMesh(DisplayObject* display, bool showMesh)
+void ShowMesh(Z3DView::DisplayManager* display, bool showMesh)
 {
     display->SetGroupVisible(ZTools::String("mesh"), showMesh);
     display->SetGroupVisible(ZTools::String("solid"), !showMesh);
 }
 
-void ShowFronts(DisplayObject* display, bool show, bool redraw)
+void ShowFronts(Z3DView::DisplayManager* display, bool show, bool redraw)
 {
     if (!display)
         return;
@@ -46,7 +46,7 @@ struct View {
     Z3DViewOptPanel* panel;
 };
 
-View BuildViewFrame(FXComposite* parent, const Z3DView::ViewState* viewState, DisplayObject* display,
+View BuildViewFrame(FXComposite* parent, const Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
                     MeshOnOffHandler* mesh, NodeCoordHandler* nodes, CrackFrontOnOffHandler* fronts)
 {
     auto* frame = new FXHorizontalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -80,7 +80,7 @@ Z3DViewOptPanel::Maker Z3DViewOptPanel::SetMaker(Maker maker)
 }
 
 Z3DViewOptPanel* Z3DViewOptPanel::Make(FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
-                                       DisplayObject* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
+                                       Z3DView::DisplayManager* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                        CrackFrontOnOffHandler* fronts, FXuint options)
 {
     if (!PanelMaker())
@@ -96,7 +96,7 @@ DisplayObjectMaker SetDisplayObjectMaker(DisplayObjectMaker maker)
     return old;
 }
 
-std::unique_ptr<DisplayObject> MakeDisplayObject()
+std::unique_ptr<Z3DView::DisplayManager> MakeDisplayObject()
 {
     if (!DisplayMaker())
         throw std::logic_error("no maker of display objects is registered (the view library registers it)");
@@ -118,7 +118,7 @@ Z3DGlDialogPanel::Z3DGlDialogPanel(FXComposite* parent, Z3DDialogBox* owner, con
     BuildView(viewState);
 }
 
-Z3DGlDialogPanel::Z3DGlDialogPanel(FXComposite* parent, Z3DDialogBox* owner, DisplayObject* display,
+Z3DGlDialogPanel::Z3DGlDialogPanel(FXComposite* parent, Z3DDialogBox* owner, Z3DView::DisplayManager* display,
                                    const Z3DView::ViewState& viewState, FXuint options, FXint x, FXint y, FXint width,
                                    FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom,
                                    FXint hSpacing, FXint vSpacing)
@@ -204,7 +204,7 @@ FXDEFMAP(Z3DGlWizardPanel) Z3DGlWizardPanelMap[] = {
 };
 FXIMPLEMENT(Z3DGlWizardPanel, Z3DWizardPanel, Z3DGlWizardPanelMap, ARRAYNUMBER(Z3DGlWizardPanelMap))
 
-Z3DGlWizardPanel::Z3DGlWizardPanel(FXComposite* parent, DisplayObject* display, Z3DGlWizard* wizard,
+Z3DGlWizardPanel::Z3DGlWizardPanel(FXComposite* parent, Z3DView::DisplayManager* display, Z3DGlWizard* wizard,
                                    NodeCoordHandler* nodeHandler, FXuint options, FXint x, FXint y, FXint width,
                                    FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom,
                                    FXint hSpacing, FXint vSpacing)

@@ -62,7 +62,7 @@ public:
     static constexpr FX::FXuint kAllParts = 0x3FF00000;
 
     using Maker = Z3DViewOptPanel* (*)(FX::FXComposite* parent, Z3DCanvas* canvas,
-                                       const Z3DView::ViewState* viewState, DisplayObject* display,
+                                       const Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
                                        MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                        CrackFrontOnOffHandler* fronts, FX::FXuint options, FX::FXint x, FX::FXint y,
                                        FX::FXint width, FX::FXint height, FX::FXint padLeft, FX::FXint padRight,
@@ -72,16 +72,16 @@ public:
     static Maker SetMaker(Maker maker);
     /// A new panel from the registered maker; throws std::logic_error without one.
     static Z3DViewOptPanel* Make(FX::FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
-                                 DisplayObject* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
+                                 Z3DView::DisplayManager* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                  CrackFrontOnOffHandler* fronts, FX::FXuint options);
 };
 
 /// Makes empty display objects; the view library registers the real one.
-using DisplayObjectMaker = std::unique_ptr<DisplayObject> (*)();
+using DisplayObjectMaker = std::unique_ptr<Z3DView::DisplayManager> (*)();
 /// Registers the maker; returns the one it replaces.
 DisplayObjectMaker SetDisplayObjectMaker(DisplayObjectMaker maker);
 /// A new empty display object; throws std::logic_error without a maker.
-std::unique_ptr<DisplayObject> MakeDisplayObject();
+std::unique_ptr<Z3DView::DisplayManager> MakeDisplayObject();
 
 /// A dialog panel with a 3-D view of its own right of its controls.
 class Z3DGlDialogPanel : public Z3DDialogPanel,
@@ -100,7 +100,7 @@ public:
                      FX::FXint height = 0, FX::FXint padLeft = 0, FX::FXint padRight = 0, FX::FXint padTop = 0,
                      FX::FXint padBottom = 0, FX::FXint hSpacing = 4, FX::FXint vSpacing = 4);
     /// Over a display its creator keeps.
-    Z3DGlDialogPanel(FX::FXComposite* parent, Z3DDialogBox* owner, DisplayObject* display,
+    Z3DGlDialogPanel(FX::FXComposite* parent, Z3DDialogBox* owner, Z3DView::DisplayManager* display,
                      const Z3DView::ViewState& viewState, FX::FXuint options = 0, FX::FXint x = 0, FX::FXint y = 0,
                      FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0, FX::FXint padRight = 0,
                      FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 4, FX::FXint vSpacing = 4);
@@ -122,8 +122,8 @@ public:
 
     Z3DCanvas* canvas = nullptr;
     Z3DViewOptPanel* viewPanel = nullptr;
-    DisplayObject* display = nullptr;
-    std::unique_ptr<DisplayObject> ownDisplay;
+    Z3DView::DisplayManager* display = nullptr;
+    std::unique_ptr<Z3DView::DisplayManager> ownDisplay;
     bool painted = false;
 
 private:
@@ -159,7 +159,7 @@ protected:
 
 public:
     enum { ID_VIEW_PANEL = 55 };
-    Z3DGlWizardPanel(FX::FXComposite* parent, DisplayObject* display, Z3DGlWizard* wizard,
+    Z3DGlWizardPanel(FX::FXComposite* parent, Z3DView::DisplayManager* display, Z3DGlWizard* wizard,
                      NodeCoordHandler* nodeHandler, FX::FXuint options = 0, FX::FXint x = 0, FX::FXint y = 0,
                      FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0, FX::FXint padRight = 0,
                      FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 4, FX::FXint vSpacing = 4);
@@ -177,6 +177,6 @@ public:
     FX::FXVerticalFrame* viewColumn = nullptr;
     Z3DCanvas* canvas = nullptr;
     Z3DViewOptPanel* viewPanel = nullptr;
-    DisplayObject* display = nullptr;
+    Z3DView::DisplayManager* display = nullptr;
     Z3DGlWizard* wizard = nullptr;
 };

@@ -131,7 +131,7 @@ void Z3DMainWindow::create()
     show(PLACEMENT_SCREEN);
 }
 
-void Z3DMainWindow::SetDisplay(DisplayObject* display)
+void Z3DMainWindow::SetDisplay(Z3DView::DisplayManager* display)
 {
     currentDisplay = display;
     if (!display)

@@ -42,7 +42,7 @@ public:
     void create() override;
 
     /// Shows the display (not owned) in the view without redrawing; null only forgets it.
-    void SetDisplay(DisplayObject* display);
+    void SetDisplay(Z3DView::DisplayManager* display);
     /// Resets the view and forgets the display (a model was closed).
     void DetachDisplay();
     /// The status line's message.
@@ -70,11 +70,11 @@ public:
     FX::FXPacker* sideFrame = nullptr;
     Z3DCanvas* canvas = nullptr;
     Z3DViewOptPanel* viewPanel = nullptr;
-    DisplayObject* currentDisplay = nullptr;
-    std::unique_ptr<DisplayObject> ownDisplay;
+    Z3DView::DisplayManager* currentDisplay = nullptr;
+    std::unique_ptr<Z3DView::DisplayManager> ownDisplay;
     ZTools::List<ZTools::String> statusStack;
     /// The display the view panel was built with, until DetachDisplay.
-    DisplayObject* panelDisplay = nullptr;
+    Z3DView::DisplayManager* panelDisplay = nullptr;
 };
 
 /// Menus of a dialog: built from a static table whose items carry message ids.

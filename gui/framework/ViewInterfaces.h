@@ -1,28 +1,15 @@
 #pragma once
 // What the GUI framework calls of the 3-D view: the view subsystem's classes
 // implement these (gui/view builds on gui/framework, never the reverse).
-#include "base/String.h"
 #include "base/Trivex.h"
+#include "core/crop/Camera.h"
+#include "core/crop/DisplayManager.h"
 
 #include <fx.h>
-
-class DisplayObject;
 
 namespace Z3DView {
 
 class ViewController;
-
-/// A camera: eye, centre looked at, up direction, vertical field of view in
-/// degrees, near and far clip distances from the eye, perspective or parallel.
-struct Camera {
-    ZTools::Trivex eye{0.0, 0.0, 1.0};
-    ZTools::Trivex centre{0.0, 0.0, 0.0};
-    ZTools::Trivex up{0.0, 1.0, 0.0};
-    double fieldOfView = 35.0;
-    double nearClip = 0.2;
-    double farClip = 1.8;
-    bool perspective = true;
-};
 
 /// One axis clip plane: side non-zero keeps the points at or beyond the position.
 struct ClipPlane {
@@ -87,24 +74,7 @@ public:
     /// The view state as it stands.
     virtual ViewState GetViewState() const = 0;
     /// Shows the display (not owned) in the view; draws when redraw is set.
-    virtual void AttachDisplay(::DisplayObject* display, bool redraw) = 0;
+    virtual void AttachDisplay(DisplayManager* display, bool redraw) = 0;
 };
 
 } // namespace Z3DView
-
-/// The retained display object of the 3-D views: named groups of drawables
-/// (the GUI framework uses "mesh", "solid" and "fronts").
-class DisplayObject {
-public:
-    virtual ~DisplayObject() = default;
-    /// The canvas it draws into, or null.
-    virtual void SetCanvas(Z3DView::Canvas* canvas) = 0;
-    /// Redraws through the canvas.
-    virtual void Draw() = 0;
-    /// Removes every group.
-    virtual void ClearAll() = 0;
-    /// Shows or hides a present group (nothing for an absent one).
-    virtual void SetGroupVisible(const ZTools::String& name, bool visible) = 0;
-    /// 1 shows the mesh, 2 the solid.
-    virtual void SetDisplayMode(int mode) = 0;
-};

@@ -18,8 +18,8 @@ namespace {
 
 using Ops = std::vector<std::string>;
 
-const Ops kPlaneOps = {"PushGroup",  "PushOpacity",     "PushPolygonColor", "AddVector", "AddVector",
-                       "AddVector",  "AddVector",       "AddPolygon",       "PopPolygonColor",
+const Ops kPlaneOps = {"PushGroup",  "PushOpacity",     "PushPolyColor", "AddVector", "AddVector",
+                       "AddVector",  "AddVector",       "AddPolygon",       "PopPolyColor",
                        "PopOpacity", "PopGroup",        "SetGroupVisible",  "Draw"};
 
 void ExpectNear(const Trivex& actual, const Trivex& expected)
@@ -35,7 +35,7 @@ void ExpectCutStyle(const RecordingDisplay& display)
     ASSERT_FALSE(display.calls.empty());
     EXPECT_EQ(display.calls.front().operation, "PushGroup");
     EXPECT_EQ(display.calls.front().name, "cut");
-    const auto colors = display.CallsOf("PushPolygonColor");
+    const auto colors = display.CallsOf("PushPolyColor");
     ASSERT_EQ(colors.size(), 1u);
     EXPECT_EQ(std::make_tuple(colors[0].color.red, colors[0].color.green, colors[0].color.blue, colors[0].color.alpha),
               std::make_tuple(0.0F, 0.0F, 0.8F, 1.0F));

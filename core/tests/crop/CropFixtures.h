@@ -5,6 +5,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "core/crop/DisplayManager.h"
+#include "core/tests/crop/StubDisplay.h"
 #include "femodel/FemModel.h"
 
 #include <string>
@@ -74,7 +75,7 @@ struct DisplayCall {
 };
 
 /// Records every call in order.
-class RecordingDisplay : public Z3DView::DisplayManager {
+class RecordingDisplay : public StubDisplay {
 public:
     void PushGroup(const ZTools::String& name) override { Add("PushGroup").name = name.CStr(); }
     void PopGroup() override { Add("PopGroup"); }
@@ -102,8 +103,10 @@ public:
         for (const Trivex& p : points)
             call.points.push_back(p);
     }
-    void PushPolygonColor(const Z3DView::Color& color) override { Add("PushPolygonColor").color = color; }
-    void PopPolygonColor() override { Add("PopPolygonColor"); }
+    void PushPolyColor(const Z3DView::Color& color) override { Add("PushPolyColor").color = color; }
+    void PopPolyColor() override { Add("PopPolyColor"); }
+    using StubDisplay::PushMarkerColor;
+    using StubDisplay::PushPolyColor;
     void PushMarkerColor(const Z3DView::Color& color) override { Add("PushMarkerColor").color = color; }
     void PopMarkerColor() override { Add("PopMarkerColor"); }
     void PushOpacity(double opacity) override { Add("PushOpacity").value = opacity; }

@@ -1,4 +1,5 @@
 #include "gui/framework/GlPanels.h"
+#include "core/tests/crop/StubDisplay.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <map>
@@ -11,7 +12,7 @@ using ZTools::String;
 namespace {
 
 // Stand-ins for the view library's display and side panel.
-class TestDisplay : public DisplayObject {
+class TestDisplay : public CropFixtures::StubDisplay {
 public:
     void SetCanvas(Z3DView::Canvas*) override {}
     void Draw() override { ++draws; }
@@ -38,7 +39,7 @@ public:
     void KeyPress(int, unsigned, Z3DView::Canvas*) override {}
     void SetViewState(const Z3DView::ViewState& newState) override { state = newState; }
     Z3DView::ViewState GetViewState() const override { return state; }
-    void AttachDisplay(DisplayObject*, bool) override {}
+    void AttachDisplay(Z3DView::DisplayManager*, bool) override {}
 
     Z3DView::ViewState state;
     std::vector<std::string> toggles;
@@ -46,7 +47,8 @@ public:
     FXuint madeWith = 0;
 };
 
-Z3DViewOptPanel* MakeTestPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState* viewState, DisplayObject*,
+Z3DViewOptPanel* MakeTestPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState* viewState,
+                               Z3DView::DisplayManager*,
                                MeshOnOffHandler*, NodeCoordHandler*, CrackFrontOnOffHandler*, FXuint options, FXint,
                                FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint)
 {
@@ -56,7 +58,7 @@ Z3DViewOptPanel* MakeTestPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::V
     return panel;
 }
 
-std::unique_ptr<DisplayObject> MakeTestDisplay()
+std::unique_ptr<Z3DView::DisplayManager> MakeTestDisplay()
 {
     return std::make_unique<TestDisplay>();
 }
@@ -140,7 +142,7 @@ TEST_F(GlPanels, MeshAndFrontSwitches)
     panel->SetFrontDisplay(true, false);
     EXPECT_TRUE(shared.visible["fronts"]);
 
-    auto* bare = new Z3DGlDialogPanel(window, nullptr, static_cast<DisplayObject*>(nullptr), Z3DView::ViewState());
+    auto* bare = new Z3DGlDialogPanel(window, nullptr, static_cast<Z3DView::DisplayManager*>(nullptr), Z3DView::ViewState());
     bare->SetMeshDisplay(true, true); // no display: nothing happens
     bare->SetFrontDisplay(true, true);
     delete panel;
@@ -176,7 +178,7 @@ TEST_F(GlPanels, WizardPagesKeepTheCamera)
 TEST_F(GlPanels, WithoutTheViewLibraryPanelsCannotBeMade)
 {
     Z3DViewOptPanel::SetMaker(nullptr);
-    EXPECT_THROW(new Z3DGlDialogPanel(window, nullptr, static_cast<DisplayObject*>(nullptr), Z3DView::ViewState()),
+    EXPECT_THROW(new Z3DGlDialogPanel(window, nullptr, static_cast<Z3DView::DisplayManager*>(nullptr), Z3DView::ViewState()),
                  std::logic_error);
     SetDisplayObjectMaker(nullptr);
     EXPECT_THROW(MakeDisplayObject(), std::logic_error);

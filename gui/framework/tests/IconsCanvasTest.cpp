@@ -149,7 +149,7 @@ public:
     void KeyPress(int key, unsigned, Z3DView::Canvas*) override { calls.push_back({"key", key}); }
     void SetViewState(const Z3DView::ViewState&) override {}
     Z3DView::ViewState GetViewState() const override { return {}; }
-    void AttachDisplay(DisplayObject*, bool) override {}
+    void AttachDisplay(Z3DView::DisplayManager*, bool) override {}
     std::vector<Call> calls;
 };
 

@@ -1,4 +1,5 @@
 #include "gui/framework/MainWindow.h"
+#include "core/tests/crop/StubDisplay.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <map>
@@ -31,7 +32,7 @@ public:
     bool enabledNow = true;
 };
 
-class StubDisplay : public DisplayObject {
+class StubDisplay : public CropFixtures::StubDisplay {
 public:
     void SetCanvas(Z3DView::Canvas* newCanvas) override { canvas = newCanvas; }
     void Draw() override {}
@@ -55,24 +56,24 @@ public:
     void KeyPress(int, unsigned, Z3DView::Canvas*) override {}
     void SetViewState(const Z3DView::ViewState& state) override { resets += state.current.fieldOfView == 35.0; }
     Z3DView::ViewState GetViewState() const override { return {}; }
-    void AttachDisplay(DisplayObject* display, bool redraw) override
+    void AttachDisplay(Z3DView::DisplayManager* display, bool redraw) override
     {
         attached = display;
         redrawn = redraw;
     }
-    DisplayObject* attached = nullptr;
+    Z3DView::DisplayManager* attached = nullptr;
     bool redrawn = true;
     int resets = 0;
 };
 
-Z3DViewOptPanel* MakeStubPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*, DisplayObject*,
+Z3DViewOptPanel* MakeStubPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*, Z3DView::DisplayManager*,
                                MeshOnOffHandler*, NodeCoordHandler*, CrackFrontOnOffHandler*, FXuint, FXint, FXint,
                                FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint)
 {
     return new StubViewPanel(parent);
 }
 
-std::unique_ptr<DisplayObject> MakeStubDisplay()
+std::unique_ptr<Z3DView::DisplayManager> MakeStubDisplay()
 {
     return std::make_unique<StubDisplay>();
 }

@@ -1,6 +1,6 @@
 #include "gui/framework/MoviePlayer.h"
 
-#include "core/crop/DisplayManager.h"
+#include "core/tests/crop/StubDisplay.h"
 #include "gui/framework/Canvas.h"
 #include "gui/framework/testing/GuiTest.h"
 
@@ -28,22 +28,8 @@ public:
 };
 
 // A display that only counts its draws.
-class CountingDisplay : public Z3DView::DisplayManager {
+class CountingDisplay : public CropFixtures::StubDisplay {
 public:
-    void PushGroup(const ZTools::String&) override {}
-    void PopGroup() override {}
-    void DeleteGroup(const ZTools::String&) override {}
-    void SetGroupVisible(const ZTools::String&, bool) override {}
-    void AddFixed(const ZTools::Trivex&, double) override {}
-    void AddVector(const ZTools::Trivex&, const ZTools::Trivex&) override {}
-    void AddQuad(const ZTools::Trivex&, const ZTools::Trivex&, const ZTools::Trivex&, const ZTools::Trivex&) override {}
-    void AddPolygon(const ZTools::List<ZTools::Trivex>&) override {}
-    void PushPolygonColor(const Z3DView::Color&) override {}
-    void PopPolygonColor() override {}
-    void PushMarkerColor(const Z3DView::Color&) override {}
-    void PopMarkerColor() override {}
-    void PushOpacity(double) override {}
-    void PopOpacity() override {}
     void Draw() override { ++draws; }
     int draws = 0;
 };

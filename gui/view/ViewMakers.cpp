@@ -1,0 +1,18 @@
+#include "gui/view/ViewMakers.h"
+
+#include "gui/framework/GlPanels.h"
+#include "gui/view/DisplayObject.h"
+
+namespace {
+
+std::unique_ptr<Z3DView::DisplayManager> MakeDisplay()
+{
+    return std::make_unique<DisplayObject>();
+}
+
+} // namespace
+
+void RegisterViewMakers()
+{
+    SetDisplayObjectMaker(MakeDisplay);
+}
