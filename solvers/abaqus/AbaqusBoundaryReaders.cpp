@@ -482,8 +482,10 @@ void AbaqusDeckTranslator::ReadInitialConditions()
     if (type == "FIELD") {
         if (params.Has("VARIABLE"))
             attrs.SetString("initial_conditions_field", keywordLine);
-        else
+        else {
             Logger::Instance().Warning(Translated("%s not handled yet"), keywordLine.CStr());
+            KeepAsRead();
+        }
         return;
     }
     if (type == "VELOCITY") {
@@ -516,6 +518,8 @@ void AbaqusDeckTranslator::ReadInitialConditions()
     }
     Logger::Instance().Warning(Translated("Initial condition %s not handled yet"),
                                input->FieldCount() > 1 ? input->Field(1).CStr() : "");
+    // Kept as read, so the deck written still holds them.
+    KeepAsRead();
 }
 
 void AbaqusDeckTranslator::ReadField()

@@ -22,8 +22,9 @@ bool AtBlockData(AbaqusFileStack& input)
 
 void AbaqusDeckTranslator::ReadPreStepKeyword()
 {
-    blockName = "PRESTEP";
-    keepBlock = true;
+    // Inside a step these keywords belong to it (a *SURFACE BEHAVIOR after
+    // *CHANGE SURFACE BEHAVIOR changes the interaction from that step on).
+    KeepAsRead();
     const String keyword = input->Field(0).Upper();
     if (keyword == "*SURFACE INTERACTION") {
         static const char* const names[] = {"NAME"};

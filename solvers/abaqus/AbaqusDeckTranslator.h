@@ -84,6 +84,9 @@ public:
     /// Keeps a block of keywords without reader as raw lines, up to the next
     /// keyword that has one, under the name of the open block.
     void PassThroughBlock();
+    /// Has the main pass keep the keyword and its data lines as read: in the
+    /// open step's blocks inside a step, else in the model's "PRESTEP" block.
+    void KeepAsRead();
     /// *HEADING: the model title.
     void ReadHeading();
     /// *SYSTEM: the local system of the node data that follows.

@@ -29,6 +29,13 @@ void AbaqusDeckTranslator::StoreStepBlock(const String& key, const List<String>&
     attrs.GetStringList("pass_through_blocks").Append(key);
 }
 
+void AbaqusDeckTranslator::KeepAsRead()
+{
+    if (blockName != "STEPBLOCK")
+        blockName = "PRESTEP";
+    keepBlock = true;
+}
+
 void AbaqusDeckTranslator::PassThroughBlock()
 {
     List<String> lines;

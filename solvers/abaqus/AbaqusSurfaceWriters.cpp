@@ -147,9 +147,11 @@ void AbaqusDeckWriter::WriteSurfaces()
         }
         if (surface.type == FemModel::Surface::NodeBased && surface.setIds.Count() > 0) {
             Line(String("*SURFACE, TYPE=NODE, NAME=") + surface.name);
+            // The node set alone, as read: a weight the deck did not give is
+            // one that some solvers refuse.
             for (int i = 0; i < surface.setIds.Count(); ++i) {
                 if (const FemModel::Set* set = model.nodeSets.Find(surface.setIds[i]))
-                    Line(set->name + ", 1.");
+                    Line(set->name);
             }
             writtenSurfaces.Set(surface.name, 0);
         } else if (surface.type == FemModel::Surface::FaceBased && surface.setIds.Count() > 0) {

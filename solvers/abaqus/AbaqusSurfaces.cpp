@@ -111,7 +111,10 @@ void AbaqusDeckTranslator::ReadSurface()
         Logger::Instance().Warning(Translated("For keyword *SURFACE, ignoring parameter: %s"),
                                    params.unknownText.CStr());
 
-    int kind = NoKind;
+    // Without TYPE (and without COMBINE) a surface is made of element faces.
+    // A form the model cannot hold is kept as read: the deck's contact pairs
+    // and loads may still name it.
+    int kind = params.Has("COMBINE") ? NoKind : ElementKind;
     const String type = params.Value("TYPE");
     if (params.Has("TYPE")) {
         const String upper = type.Upper();
@@ -123,18 +126,23 @@ void AbaqusDeckTranslator::ReadSurface()
             kind = RevolutionKind;
         else if (upper == "CYLINDER")
             kind = CylinderKind;
-        else
+        else {
             Logger::Instance().Warning(Translated("Unhandled surface type %s"), type.CStr());
+            KeepAsRead();
+            return;
+        }
     }
     if (params.Has("COMBINE")) {
         const String combine = params.Value("COMBINE");
         if (kind != NoKind) {
             Logger::Instance().Warning(Translated("Unhandled surface combine %s with type %s"), combine.CStr(),
                                        type.CStr());
+            KeepAsRead();
             return;
         }
         if (combine.Upper() != "UNION") {
             Logger::Instance().Warning(Translated("Unhandled surface combine %s"), combine.CStr());
+            KeepAsRead();
             return;
         }
         kind = UnionKind;
@@ -172,9 +180,6 @@ void AbaqusDeckTranslator::ReadSurface()
             elementPairs.Append({label, input->Field(1).Upper()});
             break;
         }
-        case NoKind:
-            Logger::Instance().Warning(Translated("Surface data %s not processed"), input->Field(0).CStr());
-            break;
         default:
             rawLines.Append(String(input->Line()));
             break;
@@ -188,7 +193,7 @@ void AbaqusDeckTranslator::ReadSurface()
         MapNodeSurface(name, byNames, nodeEntries);
     } else if (kind == ElementKind) {
         MapElementSurface(name, byNames, elementPairs);
-    } else if (kind != NoKind) {
+    } else {
         FemModel::Surface& surface = currentModel->AddSurface(name, kind);
         surface.attrs.Ensure().SetStringList("surf_data", rawLines);
     }

@@ -161,7 +161,7 @@ TEST_F(SurfaceDeck, ElementNodeAndKeptSurfaces)
                      "*Elset, elset=ESH\n101\n*Elset, elset=ESH2\n102\n"
                      "*Surface, name=Top, type=ELEMENT\nESET1, S3\nESET2, S3\n"
                      "*Surface, name=ByLabel, type=element\n101, S3\n102, S1\n"
-                     "*Surface, name=NoType\nA, B\n"
+                     "*Surface, name=NoType\nESET2, S1\n"
                      "*Surface, name=Both, combine=union\nA\n B, x\n"
                      "*Surface, name=Assembly.Surf, type=NODE\n1, 1.0\n2\n"
                      "*Surface, name=Mixed, type=ELEMENT\n12, S1\nSETX, S2\n"
@@ -186,8 +186,12 @@ TEST_F(SurfaceDeck, ElementNodeAndKeptSurfaces)
     EXPECT_STREQ(model.surfSets.Get(byLabel->setIds[0]).name, "ByLabel");
     EXPECT_EQ(Codes(byLabel->setIds[0]), (std::vector<int>{1015, 1022}));
 
-    EXPECT_EQ(Surface("NoType"), nullptr);
-    EXPECT_TRUE(Logged(log, "Surface data A not processed"));
+    // Without TYPE a surface is made of element faces; S1 of a brick is its local face 2.
+    const FemModel::Surface* noType = Surface("NoType");
+    ASSERT_NE(noType, nullptr);
+    EXPECT_EQ(noType->type, 2);
+    ASSERT_EQ(noType->setIds.Count(), 1);
+    EXPECT_EQ(Codes(noType->setIds[0]), std::vector<int>{1022});
 
     const FemModel::Surface* both = Surface("Both");
     ASSERT_NE(both, nullptr);
@@ -246,7 +250,7 @@ TEST_F(SurfaceDeck, BadSurfaceKeywordsAndLabels)
                                     "*Surface, name=Beyond, type=ELEMENT\nT, S5\n"))
         << AllLogged(log);
     for (const char* text : {"For keyword *SURFACE, ignoring parameter: bogus=1", "Unhandled surface type WEIRD",
-                             "Surface data T not processed", "Unhandled surface combine UNION with type ELEMENT",
+                             "Unhandled surface combine UNION with type ELEMENT",
                              "Unhandled surface combine DIFFERENCE", "Surface shell element set not created",
                              "Mixed shell & solid surfaces are not supported"}) {
         SCOPED_TRACE(text);
@@ -258,6 +262,11 @@ TEST_F(SurfaceDeck, BadSurfaceKeywordsAndLabels)
         SCOPED_TRACE(absent);
         EXPECT_EQ(Surface(absent), nullptr);
     }
+    // The forms the model cannot hold go into the deck written as they were read.
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_EQ(BlockAfter(written, "*Surface, name=Odd, type=WEIRD"), std::vector<std::string>{"T, S1"});
+    EXPECT_EQ(Occurrences(written, "*Surface, name=C, combine=UNION, type=ELEMENT\n"), 1);
+    EXPECT_EQ(Occurrences(written, "*Surface, name=D, combine=DIFFERENCE\n"), 1);
     // A two-digit face number would name another element's face; it is left
     // out, and S4 of the tetrahedron (local face 2) stays.
     ASSERT_NE(Surface("Big"), nullptr);
@@ -356,5 +365,5 @@ TEST(AbaqusSurfaceWriting, FaceElementSetsNodeSurfacesAndSharedSets)
     ASSERT_EQ(big.size(), 2u);
     EXPECT_EQ(Occurrences(big[0], ","), 16);
     EXPECT_EQ(Occurrences(big[1], ","), 1);
-    EXPECT_EQ(BlockAfter(deck, "*SURFACE, TYPE=NODE, NAME=Nodal"), (std::vector<std::string>{"N1, 1.", "N2, 1."}));
+    EXPECT_EQ(BlockAfter(deck, "*SURFACE, TYPE=NODE, NAME=Nodal"), (std::vector<std::string>{"N1", "N2"}));
 }
