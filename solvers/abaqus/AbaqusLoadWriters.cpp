@@ -133,6 +133,14 @@ void AbaqusDeckWriter::WriteBodyLoad(const FemModel::BoundCond& condition)
     const FemModel::Set* set = model.elemSets.Find(condition.targetId);
     if (!set)
         return;
+    // The set the reader made for a load on one element ("fes_" and its
+    // number) is not written: the line names the element again.
+    String target = set->name;
+    if (target.Lower().Substring(0, 4) == "fes_" && set->Size() == 1) {
+        List<int> members;
+        set->GetData(members, true);
+        target = String(members[0]);
+    }
     // The six axis values of a rotation load, each after ", ".
     const auto axisText = [&condition](const char* key) {
         String text;
@@ -147,16 +155,16 @@ void AbaqusDeckWriter::WriteBodyLoad(const FemModel::BoundCond& condition)
     };
     switch (condition.type) {
     case 24:
-        Line(set->name + ", CENTRIF, " + Real(condition.value * condition.value) + axisText("CENT"));
+        Line(target + ", CENTRIF, " + Real(condition.value * condition.value) + axisText("CENT"));
         break;
     case 25:
-        Line(set->name + ", CORIOLIS, " + Real(condition.value) + axisText("CORIO"));
+        Line(target + ", CORIOLIS, " + Real(condition.value) + axisText("CORIO"));
         break;
     case 26:
         if (ConditionHas(condition, "ROTA")) {
-            Line(set->name + ", ROTA, " + Real(condition.value) + axisText("ROTA"));
+            Line(target + ", ROTA, " + Real(condition.value) + axisText("ROTA"));
         } else {
-            const String name = set->name == "_Whole_Model_Gravity_Elset" ? String(" ") : set->name;
+            const String name = set->name == "_Whole_Model_Gravity_Elset" ? String(" ") : target;
             Line(name + ", GRAV, " + Real(condition.value) + ", " + Real(condition.direction.x) + ", " +
                  Real(condition.direction.y) + ", " + Real(condition.direction.z));
         }

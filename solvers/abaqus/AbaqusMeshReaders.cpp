@@ -57,12 +57,12 @@ void AbaqusDeckTranslator::ReadNode()
 
     List<int> members;
     for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
+        // Coordinates left out are 0 (a plane model's nodes may give one or
+        // none at all).
         const int fieldCount = input->FieldCount();
-        if (fieldCount < 3)
-            break;
         int id = LeadingInt(input->Field(0));
-        const double c1 = LeadingDouble(input->Field(1));
-        const double c2 = LeadingDouble(input->Field(2));
+        const double c1 = fieldCount >= 2 ? LeadingDouble(input->Field(1)) : 0.0;
+        const double c2 = fieldCount >= 3 ? LeadingDouble(input->Field(2)) : 0.0;
         const double c3 = fieldCount >= 4 ? LeadingDouble(input->Field(3)) : 0.0;
         Trivex position(c1, c2, c3);
         if (system == "C")

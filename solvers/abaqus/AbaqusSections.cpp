@@ -288,7 +288,9 @@ String AbaqusDeckWriter::ReplaceParameter(const String& line, const String& name
 
 void AbaqusDeckWriter::WriteSections()
 {
-    if (model.sections.Count() == 0)
+    // The set all_elements is the solid elements' (a model of only native
+    // elements has none to name).
+    if (model.sections.Count() == 0 && model.elems.Count() > 0)
         Line("*Solid Section, Elset=all_elements, Material=material");
     for (auto entry : model.sections) {
         const FemModel::Section& section = entry.value;

@@ -17,6 +17,22 @@ bool StartsWith(const String& lowerName, const char* prefix)
     return lowerName.Length() >= length && lowerName.Substring(0, length) == prefix;
 }
 
+// The sub-set names of a nested set that name sets the deck defines: an empty
+// set is never written, and a name of one would be left undefined.
+List<String> DefinedSubSets(const FemModel::Set& set, const Dict<String, int>& ids, const Dict<int, FemModel::Set>& sets)
+{
+    List<String> kept;
+    const List<String> names = set.SubSetNames();
+    for (int i = 0; i < names.Count(); ++i) {
+        const int* id = ids.Find(names[i]);
+        const FemModel::Set* sub = id ? sets.Find(*id) : nullptr;
+        if (!sub || (sub->Size() == 0 && !(sub->flags & (FemModel::Set::Nested | FemModel::Set::WholeModel))))
+            continue;
+        kept.Append(names[i]);
+    }
+    return kept;
+}
+
 List<int> Sorted(const List<int>& ids)
 {
     List<int> sorted = ids;
@@ -210,8 +226,10 @@ void AbaqusDeckWriter::WriteNestedNodeSets()
     for (auto entry : model.nodeSets) {
         if (!(entry.value.flags & FemModel::Set::Nested))
             continue;
+        const List<String> names = DefinedSubSets(entry.value, model.nodeSetIds, model.nodeSets);
+        if (names.Count() == 0)
+            continue;
         Line(String("*Nset,Nset=") + entry.value.name);
-        const List<String> names = entry.value.SubSetNames();
         for (int i = 0; i < names.Count(); ++i)
             Line(names[i] + ", ");
         WriteSetTransform(entry.value);
@@ -275,9 +293,11 @@ void AbaqusDeckWriter::WriteNestedElemSets()
     for (auto entry : model.elemSets) {
         if (!(entry.value.flags & FemModel::Set::Nested))
             continue;
+        const List<String> names = DefinedSubSets(entry.value, model.elemSetIds, model.elemSets);
+        if (names.Count() == 0)
+            continue;
         Line(String("*Elset,Elset=") + entry.value.name);
         // Sixteen names a line at most; a line that goes on ends with a comma.
-        const List<String> names = entry.value.SubSetNames();
         String line;
         for (int i = 0; i < names.Count(); ++i) {
             line += names[i];

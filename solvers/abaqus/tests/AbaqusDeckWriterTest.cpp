@@ -31,8 +31,7 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "** Maximum node id: 0\n"
                                "** Maximum element id: 0\n"
                                "**\n"
-                               "*Node\n"
-                               "*Solid Section, Elset=all_elements, Material=material\n");
+                               "*Node\n");
     for (int id : {1, 5, 1000})
         model.AddNode(id, Trivex(id, 0, 0), 0);
     model.AddElem(7, 0, 0, List<int>({1, 5, 1000, 1}));
@@ -50,6 +49,7 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "       7,       1,       5,       1,    1000\n"
                                "*Nset,Nset=all_nodes\n"
                                "1,5,1000,\n"
+                               // A model without sections gets one on all its solid elements.
                                "*Solid Section, Elset=all_elements, Material=material\n");
 }
 
@@ -62,8 +62,6 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
     Keep(model, "CONTACT", {"*Contact"});
     const std::string head = "*Heading\nmodel from ZORVA3D\n*Preprint, echo=NO\n"
                              "** Maximum node id: 0\n** Maximum element id: 0\n**\n";
-    // A model without sections gets one on all elements.
-    const std::string defaultSection = "*Solid Section, Elset=all_elements, Material=material\n";
     const std::string kept = "*Physical Constants, absolute zero=0\n"
                              "*NMAP, NSET=all_nodes, TYPE=SCALE\n"
                              "*Nmap, Nset=all_nodes\n"
@@ -73,7 +71,7 @@ TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
         SCOPED_TRACE(mode);
         const bool writesKept = mode == 1 || mode == 2;
         const std::string nodes = mode == 1 ? "*Node, nset=all_nodes\n" : "*Node\n";
-        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + defaultSection + (writesKept ? kept : "") +
+        EXPECT_EQ(AbaqusTest::WrittenDeck(model, mode), head + nodes + (writesKept ? kept : "") +
                                                               "*Contact\n");
     }
 }
@@ -89,8 +87,7 @@ TEST(AbaqusDeckWriter, ReadDeckWrittenAgain)
     FemModel model;
     ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
     EXPECT_EQ(AbaqusTest::WrittenDeck(model, 1), "*Heading\nPlate\n*Physical Constants, absolute zero=0\n*Frequency\n10\n"
-                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n"
-                               "*Solid Section, Elset=all_elements, Material=material\n");
+                               "** Maximum node id: 0\n** Maximum element id: 0\n**\n*Node, nset=all_nodes\n");
 }
 
 TEST(AbaqusDeckWriter, RealsAndStreamState)

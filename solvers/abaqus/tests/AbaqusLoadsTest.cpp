@@ -121,6 +121,31 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
     EXPECT_EQ(lines[LineIndex(lines, "SURF1, CS, " + R(4.0)) - 1], "*Dsecurrent ");
 }
 
+// A body load on an element number names the element again when written: the
+// set the reader keeps it on is not part of the written deck.
+TEST(AbaqusLoads, BodyLoadsOnElementNumbersAreWrittenOnTheElements)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "loads.inp",
+                  "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+                  "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+                  "*Element, type=C3D8, elset=SOLID\n101, 1, 2, 3, 4, 5, 6, 7, 8\n102, 5, 6, 7, 8, 9, 10, 11, 12\n"
+                  "*Material, name=Steel\n*Density\n7850.\n*Elastic\n200000., 0.3\n"
+                  "*Solid Section, elset=SOLID, material=Steel\n"
+                  "*Step\n*Static\n*Dload\n101, GRAV, 9.81, 0, 0, -1\n102, CENTRIF, 4., 0, 0, 0, 0, 0, 1\n*End Step\n");
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "loads.inp").c_str(), 0, 0)) << AllLogged(log);
+    const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+    const std::vector<std::string> lines = Lines(deck);
+    EXPECT_GE(LineIndex(lines, "101, GRAV, " + R(9.81) + ", " + R(0.0) + ", " + R(0.0) + ", " + R(-1.0)), 0) << deck;
+    EXPECT_GE(LineIndex(lines, "102, CENTRIF, " + R(4.0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) +
+                                   ", " + R(0) + ", " + R(1.0)),
+              0)
+        << deck;
+    EXPECT_EQ(deck.find("fes_"), std::string::npos) << deck;
+}
+
 TEST(AbaqusLoads, NodePressureBecomesFacePressuresWithoutChangingTheModel)
 {
     FemModel model;

@@ -52,8 +52,9 @@ TEST_F(MeshDeck, NodesInRectangularCylindricalSphericalAndLocalSystems)
                      "*Node, nset=N9\n"
                      "9, 1, 2, 3\n"
                      "1, 5, 5\n"   // a node again: its position is replaced
-                     "3, 1.0\n"    // too few fields: the block ends here
-                     "4, 1, 1, 1\n"))
+                     "3, 1.0\n"    // coordinates left out are 0
+                     "4\n"
+                     "11, 1, 1, 1\n"))
         << AllLogged(log);
     ExpectNear(At(1), Trivex(5, 5, 0));
     ExpectNear(At(2), Trivex(1, 2, 3));
@@ -62,12 +63,13 @@ TEST_F(MeshDeck, NodesInRectangularCylindricalSphericalAndLocalSystems)
     ExpectNear(At(7), Trivex(1, 2, 3));
     ExpectNear(At(8), Trivex(8, 1, 3));      // local x = global y, y = -global x
     ExpectNear(At(9), Trivex(1, 2, 3));
-    EXPECT_FALSE(model.nodes.Contains(3));
-    EXPECT_FALSE(model.nodes.Contains(4));
-    EXPECT_TRUE(Logged(log, "line 18): 3, 1.0")) << AllLogged(log);
+    ExpectNear(At(3), Trivex(1, 0, 0));
+    ExpectNear(At(4), Trivex(0, 0, 0));
+    ExpectNear(At(11), Trivex(1, 1, 1));
+    EXPECT_FALSE(Logged(log, "Data line not read")) << AllLogged(log);
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("Part-1_Top")).Size(), 2);
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("_S_1_")).Size(), 1);
-    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("N9")).Size(), 2);
+    EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("N9")).Size(), 5);
 }
 
 TEST_F(MeshDeck, AssemblyNodesAreRenumbered)

@@ -145,8 +145,7 @@ TEST(AbaqusSectionWriter, TemplateSectionFromTheMaterialFile)
     real.templateElems.Set(1, 0);
     real.WriteSections();
     EXPECT_EQ(SplitLines(out.str()),
-              (TextLines{"*Solid Section, Elset=all_elements, Material=material",
-                     "*Solid Section, Elset=template_elements, Material=TMAT",
+              (TextLines{"*Solid Section, Elset=template_elements, Material=TMAT",
                      "*Include, input=" + dir / "tmat.inp"}));
     EXPECT_EQ(AbaqusDeckWriter::ReplaceParameter("*Shell Section, material=S", "Elset", "E"), "*Shell Section, material=S");
     EXPECT_EQ(AbaqusDeckWriter::ReplaceParameter("*Shell Section, ELSET=a.b, material=S", "Elset", "a_b"),
