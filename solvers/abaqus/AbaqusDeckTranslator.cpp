@@ -201,6 +201,10 @@ bool ReadFullDeck(AbaqusDeckTranslator& translator, AbaqusFileStack& stack, int 
         Logger::Instance().Warning("\" %s \"", error.line.CStr());
     } catch (const std::exception& error) {
         Logger::Instance().Warning("%s%s", Translate("Error reading .inp file "), error.what());
+        // Where: an *INCLUDE or INPUT file that did not open, an ambiguous word.
+        if (stack.Depth() > 0)
+            Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "), stack.FileName().CStr(),
+                                       stack.LineNumber());
     }
     return false;
 }

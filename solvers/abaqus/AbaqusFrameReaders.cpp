@@ -166,11 +166,19 @@ void AbaqusDeckTranslator::ReadInclude()
 void AbaqusDeckTranslator::PreScan(const String& deckFile)
 {
     scanInput.Push(deckFile);
-    for (; !scanInput.AtEnd(); scanInput.Advance()) {
-        if (scanInput.FieldCount() == 0)
-            continue;
-        if (const Handler* handler = scanHandlers.Find(scanInput.Field(0).Upper()))
-            (this->**handler)();
+    try {
+        for (; !scanInput.AtEnd(); scanInput.Advance()) {
+            if (scanInput.FieldCount() == 0)
+                continue;
+            if (const Handler* handler = scanHandlers.Find(scanInput.Field(0).Upper()))
+                (this->**handler)();
+        }
+    } catch (const AbaqusFileStack::FileOpenError&) {
+        // The stack still stands on the *INCLUDE whose file did not open.
+        if (scanInput.Depth() > 0)
+            Logger::Instance().Warning("%s%s, line %d", TextCatalog::Instance().TranslateC("Error reading .inp file "),
+                                       scanInput.FileName().CStr(), scanInput.LineNumber());
+        throw;
     }
 }
 

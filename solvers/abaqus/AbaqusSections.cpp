@@ -289,8 +289,9 @@ String AbaqusDeckWriter::ReplaceParameter(const String& line, const String& name
 void AbaqusDeckWriter::WriteSections()
 {
     // The set all_elements is the solid elements' (a model of only native
-    // elements has none to name).
-    if (model.sections.Count() == 0 && model.elems.Count() > 0)
+    // elements has none to name), and the line names a material the deck
+    // must define.
+    if (model.sections.Count() == 0 && model.elems.Count() > 0 && model.matIds.Contains("material"))
         Line("*Solid Section, Elset=all_elements, Material=material");
     for (auto entry : model.sections) {
         const FemModel::Section& section = entry.value;

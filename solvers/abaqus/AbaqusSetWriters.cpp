@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/NumberText.h"
 
@@ -31,6 +32,31 @@ List<String> DefinedSubSets(const FemModel::Set& set, const Dict<String, int>& i
         kept.Append(names[i]);
     }
     return kept;
+}
+
+// A set the reader made for forces given on node numbers: the forces are
+// written on the nodes again, so nothing names the set (and a deck read and
+// written again would gain one more of them each time).
+bool IsNodeForceSet(const FemModel& model, const FemModel::Set& set)
+{
+    const String lower = set.name.Lower();
+    const int stem = StartsWith(lower, "force_") ? 6 : StartsWith(lower, "global_force_") ? 13 : 0;
+    if (stem == 0 || lower.Length() == stem)
+        return false;
+    for (int i = stem; i < lower.Length(); ++i) {
+        if (lower.CStr()[i] < '0' || lower.CStr()[i] > '9')
+            return false;
+    }
+    bool used = false;
+    for (auto entry : model.boundConds) {
+        const FemModel::BoundCond& condition = entry.value;
+        if (condition.targetKind != FemModel::BoundCond::NodeSetTarget || condition.targetId != set.id)
+            continue;
+        if (!condition.fromSetValues)
+            return false;
+        used = true;
+    }
+    return used;
 }
 
 List<int> Sorted(const List<int>& ids)
@@ -160,8 +186,8 @@ bool AbaqusDeckWriter::IsSubSetName(const String& name) const
 
 void AbaqusDeckWriter::WriteNodeSets()
 {
-    for (auto entry : model.nodeSets) {
-        const FemModel::Set& set = entry.value;
+    for (const int id : AbaqusSupport::SortedKeys(model.nodeSets)) {
+        const FemModel::Set& set = model.nodeSets.Get(id);
         const String lower = set.name.Lower();
         if (lower == "all_nodes" || lower == "all_template_nodes" || lower == "all_crack_node_pairs")
             continue;
@@ -191,7 +217,7 @@ void AbaqusDeckWriter::WriteNodeSets()
             Line("all_nodes");
             continue;
         }
-        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
+        if ((set.flags & FemModel::Set::Nested) || set.Size() == 0 || IsNodeForceSet(model, set))
             continue;
         set.GetData(members, true);
         bool anyNode = false;
@@ -223,16 +249,17 @@ void AbaqusDeckWriter::WriteNodeSets()
 
 void AbaqusDeckWriter::WriteNestedNodeSets()
 {
-    for (auto entry : model.nodeSets) {
-        if (!(entry.value.flags & FemModel::Set::Nested))
+    for (const int id : AbaqusSupport::SortedKeys(model.nodeSets)) {
+        const FemModel::Set& set = model.nodeSets.Get(id);
+        if (!(set.flags & FemModel::Set::Nested))
             continue;
-        const List<String> names = DefinedSubSets(entry.value, model.nodeSetIds, model.nodeSets);
+        const List<String> names = DefinedSubSets(set, model.nodeSetIds, model.nodeSets);
         if (names.Count() == 0)
             continue;
-        Line(String("*Nset,Nset=") + entry.value.name);
+        Line(String("*Nset,Nset=") + set.name);
         for (int i = 0; i < names.Count(); ++i)
             Line(names[i] + ", ");
-        WriteSetTransform(entry.value);
+        WriteSetTransform(set);
     }
 }
 
@@ -251,8 +278,8 @@ void AbaqusDeckWriter::WriteElemSets()
         for (int i = 0; i < rings.Count(); ++i)
             Line(i + 1 < rings.Count() ? rings[i] + "," : rings[i]);
     }
-    for (auto entry : model.elemSets) {
-        const FemModel::Set& set = entry.value;
+    for (const int id : AbaqusSupport::SortedKeys(model.elemSets)) {
+        const FemModel::Set& set = model.elemSets.Get(id);
         const String lower = set.name.Lower();
         if (StartsWith(lower, "crack_main_side_") || StartsWith(lower, "crack_mate_side_") ||
             StartsWith(lower, "template_ring_")) {
@@ -271,6 +298,9 @@ void AbaqusDeckWriter::WriteElemSets()
         }
         if ((set.flags & FemModel::Set::Nested) || set.Size() == 0)
             continue;
+        // The surface writers name their face sets like this; one read from a
+        // deck written before is not written a second time.
+        writtenElemSets.Set(lower, 0);
         if (set.flags & FemModel::Set::Compressed) {
             WriteRanges(String("*Elset, elset=") + set.name + ", GENERATE", set);
             continue;
@@ -290,13 +320,14 @@ void AbaqusDeckWriter::WriteElemSets()
 
 void AbaqusDeckWriter::WriteNestedElemSets()
 {
-    for (auto entry : model.elemSets) {
-        if (!(entry.value.flags & FemModel::Set::Nested))
+    for (const int id : AbaqusSupport::SortedKeys(model.elemSets)) {
+        const FemModel::Set& set = model.elemSets.Get(id);
+        if (!(set.flags & FemModel::Set::Nested))
             continue;
-        const List<String> names = DefinedSubSets(entry.value, model.elemSetIds, model.elemSets);
+        const List<String> names = DefinedSubSets(set, model.elemSetIds, model.elemSets);
         if (names.Count() == 0)
             continue;
-        Line(String("*Elset,Elset=") + entry.value.name);
+        Line(String("*Elset,Elset=") + set.name);
         // Sixteen names a line at most; a line that goes on ends with a comma.
         String line;
         for (int i = 0; i < names.Count(); ++i) {

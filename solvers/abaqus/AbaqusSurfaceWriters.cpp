@@ -1,5 +1,6 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusFaceLabels.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/ExceptBase.h"
 #include "base/Logger.h"
@@ -117,8 +118,8 @@ void AbaqusDeckWriter::WriteElementSurface(const String& name, const List<String
 
 void AbaqusDeckWriter::WriteSurfaces()
 {
-    for (auto entry : model.surfaces) {
-        const FemModel::Surface& surface = entry.value;
+    for (const int id : AbaqusSupport::SortedKeys(model.surfaces)) {
+        const FemModel::Surface& surface = model.surfaces.Get(id);
         if (writtenSurfaces.Contains(surface.name))
             continue;
         const FemModel::AttrTable* attrs = AttrsOf(surface.attrs);

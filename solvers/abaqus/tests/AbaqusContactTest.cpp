@@ -268,3 +268,41 @@ TEST_F(ContactDeck, SubmodelDrivenSetsAndSurfaces)
     }
     EXPECT_EQ(Occurrences(Deck(), "*Submodel, type=NODE\nNA\n"), 1);
 }
+
+// A contact pair between a surface of element faces given without TYPE and a
+// node surface: both written as the solver reads them. The written deck read
+// and written again (its surface's face set now one of the deck's sets) gives
+// a deck that reads and writes to the same bytes.
+TEST_F(ContactDeck, ContactDeckWrittenAndReadAgainWritesTheSameBytes)
+{
+    ASSERT_TRUE(Read("*Nset, nset=Nslav\n1, 2\n*Surface, name=Smast\nT, S3\n*Surface, name=Sslav, type=NODE\nNslav\n"
+                     "*Material, name=EL\n*Elastic\n210000., 0.3\n*Solid Section, elset=T, material=EL\n"
+                     "*Contact Pair, interaction=SI1, type=NODE TO SURFACE\nSslav, Smast\n"
+                     "*Surface Interaction, name=SI1\n*Surface Behavior, pressure-overclosure=LINEAR\n1.e7\n"
+                     "*Step\n*Static\n*Boundary\nNA, 1, 3\n*Cload\nNB, 1, 1.\n3, 2, 1.\n*End Step\n"))
+        << AllLogged(log);
+    const std::string first = Deck();
+    EXPECT_EQ(AbaqusTest::BlockAfter(first, "*SURFACE, TYPE=NODE, NAME=Sslav"), std::vector<std::string>{"Nslav"});
+    const std::vector<std::string> master = AbaqusTest::BlockAfter(first, "*SURFACE, TYPE=ELEMENT, NAME=Smast");
+    ASSERT_EQ(master.size(), 1u) << first;
+    // The element set the face line names is written before it.
+    const std::string faceSet = master[0].substr(0, master[0].find(','));
+    EXPECT_EQ(master[0], faceSet + ", S3");
+    EXPECT_LT(first.find("*Elset, elset=" + faceSet + "\n"), first.find("NAME=Smast")) << first;
+    EXPECT_EQ(Occurrences(first, "\nSslav, Smast\n"), 1) << first;
+
+    const auto readAndWrite = [this](const std::string& deck, const char* file) {
+        WriteTextFile(dir / file, deck);
+        FemModel again;
+        EXPECT_TRUE(TranslateAbaqusDeck(again, (dir / file).c_str(), 0, 0)) << AllLogged(log);
+        std::ostringstream out;
+        EXPECT_TRUE(WriteAbaqusDeck(out, again, options, 2));
+        return out.str();
+    };
+    const std::string second = readAndWrite(first, "first.inp");
+    EXPECT_EQ(Occurrences(second, faceSet + "\n"), 1) << second;
+    // Forces on node numbers stay on the nodes; no set is made for them.
+    EXPECT_EQ(second.find("force_"), std::string::npos) << second;
+    EXPECT_EQ(AbaqusTest::BlockAfter(second, "*SURFACE, TYPE=ELEMENT, NAME=Smast"), master) << second;
+    EXPECT_EQ(readAndWrite(second, "second.inp"), second);
+}

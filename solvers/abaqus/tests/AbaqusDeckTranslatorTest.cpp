@@ -130,15 +130,18 @@ TEST_F(DeckTest, FailuresAreLoggedAndReturnFalse)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
+        // A file that does not open is reported with the line that names it.
         {"missing include", "*Heading\n*Include, input=none.inp\n", {"Error reading file: none.inp",
-                                                                      "Error reading .inp file: "}},
-        {"self include", "*Heading\n*Include, input=deck.inp\n", {"Error reading file: deck.inp"}},
+                                                                      "Error reading .inp file: ", "deck.inp, line 2"}},
+        {"self include", "*Heading\n*Include, input=deck.inp\n", {"Error reading file: deck.inp", "deck.inp, line 2"}},
+        {"missing element input", "*Heading\n*Node\n1, 0, 0, 0\n*Element, type=C3D4, input=none.inp\n",
+         {"Error reading file: none.inp", "deck.inp, line 4"}},
         {"second *SYSTEM line of two fields", "*System\n0, 0, 0\n1, 2\n",
          {"Error reading .inp file ", "\" 1, 2 \""}},
         {"*PART without NAME", "*Part\n", {"Error reading .inp file ", "\" *Part \""}},
         {"*ELEM", "*Heading\nt\n*ELEM, type=C3D8\n", {"Ambiguous Keyword *ELEM for: *ELEM, type=C3D8"}},
         {"*CONT", "*Cont\n", {"Ambiguous Keyword *CONT for: *Cont"}},
-        {"ambiguous parameter", "*Assembly, N=a\n", {"Error reading .inp file "}},
+        {"ambiguous parameter", "*Assembly, N=a\n", {"Error reading .inp file ", "deck.inp, line 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -48,9 +48,7 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "*Element, type=C3D4, Elset=all_elements\n"
                                "       7,       1,       5,       1,    1000\n"
                                "*Nset,Nset=all_nodes\n"
-                               "1,5,1000,\n"
-                               // A model without sections gets one on all its solid elements.
-                               "*Solid Section, Elset=all_elements, Material=material\n");
+                               "1,5,1000,\n");
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)

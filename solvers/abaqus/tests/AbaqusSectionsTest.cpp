@@ -132,6 +132,36 @@ TEST(AbaqusSectionWriter, ElementListsWithoutSetWrapAtSixteen)
     }
 }
 
+// A model without sections gets one on all its solid elements, when it has
+// the material that section names.
+TEST(AbaqusSectionWriter, DefaultSectionOnlyWithElementsAndItsMaterial)
+{
+    struct Case {
+        const char* what;
+        bool element;
+        const char* material;
+        TextLines expected;
+    };
+    const Case cases[] = {
+        {"element and material", true, "material", {"*Solid Section, Elset=all_elements, Material=material"}},
+        {"no element", false, "material", {}},
+        {"another material", true, "steel", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        model.AddNode(1, Trivex(0, 0, 0), 0);
+        model.AddMatProps(c.material);
+        if (c.element)
+            model.AddElem(7, 0, 0, List<int>({1, 1, 1, 1}));
+        std::ostringstream out;
+        const AbaqusOutOptions options;
+        AbaqusDeckWriter writer(out, model, options, 2);
+        writer.WriteSections();
+        EXPECT_EQ(SplitLines(out.str()), c.expected);
+    }
+}
+
 TEST(AbaqusSectionWriter, TemplateSectionFromTheMaterialFile)
 {
     TempDirectory dir;
