@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include <charconv>
 
@@ -157,9 +158,9 @@ namespace ZTools {
 
 void AbaqusDeckWriter::WriteAmplitudes()
 {
-    for (auto entry : model.amplitudes) {
-        const FemModel::Amplitude& amplitude = entry.value;
-        if (entry.key < 1)
+    for (const int id : AbaqusSupport::SortedKeys(model.amplitudes)) {
+        const FemModel::Amplitude& amplitude = model.amplitudes.Get(id);
+        if (id < 1)
             continue;
         if (amplitude.points.Count() > 0) {
             Line(String("*Amplitude, name=") + amplitude.name + ", time=TOTAL TIME");

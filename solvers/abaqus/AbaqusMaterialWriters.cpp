@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 #include "solvers/abaqus/AbaqusReadSupport.h"
 
 #include "base/Logger.h"
@@ -149,8 +150,8 @@ void AbaqusDeckWriter::WritePropertyTables(FemModel::MatProps& material)
 
 void AbaqusDeckWriter::WriteMaterials()
 {
-    for (auto entry : model.materials) {
-        FemModel::MatProps& material = entry.value;
+    for (const int id : AbaqusSupport::SortedKeys(model.materials)) {
+        FemModel::MatProps& material = model.materials.Get(id);
         Line(String("*Material, Name=") + material.name);
         const String key = String("abaqus_mat_props_") + material.name.Upper();
         if (model.attrs.Has(key)) {

@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
@@ -173,24 +174,29 @@ void AbaqusDeckWriter::WriteNativeElements()
         if (text(entry.value, "native_element_etype") == "MASS" && !entry.value.attrs->Has("native_element_elset"))
             massBlock = true;
     }
+    // In id order: the same model gives the same deck, whatever the order of
+    // its tables.
+    const List<int> ids = AbaqusSupport::SortedKeys(model.nativeElems);
     if (massBlock) {
         Line("*Element, type=MASS");
-        for (auto entry : model.nativeElems) {
-            if (text(entry.value, "native_element_etype") != "MASS")
+        for (const int id : ids) {
+            const FemModel::Elem& elem = model.nativeElems.Get(id);
+            if (text(elem, "native_element_etype") != "MASS")
                 continue;
-            ElementEntry(moved(entry.key), entry.value.nodes);
-            massIdMap.Set(entry.key, moved(entry.key));
+            ElementEntry(moved(id), elem.nodes);
+            massIdMap.Set(id, moved(id));
         }
     }
     // The other native elements by type and set, the groups in the order met.
     List<String> groupHeaders;
     List<List<int>> groupIds;
     Dict<String, int> groupIndex;
-    for (auto entry : model.nativeElems) {
-        const String type = text(entry.value, "native_element_etype");
+    for (const int id : ids) {
+        const FemModel::Elem& elem = model.nativeElems.Get(id);
+        const String type = text(elem, "native_element_etype");
         if (massBlock && type == "MASS")
             continue;
-        String set = text(entry.value, "native_element_elset");
+        String set = text(elem, "native_element_elset");
         if (set.IsEmpty())
             set = type + "_elems";
         const String header = String("*Element, type=") + type + ", elset=" + set;
@@ -199,7 +205,7 @@ void AbaqusDeckWriter::WriteNativeElements()
             groupHeaders.Append(header);
             groupIds.Append(List<int>());
         }
-        groupIds[groupIndex.Get(header)].Append(entry.key);
+        groupIds[groupIndex.Get(header)].Append(id);
     }
     for (int group = 0; group < groupHeaders.Count(); ++group) {
         Line(groupHeaders[group]);

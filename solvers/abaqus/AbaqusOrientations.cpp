@@ -1,6 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/AbaqusReadSupport.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/NumberText.h"
 
@@ -144,9 +145,9 @@ void AbaqusDeckTranslator::ApplyTransforms()
 
 void AbaqusDeckWriter::WriteOrientations()
 {
-    for (auto entry : model.coordSystems) {
-        const FemModel::CoordSys& cs = entry.value;
-        if (entry.key < 1 || (cs.flags & FemModel::CoordSys::NodalTransform))
+    for (const int id : AbaqusSupport::SortedKeys(model.coordSystems)) {
+        const FemModel::CoordSys& cs = model.coordSystems.Get(id);
+        if (id < 1 || (cs.flags & FemModel::CoordSys::NodalTransform))
             continue;
         const FemModel::AttrTable* attrs = cs.attrs.get();
         if (attrs && attrs->Has("orient_first_line")) {

@@ -1,6 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/AbaqusReadSupport.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/Logger.h"
 #include "base/NumberText.h"
@@ -293,8 +294,8 @@ void AbaqusDeckWriter::WriteSections()
     // must define.
     if (model.sections.Count() == 0 && model.elems.Count() > 0 && model.matIds.Contains("material"))
         Line("*Solid Section, Elset=all_elements, Material=material");
-    for (auto entry : model.sections) {
-        const FemModel::Section& section = entry.value;
+    for (const int id : AbaqusSupport::SortedKeys(model.sections)) {
+        const FemModel::Section& section = model.sections.Get(id);
         const FemModel::AttrTable* attrs = section.attrs.get();
         const FemModel::Set* set = model.elemSets.Find(section.elemSetId);
         const String setName = set ? set->name : String();

@@ -50,14 +50,19 @@ const FemModel::AttrTable* AttrsOf(const ClonePtr<FemModel::AttrTable>& attrs)
 void AbaqusDeckWriter::WriteFaceGroups(const String& prefix, const List<int>& elements, const List<int>& faces,
                                        List<String>& names, List<String>& labels)
 {
-    for (int face = 0; face < 6; ++face) {
-        // Types in order of first appearance, each with its elements in list order.
+    // A native element's face keeps the deck's face number (1 to 9); the
+    // others are local faces 0 to 5.
+    for (int face = 0; face < 10; ++face) {
+        // Types in order of first appearance, each with its elements in list
+        // order; native elements apart (key -1 - type).
         List<int> types;
         Dict<int, List<int>> byType;
         for (int i = 0; i < elements.Count(); ++i) {
             int type = 0;
             if (faces[i] != face || !ElementType(model, elements[i], type))
                 continue;
+            if (!model.elems.Contains(elements[i]))
+                type = -1 - type;
             if (!byType.Contains(type)) {
                 types.Append(type);
                 byType.Set(type, List<int>());
@@ -65,10 +70,12 @@ void AbaqusDeckWriter::WriteFaceGroups(const String& prefix, const List<int>& el
             byType.Get(type).Append(elements[i]);
         }
         for (int t = 0; t < types.Count(); ++t) {
-            const int number = LocalFaceToAbaqus(types[t], face);
+            const bool native = types[t] < 0;
+            const int type = native ? -1 - types[t] : types[t];
+            const int number = native ? face : LocalFaceToAbaqus(type, face);
             if (number < 1)
                 continue;   // a face the element type does not have
-            const String name = prefix + String(types[t]) + "_S" + String(number);
+            const String name = prefix + String(type) + "_S" + String(number);
             const String lower = name.Lower();
             if (!writtenElemSets.Contains(lower)) {
                 Line(String("*Elset, elset=") + name);

@@ -390,7 +390,9 @@ void AbaqusDeckTranslator::ConvertSurfaceFaces()
                     Logger::Instance().Warning(Translated("Surface set %s: element %d has no face S%d; dropped"),
                                                set.name.CStr(), elemId, codes[i] % 10);
             } else if (currentModel->nativeElems.Contains(elemId)) {
-                converted.Append(elemId * 10);
+                // The model has no faces of its own for these: the deck's face
+                // number stays, so the face is written back as read.
+                converted.Append(codes[i]);
             }
         }
         set.Clear();

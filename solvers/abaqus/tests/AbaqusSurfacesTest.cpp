@@ -367,3 +367,32 @@ TEST(AbaqusSurfaceWriting, FaceElementSetsNodeSurfacesAndSharedSets)
     EXPECT_EQ(Occurrences(big[1], ","), 1);
     EXPECT_EQ(BlockAfter(deck, "*SURFACE, TYPE=NODE, NAME=Nodal"), (std::vector<std::string>{"N1", "N2"}));
 }
+
+// Faces of elements the model carries only as the deck's text (plane and
+// axisymmetric elements) keep their face numbers: the written surfaces name
+// the same faces, read again as often as it may be.
+TEST_F(SurfaceDeck, FacesOfNativeElementsKeepTheirNumbers)
+{
+    ASSERT_TRUE(Read(NodeLines(6) + "*Element, type=CAX4, elset=RING\n1, 1, 2, 5, 4\n2, 2, 3, 6, 5\n"
+                                    "*Surface, name=Slave\n2, S1\n*Surface, name=Master\n1, S3\n"))
+        << AllLogged(log);
+    std::string written = AbaqusTest::WrittenDeck(model, 2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<std::string> slave = BlockAfter(written, "*SURFACE, TYPE=ELEMENT, NAME=Slave");
+        const std::vector<std::string> master = BlockAfter(written, "*SURFACE, TYPE=ELEMENT, NAME=Master");
+        ASSERT_EQ(slave.size(), 1u) << written;
+        ASSERT_EQ(master.size(), 1u) << written;
+        EXPECT_EQ(slave[0].substr(slave[0].find(',')), ", S1");
+        EXPECT_EQ(master[0].substr(master[0].find(',')), ", S3");
+        // The face set holds its one element (read back, it is one of the deck's sets).
+        const std::string faceSet = slave[0].substr(0, slave[0].find(','));
+        EXPECT_EQ(BlockAfter(written, (round == 0 ? "*Elset, elset=" : "*Elset,Elset=") + faceSet),
+                  std::vector<std::string>{"2,"})
+            << written;
+        WriteTextFile(dir / "again.inp", written);
+        FemModel again;
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        written = AbaqusTest::WrittenDeck(again, 2);
+    }
+}
