@@ -8,13 +8,17 @@ written back by the round-trip program, each in its own process:
   refuses is refused with a message naming the deck's file and a line;
 - every name a written deck uses (sets, surfaces, amplitudes, materials,
   orientations, interactions) is defined in that deck;
-- a written deck with contact, read again and written again, gives the same
-  bytes;
+- a written deck with contact pairs or ties, read and written again twice,
+  gives the same bytes the second time (the first time the surfaces' face
+  sets become sets of the deck);
 - the decks whose elements are all solids (C3D*) and whose steps are all
   *STATIC are solved by ccx as given and as written: every printed result
   (*NODE PRINT, *EL PRINT) agrees within 1e-6 of its block's largest value.
   Only rows of set members that are no nodes or elements of the written deck
-  may be missing (the reader keeps sets to what the mesh has).
+  may be missing (the reader keeps sets to what the mesh has). A deck that
+  prints nothing gets the same requests for the displacements of all its
+  nodes and the stresses of all its elements in both forms. A deck that ccx
+  cannot solve as given (a submodel of another run's results) is left out.
 
 The project's own deck fixtures given on the command line go through the
 read, the write and the name check as well.
