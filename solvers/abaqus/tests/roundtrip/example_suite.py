@@ -36,7 +36,7 @@ import subprocess
 import sys
 import tempfile
 
-READ_TIMEOUT = 120      # seconds for one read and write (sanitizer build)
+READ_TIMEOUT = 300      # seconds for one read and write (sanitizer build, on a busy host)
 SOLVE_TIMEOUT = 600     # seconds for one ccx run
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: UndefinedBehaviorSanitizer")
