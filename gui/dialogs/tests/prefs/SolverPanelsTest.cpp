@@ -63,27 +63,20 @@ protected:
         GuiTest::Settle();
         return panel;
     }
-    // The radio button of the label under the window; null when there is none.
-    static Z3DRadioButtonObs* Radio(FXWindow* root, const char* label)
+    // The button of the kind and label under the window; null when there is none.
+    template <class Button>
+    static Button* Find(FXWindow* root, const char* label)
     {
         for (FXWindow* child = root->getFirst(); child; child = child->getNext()) {
-            if (auto* radio = dynamic_cast<Z3DRadioButtonObs*>(child); radio && radio->getText() == label)
-                return radio;
-            if (Z3DRadioButtonObs* found = Radio(child, label))
+            if (auto* button = dynamic_cast<Button*>(child); button && button->getText() == label)
+                return button;
+            if (Button* found = Find<Button>(child, label))
                 return found;
         }
         return nullptr;
     }
-    static Z3DCheckButtonObs* Check(FXWindow* root, const char* label)
-    {
-        for (FXWindow* child = root->getFirst(); child; child = child->getNext()) {
-            if (auto* check = dynamic_cast<Z3DCheckButtonObs*>(child); check && check->getText() == label)
-                return check;
-            if (Z3DCheckButtonObs* found = Check(child, label))
-                return found;
-        }
-        return nullptr;
-    }
+    static Z3DRadioButtonObs* Radio(FXWindow* root, const char* label) { return Find<Z3DRadioButtonObs>(root, label); }
+    static Z3DCheckButtonObs* Check(FXWindow* root, const char* label) { return Find<Z3DCheckButtonObs>(root, label); }
     static bool Checked(FXWindow* root, const char* label)
     {
         Z3DRadioButtonObs* radio = Radio(root, label);
