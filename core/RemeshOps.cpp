@@ -244,7 +244,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         BeginCrackStepFronts(*femModel, *templateParams, currentCrackStep);
     }
 
-    DropResults();
+    ClearResults();
     if (statusHandler)
         statusHandler->Hide();
     return true;

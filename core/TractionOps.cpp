@@ -139,12 +139,12 @@ void ChangeOrAdd(Z3DCore& core, int index, int loadCase, const Family& family,
         AddTraction(core, std::move(created), loadCase, family, temperature, amplitude,
                     [loadCase](ZTools::LoadStepMap& map, bool append) { MapTractionStep(map, append, loadCase); });
     }
-    core.DropResults();
+    core.ClearResults();
 }
 
 } // namespace
 
-void Z3DCore::DropResults()
+void Z3DCore::ClearResults()
 {
     femResults.reset();
     stateFlags &= ~(Results | Temperatures | FacePressures | Voltages | NodalPressures);
@@ -369,7 +369,7 @@ void Z3DCore::CrackTractExternalDist(int index, int modelType, const ZTools::Str
                                                modalAnalysis, -1);
                     });
     }
-    DropResults();
+    ClearResults();
 }
 
 void Z3DCore::CrackTractDelete(int index)
@@ -418,7 +418,7 @@ void Z3DCore::CrackTractDelete(int index)
         loadStepMap->RemoveStep(step);
     if (list.tractions.Count() == 0 && femModel && femModel->attrs.Has("crack_face_traction"))
         femModel->attrs.Remove("crack_face_traction");
-    DropResults();
+    ClearResults();
 }
 
 } // namespace ZCore

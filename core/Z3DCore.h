@@ -43,6 +43,7 @@ class ResidElemTract;
 class SurfTreatCrackTraction;
 class AnsysOutOptions;
 struct AnsysContactOpts;
+struct AnsysInitialStrainFiles;
 class CrackFaceNodes;
 class CrackFrontIds;
 class CrackGrowthData;
@@ -627,7 +628,49 @@ public:
     bool HasThermalLoads() const;
     /// Deletes the current results, clears the result state bits, marks the
     /// model unsaved and forgets the results file name.
-    void DropResults();
+    void ClearResults();
+
+    // ---- Members of the GUI task commands ----
+    // They change the state directly: none records itself or shows a status text.
+
+    /// The growth variables, made with their defaults on first use.
+    ZTools::GrowthVariables& GetGrowthVariables();
+    /// The front-fit list, made empty on first use.
+    ZTools::List<ZTools::FitFrontParams::FitData>& GetFrontFitList();
+    /// The growth plan, made with its defaults on first use.
+    ZTools::GrowthPlan& GetGrowthPlan();
+    /// The crack-front template parameters, made with their defaults on first use.
+    ZTools::TemplateParams& GetTemplateParams();
+    /// Replaces the front-fit list by an empty one.
+    void ResetFrontFitList();
+    /// Replaces the growth plan by one with its defaults.
+    void ResetGrowthPlan();
+    /// A new load-step map of the current model and results (empty without a
+    /// model) becomes the core's, its result index built; returns it.
+    ZTools::LoadStepMap& RebuildLoadStepMap();
+    /// The current model, results or inserted flaw becomes a copy of the argument.
+    void SetFemModel(const ZTools::FemModel& model);
+    void SetFemResults(const ZTools::FemResults& results);
+    void SetFlawGeometry(const ZTools::FlawGeometry& flaw);
+    /// Empties the computed values of every point of the last crack step;
+    /// nothing without a crack step.
+    void ClearLastStepResults();
+    /// Puts a copy of the uncracked model back as the current model, after a
+    /// failed insertion or growth: the flaw, its fronts, its template display
+    /// and the results go, the geometry is rebuilt from the uncracked model.
+    /// Nothing without an uncracked model.
+    void RestoreUncrackedModel();
+    /// The solver records the analysis commands keep for the next run: each
+    /// stores a copy, replacing the one stored before.
+    void SetAnsysOptions(const ZTools::AnsysOutOptions& options);
+    void SetAnsysCrackContact(const ZTools::AnsysContactOpts& contact);
+    void SetAnsysInitialStrain(const ZTools::AnsysInitialStrainFiles& files);
+    void SetAbaqusOptions(const ZTools::AbaqusOutOptions& options);
+    void SetAbaqusCrackContact(const ZTools::AbaqusContactOpts& contact);
+    void SetNastranOptions(const ZTools::NastranOutOptions& options);
+    void SetNastranCrackContact(const ZTools::NastranContactOpts& contact);
+    void SetSierraOptions(const ZTools::SierraOutOptions& options);
+    void SetTarmekOptions(const ZTools::TarmekOutOptions& options);
     /// Makes sure the model has the load step of a new crack-face traction's
     /// load case (1-based), adding empty steps as needed; the tag tells
     /// whether the step is new ("CFT_new_load_step") or an existing one

@@ -82,6 +82,12 @@ public:
     /// Resets every member to its default; the MNPL constants are read afresh
     /// from the settings section "prog_defs".
     void SetDefaults();
+    /// Whether the parameters suffice for a growth step: a kink-angle
+    /// criterion and, for subcritical growth, the length, stress, temperature
+    /// and time units, a load schedule, a current growth-rate model and (when
+    /// needLoadStepMap is set) a load-step map; for any other growth type a
+    /// quasi-static N of 0 or more.
+    static bool IsComplete(const GrowthParams& params, bool needLoadStepMap);
 
     /// The equivalent K of (K_I, K_II, K_III) by the K-equivalence rule.
     double EquivalentK(const ZTools::Trivex& k) const;

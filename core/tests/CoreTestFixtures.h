@@ -7,6 +7,7 @@
 #include "femodel/tests/MeshFixtures.h"
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
+#include "flaws/ParametricFlaw.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -124,6 +125,23 @@ inline std::unique_ptr<ZTools::FlawGeometry> PennyCrack(double radius)
     ZTools::TemplateParams params;
     params.SetDefaults();
     return ZTools::createCrackFlaw(3, ZTools::List<double>{radius, radius}, params);
+}
+
+/// A parametric penny crack of radius 2 in the plane z = 0 about the origin,
+/// with the template radius given and templates on or off.
+inline std::unique_ptr<ZTools::ParametricFlaw> PennyFlaw(double templateRadius, bool templates)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = templates;
+    std::unique_ptr<ZTools::FlawGeometry> built = ZTools::createCrackFlaw(3, ZTools::List<double>{2.0, 2.0}, params);
+    auto* penny = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    if (!penny)
+        return nullptr;
+    built.release();
+    std::unique_ptr<ZTools::ParametricFlaw> flaw(penny);
+    flaw->templateParams.Radii = ZTools::List<double>{templateRadius};
+    return flaw;
 }
 
 /// Decks by file name: what the stand-in wrapper reads and writes.

@@ -157,21 +157,7 @@ int FrontNodeSets(const Z3DCore& core, List<int>& front)
     return sets;
 }
 
-/// A penny crack of the radius in the plane z = 0, about the origin.
-std::unique_ptr<ZTools::ParametricFlaw> PennyFlaw(double radius, bool templates)
-{
-    TemplateParams params;
-    params.SetDefaults();
-    params.UseTemplates = templates;
-    std::unique_ptr<FlawGeometry> built = ZTools::createCrackFlaw(3, List<double>{2.0, 2.0}, params);
-    auto* penny = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
-    if (!penny)
-        return nullptr;
-    built.release();
-    std::unique_ptr<ZTools::ParametricFlaw> flaw(penny);
-    flaw->templateParams.Radii = List<double>{radius};
-    return flaw;
-}
+using CoreTest::PennyFlaw;
 
 TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
 {

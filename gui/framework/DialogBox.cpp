@@ -179,3 +179,9 @@ void FitParent(FXWindow* window)
     if (parent)
         parent->resize(parent->getDefaultWidth(), parent->getDefaultHeight());
 }
+
+void DeleteChildren(FXComposite* window)
+{
+    while (window->getFirst())
+        delete window->getFirst();
+}

@@ -122,3 +122,7 @@ private:
 /// Resizes the window's parent to the parent's default size, so that a frame
 /// or dialog follows content added or removed.
 void FitParent(FX::FXWindow* window);
+/// Deletes the window's children: a panel whose bound widgets observe its
+/// own values calls it first in its destructor, so that the widgets go
+/// before the values.
+void DeleteChildren(FX::FXComposite* window);

@@ -146,7 +146,11 @@ bool Z3DStatusMessage::Update(bool show)
     }
     FXApp* app = getApp();
     if (show) {
-        FXDialogBox::show(PLACEMENT_OWNER);
+        // A window already up keeps its place: only its first showing places it.
+        if (shown())
+            raise();
+        else
+            FXDialogBox::show(PLACEMENT_OWNER);
         update();
         app->runModalWhileEvents(this);
         if (cancelButton->grabbed())

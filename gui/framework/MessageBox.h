@@ -53,7 +53,8 @@ public:
     /// Appends a stage line, greyed until the caller enables it.
     void AddLine(const ZTools::String& text);
     /// Lets the toolkit handle pending events (only this window's input when
-    /// shown); false once the user pressed "Cancel".
+    /// show is set: the window is then shown, or raised where it stands);
+    /// false once the user pressed "Cancel".
     bool Update(bool show);
 
     long onCmdStatusCancel(FX::FXObject* sender, FX::FXSelector selector, void* data);

@@ -124,6 +124,19 @@ TEST_F(MessageBoxes, StatusWindowStopsAfterCancel)
     EXPECT_FALSE(status.Update(false));
 }
 
+TEST_F(MessageBoxes, StatusWindowKeepsItsPlaceWhileUp)
+{
+    Z3DStatusMessage status(window, String("Working"));
+    status.AddLine(String("Stage one"));
+    ASSERT_TRUE(status.Update(true));
+    status.move(37, 41);
+    GuiTest::Settle();
+    EXPECT_TRUE(status.Update(true));
+    EXPECT_TRUE(status.shown());
+    EXPECT_EQ(status.getX(), 37);
+    EXPECT_EQ(status.getY(), 41);
+}
+
 TEST_F(MessageBoxes, LanguageDialogStartsOnTheFirstLanguage)
 {
     List<String> names{String("English"), String("Chinese")};
