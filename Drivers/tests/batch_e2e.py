@@ -7,79 +7,34 @@ Usage: batch_e2e.py ZORVA3D_EXECUTABLE [WORK_DIRECTORY]
 Fails (never skips) when ccx is missing."""
 import math
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
+
+from e2e_common import (TABLE_FLAGS, UNITS, Checks, abaqus_run, brick_deck, finish, node_count,
+                        prerequisites, read_table, run_batch, solver_env, status_word, work_directory)
 
 
 def block_deck(size, cells, steps):
-    """An ABAQUS deck of a cube of the given edge, cells^3 C3D20R bricks:
-    bottom uz = 0, (0,0,0) ux = uy = 0, (size,0,0) uy = 0, one material (E
-    200 GPa, nu 0.3 in MPa) and the steps' text, in which TOP is the element
-    set of the top layer. Returns the text and {grid index (i,j,k): node id}
-    on the grid of half-element steps (a point is a node when at most one of
-    its indices is odd)."""
+    """An ABAQUS deck of a cube of the given edge, cells^3 C3D20R bricks
+    (brick_deck's supports, material and TOP set) and the steps' text.
+    Returns the text and {grid index (i,j,k): node id} on the grid of
+    half-element steps (a point is a node when at most one of its indices is
+    odd)."""
     points = 2 * cells + 1
-    grid = {}
-    lines = ["*HEADING", "C3D20R block, %d^3 elements" % cells, "*NODE, NSET=ALL"]
-    for k in range(points):
-        for j in range(points):
-            for i in range(points):
-                if (i % 2) + (j % 2) + (k % 2) <= 1:
-                    node = len(grid) + 1
-                    grid[(i, j, k)] = node
-                    # At most 20 characters a number: ccx reads no more.
-                    lines.append("%d, %.12g, %.12g, %.12g" % (node, size * i / (points - 1),
-                                                             size * j / (points - 1), size * k / (points - 1)))
-    corners = [(0, 0, 0), (2, 0, 0), (2, 2, 0), (0, 2, 0), (0, 0, 2), (2, 0, 2), (2, 2, 2), (0, 2, 2)]
-    mids = [(1, 0, 0), (2, 1, 0), (1, 2, 0), (0, 1, 0), (1, 0, 2), (2, 1, 2), (1, 2, 2), (0, 1, 2),
-            (0, 0, 1), (2, 0, 1), (2, 2, 1), (0, 2, 1)]
-    lines.append("*ELEMENT, TYPE=C3D20R, ELSET=BLOCK")
-    top = []
-    for c in range(cells):
-        for b in range(cells):
-            for a in range(cells):
-                element = a + cells * (b + cells * c) + 1
-                ids = [str(grid[(2 * a + di, 2 * b + dj, 2 * c + dk)]) for di, dj, dk in corners + mids]
-                lines += ["%d, %s," % (element, ", ".join(ids[:15])), ", ".join(ids[15:])]
-                if c == cells - 1:
-                    top.append(element)
-    lines += ["*ELSET, ELSET=TOP"] + [", ".join(map(str, top[n:n + 16])) for n in range(0, len(top), 16)]
-    bottom = [grid[p] for p in sorted(grid) if p[2] == 0]
-    lines += ["*NSET, NSET=BOTTOM"] + [", ".join(map(str, bottom[n:n + 16])) for n in range(0, len(bottom), 16)]
-    lines += ["*MATERIAL, NAME=STEEL", "*ELASTIC", "200000., 0.3",
-              "*SOLID SECTION, ELSET=BLOCK, MATERIAL=STEEL",
-              "*BOUNDARY", "BOTTOM, 3, 3", "%d, 1, 2" % grid[(0, 0, 0)], "%d, 2, 2" % grid[(points - 1, 0, 0)]]
-    lines += steps
-    return "\n".join(lines) + "\n", grid
+    axis = [size * i / (points - 1) for i in range(points)]
+    return brick_deck(axis, axis, axis, steps, heading="C3D20R block, %d^3 elements" % cells)
 
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-STANDIN = os.path.join(HERE, "standin")
 
 SIGMA = 100.0          # the pull on the top face, MPa
 RADIUS = 1.0           # the penny crack's radius, mm
 STEP = 0.1             # the median growth step, mm
 CENTRE = (5.0, 5.0, 5.0)
 MAX_NODES = 20000
-RUN_TIMEOUT = 1800     # seconds a batch run may take
-TABLE_FLAGS = "[TAB, KI, KII, KIII, CRD]"
 # Two rings of six template elements up to 3 times as long as deep give the
 # penny front 42 points and keep the cracked blocks below MAX_NODES without
 # refining the crack surface; the grown front, 10 % longer, takes elements a
 # sixth longer (40 points) to stay as coarse.
 COARSE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
 GROWN_COARSE = "max_aspect_ratio=3.5, num_circ=6, num_rings=2"
-UNITS = "SetUnits(model_length=MM, model_stress=MPA, temperature=C)"
-
-
-def abaqus_run(deck):
-    job = deck[:-len(".inp")]
-    return ("RunAnalysis(model_type=ABAQUS, file_name='%s', command='\"abaqus\" job=%s -interactive -analysis')"
-            % (deck, job))
-
 
 RUN1 = [
     "SetStatusFile(file_name='run1.status')",
@@ -124,83 +79,6 @@ RUN3 = [
 def penny_k(radius):
     """K_I of a penny crack of the radius under the remote tension."""
     return 2.0 * SIGMA * math.sqrt(radius / math.pi)
-
-
-class Checks:
-    """Collects failed checks; every check is printed."""
-
-    def __init__(self):
-        self.failed = []
-
-    def check(self, ok, text):
-        print("  %s %s" % ("ok  " if ok else "FAIL", text), flush=True)
-        if not ok:
-            self.failed.append(text)
-        return ok
-
-
-def read_table(path):
-    """The rows of a SIF table as dictionaries of its named columns; the unit
-    line under the names is skipped."""
-    with open(path) as f:
-        lines = [line.rstrip("\n") for line in f if line.strip()]
-    names = lines[0].split("\t")
-    rows = []
-    for line in lines[1:]:
-        fields = line.split("\t")
-        try:
-            values = [float(v) for v in fields]
-        except ValueError:
-            continue
-        rows.append(dict(zip(names, values)))
-    return rows
-
-
-def node_count(deck):
-    """The number of node lines of an ABAQUS deck (its *NODE blocks)."""
-    count = 0
-    in_nodes = False
-    with open(deck) as f:
-        for line in f:
-            stripped = line.strip()
-            if stripped.startswith("**"):
-                continue
-            if stripped.startswith("*"):
-                in_nodes = stripped.split(",")[0].strip().upper() == "*NODE"
-            elif in_nodes and stripped:
-                count += 1
-    return count
-
-
-def run_batch(exe, work, name, statements, env):
-    """Runs one script; returns (exit code, standard output, standard error)."""
-    script = os.path.join(work, name + ".txt")
-    with open(script, "w") as out:
-        out.write("\n".join(statements) + "\n")
-    print("%s: %s -batch %s.txt" % (name, exe, name), flush=True)
-    start = time.time()
-    with open(os.path.join(work, name + ".out"), "w") as out, open(os.path.join(work, name + ".err"), "w") as err:
-        try:
-            code = subprocess.call(["nice", exe, "-batch", name + ".txt"], cwd=work, env=env, stdout=out,
-                                   stderr=err, timeout=RUN_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            code = None
-    print("%s: exit %s after %.0f s" % (name, code, time.time() - start), flush=True)
-    with open(os.path.join(work, name + ".out")) as f:
-        stdout = f.read()
-    with open(os.path.join(work, name + ".err")) as f:
-        stderr = f.read()
-    if code != 0:
-        print("--- standard error (end) ---\n" + stderr[-3000:] + "---", flush=True)
-    return code, stdout, stderr
-
-
-def status_word(work, name):
-    path = os.path.join(work, name + ".status")
-    if not os.path.exists(path):
-        return None
-    with open(path) as f:
-        return f.readline().strip()
 
 
 def front(rows):
@@ -297,40 +175,22 @@ def main(args):
         return 2
     exe = os.path.abspath(args[0])
     checks = Checks()
-    if not checks.check(shutil.which("ccx") is not None, "ccx installed (scripts/install-deps.sh)"):
+    if not prerequisites(checks, exe):
         return 1
-    if not checks.check(os.access(exe, os.X_OK), "%s is an executable" % exe):
-        return 1
-    if len(args) == 2:
-        work = os.path.abspath(args[1])
-        shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-    else:
-        work = tempfile.mkdtemp(prefix="batch_e2e_")
-    print("working in %s" % work, flush=True)
+    work = work_directory(args[1] if len(args) == 2 else None, "batch_e2e_")
     deck, grid = block_deck(10.0, 7, ["*STEP", "*STATIC", "*DLOAD", "TOP, P2, -%g" % SIGMA, "*END STEP"])
     with open(os.path.join(work, "block.inp"), "w") as out:
         out.write(deck)
     print("block.inp: %d nodes" % len(grid), flush=True)
 
-    env = dict(os.environ, PATH=STANDIN + os.pathsep + os.environ.get("PATH", ""),
-               OMP_NUM_THREADS="2", CCX_NPROC_EQUATION_SOLVER="2")
-    env.pop("ZSTANDIN_FAIL", None)
-
+    env = solver_env()
     code, stdout, _ = run_batch(exe, work, "run1", RUN1, env)
     run1_checks(checks, work, code, stdout)
     code, _, _ = run_batch(exe, work, "run2", RUN2, env)
     run2_checks(checks, work, code)
     code, _, stderr = run_batch(exe, work, "run3", RUN3, dict(env, ZSTANDIN_FAIL="1"))
     run3_checks(checks, work, code, stderr)
-
-    if checks.failed:
-        print("%d checks failed (files in %s)" % (len(checks.failed), work))
-        return 1
-    if len(args) == 1:
-        shutil.rmtree(work)
-    print("all checks passed")
-    return 0
+    return finish(checks, work, keep=len(args) == 2)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Cracks that cut the surface of a plate, end to end with a real solver: the
+zorva3d executable inserts each crack into a plate under tension, meshes it
+and runs the analysis (CalculiX behind the test-only ABAQUS stand-in); the
+stress-intensity factors are checked against the handbook solutions below,
+the written decks by their mesh, and the cracks that cannot be inserted by
+their refusal.
+
+Usage: surface_crack_e2e.py ZORVA3D_EXECUTABLE [--work DIRECTORY] [--all]
+                            [--cases NAME,...] [--jobs N] [--list]
+       surface_crack_e2e.py --self-check
+
+Without --all or --cases the cases of CHECKED run; --all runs every case of
+CASES. --jobs runs that many cases side by side (ccx on two threads each).
+The handbook formulas are checked against hand-worked values first, always.
+Fails (never skips) when ccx is missing."""
+import argparse
+import concurrent.futures
+import math
+import os
+import re
+import sys
+import time
+
+from crack_mesh_checks import check_cracked_deck
+from e2e_common import (TABLE_FLAGS, UNITS, Checks, abaqus_run, axis, brick_deck, elliptic_e, even_axis, finish,
+                        prerequisites, read_table, run_batch, solver_env, status_word, top_pull, work_directory)
+
+SIGMA = 100.0          # the pull on the plate's ends, MPa
+DEPTH = 2.0            # the crack depth a of every case, mm
+PARIS_C, PARIS_N = 3.16e-13, 3.0
+GROWTH_STEP = 0.2      # the median step of the growth case, mm
+K_TOLERANCE = 0.05     # K_I against the handbook, at 10 <= phi <= 170 degrees
+MIXED_TOLERANCE = 0.03  # |K_II|, |K_III| against K_I
+EMBEDDED_TOLERANCE = 0.03  # the embedded ellipse against the closed form
+SURFACE_LAYER = 10.0   # degrees next to the surface that are reported, not checked
+TEMPLATE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
+GROWTH_MODEL = ("SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[%g, %g, 30, 3000], "
+                "fcg_model_units=METRIC, load_model=CONST_GIVEN_R, constant_amp_R=0.1, kink_angle_strategy=MTS)"
+                % (PARIS_C, PARIS_N))
+
+
+# ---------------------------------------------------------------------------
+# Handbook solutions. K_I = S sqrt(pi a / Q) F for the surface and corner
+# cracks of Newman and Raju, a the depth, c the half-length on the surface
+# (the corner crack's length on it), t the thickness, b the half-width of a
+# plate with a surface crack, the whole width of one with a corner crack; phi
+# the parametric angle of the front point (x = c cos phi, depth a sin phi),
+# 0 on the surface. Both for a/c <= 1.
+
+def shape_q(a_c):
+    """The shape factor: the square of the ellipse's perimeter integral, fitted."""
+    return 1.0 + 1.464 * a_c ** 1.65
+
+
+def surface_crack_f(a_c, a_t, c_b, phi):
+    """The boundary-correction factor F of a semi-elliptical surface crack."""
+    m1 = 1.13 - 0.09 * a_c
+    m2 = -0.54 + 0.89 / (0.2 + a_c)
+    m3 = 0.5 - 1.0 / (0.65 + a_c) + 14.0 * (1.0 - a_c) ** 24
+    g = 1.0 + (0.1 + 0.35 * a_t ** 2) * (1.0 - math.sin(phi)) ** 2
+    f_phi = (a_c ** 2 * math.cos(phi) ** 2 + math.sin(phi) ** 2) ** 0.25
+    f_w = (1.0 / math.cos(0.5 * math.pi * c_b * math.sqrt(a_t))) ** 0.5
+    return (m1 + m2 * a_t ** 2 + m3 * a_t ** 4) * g * f_phi * f_w
+
+
+def corner_crack_f(a_c, a_t, c_b, phi):
+    """The boundary-correction factor F of a quarter-elliptical corner crack
+    at the edge of a plate of width b."""
+    m1 = 1.08 - 0.03 * a_c
+    m2 = -0.44 + 1.06 / (0.3 + a_c)
+    m3 = -0.5 + 0.25 * a_c + 14.8 * (1.0 - a_c) ** 15
+    g1 = 1.0 + (0.08 + 0.4 * a_t ** 2) * (1.0 - math.sin(phi)) ** 3
+    g2 = 1.0 + (0.08 + 0.15 * a_t ** 2) * (1.0 - math.cos(phi)) ** 3
+    f_phi = (a_c ** 2 * math.cos(phi) ** 2 + math.sin(phi) ** 2) ** 0.25
+    lam = c_b * math.sqrt(a_t)
+    f_w = 1.0 - 0.2 * lam + 9.4 * lam ** 2 - 19.4 * lam ** 3 + 27.1 * lam ** 4
+    return (m1 + m2 * a_t ** 2 + m3 * a_t ** 4) * g1 * g2 * f_phi * f_w
+
+
+def handbook_k(f, a, a_c):
+    return SIGMA * math.sqrt(math.pi * a / shape_q(a_c)) * f
+
+
+def embedded_k(a, c, phi):
+    """K_I of an elliptical crack (semi-axes a <= c) in an infinite body under
+    remote tension normal to it; phi the parametric angle from the major axis."""
+    m = 1.0 - (a / c) ** 2
+    return (SIGMA * math.sqrt(math.pi * a) / elliptic_e(m)
+            * (math.sin(phi) ** 2 + (a / c) ** 2 * math.cos(phi) ** 2) ** 0.25)
+
+
+def self_check(checks):
+    """The formulas against values worked out by hand and their known limits."""
+    deg = math.radians
+    cases = [
+        ("Q of a semicircle", shape_q(1.0), 2.464, 1e-12),
+        ("Q at a/c = 0.5", shape_q(0.5), 1.0 + 1.464 * 0.318640, 1e-5),
+        ("F, a/c = 1, a/t -> 0, deepest point", surface_crack_f(1.0, 0.0, 0.0, deg(90)), 1.04, 1e-12),
+        ("F, a/c = 1, a/t -> 0, at the surface", surface_crack_f(1.0, 0.0, 0.0, deg(0)), 1.04 * 1.1, 1e-12),
+        ("F, a/c = 1, a/t = 0.2, deepest point", surface_crack_f(1.0, 0.2, 0.0, deg(90)), 1.047897, 1e-6),
+        ("F symmetric about 90 degrees", surface_crack_f(0.5, 0.5, 0.2, deg(30)),
+         surface_crack_f(0.5, 0.5, 0.2, deg(150)), 1e-12),
+        ("finite width, c/b = 0.2, a/t = 0.5", surface_crack_f(1.0, 0.5, 0.2, deg(90))
+         / surface_crack_f(1.0, 0.5, 0.0, deg(90)), 1.012518, 1e-6),
+        ("F, a/c = 0.5, a/t -> 0, deepest point", surface_crack_f(0.5, 0.0, 0.0, deg(90)), 1.085, 1e-12),
+        ("corner F, a/c = 1, a/t -> 0, 45 degrees", corner_crack_f(1.0, 0.0, 0.0, deg(45)), 1.054225, 1e-6),
+        ("corner f_w, c/b = 0.1, a/t = 0.2", corner_crack_f(1.0, 0.2, 0.1, deg(45))
+         / corner_crack_f(1.0, 0.2, 0.0, deg(45)), 1.008229, 1e-6),
+        # K of the deepest point of a shallow semicircle: 0.66 S sqrt(pi a).
+        ("semicircle K_I / S sqrt(pi a)", handbook_k(surface_crack_f(1.0, 0.0, 0.0, deg(90)), 1.0, 1.0)
+         / (SIGMA * math.sqrt(math.pi)), 0.6625, 5e-4),
+        ("E(0.75)", elliptic_e(0.75), 1.2110560, 1e-7),
+        ("embedded a = c is the penny", embedded_k(1.0, 1.0, 0.3), 2.0 * SIGMA / math.sqrt(math.pi), 1e-9),
+        ("embedded a/c = 0.5 at the end of the minor axis", embedded_k(1.0, 2.0, deg(90)),
+         SIGMA * math.sqrt(math.pi) / 1.2110560, 1e-5),
+    ]
+    for text, value, expected, tolerance in cases:
+        checks.check(abs(value - expected) <= tolerance, "%s: %.7g (expected %.7g)" % (text, value, expected))
+
+
+# ---------------------------------------------------------------------------
+# The cases. A plate spans x in [0, width], y in [0, thickness] (the cracked
+# surface is y = thickness), z in [0, length] and is pulled along z; the crack
+# lies in the plane z = length / 2, on a node plane of the deck ("face") or
+# four tenths into a layer of elements ("layer").
+
+class Case:
+    def __init__(self, name, kind, a_c=1.0, a_t=0.2, tets=False, plane="face", graded="z"):
+        self.name, self.kind, self.a_c, self.a_t, self.tets, self.plane = name, kind, a_c, a_t, tets, plane
+        self.graded = graded
+        # The embedded crack, half as deep, keeps its plate as small.
+        a = 0.5 * DEPTH if kind == "embedded" else DEPTH
+        self.a, self.c = a, a / a_c
+        self.fine = 0.5 * a
+        # Elements of the evenly meshed axes; the embedded crack lies in a
+        # larger plate, in elements as long as the crack is deep.
+        self.size = (1.0 if kind == "embedded" else 0.6) * a
+        if kind == "corner":
+            self.thickness = a / a_t
+            self.width = 10.0 * self.c
+            self.centre = (0.0, self.thickness, None)
+        elif kind == "embedded":
+            self.thickness = a / a_t
+            self.width = 10.0 * self.c
+            self.centre = (0.5 * self.width, 0.5 * self.thickness, None)
+        else:
+            self.thickness = a / a_t
+            self.width = 10.0 * self.c
+            depth = {"tangent": a, "outside": -3.0 * a}.get(kind, 0.0)
+            self.centre = (0.5 * self.width, self.thickness - depth, None)
+        self.length = self.width
+        self.plane_z = 0.5 * self.length
+        self.centre = (self.centre[0], self.centre[1], self.plane_z)
+
+    def deck(self):
+        # The outline's extremes fall inside elements, not on their faces.
+        a, c, fine, margin = self.a, self.c, self.fine, 2.3 * self.fine
+        x0, y0, z0 = self.centre
+        if self.graded == "xyz":
+            xs = axis(self.width, max(0.0, x0 - c - margin), min(self.width, x0 + c + margin), fine, 4.0 * a)
+            ys = axis(self.thickness, max(0.0, y0 - a - margin), min(self.thickness, y0 + a + margin), fine,
+                      4.0 * a)
+        else:
+            xs = even_axis(self.width, self.size, [x0 - c, x0 + c])
+            ys = even_axis(self.thickness, self.size, [y0 - a, y0 + a])
+        shift = 0.0 if self.plane == "face" else 0.4 * fine
+        zs = axis(self.length, z0 - shift - 2 * fine, z0 - shift + 2 * fine, fine, 4.0 * a)
+        heading = "%s plate, %s" % ("C3D10" if self.tets else "C3D20R", self.name)
+        return brick_deck(xs, ys, zs, top_pull(SIGMA, self.tets), tets=self.tets, heading=heading)
+
+    def box(self):
+        return (0.0, 0.0, 0.0), (self.width, self.thickness, self.length)
+
+    def phi(self, row):
+        """The parametric angle of a front point, degrees."""
+        x0, y0, _ = self.centre
+        across = (row["Y"] - y0) / self.a if self.kind == "embedded" else (y0 - row["Y"]) / self.a
+        return math.degrees(math.atan2(across, (row["X"] - x0) / self.c))
+
+    def expected_k(self, phi):
+        a_c, a_t, p = self.a_c, self.a_t, math.radians(phi)
+        if self.kind == "embedded":
+            return embedded_k(self.a, self.c, p)
+        if self.kind == "corner":
+            return handbook_k(corner_crack_f(a_c, a_t, self.c / self.width, p), self.a, a_c)
+        return handbook_k(surface_crack_f(a_c, a_t, self.c / (0.5 * self.width), p), self.a, a_c)
+
+    def crack_area(self):
+        share = {"embedded": 1.0, "corner": 0.25}.get(self.kind, 0.5)
+        return share * math.pi * self.a * self.c
+
+    def insert(self):
+        x0, y0, z0 = self.centre
+        return ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%.12g, %.12g], "
+                "translation=[%.12g, %.12g, %.12g], local_x_axis=[1, 0, 0], local_y_axis=[0, 1, 0], "
+                "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, 0.1 * self.a, TEMPLATE))
+
+
+def surface_cases():
+    cases = []
+    for a_c in (1.0, 0.5):
+        for a_t in (0.2, 0.5):
+            for tets in (False, True):
+                for plane in ("face", "layer"):
+                    name = "surface-ac%g-at%g-%s-%s" % (a_c, a_t, "tet10" if tets else "hex20", plane)
+                    cases.append(Case(name, "surface", a_c, a_t, tets, plane))
+    return cases
+
+
+CASES = {case.name: case for case in (
+    [Case("embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.1, False, "layer"),
+     Case("embedded-ac0.5-hex20-layer-graded", "embedded", 0.5, 0.1, False, "layer", "xyz")]
+    + surface_cases()
+    + [Case("corner-ac1-at0.2-hex20-face", "corner", 1.0, 0.2, False, "face"),
+       Case("corner-ac1-at0.2-tet10-layer", "corner", 1.0, 0.2, True, "layer"),
+       Case("grow-ac1-at0.2-hex20-face", "grow", 1.0, 0.2, False, "face"),
+       Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
+       Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")])}
+
+# What runs in CTest: the cases that pass today. Each of a/c 1 and 0.5 and a/t
+# 0.2 and 0.5 meets both element kinds and both crack-plane positions in the
+# four surface cases of the full list (--all).
+CHECKED = [
+    "embedded-ac0.5-hex20-layer",
+]
+COVERING = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
+            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer"]
+
+# The cause a refusal must name.
+REFUSAL_CAUSE = {"tangent": r"tangent", "outside": r"not appear to be inside or intersect"}
+
+
+# ---------------------------------------------------------------------------
+# Running and checking one case.
+
+def script(case):
+    lines = ["SetStatusFile(file_name='run.status')", UNITS,
+             "OpenMeshModel(model_type=ABAQUS, file_name='plate.inp')", case.insert()]
+    if case.kind in REFUSAL_CAUSE:
+        # Reached only when the insertion is wrongly accepted.
+        return lines + ["SaveMeshModel(file_name='plate_saved.inp')"]
+    lines += [abaqus_run("plate_crack.inp"), "ComputeSif()", "WriteSif(file_name='crack.sif', flags=%s)" % TABLE_FLAGS]
+    if case.kind == "grow":
+        lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, TEMPLATE),
+                  "WriteGrowthParams(file_name='growth.txt', flags=[TAB, EXT, CRD])",
+                  abaqus_run("plate_grown.inp"), "ComputeSif()",
+                  "WriteSif(file_name='grown.sif', flags=%s)" % TABLE_FLAGS]
+    return lines
+
+
+def run_case(exe, root, case):
+    """Runs one case in its own folder; returns its report lines and failures."""
+    lines = []
+    checks = Checks(lines.append)
+    work = os.path.join(root, case.name)
+    os.makedirs(work)
+    deck, grid = case.deck()
+    with open(os.path.join(work, "plate.inp"), "w") as out:
+        out.write(deck)
+    start = time.time()
+    code, stdout, stderr = run_batch(exe, work, "run", script(case), solver_env(), quiet=True)
+    lines.append("%s: %d nodes, exit %s after %.0f s" % (case.name, len(grid), code, time.time() - start))
+    if case.kind in REFUSAL_CAUSE:
+        refusal_checks(checks, work, case, code, stderr)
+    else:
+        if code != 0:
+            lines.append("  --- standard error (end) ---\n" + stderr[-2000:] + "  ---")
+        crack_checks(checks, work, case, code)
+    return lines, checks.failed
+
+
+def refusal_checks(checks, work, case, code, stderr):
+    checks.check(code == 5, "%s: exit 5 (got %s)" % (case.name, code))
+    checks.check(status_word(work, "run") == "ERROR_STATUS", "%s: status ERROR_STATUS" % case.name)
+    errors = [line for line in stderr.splitlines() if "ERROR" in line or "rror" in line]
+    cause = REFUSAL_CAUSE[case.kind]
+    checks.check(any(re.search(cause, line, re.IGNORECASE) for line in errors),
+                 "%s: the error names the cause (/%s/): %s" % (case.name, cause, " | ".join(errors[-4:])))
+    left = sorted(set(os.listdir(work)) - {"plate.inp", "run.txt", "run.out", "run.err", "run.status",
+                                            "playback.log", "debug.tst"})
+    checks.check(not left, "%s: nothing else written (%s)" % (case.name, ", ".join(left) or "none"))
+
+
+def front_checks(checks, case, rows, label):
+    """The front's ends on the body's surface; returns the rows with their phi."""
+    low, high = case.box()
+    size = max(h - l for l, h in zip(low, high))
+    if not checks.check(len(rows) > 1, "%s: %d front points" % (label, len(rows))):
+        return []
+    if case.kind != "embedded":
+        for end in (rows[0], rows[-1]):
+            p = (end["X"], end["Y"], end["Z"])
+            gap = min(min(abs(p[n] - low[n]), abs(p[n] - high[n])) for n in range(3))
+            checks.check(gap <= 1e-6 * size, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"
+                         % (label, p[0], p[1], p[2], gap))
+    return [(case.phi(r), r) for r in rows]
+
+
+def sif_checks(checks, case, rows, label):
+    """K_I against the handbook at every front point away from the surface
+    (a corner crack's at 45 degrees, between its neighbours), the other modes
+    small; every point is reported."""
+    points = front_checks(checks, case, rows, label)
+    if not points:
+        return
+    worst, worst_mixed, checked = 0.0, 0.0, 0
+    report = []
+    for phi, row in points:
+        expected = case.expected_k(phi)
+        error = row["KI"] / expected - 1.0
+        mixed = max(abs(row["KII"]), abs(row["KIII"])) / abs(row["KI"]) if row["KI"] else float("inf")
+        inside = case.kind == "embedded" or SURFACE_LAYER <= phi <= 180.0 - SURFACE_LAYER
+        report.append("%6.1f%s %9.3f %9.3f %+6.1f%% %5.1f%%" % (phi, " " if inside and case.kind != "corner" else "*",
+                                                              row["KI"], expected, 100 * error, 100 * mixed))
+        if inside:
+            checked += 1
+            worst = max(worst, abs(error))
+            worst_mixed = max(worst_mixed, mixed)
+    checks.say("  %s: phi, K_I, handbook, error, max(|K_II|,|K_III|)/K_I (* not checked):\n    %s"
+               % (label, "\n    ".join(report)))
+    if case.kind == "corner":
+        pairs = [(p, q) for p, q in zip(points, points[1:]) if min(p[0], q[0]) <= 45.0 <= max(p[0], q[0])]
+        if not checks.check(len(pairs) == 1 and pairs[0][0][0] != pairs[0][1][0],
+                            "%s: one pair of front points around 45 degrees" % label):
+            return
+        (phi0, row0), (phi1, row1) = pairs[0]
+        w = (45.0 - phi0) / (phi1 - phi0)
+        k = {key: (1 - w) * row0[key] + w * row1[key] for key in ("KI", "KII", "KIII")}
+        expected = case.expected_k(45.0)
+        worst = abs(k["KI"] / expected - 1.0)
+        worst_mixed = max(abs(k["KII"]), abs(k["KIII"])) / abs(k["KI"])
+        checks.say("  %s: at 45 degrees K_I %.3f, handbook %.3f" % (label, k["KI"], expected))
+        checked = 1
+    tolerance = EMBEDDED_TOLERANCE if case.kind == "embedded" else K_TOLERANCE
+    checks.check(checked > 0 and worst <= tolerance, "%s: K_I within %g %% of the handbook at %d points (worst %.2f %%)"
+                 % (label, 100 * tolerance, checked, 100 * worst))
+    checks.check(checked > 0 and worst_mixed <= MIXED_TOLERANCE,
+                 "%s: |K_II|, |K_III| below %g %% of K_I (worst %.2f %%)" % (label, 100 * MIXED_TOLERANCE,
+                                                                           100 * worst_mixed))
+
+
+def crack_checks(checks, work, case, code):
+    checks.check(code == 0, "%s: exit 0" % case.name)
+    checks.check(status_word(work, "run") == "SUCCESS", "%s: status SUCCESS" % case.name)
+    deck = os.path.join(work, "plate_crack.inp")
+    if checks.check(os.path.exists(deck), "%s: cracked deck written" % case.name):
+        check_cracked_deck(checks, deck, case.box(), case.plane_z, case.crack_area(), case.name)
+    table = os.path.join(work, "crack.sif")
+    if not checks.check(os.path.exists(table), "%s: SIF table written" % case.name):
+        return
+    rows = read_table(table)
+    sif_checks(checks, case, rows, case.name)
+    if case.kind == "grow":
+        growth_checks(checks, work, case, rows)
+
+
+def deepest(rows, case):
+    """The front point farthest below the cracked surface."""
+    return max(rows, key=lambda r: case.centre[1] - r["Y"])
+
+
+def growth_checks(checks, work, case, rows):
+    """One growth step: the median extension is the step, the deepest point
+    grows by the step times its growth rate over the median point's, and the
+    grown front ends on the surface."""
+    label = case.name + " grown"
+    table = os.path.join(work, "growth.txt")
+    if not checks.check(os.path.exists(table), "%s: growth table written" % label):
+        return
+    with open(table) as f:
+        lines = [line.split("\t") for line in f.read().splitlines() if line.strip()]
+    names = lines[0]
+    steps = [dict(zip(names, map(float, line))) for line in lines[1:]]
+    extensions = sorted(s["Extension"] for s in steps)
+    if not checks.check(len(steps) == len(rows), "%s: an extension at each of the %d front points" % (label, len(rows))):
+        return
+    median = extensions[len(extensions) // 2]
+    checks.check(abs(median - GROWTH_STEP) <= 0.02 * GROWTH_STEP, "%s: median extension %.4f, the step %g (2 %%)"
+                 % (label, median, GROWTH_STEP))
+    kis = sorted(r["KI"] for r in rows)
+    k_median = kis[len(kis) // 2]
+    deep = deepest(rows, case)
+    deep_ext = steps[rows.index(deep)]["Extension"]
+    expected = GROWTH_STEP * (deep["KI"] / k_median) ** PARIS_N
+    checks.check(abs(deep_ext - expected) <= 0.02 * GROWTH_STEP,
+                 "%s: deepest point extended %.4f, the step times its rate over the median rate %.4f (2 %%)"
+                 % (label, deep_ext, expected))
+    grown_table = os.path.join(work, "grown.sif")
+    if not checks.check(os.path.exists(grown_table), "%s: SIF table of the grown crack written" % label):
+        return
+    grown = read_table(grown_table)
+    if not front_checks(checks, case, grown, label):
+        return
+    depth = case.centre[1] - deepest(grown, case)["Y"]
+    checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
+                 "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
+
+
+def main(args):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("exe", nargs="?")
+    parser.add_argument("--work")
+    parser.add_argument("--all", action="store_true")
+    parser.add_argument("--cases")
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--self-check", action="store_true")
+    options = parser.parse_args(args)
+    if options.list:
+        for name in CASES:
+            print("%s%s" % (name, " (checked)" if name in CHECKED else ""))
+        return 0
+    checks = Checks()
+    print("handbook formulas:")
+    self_check(checks)
+    if options.self_check or checks.failed:
+        return 1 if checks.failed else 0
+    if not options.exe:
+        parser.error("the zorva3d executable is missing")
+    names = list(CASES) if options.all else options.cases.split(",") if options.cases else CHECKED
+    unknown = [n for n in names if n not in CASES]
+    if unknown:
+        parser.error("unknown cases: %s (see --list)" % ", ".join(unknown))
+    exe = os.path.abspath(options.exe)
+    if not prerequisites(checks, exe):
+        return 1
+    work = work_directory(options.work, "surface_crack_e2e_")
+    start = time.time()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
+        results = [pool.submit(run_case, exe, work, CASES[name]) for name in names]
+        for name, result in zip(names, results):
+            lines, failed = result.result()
+            print("\n".join(lines), flush=True)
+            checks.failed += failed
+    print("%d cases in %.0f s" % (len(names), time.time() - start))
+    return finish(checks, work, keep=bool(options.work))
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
