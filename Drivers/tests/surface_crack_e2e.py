@@ -34,7 +34,8 @@ K_TOLERANCE = 0.05     # K_I against the handbook, at 10 <= phi <= 170 degrees
 MIXED_TOLERANCE = 0.03  # |K_II|, |K_III| against K_I
 EMBEDDED_TOLERANCE = 0.03  # the embedded ellipse against the closed form
 SURFACE_LAYER = 10.0   # degrees next to the surface that are reported, not checked
-TEMPLATE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
+GROWN_TEMPLATE = "max_aspect_ratio=3, num_circ=6, num_rings=2"
+TEMPLATE = "refinement_level=0, " + GROWN_TEMPLATE
 GROWTH_MODEL = ("SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[%g, %g, 30, 3000], "
                 "fcg_model_units=METRIC, load_model=CONST_GIVEN_R, constant_amp_R=0.1, kink_angle_strategy=MTS)"
                 % (PARIS_C, PARIS_N))
@@ -126,23 +127,24 @@ def self_check(checks):
 # four tenths into a layer of elements ("layer").
 
 class Case:
-    def __init__(self, name, kind, a_c=1.0, a_t=0.2, tets=False, plane="face", graded="z"):
+    def __init__(self, name, kind, a_c=1.0, a_t=0.2, tets=False, plane="face", graded="z", grow=False):
         self.name, self.kind, self.a_c, self.a_t, self.tets, self.plane = name, kind, a_c, a_t, tets, plane
-        self.graded = graded
+        self.graded, self.grow = graded, grow
         # The embedded crack, half as deep, keeps its plate as small.
         a = 0.5 * DEPTH if kind == "embedded" else DEPTH
         self.a, self.c = a, a / a_c
         self.fine = 0.5 * a
-        # Elements of the evenly meshed axes; the embedded crack lies in a
-        # larger plate, in elements as long as the crack is deep.
-        self.size = (1.0 if kind == "embedded" else 0.6) * a
+        # The program meshes the whole plate again, so its elements set the
+        # cracked deck's size: as long as the crack is deep on the evenly
+        # meshed axes, half as long near the crack plane.
+        self.size = a
         if kind == "corner":
             self.thickness = a / a_t
             self.width = 10.0 * self.c
             self.centre = (0.0, self.thickness, None)
         elif kind == "embedded":
             self.thickness = a / a_t
-            self.width = 10.0 * self.c
+            self.width = 8.0 * self.c
             self.centre = (0.5 * self.width, 0.5 * self.thickness, None)
         else:
             self.thickness = a / a_t
@@ -209,12 +211,13 @@ def surface_cases():
 
 
 CASES = {case.name: case for case in (
-    [Case("embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.1, False, "layer"),
-     Case("embedded-ac0.5-hex20-layer-graded", "embedded", 0.5, 0.1, False, "layer", "xyz")]
+    [Case("embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.125, False, "layer"),
+     Case("embedded-ac0.5-hex20-layer-graded", "embedded", 0.5, 0.125, False, "layer", "xyz")]
     + surface_cases()
     + [Case("corner-ac1-at0.2-hex20-face", "corner", 1.0, 0.2, False, "face"),
        Case("corner-ac1-at0.2-tet10-layer", "corner", 1.0, 0.2, True, "layer"),
-       Case("grow-ac1-at0.2-hex20-face", "grow", 1.0, 0.2, False, "face"),
+       Case("grow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow=True),
+       Case("grow-embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.125, False, "layer", grow=True),
        Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")])}
 
@@ -223,6 +226,7 @@ CASES = {case.name: case for case in (
 # four surface cases of the full list (--all).
 CHECKED = [
     "embedded-ac0.5-hex20-layer",
+    "refuse-outside-hex20",
 ]
 COVERING = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
             "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer"]
@@ -241,11 +245,13 @@ def script(case):
         # Reached only when the insertion is wrongly accepted.
         return lines + ["SaveMeshModel(file_name='plate_saved.inp')"]
     lines += [abaqus_run("plate_crack.inp"), "ComputeSif()", "WriteSif(file_name='crack.sif', flags=%s)" % TABLE_FLAGS]
-    if case.kind == "grow":
-        lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, TEMPLATE),
-                  "WriteGrowthParams(file_name='growth.txt', flags=[TAB, EXT, CRD])",
+    if case.grow:
+        lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE),
                   abaqus_run("plate_grown.inp"), "ComputeSif()",
-                  "WriteSif(file_name='grown.sif', flags=%s)" % TABLE_FLAGS]
+                  "WriteSif(file_name='grown.sif', flags=%s)" % TABLE_FLAGS,
+                  # The extensions of the first front's points (the table
+                  # needs the last step's SIFs).
+                  "WriteGrowthParams(file_name='growth.txt', step=0, flags=[TAB, EXT, CRD])"]
     return lines
 
 
@@ -270,13 +276,28 @@ def run_case(exe, root, case):
     return lines, checks.failed
 
 
+def framed_errors(stderr):
+    """The texts of the framed errors of a run: the lines between an
+    "Error:" line and the rule of equals signs that closes the frame."""
+    texts, text = [], None
+    for line in stderr.splitlines():
+        if line.startswith("Error:"):
+            text = [line[len("Error:"):].strip()]
+        elif text is not None and line.startswith("====="):
+            texts.append(" ".join(t for t in text if t))
+            text = None
+        elif text is not None:
+            text.append(line.strip())
+    return texts
+
+
 def refusal_checks(checks, work, case, code, stderr):
     checks.check(code == 5, "%s: exit 5 (got %s)" % (case.name, code))
     checks.check(status_word(work, "run") == "ERROR_STATUS", "%s: status ERROR_STATUS" % case.name)
-    errors = [line for line in stderr.splitlines() if "ERROR" in line or "rror" in line]
+    errors = framed_errors(stderr)
     cause = REFUSAL_CAUSE[case.kind]
-    checks.check(any(re.search(cause, line, re.IGNORECASE) for line in errors),
-                 "%s: the error names the cause (/%s/): %s" % (case.name, cause, " | ".join(errors[-4:])))
+    checks.check(any(re.search(cause, text, re.IGNORECASE) for text in errors),
+                 "%s: the error names the cause (/%s/): %s" % (case.name, cause, " | ".join(errors) or "no error"))
     left = sorted(set(os.listdir(work)) - {"plate.inp", "run.txt", "run.out", "run.err", "run.status",
                                             "playback.log", "debug.tst"})
     checks.check(not left, "%s: nothing else written (%s)" % (case.name, ", ".join(left) or "none"))
@@ -351,13 +372,29 @@ def crack_checks(checks, work, case, code):
         return
     rows = read_table(table)
     sif_checks(checks, case, rows, case.name)
-    if case.kind == "grow":
+    if case.grow:
         growth_checks(checks, work, case, rows)
 
 
 def deepest(rows, case):
     """The front point farthest below the cracked surface."""
     return max(rows, key=lambda r: case.centre[1] - r["Y"])
+
+
+def deepest_depth(rows, case):
+    """The depth of the front below the cracked surface at its deepest, from
+    the parabola through the deepest front point and its two neighbours
+    (the points need not meet the deepest place exactly)."""
+    depths = [case.centre[1] - r["Y"] for r in rows]
+    n = depths.index(max(depths))
+    if n == 0 or n == len(rows) - 1:
+        return depths[n]
+    (x0, x1, x2), (d0, d1, d2) = [rows[m]["X"] for m in (n - 1, n, n + 1)], depths[n - 1:n + 2]
+    # d = d1 + b (x - x1) + c (x - x1)^2 through the three points.
+    u, v = x0 - x1, x2 - x1
+    c = ((d0 - d1) / u - (d2 - d1) / v) / (u - v)
+    b = (d0 - d1) / u - c * u
+    return d1 - b * b / (4.0 * c) if c < 0 else d1
 
 
 def growth_checks(checks, work, case, rows):
@@ -392,7 +429,7 @@ def growth_checks(checks, work, case, rows):
     grown = read_table(grown_table)
     if not front_checks(checks, case, grown, label):
         return
-    depth = case.centre[1] - deepest(grown, case)["Y"]
+    depth = deepest_depth(grown, case)
     checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
 
