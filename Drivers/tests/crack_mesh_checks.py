@@ -183,8 +183,9 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label):
     open_faces = [v[0] for v in faces.values() if len(v) == 1]
     on_box = lambda ring: any(all(abs(points[n][axis] - box[side][axis]) <= tolerance for n in ring)  # noqa: E731
                               for axis in range(3) for side in (0, 1))
-    crack = [ring for ring in open_faces if not on_box(ring)]
-    loose = [ring for ring in crack if not all(on_plane(n) for n in ring)]
+    inner = [ring for ring in open_faces if not on_box(ring)]
+    loose = [ring for ring in inner if not all(on_plane(n) for n in ring)]
+    crack = [ring for ring in inner if all(on_plane(n) for n in ring)]
     checks.check(not loose, "%s: every open face on the box or on the crack plane%s" % (
         label, "" if not loose else "; %d others, at %s" % (len(loose), [points[n] for n in loose[0]])))
     places = {}

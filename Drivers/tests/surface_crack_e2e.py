@@ -19,10 +19,12 @@ import concurrent.futures
 import math
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 
-from crack_mesh_checks import check_cracked_deck
+from crack_mesh_checks import check_cracked_deck, read_deck
 from e2e_common import (TABLE_FLAGS, UNITS, Checks, abaqus_run, axis, brick_deck, elliptic_e, even_axis, finish,
                         prerequisites, read_table, run_batch, solver_env, status_word, top_pull, work_directory)
 
@@ -118,6 +120,70 @@ def self_check(checks):
     ]
     for text, value, expected, tolerance in cases:
         checks.check(abs(value - expected) <= tolerance, "%s: %.7g (expected %.7g)" % (text, value, expected))
+
+
+def mesh_check_self_test(checks, folder):
+    """The deck checks on a wall of two by two bricks split along the plane
+    z = 1 (a crack across the whole wall), sound and with one fault each: each
+    fault must fail the checks that name it, and only those."""
+    half = [0.0, 0.5, 1.0, 1.5, 2.0]
+    deck, grid = brick_deck(half, half[:3], half, [], heading="wall")
+    nodes, elements = read_deck_text(folder, deck)
+    # The upper bricks get their own copies of the nodes on z = 1.
+    copies = {}
+    for (i, j, k), node in grid.items():
+        if k == 2:
+            copies[node] = max(nodes) + 1
+            nodes[copies[node]] = nodes[node]
+    elements = elements[:2] + [(e, kind, [copies.get(n, n) for n in ids]) for e, kind, ids in elements[2:]]
+    shared = grid[(2, 0, 0)]   # a node of both lower bricks
+
+    def flipped(els):
+        _, kind, ids = els[0]
+        return [(els[0][0], kind, ids[4:8] + ids[0:4] + ids[12:16] + ids[8:12] + ids[16:20])] + els[1:]
+
+    def moved(nds):
+        nds = dict(nds)
+        node = copies[grid[(0, 0, 2)]]
+        nds[node] = (nds[node][0], nds[node][1], 1.01)
+        return nds
+
+    def doubled(nds, els):
+        nds = dict(nds)
+        extra = max(nds) + 1
+        nds[extra] = nds[shared]
+        _, kind, ids = els[1]
+        return nds, [els[0], (els[1][0], kind, [extra if n == shared else n for n in ids])] + els[2:]
+
+    variants = [
+        ("sound", nodes, elements, []),
+        ("inverted", nodes, flipped(elements), ["no inverted element"]),
+        ("crack node off the plane", moved(nodes), elements, ["every open face", "each paired"]),
+        ("doubled node off the crack", *doubled(nodes, elements), ["no duplicate node", "every open face"]),
+    ]
+    for name, nds, els, faults in variants:
+        path = os.path.join(folder, "wall.inp")
+        write_deck(path, nds, els)
+        inner = Checks(lambda text: None)
+        check_cracked_deck(inner, path, ((0.0, 0.0, 0.0), (2.0, 1.0, 2.0)), 1.0, 2.0, name)
+        failed = sorted(f for f in faults if any(f in text for text in inner.failed))
+        checks.check(failed == sorted(faults) and len(inner.failed) == len(faults),
+                     "deck checks, %s wall: %s" % (name, "; ".join(inner.failed) or "no fault"))
+
+
+def read_deck_text(folder, text):
+    path = os.path.join(folder, "wall.inp")
+    with open(path, "w") as out:
+        out.write(text)
+    return read_deck(path)
+
+
+def write_deck(path, nodes, elements):
+    lines = ["*NODE"] + ["%d, %.12g, %.12g, %.12g" % ((n,) + nodes[n]) for n in sorted(nodes)]
+    for element, kind, ids in elements:
+        lines += ["*ELEMENT, TYPE=%s" % kind, "%d, %s" % (element, ", ".join(map(str, ids)))]
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
 
 
 # ---------------------------------------------------------------------------
@@ -451,6 +517,10 @@ def main(args):
     checks = Checks()
     print("handbook formulas:")
     self_check(checks)
+    print("deck checks:")
+    folder = tempfile.mkdtemp(prefix="surface_crack_deck_checks_")
+    mesh_check_self_test(checks, folder)
+    shutil.rmtree(folder)
     if options.self_check or checks.failed:
         return 1 if checks.failed else 0
     if not options.exe:
