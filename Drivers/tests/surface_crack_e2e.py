@@ -298,7 +298,8 @@ COVERING = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
             "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer"]
 
 # The cause a refusal must name.
-REFUSAL_CAUSE = {"tangent": r"tangent", "outside": r"not appear to be inside or intersect"}
+REFUSAL_CAUSE = {"tangent": r"touches the body.s surface .* without crossing it",
+                 "outside": r"not appear to be inside or intersect"}
 
 
 # ---------------------------------------------------------------------------
