@@ -16,14 +16,14 @@ add_test(NAME batch_e2e.run
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/batch_e2e.py $<TARGET_FILE:zorva3d>)
 set_tests_properties(batch_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)
 
-# The handbook formulas of the cracked-plate test against hand-worked values:
-# no program, no solver.
+# The cracked-plate test's handbook formulas against hand-worked values and
+# its deck checks on small decks with known faults: no program, no solver.
 add_test(NAME surface_crack_e2e.formulas
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py --self-check)
 
 # Cracks in plates under tension, each inserted, meshed and solved once with
-# CalculiX and checked against the handbook; the cases that pass today (the
-# script's CHECKED list; --all runs every case). A few cases side by side, two
+# CalculiX and checked against the handbook, their decks by their mesh; the
+# script's CHECKED list (--all runs every case). Three cases side by side, two
 # solver threads each.
 add_test(NAME surface_crack_e2e.run
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py $<TARGET_FILE:zorva3d>)

@@ -131,15 +131,54 @@ def polygon_area(points):
     return 0.5 * norm(total)
 
 
-def check_cracked_deck(checks, path, box, plane_z, crack_area, label):
+def front_chains(crack, doubled):
+    """The crack fronts as chains of corner nodes: the edges of crack faces
+    between nodes that are not doubled (a front node belongs to both crack
+    faces). Returns lists of node ids, each from one end to the other (a
+    closed front starts and ends at the same node)."""
+    edges = set()
+    for ring in crack:
+        for a, b in zip(ring, ring[1:] + ring[:1]):
+            if a not in doubled and b not in doubled:
+                edges.add(frozenset((a, b)))
+    links = {}
+    for edge in edges:
+        a, b = tuple(edge)
+        links.setdefault(a, []).append(b)
+        links.setdefault(b, []).append(a)
+    chains, seen = [], set()
+    starts = [n for n, near in links.items() if len(near) == 1] + list(links)
+    for start in starts:
+        if start in seen:
+            continue
+        chain, node = [start], start
+        seen.add(start)
+        while True:
+            ahead = [n for n in links[node] if n not in seen]
+            if not ahead:
+                if len(chain) > 2 and start in links[node]:
+                    chain.append(start)
+                break
+            node = ahead[0]
+            seen.add(node)
+            chain.append(node)
+        chains.append(chain)
+    return chains
+
+
+def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
-    box (the crack faces of one side must add up to it within 1 %)."""
+    box (the crack faces of one side must add up to it within 1 %; None: not
+    checked). With open_front the crack must have one front, its ends on the
+    box's surface within 1e-6 of the box's size; when false one closed
+    front; None: the front is not looked for.
+    Returns the front's end points (empty when not found)."""
     try:
         points, elements = read_deck(path)
     except (OSError, DeckError) as error:
         checks.check(False, "%s: deck readable (%s)" % (label, error))
-        return
+        return []
     size = max(h - l for l, h in zip(*box))
     tolerance = 1e-6 * size
     used = set()
@@ -196,5 +235,24 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label):
     area = sum(polygon_area([points[n] for n in v[0]]) for v in places.values())
     checks.check(len(crack) > 0 and not unpaired, "%s: %d crack faces, each paired with one on the other side%s" % (
         label, len(crack), "" if not unpaired else "; %d unpaired" % len(unpaired)))
-    checks.check(abs(area - crack_area) <= 0.01 * crack_area, "%s: crack faces cover %.4g, the crack %.4g (1 %%)"
-                 % (label, area, crack_area))
+    if crack_area is not None:
+        checks.check(abs(area - crack_area) <= 0.01 * crack_area, "%s: crack faces cover %.4g, the crack %.4g (1 %%)"
+                     % (label, area, crack_area))
+    if open_front is None:
+        return []
+    doubled = set(n for g in groups for n in g)
+    chains = front_chains(crack, doubled)
+    closed = [c for c in chains if len(c) > 2 and c[0] == c[-1]]
+    if not open_front:
+        checks.check(len(chains) == 1 and len(closed) == 1, "%s: one closed front (%d fronts, %d closed, %s nodes)"
+                     % (label, len(chains), len(closed), [len(c) for c in chains]))
+        return []
+    if not checks.check(len(chains) == 1 and not closed, "%s: one open front (%d fronts, %d closed, %s nodes)"
+                        % (label, len(chains), len(closed), [len(c) for c in chains])):
+        return []
+    ends = [points[chains[0][0]], points[chains[0][-1]]]
+    for p in ends:
+        gap = min(min(abs(p[n] - box[0][n]), abs(p[n] - box[1][n])) for n in range(3))
+        checks.check(gap <= tolerance, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"
+                     % (label, p[0], p[1], p[2], gap))
+    return ends

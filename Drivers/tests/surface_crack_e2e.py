@@ -12,7 +12,8 @@ Usage: surface_crack_e2e.py ZORVA3D_EXECUTABLE [--work DIRECTORY] [--all]
 
 Without --all or --cases the cases of CHECKED run; --all runs every case of
 CASES. --jobs runs that many cases side by side (ccx on two threads each).
-The handbook formulas are checked against hand-worked values first, always.
+The handbook formulas are checked against hand-worked values, and the deck
+checks on small decks with known faults, first, always.
 Fails (never skips) when ccx is missing."""
 import argparse
 import concurrent.futures
@@ -165,7 +166,7 @@ def mesh_check_self_test(checks, folder):
         path = os.path.join(folder, "wall.inp")
         write_deck(path, nds, els)
         inner = Checks(lambda text: None)
-        check_cracked_deck(inner, path, ((0.0, 0.0, 0.0), (2.0, 1.0, 2.0)), 1.0, 2.0, name)
+        check_cracked_deck(inner, path, ((0.0, 0.0, 0.0), (2.0, 1.0, 2.0)), 1.0, 2.0, name, open_front=None)
         failed = sorted(f for f in faults if any(f in text for text in inner.failed))
         checks.check(failed == sorted(faults) and len(inner.failed) == len(faults),
                      "deck checks, %s wall: %s" % (name, "; ".join(inner.failed) or "no fault"))
@@ -287,15 +288,17 @@ CASES = {case.name: case for case in (
        Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")])}
 
-# What runs in CTest: the cases that pass today. Each of a/c 1 and 0.5 and a/t
-# 0.2 and 0.5 meets both element kinds and both crack-plane positions in the
-# four surface cases of the full list (--all).
-CHECKED = [
-    "embedded-ac0.5-hex20-layer",
-    "refuse-outside-hex20",
-]
-COVERING = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
-            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer"]
+# What runs in CTest: each of a/c 1 and 0.5 and a/t 0.2 and 0.5 meets both
+# element kinds and both crack-plane positions in four surface cases, a
+# corner crack, and the refusal of a crack outside the plate. The embedded
+# ellipses (the same checks on a crack inside the plate) and the other
+# surface cases run with --all; these failed when this list was drawn up:
+# the front's growth, the corner crack in a tet10 deck, the semicircle
+# through element faces of a thin hex20 plate, the tangent crack's refusal
+# and the embedded crack in a plate graded along two axes.
+CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
+           "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
+           "corner-ac1-at0.2-hex20-face", "refuse-outside-hex20"]
 
 # The cause a refusal must name.
 REFUSAL_CAUSE = {"tangent": r"touches the body.s surface .* without crossing it",
@@ -371,17 +374,10 @@ def refusal_checks(checks, work, case, code, stderr):
 
 
 def front_checks(checks, case, rows, label):
-    """The front's ends on the body's surface; returns the rows with their phi."""
-    low, high = case.box()
-    size = max(h - l for l, h in zip(low, high))
+    """The table's front points (at the middles of the front's element
+    layers, so neither end is on the surface) with their phi."""
     if not checks.check(len(rows) > 1, "%s: %d front points" % (label, len(rows))):
         return []
-    if case.kind != "embedded":
-        for end in (rows[0], rows[-1]):
-            p = (end["X"], end["Y"], end["Z"])
-            gap = min(min(abs(p[n] - low[n]), abs(p[n] - high[n])) for n in range(3))
-            checks.check(gap <= 1e-6 * size, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"
-                         % (label, p[0], p[1], p[2], gap))
     return [(case.phi(r), r) for r in rows]
 
 
@@ -433,7 +429,8 @@ def crack_checks(checks, work, case, code):
     checks.check(status_word(work, "run") == "SUCCESS", "%s: status SUCCESS" % case.name)
     deck = os.path.join(work, "plate_crack.inp")
     if checks.check(os.path.exists(deck), "%s: cracked deck written" % case.name):
-        check_cracked_deck(checks, deck, case.box(), case.plane_z, case.crack_area(), case.name)
+        check_cracked_deck(checks, deck, case.box(), case.plane_z, case.crack_area(), case.name,
+                           open_front=case.kind != "embedded")
     table = os.path.join(work, "crack.sif")
     if not checks.check(os.path.exists(table), "%s: SIF table written" % case.name):
         return
@@ -496,6 +493,9 @@ def growth_checks(checks, work, case, rows):
     grown = read_table(grown_table)
     if not front_checks(checks, case, grown, label):
         return
+    deck = os.path.join(work, "plate_grown.inp")
+    if checks.check(os.path.exists(deck), "%s: grown deck written" % label):
+        check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=case.kind != "embedded")
     depth = deepest_depth(grown, case)
     checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
