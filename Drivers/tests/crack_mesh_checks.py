@@ -166,13 +166,15 @@ def front_chains(crack, doubled):
     return chains
 
 
-def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True):
+def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True, plane_tolerance=None):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
     box (the crack faces of one side must add up to it within 1 %; None: not
     checked). With open_front the crack must have one front, its ends on the
     box's surface within 1e-6 of the box's size; when false one closed
-    front; None: the front is not looked for.
+    front; None: the front is not looked for. Crack faces lie within
+    plane_tolerance of the plane (by default 1e-6 of the box's size, as
+    nodes on one point do).
     Returns the front's end points (empty when not found)."""
     try:
         points, elements = read_deck(path)
@@ -209,7 +211,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
     checks.check(not inverted, "%s: no inverted element (smallest scaled corner Jacobian %.3g)%s" % (
         label, worst, "" if not inverted else "; inverted: %s" % inverted[:10]))
 
-    on_plane = lambda n: abs(points[n][2] - plane_z) <= tolerance  # noqa: E731
+    near = tolerance if plane_tolerance is None else plane_tolerance
+    on_plane = lambda n: abs(points[n][2] - plane_z) <= near  # noqa: E731
     groups = coincident_groups(points, used, tolerance)
     stray = [g for g in groups if len(g) != 2 or not all(on_plane(n) for n in g)]
     checks.check(not stray, "%s: no duplicate node but %d crack-face pairs%s" % (

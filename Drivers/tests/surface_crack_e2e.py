@@ -495,7 +495,9 @@ def growth_checks(checks, work, case, rows):
         return
     deck = os.path.join(work, "plate_grown.inp")
     if checks.check(os.path.exists(deck), "%s: grown deck written" % label):
-        check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=case.kind != "embedded")
+        # The grown part may kink off the plane by the small K_II of the mesh.
+        check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=case.kind != "embedded",
+                           plane_tolerance=0.05 * GROWTH_STEP)
     depth = deepest_depth(grown, case)
     checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
