@@ -74,8 +74,15 @@ int Template3D::SegmentSurface(int segment) const
     const int face = std::abs(front->segs[segment].surfs[0].face);
     for (const auto entry : body->faceGroups) {
         for (int member : entry.value.faces) {
-            if (std::abs(member) == face)
-                return entry.key;
+            if (std::abs(member) != face)
+                continue;
+            // A stretch of front beyond the body's surface, on crack faces
+            // with no region on either side, lies on no surface of the body:
+            // the template leaves the body there.
+            const SolidModel::FaceData* data = body->faces.Find(face);
+            if (data && data->region0 == SolidModel::NoRegion && data->region1 == SolidModel::NoRegion)
+                return -1;
+            return entry.key;
         }
     }
     return -1;

@@ -87,15 +87,25 @@ double Jacobian(const ElemClass& kind, const std::vector<Trivex>& nodes, const T
     return columns[0].Dot(columns[1].Cross(columns[2]));
 }
 
+/// The quadratic solid of a node count of the region's output.
+Fem::ElemType QuadraticType(int nodes)
+{
+    return nodes == 10 ? Fem::ElemTet10 : nodes == 13 ? Fem::ElemPyramid13 : nodes == 15 ? Fem::ElemWedge15 : Fem::ElemBrick20;
+}
+
 /// The quadratic input elements of the block: hex20 cells or six tet10 per
-/// cell.
-void AddBlock(CrackRegion3D& region, bool tets)
+/// cell. Its outer nodes are retained (the block is cut out of a larger
+/// model), but for the inner nodes of the face y = 20 when that face is the
+/// part's free surface.
+void AddBlock(CrackRegion3D& region, bool tets, bool freeFaceY0 = false)
 {
     const int n = 2 * kCells;
     for (int k = 0; k <= n; ++k) {
         for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i)
-                region.AddNode(GridNode(i, j, k), GridPosition(i, j, k), OnBlockSurface(i, j, k));
+            for (int i = 0; i <= n; ++i) {
+                const bool free = freeFaceY0 && j == 0 && i > 0 && i < n && k > 0 && k < n;
+                region.AddNode(GridNode(i, j, k), GridPosition(i, j, k), OnBlockSurface(i, j, k) && !free);
+            }
         }
     }
     const ElemClass& kind = *Fem::SolidElemClassOf(tets ? Fem::ElemTet10 : Fem::ElemBrick20);
@@ -159,11 +169,11 @@ void AddBlock(CrackRegion3D& region, bool tets)
     region.SetMaxElemId(id - 1);
 }
 
-/// A flat polygonal penny crack in the block, its front closed.
-Flaw PennyCrack()
+/// A flat polygonal penny crack about the centre in the plane z = centre.z,
+/// its front closed and starting at the corner in the +x direction.
+Flaw PennyCrackAt(const Trivex& centre)
 {
     Flaw flaw;
-    const Trivex centre = kOrigin + Trivex(kCells * 0.5, kCells * 0.5, 0) + Trivex(0, 0, kCrackZ - kOrigin.z);
     flaw.Vertices.Set(1, centre);
     List<int> front;
     for (int i = 0; i < kCrackVertices; ++i) {
@@ -177,6 +187,12 @@ Flaw PennyCrack()
     flaw.UseTemplate = false;
     flaw.DefaultSize = 0.25;
     return flaw;
+}
+
+/// The penny crack in the middle of the block.
+Flaw PennyCrack()
+{
+    return PennyCrackAt(kOrigin + Trivex(kCells * 0.5, kCells * 0.5, 0) + Trivex(0, 0, kCrackZ - kOrigin.z));
 }
 
 double PolygonArea(const std::vector<Trivex>& corners)
@@ -303,10 +319,7 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
     ASSERT_GT(region.QuadraticElems.Count(), 0);
     for (const auto entry : region.QuadraticElems) {
         const List<int>& ids = entry.value.first;
-        const Fem::ElemType type = ids.Count() == 10 ? Fem::ElemTet10
-            : ids.Count() == 13                      ? Fem::ElemPyramid13
-            : ids.Count() == 15                      ? Fem::ElemWedge15
-                                                     : Fem::ElemBrick20;
+        const Fem::ElemType type = QuadraticType(ids.Count());
         const ElemClass& kind = *Fem::SolidElemClassOf(type);
         const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
         std::vector<Trivex> nodes;
@@ -511,11 +524,11 @@ TEST_P(CrackInBlock, PennyCrackWithoutTemplates)
 /// The penny crack with a template of two rings round its front, laid out
 /// outwards in the crack plane; the front runs straight between the crack's
 /// corners or round the circle through them.
-void InsertTemplated(bool tets, TemplateFront shape)
+/// The crack made templated: front curves along its sides or round the
+/// circle through its corners about the centre.
+void AddFrontCurves(Flaw& flaw, const Trivex& centre, TemplateFront shape)
 {
-    Flaw flaw = PennyCrack();
     flaw.UseTemplate = true;
-    const Trivex centre = kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z);
     // An arc as a cubic: control points on the end tangents, 4/3 tan(turn /
     // 4) of the radius out, off the circle by 4e-7 of the radius at most.
     const double turn = 2 * kPi / kCrackVertices;
@@ -544,11 +557,24 @@ void InsertTemplated(bool tets, TemplateFront shape)
         segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, shape == TemplateFront::Chords));
     }
     flaw.FrontCurves.Set(0, segments);
+}
+
+/// Two rings of template round the front, 0.15 out.
+ZTools::TemplateParams TwoRingTemplate()
+{
     ZTools::TemplateParams params;
     params.SetDefaults();
     params.UseTemplates = true;
     params.Radii = List<double>{ 0.15 };
     params.NumRings = 2;
+    return params;
+}
+
+void InsertTemplated(bool tets, TemplateFront shape)
+{
+    Flaw flaw = PennyCrack();
+    AddFrontCurves(flaw, kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z), shape);
+    const ZTools::TemplateParams params = TwoRingTemplate();
     InsertAndCheck(tets, flaw, &params, shape);
 }
 
@@ -564,6 +590,70 @@ TEST_P(CrackInBlock, PennyCrackWithTemplates)
 TEST_P(CrackInBlock, PennyCrackWithTemplatesRoundACircularFront)
 {
     InsertTemplated(GetParam(), TemplateFront::Arcs);
+}
+
+// The penny crack moved onto the block's face y = 20, the part's free
+// surface, so that it cuts the crack's outline: centre on the face (a corner
+// of the outline and the centre on it) or just inside, the crack plane on a
+// layer of element faces. The crack goes in with its template: the
+// front runs from the face into the block and back, ending on the face; no
+// element is inverted; the crack faces are paired.
+TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
+{
+    struct Row {
+        const char* name;
+        double y;
+    };
+    // On the layer of element faces between the block's two cell layers.
+    constexpr double kFaceLayerZ = 31.0;
+    const Row rows[] = {
+        { "centre on the face", 20.0 },
+        { "centre just inside", 20.1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Trivex centre(11.0, row.y, kFaceLayerZ);
+        Flaw flaw = PennyCrackAt(centre);
+        AddFrontCurves(flaw, centre, TemplateFront::Chords);
+        CrackRegion3D region;
+        AddBlock(region, GetParam(), true);
+        region.SetTemplateParams(TwoRingTemplate());
+        region.InsertCrack(flaw);
+
+        ASSERT_EQ(region.Output.Fronts.Count(), 1);
+        const List<int>& front = region.Output.Fronts[0].first;
+        ASSERT_GE(front.Count(), 3);
+        EXPECT_NE(front[0], front[-1]);
+        for (const int end : { front[0], front[-1] }) {
+            const Trivex p = region.Output.Nodes.Get(end);
+            EXPECT_NEAR(p.y, 20.0, 1e-6 * kCells) << "front end " << end;
+            EXPECT_NEAR(p.z, kFaceLayerZ, 1e-9) << "front end " << end;
+        }
+        for (const int id : front)
+            EXPECT_GE(region.Output.Nodes.Get(id).y, 20.0 - 1e-9) << "front node " << id;
+
+        // Every element of positive volume away from the front.
+        ASSERT_GT(region.QuadraticElems.Count(), 0);
+        for (const auto entry : region.QuadraticElems) {
+            const List<int>& ids = entry.value.first;
+            const Fem::ElemType type = QuadraticType(ids.Count());
+            const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
+            std::vector<Trivex> corners;
+            for (int i = 0; i < linear.NodeCount(); ++i)
+                corners.push_back(region.Output.Nodes.Get(ids[i]));
+            const std::vector<Trivex> naturals = NodeNaturals(linear);
+            for (int i = 0; i < linear.NodeCount(); ++i) {
+                if (type == Fem::ElemPyramid13 && i == 4)
+                    continue;
+                EXPECT_GT(Jacobian(linear, corners, naturals[i]), 0.0) << "element " << entry.key << " corner " << i;
+            }
+        }
+
+        // The crack faces come in pairs.
+        EXPECT_GT(region.CrackFacePairs.Count(), 0);
+        for (const auto entry : region.CrackFacePairs)
+            EXPECT_GE(entry.value, 0) << "crack face " << entry.key;
+    }
 }
 
 // A material given to the elements' region number: the crack goes in as
