@@ -224,29 +224,42 @@ void SolidModel::ReplaceSplitEdge(int faceId, int oldEdge, int first, int second
 {
     List<int>& loop = faces.Get(faceId).edgeLoop;
     List<int> replaced(loop.Count() + 2);
+    bool changed = false;
     for (int e : loop) {
         if (e == oldEdge) {
             replaced.Append(first);
             replaced.Append(second);
+            changed = true;
         } else if (e == -oldEdge) {
             replaced.Append(-second);
             replaced.Append(-first);
+            changed = true;
         } else {
             replaced.Append(e);
         }
     }
     loop = replaced;
-    if (!reused)
+    if (!changed && !reused)
         return;
 
-    // A face that now runs along a half there and back loses that spike.
+    // A face that now runs along a half there and back loses that spike: a
+    // half joined to this end before, or the tip of a slit whose last side
+    // was split (the face's geometry drops that tip too).
     const int count = loop.Count();
     for (int k = 0; k < count; ++k) {
         const int e = std::abs(loop[k]);
         const int next = (k + 1) % count;
         if ((e != std::abs(first) && e != std::abs(second)) || std::abs(loop[next]) != e)
             continue;
+        if (!reused && loop[next] != -loop[k])
+            continue;
+        const EdgeData& half = edges.Get(e);
+        const EdgeKey key = EdgeKey::Of(half.vertex0, half.vertex1);
         RemoveFaceUse(e, faceId);
+        if (!reused && edges.Contains(e))
+            RemoveFaceUse(e, faceId);
+        if (!edges.Contains(e))
+            edgeIdByVertices.Remove(key);
         loop.RemoveAt(std::max(k, next));
         loop.RemoveAt(std::min(k, next));
         return;

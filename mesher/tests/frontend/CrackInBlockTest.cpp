@@ -594,25 +594,28 @@ TEST_P(CrackInBlock, PennyCrackWithTemplatesRoundACircularFront)
 
 // The penny crack moved onto the block's face y = 20, the part's free
 // surface, so that it cuts the crack's outline: centre on the face (a corner
-// of the outline and the centre on it) or just inside, the crack plane on a
-// layer of element faces. The crack goes in with its template: the
-// front runs from the face into the block and back, ending on the face; no
-// element is inverted; the crack faces are paired.
+// of the outline and the centre on it) or just inside, the crack plane inside
+// a layer of cells or on a layer of element faces. The crack goes in with its
+// template: the front runs from the face into the block and back, ending on
+// the face; no element is inverted; the crack faces are paired.
 TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
 {
     struct Row {
         const char* name;
         double y;
+        double z;
     };
-    // On the layer of element faces between the block's two cell layers.
-    constexpr double kFaceLayerZ = 31.0;
+    // The crack plane inside the lower layer of cells, or on the layer of
+    // element faces between the two.
     const Row rows[] = {
-        { "centre on the face", 20.0 },
-        { "centre just inside", 20.1 },
+        { "centre on the face, plane in a layer", 20.0, kCrackZ },
+        { "centre on the face, plane on a face layer", 20.0, 31.0 },
+        { "centre just inside, plane in a layer", 20.1, kCrackZ },
+        { "centre just inside, plane on a face layer", 20.1, 31.0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Trivex centre(11.0, row.y, kFaceLayerZ);
+        const Trivex centre(11.0, row.y, row.z);
         Flaw flaw = PennyCrackAt(centre);
         AddFrontCurves(flaw, centre, TemplateFront::Chords);
         CrackRegion3D region;
@@ -627,7 +630,7 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         for (const int end : { front[0], front[-1] }) {
             const Trivex p = region.Output.Nodes.Get(end);
             EXPECT_NEAR(p.y, 20.0, 1e-6 * kCells) << "front end " << end;
-            EXPECT_NEAR(p.z, kFaceLayerZ, 1e-9) << "front end " << end;
+            EXPECT_NEAR(p.z, row.z, 1e-9) << "front end " << end;
         }
         for (const int id : front)
             EXPECT_GE(region.Output.Nodes.Get(id).y, 20.0 - 1e-9) << "front node " << id;
