@@ -1,6 +1,7 @@
 #include "Drivers/ProgramMain.h"
 
 #include "Drivers/BuildInfo.h"
+#include "Drivers/UserMeshReaders.h"
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "base/String.h"
@@ -169,6 +170,9 @@ int RunProgram(int argc, char** argv, bool& scriptStarted)
     // these catalogues; without them every growth command fails.
     ZTools::InstallGrowthModels();
     ZTools::InstallLoadSchedule();
+    // The user mesh cracks and voids, of a script or of the GUI's pages,
+    // read their files through these.
+    InstallUserMeshReaders();
 
     // The core outlives everything else of the run.
     auto core = std::make_unique<ZCore::Z3DCore>();

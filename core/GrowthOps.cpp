@@ -123,6 +123,7 @@ void Z3DCore::AutoGrowth(int modelType, int curStep, const ZTools::String& fileN
             GrowWarn("Set growth parameters before using AutoGrowth");
             throw ExceptionBase(182, ZTools::String());
         }
+        RequireQuasiStaticLoads(*growthParams);
         if (!wrapper)
             throw ExceptionBase(141, ZTools::String());
         // The plan and the records are copied before the core's own are replaced.
@@ -557,6 +558,15 @@ void Z3DCore::RequireGrowthState(const char* operation) const
             ZTools::TextCatalog::Instance().TranslateC("Set growth parameters before using %s"), operation);
         throw ExceptionBase(182, ZTools::String());
     }
+    RequireQuasiStaticLoads(*growthParams);
+}
+
+void Z3DCore::RequireQuasiStaticLoads(const ZTools::GrowthParams& params)
+{
+    if (params.growthType != ZTools::GrowthParams::QUASI_STATIC || params.quasiStaticLoads.items.Count() > 0)
+        return;
+    GrowWarn("Quasi-static growth needs its load list (quasi_static_loads): no load step is given");
+    throw ExceptionBase(208, ZTools::String());
 }
 
 void Z3DCore::RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,

@@ -4,7 +4,9 @@
 // twelve cubic slip systems along a front or a SIF path.
 #include "core/Z3DCore.h"
 
+#include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/TextCatalog.h"
 #include "fracture/drivers/ResolvedSifs.h"
 #include "femodel/FemModel.h"
 #include "records/CrackGrowthData.h"
@@ -518,7 +520,33 @@ struct ResolvedInput {
     Trivex frame[3];
     Trivex position;
     double temperature = 0.0;
+    int section = -1;   ///< the section of the point's element; -1 when unknown
 };
+
+/// The front tables take the elastic constants of section 1. A model without
+/// it would give every row NaN, so each point then takes its element's own
+/// section, after a warning. True when they do.
+bool UsePointSections(const ZTools::FemModel* model)
+{
+    if (model && model->sections.Find(1))
+        return false;
+    ZTools::Logger::Instance().Warning(
+        "%s", ZTools::TextCatalog::Instance().TranslateC(
+                  "The model has no section 1: each point's resolved shear SIFs take its element's section"));
+    return true;
+}
+
+/// A path table's section is given by its caller: without it in the model
+/// the values are not numbers, which the user is told.
+void WarnMissingPathSection(const ZTools::FemModel* model, int section)
+{
+    if (model && model->sections.Find(section))
+        return;
+    ZTools::Logger::Instance().Warning(
+        ZTools::TextCatalog::Instance().TranslateC(
+            "The model has no section %d: the resolved shear SIFs are not numbers"),
+        section);
+}
 
 /// The columns of a slip-system table after its first column.
 class SlipColumns {
@@ -683,6 +711,7 @@ ResolvedInput FrontInput(const FrontPoint& point, ZTools::LoadStepMap& map, int 
     input.K = VectorAt(point.Ks, index);
     input.temperature = ValueAt(point.Temp, index);
     input.position = point.Coord;
+    input.section = point.SectId[0];
     for (int a = 0; a < 3; ++a)
         input.frame[a] = point.Axes[a];
     return input;
@@ -766,8 +795,9 @@ void Z3DCore::WriteResolvedSifTable(std::ostream& out, int slipMode, int crackSt
         const FrontPoint& point = source.front->points[p];
         return ResolvedRow{point.NPos, FrontInput(point, *source.map, loadStep, subStep)};
     };
+    const bool pointSections = source.PointCount() > 0 && UsePointSections(femModel.get());
     auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
-        slips.Fill(row, 1, slipMode, input, materials, 1);
+        slips.Fill(row, 1, slipMode, input, materials, pointSections ? input.section : 1);
     };
     WriteResolvedTable(out, femModel.get(), false, slips, source.PointCount(), rowAt, fill, separator, flags,
                        (flags & RS_REVERSE) ? 1 : 0, from, to);
@@ -782,9 +812,10 @@ void Z3DCore::WriteResolvedMaxDirTable(std::ostream& out, int crackStep, int fro
         const FrontPoint& point = source.front->points[p];
         return ResolvedRow{point.NPos, FrontInput(point, *source.map, loadStep, subStep)};
     };
+    const bool pointSections = source.PointCount() > 0 && UsePointSections(femModel.get());
     auto fill = [&](std::vector<double>& row, const ResolvedInput& input, ZTools::ModelMaterials& materials) {
-        directions.Fill(row, 1,
-                        Resolved::MaxDirAt(input.K, materials, input.frame, input.position, input.temperature, 1));
+        directions.Fill(row, 1, Resolved::MaxDirAt(input.K, materials, input.frame, input.position,
+                                                   input.temperature, pointSections ? input.section : 1));
     };
     WriteResolvedTable(out, femModel.get(), false, directions, source.PointCount(), rowAt, fill, separator, flags,
                        0, from, to);
@@ -797,6 +828,8 @@ void Z3DCore::WriteResolvedSifPathTable(std::ostream& out, int slipMode, const Z
     List<double> lengths;
     path.CumulativeLengths(lengths);
     SlipColumns slips(flags, from, to, true);
+    if (path.entries.Count() > 0)
+        WarnMissingPathSection(femModel.get(), materialId);
     auto rowAt = [&](int e) {
         return ResolvedRow{e < lengths.Count() ? lengths[e] : 0.0, PathInput(path.entries[e], loadStep)};
     };
@@ -814,6 +847,8 @@ void Z3DCore::WriteResolvedMaxDirPathTable(std::ostream& out, const ZTools::SifP
     List<double> lengths;
     path.CumulativeLengths(lengths);
     MaxDirColumns directions(flags, from, to, true);
+    if (path.entries.Count() > 0)
+        WarnMissingPathSection(femModel.get(), materialId);
     auto rowAt = [&](int e) {
         return ResolvedRow{e < lengths.Count() ? lengths[e] : 0.0, PathInput(path.entries[e], loadStep)};
     };

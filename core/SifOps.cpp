@@ -285,6 +285,7 @@ void Z3DCore::ComputeGrowthParams(ZTools::SifCompParams& sifParams, ZTools::Grow
         throw ExceptionBase(151, String());
     if (!(stateFlags & Results) || !femResults)
         throw ExceptionBase(152, String());
+    RequireQuasiStaticLoads(params);
 
     sifCompParams = std::make_unique<SifCompParams>(sifParams);
     growthParams = std::make_unique<ZTools::GrowthParams>(params);
@@ -519,6 +520,7 @@ int Z3DCore::ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults
                                ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
                                ZTools::GrowthVariables& variables, int planStep)
 {
+    RequireQuasiStaticLoads(params);
     if (!growthData || !growthData->HasSifData() ||
         !growthData->AllPointsHaveFlag(ZTools::FrontPoint::HAS_KS, false) ||
         !growthData->AllPointsHaveResultSet(0, false))

@@ -737,7 +737,8 @@ public:
     /// One growth-step computation on the latest crack step (SIFs first when
     /// they are missing): kink angles and extensions. Returns 0 on success, 1
     /// when K reaches the toughness, 2 when nothing grows; 205 to 208 when the
-    /// front temperatures cannot be given.
+    /// front temperatures cannot be given, 208 also, before anything is
+    /// computed, for quasi-static growth without a load list.
     int ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults& results,
                           ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
                           ZTools::GrowthVariables& variables, int planStep);
@@ -1012,6 +1013,9 @@ public:
     /// The state a growth step needs: 151 without a model, 152 without
     /// results, 182 (after a warning) without growth parameters.
     void RequireGrowthState(const char* operation) const;
+    /// Quasi-static growth without a load list: 208 after a warning naming
+    /// the list. Its K would be 0 at every point, so nothing could grow.
+    static void RequireQuasiStaticLoads(const ZTools::GrowthParams& params);
     /// Begins the recorded call of a growth operation with its groups and its
     /// file name (without extension, when given).
     void RecordGrowthCall(const char* name, const ZTools::SifCompParams& sifParams,

@@ -154,18 +154,13 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
         RunTimer reading("Read results from file", 1);
         femResults = std::make_unique<ZTools::FemResults>();
         if (!respFile.IsEmpty()) {
-            // The wrappers drop the last crack step's SIFs when they read new
-            // results; the stored SIFs were computed from this very file, so
-            // they are held aside while it is read.
-            std::unique_ptr<ZTools::CrackGrowthData> storedGrowth = std::move(growthData);
+            // A plain read keeps the stored SIFs: they were computed from this very file.
             try {
                 femResults = wrapper->ReadResponse(respFile, femModel.get(), &stateFlags, *this, true);
             } catch (const std::exception&) {
-                growthData = std::move(storedGrowth);
                 femResults = std::make_unique<ZTools::FemResults>();
                 throw FileReadError(respFile);
             }
-            growthData = std::move(storedGrowth);
             if (!femResults) {
                 femResults = std::make_unique<ZTools::FemResults>();
                 throw FileReadError(respFile);

@@ -183,9 +183,8 @@ std::unique_ptr<FlawGeometry> FlawGeometry::ReadFile(std::istream& stream)
 std::unique_ptr<FlawGeometry> FlawGeometry::ReadFlawSurf(FileIterator& in)
 {
     auto flaw = std::make_unique<FlawGeometry>();
-    in.Next();
-    if (!in.More())
-        return flaw;
+    // An empty flaw file is no flaw: read as one, it would insert nothing.
+    NextFlawLine(in);
     if (in.Field(0) == "FLAWSURF")
         NextFlawLine(in);
     ExpectFlawKeyword(in, "VERSION:");

@@ -138,7 +138,7 @@ public:
     /// FileIterator::NumValuesExc or the template parameters' exceptions.
     static std::unique_ptr<FlawGeometry> ReadFile(std::istream& in);
     /// The same from an iterator; a plain flaw, handed out only when the whole
-    /// section was read. An input without lines gives an empty flaw.
+    /// section was read. An input without lines throws FormatException.
     static std::unique_ptr<FlawGeometry> ReadFlawSurf(FileIterator& in);
     /// The fronts of versions 1 to 5 with their template values.
     static void ReadOldFronts(FlawGeometry& flaw, FileIterator& in, int version, int frontCount, bool withTemplate);

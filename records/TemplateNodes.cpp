@@ -107,6 +107,24 @@ void ReadOptionalTemplateLines(FileIterator& in, TemplateNodes::FrontData& front
     in.PushBackLine();
 }
 
+// Versions 0 and 1 derive the front nodes from the ring and circle counts; a
+// count past the node list (or below zero) leaves nothing to derive them from.
+void CheckShapeCounts(const FileIterator& in, const TemplateNodes::FrontData& front)
+{
+    const int nodeCount = front.nodes.Count();
+    if (front.num_rings >= 0 && front.num_circ >= 0 && front.num_rings <= nodeCount && front.num_circ <= nodeCount)
+        return;
+    const int line = in.LineNumber();
+    const String where = in.Name().Length() > 0 ? String::FormatUnbounded("%s, line %d", in.Name().CStr(), line)
+                                                : String::Format("line %d", line);
+    TemplateFormat error(line, String::FormatUnbounded("TEMPLATENODES at %s: front %d: RINGS %d and CIRC %d do not "
+                                                       "fit its %d template nodes",
+                                                       where.CStr(), front.id, front.num_rings, front.num_circ,
+                                                       nodeCount));
+    error.fileName = in.Name();
+    throw error;
+}
+
 // The line closing a section: ")" or "}".
 template <class Error>
 void ReadTemplateSectionEnd(FileIterator& in)
@@ -160,8 +178,10 @@ void TemplateNodes::ReadInPlace(FileIterator& in)
             front.num_circ = ReadTemplateValueLine(in, "CIRC:");
             ReadOptionalTemplateLines(in, front);
         }
-        if (version < 2)
+        if (version < 2) {
+            CheckShapeCounts(in, front);
             DeriveFrontNodes(front);
+        }
     }
     ReadTemplateSectionEnd<FormatException>(in);
 }

@@ -38,14 +38,20 @@ class TemplateNodes {
 public:
     using FrontData = TemplateNodesFront;
 
-    /// A keyword that does not match where one is required.
-    class FormatException : public HouseFormat::SectionError {};
+    /// A keyword that does not match where one is required, or shape numbers
+    /// that do not fit the front's node list.
+    class FormatException : public HouseFormat::SectionError {
+    public:
+        using HouseFormat::SectionError::SectionError;
+    };
     /// A version above 2.
     class VersionException : public HouseFormat::SectionError {};
 
     /// Clears the list and reads the "TEMPLATENODES" section (its name line may
     /// have been consumed). Throws FormatException, VersionException or
-    /// FileIterator::NumValuesExc.
+    /// FileIterator::NumValuesExc; FormatException also for a version 0 or 1
+    /// front whose ring or circle count exceeds its node list, from which no
+    /// front nodes could be derived.
     void Read(ZTools::FileIterator& in);
     /// Writes the section in version 2.
     void Write(std::ostream& out) const;

@@ -1,13 +1,19 @@
 #include "Drivers/tests/ProgramSandbox.h"
 
 #include "Drivers/BuildInfo.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "records/AbaqusOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -153,6 +159,47 @@ TEST(ProgramGuard, AnEscapingExceptionIsReportedWithCodeOneBeforeTheScriptAndFiv
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
         EXPECT_EQ(code, c.code);
     }
+}
+
+/// A flat disc as a text STL surface: a fan of triangles about the centre,
+/// facing +z.
+std::string StlDisc(double x, double y, double z, double radius, int sides)
+{
+    const double pi = std::acos(-1.0);
+    auto vertex = [](double vx, double vy, double vz) {
+        return "      vertex " + std::to_string(vx) + " " + std::to_string(vy) + " " + std::to_string(vz) + "\n";
+    };
+    std::string text = "solid disc\n";
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * pi * i / sides;
+        const double b = 2.0 * pi * (i + 1) / sides;
+        text += "  facet normal 0 0 1\n    outer loop\n" + vertex(x, y, z) +
+                vertex(x + radius * std::cos(a), y + radius * std::sin(a), z) +
+                vertex(x + radius * std::cos(b), y + radius * std::sin(b), z) + "    endloop\n  endfacet\n";
+    }
+    return text + "endsolid disc\n";
+}
+
+TEST(BatchRunDeathTest, AUserMeshCrackReadFromAnStlSurfaceInserts)
+{
+    ProgramSandbox box;
+    {
+        std::unique_ptr<ZTools::FemModel> block = CoreTest::Block(4, 4, 4, 2.5);   // [-5, 5]^3
+        std::ofstream deck(box.work + "/block.inp");
+        ASSERT_TRUE(ZTools::WriteAbaqusDeck(deck, *block, ZTools::AbaqusOutOptions(), 2));
+    }
+    WriteTextFile(box.work + "/crack.stl", StlDisc(0.3, -0.2, 0.3, 1.0, 16));
+    WriteTextFile(box.work + "/s.txt", "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n"
+                                       "InsertUserMeshFlaw(mesh_file='crack.stl', radius=0.1)\n"
+                                       "SaveMeshModel(file_name='cracked.inp', model_type=ABAQUS)\n");
+    EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+    EXPECT_THAT(box.Errors(), testing::Not(HasSubstr("No mesh reader")));
+    // The crack went in: the saved model has its front.
+    ASSERT_TRUE(std::filesystem::exists(box.work + "/cracked.inp")) << box.Errors();
+    std::string deck = ReadTextFile(box.work + "/cracked.inp");
+    for (char& c : deck)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_THAT(deck, HasSubstr("nset=front_nodes_0"));
 }
 
 } // namespace

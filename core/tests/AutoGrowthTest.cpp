@@ -234,17 +234,11 @@ public:
     }
 };
 
-/// Automatic growth of a through crack (depth 3) in the hex20 block,
-/// quasi-static and planar, by the plan's constant step of 0.25 for the
-/// number of steps: every step's database is saved, every front lies 0.25
-/// further on, and the run ends at its step count.
-void ExpectThroughCrackGrows(int steps)
+/// A through crack (depth 3) inserted in the hex20 block, the solver the
+/// mode-I stand-in, and quasi-static planar growth by steps of 0.25 over the
+/// first load step (none when loads is false).
+void PutQuasiStaticThroughCrack(Z3DCore& core, CoreTest::DeckStore& store, bool loads = true)
 {
-    TempDirectory dir;
-    const WorkingDirectory in(dir.path);
-    std::filesystem::create_directory("w");
-    Z3DCore core;
-    CoreTest::DeckStore store;
     core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
         return std::make_unique<ModeIWrapper>(code, store);
     };
@@ -265,16 +259,39 @@ void ExpectThroughCrackGrows(int steps)
     growth.growthType = ZTools::GrowthParams::QUASI_STATIC;
     growth.kinkAngle = 5;
     growth.quasiStaticN = 2.0;
-    growth.quasiStaticLoads.items.Append(ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    if (loads)
+        growth.quasiStaticLoads.items.Append(
+            ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
     ZTools::GrowthVariables variables;
     variables.distStep = 0.25;
     core.SetGrowthParams(growth, variables, "");
+}
+
+/// A plan of the number of constant steps of 0.25, stopping at its count.
+ZTools::GrowthPlan ConstantSteps(int steps)
+{
     ZTools::GrowthPlan plan;
     plan.numSteps = steps;
     plan.maxSteps = steps;
     plan.stepType = ZTools::GrowthPlan::CONST_STEPS;
     plan.constStepSize = 0.25;
     plan.stopCriteria = ZTools::GrowthPlan::MAX_STEPS;
+    return plan;
+}
+
+/// Automatic growth of the through crack, quasi-static and planar, by the
+/// plan's constant step of 0.25 for the number of steps: every step's
+/// database is saved, every front lies 0.25 further on, and the run ends at
+/// its step count.
+void ExpectThroughCrackGrows(int steps)
+{
+    TempDirectory dir;
+    const WorkingDirectory in(dir.path);
+    std::filesystem::create_directory("w");
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    PutQuasiStaticThroughCrack(core, store);
+    const ZTools::GrowthPlan plan = ConstantSteps(steps);
     ZTools::AnalysisOptions options;
     core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
                     List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
@@ -308,6 +325,44 @@ TEST(AutoGrowth, AThroughCrackGrowsTwoQuasiStaticPlanarSteps)
 TEST(AutoGrowth, AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
 {
     ExpectThroughCrackGrows(3);
+}
+
+TEST(AutoGrowth, QuasiStaticGrowthWithoutLoadsIsRefusedBeforeAnyAnalysis)
+{
+    TempDirectory dir;
+    const WorkingDirectory in(dir.path);
+    std::filesystem::create_directory("w");
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    PutQuasiStaticThroughCrack(core, store, false);
+    const ZTools::GrowthPlan plan = ConstantSteps(1);
+    ZTools::AnalysisOptions options;
+    const std::string named =
+        "WARNING Quasi-static growth needs its load list (quasi_static_loads): no load step is given";
+    {
+        ZTools::WarningCapture warnings;
+        ExpectCode(
+            [&] {
+                core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
+                                List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
+            },
+            208);
+        EXPECT_EQ(warnings.Messages(), std::vector<std::string>{named});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("w"));
+
+    // The single-step operations refuse it before their SIFs too.
+    core.stateFlags |= Z3DCore::Results;
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    ZTools::SifCompParams sif;
+    ZTools::GrowthParams growth = *core.growthParams;
+    ZTools::GrowthVariables variables;
+    variables.distStep = 0.25;
+    List<FitFrontParams::FitData> fits;
+    ZTools::WarningCapture warnings;
+    ExpectCode([&] { core.GrowCrack(sif, variables, *core.templateParams, fits, "", nullptr, false); }, 208);
+    ExpectCode([&] { core.ComputeGrowthParams(sif, growth, variables, false); }, 208);
+    EXPECT_EQ(warnings.Messages(), (std::vector<std::string>{named, named}));
 }
 
 } // namespace

@@ -312,6 +312,7 @@ TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
     TempDirectory dir;
     WriteFlaw(*Penny(1.0), dir / "plain.crk");
     WriteTextFile(dir / "bad.crk", "FLAWSURF\n(\nVERSION: 99\n)\n");
+    WriteTextFile(dir / "empty.crk", "");
     struct Case {
         std::string file;
         bool symmetric;
@@ -321,6 +322,7 @@ TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
     const Case cases[] = {
         {dir / "none.crk", false, 101, dir / "none.crk"},
         {dir / "bad.crk", false, 140, dir / "bad.crk"},
+        {dir / "empty.crk", false, 140, dir / "empty.crk"},
         {dir / "plain.crk", true, 187, ""},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include "core/tests/TextLines.h"
 
 #include "base/NumberText.h"
+#include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
 #include "fracture/drivers/ResolvedSifs.h"
 #include "records/CrackGrowthData.h"
@@ -189,15 +190,18 @@ std::vector<std::string> Fields(const std::string& line, char separator)
     return fields;
 }
 
-/// A core with the growth data above and an isotropic steel as material 1.
-void FillResolvedCore(Z3DCore& core)
+/// A core with the growth data above and an isotropic steel as material 1
+/// (or of the section given, which every front point's element then has).
+void FillResolvedCore(Z3DCore& core, int section = 1)
 {
     FillGrowthData(core);
     core.femModel = std::make_unique<ZTools::FemModel>();
     ZTools::Fem::MatProps& steel = core.femModel->AddMatProps("steel");
     steel.SetValue(ZTools::Fem::MatProps::ElasticModulus, 0, 200000.0, 0.0);
     steel.SetValue(ZTools::Fem::MatProps::MajorPoisson, 0, 0.3, 0.0);
-    core.femModel->AddSection(1).matId = steel.id;
+    core.femModel->AddSection(section).matId = steel.id;
+    for (FrontPoint& point : core.growthData->steps[0].fronts[0].points)
+        point.SectId[0] = static_cast<std::int16_t>(section);
 }
 
 TEST(WriteResolvedSifTable, SlipSystemLabelsAndTheMaximumOfTwelve)
@@ -283,6 +287,41 @@ TEST(WriteResolvedSifPathTable, LengthsConvertedAndReversedFromTheStart)
     EXPECT_EQ(lines[2], "0 101.6 0 0");
     EXPECT_EQ(lines[3], "76.2 25.4 0 0");
     EXPECT_EQ(lines[4], "101.6 0 0 0");
+}
+
+TEST(WriteResolvedTables, WithoutSectionOneEachPointTakesItsElementsSection)
+{
+    const int slipFlags = Z3DCore::RS_SPPP | Z3DCore::RS_KRSS | Z3DCore::RS_SSMAX;
+    const int dirFlags = Z3DCore::RS_KRSS | Z3DCore::RS_SNNP | Z3DCore::RS_M_ALPHA_SP | Z3DCore::RS_ALPHA;
+    auto tables = [&](Z3DCore& core) {
+        std::ostringstream slips;
+        core.WriteResolvedSifTable(slips, 0, 0, 0, 2, -1, ',', slipFlags, Units(), Units());
+        std::ostringstream directions;
+        core.WriteResolvedMaxDirTable(directions, 0, 0, 2, -1, ',', dirFlags, Units(), Units());
+        return slips.str() + directions.str();
+    };
+    Z3DCore first;
+    FillResolvedCore(first);
+    Z3DCore seventh;
+    FillResolvedCore(seventh, 7);
+    const std::string expected = tables(first);
+    ASSERT_EQ(expected.find("nan"), std::string::npos) << expected;
+
+    ZTools::WarningCapture warnings;
+    EXPECT_EQ(tables(seventh), expected);
+    const std::string warning =
+        "WARNING The model has no section 1: each point's resolved shear SIFs take its element's section";
+    EXPECT_EQ(warnings.Messages(), (std::vector<std::string>{warning, warning}));
+
+    // A path table's section is the caller's: a missing one is told.
+    ZTools::SifPath path;
+    ZTools::SifPath::SifEntry entry;
+    entry.k_values.Append(Trivex(10, 1, 0));
+    path.entries.Append(entry);
+    std::ostringstream out;
+    seventh.WriteResolvedSifPathTable(out, 1, path, 1, 1, ',', Z3DCore::RS_KRSS | Z3DCore::RS_SSMAX, Units(), Units());
+    EXPECT_EQ(warnings.Messages().back(),
+              "WARNING The model has no section 1: the resolved shear SIFs are not numbers");
 }
 
 } // namespace

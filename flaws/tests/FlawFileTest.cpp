@@ -270,6 +270,8 @@ TEST(FlawFile, BadSectionsThrow)
         {"huge id count", replaced("FRONT: 0 3", "FRONT: 0 2000000000"), false},
         {"vertex id past the largest", withFirstIds(" 99999999999 0 1"), false},
         {"negative vertex id", withFirstIds(" -1 0 1"), false},
+        {"empty file", "", false},
+        {"blank lines only", "\n\n", false},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +280,6 @@ TEST(FlawFile, BadSectionsThrow)
         else
             EXPECT_THROW(ReadFlawText(c.text), FlawGeometry::FormatException);
     }
-    EXPECT_EQ(ReadFlawText("")->patches.Count(), 0);
     // A radius index beyond the fronts would grow the radius list without bound.
     EXPECT_THROW(ReadFlawText(OldSection(5, "DO_TEMPLATE: 1\nRETAIN_FRT_PTS: 0\nFLAW_TYPE: CRACK\n"
                                             "FRONT: 0 2\n 1 2\nRADII: 2000000000 1\n 0.5\nTEMP_PAR: x 1\n")),

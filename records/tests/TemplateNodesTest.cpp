@@ -49,19 +49,36 @@ TEST(TemplateNodes, VersionOneDerivesFrontNodes)
         EXPECT_EQ(front.front_nodes[i], expected[i]);
 }
 
-TEST(TemplateNodes, VersionOneCountsNoListCouldHoldDeriveNothing)
+TEST(TemplateNodes, VersionOneCountsPastTheNodeListAreRefused)
 {
-    // Ring or circle counts past the node list give no front nodes (the
-    // layer sizes overflowed before).
-    for (const char* counts : {"RINGS: 1\n3\nCIRC: 1\n9999999999\n}\n", "RINGS: 1\n2147483647\nCIRC: 1\n8\n}\n"}) {
-        SCOPED_TRACE(counts);
+    // No front nodes could be derived: the section is refused, naming the counts.
+    struct CountCase { const char* counts; const char* named; };
+    const CountCase cases[] = {
+        {"RINGS: 1\n3\nCIRC: 1\n9999999999\n}\n", "RINGS 3 and CIRC 2147483647 do not fit its 191 template nodes"},
+        {"RINGS: 1\n2147483647\nCIRC: 1\n8\n}\n", "RINGS 2147483647 and CIRC 8 do not fit its 191 template nodes"},
+        {"RINGS: 1\n192\nCIRC: 1\n8\n}\n", "RINGS 192 and CIRC 8"},
+        {"RINGS: 1\n-1\nCIRC: 1\n8\n}\n", "RINGS -1 and CIRC 8"},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.counts);
         std::string text = "TEMPLATENODES\n{\nVERSION: 1\nNUM_FRONTS: 1\nFRONT: 2 0 5\nNODES: 191\n";
         text += IdLines(191, 1000);
-        text += counts;
-        const TemplateNodes templates = ReadTemplates(text);
-        ASSERT_EQ(templates.fronts.Count(), 1);
-        EXPECT_EQ(templates.fronts[0].front_nodes.Count(), 0);
+        text += c.counts;
+        try {
+            ReadTemplates(text);
+            ADD_FAILURE() << "read as sound";
+        } catch (const HouseFormat::SectionError& error) {
+            EXPECT_NE(dynamic_cast<const TemplateNodes::FormatException*>(&error), nullptr);
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("front 2"), std::string::npos) << error.what();
+        }
     }
+    // Counts the node list holds still derive the front.
+    const TemplateNodes templates =
+        ReadTemplates("TEMPLATENODES\n{\nVERSION: 0\nNUM_FRONTS: 1\nFRONT: 2 0 1\nNODES: 3\n1 2 3\n"
+                      "RINGS: 3\nCIRC: 3\n}\n");
+    ASSERT_EQ(templates.fronts[0].front_nodes.Count(), 1);
+    EXPECT_EQ(templates.fronts[0].front_nodes[0], 1);
 }
 
 TEST(TemplateNodes, RoundTrip)

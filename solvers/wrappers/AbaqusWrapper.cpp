@@ -217,6 +217,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
             TimerScope timer("Read results", timerLevel);
             read = ReadResponse(results, model, stateFlags, core, true);
         }
+        DropLastStepSifs(core);
         meta.resultFile = results;
         core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
         if (stateFlags)
@@ -429,7 +430,6 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
                                                                 Z3DCore& core, bool mapToSubmodel)
 {
     using Type = ZTools::FemResults::ResultsType;
-    const bool hadSifData = core.growthData && core.growthData->HasSifData();
     auto results = std::make_unique<ZTools::FemResults>();
     const ZTools::String extension = resultsFile.PathExtension().Upper();
     if (extension != "FIL" && extension != "RPT" && extension != "DTP")
@@ -465,13 +465,6 @@ std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::St
     if (model && results->HasType(static_cast<Type>(8), 0))
         EqualizeCrackPairPressures(*model, *results);
     ArrangeIntegrationPointResults(*results);
-    // Values computed from earlier results no longer belong to these.
-    if (hadSifData && core.growthData->steps.Count() > 0) {
-        ZTools::CrackStep& last = core.growthData->steps[core.growthData->steps.Count() - 1];
-        for (ZTools::CrackFront& front : last.fronts)
-            for (ZTools::FrontPoint& point : front.points)
-                point.ClearSifData();
-    }
     return results;
 }
 

@@ -355,7 +355,6 @@ std::unique_ptr<ZTools::FemModel> AnsysWrapper::ReadMeshOnly(const String& fileN
 std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& resultsFile, ZTools::FemModel* model,
                                                                int* stateFlags, Z3DCore& core, bool mapToSubmodel)
 {
-    const bool hadSifData = core.growthData && core.growthData->HasSifData();
     auto results = std::make_unique<ZTools::FemResults>();
     const String extension = resultsFile.PathExtension().Upper();
     const bool listing = extension == "DSP" || extension == "STR";
@@ -387,11 +386,6 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& res
     }
     *stateFlags |= 0x10;
     SetResultFlags(*model, results, stateFlags, core, mapToSubmodel);
-
-    if (hadSifData && core.growthData->steps.Count() > 0)
-        for (ZTools::CrackFront& front : core.growthData->steps[core.growthData->steps.Count() - 1].fronts)
-            for (ZTools::FrontPoint& point : front.points)
-                point.ClearSifData();
     return results;
 }
 

@@ -13,6 +13,7 @@
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/AnalysisOptions.h"
+#include "records/CrackGrowthData.h"
 #include "records/SolverWords.h"
 #include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -417,11 +418,21 @@ std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadRunResults(const ZTools::St
         RunTimer timer("Read results", timerLevel);
         results = ReadResponse(readName, model, stateFlags, core, true);
     }
+    DropLastStepSifs(core);
     meta.resultFile = resultsName;
     core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
     if (stateFlags)
         *stateFlags &= ~0x1;
     return results;
+}
+
+void CodeWrapper::DropLastStepSifs(Z3DCore& core)
+{
+    if (!core.growthData || !core.growthData->HasSifData() || core.growthData->steps.Count() == 0)
+        return;
+    for (ZTools::CrackFront& front : core.growthData->steps[-1].fronts)
+        for (ZTools::FrontPoint& point : front.points)
+            point.ClearSifData();
 }
 
 void CodeWrapper::EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core)

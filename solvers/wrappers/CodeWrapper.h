@@ -178,6 +178,11 @@ protected:
     std::unique_ptr<ZTools::FemResults> ReadRunResults(const ZTools::String& resultsName, ZTools::AnalysisMeta& meta,
                                                        ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
                                                        int timerLevel);
+    /// Clears the SIF data of every point of the last crack step once a run's
+    /// results are read: it was computed from results that are no longer the
+    /// current ones. A plain read of results keeps it, so that reading the
+    /// results of a step again does not lose the SIFs computed from them.
+    static void DropLastStepSifs(Z3DCore& core);
     /// The end of a run without results: the metadata names none and becomes
     /// the core's, and the model counts as saved.
     static void EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core);

@@ -397,7 +397,6 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::ReadMeshOnly(const String& fil
 std::unique_ptr<ZTools::FemResults> NastranWrapper::ReadResponse(const String& resultsFile, ZTools::FemModel* model,
                                                                  int* stateFlags, Z3DCore& core, bool mapToSubmodel)
 {
-    const bool hadSifData = core.growthData && core.growthData->HasSifData();
     const String extension = resultsFile.PathExtension().Upper();
     const bool punch = extension == "F06" || extension == "PCH";
     if (!punch && extension != "DTP")
@@ -443,11 +442,6 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::ReadResponse(const String& r
             EqualizeCrackPairPressures(*model, *results);
         }
     }
-
-    if (hadSifData && core.growthData->steps.Count() > 0)
-        for (ZTools::CrackFront& front : core.growthData->steps[core.growthData->steps.Count() - 1].fronts)
-            for (ZTools::FrontPoint& point : front.points)
-                point.ClearSifData();
     return results;
 }
 

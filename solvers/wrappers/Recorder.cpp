@@ -75,6 +75,100 @@ ZTools::String DoubleText(double value)
     return ZTools::String::Format("%.15g", value);
 }
 
+/// The length of the well-formed UTF-8 sequence that starts at c, else 0
+/// (overlong forms and surrogates are not well-formed, as Python reads them).
+int Utf8SequenceLength(const unsigned char* c)
+{
+    const auto follows = [](unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf) {
+        return byte >= low && byte <= high;
+    };
+    if (c[0] < 0x80)
+        return 1;
+    if (c[0] >= 0xc2 && c[0] <= 0xdf)
+        return follows(c[1]) ? 2 : 0;
+    if (c[0] >= 0xe0 && c[0] <= 0xef) {
+        const unsigned char low = c[0] == 0xe0 ? 0xa0 : 0x80;
+        const unsigned char high = c[0] == 0xed ? 0x9f : 0xbf;
+        return follows(c[1], low, high) && follows(c[2]) ? 3 : 0;
+    }
+    if (c[0] >= 0xf0 && c[0] <= 0xf4) {
+        const unsigned char low = c[0] == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = c[0] == 0xf4 ? 0x8f : 0xbf;
+        return follows(c[1], low, high) && follows(c[2]) && follows(c[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
+/// Appends the bytes [begin, end) as a Python string literal between the
+/// quote character: backslashes, quotes and control characters escaped. A
+/// byte that is no part of well-formed UTF-8 becomes the lone surrogate by
+/// which Python itself names an undecodable byte of a file name, so that the
+/// file still parses and the name maps back to its bytes.
+void AppendPythonString(std::string& out, const char* begin, const char* end, char quote)
+{
+    out += quote;
+    for (const char* c = begin; c < end;) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '\\' || byte == static_cast<unsigned char>(quote)) {
+            out += '\\';
+            out += *c++;
+        } else if (byte == '\t') {
+            out += "\\t";
+            ++c;
+        } else if (byte == '\n') {
+            out += "\\n";
+            ++c;
+        } else if (byte == '\r') {
+            out += "\\r";
+            ++c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            out += ZTools::String::Format("\\x%02x", byte).CStr();
+            ++c;
+        } else if (const int length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(c));
+                   length > 0 && c + length <= end) {
+            out.append(c, length);
+            c += length;
+        } else {
+            out += ZTools::String::Format("\\udc%02x", byte).CStr();
+            ++c;
+        }
+    }
+    out += quote;
+}
+
+/// The Python form of a value text of the command language: each quoted text
+/// a Python string of the same value, the "\+" line continuations dropped (an
+/// open bracket carries a Python line on), everything else unchanged.
+std::string PythonText(const ZTools::String& text)
+{
+    std::string out;
+    const char* c = text.CStr();
+    const char* const end = c + text.Length();
+    while (c < end) {
+        if (*c == '\'' || *c == '"') {
+            // The recorder's quoted texts hold no quote of their own kind.
+            const char* close = c + 1;
+            while (close < end && *close != *c)
+                ++close;
+            AppendPythonString(out, c + 1, close, *c);
+            c = close < end ? close + 1 : end;
+        } else if (*c == '\\' && c + 1 < end && c[1] == '+') {
+            c += 2;
+        } else {
+            out += *c++;
+        }
+    }
+    return out;
+}
+
+/// A bare text as a Python string between double quotes.
+std::string PythonString(const ZTools::String& text)
+{
+    std::string out;
+    AppendPythonString(out, text.CStr(), text.CStr() + text.Length(), '"');
+    return out;
+}
+
 } // namespace
 
 Recorder::Recorder() = default;
@@ -344,17 +438,19 @@ void Recorder::PythonValue(std::ostream& out, const ZTools::String& text, ValueT
 {
     switch (type) {
     case Word:
-        // Quoted texts are Python literals already.
         if (!text.IsEmpty() && (text.CStr()[0] == '\'' || text.CStr()[0] == '"'))
-            out << text.CStr();
+            out << PythonText(text);
         else
-            out << '"' << text.CStr() << '"';
+            out << PythonString(text);
         return;
     case Bool:
         out << (text.Upper() == "TRUE" ? '1' : '0');
         return;
     case WordList:
-        out << ListText(SplitListText(text), [](const ZTools::String& item) { return "\"" + item + "\""; }).CStr();
+        out << ListText(SplitListText(text), [](const ZTools::String& item) {
+                   const std::string quoted = PythonString(item);
+                   return ZTools::String(quoted.c_str(), quoted.size());
+               }).CStr();
         return;
     case BoolList:
         out << ListText(SplitListText(text),
@@ -363,10 +459,12 @@ void Recorder::PythonValue(std::ostream& out, const ZTools::String& text, ValueT
         return;
     case SingleQuotedList:
     case WordListList:
+        // These have no Python form; None keeps the call one that parses.
         ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Unhandled Python parameter"));
+        out << "None";
         return;
     default:
-        out << text.CStr();
+        out << PythonText(text);
         return;
     }
 }

@@ -119,7 +119,8 @@ private:
     void Add(const ZTools::String& name, const ZTools::String& text, ValueType type);
     /// A file name as AddString writes it.
     ZTools::String QuotedFileName(const ZTools::String& fileName);
-    /// Writes one value in its Python form.
+    /// Writes one value in its Python form: a Python literal of the same
+    /// value, or None (with a warning) for a kind that has no Python form.
     void PythonValue(std::ostream& out, const ZTools::String& text, ValueType type) const;
     void WriteCall(std::ostream& out, bool python) const;
 

@@ -1,7 +1,6 @@
-#include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/tests/LaunchingWrapper.h"
 
 #include "base/Logger.h"
-#include "femodel/FemResults.h"
 #include "base/tests/TestFiles.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -16,35 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using WrapperTest::LaunchingWrapper;
 using ZTools::String;
-
-/// Opens the launcher's protected operations to the tests.
-class LaunchingWrapper : public ZCore::CodeWrapper {
-public:
-    LaunchingWrapper() : CodeWrapper(0) {}
-    std::unique_ptr<ZTools::FemResults> RunAnalysis(const String&, const String&, ZTools::AnalysisOptions&, bool,
-                                                    int, const String&, const String&, ZTools::FemModel*, int*,
-                                                    ZCore::Z3DCore&, int) override
-    {
-        return nullptr;
-    }
-    void RecordAnalysisOptions(const ZTools::AnalysisOptions&, ZCore::Recorder&) override {}
-    bool RunSolver(const String&, const String&, const String&, bool, bool, String, bool, bool) override
-    {
-        return false;
-    }
-    using CodeWrapper::CurrentDirectory;
-    using CodeWrapper::DeleteFiles;
-    using CodeWrapper::EnterFileDirectory;
-    using CodeWrapper::RelativeToCurrentDirectory;
-    using CodeWrapper::RestoreDirectory;
-    using CodeWrapper::RunCommand;
-    using CodeWrapper::RunCommandInDir;
-    using CodeWrapper::RunPython;
-    using CodeWrapper::RunPythonScript;
-    using CodeWrapper::RunSolverPython;
-    using CodeWrapper::WriteCommandFile;
-};
 
 /// Log lines of INFO and above, without level and time stamp.
 class LogLines : public ZTools::LogHandler {

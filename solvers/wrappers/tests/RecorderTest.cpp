@@ -2,11 +2,15 @@
 
 #include "base/tests/WarningCapture.h"
 #include "records/AnalysisOptions.h"
+#include "base/tests/TestFiles.h"
 #include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/tests/LaunchingWrapper.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -204,6 +208,89 @@ TEST(Recorder, OnlyTheWorkingDirectoryAsWrittenShortensAFileName)
                                 "    inside='a.inp',\n"
                                 "    other_case='/runs/job/a.inp',\n"
                                 "    trailing='/Runs/job//a.inp')\n");
+}
+
+} // namespace
+
+namespace {
+
+// Parses a Python re-run file as Python does and writes beside it, one line
+// per argument, the name and the value it reads back, each text as the hex
+// of its bytes as a file name (so that no byte is lost to an encoding).
+const char* kPythonReader = R"PY(import ast, os, sys
+def shown(value):
+    if isinstance(value, str):
+        return "'" + os.fsencode(value).hex() + "'"
+    if isinstance(value, list):
+        return "[" + ",".join(shown(item) for item in value) + "]"
+    return repr(value)
+tree = ast.parse(open(sys.argv[1], "rb").read())
+with open(sys.argv[1] + ".values", "w") as out:
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Call):
+            for keyword in node.keywords:
+                out.write(keyword.arg + "=" + shown(ast.literal_eval(keyword.value)) + "\n")
+)PY";
+
+std::string Hex(const std::string& bytes)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string text("'");
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text + "'";
+}
+
+TEST(Recorder, PythonFileReadsBackEveryValueAsRecorded)
+{
+    ZTools::WarningCapture warnings;
+    TempDirectory dir;
+    const std::string file = dir / "rerun.py";
+    const std::string script = dir / "reader.py";
+    WriteTextFile(script, kPythonReader);
+    const std::string listItem = "a, b " + std::string(40, 'c');
+
+    Recorder recorder;
+    recorder.AttachPythonStream(std::make_unique<std::ofstream>(file, std::ios::binary));
+    recorder.WritePythonHeader();
+    recorder.Begin("C");
+    recorder.AddString("backslash", "dir/a\\b c.crk");
+    recorder.AddString("latin1", "caf\xe9.crk");
+    recorder.AddString("utf8", "caf\xc3\xa9.crk");
+    recorder.AddString("control", "bell\x07");
+    recorder.AddText("tab", "a\tb");
+    recorder.AddText("given_quoted", "'x\\y'");
+    recorder.AddText("empty", "");
+    recorder.AddText("word", "MERGE");
+    recorder.AddBool("flag", true);
+    recorder.AddStringList("words", List<String>{"a.b", "c"});
+    recorder.AddQuotedStringList("long", List<String>{listItem.c_str(), listItem.c_str()});
+    recorder.AddPointList("points", List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0.5, 0}});
+    recorder.AddFileNameList("files", List<String>{"a.crk"});
+    recorder.Write();
+    recorder.FinishPythonFile();
+    recorder.DetachPythonStream();
+
+    WrapperTest::LaunchingWrapper launcher;
+    ASSERT_TRUE(launcher.RunPythonScript("python3", script.c_str(), file.c_str())) << ReadTextFile(file);
+    const std::string expected = "backslash=" + Hex("dir/a\\b c.crk") + "\n"
+                                 "latin1=" + Hex("caf\xe9.crk") + "\n"
+                                 "utf8=" + Hex("caf\xc3\xa9.crk") + "\n"
+                                 "control=" + Hex("bell\x07") + "\n"
+                                 "tab=" + Hex("a\tb") + "\n"
+                                 "given_quoted=" + Hex("x\\y") + "\n"
+                                 "empty=" + Hex("") + "\n"
+                                 "word=" + Hex("MERGE") + "\n"
+                                 "flag=1\n"
+                                 "words=[" + Hex("a.b") + "," + Hex("c") + "]\n"
+                                 "long=[" + Hex(listItem) + "," + Hex(listItem) + "]\n"
+                                 "points=[[0,0,0],[1,0,0],[2,0,0],[3,0.5,0]]\n"
+                                 "files=None\n";
+    EXPECT_EQ(ReadTextFile(file + ".values"), expected);
+    EXPECT_EQ(warnings.Messages().size(), 1u);   // the file list has no Python form
 }
 
 } // namespace

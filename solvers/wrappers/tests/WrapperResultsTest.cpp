@@ -4,8 +4,20 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnsysOutOptions.h"
+#include "records/CrackGrowthData.h"
+#include "records/NastranOutOptions.h"
+#include "solvers/wrappers/AbaqusWrapper.h"
+#include "solvers/wrappers/AnsysWrapper.h"
+#include "solvers/wrappers/NastranWrapper.h"
+#include "solvers/wrappers/tests/AbaqusStandIn.h"
+#include "solvers/wrappers/tests/FakeSolvers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -130,6 +142,88 @@ TEST(WrapperResults, ResultsOfTheMergedModelTakeSubmodelIds)
     ResultsWrapper::MapResultsToSubmodel(results, core);
     EXPECT_TRUE(results->HasValue(1, 0, FemResults::Temperature, kStep));
     EXPECT_FALSE(results->HasValue(10, 0, FemResults::Temperature, kStep));
+}
+
+} // namespace
+
+namespace {
+
+/// Growth data whose one crack step has a front point carrying SIFs.
+void PutLastStepSifs(ZCore::Z3DCore& core)
+{
+    core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    core.growthData->AppendStep("step");
+    core.growthData->steps[0].fronts.Append(ZTools::CrackFront());
+    ZTools::FrontPoint point;
+    point.presence = ZTools::FrontPoint::HAS_KS | ZTools::FrontPoint::HAS_COORD;
+    point.Ks.Append(ZTools::Trivex(10.0, 1.0, 0.0));
+    core.growthData->steps[0].fronts[0].points.Append(point);
+}
+
+using ZTools::String;
+
+class SifsAcrossResultReads : public WrapperTest::FakeSolverTest {};
+
+TEST_F(SifsAcrossResultReads, OnlyARunDropsTheLastStepsSifs)
+{
+    struct SolverCase {
+        const char* name;
+        std::function<std::unique_ptr<ZCore::CodeWrapper>()> wrapper;
+        std::function<std::unique_ptr<ZTools::AnalysisOptions>()> options;
+        const char* runFile;
+    };
+    const SolverCase cases[] = {
+        {"ANSYS", [] { return std::make_unique<ZCore::AnsysWrapper>(); },
+         [] {
+             auto options = std::make_unique<ZTools::AnsysOutOptions>();
+             options->executable = "ansys";
+             return options;
+         },
+         "job/ansys.zdb"},
+        {"NASTRAN", [] { return std::make_unique<ZCore::NastranWrapper>(); },
+         [] {
+             auto options = std::make_unique<ZTools::NastranOutOptions>();
+             options->executable = "nastran";
+             return options;
+         },
+         "job/nastran.zdb"},
+        {"ABAQUS", [] { return std::make_unique<ZCore::AbaqusWrapper>(); },
+         [] {
+             auto options = std::make_unique<ZTools::AbaqusOutOptions>();
+             options->executable = "abaqus";
+             options->del_anal_files = false;
+             return options;
+         },
+         "job/abaqus.inp"},
+    };
+    const WrapperTest::AbaqusStandIn abaqus(At("bin"));
+    WrapperTest::AbaqusStandIn::SetStrain("0.001,0,0");
+    setenv("FAKE_LOG", "TOTAL FATAL ERRORS = 0\n", 1);
+    WriteTextFile(At("job/earlier.dtp"), "LOADSTEP 1\nDISPLACEMENT\n1 0.1 0.2 0.3\n");
+    for (const SolverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZCore::Z3DCore core;
+        CoreTest::PutBlock(core);
+        PutLastStepSifs(core);
+        int flags = 0x1;
+        const std::unique_ptr<ZCore::CodeWrapper> wrapper = c.wrapper();
+        // Reading results again, of this step or an earlier one, keeps them.
+        EXPECT_NE(wrapper->ReadResponse(At("job/earlier.dtp").c_str(), core.femModel.get(), &flags, core, false),
+                  nullptr);
+        EXPECT_TRUE(core.growthData->HasSifData());
+        EXPECT_EQ(core.growthData->steps[0].fronts[0].points[0].Ks.Count(), 1);
+
+        // A run's results are new: the SIFs of the old ones go.
+        const std::unique_ptr<ZTools::AnalysisOptions> options = c.options();
+        options->connection_type = 4;
+        EXPECT_NE(wrapper->RunAnalysis(At(c.runFile).c_str(), String(), *options, true, 7, String(), String(),
+                                       core.femModel.get(), &flags, core, 0),
+                  nullptr);
+        EXPECT_FALSE(core.growthData->HasSifData());
+        EXPECT_EQ(core.growthData->steps[0].fronts[0].points[0].Ks.Count(), 0);
+        EXPECT_TRUE(core.growthData->steps[0].fronts[0].points[0].presence & ZTools::FrontPoint::HAS_COORD);
+    }
+    unsetenv("FAKE_LOG");
 }
 
 } // namespace
