@@ -9,9 +9,11 @@
 #include "base/TextCatalog.h"
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
+#include "geometry/SearchTreeSpline.h"
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
+#include "flaws/ThroughCracks.h"
 #include "flaws/UserBdryCrack.h"
 #include "flaws/UserMeshFlaws.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -145,6 +147,10 @@ std::unique_ptr<FlawGeometry> ReadFlawFile(Z3DCore& core, const ZTools::String& 
     }
 }
 
+/// How near a front end must come to the part's surface, as a fraction of
+/// the surface's size, to be taken as lying on it.
+constexpr double kFaceTolerance = 1e-4;
+
 std::unique_ptr<FlawGeometry> Place(const FlawGeometry& flaw, const ZTools::FlawOrient& placement)
 {
     return flaw.Transformed(placement.Transform());
@@ -258,6 +264,28 @@ void Z3DCore::PrepareGrowthPlan()
     defStepSize = DefaultStepSize(5.0);
 }
 
+std::unique_ptr<FlawGeometry> Z3DCore::PlaceOnPart(const FlawGeometry& flaw, const ZTools::FlawOrient& placement)
+{
+    ZTools::FlawTransform transform = placement.Transform();
+    std::unique_ptr<ZTools::SearchTreeSpline> surface;
+    const auto endOnFace = [&](const ZTools::Trivex& end) {
+        if (!surface)
+            surface = GrowthSurfaceTree();
+        if (!surface)
+            return false;
+        const ZTools::Trivex at = transform.Apply(end);
+        ZTools::Trivex closest = at;
+        surface->ClosestPoint(at, closest);
+        return surface->lastId >= 0 && at.Distance(closest) <= kFaceTolerance * surface->RayLength();
+    };
+    double shift = 0.0;
+    if (const std::unique_ptr<ZTools::ParametricFlaw> wide = ZTools::WidenedPastPlateFaces(flaw, endOnFace, shift)) {
+        transform.translation = transform.Apply(ZTools::Trivex(shift, 0.0, 0.0));
+        return wide->Transformed(transform);
+    }
+    return flaw.Transformed(transform);
+}
+
 void Z3DCore::InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement,
                               int refinementLevel, Z3DCoreStatusHandler* statusHandler)
 {
@@ -302,7 +330,7 @@ void Z3DCore::InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOr
         recorder.Write();
     }
 
-    std::unique_ptr<FlawGeometry> placed = Place(flaw, placement);
+    std::unique_ptr<FlawGeometry> placed = PlaceOnPart(flaw, placement);
     Refine(*placed, refinementLevel, true, placement.translation);
     AnchorToModel(*placed, femModel.get());
     RemeshOrFail(*placed, statusHandler);
@@ -493,10 +521,10 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
     }
 
     const ZTools::Trivex origin(0.0, 0.0, 0.0);
-    std::unique_ptr<FlawGeometry> merged = Place(*flaws[0], placements[0]);
+    std::unique_ptr<FlawGeometry> merged = PlaceOnPart(*flaws[0], placements[0]);
     Refine(*merged, levelOf(0), false, origin);
     for (int i = 1; i < flaws.Count(); ++i) {
-        std::unique_ptr<FlawGeometry> placed = Place(*flaws[i], placements[i]);
+        std::unique_ptr<FlawGeometry> placed = PlaceOnPart(*flaws[i], placements[i]);
         Refine(*placed, levelOf(i), false, origin);
         merged->Merge(*placed);
     }

@@ -1061,6 +1061,10 @@ public:
     /// A search tree over the uncracked model's surface (built once into
     /// origGeomRecon), or over the current model's without an uncracked model.
     std::unique_ptr<ZTools::SearchTreeSpline> GrowthSurfaceTree();
+    /// The template flaw placed into the model; a through or centre crack
+    /// whose front ends on a face of the uncracked part reaches past it.
+    std::unique_ptr<ZTools::FlawGeometry> PlaceOnPart(const ZTools::FlawGeometry& flaw,
+                                                      const ZTools::FlawOrient& placement);
     /// Absolute template radii for a grown flaw; templates off without fronts.
     static void PrepareFlawTemplateForGrowth(ZTools::FlawGeometry& flaw);
 

@@ -1,6 +1,7 @@
 #include "flaws/ThroughCracks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZTools {
 
@@ -224,6 +225,75 @@ void CenterCrack::Build()
                                                 FrontSegmentAt(upperSecond, upperPoint, upperX)});
     frontGeometry.Append(List<FrontGeomSegment>{FrontSegmentAt(lowerFirst, lowerPoint, lowerX),
                                                 FrontSegmentAt(lowerSecond, lowerPoint, lowerX)});
+}
+
+// ---- Widening past the plate faces ----
+
+namespace {
+
+/// The fraction of the thickness by which a widened crack passes a face:
+/// far beyond the intersection's merge tolerances, small beside the part.
+constexpr double kFaceMargin = 0.05;
+
+/// The quadratic front p0, p1, p2 taken over the parameters lo .. hi instead
+/// of 0 .. 1: the same curve, given by its values there and halfway.
+void RangeFront(double& p0, double& p1, double& p2, double lo, double hi)
+{
+    const double low = QuadraticFront(lo, p0, p1, p2);
+    const double mid = QuadraticFront(0.5 * (lo + hi), p0, p1, p2);
+    const double high = QuadraticFront(hi, p0, p1, p2);
+    p0 = low;
+    p1 = mid;
+    p2 = high;
+}
+
+} // namespace
+
+std::unique_ptr<ParametricFlaw> WidenedPastPlateFaces(const FlawGeometry& flaw,
+                                                      const std::function<bool(const Trivex&)>& endOnFace,
+                                                      double& shift)
+{
+    std::unique_ptr<ParametricFlaw> wide;
+    int thickness = 0;
+    if (const auto* through = dynamic_cast<const ThroughCrack*>(&flaw)) {
+        wide = std::make_unique<ThroughCrack>(*through);
+        thickness = 3;
+    } else if (const auto* center = dynamic_cast<const CenterCrack*>(&flaw)) {
+        wide = std::make_unique<CenterCrack>(*center);
+        thickness = 6;
+    } else {
+        return nullptr;
+    }
+    List<double>& p = wide->shapeParams;
+    if (p.Count() <= thickness || !(p[thickness] > 0.0) || !std::isfinite(p[thickness]))
+        return nullptr;
+    const double d = p[thickness];
+    // Front ends on the face x = 0 (side 0) and on the far face (side 1).
+    bool onFace[2] = {false, false};
+    for (const List<int>& front : flaw.fronts) {
+        if (front.Count() == 0)
+            continue;
+        for (const int id : {front[0], front[-1]}) {
+            const Trivex* end = flaw.vertices.Find(id);
+            if (!end)
+                continue;
+            const int side = end->x > 0.5 * d ? 1 : 0;
+            onFace[side] = onFace[side] || endOnFace(*end);
+        }
+    }
+    if (!onFace[0] && !onFace[1])
+        return nullptr;
+    const double lo = onFace[0] ? -kFaceMargin : 0.0;
+    const double hi = onFace[1] ? 1.0 + kFaceMargin : 1.0;
+    RangeFront(p[0], p[1], p[2], lo, hi);
+    if (thickness == 6) {
+        // The lower front's distances below y = 0 follow the same quadratic.
+        RangeFront(p[3], p[4], p[5], lo, hi);
+    }
+    p[thickness] = d * (hi - lo);
+    shift = lo * d;
+    wide->Build();
+    return wide;
 }
 
 } // namespace ZTools

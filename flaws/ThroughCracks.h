@@ -1,6 +1,9 @@
 #pragma once
 #include "flaws/ParametricFlaw.h"
 
+#include <functional>
+#include <memory>
+
 namespace ZTools {
 
 /// A crack entering a plate from one edge: a, b, c are the front's y at x = 0,
@@ -45,5 +48,18 @@ public:
     Trivex LowerPoint(double s) const;
     Trivex LowerLocalX(double s) const;
 };
+
+/// A through or centre crack whose fronts run on, along the same quadratic
+/// fronts, past each plate face on which the test finds a front end (the
+/// ends given in the crack's own frame): by a twentieth of the thickness.
+/// A front that ends exactly on a face of the part leaves the crack's side
+/// edge in that face, which the model intersection cannot cut cleanly; a
+/// front reaching past the face is trimmed by it like any crack sticking
+/// out of the part. The copy is built in a frame moved by shift along x
+/// (0, or negative when it reaches past the face x = 0). Null for other
+/// flaws, for a thickness that is not positive and when no end is on a face.
+std::unique_ptr<ParametricFlaw> WidenedPastPlateFaces(const FlawGeometry& flaw,
+                                                      const std::function<bool(const Trivex&)>& endOnFace,
+                                                      double& shift);
 
 } // namespace ZTools

@@ -260,6 +260,26 @@ std::unique_ptr<ZTools::ParametricFlaw> ThroughFlaw(double length, double overha
     return flaw;
 }
 
+/// The front of a through crack of the length entering the block's face
+/// y = -5: one front, the straight line y = -5 + length in z = 0 from the
+/// face x = -5 to the face x = 5.
+void ExpectFrontAcrossTheBlock(Z3DCore& core, double length)
+{
+    List<int> front;
+    EXPECT_EQ(FrontNodeSets(core, front), 1);
+    ASSERT_GT(front.Count(), 4);
+    double xLo = 1e30, xHi = -1e30;
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(p.y, -5.0 + length, 0.02) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
+    }
+    EXPECT_NEAR(xLo, -5.0, 1e-6);
+    EXPECT_NEAR(xHi, 5.0, 1e-6);
+}
+
 // The crack enters the face y = -5 and leaves the block through the faces
 // x = -5 and x = 5 (its plane z = 0 runs along the element layers there):
 // the front's nodes are those inside the block, from face to face.
@@ -275,21 +295,7 @@ TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
     placement.translation = Trivex(-5.0 - overhang, -5.0 - overhang, 0.0);
     core.InsertParamFlaw(*crack, placement, 1, nullptr);
     EXPECT_EQ(core.stateFlags & 0x5, 0x5);
-
-    // One front, the straight line y = -2 in z = 0 from face to face.
-    List<int> front;
-    EXPECT_EQ(FrontNodeSets(core, front), 1);
-    ASSERT_GT(front.Count(), 4);
-    double xLo = 1e30, xHi = -1e30;
-    for (const int id : front) {
-        const Trivex& p = core.femModel->nodes.Get(id).position;
-        EXPECT_NEAR(p.y, -5.0 + length, 0.02) << "node " << id;
-        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
-        xLo = std::min(xLo, p.x);
-        xHi = std::max(xHi, p.x);
-    }
-    EXPECT_NEAR(xLo, -5.0, 1e-6);
-    EXPECT_NEAR(xHi, 5.0, 1e-6);
+    ExpectFrontAcrossTheBlock(core, length);
     // The template's node set names nodes of the model only.
     int templateSets = 0;
     for (const auto entry : core.femModel->nodeSets) {
@@ -305,6 +311,28 @@ TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
     ASSERT_TRUE(core.templateParams);
     ASSERT_EQ(core.templateParams->Radii.Count(), 1);
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.5);
+}
+
+// A through crack as thick as the plate, its mouth in the face y = -5: the
+// front ends exactly on the faces x = -5 and x = 5, across a layer of two
+// and of four elements.
+TEST(InsertParamFlaw, AThroughCrackAsThickAsThePlateEndsOnBothFaces)
+{
+    const int layers[] = {2, 4};
+    for (const int n : layers) {
+        SCOPED_TRACE(testing::Message() << n << " elements across");
+        const ScratchDirectory dir;
+        Z3DCore core;
+        core.OpenMeshMemModel(CoreTest::Block(n, n, 4, 10.0 / n), "block", 0, List<int>());
+        const double length = 3.0;
+        std::unique_ptr<ZTools::ParametricFlaw> crack = ThroughFlaw(length, 0.0);
+        ASSERT_TRUE(crack);
+        ZTools::FlawOrient placement;
+        placement.translation = Trivex(-5.0, -5.0, 0.0);
+        core.InsertParamFlaw(*crack, placement, 1, nullptr);
+        EXPECT_EQ(core.stateFlags & 0x5, 0x5);
+        ExpectFrontAcrossTheBlock(core, length);
+    }
 }
 
 TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
@@ -395,3 +423,4 @@ TEST(InsertUserBdryFlaw, BoundaryPointsFileLinesNeedFourValues)
 }
 
 } // namespace
+

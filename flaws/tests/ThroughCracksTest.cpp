@@ -86,3 +86,68 @@ TEST(CenterCrack, PatchesFrontsAndArea)
     refined.Build();
     EXPECT_EQ(refined.patches.Count(), 8);
 }
+
+// Fronts that end on a plate face run on past it along the same quadratic,
+// by a twentieth of the thickness, and only past the faces where they end.
+TEST(WidenedPastPlateFaces, OnlyFacesWithAFrontEndAreCrossed)
+{
+    struct Case {
+        const char* name;
+        bool low, high;
+        double shift, thickness;
+    };
+    const double d = 4.0, m = 0.05 * d;
+    const Case cases[] = {
+        {"no end on a face", false, false, 0.0, d},
+        {"ends on the face x = 0", true, false, -m, d + m},
+        {"ends on the far face", false, true, 0.0, d + m},
+        {"ends on both faces", true, true, -m, d + 2.0 * m},
+    };
+    ThroughCrack through({1.0, 1.5, 0.5, d}, TemplateParams());
+    through.Build();
+    CenterCrack center({1.0, 1.5, 0.5, 0.5, 0.75, 1.25, d}, TemplateParams());
+    center.Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto onFace = [&](const Trivex& end) { return end.x < 0.5 * d ? c.low : c.high; };
+        double shift = 1.0;
+        std::unique_ptr<ParametricFlaw> wide = WidenedPastPlateFaces(through, onFace, shift);
+        if (!c.low && !c.high) {
+            EXPECT_FALSE(wide);
+            EXPECT_FALSE(WidenedPastPlateFaces(center, onFace, shift));
+            continue;
+        }
+        ASSERT_TRUE(wide);
+        EXPECT_DOUBLE_EQ(shift, c.shift);
+        auto* widened = dynamic_cast<ThroughCrack*>(wide.get());
+        ASSERT_TRUE(widened);
+        EXPECT_DOUBLE_EQ(widened->Param(3), c.thickness);
+        // The same front, moved by the shift, over the wider range.
+        for (const double s : {0.0, 0.3, 0.5, 1.0}) {
+            const double x = s * d;
+            const Trivex p = widened->FrontPoint((x - shift) / c.thickness);
+            EXPECT_NEAR(p.x + shift, x, 1e-12);
+            EXPECT_NEAR(p.y, through.FrontPoint(s).y, 1e-12);
+        }
+        const Trivex first = widened->FrontPoint(0.0), last = widened->FrontPoint(1.0);
+        EXPECT_NEAR(first.x + shift, c.low ? -m : 0.0, 1e-12);
+        EXPECT_NEAR(last.x + shift, c.high ? d + m : d, 1e-12);
+
+        std::unique_ptr<ParametricFlaw> wideCenter = WidenedPastPlateFaces(center, onFace, shift);
+        auto* centered = dynamic_cast<CenterCrack*>(wideCenter.get());
+        ASSERT_TRUE(centered);
+        EXPECT_DOUBLE_EQ(centered->Param(6), c.thickness);
+        for (const double s : {0.0, 0.3, 1.0}) {
+            const double t = (s * d - shift) / c.thickness;
+            EXPECT_NEAR(centered->UpperPoint(t).y, center.UpperPoint(s).y, 1e-12);
+            EXPECT_NEAR(centered->LowerPoint(t).y, center.LowerPoint(s).y, 1e-12);
+        }
+        EXPECT_EQ(centered->fronts.Count(), 2);
+    }
+    // Other flaws and a plate without thickness are left to the caller.
+    const auto always = [](const Trivex&) { return true; };
+    double shift = 0.0;
+    EXPECT_FALSE(WidenedPastPlateFaces(FlawGeometry(), always, shift));
+    ThroughCrack flat({1.0, 1.0, 1.0, 0.0}, TemplateParams());
+    EXPECT_FALSE(WidenedPastPlateFaces(flat, always, shift));
+}
