@@ -177,9 +177,11 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
     }
 }
 
-void ZclPlayback::CommandFailed(const String& text)
+void ZclPlayback::CommandFailed(const String& text, const String& cause)
 {
-    const List<String> lines{"Error: ", text};
+    List<String> lines{"Error: ", text};
+    if (!cause.IsEmpty())
+        lines.Append("    " + cause);
     ReportError(lines);
     ErrorExit(5, lines);
 }
@@ -234,7 +236,12 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         command.Execute();
     } catch (const ZTools::ExceptBase& error) {
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        CommandFailed(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+        if (!table.Contains(error.code))
+            CommandFailed(error.what());
+        // A message with no place for the detail gets it on a line of its
+        // own: the thrower's cause (which face, which point) is not lost.
+        const bool placed = table.TakesDetail(error.code);
+        CommandFailed(table.Format(error.code, error.detail), placed ? String() : error.detail);
     } catch (const std::exception& error) {
         CommandFailed(error.what());
     } catch (...) {

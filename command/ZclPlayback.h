@@ -101,8 +101,9 @@ public:
     static ZTools::String TypeName(ZclValueType type);
 
 private:
-    /// The frame of a failing command's exception, then exit code 5.
-    [[noreturn]] void CommandFailed(const ZTools::String& text);
+    /// The frame of a failing command's exception, its cause (when given) on
+    /// a line of its own beneath the message, then exit code 5.
+    [[noreturn]] void CommandFailed(const ZTools::String& text, const ZTools::String& cause = ZTools::String());
 
     ZclCommandTable& commands;
     std::ostream& log;

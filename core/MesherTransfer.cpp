@@ -92,6 +92,38 @@ FemModel::AttrTable& AddTemplateSets(int frontId, const Msh3D::CrackRegion3D::Fr
     return attrs;
 }
 
+template <class Kind>
+bool Is(const std::exception& error)
+{
+    return dynamic_cast<const Kind*>(&error) != nullptr;
+}
+
+/// The core's code of a refusal of the program's own mesher, the general
+/// code for any other error.
+int RefusalCode(const std::exception& error)
+{
+    using Region = Msh3D::CrackRegion3D;
+    if (Is<Region::Max3DElementsError>(error))
+        return 170;
+    if (Is<Region::Max3DRestartError>(error))
+        return 171;
+    if (Is<Region::PyramidError>(error))
+        return 172;
+    if (Is<Region::InsertInRetained>(error))
+        return 166;
+    if (Is<Region::InvalidFlawError>(error))
+        return 167;
+    if (Is<Region::SurfMeshError>(error))
+        return 168;
+    if (Is<Region::VolumeMeshError>(error))
+        return 169;
+    if (Is<Region::TemplateSurfaceError>(error))
+        return 185;
+    if (Is<Region::FlawNotInsideError>(error))
+        return 186;
+    return kMesherError;
+}
+
 bool UsableTemplate(const Msh3D::CrackRegion3D::FrontTemplateInfo& info, int part)
 {
     return info.NumRings >= 2 && part < info.FrontNodeCounts.Count() && part < info.LayerNodes.Count();
@@ -119,34 +151,18 @@ bool RunMesher(const std::function<void()>& call, bool surfacePhase)
         return true;
     } catch (const Z3DCore::CancelException&) {
         return false;
-    } catch (const Msh3D::CrackRegion3D::Max3DElementsError&) {
-        code = 170;
-    } catch (const Msh3D::CrackRegion3D::Max3DRestartError&) {
-        code = 171;
-    } catch (const Msh3D::CrackRegion3D::PyramidError&) {
-        code = 172;
-    } catch (const Msh3D::CrackRegion3D::InsertInRetained&) {
-        code = 166;
-    } catch (const Msh3D::CrackRegion3D::InvalidFlawError&) {
-        code = 167;
-    } catch (const Msh3D::CrackRegion3D::SurfMeshError&) {
-        code = 168;
-    } catch (const Msh3D::CrackRegion3D::VolumeMeshError&) {
-        code = 169;
-    } catch (const Msh3D::CrackRegion3D::TemplateSurfaceError&) {
-        code = 185;
-    } catch (const Msh3D::CrackRegion3D::FlawNotInsideError&) {
-        code = 186;
     } catch (const std::exception& error) {
-        // The mesher's own words say more than the general code's text.
-        code = kMesherError;
-        detail = error.what();
+        code = RefusalCode(error);
+        // A refusal's detail is its stage and geometric cause; any other
+        // error's own words say more than the general code's text.
+        const auto* refusal = dynamic_cast<const ZTools::ExceptBase*>(&error);
+        detail = code != kMesherError && refusal ? refusal->detail : String(error.what());
+        // The surface phase for an outside volume mesher tells only pyramids apart.
+        if (surfacePhase && code != 172)
+            code = kMesherError;
     } catch (...) {
         code = kMesherError;
     }
-    // The surface phase for an outside volume mesher tells only pyramids apart.
-    if (surfacePhase && code != 172)
-        code = kMesherError;
     throw ExceptionBase(code, detail);
 }
 

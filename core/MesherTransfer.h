@@ -46,7 +46,8 @@ void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZToo
 /// 166, invalid flaw 167, surface meshing 168, volume meshing 169, template
 /// not conforming to a surface 185, flaw not inside 186, anything else 165.
 /// In the surface phase for an outside volume mesher every failure but the
-/// pyramid one is 165.
+/// pyramid one is 165. The error's detail is the refusal's stage and cause, or
+/// the text of any other error.
 bool RunMesher(const std::function<void()>& call, bool surfacePhase = false);
 
 /// Builds the new model's nodes, elements, crack-front template sets and

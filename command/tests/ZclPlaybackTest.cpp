@@ -40,6 +40,8 @@ public:
             throw std::runtime_error("went wrong");
         if (mode == "record")
             throw ZTools::ExceptBase(0, "bad keyword FOO");
+        if (mode == "refusal")
+            throw ZCore::ExceptionBase(171, "volume meshing: face 7 at (0, 0, 1)");
         if (name == "Include") {
             std::ifstream in(fileName.CStr());
             ZclPlayback::Current()->Run(in, fileName);
@@ -134,6 +136,9 @@ const ExitCase kExits[] = {
     {"Fail(mode=core)", 5, "Cannot open file \\(x.inp\\)", "ERROR_STATUS\nError: \nCannot open file (x.inp)\n"},
     {"Fail(mode=other)", 5, "went wrong", "ERROR_STATUS\nError: \nwent wrong\n"},
     {"Fail(mode=record)", 5, "bad keyword FOO", "ERROR_STATUS\nError: \nbad keyword FOO\n"},
+    // A message with no place for the detail has it on a line of its own.
+    {"Fail(mode=refusal)", 5, "    volume meshing: face 7 at \\(0, 0, 1\\)",
+     "ERROR_STATUS\nError: \nMaximum number of volume meshing restarts exceeded\n    volume meshing: face 7 at (0, 0, 1)\n"},
 };
 
 TEST(ZclPlaybackDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)

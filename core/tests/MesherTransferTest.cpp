@@ -147,6 +147,11 @@ TEST(MesherRun, MesherFailuresMapToCoreErrors)
         {"volume meshing", [] { throw Region::VolumeMeshError(); }, 169, 165, ""},
         {"template surface", [] { throw Region::TemplateSurfaceError(); }, 185, 165, ""},
         {"flaw not inside", [] { throw Region::FlawNotInsideError(); }, 186, 165, ""},
+        // A refusal's stage and cause go along as the detail.
+        {"restarts, with the cause", [] { throw Region::Max3DRestartError("volume meshing: face 3"); }, 171, 165,
+         "volume meshing: face 3"},
+        {"outside, with the cause", [] { throw Region::FlawNotInsideError("model intersection: x"); }, 186, 165,
+         "model intersection: x"},
         {"duplicate node", [] { throw Region::DuplicateNodeError(); }, 165, 165, "duplicate node id specified"},
         {"core error", [] { throw ZCore::ExceptionBase(174, "inner"); }, 165, 165, "inner"},
         {"not an exception", [] { throw 3; }, 165, 165, ""},

@@ -61,6 +61,20 @@ TEST(CoreErrorMessages, ExceptionsCarryTheirCodeAndDetail)
                  "An error occurred while inserting or growing a flaw");
 }
 
+// Whether a message has a place for the detail: the batch frame puts a
+// detail with no place on a line of its own.
+TEST(CoreErrorMessages, AFormatTellsWhetherItTakesTheDetail)
+{
+    ErrorMessageTable table;
+    table.Add(1, "Cannot open file (%s)");
+    table.Add(2, "Maximum number of volume meshing restarts exceeded");
+    table.Add(3, "100%%s done");
+    EXPECT_TRUE(table.TakesDetail(1));
+    EXPECT_FALSE(table.TakesDetail(2));
+    EXPECT_FALSE(table.TakesDetail(3));
+    EXPECT_FALSE(table.TakesDetail(4));
+}
+
 TEST(CoreErrorMessages, ALaterRegistrationReplacesTheFormat)
 {
     ErrorMessageTable table;

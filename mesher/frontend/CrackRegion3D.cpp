@@ -23,6 +23,24 @@ Trivex RegionNodePosition(int node, void* user)
 
 } // namespace
 
+namespace {
+
+ZTools::String RefusalText(const char* text, const ZTools::String& cause)
+{
+    if (cause.IsEmpty())
+        return text;
+    if (text[0] == '\0')
+        return cause;
+    return ZTools::String(text) + ": " + cause;
+}
+
+} // namespace
+
+CrackRegion3D::Refusal::Refusal(const char* text, const ZTools::String& cause)
+    : ExceptBase(0, cause, RefusalText(text, cause).CStr())
+{
+}
+
 CrackRegion3D::WatertightMeshError::WatertightMeshError(int face)
     : ExceptBase(0, ZTools::String(), ZTools::String::Format("problem with watertight mesh for face (%d)", face).CStr())
 {

@@ -14,6 +14,7 @@
 #include "mesher/frontend/TemplateParams.h"
 #include "mesher/solid/TopoReconParams.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -44,49 +45,63 @@ public:
     public:
         OrderMismatchError() : PlainError("element order mismatch") {}
     };
-    class InvalidFlawError : public ZTools::PlainError {
+    /// A refusal of the insertion: its fixed text and, as the detail, the
+    /// stage and the geometric cause when they are known; what() is the text
+    /// followed by ": " and the cause.
+    class Refusal : public ZTools::ExceptBase {
     public:
-        InvalidFlawError() : PlainError("invalid flaw description") {}
+        Refusal(const char* text, const ZTools::String& cause);
     };
-    class InsertInRetained : public ZTools::PlainError {
+    class InvalidFlawError : public Refusal {
     public:
-        InsertInRetained() : PlainError("insert in retained face") {}
+        explicit InvalidFlawError(const ZTools::String& cause = ZTools::String())
+            : Refusal("invalid flaw description", cause) {}
+    };
+    class InsertInRetained : public Refusal {
+    public:
+        explicit InsertInRetained(const ZTools::String& cause = ZTools::String())
+            : Refusal("insert in retained face", cause) {}
     };
     class WatertightMeshError : public ZTools::ExceptBase {
     public:
         explicit WatertightMeshError(int face);
     };
-    class WatertightLeakError : public ZTools::PlainError {
+    class WatertightLeakError : public Refusal {
     public:
-        WatertightLeakError() : PlainError("error forming watertight model") {}
+        explicit WatertightLeakError(const ZTools::String& cause = ZTools::String())
+            : Refusal("error forming watertight model", cause) {}
     };
-    class TemplateSurfaceError : public ZTools::PlainError {
+    class TemplateSurfaceError : public Refusal {
     public:
-        TemplateSurfaceError() : PlainError("error conforming template to surface") {}
+        explicit TemplateSurfaceError(const ZTools::String& cause = ZTools::String())
+            : Refusal("error conforming template to surface", cause) {}
     };
-    class FlawNotInsideError : public ZTools::PlainError {
+    class FlawNotInsideError : public Refusal {
     public:
-        FlawNotInsideError() : PlainError("the flaw does not appear to be in the body") {}
+        explicit FlawNotInsideError(const ZTools::String& cause = ZTools::String())
+            : Refusal("the flaw does not appear to be in the body", cause) {}
     };
-    class Max3DElementsError : public ZTools::PlainError {
+    class Max3DElementsError : public Refusal {
     public:
-        Max3DElementsError() : PlainError("maximun allowed elements generated") {}
+        explicit Max3DElementsError(const ZTools::String& cause = ZTools::String())
+            : Refusal("maximun allowed elements generated", cause) {}
     };
-    class Max3DRestartError : public ZTools::PlainError {
+    class Max3DRestartError : public Refusal {
     public:
-        Max3DRestartError() : PlainError("maximun restarts performed") {}
+        explicit Max3DRestartError(const ZTools::String& cause = ZTools::String())
+            : Refusal("maximun restarts performed", cause) {}
     };
-    class SurfMeshError : public ZTools::PlainError {
+    class SurfMeshError : public Refusal {
     public:
-        SurfMeshError() : PlainError("surface meshing error") {}
+        explicit SurfMeshError(const ZTools::String& cause = ZTools::String()) : Refusal("surface meshing error", cause) {}
     };
-    class VolumeMeshError : public ZTools::PlainError {
+    class VolumeMeshError : public Refusal {
     public:
-        VolumeMeshError() : PlainError("volume meshing error") {}
+        explicit VolumeMeshError(const ZTools::String& cause = ZTools::String()) : Refusal("volume meshing error", cause) {}
     };
-    class PyramidError : public ZTools::PlainError {
+    class PyramidError : public Refusal {
     public:
-        PyramidError() : PlainError("") {}
+        explicit PyramidError(const ZTools::String& cause = ZTools::String()) : Refusal("", cause) {}
     };
 
     /// A boundary vertex of the solid model set-up: its position and tag.
@@ -412,6 +427,9 @@ private:
     /// Journals the flaw, extends the template radii to one per front and
     /// returns the checked, renumbered and oriented copy of a crack.
     Flaw PrepareCrack(const Flaw& flaw);
+    /// Runs one entry point's work; an error that ends it is journalled
+    /// ("FAIL:" and its text) before it goes on to the caller.
+    void RunJournalled(const std::function<void()>& work);
     /// Journals the flaw and returns the checked, renumbered copy of a body
     /// with every facet tagged faceTag.
     Flaw PrepareBody(const Flaw& flaw, int faceTag);

@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "femodel/FemModel.h"
+#include "mesher/frontend/MesherJournal.h"
 #include "mesher/frontend/RmshRegion3D.h"
 #include "mesher/insert/Template3D.h"
 #include "mesher/generate/VolumeMesh.h"
@@ -44,37 +45,51 @@ struct ProgressRelay {
     }
 };
 
-/// Whether every id the flaw names is one of its vertices and every front has
-/// at least two vertices; the renumbering and the checks read them unchecked.
-bool FlawIsWellFormed(const Flaw& flaw)
+/// Why the flaw is not well formed (an id it names that is not one of its
+/// vertices or facets, a front of fewer than two vertices), empty when it is:
+/// the renumbering and the checks read them unchecked.
+ZTools::String FlawFault(const Flaw& flaw)
 {
+    using ZTools::String;
     for (const auto& facet : flaw.Facets) {
         for (int corner : facet.value.corners) {
             if (!flaw.Vertices.Contains(corner))
-                return false;
+                return String::Format("facet %d names vertex %d, which the flaw lacks", facet.key, corner);
         }
     }
     for (const auto& front : flaw.Fronts) {
         if (front.value.Count() < 2)
-            return false;
+            return String::Format("front %d has fewer than two vertices", front.key);
         for (int vertex : front.value) {
             if (!flaw.Vertices.Contains(vertex))
-                return false;
+                return String::Format("front %d names vertex %d, which the flaw lacks", front.key, vertex);
         }
     }
     for (const auto& pair : flaw.VertexPartners) {
         if (!flaw.Vertices.Contains(pair.key) || !flaw.Vertices.Contains(pair.value))
-            return false;
+            return String::Format("vertex partners %d and %d name a vertex the flaw lacks", pair.key, pair.value);
     }
     for (const auto& kind : flaw.VertexKinds) {
         if (!flaw.Vertices.Contains(kind.key))
-            return false;
+            return String::Format("a vertex kind names vertex %d, which the flaw lacks", kind.key);
     }
     for (const auto& pair : flaw.FacetPartners) {
         if (!flaw.Facets.Contains(pair.key) || !flaw.Facets.Contains(pair.value))
-            return false;
+            return String::Format("facet partners %d and %d name a facet the flaw lacks", pair.key, pair.value);
     }
-    return true;
+    return String();
+}
+
+/// The text of the exception being handled.
+ZTools::String CurrentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an error of unknown kind";
+    }
 }
 
 void MovePatch(ZTools::CubicBezSurf& patch, const Trivex& offset)
@@ -87,38 +102,57 @@ void MovePatch(ZTools::CubicBezSurf& patch, const Trivex& offset)
 
 } // namespace
 
+void CrackRegion3D::RunJournalled(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        if (JournalOn && Journal)
+            MesherJournal::WriteRefusal(*Journal, error.what());
+        throw;
+    }
+}
+
 void CrackRegion3D::InsertCrack(const Flaw& flaw)
 {
-    Flaw copy = PrepareCrack(flaw);
-    RunPipeline(copy, -1);
+    RunJournalled([&] {
+        Flaw copy = PrepareCrack(flaw);
+        RunPipeline(copy, -1);
+    });
 }
 
 void CrackRegion3D::InsertCrackSurfaceOnly(const Flaw& flaw, List<std::unique_ptr<FemModel>>& surfaceModels,
                                            bool abaqus)
 {
-    StoredFlaw = PrepareCrack(flaw);
-    RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+    RunJournalled([&] {
+        StoredFlaw = PrepareCrack(flaw);
+        RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+    });
 }
 
 void CrackRegion3D::InsertBody(const Flaw& flaw)
 {
-    const bool filled = !Params.InclusionMatName.IsEmpty() && Params.InclusionMatName != "NONE";
-    Flaw copy = PrepareBody(flaw, filled ? 2 : 1);
-    RunPipeline(copy, Params.InclusionMatId);
+    RunJournalled([&] {
+        const bool filled = !Params.InclusionMatName.IsEmpty() && Params.InclusionMatName != "NONE";
+        Flaw copy = PrepareBody(flaw, filled ? 2 : 1);
+        RunPipeline(copy, Params.InclusionMatId);
+    });
 }
 
 void CrackRegion3D::InsertBodySurfaceOnly(const Flaw& flaw, List<std::unique_ptr<FemModel>>& surfaceModels,
                                           bool abaqus)
 {
-    StoredFlaw = PrepareBody(flaw, 1);
-    RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+    RunJournalled([&] {
+        StoredFlaw = PrepareBody(flaw, 1);
+        RunSurfacePhase(StoredFlaw, surfaceModels, abaqus);
+    });
 }
 
 void CrackRegion3D::FinishVolumeMesh(List<std::unique_ptr<FemModel>>& volumeModels)
 {
     if (!Driver)
         throw ZTools::ArgumentError("crack region: the volume meshes came without a surface phase before them");
-    FinishVolumePhase(StoredFlaw, volumeModels);
+    RunJournalled([&] { FinishVolumePhase(StoredFlaw, volumeModels); });
 }
 
 Flaw CrackRegion3D::PrepareCrack(const Flaw& flaw)
@@ -144,8 +178,9 @@ Flaw CrackRegion3D::PrepareBody(const Flaw& flaw, int faceTag)
 
 Flaw CrackRegion3D::CheckedCopy(const Flaw& flaw, bool closed, int faceTag)
 {
-    if (!FlawIsWellFormed(flaw))
-        throw InvalidFlawError();
+    const ZTools::String fault = FlawFault(flaw);
+    if (!fault.IsEmpty())
+        throw InvalidFlawError("flaw check: " + fault);
     Flaw copy = flaw;
     const int next = copy.RenumberVertices(MaxNodeId + 1);
     copy.FillMissingPatches();
@@ -156,7 +191,8 @@ Flaw CrackRegion3D::CheckedCopy(const Flaw& flaw, bool closed, int faceTag)
     }
     Dict<UPair<int>, int> edgeUses;
     if (CheckClosed(copy, edgeUses) != (closed ? 1 : 0))
-        throw InvalidFlawError();
+        throw InvalidFlawError(closed ? "flaw check: the body's surface is open (an edge of one facet only)"
+                                      : "flaw check: the crack's surface is closed (no edge of one facet only)");
     return copy;
 }
 
@@ -189,6 +225,7 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclus
     Output.NextNodeId = MaxNodeId + 1;
     driver->NextVertexId = MaxNodeId + 1;
     Solid->maxVertexId = MaxNodeId;
+    driver->ReportOffset = Center;
     if (fullRun && IsSymmetry) {
         for (int key : SymmetryFaces) {
             const UPair<int>* triangles = faceCodes.Find(key);
@@ -215,16 +252,16 @@ void CrackRegion3D::InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bo
     } else {
         try {
             driver.InsertFlaw(flaw, Template, FrontTemplates, NextFaceId);
-        } catch (const RmshRegion3D::InsertInRetained&) {
-            throw InsertInRetained();
+        } catch (const RmshRegion3D::InsertInRetained& error) {
+            throw InsertInRetained(error.cause);
         } catch (const RmshRegion3D::WatertightMeshError& error) {
             throw WatertightMeshError(error.face);
-        } catch (const RmshRegion3D::WatertightLeakError&) {
-            throw WatertightLeakError();
-        } catch (const RmshRegion3D::TemplateSurfaceError&) {
-            throw TemplateSurfaceError();
-        } catch (const RmshRegion3D::FlawNotInsideError&) {
-            throw FlawNotInsideError();
+        } catch (const RmshRegion3D::WatertightLeakError& error) {
+            throw WatertightLeakError(error.cause);
+        } catch (const RmshRegion3D::TemplateSurfaceError& error) {
+            throw TemplateSurfaceError(error.cause);
+        } catch (const RmshRegion3D::FlawNotInsideError& error) {
+            throw FlawNotInsideError(error.cause);
         }
     }
     driver.SetVertexSizes();
@@ -252,20 +289,20 @@ void CrackRegion3D::RunPipeline(Flaw& flaw, int inclusionMatId)
         driver->MeshSurfaces(flaw.IsClosedBody);
     } catch (...) {
         relay.RethrowCallbackError();
-        throw SurfMeshError();
+        throw SurfMeshError("surface meshing: " + CurrentErrorText());
     }
     CollectQuadFaces(*driver);
     try {
         driver->MeshVolume();
-    } catch (const VolumeMesh::MaxRestartError&) {
+    } catch (const VolumeMesh::MaxRestartError& error) {
         relay.RethrowCallbackError();
-        throw Max3DRestartError();
+        throw Max3DRestartError("volume meshing: " + error.detail);
     } catch (const VolumeMesh::MaxGeneratedElementsError&) {
         relay.RethrowCallbackError();
-        throw Max3DElementsError();
+        throw Max3DElementsError(ZTools::String::Format("volume meshing: more than %d elements", Params.MaxGenElems));
     } catch (...) {
         relay.RethrowCallbackError();
-        throw VolumeMeshError();
+        throw VolumeMeshError("volume meshing: " + CurrentErrorText());
     }
     HandBack(*driver, flaw);
 }

@@ -214,6 +214,12 @@ void WritePlanarSeed(std::ostream& out, double degrees, int facets)
     out.flush();
 }
 
+void WriteRefusal(std::ostream& out, const char* text)
+{
+    out << "FAIL: " << text << '\n';
+    out.flush();
+}
+
 void WriteMeshCommand(std::ostream& out, int command)
 {
     out << (command == 0 ? "MCMD: PYRAMID" : "MCMD: CONSTRAINT") << '\n';

@@ -42,6 +42,8 @@ void WriteTemplateParams(std::ostream& out, const ZTools::TemplateParams& params
 void WriteKinkAngle(std::ostream& out, double degrees);
 /// "PLNS: " angle in degrees (17 significant digits) and minimum facet count.
 void WritePlanarSeed(std::ostream& out, double degrees, int facets);
+/// "FAIL: " and the text of the refusal that ended the insertion.
+void WriteRefusal(std::ostream& out, const char* text);
 /// "MCMD: PYRAMID" for 0, "MCMD: CONSTRAINT" otherwise.
 void WriteMeshCommand(std::ostream& out, int command);
 /// The "MSHP:" block of the meshing parameters (reals to 6 significant digits).

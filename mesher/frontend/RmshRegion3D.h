@@ -14,6 +14,7 @@
 #include "mesher/frontend/TemplateParams.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace ZTools {
 class FemModel;
@@ -36,15 +37,36 @@ class Template3D;
 /// edge an edge curve, a facet one (triangular) face of the solid model.
 class RmshRegion3D {
 public:
-    /// The surface mesher failed on a face, whatever it raised.
-    class SurfMeshError : public ZTools::PlainError {
+    /// The surface mesher failed on a face, whatever it raised; the detail
+    /// names the face and the mesher's own words.
+    class SurfMeshError : public ZTools::ExceptBase {
     public:
-        SurfMeshError() : PlainError("surface meshing error") {}
+        explicit SurfMeshError(const ZTools::String& cause = ZTools::String())
+            : ExceptBase(0, cause, cause.IsEmpty() ? "surface meshing error" : cause.CStr()) {}
     };
-    class InsertInRetained {};
-    class WatertightLeakError {};
-    class TemplateSurfaceError {};
-    class FlawNotInsideError {};
+    /// Refusals of the flaw insertion stage; what() is the stage and the
+    /// geometric cause.
+    class StageRefusal : public std::runtime_error {
+    public:
+        explicit StageRefusal(const ZTools::String& cause) : std::runtime_error(cause.CStr()), cause(cause) {}
+        ZTools::String cause;
+    };
+    class InsertInRetained : public StageRefusal {
+    public:
+        using StageRefusal::StageRefusal;
+    };
+    class WatertightLeakError : public StageRefusal {
+    public:
+        using StageRefusal::StageRefusal;
+    };
+    class TemplateSurfaceError : public StageRefusal {
+    public:
+        using StageRefusal::StageRefusal;
+    };
+    class FlawNotInsideError : public StageRefusal {
+    public:
+        using StageRefusal::StageRefusal;
+    };
     /// A face whose mesh is not watertight.
     class WatertightMeshError {
     public:
@@ -117,13 +139,21 @@ public:
     /// Fronts, DroppedFronts, SplitFronts and MergedFronts of `into`.
     static void AssignFrontIds(const ZTools::List<ZTools::List<FrontEdge>>& chains, const Msh3D::Flaw& inserted,
                                Msh3D::Flaw& into);
+    /// The largest solid angle (of 4 pi) that one region's boundary wraps the
+    /// point with: about 4 pi inside, 2 pi on a flat part of the surface, 0 outside.
+    double BodySolidAngle(const ZTools::Trivex& point, const ZTools::List<int>& regions,
+                          const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// A vertex of a crack front that lies on the body's surface while its
+    /// neighbours along the front lie inside: the front touches the surface
+    /// without crossing it. Its position, or null when there is none.
+    const ZTools::Trivex* FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
     /// Whether the point lies inside one of the regions.
     bool InsideBody(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                     const ZTools::List<RegionFaceTable>& faceTables) const;
     /// The solid model's regions of id 0 or more with their bounding faces.
     void RegionFaceTables(ZTools::List<int>& regions, ZTools::List<RegionFaceTable>& faceTables) const;
     /// Signed solid angle of the planar polygon seen from the point; 0 when the
-    /// point lies in the polygon's plane next to one of its corners or sides.
+    /// point lies in the polygon's plane.
     static double PolygonSolidAngle(const ZTools::Trivex& point, const ZTools::List<ZTools::Trivex>& polygon);
 
     // Edge nodes.
@@ -183,6 +213,8 @@ public:
     // Members.
 
     int NextVertexId = 1;
+    /// Added to the positions that refusal texts name: the caller's frame.
+    ZTools::Trivex ReportOffset;
     VertexTableType& VertexTable;
     ZTools::Dict<int, int>& RegionMaterials;
     ZTools::Dict<int, int>& NodeFlags;

@@ -19,6 +19,29 @@ using ZTools::List;
 using ZTools::Trivex;
 using ZTools::UPair;
 
+namespace {
+
+/// The box of the points as "(x, y, z) to (x, y, z)", moved by the offset.
+template <class Points, class PositionOf>
+ZTools::String BoxText(const Points& points, PositionOf positionOf, const Trivex& offset)
+{
+    bool first = true;
+    Trivex low;
+    Trivex high;
+    for (const auto entry : points) {
+        const Trivex p = positionOf(entry.value) + offset;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = first ? p[axis] : std::min(low[axis], p[axis]);
+            high[axis] = first ? p[axis] : std::max(high[axis], p[axis]);
+        }
+        first = false;
+    }
+    return ZTools::String::Format("(%.6g, %.6g, %.6g) to (%.6g, %.6g, %.6g)", low.x, low.y, low.z, high.x, high.y,
+                                  high.z);
+}
+
+} // namespace
+
 void RmshRegion3D::AddFlawVertices(const Msh3D::Flaw& flaw)
 {
     for (const auto entry : flaw.Vertices)
@@ -171,6 +194,17 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
         Solid->SetFaceRegions(face, data.region1, data.region0);
     }
 
+    // A front that touches the body's surface at a point, without crossing
+    // it, leaves elements of no thickness between the crack and the surface.
+    if (const Trivex* touch = FrontTouchingSurface(flaw)) {
+        const Trivex p = *touch + ReportOffset;
+        throw FlawNotInsideError(ZTools::String::Format("model intersection: the crack's front touches the body's "
+                                                        "surface at (%.6g, %.6g, %.6g) without crossing it",
+                                                        p.x, p.y, p.z));
+    }
+    // The body's extent before the cut, for a refusal that names it.
+    const ZTools::String bodyBox =
+        BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset);
     IntersectModels::VertexTable cutVertices;
     for (const auto entry : VertexTable)
         cutVertices.Set(entry.key, {entry.value.position, entry.value.tag, 0});
@@ -184,12 +218,14 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
             cut = intersect.Run(Solid.get(), nextFaceId, 0, flaw, templateRadius, TrimRegions, interfaceRegions,
                                 InsertState, cutVertices, registry, bodyPatches, flawPatches, interRegionFaces,
                                 RegionMaterials);
-        } catch (const IntersectModels::InsertInRetained&) {
-            throw InsertInRetained();
+        } catch (const IntersectModels::InsertInRetained& error) {
+            throw InsertInRetained(ZTools::String("model intersection: ") + error.what());
         } catch (const IntersectModels::WatertightLeak&) {
-            throw WatertightLeakError();
+            throw WatertightLeakError("model intersection: the model cut by the flaw came out without faces");
         } catch (const IntersectModels::FlawNotInside&) {
-            throw FlawNotInsideError();
+            throw FlawNotInsideError("model intersection: no part of the flaw lies inside the body; the flaw spans "
+                                      + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset)
+                                      + ", the body " + bodyBox);
         }
         Solid = std::move(cut);
         nextFaceId = std::max(nextFaceId, Solid->maxFaceId + 1);
@@ -231,9 +267,9 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
                                                     Output);
         }
     } catch (const AddTemplate::WatertightLeakError&) {
-        throw WatertightLeakError();
-    } catch (const AddTemplate::TemplateSurfaceError&) {
-        throw TemplateSurfaceError();
+        throw WatertightLeakError("template insertion: the model with the crack surfaces came out without faces");
+    } catch (const AddTemplate::TemplateSurfaceError& error) {
+        throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what());
     }
     Solid = std::move(next);
 

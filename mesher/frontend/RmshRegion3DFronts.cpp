@@ -282,6 +282,42 @@ void RmshRegion3D::RegionFaceTables(List<int>& regions, List<RegionFaceTable>& f
 bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
                               const List<RegionFaceTable>& faceTables) const
 {
+    return BodySolidAngle(point, regions, faceTables) > 12.0;
+}
+
+const Trivex* RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
+{
+    List<int> regions;
+    List<RegionFaceTable> faceTables;
+    RegionFaceTables(regions, faceTables);
+    // Far inside a region its boundary wraps a point with the full angle, on
+    // a flat part of its surface with half of it, at an edge or a corner of
+    // the body with less; a point outside gets none.
+    const auto onSurface = [&](double angle) { return angle > 0.5 && angle <= 12.0; };
+    for (const auto front : flaw.Fronts) {
+        const List<int>& vertices = front.value;
+        const bool closed = vertices.Count() > 2 && vertices[0] == vertices[vertices.Count() - 1];
+        const int count = closed ? vertices.Count() - 1 : vertices.Count();
+        if (count < 3 && !closed)
+            continue;
+        const auto at = [&](int k) -> const Trivex* { return flaw.Vertices.Find(vertices[(k + count) % count]); };
+        for (int k = closed ? 0 : 1; k < (closed ? count : count - 1); ++k) {
+            const Trivex* point = at(k);
+            const Trivex* before = at(k - 1);
+            const Trivex* after = at(k + 1);
+            if (!point || !before || !after || !onSurface(BodySolidAngle(*point, regions, faceTables)))
+                continue;
+            if (InsideBody(*before, regions, faceTables) && InsideBody(*after, regions, faceTables))
+                return point;
+        }
+    }
+    return nullptr;
+}
+
+double RmshRegion3D::BodySolidAngle(const Trivex& point, const List<int>& regions,
+                                    const List<RegionFaceTable>& faceTables) const
+{
+    double largest = 0.0;
     for (int i = 0; i < regions.Count(); ++i) {
         double sum = 0.0;
         for (const auto face : faceTables[i]) {
@@ -295,10 +331,9 @@ bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
                     sum += PolygonSolidAngle(point, polygon);
             }
         }
-        if (std::fabs(sum) > 12.0)
-            return true;
+        largest = std::max(largest, std::fabs(sum));
     }
-    return false;
+    return largest;
 }
 
 double RmshRegion3D::PolygonSolidAngle(const Trivex& point, const List<Trivex>& polygon)
@@ -310,6 +345,11 @@ double RmshRegion3D::PolygonSolidAngle(const Trivex& point, const List<Trivex>& 
         normal = normal + (polygon[i - 1] - polygon[0]).Cross(polygon[i] - polygon[0]);
     normal = normal.Normalized();
     const double tolerance = 1e-13 * (polygon[0] - point).Length();
+    // A point in the polygon's plane sees it edge on: no solid angle. Without
+    // this a point on a flat piece (a crack's centre at the centre of the
+    // region around it) would read the piece's faces as wrapping it.
+    if (std::fabs(normal.Dot(polygon[0] - point)) <= 1e-12 * (polygon[0] - point).Length())
+        return 0.0;
     double angleSum = 0.0;
     for (int j = 0; j < n; ++j) {
         const Trivex& q = polygon[j == 0 ? n - 1 : j - 1];

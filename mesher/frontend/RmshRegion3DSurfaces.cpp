@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace Msh3D {
 
@@ -44,6 +45,18 @@ int SwapCrackSideBits(int flags)
     if (flags & 8)
         return (flags & ~8) | 4;
     return flags;
+}
+
+/// A model face for a refusal text: its id and, when known, a point of its
+/// boundary in the caller's frame.
+ZTools::String FaceText(int faceId, const Trivex* near, const Trivex& offset)
+{
+    ZTools::String text = ZTools::String::Format("face %d", faceId);
+    if (near) {
+        const Trivex p = *near + offset;
+        text += ZTools::String::Format(" near (%.6g, %.6g, %.6g)", p.x, p.y, p.z);
+    }
+    return text;
 }
 
 } // namespace
@@ -158,7 +171,15 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
         mesher.Mesh(nodes, triangles);
     } catch (...) {
         // Whatever the surface mesher raised: the face could not be meshed.
-        throw SurfMeshError();
+        ZTools::String why = "of an error of unknown kind";
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            why = ZTools::String("of: ") + error.what();
+        } catch (...) {
+        }
+        const Trivex* near = loops.Count() > 0 && loops[0].Count() > 0 ? nodePoints.Find(loops[0][0]) : nullptr;
+        throw SurfMeshError(FaceText(faceId, near, ReportOffset) + " did not mesh because " + why);
     }
 
     for (const auto entry : nodes) {
@@ -287,7 +308,10 @@ void RmshRegion3D::CopyMatedFace(int faceId, int mateId, int flags, const List<L
                 twins = Solid->TwinsInFaceGroup(edgeId, mateId);
             for (const int twin : twins) {
                 if (nodesOf(std::abs(twin)).Count() != n)
-                    throw SurfMeshError();
+                    throw SurfMeshError(FaceText(faceId, n > 0 ? nodePoints.Find(own[0].node) : nullptr, ReportOffset)
+                                        + ZTools::String::Format(" has %d nodes on edge %d and %d on its twin %d", n,
+                                                                 edgeId, nodesOf(std::abs(twin)).Count(),
+                                                                 std::abs(twin)));
             }
             const auto at = [&](int twin, int k) {
                 const List<MeshEdgeNodes::EdgeNode>& other = nodesOf(std::abs(twin));

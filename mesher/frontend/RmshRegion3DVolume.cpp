@@ -261,6 +261,7 @@ void RmshRegion3D::MeshVolume()
     List<std::unique_ptr<FemModel>> meshes;
     for (const std::unique_ptr<FemModel>& model : models) {
         VolumeMesh mesher;
+        mesher.reportOffset = ReportOffset;
         meshes.Append(mesher.Mesh(Params.MaxGenElems, Params.MaxVolumeRestarts, *model));
     }
     if (Templates.Count() > 0) {

@@ -327,10 +327,11 @@ public:
         RingNode* freeNodes = nullptr;
     };
 
-    /// The front could not be closed in this attempt.
+    /// The front could not be closed in this attempt; the detail says where.
     class MeshingFailure : public ZTools::ExceptBase {
     public:
-        MeshingFailure() : ExceptBase(0, "volume meshing failed") {}
+        explicit MeshingFailure(const ZTools::String& cause = ZTools::String())
+            : ExceptBase(0, cause.IsEmpty() ? ZTools::String("volume meshing failed") : cause) {}
     };
     /// More pyramids and tetrahedra than maxElements were needed.
     class MaxGeneratedElementsError : public ZTools::ExceptBase {
@@ -338,10 +339,12 @@ public:
         MaxGeneratedElementsError() : ExceptBase(0, "too many volume elements") {}
     };
 
-    /// Every meshing attempt failed (or none was allowed).
+    /// Every meshing attempt failed (or none was allowed); the detail names
+    /// the attempts and where the last one stopped.
     class MaxRestartError : public ZTools::ExceptBase {
     public:
-        MaxRestartError() : ExceptBase(0, "volume meshing failed in every attempt") {}
+        explicit MaxRestartError(const ZTools::String& cause = ZTools::String())
+            : ExceptBase(0, cause.IsEmpty() ? ZTools::String("volume meshing failed in every attempt") : cause) {}
     };
     /// A quadrilateral face could not be closed with a pyramid.
     class GeneratePyramidError : public ZTools::ExceptBase {
@@ -534,6 +537,12 @@ public:
     bool CheckNewVertex(const Face& face, const ZTools::Trivex& point, const ZTools::List<const Vertex*>& excluded);
     /// May the pyramid (base on the face, apex corner 4) be built?
     bool CheckElement(const Face& face, const int corners[5], bool checkFacing, bool skipOwnFace);
+    /// Whether no corner of the nearby faces lies inside the pyramid (base on
+    /// the quadrilateral, apex corners[4]) and, for a new apex, none of them
+    /// and none of the faces away from the base comes within a quarter of
+    /// the pyramid's height of the apex.
+    bool PyramidClearOfFront(const Face& quad, const Vertex* const corners[5], const ZTools::List<const Face*>& nearby,
+                             bool newApex) const;
     /// Whether a listed vertex lies inside the tetrahedron (face, point); the
     /// face's corners, the apex and vertices coincident with them do not count.
     bool VertexInsideTetra(const Face& face, const ZTools::Trivex& point,
@@ -642,6 +651,10 @@ public:
     bool CloseQuadAnySide(const Face& face);
     /// The apex position of a new pyramid on the quadrilateral.
     ZTools::Trivex ApexPoint(const Face& face) const;
+    /// A position for a failure text, in the caller's frame.
+    ZTools::String PointText(const ZTools::Trivex& point) const;
+    /// A face for a failure text: its id and corner positions.
+    ZTools::String FaceText(const Face& face) const;
 
     // Entry points.
 
@@ -722,6 +735,8 @@ public:
     int nextFaceId = 1;
     int nextEdgeId = 1;
     int nextVertexId = 1;
+    /// Added to the positions that failure texts name: the caller's frame.
+    ZTools::Trivex reportOffset;
     bool readRegionFile = false;
     /// Debug switch: write the model's boundary to the region file on every attempt.
     bool writeRegionFile = false;

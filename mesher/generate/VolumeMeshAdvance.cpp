@@ -29,7 +29,21 @@ void VolumeMesh::RequireInsideRegion(const ZTools::Trivex& point) const
     const double half = 0.5 * octree->size;
     for (int axis = 0; axis < 3; ++axis)
         if (!(std::fabs(point[axis] - octree->center[axis]) <= half))
-            throw MeshingFailure();
+            throw MeshingFailure("a new vertex at " + PointText(point) + " falls outside the region's box");
+}
+
+ZTools::String VolumeMesh::PointText(const ZTools::Trivex& point) const
+{
+    const ZTools::Trivex p = point + reportOffset;
+    return ZTools::String::Format("(%.6g, %.6g, %.6g)", p.x, p.y, p.z);
+}
+
+ZTools::String VolumeMesh::FaceText(const Face& face) const
+{
+    ZTools::String text = ZTools::String::Format("face %d", face.id);
+    for (int k = 0; k < face.CornerCount(); ++k)
+        text += (k == 0 ? " at " : " ") + PointText(face.vertices[k]->position);
+    return text;
 }
 
 void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
@@ -94,7 +108,8 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
             if (*count > 5)
                 depth = 30;
             if (*count > 20)
-                throw MeshingFailure();
+                throw MeshingFailure("no element closes the front at " + FaceText(face)
+                                     + " after twenty backtracks over it");
         }
         mode = 3;
         Backtrack(face, depth, face.id == debugFaceId);
@@ -102,7 +117,8 @@ void VolumeMesh::AdvanceFront(int /*debugArg*/, int debugFaceId)
     // A face whose backtrack failed is not queued again: the queue can run dry
     // with faces still open, and that is no mesh.
     if (faces.Count() > 0)
-        throw MeshingFailure();
+        throw MeshingFailure(ZTools::String::Format("%d front faces stayed open, among them ", faces.Count())
+                             + FaceText((*faces.begin()).value));
 }
 
 } // namespace Msh3D

@@ -3,6 +3,7 @@
 #include "base/MinMax.h"
 #include "base/Prefetch.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <new>
@@ -69,6 +70,26 @@ bool SegmentMeetsTriangle(const Trivex& p0, const Trivex& p1, const VolumeMesh::
         return false;
     const double s = -triangle.normal.Dot(p0 - triangle.corners[0]) / t;
     return s > 0.0 && s < limit && VolumeMesh::InsideTriangle(triangle, p0 + s * span);
+}
+
+// The distance from p to the segment a b.
+double DistanceToSegment(const Trivex& p, const Trivex& a, const Trivex& b)
+{
+    const Trivex d = b - a;
+    const double length = d.LengthSquared();
+    const double s = length > 0.0 ? std::clamp((p - a).Dot(d) / length, 0.0, 1.0) : 0.0;
+    return p.Distance(a + s * d);
+}
+
+// The distance from p to the triangle a b c: to its plane when p lies over
+// the triangle, else to the nearest side.
+double DistanceToTriangle(const Trivex& p, const Trivex& a, const Trivex& b, const Trivex& c)
+{
+    const VolumeMesh::Triangle triangle = TriangleOfPoints(a, b, c);
+    const double height = triangle.normal.Dot(p - a);
+    if (VolumeMesh::InsideTriangle(triangle, p - height * triangle.normal))
+        return std::abs(height);
+    return ZTools::MinOf(DistanceToSegment(p, a, b), ZTools::MinOf(DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)));
 }
 
 // The pseudo-angle of a direction in the frame of e1 about the normal n.
@@ -609,6 +630,8 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
             high[axis] = ZTools::MaxOf(high[axis], vertex->position[axis]);
         }
     const List<const Face*> nearby = FacesMeetingBox(low, high);
+    if (!PyramidClearOfFront(face, cornerVertices, nearby, checkFacing))
+        return false;
     FrontParts(nearby, partScratch);
 
     static constexpr int kSides[4][3] = {{1, 0, 4}, {2, 1, 4}, {3, 2, 4}, {0, 3, 4}};
@@ -639,6 +662,78 @@ bool VolumeMesh::CheckElement(const Face& face, const int corners[5], bool check
             Triangle second = TriangleOfPoints(g2, g.vertices[3]->position, g0);
             second.normal = g.normal;
             if (SegmentMeetsTriangle(face.centroid, apex, second, 2.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool VolumeMesh::PyramidClearOfFront(const Face& quad, const Vertex* const corners[5], const List<const Face*>& nearby,
+                                     bool newApex) const
+{
+    // Lengths are measured against the quadrilateral's mean half side.
+    double perimeter = 0.0;
+    for (int i = 0; i < 4; ++i)
+        perimeter += (corners[(i + 1) % 4]->position - corners[i]->position).Length();
+    const double tolerance = 1e-3 * perimeter / 8.0;
+    const Trivex& apex = corners[4]->position;
+    // The pyramid's planes, each turned so that the quadrilateral's far
+    // corners (or, for the base, the apex) lie on its inner side.
+    Trivex normals[5];
+    double offsets[5];
+    const Trivex& base = corners[0]->position;
+    normals[0] = quad.normal;
+    if (normals[0].Dot(apex - base) < 0.0)
+        normals[0] = Trivex() - normals[0];
+    offsets[0] = -normals[0].Dot(base);
+    for (int i = 0; i < 4; ++i) {
+        const Trivex& from = corners[i]->position;
+        const Trivex& to = corners[(i + 1) % 4]->position;
+        Trivex n = (to - apex).Cross(from - apex).Normalized();
+        if (n.Dot(corners[(i + 2) % 4]->position - apex) < 0.0)
+            n = Trivex() - n;
+        normals[i + 1] = n;
+        offsets[i + 1] = -n.Dot(apex);
+    }
+    // A new apex keeps a quarter of its height clear of the rest of the
+    // front: nearer, the tetrahedra between them would be slivers, and on
+    // the front (a crack face through the point where the apex would go) the
+    // apex would leave no room at all.
+    const double clearance = 0.25 * (normals[0].Dot(apex) + offsets[0]);
+    const auto isCorner = [corners](const Vertex* vertex, int count) {
+        for (int i = 0; i < count; ++i)
+            if (vertex == corners[i] || vertex->id == corners[i]->id)
+                return true;
+        return false;
+    };
+    for (const Face* other : nearby) {
+        if (other->id == quad.id)
+            continue;
+        const int count = other->CornerCount();
+        bool touchesBase = false;
+        for (int k = 0; k < count; ++k) {
+            const Vertex* vertex = other->vertices[k];
+            touchesBase = touchesBase || isCorner(vertex, 4);
+            if (isCorner(vertex, 5))
+                continue;
+            const Trivex& p = vertex->position;
+            if (newApex && p.Distance(apex) < clearance)
+                return false;
+            // A front vertex inside the pyramid would be cut off from the front.
+            bool inside = true;
+            for (int plane = 0; plane < 5 && inside; ++plane)
+                inside = normals[plane].Dot(p) + offsets[plane] > tolerance;
+            if (inside)
+                return false;
+        }
+        // Faces at the base's corners are the side tests' to judge.
+        if (!newApex || touchesBase)
+            continue;
+        for (int part = 0; part + 2 < count + (count == 4 ? 1 : 0); part += 2) {
+            const Trivex& a = other->vertices[part]->position;
+            const Trivex& b = other->vertices[part + 1]->position;
+            const Trivex& c = other->vertices[(part + 2) % count]->position;
+            if (DistanceToTriangle(apex, a, b, c) < clearance)
                 return false;
         }
     }

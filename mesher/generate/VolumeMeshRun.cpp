@@ -111,6 +111,7 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     maxRestarts = attempts;
     ZTools::Timers& timers = ZTools::Timers::Instance();
     bool meshed = false;
+    ZTools::String lastFailure;
     for (int attempt = 0; attempt < attempts && !meshed; ++attempt) {
         if (attempt > 0) {
             std::cerr << "Restarting Volume Meshing" << std::endl;
@@ -131,14 +132,16 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
         const int tetTimer = timers.Start("Tetrahedrals:", 0);
         try {
             AdvanceFront(debugArg, debugFaceId);
-        } catch (const MeshingFailure&) {
+        } catch (const MeshingFailure& failure) {
+            lastFailure = failure.detail;
             continue;
         }
         timers.Stop(tetTimer);
         meshed = true;
     }
     if (!meshed)
-        throw MaxRestartError();
+        throw MaxRestartError(ZTools::String::Format("all %d attempts failed", attempts)
+                              + (lastFailure.IsEmpty() ? ZTools::String() : "; the last: " + lastFailure));
 
     ZTools::Dict<int, ZTools::Trivex> positions;
     for (const auto entry : vertices)

@@ -164,6 +164,22 @@ ZTools::String ErrorMessageTable::Format(int code, const ZTools::String& detail)
     return message;
 }
 
+bool ErrorMessageTable::TakesDetail(int code) const
+{
+    const ZTools::String* format = formats_.Find(code);
+    if (!format)
+        return false;
+    // "%%s" is a literal percent sign before an s, as Format reads it.
+    const char* text = format->CStr();
+    for (int i = 0; text[i] != '\0'; ++i) {
+        if (text[i] == '%' && text[i + 1] == 's')
+            return true;
+        if (text[i] == '%' && text[i + 1] == '%')
+            ++i;
+    }
+    return false;
+}
+
 void ErrorMessageTable::RegisterCoreMessages()
 {
     for (const CoreMessage& entry : kCoreMessages)

@@ -19,6 +19,8 @@ public:
     /// "Unknown exception code (%d) with detail (%s)" for an unknown code.
     /// The detail is never read as a format.
     ZTools::String Format(int code, const ZTools::String& detail) const;
+    /// Whether the code's format has a place ("%s") for the detail.
+    bool TakesDetail(int code) const;
     /// Whether the code has a format.
     bool Contains(int code) const { return formats_.Contains(code); }
     /// Number of codes held.

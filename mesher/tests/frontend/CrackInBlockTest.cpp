@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -24,27 +27,42 @@ using ZTools::Trivex;
 namespace Fem = ZTools::Fem;
 
 constexpr double kPi = 3.14159265358979323846;
-// The block [10, 12] x [20, 22] x [30, 32] in 2 x 2 x 2 cells.
+// The block from (10, 20, 30) in cubic cells of side one.
 const Trivex kOrigin(10, 20, 30);
-constexpr int kCells = 2;
-constexpr double kRadius = 0.5;
-constexpr double kCrackZ = 30.9;
-constexpr int kCrackVertices = 12;
 
-/// Grid point (i, j, k) of the doubled lattice (steps of half a cell).
-int GridNode(int i, int j, int k)
-{
-    const int n = 2 * kCells + 1;
-    return 1 + i + n * (j + n * k);
-}
+/// A block of cells x cells x cells and the polygonal crack about its
+/// vertical axis: its height, the radius of its corners, their number and
+/// the angle of the first, and whether the nodes on the block's surface are
+/// retained.
+struct Block {
+    int cells = 2;
+    double crackZ = 30.9;
+    double radius = 0.5;
+    bool retained = true;
+    int vertices = 12;
+    double phase = 0.0;
+    /// The face y = 20 is the part's free surface: its inner nodes are not
+    /// retained.
+    bool freeFaceY0 = false;
+
+    /// Grid point (i, j, k) of the doubled lattice (steps of half a cell).
+    int GridNode(int i, int j, int k) const
+    {
+        const int n = 2 * cells + 1;
+        return 1 + i + n * (j + n * k);
+    }
+    bool OnSurface(int i, int j, int k) const
+    {
+        const int n = 2 * cells;
+        return i == 0 || j == 0 || k == 0 || i == n || j == n || k == n;
+    }
+    /// The crack's centre.
+    Trivex Centre() const { return kOrigin + Trivex(cells * 0.5, cells * 0.5, crackZ - kOrigin.z); }
+};
+/// The penny crack between node layers of the 2 x 2 x 2 block.
+const Block kPenny;
 
 Trivex GridPosition(int i, int j, int k) { return kOrigin + Trivex(0.5 * i, 0.5 * j, 0.5 * k); }
-
-bool OnBlockSurface(int i, int j, int k)
-{
-    const int n = 2 * kCells;
-    return i == 0 || j == 0 || k == 0 || i == n || j == n || k == n;
-}
 
 /// The natural coordinates of every node of a class: the lattice point where
 /// its shape function is one and every other zero.
@@ -94,17 +112,18 @@ Fem::ElemType QuadraticType(int nodes)
 }
 
 /// The quadratic input elements of the block: hex20 cells or six tet10 per
-/// cell. Its outer nodes are retained (the block is cut out of a larger
-/// model), but for the inner nodes of the face y = 20 when that face is the
-/// part's free surface.
-void AddBlock(CrackRegion3D& region, bool tets, bool freeFaceY0 = false)
+/// cell. Its outer nodes are retained when the block says so (the block is
+/// cut out of a larger model), but for the inner nodes of the face y = 20 when
+/// that face is the part's free surface.
+void AddBlock(CrackRegion3D& region, bool tets, const Block& block = kPenny)
 {
-    const int n = 2 * kCells;
+    const int n = 2 * block.cells;
     for (int k = 0; k <= n; ++k) {
         for (int j = 0; j <= n; ++j) {
             for (int i = 0; i <= n; ++i) {
-                const bool free = freeFaceY0 && j == 0 && i > 0 && i < n && k > 0 && k < n;
-                region.AddNode(GridNode(i, j, k), GridPosition(i, j, k), OnBlockSurface(i, j, k) && !free);
+                const bool free = block.freeFaceY0 && j == 0 && i > 0 && i < n && k > 0 && k < n;
+                region.AddNode(block.GridNode(i, j, k), GridPosition(i, j, k),
+                               block.retained && block.OnSurface(i, j, k) && !free);
             }
         }
     }
@@ -119,18 +138,18 @@ void AddBlock(CrackRegion3D& region, bool tets, bool freeFaceY0 = false)
         elem.shape = tets ? CrackRegion3D::Tetrahedron : CrackRegion3D::Hexahedron;
         elem.order = 1;
         for (size_t c = 0; c < corners.size(); ++c)
-            elem.nodes[c] = GridNode(corners[c][0], corners[c][1], corners[c][2]);
+            elem.nodes[c] = block.GridNode(corners[c][0], corners[c][1], corners[c][2]);
         for (int e = 0; e < kind.EdgeCount(); ++e) {
             const int* edge = kind.EdgeNodes(e);
             const auto& a = corners[edge[0]];
             const auto& b = corners[edge[1]];
-            elem.nodes[edge[2]] = GridNode((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+            elem.nodes[edge[2]] = block.GridNode((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
         }
         region.AddElement(elem);
     };
-    for (int ck = 0; ck < kCells; ++ck) {
-        for (int cj = 0; cj < kCells; ++cj) {
-            for (int ci = 0; ci < kCells; ++ci) {
+    for (int ck = 0; ck < block.cells; ++ck) {
+        for (int cj = 0; cj < block.cells; ++cj) {
+            for (int ci = 0; ci < block.cells; ++ci) {
                 const auto corner = [&](int bi, int bj, int bk) {
                     return std::array<int, 3> { 2 * (ci + bi), 2 * (cj + bj), 2 * (ck + bk) };
                 };
@@ -165,21 +184,23 @@ void AddBlock(CrackRegion3D& region, bool tets, bool freeFaceY0 = false)
             }
         }
     }
-    region.SetMaxNodeId(GridNode(n, n, n));
+    region.SetMaxNodeId(block.GridNode(n, n, n));
     region.SetMaxElemId(id - 1);
 }
 
-/// A flat polygonal penny crack about the centre in the plane z = centre.z,
-/// its front closed and starting at the corner in the +x direction.
-Flaw PennyCrackAt(const Trivex& centre)
+/// A flat polygonal penny crack of the block's radius about the centre in the
+/// plane z = centre.z, its front closed and starting at the corner in the +x
+/// direction.
+Flaw PennyCrackAt(const Trivex& centre, const Block& block = kPenny)
 {
     Flaw flaw;
     flaw.Vertices.Set(1, centre);
     List<int> front;
-    for (int i = 0; i < kCrackVertices; ++i) {
-        const double a = 2 * kPi * i / kCrackVertices;
-        flaw.Vertices.Set(2 + i, centre + Trivex(kRadius * std::cos(a), kRadius * std::sin(a), 0));
-        flaw.AddFacet(1, 2 + i, 2 + (i + 1) % kCrackVertices);
+    const int vertices = block.vertices;
+    for (int i = 0; i < vertices; ++i) {
+        const double a = block.phase + 2 * kPi * i / vertices;
+        flaw.Vertices.Set(2 + i, centre + Trivex(block.radius * std::cos(a), block.radius * std::sin(a), 0));
+        flaw.AddFacet(1, 2 + i, 2 + (i + 1) % vertices);
         front.Append(2 + i);
     }
     front.Append(2);
@@ -190,10 +211,7 @@ Flaw PennyCrackAt(const Trivex& centre)
 }
 
 /// The penny crack in the middle of the block.
-Flaw PennyCrack()
-{
-    return PennyCrackAt(kOrigin + Trivex(kCells * 0.5, kCells * 0.5, 0) + Trivex(0, 0, kCrackZ - kOrigin.z));
-}
+Flaw PennyCrack(const Block& block = kPenny) { return PennyCrackAt(block.Centre(), block); }
 
 double PolygonArea(const std::vector<Trivex>& corners)
 {
@@ -216,19 +234,37 @@ class CrackInBlock : public ::testing::TestWithParam<bool>
 enum class TemplateFront { Chords, Arcs };
 
 /// Radius from the crack's axis, angle about it and height of a point.
-Trivex Cylindrical(const Trivex& p)
+Trivex Cylindrical(const Trivex& p, const Block& block)
 {
-    const Trivex d = p - (kOrigin + Trivex(1, 1, 0));
+    const Trivex d = p - block.Centre();
     return Trivex(std::hypot(d.x, d.y), std::atan2(d.y, d.x), d.z);
 }
 
-void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* params,
-    TemplateFront shape = TemplateFront::Chords)
+/// Whether every node lies on one face of the block of cells from kOrigin.
+bool OnBlockFace(const CrackRegion3D& region, const std::vector<int>& nodes, int cells)
 {
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double side : { 0.0, double(cells) }) {
+            bool all = true;
+            for (const int id : nodes)
+                all = all && std::fabs(region.Output.Nodes.Get(id)[axis] - kOrigin[axis] - side) < 1e-9;
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
+void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* params,
+    TemplateFront shape = TemplateFront::Chords, const Block& block = kPenny)
+{
+    const int cells = block.cells;
+    const double crackZ = block.crackZ;
+    const double radius = block.radius;
     const bool templated = params != nullptr;
     const bool arcs = templated && shape == TemplateFront::Arcs;
     CrackRegion3D region;
-    AddBlock(region, tets);
+    AddBlock(region, tets, block);
     if (templated)
         region.SetTemplateParams(*params);
     // The input faces on the block's surface, by their sorted node ids.
@@ -242,9 +278,9 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             for (int k = 0; k < kind.FaceNodeCount(f); ++k) {
                 const int node = elem.nodes[kind.FaceNodes(f)[k]];
                 nodes.push_back(node);
-                const int n = 2 * kCells + 1;
+                const int n = 2 * cells + 1;
                 const int g = node - 1;
-                outer = outer && OnBlockSurface(g % n, (g / n) % n, g / (n * n));
+                outer = outer && block.OnSurface(g % n, (g / n) % n, g / (n * n));
             }
             std::sort(nodes.begin(), nodes.end());
             if (outer)
@@ -265,7 +301,7 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
         const Trivex p = entry.value - kOrigin;
         for (int k = 0; k < 3; ++k) {
             EXPECT_GE(p[k], -1e-9) << "node " << entry.key;
-            EXPECT_LE(p[k], kCells + 1e-9) << "node " << entry.key;
+            EXPECT_LE(p[k], cells + 1e-9) << "node " << entry.key;
         }
     }
     // Retained nodes keep their ids and positions.
@@ -351,11 +387,11 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
                 continue;
             }
             ++curvedEdges;
-            const Trivex a = Cylindrical(nodes[edge[0]]);
-            const Trivex b = Cylindrical(nodes[edge[1]]);
-            const Trivex m = Cylindrical(nodes[edge[2]]);
+            const Trivex a = Cylindrical(nodes[edge[0]], block);
+            const Trivex b = Cylindrical(nodes[edge[1]], block);
+            const Trivex m = Cylindrical(nodes[edge[2]], block);
             const double turn = std::remainder(b.y - a.y, 2 * kPi);
-            EXPECT_NEAR(m.x, a.x + s * (b.x - a.x), 1e-6 * kRadius) << "element " << entry.key << " edge " << e;
+            EXPECT_NEAR(m.x, a.x + s * (b.x - a.x), 1e-6 * radius) << "element " << entry.key << " edge " << e;
             EXPECT_NEAR(std::remainder(m.y - a.y - s * turn, 2 * kPi), 0.0, 5e-3 * std::fabs(turn))
                 << "element " << entry.key << " edge " << e;
             EXPECT_NEAR(m.z, a.z + s * (b.z - a.z), 1e-9) << "element " << entry.key << " edge " << e;
@@ -414,12 +450,13 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             ++faceUses[sorted];
         }
     }
-    EXPECT_NEAR(volume, kCells * kCells * kCells, 1e-9);
+    EXPECT_NEAR(volume, cells * cells * cells, 1e-9);
     EXPECT_EQ(quarterPoints > 0, templated);
     EXPECT_EQ(curvedEdges > 0, arcs);
 
-    // Each face is inside (two elements), an outer face of the input or a crack
-    // face.
+    // Each face is inside (two elements), an outer face of the input (when
+    // the block's surface is retained; else a face on the block's surface)
+    // or a crack face.
     std::map<std::vector<int>, int> crackFaces;
     for (const auto entry : region.CrackFacePairs) {
         crackFaces[faceOfKey.at(entry.key)] = 0;
@@ -435,14 +472,19 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             ++outerSeen;
             continue;
         }
+        if (!block.retained && OnBlockFace(region, nodes, cells))
+            continue;
         EXPECT_TRUE(crackFaces.count(nodes) > 0) << "open face at node " << nodes[0];
     }
-    EXPECT_EQ(outerSeen, static_cast<int>(outerFaces.size()));
+    if (block.retained) {
+        EXPECT_EQ(outerSeen, static_cast<int>(outerFaces.size()));
+    }
 
     // Paired crack faces coincide with opposite normals; each side has the
     // polygonal crack's area: its corners, though the front reads as one smooth
     // curve, stay nodes.
-    const double crackArea = kCrackVertices * 0.5 * kRadius * kRadius * std::sin(2 * kPi / kCrackVertices);
+    const int vertices = block.vertices;
+    const double crackArea = vertices * 0.5 * radius * radius * std::sin(2 * kPi / vertices);
     double area[2] = { 0.0, 0.0 };
     for (const auto entry : region.CrackFacePairs) {
         const std::vector<Trivex>& a = faceCorners.at(entry.key);
@@ -463,13 +505,13 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
         area[0] += PolygonArea(a);
         area[1] += PolygonArea(b);
         for (const Trivex& p : a)
-            EXPECT_NEAR(p.z, kCrackZ, 1e-9);
+            EXPECT_NEAR(p.z, crackZ, 1e-9);
     }
     for (const double side : area) {
         if (arcs) {
             // A front round the circle reaches past the polygon's sides.
             EXPECT_GT(side, crackArea);
-            EXPECT_LT(side, kPi * kRadius * kRadius);
+            EXPECT_LT(side, kPi * radius * radius);
         } else {
             EXPECT_NEAR(side, crackArea, 1e-9);
         }
@@ -494,19 +536,19 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
     for (int k = 0; k < front.Count(); ++k) {
         EXPECT_GT(nodeUses[front[k]], 0) << "front place " << k;
         const Trivex p = region.Output.Nodes.Get(front[k]);
-        EXPECT_NEAR(p.z, kCrackZ, 1e-9);
-        const double radius = (p - (kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z))).Length();
+        EXPECT_NEAR(p.z, crackZ, 1e-9);
+        const double distance = (p - block.Centre()).Length();
         if (arcs) {
             // Corners and mid-side nodes alike on the circle.
-            EXPECT_NEAR(radius, kRadius, 1e-6 * kRadius) << "front place " << k;
+            EXPECT_NEAR(distance, radius, 1e-6 * radius) << "front place " << k;
         } else if (k % 2 == 0) {
             // Without a template the front's corners are the crack's own; a
             // template's lie along its straight sides.
             if (templated) {
-                EXPECT_LE(radius, kRadius + 1e-9) << "front place " << k;
-                EXPECT_GE(radius, kRadius * std::cos(kPi / kCrackVertices) - 1e-9) << "front place " << k;
+                EXPECT_LE(distance, radius + 1e-9) << "front place " << k;
+                EXPECT_GE(distance, radius * std::cos(kPi / vertices) - 1e-9) << "front place " << k;
             } else {
-                EXPECT_NEAR(radius, kRadius, 1e-9) << "front place " << k;
+                EXPECT_NEAR(distance, radius, 1e-9) << "front place " << k;
             }
         } else {
             const Trivex a = region.Output.Nodes.Get(front[k - 1]);
@@ -531,12 +573,12 @@ void AddFrontCurves(Flaw& flaw, const Trivex& centre, TemplateFront shape)
     flaw.UseTemplate = true;
     // An arc as a cubic: control points on the end tangents, 4/3 tan(turn /
     // 4) of the radius out, off the circle by 4e-7 of the radius at most.
-    const double turn = 2 * kPi / kCrackVertices;
-    const double reach = 4.0 / 3.0 * std::tan(turn / 4) * kRadius;
+    const double turn = 2 * kPi / kPenny.vertices;
+    const double reach = 4.0 / 3.0 * std::tan(turn / 4) * kPenny.radius;
     List<ZTools::FrontGeomSegment> segments;
-    for (int i = 0; i < kCrackVertices; ++i) {
+    for (int i = 0; i < kPenny.vertices; ++i) {
         const Trivex a = flaw.Vertices.Get(2 + i);
-        const Trivex b = flaw.Vertices.Get(2 + (i + 1) % kCrackVertices);
+        const Trivex b = flaw.Vertices.Get(2 + (i + 1) % kPenny.vertices);
         Trivex along[4];
         if (shape == TemplateFront::Arcs) {
             const Trivex tangentA(-std::sin(turn * i), std::cos(turn * i), 0);
@@ -573,7 +615,7 @@ ZTools::TemplateParams TwoRingTemplate()
 void InsertTemplated(bool tets, TemplateFront shape)
 {
     Flaw flaw = PennyCrack();
-    AddFrontCurves(flaw, kOrigin + Trivex(1, 1, kCrackZ - kOrigin.z), shape);
+    AddFrontCurves(flaw, kPenny.Centre(), shape);
     const ZTools::TemplateParams params = TwoRingTemplate();
     InsertAndCheck(tets, flaw, &params, shape);
 }
@@ -608,9 +650,9 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
     // The crack plane inside the lower layer of cells, or on the layer of
     // element faces between the two.
     const Row rows[] = {
-        { "centre on the face, plane in a layer", 20.0, kCrackZ },
+        { "centre on the face, plane in a layer", 20.0, kPenny.crackZ },
         { "centre on the face, plane on a face layer", 20.0, 31.0 },
-        { "centre just inside, plane in a layer", 20.1, kCrackZ },
+        { "centre just inside, plane in a layer", 20.1, kPenny.crackZ },
         { "centre just inside, plane on a face layer", 20.1, 31.0 },
     };
     for (const Row& row : rows) {
@@ -618,8 +660,10 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         const Trivex centre(11.0, row.y, row.z);
         Flaw flaw = PennyCrackAt(centre);
         AddFrontCurves(flaw, centre, TemplateFront::Chords);
+        Block block;
+        block.freeFaceY0 = true;
         CrackRegion3D region;
-        AddBlock(region, GetParam(), true);
+        AddBlock(region, GetParam(), block);
         region.SetTemplateParams(TwoRingTemplate());
         region.InsertCrack(flaw);
 
@@ -629,7 +673,7 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         EXPECT_NE(front[0], front[-1]);
         for (const int end : { front[0], front[-1] }) {
             const Trivex p = region.Output.Nodes.Get(end);
-            EXPECT_NEAR(p.y, 20.0, 1e-6 * kCells) << "front end " << end;
+            EXPECT_NEAR(p.y, 20.0, 1e-6 * kPenny.cells) << "front end " << end;
             EXPECT_NEAR(p.z, row.z, 1e-9) << "front end " << end;
         }
         for (const int id : front)
@@ -670,6 +714,95 @@ TEST(CrackInBlockMaterial, RegionMaterialOfElementRegions)
     ASSERT_GT(region.QuadraticElems.Count(), 0);
     for (const auto entry : region.QuadraticElems)
         EXPECT_EQ(entry.value.second, 42) << "element " << entry.key;
+}
+
+// Cracks on a layer of element faces, the normal case in real meshes: the
+// crack plane through the retained mid-side nodes of one brick's vertical
+// edges (and, for comparison, just off them or with nothing retained),
+// through a corner-node layer of tetrahedra and of bricks, and with the
+// outline through nodes and along element edges. Each meshes like a crack
+// between the layers.
+struct CoincidentCase {
+    const char* name;
+    bool tets;
+    Block block;
+};
+const CoincidentCase kCoincident[] = {
+    { "brick, plane off the mid-side nodes", false, { 1, 30.45, 0.3, true } },
+    { "brick, plane through mid-side nodes, none retained", false, { 1, 30.5, 0.3, false } },
+    { "tetrahedra, plane through a node layer", true, { 2, 31.0, 0.5, true } },
+    { "bricks, plane through a node layer, corners on mid-side nodes", false, { 2, 31.0, 0.5, true } },
+    { "bricks, outline along element edges", false, { 3, 31.0, std::sqrt(0.5), true, 4, kPi / 4 } },
+    { "tetrahedra, outline along element edges", true, { 3, 31.0, std::sqrt(0.5), true, 4, kPi / 4 } },
+};
+void InsertCoincident(const CoincidentCase& c)
+{
+    SCOPED_TRACE(c.name);
+    try {
+        InsertAndCheck(c.tets, PennyCrack(c.block), nullptr, TemplateFront::Chords, c.block);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "refused: " << error.what();
+    }
+}
+TEST(CrackInBlockCoincident, CrackOnAnElementFaceLayer)
+{
+    for (const CoincidentCase& c : kCoincident)
+        InsertCoincident(c);
+}
+// Still refused: the volume mesher finds no element for a face from the
+// brick's top edge down to the crack's front ("no element closes the front
+// at face ... after twenty backtracks"); the same crack just off the
+// mid-side nodes' plane, or with nothing retained, meshes above.
+TEST(CrackInBlockCoincident, DISABLED_CrackThroughTheRetainedMidSideNodesOfOneBrick)
+{
+    InsertCoincident({ "brick, plane through retained mid-side nodes", false, { 1, 30.5, 0.3, true } });
+}
+
+/// A penny crack of the 2 x 2 x 2 block moved by the offset.
+Flaw MovedPenny(const Trivex& offset)
+{
+    Flaw flaw = PennyCrack();
+    for (auto vertex : flaw.Vertices)
+        vertex.value = vertex.value + offset;
+    return flaw;
+}
+
+// A crack the block cannot take is refused with its stage and geometric
+// cause in the text, the same text as the journal's last record; nothing of
+// the new region is handed back.
+TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
+{
+    struct RefusalCase {
+        const char* name;
+        Trivex offset;
+        const char* message;
+    };
+    const RefusalCase cases[] = {
+        { "wholly outside the body", Trivex(0, 0, 5),
+            "the flaw does not appear to be in the body: model intersection: no part of the flaw lies inside the "
+            "body; the flaw spans (10.5, 20.5, 35.9) to (11.5, 21.5, 35.9), the body (10, 20, 30) to (12, 22, 32)" },
+        { "outline tangent to the surface", Trivex(-0.5, 0, 0),
+            "the flaw does not appear to be in the body: model intersection: the crack's front touches the body's "
+            "surface at (10, 21, 30.9) without crossing it" },
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        std::ostringstream journal;
+        region.Journal = &journal;
+        region.JournalOn = true;
+        AddBlock(region, false);
+        try {
+            region.InsertCrack(MovedPenny(c.offset));
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), c.message);
+            const std::string text = journal.str();
+            EXPECT_EQ(text.substr(text.rfind("FAIL: ")), std::string("FAIL: ") + c.message + "\n");
+        }
+        EXPECT_EQ(region.Output.LinearElems.Count(), 0);
+        EXPECT_EQ(region.QuadraticElems.Count(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, CrackInBlock, ::testing::Values(false, true),
