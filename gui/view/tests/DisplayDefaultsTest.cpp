@@ -152,6 +152,7 @@ bool BackendOfContext(const char* versionOverride, int request, int expected, bo
     ok &= testing::internal::GetCapturedStderr().empty();
     ok &= Same(DisplayBackendInUse(), expected, "choice of a later display");
     delete window;
+    GuiTest::KeepGlDriversLoaded();
     return ok;
 }
 
