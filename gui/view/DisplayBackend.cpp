@@ -2,6 +2,7 @@
 
 #include "gui/framework/ViewInterfaces.h"
 #include "gui/view/DisplayBackendGlV1.h"
+#include "gui/view/DisplayBackendGlV4.h"
 #include "gui/view/ViewMatrices.h"
 
 #include <GL/glew.h>
@@ -15,6 +16,8 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend(int kind, DisplayObject& disp
 {
     if (kind == 1)
         return std::make_unique<DisplayBackendGlV1>(&display);
+    if (kind == 2)
+        return std::make_unique<DisplayBackendGlV4>(&display);
     return nullptr;
 }
 
@@ -148,6 +151,24 @@ void PixelMatrices(const DisplayObject& display, double projection[16], double v
 {
     Ortho(projection, 0.0, display.windowWidth, 0.0, display.windowHeight, 1.0, 3.0);
     LookAt(view, Trivex(0.0, 0.0, 2.0), Trivex(), Trivex(0.0, 1.0, 0.0));
+}
+
+void GatherTransparent(const DisplayObject::Group& group, std::vector<TransparentItem>& items)
+{
+    if (!Present(group.transparent))
+        return;
+    for (const DisplayObject::Triangle& triangle : *group.transparent) {
+        const Trivex centroid = (triangle.corners[0] + triangle.corners[1] + triangle.corners[2]) / 3.0;
+        items.push_back({centroid, 0.0, &triangle});
+    }
+}
+
+void SortFarthestFirst(std::vector<TransparentItem>& items, const Trivex& eye)
+{
+    for (TransparentItem& item : items)
+        item.key = (item.centroid - eye).LengthSquared();
+    std::sort(items.begin(), items.end(),
+              [](const TransparentItem& a, const TransparentItem& b) { return a.key > b.key; });
 }
 
 bool IsMathText(const ZTools::String& text)

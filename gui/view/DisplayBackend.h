@@ -2,6 +2,7 @@
 #include "gui/view/DisplayObject.h"
 
 #include <memory>
+#include <vector>
 
 /// The OpenGL drawing of one display: turns its groups into device data and
 /// draws them. The display owns it and calls it only with its canvas current
@@ -64,6 +65,23 @@ double SphereScale(const DisplayObject& display, double size);
 ZTools::Trivex ViewDirection(const DisplayObject& display);
 /// The projection and view that make x and y window pixels at z = 0.
 void PixelMatrices(const DisplayObject& display, double projection[16], double view[16]);
+/// A transparent triangle with its centroid and the sort key of a frame.
+struct TransparentItem {
+    ZTools::Trivex centroid;
+    double key = 0.0;
+    const DisplayObject::Triangle* triangle = nullptr;
+};
+/// Appends the group's transparent triangles with their centroids.
+void GatherTransparent(const DisplayObject::Group& group, std::vector<TransparentItem>& items);
+/// Sorts by the squared distance from the eye, farthest first (drawn first).
+void SortFarthestFirst(std::vector<TransparentItem>& items, const ZTools::Trivex& eye);
+
+/// Whether a primitive list exists and holds something.
+template <class T>
+bool Present(const std::unique_ptr<ZTools::List<T>>& list)
+{
+    return list && list->Count() > 0;
+}
 /// Whether a text is drawn as math text.
 bool IsMathText(const ZTools::String& text);
 

@@ -200,18 +200,12 @@ void CompileOverlayTriangles(unsigned& name, const ZTools::List<DisplayObject::T
     glEndList();
 }
 
-template <class T>
-bool Present(const std::unique_ptr<ZTools::List<T>>& list)
-{
-    return list && list->Count() > 0;
-}
-
 /// Compiles the kind when it changed, then draws its list if it has one.
 template <class T, class Compile>
 void Refresh(const std::unique_ptr<ZTools::List<T>>& list, bool changed, unsigned& name, ZTools::List<int>& draw,
              Compile&& compile)
 {
-    if (!Present(list))
+    if (!Z3DView::Present(list))
         return;
     if (changed)
         compile(name, *list);
@@ -275,7 +269,7 @@ void DisplayBackendGlV1::Build()
                 [](unsigned& name, const auto& texts) { CompileTexts(name, texts, false); });
         Refresh(group.secondTriangles, changes & DisplayObject::SecondTrianglesChanged, data.overlayTriangles,
                 overlayTriangleLists, CompileOverlayTriangles);
-        if (Present(group.fixed)) {
+        if (Z3DView::Present(group.fixed)) {
             if (changes & DisplayObject::FixedChanged) {
                 for (unsigned name : data.sphereLists)
                     glDeleteLists(name, 1);
@@ -304,16 +298,11 @@ void DisplayBackendGlV1::Build()
             }
             sphereRecords.Append(&data);
         }
-        if (Present(group.callouts)) {
+        if (Z3DView::Present(group.callouts)) {
             data.callouts = group.callouts.get();
             calloutRecords.Append(&data);
         }
-        if (Present(group.transparent)) {
-            for (const DisplayObject::Triangle& triangle : *group.transparent) {
-                const Trivex centroid = (triangle.corners[0] + triangle.corners[1] + triangle.corners[2]) / 3.0;
-                transparentItems.push_back({centroid, 0.0, &triangle});
-            }
-        }
+        Z3DView::GatherTransparent(group, transparentItems);
         group.changes = 0;
     }
     display->changed = false;
@@ -482,11 +471,7 @@ void DisplayBackendGlV1::DrawTransparent()
     if (transparentItems.empty())
         return;
     // The order depends on the eye, so it is settled anew every frame.
-    const Trivex& eye = display->camera.eye;
-    for (TransTriItem& item : transparentItems)
-        item.key = (item.centroid - eye).LengthSquared();
-    std::sort(transparentItems.begin(), transparentItems.end(),
-              [](const TransTriItem& a, const TransTriItem& b) { return a.key > b.key; });
+    Z3DView::SortFarthestFirst(transparentItems, display->camera.eye);
     glEnable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

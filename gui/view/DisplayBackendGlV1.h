@@ -18,12 +18,7 @@ public:
     void Resize() override {}
     Z3DView::PixelImage ReadPixels() override { return RenderAndRead(); }
 
-    /// A transparent triangle with its centroid and the sort key of a frame.
-    struct TransTriItem {
-        ZTools::Trivex centroid;
-        double key = 0.0;
-        const DisplayObject::Triangle* triangle = nullptr;
-    };
+    using TransTriItem = Z3DView::TransparentItem;
 
 private:
     struct V1GroupData;
