@@ -1,6 +1,7 @@
 #include "gui/view/DisplayDefaults.h"
 
 #include "base/SettingsRegistry.h"
+#include "gui/view/GlyphCache.h"
 
 #include <GL/glew.h>
 #include <fontconfig/fontconfig.h>
@@ -67,9 +68,10 @@ String FontPattern(const String& path)
 void LoadTextFace(DisplayDefaults& defaults)
 {
     defaults.textFaceFile = FontFileFor(TextFacePath());
-    // The faces live in the GL back-ends' glyph cache, which is not part of
-    // this library yet: no face is loaded, and texts need it only to render.
-    defaults.textFaceIndex = -1;
+    defaults.textFaceIndex = defaults.textFaceFile.IsEmpty()
+                                 ? -1
+                                 : ZTools::AddFace(defaults.textFaceFile, DisplayDefaults::kTextFaceSize,
+                                                   DisplayDefaults::kTextFaceResolution);
 }
 
 } // namespace

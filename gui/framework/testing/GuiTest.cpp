@@ -60,25 +60,15 @@ HomePerTest* homeListener = nullptr;
 // only when it is unloaded as the display closes at exit. Unloaded, its
 // caches look leaked from a module the leak check can no longer name (no
 // suppression matches it); kept loaded, they stay reachable from its data.
-class KeepGlDriversLoaded : public ::testing::EmptyTestEventListener {
+class DriversStayLoaded : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                const char* name = info->dlpi_name;
-                if (name && *name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM")))
-                    dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
-    }
+    void OnTestEnd(const ::testing::TestInfo&) override { GuiTest::KeepGlDriversLoaded(); }
 };
 
 const bool homeListenerRegistered = [] {
     homeListener = new HomePerTest;
     ::testing::UnitTest::GetInstance()->listeners().Append(homeListener);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new KeepGlDriversLoaded);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DriversStayLoaded);
     return true;
 }();
 
@@ -458,6 +448,18 @@ bool LoadPng(const std::string& path, Picture& picture)
                                              << "); capture written to " << actualPath;
     }
     return ::testing::AssertionSuccess();
+}
+
+void KeepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && *name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM")))
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace GuiTest

@@ -41,6 +41,10 @@ void Pump(int milliseconds);
 bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds);
 /// Handles every pending event, layout and repaint, without waiting.
 void Settle();
+/// Keeps the loaded GL drivers loaded until the process ends, so that their
+/// caches stay reachable for the leak check; every test end does it, and a
+/// check that draws in a child process of its own before it exits.
+void KeepGlDriversLoaded();
 
 /// Sends a key press and release for every character of the text.
 void Type(FX::FXWindow* window, const char* text);

@@ -68,7 +68,8 @@ bool DefaultsWithoutSettings()
     ok &= SameColor(display.polyColors[0], kGrey, "polygons");
     ok &= Same(display.lineWidths[0], 1.0, "line width");
     ok &= Same((*display.groupStack[-1]->vectors)[0].width, 1.0, "vector width");
-    ok &= Same(defaults.textFaceIndex, -1, "face index");
+    // Without a text-face path the system's fallback face is the first face of the process.
+    ok &= Same(defaults.textFaceIndex, 0, "face index");
     return ok;
 }
 
@@ -151,6 +152,7 @@ bool BackendOfContext(const char* versionOverride, int request, int expected, bo
     ok &= testing::internal::GetCapturedStderr().empty();
     ok &= Same(DisplayBackendInUse(), expected, "choice of a later display");
     delete window;
+    GuiTest::KeepGlDriversLoaded();
     return ok;
 }
 
