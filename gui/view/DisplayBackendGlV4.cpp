@@ -398,6 +398,7 @@ void DisplayBackendGlV4::Render(int)
             if (!(display->clipFlags & (1 << axis)))
                 continue;
             glEnable(GL_CLIP_DISTANCE0 + axis);
+            flags |= 8 << axis;
             clipVector[axis] = static_cast<float>(display->clipPositions[axis]);
             if (display->clipFlags & (1 << (axis + 4)))
                 flags |= 1 << axis;

@@ -13,6 +13,10 @@ namespace {
 // Pieces shared by several stages.
 const char* const kHeader = "#version 450 core\n";
 const char* const kTransform = R"(
+// clip_planes.w holds a flag per axis: bit a flips the kept side, bit a + 3
+// puts the plane in use. An unused plane gets a distance that keeps every
+// point, since some drivers clip on whatever distance the shader writes even
+// with GL_CLIP_DISTANCEi disabled.
 uniform dmat4 trans_mtx;
 uniform vec4 clip_planes;
 out gl_PerVertex { vec4 gl_Position; float gl_ClipDistance[3]; };
@@ -20,8 +24,12 @@ void Transform(vec3 p)
 {
     gl_Position = vec4(trans_mtx * dvec4(p, 1.0));
     int flags = int(clip_planes.w);
-    for (int a = 0; a < 3; ++a)
-        gl_ClipDistance[a] = (flags & (1 << a)) != 0 ? clip_planes[a] - p[a] : p[a] - clip_planes[a];
+    for (int a = 0; a < 3; ++a) {
+        if ((flags & (8 << a)) == 0)
+            gl_ClipDistance[a] = 1.0;
+        else
+            gl_ClipDistance[a] = (flags & (1 << a)) != 0 ? clip_planes[a] - p[a] : p[a] - clip_planes[a];
+    }
 }
 )";
 const char* const kWindow = R"(

@@ -304,14 +304,12 @@ TEST(Backends, TransparencySortedEveryFrameV11)
     InOwnProcess(1, TransparentScene);
 }
 
-// The shader back-end draws nothing of a scene seen from behind (eye on the
-// far side of the triangles); disabled until that is mended.
-TEST(Backends, DISABLED_TransparencySortedEveryFrameV45)
+TEST(Backends, TransparencySortedEveryFrameV45)
 {
     InOwnProcess(2, TransparentScene);
 }
 
-TEST(Backends, DISABLED_SilhouettesAgree)
+TEST(Backends, SilhouettesAgree)
 {
     InOwnProcess(1, MaskScene);
     InOwnProcess(2, MaskScene);
