@@ -107,9 +107,11 @@ std::unique_ptr<ZTools::FlawFront> Z3DCore::MakeFrontFitter()
             directions.AppendDefault();
             segments.Append(front);
             // Perpendicular to the front's tangent and to the in-surface
-            // direction: the crack surface's normal at each front point.
+            // direction: the crack surface's normal at each front point, on
+            // the side that makes tangent x normal the outward (growth)
+            // direction the fitter measures kinks and retreats against.
             auto normalAt = [](const ZTools::FrontGeomSegment& segment, double t) {
-                ZTools::Trivex n = segment.curve.Tangent(t).Cross(segment.localX.Evaluate(t));
+                ZTools::Trivex n = segment.localX.Evaluate(t).Cross(segment.curve.Tangent(t));
                 const double length = n.Length();
                 return length > 0.0 ? n / length : ZTools::Trivex();
             };

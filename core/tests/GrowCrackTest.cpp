@@ -131,6 +131,31 @@ TEST(GrowCrack, APennyCrackGrowsByTheMedianStepAllRound)
     ExpectGrownCircle(core, 1.1, 0.01, 0.02);
 }
 
+// The fitter's frame at each point of the penny's front: its first row is
+// the outward direction the front grows in, so a point moved outward is not
+// taken as one pulled behind the old front (which would reset every fitted
+// point of an open front to its old place and stop the growth).
+TEST(MakeFrontFitter, TheFrameAtEachFrontPointFacesTheGrowth)
+{
+    const CoreTest::CrackedBlockState& state = PennyInCube();
+    ASSERT_TRUE(state.model);
+    Z3DCore core;
+    CoreTest::PutCracked(core, state);
+    ASSERT_TRUE(core.flawGeometry);
+    const std::unique_ptr<ZTools::FlawFront> fitter = core.MakeFrontFitter();
+    ASSERT_TRUE(fitter);
+    const List<Trivex> front = FrontPoints(*core.flawGeometry);
+    ASSERT_GT(front.Count(), 8);
+    for (int i = 0; i < front.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const Trivex outward = Trivex(front[i].x - kCentre, front[i].y - kCentre, 0.0).Normalized();
+        const ZTools::Basis basis = fitter->LocalBasisAt(front[i]);
+        EXPECT_GT(basis.rows[0].Dot(outward), 0.99);
+        EXPECT_FALSE(ZTools::FlawFront::PointBehind(front[i], front[i] + 0.1 * outward, basis, 1e-3));
+        EXPECT_TRUE(ZTools::FlawFront::PointBehind(front[i], front[i] - 0.1 * outward, basis, 1e-3));
+    }
+}
+
 // The grown front read from a file of points (front 1): the crack takes it
 // as its new front.
 TEST(GrowCrackFromFile, APennyCrackTakesTheFrontReadFromAFile)
