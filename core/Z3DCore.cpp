@@ -347,17 +347,13 @@ void Z3DCore::SetModelDirectory(const ZTools::String&) {}
 
 void BaseViewMngrWrapper::ReadViews(std::istream& in)
 {
-    // Without the GUI there are no views to restore: the section is passed
-    // over up to its closing line.
     ZTools::FileIterator lines(in);
-    for (lines.Next(); lines.More(); lines.Next())
-        if (lines.Peek() == 1 && lines.Field(0) == ")")
-            return;
+    Z3DView::ReadSavedViews(lines, views);
 }
 
-void BaseViewMngrWrapper::WriteViews(std::ostream&)
+void BaseViewMngrWrapper::WriteViews(std::ostream& out)
 {
-    // Without the GUI there are no saved views to write.
+    Z3DView::WriteSavedViews(out, views);
 }
 
 FrettingState::FrettingState() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/String.h"
+#include "core/crop/SavedViews.h"
 
 #include <istream>
 #include <memory>
@@ -51,12 +52,14 @@ public:
     virtual void WriteViews(std::ostream& out) = 0;
 };
 
-/// The view wrapper a core starts with, for runs without a GUI: it writes no
-/// views and passes over a saved-views section it reads.
+/// The view wrapper a core starts with, for runs without a GUI: it keeps the
+/// views of the database it read, so that saving again writes them back.
 class BaseViewMngrWrapper : public Z3DCoreViewMngrWrapper {
 public:
     void ReadViews(std::istream& in) override;
     void WriteViews(std::ostream& out) override;
+
+    Z3DView::SavedViews views;
 };
 
 /// The interactive choice of a submodel's local region.

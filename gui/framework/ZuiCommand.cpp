@@ -18,6 +18,23 @@ void ZuiCommandStack::Execute(ZuiCommand* command)
     position = commands.Count();
 }
 
+void ZuiCommandStack::Undo()
+{
+    if (position - 1 < 0 || !commands[position - 1]->undoable)
+        return;
+    --position;
+    commands[position]->Undo(tokens[position].get());
+}
+
+void ZuiCommandStack::Redo()
+{
+    if (position == commands.Count() || !commands[position]->undoable)
+        return;
+    tokens[position].reset();
+    tokens[position] = commands[position]->Execute();
+    ++position;
+}
+
 void ZuiCommandStack::UpdateEnabled(ZuiCommand* command)
 {
     const bool now = command->IsEnabled();
@@ -26,6 +43,16 @@ void ZuiCommandStack::UpdateEnabled(ZuiCommand* command)
     command->enabled = now;
     for (auto& invoker : command->invokers)
         invoker->SetEnabled(now);
+}
+
+bool ZuiUndo::IsEnabled()
+{
+    return stack->position > 0 && stack->commands.Count() > 0 && stack->commands[stack->position - 1]->undoable;
+}
+
+bool ZuiRedo::IsEnabled()
+{
+    return stack->position < stack->commands.Count() && stack->commands[stack->position]->undoable;
 }
 
 } // namespace Zui

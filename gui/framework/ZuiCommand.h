@@ -54,6 +54,12 @@ public:
     /// Runs the command: an undoable one joins the history with its token and
     /// the position moves to the end; any other clears the history.
     void Execute(ZuiCommand* command);
+    /// Steps back one entry and undoes it with its token; nothing at the
+    /// start of the history or before a command that cannot be undone.
+    void Undo();
+    /// Runs the entry after the position again, its new token replacing the
+    /// old; nothing at the end of the history.
+    void Redo();
     /// Re-evaluates the command's IsEnabled; when it changed, stores it and
     /// tells every invoker in order.
     void UpdateEnabled(ZuiCommand* command);
@@ -62,6 +68,24 @@ public:
     int position = 0;
     ZTools::List<ZuiCommand*> commands;
     ZTools::List<std::unique_ptr<ZuiStateToken>> tokens;
+};
+
+/// Offers a step back through the stack's history; enabled when there is
+/// one to take.
+class ZuiUndo : public ZuiCommand {
+public:
+    explicit ZuiUndo(ZuiCommandStack* stack) : ZuiCommand("ZuiUndo", true), stack(stack) {}
+    bool IsEnabled() override;
+    ZuiCommandStack* stack = nullptr;
+};
+
+/// Offers a step forward through the stack's history; enabled when an undone
+/// entry follows the position.
+class ZuiRedo : public ZuiCommand {
+public:
+    explicit ZuiRedo(ZuiCommandStack* stack) : ZuiCommand("ZuiRedo", true), stack(stack) {}
+    bool IsEnabled() override;
+    ZuiCommandStack* stack = nullptr;
 };
 
 /// One item of a menu table: "#separator" makes a separator line, a null

@@ -1,0 +1,175 @@
+#include "gui/shell/Zorva3DObject.h"
+
+#include "base/SettingsRegistry.h"
+#include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "geometry/SearchTreePoly.h"
+#include "geometry/SearchTreeSpline.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/UiText.h"
+#include "gui/shell/MenuTable.h"
+#include "gui/view/DisplayObject.h"
+#include "gui/view/ViewMngr.h"
+
+#include <cstring>
+
+namespace {
+
+bool Optional(const char* key)
+{
+    return ZTools::SettingsRegistry::Instance().ReadBool("prog_defs", key, false);
+}
+
+// The settings' value, or the default when it is below 200 or above the largest.
+int SizeSetting(const char* key, int defaultValue, int largest)
+{
+    const int value = ZTools::SettingsRegistry::Instance().ReadInt("z3d_startup_size", key, defaultValue);
+    return value < 200 || value > largest ? defaultValue : value;
+}
+
+} // namespace
+
+Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, const char* version)
+    : Zorva3DObjectBase(core), app(app)
+{
+    const ZTools::String versionWord(UiText("Version"));
+    titleText = ZTools::String("ZORVA3D ") + versionWord + " " + version;
+    versionText = ZTools::String("ZORVA3D\n") + versionWord + " " + version;
+
+    // The views saved with a model database are the registry's from now on.
+    core->viewWrapper = std::make_unique<ViewMngrWrapper>();
+
+    AddCommand(std::make_unique<Zui::ZuiUndo>(&commandStack));
+    AddCommand(std::make_unique<Zui::ZuiRedo>(&commandStack));
+    for (const char* const* name = Z3DCommandNames; *name; ++name)
+        AddCommand(std::make_unique<ShellPendingCommand>(ZTools::String(*name), std::strcmp(*name, "CmdQuit") == 0,
+                                                         this));
+
+    const WindowSize size = StartupSize();
+    availableSolvers =
+        SolverBits(ZTools::SettingsRegistry::Instance().ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
+    menus = MenuList();
+
+    new FX::FXToolTip(app);
+    mainWindow = new Z3DMainWindow(app, titleText.CStr(), this, this, this, size.width, size.height);
+    mainWindow->commandStack = &commandStack;
+    for (auto entry : commands)
+        mainWindow->commands.Set(entry.key, entry.value.get());
+    mainWindow->BuildLayout(menus.begin(), versionText.CStr());
+
+    if (ZTools::SettingsRegistry::Instance().ReadBool("z3d_3d_view_func", "ortho_view", false) &&
+        mainWindow->viewPanel) {
+        Z3DView::ViewState state = mainWindow->viewPanel->GetViewState();
+        state.current.perspective = false;
+        state.home.perspective = false;
+        mainWindow->viewPanel->SetViewState(state);
+    }
+
+    for (auto entry : commands)
+        commandStack.UpdateEnabled(entry.value.get());
+}
+
+Zorva3DObject::~Zorva3DObject()
+{
+    core = nullptr;
+    commandStack.commands.Clear();
+    commandStack.tokens.Clear();
+    commands.Clear();
+    patchTree.reset();
+    polygonTree.reset();
+    uiFont.reset();
+    modelDisplay.reset();
+}
+
+void Zorva3DObject::AddCommand(std::unique_ptr<Zui::ZuiCommand> command)
+{
+    const ZTools::String name = command->name;
+    commands.Set(name, std::move(command));
+}
+
+Zorva3DObject::WindowSize Zorva3DObject::StartupSize()
+{
+    const bool doubled = ZTools::SettingsRegistry::Instance().ReadBool("SETTINGS", "doublesize", false);
+    const int scale = doubled ? 2 : 1;
+    return {SizeSetting("width", 900 * scale, 1900 * scale), SizeSetting("height", 675 * scale, 1050 * scale)};
+}
+
+std::uint32_t Zorva3DObject::SolverBits(const ZTools::String& codes)
+{
+    static const struct {
+        const char* word;
+        std::uint32_t bit;
+    } words[] = {{"ANSYS", ANSYS}, {"ABAQUS", ABAQUS}, {"NASTRAN", NASTRAN}, {"SIERRA", SIERRA}, {"TARMEK", TARMEK}};
+    std::uint32_t bits = 0;
+    const std::string text(codes.CStr());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('|', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string field = text.substr(start, end - start);
+        for (const auto& entry : words)
+            if (field == entry.word)
+                bits |= entry.bit;
+        start = end + 1;
+    }
+    return bits;
+}
+
+ZTools::List<Zui::ZuiMenu> Zorva3DObject::MenuList()
+{
+    const bool singleCrystal = Optional("single_crystal");
+    const bool fretting = Optional("fretting");
+    const bool electrical = Optional("electrical");
+    ZTools::List<Zui::ZuiMenu> list;
+    for (const Zui::ZuiMenu* menu = Z3DMenuTable; menu->name; ++menu) {
+        if ((!singleCrystal && std::strcmp(menu->name, "SingleCrystal") == 0) ||
+            (!fretting && std::strcmp(menu->name, "Fretting") == 0) ||
+            (!electrical && std::strcmp(menu->name, "Electrical") == 0))
+            continue;
+        list.Append(*menu);
+    }
+    list.Append(Zui::ZuiMenu{nullptr, nullptr});
+    return list;
+}
+
+void Zorva3DObject::SetMeshDisplay(bool showMesh, bool redraw)
+{
+    if (!modelDisplay)
+        return;
+    modelDisplay->SetGroupVisible("mesh", showMesh);
+    modelDisplay->SetGroupVisible("solid", !showMesh);
+    modelDisplay->SetDisplayMode(showMesh ? 1 : 2);
+    if (redraw)
+        modelDisplay->Draw();
+}
+
+void Zorva3DObject::SetFrontDisplay(bool show, bool redraw)
+{
+    if (!modelDisplay)
+        return;
+    modelDisplay->SetGroupVisible("fronts", show);
+    if (redraw)
+        modelDisplay->Draw();
+}
+
+bool Zorva3DObject::GetNodeCoord(int nodeId, ZTools::Trivex& out)
+{
+    if (!core || !core->femModel)
+        return false;
+    const auto* node = core->femModel->nodes.Find(nodeId);
+    if (!node)
+        return false;
+    out = node->position;
+    return true;
+}
+
+bool Zorva3DObject::SetWorkingDirectory(const ZTools::String& directory)
+{
+    if (!core->SetWorkingDirectory(directory))
+        return false;
+    workDirSet = true;
+    ZTools::SettingsRegistry::Instance().WriteString("SETTINGS", "directory", directory.CStr());
+    app->reg().writeStringEntry("SETTINGS", "directory", directory.CStr());
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The GUI side of a run: the commands by name, the command stack, the main
+// window built from the menu table, and the state the commands share.
+#include "base/Dict.h"
+#include "base/List.h"
+#include "base/String.h"
+#include "gui/framework/GlPanels.h"
+#include "gui/framework/Zorva3DObjectBase.h"
+#include "gui/framework/ZuiCommand.h"
+
+#include <fx.h>
+
+#include <memory>
+
+class DisplayObject;
+namespace ZTools {
+class SearchTreeSpline;
+class SearchTreePoly;
+} // namespace ZTools
+
+/// Stands for a catalogue command until its own class lands: it keeps the
+/// base Execute, so choosing it does nothing.
+class ShellPendingCommand : public Zui::ZuiCommand {
+public:
+    ShellPendingCommand(const ZTools::String& name, bool undoable, class Zorva3DObject* application)
+        : ZuiCommand(name, undoable), application(application)
+    {
+    }
+    Zorva3DObject* application = nullptr;
+};
+
+/// The application object of a GUI run.
+class Zorva3DObject : public MeshOnOffHandler,
+                      public NodeCoordHandler,
+                      public CrackFrontOnOffHandler,
+                      public Zorva3DObjectBase {
+public:
+    /// Start-up window sizes: without and with "doublesize".
+    struct WindowSize {
+        int width;
+        int height;
+    };
+
+    /// Builds the commands, the main window and its menus; the argument count
+    /// and vector are accepted and not used. The version is the build's.
+    Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, char** argv, const char* version);
+    ~Zorva3DObject() override;
+
+    void SetMeshDisplay(bool showMesh, bool redraw) override;
+    void SetFrontDisplay(bool show, bool redraw) override;
+    bool GetNodeCoord(int nodeId, ZTools::Trivex& out) override;
+    bool SetWorkingDirectory(const ZTools::String& directory) override;
+
+    /// The start-up size the settings ask for, out-of-range values replaced.
+    static WindowSize StartupSize();
+    /// The solver bits of the settings' "avail_codes" / "codes".
+    static std::uint32_t SolverBits(const ZTools::String& codes);
+    /// The menus of the table the settings ask for, ended by the null record.
+    static ZTools::List<Zui::ZuiMenu> MenuList();
+
+    ZTools::String titleText;
+    ZTools::String versionText;
+    std::unique_ptr<DisplayObject> modelDisplay;
+    bool recordSession = true;
+    bool sessionOpen = false;
+    std::unique_ptr<FX::FXFont> uiFont;
+    std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
+    std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
+    ZTools::Dict<ZTools::String, std::unique_ptr<Zui::ZuiCommand>> commands;
+    Zui::ZuiCommandStack commandStack;
+
+private:
+    void AddCommand(std::unique_ptr<Zui::ZuiCommand> command);
+    FX::FXApp* app = nullptr;
+    ZTools::List<Zui::ZuiMenu> menus;
+};

@@ -1,0 +1,242 @@
+#include "gui/shell/Zorva3DObject.h"
+
+#include "base/SettingsRegistry.h"
+#include "base/tests/SettingsReset.h"
+#include "core/Z3DCore.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/testing/GuiTest.h"
+#include "gui/shell/MenuTable.h"
+#include "gui/view/DisplayObject.h"
+#include "gui/view/ViewMngr.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace FX;
+using ZTools::SettingsRegistry;
+using ZTools::String;
+
+namespace {
+
+// The side panel is not built here: a panel that keeps the view state it is given.
+class StandInPanel : public Z3DViewOptPanel {
+public:
+    explicit StandInPanel(FXComposite* parent) : Z3DViewOptPanel(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
+    void AddDisplayToggle(const FXString&, ZTools::ObsValue<bool>&) override {}
+    void ResetView(bool) override {}
+    void SetWindowSize(int, int, Z3DView::Canvas*) override {}
+    void Redraw(Z3DView::Canvas*, FXSelector, void*) override {}
+    void MousePress(int, unsigned, int, int, Z3DView::Canvas*) override {}
+    void MouseRelease(int, unsigned, int, int, Z3DView::Canvas*) override {}
+    void MouseMotion(int, unsigned, int, int, int, int, Z3DView::Canvas*) override {}
+    void KeyPress(int, unsigned, Z3DView::Canvas*) override {}
+    void SetViewState(const Z3DView::ViewState& newState) override { state = newState; }
+    Z3DView::ViewState GetViewState() const override { return state; }
+    void AttachDisplay(Z3DView::DisplayManager*, bool) override {}
+    Z3DView::ViewState state;
+};
+
+Z3DViewOptPanel* MakeStandInPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*,
+                                  Z3DView::DisplayManager*, MeshOnOffHandler*, NodeCoordHandler*,
+                                  CrackFrontOnOffHandler*, FXuint, FXint, FXint, FXint, FXint, FXint, FXint, FXint,
+                                  FXint, FXint, FXint)
+{
+    return new StandInPanel(parent);
+}
+
+std::unique_ptr<Z3DView::DisplayManager> MakeDisplay()
+{
+    return std::make_unique<DisplayObject>();
+}
+
+class ApplicationObject : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        ClearAllSettings();
+        Z3DViewOptPanel::SetMaker(MakeStandInPanel);
+        SetDisplayObjectMaker(MakeDisplay);
+    }
+    void TearDown() override
+    {
+        if (object) {
+            delete object->mainWindow;
+            object.reset();
+        }
+        GuiFixture::TearDown();
+        Z3DViewOptPanel::SetMaker(nullptr);
+        SetDisplayObjectMaker(nullptr);
+        ClearAllSettings();
+    }
+    Zorva3DObject& Build()
+    {
+        object = std::make_unique<Zorva3DObject>(&core, app, 0, nullptr, "1.2.3");
+        return *object;
+    }
+    std::vector<std::string> MenuTitles()
+    {
+        std::vector<std::string> titles;
+        for (FXWindow* child = object->mainWindow->menuBar->getFirst(); child; child = child->getNext())
+            if (auto* title = dynamic_cast<FXMenuTitle*>(child))
+                titles.push_back(title->getText().text());
+        return titles;
+    }
+    ZCore::Z3DCore core;
+    std::unique_ptr<Zorva3DObject> object;
+};
+
+} // namespace
+
+TEST_F(ApplicationObject, NineMenusByDefaultAndTwelveWithTheOptionalOnes)
+{
+    Build();
+    EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"File", "Edit", "Cracks", "Loads", "Analysis", "Fatigue",
+                                                      "Display", "Advanced", "Help"}));
+    delete object->mainWindow;
+    object.reset();
+
+    for (const char* key : {"single_crystal", "fretting", "electrical"})
+        SettingsRegistry::Instance().WriteString("prog_defs", key, "true");
+    Build();
+    EXPECT_EQ(MenuTitles(),
+              (std::vector<std::string>{"File", "Edit", "Cracks", "Loads", "Analysis", "Fatigue", "Fretting", "Display",
+                                        "SingleCrystal", "Electrical", "Advanced", "Help"}));
+}
+
+TEST_F(ApplicationObject, StartupSizeFallsBackOutsideItsRange)
+{
+    struct Case {
+        const char* width;
+        bool doubled;
+        int expected;
+    };
+    const Case cases[] = {
+        {"199", false, 900}, {"1900", false, 1900}, {"1901", false, 900},
+        {"3800", true, 3800}, {"3801", true, 1800}, {"199", true, 1800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + (c.doubled ? " doubled" : ""));
+        SettingsRegistry::Instance().WriteString("SETTINGS", "doublesize", c.doubled ? "true" : "false");
+        SettingsRegistry::Instance().WriteString("z3d_startup_size", "width", c.width);
+        const Zorva3DObject::WindowSize size = Zorva3DObject::StartupSize();
+        EXPECT_EQ(size.width, c.expected);
+        EXPECT_EQ(size.height, c.doubled ? 1350 : 675);
+    }
+}
+
+TEST_F(ApplicationObject, SolverCodesSetOnlyTheExactWords)
+{
+    EXPECT_EQ(Zorva3DObject::SolverBits("ANSYS|ansys|SIERRA|"), 18u);
+    EXPECT_EQ(Zorva3DObject::SolverBits("ANSYS|ABAQUS|NASTRAN"), 14u);
+    EXPECT_EQ(Zorva3DObject::SolverBits(""), 0u);
+    SettingsRegistry::Instance().WriteString("avail_codes", "codes", "TARMEK|NASTRAN ");
+    EXPECT_EQ(Build().availableSolvers, 32u);
+}
+
+TEST_F(ApplicationObject, EveryCommandIsRegisteredAndEveryMenuItemRunsOne)
+{
+    Zorva3DObject& application = Build();
+    std::vector<std::string> names = {"ZuiUndo", "ZuiRedo"};
+    for (const char* const* name = Z3DCommandNames; *name; ++name)
+        names.push_back(*name);
+    EXPECT_EQ(names.size(), 66u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<Zui::ZuiCommand>* command = application.commands.Find(String(name.c_str()));
+        ASSERT_NE(command, nullptr);
+        EXPECT_STREQ((*command)->name.CStr(), name.c_str());
+        EXPECT_EQ((*command)->undoable, name == "CmdQuit" || name == "ZuiUndo" || name == "ZuiRedo");
+    }
+    EXPECT_EQ(application.commands.Count(), 66);
+
+    for (const Zui::ZuiMenu* menu = Z3DMenuTable; menu->name; ++menu) {
+        for (const Zui::ZuiMenuItem* item = menu->items; item->label; ++item) {
+            SCOPED_TRACE(item->label);
+            EXPECT_EQ(item->icon, nullptr);
+            if (std::strcmp(item->label, "#separator") != 0) {
+                EXPECT_TRUE(application.commands.Contains(String(item->command)));
+            }
+        }
+    }
+    // A menu item runs its command through the application's stack.
+    ASSERT_NE(application.mainWindow->commandStack, nullptr);
+    EXPECT_EQ(application.mainWindow->commandStack, &application.commandStack);
+    EXPECT_EQ(application.mainWindow->commands.Count(), 66);
+}
+
+TEST_F(ApplicationObject, HelpEndsWithASeparatorAndAbout)
+{
+    const Zui::ZuiMenu* help = Z3DMenuTable;
+    while (help->name && std::strcmp(help->name, "Help") != 0)
+        ++help;
+    ASSERT_NE(help->name, nullptr);
+    EXPECT_EQ((help + 1)->name, nullptr);
+    const Zui::ZuiMenuItem* last = help->items;
+    while ((last + 1)->label)
+        ++last;
+    EXPECT_STREQ(last->label, "About...");
+    EXPECT_STREQ(last->command, "CmdAboutZ3D");
+    EXPECT_STREQ((last - 1)->label, "#separator");
+}
+
+TEST_F(ApplicationObject, TwoCancelledQuitsCanBeUndoneButNotRedone)
+{
+    Zorva3DObject& application = Build();
+    Zui::ZuiCommand* quit = application.commands.Get("CmdQuit").get();
+    application.commandStack.Execute(quit);
+    application.commandStack.Execute(quit);
+    EXPECT_EQ(application.commandStack.position, 2);
+    EXPECT_TRUE(application.commands.Get("ZuiUndo")->IsEnabled());
+    EXPECT_FALSE(application.commands.Get("ZuiRedo")->IsEnabled());
+    application.commandStack.Execute(application.commands.Get("CmdOpenFile").get());
+    EXPECT_EQ(application.commandStack.position, 0);
+    EXPECT_FALSE(application.commands.Get("ZuiUndo")->IsEnabled());
+}
+
+TEST_F(ApplicationObject, TheCoreStoresTheRegistryViewsAndTheTitleNamesTheVersion)
+{
+    Zorva3DObject& application = Build();
+    EXPECT_NE(dynamic_cast<ViewMngrWrapper*>(core.viewWrapper.get()), nullptr);
+    EXPECT_STREQ(application.titleText.CStr(), "ZORVA3D Version 1.2.3");
+    EXPECT_STREQ(application.versionText.CStr(), "ZORVA3D\nVersion 1.2.3");
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D Version 1.2.3");
+}
+
+TEST_F(ApplicationObject, OrthoViewStartsWithParallelProjection)
+{
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho);
+        SettingsRegistry::Instance().WriteString("z3d_3d_view_func", "ortho_view", ortho ? "true" : "false");
+        Build();
+        ASSERT_NE(object->mainWindow->viewPanel, nullptr);
+        const Z3DView::ViewState state = object->mainWindow->viewPanel->GetViewState();
+        EXPECT_EQ(state.current.perspective, !ortho);
+        EXPECT_EQ(state.home.perspective, !ortho);
+        delete object->mainWindow;
+        object.reset();
+    }
+}
+
+TEST_F(ApplicationObject, MeshAndFrontSwitchesNeedAModelDisplay)
+{
+    Zorva3DObject& application = Build();
+    application.SetMeshDisplay(true, false);
+    application.SetFrontDisplay(true, false);
+    application.modelDisplay = std::make_unique<DisplayObject>();
+    for (const char* group : {"solid", "mesh", "fronts"}) {
+        application.modelDisplay->PushGroup(group);
+        application.modelDisplay->PopGroup();
+    }
+    application.SetMeshDisplay(true, false);
+    EXPECT_TRUE(application.modelDisplay->IsGroupVisible("mesh"));
+    EXPECT_FALSE(application.modelDisplay->IsGroupVisible("solid"));
+    EXPECT_EQ(application.modelDisplay->displayMode, 1);
+    application.SetMeshDisplay(false, false);
+    EXPECT_FALSE(application.modelDisplay->IsGroupVisible("mesh"));
+    EXPECT_TRUE(application.modelDisplay->IsGroupVisible("solid"));
+    EXPECT_EQ(application.modelDisplay->displayMode, 2);
+    application.SetFrontDisplay(false, false);
+    EXPECT_FALSE(application.modelDisplay->IsGroupVisible("fronts"));
+}
