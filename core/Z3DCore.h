@@ -16,6 +16,7 @@
 #include "records/TemplateNodes.h"
 #include "records/Units.h"
 #include "solvers/wrappers/Recorder.h"
+#include "solvers/wrappers/WrapperCore.h"
 
 #include <cstdint>
 #include <fstream>
@@ -92,7 +93,7 @@ class CodeWrapper;
 /// its work. One core exists per process, on the main thread.
 ///
 /// The order of the virtual operations is part of the interface.
-class Z3DCore {
+class Z3DCore : public WrapperCore {
 public:
     /// Thrown by a progress callback when the user cancels; ends an insertion
     /// unfinished.
@@ -236,7 +237,6 @@ public:
         AF_NO_MERGE = 18,
     };
     enum IncludeFlags : int {};
-    enum MapFlags : int {};
     /// Words of the SIF history operation.
     enum SifHistFlags : int {
         SIFHIST_PLANE = 0,
@@ -325,7 +325,7 @@ public:
 
     // ---- Virtual operations, in table order ----
 
-    virtual ~Z3DCore();
+    ~Z3DCore() override;
     /// Automatic crack growth until a termination criterion holds.
     virtual void AutoGrowth(int modelType, int curStep, const ZTools::String& fileName,
                             const ZTools::SifCompParams& sifParams, const ZTools::GrowthPlan& plan,
@@ -437,7 +437,7 @@ public:
                                      const ZTools::List<int>& refinementLevels,
                                      Z3DCoreStatusHandler* statusHandler);
     /// Only logs "Map State not functional".
-    virtual void MapState(const ZTools::List<MapFlags>& flags, int second);
+    void MapState(const ZTools::List<MapFlags>& flags, int second) override;
     /// Only logs "Map State Global not functional".
     virtual void MapStateGlobal();
     /// Opens a model database and everything it names: the cracked mesh as
@@ -502,7 +502,7 @@ public:
     /// Stores the meshing parameters.
     virtual void SetMeshingParameters(const Msh3D::MeshParams& params);
     /// Keeps mesh tools over a model and results for result transfer.
-    virtual void SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results);
+    void SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results) override;
     /// Stores the status file name.
     virtual void SetStatusFile(const ZTools::String& fileName);
     /// Stores a copy of the template parameters.
@@ -1117,11 +1117,11 @@ public:
     /// Writes the outside results' temperatures of a step into load step i
     /// of the target model (cache entries under both names needed).
     void ApplyCftTemperatures(const ZTools::String& meshName, const ZTools::String& resultsName, int outsideStep,
-                              int outsideSubstep, int loadStep, ZTools::FemModel& target);
+                              int outsideSubstep, int loadStep, ZTools::FemModel& target) override;
     /// Copies the first temperature condition of a load step of a cached
     /// temperature mesh into load step i of the target model.
     void ApplyMeshFileTemperatures(int loadStep, ZTools::FemModel& target, int fileLoadStep,
-                                   const ZTools::String& fileName);
+                                   const ZTools::String& fileName) override;
 
     // ---- Result tables ----
     //
@@ -1247,7 +1247,7 @@ public:
     /// (BadFilename with the database name when it failed).
     void WriteZdbSections(std::ostream& out, const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
     /// The same into the file itself, replacing it whole or not at all.
-    void WriteZdbSections(const ZTools::String& fileName, const ZTools::AnalysisMeta& meta);
+    void WriteZdbSections(const ZTools::String& fileName, const ZTools::AnalysisMeta& meta) override;
     /// Reads a database's sections into the core (the meshes aside).
     /// FileReadError with the database name on a section's failure; 148 for
     /// an unknown section, 150 for a file without meta section.
@@ -1267,6 +1267,10 @@ public:
     void registerParameterDefaults();
 
     // ---- Data ----
+    //
+    // The state a solver run shares with the wrappers (model, flaw, templates,
+    // crack-growth data, run meta, outside analyses, submodel maps) is the
+    // WrapperState base.
 
     /// Defaults of the shared parameter groups by "Group.name".
     ZTools::Dict<ZTools::String, ZclBinding> parameterDefaults;
@@ -1277,7 +1281,6 @@ public:
     std::unique_ptr<ZTools::AnsysOutOptions> ansysOptions;
     std::unique_ptr<ZTools::AnsysContactOpts> ansysCfcParams;
     std::unique_ptr<ZTools::AnsysInitialStrain> ansysInitialStrain;
-    std::unique_ptr<ZTools::CrackGrowthData> growthData;
     ZTools::Units displayUnits;
     ZTools::Units femUnits;
     std::unique_ptr<ZTools::GrowthParams> growthParams;
@@ -1298,20 +1301,15 @@ public:
     std::unique_ptr<ZTools::SifHistParams> sifHistParams;
     std::unique_ptr<ZTools::SifPath> sifPathData;
     int growthStopReasons = 0;
-    ZTools::String workingDirectory;
     std::unique_ptr<ZTools::List<ZTools::FitFrontParams::FitData>> fitFrontData;
     std::unique_ptr<ZTools::CrackFrontIds> crackFrontIds;
     std::unique_ptr<ZTools::CrackTractionList> crackTractions;
     std::optional<double> defStepSize;
     ZTools::EdgeExtractParams edgeExtractParams;
     ZTools::List<ZTools::FileName> extraModelFiles;
-    ZTools::Dict<ZTools::String, std::unique_ptr<ZTools::FemModel>> extModels;
-    ZTools::Dict<ZTools::String, std::unique_ptr<ZTools::FemResults>> extResults;
-    std::unique_ptr<ZTools::FemModel> femModel;
     std::unique_ptr<ZTools::FemModel> globalModel;
     /// StateFlag bits.
     int stateFlags = 0;
-    std::unique_ptr<ZTools::FlawGeometry> flawGeometry;
     std::unique_ptr<FrettingState> frettingParams;
     std::unique_ptr<ZTools::GeomRecon> geomRecon;
     ZTools::HistorySummary historySummary;
@@ -1332,17 +1330,13 @@ public:
     Recorder recorder;
     ZTools::List<int> retainedNodes;
     std::unique_ptr<ZTools::FemResults> femResults;
-    std::unique_ptr<ZTools::AnalysisMeta> analysisMeta;
     ZTools::String statusFileName;
     ZTools::String sessionLogName;
-    std::unique_ptr<ZTools::Dict<int, int>> submodelElemMap;
-    std::unique_ptr<ZTools::Dict<int, int>> submodelNodeMap;
     /// The user edge lines of SetEdgeParameters: segment end points in
     /// pairs, one infinite-extent flag and one tolerance per segment.
     ZTools::List<ZTools::Trivex> retainLines;
     ZTools::List<bool> retainInfiniteExtent;
     ZTools::List<double> retainTolerance;
-    std::unique_ptr<ZTools::TemplateParams> templateParams;
     std::unique_ptr<ZTools::DisplayTemplate> displayTemplate;
     /// The automatic-growth step under way; names the step files.
     int lastGrowthStep = 0;

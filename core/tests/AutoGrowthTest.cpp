@@ -177,7 +177,7 @@ public:
     std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
                                                     ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
                                                     const ZTools::String&, ZTools::FemModel* model, int* flags,
-                                                    Z3DCore&, int) override
+                                                    ZCore::WrapperCore&, int) override
     {
         double frontY = 0.0;
         int count = 0;

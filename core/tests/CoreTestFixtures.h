@@ -172,7 +172,7 @@ public:
         return TranslateDeck(fileName, in, extra, 0, 0);
     }
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                    ZTools::FemResults*, ZCore::Z3DCore&, int) override
+                    ZTools::FemResults*, ZCore::WrapperCore&, int) override
     {
         store.decks[fileName.CStr()] = *model;
         for (const auto entry : model->elems)
@@ -180,7 +180,7 @@ public:
     }
     std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
                                                     ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
-                                                    const ZTools::String&, ZTools::FemModel*, int*, ZCore::Z3DCore&,
+                                                    const ZTools::String&, ZTools::FemModel*, int*, ZCore::WrapperCore&,
                                                     int) override
     {
         return nullptr;

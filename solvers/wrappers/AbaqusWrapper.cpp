@@ -5,7 +5,7 @@
 #include "base/SettingsRegistry.h"
 #include "base/TextCatalog.h"
 #include "base/Timers.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "femodel/SolverConstraints.h"
@@ -84,7 +84,7 @@ std::unique_ptr<ZTools::FemResults>
 AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String& globalModelFile,
                            ZTools::AnalysisOptions& baseOptions, bool stepRun, int step,
                            const ZTools::String& replacement, const ZTools::String& pattern, ZTools::FemModel* model,
-                           int* stateFlags, Z3DCore& core, int timerLevel)
+                           int* stateFlags, WrapperCore& core, int timerLevel)
 {
     ZTools::AbaqusOutOptions& options = AbaqusOptions(baseOptions);
     if (!model)
@@ -94,8 +94,8 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
     if (!core.growthData)
         core.growthData = std::make_unique<ZTools::CrackGrowthData>();
     if (options.map_state_opts.map_deformed_state) {
-        ZTools::List<Z3DCore::MapFlags> flags;
-        flags.Append(static_cast<Z3DCore::MapFlags>(1));
+        ZTools::List<WrapperCore::MapFlags> flags;
+        flags.Append(static_cast<WrapperCore::MapFlags>(1));
         core.MapState(flags, 0);
     }
     if (stepRun)
@@ -232,7 +232,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
 }
 
 std::unique_ptr<ZTools::FemModel> AbaqusWrapper::MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                             ZTools::AnalysisOptions& options, Z3DCore& core)
+                                                             ZTools::AnalysisOptions& options, WrapperCore& core)
 {
     if (!local || !global)
         return nullptr;
@@ -427,7 +427,7 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::ReadMeshOnly(const ZTools::Stri
 
 std::unique_ptr<ZTools::FemResults> AbaqusWrapper::ReadResponse(const ZTools::String& resultsFile,
                                                                 ZTools::FemModel* model, int* stateFlags,
-                                                                Z3DCore& core, bool mapToSubmodel)
+                                                                WrapperCore& core, bool mapToSubmodel)
 {
     using Type = ZTools::FemResults::ResultsType;
     auto results = std::make_unique<ZTools::FemResults>();
@@ -532,7 +532,7 @@ void AbaqusWrapper::ArrangeIntegrationPointResults(ZTools::FemResults& results)
     results.AddType(FemResults::TotalSed, 1);
 }
 
-void AbaqusWrapper::ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+void AbaqusWrapper::ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, WrapperCore& core,
                                ZTools::List<ZTools::Trivex>& frontPoints,
                                ZTools::List<ZTools::List<double>>& contourValues, bool mapToSubmodel)
 {
@@ -785,7 +785,7 @@ ZTools::List<ZTools::String> AbaqusWrapper::DeletionList(const ZTools::String& b
 }
 
 void AbaqusWrapper::PrepareForWriting(ZTools::FemModel& model, const ZTools::AbaqusOutOptions& options,
-                                      Z3DCore& core)
+                                      WrapperCore& core)
 {
     model.PrepareCftLoadSteps();
     ApplyCftTemperatures(model, core);
@@ -880,7 +880,7 @@ void AbaqusWrapper::SetContourIntegralNodes(const ZTools::CrackGrowthData& growt
 }
 
 void AbaqusWrapper::WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                               ZTools::FemResults*, Z3DCore&, int deckMode)
+                               ZTools::FemResults*, WrapperCore&, int deckMode)
 {
     if (!model)
         return;

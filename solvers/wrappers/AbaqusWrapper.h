@@ -20,10 +20,10 @@ public:
     std::unique_ptr<ZTools::FemResults>
     RunAnalysis(const ZTools::String& fileName, const ZTools::String& globalModelFile,
                 ZTools::AnalysisOptions& options, bool stepRun, int step, const ZTools::String& replacement,
-                const ZTools::String& pattern, ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                const ZTools::String& pattern, ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                 int timerLevel) override;
     std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                  ZTools::AnalysisOptions& options, Z3DCore& core) override;
+                                                  ZTools::AnalysisOptions& options, WrapperCore& core) override;
     bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
                          std::unique_ptr<ZTools::FemModel>& model,
                          std::unique_ptr<ZTools::FemResults>& results) override;
@@ -40,8 +40,8 @@ public:
                                                             ZTools::List<ZTools::FileName>* extraFiles) override;
     std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
-                                                     int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
-    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+                                                     int* stateFlags, WrapperCore& core, bool mapToSubmodel) override;
+    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, WrapperCore& core,
                     ZTools::List<ZTools::Trivex>& frontPoints, ZTools::List<ZTools::List<double>>& contourValues,
                     bool mapToSubmodel) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
@@ -49,7 +49,7 @@ public:
                    bool fileOnly, bool deleteFiles, ZTools::String deleteList, bool checkOutput,
                    bool volumeMesh) override;
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                    ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+                    ZTools::FemResults* results, WrapperCore& core, int deckMode) override;
 
     /// Connects the merged model's global and local surfaces (one selected
     /// label each): node-set labels first get surfaces of their own, then a
@@ -116,7 +116,7 @@ private:
     /// The model as the run writes it: crack-face traction steps with their
     /// constraints and temperatures, and with contour integrals the marked
     /// crack-tip nodes.
-    static void PrepareForWriting(ZTools::FemModel& model, const ZTools::AbaqusOutOptions& options, Z3DCore& core);
+    static void PrepareForWriting(ZTools::FemModel& model, const ZTools::AbaqusOutOptions& options, WrapperCore& core);
     /// Scans the job's .dat listing: throws ExceptionBase 202 for a missing
     /// file, an error marker before the completion line, or no completion.
     static void CheckDatFile(const ZTools::String& deckBase);

@@ -4,7 +4,7 @@
 #include "base/Logger.h"
 #include "base/Pair.h"
 #include "base/TextCatalog.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "flaws/FlawGeometry.h"
@@ -132,7 +132,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
                                                               ZTools::AnalysisOptions& baseOptions, bool stepRun,
                                                               int step, const String& replacement,
                                                               const String& pattern, ZTools::FemModel* model,
-                                                              int* stateFlags, Z3DCore& core, int timerLevel)
+                                                              int* stateFlags, WrapperCore& core, int timerLevel)
 {
     auto& options = dynamic_cast<ZTools::AnsysOutOptions&>(baseOptions);
     if (core.flawGeometry && core.flawGeometry->symmetryFlag)
@@ -245,7 +245,7 @@ void AnsysWrapper::PrepareModel(ZTools::FemModel& global, ZTools::FemModel& loca
 }
 
 std::unique_ptr<ZTools::FemModel> AnsysWrapper::MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                            ZTools::AnalysisOptions& baseOptions, Z3DCore& core)
+                                                            ZTools::AnalysisOptions& baseOptions, WrapperCore& core)
 {
     auto& options = dynamic_cast<ZTools::AnsysOutOptions&>(baseOptions);
     const int connection = options.connection_type;
@@ -353,7 +353,7 @@ std::unique_ptr<ZTools::FemModel> AnsysWrapper::ReadMeshOnly(const String& fileN
 }
 
 std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& resultsFile, ZTools::FemModel* model,
-                                                               int* stateFlags, Z3DCore& core, bool mapToSubmodel)
+                                                               int* stateFlags, WrapperCore& core, bool mapToSubmodel)
 {
     auto results = std::make_unique<ZTools::FemResults>();
     const String extension = resultsFile.PathExtension().Upper();
@@ -390,7 +390,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadResponse(const String& res
 }
 
 void AnsysWrapper::SetResultFlags(ZTools::FemModel& model, std::unique_ptr<ZTools::FemResults>& results,
-                                  int* stateFlags, Z3DCore& core, bool mapToSubmodel)
+                                  int* stateFlags, WrapperCore& core, bool mapToSubmodel)
 {
     *stateFlags &= ~(0x20 | 0x40 | 0x100);
     if (results->HasType(ZTools::FemResults::Temperature, 0) || HasFrontTemperature(model, *results, -1))
@@ -407,7 +407,7 @@ void AnsysWrapper::SetResultFlags(ZTools::FemModel& model, std::unique_ptr<ZTool
 
 std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadModalResponse(const String& steadyFile, const String& modalFile,
                                                                     ZTools::FemModel* model, int* stateFlags,
-                                                                    Z3DCore& core, bool mapToSubmodel)
+                                                                    WrapperCore& core, bool mapToSubmodel)
 {
     if (steadyFile.PathExtension().Upper() != "DTP")
         throw ExceptionBase(142, steadyFile);
@@ -432,7 +432,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::ReadModalResponse(const String
     return results;
 }
 
-void AnsysWrapper::ReadCIData(const String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+void AnsysWrapper::ReadCIData(const String& resultsFile, ZTools::FemModel* model, WrapperCore& core,
                               List<ZTools::Trivex>& frontPoints, List<List<double>>& contourValues,
                               bool mapToSubmodel)
 {
@@ -447,7 +447,7 @@ void AnsysWrapper::ReadCIData(const String& resultsFile, ZTools::FemModel* model
 }
 
 void AnsysWrapper::WriteModel(const String& fileName, std::ostream& out, ZTools::FemModel* model,
-                              ZTools::FemResults*, Z3DCore&, int deckMode)
+                              ZTools::FemResults*, WrapperCore&, int deckMode)
 {
     ZTools::AnsysOutOptions options;
     options.connection_modify = 0;

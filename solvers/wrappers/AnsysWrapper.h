@@ -18,11 +18,11 @@ public:
                                                     const ZTools::String& globalModelFile,
                                                     ZTools::AnalysisOptions& options, bool stepRun, int step,
                                                     const ZTools::String& replacement, const ZTools::String& pattern,
-                                                    ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                    ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                                                     int timerLevel) override;
     void PrepareModel(ZTools::FemModel& global, ZTools::FemModel& local) override;
     std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                  ZTools::AnalysisOptions& options, Z3DCore& core) override;
+                                                  ZTools::AnalysisOptions& options, WrapperCore& core) override;
     bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
                          std::unique_ptr<ZTools::FemModel>& model,
                          std::unique_ptr<ZTools::FemResults>& results) override;
@@ -43,10 +43,10 @@ public:
     /// here: the core has no such operation yet.
     std::unique_ptr<ZTools::FemResults> ReadModalResponse(const ZTools::String& steadyFile,
                                                           const ZTools::String& modalFile, ZTools::FemModel* model,
-                                                          int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
+                                                          int* stateFlags, WrapperCore& core, bool mapToSubmodel) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
-                                                     int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
-    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+                                                     int* stateFlags, WrapperCore& core, bool mapToSubmodel) override;
+    void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, WrapperCore& core,
                     ZTools::List<ZTools::Trivex>& frontPoints, ZTools::List<ZTools::List<double>>& contourValues,
                     bool mapToSubmodel) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
@@ -58,7 +58,7 @@ public:
                    bool fileOnly, bool deleteFiles, ZTools::String deleteList, bool checkOutput,
                    bool volumeMesh) override;
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                    ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+                    ZTools::FemResults* results, WrapperCore& core, int deckMode) override;
 
     /// Whether an ANSYS listing reports a failure: a licence-manager error
     /// or an error-message count above zero.
@@ -76,7 +76,7 @@ protected:
     /// pressures 0x40, nodal pressures 0x100), the results mapped back to
     /// the submodel when asked, and crack-pair pressures made equal.
     static void SetResultFlags(ZTools::FemModel& model, std::unique_ptr<ZTools::FemResults>& results,
-                               int* stateFlags, Z3DCore& core, bool mapToSubmodel);
+                               int* stateFlags, WrapperCore& core, bool mapToSubmodel);
     /// Appends a contact record's parameters under the prefix ("locglob" or
     /// "crack").
     static void RecordContactOptions(const ZTools::String& prefix, const ZTools::AnsysContactOpts& contact,

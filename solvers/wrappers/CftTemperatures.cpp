@@ -2,7 +2,7 @@
 // analyses the core read when it applied the tractions.
 #include "solvers/wrappers/CodeWrapper.h"
 
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 
 namespace ZCore {
@@ -16,7 +16,7 @@ int IntAttr(const ZTools::FemModel::AttrTable& attrs, const char* name, int fall
 
 } // namespace
 
-void CodeWrapper::ApplyCftTemperatures(ZTools::FemModel& model, Z3DCore& core)
+void CodeWrapper::ApplyCftTemperatures(ZTools::FemModel& model, WrapperCore& core)
 {
     for (int step = 1; step < model.loadSteps.Count(); ++step) {
         if (!model.loadSteps[step].attrs)

@@ -8,7 +8,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
@@ -68,7 +68,7 @@ void CodeWrapper::PrepareModel(ZTools::FemModel& global, ZTools::FemModel& local
 }
 
 std::unique_ptr<ZTools::FemModel> CodeWrapper::MergeModels(ZTools::FemModel*, ZTools::FemModel*,
-                                                           ZTools::AnalysisOptions&, Z3DCore&)
+                                                           ZTools::AnalysisOptions&, WrapperCore&)
 {
     return nullptr;
 }
@@ -109,24 +109,24 @@ std::unique_ptr<ZTools::FemModel> CodeWrapper::ReadMeshOnly(const ZTools::String
 }
 
 std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadModalResponse(const ZTools::String&, const ZTools::String&,
-                                                                   ZTools::FemModel*, int*, Z3DCore&, bool)
+                                                                   ZTools::FemModel*, int*, WrapperCore&, bool)
 {
     return nullptr;
 }
 
 std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadResponse(const ZTools::String&, ZTools::FemModel*, int*,
-                                                              Z3DCore&, bool)
+                                                              WrapperCore&, bool)
 {
     return nullptr;
 }
 
-void CodeWrapper::ReadCIData(const ZTools::String&, ZTools::FemModel*, Z3DCore&, ZTools::List<ZTools::Trivex>&,
+void CodeWrapper::ReadCIData(const ZTools::String&, ZTools::FemModel*, WrapperCore&, ZTools::List<ZTools::Trivex>&,
                              ZTools::List<ZTools::List<double>>&, bool)
 {
 }
 
 void CodeWrapper::WriteModel(const ZTools::String&, std::ostream&, ZTools::FemModel*, ZTools::FemResults*,
-                             Z3DCore&, int)
+                             WrapperCore&, int)
 {
 }
 
@@ -405,7 +405,7 @@ bool CodeWrapper::Joined(const ZTools::Dict<ZTools::String, ZTools::Fem::SurfPai
 
 std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadRunResults(const ZTools::String& resultsName,
                                                                 ZTools::AnalysisMeta& meta, ZTools::FemModel* model,
-                                                                int* stateFlags, Z3DCore& core, int timerLevel)
+                                                                int* stateFlags, WrapperCore& core, int timerLevel)
 {
     ZTools::String readName = resultsName;
     if (!std::ifstream(readName.CStr())) {
@@ -426,7 +426,7 @@ std::unique_ptr<ZTools::FemResults> CodeWrapper::ReadRunResults(const ZTools::St
     return results;
 }
 
-void CodeWrapper::DropLastStepSifs(Z3DCore& core)
+void CodeWrapper::DropLastStepSifs(WrapperState& core)
 {
     if (!core.growthData || !core.growthData->HasSifData() || core.growthData->steps.Count() == 0)
         return;
@@ -435,7 +435,7 @@ void CodeWrapper::DropLastStepSifs(Z3DCore& core)
             point.ClearSifData();
 }
 
-void CodeWrapper::EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core)
+void CodeWrapper::EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, WrapperCore& core)
 {
     meta.resultFile = ZTools::String();
     core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);

@@ -21,7 +21,8 @@ class FemResults;
 namespace ZCore {
 
 class Recorder;
-class Z3DCore;
+struct WrapperState;
+class WrapperCore;
 
 /// The name of a solver code: "ANSYS" (2), "ABAQUS" (4), "NASTRAN" (8),
 /// "SIERRA" (16), "TARMEK" (32); empty for any other code.
@@ -49,14 +50,14 @@ public:
     virtual std::unique_ptr<ZTools::FemResults>
     RunAnalysis(const ZTools::String& fileName, const ZTools::String& globalModelFile,
                 ZTools::AnalysisOptions& options, bool stepRun, int step, const ZTools::String& replacement,
-                const ZTools::String& pattern, ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                const ZTools::String& pattern, ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                 int timerLevel) = 0;
     /// Brings the uncracked local model in step with the global model: the
     /// nodes, node data and load steps it lacks are copied into it.
     virtual void PrepareModel(ZTools::FemModel& global, ZTools::FemModel& local);
     /// The merged model of the cracked local model and the global model, or none.
     virtual std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                          ZTools::AnalysisOptions& options, Z3DCore& core);
+                                                          ZTools::AnalysisOptions& options, WrapperCore& core);
     /// Reads a model and its results for a stress use; false on failure.
     virtual bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
                                  std::unique_ptr<ZTools::FemModel>& model,
@@ -82,15 +83,15 @@ public:
     /// Reads a steady and a modal response; none for solvers without one.
     virtual std::unique_ptr<ZTools::FemResults>
     ReadModalResponse(const ZTools::String& steadyFile, const ZTools::String& modalFile, ZTools::FemModel* model,
-                      int* stateFlags, Z3DCore& core, bool flag);
+                      int* stateFlags, WrapperCore& core, bool flag);
     /// Reads the solver's results for the model and sets the result bits of
     /// the state flags; none when they cannot be read.
     virtual std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile,
                                                              ZTools::FemModel* model, int* stateFlags,
-                                                             Z3DCore& core, bool mapToSubmodel);
+                                                             WrapperCore& core, bool mapToSubmodel);
     /// Reads solver-computed contour integrals: the front points and one
     /// list of contour values per point.
-    virtual void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, Z3DCore& core,
+    virtual void ReadCIData(const ZTools::String& resultsFile, ZTools::FemModel* model, WrapperCore& core,
                             ZTools::List<ZTools::Trivex>& frontPoints,
                             ZTools::List<ZTools::List<double>>& contourValues, bool flag);
     /// Appends the run options as arguments of the call being recorded.
@@ -102,7 +103,7 @@ public:
                            ZTools::String deleteList, bool checkOutput, bool volumeMesh) = 0;
     /// Writes the model as a deck of the solver.
     virtual void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                            ZTools::FemResults* results, Z3DCore& core, int deckMode);
+                            ZTools::FemResults* results, WrapperCore& core, int deckMode);
     /// Prepares the model's last load step for a new crack-face traction load
     /// step: "delete_sfe" and "delete_force" become "all,all,all".
     virtual void AddCftLoadStepDeletions(ZTools::FemModel& model);
@@ -176,16 +177,16 @@ protected:
     /// file and becomes the core's, and the model counts as saved.
     /// ExceptionBase 101 with the name when neither opens.
     std::unique_ptr<ZTools::FemResults> ReadRunResults(const ZTools::String& resultsName, ZTools::AnalysisMeta& meta,
-                                                       ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                       ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                                                        int timerLevel);
     /// Clears the SIF data of every point of the last crack step once a run's
     /// results are read: it was computed from results that are no longer the
     /// current ones. A plain read of results keeps it, so that reading the
     /// results of a step again does not lose the SIFs computed from them.
-    static void DropLastStepSifs(Z3DCore& core);
+    static void DropLastStepSifs(WrapperState& core);
     /// The end of a run without results: the metadata names none and becomes
     /// the core's, and the model counts as saved.
-    static void EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, Z3DCore& core);
+    static void EndRunWithoutResults(ZTools::AnalysisMeta& meta, int* stateFlags, WrapperCore& core);
     /// Refuses, with BadFilename, a job path that a composed command line
     /// would carry unquoted: one holding a blank, a quote or a control
     /// character.
@@ -237,7 +238,7 @@ protected:
     /// external model and results of the outside stress analysis, and again
     /// into the modal second step when the step names one. Other sources are
     /// left as they are.
-    static void ApplyCftTemperatures(ZTools::FemModel& model, Z3DCore& core);
+    static void ApplyCftTemperatures(ZTools::FemModel& model, WrapperCore& core);
 
     // Results of a solver run.
 
@@ -263,13 +264,13 @@ protected:
     /// merge's node and element maps become the core's submodel maps.
     static std::unique_ptr<ZTools::FemModel> MergeSubmodel(const ZTools::FemModel& local,
                                                            const ZTools::FemModel& global,
-                                                           const ZTools::AnalysisOptions& options, Z3DCore& core);
+                                                           const ZTools::AnalysisOptions& options, WrapperCore& core);
     /// Maps merged-model node ids back to submodel ids through the core's
     /// node map; when one does not map, warns and leaves all unchanged.
-    static void MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const Z3DCore& core);
+    static void MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const WrapperState& core);
     /// Re-keys the results to submodel node and element ids through the
     /// core's maps; nothing happens without a node map.
-    static void MapResultsToSubmodel(std::unique_ptr<ZTools::FemResults>& results, const Z3DCore& core);
+    static void MapResultsToSubmodel(std::unique_ptr<ZTools::FemResults>& results, const WrapperState& core);
     /// Gives a node set of the label a face-less surface (type 2) and surface
     /// set of the same name, unless the label is "all_nodes", already names a
     /// surface or surface set, or names no node set; an empty node set is

@@ -4,7 +4,7 @@
 #include "base/Logger.h"
 #include "base/Pair.h"
 #include "base/TextCatalog.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
@@ -167,7 +167,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
                                                                 ZTools::AnalysisOptions& baseOptions, bool stepRun,
                                                                 int step, const String& replacement,
                                                                 const String& pattern, ZTools::FemModel* model,
-                                                                int* stateFlags, Z3DCore& core, int timerLevel)
+                                                                int* stateFlags, WrapperCore& core, int timerLevel)
 {
     auto& options = dynamic_cast<ZTools::NastranOutOptions&>(baseOptions);
     if (stepRun)
@@ -257,7 +257,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
 }
 
 std::unique_ptr<ZTools::FemModel> NastranWrapper::MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                              ZTools::AnalysisOptions& baseOptions, Z3DCore& core)
+                                                              ZTools::AnalysisOptions& baseOptions, WrapperCore& core)
 {
     if (!local || !global)
         return nullptr;
@@ -395,7 +395,7 @@ std::unique_ptr<ZTools::FemModel> NastranWrapper::ReadMeshOnly(const String& fil
 }
 
 std::unique_ptr<ZTools::FemResults> NastranWrapper::ReadResponse(const String& resultsFile, ZTools::FemModel* model,
-                                                                 int* stateFlags, Z3DCore& core, bool mapToSubmodel)
+                                                                 int* stateFlags, WrapperCore& core, bool mapToSubmodel)
 {
     const String extension = resultsFile.PathExtension().Upper();
     const bool punch = extension == "F06" || extension == "PCH";
@@ -567,7 +567,7 @@ bool NastranWrapper::RunSolver(const String& command, const String&, const Strin
 }
 
 void NastranWrapper::WriteModel(const String&, std::ostream& out, ZTools::FemModel* model, ZTools::FemResults*,
-                                Z3DCore&, int deckMode)
+                                WrapperCore&, int deckMode)
 {
     if (!model)
         return;

@@ -19,12 +19,12 @@ public:
                                                     const ZTools::String& globalModelFile,
                                                     ZTools::AnalysisOptions& options, bool stepRun, int step,
                                                     const ZTools::String& replacement, const ZTools::String& pattern,
-                                                    ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                    ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                                                     int timerLevel) override;
     /// The common merge, then the surfaces, the contact pair or tie of the
     /// local/global connection and the refilled tie surfaces.
     std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                  ZTools::AnalysisOptions& options, Z3DCore& core) override;
+                                                  ZTools::AnalysisOptions& options, WrapperCore& core) override;
     /// Either name may be empty: an empty mesh name keeps the model given,
     /// an empty results name reads no results.
     bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
@@ -48,7 +48,7 @@ public:
     /// for another), sets the result bits and gives every load step the
     /// temperatures of its temperature set.
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
-                                                     int* stateFlags, Z3DCore& core, bool mapToSubmodel) override;
+                                                     int* stateFlags, WrapperCore& core, bool mapToSubmodel) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;
     /// Writes the command file; unless file-only, runs NASTRAN in the deck's
     /// directory with its standard output to the ".msg" file, throws
@@ -59,7 +59,7 @@ public:
                    bool skipLog) override;
     /// Writes the model as a stand-alone deck (no contact, no global model).
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                    ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+                    ZTools::FemResults* results, WrapperCore& core, int deckMode) override;
 
     /// The connection objects of a merged model: surfaces of the selected
     /// labels' node sets, the local/global contact pair ("CONTACT") or tie

@@ -2,7 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
@@ -176,7 +176,7 @@ void SierraWrapper::AddBoundaryConditionBlock(const ZTools::FemModel& local, con
 }
 
 std::unique_ptr<ZTools::FemModel> SierraWrapper::MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                             ZTools::AnalysisOptions& options, Z3DCore& core)
+                                                             ZTools::AnalysisOptions& options, WrapperCore& core)
 {
     ZTools::FemModel copy(*local);
     ZTools::Dict<String, int> globalNumbers, localNumbers;
@@ -290,7 +290,7 @@ bool SierraWrapper::RunSolver(const String& command, const String&, const String
     return RunCommandInDir(baseName, command, String());
 }
 
-void SierraWrapper::WriteModel(const String&, std::ostream&, ZTools::FemModel*, ZTools::FemResults*, Z3DCore&, int)
+void SierraWrapper::WriteModel(const String&, std::ostream&, ZTools::FemModel*, ZTools::FemResults*, WrapperCore&, int)
 {
 }
 
@@ -317,7 +317,7 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
                                                                ZTools::AnalysisOptions& baseOptions, bool stepRun,
                                                                int step, const String& replacement,
                                                                const String& pattern, ZTools::FemModel* model,
-                                                               int* stateFlags, Z3DCore& core, int timerLevel)
+                                                               int* stateFlags, WrapperCore& core, int timerLevel)
 {
     auto& options = dynamic_cast<ZTools::SierraOutOptions&>(baseOptions);
     if (stepRun)

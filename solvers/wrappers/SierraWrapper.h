@@ -33,10 +33,10 @@ public:
                                                     const ZTools::String& globalModelFile,
                                                     ZTools::AnalysisOptions& options, bool stepRun, int step,
                                                     const ZTools::String& replacement, const ZTools::String& pattern,
-                                                    ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                    ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                                                     int timerLevel) override;
     std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
-                                                  ZTools::AnalysisOptions& options, Z3DCore& core) override;
+                                                  ZTools::AnalysisOptions& options, WrapperCore& core) override;
     /// Reads nothing: true only when both names are empty.
     bool ReadModelStress(const ZTools::String& meshFile, const ZTools::String& resultsFile,
                          std::unique_ptr<ZTools::FemModel>& model,
@@ -48,7 +48,7 @@ public:
                    bool volumeMesh) override;
     /// Writes nothing.
     void WriteModel(const ZTools::String& fileName, std::ostream& out, ZTools::FemModel* model,
-                    ZTools::FemResults* results, Z3DCore& core, int deckMode) override;
+                    ZTools::FemResults* results, WrapperCore& core, int deckMode) override;
     /// The results database a Sierra input file names ("database name = x.e");
     /// empty for a ".fi" file, a file that does not open or one naming none.
     ZTools::String ResultsDatabaseName(const ZTools::String& inputFile) override;

@@ -1,6 +1,6 @@
 #include "solvers/wrappers/TarmekWrapper.h"
 
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/TarmekOutOptions.h"
@@ -17,7 +17,7 @@ std::unique_ptr<ZTools::FemResults> TarmekWrapper::RunAnalysis(const String& fil
                                                                ZTools::AnalysisOptions& baseOptions, bool stepRun,
                                                                int step, const String& replacement,
                                                                const String& pattern, ZTools::FemModel* model,
-                                                               int* stateFlags, Z3DCore& core, int timerLevel)
+                                                               int* stateFlags, WrapperCore& core, int timerLevel)
 {
     auto& options = dynamic_cast<ZTools::TarmekOutOptions&>(baseOptions);
     // Tarmek runs never merge with a global model.

@@ -15,7 +15,7 @@ public:
                                                     const ZTools::String& globalModelFile,
                                                     ZTools::AnalysisOptions& options, bool stepRun, int step,
                                                     const ZTools::String& replacement, const ZTools::String& pattern,
-                                                    ZTools::FemModel* model, int* stateFlags, Z3DCore& core,
+                                                    ZTools::FemModel* model, int* stateFlags, WrapperCore& core,
                                                     int timerLevel) override;
     std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
     void RecordAnalysisOptions(const ZTools::AnalysisOptions& options, Recorder& recorder) override;

@@ -4,7 +4,7 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
 #include "base/Logger.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/CrackSetNames.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -151,7 +151,7 @@ bool CodeWrapper::HasCrackFacePressure(const ZTools::FemModel& model, const FemR
 
 std::unique_ptr<ZTools::FemModel> CodeWrapper::MergeSubmodel(const ZTools::FemModel& local,
                                                              const ZTools::FemModel& global,
-                                                             const ZTools::AnalysisOptions& options, Z3DCore& core)
+                                                             const ZTools::AnalysisOptions& options, WrapperCore& core)
 {
     auto merged = std::make_unique<ZTools::FemModel>();
     ZTools::SubmodelMerger merger;
@@ -161,7 +161,7 @@ std::unique_ptr<ZTools::FemModel> CodeWrapper::MergeSubmodel(const ZTools::FemMo
     return merged;
 }
 
-void CodeWrapper::MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const Z3DCore& core)
+void CodeWrapper::MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const WrapperState& core)
 {
     if (!core.submodelNodeMap)
         return;
@@ -178,7 +178,7 @@ void CodeWrapper::MapNodeIdsToSubmodel(ZTools::List<int>& nodeIds, const Z3DCore
     nodeIds = mapped;
 }
 
-void CodeWrapper::MapResultsToSubmodel(std::unique_ptr<FemResults>& results, const Z3DCore& core)
+void CodeWrapper::MapResultsToSubmodel(std::unique_ptr<FemResults>& results, const WrapperState& core)
 {
     if (!core.submodelNodeMap || !results)
         return;

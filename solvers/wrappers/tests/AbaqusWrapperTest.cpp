@@ -11,7 +11,7 @@
 #include "records/CrackGrowthData.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
-#include "core/Z3DCore.h"
+#include "solvers/wrappers/tests/StandInCore.h"
 #include "solvers/wrappers/tests/AbaqusStandIn.h"
 
 #include <gtest/gtest.h>
@@ -385,7 +385,7 @@ TEST(AbaqusContourIntegrals, CrackTipNamesGiveTheFrontNodesPositions)
     WriteTextFile(dir / "job.dat", " J\n CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET 1 2\n 1 2\n 1 CT_1_" +
                                        std::to_string(ids[0]) + " 1.0 2.0\n 1 CT_1_" + std::to_string(ids[1]) +
                                        " 1.5 2.5\n ESTIMATED J\n");
-    ZCore::Z3DCore core;
+    WrapperTest::StandInCore core;
     ZCore::AbaqusWrapper wrapper;
     ZTools::List<ZTools::Trivex> points;
     ZTools::List<ZTools::List<double>> values;

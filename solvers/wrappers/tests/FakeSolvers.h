@@ -3,7 +3,7 @@
 // outside solvers are not installed where the tests run.
 #include "base/Logger.h"
 #include "base/tests/TestFiles.h"
-#include "core/tests/CoreTestFixtures.h"
+#include "solvers/wrappers/Recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -182,11 +182,13 @@ protected:
 /// The text of a recorded call holding the wrapper's run options.
 inline std::string Recorded(ZCore::CodeWrapper& wrapper, const ZTools::AnalysisOptions& options)
 {
-    ZCore::Z3DCore core;
-    std::ostringstream* text = CoreTest::RecordInto(core);
-    core.recorder.Begin("run_analysis");
-    wrapper.RecordAnalysisOptions(options, core.recorder);
-    core.recorder.Write();
+    ZCore::Recorder recorder;
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* text = log.get();
+    recorder.AttachSessionLog(std::move(log));
+    recorder.Begin("run_analysis");
+    wrapper.RecordAnalysisOptions(options, recorder);
+    recorder.Write();
     return text->str();
 }
 

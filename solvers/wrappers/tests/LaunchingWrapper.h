@@ -15,7 +15,7 @@ public:
     LaunchingWrapper() : CodeWrapper(0) {}
     std::unique_ptr<ZTools::FemResults> RunAnalysis(const String&, const String&, ZTools::AnalysisOptions&, bool,
                                                     int, const String&, const String&, ZTools::FemModel*, int*,
-                                                    ZCore::Z3DCore&, int) override
+                                                    ZCore::WrapperCore&, int) override
     {
         return nullptr;
     }

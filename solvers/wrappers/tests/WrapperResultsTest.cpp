@@ -1,7 +1,8 @@
 #include "solvers/wrappers/CodeWrapper.h"
 
 #include "base/tests/WarningCapture.h"
-#include "core/Z3DCore.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "solvers/wrappers/WrapperCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AbaqusOutOptions.h"
@@ -108,7 +109,7 @@ TEST(WrapperResults, FacePressuresSpreadToTheElementNodes)
 
 TEST(WrapperResults, NodeIdsMapBackToTheSubmodelOnlyWhenAllMap)
 {
-    ZCore::Z3DCore core;
+    ZCore::WrapperState core;
     List<int> ids{10, 20};
     ResultsWrapper::MapNodeIdsToSubmodel(ids, core);   // no map: unchanged
     EXPECT_EQ(ids[0], 10);
@@ -131,7 +132,7 @@ TEST(WrapperResults, NodeIdsMapBackToTheSubmodelOnlyWhenAllMap)
 
 TEST(WrapperResults, ResultsOfTheMergedModelTakeSubmodelIds)
 {
-    ZCore::Z3DCore core;
+    ZCore::WrapperState core;
     auto results = std::make_unique<FemResults>();
     results->AddValue(10, 0, FemResults::Temperature, 1.5, kStep);
     ResultsWrapper::MapResultsToSubmodel(results, core);
