@@ -290,15 +290,15 @@ CASES = {case.name: case for case in (
 
 # What runs in CTest: each of a/c 1 and 0.5 and a/t 0.2 and 0.5 meets both
 # element kinds and both crack-plane positions in four surface cases, a
-# corner crack, and the refusal of a crack outside the plate. The embedded
-# ellipses (the same checks on a crack inside the plate) and the other
-# surface cases run with --all; these failed when this list was drawn up:
-# the front's growth, the corner crack in a tet10 deck, the semicircle
-# through element faces of a thin hex20 plate, the tangent crack's refusal
-# and the embedded crack in a plate graded along two axes.
+# corner crack, and the refusals of a crack outside the plate and of one
+# whose outline touches the surface from inside. The embedded ellipses (the
+# same checks on a crack inside the plate) and the other surface cases run
+# with --all; these failed when this list was drawn up: the front's growth,
+# the corner crack in a tet10 deck, the semicircle through element faces of
+# a thin hex20 plate and the embedded crack in a plate graded along two axes.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
-           "corner-ac1-at0.2-hex20-face", "refuse-outside-hex20"]
+           "corner-ac1-at0.2-hex20-face", "refuse-tangent-hex20", "refuse-outside-hex20"]
 
 # The cause a refusal must name.
 REFUSAL_CAUSE = {"tangent": r"touches the body.s surface .* without crossing it",

@@ -14,6 +14,7 @@
 #include "mesher/frontend/TemplateParams.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace ZTools {
@@ -143,10 +144,11 @@ public:
     /// point with: about 4 pi inside, 2 pi on a flat part of the surface, 0 outside.
     double BodySolidAngle(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                           const ZTools::List<RegionFaceTable>& faceTables) const;
-    /// A vertex of a crack front that lies on the body's surface while its
-    /// neighbours along the front lie inside: the front touches the surface
-    /// without crossing it. Its position, or null when there is none.
-    const ZTools::Trivex* FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
+    /// A point of a crack front (a vertex, or a point of its curve between
+    /// two) within a small share of its shortest edge of the body's surface,
+    /// with the front inside the body on both sides of it: the front touches
+    /// the surface without crossing it. Its position, or none.
+    std::optional<ZTools::Trivex> FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
     /// Whether the point lies inside one of the regions.
     bool InsideBody(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                     const ZTools::List<RegionFaceTable>& faceTables) const;

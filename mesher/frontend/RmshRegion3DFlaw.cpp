@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace Msh3D {
 
@@ -196,7 +197,7 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
 
     // A front that touches the body's surface at a point, without crossing
     // it, leaves elements of no thickness between the crack and the surface.
-    if (const Trivex* touch = FrontTouchingSurface(flaw)) {
+    if (const std::optional<Trivex> touch = FrontTouchingSurface(flaw)) {
         const Trivex p = *touch + ReportOffset;
         throw FlawNotInsideError(ZTools::String::Format("model intersection: the crack's front touches the body's "
                                                         "surface at (%.6g, %.6g, %.6g) without crossing it",

@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "base/DLList.h"
+#include "geometry/SearchTreePoly.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/solid/TrimmedFace.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace Msh3D {
 
@@ -285,33 +287,106 @@ bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
     return BodySolidAngle(point, regions, faceTables) > 12.0;
 }
 
-const Trivex* RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
+std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
 {
     List<int> regions;
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
-    // Far inside a region its boundary wraps a point with the full angle, on
-    // a flat part of its surface with half of it, at an edge or a corner of
-    // the body with less; a point outside gets none.
-    const auto onSurface = [&](double angle) { return angle > 0.5 && angle <= 12.0; };
+    // The body's boundary as triangles, for the distance of front points to it.
+    List<Trivex> triangles;
+    for (int i = 0; i < regions.Count(); ++i)
+        for (const auto face : faceTables[i])
+            for (const int facet : Solid->faceGroups.Get(face.key).faces) {
+                List<Trivex> polygon;
+                for (const int vertex : Solid->FaceVerticesFrom(regions[i], facet)) {
+                    const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
+                    polygon.Append(entry ? entry->position : Solid->vertices.Get(vertex).position);
+                }
+                for (int k = 2; k < polygon.Count(); ++k)
+                    triangles.AppendAll(List<Trivex>{polygon[0], polygon[k - 1], polygon[k]});
+            }
+    const ZTools::SearchTreePoly closestOn;
+    const auto surfaceDistance = [&](const Trivex& point) {
+        double nearest = -1.0;
+        for (int k = 0; k + 2 < triangles.Count(); k += 3) {
+            Trivex closest, normal;
+            int index = 0;
+            closestOn.ClosestPointOnTriangle(point, triangles[k], triangles[k + 1], triangles[k + 2], closest, normal,
+                                             index);
+            const double d = closest.Distance(point);
+            if (nearest < 0.0 || d < nearest)
+                nearest = d;
+        }
+        return nearest;
+    };
+
+    // A sampled front only comes within a tolerance of the surface it is
+    // tangent to, at a vertex or along the curve between two: a point that
+    // near counts as on the surface. The tolerance follows the front's
+    // shortest edge, as the intersection's merge tolerance does.
+    enum Place { Inside, On, Outside };
     for (const auto front : flaw.Fronts) {
         const List<int>& vertices = front.value;
-        const bool closed = vertices.Count() > 2 && vertices[0] == vertices[vertices.Count() - 1];
-        const int count = closed ? vertices.Count() - 1 : vertices.Count();
-        if (count < 3 && !closed)
+        if (vertices.Count() < 3)
             continue;
-        const auto at = [&](int k) -> const Trivex* { return flaw.Vertices.Find(vertices[(k + count) % count]); };
-        for (int k = closed ? 0 : 1; k < (closed ? count : count - 1); ++k) {
-            const Trivex* point = at(k);
-            const Trivex* before = at(k - 1);
-            const Trivex* after = at(k + 1);
-            if (!point || !before || !after || !onSurface(BodySolidAngle(*point, regions, faceTables)))
+        const bool closed = vertices[0] == vertices[vertices.Count() - 1];
+        const List<ZTools::FrontGeomSegment>* curves = flaw.FrontCurves.Find(front.key);
+        List<Trivex> points;
+        double shortest = -1.0;
+        for (int k = 0; k < vertices.Count(); ++k) {
+            const Trivex* point = flaw.Vertices.Find(vertices[k]);
+            if (!point)
+                return std::nullopt;
+            if (k > 0) {
+                const Trivex& before = *flaw.Vertices.Find(vertices[k - 1]);
+                const double length = before.Distance(*point);
+                if (shortest < 0.0 || length < shortest)
+                    shortest = length;
+                // Points of the front's curve between its vertices, where a
+                // tangent curve touches the surface its chords stay below.
+                if (curves && k - 1 < curves->Count())
+                    for (int j = 1; j < 8; ++j)
+                        points.Append((*curves)[k - 1].curve.Evaluate(j / 8.0));
+            }
+            if (!closed || k + 1 < vertices.Count())
+                points.Append(*point);
+        }
+        const double tolerance = 0.0025 * shortest;
+        List<Place> places;
+        for (const Trivex& point : points)
+            places.Append(surfaceDistance(point) <= tolerance ? On
+                          : InsideBody(point, regions, faceTables)  ? Inside
+                                                                    : Outside);
+        // A run of points on the surface with the body's inside on both of
+        // its ends touches it without crossing.
+        const int n = places.Count();
+        int first = 0;
+        if (closed) {
+            while (first < n && places[first] == On)
+                ++first;
+            if (first == n)
                 continue;
-            if (InsideBody(*before, regions, faceTables) && InsideBody(*after, regions, faceTables))
-                return point;
+        }
+        for (int k = closed ? 0 : 1; k < n; ++k) {
+            const int at = (first + k) % n;
+            if (places[at] != On || places[(at + n - 1) % n] != Inside)
+                continue;
+            int end = k;
+            double nearest = -1.0;
+            int touch = at;
+            while (end < (closed ? k + n : n) && places[(first + end) % n] == On) {
+                const double d = surfaceDistance(points[(first + end) % n]);
+                if (nearest < 0.0 || d < nearest) {
+                    nearest = d;
+                    touch = (first + end) % n;
+                }
+                ++end;
+            }
+            if (end < (closed ? k + n : n) && places[(first + end) % n] == Inside)
+                return points[touch];
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 double RmshRegion3D::BodySolidAngle(const Trivex& point, const List<int>& regions,

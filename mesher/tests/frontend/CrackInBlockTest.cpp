@@ -758,10 +758,13 @@ TEST(CrackInBlockCoincident, DISABLED_CrackThroughTheRetainedMidSideNodesOfOneBr
     InsertCoincident({ "brick, plane through retained mid-side nodes", false, { 1, 30.5, 0.3, true } });
 }
 
-/// A penny crack of the 2 x 2 x 2 block moved by the offset.
-Flaw MovedPenny(const Trivex& offset)
+/// A penny crack of the 2 x 2 x 2 block moved by the offset, its first
+/// vertex turned by the phase.
+Flaw MovedPenny(const Trivex& offset, double phase = 0.0)
 {
-    Flaw flaw = PennyCrack();
+    Block block = kPenny;
+    block.phase = phase;
+    Flaw flaw = PennyCrack(block);
     for (auto vertex : flaw.Vertices)
         vertex.value = vertex.value + offset;
     return flaw;
@@ -776,6 +779,7 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         const char* name;
         Trivex offset;
         const char* message;
+        double phase = 0.0;
     };
     const RefusalCase cases[] = {
         { "wholly outside the body", Trivex(0, 0, 5),
@@ -784,6 +788,15 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         { "outline tangent to the surface", Trivex(-0.5, 0, 0),
             "the flaw does not appear to be in the body: model intersection: the crack's front touches the body's "
             "surface at (10, 21, 30.9) without crossing it" },
+        // A sampled outline reaches the face it is tangent to only within a
+        // rounding: its vertex a ten-thousandth inside still touches it.
+        { "outline tangent to the surface at a vertex just inside", Trivex(-0.5 + 1e-4, 0, 0),
+            "the flaw does not appear to be in the body: model intersection: the crack's front touches the body's "
+            "surface at (10.0001, 21, 30.9) without crossing it" },
+        // One edge of the outline lies on the face, the vertices around it inside.
+        { "outline touching the surface along an edge", Trivex(-1 + 0.5 * std::cos(kPi / 12), 0, 0),
+            "the flaw does not appear to be in the body: model intersection: the crack's front touches the body's "
+            "surface at (10, 21.1294, 30.9) without crossing it", kPi / 12 },
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -793,7 +806,7 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         region.JournalOn = true;
         AddBlock(region, false);
         try {
-            region.InsertCrack(MovedPenny(c.offset));
+            region.InsertCrack(MovedPenny(c.offset, c.phase));
             ADD_FAILURE() << "no refusal";
         } catch (const std::exception& error) {
             EXPECT_STREQ(error.what(), c.message);
@@ -802,6 +815,19 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         }
         EXPECT_EQ(region.Output.LinearElems.Count(), 0);
         EXPECT_EQ(region.QuadraticElems.Count(), 0);
+    }
+}
+
+// An outline with a vertex on the face and the front running on out of the
+// body there crosses the surface: it is a surface crack, not a touching one.
+TEST(CrackInBlockRefusal, AnOutlineCrossingTheSurfaceAtAVertexIsNotRefusedAsTouching)
+{
+    CrackRegion3D region;
+    AddBlock(region, false);
+    try {
+        region.InsertCrack(MovedPenny(Trivex(-1, 0, 0)));
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).find("without crossing"), std::string::npos) << error.what();
     }
 }
 
