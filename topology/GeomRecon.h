@@ -157,6 +157,12 @@ public:
     FacetCursor BoundaryFacets();
     /// Every region id bordering the boundary (value 0); -1 for the outside.
     Dict<int, int> RegionIds() const;
+    /// The material number of a region: the property id its elements carry (volume mode) or
+    /// the material recorded for it (surface mode); -1 for the outside or a region without one.
+    int RegionMaterial(int region) const;
+    /// The nodes of the reconstruction's vertices (the part's corners), value 0; empty
+    /// before a reconstruction.
+    Dict<int, int> CornerNodes() const;
     /// The position and the area-weighted corner normal (not unit) at a corner node of the
     /// boundary; false, writing nothing, for a node on no boundary facet.
     bool NodeNormal(int node, Trivex& position, Trivex& normal);

@@ -43,6 +43,28 @@ Dict<int, int> GeomRecon::RegionIds() const
     return regions;
 }
 
+int GeomRecon::RegionMaterial(int region) const
+{
+    if (region < 0)
+        return -1;
+    const int* material = nullptr;
+    if (volume_mode)
+        material = boundary->region_property.Find(region);
+    else
+        material = region_material ? region_material->Find(region) : nullptr;
+    return material ? *material : -1;
+}
+
+Dict<int, int> GeomRecon::CornerNodes() const
+{
+    Dict<int, int> corners;
+    if (recon)
+        for (const auto& vertex : recon->vertices)
+            for (const auto& node : *vertex)
+                corners.Set(node.key, 0);
+    return corners;
+}
+
 bool GeomRecon::NodeNormal(int node, Trivex& position, Trivex& normal)
 {
     double areaSum = 0.0;

@@ -376,6 +376,31 @@ TEST(GeomReconQueries, RegionPatchSetsOrientFacetsTowardTheirRegion)
     EXPECT_LT(one.facet_patch.Get(1)->Normal(0.3, 0.3).Dot(patch.Normal(0.3, 0.3)), 0.0);
 }
 
+TEST(GeomReconQueries, RegionMaterialsAndCorners)
+{
+    // Volume mode: a region's material is its elements' property.
+    GeomRecon bricks;
+    AddUnitBrick(bricks, 7);
+    EXPECT_EQ(bricks.CornerNodes().Count(), 0);
+    bricks.Reconstruct(false);
+    for (const auto& region : bricks.RegionIds())
+        EXPECT_EQ(bricks.RegionMaterial(region.key), region.key == -1 ? -1 : 7) << region.key;
+    std::set<int> corners;
+    for (const auto& node : bricks.CornerNodes())
+        corners.insert(node.key);
+    EXPECT_EQ(corners, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Surface mode: the material recorded for the region, none where nothing was recorded.
+    GeomRecon surface;
+    AddCubeSurface(surface, 1);
+    surface.SetRegionMaterial(0, 4);
+    surface.Reconstruct(false);
+    EXPECT_EQ(surface.RegionMaterial(0), 4);
+    EXPECT_EQ(surface.RegionMaterial(3), -1);
+    EXPECT_EQ(surface.RegionMaterial(-1), -1);
+    EXPECT_EQ(surface.CornerNodes().Count(), 8);
+}
+
 // ---------------------------------------------------------------- containment
 
 TEST(GeomReconContainment, TriangleSolidAngleSign)
