@@ -5,10 +5,12 @@
 #include "femodel/FemModel.h"
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
+#include "topology/GeomRecon.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/view/DisplayObject.h"
+#include "gui/view/ModelDisplay.h"
 #include "gui/view/ViewMngr.h"
 
 #include <cstring>
@@ -172,4 +174,56 @@ bool Zorva3DObject::SetWorkingDirectory(const ZTools::String& directory)
     ZTools::SettingsRegistry::Instance().WriteString("SETTINGS", "directory", directory.CStr());
     app->reg().writeStringEntry("SETTINGS", "directory", directory.CStr());
     return true;
+}
+
+void Zorva3DObject::ReplaceModelDisplay()
+{
+    // Without a model an empty reconstruction gives an empty display.
+    ZTools::GeomRecon none;
+    ZTools::GeomRecon& recon = core->geomRecon ? *core->geomRecon : none;
+    std::unique_ptr<DisplayObject> display = MakeModelDisplay(recon, core->growthData.get(), patchTree, polygonTree);
+    // The window lets go of the old display before it is destroyed.
+    if (mainWindow)
+        mainWindow->SetDisplay(display.get());
+    modelDisplay = std::move(display);
+    if (mainWindow && mainWindow->viewPanel)
+        mainWindow->viewPanel->SetViewState(mainWindow->viewPanel->GetViewState());
+}
+
+void Zorva3DObject::RebuildDisplayResetView()
+{
+    ReplaceModelDisplay();
+    if (mainWindow && mainWindow->currentDisplay && mainWindow->viewPanel)
+        mainWindow->viewPanel->ResetView(true);
+}
+
+void Zorva3DObject::RebuildDisplay()
+{
+    ReplaceModelDisplay();
+    modelDisplay->Draw();
+}
+
+bool Zorva3DObject::GetSurfaceNodeNormal(int nodeId, ZTools::Trivex& position, ZTools::Trivex& normal)
+{
+    return core && core->geomRecon && core->geomRecon->NodeNormal(nodeId, position, normal);
+}
+
+bool Zorva3DObject::IntersectSurface(const ZTools::Trivex& a, const ZTools::Trivex& b, ZTools::Trivex& hit)
+{
+    if (!patchTree)
+        return false;
+    int hitId = -1;
+    return patchTree->NearestHit(a, b, 0.0, 0.0, hit, hitId) != ZTools::GeoSearchTree::NoHit;
+}
+
+ZTools::List<ZTools::Pair<int, ZTools::Trivex>> Zorva3DObject::GetSurfaceNodes()
+{
+    ZTools::List<ZTools::Pair<int, ZTools::Trivex>> list;
+    if (!core || !core->geomRecon)
+        return list;
+    const ZTools::GeomRecon& recon = *core->geomRecon;
+    for (const auto& node : recon.surface_nodes)
+        if (const ZTools::Trivex* position = recon.nodes.Find(node.key))
+            list.Append({node.key, *position});
+    return list;
 }

@@ -3,6 +3,7 @@
 // window built from the menu table, and the state the commands share.
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/String.h"
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/Zorva3DObjectBase.h"
@@ -50,6 +51,18 @@ public:
     void SetFrontDisplay(bool show, bool redraw) override;
     bool GetNodeCoord(int nodeId, ZTools::Trivex& out) override;
     bool SetWorkingDirectory(const ZTools::String& directory) override;
+    void RebuildDisplayResetView() override;
+    void RebuildDisplay() override;
+
+    /// The surface node's position and area-weighted normal from the core's
+    /// reconstruction; false without one or for a node on no surface facet.
+    virtual bool GetSurfaceNodeNormal(int nodeId, ZTools::Trivex& position, ZTools::Trivex& normal);
+    /// The surface point nearest to a on the segment a–b (the patch search
+    /// tree of the model display); false when the segment meets no patch.
+    virtual bool IntersectSurface(const ZTools::Trivex& a, const ZTools::Trivex& b, ZTools::Trivex& hit);
+    /// The surface nodes of the core's reconstruction with their positions, in
+    /// its order; empty without one.
+    virtual ZTools::List<ZTools::Pair<int, ZTools::Trivex>> GetSurfaceNodes();
 
     /// The start-up size the settings ask for, out-of-range values replaced.
     static WindowSize StartupSize();
@@ -70,6 +83,9 @@ public:
     Zui::ZuiCommandStack commandStack;
 
 private:
+    /// A new model display of the core's reconstruction and growth history,
+    /// given to the main window in place of the old one, the view state kept.
+    void ReplaceModelDisplay();
     void AddCommand(std::unique_ptr<Zui::ZuiCommand> command);
     FX::FXApp* app = nullptr;
     ZTools::List<Zui::ZuiMenu> menus;

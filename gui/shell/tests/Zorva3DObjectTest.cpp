@@ -3,11 +3,17 @@
 #include "base/SettingsRegistry.h"
 #include "base/tests/SettingsReset.h"
 #include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "femodel/tests/MeshFixtures.h"
+#include "geometry/SearchTreePoly.h"
+#include "geometry/SearchTreeSpline.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/shell/MenuTable.h"
+#include "gui/shell/Z3DObjectGetNode.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMngr.h"
+#include "topology/GeomRecon.h"
 
 #include <cstring>
 #include <string>
@@ -24,7 +30,6 @@ class StandInPanel : public Z3DViewOptPanel {
 public:
     explicit StandInPanel(FXComposite* parent) : Z3DViewOptPanel(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
     void AddDisplayToggle(const FXString&, ZTools::ObsValue<bool>&) override {}
-    void ResetView(bool) override {}
     void SetWindowSize(int, int, Z3DView::Canvas*) override {}
     void Redraw(Z3DView::Canvas*, FXSelector, void*) override {}
     void MousePress(int, unsigned, int, int, Z3DView::Canvas*) override {}
@@ -33,8 +38,16 @@ public:
     void KeyPress(int, unsigned, Z3DView::Canvas*) override {}
     void SetViewState(const Z3DView::ViewState& newState) override { state = newState; }
     Z3DView::ViewState GetViewState() const override { return state; }
-    void AttachDisplay(Z3DView::DisplayManager*, bool) override {}
+    void AttachDisplay(Z3DView::DisplayManager* display, bool) override { attached = display; }
+    void ResetView(bool updateRegistry) override
+    {
+        ++resets;
+        resetUpdatesRegistry = updateRegistry;
+    }
     Z3DView::ViewState state;
+    Z3DView::DisplayManager* attached = nullptr;
+    int resets = 0;
+    bool resetUpdatesRegistry = false;
 };
 
 Z3DViewOptPanel* MakeStandInPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*,
@@ -239,4 +252,76 @@ TEST_F(ApplicationObject, MeshAndFrontSwitchesNeedAModelDisplay)
     EXPECT_EQ(application.modelDisplay->displayMode, 2);
     application.SetFrontDisplay(false, false);
     EXPECT_FALSE(application.modelDisplay->IsGroupVisible("fronts"));
+}
+
+TEST_F(ApplicationObject, AnOpenedModelIsShownInTheMainWindowAndAnswersSurfaceQueries)
+{
+    Zorva3DObject& application = Build();
+    auto* panel = dynamic_cast<StandInPanel*>(application.mainWindow->viewPanel);
+    ASSERT_NE(panel, nullptr);
+
+    // No model yet: an empty display, and no surface to ask.
+    application.RebuildDisplayResetView();
+    ASSERT_TRUE(application.modelDisplay);
+    EXPECT_EQ(application.mainWindow->currentDisplay, application.modelDisplay.get());
+    ZTools::Trivex position, normal, hit;
+    EXPECT_FALSE(application.GetSurfaceNodeNormal(1, position, normal));
+    EXPECT_FALSE(application.IntersectSurface({0.5, 0.5, 5}, {0.5, 0.5, -5}, hit));
+    EXPECT_EQ(application.GetSurfaceNodes().Count(), 0);
+
+    // A block of 2 x 1 x 1 unit bricks, [0, 1] in y and z.
+    auto model = std::make_unique<ZTools::FemModel>();
+    ZTools::MeshTest::BrickGrid grid;
+    grid.nx = 2;
+    grid.Build(*model);
+    core.OpenMeshMemModel(std::move(model), "block", 4, ZTools::List<int>());
+    ASSERT_TRUE(core.geomRecon);
+
+    Z3DView::ViewState state = panel->state;
+    state.current.fieldOfView = 20.0;
+    panel->state = state;
+    const int resets = panel->resets;
+    application.RebuildDisplayResetView();
+    EXPECT_EQ(panel->resets, resets + 1);
+    EXPECT_TRUE(panel->resetUpdatesRegistry);
+    ASSERT_TRUE(application.modelDisplay);
+    EXPECT_EQ(application.mainWindow->currentDisplay, application.modelDisplay.get());
+    EXPECT_EQ(panel->attached, application.modelDisplay.get());
+    const DisplayObject::Group* solid = application.modelDisplay->FindGroup("solid");
+    ASSERT_NE(solid, nullptr);
+    ASSERT_TRUE(solid->triangles);
+    EXPECT_EQ(solid->triangles->Count(), 9 * core.geomRecon->facet_patches.Count());
+    EXPECT_FALSE(application.modelDisplay->IsGroupVisible("mesh"));
+    ASSERT_TRUE(application.patchTree);
+    EXPECT_EQ(application.modelDisplay->solidTree, application.patchTree.get());
+    EXPECT_EQ(application.modelDisplay->meshTree, application.polygonTree.get());
+
+    // Without fitting the view: the camera stays where the user had it.
+    application.RebuildDisplay();
+    EXPECT_EQ(panel->resets, resets + 1);
+    EXPECT_EQ(panel->state.current.fieldOfView, 20.0);
+    EXPECT_EQ(application.mainWindow->currentDisplay, application.modelDisplay.get());
+
+    // The surface queries, straight and through the node-query adapter.
+    EXPECT_TRUE(application.IntersectSurface({0.5, 0.5, 5}, {0.5, 0.5, -5}, hit));
+    EXPECT_NEAR(hit.z, 1.0, 1e-9);
+    EXPECT_FALSE(application.IntersectSurface({5, 5, 5}, {5, 5, 6}, hit));
+    const ZTools::List<ZTools::Pair<int, ZTools::Trivex>> nodes = application.GetSurfaceNodes();
+    EXPECT_EQ(nodes.Count(), 12);
+    Z3DObjectGetNode getNode(&application);
+    EXPECT_EQ(getNode.NodeCoordList().Count(), nodes.Count());
+    EXPECT_EQ(getNode.GetModel(), core.femModel.get());
+    for (const auto& node : nodes) {
+        ZTools::Trivex own;
+        ASSERT_TRUE(getNode.GetNodeCoord(node.first, own));
+        EXPECT_EQ(own, node.second);
+        ASSERT_TRUE(getNode.GetNodeCoordAndNormal(node.first, position, normal));
+        EXPECT_EQ(position, node.second);
+        EXPECT_GT(normal.Length(), 0.1);
+    }
+    EXPECT_FALSE(getNode.GetNodeCoord(-7, position));
+    EXPECT_FALSE(getNode.GetNodeCoordAndNormal(-7, position, normal));
+    ASSERT_TRUE(getNode.ClosestSurfacePoint({1.5, 0.5, 3}, position, normal));
+    EXPECT_NEAR(position.Distance({1.5, 0.5, 1}), 0.0, 1e-6);
+    EXPECT_NEAR(std::abs(normal.z), 1.0, 1e-9);
 }
