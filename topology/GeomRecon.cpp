@@ -300,6 +300,7 @@ void GeomRecon::AddElement(const ElemInput& element)
     if (element.quadratic != 0)
         RecordMidsideNodes(element);
     boundary->AddElement(element.id, element.property);
+    facet_nodes.reset();
 }
 
 void GeomRecon::RecordMidsideNodes(const ElemInput& element)
@@ -333,6 +334,8 @@ void GeomRecon::AddSurfaceFacet(int id, int cornerCount, const int facetNodes[4]
     facet.region1 = region1;
     facet.retained = retained;
     surface_facets->Set(id, facet);
+    // The boundary facet table is made on first asking; a facet added later must show in it.
+    facet_nodes.reset();
 }
 
 void GeomRecon::SetRegionMaterial(int region, int material)

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <numbers>
 
 using namespace ZTools;
@@ -323,6 +325,29 @@ TEST(GeomReconQueries, CornerOfTwoPerpendicularFacetsGetsHalfwayNormal)
     Trivex untouched(7, 7, 7);
     EXPECT_FALSE(geometry.NodeNormal(99, untouched, untouched));
     EXPECT_EQ(untouched.x, 7.0);
+}
+
+TEST(GeomReconQueries, BoundaryFacetsShowAFacetAddedAfterTheFirstAsking)
+{
+    GeomRecon geometry;
+    geometry.AddNode(NodeAt(1, 0, 0, 0));
+    geometry.AddNode(NodeAt(2, 1, 0, 0));
+    geometry.AddNode(NodeAt(3, 0, 1, 0));
+    geometry.AddNode(NodeAt(4, 0, 0, 1));
+    const int flat[4] = {1, 2, 3, -1};
+    const int upright[4] = {1, 4, 2, -1};
+    geometry.AddSurfaceFacet(1, 3, flat, 0, -1, false);
+    auto ids = [&] {
+        std::vector<int> found;
+        for (GeomRecon::FacetCursor facet = geometry.BoundaryFacets(); !facet.AtEnd(); facet.Next())
+            found.push_back(facet.Facet());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(ids(), std::vector<int>({1}));
+    geometry.AddSurfaceFacet(2, 3, upright, 0, -1, false);
+    geometry.Reconstruct(false);
+    EXPECT_EQ(ids(), std::vector<int>({1, 2}));
 }
 
 TEST(GeomReconQueries, MidsideNodeIsNoCornerNode)
