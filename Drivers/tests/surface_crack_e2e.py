@@ -289,15 +289,18 @@ CASES = {case.name: case for case in (
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")])}
 
 # What runs in CTest: each of a/c 1 and 0.5 and a/t 0.2 and 0.5 meets both
-# element kinds and both crack-plane positions in four surface cases, a
-# corner crack, and the refusals of a crack outside the plate and of one
-# whose outline touches the surface from inside. The embedded ellipses (the
-# same checks on a crack inside the plate) and the other surface cases run
-# with --all; these failed when this list was drawn up: the front's growth,
-# the corner crack in a tet10 deck, the semicircle through element faces of
-# a thin hex20 plate and the embedded crack in a plate graded along two axes.
+# element kinds and both crack-plane positions in four surface cases, the
+# deep semicircle in a hex20 plate on both plane positions (its plate's
+# lopsided surface quadrilaterals are split, which leaves their neighbours a
+# vertex on a side), a corner crack, and the refusals of a crack outside the
+# plate and of one whose outline touches the surface from inside. The
+# embedded ellipses (the same checks on a crack inside the plate) and the
+# other surface cases run with --all; these failed when this list was drawn
+# up: the front's growth, the corner crack in a tet10 deck and the embedded
+# crack in a plate graded along two axes.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
+           "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
            "corner-ac1-at0.2-hex20-face", "refuse-tangent-hex20", "refuse-outside-hex20"]
 
 # The cause a refusal must name.

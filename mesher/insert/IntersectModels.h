@@ -127,6 +127,13 @@ public:
     /// The record of a whole triangular patch face.
     static TrimmedFace UncutTrimmedFace(int face, const ZTools::List<int>& loop, const ZTools::CubicBezSurf& patch,
                                         ZTools::UPair<int> regions);
+    /// The record of a face of the model that no intersection curve cuts, over
+    /// its loop with vertices renamed (loop in the order of the model's face
+    /// vertices): the whole patch triangle for three vertices, else the
+    /// model's own trimmed face, whose sides carry the vertices of split
+    /// neighbours.
+    static TrimmedFace UncutFace(const SolidModel& model, int face, const ZTools::List<int>& loop,
+                                 ZTools::UPair<int> regions);
 
     /// Re-places curve-end vertices, splits edges, trims the cut faces of both
     /// models into the cut model and records the cut fronts.

@@ -165,7 +165,7 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
             if (other != -1)
                 vertex = other;
         }
-        TrimmedFace face = UncutTrimmedFace(m, loop, PatchOf(*bodyModel, m), regions);
+        TrimmedFace face = UncutFace(*bodyModel, m, loop, regions);
         if (ImBetweenTwoRegions(regions.first, regions.second))
             face.kind = 1;
         cut.AddFace(m, kBodyFaceKind, face);

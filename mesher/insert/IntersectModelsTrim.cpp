@@ -92,6 +92,33 @@ TrimmedFace IntersectModels::UncutTrimmedFace(int face, const List<int>& loop, c
     return TrimmedFace(face, face, patch, loop, loop, sides, regions.first, regions.second);
 }
 
+TrimmedFace IntersectModels::UncutFace(const SolidModel& model, int face, const List<int>& loop, UPair<int> regions)
+{
+    const TrimmedFace* own = model.faceGeometry.Find(std::abs(face));
+    const List<int> before = model.FaceVertices(face);
+    if (loop.Count() == 3 || own == nullptr || own->vertexIds.Count() != loop.Count() || before.Count() != loop.Count())
+        return UncutTrimmedFace(face, loop, PatchOf(model, face), regions);
+    Dict<int, int> rename;
+    for (int i = 0; i < loop.Count(); ++i)
+        if (before[i] != loop[i])
+            rename.Set(before[i], loop[i]);
+    TrimmedFace result = *own;
+    const auto renamed = [&](int vertex) {
+        const int* to = rename.Find(vertex);
+        return to != nullptr ? *to : vertex;
+    };
+    for (int& vertex : result.vertexIds)
+        vertex = renamed(vertex);
+    for (int& corner : result.cornerVertices)
+        corner = renamed(corner);
+    result.id = face;
+    result.region0 = regions.first;
+    result.region1 = regions.second;
+    result.kind = 0;
+    result.trimmed = false;
+    return result;
+}
+
 List<TrimmedFace> IntersectModels::TrimFace(SolidModel& model, int face, const List<int>* curveNumbers,
                                             IntsctEdgeTopo& topo, CoincidentVertices& /*registry*/)
 {
@@ -272,10 +299,8 @@ List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model,
         held = -1;
     }
 
-    const List<int> loop = model.FaceVertices(face);
     const UPair<int> regions = RegionPairOf(model, face);
-    const CubicBezSurf& patch = PatchOf(model, face);
-    TrimmedFace outer = UncutTrimmedFace(face, loop, patch, regions);
+    TrimmedFace outer = UncutFace(model, face, model.FaceVertices(face), regions);
     if (regions.first >= 0 && regions.second >= 0 && regions.first != regions.second)
         outer.kind = 1;
 

@@ -144,7 +144,12 @@ bool TemplateInsert::InsertTemplate(Template3D& templ)
                 pair.second = *renamed;
         }
     }
-    SplitBodyFaces();
+    try {
+        SplitBodyFaces();
+    } catch (const TrimmedFace::WatertightMeshError&) {
+        throw TemplateInsertError(templ.frontId, "cuts a body face along its seam traces into a piece whose loop "
+                                                 "cannot be triangulated");
+    }
     return true;
 }
 

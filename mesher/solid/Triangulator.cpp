@@ -209,15 +209,17 @@ bool Triangulator::InCone(const VertUse& use, int a, int b)
     const int next = use.nextVertex;
     if (next == a || next == b || prev == a || prev == b)
         return true;
-    if (SignedArea(v, next, a) < areaTol)
-        return false;
-    if (SignedArea(a, prev, v) < areaTol)
-        return false;
-    if (SignedArea(v, next, b) < areaTol)
-        return false;
-    if (SignedArea(b, prev, v) < areaTol)
-        return false;
-    return true;
+    // A convex corner's angle is the points left of both its sides; a reflex
+    // one's (a corner of a hole, the tip of a slit, a straight run) those
+    // left of either: else no vertex of a hole joined to the outer loop by a
+    // slit could ever be an apex.
+    const bool convex = SignedArea(prev, v, next) > areaTol;
+    const auto inside = [&](int p) {
+        const bool leftOfNext = SignedArea(v, next, p) >= areaTol;
+        const bool leftOfPrev = SignedArea(p, prev, v) >= areaTol;
+        return convex ? leftOfNext && leftOfPrev : leftOfNext || leftOfPrev;
+    };
+    return inside(a) && inside(b);
 }
 
 int Triangulator::FindVertUse(int vertex, int next) const

@@ -56,6 +56,22 @@ Dict<int, int> ImtEdgeUses(const SolidModel& model, int kind)
 
 std::vector<int> ImtVec(const List<int>& list) { return std::vector<int>(list.begin(), list.end()); }
 
+// A hexagonal penny of radius 0.2 in the box's middle plane z = 0.5: centre
+// 101, front 102..107.
+Flaw ImtPennyFlaw()
+{
+    List<Trivex> points {{0.5, 0.5, 0.5}};
+    List<List<int>> facets;
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * M_PI / 3.0;
+        points.Append({0.5 + 0.2 * std::cos(a), 0.5 + 0.2 * std::sin(a), 0.5});
+        facets.Append(List<int> {0, 1 + i, 1 + (i + 1) % 6});
+    }
+    Flaw flaw = ImtFlaw(points, facets);
+    flaw.Fronts.Set(0, List<int> {102, 103, 104, 105, 106, 107, 102});
+    return flaw;
+}
+
 } // namespace
 
 TEST(IntersectModels, MergeStartPoints)
@@ -165,15 +181,7 @@ TEST(IntersectModels, CurveAcrossAFaceTrimsItInTwo)
 // front one, and the crack lies in region 0 on both sides.
 TEST(IntersectModels, EmbeddedPennyCrack)
 {
-    List<Trivex> points {{0.5, 0.5, 0.5}};
-    List<List<int>> facets;
-    for (int i = 0; i < 6; ++i) {
-        const double a = i * M_PI / 3.0;
-        points.Append({0.5 + 0.2 * std::cos(a), 0.5 + 0.2 * std::sin(a), 0.5});
-        facets.Append(List<int> {0, 1 + i, 1 + (i + 1) % 6});
-    }
-    Flaw flaw = ImtFlaw(points, facets);
-    flaw.Fronts.Set(0, List<int> {102, 103, 104, 105, 106, 107, 102});
+    const Flaw flaw = ImtPennyFlaw();
     ImtRun run;
     const std::unique_ptr<SolidModel> cut = run.Run(flaw);
     ASSERT_NE(cut, nullptr);
@@ -197,6 +205,35 @@ TEST(IntersectModels, EmbeddedPennyCrack)
     EXPECT_TRUE(run.vertexTable.Contains(101));
     EXPECT_EQ(run.bodyPatches.Count(), 12);
     EXPECT_EQ(run.flawPatches.Count(), 6);
+}
+
+// Where a lopsided quadrilateral of the region's surface was split at its
+// long sides' middles, the triangle beyond each such side keeps the middle as
+// a fourth vertex. Such faces far from the flaw go into the cut model with
+// that vertex on their side: the box stays closed and each keeps its area.
+TEST(IntersectModels, UncutFacesKeepTheVerticesOfSplitNeighbours)
+{
+    const Flaw flaw = ImtPennyFlaw();
+    ImtRun run;
+    // The bottom edge 1-2 (faces 1 and 3) and the diagonal 1-3 of the bottom
+    // (faces 1 and 2) each get a vertex at their middle.
+    ASSERT_TRUE(run.box.model.SplitEdgeAt(1, 50, 2, {0.5, 0, 0}, 1));
+    ASSERT_TRUE(run.box.model.SplitEdgeAt(1, 51, 3, {0.5, 0.5, 0}, 1));
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    const struct { int face; std::vector<int> vertices; double area; } rows[] = {
+        {1, {1, 51, 3, 2, 50}, 0.5}, {2, {1, 4, 3, 51}, 0.5}, {3, {1, 50, 2, 6}, 0.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "face " << row.face);
+        ASSERT_TRUE(cut->faces.Contains(row.face));
+        EXPECT_EQ(ImtVec(cut->FaceVertices(row.face)), row.vertices);
+        EXPECT_EQ(cut->faceGeometry.Get(row.face).vertexIds.Count(), static_cast<int>(row.vertices.size()));
+        if (row.area > 0.0) {
+            EXPECT_NEAR(ImtPolygonAreaXY(*cut, cut->FaceVertices(row.face)), row.area, 1e-12);
+        }
+    }
 }
 
 // The driver's two error paths end with their errors and no model.

@@ -72,6 +72,31 @@ TEST(Triangulator3D, FillsLoopsOnATiltedPlane)
     }
 }
 
+// A triangle with a hexagonal hole joined to its side by a slit of three
+// segments, both slit sides with their own vertices, as where a crack's mouth
+// runs from a face's side into the hole of a front template's end: the hole's
+// corners are reflex in the loop and must serve as apexes.
+TEST(Triangulator, HoleJoinedByASlit)
+{
+    const double s = 0.5 * std::sqrt(3.0) * 0.2;
+    const Vec2D h[6] = {{0.3 - s, 0.345}, {0.3 - s, 0.455}, {0.3, 0.51}, {0.3 + s, 0.455}, {0.3 + s, 0.345},
+                        {0.3, 0.29}};
+    const Vec2D slit[3] = {{0.3, 0.597328}, {0.3, 0.666746}, {0.3, 0.7}};
+    const List<Vec2D> loop = {h[0],    h[1],    h[2],         slit[0],      slit[1],      slit[2],
+                              {0, 1},  {0, 0},  {1, 0},       slit[2],      slit[1],      slit[0],
+                              h[2],    h[3],    h[4],         h[5]};
+    {
+        SCOPED_TRACE("plane");
+        Triangulator2D triangulator;
+        ExpectValidTriangulation(loop, triangulator.Triangulate(loop));
+    }
+    {
+        SCOPED_TRACE("tilted plane");
+        Triangulator3D triangulator;
+        ExpectValidTriangulation(loop, triangulator.Triangulate(OnTiltedPlane(loop)));
+    }
+}
+
 TEST(Triangulator, SmallLoops)
 {
     const List<Vec2D> ccw = {Vec2D(0, 0), Vec2D(1, 0), Vec2D(0, 1)};
