@@ -3,8 +3,10 @@
 #include "base/TextCatalog.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace Z3DView {
 
@@ -116,6 +118,33 @@ Camera ReadCameraText(ZTools::FileIterator& in)
         Refuse(in, "the projection line needs one flag");
     camera.perspective = Integer(in, 0) != 0;
     return camera;
+}
+
+bool ReadCameraNumbers(std::istream& in, Camera& camera)
+{
+    double values[13];
+    for (double& value : values) {
+        // Word by word, so that "1e999" or "nan" are refused like any other
+        // word that is not a finite number.
+        std::string word;
+        if (!(in >> word))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtod(word.c_str(), &end);
+        if (end == word.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(value))
+            return false;
+    }
+    Camera read;
+    read.eye = {values[0], values[1], values[2]};
+    read.target = {values[3], values[4], values[5]};
+    read.up = {values[6], values[7], values[8]};
+    read.fieldOfView = values[9];
+    read.nearDistance = values[10];
+    read.farDistance = values[11];
+    read.perspective = values[12] != 0.0;
+    camera = read;
+    return true;
 }
 
 void WriteSavedViews(std::ostream& out, const SavedViews& views)

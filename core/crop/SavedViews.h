@@ -8,6 +8,7 @@
 #include "core/crop/Camera.h"
 #include "records/HouseFormat.h"
 
+#include <istream>
 #include <ostream>
 
 namespace Z3DView {
@@ -40,6 +41,11 @@ const char* ResetViewName(bool isDefault);
 void WriteCameraText(std::ostream& out, const Camera& camera);
 /// Reads one camera's seven lines, starting with the iterator's next line.
 Camera ReadCameraText(ZTools::FileIterator& in);
+/// Reads a camera file as its thirteen numbers in the order WriteCameraText
+/// writes them, wherever the lines break; the last one, non-zero for
+/// perspective, may be any number. False, with the camera untouched, when the
+/// input ends early or holds something that is not a finite number.
+bool ReadCameraNumbers(std::istream& in, Camera& camera);
 
 /// Writes the "SAVED_VIEWS" section, braces included.
 void WriteSavedViews(std::ostream& out, const SavedViews& views);

@@ -12,9 +12,9 @@ int& ProcessBaseValue()
     return value;
 }
 
-Z3DViewOptPanel::Maker& PanelMaker()
+Z3DViewPanelBase::Maker& PanelMaker()
 {
-    static Z3DViewOptPanel::Maker maker = nullptr;
+    static Z3DViewPanelBase::Maker maker = nullptr;
     return maker;
 }
 
@@ -43,7 +43,7 @@ void ShowFronts(Z3DView::DisplayManager* display, bool show, bool redraw)
 // option panel over it.
 struct View {
     Z3DCanvas* canvas;
-    Z3DViewOptPanel* panel;
+    Z3DViewPanelBase* panel;
 };
 
 View BuildViewFrame(FXComposite* parent, const Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
@@ -54,8 +54,8 @@ View BuildViewFrame(FXComposite* parent, const Z3DView::ViewState* viewState, Z3
     auto* packer = new FXPacker(frame, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
                                 4, 4, 4, 4, 4, 4);
     auto* canvas = new Z3DCanvas(packer, parent->getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    Z3DViewOptPanel* panel = Z3DViewOptPanel::Make(frame, canvas, viewState, display, mesh, nodes, fronts,
-                                                   Z3DViewOptPanel::kAllParts);
+    Z3DViewPanelBase* panel = Z3DViewPanelBase::Make(frame, canvas, viewState, display, mesh, nodes, fronts,
+                                                   Z3DViewPanelBase::kAllParts);
     return {canvas, panel};
 }
 
@@ -63,23 +63,23 @@ View BuildViewFrame(FXComposite* parent, const Z3DView::ViewState* viewState, Z3
 
 Z3DBaseMixin::Z3DBaseMixin() : baseValue(ProcessBaseValue()) {}
 
-FXIMPLEMENT_ABSTRACT(Z3DViewOptPanel, FXVerticalFrame, nullptr, 0)
+FXIMPLEMENT_ABSTRACT(Z3DViewPanelBase, FXVerticalFrame, nullptr, 0)
 
-Z3DViewOptPanel::Z3DViewOptPanel(FXComposite* parent, FXuint options, FXint x, FXint y, FXint width, FXint height,
+Z3DViewPanelBase::Z3DViewPanelBase(FXComposite* parent, FXuint options, FXint x, FXint y, FXint width, FXint height,
                                  FXint padLeft, FXint padRight, FXint padTop, FXint padBottom, FXint hSpacing,
                                  FXint vSpacing)
     : FXVerticalFrame(parent, options, x, y, width, height, padLeft, padRight, padTop, padBottom, hSpacing, vSpacing)
 {
 }
 
-Z3DViewOptPanel::Maker Z3DViewOptPanel::SetMaker(Maker maker)
+Z3DViewPanelBase::Maker Z3DViewPanelBase::SetMaker(Maker maker)
 {
     Maker old = PanelMaker();
     PanelMaker() = maker;
     return old;
 }
 
-Z3DViewOptPanel* Z3DViewOptPanel::Make(FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
+Z3DViewPanelBase* Z3DViewPanelBase::Make(FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
                                        Z3DView::DisplayManager* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                        CrackFrontOnOffHandler* fronts, FXuint options)
 {

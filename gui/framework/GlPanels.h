@@ -40,16 +40,17 @@ public:
     int baseValue = 0;
 };
 
-/// The side panel of a 3-D view over a canvas, a view state and a display:
-/// the view controller of its canvas. The view library supplies the real
-/// panel through SetMaker; the framework only builds and asks it.
-class Z3DViewOptPanel : public FX::FXVerticalFrame, public Z3DView::ViewController {
-    FXDECLARE_ABSTRACT(Z3DViewOptPanel)
+/// What the framework knows of the side panel of a 3-D view over a canvas, a
+/// view state and a display: the view controller of its canvas. The view
+/// library's Z3DViewOptPanel derives from it and is registered through
+/// SetMaker; the framework only builds and asks it.
+class Z3DViewPanelBase : public FX::FXVerticalFrame, public Z3DView::ViewController {
+    FXDECLARE_ABSTRACT(Z3DViewPanelBase)
 protected:
-    Z3DViewOptPanel() = default;
+    Z3DViewPanelBase() = default;
 
 public:
-    Z3DViewOptPanel(FX::FXComposite* parent, FX::FXuint options, FX::FXint x, FX::FXint y, FX::FXint width,
+    Z3DViewPanelBase(FX::FXComposite* parent, FX::FXuint options, FX::FXint x, FX::FXint y, FX::FXint width,
                     FX::FXint height, FX::FXint padLeft, FX::FXint padRight, FX::FXint padTop, FX::FXint padBottom,
                     FX::FXint hSpacing, FX::FXint vSpacing);
 
@@ -61,7 +62,7 @@ public:
     /// Option bits 20 to 29: every part of the panel.
     static constexpr FX::FXuint kAllParts = 0x3FF00000;
 
-    using Maker = Z3DViewOptPanel* (*)(FX::FXComposite* parent, Z3DCanvas* canvas,
+    using Maker = Z3DViewPanelBase* (*)(FX::FXComposite* parent, Z3DCanvas* canvas,
                                        const Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
                                        MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                        CrackFrontOnOffHandler* fronts, FX::FXuint options, FX::FXint x, FX::FXint y,
@@ -71,7 +72,7 @@ public:
     /// Registers the maker of real panels; returns the one it replaces.
     static Maker SetMaker(Maker maker);
     /// A new panel from the registered maker; throws std::logic_error without one.
-    static Z3DViewOptPanel* Make(FX::FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
+    static Z3DViewPanelBase* Make(FX::FXComposite* parent, Z3DCanvas* canvas, const Z3DView::ViewState* viewState,
                                  Z3DView::DisplayManager* display, MeshOnOffHandler* mesh, NodeCoordHandler* nodes,
                                  CrackFrontOnOffHandler* fronts, FX::FXuint options);
 };
@@ -121,7 +122,7 @@ public:
     void SetFrontDisplay(bool show, bool redraw) override;
 
     Z3DCanvas* canvas = nullptr;
-    Z3DViewOptPanel* viewPanel = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
     Z3DView::DisplayManager* display = nullptr;
     std::unique_ptr<Z3DView::DisplayManager> ownDisplay;
     bool painted = false;
@@ -176,7 +177,7 @@ public:
 
     FX::FXVerticalFrame* viewColumn = nullptr;
     Z3DCanvas* canvas = nullptr;
-    Z3DViewOptPanel* viewPanel = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
     Z3DView::DisplayManager* display = nullptr;
     Z3DGlWizard* wizard = nullptr;
 };

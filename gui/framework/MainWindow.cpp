@@ -121,8 +121,8 @@ void Z3DMainWindow::BuildLayout(const Zui::ZuiMenu* menus, const char* versionTe
     currentDisplay = ownDisplay.get();
     panelDisplay = currentDisplay;
     const Z3DView::ViewState defaultState;
-    viewPanel = Z3DViewOptPanel::Make(sideFrame, canvas, &defaultState, currentDisplay, application,
-                                      nodeCoordHandler, frontHandler, Z3DViewOptPanel::kAllParts | LAYOUT_FILL_X);
+    viewPanel = Z3DViewPanelBase::Make(sideFrame, canvas, &defaultState, currentDisplay, application,
+                                      nodeCoordHandler, frontHandler, Z3DViewPanelBase::kAllParts | LAYOUT_FILL_X);
 }
 
 void Z3DMainWindow::create()

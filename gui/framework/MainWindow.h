@@ -69,7 +69,7 @@ public:
     FX::FXPacker* viewFrame = nullptr;
     FX::FXPacker* sideFrame = nullptr;
     Z3DCanvas* canvas = nullptr;
-    Z3DViewOptPanel* viewPanel = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
     Z3DView::DisplayManager* currentDisplay = nullptr;
     std::unique_ptr<Z3DView::DisplayManager> ownDisplay;
     ZTools::List<ZTools::String> statusStack;

@@ -75,6 +75,48 @@ public:
     virtual ViewState GetViewState() const = 0;
     /// Shows the display (not owned) in the view; draws when redraw is set.
     virtual void AttachDisplay(DisplayManager* display, bool redraw) = 0;
+
+    // The camera operations. A controller that keeps nothing but its view
+    // state gets them through the state; the 3-D side panel and the 2-D
+    // controller implement them on their display.
+
+    /// Shows the camera at once.
+    virtual void SetCamera(const Camera& camera)
+    {
+        ViewState state = GetViewState();
+        state.current = camera;
+        SetViewState(state);
+    }
+    /// Makes the camera the view's home (reset) camera.
+    virtual void SaveCamera(const Camera& camera)
+    {
+        ViewState state = GetViewState();
+        state.home = camera;
+        SetViewState(state);
+    }
+    /// The camera the view shows.
+    virtual Camera GetCamera() const { return GetViewState().current; }
+    /// Perspective projection; nothing when it is already on.
+    virtual void SetPerspective()
+    {
+        Camera camera = GetCamera();
+        if (!camera.perspective) {
+            camera.perspective = true;
+            SetCamera(camera);
+        }
+    }
+    /// Parallel projection; nothing when it is already on.
+    virtual void SetOrthographic()
+    {
+        Camera camera = GetCamera();
+        if (camera.perspective) {
+            camera.perspective = false;
+            SetCamera(camera);
+        }
+    }
+    /// One of the standard directions (0 left, 1 right, 2 top, 3 bottom,
+    /// 4 front, 5 back, 6 and 7 isometric); a view without directions ignores it.
+    virtual void SetStandardView(int /*kind*/) {}
 };
 
 } // namespace Z3DView

@@ -2,6 +2,7 @@
 
 #include "gui/framework/GlPanels.h"
 #include "gui/view/DisplayObject.h"
+#include "gui/view/ViewOptPanel.h"
 
 namespace {
 
@@ -15,4 +16,5 @@ std::unique_ptr<Z3DView::DisplayManager> MakeDisplay()
 void RegisterViewMakers()
 {
     SetDisplayObjectMaker(MakeDisplay);
+    Z3DViewPanelBase::SetMaker(Z3DViewOptPanel::Make);
 }

@@ -6,7 +6,7 @@ const char* const DefaultSuffix = " (d)";
 
 Z3DView::Camera CurrentCamera(Z3DView::ViewController* controller)
 {
-    return controller->GetViewState().current;
+    return controller->GetCamera();
 }
 
 template <class T>
@@ -171,9 +171,7 @@ void ViewMngrBase::WriteCamera(int index, std::ostream& out, Z3DView::ViewContro
 
 void ViewMngrBase::ApplyCamera(const Z3DView::Camera& camera, Z3DView::ViewController* controller) const
 {
-    Z3DView::ViewState state = controller->GetViewState();
-    state.current = camera;
-    controller->SetViewState(state);
+    controller->SetCamera(camera);
 }
 
 void ViewMngrBase::ApplyView(int index, Z3DView::ViewController* controller)

@@ -24,9 +24,9 @@ public:
     std::map<std::string, bool> visible;
 };
 
-class TestViewPanel : public Z3DViewOptPanel {
+class TestViewPanel : public Z3DViewPanelBase {
 public:
-    TestViewPanel(FXComposite* parent, FXuint options) : Z3DViewOptPanel(parent, options, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4)
+    TestViewPanel(FXComposite* parent, FXuint options) : Z3DViewPanelBase(parent, options, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4)
     {
     }
     void AddDisplayToggle(const FXString& label, ZTools::ObsValue<bool>&) override { toggles.push_back(label.text()); }
@@ -47,7 +47,7 @@ public:
     FXuint madeWith = 0;
 };
 
-Z3DViewOptPanel* MakeTestPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState* viewState,
+Z3DViewPanelBase* MakeTestPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState* viewState,
                                Z3DView::DisplayManager*,
                                MeshOnOffHandler*, NodeCoordHandler*, CrackFrontOnOffHandler*, FXuint options, FXint,
                                FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint)
@@ -81,13 +81,13 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        Z3DViewOptPanel::SetMaker(MakeTestPanel);
+        Z3DViewPanelBase::SetMaker(MakeTestPanel);
         SetDisplayObjectMaker(MakeTestDisplay);
     }
     void TearDown() override
     {
         GuiFixture::TearDown();
-        Z3DViewOptPanel::SetMaker(nullptr);
+        Z3DViewPanelBase::SetMaker(nullptr);
         SetDisplayObjectMaker(nullptr);
     }
 };
@@ -102,7 +102,7 @@ TEST_F(GlPanels, FirstPaintFillsAndFitsLaterPaintsRedraw)
     auto* display = static_cast<TestDisplay*>(panel->display);
     auto* view = static_cast<TestViewPanel*>(panel->viewPanel);
     EXPECT_EQ(panel->ownDisplay.get(), display);
-    EXPECT_EQ(view->madeWith, Z3DViewOptPanel::kAllParts);
+    EXPECT_EQ(view->madeWith, Z3DViewPanelBase::kAllParts);
     EXPECT_EQ(view->state.current.fieldOfView, 20.0);
     EXPECT_EQ(panel->getSelector(), 55u);
     EXPECT_EQ(panel->baseValue, 0);
@@ -177,7 +177,7 @@ TEST_F(GlPanels, WizardPagesKeepTheCamera)
 
 TEST_F(GlPanels, WithoutTheViewLibraryPanelsCannotBeMade)
 {
-    Z3DViewOptPanel::SetMaker(nullptr);
+    Z3DViewPanelBase::SetMaker(nullptr);
     EXPECT_THROW(new Z3DGlDialogPanel(window, nullptr, static_cast<Z3DView::DisplayManager*>(nullptr), Z3DView::ViewState()),
                  std::logic_error);
     SetDisplayObjectMaker(nullptr);

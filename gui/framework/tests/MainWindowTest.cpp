@@ -43,9 +43,9 @@ public:
     int clears = 0;
 };
 
-class StubViewPanel : public Z3DViewOptPanel {
+class StubViewPanel : public Z3DViewPanelBase {
 public:
-    explicit StubViewPanel(FXComposite* parent) : Z3DViewOptPanel(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
+    explicit StubViewPanel(FXComposite* parent) : Z3DViewPanelBase(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
     void AddDisplayToggle(const FXString&, ZTools::ObsValue<bool>&) override {}
     void ResetView(bool) override {}
     void SetWindowSize(int, int, Z3DView::Canvas*) override {}
@@ -66,7 +66,7 @@ public:
     int resets = 0;
 };
 
-Z3DViewOptPanel* MakeStubPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*, Z3DView::DisplayManager*,
+Z3DViewPanelBase* MakeStubPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*, Z3DView::DisplayManager*,
                                MeshOnOffHandler*, NodeCoordHandler*, CrackFrontOnOffHandler*, FXuint, FXint, FXint,
                                FXint, FXint, FXint, FXint, FXint, FXint, FXint, FXint)
 {
@@ -107,7 +107,7 @@ protected:
         GuiFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Z3DViewOptPanel::SetMaker(MakeStubPanel);
+        Z3DViewPanelBase::SetMaker(MakeStubPanel);
         SetDisplayObjectMaker(MakeStubDisplay);
         main = new Z3DMainWindow(app, "Main", nullptr, nullptr, nullptr, 500, 400);
         main->commandStack = &stack;
@@ -119,7 +119,7 @@ protected:
     {
         delete main;
         GuiFixture::TearDown();
-        Z3DViewOptPanel::SetMaker(nullptr);
+        Z3DViewPanelBase::SetMaker(nullptr);
         SetDisplayObjectMaker(nullptr);
     }
     FXMenuTitle* Title(const char* text)

@@ -26,9 +26,9 @@ using ZTools::String;
 namespace {
 
 // The side panel is not built here: a panel that keeps the view state it is given.
-class StandInPanel : public Z3DViewOptPanel {
+class StandInPanel : public Z3DViewPanelBase {
 public:
-    explicit StandInPanel(FXComposite* parent) : Z3DViewOptPanel(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
+    explicit StandInPanel(FXComposite* parent) : Z3DViewPanelBase(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
     void AddDisplayToggle(const FXString&, ZTools::ObsValue<bool>&) override {}
     void SetWindowSize(int, int, Z3DView::Canvas*) override {}
     void Redraw(Z3DView::Canvas*, FXSelector, void*) override {}
@@ -50,7 +50,7 @@ public:
     bool resetUpdatesRegistry = false;
 };
 
-Z3DViewOptPanel* MakeStandInPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*,
+Z3DViewPanelBase* MakeStandInPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*,
                                   Z3DView::DisplayManager*, MeshOnOffHandler*, NodeCoordHandler*,
                                   CrackFrontOnOffHandler*, FXuint, FXint, FXint, FXint, FXint, FXint, FXint, FXint,
                                   FXint, FXint, FXint)
@@ -69,7 +69,7 @@ protected:
     {
         GuiFixture::SetUp();
         ClearAllSettings();
-        Z3DViewOptPanel::SetMaker(MakeStandInPanel);
+        Z3DViewPanelBase::SetMaker(MakeStandInPanel);
         SetDisplayObjectMaker(MakeDisplay);
     }
     void TearDown() override
@@ -79,7 +79,7 @@ protected:
             object.reset();
         }
         GuiFixture::TearDown();
-        Z3DViewOptPanel::SetMaker(nullptr);
+        Z3DViewPanelBase::SetMaker(nullptr);
         SetDisplayObjectMaker(nullptr);
         ClearAllSettings();
     }
