@@ -46,8 +46,11 @@ void Z3D2DViewController::ResetView()
 void Z3D2DViewController::AttachDisplay(Z3DView::DisplayManager* newDisplay, bool)
 {
     display = newDisplay;
-    if (display && canvas)
+    // The canvas too, or a display attached later would never draw.
+    if (display && canvas) {
+        display->SetCanvas(canvas);
         display->SetWindowSize(canvas->width, canvas->height);
+    }
 }
 
 void Z3D2DViewController::SetCamera(const Z3DView::Camera& camera)
