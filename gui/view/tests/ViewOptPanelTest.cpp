@@ -81,6 +81,27 @@ Z3DCheckButtonObs* SwitchButton(Z3DViewOptPanel* panel, const char* label)
 
 using ViewPanel = ViewTest::ViewFixture;
 
+TEST(CameraBuilders, SphereAndFrameCameras)
+{
+    const Camera sphere = Z3DView::MakeSphereCamera({1, 2, 3}, 2.0, false);
+    EXPECT_NEAR(sphere.eye.z - 3.0, 3.5 / std::tan(0.30543261909900765) + 2.0, 1e-12);
+    EXPECT_EQ(sphere.eye.x, 1.0);
+    EXPECT_NEAR(sphere.farDistance - sphere.nearDistance, 7.0, 1e-12);
+    EXPECT_FALSE(sphere.perspective);
+
+    // Looking along x with y up puts the eye on z, framed by the larger of the x and y extents.
+    const Camera frame = Z3DView::MakeFrameCamera({0, 0, 0}, {2, 1, 0.5}, {1, 0, 0}, {0, 1, 0}, 35.0, true);
+    const double s = 2.2 / std::tan(35.0 * 3.14159265358979323846 / 360.0);
+    EXPECT_NEAR(frame.eye.z, s + 0.5, 1e-12);
+    EXPECT_EQ(frame.eye.x, 0.0);
+    EXPECT_NEAR(frame.nearDistance, s + 0.5 - 0.875, 1e-12);
+    EXPECT_NEAR(frame.farDistance, s + 0.5 + 0.875, 1e-12);
+    EXPECT_EQ(frame.fieldOfView, 35.0);
+    // Direction and up in line: no side to stand on, the eye stays at the centre.
+    const Camera inLine = Z3DView::MakeFrameCamera({1, 1, 1}, {2, 1, 0.5}, {0, 1, 0}, {0, 1, 0}, 35.0, false);
+    EXPECT_EQ(inLine.eye, Trivex(1, 1, 1));
+}
+
 TEST_F(ViewPanel, ResetFitsTheSquareAndMakesItTheHomeCamera)
 {
     Build();
@@ -453,6 +474,22 @@ TEST_F(ViewPanel, ZoomButtonTwiceRestoresTheCursorAndTheMeasurementReports)
         EXPECT_EQ(panel->toolMode, Z3DViewOptPanel::TOOL_NONE);
         EXPECT_EQ(canvas->getDefaultCursor(), before);
     }
+
+    // A drag across the square reports the length, both points and the direction.
+    panel->handle(panel->measureButton, FXSEL(SEL_COMMAND, Z3DViewOptPanel::ID_MEASURE), nullptr);
+    std::string texts;
+    GuiTest::AnswerModal([&](FXWindow* box) {
+        texts = Texts(box);
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    const int y = Height / 2 - 1;
+    GuiTest::Press(canvas, Width / 2 - 20, y);
+    Move(canvas, Width / 2 - 20, y, Width / 2 + 20, y, LEFTBUTTONMASK);
+    GuiTest::Release(canvas, Width / 2 + 20, y);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    for (const char* part : {"Length: ", "First Point: (", "Second Point: (", "Direction: (1, 0, 0)"})
+        EXPECT_NE(texts.find(part), std::string::npos) << part << " in " << texts;
+    EXPECT_EQ(texts.find("Node ID"), std::string::npos) << texts;
 }
 
 TEST_F(ViewPanel, BoxZoomFitsTheBoxAndRefusesWhatHasNoZoom)
