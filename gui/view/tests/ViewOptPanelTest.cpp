@@ -597,6 +597,33 @@ TEST_F(ViewPanel, OneViewOptionsPopupAndCutPopupsGoWithThePanel)
     EXPECT_EQ(popups("View Options"), 0);
 }
 
+TEST_F(ViewPanel, RubberDrawingsClearTheOverlayFirst)
+{
+    Build();
+    struct Row {
+        const char* what;
+        std::function<void()> draw;
+        int lines;
+    };
+    const Row rows[] = {
+        {"box", [this] { panel->DrawRubberBox(10, 10, 50, 40); }, 4},
+        {"arrow", [this] { panel->DrawRubberArrow(10, 10, 50, 40); }, 5},
+        {"circle of radius 1", [this] { panel->DrawRubberCircle(60, 60, 1); }, 10},
+        {"circle of radius 100", [this] { panel->DrawRubberCircle(60, 60, 100); }, 100},
+        {"circle of radius 0", [this] { panel->DrawRubberCircle(60, 60, 0); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        panel->DrawRubberBox(0, 0, 5, 5);
+        const int draws = display->draws;
+        row.draw();
+        EXPECT_EQ(display->overlayLines, row.lines);
+        EXPECT_EQ(display->draws, draws + 1);
+    }
+    panel->ClearRubber();
+    EXPECT_EQ(display->overlayLines, 0);
+}
+
 TEST_F(ViewPanel, APanelWithoutWidgetsStillControlsItsView)
 {
     Build(NoAxes(), 0);
@@ -613,6 +640,9 @@ TEST_F(ViewPanel, APanelWithoutWidgetsStillControlsItsView)
     ZTools::ObsValue<bool> extra(true);
     panel->AddDisplayToggle("Nodes", extra);
     ASSERT_NE(panel->displayGroup, nullptr);
+    // The owner's value outlives the switch bound to it.
+    delete canvas->getParent();
+    panel = nullptr;
 }
 
 } // namespace ViewPanelTests

@@ -24,7 +24,20 @@ public:
         ++draws;
         DisplayObject::Draw();
     }
+    void AddVector2D(int x1, int y1, int x2, int y2) override
+    {
+        ++overlayLines;
+        DisplayObject::AddVector2D(x1, y1, x2, y2);
+    }
+    using DisplayObject::AddVector2D;
+    void ClearSecondLists() override
+    {
+        overlayLines = 0;
+        DisplayObject::ClearSecondLists();
+    }
     int draws = 0;
+    /// Overlay lines of one pixel since the overlay was last cleared.
+    int overlayLines = 0;
 };
 
 /// Keeps every message its sender sends it.
