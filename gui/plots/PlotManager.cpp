@@ -4,11 +4,11 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/UiText.h"
+#include "gui/plots/JpegWriter.h"
 #include "gui/plots/PlotOptionPanels.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <FXPNGImage.h>
-#include <jpeglib.h>
 
 using namespace FX;
 using ZTools::List;
@@ -91,50 +90,17 @@ std::unique_ptr<Image> DrawForExport(Z3DMXYPlot* plot)
     return image;
 }
 
-// A libjpeg error returns to the writer instead of ending the program.
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
+// The image's colours (red in the low byte) as RGB rows.
 bool WriteJpeg(const FXColor* pixels, int width, int height, std::FILE* file)
 {
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-    jpeg_compress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = OnJpegError;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
+    std::vector<unsigned char> rows(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+        const FXColor c = pixels[i];
+        rows[3 * i] = static_cast<unsigned char>(c & 0xff);
+        rows[3 * i + 1] = static_cast<unsigned char>((c >> 8) & 0xff);
+        rows[3 * i + 2] = static_cast<unsigned char>((c >> 16) & 0xff);
     }
-    // Debian's library is version 62: the plain create call matches it.
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const FXColor c = pixels[static_cast<std::size_t>(y) * width + x];
-            row[3 * static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(c & 0xff);
-            row[3 * static_cast<std::size_t>(x) + 1] = static_cast<JSAMPLE>((c >> 8) & 0xff);
-            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<JSAMPLE>((c >> 16) & 0xff);
-        }
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
+    return WriteRgbJpeg(file, width, height, rows.data());
 }
 
 } // namespace

@@ -2,13 +2,12 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "gui/plots/JpegWriter.h"
 
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <vector>
 
-// libjpeg's header needs the standard declarations before it.
-#include <jpeglib.h>
 #include <png.h>
 
 namespace {
@@ -58,48 +57,8 @@ bool ImageIsWhole(const Z3DView::PixelImage& image)
     return true;
 }
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// A libjpeg error returns to the writer instead of ending the program.
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-// The compression itself, apart from the writer so that nothing with a
-// destructor lives between setjmp and a longjmp.
-bool CompressJpeg(std::FILE* file, const Z3DView::PixelImage& image, const unsigned char* rows)
-{
-    jpeg_compress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = OnJpegError;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(image.width);
-    info.image_height = static_cast<JDIMENSION>(image.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
-    for (int i = 0; i < image.height; ++i) {
-        JSAMPROW line = const_cast<JSAMPROW>(rows + static_cast<std::size_t>(i) * stride);
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
-bool CompressPng(std::FILE* file, const Z3DView::PixelImage& image, png_bytepp rows)
+// Nothing with a destructor lives here between setjmp and a longjmp.
+bool CompressPng(std::FILE* file, int width, int height, png_bytepp rows)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -114,7 +73,7 @@ bool CompressPng(std::FILE* file, const Z3DView::PixelImage& image, png_bytepp r
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -122,23 +81,21 @@ bool CompressPng(std::FILE* file, const Z3DView::PixelImage& image, png_bytepp r
     return true;
 }
 
-} // namespace
-
-bool WritePngImage(const ZTools::String& fileName, const Z3DView::PixelImage& image)
+// Opens the file, hands the image's top-first RGB bytes to the compressor,
+// and closes the file, each step checked and a failure logged.
+template <class Compress>
+bool WriteImageFile(const ZTools::String& fileName, const Z3DView::PixelImage& image, Compress compress)
 {
     std::FILE* file = std::fopen(fileName.CStr(), "wb");
     if (!file) {
         Warn("Error opening file %s", fileName);
         return false;
     }
-    // An image with no pixels has no PNG form.
+    // An image with no pixels has no file form.
     bool written = ImageIsWhole(image);
     if (written) {
         std::vector<unsigned char> bytes = TopFirstRgb(image);
-        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i] = bytes.data() + i * static_cast<std::size_t>(image.width) * 3;
-        written = CompressPng(file, image, rows.data());
+        written = compress(file, bytes);
     }
     written = Finish(file) && written;
     if (!written)
@@ -146,20 +103,21 @@ bool WritePngImage(const ZTools::String& fileName, const Z3DView::PixelImage& im
     return written;
 }
 
+} // namespace
+
+bool WritePngImage(const ZTools::String& fileName, const Z3DView::PixelImage& image)
+{
+    return WriteImageFile(fileName, image, [&image](std::FILE* file, std::vector<unsigned char>& bytes) {
+        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = bytes.data() + i * static_cast<std::size_t>(image.width) * 3;
+        return CompressPng(file, image.width, image.height, rows.data());
+    });
+}
+
 bool WriteJpegImage(const ZTools::String& fileName, const Z3DView::PixelImage& image)
 {
-    std::FILE* file = std::fopen(fileName.CStr(), "wb");
-    if (!file) {
-        Warn("Error opening file %s", fileName);
-        return false;
-    }
-    bool written = ImageIsWhole(image);
-    if (written) {
-        const std::vector<unsigned char> bytes = TopFirstRgb(image);
-        written = CompressJpeg(file, image, bytes.data());
-    }
-    written = Finish(file) && written;
-    if (!written)
-        Warn("Error writing file %s", fileName);
-    return written;
+    return WriteImageFile(fileName, image, [&image](std::FILE* file, std::vector<unsigned char>& bytes) {
+        return WriteRgbJpeg(file, image.width, image.height, bytes.data());
+    });
 }
