@@ -6,12 +6,15 @@
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "gui/framework/MainWindow.h"
 #include "gui/view/CameraBuilders.h"
+#include "gui/view/DisplayDefaults.h"
 #include "gui/view/ViewMngr.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -643,6 +646,56 @@ TEST_F(ViewPanel, APanelWithoutWidgetsStillControlsItsView)
     // The owner's value outlives the switch bound to it.
     delete canvas->getParent();
     panel = nullptr;
+}
+
+} // namespace ViewPanelTests
+
+namespace ViewPanelTests {
+
+// The fitted square on each back-end, each in a process of its own (the
+// back-end is chosen once per process): its edges sit 46 pixels from the centre.
+bool FittedSquareEdges(int request)
+{
+    Z3DView::BackendRequest() = request;
+    FXApp* app = GuiTest::App();
+    if (!app)
+        return false;
+    auto* window = new FXMainWindow(app, "view", nullptr, nullptr, DECOR_ALL, 0, 0, Width + 200, Height);
+    auto* row = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* canvas = new Z3DCanvas(row, app, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, Width, Height);
+    bool ok = true;
+    {
+        DisplayObject display;
+        display.AddQuad({-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0});
+        auto* panel = new Z3DViewOptPanel(row, canvas, ViewTest::ViewFixture::NoAxes(), &display, nullptr, nullptr,
+                                          nullptr, 0x3FF00000);
+        window->create();
+        window->show(PLACEMENT_SCREEN);
+        GuiTest::Settle();
+        panel->ResetView(true);
+        display.Draw();
+        Z3DView::PixelImage image;
+        display.ReadPixels(image);
+        ok = image.width == Width && image.height == Height && DisplayBackendInUse() == request;
+        for (int sign : {-1, 1}) {
+            ok = ok && IsGrey(PixelAt(image, Width / 2 + sign * 44, Height / 2)) &&
+                 IsWhite(PixelAt(image, Width / 2 + sign * 48, Height / 2)) &&
+                 IsGrey(PixelAt(image, Width / 2, Height / 2 + sign * 44)) &&
+                 IsWhite(PixelAt(image, Width / 2, Height / 2 + sign * 48));
+        }
+        delete window;
+    }
+    GuiTest::KeepGlDriversLoaded();
+    return ok;
+}
+
+TEST(ViewPanelBackends, TheFittedSquareOnBothBackends)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int request : {1, 2}) {
+        SCOPED_TRACE(request);
+        EXPECT_EXIT(std::exit(FittedSquareEdges(request) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace ViewPanelTests

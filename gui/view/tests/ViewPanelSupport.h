@@ -78,6 +78,10 @@ std::string Texts(FX::FXWindow* window);
 void AnswerFile(const std::string& name);
 
 class ViewFixture : public GuiTest::GuiFixture {
+public:
+    /// A view state with the axes triad off, so that it hides nothing.
+    static Z3DView::ViewState NoAxes();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -86,9 +90,6 @@ protected:
     Z3DViewOptPanel* Build(const Z3DView::ViewState& state = NoAxes(), FX::FXuint options = AllOptions);
     /// Draws and reads back the view.
     Z3DView::PixelImage Picture();
-    /// A view state with the axes triad off, so that it hides nothing.
-    static Z3DView::ViewState NoAxes();
-
     static constexpr FX::FXuint AllOptions = 0x3FF00000;
     Z3DCanvas* canvas = nullptr;
     Z3DViewOptPanel* panel = nullptr;
