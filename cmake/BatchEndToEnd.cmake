@@ -21,7 +21,8 @@ set_tests_properties(batch_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_
 add_test(NAME surface_crack_e2e.formulas
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py --self-check)
 
-# Cracks in plates under tension, each inserted, meshed and solved once with
+# Cracks in plates under tension (surface, corner, edge and centre through
+# cracks, a long surface crack), each inserted, meshed and solved once with
 # CalculiX and checked against the handbook, their decks by their mesh; the
 # script's CHECKED list (--all runs every case). Three cases side by side, two
 # solver threads each.

@@ -166,16 +166,17 @@ def front_chains(crack, doubled):
     return chains
 
 
-def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True, plane_tolerance=None):
+def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True, plane_tolerance=None,
+                       fronts=1):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
     box (the crack faces of one side must add up to it within 1 %; None: not
-    checked). With open_front the crack must have one front, its ends on the
-    box's surface within 1e-6 of the box's size; when false one closed
-    front; None: the front is not looked for. Crack faces lie within
-    plane_tolerance of the plane (by default 1e-6 of the box's size, as
-    nodes on one point do).
-    Returns the front's end points (empty when not found)."""
+    checked). With open_front the crack must have that many fronts, their
+    ends on the box's surface within 1e-6 of the box's size; when false one
+    closed front; None: the fronts are not looked for. Crack faces lie
+    within plane_tolerance of the plane (by default 1e-6 of the box's size,
+    as nodes on one point do).
+    Returns the fronts' end points, two a front (empty when not found)."""
     try:
         points, elements = read_deck(path)
     except (OSError, DeckError) as error:
@@ -250,10 +251,11 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
         checks.check(len(chains) == 1 and len(closed) == 1, "%s: one closed front (%d fronts, %d closed, %s nodes)"
                      % (label, len(chains), len(closed), [len(c) for c in chains]))
         return []
-    if not checks.check(len(chains) == 1 and not closed, "%s: one open front (%d fronts, %d closed, %s nodes)"
-                        % (label, len(chains), len(closed), [len(c) for c in chains])):
+    if not checks.check(len(chains) == fronts and not closed, "%s: %d open front%s (%d fronts, %d closed, %s nodes)"
+                        % (label, fronts, "" if fronts == 1 else "s", len(chains), len(closed),
+                           [len(c) for c in chains])):
         return []
-    ends = [points[chains[0][0]], points[chains[0][-1]]]
+    ends = [points[chain[n]] for chain in chains for n in (0, -1)]
     for p in ends:
         gap = min(min(abs(p[n] - box[0][n]), abs(p[n] - box[1][n])) for n in range(3))
         checks.check(gap <= tolerance, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Cracks that cut the surface of a plate, end to end with a real solver: the
-zorva3d executable inserts each crack into a plate under tension, meshes it
-and runs the analysis (CalculiX behind the test-only ABAQUS stand-in); the
-stress-intensity factors are checked against the handbook solutions below,
-the written decks by their mesh, and the cracks that cannot be inserted by
-their refusal.
+zorva3d executable inserts each crack (semi-elliptical surface and corner
+cracks, edge and centre cracks through the whole thickness, long surface
+cracks) into a plate under tension, meshes it and runs the analysis
+(CalculiX behind the test-only ABAQUS stand-in); the stress-intensity
+factors are checked against the handbook solutions below, the written decks
+by their mesh, and the cracks that cannot be inserted by their refusal.
 
 Usage: surface_crack_e2e.py ZORVA3D_EXECUTABLE [--work DIRECTORY] [--all]
                             [--cases NAME,...] [--jobs N] [--list]
@@ -86,6 +87,22 @@ def handbook_k(f, a, a_c):
     return SIGMA * math.sqrt(math.pi * a / shape_q(a_c)) * f
 
 
+# Cracks through the whole thickness of a plate of width w under tension,
+# K_I = S sqrt(pi a) F: an edge crack of length a (Tada's polynomial, within
+# 0.5 % for a/w <= 0.6, the plate's ends free to turn) and a centre crack of
+# length 2a (Feddersen). The two-dimensional values: in a plate much thinner
+# than it is wide the value at mid-thickness lies above them, by up to
+# 1/sqrt(1 - nu^2) (5 % at nu = 0.3), so the plates are as thick as wide.
+
+def edge_crack_f(a_w):
+    return 1.12 - 0.231 * a_w + 10.55 * a_w ** 2 - 21.72 * a_w ** 3 + 30.39 * a_w ** 4
+
+
+def centre_crack_f(a_w):
+    """a_w: the half-length over the whole width."""
+    return math.sqrt(1.0 / math.cos(math.pi * a_w))
+
+
 def embedded_k(a, c, phi):
     """K_I of an elliptical crack (semi-axes a <= c) in an infinite body under
     remote tension normal to it; phi the parametric angle from the major axis."""
@@ -118,6 +135,14 @@ def self_check(checks):
         ("embedded a = c is the penny", embedded_k(1.0, 1.0, 0.3), 2.0 * SIGMA / math.sqrt(math.pi), 1e-9),
         ("embedded a/c = 0.5 at the end of the minor axis", embedded_k(1.0, 2.0, deg(90)),
          SIGMA * math.sqrt(math.pi) / 1.2110560, 1e-5),
+        ("edge crack F, a/w -> 0", edge_crack_f(0.0), 1.12, 1e-12),
+        ("edge crack F, a/w = 0.1", edge_crack_f(0.1), 1.183719, 1e-6),
+        ("edge crack F, a/w = 0.3", edge_crack_f(0.3), 1.659919, 1e-6),
+        ("centre crack F, a/w -> 0", centre_crack_f(0.0), 1.0, 1e-12),
+        ("centre crack F, 2a/w = 0.2", centre_crack_f(0.1), 1.0254083, 1e-6),
+        # A long crack: Q = 1, M1 = 1.13, M2 = 3.91, M3 = 12.96154.
+        ("F, a/c -> 0, a/t = 0.1, deepest point", surface_crack_f(0.0, 0.1, 0.0, deg(90)), 1.1703962, 1e-6),
+        ("Q of a long crack", shape_q(0.0), 1.0, 1e-12),
     ]
     for text, value, expected, tolerance in cases:
         checks.check(abs(value - expected) <= tolerance, "%s: %.7g (expected %.7g)" % (text, value, expected))
@@ -266,6 +291,131 @@ class Case:
                 "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, 0.1 * self.a, TEMPLATE))
 
 
+class LineFrontCase:
+    """A crack whose front runs straight across the plate: an edge crack
+    (kind "thru") of length a from the side x = 0, a centre crack ("center")
+    of length 2a about the middle of the width, both through the whole
+    thickness in y (from span[0] to span[1] of it); or a long surface crack
+    ("long") a deep and 16 a long, its mouth in the face y = thickness or
+    `mouth` times a outside it, its deep corners rounded by a / 2.
+    The plate's thickness has `layers` elements. Checked: K_I at
+    mid-thickness of every front (the long crack's at its deepest point, the
+    middle of the deep side) against the handbook, and each front's ends on
+    the plate's surface."""
+    ROUNDING = 0.5     # the long crack's corner radius over its depth
+    LONG_LENGTH = 16.0  # the long crack's length over its depth
+
+    def __init__(self, name, kind, a, width, thickness, layers, tets=False, span=(0.0, 1.0), size=2.0, mouth=0.0):
+        self.name, self.kind, self.a, self.width, self.thickness = name, kind, a, width, thickness
+        self.layers, self.tets, self.span, self.size, self.mouth = layers, tets, span, size, mouth
+        self.grow = False
+        self.fronts = 2 if kind == "center" else 1
+        self.fine = 0.5 * size
+        # Long enough that the ends' support does not reach the crack.
+        self.length = width if kind == "long" else 2.0 * width
+        self.plane_z = 0.5 * self.length
+        self.centre = (0.5 * width, thickness, self.plane_z)
+
+    def crack_ends(self):
+        """The crack's extent across the width (x)."""
+        if self.kind == "thru":
+            return 0.0, self.a
+        half = self.a if self.kind == "center" else 0.5 * self.LONG_LENGTH * self.a
+        return 0.5 * self.width - half, 0.5 * self.width + half
+
+    def deck(self):
+        low, high = self.crack_ends()
+        fine = self.fine
+        if self.kind == "long":
+            # Elements twice as long as the crack is deep along its straight
+            # front, a quarter as thick under it.
+            coarse = 4.0 * self.size
+            xs = axis(self.width, low - 2 * fine, high + 2 * fine, 2.0 * self.size, coarse)
+            ys = axis(self.thickness, self.thickness - self.a - 2 * fine, self.thickness, fine, coarse)
+        else:
+            coarse = 2.0 * self.size
+            xs = axis(self.width, max(0.0, low - 2 * fine), min(self.width, high + 2 * fine), fine, coarse)
+            ys = [self.thickness * n / (2 * self.layers) for n in range(2 * self.layers + 1)]
+        zs = axis(self.length, self.plane_z - 2 * fine, self.plane_z + 2 * fine, fine, coarse)
+        heading = "%s plate, %s" % ("C3D10" if self.tets else "C3D20R", self.name)
+        return brick_deck(xs, ys, zs, top_pull(SIGMA, self.tets), tets=self.tets, heading=heading)
+
+    def box(self):
+        return (0.0, 0.0, 0.0), (self.width, self.thickness, self.length)
+
+    def crack_area(self):
+        low, high = self.crack_ends()
+        if self.kind == "long":
+            r = self.ROUNDING * self.a
+            return (high - low) * self.a - (2.0 - 0.5 * math.pi) * r * r
+        return (high - low) * self.thickness
+
+    def expected_k(self):
+        if self.kind == "thru":
+            f = edge_crack_f(self.a / self.width)
+        elif self.kind == "center":
+            f = centre_crack_f(self.a / self.width)
+        else:
+            half = 0.5 * self.LONG_LENGTH * self.a
+            f = surface_crack_f(0.0, self.a / self.thickness, half / (0.5 * self.width), 0.5 * math.pi)
+        return SIGMA * math.sqrt(math.pi * self.a) * f
+
+    def insert(self):
+        template = "radius=%.12g, %s" % (0.1 * self.a, TEMPLATE)
+        if self.kind == "long":
+            # Local x along the width, local y into the plate from the mouth,
+            # which the template puts at y = r - depth.
+            r = self.ROUNDING * self.a
+            return ("InsertParamFlaw(flaw_type=CRACK, crack_type=LONG, flaw_params=[%.12g, %.12g, %.12g], "
+                    "translation=[%.12g, %.12g, %.12g], local_x_axis=[1, 0, 0], local_y_axis=[0, -1, 0], %s)"
+                    % (self.LONG_LENGTH * self.a, (1.0 + self.mouth) * self.a, r, 0.5 * self.width,
+                       self.thickness - self.a + r, self.plane_z, template))
+        # Local x across the thickness (from span[0] to span[1] of it), local
+        # y along the crack's length.
+        d = (self.span[1] - self.span[0]) * self.thickness
+        lengths = [self.a] * (6 if self.kind == "center" else 3)
+        x0 = 0.5 * self.width if self.kind == "center" else 0.0
+        return ("InsertParamFlaw(flaw_type=CRACK, crack_type=%s, flaw_params=[%s], translation=[%.12g, %.12g, %.12g], "
+                "local_x_axis=[0, 1, 0], local_y_axis=[1, 0, 0], %s)"
+                % ("CENTER" if self.kind == "center" else "THRU", ", ".join("%.12g" % v for v in lengths + [d]),
+                   x0, self.span[0] * self.thickness, self.plane_z, template))
+
+    def front_k(self, rows):
+        """K_I, K_II, K_III where the check is made, interpolated between the
+        two table points around it: mid-thickness, or the long crack's middle."""
+        coordinate, at = ("X", 0.5 * self.width) if self.kind == "long" else ("Y", 0.5 * self.thickness)
+        if self.kind == "long":
+            deep = max(self.thickness - r["Y"] for r in rows)
+            rows = [r for r in rows if self.thickness - r["Y"] >= deep - 1e-3 * self.a]
+        points = sorted(rows, key=lambda r: r[coordinate])
+        for p, q in zip(points, points[1:]):
+            if p[coordinate] <= at <= q[coordinate] and q[coordinate] > p[coordinate]:
+                w = (at - p[coordinate]) / (q[coordinate] - p[coordinate])
+                return {key: (1 - w) * p[key] + w * q[key] for key in ("KI", "KII", "KIII")}
+        return None
+
+
+def line_front_checks(checks, case, tables):
+    """K_I of each front where it is checked, against the handbook; the other
+    modes small there."""
+    expected = case.expected_k()
+    where = "the deepest point" if case.kind == "long" else "mid-thickness"
+    for label, rows in tables:
+        if not checks.check(len(rows) > 1, "%s: %d front points" % (label, len(rows))):
+            continue
+        checks.say("  %s: x, y, K_I, error against %.3f:\n    %s" % (label, expected, "\n    ".join(
+            "%8.3f %8.3f %9.3f %+6.1f%%" % (r["X"], r["Y"], r["KI"], 100 * (r["KI"] / expected - 1)) for r in rows)))
+        k = case.front_k(rows)
+        if not checks.check(k is not None, "%s: front points on both sides of %s" % (label, where)):
+            continue
+        error = k["KI"] / expected - 1.0
+        mixed = max(abs(k["KII"]), abs(k["KIII"])) / abs(k["KI"])
+        checks.check(abs(error) <= K_TOLERANCE, "%s: K_I at %s %.3f, handbook %.3f (%+.2f %%, within %g %%)"
+                     % (label, where, k["KI"], expected, 100 * error, 100 * K_TOLERANCE))
+        checks.check(mixed <= MIXED_TOLERANCE, "%s: |K_II|, |K_III| at %s below %g %% of K_I (%.2f %%)"
+                     % (label, where, 100 * MIXED_TOLERANCE, 100 * mixed))
+
+
 def surface_cases():
     cases = []
     for a_c in (1.0, 0.5):
@@ -286,7 +436,15 @@ CASES = {case.name: case for case in (
        Case("grow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow=True),
        Case("grow-embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.125, False, "layer", grow=True),
        Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
-       Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")])}
+       Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")]
+    + [LineFrontCase("thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5),
+       LineFrontCase("thru-aw0.1-hex20-2layers", "thru", 2.0, 20.0, 10.0, 2),
+       LineFrontCase("thru-aw0.3-hex20-10layers", "thru", 6.0, 20.0, 20.0, 10),
+       LineFrontCase("thru-aw0.3-tet10-5layers", "thru", 6.0, 20.0, 20.0, 5, tets=True),
+       LineFrontCase("thru-overhang-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5, span=(0.05, 1.05)),
+       LineFrontCase("center-aw0.2-hex20-5layers", "center", 2.0, 20.0, 10.0, 5),
+       LineFrontCase("long-at0.1-hex20", "long", 1.0, 32.0, 10.0, 0, size=1.0),
+       LineFrontCase("long-at0.1-hex20-mouth-out", "long", 1.0, 32.0, 10.0, 0, size=1.0, mouth=0.2)])}
 
 # What runs in CTest: each of a/c 1 and 0.5 and a/t 0.2 and 0.5 meets both
 # element kinds and both crack-plane positions in four surface cases, the
@@ -298,10 +456,18 @@ CASES = {case.name: case for case in (
 # other surface cases run with --all; these failed when this list was drawn
 # up: the front's growth, the corner crack in a tet10 deck and the embedded
 # crack in a plate graded along two axes.
+# Of the cracks with straight fronts, edge cracks a/w = 0.1 and 0.3 in hex20
+# and tet10 plates, a centre crack and a long crack run; these failed: the
+# edge crack in a plate of two element layers and the edge crack that starts
+# inside the plate and overhangs its far face (both leak at the template
+# insertion), and the long crack whose mouth lies exactly in the plate's face
+# (refused as not inside the body), so the checked one has its mouth outside.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
-           "corner-ac1-at0.2-hex20-face", "refuse-tangent-hex20", "refuse-outside-hex20"]
+           "corner-ac1-at0.2-hex20-face", "refuse-tangent-hex20", "refuse-outside-hex20",
+           "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
+           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
 
 # The cause a refusal must name.
 REFUSAL_CAUSE = {"tangent": r"touches the body.s surface .* without crossing it",
@@ -317,7 +483,9 @@ def script(case):
     if case.kind in REFUSAL_CAUSE:
         # Reached only when the insertion is wrongly accepted.
         return lines + ["SaveMeshModel(file_name='plate_saved.inp')"]
-    lines += [abaqus_run("plate_crack.inp"), "ComputeSif()", "WriteSif(file_name='crack.sif', flags=%s)" % TABLE_FLAGS]
+    lines += [abaqus_run("plate_crack.inp"), "ComputeSif()"]
+    lines += ["WriteSif(file_name='%s', front_id=%d, flags=%s)" % (sif_table(front), front, TABLE_FLAGS)
+              for front in range(getattr(case, "fronts", 1))]
     if case.grow:
         lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE),
                   abaqus_run("plate_grown.inp"), "ComputeSif()",
@@ -326,6 +494,10 @@ def script(case):
                   # needs the last step's SIFs).
                   "WriteGrowthParams(file_name='growth.txt', step=0, flags=[TAB, EXT, CRD])"]
     return lines
+
+
+def sif_table(front):
+    return "crack.sif" if front == 0 else "crack%d.sif" % front
 
 
 def run_case(exe, root, case):
@@ -431,9 +603,25 @@ def crack_checks(checks, work, case, code):
     checks.check(code == 0, "%s: exit 0" % case.name)
     checks.check(status_word(work, "run") == "SUCCESS", "%s: status SUCCESS" % case.name)
     deck = os.path.join(work, "plate_crack.inp")
+    fronts = getattr(case, "fronts", 1)
     if checks.check(os.path.exists(deck), "%s: cracked deck written" % case.name):
-        check_cracked_deck(checks, deck, case.box(), case.plane_z, case.crack_area(), case.name,
-                           open_front=case.kind != "embedded")
+        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, case.crack_area(), case.name,
+                                  open_front=case.kind != "embedded", fronts=fronts)
+        if isinstance(case, LineFrontCase) and case.kind != "long":
+            # A through front runs from one face of the plate to the other.
+            for first, last in zip(ends[0::2], ends[1::2]):
+                low, high = sorted((first[1], last[1]))
+                checks.check(abs(low) <= 1e-6 * case.length and abs(high - case.thickness) <= 1e-6 * case.length,
+                             "%s: a front from the face y = 0 (%.3g) to the face y = %g (%.6g)"
+                             % (case.name, low, case.thickness, high))
+    if isinstance(case, LineFrontCase):
+        tables = []
+        for front in range(fronts):
+            table = os.path.join(work, sif_table(front))
+            if checks.check(os.path.exists(table), "%s: SIF table of front %d written" % (case.name, front)):
+                tables.append(("%s front %d" % (case.name, front), read_table(table)))
+        line_front_checks(checks, case, tables)
+        return
     table = os.path.join(work, "crack.sif")
     if not checks.check(os.path.exists(table), "%s: SIF table written" % case.name):
         return
