@@ -6,9 +6,14 @@
 # The tests' profile directories go to <test folder>/test-homes and the
 # captures of failed screenshot checks to <test folder>/test-output, so that
 # test runs of other builds on the machine never share them; drawing uses the
-# software renderer, in the drawing thread itself and without a shader cache:
-# the driver's worker threads were once caught mid-exit by the leak check's
-# stop-the-world tracer, which crashed the process.
+# software renderer, in the drawing thread itself and without a shader cache.
+#
+# The leak check at exit stops the process with a tracer of its own; now and
+# then, on a loaded machine, that tracer dies of a segmentation fault before
+# it checks anything ("Tracer caught signal 11"). That is the sanitizer
+# runtime failing, not a finding: a run that shows it and no sanitizer report
+# runs once more, and the second run's result stands. A real report (leak,
+# memory error, undefined behaviour) always fails at once.
 folder="$1"
 shift
 ZORVA3D_TEST_HOMES="$folder/test-homes"
@@ -21,4 +26,20 @@ if [ -n "${ZORVA3D_DISPLAY_FILE:-}" ] && [ -s "$ZORVA3D_DISPLAY_FILE" ]; then
     DISPLAY=":$(cat "$ZORVA3D_DISPLAY_FILE")"
     export DISPLAY
 fi
-exec "$@"
+case " $* " in
+*" --gtest_list_tests "*) exec "$@" ;;
+esac
+out=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
+err=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
+"$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+if [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$out" "$err" &&
+    ! grep -qE "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$out" "$err"; then
+    rm -f "$out" "$err"
+    echo "gui-test-launcher: the leak check's tracer crashed without a report; running the test once more" >&2
+    exec "$@"
+fi
+rm -f "$out" "$err"
+exit "$status"
