@@ -29,13 +29,24 @@ HermiteSplineFit::HermiteSplineFit(const List<List<Trivex>>& pointRows, int segm
 {
 }
 
+const List<List<Trivex>>& HermiteSplineFit::Places() const
+{
+    if (placeRows.Count() != rows.Count())
+        return rows;
+    for (int i = 0; i < rows.Count(); ++i)
+        if (placeRows[i].Count() != rows[i].Count())
+            return rows;
+    return placeRows;
+}
+
 bool HermiteSplineFit::Fit()
 {
     lengths.Clear();
     knots.Clear();
     if (segments < 1 || segments != rows.Count())
         return false;
-    for (const List<Trivex>& row : rows) {
+    const List<List<Trivex>>& places = Places();
+    for (const List<Trivex>& row : places) {
         double length = 0.0;
         for (int j = 1; j < row.Count(); ++j)
             length += row[j].Distance(row[j - 1]);
@@ -54,10 +65,11 @@ bool HermiteSplineFit::Fit()
             side.Append(0.0);
     for (int i = 0; i < segments; ++i) {
         const List<Trivex>& row = rows[i];
+        const List<Trivex>& place = places[i];
         double arc = 0.0;
         for (int j = 0; j < row.Count(); ++j) {
             if (j > 0)
-                arc += row[j].Distance(row[j - 1]);
+                arc += place[j].Distance(place[j - 1]);
             double basis[4];
             HermiteBasis(arc / lengths[i], basis);
             for (int a = 0; a < 4; ++a) {
@@ -108,8 +120,9 @@ List<Trivex> HermiteSplineFit::FittedPoints() const
     List<Trivex> fitted;
     if (knots.Count() == 0)
         return fitted;
+    const List<List<Trivex>>& places = Places();
     for (int i = 0; i < segments; ++i) {
-        const List<Trivex>& row = rows[i];
+        const List<Trivex>& row = places[i];
         double arc = 0.0;
         for (int j = 0; j + 1 < row.Count(); ++j) {
             if (j > 0)

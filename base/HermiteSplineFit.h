@@ -11,6 +11,11 @@ public:
     /// Copies the rows; nothing is fitted yet.
     HermiteSplineFit(const List<List<Trivex>>& rows, int segments, bool closed);
 
+    /// Rows of the same shape as the point rows whose arc lengths place the data points
+    /// instead of the point rows' own: values that are not positions along a curve (the
+    /// growth of each point of a front) are fitted at the places of the points they
+    /// belong to. Takes effect at the next Fit; rows of another shape are ignored.
+    void SetPlaceRows(const List<List<Trivex>>& rows) { placeRows = rows; }
     /// Computes the row lengths and the knots; false when the rows do not match the
     /// segment count, a row has no length, or the normal matrix is singular (logged).
     bool Fit();
@@ -32,11 +37,15 @@ public:
 
 private:
     List<List<Trivex>> rows;
+    List<List<Trivex>> placeRows;   ///< empty: the rows place themselves
     int segments;
     bool closed;
     int systemSize;
     List<double> lengths;
     List<Trivex> knots;
+
+    /// The rows whose arc lengths place the data points.
+    const List<List<Trivex>>& Places() const;
 };
 
 } // namespace ZTools

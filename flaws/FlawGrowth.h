@@ -63,6 +63,14 @@ List<Trivex> ResampleFront(const List<FrontPoint>& oldPoints, const List<Trivex>
 /// Third points of the new edges from their in-between points (one list per
 /// edge i from new point i to i + 1); uneven interior fits are dropped.
 ThirdsTable FitEdgeThirds(const List<FrontPoint>& newPoints, const List<List<Trivex>>& between);
+/// Third points for the edges that have no in-between points and no entry yet,
+/// on the curve through their ends and one neighbouring vertex on each side
+/// (across the closing point of a closed front, whose last point repeats the
+/// first): the fitted points of a front lie on a curve, and an edge left
+/// straight between them would cut inside it. Edges that are straight, or
+/// whose neighbours turn off sharply, are left without an entry.
+void CurveBareEdges(const List<FrontPoint>& newPoints, const List<List<Trivex>>& between, bool closed,
+                    ThirdsTable& thirds);
 /// The points at one and two thirds of the arc length of a quadratic fit
 /// through the points; false when they were not both found.
 bool ArcLengthThirds(const List<Trivex>& points, UPair<Trivex>& thirds);

@@ -347,10 +347,13 @@ int RegrowFrontRing(const FlawGeometry& flaw, int flawFront, int resultFront, bo
         added[-1] = added[0];
     if (thinned && between[-1].Count() == 0)
         between[-1].Append(0.5 * (added[-1].position + added[-2].position));
-    if (between.Count() > 200)
+    const bool curved = between.Count() <= 200;
+    if (!curved)
         for (List<Trivex>& list : between)
             list.Clear();
-    const ThirdsTable thirds = FitEdgeThirds(added, between);
+    ThirdsTable thirds = FitEdgeThirds(added, between);
+    if (curved)
+        CurveBareEdges(added, between, start.newClosed, thirds);
     if (!OrientAgainstPatches(*grown, start))
         return kNotPrepared;
     if (!start.patchesRunForward) {

@@ -430,6 +430,76 @@ ThirdsTable FitEdgeThirds(const List<FrontPoint>& newPoints, const List<List<Tri
     return thirds;
 }
 
+void CurveBareEdges(const List<FrontPoint>& newPoints, const List<List<Trivex>>& between, bool closed,
+                    ThirdsTable& thirds)
+{
+    const int edges = newPoints.Count() - 1;
+    if (edges < 2)
+        return;
+    // The vertex k places before or after vertex i, across the closing point of
+    // a closed front (whose last vertex repeats its first); -1 past an open end.
+    const auto neighbour = [&](int i, int k) {
+        const int j = i + k;
+        if (j >= 0 && j <= edges)
+            return j;
+        if (!closed)
+            return -1;
+        return j < 0 ? j + edges : j - edges;
+    };
+    for (int i = 0; i < edges; ++i) {
+        if (i < between.Count() && between[i].Count() > 0)
+            continue;
+        const UPair<int> key = SortedPair(newPoints[i].id, newPoints[i + 1].id);
+        if (thirds.Contains(key))
+            continue;
+        List<Trivex> points;
+        int start = 0;
+        if (const int before = neighbour(i, -1); before >= 0) {
+            points.Append(newPoints[before].position);
+            start = 1;
+        }
+        points.Append(newPoints[i].position);
+        points.Append(newPoints[i + 1].position);
+        if (const int after = neighbour(i + 1, 1); after >= 0)
+            points.Append(newPoints[after].position);
+        if (points.Count() < 3)
+            continue;
+        // Chord-length places; the curve needs distinct points.
+        List<double> place;
+        place.Append(0.0);
+        bool distinct = true;
+        for (int k = 1; k < points.Count(); ++k) {
+            const double step = points[k].Distance(points[k - 1]);
+            distinct = distinct && step > 0.0;
+            place.Append(place[-1] + step);
+        }
+        if (!distinct)
+            continue;
+        const Trivex a = points[start], b = points[start + 1];
+        const double chord = a.Distance(b);
+        const PolyFit3D curve(points.Count() - 1, place, points);
+        if (!curve.Fitted())
+            continue;
+        const double t0 = place[start], t1 = place[start + 1];
+        const UPair<Trivex> pair{curve.Evaluate((2.0 * t0 + t1) / 3.0), curve.Evaluate((t0 + 2.0 * t1) / 3.0)};
+        // Off the chord by so much that the neighbours do not continue the
+        // edge's own curve (a corner), or not off it at all: left straight.
+        const Trivex along = (b - a) / chord;
+        double off = 0.0;
+        for (const Trivex& p : {pair.first, pair.second}) {
+            const Trivex d = p - a;
+            off = std::max(off, (d - along * d.Dot(along)).Length());
+        }
+        const double pieces[3] = {a.Distance(pair.first), pair.first.Distance(pair.second), pair.second.Distance(b)};
+        bool uneven = false;
+        for (double p : pieces)
+            for (double q : pieces)
+                uneven = uneven || p > 1.5 * q;
+        if (!uneven && off > 1e-9 * chord && off < 0.25 * chord)
+            thirds.Set(key, pair);
+    }
+}
+
 void NewFrontPoints(const List<FrontPoint>& oldPoints, const List<Trivex>& newFront, const List<double>& extensions,
                     GeoSearchTree& tree, bool keepAllPoints, bool resample, bool newClosed, int& nextVertexId,
                     List<FrontPoint>& newPoints, ThirdsTable& thirds)
@@ -487,28 +557,35 @@ void NewFrontPoints(const List<FrontPoint>& oldPoints, const List<Trivex>& newFr
         }
     }
 
-    if (between.Count() > 5 * oldPoints.Count()) {
+    const bool curved = between.Count() <= 5 * oldPoints.Count();
+    if (!curved) {
         for (List<Trivex>& list : between)
             list.Clear();
     } else {
         thirds = FitEdgeThirds(newPoints, between);
     }
 
-    if (!newClosed || newPoints.Count() < 3)
+    if (!newClosed || newPoints.Count() < 3) {
+        if (curved)
+            CurveBareEdges(newPoints, between, false, thirds);
         return;
+    }
     const UPair<int> closingKey = SortedPair(newPoints[-2].id, newPoints[-1].id);
     newPoints[-1] = newPoints[0];
     --nextVertexId;
-    if (!thirds.Contains(closingKey))
-        return;
-    thirds.Remove(closingKey);
-    List<Trivex> points;
-    points.Append(newPoints[-2].position);
-    points.AppendAll(between[-1]);
-    points.Append(newPoints[0].position);
-    UPair<Trivex> pair;
-    if (ArcLengthThirds(points, pair))
-        thirds.Set(SortedPair(newPoints[-2].id, newPoints[0].id), pair);
+    if (thirds.Contains(closingKey)) {
+        thirds.Remove(closingKey);
+        List<Trivex> points;
+        points.Append(newPoints[-2].position);
+        points.AppendAll(between[-1]);
+        points.Append(newPoints[0].position);
+        UPair<Trivex> pair;
+        if (ArcLengthThirds(points, pair))
+            thirds.Set(SortedPair(newPoints[-2].id, newPoints[0].id), pair);
+    }
+    if (curved)
+        CurveBareEdges(newPoints, between, true, thirds);
 }
 
 } // namespace ZTools::FlawGrowth
+

@@ -108,3 +108,35 @@ TEST(HermiteSplineFit, DegenerateRowsFailWithoutNaN)
         EXPECT_EQ(fit.FittedPoints().Count(), 0);
     }
 }
+
+TEST(HermiteSplineFit, PlaceRowsPlaceValuesThatAreNotPositions)
+{
+    // Values that grow with the arc length along an unevenly spaced row: a
+    // constant, and a quadratic of the place, fitted exactly at the places of
+    // the row's points. A constant row has no length of its own to place it.
+    const List<Trivex> places = LineRow(0.0, 3.0, 7);
+    const double length = std::sqrt(5.0) * 3.0;
+    List<Trivex> values;
+    for (const Trivex& p : places) {
+        const double s = p.Distance(places[0]) / length;
+        values.Append(Trivex(1.0, s * s, 2.0 - s));
+    }
+    HermiteSplineFit fit(List<List<Trivex>>{values}, 1, false);
+    fit.SetPlaceRows(List<List<Trivex>>{places});
+    ASSERT_TRUE(fit.Fit());
+    EXPECT_NEAR(fit.Lengths()[0], length, 1e-12);
+    const List<Trivex> fitted = fit.FittedPoints();
+    ASSERT_EQ(fitted.Count(), 6);
+    for (int i = 0; i < fitted.Count(); ++i)
+        ExpectTrivexNear(fitted[i], values[i], 1e-10);
+
+    List<Trivex> constant;
+    for (int i = 0; i < 7; ++i)
+        constant.Append(Trivex(0.0, 0.0, 1.0));
+    HermiteSplineFit own(List<List<Trivex>>{constant}, 1, false);
+    EXPECT_FALSE(own.Fit());
+    own.SetPlaceRows(List<List<Trivex>>{places});
+    ASSERT_TRUE(own.Fit());
+    for (const Trivex& p : own.FittedPoints())
+        ExpectTrivexNear(p, Trivex(0.0, 0.0, 1.0), 1e-10);
+}

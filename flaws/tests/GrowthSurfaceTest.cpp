@@ -43,6 +43,22 @@ void ExpectFrontAlongPatches(const FlawGeometry& flaw, int front, Outward outwar
     }
 }
 
+/// Checks that the front's segments follow the circle of the radius about the
+/// z axis between their ends, not only at them: a front whose edges are the
+/// chords between the fitted points lies inside it by the sagitta.
+void ExpectFrontOnCircle(const FlawGeometry& flaw, int front, double radius)
+{
+    ASSERT_LT(front, flaw.frontGeometry.Count());
+    double worst = 0.0;
+    for (const FrontGeomSegment& segment : flaw.frontGeometry[front]) {
+        for (const double t : {0.25, 0.5, 0.75}) {
+            const Trivex p = segment.curve.Evaluate(t);
+            worst = std::max(worst, std::fabs(Trivex(p.x, p.y, 0.0).Length() - radius));
+        }
+    }
+    EXPECT_LT(worst, 2e-5 * radius);
+}
+
 /// A through crack of the plate x in [0, 4]: grid cells y in [0, 2], front the
 /// row y = 2 from x = 4 to 0 (the way its patches run it).
 FlawGeometry ThroughGridCrack()
@@ -234,7 +250,7 @@ TEST(GrowOperations, PennyCrackGrownByARing)
     EXPECT_EQ(grown->fronts[0][0], grown->fronts[0][-1]);
     for (int id : grown->fronts[0])
         EXPECT_NEAR(grown->vertices.Get(id).Length(), 1.2, 1e-6);
-    ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });
+    ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });    ExpectFrontOnCircle(*grown, 0, 1.2);
 }
 
 TEST(GrowOperations, ClosedFrontCutOpenByTheBodyGrowsByABand)
@@ -265,7 +281,7 @@ TEST(GrowOperations, ClosedFrontCutOpenByTheBodyGrowsByABand)
     EXPECT_NE(front[0], front[-1]);
     for (int id : front)
         EXPECT_NEAR(grown->vertices.Get(id).Length(), 1.2, 1e-6);
-    ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });
+    ExpectFrontAlongPatches(*grown, 0, [](const Trivex& p) { return Trivex(p.x, p.y, 0).Normalized(); });    ExpectFrontOnCircle(*grown, 0, 1.2);
 }
 
 TEST(GrowOperations, GrowFrontSimpleAddsTwoPatchesPerOldEdge)

@@ -44,6 +44,45 @@ bool HermiteFitted(const List<Trivex>& points, List<Trivex>& fitted)
     return true;
 }
 
+// The Hermite fit of a closed front's new points that smooths only their
+// growth from the old front: the growth of each point, placed along the old
+// front, is fitted in the same four pieces and added back to the old points.
+// Four cubics cannot follow a tight curve (an ellipse's ends, a small penny)
+// to a small share of one step; fitting the new points themselves pulls them
+// inside the front by more than the growth noise the fit is there to smooth.
+// The new points must allow the plain fit (false otherwise); without an old
+// partner for every point the plain fit is taken.
+bool HermiteFittedGrowth(const List<Trivex>& grown, const List<Trivex>& partners, List<Trivex>& fitted)
+{
+    if (!HermiteFitted(grown, fitted))
+        return false;
+    const int n = grown.Count();
+    if (partners.Count() != n || n < 2)
+        return true;
+    const bool repeated = grown[0] == grown[-1];
+    List<Trivex> growth, places;
+    for (int k = 0; k < n; ++k) {
+        growth.Append(grown[k] - partners[k]);
+        places.Append(partners[k]);
+    }
+    if (!repeated) {
+        growth.Append(growth[0]);
+        places.Append(places[0]);
+    }
+    HermiteSplineFit fit(Quarters(growth), 4, true);
+    fit.SetPlaceRows(Quarters(places));
+    if (!fit.Fit())
+        return true;
+    List<Trivex> smoothed = fit.FittedPoints();
+    if (!repeated && smoothed.Count() > 0)
+        smoothed.RemoveLast();
+    if (smoothed.Count() != n)
+        return true;
+    for (int k = 0; k < n; ++k)
+        fitted[k] = partners[k] + smoothed[k];
+    return true;
+}
+
 // Keeps the values from index first to count - last - 1.
 void KeepRange(List<double>& values, int first, int last)
 {
@@ -143,7 +182,7 @@ bool FlawFront::HermitianFit(int front, List<Trivex>& newWork, List<Trivex>& old
     CopyWorkingLists(*this, front, newWork, oldWork, extWork);
     // A fit that cannot be made leaves the points as they are.
     List<Trivex> fitted;
-    if (HermiteFitted(newWork, fitted))
+    if (HermiteFittedGrowth(newWork, oldWork, fitted))
         newWork = fitted;
     StoreFitResult(front, newWork, oldWork, extWork);
     TakeFitResult(front, newWork, oldWork, extWork);
@@ -158,7 +197,7 @@ double FlawFront::HermitianFitQuality(int front)
     if (grown.Count() != partners.Count())
         MatchOldPoints(front, grown, partners, 0.0);
     List<Trivex> fitted;
-    if (!HermiteFitted(grown, fitted))
+    if (!HermiteFittedGrowth(grown, partners, fitted))
         return -1.0;
     if (fitted.Count() != grown.Count() || partners.Count() != grown.Count())
         return 0.0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -149,6 +150,47 @@ TEST(FlawFrontFitPaths, HermiteFitOfAClosedFrontWithoutTheRepeatedPoint)
         SCOPED_TRACE(k);
         EXPECT_NEAR(fitted[k].Length(), 1.5, 0.02);
         EXPECT_LT(fitted[k].Distance(grown[k]), 0.02);
+    }
+    EXPECT_EQ(flaw.HermitianFitQuality(0), 1.0);
+}
+
+// An embedded elliptical front, semi-axes 2 and 1, points at even parametric
+// angles, grown along its outward normal by a smooth step that is largest at
+// the ends of the minor axis (about as a fatigue step grows it). Four cubics
+// cannot follow the ellipse itself to a small share of the step; the fit must
+// smooth the growth and keep the front's own shape.
+TEST(FlawFrontFitPaths, HermiteFitKeepsTheShapeOfAnEllipticalFront)
+{
+    const int segments = 66;
+    CurrentFronts fronts;
+    List<Trivex> ellipse, grown;
+    const double largest = 0.25;
+    for (int k = 0; k <= segments; ++k) {
+        const double phi = 2.0 * std::numbers::pi * (k % segments) / segments;
+        const Trivex point(2.0 * std::cos(phi), std::sin(phi), 0.0);
+        const Trivex normal = Trivex(std::cos(phi), 2.0 * std::sin(phi), 0.0).Normalized();
+        // K of an embedded ellipse along its front, to the third power.
+        const double kI = std::pow(std::pow(std::sin(phi), 2) + 0.25 * std::pow(std::cos(phi), 2), 0.25);
+        ellipse.Append(point);
+        grown.Append(point + normal * (largest * kI * kI * kI));
+    }
+    fronts.AddPolyline(ellipse, {0, 0, 1});
+    FlawFront flaw(fronts.points, fronts.normals, fronts.segments, CrackGrowthData());
+    ASSERT_TRUE(flaw.SetFronts({ellipse}, {grown}));
+
+    List<Trivex> fitted, partners;
+    List<double> ext;
+    ASSERT_TRUE(flaw.HermitianFit(0, fitted, partners, ext));
+    ASSERT_EQ(fitted.Count(), grown.Count());
+    // Within 2 % of the largest step everywhere, 1 % at the ends of the minor
+    // axis, where the step is largest.
+    double worst = 0.0;
+    for (int k = 0; k < grown.Count(); ++k)
+        worst = std::max(worst, fitted[k].Distance(grown[k]));
+    EXPECT_LT(worst, 0.02 * largest);
+    for (const int k : {16, 17, 49, 50}) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(fitted[k].Distance(grown[k]), 0.01 * largest);
     }
     EXPECT_EQ(flaw.HermitianFitQuality(0), 1.0);
 }
