@@ -509,8 +509,8 @@ void FileIterator::NextRawLine()
     if (pushedBack.Count() > 0) {
         const String& text = pushedBack[-1];
         const int length = text.Length();
-        for (int i = 0; i <= length; ++i)
-            StoreChar(i, text.CStr()[i]);
+        Reserve(length + 1);
+        std::memcpy(line.get(), text.CStr(), static_cast<std::size_t>(length) + 1);
         lineNumber = pushedBackNumbers[-1];
         pushedBack.RemoveLast();
         pushedBackNumbers.RemoveLast();
@@ -553,7 +553,10 @@ int FileIterator::Peek()
 
 void FileIterator::PushBackLine()
 {
-    PushBackText(String(line.get()), lineNumber);
+    // Moved into the list: a reader that looks one line ahead pushes back a
+    // line of every card it reads.
+    pushedBack.Append(String(line.get()));
+    pushedBackNumbers.Append(lineNumber);
 }
 
 void FileIterator::PushBackText(const String& text, int textLineNumber)

@@ -116,6 +116,19 @@ void MeshTools::BuildSearchStructures()
     surfaceModel->CollectMidsideNodes(surfMidsideNodes);
 }
 
+void MeshTools::GrownBounds(const List<Trivex>& positions, Trivex& low, Trivex& high)
+{
+    low = high = positions.Count() > 0 ? positions[0] : Trivex();
+    for (const Trivex& position : positions)
+        Widen(low, high, position);
+    double diagonal = 0.0;
+    const RangeSearchTree::AABB box = GrownBox(-1, low, high, diagonal);
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = box.min[axis];
+        high[axis] = box.max[axis];
+    }
+}
+
 void MeshTools::BuildElemTree()
 {
     // Every node an element names (an empty place, 0, apart) must exist;

@@ -263,6 +263,13 @@ public:
     int lastElem = -1;
     const ElemClass* lastElemClass = nullptr;
     List<Trivex> lastElemCoords;
+    /// The grown box of those positions, as the element tree holds it: a
+    /// point outside it is not tried in that element first, since the tree
+    /// would not offer the element for it either.
+    Trivex lastElemLow;
+    Trivex lastElemHigh;
+    /// The grown box of node positions, as the element tree's boxes are grown.
+    static void GrownBounds(const List<Trivex>& positions, Trivex& low, Trivex& high);
     /// Largest and smallest element box diagonal.
     double maxElemSize = 0.01;
     double minElemSize = 1e32;

@@ -368,7 +368,11 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
     distance = 0.0;
     // Runs of nearby points often fall in the element of the last one; the
     // cached element must hold the point strictly inside.
-    if (lastElem >= 0 && PropAdmits(lastElem, propFilter)) {
+    // A random point is seldom in it: the box test spares the solve then.
+    const bool inLastBox = lastElem >= 0 && point.x >= lastElemLow.x && point.x <= lastElemHigh.x
+                           && point.y >= lastElemLow.y && point.y <= lastElemHigh.y && point.z >= lastElemLow.z
+                           && point.z <= lastElemHigh.z;
+    if (inLastBox && PropAdmits(lastElem, propFilter)) {
         natural = SolidNaturalCoords(*lastElemClass, lastElemCoords, point);
         if (!IsNoSolution(natural) && lastElemClass->IsInside(natural, -tolerance)) {
             elemId = lastElem;
@@ -408,6 +412,7 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
             lastElem = id;
             lastElemClass = reduced;
             lastElemCoords = positions;
+            GrownBounds(positions, lastElemLow, lastElemHigh);
             elemId = id;
             elemClass = reduced;
             natural = xi;

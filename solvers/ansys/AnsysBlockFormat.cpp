@@ -1,5 +1,7 @@
 #include "solvers/ansys/AnsysBlockFormat.h"
 
+#include "base/NumberText.h"
+
 #include <cstring>
 
 namespace ZTools {
@@ -157,22 +159,120 @@ bool AnsysBlockFormat::AddItems(const List<int>& counts, const List<int>& letter
     return true;
 }
 
+int AnsysBlockFormat::CutCount(int length) const
+{
+    int cut = 0;
+    for (int field = 0; field < FieldCount(); ++field) {
+        const int start = starts[field];
+        cut += length >= ends[field] || (start < length && length - start > 1);
+    }
+    return cut;
+}
+
+namespace {
+
+constexpr int FieldBufferSize = 64;
+
+// A field's text copied with its terminator into a buffer on the stack (field 1
+// without its blanks, as SplitRecord gives it), then converted: first by the
+// quick whole-text parse, which gives the same value whenever it succeeds,
+// else by the Leading form, which takes the longest number in front.
+template <class Number, class Quick, class Leading>
+Number ConvertField(const char* text, int length, bool dropBlanks, Quick quick, Leading leading)
+{
+    if (length >= FieldBufferSize) {
+        String copy(text, static_cast<std::size_t>(length));
+        if (dropBlanks)
+            copy.RemoveBlanks();
+        return leading(copy.CStr());
+    }
+    char buffer[FieldBufferSize];
+    int used = 0;
+    if (dropBlanks) {
+        for (int i = 0; i < length; ++i) {
+            if (text[i] != ' ')
+                buffer[used++] = text[i];
+        }
+    } else {
+        std::memcpy(buffer, text, static_cast<std::size_t>(length));
+        used = length;
+    }
+    buffer[used] = '\0';
+    const char* p = buffer;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    Number value{};
+    return quick(p, value) ? value : leading(p);
+}
+
+// The integer of a field of the plain form: blanks, an optional sign, one to
+// nine digits, then anything; false for any other text, which the general
+// conversion takes. LeadingInt gives the same value for these.
+bool PlainIntField(const char* text, int length, int& value)
+{
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Nine digits always fit an int; a tenth leaves the text to LeadingInt.
+    constexpr std::ptrdiff_t MostDigits = 9;
+    const char* digits = p;
+    int whole = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        if (p - digits == MostDigits)
+            return false;
+        whole = 10 * whole + (*p - '0');
+    }
+    if (p == digits)
+        return false;
+    value = negative ? -whole : whole;
+    return true;
+}
+
+} // namespace
+
+int AnsysBlockFormat::IntField(const char* record, int length, int field) const
+{
+    const char* text = nullptr;
+    int textLength = 0;
+    if (!FieldText(record, length, field, text, textLength))
+        return 0;
+    int value = 0;
+    if (field != 1 && PlainIntField(text, textLength, value))
+        return value;
+    return ConvertField<int>(text, textLength, field == 1, [](const char* p, int& v) { return ParseInt(p, v); },
+                             [](const char* p) { return LeadingInt(p); });
+}
+
+double AnsysBlockFormat::RealField(const char* record, int length, int field) const
+{
+    const char* text = nullptr;
+    int textLength = 0;
+    if (!FieldText(record, length, field, text, textLength))
+        return 0.0;
+    return ConvertField<double>(text, textLength, field == 1,
+                                [](const char* p, double& v) { return ParseDouble(p, v); },
+                                [](const char* p) { return LeadingDouble(p); });
+}
+
 int AnsysBlockFormat::SplitRecord(const char* record, List<String>& fields) const
 {
     fields.Clear();
     const int length = static_cast<int>(std::strlen(record));
     int cut = 0;
     for (int field = 0; field < FieldCount(); ++field) {
-        const int start = starts[field];
-        const int end = ends[field];
-        if (length >= end) {
-            fields.Append(String(record + start, static_cast<std::size_t>(end - start)));
+        const char* text = nullptr;
+        int textLength = 0;
+        if (FieldText(record, length, field, text, textLength)) {
+            fields.Append(String(text, static_cast<std::size_t>(textLength)));
             ++cut;
-        } else if (start >= length || length - start <= 1) {
-            fields.Append(String("0"));
         } else {
-            fields.Append(String(record + start, static_cast<std::size_t>(length - start)));
-            ++cut;
+            fields.Append(String("0"));
         }
     }
     if (fields.Count() >= 2)

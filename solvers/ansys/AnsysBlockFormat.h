@@ -32,6 +32,35 @@ public:
     /// (the "0" fillers are not counted).
     int SplitRecord(const char* record, List<String>& fields) const;
 
+    /// The text of a field of a record of `length` characters, cut where it
+    /// stands: its columns, or as much of them as the record reaches; false
+    /// for a field the record does not reach or reaches by one character only
+    /// (which SplitRecord gives as "0").
+    bool FieldText(const char* record, int length, int field, const char*& text, int& textLength) const
+    {
+        const int start = starts[field];
+        const int end = ends[field];
+        text = record + start;
+        if (length >= end) {
+            textLength = end - start;
+            return true;
+        }
+        if (start >= length || length - start <= 1)
+            return false;
+        textLength = length - start;
+        return true;
+    }
+
+    /// Number of the fields a record of `length` characters reaches (those
+    /// SplitRecord cuts rather than fills with "0").
+    int CutCount(int length) const;
+
+    /// The value of a field as LeadingInt and LeadingDouble give it from the
+    /// text SplitRecord would cut (field 1 without its blanks), read in place:
+    /// the block readers convert every field of every record this way.
+    int IntField(const char* record, int length, int field) const;
+    double RealField(const char* record, int length, int field) const;
+
     /// Number of fields of a record.
     int FieldCount() const { return starts.Count(); }
     /// Start column (0-based) of a field.

@@ -6,20 +6,49 @@ namespace ZTools {
 
 namespace {
 
-bool IsWholeNumber(const char* text)
+bool IsFieldBreak(char c)
 {
-    if (*text == '-' || *text == '+')
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+// The run of field characters at the text, after the breaks before it.
+std::string_view NextRun(const char*& text)
+{
+    while (IsFieldBreak(*text))
         ++text;
-    if (!*text)
+    const char* start = text;
+    while (*text && !IsFieldBreak(*text))
+        ++text;
+    return std::string_view(start, static_cast<std::size_t>(text - start));
+}
+
+} // namespace
+
+LeadingFields LeadingFieldsOf(const char* line)
+{
+    LeadingFields fields;
+    fields.first = NextRun(line);
+    fields.second = NextRun(line);
+    return fields;
+}
+
+std::string_view FirstFieldOf(const char* line)
+{
+    return NextRun(line);
+}
+
+bool IsWholeNumber(std::string_view text)
+{
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    if (text.empty())
         return false;
-    for (; *text; ++text) {
-        if (*text < '0' || *text > '9')
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return false;
     }
     return true;
 }
-
-} // namespace
 
 void ThrowShortRecord(const String& line, const String& fileName, int lineNumber)
 {
@@ -45,12 +74,17 @@ bool ReadBlockFormat(AnsysFileStack& input, int minFields, AnsysBlockFormat& for
 
 bool StartsWithWholeNumber(AnsysFileStack& input)
 {
-    return input.FieldCount() > 0 && IsWholeNumber(input.Field(0));
+    return !input.Empty() && IsWholeNumber(FirstFieldOf(input.Line()));
 }
 
 bool IsBlockRecord(AnsysFileStack& input, const char* blockName)
 {
-    if (StartsWithWholeNumber(input))
+    return IsBlockRecord(input, blockName, StartsWithWholeNumber(input));
+}
+
+bool IsBlockRecord(AnsysFileStack& input, const char* blockName, bool startsWithWholeNumber)
+{
+    if (startsWithWholeNumber)
         return true;
     AnsysFileIterator& top = input.Top();
     FemWarning("%s, line %d: %s ends without its terminator before: %s", top.Name().CStr(), top.LineNumber(),

@@ -5,6 +5,8 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace ZTools {
 
@@ -52,48 +54,57 @@ struct ElementRecord {
     List<int> nodes;
 };
 
-// Cuts the current line as the first line of a record and reads the node ids
-// of its continuation lines. A record that gives fewer node ids than its node
-// count throws NumValuesExc; a missing continuation is never taken from the
-// block's terminator or the next command.
-ElementRecord ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& format, bool sectionForm,
-                                List<String>& fields)
+// Reads the current line as the first line of a record into the record and
+// the node ids of its continuation lines, every field converted where it
+// stands. A record that gives fewer node ids than its node count throws
+// NumValuesExc; a missing continuation is never taken from the block's
+// terminator or the next command. The first line and its file name are kept
+// in the scratch texts (their storage reused from record to record) for that error.
+void ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& format, bool sectionForm,
+                       ElementRecord& record, String& firstLine, String& fileName)
 {
-    const int cut = format.SplitRecord(input.Line(), fields);
+    const char* line = input.Line();
+    int length = static_cast<int>(std::strlen(line));
+    const int cut = format.CutCount(length);
     if (cut <= (sectionForm ? ElementId : NodeCount))
         ThrowShortRecord(input);
-    ElementRecord record;
-    record.material = LeadingInt(fields[Material]);
-    record.typeId = LeadingInt(fields[TypeId]);
-    record.realConstant = LeadingInt(fields[RealConstant]);
-    record.sectionId = sectionForm ? LeadingInt(fields[SectionId]) : 1;
-    record.coordSys = LeadingInt(fields[ElementCoordSys]);
-    record.shape = LeadingInt(fields[Shape]);
-    record.nodeCount = LeadingInt(fields[NodeCount]);
-    record.elemId = LeadingInt(fields[sectionForm ? ElementId : SectionId]);
+    record.material = format.IntField(line, length, Material);
+    record.typeId = format.IntField(line, length, TypeId);
+    record.realConstant = format.IntField(line, length, RealConstant);
+    record.sectionId = sectionForm ? format.IntField(line, length, SectionId) : 1;
+    record.coordSys = format.IntField(line, length, ElementCoordSys);
+    record.shape = format.IntField(line, length, Shape);
+    record.nodeCount = format.IntField(line, length, NodeCount);
+    record.elemId = format.IntField(line, length, sectionForm ? ElementId : SectionId);
     if (record.nodeCount < 1)
         ThrowShortRecord(input);
 
     const int onFirstLine = record.nodeCount < NodesOnFirstLine ? record.nodeCount : NodesOnFirstLine;
     if (cut - FirstNode < onFirstLine)
         ThrowShortRecord(input);
+    record.nodes.Clear();
     for (int i = 0; i < onFirstLine; ++i)
-        record.nodes.Append(LeadingInt(fields[FirstNode + i]));
+        record.nodes.Append(format.IntField(line, length, FirstNode + i));
+    if (record.nodes.Count() >= record.nodeCount)
+        return;
 
-    const String firstLine(input.Line());
-    const String fileName = input.Top().Name();
+    firstLine.Assign(line, static_cast<std::size_t>(length));
+    fileName = input.Top().Name();
     const int lineNumber = input.Top().LineNumber();
     while (record.nodes.Count() < record.nodeCount) {
         input.Advance();
-        if (input.Empty() || input.Field(0) == "-1" || !StartsWithWholeNumber(input))
+        if (input.Empty())
             ThrowShortRecord(firstLine, fileName, lineNumber);
-        const int more = format.SplitRecord(input.Line(), fields);
+        const std::string_view lead = FirstFieldOf(input.Line());
+        if (lead == "-1" || !IsWholeNumber(lead))
+            ThrowShortRecord(firstLine, fileName, lineNumber);
+        line = input.Line();
+        length = static_cast<int>(std::strlen(line));
+        const int more = format.CutCount(length);
         for (int i = 0; i < more && record.nodes.Count() < record.nodeCount; ++i)
-            record.nodes.Append(LeadingInt(fields[i]));
+            record.nodes.Append(format.IntField(line, length, i));
     }
-    return record;
 }
-
 
 // Stores a classified element record: a solid of the model, an element kept
 // in the deck's own form (with its section), or nothing.
@@ -192,15 +203,20 @@ void OnElementBlock(AnsysDeckTranslator& translator)
     if (!ReadBlockFormat(input, FirstNode + 1, format))
         return;
 
-    List<String> fields;
+    ElementRecord record;
+    String firstLine;
+    String fileName;
     List<int> modelNodes;
     for (;;) {
         input.Advance();
-        if (input.Empty() || input.FieldCount() == 0 || input.Field(0) == "EN" || input.Field(0) == "-1")
+        if (input.Empty())
             break;
-        if (!IsBlockRecord(input, "EBLOCK"))
+        const std::string_view first = FirstFieldOf(input.Line());
+        if (first.empty() || first == "EN" || first == "-1")
             break;
-        ElementRecord record = ReadElementRecord(input, format, sectionForm, fields);
+        if (!IsBlockRecord(input, "EBLOCK", IsWholeNumber(first)))
+            break;
+        ReadElementRecord(input, format, sectionForm, record, firstLine, fileName);
         model.nativeElemNodes.Set(record.elemId, record.nodes);
         StoreElement(translator, record, modelNodes);
     }

@@ -117,12 +117,16 @@ bool AnsysDeckTranslator::NativeFaceNodes(int elemId, int face, List<int>& out) 
 void AnsysDeckTranslator::AddTypedElement(int elemId, int propId, int typeId, int realConstant, int modelType,
                                           const List<int>& modelNodes, const List<int>& ansysNodes)
 {
+    // The names made once: every element of a deck is given these three.
+    static const String esetName("native_element_eset");
+    static const String realConstantName("native_element_rc");
+    static const String nodeListName("native_node_list");
     FemModel::Elem& elem = model->AddElem(elemId, propId, modelType, modelNodes);
     if (!elem.attrs)
         elem.attrs = std::make_unique<FemModel::AttrTable>();
-    elem.attrs->SetInt("native_element_eset", typeId);
-    elem.attrs->SetInt("native_element_rc", realConstant);
-    elem.attrs->SetIntList("native_node_list", ansysNodes);
+    elem.attrs->SetInt(esetName, typeId);
+    elem.attrs->SetInt(realConstantName, realConstant);
+    elem.attrs->SetIntList(nodeListName, ansysNodes);
 }
 
 void AnsysDeckTranslator::AddNativeElement(int elemId, int propId, const List<int>& nodes, int typeId,

@@ -142,6 +142,14 @@ void AnsysFileStack::Settle()
 bool AnsysFileStack::IncludeName(String& name)
 {
     AnsysFileIterator& top = Top();
+    // Only a line whose first field begins with '/' can be one. That is
+    // looked at in the line's text, so that every line of a data block is not
+    // split into fields here for the test alone.
+    const char* text = top.Line();
+    while (*text == ' ' || *text == '\t' || *text == ',')
+        ++text;
+    if (*text != '/')
+        return false;
     if (top.Peek() < 2)
         return false;
     const String& keyword = top.Field(0);

@@ -4,6 +4,9 @@
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace ZTools {
 
 namespace {
@@ -32,16 +35,18 @@ int RotationSystem(AnsysDeckTranslator& translator, const String& aboutZ, const 
     return id;
 }
 
-// The text of a field without the blanks that align it, "0" when the format
-// has no such field.
-String FieldOrZero(const List<String>& fields, int index)
+// The text of a rotation field without the blanks that align it, "0" when the
+// format has no such field or the record does not reach it.
+std::string_view AngleText(const AnsysBlockFormat& format, const char* record, int length, int field)
 {
-    if (index >= fields.Count())
-        return String("0");
-    const char* text = fields[index].CStr();
-    while (*text == ' ')
-        ++text;
-    return String(text);
+    const char* text = nullptr;
+    int textLength = 0;
+    if (field >= format.FieldCount() || !format.FieldText(record, length, field, text, textLength))
+        return "0";
+    std::string_view angle(text, static_cast<std::size_t>(textLength));
+    while (!angle.empty() && angle[0] == ' ')
+        angle.remove_prefix(1);
+    return angle;
 }
 
 // A real of a command line, 0 when the line does not give it.
@@ -60,25 +65,31 @@ void OnNblock(AnsysDeckTranslator& translator)
     AnsysBlockFormat format;
     if (!ReadBlockFormat(input, NodeFieldsNeeded, format))
         return;
-    List<String> fields;
+    // Every record is read from its line's text where it stands: the tests
+    // for the block's end look at its first two fields, the values are cut
+    // by the format and converted in place.
     for (;;) {
         input.Advance();
-        if (input.Empty() || input.FieldCount() == 0 || input.Field(0) == "N")
+        if (input.Empty())
             break;
-        if (input.FieldCount() >= 2 && input.Field(1) == "-1")
+        const char* record = input.Line();
+        const LeadingFields head = LeadingFieldsOf(record);
+        if (head.first.empty() || head.first == "N" || head.second == "-1")
             break;
-        if (!IsBlockRecord(input, "NBLOCK"))
+        if (!IsBlockRecord(input, "NBLOCK", IsWholeNumber(head.first)))
             break;
-        format.SplitRecord(input.Line(), fields);
-        const int id = LeadingInt(fields[NodeIdField]);
-        const Trivex position{LeadingDouble(fields[FirstCoordinate]), LeadingDouble(fields[FirstCoordinate + 1]),
-                              LeadingDouble(fields[FirstCoordinate + 2])};
-        const String aboutZ = FieldOrZero(fields, FirstAngle);
-        const String aboutX = FieldOrZero(fields, FirstAngle + 1);
-        const String aboutY = FieldOrZero(fields, FirstAngle + 2);
+        const int length = static_cast<int>(std::strlen(record));
+        const int id = format.IntField(record, length, NodeIdField);
+        const Trivex position{format.RealField(record, length, FirstCoordinate),
+                              format.RealField(record, length, FirstCoordinate + 1),
+                              format.RealField(record, length, FirstCoordinate + 2)};
+        const std::string_view aboutZ = AngleText(format, record, length, FirstAngle);
+        const std::string_view aboutX = AngleText(format, record, length, FirstAngle + 1);
+        const std::string_view aboutY = AngleText(format, record, length, FirstAngle + 2);
         int system = 0;
         if (aboutZ != "0" || aboutX != "0" || aboutY != "0")
-            system = RotationSystem(translator, aboutZ, aboutX, aboutY);
+            system = RotationSystem(translator, String(aboutZ.data(), aboutZ.size()),
+                                    String(aboutX.data(), aboutX.size()), String(aboutY.data(), aboutY.size()));
         model.AddNode(id, position, system);
     }
     if (!model.nodeSetIds.Contains(String("all_nodes")))

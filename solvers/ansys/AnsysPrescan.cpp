@@ -1,10 +1,12 @@
 #include "solvers/ansys/AnsysBlockFormat.h"
+#include "solvers/ansys/AnsysBlockReading.h"
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace ZTools {
 
@@ -31,6 +33,11 @@ private:
     AnsysDeckTranslator& translator;
     AnsysFileStack* saved;
 };
+
+bool CanStartKeyword(char c)
+{
+    return !((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.');
+}
 
 void Resplit(AnsysFileStack& input)
 {
@@ -154,6 +161,14 @@ void AnsysDeckTranslator::Prescan(const String& deckFileName)
     PrescanInputSwap swap(*this);
     prescanInput.PushFile(deckFileName);
     while (!prescanInput.Empty()) {
+        // No keyword begins with a digit, a sign or a point, and the lines
+        // of the data blocks that do are most of a deck: those are passed
+        // over on their first character, without a split or a lookup.
+        const std::string_view first = FirstFieldOf(prescanInput.Line());
+        if (!first.empty() && !CanStartKeyword(first[0])) {
+            prescanInput.Advance();
+            continue;
+        }
         if (prescanInput.FieldCount() > 0) {
             if (const KeywordHandler* handler = prescanHandlers.Find(prescanInput.Field(0).Upper()))
                 (*handler)(*this);

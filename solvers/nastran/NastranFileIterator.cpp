@@ -1,6 +1,7 @@
 #include "solvers/nastran/NastranFileIterator.h"
 #include "base/NumberText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,6 +73,13 @@ bool IsBlank(char c)
 
 bool ParseNastranReal(const char* text, double& value)
 {
+    // A real of the plain decimal form, with the letter before its exponent
+    // (nearly every one), is read at once; the quick parse takes no other
+    // form than the rewrite below would, once the text starts with a digit
+    // or a point after its sign.
+    const char lead = *text == '+' || *text == '-' ? text[1] : text[0];
+    if ((IsDigit(lead) || lead == '.') && ParseDouble(text, value))
+        return true;
     const char* end = text + std::strlen(text);
     std::string cText;
     if (!ToCReal(text, end, cText))
@@ -215,9 +223,25 @@ void BulkDataIterator::ReadCard()
 
 String& BulkDataIterator::CardName(String& out) const
 {
-    out = cardName.CStr()[0] == ' ' ? cardName.Substring(1) : cardName;
+    const char* name = cardName.CStr();
+    if (name[0] == ' ')
+        ++name;
+    out.Assign(name, std::strlen(name));
     out.ToUpper();
     return out;
+}
+
+bool BulkDataIterator::IsIncludeCard() const
+{
+    // CardName upper-cased, compared without a copy: asked of every card.
+    const char* name = cardName.CStr();
+    if (name[0] == ' ')
+        ++name;
+    for (const char* word = "INCLUDE"; *word; ++word, ++name) {
+        if (std::toupper(static_cast<unsigned char>(*name)) != *word)
+            return false;
+    }
+    return *name == '\0';
 }
 
 bool BulkDataIterator::IsLargeField() const
@@ -264,10 +288,9 @@ List<String>& BulkDataIterator::Fields(int minCount)
     cardFields.Clear();
     lineFirstFields.Clear();
     lineFieldCounts.Clear();
-    String name;
     if (RestHasComma()) {
         ReadFreeFormat();
-    } else if (CardName(name) == "INCLUDE") {
+    } else if (IsIncludeCard()) {
         ReadIncludeName();
         return cardFields;
     } else {
@@ -384,32 +407,46 @@ void BulkDataIterator::ReadFixedFormat()
 
 void BulkDataIterator::ParseFreeLine()
 {
-    // Blanks inside a field are dropped, so a field is gathered character by
-    // character; a NUL byte adds nothing, as it would to a text.
-    std::string& field = freeField;
-    field.clear();
-    bool inField = false;
-    for (; position < length; ++position) {
-        const char c = text[position];
-        if (c == '$') {
-            lastComment = String(text + position, length - position);
-            position = length;
-            break;
+    // Blanks inside a field are dropped and a NUL byte adds nothing, as it
+    // would to a text. A field is taken whole from the line where it stands
+    // when it holds neither (nearly every one), else gathered character by
+    // character.
+    for (;;) {
+        const int start = position;
+        // The scan keeps no branch for the blanks and NULs it meets.
+        bool blanksOrNuls = false;
+        int p = start;
+        for (; p < length; ++p) {
+            const char c = text[p];
+            if (c == ',' || c == '$')
+                break;
+            blanksOrNuls |= (c == ' ') | (c == '\0');
         }
-        if (c == ',') {
-            cardFields.Append(String(field.data(), field.size()));
+        const bool atComma = p < length && text[p] == ',';
+        if (!blanksOrNuls) {
+            if (atComma || p > start)
+                cardFields.Append(String(text + start, p - start));
+        } else {
+            std::string& field = freeField;
             field.clear();
-            inField = false;
+            bool anyText = false;
+            for (int i = start; i < p; ++i) {
+                anyText = anyText || text[i] != ' ';
+                if (text[i] != ' ' && text[i] != '\0')
+                    field.push_back(text[i]);
+            }
+            if (atComma || anyText)
+                cardFields.Append(String(field.data(), field.size()));
+        }
+        if (atComma) {
+            position = p + 1;
             continue;
         }
-        if (c == ' ')
-            continue;
-        if (c != '\0')
-            field.push_back(c);
-        inField = true;
+        if (p < length)
+            lastComment = String(text + p, length - p);
+        position = length;
+        return;
     }
-    if (inField)
-        cardFields.Append(String(field.data(), field.size()));
 }
 
 bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)

@@ -117,6 +117,8 @@ public:
 
 private:
     bool IsLargeField() const;
+    /// Whether the card's name, upper-cased, is INCLUDE.
+    bool IsIncludeCard() const;
     bool RestHasComma() const;
     void ReadIncludeName();
     void ReadFixedFormat();

@@ -13,10 +13,6 @@ namespace {
 // The note on averaged face pressures is printed once in a run.
 bool varyingPressureNoted = false;
 
-bool BeginsWith(const String& text, const char* prefix)
-{
-    return text.Substring(0, static_cast<int>(std::char_traits<char>::length(prefix))) == prefix;
-}
 
 void WarnListing(const char* text, const String& field)
 {
@@ -117,7 +113,7 @@ void AnsysListingReader::ReadLines(bool perElement)
     lines.Next();
     while (!AtEnd()) {
         const String first = lines.Field(0).Upper();
-        if (BeginsWith(first, "SFE")) {
+        if (BeginsWithUpper(first, "SFE")) {
             OnSurfaceLoad();
         } else if (const Handler* handler = handlers.Find(first)) {
             (this->*(*handler))();
@@ -199,12 +195,12 @@ void AnsysListingReader::ReadTable(void (AnsysListingReader::*row)())
 {
     lines.Next();
     while (!AtEnd()) {
-        const String first = lines.Field(0).Upper();
-        if (BeginsWith(first, "NODE")) {
+        const String& first = lines.Field(0);
+        if (BeginsWithUpper(first, "NODE")) {
             lines.Next();
             continue;
         }
-        if (BeginsWith(first, "MINIMUM") || BeginsWith(first, "MAXIMUM"))
+        if (BeginsWithUpper(first, "MINIMUM") || BeginsWithUpper(first, "MAXIMUM"))
             return;
         (this->*row)();
         lines.Next();
@@ -224,21 +220,24 @@ void AnsysListingReader::ReadDisplacements()
 
 void AnsysListingReader::DisplacementRow()
 {
-    const List<String> fields = Fields();
-    const int count = fields.Count();
-    if (count > 1 && BeginsWith(fields[1].Upper(), "VERSION"))
+    // The fields are read where the line iterator keeps them: a table row is
+    // the bulk of a listing, and a copy of its fields costs more than its numbers.
+    const int count = lines.Peek();
+    if (count > 1 && BeginsWithUpper(lines.Field(1), "VERSION"))
         return;
-    const bool numbered = StartsWithDigit(fields[0]);
+    const String& first = lines.Field(0);
+    const bool numbered = StartsWithDigit(first);
     if (numbered && count == 3) {
-        displacements.Set(NodeOf(fields[0]), Trivex(Value(fields[1]), Value(fields[2]), 0.0));
+        displacements.Set(NodeOf(first), Trivex(Value(lines.Field(1)), Value(lines.Field(2)), 0.0));
     } else if (numbered && count >= 4) {
-        displacements.Set(NodeOf(fields[0]), Trivex(Value(fields[1]), Value(fields[2]), Value(fields[3])));
+        displacements.Set(NodeOf(first),
+                          Trivex(Value(lines.Field(1)), Value(lines.Field(2)), Value(lines.Field(3))));
     } else if (count <= 2) {
         List<String> pieces;
         if (SplitIfExponential(String(lines.Line()), pieces) == 4 && StartsWithDigit(pieces[0]))
             displacements.Set(NodeOf(pieces[0]), Trivex(Value(pieces[1]), Value(pieces[2]), Value(pieces[3])));
         else if (numbered && count == 2)
-            WarnListing("No displacment read for node: %s", fields[0]);
+            WarnListing("No displacment read for node: %s", first);
     }
 }
 
@@ -413,13 +412,13 @@ void AnsysListingReader::ReadContact()
     }
     Dict<int, List<List<double>>> records;
     while (!AtEnd()) {
-        const String first = lines.Field(0).Upper();
-        if (BeginsWith(first, "NODE")) {
+        const String& first = lines.Field(0);
+        if (BeginsWithUpper(first, "NODE")) {
             for (int i = 0; i < recordLines && !AtEnd(); ++i)
                 lines.Next();
             continue;
         }
-        if (BeginsWith(first, "MINIMUM") || BeginsWith(first, "MAXIMUM"))
+        if (BeginsWithUpper(first, "MINIMUM") || BeginsWithUpper(first, "MAXIMUM"))
             break;
         List<String> fields = Fields();
         if (StartsWithDigit(fields[0]) && fields.Count() >= 7) {

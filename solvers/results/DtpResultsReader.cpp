@@ -123,7 +123,7 @@ void DtpFileStack::Next()
         if (iterators.Count() == 0)
             return;
         FileIterator& top = *iterators[-1];
-        if (top.Field(0).Substring(0, 7).Upper() != "INCLUDE" || top.Peek() < 2)
+        if (!BeginsWithUpper(top.Field(0), "INCLUDE") || top.Peek() < 2)
             return;
         Open(top.Field(1));
         // The included file's first line is current; an empty file ends at once.

@@ -1,17 +1,24 @@
 #include "solvers/results/ResultsFields.h"
 #include "base/NumberText.h"
 
+#include <cctype>
+
 namespace ZTools {
 
 bool ParseResultsId(const String& text, int& value)
 {
-    String digits = text;
-    const int length = digits.Length();
-    if (length > 1 && digits.CStr()[length - 1] == '.')
-        digits = digits.Substring(0, length - 1);
-    else if (length > 2 && digits.Substring(length - 2) == ".0")
-        digits = digits.Substring(0, length - 2);
-    return ParseInt(digits.CStr(), value);
+    // A trailing "." or ".0" is dropped; the plain id (nearly every one) is
+    // parsed where it stands.
+    const int length = text.Length();
+    const char* chars = text.CStr();
+    int kept = length;
+    if (length > 1 && chars[length - 1] == '.')
+        kept = length - 1;
+    else if (length > 2 && chars[length - 2] == '.' && chars[length - 1] == '0')
+        kept = length - 2;
+    if (kept == length)
+        return ParseInt(chars, value);
+    return ParseInt(String(chars, kept).CStr(), value);
 }
 
 bool ParseListingReal(const String& text, double& value)
@@ -50,6 +57,15 @@ void AppendListingReals(FileIterator& lines, int first, List<double>& values)
             FailOnField(lines, "a value is not a number", lines.Field(i));
         values.Append(value);
     }
+}
+
+bool BeginsWithUpper(const String& text, const char* prefix)
+{
+    for (const char* c = text.CStr(); *prefix; ++c, ++prefix) {
+        if (*c == '\0' || std::toupper(static_cast<unsigned char>(*c)) != static_cast<unsigned char>(*prefix))
+            return false;
+    }
+    return true;
 }
 
 bool StartsWithDigit(const String& text)

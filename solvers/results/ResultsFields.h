@@ -24,4 +24,8 @@ void AppendListingReals(FileIterator& lines, int first, List<double>& values);
 /// Whether the text begins with a decimal digit (a sign does not count).
 bool StartsWithDigit(const String& text);
 
+/// Whether the text, upper-cased, begins with the upper-case prefix; the test
+/// of every line of a table, made without an upper-cased copy of the text.
+bool BeginsWithUpper(const String& text, const char* prefix);
+
 } // namespace ZTools

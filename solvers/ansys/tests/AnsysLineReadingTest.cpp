@@ -1,10 +1,14 @@
 #include "solvers/ansys/AnsysBlockFormat.h"
 #include "solvers/ansys/AnsysFileIterator.h"
 
+#include "base/NumberText.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZTools;
@@ -169,5 +173,36 @@ TEST(AnsysBlockFormat, SplitRecordFillsWhatTheRecordLacks)
         for (const String& field : fields)
             texts.emplace_back(field.CStr());
         EXPECT_EQ(texts, c.fields);
+    }
+}
+
+// The block readers convert fields in place; every value must be the one the
+// cut text gives through LeadingInt and LeadingDouble.
+TEST(AnsysBlockFormat, FieldValuesInPlaceAgreeWithTheCutTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"(3i9,6e21.13e3)", "        7        0        0 1.0000000000000E+000-2.5000000000000E-001"},
+        {"(3i9,6e21.13e3)", "       -1       +4      +-5 1.0000000000000E+000    1"},
+        // Fields that touch, one that overflows an int, a sign alone, text after digits.
+        {"(3i3)", "123-45+67"},
+        {"(i12,i3,i4)", " 12345678901  - 12x"},
+        {"(2i4)", "  12 3 4"},
+        {"(2e8.1,i4)", "\t1.5e3  .25e-1    7"},
+        {"(3i4)", "   1   2 "},
+        {"(i5)", ""},
+    };
+    for (const auto& [formatText, record] : cases) {
+        SCOPED_TRACE(std::string(formatText) + " | " + record);
+        const AnsysBlockFormat format = AnsysBlockFormat::Parse(formatText);
+        List<String> fields;
+        const int cut = format.SplitRecord(record, fields);
+        const int length = static_cast<int>(std::string(record).size());
+        EXPECT_EQ(format.CutCount(length), cut);
+        for (int i = 0; i < format.FieldCount(); ++i) {
+            EXPECT_EQ(format.IntField(record, length, i), LeadingInt(fields[i])) << "field " << i;
+            const double real = format.RealField(record, length, i);
+            const double expected = LeadingDouble(fields[i]);
+            EXPECT_EQ(std::memcmp(&real, &expected, sizeof real), 0) << "field " << i << ": " << real;
+        }
     }
 }
