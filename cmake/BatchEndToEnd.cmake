@@ -22,10 +22,13 @@ add_test(NAME surface_crack_e2e.formulas
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py --self-check)
 
 # Cracks in plates under tension (surface, corner, edge and centre through
-# cracks, a long surface crack), each inserted, meshed and solved once with
-# CalculiX and checked against the handbook, their decks by their mesh; the
-# script's CHECKED list (--all runs every case). Three cases side by side, two
-# solver threads each.
-add_test(NAME surface_crack_e2e.run
-         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py $<TARGET_FILE:zorva3d>)
-set_tests_properties(surface_crack_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)
+# cracks, a long surface crack, one growth step), each inserted, meshed and
+# solved with CalculiX and checked against the handbook, their decks by their
+# mesh: the script's CHECKED list (--all runs every case), one test for each of
+# its groups. Three cases side by side, two solver threads each.
+foreach(group surface through growth)
+    add_test(NAME surface_crack_e2e.${group}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/surface_crack_e2e.py
+                     $<TARGET_FILE:zorva3d> --group ${group})
+    set_tests_properties(surface_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
+endforeach()

@@ -8,11 +8,11 @@ factors are checked against the handbook solutions below, the written decks
 by their mesh, and the cracks that cannot be inserted by their refusal.
 
 Usage: surface_crack_e2e.py ZORVA3D_EXECUTABLE [--work DIRECTORY] [--all]
-                            [--cases NAME,...] [--jobs N] [--list]
+                            [--cases NAME,...] [--group GROUP] [--jobs N] [--list]
        surface_crack_e2e.py --self-check
 
 Without --all or --cases the cases of CHECKED run; --all runs every case of
-CASES. --jobs runs that many cases side by side (ccx on two threads each).
+CASES; --group keeps of those the cases of one of GROUPS. --jobs runs that many cases side by side (ccx on two threads each).
 The handbook formulas are checked against hand-worked values, and the deck
 checks on small decks with known faults, first, always.
 Fails (never skips) when ccx is missing."""
@@ -146,6 +146,9 @@ def self_check(checks):
     ]
     for text, value, expected, tolerance in cases:
         checks.check(abs(value - expected) <= tolerance, "%s: %.7g (expected %.7g)" % (text, value, expected))
+    for name in CHECKED:
+        checks.check(name in CASES and group_of(name) is not None,
+                     "checked case %s is a case of exactly one CTest group" % name)
 
 
 def mesh_check_self_test(checks, folder):
@@ -471,6 +474,19 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
            "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
 
+# CTest runs CHECKED in these groups, each a test of its own, so that each
+# has its own time limit and a failure names its group; every checked case
+# belongs to exactly one (the self-check makes sure).
+GROUPS = {"surface": ("surface-", "embedded-", "corner-", "refuse-"),
+          "through": ("thru-", "center-", "long-"),
+          "growth": ("grow-",)}
+
+
+def group_of(name):
+    groups = [group for group, prefixes in GROUPS.items() if name.startswith(prefixes)]
+    return groups[0] if len(groups) == 1 else None
+
+
 # The cause a refusal must name.
 REFUSAL_CAUSE = {"tangent": r"touches the body.s surface .* without crossing it",
                  "outside": r"not appear to be inside or intersect"}
@@ -702,6 +718,7 @@ def main(args):
     parser.add_argument("--work")
     parser.add_argument("--all", action="store_true")
     parser.add_argument("--cases")
+    parser.add_argument("--group", choices=sorted(GROUPS))
     parser.add_argument("--jobs", type=int, default=3)
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--self-check", action="store_true")
@@ -722,6 +739,8 @@ def main(args):
     if not options.exe:
         parser.error("the zorva3d executable is missing")
     names = list(CASES) if options.all else options.cases.split(",") if options.cases else CHECKED
+    if options.group:
+        names = [n for n in names if group_of(n) == options.group]
     unknown = [n for n in names if n not in CASES]
     if unknown:
         parser.error("unknown cases: %s (see --list)" % ", ".join(unknown))
