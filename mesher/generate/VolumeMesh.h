@@ -543,6 +543,11 @@ public:
     /// the pyramid's height of the apex.
     bool PyramidClearOfFront(const Face& quad, const Vertex* const corners[5], const ZTools::List<const Face*>& nearby,
                              bool newApex) const;
+    /// Whether the apex the pyramids of a hexahedral frame would share keeps
+    /// a quarter of its height over the nearest of the frame's faces clear of
+    /// every front vertex but the frame's corners and of every face that
+    /// touches none of them: the rule of a single pyramid's new apex.
+    bool FrameApexClearOfFront(const HexFrame& frame, const ZTools::Trivex& apex) const;
     /// Whether a listed vertex lies inside the tetrahedron (face, point); the
     /// face's corners, the apex and vertices coincident with them do not count.
     bool VertexInsideTetra(const Face& face, const ZTools::Trivex& point,

@@ -218,6 +218,10 @@ void VolumeMesh::CloseQuadPair(HexFrame& frame)
 {
     const Trivex* p = frame.points;
     const Trivex apex = (p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + (p[2] + p[5] - p[1]) + (p[3] + p[4] - p[0])) / 8.0;
+    // On the front (a crack through the frame's middle), the apex would join
+    // both sides of it; the faces get pyramids of their own.
+    if (!FrameApexClearOfFront(frame, apex))
+        return;
     const Vertex* vertex = AddVertex(apex);
     for (int slot = 0; slot < 2; ++slot) {
         int corners[5];
@@ -358,8 +362,9 @@ void VolumeMesh::CloseQuadCluster(const EdgeCluster& cluster)
         Trivex apex;
         for (const Trivex& point : frame.points)
             apex += point;
-        const Vertex* vertex = AddVertex(apex / 8.0);
-        for (int slot = 0; slot < 6; ++slot) {
+        apex = apex / 8.0;
+        const Vertex* vertex = FrameApexClearOfFront(frame, apex) ? AddVertex(apex) : nullptr;
+        for (int slot = 0; slot < 6 && vertex; ++slot) {
             const Face* base = frame.faces[slot] >= 0 ? faces.Find(frame.faces[slot]) : nullptr;
             if (!base)
                 continue;

@@ -756,11 +756,11 @@ TEST(CrackInBlockCoincident, CrackOnAnElementFaceLayer)
     for (const CoincidentCase& c : kCoincident)
         InsertCoincident(c);
 }
-// Still refused: the volume mesher finds no element for a face from the
-// brick's top edge down to the crack's front ("no element closes the front
-// at face ... after twenty backtracks"); the same crack just off the
-// mid-side nodes' plane, or with nothing retained, meshes above.
-TEST(CrackInBlockCoincident, DISABLED_CrackThroughTheRetainedMidSideNodesOfOneBrick)
+// The retained brick's six faces stay quadrilaterals, each closed with a
+// pyramid; the crack through the brick's middle passes through the centre
+// that pyramids on opposite faces would share as their apex, which would
+// join the crack's two sides there.
+TEST(CrackInBlockCoincident, CrackThroughTheRetainedMidSideNodesOfOneBrick)
 {
     InsertCoincident({ "brick, plane through retained mid-side nodes", false, { 1, 30.5, 0.3, true } });
 }
