@@ -450,12 +450,12 @@ CASES = {case.name: case for case in (
 # element kinds and both crack-plane positions in four surface cases, the
 # deep semicircle in a hex20 plate on both plane positions (its plate's
 # lopsided surface quadrilaterals are split, which leaves their neighbours a
-# vertex on a side), a corner crack in each element kind, and the refusals of
-# a crack outside the plate and of one whose outline touches the surface from
-# inside. The embedded ellipses (the same checks on a crack inside the plate)
-# and the other surface cases run with --all; these failed when this list was
-# drawn up: the front's growth and the embedded crack in a plate graded along
-# two axes.
+# vertex on a side), a corner crack in each element kind, the embedded
+# ellipse in a plate graded along two axes, and the refusals of a crack
+# outside the plate and of one whose outline touches the surface from inside.
+# The other embedded ellipses (the same checks on a crack inside the plate)
+# and the other surface cases run with --all; the front's growth failed when
+# this list was drawn up.
 # Of the cracks with straight fronts, edge cracks a/w = 0.1 and 0.3 in hex20
 # and tet10 plates, a centre crack and a long crack run; these failed: the
 # edge crack in a plate of two element layers and the edge crack that starts
@@ -466,7 +466,7 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
            "corner-ac1-at0.2-hex20-face", "corner-ac1-at0.2-tet10-layer",
-           "refuse-tangent-hex20", "refuse-outside-hex20",
+           "embedded-ac0.5-hex20-layer-graded", "refuse-tangent-hex20", "refuse-outside-hex20",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
            "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
 
