@@ -346,10 +346,13 @@ public:
         explicit MaxRestartError(const ZTools::String& cause = ZTools::String())
             : ExceptBase(0, cause.IsEmpty() ? ZTools::String("volume meshing failed in every attempt") : cause) {}
     };
-    /// A quadrilateral face could not be closed with a pyramid.
+    /// A quadrilateral face could not be closed with a pyramid; the detail
+    /// names the face and why, when given.
     class GeneratePyramidError : public ZTools::ExceptBase {
     public:
-        GeneratePyramidError() : ExceptBase(0, "a quadrilateral face could not be closed with a pyramid") {}
+        explicit GeneratePyramidError(const ZTools::String& cause = ZTools::String())
+            : ExceptBase(0, ZTools::String("a quadrilateral face could not be closed with a pyramid")
+                                + (cause.IsEmpty() ? ZTools::String() : ": " + cause)) {}
     };
 
     /// Two quadrilaterals meeting at a sharp angle across an edge.
@@ -656,6 +659,9 @@ public:
     bool CloseQuadAnySide(const Face& face);
     /// The apex position of a new pyramid on the quadrilateral.
     ZTools::Trivex ApexPoint(const Face& face) const;
+    /// Why a quadrilateral could not be closed, for GeneratePyramidError:
+    /// the face and a side without a neighbour, else that no apex fits.
+    ZTools::String QuadFailureText(const Face& face) const;
     /// A position for a failure text, in the caller's frame.
     ZTools::String PointText(const ZTools::Trivex& point) const;
     /// A face for a failure text: its id and corner positions.

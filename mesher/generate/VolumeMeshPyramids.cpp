@@ -81,7 +81,7 @@ void VolumeMesh::GeneratePyramids()
             }
         }
         if (!made && !CloseQuadAnySide(*face))
-            throw GeneratePyramidError();
+            throw GeneratePyramidError(QuadFailureText(*face));
     }
 }
 
@@ -461,6 +461,19 @@ bool VolumeMesh::CloseQuadAnySide(const Face& face)
         }
     }
     return false;
+}
+
+ZTools::String VolumeMesh::QuadFailureText(const Face& face) const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (face.neighbours[i] != 0)
+            continue;
+        // A side with no open face beyond it: the region's boundary is not
+        // closed there, and no element can be built over the side.
+        return FaceText(face) + ": no face of the region's boundary meets its side from "
+               + PointText(face.vertices[i]->position) + " to " + PointText(face.vertices[(i + 1) % 4]->position);
+    }
+    return FaceText(face) + ": no apex over it and no vertex across a side keeps clear of the rest of the front";
 }
 
 Trivex VolumeMesh::ApexPoint(const Face& face) const
