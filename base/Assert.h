@@ -5,6 +5,14 @@ namespace ZTools {
 /// Reports a broken internal invariant on standard error and aborts.
 [[noreturn]] void AssertFailed(const char* condition, const char* file, int line);
 
+/// The source file of a compiler-given path (__FILE__, a source location)
+/// as messages name it: from the source tree's top folder on
+/// ("mesher/solid/SolidModel.cpp"), else its last component. The compiler
+/// gives the absolute path of the tree the file was built in, which says
+/// nothing to a user and, through a shared compiler cache, may be another
+/// tree's. Points into the given text.
+const char* SourceFileName(const char* path);
+
 } // namespace ZTools
 
 /// Checks an internal invariant (an index the caller guarantees, a state the

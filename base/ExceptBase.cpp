@@ -1,5 +1,7 @@
 #include "base/ExceptBase.h"
 
+#include "base/Assert.h"
+
 namespace ZTools {
 
 namespace {
@@ -11,7 +13,7 @@ String MessageOf(int code, const String& detail)
 
 String WithPlace(const String& detail, const SourceLocation& where)
 {
-    return String::FormatUnbounded("%s (at %s:%u)", detail.CStr(), where.file_name(),
+    return String::FormatUnbounded("%s (at %s:%u)", detail.CStr(), SourceFileName(where.file_name()),
                                    static_cast<unsigned>(where.line()));
 }
 

@@ -453,13 +453,12 @@ CASES = {case.name: case for case in (
 # element kinds and both crack-plane positions in four surface cases, the
 # deep semicircle in a hex20 plate on both plane positions (its plate's
 # lopsided surface quadrilaterals are split, which leaves their neighbours a
-# vertex on a side), a corner crack, and the refusals of a crack outside the
-# plate and of one whose outline touches the surface from inside. The
+# vertex on a side), a corner crack in each element kind, the embedded
+# ellipse in a plate graded along two axes, the one-step growth of a surface
+# crack and of an embedded ellipse, and the refusals of a crack outside the
+# plate and of one whose outline touches the surface from inside. The other
 # embedded ellipses (the same checks on a crack inside the plate) and the
-# other surface cases run with --all; these failed when this list was drawn
-# up: the corner crack in a tet10 deck and the embedded crack in a plate
-# graded along two axes. The one-step growth of a surface crack and of an
-# embedded ellipse are checked too.
+# other surface cases run with --all.
 # Of the cracks with straight fronts, edge cracks a/w = 0.1 and 0.3 in hex20
 # and tet10 plates, a centre crack and a long crack run; these failed: the
 # edge crack in a plate of two element layers and the edge crack that starts
@@ -469,8 +468,9 @@ CASES = {case.name: case for case in (
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
-           "corner-ac1-at0.2-hex20-face", "grow-surface-ac1-at0.2-hex20-face", "grow-embedded-ac0.5-hex20-layer",
-           "refuse-tangent-hex20", "refuse-outside-hex20",
+           "corner-ac1-at0.2-hex20-face", "corner-ac1-at0.2-tet10-layer",
+           "embedded-ac0.5-hex20-layer-graded", "grow-surface-ac1-at0.2-hex20-face",
+           "grow-embedded-ac0.5-hex20-layer", "refuse-tangent-hex20", "refuse-outside-hex20",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
            "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
 

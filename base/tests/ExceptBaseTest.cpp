@@ -108,6 +108,8 @@ TEST(LookupError, NamesTheIndexOrKeyAndTheCallSite)
     const std::string list = WhatOfThrown(IndexPastEnd);
     EXPECT_NE(list.find("index 7"), std::string::npos) << list;
     EXPECT_NE(list.find("ExceptBaseTest.cpp:" + std::to_string(ExceptLineOfListIndex)), std::string::npos) << list;
+    // From the source tree's top folder, not the absolute path of the tree it was built in.
+    EXPECT_NE(list.find("(at base/tests/ExceptBaseTest.cpp:"), std::string::npos) << list;
 
     const std::string dict = WhatOfThrown(GetAbsentKey);
     EXPECT_NE(dict.find("\"absent\""), std::string::npos) << dict;

@@ -1,7 +1,10 @@
 #include "mesher/generate/SurfLoops.h"
 
+#include "geometry/PlanarGeometry.h"
 #include "mesher/frontend/MesherStreams.h"
+#include "mesher/generate/BaseSurfaceMesher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -41,6 +44,78 @@ void UpdateEnds(SurfLoops::Edge& edge, int a, const Trivex& pa, int b, const Tri
 SurfLoops::Edge CutEdge(int from, const Trivex& pFrom, int to, const Trivex& pTo)
 {
     return SurfLoops::Edge{from, to, pFrom, pTo, false};
+}
+
+/// One loop of SplitAtBridges as places of the given loop.
+using LoopPlaces = List<int>;
+
+/// Whether the chord between places k and l of the piece runs inside it
+/// without touching its sides or corners.
+bool ChordInside(const LoopPlaces& piece, int k, int l, const List<Vec2D>& params, double tolerance)
+{
+    const int m = piece.Count();
+    const Vec2D& p = params[piece[k]];
+    const Vec2D& q = params[piece[l]];
+    if (p.Distance(q) <= tolerance)
+        return false;
+    List<Vec2D> polygon(m);
+    for (int j = 0; j < m; ++j) {
+        polygon.Append(params[piece[j]]);
+        if (j == k || j == l)
+            continue;
+        double length = 0.0;
+        if (ZTools::PlanarGeometry::DistanceToSegment(params[piece[j]], p, q, length) <= tolerance)
+            return false;
+        const int next = (j + 1) % m;
+        if (next == k || next == l)
+            continue;
+        if (BaseSurfaceMesher::SegmentsCross(p, q, params[piece[j]], params[piece[next]]))
+            return false;
+    }
+    // Crossing nothing, the chord lies wholly inside or wholly outside; the
+    // sides of a bridge, run once each way, cancel in the parity count.
+    return ZTools::PlanarGeometry::PointInPolygon((p + q) * 0.5, m, polygon.begin(), tolerance);
+}
+
+/// The shortest chord that splits the piece at a repeated vertex: places
+/// (k, l) with k between two visits of the vertex and l outside them, each
+/// the piece's only visit of its own vertex and no spike's tip; false when
+/// none runs inside.
+bool BridgeChord(const SurfLoops::Loop& loop, const LoopPlaces& piece, const List<Vec2D>& params, double tolerance,
+                 int& chordK, int& chordL)
+{
+    const int m = piece.Count();
+    const auto id = [&](int place) { return loop[piece[(place + m) % m]].first; };
+    const auto single = [&](int place) {
+        int visits = 0;
+        for (int j = 0; j < m; ++j)
+            visits += id(j) == id(place) ? 1 : 0;
+        return visits == 1 && id(place - 1) != id(place + 1);
+    };
+    double shortest = -1.0;
+    for (int a = 0; a < m; ++a) {
+        for (int b = a + 1; b < m; ++b) {
+            // A visit of a spike's tip in between, or a run out and back
+            // with no area on one side, splits nothing.
+            if (id(a) != id(b) || b - a < 3 || m - (b - a) < 3)
+                continue;
+            for (int k = a + 1; k < b; ++k) {
+                if (!single(k))
+                    continue;
+                for (int l = 0; l < m; ++l) {
+                    if ((l >= a && l <= b) || !single(l))
+                        continue;
+                    const double length = loop[piece[k]].second.Distance(loop[piece[l]].second);
+                    if ((shortest >= 0.0 && length >= shortest) || !ChordInside(piece, k, l, params, tolerance))
+                        continue;
+                    shortest = length;
+                    chordK = k;
+                    chordL = l;
+                }
+            }
+        }
+    }
+    return shortest >= 0.0;
 }
 
 } // namespace
@@ -267,6 +342,59 @@ List<List<Pair<int, Trivex>>> SurfLoops::Loops() const
         loops.Append(std::move(loop));
     }
     return loops;
+}
+
+List<SurfLoops::Loop> SurfLoops::SplitAtBridges(const Loop& loop, const List<Vec2D>& params)
+{
+    const int n = loop.Count();
+    List<Loop> pieces;
+    if (n < 6 || params.Count() != n) {
+        pieces.Append(loop);
+        return pieces;
+    }
+    Vec2D low = params[0];
+    Vec2D high = params[0];
+    for (const Vec2D& p : params) {
+        low = Vec2D(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = Vec2D(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    const double tolerance = 1e-9 * low.Distance(high);
+
+    List<LoopPlaces> work;
+    work.AppendDefault();
+    for (int i = 0; i < n; ++i)
+        work[0].Append(i);
+    List<LoopPlaces> done;
+    // Each split leaves fewer repeated visits, so n splits are more than enough.
+    for (int splits = 0; work.Count() > 0; ++splits) {
+        LoopPlaces piece = work[-1];
+        work.RemoveLast();
+        int k = -1;
+        int l = -1;
+        if (splits > n || !BridgeChord(loop, piece, params, tolerance, k, l)) {
+            done.Append(piece);
+            continue;
+        }
+        // Both halves keep the loop's direction; the chord closes each.
+        const int m = piece.Count();
+        LoopPlaces first;
+        for (int j = k; j != l; j = (j + 1) % m)
+            first.Append(piece[j]);
+        first.Append(piece[l]);
+        LoopPlaces second;
+        for (int j = l; j != k; j = (j + 1) % m)
+            second.Append(piece[j]);
+        second.Append(piece[k]);
+        work.Append(first);
+        work.Append(second);
+    }
+    for (const LoopPlaces& places : done) {
+        Loop piece(places.Count());
+        for (int place : places)
+            piece.Append(loop[place]);
+        pieces.Append(std::move(piece));
+    }
+    return pieces;
 }
 
 void SurfLoops::DumpRings() const

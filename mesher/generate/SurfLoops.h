@@ -47,6 +47,20 @@ public:
     /// Writes the rings' vertex pairs to the mesher's dump stream.
     void DumpRings() const;
 
+    /// A loop of Loops(): (vertex, position) of each corner in order.
+    using Loop = ZTools::List<ZTools::Pair<int, ZTools::Trivex>>;
+    /// Splits a loop that passes one of its vertices twice, a bridge of cut
+    /// edges from its outer boundary to a hole or a vertex it is pinched at,
+    /// into loops that pass each vertex once: each split runs along the
+    /// shortest chord that joins a corner before the repeated vertex to one
+    /// after it inside the loop without meeting its sides. A face whose loop
+    /// crosses a bridge lies on both of its sides, so that the edges and
+    /// vertices of the bridge cannot be told apart by the faces around them.
+    /// params: the loop's corners in the face's parameter plane. Spikes (out
+    /// and straight back) stay; a loop without a repeated vertex or such a
+    /// chord comes back whole.
+    static ZTools::List<Loop> SplitAtBridges(const Loop& loop, const ZTools::List<ZTools::Vec2D>& params);
+
     /// cos(θ/2) of the counter-clockwise angle θ from unit vector u to v: larger means a smaller angle.
     static double AngleKey(const ZTools::Vec2D& u, const ZTools::Vec2D& v);
     /// Index of the first position whose corner at the vertex holds the direction to the target; -1 when none.

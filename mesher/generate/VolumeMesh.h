@@ -346,10 +346,13 @@ public:
         explicit MaxRestartError(const ZTools::String& cause = ZTools::String())
             : ExceptBase(0, cause.IsEmpty() ? ZTools::String("volume meshing failed in every attempt") : cause) {}
     };
-    /// A quadrilateral face could not be closed with a pyramid.
+    /// A quadrilateral face could not be closed with a pyramid; the detail
+    /// names the face and why, when given.
     class GeneratePyramidError : public ZTools::ExceptBase {
     public:
-        GeneratePyramidError() : ExceptBase(0, "a quadrilateral face could not be closed with a pyramid") {}
+        explicit GeneratePyramidError(const ZTools::String& cause = ZTools::String())
+            : ExceptBase(0, ZTools::String("a quadrilateral face could not be closed with a pyramid")
+                                + (cause.IsEmpty() ? ZTools::String() : ": " + cause)) {}
     };
 
     /// Two quadrilaterals meeting at a sharp angle across an edge.
@@ -543,6 +546,11 @@ public:
     /// the pyramid's height of the apex.
     bool PyramidClearOfFront(const Face& quad, const Vertex* const corners[5], const ZTools::List<const Face*>& nearby,
                              bool newApex) const;
+    /// Whether the apex the pyramids of a hexahedral frame would share keeps
+    /// a quarter of its height over the nearest of the frame's faces clear of
+    /// every front vertex but the frame's corners and of every face that
+    /// touches none of them: the rule of a single pyramid's new apex.
+    bool FrameApexClearOfFront(const HexFrame& frame, const ZTools::Trivex& apex) const;
     /// Whether a listed vertex lies inside the tetrahedron (face, point); the
     /// face's corners, the apex and vertices coincident with them do not count.
     bool VertexInsideTetra(const Face& face, const ZTools::Trivex& point,
@@ -651,6 +659,9 @@ public:
     bool CloseQuadAnySide(const Face& face);
     /// The apex position of a new pyramid on the quadrilateral.
     ZTools::Trivex ApexPoint(const Face& face) const;
+    /// Why a quadrilateral could not be closed, for GeneratePyramidError:
+    /// the face and a side without a neighbour, else that no apex fits.
+    ZTools::String QuadFailureText(const Face& face) const;
     /// A position for a failure text, in the caller's frame.
     ZTools::String PointText(const ZTools::Trivex& point) const;
     /// A face for a failure text: its id and corner positions.

@@ -92,6 +92,21 @@ double DistanceToTriangle(const Trivex& p, const Trivex& a, const Trivex& b, con
     return ZTools::MinOf(DistanceToSegment(p, a, b), ZTools::MinOf(DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)));
 }
 
+// Whether a triangle of the face (a quadrilateral has two) comes nearer the
+// point than the distance.
+bool FaceComesWithin(const VolumeMesh::Face& face, const Trivex& point, double distance)
+{
+    const int count = face.CornerCount();
+    for (int part = 0; part + 2 < count + (count == 4 ? 1 : 0); part += 2) {
+        const Trivex& a = face.vertices[part]->position;
+        const Trivex& b = face.vertices[part + 1]->position;
+        const Trivex& c = face.vertices[(part + 2) % count]->position;
+        if (DistanceToTriangle(point, a, b, c) < distance)
+            return true;
+    }
+    return false;
+}
+
 // The pseudo-angle of a direction in the frame of e1 about the normal n.
 double PseudoAngleAbout(const Trivex& e1, const Trivex& n, const Trivex& w)
 {
@@ -727,15 +742,46 @@ bool VolumeMesh::PyramidClearOfFront(const Face& quad, const Vertex* const corne
                 return false;
         }
         // Faces at the base's corners are the side tests' to judge.
-        if (!newApex || touchesBase)
+        if (newApex && !touchesBase && FaceComesWithin(*other, apex, clearance))
+            return false;
+    }
+    return true;
+}
+
+bool VolumeMesh::FrameApexClearOfFront(const HexFrame& frame, const Trivex& apex) const
+{
+    double height = -1.0;
+    for (int slot : frame.faces) {
+        const Face* face = slot >= 0 ? faces.Find(slot) : nullptr;
+        if (!face)
             continue;
-        for (int part = 0; part + 2 < count + (count == 4 ? 1 : 0); part += 2) {
-            const Trivex& a = other->vertices[part]->position;
-            const Trivex& b = other->vertices[part + 1]->position;
-            const Trivex& c = other->vertices[(part + 2) % count]->position;
-            if (DistanceToTriangle(apex, a, b, c) < clearance)
+        const double above = std::abs(face->normal.Dot(apex - face->centroid));
+        height = height < 0.0 ? above : ZTools::MinOf(height, above);
+    }
+    if (height < 0.0)
+        return true;
+    const double clearance = 0.25 * height;
+    const auto isCorner = [&frame](const Vertex* vertex) {
+        for (const Vertex* corner : frame.corners)
+            if (corner && (vertex == corner || vertex->id == corner->id))
+                return true;
+        return false;
+    };
+    const Trivex reach(clearance, clearance, clearance);
+    for (const Face* other : FacesMeetingBox(apex - reach, apex + reach)) {
+        const int count = other->CornerCount();
+        bool touchesFrame = false;
+        for (int k = 0; k < count; ++k) {
+            const Vertex* vertex = other->vertices[k];
+            if (isCorner(vertex)) {
+                touchesFrame = true;
+                continue;
+            }
+            if (vertex->position.Distance(apex) < clearance)
                 return false;
         }
+        if (!touchesFrame && FaceComesWithin(*other, apex, clearance))
+            return false;
     }
     return true;
 }

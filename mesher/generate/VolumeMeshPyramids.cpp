@@ -81,7 +81,7 @@ void VolumeMesh::GeneratePyramids()
             }
         }
         if (!made && !CloseQuadAnySide(*face))
-            throw GeneratePyramidError();
+            throw GeneratePyramidError(QuadFailureText(*face));
     }
 }
 
@@ -218,6 +218,10 @@ void VolumeMesh::CloseQuadPair(HexFrame& frame)
 {
     const Trivex* p = frame.points;
     const Trivex apex = (p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + (p[2] + p[5] - p[1]) + (p[3] + p[4] - p[0])) / 8.0;
+    // On the front (a crack through the frame's middle), the apex would join
+    // both sides of it; the faces get pyramids of their own.
+    if (!FrameApexClearOfFront(frame, apex))
+        return;
     const Vertex* vertex = AddVertex(apex);
     for (int slot = 0; slot < 2; ++slot) {
         int corners[5];
@@ -358,8 +362,9 @@ void VolumeMesh::CloseQuadCluster(const EdgeCluster& cluster)
         Trivex apex;
         for (const Trivex& point : frame.points)
             apex += point;
-        const Vertex* vertex = AddVertex(apex / 8.0);
-        for (int slot = 0; slot < 6; ++slot) {
+        apex = apex / 8.0;
+        const Vertex* vertex = FrameApexClearOfFront(frame, apex) ? AddVertex(apex) : nullptr;
+        for (int slot = 0; slot < 6 && vertex; ++slot) {
             const Face* base = frame.faces[slot] >= 0 ? faces.Find(frame.faces[slot]) : nullptr;
             if (!base)
                 continue;
@@ -456,6 +461,19 @@ bool VolumeMesh::CloseQuadAnySide(const Face& face)
         }
     }
     return false;
+}
+
+ZTools::String VolumeMesh::QuadFailureText(const Face& face) const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (face.neighbours[i] != 0)
+            continue;
+        // A side with no open face beyond it: the region's boundary is not
+        // closed there, and no element can be built over the side.
+        return FaceText(face) + ": no face of the region's boundary meets its side from "
+               + PointText(face.vertices[i]->position) + " to " + PointText(face.vertices[(i + 1) % 4]->position);
+    }
+    return FaceText(face) + ": no apex over it and no vertex across a side keeps clear of the rest of the front";
 }
 
 Trivex VolumeMesh::ApexPoint(const Face& face) const

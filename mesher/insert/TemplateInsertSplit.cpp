@@ -208,7 +208,18 @@ void TemplateInsert::SplitBodyFaces()
         old.BuildCartEdges(-1.0);
         const int kind = body->faces.Get(f).flags;
         body->RemoveFace(f);
+        // A front that ends inside the face cuts its crack mouth into it as a
+        // spike, which the end section's ring turns into a bridge: the piece
+        // around the ring would lie on both sides of the mouth, and the crack
+        // faces could not be opened there.
+        List<List<Pair<int, Trivex>>> rings;
         for (const List<Pair<int, Trivex>>& ring : entry.value->Loops()) {
+            List<Vec2D> params(ring.Count());
+            for (const Pair<int, Trivex>& corner : ring)
+                params.Append(SbOnPatch(old.surface, corner.second).uv);
+            rings.AppendAll(SurfLoops::SplitAtBridges(ring, params));
+        }
+        for (const List<Pair<int, Trivex>>& ring : rings) {
             if (ring.Count() < 3)
                 continue;
             const SbLoop loop = SbBuildLoop(old, ring);

@@ -646,14 +646,19 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         const char* name;
         double y;
         double z;
+        double templateRadius = 0.15;
     };
     // The crack plane inside the lower layer of cells, or on the layer of
-    // element faces between the two.
+    // element faces between the two. A thin template ending inside one
+    // triangle of the free face (0.14 from its diagonal, 0.3 from its other
+    // sides) turns the crack's mouth in that triangle into a bridge from the
+    // triangle's side to the end section's ring.
     const Row rows[] = {
         { "centre on the face, plane in a layer", 20.0, kPenny.crackZ },
         { "centre on the face, plane on a face layer", 20.0, 31.0 },
         { "centre just inside, plane in a layer", 20.1, kPenny.crackZ },
         { "centre just inside, plane on a face layer", 20.1, 31.0 },
+        { "centre on the face, the template's ends inside surface facets", 20.0, 30.7, 0.08 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -664,7 +669,9 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         block.freeFaceY0 = true;
         CrackRegion3D region;
         AddBlock(region, GetParam(), block);
-        region.SetTemplateParams(TwoRingTemplate());
+        ZTools::TemplateParams params = TwoRingTemplate();
+        params.Radii = List<double>{ row.templateRadius };
+        region.SetTemplateParams(params);
         region.InsertCrack(flaw);
 
         ASSERT_EQ(region.Output.Fronts.Count(), 1);
@@ -749,11 +756,11 @@ TEST(CrackInBlockCoincident, CrackOnAnElementFaceLayer)
     for (const CoincidentCase& c : kCoincident)
         InsertCoincident(c);
 }
-// Still refused: the volume mesher finds no element for a face from the
-// brick's top edge down to the crack's front ("no element closes the front
-// at face ... after twenty backtracks"); the same crack just off the
-// mid-side nodes' plane, or with nothing retained, meshes above.
-TEST(CrackInBlockCoincident, DISABLED_CrackThroughTheRetainedMidSideNodesOfOneBrick)
+// The retained brick's six faces stay quadrilaterals, each closed with a
+// pyramid; the crack through the brick's middle passes through the centre
+// that pyramids on opposite faces would share as their apex, which would
+// join the crack's two sides there.
+TEST(CrackInBlockCoincident, CrackThroughTheRetainedMidSideNodesOfOneBrick)
 {
     InsertCoincident({ "brick, plane through retained mid-side nodes", false, { 1, 30.5, 0.3, true } });
 }

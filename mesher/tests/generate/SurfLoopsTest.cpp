@@ -141,6 +141,82 @@ TEST(SurfLoops, CutJoiningTwoRings) {
     ExpectClosed(loops);
 }
 
+/// The loop of the given ids with its corners' positions in kPoints.
+SurfLoops::Loop LoopOf(const std::vector<int>& ids)
+{
+    SurfLoops::Loop loop;
+    for (int id : ids)
+        loop.Append({id, kPoints.at(id)});
+    return loop;
+}
+
+/// SplitAtBridges with the plane z = 0 as the parameter plane.
+std::vector<std::vector<int>> SplitIds(const std::vector<int>& ids)
+{
+    const SurfLoops::Loop loop = LoopOf(ids);
+    List<ZTools::Vec2D> params;
+    for (const auto& corner : loop)
+        params.Append({corner.second.x, corner.second.y});
+    std::vector<std::vector<int>> pieces;
+    for (const SurfLoops::Loop& piece : SurfLoops::SplitAtBridges(loop, params)) {
+        pieces.emplace_back();
+        for (const auto& corner : piece)
+            pieces.back().push_back(corner.first);
+    }
+    return pieces;
+}
+
+double SignedArea(const std::vector<int>& ids)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Trivex& a = kPoints.at(ids[i]);
+        const Trivex& b = kPoints.at(ids[(i + 1) % ids.size()]);
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return 0.5 * twice;
+}
+
+// A loop across a bridge (the cut 10-5 from the square to the hole 5-8-7-6)
+// lies on both sides of it: it comes back as two loops of the same turn and
+// total area that each pass a vertex once, the bridge's two sides on
+// different loops. Slits (out and back, alone or as a tree) and a loop
+// without a repeated vertex come back whole.
+TEST(SurfLoops, SplitAtBridgesPassesEachVertexOnce) {
+    const std::vector<int> bridged = {1, 10, 5, 8, 7, 6, 5, 10, 2, 3, 11, 4};
+    const std::vector<std::vector<int>> pieces = SplitIds(bridged);
+    ASSERT_EQ(pieces.size(), 2u);
+    double area = 0.0;
+    int inward = -1;
+    int outward = -1;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const std::vector<int>& piece = pieces[p];
+        EXPECT_GT(SignedArea(piece), 0.0);
+        area += SignedArea(piece);
+        std::map<int, int> visits;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            EXPECT_EQ(++visits[piece[i]], 1) << "vertex " << piece[i] << " of piece " << p;
+            const int next = piece[(i + 1) % piece.size()];
+            if (piece[i] == 10 && next == 5)
+                inward = static_cast<int>(p);
+            if (piece[i] == 5 && next == 10)
+                outward = static_cast<int>(p);
+        }
+    }
+    EXPECT_DOUBLE_EQ(area, 16.0 - 4.0);
+    EXPECT_GE(inward, 0);
+    EXPECT_GE(outward, 0);
+    EXPECT_NE(inward, outward);
+
+    const std::vector<int> whole[] = {
+        {1, 10, 9, 10, 2, 3, 11, 4},
+        {1, 10, 9, 8, 9, 7, 9, 10, 2, 3, 11, 4},
+        {1, 10, 2, 3, 11, 4},
+    };
+    for (const std::vector<int>& ids : whole)
+        EXPECT_EQ(SplitIds(ids), (std::vector<std::vector<int>>{ids}));
+}
+
 // Two slits at 9 make it occur at two corners; a further cut from 9 picks the
 // corner that holds its direction, and a cut from 9 to a ring vertex splits.
 TEST(SurfLoops, CornerChoiceAtARepeatedVertex) {
