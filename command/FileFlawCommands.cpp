@@ -137,8 +137,12 @@ void PCmdInsertFileFlaw::Execute()
     std::unique_ptr<ZTools::FlawGeometry> flaw = ReadFlawFile(fileName);
     MergeFileTemplate(*this, *this, *flaw, true);
     const ZTools::FlawOrient placement = FlawInsertMixin::Parse(*core);
+    // A saved flaw is already refined: only a written refinement_level
+    // refines it again (an unrefined surface then meshes as the same
+    // parametric flaw does).
+    const int levels = Wrote("refinement_level") ? refinementLevel : 0;
     core->InsertFileFlaw(fileName, placement, TemplateParamsMixin::params, symmetryFlag, symmetrySurfName,
-                         SymmetryType(*this), status.get());
+                         SymmetryType(*this), levels, status.get());
 }
 
 void PCmdInsertFileFlaw::Print(std::ostream& out)

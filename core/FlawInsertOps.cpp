@@ -341,7 +341,7 @@ void Z3DCore::InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOr
 void Z3DCore::InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
                              const ZTools::TemplateParams& templateParams, bool symmetric,
                              const ZTools::String& symmetrySurfaceName, int symmetrySurfaceType,
-                             Z3DCoreStatusHandler* statusHandler)
+                             int refinementLevel, Z3DCoreStatusHandler* statusHandler)
 {
     TimerScope timer("Insert file flaw");
     ZTools::Logger::Instance().Info("Insert File Flaw (%s)", fileName.CStr());
@@ -357,12 +357,19 @@ void Z3DCore::InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawO
     if (recording) {
         recorder.Begin("InsertFileFlaw");
         recorder.AddString("file_name", fileName);
+        // Only a refinement asked for is written: a re-run without it reads
+        // the file as it was saved.
+        if (refinementLevel > 0)
+            recorder.AddInt("refinement_level", refinementLevel);
         RecordTemplateParams(templateParams);
         RecordFlawPlacement(placement);
         RecordFlawOptions(*flaw, false);
         recorder.Write();
     }
     std::unique_ptr<FlawGeometry> placed = Place(*flaw, placement);
+    // Refined as the parametric path refines, so that the same surface meshes
+    // the same either way.
+    Refine(*placed, refinementLevel, true, placement.translation);
     if ((stateFlags & InsertedFlaw) && origModel)
         femModel = std::make_unique<ZTools::FemModel>(*origModel);
     RemeshOrFail(*placed, statusHandler);

@@ -422,11 +422,13 @@ public:
                                 Z3DCoreStatusHandler* statusHandler);
     /// Combines several flaw files into one; its name goes to combinedName.
     virtual void CombineFlawFiles(ZTools::List<ZTools::FileName>& fileNames, ZTools::String& combinedName);
-    /// Inserts a flaw read from a flaw file.
+    /// Inserts a flaw read from a flaw file. The program saves flaws already
+    /// refined, so the placed surface is refined only refinementLevel times
+    /// (none for 0 or less), as a statement asks for it.
     virtual void InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
                                 const ZTools::TemplateParams& templateParams, bool symmetric,
                                 const ZTools::String& symmetrySurfaceName, int symmetrySurfaceType,
-                                Z3DCoreStatusHandler* statusHandler);
+                                int refinementLevel, Z3DCoreStatusHandler* statusHandler);
     /// Inserts a merged flaw.
     virtual void InsertMergedFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
                                   const MergeFlawOptions& options, const ZTools::TemplateParams& templateParams,

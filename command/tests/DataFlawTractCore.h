@@ -105,11 +105,11 @@ struct DataFlawTractCore : RecordingCore {
 
     void InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
                         const ZTools::TemplateParams& templateParams, bool symmetric, const ZTools::String& surface,
-                        int surfaceType, ZCore::Z3DCoreStatusHandler* status) override
+                        int surfaceType, int refinementLevel, ZCore::Z3DCoreStatusHandler* status) override
     {
         lastTemplate = templateParams;
         Record("InsertFileFlaw", fileName, Orient(placement), Templ(templateParams), symmetric, surface, surfaceType,
-               status != nullptr);
+               refinementLevel, status != nullptr);
     }
     void InsertMergedFlaw(const ZTools::String& fileName, const ZTools::FlawOrient& placement,
                           const ZCore::MergeFlawOptions& options, const ZTools::TemplateParams& templateParams,

@@ -50,11 +50,15 @@ TEST(FileFlawCommands, FileFlawsTakeTheFilesTemplateWordsAndMergedOnesTheStateme
                 "notch_temp_param_type=RADIUS_AND_NARC, translation=[1, 2, 3], "
                 "symmetry_flag=true, symmetry_surf_name=\"S\", symmetry_surf_type=SURF_SET)\n"
                 "InsertMergedFlaw(file_name='" + penny + "', front_elem_type=TET, refinement_level=2)\n"
-                "InsertMultFileFlaw(file_names=['a.crk', 'b.crk'])\n");
+                "InsertMultFileFlaw(file_names=['a.crk', 'b.crk'])\n"
+                "InsertFileFlaw(file_name='" + penny + "', refinement_level=1)\n");
+    // A file flaw is refined only as often as the statement writes: a saved
+    // flaw is already refined.
     EXPECT_EQ(engine.core.calls,
-              (Calls{"InsertFileFlaw " + penny + "|at(1 2 3)x(1 0 0)y(0 1 0)|elem1/notch1/rings3|1|S|1|1",
+              (Calls{"InsertFileFlaw " + penny + "|at(1 2 3)x(1 0 0)y(0 1 0)|elem1/notch1/rings3|1|S|1|0|1",
                      "InsertMergedFlaw " + penny + "|at(0 0 0)x(1 0 0)y(0 1 0)|2|0||0|elem2/notch1/rings3|1",
-                     "InsertMultFileFlaw [a.crk,b.crk]|1"}));
+                     "InsertMultFileFlaw [a.crk,b.crk]|1",
+                     "InsertFileFlaw " + penny + "|at(0 0 0)x(1 0 0)y(0 1 0)|elem1/notch1/rings3|0||0|1|1"}));
     engine.log.flush();
     const std::string log = ReadTextFile(dir / "playback.log");
     EXPECT_EQ(log.rfind("executing an InsertFileFlaw command\n"

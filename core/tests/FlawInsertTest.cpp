@@ -359,10 +359,69 @@ TEST(InsertFileFlaw, UnreadableOrNonSymmetricFlawFilesAreRefused)
         CoreTest::PutBlock(core);
         const FemModel* before = core.femModel.get();
         ExpectRefusal([&] { core.InsertFileFlaw(c.file.c_str(), ZTools::FlawOrient(), TemplateParams(), c.symmetric,
-                                                "SYM", 0, nullptr); },
+                                                "SYM", 0, 0, nullptr); },
                       c.code, c.detail, {});
         EXPECT_EQ(core.femModel.get(), before);
         EXPECT_EQ(core.stateFlags, 0);
+    }
+}
+
+/// Whether the two flaws hold the same patches, corner ids and control points.
+void ExpectSamePatches(const FlawGeometry& got, const FlawGeometry& want)
+{
+    ASSERT_EQ(got.patches.Count(), want.patches.Count());
+    for (int i = 0; i < got.patches.Count(); ++i) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got.patches[i].vertexIds[k], want.patches[i].vertexIds[k]) << "patch " << i;
+        for (int k = 0; k < 10; ++k)
+            EXPECT_LT(got.patches[i].surface.controlPoints[k].Distance(want.patches[i].surface.controlPoints[k]),
+                      1e-12)
+                << "patch " << i << " point " << k;
+    }
+}
+
+// The same penny given by its shape numbers and read from a file of its
+// unrefined surface reaches the mesher with the same patches once the file
+// statement asks for the parametric path's one refinement; a flaw saved as
+// it was inserted (already refined) is inserted as saved, not refined again.
+TEST(InsertFileFlaw, RefinesThePlacedFlawAsOftenAsAskedAndASavedFlawAsItIs)
+{
+    const ScratchDirectory dir;
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(0.25, 0.0, 0.0);
+
+    Z3DCore parametric;
+    CoreTest::PutBlock(parametric);
+    std::unique_ptr<ZTools::ParametricFlaw> penny = PennyFlaw(0.8, true);
+    ASSERT_TRUE(penny);
+    WriteFlaw(*penny, "penny.crk");
+    const int unrefined = penny->patches.Count();
+    parametric.InsertParamFlaw(*penny, placement, 1, nullptr);
+    ASSERT_TRUE(parametric.flawGeometry);
+    const FlawGeometry& inserted = *parametric.flawGeometry;
+    EXPECT_EQ(inserted.patches.Count(), 4 * unrefined);
+    WriteFlaw(inserted, "saved.crk");
+
+    struct Case {
+        const char* name;
+        const char* file;
+        ZTools::FlawOrient placement;
+        int levels;
+    };
+    const Case cases[] = {
+        {"unrefined surface, refined once", "penny.crk", placement, 1},
+        {"saved inserted flaw, as it is", "saved.crk", ZTools::FlawOrient(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        CoreTest::PutBlock(core);
+        std::ostringstream* log = CoreTest::RecordInto(core);
+        core.InsertFileFlaw(c.file, c.placement, inserted.templateParams, false, "", 0, c.levels, nullptr);
+        ASSERT_TRUE(core.flawGeometry);
+        ExpectSamePatches(*core.flawGeometry, inserted);
+        // A re-run of the record refines as this run did.
+        EXPECT_EQ(log->str().find("refinement_level") != std::string::npos, c.levels > 0) << log->str();
     }
 }
 
