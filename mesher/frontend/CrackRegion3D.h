@@ -251,6 +251,10 @@ public:
     ZTools::TemplateParams Template;
     /// One crack-front template per front, made by the driver's flaw insertion.
     ZTools::List<std::unique_ptr<Template3D>> FrontTemplates;
+    /// The curves of the flaw's fronts (front id -> segments), taken from the
+    /// flaw at hand-back: a front meshed without a template has its mid-side
+    /// nodes put on them.
+    ZTools::Dict<int, ZTools::List<ZTools::FrontGeomSegment>> FlawFrontCurves;
     /// Solid-model triangle -> its partner of the same split quadrilateral (both ways).
     ZTools::Dict<int, int> QuadSplits;
     ZTools::List<QuadPair> QuadPairs;
@@ -489,6 +493,11 @@ private:
     /// front edge's onto the front curve, a ring edge's along the same turn.
     /// Straight fronts keep their chord positions.
     void CurveTemplateMidsides();
+    /// Moves the mid-side nodes of the fronts no template covers from their
+    /// chords onto the flaw's front curve that holds both corners of the
+    /// edge, halfway between their parameters; an edge on no curve keeps its
+    /// chord position.
+    void CurveFreeFrontMidsides();
 
     /// The position of a node the region uses; throws ZTools::ArgumentError
     /// when the node was never given.

@@ -678,6 +678,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         PairCrackMidsides(faces);
     AddFrontMidsides();
     CurveTemplateMidsides();
+    CurveFreeFrontMidsides();
 }
 
 int CrackRegion3D::MidsideNode(int a, int b, bool place)

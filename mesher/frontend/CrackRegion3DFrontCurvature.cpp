@@ -1,7 +1,10 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
+#include "base/Set.h"
+#include "geometry/CubicBezCurve.h"
 #include "mesher/insert/Template3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +140,88 @@ void CrackRegion3D::CurveTemplateMidsides()
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+void CrackRegion3D::CurveFreeFrontMidsides()
+{
+    if (FlawFrontCurves.Count() == 0)
+        return;
+    // A curve lies inside the box of its control points, so a point outside
+    // that box (with the tolerance) cannot be on it.
+    struct Candidate {
+        const ZTools::CubicBezCurve* curve;
+        Trivex low;
+        Trivex high;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& entry : FlawFrontCurves) {
+        for (const ZTools::FrontGeomSegment& segment : entry.value) {
+            Candidate candidate{&segment.curve, segment.curve.controlPoints[0], segment.curve.controlPoints[0]};
+            for (const Trivex& p : segment.curve.controlPoints) {
+                candidate.low = Trivex(std::min(candidate.low.x, p.x), std::min(candidate.low.y, p.y),
+                                       std::min(candidate.low.z, p.z));
+                candidate.high = Trivex(std::max(candidate.high.x, p.x), std::max(candidate.high.y, p.y),
+                                        std::max(candidate.high.z, p.z));
+            }
+            candidates.push_back(candidate);
+        }
+    }
+    const auto inBox = [](const Candidate& c, const Trivex& p, double tolerance) {
+        return p.x >= c.low.x - tolerance && p.x <= c.high.x + tolerance && p.y >= c.low.y - tolerance &&
+               p.y <= c.high.y + tolerance && p.z >= c.low.z - tolerance && p.z <= c.high.z + tolerance;
+    };
+    // The curve parameter of a point on the curve; an end point is taken as
+    // it is, so an edge between two ends gets the curve's own middle.
+    const auto paramOn = [](const ZTools::CubicBezCurve& curve, const Trivex& p, double tolerance, double& t) {
+        if (p.Distance(curve.controlPoints[0]) <= tolerance) {
+            t = 0.0;
+            return true;
+        }
+        if (p.Distance(curve.controlPoints[3]) <= tolerance) {
+            t = 1.0;
+            return true;
+        }
+        Trivex foot;
+        double distance = 0.0;
+        return curve.ProjectPoint(p, foot, t, distance) && distance <= tolerance && t >= 0.0 && t <= 1.0;
+    };
+
+    ZTools::Set<int> templated;
+    for (const auto& front : FrontTemplates)
+        templated.Add(front->frontId);
+    for (const auto& front : Output.Fronts) {
+        if (templated.Contains(front.second))
+            continue;
+        // Corners and mid-side nodes alternate; a closed front's last mid-side
+        // node leads back to its first corner.
+        const List<int>& nodes = front.first;
+        const int count = nodes.Count();
+        for (int i = 0; i + 1 < count; i += 2) {
+            if (i + 2 >= count && !front.third)
+                break;
+            const int a = nodes[i];
+            const int mid = nodes[i + 1];
+            const int b = nodes[(i + 2) % count];
+            if (a == b || mid == a || mid == b || NodeFlags.Contains(mid))
+                continue;
+            const int* known = EdgeMidsides.Find(ZTools::SortedPair(a, b));
+            const Trivex* first = Output.Nodes.Find(a);
+            const Trivex* second = Output.Nodes.Find(b);
+            if (!known || *known != mid || !first || !second)
+                continue;
+            const double tolerance = 1e-6 * first->Distance(*second);
+            for (const Candidate& candidate : candidates) {
+                double ta = 0.0;
+                double tb = 0.0;
+                if (!inBox(candidate, *first, tolerance) || !inBox(candidate, *second, tolerance) ||
+                    !paramOn(*candidate.curve, *first, tolerance, ta) ||
+                    !paramOn(*candidate.curve, *second, tolerance, tb) || ta == tb)
+                    continue;
+                Output.Nodes.Set(mid, candidate.curve->Evaluate(0.5 * (ta + tb)));
+                break;
             }
         }
     }

@@ -328,6 +328,7 @@ void CrackRegion3D::FinishVolumePhase(Flaw& flaw, List<std::unique_ptr<FemModel>
 void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
 {
     NextMidsideId = Output.NextNodeId + 1;
+    FlawFrontCurves = flaw.FrontCurves;
     CompleteOutput();
     InsertedFlaw = driver.Flaw;
     driver.ExportCrackSurfaces(CrackSurface);

@@ -2,6 +2,7 @@
 
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
+#include "geometry/CubicBezCurve.h"
 #include "mesher/insert/Template3D.h"
 
 #include "mesher/tests/generate/FrontDescFixtures.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -314,6 +316,65 @@ TEST(RegionCompletion, FrontsGetTheirMidsideNodes)
     EXPECT_EQ(region.Output.Nodes.Get(m31), Trivex(2, 0, 0));
     EXPECT_FALSE(region.Output.CrackSideANodes.Contains(2));
     ExpectEveryNodePlaced(region);
+}
+
+/// The cubic close to the unit circle about the origin in z = 0 from angle
+/// `from` to angle `to` (radians), as a front segment.
+ZTools::FrontGeomSegment ArcSegment(double from, double to)
+{
+    const auto at = [](double angle) { return Trivex(std::cos(angle), std::sin(angle), 0); };
+    const auto tangent = [](double angle) { return Trivex(-std::sin(angle), std::cos(angle), 0); };
+    const double reach = 4.0 / 3.0 * std::tan((to - from) / 4);
+    ZTools::FrontGeomSegment segment;
+    segment.curve = ZTools::CubicBezCurve(at(from), at(from) + tangent(from) * reach, at(to) - tangent(to) * reach,
+                                          at(to), false);
+    return segment;
+}
+
+// Without a template, a front edge's mid-side node goes onto the flaw's front
+// curve that holds both its corners, halfway between their parameters (the
+// curve's middle for an edge from end to end, whichever way the curve runs);
+// an edge no curve holds keeps its chord midpoint.
+TEST(RegionCompletion, FrontMidsidesWithoutTemplatesLieOnTheFrontCurve)
+{
+    const double kThird = std::acos(-1.0) / 3;
+    struct CurveCase {
+        const char* name;
+        List<ZTools::FrontGeomSegment> curves;
+        double along;  // parameter of the expected point on the first curve; < 0 for the chord
+    };
+    const CurveCase cases[] = {
+        {"curve from corner to corner", {ArcSegment(0, kThird)}, 0.5},
+        {"curve running the other way", {ArcSegment(kThird, 0)}, 0.5},
+        {"edge on the second half of a curve", {ArcSegment(-kThird, kThird)}, 0.75},
+        {"curve through one corner only", {ArcSegment(0, 0.5 * kThird)}, -1},
+        {"no front curve", List<ZTools::FrontGeomSegment>(), -1},
+    };
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        const Trivex a(1, 0, 0);
+        const Trivex b(std::cos(kThird), std::sin(kThird), 0);
+        AddNode(region, 1, a);
+        AddNode(region, 2, b);
+        AddNode(region, 3, Trivex(0, 0, 0));
+        AddNode(region, 4, Trivex(0.5, 0.3, 1));
+        AddLinear(region, 1, {1, 2, 3, 4});
+        region.NextMidsideId = 10;
+        region.Output.FrontNodes.Set(1, 0);
+        region.Output.FrontNodes.Set(2, 0);
+        region.Output.Fronts.Append({List<int>{1, 2}, 0, false});
+        if (c.curves.Count() > 0)
+            region.FlawFrontCurves.Set(0, c.curves);
+        region.CompleteOutput();
+
+        const int mid = Midside(region, 1, 2);
+        EXPECT_EQ(Vector(region.Output.Fronts[0].first), (std::vector<int>{1, mid, 2}));
+        const Trivex expected = c.along < 0 ? (a + b) * 0.5 : c.curves[0].curve.Evaluate(c.along);
+        EXPECT_LT(region.Output.Nodes.Get(mid).Distance(expected), 1e-9);
+        // The other edges keep their midpoints.
+        EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 1, 3)), Trivex(0.5, 0, 0));
+    }
 }
 
 // A front given on past the body's surface: its nodes beyond the last ones
