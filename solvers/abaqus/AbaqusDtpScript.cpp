@@ -10,6 +10,17 @@
 
 namespace ZTools {
 
+const char* const PythonScalarData = R"PY(def ScalarData(data):
+    # The value of a scalar output, which may come bare or as a sequence of
+    # one component; None for a vector or tensor.
+    try:
+        count = len(data)
+    except TypeError:
+        return data
+    if count == 1:
+        return data[0]
+    return None)PY";
+
 namespace {
 
 // The script in one text for both syntaxes. Four forms differ between the
@@ -33,16 +44,7 @@ do_all_frames = @do_all_frames
 do_nodal_strain = @do_nodal_strain
 do_integration_stress = @do_integration_stress
 
-def ScalarData(data):
-    # The value of a scalar output, which may come bare or as a sequence of
-    # one component; None for a vector or tensor.
-    try:
-        count = len(data)
-    except TypeError:
-        return data
-    if count == 1:
-        return data[0]
-    return None
+@scalar_data
 
 def OutputNodeValues(fw,dtp_label,frame,odb_key,node_set):
     @print(dtp_label)
@@ -384,6 +386,7 @@ bool WriteAbaqusDtpScript(const String& jobPath, const AbaqusOutOptions& options
     SetValue(script, "do_all_frames", PythonBool(options.output_frequency == 1));
     SetValue(script, "do_nodal_strain", PythonBool(options.nodal_strain));
     SetValue(script, "do_integration_stress", PythonBool(options.contour_integral));
+    SetValue(script, "scalar_data", PythonScalarData);
     // The script runs in the job's directory, so it is written there even
     // when the path it carries is only ".".
     const String scriptDirectory = jobPath.PathDirectory().IsEmpty() ? String(".") : jobPath.PathDirectory();

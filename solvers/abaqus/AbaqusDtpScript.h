@@ -11,6 +11,10 @@ namespace ZTools {
 /// the syntax of release 2024 on, 0 the older one; a release named in the
 /// executable overrides it. False when the script could not be written.
 bool WriteAbaqusDtpScript(const String& jobPath, const AbaqusOutOptions& options, String& command, int python3);
+/// The Python function ScalarData(data) of the results scripts: the value of
+/// a scalar output, which comes bare or as a sequence of one component (by
+/// release); None for a vector or tensor. Lines without a last end of line.
+extern const char* const PythonScalarData;
 /// "True" or "False".
 const char* PythonBool(bool value);
 /// The text as a single-quoted Python string literal: quote, backslash and

@@ -19,13 +19,14 @@ public:
         Line(String(indent) + (python3 ? "print(" + items + ", file=fw)" : "print >>fw, " + items));
     }
     /// One data line per value: the label's items then the float()ed
-    /// components (count of them; 0 for a scalar), separated by "  ".
+    /// components (count of them; 0 for a scalar, bare or of one
+    /// component), separated by "  ".
     void Values(const char* indent, const char* field, const char* labels, int components)
     {
         Line(String(indent) + "for v in " + field + ".values:");
         String items = labels;
         if (components == 0) {
-            items += ", '  ', float(v.data)";
+            items += ", '  ', float(ScalarData(v.data))";
         } else {
             for (int c = 0; c < components; ++c)
                 items += String::Format(", '  ', float(v.data[%d])", c);
@@ -68,6 +69,9 @@ List<String> writeOdbExtractionScript(const String& odbName, int flags)
     script.Line("from odbAccess import *");
     script.Line("from abaqusConstants import *");
     script.Line("import os");
+    script.Line("");
+    for (const String& line : String(PythonScalarData).Split('\n'))
+        script.Line(line);
     script.Line("os.chdir(" + PythonLiteral(directory) + ")");
     script.Line("");
     script.Line("odb = openOdb(" + PythonLiteral(base + ".odb") + ")");

@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDtpScript.h"
+#include "solvers/abaqus/AbaqusOdbScript.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,38 @@ TEST(AbaqusDtpScript, ScalarsGivenAsOneComponentKeepTheirValues)
                                                   "TEMPERATURE\n"
                                                   "ALL  20.0\n");
     }
+}
+
+// The field-report script of the wrapper writes scalars that come as one
+// component as it writes bare ones, beside a vector field.
+TEST(AbaqusOdbScript, ScalarsBareOrOfOneComponentAreWrittenAsValues)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "job.odb",
+                  "[Frame(0.0, 'Increment 0: Step Time = 0', {}),\n"
+                  " Frame(1.0, 'Increment 1: Step Time = 1',\n"
+                  "       {'U': Field([Value(1, (0.0, 0.5, 0.0))]),\n"
+                  "        'NT11': Field([Value(1, (20.0,)), Value(2, 35.5)]),\n"
+                  "        'CPRESS': Field([Value(4, [2.5])])})]\n");
+    std::string text;
+    for (const String& line : writeOdbExtractionScript((dir / "job.odb").c_str(), 0x1 | 0x20 | 0x40))
+        text += std::string(line.CStr()) + "\n";
+    const std::string script = dir / "stressDtpFile.py";
+    WriteTextFile(script, text);
+    // The older syntax unless the settings name the newer release.
+    if (text.find("file=fw") == std::string::npos) {
+        ASSERT_EQ(RunProgram({"python3", "-W", "ignore", "-m", "lib2to3", "-w", "-n", script}), 0);
+    }
+    ASSERT_EQ(RunProgram({"python3", script}), 0) << text;
+    EXPECT_EQ(ReadTextFile(dir / "job.dtp"), "NUM STEP 1\n"
+                                              "LOADSTEP 1\n"
+                                              "SUBSTEP 0\n"
+                                              "SUBSTEP 1\n"
+                                              "DISPLACEMENT\n"
+                                              "1    0.0    0.5    0.0\n"
+                                              "TEMPERATURE\n"
+                                              "1    20.0\n"
+                                              "2    35.5\n"
+                                              "PRESSURE\n"
+                                              "4    2.5\n");
 }

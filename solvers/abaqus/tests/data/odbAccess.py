@@ -4,6 +4,7 @@
 # expression over the classes below.
 import os
 
+NODAL = 'NODAL'
 ELEMENT_NODAL = 'ELEMENT_NODAL'
 INTEGRATION_POINT = 'INTEGRATION_POINT'
 MODAL = 'MODAL'
