@@ -161,6 +161,33 @@ std::string PythonText(const ZTools::String& text)
     return out;
 }
 
+/// A number text of the command language in a form Python evaluates: the
+/// words "nan" and "inf" that a value that is not finite is written as (a
+/// sign before them stays) become float('nan') and float('inf'); the rest,
+/// exponents included, is left as it is.
+std::string PythonNumbers(const std::string& text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(text[at]))) {
+            out += text[at++];
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+            ++end;
+        std::string word = text.substr(at, end - at);
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word == "nan" || word == "inf")
+            out += "float('" + word + "')";
+        else
+            out += text.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 /// A bare text as a Python string between double quotes.
 std::string PythonString(const ZTools::String& text)
 {
@@ -462,6 +489,11 @@ void Recorder::PythonValue(std::ostream& out, const ZTools::String& text, ValueT
         // These have no Python form; None keeps the call one that parses.
         ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Unhandled Python parameter"));
         out << "None";
+        return;
+    case Number:
+    case NumberList:
+    case NumberListList:
+        out << PythonNumbers(PythonText(text));
         return;
     default:
         out << PythonText(text);

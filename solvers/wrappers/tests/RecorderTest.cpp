@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -291,6 +292,64 @@ TEST(Recorder, PythonFileReadsBackEveryValueAsRecorded)
                                  "files=None\n";
     EXPECT_EQ(ReadTextFile(file + ".values"), expected);
     EXPECT_EQ(warnings.Messages().size(), 1u);   // the file list has no Python form
+}
+
+} // namespace
+
+namespace {
+
+// Stands in for the module a re-run file imports: every call on the
+// application object writes its arguments, as Python evaluated them, to a
+// file beside the module.
+const char* kPyZ3DStandIn = R"PY(import os
+class Z3DApp(object):
+    def __getattr__(self, name):
+        def call(**arguments):
+            with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "calls.txt"), "a") as out:
+                for key, value in arguments.items():
+                    out.write(key + "=" + repr(value) + "\n")
+        return call
+)PY";
+
+// Values that are not finite run in the re-run file as Python numbers; the
+// session log keeps the command language's words, which its reader takes.
+TEST(Recorder, NumbersThatAreNotFiniteEvaluateInThePythonFile)
+{
+    TempDirectory dir;
+    const std::string file = dir / "rerun.py";
+    WriteTextFile(dir / "PyZ3D.py", kPyZ3DStandIn);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    Recorder recorder;
+    auto log = std::make_unique<std::ostringstream>();
+    std::ostringstream* logText = log.get();
+    recorder.AttachSessionLog(std::move(log));
+    recorder.AttachPythonStream(std::make_unique<std::ofstream>(file, std::ios::binary));
+    recorder.WritePythonHeader();
+    recorder.Begin("C");
+    recorder.AddDouble("missing", nan);
+    recorder.AddDouble("unbounded", -inf);
+    recorder.AddDouble("small", 1.5e-5);
+    recorder.AddDoubleList("list", List<double>{1.0, inf, nan});
+    recorder.AddPoint("point", ZTools::Trivex(inf, 0.0, -2.0));
+    recorder.AddText("word", "info");
+    recorder.Write();
+    recorder.FinishPythonFile();
+    recorder.DetachPythonStream();
+
+    WrapperTest::LaunchingWrapper launcher;
+    ASSERT_TRUE(launcher.RunPythonScript("python3", file.c_str(), "")) << ReadTextFile(file);
+    EXPECT_EQ(ReadTextFile(dir / "calls.txt"), "missing=nan\n"
+                                               "unbounded=-inf\n"
+                                               "small=1.5e-05\n"
+                                               "list=[1, inf, nan]\n"
+                                               "point=[inf, 0, -2]\n"
+                                               "word='info'\n")
+        << ReadTextFile(file);
+    const std::string text = logText->str();
+    EXPECT_NE(text.find("missing=nan,"), std::string::npos) << text;
+    EXPECT_NE(text.find("list=[1,inf,nan],"), std::string::npos) << text;
 }
 
 } // namespace
