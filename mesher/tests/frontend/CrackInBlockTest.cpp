@@ -105,6 +105,85 @@ double Jacobian(const ElemClass& kind, const std::vector<Trivex>& nodes, const T
     return columns[0].Dot(columns[1].Cross(columns[2]));
 }
 
+/// The Gauss-Legendre points and weights of n points on [0, 1].
+void GaussOnUnit(int n, std::vector<double>& points, std::vector<double>& weights)
+{
+    points.assign(n, 0.0);
+    weights.assign(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        double x = std::cos(kPi * (i + 0.75) / (n + 0.5));
+        double derivative = 0.0;
+        for (int step = 0; step < 100; ++step) {
+            double p0 = 1.0, p1 = x;
+            for (int k = 2; k <= n; ++k) {
+                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                p0 = p1;
+                p1 = p2;
+            }
+            derivative = n * (x * p1 - p0) / (x * x - 1);
+            const double dx = p1 / derivative;
+            x -= dx;
+            if (std::fabs(dx) < 1e-16)
+                break;
+        }
+        points[i] = 0.5 * (1 - x);
+        weights[i] = 1.0 / ((1 - x * x) * derivative * derivative);
+    }
+}
+
+/// The volume of a quadratic element, its curved edges and faces included:
+/// det J integrated over its natural domain by Gauss rules exact for its
+/// polynomial det J. The brick's domain is the cube, and so is the pyramid's,
+/// a brick with a face collapsed; the others' are cut into tetrahedra from
+/// the centre over the faces, each integrated by a collapsed product rule.
+double QuadraticVolume(const ElemClass& kind, const ElemClass& linear, const std::vector<Trivex>& nodes)
+{
+    static std::vector<double> g, w;
+    if (g.empty())
+        GaussOnUnit(6, g, w);
+    if (kind.NodeCount() == 13 || kind.NodeCount() == 20) {
+        double volume = 0.0;
+        for (size_t i = 0; i < g.size(); ++i)
+            for (size_t j = 0; j < g.size(); ++j)
+                for (size_t k = 0; k < g.size(); ++k)
+                    volume += 8 * w[i] * w[j] * w[k]
+                        * Jacobian(kind, nodes, { 2 * g[i] - 1, 2 * g[j] - 1, 2 * g[k] - 1 });
+        return volume;
+    }
+    // The corners come first, in the linear class's order.
+    std::vector<Trivex> naturals = NodeNaturals(kind);
+    naturals.resize(linear.NodeCount());
+    Trivex centre;
+    for (const Trivex& p : naturals)
+        centre += p * (1.0 / naturals.size());
+    double volume = 0.0;
+    const auto tetrahedron = [&](const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3) {
+        const double scale = std::fabs((q1 - q0).Dot((q2 - q0).Cross(q3 - q0)));
+        for (size_t i = 0; i < g.size(); ++i) {
+            for (size_t j = 0; j < g.size(); ++j) {
+                for (size_t k = 0; k < g.size(); ++k) {
+                    const double x = g[i];
+                    const double y = g[j] * (1 - x);
+                    const double z = g[k] * (1 - x) * (1 - g[j]);
+                    const double weight = w[i] * w[j] * w[k] * (1 - x) * (1 - x) * (1 - g[j]);
+                    const Trivex at = q0 + (q1 - q0) * x + (q2 - q0) * y + (q3 - q0) * z;
+                    volume += weight * scale * Jacobian(kind, nodes, at);
+                }
+            }
+        }
+    };
+    for (int f = 0; f < linear.FaceCount(); ++f) {
+        const int* fc = linear.FaceCorners(f);
+        const int count = linear.FaceCornerCount(f);
+        Trivex faceMiddle;
+        for (int k = 0; k < count; ++k)
+            faceMiddle += naturals[fc[k]] * (1.0 / count);
+        for (int k = 0; k < count; ++k)
+            tetrahedron(centre, naturals[fc[k]], naturals[fc[(k + 1) % count]], faceMiddle);
+    }
+    return volume;
+}
+
 /// The quadratic solid of a node count of the region's output.
 Fem::ElemType QuadraticType(int nodes)
 {
@@ -349,9 +428,11 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
     int quarterPoints = 0;
     int curvedEdges = 0;
     double volume = 0.0;
+    double quadraticVolume = 0.0;
     std::map<std::vector<int>, int> faceUses;
     std::map<int, std::vector<int>> faceOfKey;
     std::map<int, std::vector<Trivex>> faceCorners;
+    std::map<int, std::vector<Trivex>> faceNodesAt;
     ASSERT_GT(region.QuadraticElems.Count(), 0);
     for (const auto entry : region.QuadraticElems) {
         const List<int>& ids = entry.value.first;
@@ -396,6 +477,7 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
                 << "element " << entry.key << " edge " << e;
             EXPECT_NEAR(m.z, a.z + s * (b.z - a.z), 1e-9) << "element " << entry.key << " edge " << e;
         }
+        quadraticVolume += QuadraticVolume(kind, linear, nodes);
         const std::vector<Trivex> naturals = NodeNaturals(kind);
         Trivex centre;
         const int corners = linear.NodeCount();
@@ -444,6 +526,10 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             for (int k = 0; k < count; ++k)
                 cornerPositions.push_back(nodes[kind.FaceNodes(f)[k]]);
             faceCorners[entry.key * 10 + f] = cornerPositions;
+            std::vector<Trivex> allPositions;
+            for (int k = 0; k < kind.FaceNodeCount(f); ++k)
+                allPositions.push_back(nodes[kind.FaceNodes(f)[k]]);
+            faceNodesAt[entry.key * 10 + f] = allPositions;
             std::vector<int> sorted = faceNodes;
             std::sort(sorted.begin(), sorted.end());
             faceOfKey[entry.key * 10 + f] = sorted;
@@ -451,6 +537,14 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
         }
     }
     EXPECT_NEAR(volume, cells * cells * cells, 1e-9);
+    // The quadratic elements, mid-side nodes and all, fill the block they
+    // replace as exactly: no face between them gapes and none leaves the
+    // block's faces or the crack's plane. A template round a curved front is
+    // the exception: its mid-side nodes between cross-sections lie on the
+    // front's curvature, not on their edges, and the tube's elements then hold
+    // a little more or less (here 4e-5 of the block).
+    const double blockVolume = cells * cells * cells;
+    EXPECT_NEAR(quadraticVolume, blockVolume, (arcs ? 1e-4 : 1e-9) * blockVolume);
     EXPECT_EQ(quarterPoints > 0, templated);
     EXPECT_EQ(curvedEdges > 0, arcs);
 
@@ -501,6 +595,13 @@ void InsertAndCheck(bool tets, const Flaw& flaw, const ZTools::TemplateParams* p
             for (const Trivex& q : b)
                 nearest = std::min(nearest, p.Distance(q));
             EXPECT_LT(nearest, 1e-12);
+        }
+        // Mid-side nodes too: the two sides of the crack are one surface.
+        for (const Trivex& p : faceNodesAt.at(entry.key)) {
+            double nearest = 1e9;
+            for (const Trivex& q : faceNodesAt.at(entry.value))
+                nearest = std::min(nearest, p.Distance(q));
+            EXPECT_LT(nearest, 1e-9);
         }
         area[0] += PolygonArea(a);
         area[1] += PolygonArea(b);
