@@ -34,6 +34,10 @@ SIGMA = 100.0          # the pull on the plate's ends, MPa
 DEPTH = 2.0            # the crack depth a of every case, mm
 PARIS_C, PARIS_N = 3.16e-13, 3.0
 GROWTH_STEP = 0.2      # the median step of the growth case, mm
+AUTO_STEPS = 5         # the steps of the automatic growth case
+# A semicircular surface crack under tension grows toward a/c of about 0.8
+# (a/t small); one step of the growth case moves a/c by a few hundredths.
+FATIGUE_SHAPE, FATIGUE_SHAPE_STEP = 0.8, 0.05
 K_TOLERANCE = 0.05     # K_I against the handbook, at 10 <= phi <= 170 degrees
 MIXED_TOLERANCE = 0.03  # |K_II|, |K_III| against K_I
 EMBEDDED_TOLERANCE = 0.03  # the embedded ellipse against the closed form
@@ -438,6 +442,7 @@ CASES = {case.name: case for case in (
        Case("corner-ac1-at0.2-tet10-layer", "corner", 1.0, 0.2, True, "layer"),
        Case("grow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow=True),
        Case("grow-embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.125, False, "layer", grow=True),
+       Case("autogrow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow="auto"),
        Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")]
     + [LineFrontCase("thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5),
@@ -465,6 +470,10 @@ CASES = {case.name: case for case in (
 # inside the plate and overhangs its far face (both leak at the template
 # insertion), and the long crack whose mouth lies exactly in the plate's face
 # (refused as not inside the body), so the checked one has its mouth outside.
+# The automatic growth runs its five steps with every front end on the
+# surface and no fold, but its first step lengthens the crack at the surface
+# by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c drops
+# to 0.895 and rises again to 0.903 in the second step.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
@@ -504,7 +513,12 @@ def script(case):
     lines += [abaqus_run("plate_crack.inp"), "ComputeSif()"]
     lines += ["WriteSif(file_name='%s', front_id=%d, flags=%s)" % (sif_table(front), front, TABLE_FLAGS)
               for front in range(getattr(case, "fronts", 1))]
-    if case.grow:
+    if case.grow == "auto":
+        lines += [GROWTH_MODEL,
+                  "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='auto', num_steps=%d, step_type=SCONST, "
+                  "const_step_size=%g, radius=%g, %s, command='\"abaqus\" job=auto_STEP_000 -interactive -analysis')"
+                  % (AUTO_STEPS, GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE)]
+    elif case.grow:
         lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE),
                   abaqus_run("plate_grown.inp"), "ComputeSif()",
                   "WriteSif(file_name='grown.sif', flags=%s)" % TABLE_FLAGS,
@@ -645,7 +659,9 @@ def crack_checks(checks, work, case, code):
         return
     rows = read_table(table)
     sif_checks(checks, case, rows, case.name)
-    if case.grow:
+    if case.grow == "auto":
+        auto_growth_checks(checks, work, case)
+    elif case.grow:
         growth_checks(checks, work, case, rows)
 
 
@@ -710,6 +726,60 @@ def growth_checks(checks, work, case, rows):
     depth = deepest_depth(grown, case)
     checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
+
+
+def auto_growth_checks(checks, work, case):
+    """Automatic growth of a surface crack: every step's deck is meshed and
+    solved, its front ends on the cracked surface, runs from one end to the
+    other without turning back (no fold) and deepens; a/c moves step by step
+    from the semicircle toward the fatigue shape under tension (about 0.8 at
+    small a/t), never past it and without a jump."""
+    checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
+                 % (case.name, ", ".join(status_lines(work, "run")) or "none"))
+    size = max(h - l for l, h in zip(*case.box()))
+    shapes = []
+    for step in range(AUTO_STEPS + 1):
+        label = "%s step %d" % (case.name, step)
+        name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
+        deck = os.path.join(work, name + ".inp")
+        if not checks.check(os.path.exists(deck) and os.path.exists(os.path.join(work, name + ".dtp")),
+                            "%s: deck written and solved" % label):
+            return
+        front = []
+        # The grown part may kink off the plane by the small K_II of the mesh.
+        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=True,
+                                  plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
+        if len(ends) != 2:
+            return
+        checks.check(all(abs(p[1] - case.thickness) <= 1e-6 * size for p in ends),
+                     "%s: both front ends on the cracked surface y = %g (%s)"
+                     % (label, case.thickness, ", ".join("%.9g" % p[1] for p in ends)))
+        xs = [p[0] for p in front]
+        steps = [b - a for a, b in zip(xs, xs[1:])]
+        checks.check(all(d > 0 for d in steps) or all(d < 0 for d in steps),
+                     "%s: the front runs across without turning back (%d nodes)" % (label, len(front)))
+        a = max(case.thickness - p[1] for p in front)
+        c = 0.5 * abs(ends[1][0] - ends[0][0])
+        shapes.append((a, c))
+        checks.say("  %s: a %.4f, c %.4f, a/c %.4f" % (label, a, c, a / c))
+    ratios = [a / c for a, c in shapes]
+    for step in range(1, len(shapes)):
+        label = "%s step %d" % (case.name, step)
+        (a0, c0), (a1, c1) = shapes[step - 1], shapes[step]
+        checks.check(a1 > a0 and c1 > c0, "%s: the crack deepens (%.4f to %.4f) and lengthens (%.4f to %.4f)"
+                     % (label, a0, a1, c0, c1))
+        change = ratios[step] - ratios[step - 1]
+        checks.check(-FATIGUE_SHAPE_STEP <= change < 0.0 and ratios[step] > FATIGUE_SHAPE,
+                     "%s: a/c %.4f to %.4f, toward %g by at most %g" % (label, ratios[step - 1], ratios[step],
+                                                                     FATIGUE_SHAPE, FATIGUE_SHAPE_STEP))
+
+
+def status_lines(work, base):
+    path = os.path.join(work, base + ".status")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip()]
 
 
 def main(args):
