@@ -312,10 +312,11 @@ class LineFrontCase:
     ROUNDING = 0.5     # the long crack's corner radius over its depth
     LONG_LENGTH = 16.0  # the long crack's length over its depth
 
-    def __init__(self, name, kind, a, width, thickness, layers, tets=False, span=(0.0, 1.0), size=2.0, mouth=0.0):
+    def __init__(self, name, kind, a, width, thickness, layers, tets=False, span=(0.0, 1.0), size=2.0, mouth=0.0,
+                 grow=False):
         self.name, self.kind, self.a, self.width, self.thickness = name, kind, a, width, thickness
         self.layers, self.tets, self.span, self.size, self.mouth = layers, tets, span, size, mouth
-        self.grow = False
+        self.grow = grow
         self.fronts = 2 if kind == "center" else 1
         self.fine = 0.5 * size
         # Long enough that the ends' support does not reach the crack.
@@ -447,6 +448,7 @@ CASES = {case.name: case for case in (
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")]
     + [LineFrontCase("thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5),
        LineFrontCase("thru-aw0.1-hex20-2layers", "thru", 2.0, 20.0, 10.0, 2),
+       LineFrontCase("autogrow-thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5, grow="auto"),
        LineFrontCase("thru-aw0.3-hex20-10layers", "thru", 6.0, 20.0, 20.0, 10),
        LineFrontCase("thru-aw0.3-tet10-5layers", "thru", 6.0, 20.0, 20.0, 5, tets=True),
        LineFrontCase("thru-overhang-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5, span=(0.05, 1.05)),
@@ -470,8 +472,9 @@ CASES = {case.name: case for case in (
 # inside the plate and overhangs its far face (both leak at the template
 # insertion), and the long crack whose mouth lies exactly in the plate's face
 # (refused as not inside the body), so the checked one has its mouth outside.
-# The automatic growth runs its five steps with every front end on the
-# surface and no fold, but its first step lengthens the crack at the surface
+# The edge crack's automatic growth (five Paris steps) runs in CTest. The
+# surface crack's runs its five steps with every front end on the surface
+# and no fold, but its first step lengthens the crack at the surface
 # by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c drops
 # to 0.895 and rises again to 0.903 in the second step.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
@@ -481,7 +484,7 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "embedded-ac0.5-hex20-layer-graded", "grow-surface-ac1-at0.2-hex20-face",
            "grow-embedded-ac0.5-hex20-layer", "refuse-tangent-hex20", "refuse-outside-hex20",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
-           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
+           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers"]
 
 # CTest runs CHECKED in these groups, each a test of its own, so that each
 # has its own time limit and a failure names its group; every checked case
@@ -653,6 +656,8 @@ def crack_checks(checks, work, case, code):
             if checks.check(os.path.exists(table), "%s: SIF table of front %d written" % (case.name, front)):
                 tables.append(("%s front %d" % (case.name, front), read_table(table)))
         line_front_checks(checks, case, tables)
+        if case.grow == "auto":
+            auto_through_growth_checks(checks, work, case)
         return
     table = os.path.join(work, "crack.sif")
     if not checks.check(os.path.exists(table), "%s: SIF table written" % case.name):
@@ -772,6 +777,45 @@ def auto_growth_checks(checks, work, case):
         checks.check(-FATIGUE_SHAPE_STEP <= change < 0.0 and ratios[step] > FATIGUE_SHAPE,
                      "%s: a/c %.4f to %.4f, toward %g by at most %g" % (label, ratios[step - 1], ratios[step],
                                                                      FATIGUE_SHAPE, FATIGUE_SHAPE_STEP))
+
+
+def auto_through_growth_checks(checks, work, case):
+    """Automatic growth of an edge crack through the plate: every step's deck
+    is meshed and solved, its front runs from the face y = 0 to the face y =
+    thickness (within 1e-6 of the plate's size) without turning back, and
+    its middle advances by the step (10 %) under the nearly even K."""
+    checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
+                 % (case.name, ", ".join(status_lines(work, "run")) or "none"))
+    size = max(h - l for l, h in zip(*case.box()))
+    middles = []
+    for step in range(AUTO_STEPS + 1):
+        label = "%s step %d" % (case.name, step)
+        name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
+        deck = os.path.join(work, name + ".inp")
+        if not checks.check(os.path.exists(deck) and os.path.exists(os.path.join(work, name + ".dtp")),
+                            "%s: deck written and solved" % label):
+            return
+        front = []
+        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=True,
+                                  plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
+        if len(ends) != 2:
+            return
+        low, high = sorted(p[1] for p in ends)
+        checks.check(abs(low) <= 1e-6 * size and abs(high - case.thickness) <= 1e-6 * size,
+                     "%s: the front from the face y = 0 (%.3g) to the face y = %g (%.9g)"
+                     % (label, low, case.thickness, high))
+        ys = [p[1] for p in front]
+        turns = [b - a for a, b in zip(ys, ys[1:])]
+        checks.check(all(d > 0 for d in turns) or all(d < 0 for d in turns),
+                     "%s: the front runs across without turning back (%d nodes)" % (label, len(front)))
+        middle = min(front, key=lambda p: abs(p[1] - 0.5 * case.thickness))[0]
+        middles.append(middle)
+        checks.say("  %s: front at mid-thickness x = %.4f, ends x = %.4f, %.4f" % (label, middle, ends[0][0],
+                                                                               ends[1][0]))
+    for step in range(1, len(middles)):
+        advance = middles[step] - middles[step - 1]
+        checks.check(abs(advance - GROWTH_STEP) <= 0.1 * GROWTH_STEP, "%s step %d: mid-thickness advance %.4f, the "
+                     "step %g (10 %%)" % (case.name, step, advance, GROWTH_STEP))
 
 
 def status_lines(work, base):
