@@ -475,8 +475,8 @@ CASES = {case.name: case for case in (
 # The edge crack's automatic growth (five Paris steps) runs in CTest. The
 # surface crack's runs its five steps with every front end on the surface
 # and no fold, but its first step lengthens the crack at the surface
-# by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c drops
-# to 0.895 and rises again to 0.903 in the second step.
+# by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c
+# zig-zags: 0.997, 0.895, 0.905, 0.852, 0.867, 0.860.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
@@ -491,7 +491,7 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
 # belongs to exactly one (the self-check makes sure).
 GROUPS = {"surface": ("surface-", "embedded-", "corner-", "refuse-"),
           "through": ("thru-", "center-", "long-"),
-          "growth": ("grow-",)}
+          "growth": ("grow-", "autogrow-")}
 
 
 def group_of(name):
