@@ -19,6 +19,7 @@
 #include "solvers/results/NastranPunchReader.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "topology/GeomRecon.h"
 #include "transforms/MeshTools.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
     fretting.contactPairs = contactPairs;
 
     origModel = std::make_unique<ZTools::FemModel>(*femModel);
+    origGeomRecon.reset();   // it was the replaced model's
     origMeshTools = std::make_unique<ZTools::MeshTools>(*origModel);
     const int solver = analysisMeta ? analysisMeta->analysisType : 0;
     BuildOpenedGeometry(!(solver == 16 || solver == 32), false);

@@ -77,6 +77,7 @@ void Z3DCore::KeepUncrackedModel()
 {
     femModel->MakeQuadratic();
     origModel = std::make_unique<ZTools::FemModel>(*femModel);
+    origGeomRecon.reset();   // it was the replaced model's
     origMeshTools = std::make_unique<ZTools::MeshTools>(*origModel);
     stateFlags |= MeshData;
     crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ZCore {
 
@@ -155,28 +157,68 @@ struct FrontMatch {
     int newFront = -1;
 };
 
+/// The crack-face nodes that share their point with another (within a
+/// billionth of the model's size: the two faces' copies of a node may differ
+/// by rounding), each to the smallest id of its point.
+ZTools::Dict<int, int> CoincidentCrackNodes(const ZTools::FemModel& model)
+{
+    ZTools::Trivex low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (const auto entry : model.nodes) {
+        const ZTools::Trivex& p = entry.value.position;
+        low = ZTools::Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = ZTools::Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const double tolerance = 1e-9 * high.Distance(low);
+    std::vector<std::pair<ZTools::Trivex, int>> nodes;
+    for (const auto entry : model.crackFacesOfNode)
+        nodes.emplace_back(model.nodes.Get(entry.key).position, entry.key);
+    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+        return a.first.x < b.first.x || (a.first.x == b.first.x && a.second < b.second);
+    });
+    ZTools::Dict<int, int> merged;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (merged.Contains(nodes[i].second))
+            continue;
+        std::vector<int> point{nodes[i].second};
+        for (size_t j = i + 1; j < nodes.size() && nodes[j].first.x - nodes[i].first.x <= tolerance; ++j)
+            if (!merged.Contains(nodes[j].second) && nodes[j].first.Distance(nodes[i].first) <= tolerance)
+                point.push_back(nodes[j].second);
+        const int kept = *std::min_element(point.begin(), point.end());
+        for (const int id : point)
+            if (id != kept)
+                merged.Set(id, kept);
+    }
+    return merged;
+}
+
 } // namespace
 
 std::unique_ptr<ZTools::SearchTreeSpline> Z3DCore::GrowthSurfaceTree()
 {
-    // The uncracked part's surface: whether a grown front leaves the body is
-    // a question about the body, and the crack faces of the current model
-    // would only confuse it.
-    if (origModel) {
-        if (!origGeomRecon) {
-            origGeomRecon = std::make_unique<ZTools::GeomRecon>();
-            const int code = analysisMeta ? analysisMeta->analysisType : 0;
-            ZTools::ApplyGeomRecon(*origModel, *origGeomRecon, code == 2 || code == 16, false);
-            origGeomRecon->SetKinkAngle(edgeExtractParams.kinkAngle);
-            origGeomRecon->SetPlanarSeed(edgeExtractParams.doPlanarSeed, edgeExtractParams.planarAngle,
-                                         edgeExtractParams.minPlanarFacets);
-            origGeomRecon->Reconstruct(false);
-        }
-        return MakeEdgeSearchTree(*origGeomRecon);
+    if (!femModel || femModel->crackFacesOfNode.Count() == 0) {
+        if (!geomRecon || !geomRecon->recon)
+            RebuildGeomRecon();
+        return MakeEdgeSearchTree(*geomRecon);
     }
-    if (!geomRecon)
-        RebuildGeomRecon();
-    return MakeEdgeSearchTree(*geomRecon);
+    // The surface of the model being grown, not of the uncracked deck (which
+    // may be another mesh, or a cache of an earlier model), with its crack
+    // closed: the crack faces border the outside too but are no surface a
+    // grown front ends on, and the crack's cut through the outer surface
+    // would leave a seam just where the front's ends cross it.
+    ZTools::FemModel closed(*femModel);
+    const ZTools::Dict<int, int> merged = CoincidentCrackNodes(*femModel);
+    for (auto entry : closed.elems)
+        for (int& node : entry.value.nodes)
+            if (const int* kept = merged.Find(node))
+                node = *kept;
+    ZTools::GeomRecon recon;
+    const int code = analysisMeta ? analysisMeta->analysisType : 0;
+    ZTools::ApplyGeomRecon(closed, recon, code == 2 || code == 16, false);
+    recon.SetKinkAngle(edgeExtractParams.kinkAngle);
+    recon.SetPlanarSeed(edgeExtractParams.doPlanarSeed, edgeExtractParams.planarAngle,
+                        edgeExtractParams.minPlanarFacets);
+    recon.Reconstruct(false);
+    return MakeEdgeSearchTree(recon);
 }
 
 void Z3DCore::PrepareFlawTemplateForGrowth(ZTools::FlawGeometry& flaw)

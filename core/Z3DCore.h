@@ -1060,8 +1060,9 @@ public:
                                                                   const ZTools::List<double>& radii);
     /// The flaw grown to the fronts read into the last crack step.
     std::unique_ptr<ZTools::FlawGeometry> ReadGrowthFronts(const ZTools::FlawGeometry& flaw);
-    /// A search tree over the uncracked model's surface (built once into
-    /// origGeomRecon), or over the current model's without an uncracked model.
+    /// A search tree over the current model's own outer surface: its mesh
+    /// reconstructed with the crack closed (the nodes of the two crack faces
+    /// on one point taken as one).
     std::unique_ptr<ZTools::SearchTreeSpline> GrowthSurfaceTree();
     /// The template flaw placed into the model; a through or centre crack
     /// whose front ends on a face of the uncracked part reaches past it.

@@ -242,6 +242,7 @@ void Z3DCore::OpenZdbUncrackedModel(const String& origMeshFile, bool retainAutoC
     }
     const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(origModelType);
     origModel = wrapper->TranslateDeck(name, in, &extraModelFiles, 0, 0);
+    origGeomRecon.reset();   // it was the replaced model's
     if (!origModel)
         throw FileReadError(name);
     if (origModel->nodes.Count() == 0 || origModel->elems.Count() == 0) {

@@ -167,7 +167,7 @@ def front_chains(crack, doubled):
 
 
 def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True, plane_tolerance=None,
-                       fronts=1):
+                       fronts=1, front=None):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
     box (the crack faces of one side must add up to it within 1 %; None: not
@@ -175,7 +175,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
     ends on the box's surface within 1e-6 of the box's size; when false one
     closed front; None: the fronts are not looked for. Crack faces lie
     within plane_tolerance of the plane (by default 1e-6 of the box's size,
-    as nodes on one point do).
+    as nodes on one point do). A list given as front receives the positions
+    of the first open front's corner nodes, from one end to the other.
     Returns the fronts' end points, two a front (empty when not found)."""
     try:
         points, elements = read_deck(path)
@@ -256,6 +257,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
                            [len(c) for c in chains])):
         return []
     ends = [points[chain[n]] for chain in chains for n in (0, -1)]
+    if front is not None:
+        front[:] = [points[n] for n in chains[0]]
     for p in ends:
         gap = min(min(abs(p[n] - box[0][n]), abs(p[n] - box[1][n])) for n in range(3))
         checks.check(gap <= tolerance, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"

@@ -34,6 +34,10 @@ SIGMA = 100.0          # the pull on the plate's ends, MPa
 DEPTH = 2.0            # the crack depth a of every case, mm
 PARIS_C, PARIS_N = 3.16e-13, 3.0
 GROWTH_STEP = 0.2      # the median step of the growth case, mm
+AUTO_STEPS = 5         # the steps of the automatic growth case
+# A semicircular surface crack under tension grows toward a/c of about 0.8
+# (a/t small); one step of the growth case moves a/c by a few hundredths.
+FATIGUE_SHAPE, FATIGUE_SHAPE_STEP = 0.8, 0.05
 K_TOLERANCE = 0.05     # K_I against the handbook, at 10 <= phi <= 170 degrees
 MIXED_TOLERANCE = 0.03  # |K_II|, |K_III| against K_I
 EMBEDDED_TOLERANCE = 0.03  # the embedded ellipse against the closed form
@@ -308,10 +312,11 @@ class LineFrontCase:
     ROUNDING = 0.5     # the long crack's corner radius over its depth
     LONG_LENGTH = 16.0  # the long crack's length over its depth
 
-    def __init__(self, name, kind, a, width, thickness, layers, tets=False, span=(0.0, 1.0), size=2.0, mouth=0.0):
+    def __init__(self, name, kind, a, width, thickness, layers, tets=False, span=(0.0, 1.0), size=2.0, mouth=0.0,
+                 grow=False):
         self.name, self.kind, self.a, self.width, self.thickness = name, kind, a, width, thickness
         self.layers, self.tets, self.span, self.size, self.mouth = layers, tets, span, size, mouth
-        self.grow = False
+        self.grow = grow
         self.fronts = 2 if kind == "center" else 1
         self.fine = 0.5 * size
         # Long enough that the ends' support does not reach the crack.
@@ -438,10 +443,12 @@ CASES = {case.name: case for case in (
        Case("corner-ac1-at0.2-tet10-layer", "corner", 1.0, 0.2, True, "layer"),
        Case("grow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow=True),
        Case("grow-embedded-ac0.5-hex20-layer", "embedded", 0.5, 0.125, False, "layer", grow=True),
+       Case("autogrow-surface-ac1-at0.2-hex20-face", "surface", 1.0, 0.2, False, "face", grow="auto"),
        Case("refuse-tangent-hex20", "tangent", 1.0, 0.2, False, "face"),
        Case("refuse-outside-hex20", "outside", 1.0, 0.2, False, "face")]
     + [LineFrontCase("thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5),
        LineFrontCase("thru-aw0.1-hex20-2layers", "thru", 2.0, 20.0, 10.0, 2),
+       LineFrontCase("autogrow-thru-aw0.1-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5, grow="auto"),
        LineFrontCase("thru-aw0.3-hex20-10layers", "thru", 6.0, 20.0, 20.0, 10),
        LineFrontCase("thru-aw0.3-tet10-5layers", "thru", 6.0, 20.0, 20.0, 5, tets=True),
        LineFrontCase("thru-overhang-hex20-5layers", "thru", 2.0, 20.0, 10.0, 5, span=(0.05, 1.05)),
@@ -465,6 +472,11 @@ CASES = {case.name: case for case in (
 # inside the plate and overhangs its far face (both leak at the template
 # insertion), and the long crack whose mouth lies exactly in the plate's face
 # (refused as not inside the body), so the checked one has its mouth outside.
+# The edge crack's automatic growth (five Paris steps) runs in CTest. The
+# surface crack's runs its five steps with every front end on the surface
+# and no fold, but its first step lengthens the crack at the surface
+# by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c
+# zig-zags: 0.997, 0.895, 0.905, 0.852, 0.867, 0.860.
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
@@ -472,14 +484,14 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "embedded-ac0.5-hex20-layer-graded", "grow-surface-ac1-at0.2-hex20-face",
            "grow-embedded-ac0.5-hex20-layer", "refuse-tangent-hex20", "refuse-outside-hex20",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
-           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out"]
+           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers"]
 
 # CTest runs CHECKED in these groups, each a test of its own, so that each
 # has its own time limit and a failure names its group; every checked case
 # belongs to exactly one (the self-check makes sure).
 GROUPS = {"surface": ("surface-", "embedded-", "corner-", "refuse-"),
           "through": ("thru-", "center-", "long-"),
-          "growth": ("grow-",)}
+          "growth": ("grow-", "autogrow-")}
 
 
 def group_of(name):
@@ -504,7 +516,12 @@ def script(case):
     lines += [abaqus_run("plate_crack.inp"), "ComputeSif()"]
     lines += ["WriteSif(file_name='%s', front_id=%d, flags=%s)" % (sif_table(front), front, TABLE_FLAGS)
               for front in range(getattr(case, "fronts", 1))]
-    if case.grow:
+    if case.grow == "auto":
+        lines += [GROWTH_MODEL,
+                  "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='auto', num_steps=%d, step_type=SCONST, "
+                  "const_step_size=%g, radius=%g, %s, command='\"abaqus\" job=auto_STEP_000 -interactive -analysis')"
+                  % (AUTO_STEPS, GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE)]
+    elif case.grow:
         lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE),
                   abaqus_run("plate_grown.inp"), "ComputeSif()",
                   "WriteSif(file_name='grown.sif', flags=%s)" % TABLE_FLAGS,
@@ -639,13 +656,17 @@ def crack_checks(checks, work, case, code):
             if checks.check(os.path.exists(table), "%s: SIF table of front %d written" % (case.name, front)):
                 tables.append(("%s front %d" % (case.name, front), read_table(table)))
         line_front_checks(checks, case, tables)
+        if case.grow == "auto":
+            auto_through_growth_checks(checks, work, case)
         return
     table = os.path.join(work, "crack.sif")
     if not checks.check(os.path.exists(table), "%s: SIF table written" % case.name):
         return
     rows = read_table(table)
     sif_checks(checks, case, rows, case.name)
-    if case.grow:
+    if case.grow == "auto":
+        auto_growth_checks(checks, work, case)
+    elif case.grow:
         growth_checks(checks, work, case, rows)
 
 
@@ -710,6 +731,99 @@ def growth_checks(checks, work, case, rows):
     depth = deepest_depth(grown, case)
     checks.check(abs(depth - (case.a + expected)) <= 0.02 * GROWTH_STEP,
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
+
+
+def auto_growth_checks(checks, work, case):
+    """Automatic growth of a surface crack: every step's deck is meshed and
+    solved, its front ends on the cracked surface, runs from one end to the
+    other without turning back (no fold) and deepens; a/c moves step by step
+    from the semicircle toward the fatigue shape under tension (about 0.8 at
+    small a/t), never past it and without a jump."""
+    checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
+                 % (case.name, ", ".join(status_lines(work, "run")) or "none"))
+    size = max(h - l for l, h in zip(*case.box()))
+    shapes = []
+    for step in range(AUTO_STEPS + 1):
+        label = "%s step %d" % (case.name, step)
+        name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
+        deck = os.path.join(work, name + ".inp")
+        if not checks.check(os.path.exists(deck) and os.path.exists(os.path.join(work, name + ".dtp")),
+                            "%s: deck written and solved" % label):
+            return
+        front = []
+        # The grown part may kink off the plane by the small K_II of the mesh.
+        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=True,
+                                  plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
+        if len(ends) != 2:
+            return
+        checks.check(all(abs(p[1] - case.thickness) <= 1e-6 * size for p in ends),
+                     "%s: both front ends on the cracked surface y = %g (%s)"
+                     % (label, case.thickness, ", ".join("%.9g" % p[1] for p in ends)))
+        xs = [p[0] for p in front]
+        steps = [b - a for a, b in zip(xs, xs[1:])]
+        checks.check(all(d > 0 for d in steps) or all(d < 0 for d in steps),
+                     "%s: the front runs across without turning back (%d nodes)" % (label, len(front)))
+        a = max(case.thickness - p[1] for p in front)
+        c = 0.5 * abs(ends[1][0] - ends[0][0])
+        shapes.append((a, c))
+        checks.say("  %s: a %.4f, c %.4f, a/c %.4f" % (label, a, c, a / c))
+    ratios = [a / c for a, c in shapes]
+    for step in range(1, len(shapes)):
+        label = "%s step %d" % (case.name, step)
+        (a0, c0), (a1, c1) = shapes[step - 1], shapes[step]
+        checks.check(a1 > a0 and c1 > c0, "%s: the crack deepens (%.4f to %.4f) and lengthens (%.4f to %.4f)"
+                     % (label, a0, a1, c0, c1))
+        change = ratios[step] - ratios[step - 1]
+        checks.check(-FATIGUE_SHAPE_STEP <= change < 0.0 and ratios[step] > FATIGUE_SHAPE,
+                     "%s: a/c %.4f to %.4f, toward %g by at most %g" % (label, ratios[step - 1], ratios[step],
+                                                                     FATIGUE_SHAPE, FATIGUE_SHAPE_STEP))
+
+
+def auto_through_growth_checks(checks, work, case):
+    """Automatic growth of an edge crack through the plate: every step's deck
+    is meshed and solved, its front runs from the face y = 0 to the face y =
+    thickness (within 1e-6 of the plate's size) without turning back, and
+    its middle advances by the step (10 %) under the nearly even K."""
+    checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
+                 % (case.name, ", ".join(status_lines(work, "run")) or "none"))
+    size = max(h - l for l, h in zip(*case.box()))
+    middles = []
+    for step in range(AUTO_STEPS + 1):
+        label = "%s step %d" % (case.name, step)
+        name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
+        deck = os.path.join(work, name + ".inp")
+        if not checks.check(os.path.exists(deck) and os.path.exists(os.path.join(work, name + ".dtp")),
+                            "%s: deck written and solved" % label):
+            return
+        front = []
+        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=True,
+                                  plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
+        if len(ends) != 2:
+            return
+        low, high = sorted(p[1] for p in ends)
+        checks.check(abs(low) <= 1e-6 * size and abs(high - case.thickness) <= 1e-6 * size,
+                     "%s: the front from the face y = 0 (%.3g) to the face y = %g (%.9g)"
+                     % (label, low, case.thickness, high))
+        ys = [p[1] for p in front]
+        turns = [b - a for a, b in zip(ys, ys[1:])]
+        checks.check(all(d > 0 for d in turns) or all(d < 0 for d in turns),
+                     "%s: the front runs across without turning back (%d nodes)" % (label, len(front)))
+        middle = min(front, key=lambda p: abs(p[1] - 0.5 * case.thickness))[0]
+        middles.append(middle)
+        checks.say("  %s: front at mid-thickness x = %.4f, ends x = %.4f, %.4f" % (label, middle, ends[0][0],
+                                                                               ends[1][0]))
+    for step in range(1, len(middles)):
+        advance = middles[step] - middles[step - 1]
+        checks.check(abs(advance - GROWTH_STEP) <= 0.1 * GROWTH_STEP, "%s step %d: mid-thickness advance %.4f, the "
+                     "step %g (10 %%)" % (case.name, step, advance, GROWTH_STEP))
+
+
+def status_lines(work, base):
+    path = os.path.join(work, base + ".status")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip()]
 
 
 def main(args):

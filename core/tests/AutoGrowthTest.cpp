@@ -1,6 +1,7 @@
 // Automatic growth and the crack growth operations: their refusals, the
 // driver's start and the automatic growth of a crack through a block.
 #include "core/tests/CoreTestFixtures.h"
+#include "core/tests/ParisGrowth.h"
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
@@ -8,6 +9,8 @@
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
+#include "geometry/SearchTreeSpline.h"
+#include "topology/GeomRecon.h"
 #include "records/CrackGrowthData.h"
 #include "records/LoadStepList.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -236,8 +240,8 @@ public:
 
 /// A through crack (depth 3) inserted in the hex20 block, the solver the
 /// mode-I stand-in, and quasi-static planar growth by steps of 0.25 over the
-/// first load step (none when loads is false).
-void PutQuasiStaticThroughCrack(Z3DCore& core, CoreTest::DeckStore& store, bool loads = true)
+/// first load step (none when loads is false), or with paris set Paris growth.
+void PutQuasiStaticThroughCrack(Z3DCore& core, CoreTest::DeckStore& store, bool loads = true, bool paris = false)
 {
     core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
         return std::make_unique<ModeIWrapper>(code, store);
@@ -264,7 +268,7 @@ void PutQuasiStaticThroughCrack(Z3DCore& core, CoreTest::DeckStore& store, bool 
             ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
     ZTools::GrowthVariables variables;
     variables.distStep = 0.25;
-    core.SetGrowthParams(growth, variables, "");
+    core.SetGrowthParams(paris ? *CoreTest::ParisGrowth(5) : growth, variables, "");
 }
 
 /// A plan of the number of constant steps of 0.25, stopping at its count.
@@ -279,18 +283,19 @@ ZTools::GrowthPlan ConstantSteps(int steps)
     return plan;
 }
 
-/// Automatic growth of the through crack, quasi-static and planar, by the
-/// plan's constant step of 0.25 for the number of steps: every step's
-/// database is saved, every front lies 0.25 further on, and the run ends at
-/// its step count.
-void ExpectThroughCrackGrows(int steps)
+/// Automatic growth of the through crack, planar (quasi-static, or Paris
+/// under the uniform K of the stand-in), by the plan's constant step of 0.25
+/// for the number of steps: every step's database is saved, every front lies
+/// 0.25 further on, the last one ends on both faces of the block it crosses,
+/// and the run ends at its step count.
+void ExpectThroughCrackGrows(int steps, bool paris = false)
 {
     TempDirectory dir;
     const WorkingDirectory in(dir.path);
     std::filesystem::create_directory("w");
     Z3DCore core;
     CoreTest::DeckStore store;
-    PutQuasiStaticThroughCrack(core, store);
+    PutQuasiStaticThroughCrack(core, store, true, paris);
     const ZTools::GrowthPlan plan = ConstantSteps(steps);
     ZTools::AnalysisOptions options;
     core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
@@ -312,6 +317,18 @@ void ExpectThroughCrackGrows(int steps)
             after += p.Coord.y / core.growthData->steps[i].fronts[0].points.Count();
         EXPECT_NEAR(after - before, 0.25, 0.02 * 0.25);
     }
+    // The grown front of the remeshed model: from face x = -5 to x = 5 of the
+    // block (within 1e-6 of its size), at y = -2 + steps times 0.25.
+    List<List<int>> fronts;
+    core.femModel->FrontNodeLists(fronts);
+    ASSERT_EQ(fronts.Count(), 1);
+    ASSERT_GT(fronts[0].Count(), 2);
+    const ZTools::Trivex first = core.femModel->nodes.Get(fronts[0][0]).position;
+    const ZTools::Trivex last = core.femModel->nodes.Get(fronts[0][-1]).position;
+    EXPECT_NEAR(std::min(first.x, last.x), -5.0, 20e-6);
+    EXPECT_NEAR(std::max(first.x, last.x), 5.0, 20e-6);
+    for (const int id : fronts[0])
+        EXPECT_NEAR(core.femModel->nodes.Get(id).position.y, -2.0 + 0.25 * steps, 0.02 * 0.25 * steps) << id;
     core.SetStatusFile("status.txt");
     core.Exit();
     EXPECT_EQ(ReadTextFile("status.txt"), "SUCCESS\nMAX_STEPS\n");
@@ -322,9 +339,64 @@ TEST(AutoGrowth, AThroughCrackGrowsTwoQuasiStaticPlanarSteps)
     ExpectThroughCrackGrows(2);
 }
 
-TEST(AutoGrowth, AThroughCrackGrowsThreeQuasiStaticPlanarSteps)
+TEST(AutoGrowth, AThroughCrackGrowsFiveQuasiStaticPlanarSteps)
 {
-    ExpectThroughCrackGrows(3);
+    ExpectThroughCrackGrows(5);
+}
+
+TEST(AutoGrowth, AThroughCrackGrowsFiveParisPlanarSteps)
+{
+    ExpectThroughCrackGrows(5, true);
+}
+
+// The growth meets the body's surface where the cracked model has it: the
+// tree holds the outer patches of the cracked mesh itself, reconstructed with
+// its template elements, but none of its crack faces, which border the
+// outside too but are no part of the surface a grown front must end on.
+TEST(GrowthSurfaceTree, IsTheCrackedModelsOwnSurfaceWithoutItsCrackFaces)
+{
+    TempDirectory dir;
+    const WorkingDirectory in(dir.path);
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    PutQuasiStaticThroughCrack(core, store);
+    ASSERT_TRUE(core.femModel);
+    ASSERT_GT(core.femModel->crackFaces.Count(), 0);
+    ASSERT_NO_THROW(core.RebuildGeomRecon());
+    ASSERT_TRUE(core.geomRecon && core.geomRecon->recon);
+
+    // The cracked model's outer facets off its crack faces (not every corner
+    // a crack-face node).
+    const ZTools::RegionPatchSet outer =
+        ZTools::MakeRegionPatchSet(-1, *core.geomRecon->recon, core.geomRecon->facet_patches);
+    int ownFacets = 0;
+    for (const auto entry : outer.facet_patch) {
+        const ZTools::List<int>* corners = core.geomRecon->recon->facet_nodes.Find(entry.key);
+        ASSERT_TRUE(corners);
+        bool onCrack = true;
+        for (const int node : *corners)
+            onCrack = onCrack && core.femModel->crackFacesOfNode.Contains(node);
+        ownFacets += onCrack ? 0 : 1;
+    }
+    ASSERT_LT(ownFacets, outer.facet_patch.Count());
+
+    // Those facets, every one on a face of the block [-5, 5] x [-5, 5] x
+    // [-10, 10], which they cover whole: no crack face, no gap at the mouth.
+    const std::unique_ptr<ZTools::SearchTreeSpline> tree = core.GrowthSurfaceTree();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->ids.Count(), ownFacets);
+    double area = 0.0;
+    for (const int id : tree->ids) {
+        SCOPED_TRACE(id);
+        const ZTools::CubicBezSurf& patch = tree->patches.Get(id);
+        const ZTools::Trivex a = patch.Evaluate(0.0, 0.0), b = patch.Evaluate(1.0, 0.0), c = patch.Evaluate(0.0, 1.0);
+        area += 0.5 * (b - a).Cross(c - a).Length();
+        const ZTools::Trivex centre = patch.Evaluate(1.0 / 3.0, 1.0 / 3.0);
+        const double gap = std::min({5.0 - std::fabs(centre.x), 5.0 - std::fabs(centre.y),
+                                     10.0 - std::fabs(centre.z)});
+        EXPECT_LT(gap, 1e-6) << centre.x << ", " << centre.y << ", " << centre.z;
+    }
+    EXPECT_NEAR(area, 2.0 * 10.0 * 10.0 + 4.0 * 10.0 * 20.0, 1e-6);
 }
 
 TEST(AutoGrowth, QuasiStaticGrowthWithoutLoadsIsRefusedBeforeAnyAnalysis)

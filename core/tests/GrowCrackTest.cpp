@@ -2,6 +2,7 @@
 // mode-I field, Paris growth by the median step, the front fit and the
 // re-meshing of the grown crack.
 #include "core/tests/CrackedBlock.h"
+#include "core/tests/ParisGrowth.h"
 
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
@@ -62,25 +63,7 @@ const CoreTest::CrackedBlockState& PennyInCube()
     return state;
 }
 
-/// Subcritical growth under C ΔK³ (one cycle of load step 1 at R = 0), MTS kink.
-std::unique_ptr<ZTools::GrowthParams> ParisGrowth()
-{
-    auto params = std::make_unique<ZTools::GrowthParams>();
-    params->growthType = ZTools::GrowthParams::SUBCRITICAL;
-    params->kinkAngle = 1;
-    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
-    rate->cyclesPart = TestPowerLawModel(1e-11, 3.0, 0.0, 1e30, ZTools::GrowthModelData::CYCLES);
-    params->SetGrowthRate(ZTools::GrowthModelKey{}, std::move(rate));
-    params->SetCurrentGrowthRate(ZTools::GrowthModelKey{});
-    auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
-    auto event = std::make_unique<ZTools::SimpleCyclic>();
-    event->repeatCount = ZTools::LoadEvent::FOREVER;
-    event->r = 0.0;
-    event->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
-    schedule->AddEvent(std::move(event));
-    params->loadSchedule = std::move(schedule);
-    return params;
-}
+using CoreTest::ParisGrowth;
 
 /// The points of the flaw's first front.
 List<Trivex> FrontPoints(const ZTools::FlawGeometry& flaw)
