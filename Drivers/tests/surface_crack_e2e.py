@@ -468,10 +468,11 @@ CASES = {case.name: case for case in (
 # other surface cases run with --all.
 # Of the cracks with straight fronts, edge cracks a/w = 0.1 and 0.3 in hex20
 # and tet10 plates, a centre crack and a long crack run; these failed: the
-# edge crack in a plate of two element layers and the edge crack that starts
-# inside the plate and overhangs its far face (both leak at the template
-# insertion), and the long crack whose mouth lies exactly in the plate's face
-# (refused as not inside the body), so the checked one has its mouth outside.
+# edge crack in a plate of two element layers and the long crack whose mouth
+# lies exactly in the plate's face (the volume mesher finds a crack-face
+# triangle shared by both sides), so the checked long crack has its mouth
+# outside; the edge crack that starts inside the plate and overhangs its far
+# face is refused (its side inside the plate is not a front).
 # The edge crack's automatic growth (five Paris steps) runs in CTest. The
 # surface crack's runs its five steps with every front end on the surface
 # and no fold, but its first step lengthens the crack at the surface

@@ -149,6 +149,16 @@ public:
     /// with the front inside the body on both sides of it: the front touches
     /// the surface without crossing it. Its position, or none.
     std::optional<ZTools::Trivex> FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
+    /// The middle of a side of the open crack surface's outline that is not
+    /// on a front yet lies inside the body, off its surface (a through crack
+    /// that starts inside the plate): the crack would end there without a
+    /// front. Its position, or none; none for a flaw without fronts.
+    std::optional<ZTools::Trivex> SideEdgeInsideBody(const Msh3D::Flaw& flaw) const;
+    /// The body's boundary faces of the regions as triangles, three points each.
+    ZTools::List<ZTools::Trivex> SurfaceTriangles(const ZTools::List<int>& regions,
+                                                  const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// The distance of the point to the nearest of the triangles; -1 when there are none.
+    static double SurfaceDistance(const ZTools::List<ZTools::Trivex>& triangles, const ZTools::Trivex& point);
     /// Whether the point lies inside one of the regions.
     bool InsideBody(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                     const ZTools::List<RegionFaceTable>& faceTables) const;

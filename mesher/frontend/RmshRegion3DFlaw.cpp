@@ -203,6 +203,13 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
                                                         "surface at (%.6g, %.6g, %.6g) without crossing it",
                                                         p.x, p.y, p.z));
     }
+    if (const std::optional<Trivex> side = SideEdgeInsideBody(flaw)) {
+        const Trivex p = *side + ReportOffset;
+        throw FlawNotInsideError(ZTools::String::Format("model intersection: a side of the crack that is not a front "
+                                                        "ends inside the body at (%.6g, %.6g, %.6g); the crack must "
+                                                        "reach the surface there",
+                                                        p.x, p.y, p.z));
+    }
     // The body's extent before the cut, for a refusal that names it.
     const ZTools::String bodyBox =
         BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset);

@@ -287,12 +287,8 @@ bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
     return BodySolidAngle(point, regions, faceTables) > 12.0;
 }
 
-std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
+List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List<RegionFaceTable>& faceTables) const
 {
-    List<int> regions;
-    List<RegionFaceTable> faceTables;
-    RegionFaceTables(regions, faceTables);
-    // The body's boundary as triangles, for the distance of front points to it.
     List<Trivex> triangles;
     for (int i = 0; i < regions.Count(); ++i)
         for (const auto face : faceTables[i])
@@ -305,20 +301,76 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
                 for (int k = 2; k < polygon.Count(); ++k)
                     triangles.AppendAll(List<Trivex>{polygon[0], polygon[k - 1], polygon[k]});
             }
+    return triangles;
+}
+
+double RmshRegion3D::SurfaceDistance(const List<Trivex>& triangles, const Trivex& point)
+{
     const ZTools::SearchTreePoly closestOn;
-    const auto surfaceDistance = [&](const Trivex& point) {
-        double nearest = -1.0;
-        for (int k = 0; k + 2 < triangles.Count(); k += 3) {
-            Trivex closest, normal;
-            int index = 0;
-            closestOn.ClosestPointOnTriangle(point, triangles[k], triangles[k + 1], triangles[k + 2], closest, normal,
-                                             index);
-            const double d = closest.Distance(point);
-            if (nearest < 0.0 || d < nearest)
-                nearest = d;
+    double nearest = -1.0;
+    for (int k = 0; k + 2 < triangles.Count(); k += 3) {
+        Trivex closest, normal;
+        int index = 0;
+        closestOn.ClosestPointOnTriangle(point, triangles[k], triangles[k + 1], triangles[k + 2], closest, normal,
+                                         index);
+        const double d = closest.Distance(point);
+        if (nearest < 0.0 || d < nearest)
+            nearest = d;
+    }
+    return nearest;
+}
+
+std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) const
+{
+    // A flaw without fronts is a cut that may end anywhere (the surface-only
+    // insertion takes such sheets); only a crack's outline must be front or surface.
+    if (flaw.IsClosedBody || flaw.Fronts.Count() == 0)
+        return std::nullopt;
+    // The outline of the crack surface: the facet sides used once.
+    Dict<UPair<int>, int> uses;
+    for (const auto facet : flaw.Facets)
+        for (int k = 0; k < 3; ++k) {
+            const int a = facet.value.corners[k];
+            const int b = facet.value.corners[(k + 1) % 3];
+            const UPair<int> side(std::min(a, b), std::max(a, b));
+            const int* count = uses.Find(side);
+            uses.Set(side, count ? *count + 1 : 1);
         }
-        return nearest;
-    };
+    Dict<UPair<int>, bool> frontSides;
+    for (const auto front : flaw.Fronts)
+        for (int k = 0; k + 1 < front.value.Count(); ++k) {
+            const int a = front.value[k];
+            const int b = front.value[k + 1];
+            frontSides.Set(UPair<int>(std::min(a, b), std::max(a, b)), true);
+        }
+    List<int> regions;
+    List<RegionFaceTable> faceTables;
+    RegionFaceTables(regions, faceTables);
+    const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
+    for (const auto entry : uses) {
+        if (entry.value != 1 || frontSides.Contains(entry.key))
+            continue;
+        const Trivex* a = flaw.Vertices.Find(entry.key.first);
+        const Trivex* b = flaw.Vertices.Find(entry.key.second);
+        if (!a || !b)
+            continue;
+        // A chord of a mouth on a curved surface dips below it by a small
+        // share of its length; a side edge left inside lies well within.
+        const Trivex middle = 0.5 * (*a + *b);
+        if (SurfaceDistance(triangles, middle) > 0.1 * a->Distance(*b) && InsideBody(middle, regions, faceTables))
+            return middle;
+    }
+    return std::nullopt;
+}
+
+std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
+{
+    List<int> regions;
+    List<RegionFaceTable> faceTables;
+    RegionFaceTables(regions, faceTables);
+    // The body's boundary as triangles, for the distance of front points to it.
+    const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
+    const auto surfaceDistance = [&](const Trivex& point) { return SurfaceDistance(triangles, point); };
 
     // A sampled front only comes within a tolerance of the surface it is
     // tangent to, at a vertex or along the curve between two: a point that

@@ -3,6 +3,7 @@
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
+#include "base/Set.h"
 #include "base/Trivex.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/insert/CoincidentVertices.h"
@@ -152,6 +153,17 @@ public:
     int nextFaceId = 0;
     ZTools::Dict<int, IntersectionCurve> curves;
     ZTools::Dict<int, ZTools::List<int>> faceCurves;
+    /// The vertices the assembly merged into others (a body vertex and a flaw
+    /// vertex on one point: the smaller id to the larger), to the vertex
+    /// kept, and the kept ones. The trimmed faces use the kept id, and so
+    /// must the faces no curve cut, or the point has two ids and the region
+    /// pass floods through the open edges between them.
+    ZTools::Dict<int, int> mergedVertices;
+    ZTools::Set<int> keptVertices;
+    /// The id a face that no curve cut uses for the vertex: the kept one of a
+    /// merged pair (also when the face holds it already), else the other
+    /// member of its coincident group, else the vertex itself.
+    int KeptVertex(int vertex, const CoincidentVertices& registry) const;
 
 private:
     /// The region pair of a face; (-1000, -1000) when the model has no such face.

@@ -73,11 +73,17 @@ void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& fla
     bodyTopo.SplitEdges();
     flawTopo.SplitEdges();
 
-    Dict<int, int> rename;
+    // The trimmed faces below and the uncut faces after them name a merged
+    // point by the same id.
+    Dict<int, int>& rename = mergedVertices;
+    rename.Clear();
+    keptVertices.Clear();
     for (const auto entry : bodyTopo.vertexMap)
         rename.Set(entry.key, entry.value);
     for (const auto entry : flawTopo.vertexMap)
         rename.Set(entry.key, entry.value);
+    for (const auto entry : rename)
+        keptVertices.Add(entry.value);
 
     for (const auto entry : bodyTopo.touchedFaces) {
         const int face = entry.key;
@@ -152,6 +158,19 @@ void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& fla
     }
 }
 
+int IntersectModels::KeptVertex(int vertex, const CoincidentVertices& registry) const
+{
+    if (const int* merged = mergedVertices.Find(vertex))
+        return *merged;
+    if (keptVertices.Contains(vertex))
+        return vertex;
+    const int other = registry.OtherGroupMember(vertex);
+    if (other == -1)
+        return vertex;
+    const int* merged = mergedVertices.Find(other);
+    return merged != nullptr ? *merged : other;
+}
+
 void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regionMap, const Dict<int, bool>& trimmed,
                                     CoincidentVertices& registry, SolidModel& cut)
 {
@@ -160,11 +179,8 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
             continue;
         const UPair<int> regions = RegionPairOf(*bodyModel, m);
         List<int> loop = bodyModel->FaceVertices(m);
-        for (int& vertex : loop) {
-            const int other = registry.OtherGroupMember(vertex);
-            if (other != -1)
-                vertex = other;
-        }
+        for (int& vertex : loop)
+            vertex = KeptVertex(vertex, registry);
         TrimmedFace face = UncutFace(*bodyModel, m, loop, regions);
         if (ImBetweenTwoRegions(regions.first, regions.second))
             face.kind = 1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <sstream>
@@ -924,6 +925,32 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         EXPECT_EQ(region.Output.LinearElems.Count(), 0);
         EXPECT_EQ(region.QuadraticElems.Count(), 0);
     }
+}
+
+// A crack whose outline has a side inside the body that is not a front (a
+// through crack started inside the plate) is refused naming that side; its
+// region pass would otherwise flood round the side and leave no faces.
+TEST(CrackInBlockRefusal, ASideInsideTheBodyThatIsNotAFrontIsRefused)
+{
+    Flaw flaw = MovedPenny(Trivex(0, 0, 0));
+    List<int> front = flaw.Fronts.Get(0);
+    front.RemoveAt(front.Count() - 1);
+    flaw.Fronts.Set(0, front);
+    const Trivex middle = 0.5 * (flaw.Vertices.Get(front[0]) + flaw.Vertices.Get(front[front.Count() - 1]));
+    char expected[300];
+    std::snprintf(expected, sizeof expected,
+                  "the flaw does not appear to be in the body: model intersection: a side of the crack that is not a "
+                  "front ends inside the body at (%.6g, %.6g, %.6g); the crack must reach the surface there",
+                  middle.x, middle.y, middle.z);
+    CrackRegion3D region;
+    AddBlock(region, false);
+    try {
+        region.InsertCrack(flaw);
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), expected);
+    }
+    EXPECT_EQ(region.Output.LinearElems.Count(), 0);
 }
 
 // An outline with a vertex on the face and the front running on out of the

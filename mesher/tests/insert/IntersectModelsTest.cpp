@@ -176,6 +176,44 @@ TEST(IntersectModels, CurveAcrossAFaceTrimsItInTwo)
     EXPECT_GE(startUses, 1);
 }
 
+// Where the assembly merged a body vertex and a flaw vertex on one point, the
+// faces no curve cut name the point by the id the trimmed faces use: the kept
+// one stays (the face that held it went to the merged-away id before, so the
+// point had two ids and the region pass leaked through the edges between
+// them), the merged-away one is replaced, and a grouped vertex the assembly
+// did not merge still goes to the other member of its group.
+TEST(IntersectModels, UncutFacesNameAMergedPointByTheKeptId)
+{
+    SolidModel body(0);
+    const Trivex p1 {0, 0, 0}, p2 {1, 0, 0}, p3 {0, 1, 0}, p4 {1, 1, 0};
+    body.AddTriangleFace(1, 1, -1, 0, List<int> {1, 2, 7}, ImtFlatPatch(p1, p2, p3));
+    body.AddTriangleFace(2, 1, -1, 0, List<int> {3, 2, 4}, ImtFlatPatch(p3, p2, p4));
+    IntersectModels intersect;
+    intersect.bodyModel = &body;
+    intersect.flawModel = std::make_unique<SolidModel>(0);
+    CoincidentVertices registry;
+    registry.tolerance = 1e-6;
+    registry.AddVertex(1, p1, 1, 0);
+    registry.AddVertex(2, p2, 1, 0);
+    registry.AddVertex(9, p2, 2, 0);
+    registry.AddVertex(3, p3, 2, 0);
+    registry.AddVertex(7, p3, 1, 0);
+    registry.AddVertex(4, p4, 1, 0);
+    ASSERT_EQ(ImtVec(registry.GroupMembers(7)).size(), 2u);
+    ASSERT_EQ(registry.OtherGroupMember(7), 3);
+    intersect.mergedVertices.Set(3, 7);
+    intersect.keptVertices.Add(7);
+
+    SolidModel cut(0);
+    intersect.AddUncutFaces(Flaw(), Dict<int, int>(), Dict<int, bool>(), registry, cut);
+    const struct { int face; std::vector<int> vertices; } rows[] = {{1, {1, 9, 7}}, {2, {7, 9, 4}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "face " << row.face);
+        ASSERT_TRUE(cut.faces.Contains(row.face));
+        EXPECT_EQ(ImtVec(cut.FaceVertices(row.face)), row.vertices);
+    }
+}
+
 // An embedded penny crack: nothing is cut, the cut model holds the box and the
 // crack, the box is closed, the crack's inner edges have two uses and its
 // front one, and the crack lies in region 0 on both sides.
