@@ -53,6 +53,17 @@ public:
     bool SetWorkingDirectory(const ZTools::String& directory) override;
     void RebuildDisplayResetView() override;
     void RebuildDisplay() override;
+    void ReportError(const ZTools::String& message) override;
+    ZTools::String WindowTitle() override;
+    void UpdateTitle() override;
+    ZTools::List<ZTools::String> ModelFilePatterns() override;
+    ZTools::List<ZTools::String> ModelFileTypeNames() override;
+
+    /// Runs the registered command through the command stack and refreshes
+    /// every command's enabled state; nothing for an unknown name.
+    void RunCommand(const char* name);
+    /// Ends the Python re-run file with its closing line, if one is open.
+    void ClosePythonRerun();
 
     /// The surface node's position and area-weighted normal from the core's
     /// reconstruction; false without one or for a node on no surface facet.
@@ -89,4 +100,5 @@ private:
     void AddCommand(std::unique_ptr<Zui::ZuiCommand> command);
     FX::FXApp* app = nullptr;
     ZTools::List<Zui::ZuiMenu> menus;
+    std::unique_ptr<FX::FXObject> closeTarget;
 };
