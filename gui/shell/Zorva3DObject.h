@@ -58,6 +58,12 @@ public:
     void UpdateTitle() override;
     ZTools::List<ZTools::String> ModelFilePatterns() override;
     ZTools::List<ZTools::String> ModelFileTypeNames() override;
+    /// Starts the numbered session log ("session01.log", ...) in the working
+    /// directory or beside the path, unless one is open or recording is off;
+    /// asks for another directory while the file cannot be made.
+    void StartSessionLog(const ZTools::String& path) override;
+    /// Opens the Python re-run file beside the model when the settings ask for one.
+    void StartPythonRerun(const ZTools::String& modelPath) override;
 
     /// Runs the registered command through the command stack and refreshes
     /// every command's enabled state; nothing for an unknown name.
