@@ -348,6 +348,16 @@ void CollectLabels(FXWindow* window, std::vector<std::string>& texts)
     }
 }
 
+// Cancels the next modal box, keeping its caption and texts.
+void CancelNextBox(std::string& caption, std::vector<std::string>& texts)
+{
+    GuiTest::AnswerModal([&caption, &texts](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        CollectLabels(modal, texts);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+}
+
 std::string ReadFirstLine(const std::string& path)
 {
     std::ifstream in(path);
@@ -364,11 +374,7 @@ TEST_F(ApplicationObject, ReportErrorShowsTheCoreMessageInTheErrorBox)
     application.mainWindow->create();
     std::string caption;
     std::vector<std::string> texts;
-    GuiTest::AnswerModal([&](FXWindow* modal) {
-        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        CollectLabels(modal, texts);
-        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    });
+    CancelNextBox(caption, texts);
     application.ReportError(String("no such file: a.inp"));
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "ZORVA3D Error");
@@ -435,11 +441,7 @@ TEST_F(ApplicationObject, QuitAsksBeforeAnUnsavedModelIsDroppedAndCancelKeepsEve
     core.stateFlags |= ZCore::Z3DCore::UnsavedChanges;
     std::string caption;
     std::vector<std::string> texts;
-    GuiTest::AnswerModal([&](FXWindow* modal) {
-        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        CollectLabels(modal, texts);
-        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    });
+    CancelNextBox(caption, texts);
     application.RunCommand("CmdQuit");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Save Model Warning");
