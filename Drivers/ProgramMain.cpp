@@ -12,6 +12,9 @@
 #include "core/Z3DCore.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/shell/StartGui.h"
+#include "gui/shell/Zorva3DObject.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <cstdlib>
@@ -155,6 +158,29 @@ int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, 
     return 0;
 }
 
+/// The window branch: the main window until the user quits or closes it.
+int RunGui(ZCore::Z3DCore& core, int argc, char** argv)
+{
+    // The toolkit ends the process when it cannot reach the display; the
+    // user gets a plain message and the command-line error code instead.
+    if (!DisplayReachable()) {
+        const char* display = std::getenv("DISPLAY");
+        Logger::Instance().Error(Translated("Cannot open the display \"%s\": the window needs an X display "
+                                            "(batch scripts run with zorva3d -batch <script>)"),
+                                 display ? display : "");
+        return 1;
+    }
+    FX::FXApp app("Zorva3D", "Orbek");
+    std::unique_ptr<Zorva3DObject> application;
+    StartGui(argc, argv, &core, &app, application, BuildInfo::VersionText());
+    const int code = app.run();
+    WriteGuiTimingReport();
+    // The window shows the application's display: it goes first.
+    delete application->mainWindow;
+    application.reset();
+    return code;
+}
+
 int RunProgram(int argc, char** argv, bool& scriptStarted)
 {
     const bool pathGiven = std::getenv("ZORVA3D_PATH") != nullptr;
@@ -183,9 +209,7 @@ int RunProgram(int argc, char** argv, bool& scriptStarted)
 
     if (!line.gui)
         return RunBatch(*core, line.script, argc, argv, scriptStarted);
-    Logger::Instance().Error(
-        "%s", Translated("No interactive GUI available: this build runs batch scripts only (zorva3d -batch <script>)"));
-    return 1;
+    return RunGui(*core, argc, argv);
 }
 
 } // namespace

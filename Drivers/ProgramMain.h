@@ -3,10 +3,11 @@
 
 /// The program: prepares the environment and the logger, reads the command
 /// line, creates the core, loads the settings and settles the language, then
-/// plays the batch script of "-batch" (or, without it, reports that this
-/// build has no interactive GUI). Returns the process's exit code: 0 a script
-/// played to its end, 1 a command-line error, an unopenable script or
-/// "playback.log", no GUI, or a failure before the script ran; 5 a failure
+/// plays the batch script of "-batch" or, without it, runs the main window
+/// until the user quits. Returns the process's exit code: 0 a script played
+/// to its end or the window closed, 1 a command-line error, an unopenable
+/// script or "playback.log", no display for the window, or a failure before
+/// the script ran; 5 a failure
 /// after the script started. Errors inside the script end the process from
 /// the playback engine with codes 1 to 5.
 int ProgramMain(int argc, char** argv);

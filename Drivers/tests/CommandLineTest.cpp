@@ -14,8 +14,8 @@ namespace {
 
 using testing::HasSubstr;
 
-const char* const kNoGui =
-    "No interactive GUI available: this build runs batch scripts only (zorva3d -batch <script>)";
+// The sandbox has no display, so the window branch stops at it.
+const char* const kNoGui = "Cannot open the display";
 
 // A run that gets past the options moves the old settings file of the sandbox.
 const char* const kMoved = "Preference file moved from";

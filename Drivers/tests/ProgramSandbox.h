@@ -42,6 +42,8 @@ struct ProgramSandbox {
         close(fd);
         setenv("HOME", home.c_str(), 1);
         unsetenv("USERPROFILE");
+        // No display: a run without -batch stops at the window branch.
+        unsetenv("DISPLAY");
         std::filesystem::current_path(work);
         if (before)
             before();

@@ -46,11 +46,12 @@ const unsigned char kWarningGif[] = {
 
 constexpr FXuint kButtonSetMask = 0xF0000000;
 
-void ShowBox(FXWindow* owner, const String& caption, const String& text, const unsigned char* gif)
+FXuint ShowBox(FXWindow* owner, const String& caption, const String& text, const unsigned char* gif,
+               FXuint buttons = MBOX_OK)
 {
     Z3DGIFIcon icon(owner->getApp(), gif, FXRGB(192, 192, 192), IMAGE_ALPHACOLOR);
-    Z3DMessageBox box(owner, caption, text, &icon, MBOX_OK);
-    box.execute(PLACEMENT_SCREEN);
+    Z3DMessageBox box(owner, caption, text, &icon, buttons);
+    return box.execute(PLACEMENT_SCREEN);
 }
 
 } // namespace
@@ -109,6 +110,11 @@ void ShowInfoBox(FXWindow* owner, const String& caption, const String& text)
 void ShowWarningBox(FXWindow* owner, const String& caption, const String& text)
 {
     ShowBox(owner, caption, text, kWarningGif);
+}
+
+bool AskOkCancel(FXWindow* owner, const String& caption, const String& text)
+{
+    return ShowBox(owner, caption, text, kInfoGif, MBOX_OK_CANCEL) == Z3DMessageBox::ID_CLICKED_OK;
 }
 
 FXDEFMAP(Z3DStatusMessage) Z3DStatusMessageMap[] = {

@@ -38,6 +38,8 @@ void ShowErrorBox(FX::FXWindow* owner, const ZTools::String& caption, const ZToo
 void ShowInfoBox(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
 /// A warning box with OK, centred on the screen.
 void ShowWarningBox(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
+/// An information box with OK and Cancel, centred on the screen; true for OK.
+bool AskOkCancel(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
 
 /// A non-blocking status window: a growing list of stage lines and a
 /// "Cancel" button that long operations poll through Update.

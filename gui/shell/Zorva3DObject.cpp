@@ -8,7 +8,10 @@
 #include "topology/GeomRecon.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/shell/MenuTable.h"
+#include "gui/shell/ShellCommands.h"
+#include "records/AnalysisMeta.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
 #include "gui/view/ViewMngr.h"
@@ -43,9 +46,10 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, 
 
     AddCommand(std::make_unique<Zui::ZuiUndo>(&commandStack));
     AddCommand(std::make_unique<Zui::ZuiRedo>(&commandStack));
+    AddCommand(std::make_unique<CmdQuit>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
-        AddCommand(std::make_unique<ShellPendingCommand>(ZTools::String(*name), std::strcmp(*name, "CmdQuit") == 0,
-                                                         this));
+        if (!commands.Find(ZTools::String(*name)))
+            AddCommand(std::make_unique<ShellPendingCommand>(ZTools::String(*name), false, this));
 
     const WindowSize size = StartupSize();
     availableSolvers =
@@ -58,6 +62,8 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, 
     for (auto entry : commands)
         mainWindow->commands.Set(entry.key, entry.value.get());
     mainWindow->BuildLayout(menus.begin(), versionText.CStr());
+    closeTarget = std::make_unique<Z3DMainCloseTarget>(this);
+    mainWindow->setTarget(closeTarget.get());
 
     if (ZTools::SettingsRegistry::Instance().ReadBool("z3d_3d_view_func", "ortho_view", false) &&
         mainWindow->viewPanel) {
@@ -73,6 +79,9 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, 
 
 Zorva3DObject::~Zorva3DObject()
 {
+    // The owner deletes the main window first (the toolkit owns it), so it
+    // no longer sends to the close target.
+    closeTarget.reset();
     core = nullptr;
     commandStack.commands.Clear();
     commandStack.tokens.Clear();
@@ -226,4 +235,85 @@ ZTools::List<ZTools::Pair<int, ZTools::Trivex>> Zorva3DObject::GetSurfaceNodes()
         if (const ZTools::Trivex* position = recon.nodes.Find(node.key))
             list.Append({node.key, *position});
     return list;
+}
+
+void Zorva3DObject::RunCommand(const char* name)
+{
+    std::unique_ptr<Zui::ZuiCommand>* command = commands.Find(ZTools::String(name));
+    if (!command)
+        return;
+    commandStack.Execute(command->get());
+    for (auto entry : commands)
+        commandStack.UpdateEnabled(entry.value.get());
+}
+
+void Zorva3DObject::ClosePythonRerun()
+{
+    if (!core || !core->recorder.HasPythonStream())
+        return;
+    core->recorder.FinishPythonFile();
+    core->recorder.DetachPythonStream().reset();
+}
+
+void Zorva3DObject::ReportError(const ZTools::String& message)
+{
+    ShowInfoBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
+                ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
+}
+
+ZTools::String Zorva3DObject::WindowTitle()
+{
+    const ZTools::String model = core ? core->modelFileName.PathBaseName() : ZTools::String();
+    if (model.IsEmpty())
+        return titleText;
+    const ZTools::String results =
+        core->analysisMeta ? core->analysisMeta->resultFile.PathFileName() : ZTools::String();
+    if (results.IsEmpty())
+        return ZTools::String::FormatUnbounded("ZORVA3D: %s", model.CStr());
+    return ZTools::String::FormatUnbounded("ZORVA3D: %s.zdb/%s", model.CStr(), results.CStr());
+}
+
+void Zorva3DObject::UpdateTitle()
+{
+    if (mainWindow)
+        mainWindow->setTitle(WindowTitle().CStr());
+}
+
+namespace {
+
+struct ModelFileType {
+    std::uint32_t solver;   // 0: always offered
+    const char* pattern;
+    const char* name;
+};
+
+const ModelFileType kModelFileTypes[] = {
+    {0, "zdb", "ZORVA3D Database"},
+    {Zorva3DObjectBase::ANSYS, "cdb,*.db", "ANSYS"},
+    {Zorva3DObjectBase::ABAQUS, "inp", "ABAQUS"},
+    {Zorva3DObjectBase::NASTRAN, "bdf,*.dat,*.nas", "NASTRAN"},
+    {Zorva3DObjectBase::SIERRA, "fi", "SIERRA"},
+    {Zorva3DObjectBase::TARMEK, "h5", "Tarmek"},
+};
+
+/// The patterns (or the type names) of the model files of the available solvers.
+ZTools::List<ZTools::String> ModelFileColumn(std::uint32_t solvers, const char* ModelFileType::*column)
+{
+    ZTools::List<ZTools::String> list;
+    for (const ModelFileType& type : kModelFileTypes)
+        if (type.solver == 0 || (solvers & type.solver) != 0)
+            list.Append(ZTools::String(type.*column));
+    return list;
+}
+
+} // namespace
+
+ZTools::List<ZTools::String> Zorva3DObject::ModelFilePatterns()
+{
+    return ModelFileColumn(availableSolvers, &ModelFileType::pattern);
+}
+
+ZTools::List<ZTools::String> Zorva3DObject::ModelFileTypeNames()
+{
+    return ModelFileColumn(availableSolvers, &ModelFileType::name);
 }

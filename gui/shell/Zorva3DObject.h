@@ -53,6 +53,23 @@ public:
     bool SetWorkingDirectory(const ZTools::String& directory) override;
     void RebuildDisplayResetView() override;
     void RebuildDisplay() override;
+    void ReportError(const ZTools::String& message) override;
+    ZTools::String WindowTitle() override;
+    void UpdateTitle() override;
+    ZTools::List<ZTools::String> ModelFilePatterns() override;
+    ZTools::List<ZTools::String> ModelFileTypeNames() override;
+    /// Starts the numbered session log ("session01.log", ...) in the working
+    /// directory or beside the path, unless one is open or recording is off;
+    /// asks for another directory while the file cannot be made.
+    void StartSessionLog(const ZTools::String& path) override;
+    /// Opens the Python re-run file beside the model when the settings ask for one.
+    void StartPythonRerun(const ZTools::String& modelPath) override;
+
+    /// Runs the registered command through the command stack and refreshes
+    /// every command's enabled state; nothing for an unknown name.
+    void RunCommand(const char* name);
+    /// Ends the Python re-run file with its closing line, if one is open.
+    void ClosePythonRerun();
 
     /// The surface node's position and area-weighted normal from the core's
     /// reconstruction; false without one or for a node on no surface facet.
@@ -89,4 +106,5 @@ private:
     void AddCommand(std::unique_ptr<Zui::ZuiCommand> command);
     FX::FXApp* app = nullptr;
     ZTools::List<Zui::ZuiMenu> menus;
+    std::unique_ptr<FX::FXObject> closeTarget;
 };

@@ -9,13 +9,23 @@
 #include "geometry/SearchTreeSpline.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "base/Logger.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/shell/MenuTable.h"
+#include "gui/shell/ShellServices.h"
+#include "gui/shell/StartGui.h"
+#include "records/AnalysisMeta.h"
 #include "gui/shell/Z3DObjectGetNode.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMngr.h"
 #include "topology/GeomRecon.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -324,4 +334,197 @@ TEST_F(ApplicationObject, AnOpenedModelIsShownInTheMainWindowAndAnswersSurfaceQu
     ASSERT_TRUE(getNode.ClosestSurfacePoint({1.5, 0.5, 3}, position, normal));
     EXPECT_NEAR(position.Distance({1.5, 0.5, 1}), 0.0, 1e-6);
     EXPECT_NEAR(std::abs(normal.z), 1.0, 1e-9);
+}
+
+namespace {
+
+// Every label text under a window, depth first.
+void CollectLabels(FXWindow* window, std::vector<std::string>& texts)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* label = dynamic_cast<FXLabel*>(child))
+            texts.push_back(label->getText().text());
+        CollectLabels(child, texts);
+    }
+}
+
+// Cancels the next modal box, keeping its caption and texts.
+void CancelNextBox(std::string& caption, std::vector<std::string>& texts)
+{
+    GuiTest::AnswerModal([&caption, &texts](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        CollectLabels(modal, texts);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+}
+
+std::string ReadFirstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, ReportErrorShowsTheCoreMessageInTheErrorBox)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    application.ReportError(String("no such file: a.inp"));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Error: \nno such file: a.inp"), texts.end());
+}
+
+TEST_F(ApplicationObject, TheTitleNamesTheModelAndItsResultsFile)
+{
+    Zorva3DObject& application = Build();
+    EXPECT_STREQ(application.WindowTitle().CStr(), "ZORVA3D Version 1.2.3");
+    core.modelFileName = String("/work/models/part.zdb");
+    application.UpdateTitle();
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: part");
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    EXPECT_STREQ(application.WindowTitle().CStr(), "ZORVA3D: part");
+    core.analysisMeta->resultFile = String("/run/part.rst");
+    application.UpdateTitle();
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: part.zdb/part.rst");
+    core.modelFileName = String();
+    application.UpdateTitle();
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D Version 1.2.3");
+}
+
+TEST_F(ApplicationObject, TheSessionLogTakesTheNextNumberAndStartsOnce)
+{
+    Zorva3DObject& application = Build();
+    const std::string directory = GuiTest::HomeDirectory() + "/models";
+    std::filesystem::create_directories(directory);
+    for (const char* name : {"session01.log", "session07.log"})
+        std::ofstream(directory + "/" + name) << "# old\n";
+    application.StartSessionLog(String((directory + "/blk.inp").c_str()));
+    const std::string expected = directory + "/session08.log";
+    EXPECT_STREQ(core.sessionLogName.CStr(), expected.c_str());
+    EXPECT_TRUE(core.recording);
+    EXPECT_TRUE(application.sessionOpen);
+    EXPECT_TRUE(core.recorder.HasSessionLog());
+    core.recorder.DetachSessionLog().reset();   // flushes and closes the file
+    EXPECT_EQ(ReadFirstLine(expected), "# ZORVA3D Version 1.2.3");
+    // Open once: a second start changes nothing.
+    application.StartSessionLog(String((directory + "/other.inp").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(directory + "/session09.log"));
+}
+
+TEST_F(ApplicationObject, ModelFileTypesFollowTheAvailableSolvers)
+{
+    Zorva3DObject& application = Build();
+    application.availableSolvers = Zorva3DObjectBase::ANSYS | Zorva3DObjectBase::NASTRAN;
+    const ZTools::List<String> patterns = application.ModelFilePatterns();
+    const ZTools::List<String> names = application.ModelFileTypeNames();
+    std::vector<std::string> pairs;
+    for (int i = 0; i < patterns.Count() && i < names.Count(); ++i)
+        pairs.push_back(std::string(names[i].CStr()) + "=" + patterns[i].CStr());
+    EXPECT_EQ(pairs, (std::vector<std::string>{"ZORVA3D Database=zdb", "ANSYS=cdb,*.db", "NASTRAN=bdf,*.dat,*.nas"}));
+    EXPECT_EQ(patterns.Count(), names.Count());
+}
+
+TEST_F(ApplicationObject, QuitAsksBeforeAnUnsavedModelIsDroppedAndCancelKeepsEverything)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string settingsFile = SettingsRegistry::Instance().ProfilePath().CStr();
+    std::filesystem::remove(settingsFile);
+    SettingsRegistry::Instance().WriteString("z3d_template", "num_rings", "3");
+    core.stateFlags |= ZCore::Z3DCore::UnsavedChanges;
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    application.RunCommand("CmdQuit");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Save Model Warning");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Model has not been saved. \nSelect OK to Quit anyway!"),
+              texts.end());
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+    // The cancelled quit stays in the history, as an undoable command does.
+    EXPECT_EQ(application.commandStack.position, 1);
+
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    application.RunCommand("CmdQuit");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(std::filesystem::exists(settingsFile));
+}
+
+TEST(ShellServices, TheBrowserGetsOneEncodedAddressAndIsNotWaitedFor)
+{
+    const std::string directory = std::filesystem::temp_directory_path() / "zorva3d_browser_XXXXXX";
+    std::string pattern = directory;
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string bin = pattern + "/bin";
+    std::filesystem::create_directories(bin);
+    // The stand-in browser records its arguments, then runs until released.
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << pattern << "/args.new\"\n"
+               << "mv \"" << pattern << "/args.new\" \"" << pattern << "/args\"\n"
+               << "while [ -d \"" << pattern << "\" ] && [ ! -e \"" << pattern << "/release\" ]; do sleep 0.05; done\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+    OpenDocument(String("/docs/user guide/a b.pdf"));
+
+    const bool started = GuiTest::PumpUntil([&] { return std::filesystem::exists(pattern + "/args"); }, 10000);
+    std::ofstream(pattern + "/release").close();
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(ReadFirstLine(pattern + "/args"), "1|file:////docs/user%20guide/a%20b.pdf");
+    EXPECT_STREQ(DocumentAddress(String("/plain/guide.pdf")).CStr(), "file:////plain/guide.pdf");
+    std::filesystem::remove_all(pattern);
+}
+
+TEST(ShellServices, HelpDirectoryLosesOneDoubledSeparator)
+{
+    const struct {
+        const char* stored;
+        const char* expected;
+    } cases[] = {{"C:\\help\\\\", "C:\\help\\"}, {"C:\\help\\", "C:\\help\\"}, {"\\\\", "\\\\"},
+                 {"/opt/help//", "/opt/help/"}, {".", "."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", c.stored);
+        EXPECT_STREQ(HelpDirectory().CStr(), c.expected);
+    }
+    ClearAllSettings();
+}
+
+TEST(ShellServices, TheWarningLogGoesToTheStartDirectoryOnlyWhenItIsARealOne)
+{
+    const std::string home = GuiTest::HomeDirectory();
+    const std::string install = home + "/install";
+    const std::string start = home + "/start";
+    std::filesystem::create_directories(install);
+    std::filesystem::create_directories(start);
+    setenv("ZORVA3D_PATH", install.c_str(), 1);
+    const struct {
+        std::string directory;
+        bool fileMade;
+    } cases[] = {{".", false}, {"/", false}, {"", false}, {install, false}, {start, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        SetUpWarnErrLog(String(c.directory.c_str()));
+        if (!c.directory.empty() && c.directory != "/") {
+            EXPECT_EQ(std::filesystem::exists(c.directory + "/z3d_warn_err.txt"), c.fileMade);
+        }
+    }
+    ZTools::Logger::Instance().Warning("to the log file");
+    ZTools::Logger::Instance().RemoveAllHandlers();
+    EXPECT_NE(std::ifstream(start + "/z3d_warn_err.txt").peek(), EOF);
+    ZTools::Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
+    unsetenv("ZORVA3D_PATH");
 }

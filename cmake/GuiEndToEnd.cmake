@@ -1,0 +1,16 @@
+# The real program's window branch, driven from outside with xdotool on the
+# GUI tests' X server (Drivers/tests/gui_e2e.py).
+if(NOT ZORVA3D_TESTS)
+    return()
+endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+zorva_gui_display_fixture()
+add_test(NAME gui_e2e.window
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh ${PROJECT_BINARY_DIR}/Drivers
+                 ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/Drivers/tests/gui_e2e.py $<TARGET_FILE:zorva3d>)
+set_tests_properties(gui_e2e.window PROPERTIES
+    TIMEOUT 600
+    FIXTURES_REQUIRED zorva_display
+    RESOURCE_LOCK zorva_display
+    ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")

@@ -1,0 +1,22 @@
+#pragma once
+// Help documents and the browser: free services of the shell.
+#include "base/String.h"
+
+class Zorva3DObject;
+
+/// The help directory of the settings ("prog_defs" / "help_dir"), one
+/// doubled trailing separator removed.
+ZTools::String HelpDirectory();
+/// Whether the file-system entry exists.
+bool FileExists(const ZTools::String& path);
+/// The "file:///" address of a path, percent-encoded ("a b.pdf" gives "a%20b.pdf").
+ZTools::String DocumentAddress(const ZTools::String& path);
+/// Opens the document in the user's browser.
+void OpenDocument(const ZTools::String& path);
+/// Lets the user find a help document ("pdf"); the chosen directory becomes
+/// the help directory and the document is opened. False when cancelled;
+/// `path` gets the document's address.
+bool LocateHelpDocument(Zorva3DObject* application, const ZTools::String& title, ZTools::String& path);
+/// Starts the user's browser on the address without waiting for it (the
+/// ended child is reaped); a warning when it cannot be started.
+void StartBrowser(const ZTools::String& address);
