@@ -734,16 +734,14 @@ def growth_checks(checks, work, case, rows):
                  "%s: grown depth %.4f, expected %.4f (2 %% of the step)" % (label, depth, case.a + expected))
 
 
-def auto_growth_checks(checks, work, case):
-    """Automatic growth of a surface crack: every step's deck is meshed and
-    solved, its front ends on the cracked surface, runs from one end to the
-    other without turning back (no fold) and deepens; a/c moves step by step
-    from the semicircle toward the fatigue shape under tension (about 0.8 at
-    small a/t), never past it and without a jump."""
+def auto_growth_steps(checks, work, case):
+    """The steps of an automatic growth run, the first deck included: yields
+    each step's label, the plate's size, the front's nodes in order and its
+    two ends, after the deck's mesh checks; stops at the first step that was
+    not written and solved or whose front does not end twice."""
     checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
                  % (case.name, ", ".join(status_lines(work, "run")) or "none"))
     size = max(h - l for l, h in zip(*case.box()))
-    shapes = []
     for step in range(AUTO_STEPS + 1):
         label = "%s step %d" % (case.name, step)
         name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
@@ -757,6 +755,17 @@ def auto_growth_checks(checks, work, case):
                                   plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
         if len(ends) != 2:
             return
+        yield label, size, front, ends
+
+
+def auto_growth_checks(checks, work, case):
+    """Automatic growth of a surface crack: every step's deck is meshed and
+    solved, its front ends on the cracked surface, runs from one end to the
+    other without turning back (no fold) and deepens; a/c moves step by step
+    from the semicircle toward the fatigue shape under tension (about 0.8 at
+    small a/t), never past it and without a jump."""
+    shapes = []
+    for label, size, front, ends in auto_growth_steps(checks, work, case):
         checks.check(all(abs(p[1] - case.thickness) <= 1e-6 * size for p in ends),
                      "%s: both front ends on the cracked surface y = %g (%s)"
                      % (label, case.thickness, ", ".join("%.9g" % p[1] for p in ends)))
@@ -785,22 +794,8 @@ def auto_through_growth_checks(checks, work, case):
     is meshed and solved, its front runs from the face y = 0 to the face y =
     thickness (within 1e-6 of the plate's size) without turning back, and
     its middle advances by the step (10 %) under the nearly even K."""
-    checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
-                 % (case.name, ", ".join(status_lines(work, "run")) or "none"))
-    size = max(h - l for l, h in zip(*case.box()))
     middles = []
-    for step in range(AUTO_STEPS + 1):
-        label = "%s step %d" % (case.name, step)
-        name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
-        deck = os.path.join(work, name + ".inp")
-        if not checks.check(os.path.exists(deck) and os.path.exists(os.path.join(work, name + ".dtp")),
-                            "%s: deck written and solved" % label):
-            return
-        front = []
-        ends = check_cracked_deck(checks, deck, case.box(), case.plane_z, None, label, open_front=True,
-                                  plane_tolerance=0.05 * GROWTH_STEP * max(1, step), front=front)
-        if len(ends) != 2:
-            return
+    for label, size, front, ends in auto_growth_steps(checks, work, case):
         low, high = sorted(p[1] for p in ends)
         checks.check(abs(low) <= 1e-6 * size and abs(high - case.thickness) <= 1e-6 * size,
                      "%s: the front from the face y = 0 (%.3g) to the face y = %g (%.9g)"
