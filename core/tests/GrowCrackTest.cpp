@@ -268,40 +268,19 @@ public:
                                                     ZCore::WrapperCore&, int) override
     {
         double radius = 0.0;
-        int count = 0;
-        for (const auto entry : model->nodeSets) {
-            if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
-                continue;
-            List<int> nodes;
-            entry.value.GetData(nodes, true);
-            for (const int id : nodes) {
-                const Trivex& p = model->nodes.Get(id).position;
-                radius += std::hypot(p.x - kCentre, p.y - kCentre);
-                ++count;
-            }
+        const List<int> front = CoreTest::WrittenFrontNodes(*model);
+        for (const int id : front) {
+            const Trivex& p = model->nodes.Get(id).position;
+            radius += std::hypot(p.x - kCentre, p.y - kCentre);
         }
+        const int count = front.Count();
         radius = count > 0 ? radius / count : 0.0;
         if (radii)
             radii->push_back(radius);
         const double E = 2.0e5, nu = 0.3, K = PennyK(radius);
         const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
         const double pi = std::acos(-1.0);
-        ZTools::Dict<int, int> sides;   // 1 above the crack plane, 2 below, 3 both
-        for (const auto entry : model->elems) {
-            double centroidZ = 0.0;
-            for (const int id : entry.value.nodes)
-                if (id > 0)
-                    centroidZ += model->nodes.Get(id).position.z - kCentre;
-            for (const int id : entry.value.nodes) {
-                if (id <= 0)
-                    continue;
-                const int side = centroidZ > 0.0 ? 1 : 2;
-                if (int* found = sides.Find(id))
-                    *found |= side;
-                else
-                    sides.Set(id, side);
-            }
-        }
+        ZTools::Dict<int, int> sides = CoreTest::ElementSides(*model, kCentre);
         auto results = std::make_unique<ZTools::FemResults>();
         for (const auto entry : model->nodes) {
             const Trivex& p = entry.value.position;
@@ -352,9 +331,11 @@ double MeanRadius(const ZTools::CrackStep& step)
 // Disabled while the interaction integral over-reads K on a curved front:
 // the over-read grows with the template's size over the front's radius
 // (1.1 %, 2.5 % and 5.3 % at radius 1 for templates of 0.1, 0.2 and 0.4,
-// falling as 1/radius as the crack grows), which puts the cycles 8 % short of
-// the closed form with n = 3 while the radii hold to 0.01 %. It also takes
-// about 4 minutes.
+// falling as 1/radius as the crack grows), and while the cycle integration
+// measures each point's extension to a chord of the next front, not to the
+// front's curve (about 1.3 % short at radius 1.1 with 52 front points).
+// Together they put the cycles 8 % short of the closed form with n = 3 while
+// the radii hold to 0.01 %. It also takes about 4 minutes.
 TEST(AutoGrowth, DISABLED_APennyCrackGrowsTenStepsAsTheClosedFormParisIntegral)
 {
     const ScratchDirectory dir;
