@@ -25,6 +25,46 @@
 
 namespace CoreTest {
 
+/// The ids of the nodes of every front node set ("front_nodes_…") of the
+/// written model: where a solver stand-in finds the crack front.
+inline ZTools::List<int> WrittenFrontNodes(const ZTools::FemModel& model)
+{
+    ZTools::List<int> all;
+    for (const auto entry : model.nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+            continue;
+        ZTools::List<int> nodes;
+        entry.value.GetData(nodes, true);
+        for (const int id : nodes)
+            all.Append(id);
+    }
+    return all;
+}
+
+/// Per node, the sides of the plane z = planeZ its elements lie on (by
+/// centroid): 1 above, 2 below, 3 both. A node of one side only that lies
+/// near the plane is a crack-face node.
+inline ZTools::Dict<int, int> ElementSides(const ZTools::FemModel& model, double planeZ)
+{
+    ZTools::Dict<int, int> sides;
+    for (const auto entry : model.elems) {
+        double centroidZ = 0.0;
+        for (const int id : entry.value.nodes)
+            if (id > 0)
+                centroidZ += model.nodes.Get(id).position.z - planeZ;
+        const int side = centroidZ > 0.0 ? 1 : 2;
+        for (const int id : entry.value.nodes) {
+            if (id <= 0)
+                continue;
+            if (int* found = sides.Find(id))
+                *found |= side;
+            else
+                sides.Set(id, side);
+        }
+    }
+    return sides;
+}
+
 /// K_I, K_II, K_III of the field the stand-in imposes.
 inline const ZTools::Trivex kImposedK(100.0, 40.0, 30.0);
 /// The crack: the ellipse of these semi-axes along x and y about the origin

@@ -243,3 +243,154 @@ TEST(ClassifyFrontFits, AHeldFitIsNotRefittedAsKinked)
 }
 
 } // namespace
+
+namespace {
+
+constexpr double kPennyRadius = 1.0;
+/// The remote tension whose penny-crack K, 2σ√(a/π), is the 100 of the
+/// cracked cube's first analysis at its radius of 1.
+const double kPennyStress = 50.0 * std::sqrt(std::acos(-1.0));
+
+double PennyK(double radius) { return 2.0 * kPennyStress * std::sqrt(radius / std::acos(-1.0)); }
+
+/// A solver stand-in whose analysis is the mode-I field about the penny
+/// crack's front that it finds in the written model (the node sets
+/// "front_nodes_"), with the K of a penny of that radius in a body under the
+/// remote tension: each step's SIFs are known in closed form. The field at a
+/// node is the plane-strain field of the plane through the cube's axis and the
+/// node; a node of the crack faces takes the side of the elements that hold it.
+class PennyWrapper : public CoreTest::StandInWrapper {
+public:
+    using StandInWrapper::StandInWrapper;
+    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String&, const ZTools::String&,
+                                                    ZTools::AnalysisOptions&, bool, int, const ZTools::String&,
+                                                    const ZTools::String&, ZTools::FemModel* model, int* flags,
+                                                    ZCore::WrapperCore&, int) override
+    {
+        double radius = 0.0;
+        const List<int> front = CoreTest::WrittenFrontNodes(*model);
+        for (const int id : front) {
+            const Trivex& p = model->nodes.Get(id).position;
+            radius += std::hypot(p.x - kCentre, p.y - kCentre);
+        }
+        const int count = front.Count();
+        radius = count > 0 ? radius / count : 0.0;
+        if (radii)
+            radii->push_back(radius);
+        const double E = 2.0e5, nu = 0.3, K = PennyK(radius);
+        const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
+        const double pi = std::acos(-1.0);
+        ZTools::Dict<int, int> sides = CoreTest::ElementSides(*model, kCentre);
+        auto results = std::make_unique<ZTools::FemResults>();
+        for (const auto entry : model->nodes) {
+            const Trivex& p = entry.value.position;
+            double z = p.z - kCentre;
+            const int* side = sides.Find(entry.key);
+            // A node of one side only is a crack-face node: it takes its
+            // elements' side even where the grown faces left the plane a
+            // little, or the face would open the wrong way.
+            if (side && *side != 3)
+                z = *side == 1 ? std::fabs(z) : -std::fabs(z);
+            const double rho = std::hypot(p.x - kCentre, p.y - kCentre);
+            const Trivex outward = rho > 0.0 ? Trivex(p.x - kCentre, p.y - kCentre, 0.0) / rho : Trivex();
+            const double r = std::hypot(rho - radius, z);
+            const double theta = std::atan2(z, rho - radius);
+            const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
+            const double s = std::sin(theta / 2.0), c = std::cos(theta / 2.0);
+            const Trivex u = outward * (a * c * (kappa - 1.0 + 2.0 * s * s)) +
+                             Trivex(0.0, 0.0, a * s * (kappa + 1.0 - 2.0 * c * c));
+            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, 1});
+        }
+        if (flags)
+            *flags |= Z3DCore::Results;
+        return results;
+    }
+    std::vector<double>* radii = nullptr;   ///< the front radius of every analysis (not owned)
+};
+
+/// Mean distance of the crack step's front points from the cube's axis.
+double MeanRadius(const ZTools::CrackStep& step)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const ZTools::CrackFront& front : step.fronts)
+        for (const ZTools::FrontPoint& point : front.points) {
+            sum += std::hypot(point.Coord.x - kCentre, point.Coord.y - kCentre);
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+} // namespace
+
+// Ten steps of automatic growth of the penny crack under Paris growth: the
+// radius grows by the planned step every step, and the cycles to each step
+// are the closed-form integral of da / (C (2Δσ√(a/π))^n) from the first
+// radius to the step's.
+//
+// Disabled while the interaction integral over-reads K on a curved front:
+// the over-read grows with the template's size over the front's radius
+// (1.1 %, 2.5 % and 5.3 % at radius 1 for templates of 0.1, 0.2 and 0.4,
+// falling as 1/radius as the crack grows), and while the cycle integration
+// measures each point's extension to a chord of the next front, not to the
+// front's curve (about 1.3 % short at radius 1.1 with 52 front points).
+// Together they put the cycles 8 % short of the closed form with n = 3 while
+// the radii hold to 0.01 %. It also takes about 4 minutes.
+TEST(AutoGrowth, DISABLED_APennyCrackGrowsTenStepsAsTheClosedFormParisIntegral)
+{
+    const ScratchDirectory dir;
+    std::filesystem::create_directory(dir / "w");
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    std::vector<double> analysed;
+    core.wrapperFactory = [&store, &analysed](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+        auto made = std::make_unique<PennyWrapper>(code, store);
+        made->radii = &analysed;
+        return made;
+    };
+    std::unique_ptr<ZTools::FemModel> cube = Cube();
+    cube->AddLoadStep();
+    core.OpenMeshMemModel(std::move(cube), "cube", 0, List<int>());
+    std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::ParametricCrack(3, List<double>{1.0, 1.0}, 0.2);
+    ASSERT_TRUE(crack);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(kCentre, kCentre, kCentre);
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    ZTools::GrowthVariables variables;
+    variables.distStep = 0.1;
+    core.SetGrowthParams(*ParisGrowth(), variables, "");
+    const int steps = 10;
+    ZTools::GrowthPlan plan;
+    plan.numSteps = steps;
+    plan.maxSteps = steps;
+    plan.stepType = ZTools::GrowthPlan::CONST_STEPS;
+    plan.constStepSize = 0.1;
+    plan.stopCriteria = ZTools::GrowthPlan::MAX_STEPS;
+    ZTools::AnalysisOptions options;
+    core.AutoGrowth(4, 0, (dir / "w/penny").c_str(), ZTools::SifCompParams(), plan, *core.templateParams,
+                    List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
+
+    ASSERT_TRUE(core.growthData);
+    ASSERT_EQ(core.growthData->steps.Count(), steps + 1);
+    const double first = MeanRadius(core.growthData->steps[0]);
+    EXPECT_NEAR(first, kPennyRadius, 0.01 * kPennyRadius);
+    // N = 2 / (C (2Δσ/√π)^3) (1/√a0 − 1/√a) for n = 3.
+    const double pi = std::acos(-1.0);
+    const double C = 1e-11, coefficient = std::pow(2.0 * kPennyStress / std::sqrt(pi), 3.0);
+    double cycles = 0.0;
+    for (int i = 1; i <= steps; ++i) {
+        SCOPED_TRACE(i);
+        const ZTools::CrackStep& step = core.growthData->steps[i];
+        const double radius = MeanRadius(step);
+        const double planned = kPennyRadius + 0.1 * i;
+        EXPECT_NEAR(radius, planned, 0.01 * planned);
+        ASSERT_TRUE(step.presence & ZTools::CrackStep::HAS_CYCLES);
+        cycles += static_cast<double>(step.cycles);
+        const double exact = 2.0 / (C * coefficient) * (1.0 / std::sqrt(first) - 1.0 / std::sqrt(radius));
+        EXPECT_NEAR(cycles, exact, 0.01 * exact);
+    }
+    EXPECT_TRUE(core.growthStopReasons & ZTools::GrowthPlan::MAX_STEPS);
+    // Every step was analysed at its own front.
+    ASSERT_GE(analysed.size(), static_cast<size_t>(steps));
+    EXPECT_NEAR(analysed.back(), kPennyRadius + 0.1 * steps, 0.01 * (kPennyRadius + 0.1 * steps));
+}
