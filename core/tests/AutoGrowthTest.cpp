@@ -1,6 +1,7 @@
 // Automatic growth and the crack growth operations: their refusals, the
 // driver's start and the automatic growth of a crack through a block.
 #include "core/tests/CoreTestFixtures.h"
+#include "core/tests/CrackedBlock.h"
 #include "core/tests/ParisGrowth.h"
 
 #include "base/tests/TestFiles.h"
@@ -173,8 +174,9 @@ TEST(GrowCrack, ANewDistanceStepOfZeroKeepsThePreviousOne)
 /// K = 100 about the crack front it finds in the written model (the node set
 /// "front_nodes_1"), the crack in z = 0 growing along +y: so every step's
 /// SIFs are known exactly. A node in the crack plane takes the field of the
-/// crack face its elements lie on: its z is 0 only to rounding, and the sign
-/// of a rounding error would give a lower-face node the upper face's opening.
+/// crack face its elements lie on: its z is 0 only to rounding or to the
+/// small kink of a grown step, and the sign of either would give a
+/// lower-face node the upper face's opening.
 class ModeIWrapper : public CoreTest::StandInWrapper {
 public:
     using StandInWrapper::StandInWrapper;
@@ -184,46 +186,24 @@ public:
                                                     ZCore::WrapperCore&, int) override
     {
         double frontY = 0.0;
-        int count = 0;
-        for (const auto entry : model->nodeSets) {
-            if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
-                continue;
-            List<int> nodes;
-            entry.value.GetData(nodes, true);
-            for (const int id : nodes) {
-                frontY += model->nodes.Get(id).position.y;
-                ++count;
-            }
-        }
-        frontY = count > 0 ? frontY / count : 0.0;
+        const List<int> front = CoreTest::WrittenFrontNodes(*model);
+        for (const int id : front)
+            frontY += model->nodes.Get(id).position.y;
+        frontY = front.Count() > 0 ? frontY / front.Count() : 0.0;
         auto results = std::make_unique<ZTools::FemResults>();
         const double E = 2.0e5, nu = 0.3, K = 100.0;
         const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
         const double pi = std::acos(-1.0);
-        // Per node: 1 when an element above the crack plane holds it, 2 below.
-        ZTools::Dict<int, int> sides;
-        for (const auto entry : model->elems) {
-            double centroidZ = 0.0;
-            for (const int id : entry.value.nodes) {
-                if (id > 0)
-                    centroidZ += model->nodes.Get(id).position.z;
-            }
-            for (const int id : entry.value.nodes) {
-                if (id <= 0)
-                    continue;
-                const int side = centroidZ > 0.0 ? 1 : 2;
-                if (int* found = sides.Find(id))
-                    *found |= side;
-                else
-                    sides.Set(id, side);
-            }
-        }
+        const ZTools::Dict<int, int> sides = CoreTest::ElementSides(*model, 0.0);
         for (const auto entry : model->nodes) {
             const ZTools::Trivex& p = entry.value.position;
             double z = p.z;
             const int* side = sides.Find(entry.key);
-            if (std::fabs(z) < 1e-9 && side && *side != 3)
-                z = *side == 1 ? 0.0 : -0.0;
+            // A node of one side only is a crack-face node: it takes its
+            // elements' side even where grown faces left the plane a little,
+            // or the face would open the wrong way.
+            if (side && *side != 3)
+                z = *side == 1 ? std::fabs(z) : -std::fabs(z);
             const double y = p.y - frontY;
             const double r = std::hypot(y, z);
             const double theta = std::atan2(z, y);
