@@ -55,6 +55,12 @@ Z3DEnableGroupBase* Z3DDialogPanel::AddEnableGroup(ZTools::ObsValue<bool>* value
     return enableGroups[-1].get();
 }
 
+Z3DEnableGroupBase* Z3DDialogPanel::AddEnableNotGroup(ZTools::ObsValue<bool>* value)
+{
+    enableGroups.Append(std::make_unique<Z3DEnableNotGroupObs>(value));
+    return enableGroups[-1].get();
+}
+
 FXDEFMAP(Z3DDialogBox) Z3DDialogBoxMap[] = {
     FXMAPFUNC(SEL_UPDATE, Z3DDialogBox::ID_PANEL_ACCEPT, Z3DDialogBox::onUpdPanelAccept),
     FXMAPFUNC(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT, Z3DDialogBox::onCmdPanelAccept),

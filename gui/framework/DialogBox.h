@@ -54,6 +54,8 @@ public:
     Z3DEnableGroupBase* AddEnableGroup(ZTools::ObsValue<int>* value, int min, int max = -1);
     /// An enable group over a bool (enabled while it is true), owned by the panel.
     Z3DEnableGroupBase* AddEnableGroup(ZTools::ObsValue<bool>* value);
+    /// An enable group over a bool (enabled while it is false), owned by the panel.
+    Z3DEnableGroupBase* AddEnableNotGroup(ZTools::ObsValue<bool>* value);
 
     long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
 

@@ -1,0 +1,300 @@
+#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
+
+#include "gui/dialogs/analysis/SolverCodePanels.h"
+#include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsButtons.h"
+#include "gui/framework/testing/GuiTest.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace FX;
+using ZTools::String;
+
+namespace {
+
+constexpr int kThreeSolvers = ANSYS_CODE | ABAQUS_CODE | NASTRAN_CODE;
+constexpr int kAllSolvers = kThreeSolvers | SIERRA_CODE | TARMEK_CODE;
+
+// The core records a task hands in; no global model is connected.
+struct CoreRecords {
+    CoreRecords()
+    {
+        abaqus.executable = "abaqus";
+        ansys.executable = "ansys";
+        nastran.executable = "nastran";
+        sierra.executable = "sierra";
+        tarmek.executable = "tarmek";
+        abaqus.connect_global = ansys.connect_global = nastran.connect_global = false;
+        sierra.connect_global = tarmek.connect_global = false;
+    }
+    ZTools::AnsysOutOptions ansys;
+    ZTools::AbaqusOutOptions abaqus;
+    ZTools::NastranOutOptions nastran;
+    ZTools::SierraOutOptions sierra;
+    ZTools::TarmekOutOptions tarmek;
+};
+
+class AnalysisWizard : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Show();
+    }
+    static void Load(AnalysisOptsWizard& wizard, int modelCode, const CoreRecords& core)
+    {
+        wizard.LoadSolverOptions(modelCode, core.ansys, core.abaqus, core.nastran, core.sierra, core.tarmek);
+    }
+    static void Next(AnalysisOptsWizard& wizard)
+    {
+        wizard.handle(wizard.nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+    }
+    static bool NextEnabled(AnalysisOptsWizard& wizard)
+    {
+        wizard.handle(wizard.nextButton, FXSEL(SEL_UPDATE, Z3DWizard::ID_NEXT), nullptr);
+        return wizard.nextButton->isEnabled();
+    }
+    static bool OnPage(AnalysisOptsWizard& wizard, const char* name)
+    {
+        return wizard.CurrentPage() == wizard.panels.Get(String(name)).index;
+    }
+    // Runs the wizard modally; the answer presses Next as a user would.
+    static FXuint Run(AnalysisOptsWizard& wizard, std::function<void()> walk)
+    {
+        GuiTest::AnswerModal([walk](FXWindow*) { walk(); });
+        return wizard.execute(PLACEMENT_OWNER);
+    }
+};
+
+} // namespace
+
+TEST_F(AnalysisWizard, StaticModeAsksForADatabaseNameFirst)
+{
+    AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+    const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
+    std::filesystem::create_directories(blanks);
+    wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
+    Load(wizard, ANSYS_CODE, CoreRecords());
+    wizard.create();
+    ASSERT_NE(wizard.filePage, nullptr);
+    EXPECT_TRUE(OnPage(wizard, "StaticFile"));
+    EXPECT_STREQ(wizard.filePage->messageLabel->getText().text(),
+                 "Uncracked filename \"part\" CANNOT be used (avoid spaces and special characters in the name).");
+
+    const struct {
+        const char* name;
+        bool complete;
+    } rows[] = {
+        {"", false},
+        {"part.zdb", false},
+        {"part", false},   // the browser adds .zdb: still the uncracked name
+        {"my part.zdb", false},
+        {"part_crack.zdb", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        wizard.filePage->filePanel->fileName.Set(String(row.name));
+        EXPECT_EQ(wizard.filePage->IsComplete(), row.complete);
+        EXPECT_EQ(NextEnabled(wizard), row.complete);
+    }
+    // A directory with blanks is fine: only the file name may not have one.
+    EXPECT_EQ(wizard.GetString("base_name"), String((blanks + "/part_crack.zdb").c_str()));
+    EXPECT_EQ(wizard.GetInt("current_step"), -1);
+}
+
+TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)
+{
+    AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
+    wizard.SetModelFile("part.cdb", GuiTest::HomeDirectory().c_str());   // no file page: nothing happens
+    Load(wizard, ABAQUS_CODE, CoreRecords());
+    wizard.create();
+    EXPECT_EQ(wizard.filePage, nullptr);
+    ASSERT_NE(wizard.growthCodePage, nullptr);
+    EXPECT_TRUE(OnPage(wizard, "Code"));
+    EXPECT_EQ(wizard.GetInt("current_step"), 1);
+
+    const struct {
+        const char* base;
+        int step;
+        bool complete;
+    } rows[] = {
+        {"", 1, false},
+        {"run_crack", -1, false},
+        {"part 1", 0, false},
+        {"dir with blank/part", 0, true},
+        {"run_crack", 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.base);
+        wizard.SetBaseName(row.base);
+        wizard.SetCurrentStep(row.step);
+        EXPECT_EQ(wizard.growthCodePage->IsComplete(), row.complete);
+        EXPECT_EQ(NextEnabled(wizard), row.complete);
+    }
+}
+
+TEST_F(AnalysisWizard, SolverButtonsFollowTheAvailableSolvers)
+{
+    AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+    StaticAnalysisCodePanel* page = wizard.staticCodePage;
+    ASSERT_NE(page, nullptr);
+    std::string shown;
+    for (FXWindow* child = page->Button(ANSYS_CODE)->getParent()->getFirst(); child; child = child->getNext())
+        shown += std::string(static_cast<FXLabel*>(child)->getText().text()) + " ";
+    EXPECT_EQ(shown, "ANSYS ABAQUS NASTRAN ");
+    EXPECT_EQ(page->Button(SIERRA_CODE), nullptr);
+    EXPECT_EQ(page->Button(TARMEK_CODE), nullptr);
+    // The initial -1 becomes ANSYS.
+    EXPECT_EQ(wizard.AnalysisCode(), ANSYS_CODE);
+    EXPECT_TRUE(page->Button(ANSYS_CODE)->getCheck());
+}
+
+TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
+{
+    {
+        SCOPED_TRACE("ABAQUS model");
+        AnalysisOptsWizard wizard(window, "Static analysis", true, kAllSolvers, nullptr);
+        wizard.staticCodePage->SetModelCode(ABAQUS_CODE);
+        for (int code : {ANSYS_CODE, ABAQUS_CODE, NASTRAN_CODE, SIERRA_CODE, TARMEK_CODE}) {
+            SCOPED_TRACE(code);
+            Z3DRadioButtonObs* button = wizard.staticCodePage->Button(code);
+            EXPECT_EQ(button->isEnabled(), code == ABAQUS_CODE);
+            EXPECT_EQ(button->getCheck() == TRUE, code == ABAQUS_CODE);
+        }
+        EXPECT_EQ(wizard.AnalysisCode(), ABAQUS_CODE);
+        EXPECT_EQ(wizard.staticCodePage->SuccessorIndex(), 1);
+    }
+    {
+        SCOPED_TRACE("database model, static page");
+        AnalysisOptsWizard wizard(window, "Static analysis", true, kAllSolvers, nullptr);
+        wizard.staticCodePage->SetModelCode(1);
+        EXPECT_EQ(wizard.AnalysisCode(), 1);
+        for (Z3DRadioButtonObs* button : wizard.staticCodePage->buttons) {
+            EXPECT_TRUE(button->isEnabled());
+            EXPECT_FALSE(button->getCheck());
+        }
+        EXPECT_FALSE(wizard.staticCodePage->IsComplete());
+    }
+    {
+        SCOPED_TRACE("database model, growth page");
+        AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
+        Load(wizard, 1, CoreRecords());
+        wizard.SetBaseName("run_crack");
+        wizard.create();
+        EXPECT_TRUE(wizard.growthCodePage->IsComplete());
+        Next(wizard);
+        EXPECT_TRUE(OnPage(wizard, "Ansys"));
+    }
+    {
+        SCOPED_TRACE("Sierra model without Sierra");
+        AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+        wizard.SetModelFile("part.cdb", "");
+        Load(wizard, SIERRA_CODE, CoreRecords());
+        wizard.create();
+        EXPECT_EQ(wizard.AnalysisCode(), SIERRA_CODE);
+        for (Z3DRadioButtonObs* button : {wizard.staticCodePage->Button(ANSYS_CODE),
+                                          wizard.staticCodePage->Button(ABAQUS_CODE),
+                                          wizard.staticCodePage->Button(NASTRAN_CODE)}) {
+            EXPECT_TRUE(button->isEnabled());
+            EXPECT_FALSE(button->getCheck());
+        }
+        EXPECT_TRUE(wizard.staticCodePage->IsComplete());
+        wizard.filePage->filePanel->fileName.Set(String("part_crack.zdb"));
+        Next(wizard);
+        ASSERT_TRUE(OnPage(wizard, "Code"));
+        Next(wizard);
+        EXPECT_TRUE(OnPage(wizard, "Sierra"));
+    }
+}
+
+TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
+{
+    AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+    const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
+    std::filesystem::create_directories(blanks);
+    wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
+    CoreRecords core;
+    Load(wizard, ABAQUS_CODE, core);
+    bool connectionShown = false;
+    const FXuint finished = Run(wizard, [&] {
+        wizard.filePage->filePanel->fileName.Set(String("part_crack.zdb"));
+        Next(wizard);
+        Next(wizard);   // Code -> Abaqus
+        connectionShown = OnPage(wizard, "AbaqusConnect");
+        Next(wizard);   // no global model: the run page finishes
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(connectionShown);
+    EXPECT_EQ(wizard.GetString("base_name"), String((blanks + "/part_crack.zdb").c_str()));
+    EXPECT_EQ(wizard.AnalysisCode(), ABAQUS_CODE);
+    ZTools::AbaqusOutOptions options = core.abaqus;
+    wizard.GetAbaqusOptions(options);
+    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=part_crack -interactive -analysis ");
+    // The accessors change nothing: asked again they give the same.
+    ZTools::AbaqusOutOptions again = core.abaqus;
+    wizard.GetAbaqusOptions(again);
+    EXPECT_EQ(again.command, options.command);
+}
+
+TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
+{
+    AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
+    CoreRecords core;
+    core.abaqus.connect_global = true;
+    Load(wizard, ABAQUS_CODE, core);
+    wizard.SetCurrentStep(4);
+    wizard.SetBaseName("run_crack");
+    bool connectionShown = false;
+    const FXuint finished = Run(wizard, [&] {
+        Next(wizard);
+        Next(wizard);
+        connectionShown = OnPage(wizard, "AbaqusConnect");
+        wizard.handle(wizard.finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(connectionShown);
+    EXPECT_EQ(wizard.GetString("base_name"), String("run_crack"));
+    EXPECT_EQ(wizard.GetInt("current_step"), 4);
+    ZTools::AbaqusOutOptions options = core.abaqus;
+    wizard.GetAbaqusOptions(options);
+    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=run_crack_STEP_004 -interactive -analysis ");
+}
+
+// A command stored in a record (the command dialog's accepted text) goes to
+// the core as it is, whatever the base name and step; Sierra's too.
+TEST_F(AnalysisWizard, StoredCommandsPassAsTheyAre)
+{
+    AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
+    CoreRecords core;
+    Load(wizard, 0, core);
+    wizard.SetBaseName("run_crack");
+    wizard.SetCurrentStep(7);
+    wizard.abaqus.command = "abaqus mine";
+    wizard.ansys.command = "ansys mine";
+    wizard.nastran.command = "nastran mine";
+    wizard.sierra.command = "sierra mine";
+    wizard.tarmek.command = "tarmek mine";
+    ZTools::AbaqusOutOptions abaqus = core.abaqus;
+    ZTools::AnsysOutOptions ansys = core.ansys;
+    ZTools::NastranOutOptions nastran = core.nastran;
+    ZTools::SierraOutOptions sierra = core.sierra;
+    ZTools::TarmekOutOptions tarmek = core.tarmek;
+    wizard.GetAbaqusOptions(abaqus);
+    wizard.GetAnsysOptions(ansys);
+    wizard.GetNastranOptions(nastran);
+    wizard.GetSierraOptions(sierra);
+    wizard.GetTarmekOptions(tarmek);
+    EXPECT_EQ(abaqus.command, String("abaqus mine"));
+    EXPECT_EQ(ansys.command, String("ansys mine"));
+    EXPECT_EQ(nastran.command, String("nastran mine"));
+    EXPECT_EQ(sierra.command, String("sierra mine"));
+    EXPECT_EQ(tarmek.command, String("tarmek mine"));
+
+    // Without one, Sierra builds its own from the base name and step.
+    wizard.sierra.command = "";
+    wizard.GetSierraOptions(sierra);
+    EXPECT_GE(sierra.command.Find(String("run_crack_STEP_007")), 0) << sierra.command.CStr();
+}
