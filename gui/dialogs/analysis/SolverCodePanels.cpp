@@ -9,16 +9,17 @@
 
 using namespace FX;
 using ZTools::String;
+using Solver = Zorva3DObjectBase;
 
 namespace {
 
-struct Solver {
+struct SolverName {
     int code;
     const char* name;   // shown as it is, in every language
 };
-constexpr Solver kSolvers[5] = {
-    {ANSYS_CODE, "ANSYS"}, {ABAQUS_CODE, "ABAQUS"}, {NASTRAN_CODE, "NASTRAN"},
-    {SIERRA_CODE, "SIERRA"}, {TARMEK_CODE, "TARMEK"},
+constexpr SolverName kSolvers[5] = {
+    {Solver::ANSYS, "ANSYS"}, {Solver::ABAQUS, "ABAQUS"}, {Solver::NASTRAN, "NASTRAN"},
+    {Solver::SIERRA, "SIERRA"}, {Solver::TARMEK, "TARMEK"},
 };
 
 int SolverIndex(int code)
@@ -139,10 +140,10 @@ StaticAnalysisCodePanel::StaticAnalysisCodePanel(FXComposite* parent, Z3DWizard*
 {
     code.Set(initialCode);
     if (code.value == -1)
-        code.Set(ANSYS_CODE);
+        code.Set(Solver::ANSYS);
 }
 
 bool StaticAnalysisCodePanel::IsComplete()
 {
-    return code.value >= ANSYS_CODE && code.value <= TARMEK_CODE;
+    return code.value >= int(Solver::ANSYS) && code.value <= int(Solver::TARMEK);
 }

@@ -5,14 +5,15 @@
 #include "base/ObsValue.h"
 #include "base/String.h"
 #include "gui/framework/Wizard.h"
+#include "gui/framework/Zorva3DObjectBase.h"
 
 #include <fx.h>
 
 class Z3DForm;
 class Z3DRadioButtonObs;
 
-/// Solver codes, used as values and as bits of the set of available solvers.
-enum SolverCode { ANSYS_CODE = 2, ABAQUS_CODE = 4, NASTRAN_CODE = 8, SIERRA_CODE = 16, TARMEK_CODE = 32 };
+// Solver codes are the application's (Zorva3DObjectBase::Solver): used as
+// values and as bits of the set of available solvers.
 
 /// The solver buttons both choice pages share: a group box "Analysis Code"
 /// with one radio button per available solver bound to `code`.

@@ -13,8 +13,16 @@ using ZTools::String;
 
 namespace {
 
-constexpr int kThreeSolvers = ANSYS_CODE | ABAQUS_CODE | NASTRAN_CODE;
-constexpr int kAllSolvers = kThreeSolvers | SIERRA_CODE | TARMEK_CODE;
+// The solver codes as the pages hold them, plain ints.
+struct Solver {
+    static constexpr int ANSYS = Zorva3DObjectBase::ANSYS;
+    static constexpr int ABAQUS = Zorva3DObjectBase::ABAQUS;
+    static constexpr int NASTRAN = Zorva3DObjectBase::NASTRAN;
+    static constexpr int SIERRA = Zorva3DObjectBase::SIERRA;
+    static constexpr int TARMEK = Zorva3DObjectBase::TARMEK;
+};
+constexpr int kThreeSolvers = Solver::ANSYS | Solver::ABAQUS | Solver::NASTRAN;
+constexpr int kAllSolvers = kThreeSolvers | Solver::SIERRA | Solver::TARMEK;
 
 // The core records a task hands in; no global model is connected.
 struct CoreRecords {
@@ -77,7 +85,7 @@ TEST_F(AnalysisWizard, StaticModeAsksForADatabaseNameFirst)
     const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
-    Load(wizard, ANSYS_CODE, CoreRecords());
+    Load(wizard, Solver::ANSYS, CoreRecords());
     wizard.create();
     ASSERT_NE(wizard.filePage, nullptr);
     EXPECT_TRUE(OnPage(wizard, "StaticFile"));
@@ -109,7 +117,7 @@ TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     wizard.SetModelFile("part.cdb", GuiTest::HomeDirectory().c_str());   // no file page: nothing happens
-    Load(wizard, ABAQUS_CODE, CoreRecords());
+    Load(wizard, Solver::ABAQUS, CoreRecords());
     wizard.create();
     EXPECT_EQ(wizard.filePage, nullptr);
     ASSERT_NE(wizard.growthCodePage, nullptr);
@@ -142,14 +150,14 @@ TEST_F(AnalysisWizard, SolverButtonsFollowTheAvailableSolvers)
     StaticAnalysisCodePanel* page = wizard.staticCodePage;
     ASSERT_NE(page, nullptr);
     std::string shown;
-    for (FXWindow* child = page->Button(ANSYS_CODE)->getParent()->getFirst(); child; child = child->getNext())
+    for (FXWindow* child = page->Button(Solver::ANSYS)->getParent()->getFirst(); child; child = child->getNext())
         shown += std::string(static_cast<FXLabel*>(child)->getText().text()) + " ";
     EXPECT_EQ(shown, "ANSYS ABAQUS NASTRAN ");
-    EXPECT_EQ(page->Button(SIERRA_CODE), nullptr);
-    EXPECT_EQ(page->Button(TARMEK_CODE), nullptr);
+    EXPECT_EQ(page->Button(Solver::SIERRA), nullptr);
+    EXPECT_EQ(page->Button(Solver::TARMEK), nullptr);
     // The initial -1 becomes ANSYS.
-    EXPECT_EQ(wizard.AnalysisCode(), ANSYS_CODE);
-    EXPECT_TRUE(page->Button(ANSYS_CODE)->getCheck());
+    EXPECT_EQ(wizard.AnalysisCode(), Solver::ANSYS);
+    EXPECT_TRUE(page->Button(Solver::ANSYS)->getCheck());
 }
 
 TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
@@ -157,14 +165,14 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
     {
         SCOPED_TRACE("ABAQUS model");
         AnalysisOptsWizard wizard(window, "Static analysis", true, kAllSolvers, nullptr);
-        wizard.staticCodePage->SetModelCode(ABAQUS_CODE);
-        for (int code : {ANSYS_CODE, ABAQUS_CODE, NASTRAN_CODE, SIERRA_CODE, TARMEK_CODE}) {
+        wizard.staticCodePage->SetModelCode(Solver::ABAQUS);
+        for (int code : {Solver::ANSYS, Solver::ABAQUS, Solver::NASTRAN, Solver::SIERRA, Solver::TARMEK}) {
             SCOPED_TRACE(code);
             Z3DRadioButtonObs* button = wizard.staticCodePage->Button(code);
-            EXPECT_EQ(button->isEnabled(), code == ABAQUS_CODE);
-            EXPECT_EQ(button->getCheck() == TRUE, code == ABAQUS_CODE);
+            EXPECT_EQ(button->isEnabled(), code == Solver::ABAQUS);
+            EXPECT_EQ(button->getCheck() == TRUE, code == Solver::ABAQUS);
         }
-        EXPECT_EQ(wizard.AnalysisCode(), ABAQUS_CODE);
+        EXPECT_EQ(wizard.AnalysisCode(), Solver::ABAQUS);
         EXPECT_EQ(wizard.staticCodePage->SuccessorIndex(), 1);
     }
     {
@@ -192,12 +200,12 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
         SCOPED_TRACE("Sierra model without Sierra");
         AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
         wizard.SetModelFile("part.cdb", "");
-        Load(wizard, SIERRA_CODE, CoreRecords());
+        Load(wizard, Solver::SIERRA, CoreRecords());
         wizard.create();
-        EXPECT_EQ(wizard.AnalysisCode(), SIERRA_CODE);
-        for (Z3DRadioButtonObs* button : {wizard.staticCodePage->Button(ANSYS_CODE),
-                                          wizard.staticCodePage->Button(ABAQUS_CODE),
-                                          wizard.staticCodePage->Button(NASTRAN_CODE)}) {
+        EXPECT_EQ(wizard.AnalysisCode(), Solver::SIERRA);
+        for (Z3DRadioButtonObs* button : {wizard.staticCodePage->Button(Solver::ANSYS),
+                                          wizard.staticCodePage->Button(Solver::ABAQUS),
+                                          wizard.staticCodePage->Button(Solver::NASTRAN)}) {
             EXPECT_TRUE(button->isEnabled());
             EXPECT_FALSE(button->getCheck());
         }
@@ -217,7 +225,7 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
     CoreRecords core;
-    Load(wizard, ABAQUS_CODE, core);
+    Load(wizard, Solver::ABAQUS, core);
     bool connectionShown = false;
     const FXuint finished = Run(wizard, [&] {
         wizard.filePage->filePanel->fileName.Set(String("part_crack.zdb"));
@@ -229,7 +237,7 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
     ASSERT_TRUE(finished);
     EXPECT_FALSE(connectionShown);
     EXPECT_EQ(wizard.GetString("base_name"), String((blanks + "/part_crack.zdb").c_str()));
-    EXPECT_EQ(wizard.AnalysisCode(), ABAQUS_CODE);
+    EXPECT_EQ(wizard.AnalysisCode(), Solver::ABAQUS);
     ZTools::AbaqusOutOptions options = core.abaqus;
     wizard.GetAbaqusOptions(options);
     EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=part_crack -interactive -analysis ");
@@ -244,7 +252,7 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     CoreRecords core;
     core.abaqus.connect_global = true;
-    Load(wizard, ABAQUS_CODE, core);
+    Load(wizard, Solver::ABAQUS, core);
     wizard.SetCurrentStep(4);
     wizard.SetBaseName("run_crack");
     bool connectionShown = false;
