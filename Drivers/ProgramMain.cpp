@@ -155,6 +155,7 @@ int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, 
     // Errors in the script end the process inside the engine.
     if (ZclPlayback::Current()->Run(in, script))
         core.Exit();
+    WriteBatchTimingReport();
     return 0;
 }
 

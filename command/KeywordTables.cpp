@@ -1,5 +1,7 @@
 #include "command/KeywordTables.h"
 
+#include "command/ZclPlayback.h"
+
 #include "base/ExceptBase.h"
 #include "core/Z3DCore.h"
 
@@ -79,6 +81,7 @@ int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitS
 
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)
 {
+    ZclPlayback::ThrowIfNotExiting(exitCode, lines);
     core.ExitWithStatus(exitCode, lines);
     std::exit(exitCode);
 }

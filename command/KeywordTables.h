@@ -59,5 +59,6 @@ int DarwinUnitsFromName(const ZTools::String& text);
 int UnitSystemFromName(const ZTools::String& text);
 
 /// Ends the run after a parameter error: the core logs it and writes the
-/// status file, then the process exits with the code.
+/// status file, then the process exits with the code. While the current
+/// engine does not exit on errors, throws ZclPlayback::PlaybackFailed instead.
 [[noreturn]] void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines);

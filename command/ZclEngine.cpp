@@ -120,6 +120,12 @@ void ZclPlayback::ReportErrorToCurrent(const List<String>& lines)
         WriteFrame(std::cerr, lines);
 }
 
+void ZclPlayback::ThrowIfNotExiting(int code, const List<String>& lines)
+{
+    if (Current() && !Current()->exitOnError)
+        throw PlaybackFailed{code, lines};
+}
+
 void ZclPlayback::ErrorExit(int code, const List<String>& lines)
 {
     ParamErrorExit(core, code, lines);
@@ -129,6 +135,7 @@ void ZclPlayback::IncludeFailed(const String& reason)
 {
     const List<String> lines{"IncludeFile Error: ", "   " + reason};
     ReportError(lines);
+    ThrowIfNotExiting(1, lines);
     core.ExitWithStatus(2, lines);
     std::exit(1);
 }
@@ -149,6 +156,19 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
 
     parsers.Append(std::make_unique<ZclParser>(in));
     playing.Append(canonical);
+    // A failure that ends the playback without ending the process leaves the
+    // engine as it was before this script, so that it can play again.
+    struct ScriptLevel {
+        ZclPlayback& engine;
+        int depth;
+        ~ScriptLevel()
+        {
+            while (engine.parsers.Count() > depth) {
+                engine.parsers.RemoveAt(engine.parsers.Count() - 1);
+                engine.playing.RemoveAt(engine.playing.Count() - 1);
+            }
+        }
+    } level{*this, parsers.Count() - 1};
     for (;;) {
         ZclParser& parser = *parsers[parsers.Count() - 1];
         ZclStatementKind kind;
@@ -168,8 +188,6 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
             Dispatch(parser.commandName, parser);
             break;
         case ZclEndOfScript:
-            parsers.RemoveAt(parsers.Count() - 1);
-            playing.RemoveAt(playing.Count() - 1);
             return true;
         case ZclCommentStatement:
             break;
@@ -234,6 +252,10 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
             printed = before == std::streampos(-1) || log.tellp() != before;
         }
         command.Execute();
+    } catch (const PlaybackFailed&) {
+        // A nested failure (an included script's, a parameter check's) is
+        // already framed: it goes on to the one who started the playback.
+        throw;
     } catch (const ZTools::ExceptBase& error) {
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
         if (!table.Contains(error.code))

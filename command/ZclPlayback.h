@@ -26,6 +26,14 @@ public:
     /// Scripts may nest this deep (the outermost one included).
     static constexpr int MaxNesting = 32;
 
+    /// What a failing statement throws instead of ending the process while
+    /// the playing engine's exitOnError is off: the exit code the batch run
+    /// would end with and the lines of the error frame.
+    struct PlaybackFailed {
+        int code = 0;
+        ZTools::List<ZTools::String> lines;
+    };
+
     /// Plays with the creator's command table, log and core.
     ZclPlayback(ZclCommandTable& commands, std::ostream& log, ZCore::Z3DCore& core);
     ~ZclPlayback();
@@ -41,6 +49,11 @@ public:
     /// Number of scripts being played (the include nesting).
     int Depth() const { return parsers.Count(); }
 
+    /// A batch run ends the process on the first failing statement; a
+    /// playback inside the window turns this off, so that the failure ends
+    /// the playback (PlaybackFailed) and the user keeps the session.
+    bool exitOnError = true;
+
     /// A block between two lines of "=", to standard error and to the log
     /// when it is open.
     static void PrintErrorFrame(const ZTools::List<ZTools::String>& lines, std::ostream& log);
@@ -52,11 +65,17 @@ public:
     /// The frame to standard error and the playing engine's log; without an
     /// engine to standard error alone.
     static void ReportErrorToCurrent(const ZTools::List<ZTools::String>& lines);
-    /// Has the core write the status file, then ends the process with the code.
+    /// Has the core write the status file, then ends the process with the
+    /// code; throws PlaybackFailed instead (no status file) while the current
+    /// engine does not exit on errors.
     [[noreturn]] void ErrorExit(int code, const ZTools::List<ZTools::String>& lines);
     /// Ends the run as a failed include: the frame "IncludeFile Error: " with
-    /// the reason line, status 2 in the status file, exit code 1.
+    /// the reason line, status 2 in the status file, exit code 1 (or
+    /// PlaybackFailed, as ErrorExit).
     [[noreturn]] void IncludeFailed(const ZTools::String& reason);
+    /// Throws PlaybackFailed when the current engine does not exit on errors;
+    /// returns otherwise.
+    static void ThrowIfNotExiting(int code, const ZTools::List<ZTools::String>& lines);
     /// Whether a stream is a log to write to: a file stream only when open.
     static bool IsOpen(const std::ostream& log);
 

@@ -295,6 +295,10 @@ public:
         GrowStepDone = 0x1000,
         RetainLastFront = 0x400000,
         AutoCutSurfNotRetained = 0x800000,
+        /// An automatic crack-growth analysis has run on the current model;
+        /// set by the GUI's growth analysis, cleared by closing the model and
+        /// by opening a model database (both reset the whole word).
+        AutoGrowthRun = 0x1000000,
     };
 
     /// One entry of the model type table.

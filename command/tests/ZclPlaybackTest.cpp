@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -213,3 +216,46 @@ TEST(ZclPlaybackDeathTest, ScriptsNestAtMostThirtyTwoDeep)
 }
 
 } // namespace
+
+TEST(ZclPlayback, WithoutExitingAFailureEndsThePlaybackAndTheEngineCanPlayAgain)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "inner.txt", "Echo(count=7, other=0)\nFail(mode=core)\n");
+    struct Case {
+        std::string script;
+        int code;
+        const char* firstLine;
+    };
+    std::vector<Case> cases;
+    for (const ExitCase& c : kExits)
+        cases.push_back({c.script, c.code, ""});
+    // A failure inside an included script ends the whole playback with its own frame.
+    cases.push_back({"Include(file_name='" + dir / "inner.txt" + "')", 5, "Error: "});
+    Engine engine(dir / "playback.log");
+    engine.core.statusFileName = (dir / "status.txt").c_str();
+    ZclPlayback::Current()->exitOnError = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        engine.calls.clear();
+        testing::internal::CaptureStderr();
+        try {
+            engine.Play("Echo(count=9, other=0)\n" + c.script + "\nEcho(count=8, other=0)\n");
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const ZclPlayback::PlaybackFailed& failure) {
+            EXPECT_EQ(failure.code, c.code);
+            ASSERT_GT(failure.lines.Count(), 0);
+            if (*c.firstLine) {
+                EXPECT_STREQ(failure.lines[0].CStr(), c.firstLine);
+            }
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(std::string(77, '=')), std::string::npos) << "the frame is still shown";
+        EXPECT_EQ(std::find(engine.calls.begin(), engine.calls.end(), "Echo 8 0"), engine.calls.end());
+        EXPECT_FALSE(std::filesystem::exists(dir / "status.txt"));
+        EXPECT_EQ(ZclPlayback::Current()->Depth(), 0);
+        // The engine plays on after the failure.
+        engine.calls.clear();
+        EXPECT_TRUE(engine.Play("Echo(count=1, other=0)\n"));
+        EXPECT_EQ(engine.calls, (std::vector<std::string>{"Echo 1 0"}));
+    }
+}

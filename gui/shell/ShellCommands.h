@@ -1,11 +1,88 @@
 #pragma once
 // The commands that steer the session rather than the analysis, and the
 // main window's close target.
+#include "base/List.h"
+#include "base/String.h"
 #include "gui/framework/ZuiCommand.h"
 
 #include <fx.h>
 
+#include <istream>
+
 class Zorva3DObject;
+
+/// Plays a recorded session file or a command script through the batch
+/// command language inside the window: the file's directory becomes the
+/// working directory, the played commands are recorded in the session log,
+/// and afterwards the view shows the model the script left. A failing
+/// statement ends the playback (an error box), not the program.
+class CmdPlayback : public Zui::ZuiCommand {
+public:
+    CmdPlayback(Zorva3DObject* application, int argc, char** argv)
+        : ZuiCommand("CmdPlayback", false), application(application), argc(argc), argv(argv)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// Everything after the file was chosen and opened as `in`.
+    void Play(std::istream& in, const ZTools::String& fileName);
+
+    Zorva3DObject* application = nullptr;
+    int argc = 0;
+    char** argv = nullptr;
+};
+
+/// Chooses the working directory: offers to close an open session log and
+/// start a new one there, and moves the warning log with it.
+class CmdWorkingDir : public Zui::ZuiCommand {
+public:
+    explicit CmdWorkingDir(Zorva3DObject* application) : ZuiCommand("CmdWorkingDir", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// Everything after the directory was chosen.
+    void UseDirectory(const ZTools::String& directory);
+    /// Asks whether the open session log is to be closed and closes it on
+    /// Yes; nothing when no log is open in a chosen working directory.
+    void OfferNewSessionLog();
+
+    Zorva3DObject* application = nullptr;
+};
+
+/// The preferences: a dialog of the preference pages; on Accept the pages
+/// are stored, the settings file is written and the solver list and the
+/// meshing parameters are read again.
+class CmdPreferences : public Zui::ZuiCommand {
+public:
+    explicit CmdPreferences(Zorva3DObject* application)
+        : ZuiCommand("CmdPreferences", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// What an accepted dialog leads to, after its pages were stored.
+    void Accepted();
+
+    Zorva3DObject* application = nullptr;
+};
+
+/// Loads a user's Python extension file into the embedded interpreter, lets
+/// the user choose which of its hooks are used and hands the choice to the
+/// core, which records it.
+class CmdUserExtension : public Zui::ZuiCommand {
+public:
+    explicit CmdUserExtension(Zorva3DObject* application)
+        : ZuiCommand("CmdUserExtension", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// Everything after the file was chosen.
+    void LoadFile(const ZTools::String& fileName);
+
+    Zorva3DObject* application = nullptr;
+};
+
+/// The core's user-extension flags of the interpreter's hook bits, in hook
+/// order (the core's list has no value 4).
+ZTools::List<int> UserExtensionFlags(int hookBits);
 
 /// Leaves the program: asks before an unsaved model is dropped, stops the
 /// event loop, keeps the toolkit's settings in the settings file and closes

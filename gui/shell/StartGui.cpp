@@ -147,6 +147,23 @@ std::unique_ptr<FX::FXFont> SettleLanguage(FX::FXApp* app)
     return font;
 }
 
+/// Writes the heading and the timers' lines to the file in the report
+/// directory ("SETTINGS" / "directory"; an empty one means the current
+/// directory, never the root), replacing an earlier file; a file that cannot
+/// be made is skipped.
+void WriteTimingFile(const char* fileName, const char* heading, const ZTools::List<String>& lines)
+{
+    String directory = SettingsRegistry::Instance().ReadString("SETTINGS", "directory", "");
+    if (directory.IsEmpty())
+        directory = String(".");
+    std::ofstream out((directory + "/" + fileName).CStr(), std::ios::out | std::ios::trunc);
+    if (!out)
+        return;
+    out << heading << '\n';
+    for (const String& line : lines)
+        out << line.CStr() << '\n';
+}
+
 } // namespace
 
 bool StartedFromTerminal()
@@ -217,18 +234,19 @@ void WriteGuiTimingReport()
             std::cout << line.CStr() << '\n';
         std::cout << std::flush;
     }
-    if (toFile) {
-        // An empty start directory means the current one, never the root.
-        String directory = settings.ReadString("SETTINGS", "directory", "");
-        if (directory.IsEmpty())
-            directory = String(".");
-        std::ofstream out((directory + "/z3d_timing.txt").CStr(), std::ios::out | std::ios::trunc);
-        if (!out)
-            return;
-        out << heading << '\n';
-        for (const String& line : lines)
-            out << line.CStr() << '\n';
-    }
+    if (toFile)
+        WriteTimingFile("z3d_timing.txt", heading, lines);
+}
+
+void WriteBatchTimingReport()
+{
+    if (!SettingsRegistry::Instance().ReadBool("prog_defs", "file_timing_info", false))
+        return;
+    const ZTools::List<String> lines = ZTools::Timers::Instance().Report();
+    if (lines.Count() == 0)
+        return;
+    WriteTimingFile("z3d_timing_batch.txt", ZTools::TextCatalog::Instance().TranslateC("Batch wall-clock timings:"),
+                    lines);
 }
 
 void StartGui(int argc, char** argv, ZCore::Z3DCore* core, FX::FXApp* app,

@@ -48,3 +48,7 @@ void CopyToolkitSettingsBack(FX::FXApp* app);
 /// Writes the wall-clock timings of a GUI run to standard output and/or to
 /// "z3d_timing.txt" in the start directory, as the settings ask.
 void WriteGuiTimingReport();
+
+/// Writes the wall-clock timings of a batch run to "z3d_timing_batch.txt"
+/// in the start directory when the settings ask for it and a timer ran.
+void WriteBatchTimingReport();

@@ -6,6 +6,7 @@
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
 #include "topology/GeomRecon.h"
+#include "gui/commands/EnableRules.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/MessageBox.h"
@@ -15,6 +16,7 @@
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
 #include "gui/view/ViewMngr.h"
+#include "mesher/frontend/MeshParams.h"
 
 #include <cstring>
 
@@ -34,8 +36,13 @@ int SizeSetting(const char* key, int defaultValue, int largest)
 
 } // namespace
 
-Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, const char* version)
-    : Zorva3DObjectBase(core), app(app)
+bool ShellPendingCommand::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, char** argv, const char* version)
+    : Zorva3DObjectBase(core), argc(argc), argv(argv), app(app)
 {
     const ZTools::String versionWord(UiText("Version"));
     titleText = ZTools::String("ZORVA3D ") + versionWord + " " + version;
@@ -46,7 +53,11 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int, char**, 
 
     AddCommand(std::make_unique<Zui::ZuiUndo>(&commandStack));
     AddCommand(std::make_unique<Zui::ZuiRedo>(&commandStack));
+    AddCommand(std::make_unique<CmdWorkingDir>(this));
+    AddCommand(std::make_unique<CmdPlayback>(this, argc, argv));
     AddCommand(std::make_unique<CmdQuit>(this));
+    AddCommand(std::make_unique<CmdPreferences>(this));
+    AddCommand(std::make_unique<CmdUserExtension>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))
             AddCommand(std::make_unique<ShellPendingCommand>(ZTools::String(*name), false, this));
@@ -210,6 +221,13 @@ void Zorva3DObject::RebuildDisplay()
 {
     ReplaceModelDisplay();
     modelDisplay->Draw();
+}
+
+void Zorva3DObject::ReloadMeshParams()
+{
+    Msh3D::MeshParams preferences;
+    preferences.LoadPrefs();
+    core->meshParams = preferences;
 }
 
 bool Zorva3DObject::GetSurfaceNodeNormal(int nodeId, ZTools::Trivex& position, ZTools::Trivex& normal)

@@ -8,9 +8,11 @@
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "gui/framework/ZuiCommand.h"
+#include "core/crop/Camera.h"
 
 #include <fx.h>
 
+#include <functional>
 #include <memory>
 
 class DisplayObject;
@@ -20,13 +22,15 @@ class SearchTreePoly;
 } // namespace ZTools
 
 /// Stands for a catalogue command until its own class lands: it keeps the
-/// base Execute, so choosing it does nothing.
+/// base Execute, so choosing it does nothing, but it is enabled by the
+/// command's own rule over the core's state.
 class ShellPendingCommand : public Zui::ZuiCommand {
 public:
     ShellPendingCommand(const ZTools::String& name, bool undoable, class Zorva3DObject* application)
         : ZuiCommand(name, undoable), application(application)
     {
     }
+    bool IsEnabled() override;
     Zorva3DObject* application = nullptr;
 };
 
@@ -43,7 +47,7 @@ public:
     };
 
     /// Builds the commands, the main window and its menus; the argument count
-    /// and vector are accepted and not used. The version is the build's.
+    /// and vector go to the playback's batch commands. The version is the build's.
     Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, char** argv, const char* version);
     ~Zorva3DObject() override;
 
@@ -64,6 +68,24 @@ public:
     void StartSessionLog(const ZTools::String& path) override;
     /// Opens the Python re-run file beside the model when the settings ask for one.
     void StartPythonRerun(const ZTools::String& modelPath) override;
+    /// Stores CrackCamera as the named view "(crack)", replacing an earlier
+    /// one; nothing without an inserted flaw.
+    void SaveCrackView(bool perspective) override;
+    void FillSifParamsFromModel(ZTools::SifCompParams& params) override;
+    /// The core's meshing parameters become those of the preferences.
+    void ReloadMeshParams() override;
+
+    /// The camera that looks at the inserted flaw (its principal box, a
+    /// 35-degree field); the default camera without one.
+    Z3DView::Camera CrackCamera(bool perspective);
+    /// Asks for the SIF method and computes the SIFs of every front of the
+    /// current crack step; false when nothing was computed (cancelled, a
+    /// template or flaw that cannot give SIFs, or one of the core's refusals
+    /// shown to the user). Other core errors are thrown on.
+    bool AskAndComputeSifs();
+    /// Asks for the SIF parameters; false when cancelled. A replaceable
+    /// step, so that the computation can be driven without the dialog.
+    std::function<bool(ZTools::SifCompParams&)> askSifParams;
 
     /// Runs the registered command through the command stack and refreshes
     /// every command's enabled state; nothing for an unknown name.
@@ -98,6 +120,9 @@ public:
     std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
     ZTools::Dict<ZTools::String, std::unique_ptr<Zui::ZuiCommand>> commands;
     Zui::ZuiCommandStack commandStack;
+    /// The program's command line, for the batch commands of a playback.
+    int argc = 0;
+    char** argv = nullptr;
 
 private:
     /// A new model display of the core's reconstruction and growth history,

@@ -1,0 +1,280 @@
+// The commands that steer the session: playing back a recorded session,
+// choosing the working directory, the preferences and the user's Python
+// extensions.
+#include "gui/shell/ShellCommands.h"
+
+#include "base/SettingsRegistry.h"
+#include "command/BatchRegistration.h"
+#include "command/ZclCommandTable.h"
+#include "command/ZclPlayback.h"
+#include "core/Z3DCore.h"
+#include "gui/dialogs/prefs/SolverPanels.h"
+#include "gui/dialogs/prefs/UserExtensionPanels.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TopLevels.h"
+#include "gui/framework/UiText.h"
+#include "gui/shell/StartGui.h"
+#include "gui/shell/Zorva3DObject.h"
+#include "records/UserAPI.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ZTools::List;
+using ZTools::SettingsRegistry;
+using ZTools::String;
+
+const char* const kPlaybackCaption = "Error with session playback";
+
+/// The same file, by its name as given or, for another spelling of the
+/// path, by the file system.
+bool SameFile(const String& a, const String& b)
+{
+    if (a.IsEmpty() || b.IsEmpty())
+        return false;
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a.CStr(), b.CStr(), error);
+}
+
+String JoinLines(const List<String>& lines)
+{
+    String text;
+    for (const String& line : lines) {
+        if (!text.IsEmpty())
+            text += "\n";
+        text += line;
+    }
+    return text;
+}
+
+/// Gives the engine the process's engine slot for one run and empties the
+/// slot afterwards, also when the run fails.
+struct EngineSlot {
+    explicit EngineSlot(std::unique_ptr<ZclPlayback> engine) { ZclPlayback::Current() = std::move(engine); }
+    ~EngineSlot() { ZclPlayback::Current().reset(); }
+    EngineSlot(const EngineSlot&) = delete;
+    EngineSlot& operator=(const EngineSlot&) = delete;
+};
+
+/// Runs the stream with the engine under the status text; a failing
+/// statement ends the run with its error frame in an error box.
+void RunEngine(Zorva3DObject& app, ZclPlayback& engine, std::istream& in, const String& fileName)
+{
+    const bool exitOnError = engine.exitOnError;
+    engine.exitOnError = false;
+    if (app.mainWindow)
+        app.mainWindow->PushStatus(String(UiText("Playing back session commands ...")));
+    List<String> failure;
+    bool failed = false;
+    try {
+        engine.Run(in, fileName);
+    } catch (const ZclPlayback::PlaybackFailed& error) {
+        failed = true;
+        failure = error.lines;
+    }
+    engine.exitOnError = exitOnError;
+    if (app.mainWindow)
+        app.mainWindow->PopStatus();
+    if (failed)
+        ShowErrorBox(app.mainWindow, String(UiText(kPlaybackCaption)), JoinLines(failure));
+}
+
+} // namespace
+
+std::unique_ptr<Zui::ZuiStateToken> CmdPlayback::Execute()
+{
+    List<String> extensions;
+    extensions.Append(String("log"));
+    extensions.Append(String("z3d"));
+    List<String> names;
+    names.Append(String(UiText("Session")));
+    names.Append(String(UiText("Z3D Command")));
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(application->mainWindow, extensions, names, in, fileName,
+                     String(UiText("playback session file"))))
+        return nullptr;
+    Play(in, fileName);
+    return nullptr;
+}
+
+void CmdPlayback::Play(std::istream& in, const String& fileName)
+{
+    Zorva3DObject& app = *application;
+    ZCore::Z3DCore& core = *app.core;
+    const String directory = fileName.PathDirectory();
+    if (!directory.IsEmpty() && (!app.workDirSet || directory != core.workingDirectory))
+        app.SetWorkingDirectory(directory);
+
+    // The log being written grows with every played statement: it would
+    // play itself without end.
+    if (SameFile(fileName, core.sessionLogName)) {
+        ShowInfoBox(app.mainWindow, String(UiText(kPlaybackCaption)),
+                    String(UiText("Cannot playback current open session file!")));
+    } else if (ZclPlayback* running = ZclPlayback::Current().get()) {
+        RunEngine(app, *running, in, fileName);
+    } else {
+        app.StartSessionLog(fileName);
+        // A log attached to no file: the commands' echo lines are dropped.
+        std::ofstream log;
+        ZclCommandTable table;
+        RegisterBatchCommands(&core, &log, table, argc, argv);
+        EngineSlot slot(std::make_unique<ZclPlayback>(table, log, core));
+        RunEngine(app, *ZclPlayback::Current(), in, fileName);
+    }
+
+    // The view shows what the script left: its model, or none.
+    if (core.geomRecon) {
+        app.RebuildDisplayResetView();
+        bool perspective = !SettingsRegistry::Instance().ReadBool("z3d_3d_view_func", "ortho_view", false);
+        if (app.mainWindow && app.mainWindow->viewPanel)
+            perspective = app.mainWindow->viewPanel->GetViewState().current.perspective;
+        app.SaveCrackView(perspective);
+    } else if (app.modelDisplay) {
+        app.RebuildDisplay();
+    }
+    app.UpdateTitle();
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdWorkingDir::Execute()
+{
+    OfferNewSessionLog();
+    String directory;
+    if (!AskDirectory(application->mainWindow, directory, String(UiText("Set the current working directory:"))))
+        return nullptr;
+    UseDirectory(directory);
+    return nullptr;
+}
+
+void CmdWorkingDir::OfferNewSessionLog()
+{
+    Zorva3DObject& app = *application;
+    if (!app.workDirSet || !app.sessionOpen)
+        return;
+    const FX::FXuint answer = FX::FXMessageBox::question(
+        app.mainWindow, FX::MBOX_YES_NO, UiText("Session Log"), "%s",
+        UiText("The session log is already open.\nClose it and start a new log?"));
+    if (answer != FX::MBOX_CLICKED_YES)
+        return;
+    app.core->recorder.DetachSessionLog().reset();
+    app.core->recording = false;
+    app.core->sessionLogName = String();
+    app.sessionOpen = false;
+    app.recordSession = true;
+    app.workDirSet = false;
+}
+
+void CmdWorkingDir::UseDirectory(const String& directory)
+{
+    Zorva3DObject& app = *application;
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory.CStr(), error)) {
+        ShowInfoBox(app.mainWindow, String(UiText("Work Directory")),
+                    String::FormatUnbounded(UiText("Not a directory: %s"), directory.CStr()));
+        return;
+    }
+    app.workDirSet = false;
+    app.StartSessionLog(directory + "/");
+    SetUpWarnErrLog(directory);
+    app.SetWorkingDirectory(directory);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdPreferences::Execute()
+{
+    Zorva3DObject& app = *application;
+    // The pages that exist so far: the solvers'.
+    Z3DDialogBox box(app.mainWindow, UiLabel("Preferences"), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0,
+                     app.mainWindow ? app.mainWindow->getWidth() : 0, 0);
+    auto* tabs = new FX::FXTabBook(box.container, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    new FX::FXTabItem(tabs, "ANSYS");
+    auto* ansys = new Z3DAnsysPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
+    new FX::FXTabItem(tabs, "ABAQUS");
+    auto* abaqus = new Z3DAbaqusPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
+    new FX::FXTabItem(tabs, "NASTRAN");
+    auto* nastran = new Z3DNastranPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
+    if (!box.execute(FX::PLACEMENT_CURSOR))
+        return nullptr;
+    if (app.mainWindow)
+        CopyToolkitSettingsBack(app.mainWindow->getApp());
+    ansys->Save();
+    abaqus->Save();
+    nastran->Save();
+    Accepted();
+    return nullptr;
+}
+
+void CmdPreferences::Accepted()
+{
+    Zorva3DObject& app = *application;
+    SettingsRegistry& settings = SettingsRegistry::Instance();
+    settings.Save();
+    app.availableSolvers = Zorva3DObject::SolverBits(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
+    app.ReloadMeshParams();
+}
+
+List<int> UserExtensionFlags(int hookBits)
+{
+    static const struct {
+        int hook;
+        int flag;
+    } kHooks[] = {
+        {ZTools::UserAPI::ON_INITIALIZE, 1},   {ZTools::UserAPI::ON_NEW_POINT, 2},
+        {ZTools::UserAPI::ON_KINK_ANGLE, 8},   {ZTools::UserAPI::ON_CYCLES_GROWTH_RATE, 16},
+        {ZTools::UserAPI::ON_TIME_GROWTH_RATE, 32}, {ZTools::UserAPI::ON_START_STEP, 64},
+        {ZTools::UserAPI::ON_END_STEP, 128},
+    };
+    List<int> flags;
+    for (const auto& entry : kHooks)
+        if ((hookBits & entry.hook) != 0)
+            flags.Append(entry.flag);
+    return flags;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdUserExtension::Execute()
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(application->mainWindow, String("py"), String("Python"), in, fileName))
+        return nullptr;
+    // Only the name is used: the interpreter reads the file itself.
+    in.close();
+    LoadFile(fileName);
+    return nullptr;
+}
+
+void CmdUserExtension::LoadFile(const String& fileName)
+{
+    Zorva3DObject& app = *application;
+    ZTools::UserAPI& user = ZTools::UserAPI::Instance();
+    // The file runs in the embedded interpreter as a module of its own:
+    // nothing of it passes a shell or names a program to start.
+    if (!user.LoadUserFile(fileName)) {
+        Z3DPopupFrame frame(app.mainWindow, UiLabel("Python File Error"));
+        new UserExtensionError(frame.content, String(UiText("Python import error")), user.LastError());
+        frame.execute(FX::PLACEMENT_OWNER);
+        return;
+    }
+    Z3DDialogBox box(app.mainWindow, UiLabel("Python File Options"));
+    auto* options = new UserExtensionOpts(box.container, &box);
+    options->Load(user.UserFile(), user.DefinedHooks(), user.EnabledHooks());
+    if (!box.execute(FX::PLACEMENT_OWNER))
+        return;
+    user.SetEnabledHooks(options->Store());
+    List<ZCore::Z3DCore::UserExtFlags> flags;
+    for (const int flag : UserExtensionFlags(user.EnabledHooks()))
+        flags.Append(static_cast<ZCore::Z3DCore::UserExtFlags>(flag));
+    try {
+        app.core->SetUserExtensionsFile(user.UserFile(), flags, false);
+    } catch (const ZTools::ExceptBase& error) {
+        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
+        app.ReportError(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+    }
+}

@@ -1,0 +1,564 @@
+#include "gui/shell/ShellCommands.h"
+
+#include "gui/shell/tests/ShellFixture.h"
+
+#include "base/Logger.h"
+#include "base/Timers.h"
+#include "command/ZclPlayback.h"
+#include "core/CoreRecords.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
+#include "gui/dialogs/prefs/UserExtensionPanels.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ObsButtons.h"
+#include "gui/shell/StartGui.h"
+#include "gui/view/ViewMngr.h"
+#include "mesher/frontend/MeshParams.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/CrackGrowthData.h"
+#include "records/SifCompParams.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace FX;
+using ZCore::Z3DCore;
+using ZTools::SettingsRegistry;
+using ZTools::String;
+
+namespace {
+
+// Every menu item of the main window by its label, with its enabled state.
+std::map<std::string, bool> MenuStates(Zorva3DObject& application)
+{
+    for (auto entry : application.commands)
+        application.commandStack.UpdateEnabled(entry.value.get());
+    std::map<std::string, bool> states;
+    for (FXMenuPane* pane : application.mainWindow->menuPanes)
+        for (FXWindow* child = pane->getFirst(); child; child = child->getNext())
+            if (auto* item = dynamic_cast<FXMenuCommand*>(child))
+                states[item->getText().text()] = item->isEnabled() != 0;
+    return states;
+}
+
+void AddSteps(Z3DCore& core, int count, bool sifsOnSecond)
+{
+    core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    for (int i = 0; i < count; ++i) {
+        ZTools::CrackStep step;
+        ZTools::CrackFront front;
+        front.points.Append(ZTools::FrontPoint());
+        front.points.Append(ZTools::FrontPoint());
+        if (i == 1 && sifsOnSecond)
+            front.points[1].presence |= ZTools::FrontPoint::HAS_KS;
+        step.fronts.Append(front);
+        core.growthData->steps.Append(step);
+    }
+}
+
+// A cracked model whose results are read and saved: every cracked-model
+// command may run, but for the growth-history ones.
+void CrackedAndSolved(Z3DCore& core)
+{
+    core.femModel = std::make_unique<ZTools::FemModel>();
+    core.femModel->AddNodeSet(1, String("front_nodes_0"));
+    core.origModel = std::make_unique<ZTools::FemModel>();
+    core.flawGeometry = std::make_unique<ZTools::FlawGeometry>();
+    core.flawGeometry->flawKind = ZTools::FlawGeometry::Crack;
+    core.stateFlags = Z3DCore::MeshData | Z3DCore::InsertedFlaw | Z3DCore::Results;
+    ZTools::TemplateParams templates;
+    templates.FrontElemType = ZTools::TemplateParams::WedgeFront;
+    core.SetTemplateParams(templates);
+}
+
+struct EnableCase {
+    const char* state;
+    std::function<void(Z3DCore&)> setUp;
+    std::vector<const char*> enabled;
+    std::vector<const char*> disabled;
+};
+
+} // namespace
+
+TEST_F(ApplicationObject, MenuItemsFollowTheModelsState)
+{
+    const EnableCase cases[] = {
+        {"no model", [](Z3DCore&) {},
+         {"Open...", "Work Directory...", "Close", "Import...", "Playback...", "Quit", "Preferences...",
+          "Fatigue Life Predictions...", "Create Growth History...", "Read User Extensions...", "Reference",
+          "ZORVA3D Website", "About..."},
+         {"Save As...", "Export...", "Read Results...", "New Flaw Wizard...", "Compute SIF's...",
+          "View/Edit Growth Parameters...", "Show Boundary Conditions..."}},
+        {"an imported model",
+         [](Z3DCore& core) {
+             core.femModel = std::make_unique<ZTools::FemModel>();
+             core.stateFlags = Z3DCore::MeshData;
+         },
+         {"Save As...", "Export...", "Read Results...", "New Flaw Wizard...", "Static Crack Analysis...",
+          "Edges Wizard..."},
+         {"Import...", "Compute SIF's...", "Fatigue Life Predictions...", "Create Growth History...",
+          "Crack Growth Analysis..."}},
+        {"a cracked model, solved, not saved",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.stateFlags |= Z3DCore::UnsavedChanges;
+         },
+         {"Display COD Data...", "Crack Growth Analysis..."},
+         {"Compute SIF's...", "Grow Crack...", "Read Results...", "J's For All Rings..."}},
+        {"a cracked model, solved and saved", CrackedAndSolved,
+         {"Compute SIF's...", "Grow Crack...", "Read Crack Growth...", "Grow/Merge Cracks...", "Display COD Data...",
+          "J's For All Rings...", "Read Results..."},
+         {"Import...", "SIF's For All Fronts..."}},
+        {"after an automatic growth analysis",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.stateFlags |= Z3DCore::AutoGrowthRun | Z3DCore::UnsavedChanges;
+         },
+         {"Close", "Edit Crack Geometry..."},
+         {"Save As...", "Export...", "New Flaw Wizard...", "Flaw From Files...", "Multiple Flaw Insert...",
+          "Static Crack Analysis...", "Crack Growth Analysis...", "Crack Face Pressure/Traction..."}},
+        {"a void",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.flawGeometry->flawKind = ZTools::FlawGeometry::Void;
+         },
+         {"Compute SIF's...", "Write Template Data..."},
+         {"Grow Crack...", "Grow/Merge Cracks...", "Read Crack Growth...", "Display COD Data..."}},
+        {"blunt bricks",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.GetTemplateParams().FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
+             core.GetTemplateParams().ConstrainedFront = false;
+         },
+         {"J's For All Rings..."},
+         {"Compute SIF's...", "Grow Crack...", "Grow/Merge Cracks...", "Read Crack Growth..."}},
+        {"bricks with a constrained front",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.GetTemplateParams().FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
+             core.GetTemplateParams().ConstrainedFront = true;
+         },
+         {"Compute SIF's...", "Grow Crack...", "Grow/Merge Cracks...", "Read Crack Growth..."},
+         {}},
+        {"no front node set",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             core.femModel = std::make_unique<ZTools::FemModel>();
+             core.femModel->AddNodeSet(1, String("front_temp_nodes_0"));
+         },
+         {"Grow Crack..."},
+         {"Grow/Merge Cracks..."}},
+        {"two steps, no SIFs on the second",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             AddSteps(core, 2, false);
+         },
+         {"SIF's For All Fronts...", "Create Growth History..."},
+         {"Fatigue Life Predictions..."}},
+        {"two steps with SIFs",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             AddSteps(core, 2, true);
+         },
+         {"Fatigue Life Predictions...", "Export Crack Data..."},
+         {}},
+        {"three steps",
+         [](Z3DCore& core) {
+             CrackedAndSolved(core);
+             AddSteps(core, 3, false);
+         },
+         {"Fatigue Life Predictions..."},
+         {"Crack Front Fatigue Values...", "Growth Rate File..."}},
+    };
+    Zorva3DObject& application = Build();
+    for (const EnableCase& c : cases) {
+        SCOPED_TRACE(c.state);
+        core.CloseModel();
+        core.growthData.reset();
+        core.flawGeometry.reset();
+        core.origModel.reset();
+        core.templateParams.reset();
+        c.setUp(core);
+        const std::map<std::string, bool> states = MenuStates(application);
+        for (const char* label : c.enabled) {
+            ASSERT_TRUE(states.count(label)) << label;
+            EXPECT_TRUE(states.at(label)) << label;
+        }
+        for (const char* label : c.disabled) {
+            ASSERT_TRUE(states.count(label)) << label;
+            EXPECT_FALSE(states.at(label)) << label;
+        }
+    }
+    // A menu refresh reads the state and makes no growth parameters.
+    EXPECT_FALSE(core.growthParams);
+}
+
+TEST_F(ApplicationObject, TheFrettingItemsNeedItsResults)
+{
+    SettingsRegistry::Instance().WriteString("prog_defs", "fretting", "true");
+    Zorva3DObject& application = Build();
+    std::map<std::string, bool> states = MenuStates(application);
+    EXPECT_TRUE(states.at("Read Model and Results..."));
+    EXPECT_FALSE(states.at("Region Color..."));
+    core.femModel = std::make_unique<ZTools::FemModel>();
+    core.stateFlags = Z3DCore::MeshData | Z3DCore::Results;
+    core.frettingParams = std::make_unique<ZCore::FrettingState>();
+    states = MenuStates(application);
+    EXPECT_FALSE(states.at("Read Model and Results..."));
+    EXPECT_FALSE(states.at("Region Color...")) << "a fretting record without its model's name";
+    core.frettingParams->modelFileName = String("pad.inp");
+    states = MenuStates(application);
+    EXPECT_TRUE(states.at("Region Color..."));
+    EXPECT_TRUE(states.at("Fretting crack Nucleation..."));
+}
+
+namespace {
+
+class SessionCommands : public ApplicationObject {
+protected:
+    void SetUp() override
+    {
+        ApplicationObject::SetUp();
+        std::error_code error;
+        start = std::filesystem::current_path(error);
+        models = GuiTest::HomeDirectory() + "/models";
+        std::filesystem::create_directories(models);
+        std::unique_ptr<ZTools::FemModel> block = CoreTest::Block(1, 1, 1, 1.0);
+        std::ofstream deck(models + "/blk.inp");
+        ASSERT_TRUE(ZTools::WriteAbaqusDeck(deck, *block, ZTools::AbaqusOutOptions(), 2));
+    }
+    void TearDown() override
+    {
+        core.recorder.DetachSessionLog().reset();
+        std::error_code error;
+        std::filesystem::current_path(start, error);
+        ApplicationObject::TearDown();
+    }
+    void WriteScript(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    void Play(const std::string& path)
+    {
+        std::ifstream in(path);
+        CmdPlayback& playback = static_cast<CmdPlayback&>(*object->commands.Get("CmdPlayback"));
+        playback.Play(in, String(path.c_str()));
+    }
+    std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path start;
+    std::string models;
+};
+
+} // namespace
+
+TEST_F(SessionCommands, APlaybackOpensTheScriptsModelAndRecordsItBesideTheScript)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string script = models + "/open.z3d";
+    WriteScript(script, "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n");
+    Play(script);
+    EXPECT_STREQ(core.workingDirectory.CStr(), models.c_str());
+    EXPECT_TRUE(application.workDirSet);
+    ASSERT_TRUE(core.femModel);
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: blk");
+    EXPECT_EQ(application.mainWindow->currentDisplay, application.modelDisplay.get());
+    EXPECT_FALSE(ZclPlayback::Current());
+    EXPECT_FALSE(std::filesystem::exists(models + "/playback.log"));
+    const std::string log = models + "/session01.log";
+    EXPECT_STREQ(core.sessionLogName.CStr(), log.c_str());
+
+    // Playing the log that is being written refuses and runs nothing.
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    core.CloseModel();
+    Play(log);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Error with session playback");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Cannot playback current open session file!"), texts.end());
+    EXPECT_FALSE(core.femModel);
+
+    core.recorder.DetachSessionLog().reset();
+    EXPECT_NE(ReadAll(log).find("OpenMeshModel("), std::string::npos);
+}
+
+TEST_F(SessionCommands, AFailingStatementEndsThePlaybackNotTheProgram)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    core.statusFileName = String((models + "/status.txt").c_str());
+    const struct {
+        const char* script;
+        const char* frameLine;
+    } cases[] = {
+        {"OpenMeshModel(model_type=ABAQUS, file_name='missing.inp')\n", "Error: "},
+        {"NoSuchCommand()\n", "Invalid Command Error: (NoSuchCommand)"},
+        {"OpenMeshModel(model_type=ABAQUS, file_name='blk.inp', bogus=1)\n", "Invalid Parameter Error: (bogus)"},
+        {"OpenMeshModel(model_type=ABAQUS, file_name='blk.inp'\n", "Parse Error: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string script = models + "/bad.z3d";
+        WriteScript(script, std::string(c.script) + "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n");
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        Play(script);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "Error with session playback");
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&c](const std::string& text) { return text.rfind(c.frameLine, 0) == 0; }));
+        // The statements after the failing one did not run, and the engine is gone.
+        EXPECT_FALSE(core.femModel);
+        EXPECT_FALSE(ZclPlayback::Current());
+        EXPECT_FALSE(std::filesystem::exists(models + "/status.txt"));
+    }
+}
+
+TEST_F(SessionCommands, ANewWorkingDirectoryGetsANewSessionLogOnlyWhenTheUserAgrees)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string first = GuiTest::HomeDirectory() + "/first";
+    const std::string second = GuiTest::HomeDirectory() + "/second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    CmdWorkingDir& command = static_cast<CmdWorkingDir&>(*application.commands.Get("CmdWorkingDir"));
+    command.OfferNewSessionLog();   // nothing open: nothing asked
+    command.UseDirectory(String(first.c_str()));
+    EXPECT_TRUE(application.workDirSet);
+    EXPECT_STREQ(core.workingDirectory.CStr(), first.c_str());
+    EXPECT_STREQ(core.sessionLogName.CStr(), (first + "/session01.log").c_str());
+    EXPECT_TRUE(std::filesystem::exists(first + "/z3d_warn_err.txt"));
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        std::string caption;
+        GuiTest::AnswerModal([&caption, yes](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            modal->handle(nullptr,
+                          FXSEL(SEL_COMMAND, yes ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO),
+                          nullptr);
+        });
+        command.OfferNewSessionLog();
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "Session Log");
+        command.UseDirectory(String(second.c_str()));
+        EXPECT_STREQ(core.workingDirectory.CStr(), second.c_str());
+        EXPECT_TRUE(std::filesystem::exists(second + "/z3d_warn_err.txt"));
+        // No keeps the first log open; Yes starts one in the new directory.
+        EXPECT_EQ(std::filesystem::exists(second + "/session01.log"), yes);
+        EXPECT_STREQ(core.sessionLogName.CStr(), ((yes ? second : first) + "/session01.log").c_str());
+    }
+
+    // A name that is no directory is refused before anything changes.
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    command.UseDirectory(String((second + "/none").c_str()));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_STREQ(core.workingDirectory.CStr(), second.c_str());
+    ZTools::Logger::Instance().RemoveAllHandlers();
+    ZTools::Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
+}
+
+TEST_F(ApplicationObject, AcceptedPreferencesRereadTheSolversAndTheMeshingParameters)
+{
+    Zorva3DObject& application = Build();
+    SettingsRegistry::Instance().WriteString("avail_codes", "codes", "ANSYS|bogus|TARMEK");
+    core.meshParams.SetDefaults();
+    static_cast<CmdPreferences&>(*application.commands.Get("CmdPreferences")).Accepted();
+    EXPECT_EQ(application.availableSolvers, 34u);
+    Msh3D::MeshParams preferences;
+    preferences.LoadPrefs();
+    EXPECT_TRUE(core.meshParams == preferences);
+    EXPECT_TRUE(std::filesystem::exists(SettingsRegistry::Instance().ProfilePath().CStr()));
+}
+
+TEST(UserExtensions, TheHooksGiveTheCoresFlagsAndTheBoxesFollowTheFile)
+{
+    const struct {
+        int hooks;
+        std::vector<int> flags;
+    } cases[] = {{64 | 1, {1, 128}}, {4, {8}}, {0, {}}, {127, {1, 2, 8, 16, 32, 64, 128}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hooks);
+        const ZTools::List<int> flags = UserExtensionFlags(c.hooks);
+        EXPECT_EQ(std::vector<int>(flags.begin(), flags.end()), c.flags);
+    }
+}
+
+TEST_F(ApplicationObject, TheExtensionOptionsEnableOnlyTheFilesHooks)
+{
+    Build();
+    Z3DDialogBox box(object->mainWindow, "Python File Options");
+    auto* options = new UserExtensionOpts(box.container, &box);
+    options->Load(String("/ext/user.py"), 64 | 1, 64);
+    EXPECT_STREQ(options->fileName.value.CStr(), "/ext/user.py");
+    for (int i = 0; i < UserExtensionOpts::kHookCount; ++i) {
+        SCOPED_TRACE(i);
+        const bool defined = i == 0 || i == 6;
+        EXPECT_EQ(options->boxes[i]->isEnabled() != 0, defined);
+        EXPECT_EQ(options->hooks[i].value, i == 6);
+    }
+    options->hooks[0].Set(true);
+    EXPECT_EQ(options->Store(), 65);
+    options->hooks[0].Set(false);
+    options->hooks[6].Set(false);
+    EXPECT_EQ(options->Store(), 0);
+}
+
+TEST_F(ApplicationObject, TheCrackViewIsStoredOnceAndOnlyWithAFlaw)
+{
+    Zorva3DObject& application = Build();
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    views.Clear();
+    auto count = [&views] {
+        ZTools::List<String> names;
+        views.GetNames(names);
+        return std::count_if(names.begin(), names.end(), [](const String& name) { return name == "(crack)"; });
+    };
+    application.SaveCrackView(true);
+    EXPECT_EQ(count(), 0);
+    core.flawGeometry = std::make_unique<ZTools::FlawGeometry>();
+    core.stateFlags |= Z3DCore::InsertedFlaw;
+    application.SaveCrackView(true);
+    application.SaveCrackView(false);
+    EXPECT_EQ(count(), 1);
+    Z3DView::Camera camera;
+    ASSERT_TRUE(views.FindView(String("(crack)"), camera));
+    EXPECT_FALSE(camera.perspective);
+    views.Clear();
+}
+
+TEST_F(ApplicationObject, SifParametersFollowTheModelsState)
+{
+    Zorva3DObject& application = Build();
+    const struct {
+        int state;
+        bool pressure, contact, thermal;
+    } cases[] = {
+        {0, false, false, false},
+        {Z3DCore::FacePressures, true, false, false},
+        {Z3DCore::NodalPressures | Z3DCore::Temperatures, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        core.stateFlags = c.state;
+        ZTools::SifCompParams params;
+        application.FillSifParamsFromModel(params);
+        EXPECT_EQ(params.pressureTerms, c.pressure);
+        EXPECT_EQ(params.pressureDataPresent, c.pressure);
+        EXPECT_EQ(params.pressureTermsRunTime, c.pressure);
+        EXPECT_EQ(params.crackFaceContact, c.contact);
+        EXPECT_EQ(params.contactDataPresent, c.contact);
+        EXPECT_EQ(params.thermalTerms, c.thermal);
+        EXPECT_TRUE(params.midsideDispCorr);
+        EXPECT_FALSE(params.haveEpjData);
+        EXPECT_FALSE(params.initStrain.present);
+    }
+}
+
+TEST_F(ApplicationObject, SifsAreRefusedForTemplatesThatCannotGiveThem)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    int asked = 0;
+    int askedMethod = -1;
+    int chosenMethod = ZTools::SifCompParams::M_INTEGRAL;
+    application.askSifParams = [&](ZTools::SifCompParams& params) {
+        ++asked;
+        askedMethod = params.method;
+        params.method = chosenMethod;
+        return false;
+    };
+
+    // Without templates the method is displacement correlation.
+    ZTools::TemplateParams templates;
+    templates.UseTemplates = false;
+    core.SetTemplateParams(templates);
+    EXPECT_FALSE(application.AskAndComputeSifs());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(askedMethod, ZTools::SifCompParams::DISP_CORR);
+
+    const struct {
+        int type;
+        int element;
+        bool constrained;
+        int chosen;
+        const char* refusal;   // null: the dialog is asked and cancelled
+    } cases[] = {
+        {ZTools::TemplateParams::CrackTemplate, ZTools::TemplateParams::CollapsedBrickFront, false,
+         ZTools::SifCompParams::M_INTEGRAL, "SIFs cannot be computed \nwith 'blunt' brick elements."},
+        {ZTools::TemplateParams::CrackTemplate, ZTools::TemplateParams::CollapsedBrickFront, true,
+         ZTools::SifCompParams::M_INTEGRAL, nullptr},
+        {ZTools::TemplateParams::NotchTemplate, ZTools::TemplateParams::WedgeFront, true,
+         ZTools::SifCompParams::DISP_CORR, "Not available for notches."},
+        {ZTools::TemplateParams::NotchTemplate, ZTools::TemplateParams::WedgeFront, true,
+         ZTools::SifCompParams::M_INTEGRAL, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "asked");
+        templates = ZTools::TemplateParams();
+        templates.TemplateType = c.type;
+        templates.FrontElemType = c.element;
+        templates.ConstrainedFront = c.constrained;
+        core.SetTemplateParams(templates);
+        chosenMethod = c.chosen;
+        // The notch refusal comes after the dialog: that one accepts.
+        application.askSifParams = [&](ZTools::SifCompParams& params) {
+            ++asked;
+            params.method = chosenMethod;
+            return c.type == ZTools::TemplateParams::NotchTemplate && c.refusal;
+        };
+        std::string caption;
+        std::vector<std::string> texts;
+        if (c.refusal)
+            CancelNextBox(caption, texts);
+        EXPECT_FALSE(application.AskAndComputeSifs());
+        if (c.refusal) {
+            EXPECT_TRUE(GuiTest::ModalAnswered());
+            EXPECT_EQ(caption, "SIFs cannot be computed");
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.refusal), texts.end());
+        }
+    }
+    EXPECT_FALSE(core.sifCompParams) << "nothing was computed";
+}
+
+TEST(TimingReports, TheBatchReportIsWrittenOnlyWhenATimerRan)
+{
+    const std::string directory = GuiTest::HomeDirectory() + "/timing";
+    std::filesystem::create_directories(directory);
+    SettingsRegistry& settings = SettingsRegistry::Instance();
+    settings.WriteString("SETTINGS", "directory", directory.c_str());
+    const std::string file = directory + "/z3d_timing_batch.txt";
+    WriteBatchTimingReport();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "file_timing_info is off";
+    settings.WriteString("prog_defs", "file_timing_info", "true");
+    if (ZTools::Timers::Instance().Report().Count() == 0) {
+        WriteBatchTimingReport();
+        EXPECT_FALSE(std::filesystem::exists(file)) << "no timer ran";
+    }
+    ZTools::Timers::Instance().Stop(ZTools::Timers::Instance().Start("batch test", 0));
+    WriteBatchTimingReport();
+    std::ifstream in(file);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, "Batch wall-clock timings:");
+    EXPECT_NE(second.find("batch test"), std::string::npos);
+    ClearAllSettings();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The application object of the shell's tests: built over a core of the
+// test's own, with a side panel that only keeps its view state, and the
+// helpers that answer the boxes the commands show.
+#include "base/SettingsRegistry.h"
+#include "base/tests/SettingsReset.h"
+#include "core/Z3DCore.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/testing/GuiTest.h"
+#include "gui/shell/Zorva3DObject.h"
+#include "gui/view/DisplayObject.h"
+
+#include <fx.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ShellTest {
+
+using namespace FX;
+using ZTools::String;
+
+// The side panel is not built here: a panel that keeps the view state it is given.
+class StandInPanel : public Z3DViewPanelBase {
+public:
+    explicit StandInPanel(FXComposite* parent) : Z3DViewPanelBase(parent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4) {}
+    void AddDisplayToggle(const FXString&, ZTools::ObsValue<bool>&) override {}
+    void SetWindowSize(int, int, Z3DView::Canvas*) override {}
+    void Redraw(Z3DView::Canvas*, FXSelector, void*) override {}
+    void MousePress(int, unsigned, int, int, Z3DView::Canvas*) override {}
+    void MouseRelease(int, unsigned, int, int, Z3DView::Canvas*) override {}
+    void MouseMotion(int, unsigned, int, int, int, int, Z3DView::Canvas*) override {}
+    void KeyPress(int, unsigned, Z3DView::Canvas*) override {}
+    void SetViewState(const Z3DView::ViewState& newState) override { state = newState; }
+    Z3DView::ViewState GetViewState() const override { return state; }
+    void AttachDisplay(Z3DView::DisplayManager* display, bool) override { attached = display; }
+    void ResetView(bool updateRegistry) override
+    {
+        ++resets;
+        resetUpdatesRegistry = updateRegistry;
+    }
+    Z3DView::ViewState state;
+    Z3DView::DisplayManager* attached = nullptr;
+    int resets = 0;
+    bool resetUpdatesRegistry = false;
+};
+
+inline Z3DViewPanelBase* MakeStandInPanel(FXComposite* parent, Z3DCanvas*, const Z3DView::ViewState*,
+                                  Z3DView::DisplayManager*, MeshOnOffHandler*, NodeCoordHandler*,
+                                  CrackFrontOnOffHandler*, FXuint, FXint, FXint, FXint, FXint, FXint, FXint, FXint,
+                                  FXint, FXint, FXint)
+{
+    return new StandInPanel(parent);
+}
+
+inline std::unique_ptr<Z3DView::DisplayManager> MakeDisplay()
+{
+    return std::make_unique<DisplayObject>();
+}
+
+class ApplicationObject : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        ClearAllSettings();
+        Z3DViewPanelBase::SetMaker(MakeStandInPanel);
+        SetDisplayObjectMaker(MakeDisplay);
+    }
+    void TearDown() override
+    {
+        if (object) {
+            delete object->mainWindow;
+            object.reset();
+        }
+        GuiFixture::TearDown();
+        Z3DViewPanelBase::SetMaker(nullptr);
+        SetDisplayObjectMaker(nullptr);
+        ClearAllSettings();
+    }
+    Zorva3DObject& Build()
+    {
+        object = std::make_unique<Zorva3DObject>(&core, app, 0, nullptr, "1.2.3");
+        return *object;
+    }
+    std::vector<std::string> MenuTitles()
+    {
+        std::vector<std::string> titles;
+        for (FXWindow* child = object->mainWindow->menuBar->getFirst(); child; child = child->getNext())
+            if (auto* title = dynamic_cast<FXMenuTitle*>(child))
+                titles.push_back(title->getText().text());
+        return titles;
+    }
+    ZCore::Z3DCore core;
+    std::unique_ptr<Zorva3DObject> object;
+};
+
+} // namespace ShellTest
+
+namespace ShellTest {
+
+// Every label text under a window, depth first.
+inline void CollectLabels(FXWindow* window, std::vector<std::string>& texts)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* label = dynamic_cast<FXLabel*>(child))
+            texts.push_back(label->getText().text());
+        CollectLabels(child, texts);
+    }
+}
+
+// Cancels the next modal box, keeping its caption and texts.
+inline void CancelNextBox(std::string& caption, std::vector<std::string>& texts)
+{
+    GuiTest::AnswerModal([&caption, &texts](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        CollectLabels(modal, texts);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+}
+
+} // namespace ShellTest
+
+using ShellTest::ApplicationObject;
+using ShellTest::CancelNextBox;
+using ShellTest::CollectLabels;
+using ShellTest::StandInPanel;
