@@ -1,6 +1,7 @@
 #include "Drivers/tests/ProgramSandbox.h"
 
 #include "Drivers/BuildInfo.h"
+#include "base/Timers.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "records/AbaqusOutOptions.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
@@ -119,6 +120,41 @@ TEST(BatchRunDeathTest, GetBuildInfoWritesTheBuildNumberAndDate)
     const std::string rest = Shape(date.substr(9));
     EXPECT_TRUE(rest == "99 99:99:99 9999" || rest == " 9 99:99:99 9999") << log;
     EXPECT_EQ(date.substr(0, 1) + date.substr(4, 1), "  ") << log;
+}
+
+TEST(BatchRunDeathTest, TheTimingReportGoesToTheStartDirectoryWhenAsked)
+{
+    // A timer that ran before the script stands for the script's own.
+    const auto timed = [] { ZTools::Timers::Instance().Stop(ZTools::Timers::Instance().Start("meshing", 0)); };
+    const struct {
+        const char* settings;
+        const char* report;   // below the sandbox, or null: no report
+    } cases[] = {
+        {"[prog_defs]\nfile_timing_info=true\n[SETTINGS]\ndirectory=%s/reports\n", "/reports"},
+        // An empty start directory is the current one, not the root.
+        {"[prog_defs]\nfile_timing_info=true\n", "/work"},
+        {"[SETTINGS]\ndirectory=%s/reports\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ProgramSandbox box;
+        const std::string root = std::filesystem::path(box.work).parent_path().string();
+        std::filesystem::create_directories(root + "/reports");
+        char settings[512];
+        std::snprintf(settings, sizeof settings, c.settings, root.c_str());
+        WriteTextFile(box.home + "/zorva3d.ini", settings);
+        WriteTextFile(box.work + "/s.txt", "GetBuildInfo()\n");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}, timed), testing::ExitedWithCode(0), "");
+        for (const char* directory : {"/reports", "/work"}) {
+            const std::string file = root + directory + "/z3d_timing_batch.txt";
+            const bool expected = c.report && std::string(c.report) == directory;
+            ASSERT_EQ(std::filesystem::exists(file), expected) << file;
+            if (expected) {
+                const std::string text = ReadTextFile(file);
+                EXPECT_EQ(text.rfind("Batch wall-clock timings:\nmeshing", 0), 0u) << text;
+            }
+        }
+    }
 }
 
 TEST(BuildInfo, TheDateTextNamesTheWeekdayOfTheCompilerDate)

@@ -191,8 +191,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdPreferences::Execute()
 {
     Zorva3DObject& app = *application;
     // The pages that exist so far: the solvers'.
-    Z3DDialogBox box(app.mainWindow, UiLabel("Preferences"), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0,
-                     app.mainWindow ? app.mainWindow->getWidth() : 0, 0);
+    Z3DDialogBox box(app.mainWindow, UiLabel("Preferences"));
     auto* tabs = new FX::FXTabBook(box.container, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     new FX::FXTabItem(tabs, "ANSYS");
     auto* ansys = new Z3DAnsysPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));

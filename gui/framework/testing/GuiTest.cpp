@@ -15,7 +15,9 @@
 using namespace FX;
 
 // The font, X and GL libraries keep caches for the life of the process and
-// never free them; leaks in the program's own code are still reported.
+// never free them, nor does the embedded Python interpreter of the user
+// extensions (it is never finalised); leaks in the program's own code are
+// still reported.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -23,7 +25,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libX11.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:swrast_dri.so\n"
-           "leak:libLLVM\n";
+           "leak:libLLVM\n"
+           "leak:libpython3.11.so\n";
 }
 
 namespace GuiTest {

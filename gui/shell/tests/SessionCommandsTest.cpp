@@ -562,3 +562,63 @@ TEST(TimingReports, TheBatchReportIsWrittenOnlyWhenATimerRan)
     EXPECT_NE(second.find("batch test"), std::string::npos);
     ClearAllSettings();
 }
+
+TEST_F(ApplicationObject, TheSessionCommandsOpenTheirDialogsFromTheMenu)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const struct {
+        const char* command;
+        const char* title;
+    } cases[] = {
+        {"CmdPlayback", "playback session file"},
+        {"CmdWorkingDir", "Set the current working directory:"},
+        {"CmdPreferences", "Preferences"},
+        {"CmdUserExtension", "Open File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        application.RunCommand(c.command);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, c.title);
+    }
+    EXPECT_FALSE(std::filesystem::exists(SettingsRegistry::Instance().ProfilePath().CStr()))
+        << "a cancelled preferences dialog saves nothing";
+}
+
+TEST_F(SessionCommands, AUserExtensionHandsTheChosenHooksToTheCore)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    application.StartSessionLog(String((models + "/blk.inp").c_str()));
+    const std::string file = models + "/user_hooks.py";
+    WriteScript(file, "def on_initialize():\n    pass\n\ndef on_end_step(step):\n    pass\n");
+    std::string caption;
+    GuiTest::AnswerModal([&caption](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    static_cast<CmdUserExtension&>(*application.commands.Get("CmdUserExtension")).LoadFile(String(file.c_str()));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Python File Options");
+    const std::string log = core.sessionLogName.CStr();
+    core.recorder.DetachSessionLog().reset();
+    const std::string recorded = ReadAll(log);
+    EXPECT_NE(recorded.find("SetUserExtensionsFile("), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("USER_INITIALIZE"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("USER_END_STEP"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("USER_NEW_POINT"), std::string::npos) << recorded;
+
+    // A file the interpreter cannot import shows its error and tells the core nothing.
+    const std::string broken = models + "/broken_hooks.py";
+    WriteScript(broken, "def on_initialize(:\n");
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    static_cast<CmdUserExtension&>(*application.commands.Get("CmdUserExtension")).LoadFile(String(broken.c_str()));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Python File Error");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Python import error"), texts.end());
+}
