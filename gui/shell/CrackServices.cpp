@@ -170,9 +170,7 @@ bool Zorva3DObject::AskAndComputeSifs()
     // A void's fronts give J alone.
     params.jOnly = core->flawGeometry && core->flawGeometry->flawKind == ZTools::FlawGeometry::Void;
 
-    const bool accepted =
-        askSifParams ? askSifParams(params) : AskSifMethod(mainWindow, params);
-    if (!accepted)
+    if (!AskSifMethod(mainWindow, params))
         return false;
     if (core->templateParams && core->templateParams->TemplateType == ZTools::TemplateParams::NotchTemplate &&
         (params.method == SifCompParams::DISP_CORR || params.method == SifCompParams::VCCT)) {

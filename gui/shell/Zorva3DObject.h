@@ -12,7 +12,6 @@
 
 #include <fx.h>
 
-#include <functional>
 #include <memory>
 
 class DisplayObject;
@@ -83,9 +82,6 @@ public:
     /// template or flaw that cannot give SIFs, or one of the core's refusals
     /// shown to the user). Other core errors are thrown on.
     bool AskAndComputeSifs();
-    /// Asks for the SIF parameters; false when cancelled. A replaceable
-    /// step, so that the computation can be driven without the dialog.
-    std::function<bool(ZTools::SifCompParams&)> askSifParams;
 
     /// Runs the registered command through the command stack and refreshes
     /// every command's enabled state; nothing for an unknown name.

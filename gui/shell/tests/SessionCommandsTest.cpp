@@ -19,6 +19,7 @@
 #include "records/AbaqusOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/SifCompParams.h"
+#include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 
 #include <algorithm>
@@ -472,70 +473,123 @@ TEST_F(ApplicationObject, SifParametersFollowTheModelsState)
     }
 }
 
+namespace {
+
+FXListBox* FindListBox(FXWindow* window)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* list = dynamic_cast<FXListBox*>(child))
+            return list;
+        if (FXListBox* inner = FindListBox(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// Answers the "Compute SIFs" dialog: notes the method it offers, chooses
+// another and accepts or cancels; `next` schedules the answer to the box
+// that follows.
+void AnswerSifDialog(int choose, bool accept, int& offered, const std::function<void()>& next = {})
+{
+    GuiTest::AnswerModal([choose, accept, &offered, next](FXWindow* modal) {
+        FXListBox* methods = FindListBox(modal);
+        offered = methods ? methods->getCurrentItem() : -2;
+        if (methods)
+            methods->setCurrentItem(choose);
+        if (next)
+            next();
+        const FXSelector button = accept ? FXSelector(Z3DDialogBox::ID_PANEL_ACCEPT) : FXSelector(FXDialogBox::ID_CANCEL);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, button), nullptr);
+    });
+}
+
+} // namespace
+
 TEST_F(ApplicationObject, SifsAreRefusedForTemplatesThatCannotGiveThem)
 {
     Zorva3DObject& application = Build();
     application.mainWindow->create();
-    int asked = 0;
-    int askedMethod = -1;
-    int chosenMethod = ZTools::SifCompParams::M_INTEGRAL;
-    application.askSifParams = [&](ZTools::SifCompParams& params) {
-        ++asked;
-        askedMethod = params.method;
-        params.method = chosenMethod;
-        return false;
-    };
 
-    // Without templates the method is displacement correlation.
+    // Without templates the method offered is displacement correlation.
     ZTools::TemplateParams templates;
     templates.UseTemplates = false;
     core.SetTemplateParams(templates);
+    int offered = -1;
+    AnswerSifDialog(ZTools::SifCompParams::M_INTEGRAL, false, offered);
     EXPECT_FALSE(application.AskAndComputeSifs());
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(askedMethod, ZTools::SifCompParams::DISP_CORR);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(offered, ZTools::SifCompParams::DISP_CORR);
 
     const struct {
         int type;
         int element;
         bool constrained;
-        int chosen;
-        const char* refusal;   // null: the dialog is asked and cancelled
+        int chosen;            // in the dialog, which is then cancelled or, before a refusal, accepted
+        const char* refusal;   // null: the dialog is cancelled
+        bool dialogFirst;
     } cases[] = {
         {ZTools::TemplateParams::CrackTemplate, ZTools::TemplateParams::CollapsedBrickFront, false,
-         ZTools::SifCompParams::M_INTEGRAL, "SIFs cannot be computed \nwith 'blunt' brick elements."},
+         ZTools::SifCompParams::M_INTEGRAL, "SIFs cannot be computed \nwith 'blunt' brick elements.", false},
         {ZTools::TemplateParams::CrackTemplate, ZTools::TemplateParams::CollapsedBrickFront, true,
-         ZTools::SifCompParams::M_INTEGRAL, nullptr},
+         ZTools::SifCompParams::M_INTEGRAL, nullptr, true},
         {ZTools::TemplateParams::NotchTemplate, ZTools::TemplateParams::WedgeFront, true,
-         ZTools::SifCompParams::DISP_CORR, "Not available for notches."},
+         ZTools::SifCompParams::DISP_CORR, "Not available for notches.", true},
         {ZTools::TemplateParams::NotchTemplate, ZTools::TemplateParams::WedgeFront, true,
-         ZTools::SifCompParams::M_INTEGRAL, nullptr},
+         ZTools::SifCompParams::VCCT, "Not available for notches.", true},
+        {ZTools::TemplateParams::NotchTemplate, ZTools::TemplateParams::WedgeFront, true,
+         ZTools::SifCompParams::M_INTEGRAL, nullptr, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.refusal ? c.refusal : "asked");
+        SCOPED_TRACE(c.refusal ? c.refusal : "cancelled");
         templates = ZTools::TemplateParams();
         templates.TemplateType = c.type;
         templates.FrontElemType = c.element;
         templates.ConstrainedFront = c.constrained;
         core.SetTemplateParams(templates);
-        chosenMethod = c.chosen;
-        // The notch refusal comes after the dialog: that one accepts.
-        application.askSifParams = [&](ZTools::SifCompParams& params) {
-            ++asked;
-            params.method = chosenMethod;
-            return c.type == ZTools::TemplateParams::NotchTemplate && c.refusal;
-        };
         std::string caption;
         std::vector<std::string> texts;
-        if (c.refusal)
-            CancelNextBox(caption, texts);
+        const auto refusalBox = [&] { CancelNextBox(caption, texts); };
+        if (c.dialogFirst)
+            AnswerSifDialog(c.chosen, c.refusal != nullptr, offered, c.refusal ? refusalBox : std::function<void()>());
+        else if (c.refusal)
+            refusalBox();
         EXPECT_FALSE(application.AskAndComputeSifs());
+        EXPECT_TRUE(GuiTest::ModalAnswered());
         if (c.refusal) {
-            EXPECT_TRUE(GuiTest::ModalAnswered());
             EXPECT_EQ(caption, "SIFs cannot be computed");
             EXPECT_NE(std::find(texts.begin(), texts.end(), c.refusal), texts.end());
         }
     }
     EXPECT_FALSE(core.sifCompParams) << "nothing was computed";
+}
+
+TEST_F(ApplicationObject, TheCoresSifRefusalsAreShownAndOtherErrorsGoOn)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    int offered = -1;
+
+    // Without a mesh the core's error is not one the user is told about here.
+    AnswerSifDialog(ZTools::SifCompParams::M_INTEGRAL, true, offered);
+    try {
+        application.AskAndComputeSifs();
+        ADD_FAILURE() << "the core's error was swallowed";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 151);
+    }
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(application.mainWindow->statusStack.Count(), 0) << "the status text is taken back";
+
+    // A mesh without displacements: the core's refusal has its own box.
+    CoreTest::PutBlock(core);
+    core.stateFlags = Z3DCore::MeshData;
+    std::string caption;
+    std::vector<std::string> texts;
+    AnswerSifDialog(ZTools::SifCompParams::M_INTEGRAL, true, offered, [&] { CancelNextBox(caption, texts); });
+    EXPECT_FALSE(application.AskAndComputeSifs());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "No Displacement Warning");
+    EXPECT_EQ(application.mainWindow->statusStack.Count(), 0);
 }
 
 TEST(TimingReports, TheBatchReportIsWrittenOnlyWhenATimerRan)
