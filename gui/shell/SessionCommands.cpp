@@ -74,15 +74,21 @@ void RunEngine(Zorva3DObject& app, ZclPlayback& engine, std::istream& in, const 
         app.mainWindow->PushStatus(String(UiText("Playing back session commands ...")));
     List<String> failure;
     bool failed = false;
+    const auto restore = [&] {
+        engine.exitOnError = exitOnError;
+        if (app.mainWindow)
+            app.mainWindow->PopStatus();
+    };
     try {
         engine.Run(in, fileName);
     } catch (const ZclPlayback::PlaybackFailed& error) {
         failed = true;
         failure = error.lines;
+    } catch (...) {
+        restore();
+        throw;
     }
-    engine.exitOnError = exitOnError;
-    if (app.mainWindow)
-        app.mainWindow->PopStatus();
+    restore();
     if (failed)
         ShowErrorBox(app.mainWindow, String(UiText(kPlaybackCaption)), JoinLines(failure));
 }
