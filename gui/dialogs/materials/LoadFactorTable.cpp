@@ -37,7 +37,7 @@ LoadFactorTable::LoadFactorTable(FXComposite* parent, Z3DDialogBox* owner, FXuin
 {
     auto* frame = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
                                       0, 0, 0, 0);
-    table = new Z3DFloatTable(frame, nullptr, 0, FXuint(TABLE_COL_SIZABLE) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    table = new Z3DFloatTable(frame, nullptr, 0, FXuint(LAYOUT_FILL_X) | LAYOUT_FILL_Y);
     header = table->getColumnHeader();
 }
 
