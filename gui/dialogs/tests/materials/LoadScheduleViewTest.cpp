@@ -400,6 +400,15 @@ TEST_F(LoadScheduleViews, ValidateMarksOnlyTheIncompleteItem)
     cycle->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(2, -1, 1.0, 1.0, 0.0));
     EXPECT_TRUE(view->Validate());
     EXPECT_EQ(second->getOpenIcon(), view->kindIcons[0].get());
+
+    // The editor's relabel command refreshes the selected item alone.
+    auto* other = static_cast<ZTools::SimpleCyclic*>(view->Schedule()->root->children[0].get());
+    other->repeatCount = 9;
+    cycle->repeatCount = 7;
+    Select(second);
+    Command(LoadScheduleView::ID_RELABEL);
+    EXPECT_STREQ(second->getText().text(), cycle->Describe().CStr());
+    EXPECT_STRNE(first->getText().text(), other->Describe().CStr());
 }
 
 TEST_F(LoadScheduleViews, TheIconsDecodeAtTheirSizes)
