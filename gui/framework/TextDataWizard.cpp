@@ -13,35 +13,35 @@ using namespace FX;
 using ZTools::List;
 using ZTools::String;
 
-namespace {
-
-// The page dialog that holds the panel takes its new default size.
-void FitPage(FXWindow* panel)
+void FitWizardPage(FXWindow* panel)
 {
     FXWindow* page = panel->getShell();
     if (page)
         page->resize(page->getDefaultWidth(), page->getDefaultHeight());
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- page 1
 
 FXIMPLEMENT(TextFileOpenPanel, Z3DWizardPanel, nullptr, 0)
 
-TextFileOpenPanel::TextFileOpenPanel(Z3DVsContainer* parent) : Z3DWizardPanel(parent)
+Z3DFilePanel* MakeDataFilePanel(FXComposite* page, Z3DVsContainer* container, const String& textType,
+                                const String& commaType)
 {
     const List<String> extensions{String("txt"), String("csv")};
-    List<String> typeNames;
-    typeNames.Append(String(UiText("Text")));
-    typeNames.Append(String(UiText("Comma Separated")));
-    filePanel = new Z3DFilePanel(this, MakeFilePatterns(extensions, typeNames), Z3DFilePanel::OPEN_FILE,
-                                 LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    const List<String> typeNames{textType, commaType};
+    auto* filePanel = new Z3DFilePanel(page, MakeFilePatterns(extensions, typeNames), Z3DFilePanel::OPEN_FILE,
+                                       LAYOUT_FILL_X | LAYOUT_FILL_Y);
     FXButton* next = nullptr;
     FXObject* target = nullptr;
     FXSelector message = 0;
-    parent->GetNextButton(next, target, message);
+    container->GetNextButton(next, target, message);
     filePanel->SetAcceptHookup(next, target, message);
+    return filePanel;
+}
+
+TextFileOpenPanel::TextFileOpenPanel(Z3DVsContainer* parent) : Z3DWizardPanel(parent)
+{
+    filePanel = MakeDataFilePanel(this, parent, String(UiText("Text")), String(UiText("Comma Separated")));
 }
 
 TextFileOpenPanel::~TextFileOpenPanel()
@@ -137,7 +137,7 @@ void FileContentPanel::Refresh(bool firstLoad)
         Parse();
     }
     preview->SetData(&rows);
-    FitPage(this);
+    FitWizardPage(this);
 }
 
 void FileContentPanel::Parse()
@@ -180,7 +180,7 @@ void FileColumnsPanel::SetRows(const TextRows* newRows)
 {
     rows = newRows;
     picker->SetData(rows);
-    FitPage(this);
+    FitWizardPage(this);
 }
 
 bool FileColumnsPanel::IsComplete()

@@ -17,6 +17,15 @@ class FileColumnsPanel;
 // the data start and end (with a preview), and which file column holds which
 // of the caller's quantities.
 
+/// Resizes the page dialog that holds the panel to its content.
+void FitWizardPage(FX::FXWindow* panel);
+
+/// The browser of a wizard's file page, made in `page` inside the page
+/// dialog's container: text ("txt") and comma-separated ("csv") files under
+/// the two type names; accepting a file presses the page's Next.
+Z3DFilePanel* MakeDataFilePanel(FX::FXComposite* page, Z3DVsContainer* container, const ZTools::String& textType,
+                                const ZTools::String& commaType);
+
 /// Page 1: the file browser.
 class TextFileOpenPanel : public Z3DWizardPanel {
     FXDECLARE(TextFileOpenPanel)
