@@ -1,7 +1,8 @@
 // The crack growth of one front point over 10^7 load cycles of constant
-// amplitude: the schedule walk cycle by cycle (cycle generation, rate
-// variables and a rate query of a Paris model per cycle), the same walk with
-// repeats integrated at once, and a bare Paris loop as the floor.
+// amplitude: the schedule walk cycle by cycle (the cycles here are steady and
+// the variables fixed, so the walk asks the Paris model once and adds its
+// growth cycle by cycle), the same walk with repeats integrated at once, and
+// a bare Paris loop as the floor.
 #include "bench/ParisRate.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"

@@ -332,45 +332,110 @@ std::uint32_t PointIntegrator::GrowCyclesFrom(LoadEvent* event, std::int64_t fro
         const EventCycle& cycle = cycleAt(i, s);
         if (!cycle.morePoints)
             break;
-        const RateContext v = CycleVariables(s, cycle);
-        if (PastDepthLimit(v, depthLimit))
-            return WALK_DEPTH_LIMIT;
-        double kMax = cycle.keqMax;
-        double kMin = cycle.keqMin;
-        if (sequenceModel) {
-            const UPair<double> k = sequenceModel->EffectiveK(kMin, kMax, tally.extension, cycle.temperature, state);
-            kMin = k.first;
-            kMax = k.second;
-        }
-        if (closure && params->equivType != GrowthParams::EQUIV_KRSS && cycle.kmin.x < 0.0)
-            kMin = 0.0;
-        double range = kMax - kMin;
-        double ratio = kMax != 0.0 ? kMin / kMax : 0.0;
-        if (range < 0.0) {
-            range = 0.0;
-            ratio = 0.0;
-        }
-
-        const RateResult result = RunRateOf(run, cycle, range, ratio, kMax, event->negKmaxGrowth, v);
-        if (result.status == RateResult::ABOVE_TOUGHNESS)
-            return WALK_RATE_UNDEFINED;
-        double growth = 0.0;
-        if (result.status != RateResult::BELOW_THRESHOLD) {
-            growth = result.rate;
+        const CycleStep step = StepOf(event, cycle, s, tally, state, run);
+        if (step.stop != WALK_NONE)
+            return step.stop;
+        if (step.grows)
             noGrowth = false;
-        }
         ++tally.cycles;
-        if (growth > 0.0)
+        if (step.growth > 0.0)
             MarkGrowth(tally);
-        tally.extension += growth;
+        tally.extension += step.growth;
         if (!event->partName.IsEmpty())
-            tally.partExtension += growth;
+            tally.partExtension += step.growth;
         if (targetSet && tally.extension >= limits.targetExtension)
             return WALK_TARGET;
         if (cyclesLimited && tally.cycles >= limits.maxCycles)
             return WALK_MAX_CYCLES;
     }
     return noGrowth ? WALK_NO_GROWTH : WALK_GREW;
+}
+
+// Compiled into the cycle loop, which asks it at every cycle.
+[[gnu::always_inline]] inline PointIntegrator::CycleStep
+PointIntegrator::StepOf(LoadEvent* event, const EventCycle& cycle, double s, const GrowthTally& tally,
+                        PointIntegrationState& state, CyclesRateRun& run)
+{
+    CycleStep step;
+    const RateContext v = CycleVariables(s, cycle);
+    if (PastDepthLimit(v, depthLimit)) {
+        step.stop = WALK_DEPTH_LIMIT;
+        return step;
+    }
+    double kMax = cycle.keqMax;
+    double kMin = cycle.keqMin;
+    if (sequenceModel) {
+        const UPair<double> k = sequenceModel->EffectiveK(kMin, kMax, tally.extension, cycle.temperature, state);
+        kMin = k.first;
+        kMax = k.second;
+    }
+    if (closure && params->equivType != GrowthParams::EQUIV_KRSS && cycle.kmin.x < 0.0)
+        kMin = 0.0;
+    double range = kMax - kMin;
+    double ratio = kMax != 0.0 ? kMin / kMax : 0.0;
+    if (range < 0.0) {
+        range = 0.0;
+        ratio = 0.0;
+    }
+
+    const RateResult result = RunRateOf(run, cycle, range, ratio, kMax, event->negKmaxGrowth, v);
+    if (result.status == RateResult::ABOVE_TOUGHNESS) {
+        step.stop = WALK_RATE_UNDEFINED;
+    } else if (result.status != RateResult::BELOW_THRESHOLD) {
+        step.growth = result.rate;
+        step.grows = true;
+    }
+    return step;
+}
+
+std::uint32_t PointIntegrator::RepeatFixedCycles(LoadEvent* event, std::int64_t repeat, std::int64_t fromCycle,
+                                                 std::int64_t repeats, GrowthTally& tally, const GrowthLimits& limits,
+                                                 PointIntegrationState& state, CyclesRateRun& run)
+{
+    const std::int64_t count = event->NumLoadPoints();
+    if (repeat >= repeats || fromCycle >= count)
+        return WALK_NO_GROWTH;
+    const EventCycle& cycle = SteadyCycle(event, fromCycle, Fraction(tally, limits));
+    if (!cycle.morePoints)
+        return WALK_NO_GROWTH;
+    const CycleStep step = StepOf(event, cycle, Fraction(tally, limits), tally, state, run);
+    if (step.stop != WALK_NONE)
+        return step.stop;
+
+    // A repeat that grows nothing ends the event after its own cycles.
+    const std::int64_t cyclesLeft = step.grows ? (count - fromCycle) + (repeats - repeat - 1) * count
+                                               : count - fromCycle;
+    const bool targetSet = limits.targetExtension != DBL_MAX;
+    const bool cyclesLimited = limits.maxCycles != std::numeric_limits<std::int64_t>::max();
+    const bool part = !event->partName.IsEmpty();
+    const double growth = step.growth;
+    // The sums are kept in locals (the tally is written once at the end) and
+    // grow one cycle at a time, as the walk adds them, so that every bit of
+    // the result is the one cycle-by-cycle walking gives.
+    std::int64_t cycles = tally.cycles;
+    double extension = tally.extension;
+    double partExtension = tally.partExtension;
+    std::uint32_t result = step.grows ? WALK_GREW : WALK_NO_GROWTH;
+    for (std::int64_t k = 0; k < cyclesLeft; ++k) {
+        ++cycles;
+        extension += growth;
+        if (part)
+            partExtension += growth;
+        if (targetSet && extension >= limits.targetExtension) {
+            result = WALK_TARGET;
+            break;
+        }
+        if (cyclesLimited && cycles >= limits.maxCycles) {
+            result = WALK_MAX_CYCLES;
+            break;
+        }
+    }
+    tally.cycles = cycles;
+    tally.extension = extension;
+    tally.partExtension = partExtension;
+    if (growth > 0.0)
+        MarkGrowth(tally);
+    return result;
 }
 
 std::uint32_t PointIntegrator::RestOfRepeat(LoadEvent* event, std::int64_t cycle, double time, GrowthTally& tally,
@@ -404,6 +469,11 @@ std::uint32_t PointIntegrator::RepeatLeaf(LoadEvent* event, std::int64_t repeat,
     const std::int64_t count = steadyRun ? event->NumLoadPoints() : 0;
     // Nothing in the repeats changes the rate object: they are one run of its queries.
     CyclesRateRun run(rate, rateUnits);
+    // With fixed variables and no load-sequence model, every cycle of such a
+    // run asks the rate the same question and grows the crack by the same
+    // amount: the answer is found once.
+    if (steadyRun && !variables->interpolating && sequenceModel == nullptr)
+        return RepeatFixedCycles(event, repeat, cycle, repeats, tally, limits, state, run);
     auto restOfRepeat = [&](std::int64_t fromCycle, double spent) -> std::uint32_t {
         if (!steadyRun)
             return RestOfRepeat(event, fromCycle, spent, tally, limits, state);

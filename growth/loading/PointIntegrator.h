@@ -236,6 +236,23 @@ private:
     std::uint32_t GrowCyclesFrom(LoadEvent* event, std::int64_t fromCycle, std::int64_t count, GrowthTally& tally,
                                  const GrowthLimits& limits, PointIntegrationState& state, CyclesRateRun& run,
                                  CycleSource cycleAt);
+    /// What one cycle does: a stop of the walk (WALK_DEPTH_LIMIT,
+    /// WALK_RATE_UNDEFINED; WALK_NONE for none), else its growth, and whether
+    /// the rate was at or above the threshold.
+    struct CycleStep {
+        std::uint32_t stop = WALK_NONE;
+        double growth = 0.0;
+        bool grows = false;
+    };
+    /// The step of one cycle at fraction s, the tally as before the cycle.
+    CycleStep StepOf(LoadEvent* event, const EventCycle& cycle, double s, const GrowthTally& tally,
+                     PointIntegrationState& state, CyclesRateRun& run);
+    /// The repeats repeat to repeats - 1 (the first from a cycle index) of a
+    /// leaf whose every cycle grows the crack by one amount: steady cycles,
+    /// fixed variables, no load-sequence model.
+    std::uint32_t RepeatFixedCycles(LoadEvent* event, std::int64_t repeat, std::int64_t fromCycle,
+                                    std::int64_t repeats, GrowthTally& tally, const GrowthLimits& limits,
+                                    PointIntegrationState& state, CyclesRateRun& run);
     /// Runs the dynamic pairing of the event again at fraction s of the step.
     void RepairEvents(LoadEvent* event, double s);
     /// The cycles (from a cycle) and the hold (from a time) of one repeat.

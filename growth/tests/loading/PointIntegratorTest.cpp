@@ -508,3 +508,84 @@ TEST(PointIntegrator, OverloadRetardsTheFollowingCycles)
     const double overload = kC * 27000.0;
     EXPECT_NEAR(walk.tally.extension - overload, 10.0 * kC * 1000.0, 0.01 * 10.0 * kC * 1000.0);
 }
+
+namespace {
+
+// Every field of two tallies, bit for bit.
+void ExpectSameTally(const GrowthTally& a, const GrowthTally& b)
+{
+    EXPECT_EQ(a.cycles, b.cycles);
+    EXPECT_EQ(a.time, b.time);
+    EXPECT_EQ(a.extension, b.extension);
+    EXPECT_EQ(a.partExtension, b.partExtension);
+    EXPECT_EQ(a.passes, b.passes);
+    EXPECT_EQ(a.cycleExtension, b.cycleExtension);
+    EXPECT_EQ(a.timeExtension, b.timeExtension);
+}
+
+} // namespace
+
+// A run of cycles that all grow the crack alike (steady cycles, fixed
+// variables, no sequence model) asks the rate once. Variables that
+// interpolate with no change give every query the same values but are asked
+// cycle by cycle: the two walks must end with the same tallies to the last
+// bit, wherever the walk stops.
+TEST(PointIntegrator, SteadyRunsGrowAsTheCycleByCycleWalk)
+{
+    constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+    struct Stop {
+        const char* name;
+        double target;
+        std::int64_t maxCycles;
+        std::int64_t resume;
+    };
+    const Stop stops[] = {
+        {"whole schedule", 1.0, kNoLimit, 0},
+        {"target in the first event", 5e-5, kNoLimit, 0},
+        {"target in the repeated block", 1.5e-4, kNoLimit, 0},
+        {"target in the second pass", 3e-4, kNoLimit, 0},
+        {"cycle limit in the block", 1.0, 300, 0},
+        {"resumed inside the first event", 1.0, kNoLimit, 60},
+    };
+    // Three passes of: 150 cycles of K 20 for a part, three holds at K 15,
+    // seven passes of a block of 40 cycles of K 10 and 20 below the
+    // threshold, then 25 cycles of K 20 at R 0.5.
+    auto build = [](WalkFixture& walk) {
+        walk.schedule.root->repeatCount = 3;
+        walk.AddCycle(150, 1)->partName = "wing";
+        walk.AddHold(2.0, 3, 2);
+        auto block = std::make_unique<ScheduleEvent>();
+        block->repeatCount = 7;
+        for (const double scale : {1.0, 0.3}) {
+            auto cycle = std::make_unique<SimpleCyclic>();
+            cycle->repeatCount = scale == 1.0 ? 40 : 20;
+            cycle->kmax.items.Append(LoadStepList::LoadStepItem(3, LoadStepList::SUB_NONE, scale, 1.0, 0.0));
+            block->AppendChild(std::move(cycle));
+        }
+        walk.schedule.AddEvent(std::move(block));
+        walk.AddCycle(25, 1)->r = 0.5;
+        walk.variables.base.flags = RateContext::HAS_YIELD_STRESS | RateContext::HAS_CRACK_DEPTH;
+        walk.variables.base.yieldStress = 400.0;
+        walk.variables.base.crackDepth = 2.0;
+    };
+    for (const bool accelerate : {false, true}) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(testing::Message() << stop.name << (accelerate ? ", accelerated" : ", plain"));
+            WalkFixture steady(20.0, 15.0, 10.0);
+            WalkFixture perCycle(20.0, 15.0, 10.0);
+            for (WalkFixture* walk : {&steady, &perCycle}) {
+                build(*walk);
+                walk->params.accelerate = accelerate;
+                walk->limits.maxCycles = stop.maxCycles;
+                walk->resumeCycles = stop.resume;
+            }
+            perCycle.variables.interpolating = true;
+            perCycle.variables.delta.flags = perCycle.variables.base.flags;
+            const std::uint32_t result = steady.Run(stop.target);
+            EXPECT_EQ(perCycle.Run(stop.target), result);
+            ExpectSameTally(steady.tally, perCycle.tally);
+            EXPECT_GT(steady.tally.extension, 0.0);
+            EXPECT_GT(steady.tally.partExtension, 0.0);
+        }
+    }
+}
