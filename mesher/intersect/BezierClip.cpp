@@ -16,57 +16,45 @@ namespace {
 
 const UPair<double> kNoRange{-1.0, -1.0};
 
-List<Trivex> ExplicitHullOf(const double (&d)[4])
+SmallPolygon ExplicitHullOf(const double (&d)[4])
 {
-    return ControlPolygonHull(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
-                              Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0));
+    return ControlPolygonHullOf(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
+                                Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0));
 }
 
-List<Trivex> ShiftedDown(const List<Trivex>& polygon, double by)
+SmallPolygon ShiftedDown(const SmallPolygon& polygon, double by)
 {
-    List<Trivex> shifted = polygon;
-    for (Trivex& p : shifted)
-        p.y -= by;
+    SmallPolygon shifted = polygon;
+    for (int i = 0; i < shifted.count; ++i)
+        shifted.points[i].y -= by;
     return shifted;
 }
 
-} // namespace
-
-List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex& q2,
-                                const Trivex& q3)
+SmallPolygon Polygon(const Trivex& a, const Trivex& b, const Trivex& c)
 {
-    // Positive to the left of the direction from q0 to q3.
-    auto left = [&](const Trivex& q) {
-        return -(q3.y - q0.y) * (q.x - q0.x) + (q3.x - q0.x) * (q.y - q0.y);
-    };
-    const double e = left(q1);
-    const double c = left(q2);
-    // Equally spaced abscissae: an inner point on the same side as the other
-    // is a hull vertex exactly when it reaches beyond half of the other's offset.
-    if (e >= 0.0 && c < 0.0)
-        return {q0, q2, q3, q1};
-    if (e >= 0.0) {
-        if (e <= c)
-            return e > c / 2.0 ? List<Trivex>{q0, q3, q2, q1} : List<Trivex>{q0, q3, q2};
-        return c > e / 2.0 ? List<Trivex>{q0, q3, q2, q1} : List<Trivex>{q0, q3, q1};
-    }
-    if (c > 0.0)
-        return {q0, q1, q3, q2};
-    const double ae = std::abs(e);
-    const double ac = std::abs(c);
-    if (ae > ac)
-        return ac > ae / 2.0 ? List<Trivex>{q0, q1, q2, q3} : List<Trivex>{q0, q1, q3};
-    return ae > ac / 2.0 ? List<Trivex>{q0, q1, q2, q3} : List<Trivex>{q0, q2, q3};
+    SmallPolygon polygon;
+    polygon.points[0] = a;
+    polygon.points[1] = b;
+    polygon.points[2] = c;
+    polygon.count = 3;
+    return polygon;
 }
 
-UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
+SmallPolygon Polygon(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d)
+{
+    SmallPolygon polygon = Polygon(a, b, c);
+    polygon.points[3] = d;
+    polygon.count = 4;
+    return polygon;
+}
+
+UPair<double> CrossingIntervalOf(const Trivex* polygon, int n, double eps)
 {
     double lo = -1.0;
     double hi = -1.0;
-    const int n = polygon.Count();
     for (int i = 0; i < n; ++i) {
         const Trivex& p = polygon[i];
-        const Trivex& q = polygon[(i + 1) % n];
+        const Trivex& q = polygon[i + 1 < n ? i + 1 : 0];
         const bool straddles = (p.y < eps && q.y > -eps) || (p.y > -eps && q.y < eps);
         if (!straddles)
             continue;
@@ -86,6 +74,53 @@ UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
     return {lo, hi};
 }
 
+} // namespace
+
+SmallPolygon ControlPolygonHullOf(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3)
+{
+    // Positive to the left of the direction from q0 to q3.
+    auto left = [&](const Trivex& q) {
+        return -(q3.y - q0.y) * (q.x - q0.x) + (q3.x - q0.x) * (q.y - q0.y);
+    };
+    const double e = left(q1);
+    const double c = left(q2);
+    // Equally spaced abscissae: an inner point on the same side as the other
+    // is a hull vertex exactly when it reaches beyond half of the other's offset.
+    if (e >= 0.0 && c < 0.0)
+        return Polygon(q0, q2, q3, q1);
+    if (e >= 0.0) {
+        if (e <= c)
+            return e > c / 2.0 ? Polygon(q0, q3, q2, q1) : Polygon(q0, q3, q2);
+        return c > e / 2.0 ? Polygon(q0, q3, q2, q1) : Polygon(q0, q3, q1);
+    }
+    if (c > 0.0)
+        return Polygon(q0, q1, q3, q2);
+    const double ae = std::abs(e);
+    const double ac = std::abs(c);
+    if (ae > ac)
+        return ac > ae / 2.0 ? Polygon(q0, q1, q2, q3) : Polygon(q0, q1, q3);
+    return ae > ac / 2.0 ? Polygon(q0, q1, q2, q3) : Polygon(q0, q2, q3);
+}
+
+List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3)
+{
+    const SmallPolygon hull = ControlPolygonHullOf(q0, q1, q2, q3);
+    List<Trivex> points;
+    for (int i = 0; i < hull.count; ++i)
+        points.Append(hull.points[i]);
+    return points;
+}
+
+UPair<double> CrossingInterval(const SmallPolygon& polygon, double eps)
+{
+    return CrossingIntervalOf(polygon.points, polygon.count, eps);
+}
+
+UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
+{
+    return CrossingIntervalOf(polygon.begin(), polygon.Count(), eps);
+}
+
 UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4],
                               const BezHull& hull, double insideTol, double crossTol)
 {
@@ -100,6 +135,12 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
         // and come back, and cutting at its way back in would drop the inside
         // part after it.
         if (d[0] <= 0.0 && d[3] <= 0.0)
+            continue;
+        // Wholly on one side of the plane, beyond the crossing tolerance: the
+        // control polygon cannot meet it.
+        const double lowest = std::min({d[0], d[1], d[2], d[3]});
+        const double highest = std::max({d[0], d[1], d[2], d[3]});
+        if (lowest >= crossTol || highest <= -crossTol)
             continue;
         const UPair<double> crossing = CrossingInterval(ExplicitHullOf(d), crossTol);
         if (crossing.first < 0.0)
@@ -180,7 +221,7 @@ UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
     if (allZero || allBelow || allAbove)
         return kNoRange;
 
-    const List<Trivex> hull = ExplicitHullOf(d);
+    const SmallPolygon hull = ExplicitHullOf(d);
     const double v = CrossingInterval(ShiftedDown(hull, bandLow), tol).first;
     const double w = CrossingInterval(ShiftedDown(hull, bandHigh), tol).second;
     if (v < 0.0 && w < 0.0)

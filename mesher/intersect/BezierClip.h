@@ -14,14 +14,26 @@ class BezierCurve;
 // Points of an explicit control polygon are (x, y, 0). A clip result [lo, hi]
 // lies in [0, 1]; (-1, -1) means no part of the range can meet the target.
 
+/// A polygon of at most four points held in place: the clips make one per
+/// plane and curve, too often for a list on the heap.
+struct SmallPolygon {
+    ZTools::Trivex points[4];
+    int count = 0;
+};
+
 /// Convex hull of an explicit control polygon as a counter-clockwise polygon
 /// of three or four of its points, starting at q0.
+SmallPolygon ControlPolygonHullOf(const ZTools::Trivex& q0, const ZTools::Trivex& q1, const ZTools::Trivex& q2,
+                                  const ZTools::Trivex& q3);
+/// The same as a list.
 ZTools::List<ZTools::Trivex> ControlPolygonHull(const ZTools::Trivex& q0, const ZTools::Trivex& q1,
                                                 const ZTools::Trivex& q2, const ZTools::Trivex& q3);
 
 /// Smallest and largest abscissa (clamped to [0, 1]) where a convex polygon
 /// meets y = 0 within eps (over all crossings found); lo = hi for one
 /// crossing, (-1, -1) for none.
+ZTools::UPair<double> CrossingInterval(const SmallPolygon& polygon, double eps);
+/// The same for a polygon in a list.
 ZTools::UPair<double> CrossingInterval(const ZTools::List<ZTools::Trivex>& polygon, double eps);
 
 /// Range of `curve` (control points `points`) that can lie inside `hull`,

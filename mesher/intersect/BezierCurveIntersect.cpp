@@ -66,8 +66,8 @@ List<Pair<Trivex, double>> BezierCurve::IntersectWithPlane(const Trivex& normal,
                 d[k] = 0.0;
         }
         const UPair<double> range = CrossingInterval(
-            ControlPolygonHull(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
-                               Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0)),
+            ControlPolygonHullOf(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
+                                 Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0)),
             eps);
         if (range.first < 0.0)
             continue;
