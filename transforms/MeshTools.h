@@ -330,6 +330,15 @@ private:
     /// filter admits and whose nodes exist; false when it drops out.
     bool SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
                           List<Trivex>& positions, Trivex& natural) const;
+    /// The reduced class and node positions of a solid candidate element that
+    /// the filter admits and whose nodes exist; false when it drops out.
+    bool CandidateCoords(int elemId, int propFilter, const ElemClass*& reduced, List<Trivex>& positions) const;
+    /// The positions of the nodes in list order; false when one is missing.
+    bool NodePositions(const List<int>& nodeIds, List<Trivex>& positions) const;
+    /// The first candidate containing the point within the tolerance, kept
+    /// as the last element found; false when none does.
+    bool FirstContaining(const List<int>& candidates, int propFilter, const Trivex& point, List<Trivex>& positions,
+                         int& elemId, const ElemClass*& elemClass, Trivex& natural);
 };
 
 /// The grown element boxes of any model (box id = element id).

@@ -38,18 +38,26 @@ int FullNodeCount(int type)
     }
 }
 
-} // namespace
-
-Fem::ElemType MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
+// Whether an element is solved as the type it has: every node present,
+// nothing collapsed.
+bool IsIntact(const Fem::Elem& elem)
 {
-    nodes = elem.nodes;
+    const List<int>& nodes = elem.nodes;
     const int full = FullNodeCount(elem.type);
     bool intact = (full == 0 || nodes.Count() == full);
     for (int id : nodes)
         intact = intact && id >= 1;
     if (elem.type == Fem::ElemBrick8 && nodes.Count() == 8)
         intact = intact && nodes[3] != nodes[2] && nodes[5] != nodes[4];
-    if (intact)
+    return intact;
+}
+
+} // namespace
+
+Fem::ElemType MeshTools::ReducedElem(const Elem& elem, List<int>& nodes)
+{
+    nodes = elem.nodes;
+    if (IsIntact(elem))
         return elem.type;
 
     const auto keepFirst = [&nodes](int count) {
@@ -169,8 +177,13 @@ bool MeshTools::PropAdmits(int elemId, int propFilter) const
 
 bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions) const
 {
-    List<int> nodeIds;
-    return ElemNodeCoords(elem, elemClass, positions, nodeIds);
+    // An intact element is solved with its own node list: no reduced copy.
+    if (!IsIntact(elem)) {
+        List<int> nodeIds;
+        return ElemNodeCoords(elem, elemClass, positions, nodeIds);
+    }
+    elemClass = Fem::SolidElemClassOf(static_cast<Fem::ElemType>(elem.type));
+    return NodePositions(elem.nodes, positions) && elemClass != nullptr;
 }
 
 bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, List<Trivex>& positions,
@@ -178,6 +191,11 @@ bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, Li
 {
     const Fem::ElemType type = ReducedElem(elem, nodeIds);
     elemClass = Fem::SolidElemClassOf(type);
+    return NodePositions(nodeIds, positions) && elemClass != nullptr;
+}
+
+bool MeshTools::NodePositions(const List<int>& nodeIds, List<Trivex>& positions) const
+{
     positions.Clear();
     for (int id : nodeIds) {
         const Fem::Node* node = nodes.Find(id);
@@ -185,7 +203,7 @@ bool MeshTools::ElemNodeCoords(const Elem& elem, const ElemClass*& elemClass, Li
             return false;
         positions.Append(node->position);
     }
-    return elemClass != nullptr;
+    return true;
 }
 
 Trivex MeshTools::SolidNaturalCoords(const ElemClass& elemClass, const List<Trivex>& positions,
@@ -346,8 +364,7 @@ Trivex MeshTools::InterpSurfVector(const SurfElemClass& surfClass, const Vec2D& 
     return WeightedSum(shapes, SurfShapes(surfClass, natural, values.Count(), linearOnly, shapes), values);
 }
 
-bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
-                                 List<Trivex>& positions, Trivex& natural) const
+bool MeshTools::CandidateCoords(int elemId, int propFilter, const ElemClass*& reduced, List<Trivex>& positions) const
 {
     const Fem::Elem* elem = elems.Find(elemId);
     if (!elem || (propFilter != -1 && elem->propId != propFilter))
@@ -356,10 +373,72 @@ bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point
     const SurfElemClass* surfClass = nullptr;
     if (ElemClassOf(static_cast<Fem::ElemType>(elem->type), solidClass, surfClass) != Fem::KindSolid)
         return false;
-    if (!ElemNodeCoords(*elem, reduced, positions))
+    return ElemNodeCoords(*elem, reduced, positions);
+}
+
+bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point, const ElemClass*& reduced,
+                                 List<Trivex>& positions, Trivex& natural) const
+{
+    if (!CandidateCoords(elemId, propFilter, reduced, positions))
         return false;
     natural = SolidNaturalCoords(*reduced, positions, point);
     return !IsNoSolution(natural);
+}
+
+namespace {
+
+// Whether every element of the class lies in the box of its nodes: the
+// linear ones, whose shape functions inside are weights between 0 and 1.
+bool WithinNodeBox(const ElemClass* elemClass)
+{
+    static const ElemClass* const linear[] = {Fem::SolidElemClassOf(Fem::ElemBrick8),
+                                              Fem::SolidElemClassOf(Fem::ElemTet4),
+                                              Fem::SolidElemClassOf(Fem::ElemWedge6)};
+    return std::find(std::begin(linear), std::end(linear), elemClass) != std::end(linear);
+}
+
+// Whether the point lies outside the box of the positions by more than the
+// margin, a share of the box's diagonal.
+bool OutsideNodeBox(const List<Trivex>& positions, const Trivex& point, double share)
+{
+    Trivex low = positions[0];
+    Trivex high = low;
+    for (const Trivex& p : positions) {
+        low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const double margin = share * low.Distance(high);
+    return point.x < low.x - margin || point.x > high.x + margin || point.y < low.y - margin ||
+           point.y > high.y + margin || point.z < low.z - margin || point.z > high.z + margin;
+}
+
+} // namespace
+
+bool MeshTools::FirstContaining(const List<int>& candidates, int propFilter, const Trivex& point,
+                                List<Trivex>& positions, int& elemId, const ElemClass*& elemClass, Trivex& natural)
+{
+    // Far wider than where rounding or the inside tolerance can put an
+    // element's point beyond its nodes' box.
+    const double share = std::max(1e-6, 10.0 * tolerance);
+    for (int id : candidates) {
+        const ElemClass* reduced = nullptr;
+        if (!CandidateCoords(id, propFilter, reduced, positions) || positions.Count() == 0)
+            continue;
+        if (WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
+            continue;
+        const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
+        if (IsNoSolution(xi) || !reduced->IsInside(xi, tolerance))
+            continue;
+        lastElem = id;
+        lastElemClass = reduced;
+        lastElemCoords = positions;
+        GrownBounds(positions, lastElemLow, lastElemHigh);
+        elemId = id;
+        elemClass = reduced;
+        natural = xi;
+        return true;
+    }
+    return false;
 }
 
 bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
@@ -396,28 +475,24 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
         candidates = elemTree->QueryBox(cube);
     }
 
+    // The element that contains the point is the first such candidate; the
+    // candidates that cannot contain it are passed over without a solve. Only
+    // without one is every candidate solved for the nearest.
+    List<Trivex> positions;
+    if (FirstContaining(candidates, propFilter, point, positions, elemId, elemClass, natural))
+        return true;
+
     bool haveBest = false;
     bool closeEnough = false;
     int bestId = -1;
     const ElemClass* bestClass = nullptr;
     Trivex bestNatural;
     double bestDistance = 0.0;
-    List<Trivex> positions;
     for (int id : candidates) {
         const ElemClass* reduced = nullptr;
         Trivex xi;
         if (!SolveInCandidate(id, propFilter, point, reduced, positions, xi))
             continue;
-        if (reduced->IsInside(xi, tolerance)) {
-            lastElem = id;
-            lastElemClass = reduced;
-            lastElemCoords = positions;
-            GrownBounds(positions, lastElemLow, lastElemHigh);
-            elemId = id;
-            elemClass = reduced;
-            natural = xi;
-            return true;
-        }
         // Once a near element is good enough, only an element that contains
         // the point can still change the answer.
         if (closeEnough)

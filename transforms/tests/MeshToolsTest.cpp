@@ -76,6 +76,45 @@ TEST(MeshToolsLocate, FindElementAgreesWithBruteForce)
     }
 }
 
+// Points on the nodes, edges and faces that elements share lie on the
+// boundary of every neighbour's node box, where the search passes over
+// elements it need not solve in: the element found must be the first
+// candidate that contains the point, as solving in every candidate finds it.
+TEST(MeshToolsLocate, SharedBoundaryPointsFindTheFirstContainingCandidate)
+{
+    for (int type : {0, 1, 6, 7}) {
+        SCOPED_TRACE(type);
+        FemModel model;
+        MeshBuilder(model).AddBlock(type, 2, 2, 2, Trivex(1, -1, 0), 0.5);
+        MeshTools tools(model);
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j)
+                for (int k = 0; k <= 4; ++k) {
+                    const Trivex point = Trivex(1, -1, 0) + 0.25 * Trivex(i, j, k);
+                    SCOPED_TRACE(testing::Message() << i << " " << j << " " << k);
+                    List<int> ids;
+                    List<const ElemClass*> classes;
+                    List<Trivex> naturals;
+                    List<double> distances;
+                    ASSERT_TRUE(tools.SolidCandidates(point, ids, classes, naturals, distances, 0.0));
+                    int first = -1;
+                    for (int c = 0; c < ids.Count() && first < 0; ++c)
+                        if (distances[c] == 0.0)
+                            first = ids[c];
+                    tools.lastElem = -1;
+                    int elemId = -1;
+                    const ElemClass* elemClass = nullptr;
+                    Trivex natural;
+                    double distance = -1;
+                    ASSERT_TRUE(tools.FindElement(point, elemId, elemClass, natural, distance));
+                    EXPECT_EQ(distance, 0.0);
+                    EXPECT_EQ(elemId, first);
+                    // Found as containing, not as the nearest.
+                    EXPECT_EQ(tools.lastElem, elemId);
+                }
+    }
+}
+
 TEST(MeshToolsLocate, PointsOutsideGetTheNearestElementOrNothing)
 {
     for (int type : {0, 7}) {
