@@ -278,17 +278,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     Dict<int, List<int>> nodeUses;
     for (const auto& entry : elems) {
         for (int node : entry.value.nodes) {
-            List<int>* uses = nodeUses.Find(node);
-            if (uses == nullptr) {
-                nodeUses.Set(node, List<int>());
-                uses = nodeUses.Find(node);
-            }
-            if (uses->Count() == 0 || (*uses)[-1] != entry.key) uses->Append(entry.key);
+            bool added = false;
+            List<int>& uses = nodeUses.FindOrAdd(node, List<int>(), added);
+            if (uses.Count() == 0 || uses[-1] != entry.key) uses.Append(entry.key);
         }
     }
 
-    // Boundary: edges met an odd number of times.
-    Dict<UPair<int>, List<int>> edgeUses;
+    // Boundary: edges met an odd number of times. Only how many facets meet
+    // at an edge matters below, so the uses are counted, not listed.
+    Dict<UPair<int>, int> edgeUses;
     Dict<int, int> midNodes;
     for (const auto& entry : elems) {
         const Fem::Elem& elem = entry.value;
@@ -312,12 +310,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const int a = elem.nodes[j], b = elem.nodes[(j + 1) % shape.corners];
             if (a == b) continue;
             const UPair<int> key = SortedPair(a, b);
-            List<int>* uses = edgeUses.Find(key);
-            if (uses == nullptr) {
-                edgeUses.Set(key, List<int>());
-                uses = edgeUses.Find(key);
-            }
-            uses->Append(entry.key);
+            bool added = false;
+            ++edgeUses.FindOrAdd(key, 0, added);
             if (boundaryEdges.Contains(key)) {
                 boundaryEdges.Remove(key);
                 edgeMidNodes.Remove(key);
@@ -335,7 +329,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // Orientation check: only where every edge joins at most two facets.
     bool manifold = true;
     for (const auto& entry : edgeUses)
-        manifold = manifold && entry.value.Count() < 3;
+        manifold = manifold && entry.value < 3;
     if (manifold) {
         for (const auto& entry : nodeUses) {
             if (entry.value.Count() < 2) continue;
