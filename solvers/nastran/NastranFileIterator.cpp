@@ -1,9 +1,11 @@
 #include "solvers/nastran/NastranFileIterator.h"
 #include "base/NumberText.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -181,6 +183,25 @@ void NastranFileIterator::PushBack(const String& line)
     PushBackText(line, LineNumber());
 }
 
+void NastranFileIterator::ClearCardLines()
+{
+    while (cardLines.Count() > 0) {
+        spareLines.Append(std::move(cardLines[-1]));
+        cardLines.RemoveLast();
+    }
+}
+
+void NastranFileIterator::KeepCardLine()
+{
+    String line;
+    if (spareLines.Count() > 0) {
+        line = std::move(spareLines[-1]);
+        spareLines.RemoveLast();
+    }
+    line.Assign(text, static_cast<std::size_t>(length));
+    cardLines.Append(std::move(line));
+}
+
 void NastranFileIterator::ReadNextLine()
 {
     NextRawLine();
@@ -196,7 +217,7 @@ BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : N
 void BulkDataIterator::ReadCard()
 {
     cardName = String();
-    cardLines.Clear();
+    ClearCardLines();
     ReadNextLine();
     while (length > 0 && text[0] == '$') {
         lastComment = String(text, length);
@@ -205,7 +226,7 @@ void BulkDataIterator::ReadCard()
     cardLineNumber = DeckLineNumber();
     if (length == 0)
         return;
-    cardLines.Append(String(text, length));
+    KeepCardLine();
     // The name is column 1, whatever it holds, and columns 2 to 8 up to a
     // separator; the position stays on the character that ended it.
     int end = 1;
@@ -325,6 +346,46 @@ void BulkDataIterator::ReadIncludeName()
     cardFields.Append(name);
 }
 
+namespace {
+
+// The non-blank bytes of a whole field of 8 or 16 columns when they stand
+// in one run, as a number aligned in its field nearly always does: where
+// the run starts and how long it is (0 for a blank field). False when
+// blanks split the field. Each group of eight columns is tested at once.
+bool BlankFreeRun(const char* field, int width, int& first, int& size)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    // The top bit of every byte that is not a blank.
+    auto nonBlank = [](const char* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t x = word ^ kBlanks;
+        return (((x & kLow7) + kLow7) | x) & ~kLow7;
+    };
+    // Each byte of a mask shifted down holds 0 or 1; the multiplication
+    // sums them into the top byte (a popcount would be a library call here).
+    auto bytesSet = [](std::uint64_t mask) {
+        return static_cast<int>(((mask >> 7) * 0x0101010101010101ULL) >> 56);
+    };
+    const std::uint64_t low = nonBlank(field);
+    const std::uint64_t high = width == 16 ? nonBlank(field + 8) : 0;
+    const int count = bytesSet(low) + bytesSet(high);
+    if (count == 0) {
+        first = 0;
+        size = 0;
+        return true;
+    }
+    first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
+    const int last = high != 0 ? 8 + (63 - std::countl_zero(high)) / 8 : (63 - std::countl_zero(low)) / 8;
+    size = count;
+    return last - first + 1 == count;
+}
+
+} // namespace
+
 void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
 {
     for (int field = 0; field < fieldCount; ++field) {
@@ -332,6 +393,15 @@ void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
         if (start >= length)
             return;
         const int stop = start + fieldWidth < length ? start + fieldWidth : length;
+        int first = 0;
+        int run = 0;
+        if (stop - start == fieldWidth && (fieldWidth == 8 || fieldWidth == 16) &&
+            BlankFreeRun(text + start, fieldWidth, first, run)) {
+            cardFields.Append(String(text + start + first, run));
+            if (stop == length)
+                return;
+            continue;
+        }
         char buffer[32];
         int size = 0;
         for (int i = start; i < stop; ++i) {
@@ -392,7 +462,7 @@ void BulkDataIterator::ReadFixedFormat()
     TakeMarker();
     ReadNextLine();
     while (IsFixedContinuation()) {
-        cardLines.Append(String(text, length));
+        KeepCardLine();
         lineFirstFields.Append(cardFields.Count());
         lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         if (text[0] == '*')
@@ -494,7 +564,7 @@ void BulkDataIterator::ReadFreeFormat()
         ReadNextLine();
         if (!IsFreeContinuation(lastChar, markerIndex))
             break;
-        cardLines.Append(String(text, length));
+        KeepCardLine();
         // A line that ends in a comma goes on in the next; any other
         // continuation starts a line of the card of its own.
         if (lastChar != ',') {
@@ -516,14 +586,14 @@ ControlDataIterator::ControlDataIterator(std::istream& stream, const String& nam
 void ControlDataIterator::ReadCard()
 {
     cardName = String();
-    cardLines.Clear();
+    ClearCardLines();
     ReadNextLine();
     while (length > 0 && text[0] == '$') {
         lastComment = String(text, length);
         ReadNextLine();
     }
     cardLineNumber = DeckLineNumber();
-    cardLines.Append(String(text, length));
+    KeepCardLine();
     int p = 0;
     while (p < length && text[p] == ' ')
         ++p;
@@ -592,7 +662,7 @@ List<String>& ControlDataIterator::FieldList()
         if (!EndsWithComma() || !More())
             break;
         ReadNextLine();
-        cardLines.Append(String(text, length));
+        KeepCardLine();
         if (length == 0)
             break;
     }

@@ -82,6 +82,11 @@ public:
 protected:
     /// Reads the next line (a pushed-back one first) and notes its length.
     void ReadNextLine();
+    /// Empties the card's lines, keeping their storage for the next cards.
+    void ClearCardLines();
+    /// Appends the current line to the card's lines, in the storage of a
+    /// line of an earlier card when one is kept.
+    void KeepCardLine();
 
     /// The current line and its length.
     const char* text = "";
@@ -89,6 +94,8 @@ protected:
     /// Index in the current line where the next scan starts.
     int position = 0;
     List<String> cardLines;
+    /// Lines of earlier cards whose storage the next card's lines reuse.
+    List<String> spareLines;
     int cardLineNumber = 0;
     int lineBase = 0;
     String cardName;

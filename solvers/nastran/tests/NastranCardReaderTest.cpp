@@ -79,6 +79,12 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
         {"free continued after a comma", "GRID,1,0,1.0,\n2.0,3.0\n", "GRID"},
         {"free, blanks inside fields dropped", "GRID, 1 ,0,1. 0,  2.0,3.0 \n", "GRID"},
         {"lower case, blank first column", " grid    1       0       1.0     2.0     3.0\n", "GRID"},
+        {"small, aligned either way and split by blanks",
+         Small({"GRID", "       1", "0", "  1. 0  ", "     2.0", "3 . 0   "}) + "\n", "GRID"},
+        {"large, aligned either way and split by blanks",
+         Large("GRID*", {"               1", "       0", " 1 .  0", "             2.0"}) + "\n" +
+             Large("*", {"   3.0     "}) + "\n",
+         "GRID*"},
         {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
     };
     for (const Case& c : cases) {
@@ -87,6 +93,24 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
         ASSERT_EQ(cards.size(), 1u);
         EXPECT_EQ(cards[0].first, c.name);
         EXPECT_EQ(cards[0].second, (Words{"1", "0", "1.0", "2.0", "3.0"}));
+    }
+}
+
+// The lines of each card as read, a long card's followed by a short one's:
+// nothing of an earlier card stays with a later one.
+TEST(NastranBulkCards, CardLinesAreEachCardsOwn)
+{
+    const std::string hexa = Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+G1");
+    const std::string rest = Small({"+G1", "7", "8"});
+    const std::string grid = Small({"GRID", "2", "0", "1.0"});
+    std::istringstream in(hexa + "\n" + rest + "\nGRID,1\n" + grid + "\n" + hexa + "\n" + rest + "\n");
+    BulkDataIterator cards(in, "deck.bdf");
+    const std::vector<Words> expected = {{hexa, rest}, {"GRID,1"}, {grid}, {hexa, rest}};
+    for (const Words& lines : expected) {
+        cards.ReadCard();
+        ASSERT_TRUE(cards.More());
+        cards.Fields(-1);
+        EXPECT_EQ(Texts(cards.CardLines()), lines);
     }
 }
 
