@@ -167,6 +167,18 @@ std::int64_t RepeatsOf(const LoadEvent* event)
     return event->repeatCount == LoadEvent::FOREVER ? PointIntegrator::FOREVER_REPEATS : event->repeatCount;
 }
 
+// Once a repeat of a leaf grows nothing, the repeats after it grow nothing
+// either and are not walked, but the part still sees their cycles and holds:
+// they count toward the life. Endless repeats add nothing.
+void CountIdleRepeats(LoadEvent* event, std::int64_t left, GrowthTally& tally)
+{
+    if (event->repeatCount == LoadEvent::FOREVER || left <= 0)
+        return;
+    tally.cycles += left * event->NumLoadPoints();
+    if (event->hasHold && event->holdTime > 0.0)
+        tally.time += static_cast<double>(left) * event->holdTime;
+}
+
 // Restores an event's hold time when the walk leaves the scope.
 class HoldTimeOverride {
 public:
@@ -393,12 +405,14 @@ std::uint32_t PointIntegrator::RepeatFixedCycles(LoadEvent* event, std::int64_t 
                                                  PointIntegrationState& state, CyclesRateRun& run)
 {
     const std::int64_t count = event->NumLoadPoints();
-    if (repeat >= repeats || fromCycle >= count)
+    if (repeat >= repeats)
         return WALK_NO_GROWTH;
-    const EventCycle& cycle = SteadyCycle(event, fromCycle, Fraction(tally, limits));
-    if (!cycle.morePoints)
+    const EventCycle* cycle = fromCycle < count ? &SteadyCycle(event, fromCycle, Fraction(tally, limits)) : nullptr;
+    if (cycle == nullptr || !cycle->morePoints) {
+        CountIdleRepeats(event, repeats - repeat - 1, tally);
         return WALK_NO_GROWTH;
-    const CycleStep step = StepOf(event, cycle, Fraction(tally, limits), tally, state, run);
+    }
+    const CycleStep step = StepOf(event, *cycle, Fraction(tally, limits), tally, state, run);
     if (step.stop != WALK_NONE)
         return step.stop;
 
@@ -435,6 +449,8 @@ std::uint32_t PointIntegrator::RepeatFixedCycles(LoadEvent* event, std::int64_t 
     tally.partExtension = partExtension;
     if (growth > 0.0)
         MarkGrowth(tally);
+    if (result == WALK_NO_GROWTH)
+        CountIdleRepeats(event, repeats - repeat - 1, tally);
     return result;
 }
 
@@ -491,8 +507,10 @@ std::uint32_t PointIntegrator::RepeatLeaf(LoadEvent* event, std::int64_t repeat,
         applied = true;
         lastGrew = result == WALK_GREW;
         // A repeat that grows nothing ends the event.
-        if (!lastGrew)
+        if (!lastGrew) {
+            CountIdleRepeats(event, repeats - r - 1, tally);
             break;
+        }
         cycle = 0;
         time = 0.0;
     }
@@ -543,12 +561,7 @@ std::uint32_t PointIntegrator::WalkLeaf(LoadEvent* event, std::int64_t repeat, s
         return probe;
     const GrowthTally d = tally.Difference(saved);
     if (d.extension == 0.0) {
-        if (repeatCount != LoadEvent::FOREVER) {
-            const std::int64_t left = repeatCount - repeat - 1;
-            tally.cycles += left * points;
-            if (event->hasHold && hold > 0.0)
-                tally.time += static_cast<double>(left) * hold;
-        }
+        CountIdleRepeats(event, repeatCount - repeat - 1, tally);
         return WALK_NO_GROWTH;
     }
     GrowthTally accelerated = saved;

@@ -299,6 +299,26 @@ TEST(PointIntegrator, HoldVariablesCarryATemperatureOnlyWhenOneIsKnown)
     }
 }
 
+TEST(PointIntegrator, IdleRepeatsBeforeGrowthCountTheirCycles)
+{
+    // A leaf below the threshold (K 4) and then one cycle that grows (K 20):
+    // the idle leaf's repeats all pass before the growing cycle, whether it
+    // has few repeats (walked one by one: the first shows nothing grows) or
+    // many (one probe repeat), with acceleration or without.
+    for (const int repeats : {3, 500}) {
+        for (const bool accelerate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << repeats << (accelerate ? " repeats, accelerated" : " repeats, plain"));
+            WalkFixture walk(4.0, 0.0, 20.0);
+            walk.params.accelerate = accelerate;
+            walk.AddCycle(repeats);
+            walk.AddCycle(1, 3);
+            EXPECT_EQ(walk.Run(1.0), PointIntegrator::WALK_GREW);
+            EXPECT_EQ(walk.tally.cycles, repeats + 1);
+            EXPECT_DOUBLE_EQ(walk.tally.extension, kC * 20.0 * 20.0 * 20.0);
+        }
+    }
+}
+
 TEST(PointIntegrator, HoldsBelowThreshold)
 {
     // K 0.5 is below the hold threshold 1: the time is counted, nothing grows;
