@@ -268,6 +268,7 @@ Z3DSet3DColorPanel::Z3DSet3DColorPanel(FXComposite* parent) : FXHorizontalFrame(
     lineWidthField = new FXTextField(form, 10, lineWidthTarget.get(), FXDataTarget::ID_VALUE,
                                      FXuint(TEXTFIELD_REAL) | FRAME_SUNKEN | FRAME_THICK);
     form->Place(1, ColorCount, 1, 1, 0, 2);
+    ShowLineWidth();
     new FXButton(this, UiLabel("Defaults"), nullptr, this, ID_DEFAULTS, FXuint(BUTTON_NORMAL) | LAYOUT_TOP);
 }
 
@@ -292,7 +293,14 @@ long Z3DSet3DColorPanel::onCmdDefaults(FXObject*, FXSelector, void*)
         swatches[i]->SetColor(colors[i]);
     }
     lineWidth = 1.0F;
+    ShowLineWidth();
     return 1;
+}
+
+void Z3DSet3DColorPanel::ShowLineWidth()
+{
+    // The data target would show it only at the next idle update.
+    lineWidthField->setText(FXString(String::Format("%g", double(lineWidth)).CStr()));
 }
 
 long Z3DSet3DColorPanel::onChangedColor(FXObject* sender, FXSelector, void* data)

@@ -77,6 +77,9 @@ public:
     FX::FXfloat lineWidth = 1.0F;
     std::unique_ptr<FX::FXDataTarget> lineWidthTarget;
     FX::FXTextField* lineWidthField = nullptr;
+
+private:
+    void ShowLineWidth();
 };
 
 class Z3DSetViewPanel : public FX::FXHorizontalFrame {
