@@ -292,6 +292,38 @@ TEST_F(NamedViews, TheListCommandsNeedARowAndTheResetNameIsNoClash)
     EXPECT_EQ(Names(), (std::vector<std::string>{"(reset)", "a (d)"}));
 }
 
+TEST_F(NamedViews, TheRowMenuOffersTheCommandsWithoutButtons)
+{
+    ViewMngrBase::Instance().AddView(String("a"), SomeCamera(1));
+    std::vector<std::string> items;
+    AnswerInTurn({[&](FXWindow* modal) {
+        auto* menu = dynamic_cast<FXMenuPane*>(modal);
+        ASSERT_NE(menu, nullptr);
+        FXMenuCommand* remove = nullptr;
+        for (FXWindow* w = menu->getFirst(); w; w = w->getNext()) {
+            if (auto* item = dynamic_cast<FXMenuCommand*>(w)) {
+                items.emplace_back(item->getText().text());
+                if (item->getText() == "Delete View")
+                    remove = item;
+            }
+        }
+        menu->popdown();
+        EXPECT_EQ(views->selectedIndex, 1);
+        ASSERT_NE(remove, nullptr);
+        views->handle(remove, FXSEL(SEL_COMMAND, remove->getSelector()), nullptr);
+    }});
+    // A right click on the second row selects it and opens the menu.
+    GuiTest::Settle();
+    FXList* list = views->viewList;
+    const int y = list->getItemHeight(1) * 3 / 2;
+    GuiTest::Press(list, 10, y, 3);
+    GuiTest::Release(list, 10, y, 3);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(items, (std::vector<std::string>{"Apply View", "Set as Default", "Rename View...", "Delete View",
+                                               "Write View Archive...", "Read View Archive..."}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"(reset) (d)"}));
+}
+
 TEST_F(NamedViews, ArchivesRoundTripAndARejectedOneKeepsTheViews)
 {
     ViewMngrBase& registry = ViewMngrBase::Instance();

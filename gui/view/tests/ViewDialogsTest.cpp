@@ -1,10 +1,12 @@
 #include "ViewPanelSupport.h"
 
+#include "gui/framework/MainWindow.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/view/AdjCanvas.h"
 #include "gui/view/ClipCenterDialogs.h"
+#include "gui/view/NamedViews.h"
 #include "gui/view/ViewControlPanels.h"
 #include "gui/view/ViewMakers.h"
 
@@ -374,6 +376,70 @@ TEST_F(ViewDialogs, ViewOptionsApplyTheSwitchesAndResetOneGain)
         if (auto* slider = dynamic_cast<Z3DRealSliderObs*>(w))
             sliders.push_back(slider->getValue());
     EXPECT_EQ(sliders, (std::vector<double>{0.3, 0.3, 0.0, 0.3}));
+}
+
+// ---------------------------------------------------------------- the main window
+
+FXButton* ButtonLabelled(FXWindow* window, const char* text)
+{
+    if (auto* button = dynamic_cast<FXButton*>(window))
+        if (button->getText() == text)
+            return button;
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        if (FXButton* found = ButtonLabelled(child, text))
+            return found;
+    return nullptr;
+}
+
+using MainWindowTools = ViewTest::ViewFixture;
+
+TEST_F(MainWindowTools, TheMainViewsSidePanelOpensEveryTool)
+{
+    RegisterViewMakers();
+    const Zui::ZuiMenu noMenus[] = {{nullptr, nullptr}};
+    auto* main = new Z3DMainWindow(app, "ZORVA3D", nullptr, nullptr, nullptr, 900, 700);
+    main->BuildLayout(noMenus, nullptr);
+    main->SetDisplay(display.get());
+    main->create();
+    GuiTest::Settle();
+    auto* side = dynamic_cast<Z3DViewOptPanel*>(main->viewPanel);
+    ASSERT_NE(side, nullptr);
+    side->ResetView(true);
+    ASSERT_NE(side->namedViews, nullptr);
+    ASSERT_NE(side->clipButton, nullptr);
+    auto click = [](FXButton* button, std::vector<std::function<void(FXWindow*)>> answers) {
+        ASSERT_NE(button, nullptr);
+        AnswerInTurn(std::move(answers));
+        GuiTest::Click(button, button->getWidth() / 2, button->getHeight() / 2);
+        GuiTest::Settle();
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+    };
+    auto cancel = [](FXWindow* modal) { modal->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); };
+    click(side->clipButton, {[&](FXWindow* modal) {
+              EXPECT_NE(dynamic_cast<Z3DClippingDialog*>(modal), nullptr);
+              cancel(modal);
+          }});
+    click(ButtonLabelled(side, "Recenter"), {[&](FXWindow* modal) {
+              auto* dialog = dynamic_cast<ViewCenterDialog*>(modal);
+              ASSERT_NE(dialog, nullptr);
+              // Its own Recenter, in Interactive mode, opens the set-centre view.
+              AnswerInTurn({[&](FXWindow* inner) {
+                  EXPECT_NE(dynamic_cast<Z3DSetcenterDialog*>(inner), nullptr);
+                  cancel(inner);
+              }});
+              GuiTest::Click(dialog->panel->recenterButton, 5, 5);
+              GuiTest::Settle();
+              EXPECT_TRUE(GuiTest::ModalAnswered());
+              cancel(modal);
+          }});
+    click(side->namedViews->saveButton, {[&](FXWindow* modal) {
+              EXPECT_NE(dynamic_cast<Z3DViewNamePanel*>(static_cast<Z3DDialogBox*>(modal)->Panel()), nullptr);
+              modal->handle(modal, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_CANCEL), nullptr);
+          }});
+    click(ButtonLabelled(side, "View options"), {});
+    ASSERT_NE(side->optionsPopup, nullptr);
+    EXPECT_NE(FindChild<ViewExtraOptionsPanel>(side->optionsPopup), nullptr);
+    delete main;
 }
 
 } // namespace ViewDialogTests
