@@ -324,6 +324,30 @@ TEST_F(NamedViews, TheRowMenuOffersTheCommandsWithoutButtons)
     EXPECT_EQ(Names(), (std::vector<std::string>{"(reset) (d)"}));
 }
 
+TEST_F(NamedViews, TheProjectionButtonsFollowTheView)
+{
+    auto down = [this] {
+        return std::make_pair(views->perspectiveButton->getState() == STATE_DOWN,
+                              views->parallelButton->getState() == STATE_DOWN);
+    };
+    EXPECT_EQ(down(), std::make_pair(true, false));
+    Press(views->parallelButton);
+    EXPECT_FALSE(panel->GetCamera().perspective);
+    EXPECT_EQ(down(), std::make_pair(false, true));
+    Z3DView::ViewState state = panel->GetViewState();
+    state.current.perspective = true;
+    panel->SetViewState(state);
+    EXPECT_EQ(down(), std::make_pair(true, false));
+    // The axis views keep the centre and the distance.
+    const Camera before = panel->GetCamera();
+    Press(views->perspectiveButton);
+    views->handle(views, FXSEL(SEL_COMMAND, Z3DNamedViews::ID_TOP_VIEW), nullptr);
+    const Camera top = panel->GetCamera();
+    EXPECT_NEAR((top.target - before.target).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((top.eye - top.target).Length(), (before.eye - before.target).Length(), 1e-12);
+    EXPECT_GT(top.eye.y - top.target.y, 0.0);
+}
+
 TEST_F(NamedViews, ArchivesRoundTripAndARejectedOneKeepsTheViews)
 {
     ViewMngrBase& registry = ViewMngrBase::Instance();

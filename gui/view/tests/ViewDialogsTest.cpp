@@ -223,6 +223,20 @@ TEST_F(ViewDialogs, AnUntouchedSetCentreDialogGivesTheCurrentCentre)
     EXPECT_LT((chosen.target - camera.target).Length(), 1.5 * pixel);
     EXPECT_NEAR(chosen.target.x, dialog.centre[0], 1e-12);
     EXPECT_NEAR(chosen.up.Dot((chosen.target - chosen.eye).Normalized()), 0.0, 1e-12);
+
+    // The side view's centre line marks the depth: at a quarter of the side
+    // view the centre lies a quarter of its depth ahead of the eye.
+    const int quarter = static_cast<int>(dialog.viewWidth) / 4;
+    dialog.MiddleHandleMoved(dialog.sideCanvas, quarter);
+    EXPECT_EQ(dialog.sideCanvas->middle, quarter - 4);
+    dialog.ComputeCenter(chosen);
+    const Trivex sight = (camera.target - camera.eye).Normalized();
+    EXPECT_NEAR((chosen.target - camera.eye).Dot(sight), quarter * dialog.depth / dialog.viewWidth, 1e-9);
+    // The main view's handles move the crosshair, and the centre off the axis.
+    dialog.SideHandleMoved(dialog.mainCanvas, static_cast<int>(dialog.viewHeight) - 10);
+    EXPECT_EQ(dialog.crossY, static_cast<int>(dialog.viewHeight) - 10);
+    dialog.ComputeCenter(chosen);
+    EXPECT_GT((chosen.target - camera.eye).Dot(camera.up), 0.0);
 }
 
 // ---------------------------------------------------------------- rotation centre
