@@ -16,6 +16,11 @@ namespace Z3DView {
 
 void OverviewSize(double aspect, int& width, int& height)
 {
+    // A view of no size has no shape: it gets the square.
+    if (!std::isfinite(aspect) || aspect <= 0.0)
+        aspect = 1.0;
+    // A sliver of a window would ask for canvases wider than any screen.
+    aspect = std::clamp(aspect, 0.05, 20.0);
     if (aspect > 1.0) {
         width = 400;
         height = static_cast<int>(400.0 / aspect);
@@ -36,6 +41,9 @@ SideView MakeSideView(const Camera& camera, const Trivex& sphereCentre, double r
     const Trivex dir = (camera.target - camera.eye).Normalized();
     side.toCentre = (sphereCentre - camera.eye).Dot(dir);
     side.depth = std::max(side.toCentre + 1.1 * r, 1.02 * camera.farDistance);
+    // A camera with nothing ahead of it still gets a depth to draw.
+    if (!std::isfinite(side.depth) || side.depth <= 0.0)
+        side.depth = std::max(1.0, (camera.target - camera.eye).Length() * 2.0);
     const Trivex middle = camera.eye + dir * (side.depth / 2.0);
     const Trivex across = dir.Cross(camera.up).Normalized();
     const double h = (side.depth / 2.0) / (width / height) / 0.32;
@@ -59,6 +67,13 @@ SideViewController::SideViewController(const ViewState& viewState, const Display
     : state(viewState)
 {
     display.GetBoundingSphere(sphereCentre, sphereR);
+    // Nothing visible gives no sphere: the side view then shows the camera's
+    // own volume about its centre.
+    if (!std::isfinite(sphereR) || sphereR < 0.0 || !std::isfinite(sphereCentre.x) ||
+        !std::isfinite(sphereCentre.y) || !std::isfinite(sphereCentre.z)) {
+        sphereCentre = state.current.target;
+        sphereR = 0.0;
+    }
     sphereR *= std::sqrt(3.0);
     int w = 0;
     int h = 0;
@@ -75,6 +90,15 @@ SideView SideViewController::SideOf(const Camera& camera) const
 } // namespace Z3DView
 
 namespace ClipCenterDetail {
+
+// A window position as an int pixel, whatever the double: far-off values are
+// held at a million pixels, NaN at 0.
+int Pixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -1e6, 1e6));
+}
 
 const Z3DView::Color White{1.0F, 1.0F, 1.0F, 1.0F};
 const Z3DView::Color CentreBlue{0.0F, 0.0F, 0.75F, 1.0F};
@@ -196,7 +220,7 @@ void Z3DClippingDialog::UpdateOverview()
     overview->PopPolyColor();
     overview->PopGroup();
     overview->Draw();
-    overviewCanvas->SetLeftRightHandles(static_cast<int>(xn), static_cast<int>(xf));
+    overviewCanvas->SetLeftRightHandles(ClipCenterDetail::Pixel(xn), ClipCenterDetail::Pixel(xf));
 }
 
 void Z3DClippingDialog::LeftHandleMoved(Z3DAdjCanvas*, int x)
@@ -293,7 +317,7 @@ void Z3DSetcenterDialog::create()
     h1 = side.h1;
     sideCamera = side.camera;
     sideView->SetCamera(sideCamera);
-    centreLineX = static_cast<int>((camera.target - camera.eye).Length() / depth * viewWidth);
+    centreLineX = ClipCenterDetail::Pixel((camera.target - camera.eye).Length() / depth * viewWidth);
     const double W = viewWidth;
     const double H = viewHeight;
     sideView->ClearSecondLists();
@@ -417,10 +441,14 @@ void Z3DSetcenterDialog::ComputeCenter(Z3DView::Camera& camera)
     const Trivex p = ray.nearPoint;
     const Trivex dir = (camera.target - camera.eye).Normalized();
     const double along = (p - camera.eye).Dot(dir);
+    // A camera whose matrices give no ray (no depth between near and far)
+    // keeps its centre.
     Trivex point = camera.target;
-    if (along != 0.0) {
+    if (along != 0.0 && std::isfinite(along)) {
         const double t = (centreLineX * depth / viewWidth) / along;
-        point = camera.eye + (p - camera.eye) * t;
+        const Trivex onRay = camera.eye + (p - camera.eye) * t;
+        if (std::isfinite(onRay.x) && std::isfinite(onRay.y) && std::isfinite(onRay.z))
+            point = onRay;
     }
     camera.target = point;
     const Trivex sight = (camera.target - camera.eye).Normalized();

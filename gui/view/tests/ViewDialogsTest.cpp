@@ -148,7 +148,9 @@ TEST(ClippingOverview, SizeFollowsTheViewsAspect)
         int width;
         int height;
     };
-    const Row rows[] = {{2.0, 700, 350}, {0.5, 200, 400}, {1.0, 400, 400}, {1.25, 437, 350}, {1.1, 400, 363}};
+    const Row rows[] = {{2.0, 700, 350},  {0.5, 200, 400}, {1.0, 400, 400},          {1.25, 437, 350},
+                        {1.1, 400, 363},  {0.0, 400, 400}, {NAN, 400, 400},          {1e9, 7000, 350},
+                        {1e-9, 20, 400}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.aspect);
         int width = 0;
@@ -237,6 +239,27 @@ TEST_F(ViewDialogs, AnUntouchedSetCentreDialogGivesTheCurrentCentre)
     EXPECT_EQ(dialog.crossY, static_cast<int>(dialog.viewHeight) - 10);
     dialog.ComputeCenter(chosen);
     EXPECT_GT((chosen.target - camera.eye).Dot(camera.up), 0.0);
+}
+
+TEST_F(ViewDialogs, DialogsOverAnEmptyDisplayStillOpen)
+{
+    // Nothing visible has no bounding sphere; a camera with far 0 has no depth.
+    DisplayObject empty;
+    Z3DView::ViewState state = panel->GetViewState();
+    state.current.farDistance = 0.0;
+    state.current.nearDistance = 0.0;
+    {
+        Z3DClippingDialog clipping(window, &empty, state, 0.0);
+        clipping.create();
+        EXPECT_GT(clipping.depth, 0.0);
+        EXPECT_EQ(clipping.viewWidth, 400.0);
+        EXPECT_EQ(clipping.overviewCanvas->left, -4);
+    }
+    Z3DSetcenterDialog centre(window, &empty, state, 1.0);
+    centre.create();
+    Camera chosen;
+    centre.ComputeCenter(chosen);
+    EXPECT_TRUE(std::isfinite(chosen.target.x) && std::isfinite(chosen.target.y) && std::isfinite(chosen.target.z));
 }
 
 // ---------------------------------------------------------------- rotation centre
