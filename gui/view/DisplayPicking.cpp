@@ -154,7 +154,9 @@ Z3DView::WindowPoint DisplayObject::Project(const Trivex& point) const
     Z3DView::TransformPoint(combined, point, clip);
     const double x = (clip[0] / clip[3] + 1.0) * width * 0.5;
     const double y = (clip[1] / clip[3] + 1.0) * height * 0.5;
-    return {ClampedPixel(x), ClampedPixel(height - std::trunc(y))};
+    // Row y of the window, counted from the top, covers heights from
+    // height - y - 1 to height - y above the bottom: the row PixelToRay casts through.
+    return {ClampedPixel(x), ClampedPixel(height - 1.0 - std::trunc(y))};
 }
 
 bool DisplayObject::Pick(const PickRay& ray, Trivex& hit, int& id) const

@@ -8,15 +8,21 @@
 
 namespace Z3DView {
 
+const ViewFunction ViewFunctions[8] = {
+    {"Rotate", 1, false},  {"Pan", 2, false},           {"Zoom", 4, true},        {"Spin", 4, false},
+    {"Select", 17, false}, {"Group Select", 49, false}, {"Front Clip", 18, true}, {"Back Clip", 20, true},
+};
+
 namespace {
 
 constexpr const char* Section = "z3d_3d_view_func";
 constexpr int Reverse = 0x80;
 constexpr int Code = 0x7F;
 
-int Setting(const char* key, int fallback)
+int Setting(int function)
 {
-    return ZTools::SettingsRegistry::Instance().ReadInt(Section, key, fallback);
+    const ViewFunction& entry = ViewFunctions[function];
+    return ZTools::SettingsRegistry::Instance().ReadInt(Section, entry.name, entry.defaultCode);
 }
 
 void Enter(ZTools::Dict<int, ViewBinding>& table, int code, ViewAction action, bool reversed = false)
@@ -94,14 +100,14 @@ ViewBindings ReadViewBindings()
     // Rotate, Pan, Spin, Select and Group Select have no reversed form: a
     // reverse bit edited into the settings by hand is dropped, so that the
     // function stays reachable.
-    const int rotate = Setting("Rotate", 1) & Code;
-    const int pan = Setting("Pan", 2) & Code;
-    const int zoom = Setting("Zoom", 4);
-    const int spin = Setting("Spin", 4) & Code;
-    const int select = Setting("Select", 17) & Code;
-    const int groupSelect = Setting("Group Select", 49) & Code;
-    const int frontClip = Setting("Front Clip", 18);
-    const int backClip = Setting("Back Clip", 20);
+    const int rotate = Setting(0) & Code;
+    const int pan = Setting(1) & Code;
+    const int zoom = Setting(2);
+    const int spin = Setting(3) & Code;
+    const int select = Setting(4) & Code;
+    const int groupSelect = Setting(5) & Code;
+    const int frontClip = Setting(6);
+    const int backClip = Setting(7);
 
     ViewBindings bindings;
     Enter(bindings.drags, rotate, ViewAction::Rotate);
@@ -125,10 +131,10 @@ ViewBindings ReadViewBindings()
 ViewBindings ReadPlanarBindings()
 {
     ViewBindings bindings;
-    Enter(bindings.drags, Setting("Pan", 2) & Code, ViewAction::Pan);
-    EnterReversible(bindings.drags, Setting("Zoom", 4), ViewAction::Zoom);
-    EnterReversible(bindings.drags, Setting("Front Clip", 18), ViewAction::FrontClip);
-    EnterReversible(bindings.drags, Setting("Back Clip", 20), ViewAction::BackClip);
+    Enter(bindings.drags, Setting(1) & Code, ViewAction::Pan);
+    EnterReversible(bindings.drags, Setting(2), ViewAction::Zoom);
+    EnterReversible(bindings.drags, Setting(6), ViewAction::FrontClip);
+    EnterReversible(bindings.drags, Setting(7), ViewAction::BackClip);
     return bindings;
 }
 

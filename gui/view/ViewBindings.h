@@ -16,6 +16,17 @@ struct ViewBinding {
     bool reversed = false;
 };
 
+/// A mouse function of the settings: its key, the code used when the key is
+/// absent, and whether its code may carry the reverse sense.
+struct ViewFunction {
+    const char* name;
+    int defaultCode;
+    bool reversible;
+};
+/// The eight functions in the order the preferences list them: Rotate, Pan,
+/// Zoom, Spin, Select, Group Select, Front Clip, Back Clip.
+extern const ViewFunction ViewFunctions[8];
+
 /// The binding code of an event: its button value and the toolkit's
 /// shift, control and alt masks of the state.
 int BindingCode(int button, unsigned state);

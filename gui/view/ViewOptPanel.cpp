@@ -9,7 +9,11 @@
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/view/CameraBuilders.h"
+#include "gui/view/ClipCenterDialogs.h"
+#include "gui/view/ViewControlPanels.h"
+#include "gui/view/NamedViews.h"
 #include "gui/view/SnapshotWriters.h"
+#include "gui/view/ViewArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,15 +33,7 @@ constexpr double Pi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- images
 
-// A small picture drawn as text: '#' black, 'o' grey, anything else clear.
-// Icons come out in the program's run-length form, so that they double with
-// the other icons; cursors as the X bitmaps of their shape and mask.
-struct Art {
-    int width;
-    int height;
-    const char* rows;
-    char At(int x, int y) const { return rows[y * width + x]; }
-};
+using Z3DView::Art;
 
 // 16 by 16: a magnifier.
 const Art ZoomArt{16, 16,
@@ -96,25 +92,9 @@ const Art ClipArt{16, 16,
                   "................"
                   "................"};
 
-std::vector<unsigned char> ArtToRle(const Art& art)
-{
-    std::vector<unsigned char> rle{0x00, static_cast<unsigned char>(art.width),
-                                   static_cast<unsigned char>(art.height)};
-    for (int y = 0; y < art.height; ++y) {
-        for (int x = 0; x < art.width; ++x) {
-            const char c = art.At(x, y);
-            const unsigned char grey = c == '#' ? 0x00 : 0x80;
-            const unsigned char alpha = (c == '#' || c == 'o') ? 0xFF : 0x00;
-            rle.insert(rle.end(), {0x01, grey, grey, grey, alpha});
-        }
-    }
-    return rle;
-}
-
 std::unique_ptr<FXIcon> MakeIcon(FXApp* app, const Art& art)
 {
-    const std::vector<unsigned char> rle = ArtToRle(art);
-    return std::make_unique<Z3DRleIcon>(app, rle.data(), rle.size());
+    return Z3DView::MakeArtIcon(app, art);
 }
 
 // 32 by 32 cursor: a zoom lens or a cross hair, with a white rim.
@@ -182,8 +162,8 @@ FXDEFMAP(Z3DViewOptPanel) Z3DViewOptPanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_FIT_RESET, Z3DViewOptPanel::onCmdFitReset),
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_SAVE_CAMERA, Z3DViewOptPanel::onCmdSaveCamera),
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_LOAD_CAMERA, Z3DViewOptPanel::onCmdLoadCamera),
-    FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_CLIPPING, Z3DViewOptPanel::onCmdLater),
-    FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_RECENTER, Z3DViewOptPanel::onCmdLater),
+    FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_CLIPPING, Z3DViewOptPanel::onCmdClipping),
+    FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_RECENTER, Z3DViewOptPanel::onCmdRecenter),
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_VIEW_CUTS, Z3DViewOptPanel::onCmdViewCuts),
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_VIEW_OPTIONS, Z3DViewOptPanel::onCmdViewOptions),
     FXMAPFUNC(SEL_COMMAND, Z3DViewOptPanel::ID_ZOOM_BOX, Z3DViewOptPanel::onCmdZoomBox),
@@ -287,8 +267,7 @@ void Z3DViewOptPanel::BuildWidgets(FXuint options)
         }
     }
     if (options & VIEWOPT_NAMED_VIEWS)
-        namedViews = new FXLabel(this, UiLabel("Named views are not available yet."), nullptr,
-                                 FXuint(LABEL_NORMAL) | LAYOUT_FILL_X);
+        namedViews = new Z3DNamedViews(this, this, !state.current.perspective);
     const FXuint buttonStyle = FXuint(FRAME_RAISED) | FRAME_THICK | LAYOUT_FILL_X;
     if (options & VIEWOPT_VIEW_OPTIONS)
         new FXButton(this, UiLabel("View options"), nullptr, this, ID_VIEW_OPTIONS, buttonStyle);
@@ -402,6 +381,8 @@ void Z3DViewOptPanel::SetViewState(const Z3DView::ViewState& newState)
         ShowCamera();
     }
     ViewMngrBase::Instance().SetResetCamera(this, state.home);
+    if (namedViews)
+        namedViews->ShowProjection(state.current.perspective);
     if (meshHandler && state.mesh != mesh.value)
         meshHandler->SetMeshDisplay(state.mesh, true);
     if (frontHandler && state.crackFronts != fronts.value)
@@ -493,6 +474,8 @@ void Z3DViewOptPanel::SetPerspective()
     if (state.current.perspective)
         return;
     state.current.perspective = true;
+    if (namedViews)
+        namedViews->ShowProjection(true);
     ShowCamera();
 }
 
@@ -501,6 +484,8 @@ void Z3DViewOptPanel::SetOrthographic()
     if (!state.current.perspective)
         return;
     state.current.perspective = false;
+    if (namedViews)
+        namedViews->ShowProjection(false);
     ShowCamera();
 }
 
@@ -1059,13 +1044,30 @@ long Z3DViewOptPanel::onCmdLoadCamera(FXObject*, FXSelector, void*)
     return 1;
 }
 
-long Z3DViewOptPanel::onCmdLater(FXObject*, FXSelector selector, void*)
+long Z3DViewOptPanel::onCmdClipping(FXObject*, FXSelector, void*)
 {
     EndTool();
-    const bool clipping = FXSELID(selector) == ID_CLIPPING;
-    ShowInfoBox(this, String(UiText(clipping ? "Clipping" : "Recenter")),
-                String(UiText(clipping ? "The clipping plane dialog is not available yet."
-                                       : "The rotation centre dialog is not available yet.")));
+    if (!display)
+        return 1;
+    const double aspect = windowHeight > 0 ? double(windowWidth) / windowHeight : 1.0;
+    Z3DClippingDialog dialog(this, display, state, aspect);
+    if (dialog.execute(PLACEMENT_CURSOR)) {
+        state.current = dialog.PreviewCamera();
+        ShowCamera();
+    }
+    return 1;
+}
+
+long Z3DViewOptPanel::onCmdRecenter(FXObject*, FXSelector, void*)
+{
+    EndTool();
+    if (!display)
+        return 1;
+    ViewCenterDialog dialog(this, state, display, nodeHandler);
+    if (dialog.execute(PLACEMENT_CURSOR)) {
+        state.current = dialog.Camera();
+        ShowCamera();
+    }
     return 1;
 }
 
@@ -1079,7 +1081,7 @@ long Z3DViewOptPanel::onCmdViewCuts(FXObject*, FXSelector, void*)
     popup->content->setPadRight(10);
     popup->content->setPadTop(10);
     popup->content->setPadBottom(10);
-    new FXLabel(popup->content, UiLabel("The cut controls are not available yet."));
+    new ViewCutsPanel(popup->content, display, state.clipPlanes);
     popup->setTarget(this);
     popup->setSelector(ID_CUTS_CLOSED);
     cutPopups.push_back(popup);
@@ -1098,7 +1100,8 @@ long Z3DViewOptPanel::onCmdViewOptions(FXObject*, FXSelector, void*)
     optionsPopup->content->setPadRight(10);
     optionsPopup->content->setPadTop(10);
     optionsPopup->content->setPadBottom(10);
-    new FXLabel(optionsPopup->content, UiLabel("The view options are not available yet."));
+    new ViewExtraOptionsPanel(optionsPopup->content, display, state.axes, state.differentFaceSides, state.clipPlanes,
+                              state.rotateGain, state.panGain, state.zoomGain, state.spinGain);
     optionsPopup->setTarget(this);
     optionsPopup->setSelector(ID_OPTIONS_CLOSED);
     optionsPopup->create();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class Z3DPopupNonModal;
+class Z3DNamedViews;
 
 class Z3DViewOptPanel : public Z3DViewPanelBase,
                         public ZTools::BoolObserver,
@@ -134,7 +135,8 @@ public:
     long onCmdFitReset(FX::FXObject*, FX::FXSelector, void*);
     long onCmdSaveCamera(FX::FXObject*, FX::FXSelector, void*);
     long onCmdLoadCamera(FX::FXObject*, FX::FXSelector, void*);
-    long onCmdLater(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdClipping(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdRecenter(FX::FXObject*, FX::FXSelector, void*);
     long onCmdViewCuts(FX::FXObject*, FX::FXSelector, void*);
     long onCmdViewOptions(FX::FXObject*, FX::FXSelector, void*);
     long onCmdZoomBox(FX::FXObject*, FX::FXSelector, void*);
@@ -178,7 +180,7 @@ public:
     std::unique_ptr<FX::FXCursor> zoomCursor;
     std::unique_ptr<FX::FXCursor> measureCursor;
     FX::FXGroupBox* displayGroup = nullptr;
-    FX::FXLabel* namedViews = nullptr;
+    Z3DNamedViews* namedViews = nullptr;
     FX::FXButton* zoomButton = nullptr;
     FX::FXButton* measureButton = nullptr;
     FX::FXButton* clipButton = nullptr;

@@ -51,7 +51,7 @@ protected:
 };
 
 // The real start-up builds the main view's side panel with every option, and
-// the parts a later version brings say so.
+// its clipping button opens the clipping dialog.
 TEST_F(MainView, TheMainWindowsViewHasTheWholeSidePanel)
 {
     object = std::make_unique<Zorva3DObject>(&core, app, 0, nullptr, "1.2.3");
@@ -62,21 +62,22 @@ TEST_F(MainView, TheMainWindowsViewHasTheWholeSidePanel)
     ASSERT_NE(panel->displayGroup, nullptr);
     const std::string texts = AllTexts(panel);
     for (const char* label : {"Markers", "Vectors", "Polygons", "Text", "Mesh", "Fronts", "View options",
-                              "Recenter", "Capture image", "Named views are not available yet."})
+                              "Recenter", "Capture image"})
         EXPECT_NE(texts.find(label), std::string::npos) << label;
     EXPECT_NE(panel->zoomButton, nullptr);
     EXPECT_NE(panel->measureButton, nullptr);
     EXPECT_NE(panel->clipButton, nullptr);
+    EXPECT_NE(panel->namedViews, nullptr);
     EXPECT_EQ(object->mainWindow->canvas->controller, panel);
 
     std::string answer;
     GuiTest::AnswerModal([&answer](FXWindow* box) {
-        answer = AllTexts(box);
-        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        answer = static_cast<FXTopWindow*>(box)->getTitle().text();
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     });
     GuiTest::Click(panel->clipButton, 4, 4);
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_NE(answer.find("not available yet"), std::string::npos) << answer;
+    EXPECT_EQ(answer, "Clipping view");
 }
 
 } // namespace MainViewPanelTests

@@ -230,6 +230,12 @@ bool OverlayScene(DisplayObject& display, int)
     display.PopMarkerType();
     Z3DView::PixelImage image = Picture(display);
     bool ok = BlockOfMarker(image, 0, "dot marker");
+    // Cuts of the model leave the window overlay alone, whatever they keep.
+    for (int axis = 0; axis < 3; ++axis)
+        display.SetClipPlane(axis, axis == 1, axis == 1 ? -1e6 : 1e6);
+    ok &= BlockOfMarker(Picture(display), 0, "dot marker under cuts");
+    for (int axis = 0; axis < 3; ++axis)
+        display.ClearClipPlane(axis);
 
     display.ClearSecondLists();
     display.PushMarkerType(0);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using ZTools::GeoSearchTree;
 using ZTools::String;
@@ -139,12 +140,14 @@ TEST(Projection, ProjectAndPixelToRay)
 {
     Window100 perspective;
     const Z3DView::WindowPoint centre = perspective.display.Project({0, 0, 0});
+    // The centre lies on the corner the pixel (50, 49) casts its ray through.
     EXPECT_EQ(centre.x, 50);
-    EXPECT_EQ(centre.y, 50);
+    EXPECT_EQ(centre.y, 49);
 
     Window100 parallel(false);
     EXPECT_EQ(parallel.display.Project({0.32, 0, 0}).x, 100);
-    EXPECT_EQ(parallel.display.Project({0, 0.32, 0}).y, 0);
+    // The top edge, like the right one, lies just outside the window.
+    EXPECT_EQ(parallel.display.Project({0, 0.32, 0}).y, -1);
 
     const Z3DView::PickRay ray = perspective.display.PixelToRay(50, 49, 1);
     EXPECT_NEAR(ray.nearPoint.x, 0.0, 1e-12);
@@ -158,11 +161,16 @@ TEST(Projection, ProjectAndPixelToRay)
     EXPECT_NEAR(ray.nearWidth, 0.2 * halfWidth / 50, 1e-9);
     EXPECT_NEAR(ray.farWidth, 1.8 * halfWidth / 50, 1e-9);
 
-    // A pixel and the projection of its ray's points agree.
-    const Z3DView::PickRay corner = perspective.display.PixelToRay(10, 80, 1);
-    const Z3DView::WindowPoint back = perspective.display.Project((corner.nearPoint + corner.farPoint) * 0.5);
-    EXPECT_NEAR(back.x, 10, 1);
-    EXPECT_NEAR(back.y, 80, 1);
+    // A pixel's middle projects back into that pixel: the rays of (x, y)
+    // and (x + 1, y - 1) pass through its lower left and upper right corners.
+    for (const auto& [x, y] : {std::pair{10, 80}, std::pair{50, 50}, std::pair{0, 99}, std::pair{99, 1}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        const Z3DView::PickRay low = perspective.display.PixelToRay(x, y, 1);
+        const Z3DView::PickRay high = perspective.display.PixelToRay(x + 1, y - 1, 1);
+        const Z3DView::WindowPoint back = perspective.display.Project((low.nearPoint + high.nearPoint) * 0.5);
+        EXPECT_EQ(back.x, x);
+        EXPECT_EQ(back.y, y);
+    }
 }
 
 TEST(Projection, DegenerateWindowsAndPointsStaySafe)

@@ -24,6 +24,7 @@ using namespace FX;
 namespace ViewPanelTests {
 
 using ViewTest::AnswerFile;
+using ViewTest::ExpectCamera;
 using ViewTest::Height;
 using ViewTest::IsGrey;
 using ViewTest::IsRed;
@@ -39,19 +40,6 @@ using ZTools::String;
 using ZTools::Trivex;
 
 constexpr double Tight = 1e-5;
-
-void ExpectCamera(const Camera& actual, const Camera& expected, double tolerance = 1e-9)
-{
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual.eye[i], expected.eye[i], tolerance) << "eye " << i;
-        EXPECT_NEAR(actual.target[i], expected.target[i], tolerance) << "centre " << i;
-        EXPECT_NEAR(actual.up[i], expected.up[i], tolerance) << "up " << i;
-    }
-    EXPECT_NEAR(actual.fieldOfView, expected.fieldOfView, tolerance);
-    EXPECT_NEAR(actual.nearDistance, expected.nearDistance, tolerance);
-    EXPECT_NEAR(actual.farDistance, expected.farDistance, tolerance);
-    EXPECT_EQ(actual.perspective, expected.perspective);
-}
 
 std::string RegistryResetCamera(Z3DViewOptPanel* panel)
 {

@@ -3,6 +3,8 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 
+#include <gtest/gtest.h>
+
 using namespace FX;
 
 namespace ViewTest {
@@ -62,10 +64,45 @@ std::string Texts(FXWindow* window)
     return all;
 }
 
-void AnswerFile(const std::string& name)
+void ExpectCamera(const Z3DView::Camera& actual, const Z3DView::Camera& expected, double tolerance)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual.eye[i], expected.eye[i], tolerance) << "eye " << i;
+        EXPECT_NEAR(actual.target[i], expected.target[i], tolerance) << "centre " << i;
+        EXPECT_NEAR(actual.up[i], expected.up[i], tolerance) << "up " << i;
+    }
+    EXPECT_NEAR(actual.fieldOfView, expected.fieldOfView, tolerance);
+    EXPECT_NEAR(actual.nearDistance, expected.nearDistance, tolerance);
+    EXPECT_NEAR(actual.farDistance, expected.farDistance, tolerance);
+    EXPECT_EQ(actual.perspective, expected.perspective);
+}
+
+void AnswerInTurn(std::vector<std::function<void(FXWindow*)>> answers)
+{
+    if (answers.empty())
+        return;
+    auto first = answers.front();
+    answers.erase(answers.begin());
+    // The next answer waits for the next modal loop, which starts only once
+    // this answer has ended the present one.
+    GuiTest::AnswerModal([first, rest = std::move(answers)](FXWindow* modal) {
+        AnswerInTurn(rest);
+        first(modal);
+    });
+}
+
+std::string Caption(FXWindow* modal)
+{
+    std::string caption;
+    if (auto* top = dynamic_cast<FXTopWindow*>(modal))
+        caption = top->getTitle().text();
+    return caption + "\n" + Texts(modal);
+}
+
+std::function<void(FXWindow*)> FileAnswer(const std::string& name)
 {
     const std::string home = GuiTest::HomeDirectory();
-    GuiTest::AnswerModal([home, name](FXWindow* modal) {
+    return [home, name](FXWindow* modal) {
         auto* box = static_cast<Z3DDialogBox*>(modal);
         auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
         browser->fileList->setPattern("*");
@@ -74,7 +111,12 @@ void AnswerFile(const std::string& name)
         const bool opening = browser->mode == Z3DFilePanel::OPEN_FILE;
         browser->path.Set(ZTools::String((opening ? home + "/" + name : home).c_str()));
         box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
+    };
+}
+
+void AnswerFile(const std::string& name)
+{
+    GuiTest::AnswerModal(FileAnswer(name));
 }
 
 void ViewFixture::SetUp()

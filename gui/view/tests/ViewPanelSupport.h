@@ -73,6 +73,14 @@ void Move(FX::FXWindow* canvas, int fromX, int fromY, int toX, int toY, FX::FXui
 void Wheel(FX::FXWindow* canvas, int x, int y, bool forward);
 /// Every label text of a window and its children, one per line.
 std::string Texts(FX::FXWindow* window);
+/// Every field of the camera within the tolerance.
+void ExpectCamera(const Z3DView::Camera& actual, const Z3DView::Camera& expected, double tolerance = 1e-9);
+/// Answers the next modal dialogs in turn, one answer each.
+void AnswerInTurn(std::vector<std::function<void(FX::FXWindow*)>> answers);
+/// The caption of a modal window and all its label texts.
+std::string Caption(FX::FXWindow* modal);
+/// The answer to a file dialog that picks the name in the home directory.
+std::function<void(FX::FXWindow*)> FileAnswer(const std::string& name);
 /// Answers the next file dialog with the name in the home directory, all
 /// files shown (so no extension is added).
 void AnswerFile(const std::string& name);
