@@ -57,6 +57,8 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdPlayback>(this, argc, argv));
     AddCommand(std::make_unique<CmdQuit>(this));
     AddCommand(std::make_unique<CmdPreferences>(this));
+    AddCommand(std::make_unique<CmdConvUnits>(this));
+    AddCommand(std::make_unique<CmdGrowthParams>(this));
     AddCommand(std::make_unique<CmdUserExtension>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))

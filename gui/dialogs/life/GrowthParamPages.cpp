@@ -57,24 +57,29 @@ int GrowthTypePanel::SuccessorIndex()
     return data->readFromFile || data->growthType.value == 2 ? 1 : 0;
 }
 
-long GrowthTypePanel::onCmdBrowse(FXObject*, FXSelector, void*)
+bool AskReadGrowthParams(FXWindow* owner, const String& title, ZTools::GrowthParams& params, String& fileName)
 {
     std::ifstream stream;
-    String fileName;
-    if (!AskOpenFile(this, String("txt"), String(UiText("growth parameters")), stream, fileName,
-                     String(UiText("Crack growth parameters"))))
-        return 1;
+    if (!AskOpenFile(owner, String("txt"), String(UiText("growth parameters")), stream, fileName, title))
+        return false;
     try {
         ZTools::FileIterator in(stream, fileName);
-        // The read is all or nothing: a failure leaves the last file's values.
-        data->fileParams.Read(in);
+        // The read is all or nothing: a failure leaves the record as it was.
+        params.Read(in);
     } catch (const std::exception&) {
         stream.close();
-        ShowErrorBox(this, String(UiText("File Format Error")),
+        ShowErrorBox(owner, String(UiText("File Format Error")),
                      String::Format(UiText("Format error in file (%s)"), fileName.CStr()));
-        return 1;
+        return false;
     }
-    stream.close();
+    return true;
+}
+
+long GrowthTypePanel::onCmdBrowse(FXObject*, FXSelector, void*)
+{
+    String fileName;
+    if (!AskReadGrowthParams(this, String(UiText("Crack growth parameters")), data->fileParams, fileName))
+        return 1;
     if (ZTools::GrowthParams::IsComplete(data->fileParams, false)) {
         data->fileParams.savedFileName = fileName;
         data->readFromFile = true;

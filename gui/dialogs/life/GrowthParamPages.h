@@ -15,6 +15,13 @@
 class Z3DFloatTable;
 class Z3DRleIcon;
 
+/// Asks for a growth parameter file ("txt") and reads its GROWTH_PARAMS
+/// section into params. False when the user cancels, the file does not open
+/// (both said by the file dialog) or it does not read ("File Format Error",
+/// params unchanged).
+bool AskReadGrowthParams(FX::FXWindow* owner, const ZTools::String& title, ZTools::GrowthParams& params,
+                         ZTools::String& fileName);
+
 /// The first page: subcritical, quasi-static or user defined growth, or a
 /// whole parameter set read from a file.
 class GrowthTypePanel : public Z3DWizardPanel {
