@@ -218,9 +218,11 @@ TEST_F(GrowthWizards, TypePageFiles)
         {"FEM_UNITS without time", &noTime, false, 0, 1},
         {"quasi-static with N 0", &quasiStatic, true, GrowthParams::QUASI_STATIC, 5},
     };
+    int fileNumber = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string path = WriteFile("params.txt", *row.params);
+        const std::string name = "params" + std::to_string(++fileNumber) + ".txt";
+        const std::string path = WriteFile(name.c_str(), *row.params);
         auto wizard = MakeWizard(true, &growth);
         GrowthParams record;
         record.kinkAngle = 2;
@@ -411,4 +413,53 @@ TEST_F(GrowthWizards, AnisotropicToughnessNeedsItsEightValues)
     wizard->GetParams(written);
     EXPECT_TRUE(written.anisoToughSet);
     EXPECT_EQ(written.anisoTough.Count(), 8);
+}
+
+TEST_F(GrowthWizards, QuasiStaticAndUserGrowthKeepTheSubcriticalItems)
+{
+    struct Row {
+        const char* name;
+        int choice;
+        bool throughKinkPage;
+        int growthType;
+    };
+    const Row rows[] = {
+        {"user defined ends on the type page", 2, false, GrowthParams::USER_POINTS},
+        {"quasi-static goes through the kink page", 1, true, GrowthParams::QUASI_STATIC},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GrowthParams record = CompleteSubcritical();
+        record.quasiStaticN = 1.25;
+        const ZTools::FatigueLoadScheduleBase* schedule = record.loadSchedule.get();
+        const ZTools::CrackGrowthRate* rate = record.CurrentGrowthRate();
+        auto wizard = MakeWizard(true, &growth);
+        wizard->SetParams(record);
+        GuiTest::AnswerModal([&](FXWindow*) {
+            // The user choice is offered only with an extension hook; the
+            // page's successor follows the value all the same.
+            wizard->data.growthType.Set(row.choice);
+            wizard->data.kinkCriterion.Set(3);
+            if (row.throughKinkPage) {
+                GuiTest::AnswerModal([&](FXWindow* kink) {
+                    EXPECT_EQ(kink, PageOf(*wizard, KinkPage(*wizard)));
+                    GuiTest::AnswerModal([&](FXWindow* last) {
+                        Z3DWizardDBox* page = PageOf(*wizard, wizard->quasiStaticPanel);
+                        EXPECT_EQ(last, page);
+                        EXPECT_STREQ(page->getTitle().text(), "Quasi-static growth parameters");
+                        Press(page->nextButton);
+                    });
+                    Press(static_cast<Z3DWizardDBox*>(kink)->nextButton);
+                });
+            }
+            Press(wizard->pages[0]->nextButton);
+        });
+        ASSERT_TRUE(wizard->Execute());
+        wizard->GetParams(record);
+        EXPECT_EQ(record.growthType, row.growthType);
+        EXPECT_EQ(record.kinkAngle, 3);
+        EXPECT_EQ(record.loadSchedule.get(), schedule);
+        EXPECT_EQ(record.CurrentGrowthRate(), rate);
+        EXPECT_DOUBLE_EQ(record.quasiStaticN, 1.25);
+    }
 }
