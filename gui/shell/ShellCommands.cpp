@@ -44,6 +44,11 @@ std::unique_ptr<Zui::ZuiStateToken> CmdQuit::Execute()
     return nullptr;
 }
 
+bool CmdConvUnits::IsEnabled()
+{
+    return ShellCommandEnabled(application, name);
+}
+
 std::unique_ptr<Zui::ZuiStateToken> CmdConvUnits::Execute()
 {
     Zorva3DObject& app = *application;
@@ -61,6 +66,11 @@ std::unique_ptr<Zui::ZuiStateToken> CmdConvUnits::Execute()
         ReportCoreError(app, error);
     }
     return nullptr;
+}
+
+bool CmdGrowthParams::IsEnabled()
+{
+    return ShellCommandEnabled(application, name);
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdGrowthParams::Execute()

@@ -102,6 +102,8 @@ public:
     {
     }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// The command's rule over the core's state.
+    bool IsEnabled() override;
     Zorva3DObject* application = nullptr;
 };
 
@@ -115,6 +117,8 @@ public:
     {
     }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// The command's rule over the core's state (a mesh is open).
+    bool IsEnabled() override;
     Zorva3DObject* application = nullptr;
 };
 

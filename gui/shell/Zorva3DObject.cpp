@@ -36,9 +36,14 @@ int SizeSetting(const char* key, int defaultValue, int largest)
 
 } // namespace
 
-bool ShellPendingCommand::IsEnabled()
+bool ShellCommandEnabled(const Zorva3DObject* application, const ZTools::String& name)
 {
     return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+bool ShellPendingCommand::IsEnabled()
+{
+    return ShellCommandEnabled(application, name);
 }
 
 Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, char** argv, const char* version)

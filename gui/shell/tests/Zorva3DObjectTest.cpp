@@ -474,7 +474,8 @@ TEST_F(ApplicationObject, ViewEditGrowthParametersRunsTheWizardOnTheCoresParamet
     Zorva3DObject& application = Build();
     application.mainWindow->create();
     core.growthParams = std::make_unique<ZTools::GrowthParams>(growth_records::CompleteSubcritical());
-    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet;
+    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet | ZCore::Z3DCore::MeshData;
+    EXPECT_TRUE((*application.commands.Find(String("CmdGrowthParams")))->IsEnabled());
     const ZTools::GrowthParams* stored = core.growthParams.get();
 
     // Cancelled on the kink angle page (no growth type page for subcritical
@@ -518,6 +519,8 @@ TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)
 {
     Zorva3DObject& application = Build();
     application.mainWindow->create();
+    EXPECT_FALSE((*application.commands.Find(String("CmdGrowthParams")))->IsEnabled());
+    core.stateFlags |= ZCore::Z3DCore::MeshData;
     const std::string path = GuiTest::HomeDirectory() + "/notes.txt";
     std::ofstream(path) << "not a parameter file\n";
     std::string caption;

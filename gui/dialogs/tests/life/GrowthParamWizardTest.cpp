@@ -16,7 +16,6 @@
 
 using namespace FX;
 using growth_records::CompleteSubcritical;
-using growth_records::Press;
 using growth_records::Word;
 using ZTools::GrowthParams;
 using ZTools::String;
@@ -94,7 +93,7 @@ protected:
             browser->path.Set(String(path.c_str()));
             if (afterChoice)
                 afterChoice();
-            Press(box->acceptButton);
+            growth_records::Press(box->acceptButton);
         });
         page->handle(page, FXSEL(SEL_COMMAND, GrowthTypePanel::ID_BROWSE), nullptr);
     }
@@ -119,7 +118,7 @@ TEST_F(GrowthWizards, SubcriticalRoadWritesTheKinkChoicesAndKeepsTheSchedule)
         wizard->SetParams(record);
         GuiTest::AnswerModal([&wizard](FXWindow*) {
             wizard->data.kinkCriterion.Set(2);
-            Press(wizard->pages[0]->cancelButton);
+            growth_records::Press(wizard->pages[0]->cancelButton);
         });
         EXPECT_FALSE(wizard->Execute());
         EXPECT_EQ(record.kinkAngle, 1);
@@ -149,12 +148,12 @@ TEST_F(GrowthWizards, SubcriticalRoadWritesTheKinkChoicesAndKeepsTheSchedule)
             EXPECT_STREQ(page->nextButton->getText().text(), "Finish");
             if (!wizard->lifePanel->IsComplete()) {
                 ADD_FAILURE() << "the life page is incomplete";
-                Press(page->cancelButton);
+                growth_records::Press(page->cancelButton);
                 return;
             }
-            Press(page->nextButton);
+            growth_records::Press(page->nextButton);
         });
-        Press(PageOf(*wizard, kink)->nextButton);
+        growth_records::Press(PageOf(*wizard, kink)->nextButton);
     });
     ASSERT_TRUE(wizard->Execute());
     wizard->GetParams(record);
@@ -237,7 +236,7 @@ TEST_F(GrowthWizards, TypePageFiles)
                 EXPECT_EQ(wizard->lifePanel->data.femUnits.value.word, row.params->femUnits.word);
                 EXPECT_NE(wizard->lifePanel->data.schedule, nullptr);
                 EXPECT_NE(wizard->lifePanel->data.growthRate, nullptr);
-                Press(wizard->pages[0]->cancelButton);
+                growth_records::Press(wizard->pages[0]->cancelButton);
             }
         });
         EXPECT_EQ(wizard->Execute(), row.ends);
@@ -379,9 +378,9 @@ TEST_F(GrowthWizards, AnisotropicToughnessNeedsItsEightValues)
             EXPECT_TRUE(EnabledSoon(box->acceptButton, false));
             panel->table->setItemText(7, 0, "8");
             EXPECT_TRUE(EnabledSoon(box->acceptButton, true));
-            Press(box->acceptButton);
+            growth_records::Press(box->acceptButton);
         });
-        Press(kink->toughnessButton);
+        growth_records::Press(kink->toughnessButton);
         EXPECT_EQ(kink->toughnessButton->getIcon(), nullptr);
         EXPECT_TRUE(kink->IsComplete());
         EXPECT_TRUE(EnabledSoon(page->nextButton, true));
@@ -392,10 +391,10 @@ TEST_F(GrowthWizards, AnisotropicToughnessNeedsItsEightValues)
             auto* panel = static_cast<AniParams*>(box->Panel());
             EXPECT_STREQ(panel->table->getItemText(0, 0).text(), "123.5");
             EXPECT_STREQ(panel->table->getItemText(6, 0).text(), "0.001235");
-            Press(box->acceptButton);
+            growth_records::Press(box->acceptButton);
         });
-        Press(kink->toughnessButton);
-        Press(page->cancelButton);
+        growth_records::Press(kink->toughnessButton);
+        growth_records::Press(page->cancelButton);
     });
     EXPECT_FALSE(wizard->Execute());
     ASSERT_EQ(wizard->data.anisoValues.Count(), 8);
@@ -447,12 +446,12 @@ TEST_F(GrowthWizards, QuasiStaticAndUserGrowthKeepTheSubcriticalItems)
                         Z3DWizardDBox* page = PageOf(*wizard, wizard->quasiStaticPanel);
                         EXPECT_EQ(last, page);
                         EXPECT_STREQ(page->getTitle().text(), "Quasi-static growth parameters");
-                        Press(page->nextButton);
+                        growth_records::Press(page->nextButton);
                     });
-                    Press(static_cast<Z3DWizardDBox*>(kink)->nextButton);
+                    growth_records::Press(static_cast<Z3DWizardDBox*>(kink)->nextButton);
                 });
             }
-            Press(wizard->pages[0]->nextButton);
+            growth_records::Press(wizard->pages[0]->nextButton);
         });
         ASSERT_TRUE(wizard->Execute());
         wizard->GetParams(record);

@@ -7,7 +7,6 @@
 #include <vector>
 
 using namespace FX;
-using growth_records::Press;
 using growth_records::SiWord;
 using growth_records::Word;
 using ZTools::String;
@@ -173,9 +172,9 @@ TEST_F(UnitsPanels, ChangeOnAnUnsetWordOpensOnSiAndTellsTheOldWord)
         EXPECT_EQ(choices.siStress.value, 1);
         EXPECT_EQ(choices.siTemperature.value, 1);
         EXPECT_EQ(choices.time.value, 1);
-        Press(box->acceptButton);
+        growth_records::Press(box->acceptButton);
     });
-    Press(display->changeButton);
+    growth_records::Press(display->changeButton);
     ASSERT_TRUE(GuiTest::ModalAnswered());
     ASSERT_EQ(heard.words.size(), 1u);
     // Accepting writes the pass label as "passes", whatever the word held.
@@ -186,8 +185,8 @@ TEST_F(UnitsPanels, ChangeOnAnUnsetWordOpensOnSiAndTellsTheOldWord)
     EXPECT_FALSE(display->iconLabel->shown());
 
     // Cancel leaves the word and tells nobody.
-    GuiTest::AnswerModal([](FXWindow* modal) { Press(static_cast<Z3DDialogBox*>(modal)->cancelButton); });
-    Press(display->changeButton);
+    GuiTest::AnswerModal([](FXWindow* modal) { growth_records::Press(static_cast<Z3DDialogBox*>(modal)->cancelButton); });
+    growth_records::Press(display->changeButton);
     EXPECT_EQ(heard.words.size(), 1u);
     EXPECT_EQ(value.value.word, SiWord().word);
     value.RemoveObserver(&heard);
