@@ -408,6 +408,11 @@ TEST_F(GrowthWizards, AnisotropicToughnessNeedsItsEightValues)
     EXPECT_STREQ(panel->table->getItemText(1, 0).text(), "2.5");
     EXPECT_TRUE(panel->table->getItemText(2, 0).empty());
     EXPECT_FALSE(panel->IsComplete());
+    // More than eight: the first eight are shown, nothing past the table is read.
+    panel->SetValues(ZTools::List<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    EXPECT_STREQ(panel->table->getItemText(7, 0).text(), "8");
+    EXPECT_EQ(panel->GetValues().Count(), 8);
+    EXPECT_TRUE(panel->IsComplete());
     GrowthParams written = CompleteSubcritical();
     wizard->GetParams(written);
     EXPECT_TRUE(written.anisoToughSet);
