@@ -54,26 +54,11 @@ struct ObserverOf<String> {
     using Type = StringObserver;
 };
 
-/// A setting that tells its observers of every value stored through Set, in
-/// registration order. Observers are borrowed: each must remove itself before
-/// it is destroyed, and the value must outlive them.
-template <class T>
-class ObsValue {
+/// The observers of an observable value with their ids, in registration
+/// order; shared by every kind of observable value.
+template <class Observer>
+class ObserverRegistry {
 public:
-    using Observer = typename ObserverOf<T>::Type;
-
-    ObsValue() = default;
-    explicit ObsValue(const T& initial) : value(initial) {}
-
-    /// Stores the value, then calls every observer with it and its id; also
-    /// when the value did not change. The observer count is read anew before
-    /// every call, so an observer added during the pass is called in it.
-    void Set(const T& newValue)
-    {
-        value = newValue;
-        for (int k = 0; k < observers.Count(); ++k)
-            observers[k]->OnChange(value, ids[k]);
-    }
     /// Appends the observer with its id; the same observer may register twice.
     void AddObserver(Observer* observer, int id)
     {
@@ -92,11 +77,34 @@ public:
         }
     }
 
-    /// The current value; owners and observers read it directly.
-    T value{};
     /// Registered observers and, at the same index, their ids.
     List<Observer*> observers;
     List<int> ids;
+};
+
+/// A setting that tells its observers of every value stored through Set, in
+/// registration order. Observers are borrowed: each must remove itself before
+/// it is destroyed, and the value must outlive them.
+template <class T>
+class ObsValue : public ObserverRegistry<typename ObserverOf<T>::Type> {
+public:
+    using Observer = typename ObserverOf<T>::Type;
+
+    ObsValue() = default;
+    explicit ObsValue(const T& initial) : value(initial) {}
+
+    /// Stores the value, then calls every observer with it and its id; also
+    /// when the value did not change. The observer count is read anew before
+    /// every call, so an observer added during the pass is called in it.
+    void Set(const T& newValue)
+    {
+        value = newValue;
+        for (int k = 0; k < this->observers.Count(); ++k)
+            this->observers[k]->OnChange(value, this->ids[k]);
+    }
+
+    /// The current value; owners and observers read it directly.
+    T value{};
 };
 
 } // namespace ZTools

@@ -94,6 +94,34 @@ public:
     Zorva3DObject* application = nullptr;
 };
 
+/// Sets the FE model units and the display units of the core in the "Model
+/// units" dialog.
+class CmdConvUnits : public Zui::ZuiCommand {
+public:
+    explicit CmdConvUnits(Zorva3DObject* application) : ZuiCommand("CmdConvUnits", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// The command's rule over the core's state.
+    bool IsEnabled() override;
+    Zorva3DObject* application = nullptr;
+};
+
+/// Shows and edits the core's growth parameters (read from a file when the
+/// core has none) in the growth parameter wizard, hands the result to the
+/// core and offers to save it to a file.
+class CmdGrowthParams : public Zui::ZuiCommand {
+public:
+    explicit CmdGrowthParams(Zorva3DObject* application)
+        : ZuiCommand("CmdGrowthParams", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// The command's rule over the core's state (a mesh is open).
+    bool IsEnabled() override;
+    Zorva3DObject* application = nullptr;
+};
+
 /// The main window's target: closing the window by its frame runs "CmdQuit"
 /// (its question included) instead of ending the run unasked; every other
 /// message of the window goes back to the window itself.

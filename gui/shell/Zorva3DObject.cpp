@@ -36,9 +36,14 @@ int SizeSetting(const char* key, int defaultValue, int largest)
 
 } // namespace
 
-bool ShellPendingCommand::IsEnabled()
+bool ShellCommandEnabled(const Zorva3DObject* application, const ZTools::String& name)
 {
     return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+bool ShellPendingCommand::IsEnabled()
+{
+    return ShellCommandEnabled(application, name);
 }
 
 Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, char** argv, const char* version)
@@ -57,6 +62,8 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdPlayback>(this, argc, argv));
     AddCommand(std::make_unique<CmdQuit>(this));
     AddCommand(std::make_unique<CmdPreferences>(this));
+    AddCommand(std::make_unique<CmdConvUnits>(this));
+    AddCommand(std::make_unique<CmdGrowthParams>(this));
     AddCommand(std::make_unique<CmdUserExtension>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))

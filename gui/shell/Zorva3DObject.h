@@ -20,6 +20,10 @@ class SearchTreeSpline;
 class SearchTreePoly;
 } // namespace ZTools
 
+/// Whether the catalogue's rule of the named command holds over the
+/// application's core (always without an application or a core).
+bool ShellCommandEnabled(const class Zorva3DObject* application, const ZTools::String& name);
+
 /// Stands for a catalogue command until its own class lands: it keeps the
 /// base Execute, so choosing it does nothing, but it is enabled by the
 /// command's own rule over the core's state.

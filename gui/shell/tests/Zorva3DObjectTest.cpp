@@ -9,6 +9,11 @@
 #include "femodel/tests/MeshFixtures.h"
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
+#include "gui/dialogs/life/GrowthParamPages.h"
+#include "gui/dialogs/life/GrowthParamWizard.h"
+#include "gui/dialogs/life/UnitsPanels.h"
+#include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "base/Logger.h"
@@ -432,4 +437,105 @@ TEST(ShellServices, TheWarningLogGoesToTheStartDirectoryOnlyWhenItIsARealOne)
     EXPECT_NE(std::ifstream(start + "/z3d_warn_err.txt").peek(), EOF);
     ZTools::Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
     unsetenv("ZORVA3D_PATH");
+}
+
+TEST_F(ApplicationObject, UnitConversionHandsBothWordsToTheCore)
+{
+    using growth_records::Word;
+    using ZTools::Units;
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    core.femUnits = Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC);
+    core.displayUnits = Word(Units::LEN_INCH, Units::STR_KSI, Units::TEMP_F, Units::TIME_SEC);
+
+    // Cancel changes nothing; Accept hands the changed words over.
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        GuiTest::AnswerModal([accept](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            EXPECT_STREQ(box->getTitle().text(), "Model units");
+            auto* panel = dynamic_cast<UnitsConvPanel*>(box->Panel());
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->femUnits.siLength.value, 1);
+            EXPECT_EQ(panel->displayUnits.usStress.value, 2);
+            panel->femUnits.time.Set(3);
+            panel->displayUnits.usStress.Set(1);
+            growth_records::Press(accept ? box->acceptButton : box->cancelButton);
+        });
+        application.RunCommand("CmdConvUnits");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(core.femUnits.Time(), accept ? Units::TIME_HOUR : Units::TIME_SEC);
+        EXPECT_EQ(core.displayUnits.Stress(), accept ? Units::STR_PSI : Units::STR_KSI);
+    }
+}
+
+TEST_F(ApplicationObject, ViewEditGrowthParametersRunsTheWizardOnTheCoresParameters)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    core.growthParams = std::make_unique<ZTools::GrowthParams>(growth_records::CompleteSubcritical());
+    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet | ZCore::Z3DCore::MeshData;
+    EXPECT_TRUE((*application.commands.Find(String("CmdGrowthParams")))->IsEnabled());
+    const ZTools::GrowthParams* stored = core.growthParams.get();
+
+    // Cancelled on the kink angle page (no growth type page for subcritical
+    // parameters): the core keeps its record.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* page = static_cast<Z3DWizardDBox*>(modal);
+        EXPECT_STREQ(page->getTitle().text(), "Kink angle model");
+        growth_records::Press(page->cancelButton);
+    });
+    application.RunCommand("CmdGrowthParams");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(core.growthParams.get(), stored);
+    EXPECT_EQ(core.growthParams->kinkAngle, 1);
+
+    // Finished with another criterion: the core gets it; the save question is declined.
+    std::string question;
+    GuiTest::AnswerModal([&question](FXWindow* modal) {
+        auto* kink = static_cast<Z3DWizardDBox*>(modal);
+        auto* panel = static_cast<KinkAnglePanel*>(kink->container->getFirst());
+        panel->data->kinkCriterion.Set(2);
+        GuiTest::AnswerModal([&question](FXWindow* life) {
+            auto* page = static_cast<Z3DWizardDBox*>(life);
+            EXPECT_STREQ(page->getTitle().text(), "Subcritical growth parameters");
+            GuiTest::AnswerModal([&question](FXWindow* box) {
+                question = static_cast<FXTopWindow*>(box)->getTitle().text();
+                box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
+            });
+            growth_records::Press(page->nextButton);
+        });
+        growth_records::Press(kink->nextButton);
+    });
+    application.RunCommand("CmdGrowthParams");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(question, "Save Parameters");
+    ASSERT_NE(core.growthParams, nullptr);
+    EXPECT_EQ(core.growthParams->kinkAngle, 2);
+    EXPECT_EQ(core.growthParams->growthType, ZTools::GrowthParams::SUBCRITICAL);
+}
+
+TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    EXPECT_FALSE((*application.commands.Find(String("CmdGrowthParams")))->IsEnabled());
+    core.stateFlags |= ZCore::Z3DCore::MeshData;
+    const std::string path = GuiTest::HomeDirectory() + "/notes.txt";
+    std::ofstream(path) << "not a parameter file\n";
+    std::string caption;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        browser->fileName.Set(String("notes.txt"));
+        browser->path.Set(String(path.c_str()));
+        CancelNextBox(caption, texts);
+        growth_records::Press(box->acceptButton);
+    });
+    application.RunCommand("CmdGrowthParams");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "File Format Error");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Format error in file (" + path + ")"), texts.end());
+    EXPECT_EQ(core.growthParams, nullptr);
 }

@@ -1,0 +1,181 @@
+#include "gui/dialogs/life/LifePanel.h"
+
+#include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/framework/SmallBoxes.h"
+#include "gui/framework/testing/GuiTest.h"
+
+#include <functional>
+
+using namespace FX;
+using growth_records::CompleteSubcritical;
+using growth_records::CyclicSchedule;
+using growth_records::SetRate;
+using growth_records::Word;
+using ZTools::GrowthParams;
+using ZTools::Units;
+
+namespace {
+
+class LifePanels : public GuiTest::GuiFixture {
+protected:
+    LifePanel* MakePanel(const GrowthParams& params)
+    {
+        auto* panel = new LifePanel(window, 2 | 4, 4, nullptr, nullptr, 0, true);
+        panel->SetParams(params);
+        return panel;
+    }
+};
+
+bool HasIcon(FXLabel* label)
+{
+    return label->getIcon() != nullptr;
+}
+
+} // namespace
+
+TEST_F(LifePanels, WhatIsMissingKeepsThePageIncompleteAndShowsWhere)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GrowthParams&)> change;
+        bool complete;
+        // Icons of the units, schedule and rate titles, of "View/Edit" and
+        // "New model", and whether the load interaction mark shows.
+        bool unitsIcon, scheduleIcon, rateIcon, viewIcon, newModelIcon, interactionMark;
+    };
+    const Row rows[] = {
+        {"complete", [](GrowthParams&) {}, true, false, false, false, false, false, false},
+        {"no schedule", [](GrowthParams& p) { p.loadSchedule.reset(); }, false, false, true, false, false, false, false},
+        {"an empty root", [](GrowthParams& p) { p.loadSchedule = CyclicSchedule(false); }, false, false, false, false,
+         true, false, false},
+        {"da/dt only for a cyclic schedule", [](GrowthParams& p) { SetRate(p, false, true); }, false, false, false, true,
+         false, true, false},
+        {"no rate model", [](GrowthParams& p) { p.SetCurrentGrowthRate({9, 9, 9}); }, false, false, false, true,
+         false, false, false},
+        {"units without time",
+         [](GrowthParams& p) { p.femUnits = Word(Units::LEN_M, Units::STR_MPA, Units::TEMP_C, Units::TIME_UNKNOWN); },
+         false, true, false, false, false, false, false},
+        {"load interaction without yield data", [](GrowthParams& p) { p.retardation = GrowthParams::GEN_WILLENBORG; },
+         false, false, false, false, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GrowthParams params = CompleteSubcritical();
+        row.change(params);
+        LifePanel* panel = MakePanel(params);
+        EXPECT_EQ(panel->IsComplete(), row.complete);
+        EXPECT_EQ(HasIcon(panel->unitsBox->captionLabel), row.unitsIcon);
+        EXPECT_EQ(HasIcon(panel->scheduleBox->captionLabel), row.scheduleIcon);
+        EXPECT_EQ(HasIcon(panel->rateBox->captionLabel), row.rateIcon);
+        EXPECT_EQ(HasIcon(panel->viewScheduleButton), row.viewIcon);
+        EXPECT_EQ(HasIcon(panel->newModelButton), row.newModelIcon);
+        // The mark is shown while the parameters are missing, and greyed with
+        // its button while no load interaction model is asked for.
+        EXPECT_EQ(panel->interactionIconLabel->shown() && panel->interactionIconLabel->isEnabled(),
+                  row.interactionMark);
+        // The schedule's view and save buttons need a schedule.
+        const bool scheduled = params.loadSchedule != nullptr;
+        EXPECT_EQ(panel->viewScheduleButton->isEnabled() != 0, scheduled);
+        EXPECT_EQ(panel->saveScheduleButton->isEnabled() != 0, scheduled);
+        delete panel;
+    }
+}
+
+TEST_F(LifePanels, LoadInteractionIsCompleteOnceUncheckedOrGiven)
+{
+    GrowthParams params = CompleteSubcritical();
+    params.retardation = GrowthParams::MOD_GEN_WILLENBORG;
+    params.modGenWillenborgParam = 0.4;
+    LifePanel* panel = MakePanel(params);
+    EXPECT_TRUE(panel->data.useLoadInteraction.value);
+    EXPECT_FALSE(panel->IsComplete());
+    EXPECT_TRUE(panel->interactionButton->isEnabled());
+
+    // Unchecked: complete, and the record gets no load interaction model.
+    panel->data.useLoadInteraction.Set(false);
+    EXPECT_TRUE(panel->IsComplete());
+    EXPECT_FALSE(panel->interactionButton->isEnabled());
+    GrowthParams written = CompleteSubcritical();
+    panel->GetParams(written);
+    EXPECT_EQ(written.retardation, GrowthParams::RET_NONE);
+    delete panel;
+
+    // With a yield table the parameters count as given and are written back.
+    params.yieldTable = std::make_unique<ZTools::InterpFunc>();
+    params.yieldTable->AddPoint(20.0, 350.0);
+    panel = MakePanel(params);
+    EXPECT_TRUE(panel->IsComplete());
+    EXPECT_FALSE(panel->interactionIconLabel->shown());
+    panel->GetParams(written);
+    EXPECT_EQ(written.retardation, GrowthParams::MOD_GEN_WILLENBORG);
+    EXPECT_DOUBLE_EQ(written.modGenWillenborgParam, 0.4);
+    ASSERT_NE(written.yieldTable, nullptr);
+    EXPECT_EQ(written.yieldTable->Count(), 1);
+    delete panel;
+}
+
+TEST_F(LifePanels, GetParamsWritesThePageItemsOverTheLoadedRecord)
+{
+    GrowthParams params = CompleteSubcritical();
+    params.growthType = GrowthParams::QUASI_STATIC;
+    params.loadSchedLabel = "flight";
+    params.growthRateLabel = "paris";
+    params.kinkAngle = 3;
+    params.quasiStaticN = 1.5;
+    LifePanel* panel = MakePanel(params);
+
+    // What the user changes on the page.
+    panel->data.femUnits.Set(Word(Units::LEN_INCH, Units::STR_KSI, Units::TEMP_F, Units::TIME_HOUR));
+    panel->data.equivType.Set(1);
+    panel->data.equivSign.Set(4);
+    panel->data.gammaII.Set(0.5);
+    panel->data.gammaIII.Set(0.25);
+    panel->data.deltaKeff.Set(1);
+    panel->data.accelerate.Set(false);
+    panel->data.constantTimeK.Set(true);
+    panel->data.pairingMetric.Set(1);
+    panel->data.simplifiedPairing.Set(true);
+
+    // The record passed in differs from the one loaded: the working copy wins.
+    GrowthParams written;
+    written.kinkAngle = 6;
+    panel->GetParams(written);
+    EXPECT_EQ(written.growthType, GrowthParams::SUBCRITICAL);
+    EXPECT_EQ(written.femUnits.word,
+              Word(Units::LEN_INCH, Units::STR_KSI, Units::TEMP_F, Units::TIME_HOUR).word);
+    EXPECT_EQ(written.equivType, 1);
+    EXPECT_EQ(written.signSource, 4);
+    EXPECT_DOUBLE_EQ(written.gammaII, 0.5);
+    EXPECT_DOUBLE_EQ(written.gammaIII, 0.25);
+    EXPECT_TRUE(written.closureFlag);
+    EXPECT_FALSE(written.accelerate);
+    EXPECT_TRUE(written.constantTimeK);
+    EXPECT_EQ(written.pairingMetric, 1);
+    EXPECT_EQ(written.pairingAlgorithm, 1);
+    EXPECT_EQ(written.kinkAngle, 3);
+    EXPECT_DOUBLE_EQ(written.quasiStaticN, 1.5);
+    EXPECT_STREQ(written.loadSchedLabel.CStr(), "flight");
+    EXPECT_STREQ(written.growthRateLabel.CStr(), "paris");
+    const auto* schedule = dynamic_cast<const ZTools::FatigueLoadSchedule*>(written.loadSchedule.get());
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->root->children.Count(), 1);
+    EXPECT_NE(written.loadSchedule.get(), panel->data.schedule.get());
+    ASSERT_NE(written.CurrentGrowthRate(), nullptr);
+    EXPECT_NE(written.CurrentGrowthRate()->cyclesPart, nullptr);
+    EXPECT_EQ(written.CurrentGrowthRate()->timePart, nullptr);
+    EXPECT_EQ(written.CurrentGrowthRate(), written.FindGrowthRate(0, 0));
+    EXPECT_EQ(written.yieldTable, nullptr);
+    delete panel;
+}
+
+TEST_F(LifePanels, EquivalenceFactorsOnlyForTheSquareRootRule)
+{
+    LifePanel* panel = MakePanel(CompleteSubcritical());
+    for (int type : {0, 1, 2, 1, 0}) {
+        SCOPED_TRACE(type);
+        panel->data.equivType.Set(type);
+        for (FXWindow* widget : panel->equivGroup->widgets)
+            EXPECT_EQ(widget->isEnabled() != 0, type == 1);
+    }
+    delete panel;
+}
