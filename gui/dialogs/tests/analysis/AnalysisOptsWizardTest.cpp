@@ -3,12 +3,15 @@
 #include "gui/dialogs/analysis/SolverCodePanels.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
+#include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace FX;
+using AnalysisTesting::CoreRecords;
 using ZTools::String;
 
 namespace {
@@ -23,25 +26,6 @@ struct Solver {
 };
 constexpr int kThreeSolvers = Solver::ANSYS | Solver::ABAQUS | Solver::NASTRAN;
 constexpr int kAllSolvers = kThreeSolvers | Solver::SIERRA | Solver::TARMEK;
-
-// The core records a task hands in; no global model is connected.
-struct CoreRecords {
-    CoreRecords()
-    {
-        abaqus.executable = "abaqus";
-        ansys.executable = "ansys";
-        nastran.executable = "nastran";
-        sierra.executable = "sierra";
-        tarmek.executable = "tarmek";
-        abaqus.connect_global = ansys.connect_global = nastran.connect_global = false;
-        sierra.connect_global = tarmek.connect_global = false;
-    }
-    ZTools::AnsysOutOptions ansys;
-    ZTools::AbaqusOutOptions abaqus;
-    ZTools::NastranOutOptions nastran;
-    ZTools::SierraOutOptions sierra;
-    ZTools::TarmekOutOptions tarmek;
-};
 
 class AnalysisWizard : public GuiTest::GuiFixture {
 protected:
@@ -252,6 +236,11 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     CoreRecords core;
     core.abaqus.connect_global = true;
+    // The run page goes on only with a global model it can find.
+    const std::string global = GuiTest::HomeDirectory() + "/global.inp";
+    std::ofstream(global) << "*HEADING\n";
+    core.abaqus.global_model = global.c_str();
+    core.abaqus.include_path = true;
     Load(wizard, Solver::ABAQUS, core);
     wizard.SetCurrentStep(4);
     wizard.SetBaseName("run_crack");
@@ -268,7 +257,7 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
     EXPECT_EQ(wizard.GetInt("current_step"), 4);
     ZTools::AbaqusOutOptions options = core.abaqus;
     wizard.GetAbaqusOptions(options);
-    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=run_crack_STEP_004 -interactive -analysis ");
+    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=run_crack_STEP_004_full -interactive -analysis ");
 }
 
 // A command stored in a record (the command dialog's accepted text) goes to
