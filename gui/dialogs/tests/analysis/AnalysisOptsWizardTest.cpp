@@ -11,7 +11,7 @@
 #include <string>
 
 using namespace FX;
-using AnalysisTesting::CoreRecords;
+namespace adt = AnalysisTesting;
 using ZTools::String;
 
 namespace {
@@ -36,7 +36,7 @@ protected:
             return;
         Show();
     }
-    static void Load(AnalysisOptsWizard& wizard, int modelCode, const CoreRecords& core)
+    static void Load(AnalysisOptsWizard& wizard, int modelCode, const adt::CoreRecords& core)
     {
         wizard.LoadSolverOptions(modelCode, core.ansys, core.abaqus, core.nastran, core.sierra, core.tarmek);
     }
@@ -69,7 +69,7 @@ TEST_F(AnalysisWizard, StaticModeAsksForADatabaseNameFirst)
     const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
-    Load(wizard, Solver::ANSYS, CoreRecords());
+    Load(wizard, Solver::ANSYS, adt::CoreRecords());
     wizard.create();
     ASSERT_NE(wizard.filePage, nullptr);
     EXPECT_TRUE(OnPage(wizard, "StaticFile"));
@@ -101,7 +101,7 @@ TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     wizard.SetModelFile("part.cdb", GuiTest::HomeDirectory().c_str());   // no file page: nothing happens
-    Load(wizard, Solver::ABAQUS, CoreRecords());
+    Load(wizard, Solver::ABAQUS, adt::CoreRecords());
     wizard.create();
     EXPECT_EQ(wizard.filePage, nullptr);
     ASSERT_NE(wizard.growthCodePage, nullptr);
@@ -173,7 +173,7 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
     {
         SCOPED_TRACE("database model, growth page");
         AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
-        Load(wizard, 1, CoreRecords());
+        Load(wizard, 1, adt::CoreRecords());
         wizard.SetBaseName("run_crack");
         wizard.create();
         EXPECT_TRUE(wizard.growthCodePage->IsComplete());
@@ -184,7 +184,7 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
         SCOPED_TRACE("Sierra model without Sierra");
         AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
         wizard.SetModelFile("part.cdb", "");
-        Load(wizard, Solver::SIERRA, CoreRecords());
+        Load(wizard, Solver::SIERRA, adt::CoreRecords());
         wizard.create();
         EXPECT_EQ(wizard.AnalysisCode(), Solver::SIERRA);
         for (Z3DRadioButtonObs* button : {wizard.staticCodePage->Button(Solver::ANSYS),
@@ -208,7 +208,7 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
     const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
-    CoreRecords core;
+    adt::CoreRecords core;
     Load(wizard, Solver::ABAQUS, core);
     bool connectionShown = false;
     const FXuint finished = Run(wizard, [&] {
@@ -234,7 +234,7 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
 TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
-    CoreRecords core;
+    adt::CoreRecords core;
     core.abaqus.connect_global = true;
     // The run page goes on only with a global model it can find.
     const std::string global = GuiTest::HomeDirectory() + "/global.inp";
@@ -265,7 +265,7 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
 TEST_F(AnalysisWizard, StoredCommandsPassAsTheyAre)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
-    CoreRecords core;
+    adt::CoreRecords core;
     Load(wizard, 0, core);
     wizard.SetBaseName("run_crack");
     wizard.SetCurrentStep(7);

@@ -8,7 +8,7 @@
 #include <memory>
 
 using namespace FX;
-using namespace AnalysisTesting;
+namespace adt = AnalysisTesting;
 using ZTools::List;
 using ZTools::String;
 
@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-// Accept needs a name that begins with a letter and, under "New", is not an
+// adt::Accept needs a name that begins with a letter and, under "New", is not an
 // existing interaction.
 TEST_F(ContactPanels, AbaqusInteractionNameDecidesAccept)
 {
@@ -62,7 +62,7 @@ TEST_F(ContactPanels, AbaqusInteractionNameDecidesAccept)
         for (const auto& row : rows) {
             SCOPED_TRACE(row.name);
             panel->values.surf_interact.Set(String(row.name));
-            EXPECT_EQ(AcceptEnabled(box.get()), row.complete);
+            EXPECT_EQ(adt::AcceptEnabled(box.get()), row.complete);
         }
     }
     {
@@ -78,20 +78,20 @@ TEST_F(ContactPanels, AbaqusInteractionNameDecidesAccept)
         // An existing name given as a new interaction is refused.
         EXPECT_EQ(panel->source.value, 1);
         EXPECT_STREQ(panel->nameField->getText().text(), "ROUGH");
-        EXPECT_FALSE(AcceptEnabled(box.get()));
+        EXPECT_FALSE(adt::AcceptEnabled(box.get()));
         // "Existing" takes the first existing name.
         panel->source.Set(0);
         EXPECT_EQ(panel->values.surf_interact.value, String("CF"));
         EXPECT_FALSE(panel->nameField->isEnabled());
-        EXPECT_TRUE(AcceptEnabled(box.get()));
+        EXPECT_TRUE(adt::AcceptEnabled(box.get()));
         // Back to "New": an empty name, then one of the user's.
         panel->source.Set(1);
         EXPECT_TRUE(panel->values.surf_interact.value.IsEmpty());
-        EXPECT_FALSE(AcceptEnabled(box.get()));
+        EXPECT_FALSE(adt::AcceptEnabled(box.get()));
         panel->values.surf_interact.Set(String("Glued"));
-        EXPECT_TRUE(AcceptEnabled(box.get()));
+        EXPECT_TRUE(adt::AcceptEnabled(box.get()));
         // Only the offered kinds have buttons; the rest of the record goes back as it is.
-        EXPECT_EQ(LabelTexts(panel).find("self contact"), std::string::npos);
+        EXPECT_EQ(adt::LabelTexts(panel).find("self contact"), std::string::npos);
         AbaqusContact stored;
         panel->StoreValues(stored);
         EXPECT_EQ(stored.surf_interact.value, String("Glued"));
@@ -129,7 +129,7 @@ TEST_F(ContactPanels, AnsysContactElementTypesAndTargetSide)
         EXPECT_TRUE(panel->asymmetricOn->isEnabled());
         EXPECT_EQ(panel->values.keyopt_8.value, 0);
         EXPECT_STREQ(panel->targetFirst->getText().text(), "local");
-        EXPECT_TRUE(AcceptEnabled(box.get()));
+        EXPECT_TRUE(adt::AcceptEnabled(box.get()));
     }
     {
         SCOPED_TRACE("extra");
@@ -155,12 +155,12 @@ TEST_F(ContactPanels, NastranContactStoresWhatItShows)
     loaded.bctset_id.Set(650);
     loaded.max_dist.Set(-0.5);   // nothing is refused
     panel->LoadValues(loaded);
-    EXPECT_TRUE(AcceptEnabled(box.get()));
+    EXPECT_TRUE(adt::AcceptEnabled(box.get()));
     panel->values.offset.Set(0.02);
     NastranContact stored;
     panel->StoreValues(stored);
     EXPECT_EQ(stored.bctset_id.value, 650);
     EXPECT_DOUBLE_EQ(stored.max_dist.value, -0.5);
     EXPECT_DOUBLE_EQ(stored.offset.value, 0.02);
-    EXPECT_NE(LabelTexts(panel).find("NASTRAN Crack Face Contact Parameters"), std::string::npos);
+    EXPECT_NE(adt::LabelTexts(panel).find("NASTRAN Crack Face Contact Parameters"), std::string::npos);
 }

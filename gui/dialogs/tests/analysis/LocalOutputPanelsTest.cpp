@@ -9,7 +9,7 @@
 #include <memory>
 
 using namespace FX;
-using namespace AnalysisTesting;
+namespace adt = AnalysisTesting;
 using ZTools::String;
 
 namespace {
@@ -46,7 +46,7 @@ protected:
     void OpenFrom(RunOptionsPanel* page, FXSelector message, std::function<void(Panel*, Z3DDialogBox*)> act)
     {
         GuiTest::AnswerModal([act](FXWindow* modal) {
-            auto* panel = PanelOf<Panel>(modal);
+            auto* panel = adt::PanelOf<Panel>(modal);
             ASSERT_NE(panel, nullptr);
             act(panel, static_cast<Z3DDialogBox*>(modal));
         });
@@ -54,7 +54,7 @@ protected:
         EXPECT_TRUE(GuiTest::ModalAnswered());
     }
 
-    CoreRecords core;
+    adt::CoreRecords core;
     std::unique_ptr<AnalysisOptsWizard> wizard;
 };
 
@@ -81,23 +81,23 @@ TEST_F(LocalOutput, AbaqusContourIntegralTypes)
                                    // Contour integrals without a type are refused.
                                    for (auto& type : panel->contour_types)
                                        type.Set(false);
-                                   EXPECT_FALSE(AcceptEnabled(box));
+                                   EXPECT_FALSE(adt::AcceptEnabled(box));
                                    // Tick K, then switch the integrals off: accepted, K kept.
                                    panel->contour_types[2].Set(true);
                                    panel->contour_integral.Set(false);
-                                   EXPECT_TRUE(AcceptEnabled(box));
-                                   Accept(box);
+                                   EXPECT_TRUE(adt::AcceptEnabled(box));
+                                   adt::Accept(box);
                                });
     EXPECT_EQ(title, "ABAQUS Local Model Output");
     EXPECT_FALSE(record.contour_integral.value);
     EXPECT_EQ(record.contour_integral_types, 8);
 
-    // Cancel keeps the record, whatever was changed.
+    // adt::Cancel keeps the record, whatever was changed.
     OpenFrom<AbaqusLocalPanel>(wizard->abaqusPage, RunOptionsPanel::ID_EDIT_DEFAULTS,
                                [](AbaqusLocalPanel* panel, Z3DDialogBox* box) {
                                    panel->output_nset.Set(2);
                                    panel->contour_types[3].Set(true);
-                                   Cancel(box);
+                                   adt::Cancel(box);
                                });
     EXPECT_EQ(record.output_nset.value, core.abaqus.output_nset);
     EXPECT_EQ(record.contour_integral_types, 8);
@@ -124,7 +124,7 @@ TEST_F(LocalOutput, AbaqusFrontElementsAndTemplateSection)
                                    panel->template_section.Set(true);
                                    EXPECT_TRUE(panel->browseButton->isEnabled());
                                    panel->template_section.Set(false);
-                                   Accept(box);
+                                   adt::Accept(box);
                                });
     EXPECT_EQ(wizard->abaqus.template_material.value, String("mat.inp"));
 }
@@ -140,14 +140,14 @@ TEST_F(LocalOutput, AnsysNeedsExactlyOneIntegralType)
     OpenFrom<AnsysLocalPanel>(wizard->ansysPage, RunOptionsPanel::ID_EDIT_DEFAULTS,
                               [&title](AnsysLocalPanel* panel, Z3DDialogBox* box) {
                                   title = box->getTitle().text();
-                                  EXPECT_FALSE(AcceptEnabled(box));
+                                  EXPECT_FALSE(adt::AcceptEnabled(box));
                                   panel->contour_types[0].Set(false);
-                                  EXPECT_TRUE(AcceptEnabled(box));
+                                  EXPECT_TRUE(adt::AcceptEnabled(box));
                                   panel->contour_types[1].Set(false);
-                                  EXPECT_FALSE(AcceptEnabled(box));
+                                  EXPECT_FALSE(adt::AcceptEnabled(box));
                                   panel->contour_types[0].Set(true);
                                   panel->drop_all_constraints.Set(true);
-                                  Accept(box);
+                                  adt::Accept(box);
                               });
     EXPECT_EQ(title, "ANSYS Options");
     EXPECT_EQ(wizard->ansys.contour_integral_types, 2);
@@ -165,7 +165,7 @@ TEST_F(LocalOutput, NastranContourSwitchOnlyShows)
                                     EXPECT_FALSE(panel->contourButton->isEnabled());
                                     EXPECT_TRUE(panel->contourButton->getCheck());
                                     panel->geomcheck_off.Set(true);
-                                    Accept(box);
+                                    adt::Accept(box);
                                 });
     EXPECT_TRUE(wizard->nastran.geomcheck_off.value);
     EXPECT_TRUE(wizard->nastran.contour_integral.value);
@@ -191,24 +191,24 @@ TEST_F(LocalOutput, InitialStrainTextsStoredOnAcceptOnly)
                                      EXPECT_STREQ(panel->xyzField->getText().text(), "old_nodes.txt");
                                      EXPECT_STREQ(panel->strainFormatField->getText().text(), "6E23.14");
                                      type(panel->strainField, "strain.txt");
-                                     Cancel(box);
+                                     adt::Cancel(box);
                                  });
     EXPECT_EQ(title, "ANSYS Initial Strain");
     EXPECT_TRUE(record.initial_strain_strain.value.IsEmpty());
 
-    const std::string nodes = HomeFile("nodes.txt", "1 0 0 0\n");
+    const std::string nodes = adt::HomeFile("nodes.txt", "1 0 0 0\n");
     OpenFrom<AnsysInStrainPanel>(
         wizard->ansysPage, RunOptionsPanel::ID_INITIAL_STRAIN, [&](AnsysInStrainPanel* panel, Z3DDialogBox* box) {
             type(panel->strainField, "strain.txt");
             type(panel->xyzFormatField, "3E20.10");
             // A file that cannot be opened is reported and changes nothing.
-            AnswerFileDialog(GuiTest::HomeDirectory() + "/absent.txt", [] { AnswerCancel(); });
+            adt::AnswerFileDialog(GuiTest::HomeDirectory() + "/absent.txt", [] { adt::AnswerCancel(); });
             panel->handle(panel, FXSEL(SEL_COMMAND, AnsysInStrainPanel::ID_BROWSE_STRAIN), nullptr);
             EXPECT_EQ(panel->values.initial_strain_strain.value, String("strain.txt"));
-            AnswerFileDialog(nodes);
+            adt::AnswerFileDialog(nodes);
             panel->handle(panel, FXSEL(SEL_COMMAND, AnsysInStrainPanel::ID_BROWSE_COORDS), nullptr);
             EXPECT_STREQ(panel->xyzField->getText().text(), nodes.c_str());
-            Accept(box);
+            adt::Accept(box);
         });
     EXPECT_EQ(record.initial_strain_strain.value, String("strain.txt"));
     EXPECT_EQ(record.initial_strain_xyz.value, String(nodes.c_str()));

@@ -14,7 +14,7 @@
 #include <string>
 
 using namespace FX;
-using namespace AnalysisTesting;
+namespace adt = AnalysisTesting;
 using ZTools::String;
 
 namespace {
@@ -74,7 +74,7 @@ protected:
         Next();
     }
 
-    CoreRecords core;
+    adt::CoreRecords core;
     ZTools::FemModel model;
     std::unique_ptr<AnalysisOptsWizard> wizard;
     std::filesystem::path previousDirectory;
@@ -105,7 +105,7 @@ TEST_F(RunPages, ConnectionSwitchDecidesFinishOrNext)
     EXPECT_FALSE(page->commandButton->isEnabled());
     EXPECT_FALSE(page->fileOnlyButton->isEnabled());
 
-    const std::string global = HomeFile("global.inp", "*HEADING\n");
+    const std::string global = adt::HomeFile("global.inp", "*HEADING\n");
     wizard->abaqus.include_path.Set(true);
     wizard->abaqus.global_model.Set(String(global.c_str()));
     EXPECT_TRUE(NextEnabled());
@@ -130,7 +130,7 @@ TEST_F(RunPages, GrowthModeHasNoWriteOnlyRow)
     for (RunOptionsPanel* page : std::initializer_list<RunOptionsPanel*>{
              wizard->abaqusPage, wizard->ansysPage, wizard->nastranPage, wizard->sierraPage, wizard->tarmekPage}) {
         EXPECT_EQ(page->fileOnlyButton, nullptr);
-        EXPECT_EQ(LabelTexts(page).find("Write files but DO NOT run analysis"), std::string::npos);
+        EXPECT_EQ(adt::LabelTexts(page).find("Write files but DO NOT run analysis"), std::string::npos);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(RunPages, AbaqusJobNameFollowsStepAndGlobalModel)
     ASSERT_TRUE(OnPage("Abaqus"));
     EXPECT_EQ(wizard->abaqus.command, String("abaqus job=crack_STEP_003 cpus=4"));
 
-    const std::string global = HomeFile("global.inp", "*HEADING\n");
+    const std::string global = adt::HomeFile("global.inp", "*HEADING\n");
     wizard->abaqus.include_path.Set(true);
     wizard->abaqus.global_model.Set(String(global.c_str()));
     wizard->abaqus.connect_global.Set(true);
@@ -165,7 +165,7 @@ TEST_F(RunPages, AbaqusGlobalModelWithoutPathMustBeInTheWorkingDirectory)
     core.abaqus.include_path = false;
     Make(Zorva3DObjectBase::ABAQUS);
     std::string caption, text;
-    AnswerCancel(&caption, &text);
+    adt::AnswerCancel(&caption, &text);
     EnterRunPage();
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "File Error");
@@ -183,10 +183,10 @@ TEST_F(RunPages, GlobalModelBrowse)
     EnterRunPage();
     AbaqusOptsData& record = wizard->abaqus;
     record.connect_global.Set(true);
-    const std::string first = HomeFile("first.inp", "*HEADING\n");
-    auto browse = [this] { Press(wizard->abaqusPage->globalBrowseButton); };
+    const std::string first = adt::HomeFile("first.inp", "*HEADING\n");
+    auto browse = [this] { adt::Press(wizard->abaqusPage->globalBrowseButton); };
     std::string patterns, title;
-    AnswerFileDialog(first, nullptr, &patterns, &title);
+    adt::AnswerFileDialog(first, nullptr, &patterns, &title);
     browse();
     EXPECT_EQ(patterns, "ABAQUS input Files (*.inp,*.INP)\nAll Files (*)\n");
     EXPECT_EQ(title, "Locate the ABAQUS global model file");
@@ -195,19 +195,19 @@ TEST_F(RunPages, GlobalModelBrowse)
 
     record.global_names.Append(String("TIE_SURF"));
     record.global_checks.Append(true);
-    AnswerFileDialog(first);
+    adt::AnswerFileDialog(first);
     browse();
     EXPECT_EQ(record.global_names.Count(), 1);
 
     // A file that cannot be opened: the dialog says so, the entry stays.
-    AnswerFileDialog(GuiTest::HomeDirectory() + "/absent.inp", [] { AnswerCancel(); });
+    adt::AnswerFileDialog(GuiTest::HomeDirectory() + "/absent.inp", [] { adt::AnswerCancel(); });
     browse();
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(record.global_model.value, String(first.c_str()));
     EXPECT_EQ(record.global_names.Count(), 1);
 
-    const std::string second = HomeFile("second.inp", "*HEADING\n");
-    AnswerFileDialog(second);
+    const std::string second = adt::HomeFile("second.inp", "*HEADING\n");
+    adt::AnswerFileDialog(second);
     browse();
     EXPECT_EQ(record.global_model.value, String(second.c_str()));
     EXPECT_EQ(record.global_names.Count(), 0);
@@ -222,10 +222,10 @@ TEST_F(RunPages, ProgramBrowsesKeepTheStartDirectory)
     EnterRunPage();
     ZTools::SettingsRegistry::Instance().WriteString("SETTINGS", "directory", "/models/");
     std::filesystem::create_directories(GuiTest::HomeDirectory() + "/bin");
-    const std::string program = HomeFile("bin/abq2024", "#!/bin/sh\n");
+    const std::string program = adt::HomeFile("bin/abq2024", "#!/bin/sh\n");
     std::string patterns, title;
-    AnswerFileDialog(program, nullptr, &patterns, &title);
-    Press(static_cast<FXButton*>(wizard->abaqusPage->executableField->getNext()));
+    adt::AnswerFileDialog(program, nullptr, &patterns, &title);
+    adt::Press(static_cast<FXButton*>(wizard->abaqusPage->executableField->getNext()));
     EXPECT_EQ(patterns, "All Files (*)\n");
     EXPECT_EQ(title, "Locate the ABAQUS batch or executable file");
     EXPECT_EQ(wizard->abaqus.executable.value, String(program.c_str()));
@@ -234,7 +234,7 @@ TEST_F(RunPages, ProgramBrowsesKeepTheStartDirectory)
     EXPECT_GE(wizard->abaqus.command.Find(String(program.c_str())), 0);
 
     wizard->abaqus.python_exe.Set(String("python3"));
-    AnswerFileDialog(GuiTest::HomeDirectory() + "/bin/absent", [] { AnswerCancel(); }, &patterns, &title);
+    adt::AnswerFileDialog(GuiTest::HomeDirectory() + "/bin/absent", [] { adt::AnswerCancel(); }, &patterns, &title);
     wizard->abaqusPage->handle(wizard->abaqusPage, FXSEL(SEL_COMMAND, RunOptionsPanel::ID_BROWSE_PYTHON), nullptr);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(patterns, "All Files (*)\n");
@@ -244,7 +244,7 @@ TEST_F(RunPages, ProgramBrowsesKeepTheStartDirectory)
 }
 
 // The ABAQUS crack-face contact offers the model's interactions and needs a
-// name; Accept stores, Cancel keeps.
+// name; adt::Accept stores, adt::Cancel keeps.
 TEST_F(RunPages, AbaqusCrackFaceContactDialog)
 {
     model.attrs.SetStringList("surface interactions", ZTools::List<String>{String("CF"), String("ROUGH")});
@@ -262,23 +262,23 @@ TEST_F(RunPages, AbaqusCrackFaceContactDialog)
     std::string title;
     GuiTest::AnswerModal([&title](FXWindow* modal) {
         title = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        auto* panel = PanelOf<AbaqusContactPanel>(modal);
+        auto* panel = adt::PanelOf<AbaqusContactPanel>(modal);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->values.surf_interact.value, String("---"));
         EXPECT_TRUE(panel->existingButton->isEnabled());
         panel->source.Set(0);
         EXPECT_EQ(panel->values.surf_interact.value, String("CF"));
-        Accept(static_cast<Z3DDialogBox*>(modal));
+        adt::Accept(static_cast<Z3DDialogBox*>(modal));
     });
-    Press(page->contactButton);
+    adt::Press(page->contactButton);
     EXPECT_EQ(title, "ABAQUS Crack Face Contact Parameters");
     EXPECT_EQ(record.crack_contact.surf_interact.value, String("CF"));
 
     GuiTest::AnswerModal([](FXWindow* modal) {
-        PanelOf<AbaqusContactPanel>(modal)->values.surf_interact.Set(String("NEW1"));
-        Cancel(modal);
+        adt::PanelOf<AbaqusContactPanel>(modal)->values.surf_interact.Set(String("NEW1"));
+        adt::Cancel(modal);
     });
-    Press(page->contactButton);
+    adt::Press(page->contactButton);
     EXPECT_EQ(record.crack_contact.surf_interact.value, String("CF"));
 
     // An empty name keeps the page from going on.
@@ -290,7 +290,7 @@ TEST_F(RunPages, AnsysConnectedCommandNamesTheMergedDeck)
 {
     core.ansys.command = "ansys -b -i \"old.cdb\" -o \"old.out\"";
     core.ansys.connect_global = true;
-    core.ansys.global_model = HomeFile("global.cdb", "/PREP7\n").c_str();
+    core.ansys.global_model = adt::HomeFile("global.cdb", "/PREP7\n").c_str();
     Make(Zorva3DObjectBase::ANSYS);
     EnterRunPage();
     ASSERT_TRUE(OnPage("Ansys"));
@@ -332,7 +332,7 @@ TEST_F(RunPages, AnsysInitialStrainNeedsBothFiles)
 }
 
 // The ANSYS crack faces are never a symmetric pair: the dialog opens on a
-// copy without one, and Accept stores that.
+// copy without one, and adt::Accept stores that.
 TEST_F(RunPages, AnsysCrackFaceContactIsNoSymmetricPair)
 {
     Make(Zorva3DObjectBase::ANSYS);
@@ -342,18 +342,18 @@ TEST_F(RunPages, AnsysCrackFaceContactIsNoSymmetricPair)
     wizard->ansys.crack_face_contact.Set(true);
     auto open = [this](bool accept) {
         GuiTest::AnswerModal([accept](FXWindow* modal) {
-            auto* panel = PanelOf<AnsysContactPanel>(modal);
+            auto* panel = adt::PanelOf<AnsysContactPanel>(modal);
             ASSERT_NE(panel, nullptr);
             EXPECT_FALSE(panel->values.symmetric_pair.value);
             EXPECT_EQ(panel->targetFirst, nullptr);
-            EXPECT_NE(LabelTexts(panel).find("Include Crack Front Nodes:"), std::string::npos);
-            EXPECT_EQ(LabelTexts(panel).find("Create symmetric pair:"), std::string::npos);
+            EXPECT_NE(adt::LabelTexts(panel).find("Include Crack Front Nodes:"), std::string::npos);
+            EXPECT_EQ(adt::LabelTexts(panel).find("Create symmetric pair:"), std::string::npos);
             if (accept)
-                Accept(static_cast<Z3DDialogBox*>(modal));
+                adt::Accept(static_cast<Z3DDialogBox*>(modal));
             else
-                Cancel(modal);
+                adt::Cancel(modal);
         });
-        Press(wizard->ansysPage->contactButton);
+        adt::Press(wizard->ansysPage->contactButton);
     };
     open(false);
     EXPECT_TRUE(stored.symmetric_pair.value);
@@ -365,10 +365,10 @@ TEST_F(RunPages, NastranGlobalDeckMustHoldQuadraticSolids)
 {
     const char* const kTwentyNodeDeck =
         "BEGIN BULK\nCHEXA,2,1,1,2,3,4,5,6,+\n+,7,8,9,10,11,12,13,14,+\n+,15,16,17,18,19,20\nENDDATA\n";
-    const std::string linear = HomeFile("linear.bdf", "BEGIN BULK\nCHEXA,2,1,1,2,3,4,5,6,+\n+,7,8\nENDDATA\n");
+    const std::string linear = adt::HomeFile("linear.bdf", "BEGIN BULK\nCHEXA,2,1,1,2,3,4,5,6,+\n+,7,8\nENDDATA\n");
     const std::string quadratic =
-        HomeFile("quadratic.bdf", kTwentyNodeDeck);
-    const std::string text = HomeFile("quadratic.txt", kTwentyNodeDeck);
+        adt::HomeFile("quadratic.bdf", kTwentyNodeDeck);
+    const std::string text = adt::HomeFile("quadratic.txt", kTwentyNodeDeck);
     Make(Zorva3DObjectBase::NASTRAN);
     EnterRunPage();
     ASSERT_TRUE(OnPage("Nastran"));
@@ -380,19 +380,19 @@ TEST_F(RunPages, NastranGlobalDeckMustHoldQuadraticSolids)
     } rows[] = {{linear, false}, {text, false}, {quadratic, true}, {linear, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
-        AnswerFileDialog(row.path);
-        Press(wizard->nastranPage->globalBrowseButton);
+        adt::AnswerFileDialog(row.path);
+        adt::Press(wizard->nastranPage->globalBrowseButton);
         EXPECT_EQ(record.global_model.value, String(row.path.c_str()));
         EXPECT_EQ(NextEnabled(), row.complete);
     }
-    // The crack-face contact always opens with set 601; Cancel keeps the stored id.
+    // The crack-face contact always opens with set 601; adt::Cancel keeps the stored id.
     record.crack_contact.bctset_id.Set(777);
     record.crack_face_contact.Set(true);
     GuiTest::AnswerModal([](FXWindow* modal) {
-        EXPECT_EQ(PanelOf<NastranContactPanel>(modal)->values.bctset_id.value, 601);
-        Cancel(modal);
+        EXPECT_EQ(adt::PanelOf<NastranContactPanel>(modal)->values.bctset_id.value, 601);
+        adt::Cancel(modal);
     });
-    Press(wizard->nastranPage->contactButton);
+    adt::Press(wizard->nastranPage->contactButton);
     EXPECT_EQ(record.crack_contact.bctset_id.value, 777);
 }
 
@@ -454,12 +454,12 @@ TEST_F(RunPages, AnsysCommandDialogStoresOnlyAChangedLine)
     GuiTest::AnswerModal([&label](FXWindow* modal) {
         auto* dialog = dynamic_cast<AnalCommandDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        label = LabelTexts(dialog->container);
-        Press(dialog->editButton);
+        label = adt::LabelTexts(dialog->container);
+        adt::Press(dialog->editButton);
         dialog->commandValue.Set(String("ansys -b -i \"x.cdb\""));
-        Press(dialog->acceptButton);
+        adt::Press(dialog->acceptButton);
     });
-    Press(wizard->ansysPage->commandButton);
+    adt::Press(wizard->ansysPage->commandButton);
     EXPECT_EQ(label.substr(0, 19), "ANSYS Command Line\n");
     EXPECT_EQ(wizard->ansys.command, String("ansys -b -i \"x.cdb\""));
 }
