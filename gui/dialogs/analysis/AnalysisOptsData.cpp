@@ -302,16 +302,6 @@ void StoreRecord(const Record& r, Core& core)
     }
 }
 
-// The job name of a run: the base name, with the step between name and
-// extension from step 0 on.
-String JobName(const String& baseName, int step)
-{
-    String job = baseName;
-    if (step >= 0)
-        ZTools::StepFileName(job, step, "STEP");
-    return job;
-}
-
 // The command line of the record's options: a fresh core record with the
 // solver's defaults, the record written into it, then the solver's builder.
 template <class Core, class Record, class Compose>
@@ -332,6 +322,14 @@ String GlobalModelOf(const Record& r)
 }
 
 } // namespace
+
+String StepJobName(const String& baseName, int step)
+{
+    String job = baseName;
+    if (step >= 0)
+        ZTools::StepFileName(job, step, "STEP");
+    return job;
+}
 
 // ---------------------------------------------------------------- element records
 
@@ -394,14 +392,14 @@ String AbaqusOptsData::BuildCommand(const String& baseName, int step) const
         // The wrapper decides between data check and analysis the same way
         // before it composes the line it runs.
         core.data_check = core.only_write_files ? 1 : 0;
-        ZTools::ComposeAbaqusCommandLine(GlobalModelOf(*this), JobName(baseName, step), core);
+        ZTools::ComposeAbaqusCommandLine(GlobalModelOf(*this), StepJobName(baseName, step), core);
     });
 }
 
 String AnsysOptsData::BuildCommand(const String& baseName, int step) const
 {
     return ComposeCommand<ZTools::AnsysOutOptions>(*this, [&](ZTools::AnsysOutOptions& core) {
-        String job = JobName(baseName, step);
+        String job = StepJobName(baseName, step);
         if (connect_global.value && !global_model.value.IsEmpty())
             job = job.PathWithoutExtension() + "_full.cdb";
         ZTools::AnsysJobCommand(job, core);
@@ -411,14 +409,14 @@ String AnsysOptsData::BuildCommand(const String& baseName, int step) const
 String NastranOptsData::BuildCommand(const String& baseName, int step) const
 {
     return ComposeCommand<ZTools::NastranOutOptions>(*this, [&](ZTools::NastranOutOptions& core) {
-        ZTools::ComposeNastranCommand(GlobalModelOf(*this), JobName(baseName, step), core);
+        ZTools::ComposeNastranCommand(GlobalModelOf(*this), StepJobName(baseName, step), core);
     });
 }
 
 String SierraOptsData::BuildCommand(const String& baseName, int step) const
 {
     return ComposeCommand<ZTools::SierraOutOptions>(*this, [&](ZTools::SierraOutOptions& core) {
-        ZTools::MakeSierraCommand(GlobalModelOf(*this), JobName(baseName, step), core);
+        ZTools::MakeSierraCommand(GlobalModelOf(*this), StepJobName(baseName, step), core);
     });
 }
 

@@ -14,6 +14,11 @@
 #include "records/SierraOutOptions.h"
 #include "records/TarmekOutOptions.h"
 
+/// The job (file) name of a run: the base name, with the step between name
+/// and extension from step 0 on ("crack" at step 3 gives "crack_STEP_003");
+/// a negative step leaves the base name as it is.
+ZTools::String StepJobName(const ZTools::String& baseName, int step);
+
 // ---------------------------------------------------------------- element records
 //
 // A copy takes the values only, never the original's observers: a panel that

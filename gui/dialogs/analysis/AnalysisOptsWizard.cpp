@@ -1,5 +1,6 @@
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 
+#include "gui/dialogs/analysis/RunOptionsPanels.h"
 #include "gui/dialogs/analysis/SolverCodePanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
@@ -70,10 +71,8 @@ void StaticAnalFilePanel::OnNext()
 
 FXIMPLEMENT(AnalysisStandInPanel, Z3DWizardPanel, nullptr, 0)
 
-AnalysisStandInPanel::AnalysisStandInPanel(FXComposite* parent, const char* title,
-                                           ZTools::ObsValue<bool>* connectGlobal)
-    : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
-      connectGlobal(connectGlobal)
+AnalysisStandInPanel::AnalysisStandInPanel(FXComposite* parent, const char* title)
+    : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4)
 {
     auto* group = new FXGroupBox(this, UiLabel(title),
                                  FXuint(GROUPBOX_TITLE_LEFT) | FRAME_THICK | FRAME_RAISED | LAYOUT_FILL_X |
@@ -83,10 +82,6 @@ AnalysisStandInPanel::AnalysisStandInPanel(FXComposite* parent, const char* titl
                 nullptr, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
 }
 
-int AnalysisStandInPanel::SuccessorIndex()
-{
-    return connectGlobal && connectGlobal->value ? 0 : 1;
-}
 
 // ---------------------------------------------------------------- wizard
 
@@ -120,33 +115,33 @@ void AnalysisOptsWizard::AddPages(int availableCodes)
         growthCodePage = new AnalysisCodePanel(switcher, this, availableCodes);
         AddPanel(growthCodePage, "Code", codeSuccessors);
     }
-    // The run-options and connection pages. Until their own controls exist
-    // they keep the loaded options and lead on as the finished pages will:
-    // a run page to its connection page while a global model is connected.
-    struct Page {
-        const char* name;
-        const char* title;
-        ZTools::ObsValue<bool>* connect;   // null: the wizard finishes here
-        const char* connectPage;
-    };
-    const Page pages[] = {
-        {"Ansys", "ANSYS Run Options", &ansys.connect_global, "AnsysConnect"},
-        {"AnsysConnect", "ANSYS Local/Global Connection", nullptr, nullptr},
-        {"Abaqus", "ABAQUS Run Options", &abaqus.connect_global, "AbaqusConnect"},
-        {"AbaqusConnect", "ABAQUS Local/Global Connection", nullptr, nullptr},
-        {"Nastran", "NASTRAN Run Options", &nastran.connect_global, "NastranConnect"},
-        {"NastranConnect", "NASTRAN Local/Global Connection", nullptr, nullptr},
-        {"Sierra", "Sierra Run Options", nullptr, nullptr},
-        {"Tarmek", "Tarmek Run Options", &tarmek.connect_global, "TarmekConnect"},
-        {"TarmekConnect", "Tarmek Local/Global Connection", nullptr, nullptr},
-    };
-    for (const Page& page : pages) {
-        auto* panel = new AnalysisStandInPanel(switcher, page.title, page.connect);
-        if (page.connectPage)
-            AddPanel(panel, page.name, List<String>{String(page.connectPage), String()});
+    // The run-options pages, each followed by its connection page while
+    // its global model is connected. The connection pages stand in until
+    // their own controls exist: they keep the loaded options and finish.
+    const List<String> none{String()};
+    auto runPage = [&](RunOptionsPanel* page, const char* name, const char* connectPage) {
+        if (connectPage)
+            AddPanel(page, name, List<String>{String(connectPage), String()});
         else
-            AddPanel(panel, page.name, "");
-    }
+            AddPanel(page, name, none);
+    };
+    auto connectPage = [&](const char* name, const char* title) {
+        AddPanel(new AnalysisStandInPanel(switcher, title), name, none);
+    };
+    ansysPage = new RunAnsysOptionsPanel(switcher, this, &ansys, static_mode);
+    runPage(ansysPage, "Ansys", "AnsysConnect");
+    connectPage("AnsysConnect", "ANSYS Local/Global Connection");
+    abaqusPage = new RunAbaqusOptionsPanel(switcher, this, &abaqus, model, static_mode);
+    runPage(abaqusPage, "Abaqus", "AbaqusConnect");
+    connectPage("AbaqusConnect", "ABAQUS Local/Global Connection");
+    nastranPage = new RunNastranOptionsPanel(switcher, this, &nastran, model, static_mode);
+    runPage(nastranPage, "Nastran", "NastranConnect");
+    connectPage("NastranConnect", "NASTRAN Local/Global Connection");
+    sierraPage = new RunSierraOptionsPanel(switcher, this, &sierra, model, static_mode);
+    runPage(sierraPage, "Sierra", nullptr);
+    tarmekPage = new RunTarmekOptionsPanel(switcher, this, &tarmek, model, static_mode);
+    runPage(tarmekPage, "Tarmek", "TarmekConnect");
+    connectPage("TarmekConnect", "Tarmek Local/Global Connection");
 }
 
 void AnalysisOptsWizard::LoadSolverOptions(int modelCode, const ZTools::AnsysOutOptions& ansysOptions,

@@ -14,6 +14,11 @@ class FemModel;
 }
 
 class AnalysisCodePanel;
+class RunAbaqusOptionsPanel;
+class RunAnsysOptionsPanel;
+class RunNastranOptionsPanel;
+class RunSierraOptionsPanel;
+class RunTarmekOptionsPanel;
 class AnalysisOptsWizard;
 class StaticAnalysisCodePanel;
 class Z3DFilePanel;
@@ -44,22 +49,14 @@ public:
 };
 
 /// A page whose own controls are not built yet: it shows what it stands
-/// for, is always complete, and finishes the wizard unless its record
-/// connects a global model and a connection page follows.
+/// for, keeps the options as they were loaded and is always complete.
 class AnalysisStandInPanel : public Z3DWizardPanel {
     FXDECLARE(AnalysisStandInPanel)
 protected:
     AnalysisStandInPanel() = default;
 
 public:
-    /// `connectGlobal` is the record's switch for a page followed by a
-    /// connection page, null for a page that always finishes.
-    AnalysisStandInPanel(FX::FXComposite* parent, const char* title, ZTools::ObsValue<bool>* connectGlobal);
-
-    /// 0 (the connection page) while the record connects a global model, else 1 (finish).
-    int SuccessorIndex() override;
-
-    ZTools::ObsValue<bool>* connectGlobal = nullptr;
+    AnalysisStandInPanel(FX::FXComposite* parent, const char* title);
 };
 
 /// The analysis options wizard. Static-analysis mode starts at "StaticFile"
@@ -109,6 +106,11 @@ public:
     StaticAnalFilePanel* filePage = nullptr;
     StaticAnalysisCodePanel* staticCodePage = nullptr;
     AnalysisCodePanel* growthCodePage = nullptr;
+    RunAnsysOptionsPanel* ansysPage = nullptr;
+    RunAbaqusOptionsPanel* abaqusPage = nullptr;
+    RunNastranOptionsPanel* nastranPage = nullptr;
+    RunSierraOptionsPanel* sierraPage = nullptr;
+    RunTarmekOptionsPanel* tarmekPage = nullptr;
     ZTools::FemModel* model = nullptr;
 
 private:

@@ -3,12 +3,15 @@
 #include "gui/dialogs/analysis/SolverCodePanels.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
+#include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace FX;
+namespace adt = AnalysisTesting;
 using ZTools::String;
 
 namespace {
@@ -24,25 +27,6 @@ struct Solver {
 constexpr int kThreeSolvers = Solver::ANSYS | Solver::ABAQUS | Solver::NASTRAN;
 constexpr int kAllSolvers = kThreeSolvers | Solver::SIERRA | Solver::TARMEK;
 
-// The core records a task hands in; no global model is connected.
-struct CoreRecords {
-    CoreRecords()
-    {
-        abaqus.executable = "abaqus";
-        ansys.executable = "ansys";
-        nastran.executable = "nastran";
-        sierra.executable = "sierra";
-        tarmek.executable = "tarmek";
-        abaqus.connect_global = ansys.connect_global = nastran.connect_global = false;
-        sierra.connect_global = tarmek.connect_global = false;
-    }
-    ZTools::AnsysOutOptions ansys;
-    ZTools::AbaqusOutOptions abaqus;
-    ZTools::NastranOutOptions nastran;
-    ZTools::SierraOutOptions sierra;
-    ZTools::TarmekOutOptions tarmek;
-};
-
 class AnalysisWizard : public GuiTest::GuiFixture {
 protected:
     void SetUp() override
@@ -52,7 +36,7 @@ protected:
             return;
         Show();
     }
-    static void Load(AnalysisOptsWizard& wizard, int modelCode, const CoreRecords& core)
+    static void Load(AnalysisOptsWizard& wizard, int modelCode, const adt::CoreRecords& core)
     {
         wizard.LoadSolverOptions(modelCode, core.ansys, core.abaqus, core.nastran, core.sierra, core.tarmek);
     }
@@ -85,7 +69,7 @@ TEST_F(AnalysisWizard, StaticModeAsksForADatabaseNameFirst)
     const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
-    Load(wizard, Solver::ANSYS, CoreRecords());
+    Load(wizard, Solver::ANSYS, adt::CoreRecords());
     wizard.create();
     ASSERT_NE(wizard.filePage, nullptr);
     EXPECT_TRUE(OnPage(wizard, "StaticFile"));
@@ -117,7 +101,7 @@ TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     wizard.SetModelFile("part.cdb", GuiTest::HomeDirectory().c_str());   // no file page: nothing happens
-    Load(wizard, Solver::ABAQUS, CoreRecords());
+    Load(wizard, Solver::ABAQUS, adt::CoreRecords());
     wizard.create();
     EXPECT_EQ(wizard.filePage, nullptr);
     ASSERT_NE(wizard.growthCodePage, nullptr);
@@ -189,7 +173,7 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
     {
         SCOPED_TRACE("database model, growth page");
         AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
-        Load(wizard, 1, CoreRecords());
+        Load(wizard, 1, adt::CoreRecords());
         wizard.SetBaseName("run_crack");
         wizard.create();
         EXPECT_TRUE(wizard.growthCodePage->IsComplete());
@@ -200,7 +184,7 @@ TEST_F(AnalysisWizard, ModelCodeFixesTheChoice)
         SCOPED_TRACE("Sierra model without Sierra");
         AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
         wizard.SetModelFile("part.cdb", "");
-        Load(wizard, Solver::SIERRA, CoreRecords());
+        Load(wizard, Solver::SIERRA, adt::CoreRecords());
         wizard.create();
         EXPECT_EQ(wizard.AnalysisCode(), Solver::SIERRA);
         for (Z3DRadioButtonObs* button : {wizard.staticCodePage->Button(Solver::ANSYS),
@@ -224,7 +208,7 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
     const std::string blanks = GuiTest::HomeDirectory() + "/dir with blanks";
     std::filesystem::create_directories(blanks);
     wizard.SetModelFile("C:\\work\\part.cdb", blanks.c_str());
-    CoreRecords core;
+    adt::CoreRecords core;
     Load(wizard, Solver::ABAQUS, core);
     bool connectionShown = false;
     const FXuint finished = Run(wizard, [&] {
@@ -250,8 +234,13 @@ TEST_F(AnalysisWizard, FinishedStaticAbaqusRunHandsBackItsCommand)
 TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
-    CoreRecords core;
+    adt::CoreRecords core;
     core.abaqus.connect_global = true;
+    // The run page goes on only with a global model it can find.
+    const std::string global = GuiTest::HomeDirectory() + "/global.inp";
+    std::ofstream(global) << "*HEADING\n";
+    core.abaqus.global_model = global.c_str();
+    core.abaqus.include_path = true;
     Load(wizard, Solver::ABAQUS, core);
     wizard.SetCurrentStep(4);
     wizard.SetBaseName("run_crack");
@@ -268,7 +257,7 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
     EXPECT_EQ(wizard.GetInt("current_step"), 4);
     ZTools::AbaqusOutOptions options = core.abaqus;
     wizard.GetAbaqusOptions(options);
-    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=run_crack_STEP_004 -interactive -analysis ");
+    EXPECT_STREQ(options.command.CStr(), "\"abaqus\" job=run_crack_STEP_004_full -interactive -analysis ");
 }
 
 // A command stored in a record (the command dialog's accepted text) goes to
@@ -276,7 +265,7 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
 TEST_F(AnalysisWizard, StoredCommandsPassAsTheyAre)
 {
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kAllSolvers, nullptr);
-    CoreRecords core;
+    adt::CoreRecords core;
     Load(wizard, 0, core);
     wizard.SetBaseName("run_crack");
     wizard.SetCurrentStep(7);

@@ -1,0 +1,57 @@
+#include "gui/dialogs/analysis/PanelLayout.h"
+
+#include "gui/framework/ObsButtons.h"
+#include "gui/framework/ObsFields.h"
+
+using namespace FX;
+
+namespace AnalysisLayout {
+
+FXVerticalFrame* TitledStack(FXComposite* parent, const FXString& title, FXuint frameStyle)
+{
+    auto* group = new FXGroupBox(parent, title, FXuint(GROUPBOX_TITLE_LEFT) | frameStyle | LAYOUT_FILL_X, 0, 0, 0, 0,
+                                 4, 4, 4, 4, 4, 4);
+    return new FXVerticalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+FXHorizontalFrame* Row(FXComposite* parent, FXuint options)
+{
+    return new FXHorizontalFrame(parent, options, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+FXLabel* Label(FXComposite* parent, const FXString& text)
+{
+    return new FXLabel(parent, text, nullptr, LABEL_NORMAL, 0, 0, 0, 0, kPad, kPad, kPad, kPad);
+}
+
+FXButton* Button(FXComposite* parent, const FXString& text, FXObject* target, FXSelector message)
+{
+    return new FXButton(parent, text, nullptr, target, message, FXuint(FRAME_RAISED) | FRAME_THICK, 0, 0, 0, 0, kPad,
+                        kPad, kPad, kPad);
+}
+
+Z3DRadioButtonObs* Radio(ZTools::ObsValue<int>* value, int own, FXComposite* row, const FXString& text)
+{
+    return new Z3DRadioButtonObs(value, own, row, text, nullptr, 0, RADIOBUTTON_NORMAL, 0, 0, 0, 0, kPad, kPad,
+                                 kPad, kPad);
+}
+
+Z3DCheckButtonObs* Check(ZTools::ObsValue<bool>* value, FXComposite* row, const FXString& text)
+{
+    return new Z3DCheckButtonObs(value, row, text, nullptr, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, kPad, kPad, kPad,
+                                 kPad);
+}
+
+Z3DFloatFieldObs* RealField(ZTools::ObsValue<double>* value, FXComposite* row, int columns)
+{
+    return new Z3DFloatFieldObs(value, row, columns, nullptr, 0, kField | JUSTIFY_RIGHT | TEXTFIELD_REAL, 0, 0, 0, 0,
+                                kPad, kPad, kPad, kPad);
+}
+
+Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FXComposite* row, int columns)
+{
+    return new Z3DIntFieldObs(value, row, columns, nullptr, 0, kField | JUSTIFY_RIGHT | TEXTFIELD_INTEGER, 0, 0, 0,
+                              0, kPad, kPad, kPad, kPad);
+}
+
+} // namespace AnalysisLayout

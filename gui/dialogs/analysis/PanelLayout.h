@@ -1,0 +1,61 @@
+#pragma once
+// Small layout pieces the analysis dialogs and pages share: a titled group
+// of rows, a row, a label, and the modal run of a panel dialog on a copy.
+#include "base/ObsValue.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/UiText.h"
+
+#include <fx.h>
+
+#include <utility>
+
+class Z3DCheckButtonObs;
+class Z3DFloatFieldObs;
+class Z3DIntFieldObs;
+class Z3DRadioButtonObs;
+
+namespace AnalysisLayout {
+
+/// Inner margins of the widgets in every row.
+constexpr int kPad = 2;
+
+/// A group box of the given frame style filling the width, holding a
+/// vertical frame for its rows (margins and spacing 4); returns the frame.
+FX::FXVerticalFrame* TitledStack(FX::FXComposite* parent, const FX::FXString& title,
+                                 FX::FXuint frameStyle = FX::FRAME_GROOVE);
+/// A horizontal row (margins and spacing 4).
+FX::FXHorizontalFrame* Row(FX::FXComposite* parent, FX::FXuint options = 0);
+/// A plain label.
+FX::FXLabel* Label(FX::FXComposite* parent, const FX::FXString& text);
+/// A push button with a raised thick frame.
+FX::FXButton* Button(FX::FXComposite* parent, const FX::FXString& text, FX::FXObject* target,
+                     FX::FXSelector message);
+
+/// The frame of the text fields.
+constexpr FX::FXuint kField = FX::FXuint(FX::FRAME_SUNKEN) | FX::FRAME_THICK;
+
+/// The bound widgets of the rows, with the rows' margins.
+Z3DRadioButtonObs* Radio(ZTools::ObsValue<int>* value, int own, FX::FXComposite* row, const FX::FXString& text);
+Z3DCheckButtonObs* Check(ZTools::ObsValue<bool>* value, FX::FXComposite* row, const FX::FXString& text);
+/// A right-justified real field.
+Z3DFloatFieldObs* RealField(ZTools::ObsValue<double>* value, FX::FXComposite* row, int columns);
+/// A right-justified integer field.
+Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FX::FXComposite* row, int columns);
+
+/// Runs a panel in a modal dialog box over the owner (title through the
+/// catalogue, title bar only, margins and spacing 10, at the mouse pointer):
+/// the panel is loaded from `from`; only on Accept its values are stored into
+/// `into`. True when accepted. The box and the panel go when it returns.
+template <class Panel, class From, class Into, class... Args>
+bool RunPanelDialog(FX::FXWindow* owner, const char* title, const From& from, Into& into, Args&&... args)
+{
+    Z3DDialogBox box(owner, UiLabel(title), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    auto* panel = new Panel(box.container, &box, std::forward<Args>(args)...);
+    panel->LoadValues(from);
+    if (!box.execute(FX::PLACEMENT_CURSOR))
+        return false;
+    panel->StoreValues(into);
+    return true;
+}
+
+} // namespace AnalysisLayout
