@@ -389,6 +389,37 @@ TEST_F(ApplicationObject, AcceptedPreferencesRereadTheSolversAndTheMeshingParame
     EXPECT_TRUE(std::filesystem::exists(SettingsRegistry::Instance().ProfilePath().CStr()));
 }
 
+TEST_F(ApplicationObject, AcceptedPreferencesHaveTheWindowAndViewTabsWriteTheirSettings)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    std::vector<std::string> labels;
+    GuiTest::AnswerModal([&labels](FXWindow* modal) {
+        // The tab book's items are its even children: tab, page, tab, page ...
+        std::vector<FXWindow*> stack{modal};
+        while (!stack.empty()) {
+            FXWindow* window = stack.back();
+            stack.pop_back();
+            if (auto* book = dynamic_cast<FXTabBook*>(window)) {
+                for (FXWindow* child = book->getFirst(); child != nullptr; child = child->getNext()->getNext())
+                    labels.push_back(static_cast<FXTabItem*>(child)->getText().text());
+            }
+            for (FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
+                stack.push_back(child);
+        }
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    application.RunCommand("CmdPreferences");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Window", "3D View", "ANSYS", "ABAQUS", "NASTRAN"}));
+    // Each tab wrote its keys on Accept, and the store was saved.
+    SettingsRegistry& settings = SettingsRegistry::Instance();
+    EXPECT_FALSE(settings.ReadString("z3d_3d_view_func", "Rotate", "").IsEmpty());
+    EXPECT_FALSE(settings.ReadString("z3d_3d_color", "Background Color", "").IsEmpty());
+    EXPECT_FALSE(settings.ReadString("z3d_startup_size", "width", "").IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(settings.ProfilePath().CStr()));
+}
+
 TEST(UserExtensions, TheHooksGiveTheCoresFlagsAndTheBoxesFollowTheFile)
 {
     const struct {
