@@ -473,11 +473,9 @@ CASES = {case.name: case for case in (
 # triangle shared by both sides), so the checked long crack has its mouth
 # outside; the edge crack that starts inside the plate and overhangs its far
 # face is refused (its side inside the plate is not a front).
-# The edge crack's automatic growth (five Paris steps) runs in CTest. The
-# surface crack's runs its five steps with every front end on the surface
-# and no fold, but its first step lengthens the crack at the surface
-# by 0.44 where the SIFs give about 0.3 (the front fit's ends), so a/c
-# zig-zags: 0.997, 0.895, 0.905, 0.852, 0.867, 0.860.
+# The automatic growth (five Paris steps) of the edge crack and of the
+# semicircular surface crack run in CTest; the surface crack's a/c falls step
+# by step toward the fatigue shape (0.997, 0.964, 0.934, 0.913, 0.897, 0.884).
 CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "surface-ac0.5-at0.2-tet10-face", "surface-ac0.5-at0.5-hex20-layer",
            "surface-ac1-at0.5-hex20-face", "surface-ac1-at0.5-hex20-layer",
@@ -485,7 +483,8 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "embedded-ac0.5-hex20-layer-graded", "grow-surface-ac1-at0.2-hex20-face",
            "grow-embedded-ac0.5-hex20-layer", "refuse-tangent-hex20", "refuse-outside-hex20",
            "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
-           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers"]
+           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers",
+           "autogrow-surface-ac1-at0.2-hex20-face"]
 
 # CTest runs CHECKED in these groups, each a test of its own, so that each
 # has its own time limit and a failure names its group; every checked case

@@ -10,6 +10,7 @@
 #include "mesher/frontend/FrontGeomSegment.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace ZTools {
 
@@ -360,6 +361,15 @@ private:
     /// ExtrapolateStart (end 0) or ExtrapolateEnd (end 1).
     bool ExtrapolateOneEnd(List<Trivex>& points, const FitFrontParams::FitData& fitData, double& extrapOut,
                            bool adjust, int end);
+    /// Where the grown front meets the model surface at one end (0 first, 1 last) of the
+    /// new points: the place where the old front leaves the model beyond them, moved along
+    /// its growth direction by the extension the end's points lead to; none when the old
+    /// front does not leave the model within three point spacings.
+    struct GrownEnd {
+        Trivex point;     ///< where the grown front meets the surface
+        Trivex outward;   ///< unit tangent of the old front where it leaves the model
+    };
+    std::optional<GrownEnd> GrownFrontEnd(int front, const List<Trivex>& newWork, int end) const;
     /// The end handling of the moving-polynomial fit at one end of an open front.
     void ExtrapolateMovingEnd(int front, FitParamList& fitParams, List<Trivex>& newWork, List<Trivex>& oldWork,
                               List<double>& extWork, List<Basis>& bases, const List<double>& angles, int end,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 namespace ZTools {
 
@@ -307,6 +309,110 @@ bool FlawFront::MovingPolyFitFront(int front, FitParamList& fitParams, List<Triv
     return !IsInsideOrNear(newWork[0], surfaceTol / 10.0) && !IsInsideOrNear(newWork[-1], surfaceTol / 10.0);
 }
 
+std::optional<FlawFront::GrownEnd> FlawFront::GrownFrontEnd(int front, const List<Trivex>& newWork, int end) const
+{
+    const int count = newWork.Count();
+    if (count < 3 || front < 0 || front >= frontPoints.Count() || front >= frontSegments.Count())
+        return std::nullopt;
+    const List<FrontGeomSegment>& segments = frontSegments[front];
+    const int segmentCount = std::min(segments.Count(), frontPoints[front].Count() - 1);
+    if (segmentCount <= 0)
+        return std::nullopt;
+    const bool closed = front < frontClosed.Count() && frontClosed[front];
+    // The three points nearest the end, their feet on the old front and the
+    // feet's places along it (segment index plus curve parameter).
+    Trivex grown[3], feet[3];
+    double places[3];
+    for (int k = 0; k < 3; ++k) {
+        grown[k] = newWork[end == 0 ? k : count - 1 - k];
+        int search = front, segment = -1;
+        double dist = 0.0, t = 0.0;
+        ClosestFrontPlace(grown[k], search, segment, dist, feet[k], t);
+        if (search != front || segment < 0)
+            return std::nullopt;
+        places[k] = segment + t;
+    }
+    const double spacing = feet[0].Distance(feet[1]);
+    if (!(spacing > 0.0) || places[0] == places[1])
+        return std::nullopt;
+    const double tolerance = 1e-6 * spacing;
+    if (!IsInsideOrNear(feet[0], tolerance))
+        return std::nullopt;
+    // Walk the old front from the first foot away from the others to where it
+    // leaves the model, over at most three spacings.
+    const double direction = places[0] > places[1] ? 1.0 : -1.0;
+    const auto placeAt = [&](double u) {
+        if (closed)
+            u = std::fmod(std::fmod(u, segmentCount) + segmentCount, segmentCount);
+        const int segment = std::clamp(static_cast<int>(std::floor(u)), 0, segmentCount - 1);
+        return std::pair<int, double>(segment, std::clamp(u - segment, 0.0, 1.0));
+    };
+    const auto pointAt = [&](double u) {
+        const auto [segment, t] = placeAt(u);
+        return segments[segment].curve.Evaluate(t);
+    };
+    constexpr int kStepsPerSegment = 8;
+    double inside = places[0];
+    double outside = inside;
+    double walked = 0.0;
+    Trivex previous = feet[0];
+    bool left = false;
+    bool atEnd = false;
+    for (int k = 1; k <= 3 * kStepsPerSegment * segmentCount && walked <= 3.0 * spacing && !atEnd; ++k) {
+        double u = places[0] + direction * k / kStepsPerSegment;
+        // An open front that ends on the surface leaves the model at its end.
+        if (!closed && (u <= 0.0 || u >= segmentCount)) {
+            u = u <= 0.0 ? 0.0 : segmentCount;
+            atEnd = true;
+            if (PointClass(pointAt(u), 1e-3 * spacing) != GeoSearchTree::Inside) {
+                inside = outside = u;
+                left = true;
+            }
+            break;
+        }
+        const Trivex p = pointAt(u);
+        walked += p.Distance(previous);
+        previous = p;
+        if (!IsInsideOrNear(p, tolerance)) {
+            outside = u;
+            left = true;
+            break;
+        }
+        inside = u;
+    }
+    if (!left)
+        return std::nullopt;
+    for (int k = 0; k < 40 && outside != inside; ++k) {
+        const double middle = 0.5 * (inside + outside);
+        (IsInsideOrNear(pointAt(middle), tolerance) ? inside : outside) = middle;
+    }
+    const auto [segment, t] = placeAt(inside);
+    const Trivex exitPoint = segments[segment].curve.Evaluate(t);
+    const Trivex outward = (segments[segment].curve.Tangent(t) * direction).Normalized();
+    // The extension there: the line through the points' extensions against
+    // their distance along the old front from the exit.
+    double place = exitPoint.Distance(feet[0]);
+    double sumS = 0.0, sumE = 0.0, sumSS = 0.0, sumSE = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            place += feet[k].Distance(feet[k - 1]);
+        const double extension = grown[k].Distance(feet[k]);
+        sumS += place;
+        sumE += extension;
+        sumSS += place * place;
+        sumSE += place * extension;
+    }
+    const double det = 3.0 * sumSS - sumS * sumS;
+    if (!(det > 0.0))
+        return std::nullopt;
+    const double slope = (3.0 * sumSE - sumS * sumE) / det;
+    const double extension = std::max(0.0, (sumE - slope * sumS) / 3.0);
+    const Trivex growth = LocalBasisAt(exitPoint).rows[0];
+    if (Dot(growth, grown[0] - feet[0]) <= 0.0)
+        return std::nullopt;
+    return GrownEnd {exitPoint + growth * extension, outward};
+}
+
 void FlawFront::ExtrapolateMovingEnd(int front, FitParamList& fitParams, List<Trivex>& newWork,
                                      List<Trivex>& oldWork, List<double>& extWork, List<Basis>& bases,
                                      const List<double>& angles, int end, double thr, double scale, double& used)
@@ -350,12 +456,34 @@ void FlawFront::ExtrapolateMovingEnd(int front, FitParamList& fitParams, List<Tr
         }
     }
 
+    // The straight line through the kept end points of a front that turns towards the
+    // surface (a semi-ellipse meeting it) leaves along their chord, tilted outwards, and
+    // with the end points discarded it starts far from the surface: alone it lengthens
+    // the crack along the surface by much more than it grew. The point the old front's
+    // end grows to holds the new front to the surface where the SIFs put it.
+    const std::optional<GrownEnd> surfaceEnd = GrownFrontEnd(front, newWork, end);
     const bool added = atStart ? ExtrapolateStart(newWork, record, used, true) : ExtrapolateEnd(newWork, record, used, true);
     if (added) {
         if (extWork.Count() > 0)
             atStart ? extWork.Insert(0, extWork[0]) : extWork.Append(extWork[-1]);
         if (bases.Count() > 0)
             atStart ? bases.Insert(0, bases[0]) : bases.Append(bases[-1]);
+    }
+    // It goes between the extrapolated end and the first kept point, and the
+    // extrapolated end goes on from it the way the old front leaves the model.
+    const int outer = atStart ? 0 : newWork.Count() - 1;
+    const int inner = atStart ? 1 : newWork.Count() - 2;
+    if (surfaceEnd && newWork.Count() >= 2 &&
+        Dot(surfaceEnd->point - newWork[inner], newWork[outer] - newWork[inner]) > 0.0 &&
+        surfaceEnd->point.Distance(newWork[inner]) < newWork[outer].Distance(newWork[inner])) {
+        const Trivex beyond = surfaceEnd->point + surfaceEnd->outward * surfaceEnd->point.Distance(newWork[outer]);
+        if (!IsInsideOrNear(beyond, surfaceTol))
+            newWork[outer] = beyond;
+        newWork.Insert(atStart ? 1 : newWork.Count() - 1, surfaceEnd->point);
+        if (extWork.Count() > 0)
+            extWork.Insert(atStart ? 1 : extWork.Count() - 1, extWork[atStart ? 0 : -1]);
+        if (bases.Count() > 0)
+            bases.Insert(atStart ? 1 : bases.Count() - 1, bases[atStart ? 0 : -1]);
     }
     SmoothEnd(newWork, end);
     // The old front's end moves onto the same straight line, by the amount in the record.

@@ -21,6 +21,40 @@ List<Trivex> PointsInRange(const List<Trivex>& points, int first, int stop)
     return part;
 }
 
+// The share of the median extension by which a fixed-order curve may miss the
+// new points it was fitted to, averaged over a few neighbours (so that the
+// scatter of single points, which the curve is there to smooth, does not count).
+constexpr double kCurveBias = 0.05;
+constexpr int kBiasNeighbours = 2;
+
+// Whether the curve keeps to the points it was fitted to on average: a cubic
+// across a half ellipse flattens it, and the deepest point of a surface crack
+// then grows by much less than its SIFs ask for.
+bool FollowsPoints(const PolyFit3D& curve, const List<double>& extensions)
+{
+    const List<Trivex>& kept = curve.Points();
+    const int m = kept.Count();
+    if (m < 2 * kBiasNeighbours + 1 || extensions.Count() == 0)
+        return true;
+    List<double> sorted = extensions;
+    sorted.Sort([](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); });
+    const double limit = kCurveBias * sorted[sorted.Count() / 2];
+    // The curve's parameters run evenly over the points given, the trimmed ones included.
+    const double span = m + curve.TrimStart() + curve.TrimEnd() - 1;
+    List<Trivex> misses;
+    for (int k = 0; k < m; ++k)
+        misses.Append(curve.Evaluate((k + curve.TrimStart()) / span) - kept[k]);
+    for (int k = 0; k < m; ++k) {
+        Trivex sum;
+        int counted = 0;
+        for (int j = std::max(0, k - kBiasNeighbours); j <= std::min(m - 1, k + kBiasNeighbours); ++j, ++counted)
+            sum = sum + misses[j];
+        if ((sum / counted).Length() > limit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void FlawFront::LogEndIntersection(int front, int end)
@@ -50,6 +84,10 @@ bool FlawFront::FixedOrderPolyFit(int front, FitParamList& fitParams, List<Trive
         Warn("Error fitting front points");
         return false;
     }
+    // With automatic adjustment a curve that cannot follow the front gives way to
+    // the fits that can.
+    if (autoAdjust && !FollowsPoints(curve, front < extensions.Count() ? extensions[front] : List<double>()))
+        return false;
 
     // Reach the model surface by lengthening the curve, end by end.
     const double tol = surfaceTol;

@@ -132,6 +132,89 @@ TEST(FlawFrontFitDriver, QuarterEllipseWithMovingPolynomial)
     EXPECT_EQ(box->PointInside(fitted[-1], 1e-8, false), GeoSearchTree::Outside);
 }
 
+// Where the polyline crosses the plane y = level, the crossing nearest x0.
+double CrossingX(const List<Trivex>& points, double level, double x0)
+{
+    double best = std::nan("");
+    for (int k = 0; k + 1 < points.Count(); ++k) {
+        const Trivex& p = points[k];
+        const Trivex& q = points[k + 1];
+        if ((p.y - level) * (q.y - level) > 0.0 || p.y == q.y)
+            continue;
+        const double x = p.x + (level - p.y) / (q.y - p.y) * (q.x - p.x);
+        if (std::isnan(best) || std::fabs(x - x0) < std::fabs(best - x0))
+            best = x;
+    }
+    return best;
+}
+
+TEST(FlawFrontFitDriver, SemicircularSurfaceCrackGrowsAtTheSurfaceAsItsEndsAsk)
+{
+    // A semicircular surface crack of radius 2 under the face y = 10 of the box
+    // [0, 20] x [0, 10] x [0, 20], in the plane z = 10, its front points in the
+    // middles of 21 layers. They grow by the Paris rate of the handbook K (0.19
+    // at the deepest point, 0.19 (1 + 0.114 (1 - sin phi)^2)^3 elsewhere, 0.263
+    // at the surface). A cubic across the half circle flattens it (the deepest
+    // point grew 0.15); the straight extrapolation of the moving polynomial's
+    // discarded ends along their chord lengthened the crack at the surface by
+    // 0.45 instead of 0.26.
+    const double pi = std::numbers::pi;
+    const double deepest = 0.19;
+    const auto extensionAt = [&](double phi) {
+        return deepest * std::pow(1.0 + 0.114 * std::pow(1.0 - std::sin(phi), 2), 3);
+    };
+    FitFrontParams::FitData moving;
+    moving.smoothingType = FitFrontParams::MOVING_POLY;
+    moving.polyOrder = 2;
+    moving.discardFirst = moving.discardLast = 1;
+    moving.extrapFirst = moving.extrapLast = 2.5;
+    moving.movingPolyRange = 5;
+    const struct {
+        const char* name;
+        FitFrontParams::FitData record;
+    } cases[] = {{"default fit", FitFrontParams::FitData()}, {"moving polynomial without its end points", moving}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = BoxSurface({0, 0, 0}, {20, 10, 20});
+        CurrentFronts fronts;
+        List<Trivex> current;
+        for (int k = 0; k <= 21; ++k)
+            current.Append(Trivex(10 - 2 * std::cos(pi * k / 21), 10 - 2 * std::sin(pi * k / 21), 10));
+        fronts.AddPolyline(current, {0, 0, 1});
+        CrackGrowthData data;
+        data.AppendStep(String());
+        data.steps[-1].fronts.AppendDefault();
+        for (int k = 0; k < 21; ++k) {
+            const double phi = pi * (k + 0.5) / 21;
+            const Trivex outward(-std::cos(phi), -std::sin(phi), 0);
+            const Basis axes = Frame(outward, {0, 0, -1});
+            FrontPoint point;
+            point.presence = FrontPoint::HAS_COORD | FrontPoint::HAS_AXES | FrontPoint::HAS_KANG |
+                             FrontPoint::HAS_EXT | FrontPoint::HAS_NPOS;
+            point.Coord = Trivex(10, 10, 10) + 2.0 * outward;
+            for (int r = 0; r < 3; ++r)
+                point.Axes[r] = axes.rows[r];
+            point.Ext = extensionAt(phi);
+            point.NPos = (k + 0.5) / 21;
+            data.steps[-1].fronts[0].points.Append(point);
+        }
+        FlawFront flaw(fronts.points, fronts.normals, fronts.segments, data);
+        flaw.SetModelSurface(box.get());
+        FitParamList params {c.record};
+        List<List<Trivex>> outNew, outOld;
+        List<List<double>> outExt;
+        ASSERT_FALSE(flaw.FitFronts(params, {false}, outNew, outOld, outExt, true));
+        const List<Trivex>& fitted = outNew[0];
+        double depth = 0.0;
+        for (const Trivex& p : fitted)
+            depth = std::max(depth, 10.0 - p.y);
+        EXPECT_NEAR(depth, 2.0 + deepest, 0.1 * deepest);
+        const double atSurface = extensionAt(0.0);
+        EXPECT_NEAR(8.0 - CrossingX(fitted, 10.0, 8.0), atSurface, 0.1 * atSurface);
+        EXPECT_NEAR(CrossingX(fitted, 10.0, 12.0) - 12.0, atSurface, 0.1 * atSurface);
+    }
+}
+
 TEST(FlawFrontFitDriver, FrontsThatDoNotGrowOrHaveTooFewPoints)
 {
     // No growth: the front is handed back unchanged, without a message.
