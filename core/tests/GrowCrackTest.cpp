@@ -331,11 +331,9 @@ double MeanRadius(const ZTools::CrackStep& step)
 // Disabled while the interaction integral over-reads K on a curved front:
 // the over-read grows with the template's size over the front's radius
 // (1.1 %, 2.5 % and 5.3 % at radius 1 for templates of 0.1, 0.2 and 0.4,
-// falling as 1/radius as the crack grows), and while the cycle integration
-// measures each point's extension to a chord of the next front, not to the
-// front's curve (about 1.3 % short at radius 1.1 with 52 front points).
-// Together they put the cycles 8 % short of the closed form with n = 3 while
-// the radii hold to 0.01 %. It also takes about 4 minutes.
+// falling as 1/radius as the crack grows). With n = 3 it puts the cycles
+// 6.8 % short of the closed form after the first step and 5.2 % after the
+// tenth while the radii hold to 0.01 %. It also takes about 6 minutes.
 TEST(AutoGrowth, DISABLED_APennyCrackGrowsTenStepsAsTheClosedFormParisIntegral)
 {
     const ScratchDirectory dir;

@@ -2,6 +2,7 @@
 // step's fronts, the data interpolated at the matches and the text dump.
 #include "growth/loading/StepIntegrator.h"
 
+#include "base/PolyFit3D.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
@@ -64,6 +65,72 @@ Value PairedEntry(const List& list, int i, const Value& missing)
     return i >= 0 && i < list.Count() ? Value(list[i]) : missing;
 }
 
+// A front whose last point repeats its first is closed.
+bool ClosedFront(const List<FrontPoint>& points)
+{
+    return points.Count() > 3 && points[0].Coord.Distance(points[-1].Coord) <=
+                                     1e-9 * points[0].Coord.Distance(points[points.Count() / 2].Coord);
+}
+
+// The place where the plane through p0 with normal n meets the front's curve
+// near the hit on its chord from point l to l + 1: the cubic through the
+// points l - 1 to l + 2 (a quadratic at an open end), by chord length. A point
+// is matched with the next front itself, not with the chord between two of its
+// points, which on a front that bulges outwards (a growing penny) lies inside
+// it and shortens every extension by the sagitta. The chord hit stays when the
+// curve cannot be made or does not cross the plane between the two points.
+Trivex OnFrontCurve(const List<FrontPoint>& points, int l, const Trivex& p0, const Trivex& n, const Trivex& chordHit)
+{
+    const int count = points.Count();
+    const bool closed = ClosedFront(points);
+    List<Trivex> curvePoints;
+    int first = -1;   // index in curvePoints of point l
+    for (int k = l - 1; k <= l + 2; ++k) {
+        int j = k;
+        if (closed && j < 0)
+            j += count - 1;
+        else if (closed && j >= count)
+            j -= count - 1;
+        if (j < 0 || j >= count)
+            continue;
+        if (k == l)
+            first = curvePoints.Count();
+        curvePoints.Append(points[j].Coord);
+    }
+    if (curvePoints.Count() < 3 || first < 0)
+        return chordHit;
+    List<double> places {0.0};
+    for (int k = 1; k < curvePoints.Count(); ++k) {
+        const double step = curvePoints[k].Distance(curvePoints[k - 1]);
+        if (!(step > 0.0))
+            return chordHit;
+        places.Append(places[-1] + step);
+    }
+    for (double& place : places)
+        place /= places[-1];
+    const PolyFit3D curve(curvePoints.Count() - 1, places, curvePoints);
+    if (!curve.Fitted())
+        return chordHit;
+    // The plane's side function is monotone between the two points of a hit
+    // segment; bisection keeps the root between them.
+    double lo = places[first], hi = places[first + 1];
+    double sideLo = n.Dot(curve.Evaluate(lo) - p0);
+    const double sideHi = n.Dot(curve.Evaluate(hi) - p0);
+    if (sideLo * sideHi > 0.0)
+        return chordHit;
+    for (int iteration = 0; iteration < 60 && hi - lo > 1e-15; ++iteration) {
+        const double mid = 0.5 * (lo + hi);
+        const double side = n.Dot(curve.Evaluate(mid) - p0);
+        if ((side <= 0.0) == (sideLo <= 0.0)) {
+            lo = mid;
+            sideLo = side;
+        } else {
+            hi = mid;
+        }
+    }
+    return curve.Evaluate(0.5 * (lo + hi));
+}
+
 void MatchPoint(StepIntegrator::GrowthStepData& record, const FrontPoint& point, const CrackStep& next)
 {
     const Trivex& p0 = point.Coord;
@@ -85,6 +152,10 @@ void MatchPoint(StepIntegrator::GrowthStepData& record, const FrontPoint& point,
             record.matchPoint = hit.point;
             record.nposNext = (1.0 - hit.w) * points[l].NPos + hit.w * points[l + 1].NPos;
         }
+    }
+    if (record.matched) {
+        const List<FrontPoint>& points = next.fronts[record.nextFront].points;
+        record.matchPoint = OnFrontCurve(points, record.segment, p0, normal, record.matchPoint);
     }
 }
 

@@ -406,6 +406,48 @@ TEST(StepIntegration, NearestMatchAheadWins)
     EXPECT_EQ(integrator.stepPoints[0].matchPoint, Trivex(2, 0, -1));
 }
 
+TEST(StepIntegration, MatchesLieOnTheNextFrontsCurveNotItsChords)
+{
+    // A closed circle of radius 1 grown to one of radius 1.1, both of 12
+    // points (the first repeated at the end), the next one turned by half a
+    // spacing so that every match falls mid-chord, where the chord lies
+    // 1.1 (1 - cos 15°) = 0.037 inside the circle; and a quarter of each
+    // circle as an open front, whose end chords take the curve's quadratic.
+    const double pi = std::acos(-1.0);
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        CrackGrowthData growth;
+        for (int s = 0; s < 2; ++s) {
+            growth.AppendStep(String());
+            growth.steps[s].fronts.AppendDefault();
+            List<FrontPoint>& points = growth.steps[s].fronts[0].points;
+            const int count = closed ? 13 : 4;
+            for (int k = 0; k < count; ++k) {
+                const double angle = 2.0 * pi * (k + 0.5 * s) / 12.0;
+                const Trivex radial(std::cos(angle), std::sin(angle), 0.0);
+                FrontPoint point = StraightFrontPoint(radial * (1.0 + 0.1 * s), k / (count - 1.0), List<Trivex>());
+                point.Axes[0] = radial;
+                point.Axes[1] = Trivex(0, 0, 1);
+                point.Axes[2] = Trivex(-radial.y, radial.x, 0.0);
+                points.Append(point);
+            }
+        }
+        StepIntegrator integrator(&growth, nullptr, nullptr);
+        integrator.MatchFronts(0);
+        int matched = 0;
+        for (const StepIntegrator::GrowthStepData& record : integrator.stepPoints) {
+            if (!record.matched)
+                continue;
+            SCOPED_TRACE(record.point);
+            ++matched;
+            const Trivex& from = growth.steps[0].fronts[0].points[record.point].Coord;
+            EXPECT_NEAR((record.matchPoint - from).Length(), 0.1, 0.002);
+            EXPECT_NEAR(record.matchPoint.Length(), 1.1, 0.002);
+        }
+        EXPECT_GE(matched, closed ? 12 : 3);
+    }
+}
+
 TEST(StepIntegration, MissingStepDataIsRefused)
 {
     const char* cases[] = {"one-point front", "next front of one point", "no axes", "no next step", "next without K"};
