@@ -131,6 +131,11 @@ void Zorva3DObject::FillSifParamsFromModel(SifCompParams& params)
     params.midsideDispCorr = true;
 }
 
+bool Zorva3DObject::AskSifParams(SifCompParams& params)
+{
+    return AskSifMethod(mainWindow, params);
+}
+
 bool Zorva3DObject::AskAndComputeSifs()
 {
     SifCompParams params;

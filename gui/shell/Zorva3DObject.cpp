@@ -12,7 +12,10 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellCommands.h"
+#include "gui/shell/ShellMenuCommands.h"
 #include "records/AnalysisMeta.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+#include "base/ExceptBase.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
 #include "gui/view/ViewMngr.h"
@@ -55,6 +58,9 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
 
     // The views saved with a model database are the registry's from now on.
     core->viewWrapper = std::make_unique<ViewMngrWrapper>();
+
+    for (auto& command : MakeShellMenuCommands(this))
+        AddCommand(std::move(command));
 
     AddCommand(std::make_unique<Zui::ZuiUndo>(&commandStack));
     AddCommand(std::make_unique<Zui::ZuiRedo>(&commandStack));
@@ -284,6 +290,11 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 {
     ShowInfoBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
                 ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
+}
+
+void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)
+{
+    ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
 }
 
 ZTools::String Zorva3DObject::WindowTitle()

@@ -16,6 +16,7 @@
 
 class DisplayObject;
 namespace ZTools {
+class ExceptBase;
 class SearchTreeSpline;
 class SearchTreePoly;
 } // namespace ZTools
@@ -61,6 +62,8 @@ public:
     void RebuildDisplayResetView() override;
     void RebuildDisplay() override;
     void ReportError(const ZTools::String& message) override;
+    /// ReportError with the message of the core's error table for the error.
+    void ReportCoreError(const ZTools::ExceptBase& error);
     ZTools::String WindowTitle() override;
     void UpdateTitle() override;
     ZTools::List<ZTools::String> ModelFilePatterns() override;
@@ -86,6 +89,8 @@ public:
     /// template or flaw that cannot give SIFs, or one of the core's refusals
     /// shown to the user). Other core errors are thrown on.
     bool AskAndComputeSifs();
+    /// The "Compute SIFs" dialog over the parameters; false when cancelled.
+    bool AskSifParams(ZTools::SifCompParams& params);
 
     /// Runs the registered command through the command stack and refreshes
     /// every command's enabled state; nothing for an unknown name.

@@ -79,9 +79,11 @@ protected:
         SetDisplayObjectMaker(nullptr);
         ClearAllSettings();
     }
-    Zorva3DObject& Build()
+    /// The application over the fixture's core, or over the test's own
+    /// (which must outlive the test's end).
+    Zorva3DObject& Build(ZCore::Z3DCore* ownCore = nullptr)
     {
-        object = std::make_unique<Zorva3DObject>(&core, app, 0, nullptr, "1.2.3");
+        object = std::make_unique<Zorva3DObject>(ownCore ? ownCore : &core, app, 0, nullptr, "1.2.3");
         return *object;
     }
     std::vector<std::string> MenuTitles()

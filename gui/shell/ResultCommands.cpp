@@ -1,0 +1,475 @@
+#include "gui/shell/ResultCommands.h"
+
+#include "base/ExceptBase.h"
+#include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEvent.h"
+#include "gui/dialogs/prefs/ChooserPanels.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/UiText.h"
+#include "gui/shell/WriteCallbacks.h"
+#include "gui/shell/Zorva3DObject.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthVariables.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+#include "transforms/ModelMaterials.h"
+
+#include <fstream>
+
+using ZCore::Z3DCore;
+using ZTools::SifCompParams;
+using ZTools::String;
+
+namespace {
+
+void ShowRefusal(Zorva3DObject& app, const char* caption, const char* text)
+{
+    ShowInfoBox(app.mainWindow, String(UiText(caption)), String(UiText(text)));
+}
+
+/// The core's growth data, made empty when it has none.
+ZTools::CrackGrowthData& GrowthData(Z3DCore& core)
+{
+    if (!core.growthData)
+        core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    return *core.growthData;
+}
+
+/// The core's growth parameters, made with their defaults when it has none.
+ZTools::GrowthParams& GrowthParameters(Z3DCore& core)
+{
+    if (!core.growthParams)
+        core.growthParams = std::make_unique<ZTools::GrowthParams>();
+    return *core.growthParams;
+}
+
+SifCompParams StoredSifParams(const Z3DCore& core)
+{
+    return core.sifCompParams ? *core.sifCompParams : SifCompParams();
+}
+
+int FrontCount(const Z3DCore& core)
+{
+    return core.femModel ? core.femModel->FrontCount() : 0;
+}
+
+/// The title suffix of a SIF method; the first two are translated.
+String MethodSuffix(int method)
+{
+    switch (method) {
+    case SifCompParams::M_INTEGRAL:
+        return String(UiText(" (interaction / M-integral)"));
+    case SifCompParams::DISP_CORR:
+        return String(UiText(" (displacement correlation)"));
+    case SifCompParams::VCCT:
+        return String(" (VCCT)");
+    case SifCompParams::VCE:
+        return String(" (VCE)");
+    case SifCompParams::EDI_J:
+        return String(" (EDI-J)");
+    default:
+        return String();
+    }
+}
+
+/// The growth data's load-step map of step 0, made from the model when missing.
+void EnsureStepZeroMap(Z3DCore& core)
+{
+    ZTools::CrackGrowthData& growth = GrowthData(core);
+    if (!growth.GetLoadStepMap(0))
+        growth.SetLoadStepMap(0, core.RebuildLoadStepMap());
+}
+
+/// Whether the growth data lacks SIFs although results are loaded.
+bool NeedsSifs(Z3DCore& core)
+{
+    return !GrowthData(core).HasSifData() && (core.stateFlags & Z3DCore::Results) != 0;
+}
+
+} // namespace
+
+bool ComputeViewerSifs(Zorva3DObject& app, bool fillFromModel)
+{
+    Z3DCore& core = *app.core;
+    SifCompParams params;
+    if ((core.stateFlags & Z3DCore::SifsComputed) != 0 && core.sifCompParams) {
+        params = *core.sifCompParams;
+    } else {
+        if (fillFromModel)
+            app.FillSifParamsFromModel(params);
+        if (!app.AskSifParams(params))
+            return false;
+    }
+    params.doEpj = false;
+    try {
+        core.ComputeSif(params, true);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+        return false;
+    }
+    return true;
+}
+
+bool PrecomputeSifs(Zorva3DObject& app, bool fillFromModel)
+{
+    Z3DCore& core = *app.core;
+    if (!core.femModel || FrontCount(core) <= 0 || GrowthData(core).HasSifData() ||
+        (core.stateFlags & Z3DCore::Results) == 0)
+        return true;
+    return ComputeViewerSifs(app, fillFromModel);
+}
+
+// ---- SIF viewers ----
+
+std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
+{
+    Zorva3DObject& app = *application;
+    if (!PrecomputeSifs(app, kind != RESOLVED_MAX_DIR_PATH))
+        return nullptr;
+    ZCore::Z3DCore* core = app.core;
+    switch (kind) {
+    case ALL:
+        OpenViewerStandIn(app, String(UiText("Stress Intensity Factors")), "The SIF viewer of all fronts",
+                          std::make_shared<CmdSIFWriteCallback>(core, &app));
+        break;
+    case PATH:
+        OpenViewerStandIn(app, String(UiText("Stress intensity factors")), "The SIF path viewer",
+                          std::make_shared<CmdSIFPathWriteCallback>(core, &app));
+        break;
+    case RESOLVED_PATH:
+        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")), "The resolved SIF path viewer",
+                          std::make_shared<CmdResolvedSIFPathWriteCallback>(core, &app));
+        break;
+    case RESOLVED_MAX_DIR_PATH:
+        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")),
+                          "The resolved maximum shear direction path viewer",
+                          std::make_shared<CmdResolvedMaxDirPathWriteCallback>(core, &app));
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdSIFWizard::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    try {
+        if (!app.AskAndComputeSifs())
+            return nullptr;
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+        return nullptr;
+    }
+    GrowthParameters(core);
+    const ZTools::CrackGrowthData& growth = GrowthData(core);
+    if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
+        ShowRefusal(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
+        return nullptr;
+    }
+    const SifCompParams params = StoredSifParams(core);
+    const ZTools::CrackFront& first = growth.steps[growth.steps.Count() - 1].fronts[0];
+    const bool firstHasSifs =
+        first.points.Count() > 0 && (first.points[0].presence & ZTools::FrontPoint::HAS_KS) != 0;
+    if (params.method == SifCompParams::VCCT && !firstHasSifs) {
+        OpenViewerStandIn(app, String(UiText("Energy Release Rates")), "The energy release rate viewer",
+                          std::make_shared<CmdSERRWriteCallback>(&core, &app));
+        return nullptr;
+    }
+    const String title = String(UiText("Stress intensity factors")) + MethodSuffix(params.method);
+    OpenViewerStandIn(app, title, "The SIF viewer", std::make_shared<CmdSIFWriteCallback>(&core, &app));
+    return nullptr;
+}
+
+namespace {
+
+/// The J stress source: 0 linear elastic, 1 non-linear from the results
+/// (offered only with elastic-plastic data), and the finite-strain switch.
+bool AskJStresses(Zorva3DObject& app, bool nonlinearOffered, int& source, bool& finiteStrains)
+{
+    Z3DDialogBox box(app.mainWindow, UiLabel("J-Integral Stresses"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10,
+                     10);
+    auto* column = new FX::FXVerticalFrame(box.container, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    auto* sources = new FX::FXListBox(column, nullptr, 0, FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FILL_X);
+    sources->appendItem(UiLabel("Linear elastic stresses computed from displacements"));
+    if (nonlinearOffered)
+        sources->appendItem(UiLabel("Nonlinear stresses read from results file"));
+    sources->setNumVisible(sources->getNumItems());
+    sources->setCurrentItem(nonlinearOffered ? source : 0);
+    auto* finite = new FX::FXCheckButton(column, UiLabel("Finite strains"));
+    finite->setCheck(source == 1 && finiteStrains);
+    if (!box.execute(FX::PLACEMENT_CURSOR))
+        return false;
+    source = sources->getCurrentItem();
+    finiteStrains = finite->getCheck() == TRUE;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Zui::ZuiStateToken> CmdJRings::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.templateParams || !core.templateParams->UseTemplates) {
+        ShowRefusal(app, "Cannot compute J", "Cannot compute J without a template.");
+        return nullptr;
+    }
+    if (FrontCount(core) == 0) {
+        ShowRefusal(app, "Cannot compute J", "Cannot compute J without a front template.");
+        return nullptr;
+    }
+    if ((core.stateFlags & Z3DCore::Results) != 0) {
+        SifCompParams params = StoredSifParams(core);
+        app.FillSifParamsFromModel(params);
+        params.doEpj = core.HasEpjResults();
+        if (core.analysisMeta && core.analysisMeta->analysisType == Zorva3DObjectBase::SIERRA)
+            params.finiteStrains = true;
+        int source = params.doEpj ? 1 : 0;
+        bool finiteStrains = params.finiteStrains;
+        if (!AskJStresses(app, params.doEpj, source, finiteStrains))
+            return nullptr;
+        params.doEpj = source == 1;
+        params.finiteStrains = finiteStrains;
+        try {
+            core.ComputeJRings(params, true);
+        } catch (const ZTools::ExceptBase& error) {
+            app.ReportCoreError(error);
+            return nullptr;
+        }
+    }
+    OpenViewerStandIn(app, String(UiText("J-integral by Element Rings")), "The J viewer",
+                      std::make_shared<CmdEPJWriteCallback>(&core, &app));
+    return nullptr;
+}
+
+double CmdWriteCODData::Distance()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (core.flawGeometry && core.flawGeometry->symmetryFlag) {
+        ShowRefusal(app, "Display COD", "Not available yet for symmetry cracks.");
+        return -1.0;
+    }
+    double distance = 0.0;
+    if (const ZTools::TemplateParams* templates = core.templateParams.get()) {
+        if (templates->TemplateType == ZTools::TemplateParams::NotchTemplate) {
+            ShowRefusal(app, "Display COD", "Not available for notches.");
+            return -1.0;
+        }
+        if (templates->FrontElemType == ZTools::TemplateParams::CollapsedBrickFront && !templates->ConstrainedFront) {
+            ShowRefusal(app, "Display COD", "Not available for 'blunt' brick template elements.");
+            return -1.0;
+        }
+        if (templates->UseTemplates && templates->RadiusType == ZTools::TemplateParams::AbsoluteRadius &&
+            templates->Radii.Count() > 0)
+            distance = templates->Radii[0] / 3.0;
+    }
+    if (distance <= 0.0 && (core.stateFlags & Z3DCore::GrowthParamsSet) != 0)
+        distance = core.GetGrowthVariables().distStep / 3.0;
+    if (distance <= 0.0)
+        distance = 0.01;
+    return distance;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdWriteCODData::Execute()
+{
+    Zorva3DObject& app = *application;
+    const double distance = Distance();
+    if (distance < 0.0)
+        return nullptr;
+    try {
+        app.core->ComputeCOD(distance, false);
+    } catch (const ZTools::ExceptBase& error) {
+        // The viewer still shows the COD data already held.
+        app.ReportCoreError(error);
+    }
+    OpenViewerStandIn(app, String(UiText("Stress Intensity Factors")), "The COD viewer",
+                      std::make_shared<CmdCODWriteCallback>(app.core, &app));
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdResolvedKs::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel)
+        return nullptr;
+    ZTools::ModelMaterials materials(*core.femModel);
+    for (const auto& material : core.femModel->materials) {
+        if (!materials.IsCubic(material.key)) {
+            ShowRefusal(app, "Cubic Material Warning", "Resolved SIF's currently only implemented for cubic materials.");
+            return nullptr;
+        }
+    }
+    bool computed = false;
+    try {
+        computed = app.AskAndComputeSifs();
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+        return nullptr;
+    }
+    GrowthParameters(core);
+    GrowthData(core);
+    if (!computed)
+        return nullptr;
+    const int method = StoredSifParams(core).method;
+    String title(UiText(maxDirection ? "Resolved Max shear direction stress intensity factors"
+                                     : "Resolved slip system stress intensity factors"));
+    if (method >= SifCompParams::M_INTEGRAL && method <= SifCompParams::VCCT)
+        title += MethodSuffix(method);
+    if (maxDirection)
+        OpenViewerStandIn(app, title, "The resolved maximum shear direction viewer",
+                          std::make_shared<CmdResolvedMaxDirWriteCallback>(&core, &app));
+    else
+        OpenViewerStandIn(app, title, "The resolved slip system viewer",
+                          std::make_shared<CmdResolvedSlipSysWriteCallback>(&core, &app));
+    return nullptr;
+}
+
+// ---- Growth results ----
+
+std::unique_ptr<Zui::ZuiStateToken> CmdElectrostaticERR::Execute()
+{
+    Zorva3DObject& app = *application;
+    try {
+        app.core->ComputeElectrostaticERR();
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+        return nullptr;
+    }
+    GrowthData(*app.core);
+    OpenViewerStandIn(app, String(UiText("Electrostatic energy release rate")),
+                      "The electrostatic energy release rate viewer",
+                      std::make_shared<CmdESERRWriteCallback>(app.core, &app));
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdExportCrackData::Execute()
+{
+    Zorva3DObject& app = *application;
+    if (NeedsSifs(*app.core) && !ComputeViewerSifs(app, true))
+        return nullptr;
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(app.mainWindow, String("fcg"), String(UiText("Crack Growth Data")), out, fileName, nullptr,
+                     String(UiText("Crack Data File"))))
+        return nullptr;
+    out.close();
+    WriteTo(fileName);
+    return nullptr;
+}
+
+void CmdExportCrackData::WriteTo(const String& fileName)
+{
+    try {
+        application->core->WriteCrackData(fileName);
+    } catch (const ZTools::ExceptBase& error) {
+        application->ReportCoreError(error);
+    }
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdGrowthData::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    EnsureStepZeroMap(core);
+    if (!GrowthData(core).HasSifData() && !ComputeViewerSifs(app, true))
+        return nullptr;
+    const auto* schedule = dynamic_cast<const ZTools::FatigueLoadSchedule*>(GrowthParameters(core).loadSchedule.get());
+    if (schedule) {
+        for (const auto& event : schedule->ListEvents()) {
+            if (event.second->kind == ZTools::LoadEvent::SPECTRUM) {
+                ShowRefusal(app, "Spectrum Event Information", "Growth display currently not available for spectrum events.");
+                return nullptr;
+            }
+            if (event.second->kind == ZTools::LoadEvent::DYNAMIC_PAIR) {
+                ShowRefusal(app, "Dynamic Pairing Event Information",
+                       "Growth display currently not available for dynamic pairing events.");
+                return nullptr;
+            }
+        }
+    }
+    // The viewer takes the callback over once it exists.
+    CmdFrontWriteCallback callback(&core, &app);
+    ShowDialogStandIn(app, "The crack front growth values viewer");
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdGrowthHist::Execute()
+{
+    Zorva3DObject& app = *application;
+    if (NeedsSifs(*app.core) && !ComputeViewerSifs(app, true))
+        return nullptr;
+    ShowDialogStandIn(app, "The crack growth history dialog");
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdGrowthRateFile::Execute()
+{
+    Zorva3DObject& app = *application;
+    const int stepCount = GrowthData(*app.core).steps.Count();
+    int step = -1;
+    if (stepCount >= 2) {
+        Z3DDialogBox box(app.mainWindow, UiLabel("Crack Growth Step"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10,
+                         10, 10);
+        auto* panel = new CrackStepPanel(box.container, &box, stepCount);
+        if (!box.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        step = panel->SelectedStep();
+    }
+    if (!Prepare(step))
+        return nullptr;
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(app.mainWindow, String("txt"), String(UiText("Growth Rate")), out, fileName))
+        return nullptr;
+    out.close();
+    WriteTo(fileName, step);
+    return nullptr;
+}
+
+bool CmdGrowthRateFile::Prepare(int step)
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    const int stepCount = GrowthData(core).steps.Count();
+    if (stepCount >= 2 && step != -1 && step != stepCount - 1)
+        return true;
+    EnsureStepZeroMap(core);
+    return GrowthData(core).HasSifData() || ComputeViewerSifs(app, true);
+}
+
+void CmdGrowthRateFile::WriteTo(const String& fileName, int step)
+{
+    try {
+        application->core->WriteGrowthRateFile(fileName, step);
+    } catch (const ZTools::ExceptBase& error) {
+        application->ReportCoreError(error);
+    }
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdLifePrediction::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel) {
+        ShowDialogStandIn(app, "The fatigue life dialog");
+        return nullptr;
+    }
+    if (!PrecomputeSifs(app))
+        return nullptr;
+    GrowthParameters(core);
+    // The dialog takes both callbacks over once it exists.
+    CmdLifeWriteCallback life(&core, &app);
+    CmdFrontWriteCallback growth(&core, &app);
+    ShowDialogStandIn(app, "The fatigue life dialog");
+    return nullptr;
+}

@@ -1,0 +1,538 @@
+#include "gui/shell/ShellMenuCommands.h"
+
+#include "base/ExceptBase.h"
+#include "base/FileIterator.h"
+#include "base/Logger.h"
+#include "base/SettingsRegistry.h"
+#include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "geometry/SearchTreePoly.h"
+#include "geometry/SearchTreeSpline.h"
+#include "gui/commands/EnableRules.h"
+#include "gui/dialogs/prefs/ChooserPanels.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/MoviePlayer.h"
+#include "gui/framework/SmallBoxes.h"
+#include "gui/framework/TopLevels.h"
+#include "gui/framework/UiText.h"
+#include "gui/shell/ShellServices.h"
+#include "gui/shell/TractionCallback.h"
+#include "gui/shell/Zorva3DObject.h"
+#include "gui/view/DisplayObject.h"
+#include "gui/view/ModelDisplay.h"
+#include "gui/view/ViewMngr.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+#include "records/CrackTraction.h"
+#include "solvers/wrappers/CodeWrapper.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+#include "topology/GeomRecon.h"
+
+#include <fstream>
+
+using ZCore::Z3DCore;
+using ZTools::List;
+using ZTools::String;
+
+namespace {
+
+void PushShellStatus(Zorva3DObject& app, const String& text)
+{
+    if (app.mainWindow)
+        app.mainWindow->PushStatus(text);
+}
+
+void PopShellStatus(Zorva3DObject& app)
+{
+    if (app.mainWindow)
+        app.mainWindow->PopStatus();
+}
+
+int ModelSolverCode(const Z3DCore& core)
+{
+    return core.analysisMeta ? core.analysisMeta->analysisType : 0;
+}
+
+/// A non-modal window that keeps what its viewer would own until it goes.
+class ViewerStandIn : public Z3DTopLevel {
+public:
+    ViewerStandIn(FX::FXApp* app, const FX::FXString& title, std::shared_ptr<void> kept)
+        : Z3DTopLevel(app, title, FX::DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4), kept(std::move(kept))
+    {
+    }
+    std::shared_ptr<void> kept;
+};
+
+/// The results-file box of a reading command: the chosen file and the
+/// mapping switch, or false when cancelled.
+bool AskResultsFile(Zorva3DObject& app, const char* title, const String& patterns, String& fileName,
+                    bool& mapResults)
+{
+    Z3DDialogBox box(app.mainWindow, UiLabel(title), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    new ReadDispPanel(box.container, &box, patterns);
+    if (!box.execute(FX::PLACEMENT_CURSOR))
+        return false;
+    fileName = box.GetString("file_name");
+    mapResults = box.GetBool("do_map_results");
+    return true;
+}
+
+} // namespace
+
+bool ShellMenuCommand::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+Z3DTopLevel* OpenViewerStandIn(Zorva3DObject& app, const String& title, const char* viewer, std::shared_ptr<void> kept)
+{
+    FX::FXApp* toolkit = app.mainWindow ? app.mainWindow->getApp() : FX::FXApp::instance();
+    auto* window = new ViewerStandIn(toolkit, title.CStr(), std::move(kept));
+    const String text = String::FormatUnbounded(UiText("%s is not available in this version."), UiText(viewer));
+    new FX::FXLabel(window->content, text.CStr(), nullptr, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    window->create();
+    window->show(FX::PLACEMENT_SCREEN);
+    return window;
+}
+
+void ShowDialogStandIn(Zorva3DObject& app, const char* dialog)
+{
+    ShowInfoBox(app.mainWindow, String(UiText("Not available")),
+                String::FormatUnbounded(UiText("%s is not available in this version."), UiText(dialog)));
+}
+
+// ---- Model commands ----
+
+std::unique_ptr<Zui::ZuiStateToken> CmdCloseFile::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if ((core.stateFlags & Z3DCore::UnsavedChanges) != 0 && (core.stateFlags & Z3DCore::AutoGrowthRun) == 0 &&
+        !AskOkCancel(app.mainWindow, String(UiText("Save Model Warning")),
+                     String(UiText("Model has not been saved. \nSelect OK to Close."))))
+        return nullptr;
+    if (app.modelDisplay)
+        app.modelDisplay->ClearAll();
+    PushShellStatus(app, String(UiText("Closing model ...")));
+    try {
+        core.CloseModel();
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+    }
+    PopShellStatus(app);
+    core.stateFlags &= ~Z3DCore::AutoGrowthRun;
+    ViewMngrBase::Instance().Clear();
+    if (app.mainWindow)
+        app.mainWindow->DetachDisplay();
+    app.UpdateTitle();
+    app.ClosePythonRerun();
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdCrackTractionDialog::Execute()
+{
+    // The traction panel takes the callback over once it exists; until then
+    // nothing can be added, so a cancel has nothing to take back.
+    std::unique_ptr<CrackTractionCallback> callback = CmdCrackTractionCallback::Make(application->core, application);
+    ShowDialogStandIn(*application, "The crack-face traction panel");
+    return nullptr;
+}
+
+void CmdCrackTractionDialog::DeleteAdded(const List<int>& indices)
+{
+    for (int i = indices.Count() - 1; i >= 0; --i) {
+        try {
+            application->core->CrackTractDelete(indices[i]);
+        } catch (const ZTools::ExceptBase& error) {
+            application->ReportCoreError(error);
+            return;
+        }
+    }
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdCrystalOrient::Execute()
+{
+    ShowDialogStandIn(*application, "The crystal orientation view");
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdEdgeWizard::Execute()
+{
+    ShowDialogStandIn(*application, "The edge extraction wizard");
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdEditRetained::Execute()
+{
+    ShowDialogStandIn(*application, "The retained nodes wizard");
+    return nullptr;
+}
+
+void CmdEditRetained::Replace(const List<int>& oldIds, const List<int>& newIds)
+{
+    try {
+        application->core->SetRetainedNodes(oldIds, newIds);
+    } catch (const ZTools::ExceptBase& error) {
+        application->ReportCoreError(error);
+        return;
+    }
+    application->RebuildDisplayResetView();
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdInitFieldFile::Execute()
+{
+    ShowDialogStandIn(*application, stress ? "The initial stress file wizard" : "The initial strain file wizard");
+    return nullptr;
+}
+
+void CmdInitFieldFile::Store(const ZTools::SifCompParams::InitialField& field)
+{
+    Z3DCore& core = *application->core;
+    ZTools::SifCompParams params = core.sifCompParams ? *core.sifCompParams : ZTools::SifCompParams();
+    ZTools::SifCompParams::InitialField& group = stress ? params.initStress : params.initStrain;
+    group = field;
+    group.present = true;
+    core.sifCompParams = std::make_unique<ZTools::SifCompParams>(params);
+    core.stateFlags |= Z3DCore::SifsComputed;
+}
+
+// ---- Contour integrals and the About box ----
+
+String CmdAContourIntegral::FilePatterns() const
+{
+    switch (ModelSolverCode(*application->core)) {
+    case Zorva3DObjectBase::ANSYS:
+        return String(UiText("ANSYS results(*.out,*.OUT)\nAll files(*)"));
+    case Zorva3DObjectBase::ABAQUS:
+        return String(UiText("ABAQUS results(*.dat,*.DAT)\nAll files(*)"));
+    default:
+        return String(UiText("All files(*)"));
+    }
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdAContourIntegral::Execute()
+{
+    String fileName;
+    bool mapResults = true;
+    if (AskResultsFile(*application, "Analysis output data", FilePatterns(), fileName, mapResults))
+        ReadFile(fileName, mapResults);
+    return nullptr;
+}
+
+void CmdAContourIntegral::ReadFile(const String& fileName, bool mapResults)
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    auto positions = std::make_shared<List<ZTools::Trivex>>();
+    auto values = std::make_shared<List<List<double>>>();
+    PushShellStatus(app, String::FormatUnbounded("Reading contour integral data from (%s) ...", fileName.CStr()));
+    try {
+        core.ReadCIData(fileName, *positions, *values, mapResults);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+    }
+    PopShellStatus(app);
+    if (!core.growthData)
+        core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    if (positions->Count() == 0) {
+        ShowInfoBox(app.mainWindow, String(UiText("No CI Data")), String(UiText("There is no contour integral data.")));
+        return;
+    }
+    auto data = std::make_shared<std::pair<decltype(positions), decltype(values)>>(positions, values);
+    OpenViewerStandIn(app, String(UiText("Contour Integral")), "The contour integral view", data);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdAboutZ3D::Execute()
+{
+    Zorva3DObject& app = *application;
+    const String build = String(UiText("Build number: ")) + app.core->buildNumber;
+    const String date = String(UiText("Revision date: ")) + app.core->buildDate;
+    Z3DAboutZ3D box(app.mainWindow, app.titleText.CStr(), build.CStr(), date.CStr(), FX::DECOR_TITLE, 0, 0, 0, 0, 10,
+                    10, 10, 10, 4, 4);
+    box.execute(FX::PLACEMENT_CURSOR);
+    return nullptr;
+}
+
+// ---- Results, boundary conditions and template data ----
+
+String CmdReadResults::FilePatterns() const
+{
+    switch (ModelSolverCode(*application->core)) {
+    case Zorva3DObjectBase::ANSYS:
+        return String(UiText("ANSYS results(*.dtp,*.DTP)\nAll files(*)"));
+    case Zorva3DObjectBase::ABAQUS:
+        return String(UiText("ABAQUS results(*.dtp,*.DTP)\nAll files(*)"));
+    case Zorva3DObjectBase::NASTRAN:
+        return String(UiText("NASTRAN results(*.pch,*.PCH)\nAll files(*)"));
+    case Zorva3DObjectBase::TARMEK:
+        return String(UiText("Tarmek results(*.h5m)\nAll files(*)"));
+    default:
+        return String(UiText("All files(*)"));
+    }
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdReadResults::Execute()
+{
+    String fileName;
+    bool mapResults = true;
+    if (AskResultsFile(*application, "Results file", FilePatterns(), fileName, mapResults))
+        Read(fileName, mapResults);
+    return nullptr;
+}
+
+void CmdReadResults::Read(const String& fileName, bool mapResults)
+{
+    Zorva3DObject& app = *application;
+    PushShellStatus(app, String::FormatUnbounded("Reading results (%s) ...", fileName.CStr()));
+    try {
+        app.core->ReadResponse(fileName, mapResults);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+    }
+    PopShellStatus(app);
+    app.UpdateTitle();
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdViewBCs::Execute()
+{
+    ShowDialogStandIn(*application, "The boundary condition wizard");
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
+{
+    Zorva3DObject& app = *application;
+    PushShellStatus(app, String(UiText("Finding model surface information ...")));
+    OpenViewerStandIn(app, String(UiText("Response")), "The response view");
+    PopShellStatus(app);
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdPlotCFTStressFile::Execute()
+{
+    ShowDialogStandIn(*application, "The CFT stress file wizard");
+    return nullptr;
+}
+
+bool CmdPlotCFTStressFile::Plot(const ZTools::SifCompParams::InitialField& field)
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    std::unique_ptr<ZCore::CodeWrapper> wrapper = ZCore::CodeWrapper::Create(field.modelType);
+    if (!wrapper) {
+        ShowInfoBox(app.mainWindow, String(UiText("CFT stress file")),
+                    String(UiText("No solver wrapper for this analysis code")));
+        return false;
+    }
+    ZTools::ExternalCrackTraction traction;
+    traction.solverCode = field.modelType;
+    traction.meshFile = field.meshFile;
+    traction.stressFile = field.resultsFile;
+    traction.loadStep = field.step;
+    traction.substep = field.subStep;
+    traction.stressScale = field.scale;
+    auto faces = std::make_shared<List<ZTools::ResidElemTract>>();
+    try {
+        std::unique_ptr<ZTools::FemModel> model;
+        std::unique_ptr<ZTools::FemResults> results;
+        if (!wrapper->ReadModelStress(field.meshFile, field.resultsFile, model, results) || !model)
+            throw ZCore::FileReadError(field.meshFile);
+        *faces = core.TractionsFromStress(traction, *model, results.get(), -1);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+        return false;
+    }
+    OpenViewerStandIn(app, String(UiText("Response")), "The crack-face traction view", faces);
+    return true;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdWriteStdTempData::Execute()
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), out, fileName))
+        return nullptr;
+    out.close();
+    WriteTo(fileName);
+    return nullptr;
+}
+
+void CmdWriteStdTempData::WriteTo(const String& fileName)
+{
+    try {
+        application->core->WriteStdTempData(fileName);
+    } catch (const ZTools::ExceptBase& error) {
+        application->ReportCoreError(error);
+    }
+}
+
+// ---- The growth movie and the animation window ----
+
+CmdCrackGrowthMovie::CmdCrackGrowthMovie(Zorva3DObject* application)
+    : ShellMenuCommand("CmdCrackGrowthMovie", application)
+{
+}
+
+CmdCrackGrowthMovie::~CmdCrackGrowthMovie()
+{
+    frame.RemoveObserver(this);
+}
+
+bool CmdCrackGrowthMovie::LocateFile(String& name, const String& directory)
+{
+    if (std::ifstream(name.CStr()).is_open())
+        return true;
+    const String beside = directory + "/" + name.PathFileName();
+    if (std::ifstream(beside.CStr()).is_open()) {
+        name = beside;
+        return true;
+    }
+    const String title = String::FormatUnbounded(UiText("Locate the file %s"), name.PathFileName().CStr());
+    List<String> patterns;
+    List<String> typeNames;
+    const String extension = name.PathExtension();
+    if (extension.IsEmpty()) {
+        patterns = application->ModelFilePatterns();
+        typeNames = application->ModelFileTypeNames();
+    } else {
+        patterns.Append(extension);
+        typeNames.Append(title);
+    }
+    std::ifstream stream;
+    String chosen;
+    if (!AskOpenFile(application->mainWindow, patterns, typeNames, stream, chosen, title))
+        return false;
+    stream.close();
+    name = chosen;
+    return true;
+}
+
+std::unique_ptr<DisplayObject> CmdCrackGrowthMovie::BuildFrame(const String& database)
+{
+    ZTools::AnalysisMeta meta;
+    {
+        std::ifstream in(database.CStr());
+        if (!in.is_open()) {
+            ZTools::Logger::Instance().Warning(UiText("Cannot open file (%s)"), database.CStr());
+            return nullptr;
+        }
+        ZTools::FileIterator lines(in, database);
+        for (lines.Next(); lines.More(); lines.Next()) {
+            if (lines.Peek() > 0 && String(lines.Field(0)) == "STATICMETA") {
+                lines.PushBackLine();
+                meta.Read(lines);
+                break;
+            }
+        }
+    }
+    String meshFile = meta.meshFile;
+    if (!LocateFile(meshFile, database.PathDirectory()))
+        return nullptr;
+    std::ifstream deck(meshFile.CStr());
+    std::unique_ptr<ZCore::CodeWrapper> wrapper = ZCore::CodeWrapper::Create(meta.analysisType);
+    std::unique_ptr<ZTools::FemModel> model;
+    if (wrapper && deck.is_open()) {
+        List<ZTools::FileName> extraFiles;
+        model = wrapper->TranslateDeck(meshFile, deck, &extraFiles, 0, 0);
+    }
+    if (!model)
+        throw ZCore::FileReadError(meshFile);
+    ZTools::GeomRecon recon;
+    const bool surfaceSplit = meta.analysisType != Zorva3DObjectBase::SIERRA &&
+                              meta.analysisType != Zorva3DObjectBase::TARMEK;
+    ZTools::ApplyGeomRecon(*model, recon, surfaceSplit, true);
+    std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
+    std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
+    return MakeModelDisplay(recon, nullptr, patchTree, polygonTree);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdCrackGrowthMovie::Execute()
+{
+    frames.Clear();
+    List<String> databases;
+    if (AskOpenFiles(application->mainWindow, String("zdb"), String(UiText("ZORVA3D Files")), databases,
+                     String(UiText("Select .zdb file(s)"))))
+        Play(databases);
+    return nullptr;
+}
+
+void CmdCrackGrowthMovie::Play(const List<String>& databases)
+{
+    Zorva3DObject& app = *application;
+    frames.Clear();
+    for (int i = 0; i < databases.Count(); ++i) {
+        ZTools::Logger::Instance().Warning(UiText("Processing Step: %d of %d"), i + 1, databases.Count());
+        try {
+            if (std::unique_ptr<DisplayObject> display = BuildFrame(databases[i]))
+                frames.Append(std::move(display));
+        } catch (const ZTools::ExceptBase& error) {
+            app.ReportCoreError(error);
+            return;
+        }
+    }
+    if (frames.Count() == 0)
+        return;
+
+    frame.Set(0);
+    FX::FXApp* toolkit = app.mainWindow ? app.mainWindow->getApp() : FX::FXApp::instance();
+    Z3DMovieCntrl player(toolkit, String(), &frame, frames.Count(), FX::DECOR_TITLE);
+    bool perspective = true;
+    if (app.mainWindow && app.mainWindow->viewPanel)
+        perspective = app.mainWindow->viewPanel->GetViewState().current.perspective;
+    const String title = app.mainWindow ? String(app.mainWindow->getTitle().text()) : app.titleText;
+    movieWindow = new Z3DMovieDisplay(toolkit, title, nullptr, app.CrackCamera(perspective), FX::DECOR_ALL, 0, 0, 0,
+                                      0, 10, 10, 10, 10);
+    movieWindow->create();
+    movieWindow->show(FX::PLACEMENT_SCREEN);
+    frame.AddObserver(this, -1);
+    // The first frame is shown before the player moves at all.
+    OnChange(frame.value, -1);
+    player.Run(FX::PLACEMENT_CURSOR);
+    frame.RemoveObserver(this);
+    delete movieWindow;
+    movieWindow = nullptr;
+}
+
+void CmdCrackGrowthMovie::OnChange(int value, int)
+{
+    if (!movieWindow || value < 0 || value >= frames.Count())
+        return;
+    movieWindow->displayManager = frames[value].get();
+    movieWindow->update();
+    if (movieWindow->canvas)
+        movieWindow->canvas->update();
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
+{
+    OpenViewerStandIn(*application, String(UiText("Create animation")), "The animation panel");
+    return nullptr;
+}
+
+// ---- Help documents ----
+
+std::unique_ptr<Zui::ZuiStateToken> CmdHelpDocument::Execute()
+{
+    const String path = HelpDirectory() + "/" + document;
+    if (FileExists(path)) {
+        OpenDocument(path);
+        return nullptr;
+    }
+    // A located manual's directory becomes the help directory, where the
+    // other manuals are then looked for first.
+    String located;
+    LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()), located);
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdHelpOnline::Execute()
+{
+    StartBrowser(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_url",
+                                                                 "https://www.zorva3d.org/documentation/"));
+    return nullptr;
+}
