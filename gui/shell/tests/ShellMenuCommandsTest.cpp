@@ -1,0 +1,398 @@
+// The shell's menu commands that close the model, show the About box and
+// the contour integrals, open the manuals, write template data and play
+// the growth movie.
+#include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/MoviePlayer.h"
+#include "gui/framework/SmallBoxes.h"
+#include "gui/shell/ShellMenuCommands.h"
+#include "gui/shell/tests/ShellFixture.h"
+#include "gui/view/ViewMngr.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ZTools::List;
+
+std::vector<std::string> ViewNames()
+{
+    List<String> names;
+    ViewMngrBase::Instance().GetNames(names);
+    std::vector<std::string> texts;
+    for (const String& name : names)
+        texts.push_back(name.CStr());
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+/// The user picks the file in the next file dialog (or cancels it with an
+/// empty path), noting the dialog's title.
+void AnswerFileDialog(const std::string& path, std::string* title = nullptr,
+                      const std::function<void()>& next = {})
+{
+    GuiTest::AnswerModal([path, title, next](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        if (title)
+            *title = box->getTitle().text();
+        if (next)
+            next();
+        if (path.empty()) {
+            box->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        const std::filesystem::path file(path);
+        browser->fileName.Set(String(file.filename().c_str()));
+        const bool saving = browser->mode == Z3DFilePanel::SAVE_FILE;
+        browser->path.Set(String(saving ? file.parent_path().c_str() : file.c_str()));
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, ClosingAsksAboutUnsavedChangesAndEmptiesCoreViewsAndTitle)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const auto openModel = [this, &application](int flags) {
+        core.modelFileName = String("/models/plate.cdb");
+        core.femModel = std::make_unique<ZTools::FemModel>();
+        core.stateFlags = ZCore::Z3DCore::MeshData | flags;
+        ViewMngrBase::Instance().AddView(String("front"), Z3DView::Camera());
+        application.UpdateTitle();
+    };
+    openModel(ZCore::Z3DCore::UnsavedChanges);
+    ASSERT_EQ(std::string(application.mainWindow->getTitle().text()), "ZORVA3D: plate");
+
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Save Model Warning");
+    EXPECT_TRUE(Contains(texts, "Model has not been saved. \nSelect OK to Close."));
+    EXPECT_NE(core.femModel, nullptr);
+    EXPECT_TRUE(Contains(ViewNames(), "front"));
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), "ZORVA3D: plate");
+
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(core.femModel, nullptr);
+    EXPECT_TRUE(core.modelFileName.IsEmpty());
+    EXPECT_FALSE(Contains(ViewNames(), "front"));
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), application.titleText.CStr());
+
+    // After an automatic growth run the model is closed without a question.
+    openModel(ZCore::Z3DCore::UnsavedChanges | ZCore::Z3DCore::AutoGrowthRun);
+    static_cast<CmdCloseFile&>(*application.commands.Get("CmdCloseFile")).Execute();
+    EXPECT_EQ(core.femModel, nullptr);
+    EXPECT_EQ(core.stateFlags & ZCore::Z3DCore::AutoGrowthRun, 0);
+    EXPECT_FALSE(Contains(ViewNames(), "front"));
+}
+
+TEST_F(ApplicationObject, TheAboutBoxShowsTitleBuildAndDateUntilClosed)
+{
+    core.buildNumber = String("    42");
+    core.buildDate = String(" Sun Dec 27 10:11:12 2026");
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    std::string title;
+    std::string heading;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* box = static_cast<Z3DAboutZ3D*>(modal);
+        title = box->getTitle().text();
+        heading = box->heading->getText().text();
+        CollectLabels(box, texts);
+        FXButton* close = box->closeButton;
+        close->getTarget()->handle(close, FXSEL(SEL_COMMAND, close->getSelector()), nullptr);
+    });
+    application.RunCommand("CmdAboutZ3D");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, application.titleText.CStr());
+    EXPECT_EQ(heading, application.titleText.CStr());
+    EXPECT_TRUE(Contains(texts, "Build number:     42"));
+    EXPECT_TRUE(Contains(texts, "Revision date:  Sun Dec 27 10:11:12 2026"));
+}
+
+TEST_F(ApplicationObject, ContourIntegralsOfferTheSolversFilesAndSayWhenThereAreNone)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    auto& command = static_cast<CmdAContourIntegral&>(*application.commands.Get("CmdAContourIntegral"));
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    const struct {
+        int code;
+        const char* patterns;
+    } cases[] = {
+        {2, "ANSYS results(*.out,*.OUT)\nAll files(*)"},
+        {4, "ABAQUS results(*.dat,*.DAT)\nAll files(*)"},
+        {8, "All files(*)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        core.analysisMeta->analysisType = c.code;
+        EXPECT_STREQ(command.FilePatterns().CStr(), c.patterns);
+    }
+
+    // A file without contour data: the box says so and the growth data is made.
+    core.analysisMeta->analysisType = 0;
+    const std::string empty = GuiTest::HomeDirectory() + "/empty.dat";
+    WriteText(empty, "");
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    command.ReadFile(String(empty.c_str()), true);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "No CI Data");
+    EXPECT_TRUE(Contains(texts, "There is no contour integral data."));
+    EXPECT_NE(core.growthData, nullptr);
+}
+
+namespace {
+
+/// A browser stand-in on PATH that appends every address it is given to a file.
+class RecordingBrowser {
+public:
+    RecordingBrowser()
+    {
+        directory = GuiTest::HomeDirectory() + "/browser";
+        std::filesystem::create_directories(directory);
+        WriteText(directory + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + directory + "/opened\"\n");
+        std::filesystem::permissions(directory + "/xdg-open", std::filesystem::perms::owner_all);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (directory + ":" + oldPath).c_str(), 1);
+    }
+    ~RecordingBrowser() { setenv("PATH", oldPath.c_str(), 1); }
+    /// Waits for the n-th address.
+    std::string Opened(size_t n)
+    {
+        std::vector<std::string> lines;
+        GuiTest::PumpUntil(
+            [&] {
+                lines.clear();
+                std::ifstream in(directory + "/opened");
+                for (std::string line; std::getline(in, line);)
+                    lines.push_back(line);
+                return lines.size() >= n;
+            },
+            10000);
+        return lines.size() >= n ? lines[n - 1] : std::string();
+    }
+    std::string directory;
+    std::string oldPath;
+};
+
+} // namespace
+
+TEST_F(ApplicationObject, ManualsOpenFromTheHelpDirectoryOrWhereTheUserFoundOne)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    RecordingBrowser browser;
+    const std::string stored = GuiTest::HomeDirectory() + "/docs";
+    const std::string other = GuiTest::HomeDirectory() + "/manuals";
+    WriteText(stored + "/ZORVA3D V8.8 Users Guide.pdf", "%PDF");
+    WriteText(other + "/ZORVA3D V8.8 Reference.pdf", "%PDF");
+    WriteText(other + "/ZORVA3D V8.8 Benchmark.pdf", "%PDF");
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", stored.c_str());
+
+    // Found where the settings say: opened at once, the setting kept.
+    application.RunCommand("CmdHelpUserGuide");
+    EXPECT_NE(browser.Opened(1).find("docs/ZORVA3D%20V8.8%20Users%20Guide.pdf"), std::string::npos);
+    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), stored);
+
+    // Missing there: the user is asked and finds it elsewhere.
+    std::string title;
+    AnswerFileDialog(other + "/ZORVA3D V8.8 Reference.pdf", &title);
+    application.RunCommand("CmdHelpReference");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Please locate: ZORVA3D V8.8 Reference.pdf");
+    EXPECT_NE(browser.Opened(2).find("manuals/ZORVA3D%20V8.8%20Reference.pdf"), std::string::npos);
+    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
+
+    // The next manual is looked for in the directory found.
+    application.RunCommand("CmdHelpBenchmark");
+    EXPECT_NE(browser.Opened(3).find("manuals/ZORVA3D%20V8.8%20Benchmark.pdf"), std::string::npos);
+
+    // Cancelling the search opens nothing and keeps the directory.
+    AnswerFileDialog("");
+    application.RunCommand("CmdHelpTutorials");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
+}
+
+namespace {
+
+/// A core whose template data writer records the file it was given.
+class TemplateDataCore : public ZCore::Z3DCore {
+public:
+    void WriteStdTempData(const String& fileName) override
+    {
+        written = fileName.CStr();
+        if (refusal)
+            throw ZCore::ExceptionBase(refusal, "");
+    }
+    std::string written;
+    int refusal = 0;
+};
+
+class TemplateData : public ApplicationObject {
+protected:
+    TemplateDataCore templateCore;
+};
+
+} // namespace
+
+TEST_F(TemplateData, TemplateDataGoesToTheChosenFileThroughTheCore)
+{
+    Zorva3DObject& application = Build(&templateCore);
+    application.mainWindow->create();
+    Zui::ZuiCommand& command = *application.commands.Get("CmdWriteStdTempData");
+    const std::string path = GuiTest::HomeDirectory() + "/plate.std";
+    AnswerFileDialog(path);
+    command.Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(templateCore.written, path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A refusal of the core is shown; cancelling the file dialog writes nothing.
+    templateCore.refusal = 144;
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    static_cast<CmdWriteStdTempData&>(command).WriteTo(String(path.c_str()));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    templateCore.written.clear();
+    AnswerFileDialog("");
+    command.Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(templateCore.written, "");
+}
+
+namespace {
+
+/// Keeps the warnings logged while it lives.
+class WarningLog : public ZTools::LogHandler {
+public:
+    WarningLog() : LogHandler(ZTools::LogWarning) {}
+    void Handle(const ZTools::LogRecord& record) override
+    {
+        if (record.level >= ZTools::LogWarning)
+            lines.push_back(record.message.CStr());
+    }
+    void Close() override {}
+    void Write(const String&) override {}
+    std::vector<std::string> lines;
+};
+
+// One brick element: enough for a model display.
+const char* const kCubeDeck = "*NODE\n"
+                              "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                              "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                              "*ELEMENT, TYPE=C3D8, ELSET=CUBE\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                              "*SOLID SECTION, ELSET=CUBE, MATERIAL=STEEL\n"
+                              "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n";
+
+/// A model database that names its ABAQUS mesh file.
+void WriteDatabase(const std::string& path, const std::string& meshFile)
+{
+    ZTools::AnalysisMeta meta;
+    meta.analysisType = 4;
+    meta.meshFile = String(meshFile.c_str());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path);
+    meta.Write(out);
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, TheGrowthMovieShowsAFrameForEveryDatabaseWhoseMeshIsFound)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string home = GuiTest::HomeDirectory();
+    WriteText(home + "/meshes/step1.inp", kCubeDeck);
+    WriteDatabase(home + "/run/step1.zdb", home + "/meshes/step1.inp");
+    // The second mesh was moved beside its database.
+    WriteText(home + "/run/step2.inp", kCubeDeck);
+    WriteDatabase(home + "/run/step2.zdb", home + "/gone/step2.inp");
+    // The third cannot be found, and the user gives up looking.
+    WriteDatabase(home + "/run/step3.zdb", home + "/gone/step3.inp");
+
+    auto log = std::make_unique<WarningLog>();
+    WarningLog* warnings = log.get();
+    ZTools::Logger::Instance().AddHandler(std::move(log));
+
+    auto& movie = static_cast<CmdCrackGrowthMovie&>(*application.commands.Get("CmdCrackGrowthMovie"));
+    std::string locateTitle;
+    std::string playerTitle;
+    bool firstShown = false;
+    bool secondShown = false;
+    AnswerFileDialog("", &locateTitle, [&] {
+        GuiTest::AnswerModal([&](FXWindow* modal) {
+            auto* player = static_cast<Z3DMovieCntrl*>(modal);
+            playerTitle = player->getTitle().text();
+            firstShown = movie.movieWindow && movie.movieWindow->displayManager == movie.frames[0].get();
+            player->handle(player->nextButton, FXSEL(SEL_COMMAND, Z3DMovieCntrl::ID_NEXT), nullptr);
+            secondShown = movie.movieWindow->displayManager == movie.frames[1].get();
+            player->handle(player->closeButton, FXSEL(SEL_COMMAND, Z3DMovieCntrl::ID_CLOSE), nullptr);
+        });
+    });
+    List<String> databases;
+    for (const char* name : {"/run/step1.zdb", "/run/step2.zdb", "/run/step3.zdb"})
+        databases.Append(String((home + name).c_str()));
+    movie.Play(databases);
+    const std::vector<std::string> lines = warnings->lines;
+    ZTools::Logger::Instance().RemoveAllHandlers();
+
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(locateTitle, "Locate the file step3.inp");
+    EXPECT_EQ(playerTitle, "Frame 1 of 2");
+    EXPECT_TRUE(firstShown);
+    EXPECT_TRUE(secondShown);
+    EXPECT_EQ(movie.frames.Count(), 2);
+    EXPECT_EQ(movie.movieWindow, nullptr);
+    for (const char* step : {"Processing Step: 1 of 3", "Processing Step: 2 of 3", "Processing Step: 3 of 3"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [step](const std::string& line) { return line.find(step) != std::string::npos; }))
+            << step;
+
+    // A database that does not open is skipped and told; the next run starts afresh.
+    const std::string missing = home + "/run/none.zdb";
+    List<String> one;
+    one.Append(String(missing.c_str()));
+    auto again = std::make_unique<WarningLog>();
+    warnings = again.get();
+    ZTools::Logger::Instance().AddHandler(std::move(again));
+    movie.Play(one);
+    const std::vector<std::string> second = warnings->lines;
+    ZTools::Logger::Instance().RemoveAllHandlers();
+    EXPECT_EQ(movie.frames.Count(), 0);
+    EXPECT_TRUE(std::any_of(second.begin(), second.end(), [&](const std::string& line) {
+        return line.find("Cannot open file (" + missing + ")") != std::string::npos;
+    }));
+}
