@@ -12,6 +12,7 @@
 
 #include <fx.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,12 @@ inline void CollectLabels(FXWindow* window, std::vector<std::string>& texts)
     }
 }
 
+// Whether the text is among the texts.
+inline bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 // Cancels the next modal box, keeping its caption and texts.
 inline void CancelNextBox(std::string& caption, std::vector<std::string>& texts)
 {
@@ -127,4 +134,5 @@ inline void CancelNextBox(std::string& caption, std::vector<std::string>& texts)
 using ShellTest::ApplicationObject;
 using ShellTest::CancelNextBox;
 using ShellTest::CollectLabels;
+using ShellTest::Contains;
 using ShellTest::StandInPanel;

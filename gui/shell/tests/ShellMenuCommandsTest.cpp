@@ -21,6 +21,7 @@
 namespace {
 
 using ZTools::List;
+using ZTools::String;
 
 std::vector<std::string> ViewNames()
 {
@@ -30,11 +31,6 @@ std::vector<std::string> ViewNames()
     for (const String& name : names)
         texts.push_back(name.CStr());
     return texts;
-}
-
-bool Contains(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 /// The user picks the file in the next file dialog (or cancels it with an

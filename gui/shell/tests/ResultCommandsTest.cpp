@@ -1,0 +1,316 @@
+// The result commands: their refusals, the SIF computation before a viewer,
+// and what a core failure does to them.
+#include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/ResultCommands.h"
+#include "gui/shell/tests/ShellFixture.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthVariables.h"
+#include "records/SifCompParams.h"
+#include "solvers/wrappers/CoreExceptions.h"
+
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::String;
+
+/// A core whose SIF, J, COD and electrostatic computations and traction
+/// deletions only count and record, refusing when asked to.
+class ComputingCore : public Z3DCore {
+public:
+    void ComputeSif(ZTools::SifCompParams& params, bool) override
+    {
+        ++sifRuns;
+        lastMethod = params.method;
+        if (refusal)
+            throw ZCore::ExceptionBase(refusal, "");
+    }
+    void ComputeJRings(ZTools::SifCompParams&, bool) override { ++jRuns; }
+    void ComputeCOD(double distance, bool) override { codDistance = distance; }
+    void ComputeElectrostaticERR() override { throw ZCore::ExceptionBase(151, ""); }
+    void CrackTractDelete(int index) override { deleted.push_back(index); }
+    int sifRuns = 0;
+    int jRuns = 0;
+    int lastMethod = -1;
+    int refusal = 0;
+    double codDistance = -1.0;
+    std::vector<int> deleted;
+};
+
+class ResultCommands : public ApplicationObject {
+protected:
+    void TearDown() override
+    {
+        for (FXTopWindow* window : OpenWindows())
+            delete window;
+        ApplicationObject::TearDown();
+    }
+    Zorva3DObject& Start()
+    {
+        Zorva3DObject& application = Build(&computing);
+        application.mainWindow->create();
+        return application;
+    }
+    void Run(const char* name) { object->commands.Get(String(name))->Execute(); }
+    /// The shown top-level windows other than the main window.
+    std::vector<FXTopWindow*> OpenWindows()
+    {
+        std::vector<FXTopWindow*> windows;
+        if (!object)
+            return windows;
+        for (FXWindow* child = app->getRootWindow()->getFirst(); child; child = child->getNext())
+            if (auto* top = dynamic_cast<FXTopWindow*>(child))
+                if (top != object->mainWindow && top->shown() && dynamic_cast<FXDialogBox*>(top) == nullptr)
+                    windows.push_back(top);
+        return windows;
+    }
+    std::vector<std::string> WindowTitles()
+    {
+        std::vector<std::string> titles;
+        for (FXTopWindow* window : OpenWindows())
+            titles.push_back(window->getTitle().text());
+        return titles;
+    }
+    /// A model with one crack front, results and a crack step without SIFs.
+    void ModelWithFront()
+    {
+        computing.femModel = std::make_unique<ZTools::FemModel>();
+        computing.femModel->AddNodeSet(5, String("front_nodes_1"));
+        computing.stateFlags |= Z3DCore::MeshData | Z3DCore::InsertedFlaw | Z3DCore::Results;
+        computing.growthData = std::make_unique<ZTools::CrackGrowthData>();
+        computing.growthData->EnsureStepFrontPoint(0, 0, 0);
+    }
+    void GiveSifs() { computing.growthData->steps[0].fronts[0].points[0].presence |= ZTools::FrontPoint::HAS_KS; }
+    ComputingCore computing;
+};
+
+/// Answers the "Compute SIFs" dialog (accept or cancel), noting its title.
+void AnswerComputeSifs(bool accept, std::string& title)
+{
+    GuiTest::AnswerModal([accept, &title](FXWindow* modal) {
+        title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        const FXSelector button =
+            accept ? FXSelector(Z3DDialogBox::ID_PANEL_ACCEPT) : FXSelector(FXDialogBox::ID_CANCEL);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, button), nullptr);
+    });
+}
+
+} // namespace
+
+TEST_F(ResultCommands, SifsAreComputedBeforeTheViewerOnlyWhenTheResultsHaveNone)
+{
+    Start();
+    ModelWithFront();
+
+    // Cancelling the SIF computation opens nothing and computes nothing.
+    std::string title;
+    AnswerComputeSifs(false, title);
+    Run("CmdSIFPath");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Compute SIFs");
+    EXPECT_EQ(computing.sifRuns, 0);
+    EXPECT_TRUE(WindowTitles().empty());
+
+    // Accepted: computed, then the viewer opens.
+    AnswerComputeSifs(true, title);
+    Run("CmdSIFPath");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(computing.sifRuns, 1);
+    EXPECT_TRUE(Contains(WindowTitles(), "Stress intensity factors"));
+
+    // With SIFs held the viewer opens at once, results loaded or not.
+    GiveSifs();
+    Run("CmdSIFAll");
+    EXPECT_EQ(computing.sifRuns, 1);
+    EXPECT_TRUE(Contains(WindowTitles(), "Stress Intensity Factors"));
+
+    // Stored SIF parameters are used without asking.
+    computing.growthData->steps[0].fronts[0].points[0].presence = 0;
+    ZTools::SifCompParams stored;
+    stored.method = ZTools::SifCompParams::DISP_CORR;
+    computing.sifCompParams = std::make_unique<ZTools::SifCompParams>(stored);
+    computing.stateFlags |= Z3DCore::SifsComputed;
+    Run("CmdResolvedSIFPath");
+    EXPECT_EQ(computing.sifRuns, 2);
+    EXPECT_EQ(computing.lastMethod, ZTools::SifCompParams::DISP_CORR);
+    EXPECT_TRUE(Contains(WindowTitles(), " Resolved stress intensity factors"));
+}
+
+TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)
+{
+    Start();
+    ModelWithFront();
+    computing.refusal = 170;
+    computing.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+    computing.stateFlags |= Z3DCore::SifsComputed;
+
+    const char* commands[] = {"CmdSIFAll", "CmdLifePrediction", "CmdGrowthData", "CmdElectrostaticERR"};
+    for (const char* name : commands) {
+        SCOPED_TRACE(name);
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        Run(name);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "ZORVA3D Error");
+        EXPECT_TRUE(WindowTitles().empty());
+    }
+
+    // What the SIF dialog of the wizard passes on ends the command the same way.
+    computing.stateFlags &= ~Z3DCore::SifsComputed;
+    std::string caption;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&caption, &texts](FXWindow* dialog) {
+        CancelNextBox(caption, texts);
+        dialog->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    Run("CmdSIFWizard");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, RefusalsNameWhatIsMissing)
+{
+    Zorva3DObject& application = Start();
+    struct Refusal {
+        const char* command;
+        std::function<void()> prepare;
+        const char* caption;
+        const char* text;
+    };
+    const Refusal cases[] = {
+        {"CmdJRings", [] {}, "Cannot compute J", "Cannot compute J without a template."},
+        {"CmdJRings", [this] { computing.SetTemplateParams(ZTools::TemplateParams()); }, "Cannot compute J",
+         "Cannot compute J without a front template."},
+        {"CmdWriteCODData",
+         [this] {
+             computing.flawGeometry = std::make_unique<ZTools::FlawGeometry>();
+             computing.flawGeometry->symmetryFlag = true;
+         },
+         "Display COD", "Not available yet for symmetry cracks."},
+        {"CmdWriteCODData",
+         [this] {
+             computing.flawGeometry->symmetryFlag = false;
+             ZTools::TemplateParams notch;
+             notch.TemplateType = ZTools::TemplateParams::NotchTemplate;
+             computing.SetTemplateParams(notch);
+         },
+         "Display COD", "Not available for notches."},
+        {"CmdWriteCODData",
+         [this] {
+             ZTools::TemplateParams blunt;
+             blunt.FrontElemType = ZTools::TemplateParams::CollapsedBrickFront;
+             blunt.ConstrainedFront = false;
+             computing.SetTemplateParams(blunt);
+         },
+         "Display COD", "Not available for 'blunt' brick template elements."},
+        {"CmdSIFWizard",
+         [this] {
+             computing.growthData = std::make_unique<ZTools::CrackGrowthData>();
+             computing.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+             computing.stateFlags |= Z3DCore::SifsComputed;
+             computing.templateParams.reset();
+         },
+         "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined."},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.prepare();
+        std::string caption;
+        std::vector<std::string> texts;
+        if (std::string(c.command) == "CmdSIFWizard") {
+            // The method is asked first.
+            GuiTest::AnswerModal([&caption, &texts](FXWindow* dialog) {
+                CancelNextBox(caption, texts);
+                dialog->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+            });
+        } else {
+            CancelNextBox(caption, texts);
+        }
+        Run(c.command);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_TRUE(Contains(texts, c.text));
+        EXPECT_TRUE(WindowTitles().empty());
+    }
+    EXPECT_EQ(computing.jRuns, 0);
+    (void)application;
+}
+
+TEST_F(ResultCommands, CodIsComputedAtAThirdOfTheTemplateRadiusOrTheGrowthStep)
+{
+    Zorva3DObject& application = Start();
+    auto& command = static_cast<CmdWriteCODData&>(*application.commands.Get("CmdWriteCODData"));
+    EXPECT_DOUBLE_EQ(command.Distance(), 0.01);
+
+    ZTools::TemplateParams absolute;
+    absolute.UseTemplates = true;
+    absolute.RadiusType = ZTools::TemplateParams::AbsoluteRadius;
+    absolute.Radii.Clear();
+    absolute.Radii.Append(0.3);
+    computing.SetTemplateParams(absolute);
+    EXPECT_DOUBLE_EQ(command.Distance(), 0.1);
+
+    ZTools::TemplateParams relative = absolute;
+    relative.RadiusType = ZTools::TemplateParams::RelativeRadius;
+    computing.SetTemplateParams(relative);
+    computing.GetGrowthVariables().distStep = 0.6;
+    EXPECT_DOUBLE_EQ(command.Distance(), 0.01);   // growth parameters not set
+    computing.stateFlags |= Z3DCore::GrowthParamsSet;
+    EXPECT_DOUBLE_EQ(command.Distance(), 0.2);
+
+    // The computed distance goes to the core and the viewer opens.
+    command.Execute();
+    EXPECT_DOUBLE_EQ(computing.codDistance, 0.2);
+    EXPECT_TRUE(Contains(WindowTitles(), "Stress Intensity Factors"));
+}
+
+TEST_F(ResultCommands, ACftStressFileOfACodeWithoutWrapperOpensNothing)
+{
+    Zorva3DObject& application = Start();
+    auto& command = static_cast<CmdPlotCFTStressFile&>(*application.commands.Get("CmdPlotCFTStressFile"));
+    ZTools::SifCompParams::InitialField field;
+    field.modelType = 1;
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    EXPECT_FALSE(command.Plot(field));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(Contains(texts, "No solver wrapper for this analysis code"));
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ModelCommandsHandTheirResultsToTheCore)
+{
+    Zorva3DObject& application = Start();
+    // Tractions added by a cancelled traction dialog go again, last first.
+    static_cast<CmdCrackTractionDialog&>(*application.commands.Get("CmdCrackTractionDialog"))
+        .DeleteAdded([] {
+            ZTools::List<int> added;
+            for (int index : {2, 3, 4})
+                added.Append(index);
+            return added;
+        }());
+    EXPECT_EQ(computing.deleted, (std::vector<int>{4, 3, 2}));
+
+    // An accepted initial-stress field switches its group on and counts as stored.
+    ZTools::SifCompParams::InitialField field;
+    field.modelType = 4;
+    field.meshFile = String("outside.inp");
+    field.resultsFile = String("outside.dtp");
+    field.scale = 2.0;
+    static_cast<CmdInitFieldFile&>(*application.commands.Get("CmdInitStressFile")).Store(field);
+    ASSERT_NE(computing.sifCompParams, nullptr);
+    EXPECT_TRUE(computing.sifCompParams->initStress.present);
+    EXPECT_STREQ(computing.sifCompParams->initStress.meshFile.CStr(), "outside.inp");
+    EXPECT_DOUBLE_EQ(computing.sifCompParams->initStress.scale, 2.0);
+    EXPECT_FALSE(computing.sifCompParams->initStrain.present);
+    EXPECT_NE(computing.stateFlags & Z3DCore::SifsComputed, 0);
+    static_cast<CmdInitFieldFile&>(*application.commands.Get("CmdInitStrainFile")).Store(field);
+    EXPECT_TRUE(computing.sifCompParams->initStrain.present);
+    EXPECT_TRUE(computing.sifCompParams->initStress.present);
+}
