@@ -473,3 +473,55 @@ std::unique_ptr<Zui::ZuiStateToken> CmdLifePrediction::Execute()
     ShowDialogStandIn(app, "The fatigue life dialog");
     return nullptr;
 }
+
+namespace {
+
+bool AskGrowthQuestion(Zorva3DObject& app, const char* text)
+{
+    return FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Growth Parameters"), "%s",
+                                      UiText(text)) == FX::MBOX_CLICKED_YES;
+}
+
+} // namespace
+
+void CmdLifePrediction::OfferModifiedParams(const ZTools::GrowthParams& params, bool keptInFile, bool onModel)
+{
+    Zorva3DObject& app = *application;
+    if (!onModel) {
+        if (!keptInFile && AskGrowthQuestion(app, "The crack growth parameters were modified in the dialog.\n"
+                                                  "Save the modified parameters to a file for\nuse with a future model?"))
+            SaveParams(params);
+        return;
+    }
+    if (AskGrowthQuestion(app, "The crack growth parameters were modified in the dialog.\n"
+                               "Use the modified parameters for future crack growth?")) {
+        ZTools::GrowthVariables variables;
+        variables.SetDefaults();
+        try {
+            app.core->SetGrowthParams(params, variables, String());
+        } catch (const ZTools::ExceptBase& error) {
+            app.ReportCoreError(error);
+        }
+    }
+    if (!keptInFile && AskGrowthQuestion(app, "Save the modified parameters to a file for\nuse with a future model?"))
+        SaveParams(params);
+}
+
+bool CmdLifePrediction::SaveParams(const ZTools::GrowthParams& params)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(application->mainWindow, String("cgp"), String(UiText("Growth parameters")), out, fileName,
+                     nullptr, String(UiText("Growth parameters file"))))
+        return false;
+    ZTools::GrowthParams copy(params);
+    if (copy.growthType == ZTools::GrowthParams::UNSET)
+        copy.growthType = ZTools::GrowthParams::SUBCRITICAL;
+    copy.Write(out, String());
+    out.close();
+    if (!out) {
+        ShowWriteError(application->mainWindow, fileName);
+        return false;
+    }
+    return true;
+}

@@ -6,13 +6,9 @@
 // error box and ends the command.
 #include "gui/shell/ShellMenuCommands.h"
 
-namespace Z3DView {
-struct ViewState;
+namespace ZTools {
+class GrowthParams;
 }
-
-/// The main view's view state, its camera replaced by the one that frames
-/// the inserted flaw in the main view's projection.
-Z3DView::ViewState DialogView(Zorva3DObject& application);
 
 /// The SIF computation a viewer needs first: the stored parameters, or
 /// those of the "Compute SIFs" dialog (filled from the model when asked),
@@ -117,4 +113,11 @@ class CmdLifePrediction : public ShellMenuCommand {
 public:
     explicit CmdLifePrediction(Zorva3DObject* application) : ShellMenuCommand("CmdLifePrediction", application) {}
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// What the closed dialog leads to when it changed its growth
+    /// parameters: on the model, the offer to use them for later growth;
+    /// then, unless they are kept in a file already, the offer to save them.
+    void OfferModifiedParams(const ZTools::GrowthParams& params, bool keptInFile, bool onModel);
+    /// Asks for a growth-parameter file and writes the parameters to it (an
+    /// unset growth type as subcritical); false when nothing was written.
+    bool SaveParams(const ZTools::GrowthParams& params);
 };

@@ -8,7 +8,13 @@
 #include "gui/shell/tests/ShellFixture.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
+#include "base/FileIterator.h"
+#include "gui/framework/FilePanel.h"
+#include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
+
+#include <filesystem>
+#include <fstream>
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -32,6 +38,11 @@ public:
     void ComputeCOD(double distance, bool) override { codDistance = distance; }
     void ComputeElectrostaticERR() override { throw ZCore::ExceptionBase(151, ""); }
     void CrackTractDelete(int index) override { deleted.push_back(index); }
+    void SetGrowthParams(const ZTools::GrowthParams&, const ZTools::GrowthVariables&, const String&) override
+    {
+        ++paramsSet;
+    }
+    int paramsSet = 0;
     int sifRuns = 0;
     int jRuns = 0;
     int lastMethod = -1;
@@ -313,4 +324,94 @@ TEST_F(ResultCommands, ModelCommandsHandTheirResultsToTheCore)
     static_cast<CmdInitFieldFile&>(*application.commands.Get("CmdInitStrainFile")).Store(field);
     EXPECT_TRUE(computing.sifCompParams->initStrain.present);
     EXPECT_TRUE(computing.sifCompParams->initStress.present);
+}
+
+namespace {
+
+/// Answers the boxes that follow one after the other: "yes", "no", or a
+/// file path for a save dialog; each box's texts are kept (the dialog's title
+/// for a file dialog).
+void AnswerInTurn(std::vector<std::string> answers, std::vector<std::string>& seen)
+{
+    if (answers.empty())
+        return;
+    GuiTest::AnswerModal([answers, &seen](FXWindow* modal) {
+        const std::string answer = answers.front();
+        AnswerInTurn(std::vector<std::string>(answers.begin() + 1, answers.end()), seen);
+        if (answer == "yes" || answer == "no") {
+            std::vector<std::string> texts;
+            CollectLabels(modal, texts);
+            for (const std::string& text : texts)
+                if (text.size() > 20)
+                    seen.push_back(text);
+            modal->handle(nullptr,
+                          FXSEL(SEL_COMMAND, answer == "yes" ? FXMessageBox::ID_CLICKED_YES
+                                                             : FXMessageBox::ID_CLICKED_NO),
+                          nullptr);
+            return;
+        }
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        seen.push_back(box->getTitle().text());
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        const std::string directory = answer.substr(0, answer.rfind('/'));
+        browser->fileName.Set(String(answer.substr(answer.rfind('/') + 1).c_str()));
+        browser->path.Set(String(directory.c_str()));
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+}
+
+const char* const kUseThem =
+    "The crack growth parameters were modified in the dialog.\nUse the modified parameters for future crack growth?";
+const char* const kSaveThem = "Save the modified parameters to a file for\nuse with a future model?";
+const char* const kStandAlone = "The crack growth parameters were modified in the dialog.\nSave the modified "
+                                "parameters to a file for\nuse with a future model?";
+
+} // namespace
+
+TEST_F(ResultCommands, ChangedLifeParametersAreOfferedForGrowthAndForAFile)
+{
+    Zorva3DObject& application = Start();
+    auto& command = static_cast<CmdLifePrediction&>(*application.commands.Get("CmdLifePrediction"));
+    ZTools::GrowthParams params;
+    params.growthType = ZTools::GrowthParams::UNSET;
+    const std::string path = GuiTest::HomeDirectory() + "/changed.cgp";
+
+    const struct {
+        const char* name;
+        bool keptInFile;
+        bool onModel;
+        std::vector<std::string> answers;
+        std::vector<std::string> asked;
+        int paramsSet;
+        bool saved;
+    } cases[] = {
+        {"both offers taken", false, true, {"yes", "yes", path}, {kUseThem, kSaveThem, "Growth parameters file"}, 1,
+         true},
+        {"no to growth still offers the file", false, true, {"no", "no"}, {kUseThem, kSaveThem}, 0, false},
+        {"already in a file: only the growth question", true, true, {"yes"}, {kUseThem}, 1, false},
+        {"stand-alone: the one combined question", false, false, {"no"}, {kStandAlone}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        computing.paramsSet = 0;
+        std::vector<std::string> seen;
+        AnswerInTurn(c.answers, seen);
+        command.OfferModifiedParams(params, c.keptInFile, c.onModel);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(seen, c.asked);
+        EXPECT_EQ(computing.paramsSet, c.paramsSet);
+        EXPECT_EQ(std::filesystem::exists(path), c.saved);
+    }
+
+    // The saved file reads back, a never chosen growth type as subcritical.
+    std::vector<std::string> seen;
+    AnswerInTurn({path}, seen);
+    ASSERT_TRUE(command.SaveParams(params));
+    std::ifstream in(path);
+    ZTools::FileIterator lines(in, String(path.c_str()));
+    ZTools::GrowthParams read;
+    read.growthType = ZTools::GrowthParams::UNSET;
+    read.Read(lines);
+    EXPECT_EQ(read.growthType, ZTools::GrowthParams::SUBCRITICAL);
 }
