@@ -31,20 +31,20 @@ ZTools::CrackTractionList* CmdCrackTractionCallback::Tractions()
     return core->crackTractions.get();
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTractConst(int index, double pressure, int loadCase,
+ZTools::CrackTractionList* CmdCrackTractionCallback::SetConst(int index, double pressure, int loadCase,
                                                                      const ZTools::CftTemperature& temperature,
                                                                      const String& amplitude)
 {
     return Forward([&] { core->CrackTractConst(index, pressure, loadCase, temperature, amplitude); });
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTractDelete(int index)
+ZTools::CrackTractionList* CmdCrackTractionCallback::Delete(int index)
 {
     return Forward([&] { core->CrackTractDelete(index); });
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTractExternalDist(
-    int modelType, int index, const String& meshFile, const String& stressFile, int externalStep,
+ZTools::CrackTractionList* CmdCrackTractionCallback::SetExternalDist(
+    int index, int modelType, const String& meshFile, const String& stressFile, int externalStep,
     int externalSubstep, double stressScale, int loadCase, const ZTools::CftTemperature& temperature,
     const String& amplitude)
 {
@@ -60,7 +60,7 @@ String CmdCrackTractionCallback::SurfaceFileName(int index) const
     return String::FormatUnbounded("%s_RS_SURF_%d.txt", model.CStr(), index);
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index,
+ZTools::CrackTractionList* CmdCrackTractionCallback::SetSurface(int index,
                                                                        const ZTools::InterpFunc& distribution,
                                                                        int loadCase,
                                                                        const ZTools::List<int>& surfaceIds,
@@ -83,7 +83,7 @@ ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index
     return Forward([&] { core->CrackTractSurface(index, distribution, loadCase, fileName, temperature, amplitude); });
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTract1DRad(int index, int axis,
+ZTools::CrackTractionList* CmdCrackTractionCallback::Set1DRad(int index, int axis,
                                                                      const ZTools::Trivex& offset,
                                                                      const ZTools::InterpFunc& distribution,
                                                                      int loadCase,
@@ -93,7 +93,7 @@ ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTract1DRad(int index, 
     return Forward([&] { core->CrackTract1DRad(index, axis, offset, distribution, loadCase, temperature, amplitude); });
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTract2DRad(int index, int axis,
+ZTools::CrackTractionList* CmdCrackTractionCallback::Set2DRad(int index, int axis,
                                                                      const ZTools::InterpFunc2D& distribution,
                                                                      int loadCase,
                                                                      const ZTools::CftTemperature& temperature,
@@ -102,7 +102,7 @@ ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTract2DRad(int index, 
     return Forward([&] { core->CrackTract2DRad(index, axis, distribution, loadCase, temperature, amplitude); });
 }
 
-ZTools::CrackTractionList* CmdCrackTractionCallback::CrackTract1DPoly(
+ZTools::CrackTractionList* CmdCrackTractionCallback::Set1DPoly(
     int index, const ZTools::Trivex& forceDir, const ZTools::Trivex& variationDir, const ZTools::Trivex& origin,
     const ZTools::List<double>& coefficients, int loadCase, const ZTools::CftTemperature& temperature,
     const String& amplitude)

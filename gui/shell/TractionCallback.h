@@ -20,12 +20,12 @@ public:
     }
     static std::unique_ptr<CrackTractionCallback> Make(ZCore::Z3DCore* core, Zorva3DObject* application);
 
-    ZTools::CrackTractionList* CrackTractConst(int index, double pressure, int loadCase,
+    ZTools::CrackTractionList* SetConst(int index, double pressure, int loadCase,
                                                const ZTools::CftTemperature& temperature,
                                                const ZTools::String& amplitude) override;
-    ZTools::CrackTractionList* CrackTractDelete(int index) override;
+    ZTools::CrackTractionList* Delete(int index) override;
     /// An outside analysis that is static: no modal analysis, no second sub-step.
-    ZTools::CrackTractionList* CrackTractExternalDist(int modelType, int index, const ZTools::String& meshFile,
+    ZTools::CrackTractionList* SetExternalDist(int index, int modelType, const ZTools::String& meshFile,
                                                       const ZTools::String& stressFile, int externalStep,
                                                       int externalSubstep, double stressScale, int loadCase,
                                                       const ZTools::CftTemperature& temperature,
@@ -33,18 +33,18 @@ public:
     /// Writes the surface ids, one per line, to "<model>_RS_SURF_<index>.txt"
     /// in the working directory and hands the core that file's name (an
     /// empty name for no surfaces); the file stays for a replay of the session.
-    ZTools::CrackTractionList* CrackTractSurface(int index, const ZTools::InterpFunc& distribution, int loadCase,
+    ZTools::CrackTractionList* SetSurface(int index, const ZTools::InterpFunc& distribution, int loadCase,
                                                  const ZTools::List<int>& surfaceIds,
                                                  const ZTools::CftTemperature& temperature,
                                                  const ZTools::String& amplitude) override;
-    ZTools::CrackTractionList* CrackTract1DRad(int index, int axis, const ZTools::Trivex& offset,
+    ZTools::CrackTractionList* Set1DRad(int index, int axis, const ZTools::Trivex& offset,
                                                const ZTools::InterpFunc& distribution, int loadCase,
                                                const ZTools::CftTemperature& temperature,
                                                const ZTools::String& amplitude) override;
-    ZTools::CrackTractionList* CrackTract2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
+    ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
                                                int loadCase, const ZTools::CftTemperature& temperature,
                                                const ZTools::String& amplitude) override;
-    ZTools::CrackTractionList* CrackTract1DPoly(int index, const ZTools::Trivex& forceDir,
+    ZTools::CrackTractionList* Set1DPoly(int index, const ZTools::Trivex& forceDir,
                                                 const ZTools::Trivex& variationDir, const ZTools::Trivex& origin,
                                                 const ZTools::List<double>& coefficients, int loadCase,
                                                 const ZTools::CftTemperature& temperature,

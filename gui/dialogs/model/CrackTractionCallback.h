@@ -17,33 +17,33 @@ class CrackTractionCallback {
 public:
     virtual ~CrackTractionCallback() = default;
     /// A constant pressure on the crack faces.
-    virtual ZTools::CrackTractionList* CrackTractConst(int index, double pressure, int loadCase,
+    virtual ZTools::CrackTractionList* SetConst(int index, double pressure, int loadCase,
                                                        const ZTools::CftTemperature& temperature,
                                                        const ZTools::String& amplitude) = 0;
     /// Deletes the traction at the index.
-    virtual ZTools::CrackTractionList* CrackTractDelete(int index) = 0;
+    virtual ZTools::CrackTractionList* Delete(int index) = 0;
     /// Tractions from an outside model's stress results.
-    virtual ZTools::CrackTractionList* CrackTractExternalDist(int modelType, int index, const ZTools::String& meshFile,
+    virtual ZTools::CrackTractionList* SetExternalDist(int index, int modelType, const ZTools::String& meshFile,
                                                               const ZTools::String& stressFile, int externalStep,
                                                               int externalSubstep, double stressScale, int loadCase,
                                                               const ZTools::CftTemperature& temperature,
                                                               const ZTools::String& amplitude) = 0;
     /// A depth distribution on the selected model surfaces (their ids in list order).
-    virtual ZTools::CrackTractionList* CrackTractSurface(int index, const ZTools::InterpFunc& distribution,
+    virtual ZTools::CrackTractionList* SetSurface(int index, const ZTools::InterpFunc& distribution,
                                                          int loadCase, const ZTools::List<int>& surfaceIds,
                                                          const ZTools::CftTemperature& temperature,
                                                          const ZTools::String& amplitude) = 0;
     /// A radial distribution about an axis.
-    virtual ZTools::CrackTractionList* CrackTract1DRad(int index, int axis, const ZTools::Trivex& offset,
+    virtual ZTools::CrackTractionList* Set1DRad(int index, int axis, const ZTools::Trivex& offset,
                                                        const ZTools::InterpFunc& distribution, int loadCase,
                                                        const ZTools::CftTemperature& temperature,
                                                        const ZTools::String& amplitude) = 0;
     /// A radial and axial distribution about an axis.
-    virtual ZTools::CrackTractionList* CrackTract2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
+    virtual ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
                                                        int loadCase, const ZTools::CftTemperature& temperature,
                                                        const ZTools::String& amplitude) = 0;
     /// A polynomial in one direction.
-    virtual ZTools::CrackTractionList* CrackTract1DPoly(int index, const ZTools::Trivex& forceDir,
+    virtual ZTools::CrackTractionList* Set1DPoly(int index, const ZTools::Trivex& forceDir,
                                                         const ZTools::Trivex& variationDir,
                                                         const ZTools::Trivex& origin,
                                                         const ZTools::List<double>& coefficients, int loadCase,

@@ -298,18 +298,18 @@ TEST_F(WriteCallbacks, SurfaceTractionsHandTheCoreAFileOfTheSelectedSurfaceIds)
     ZTools::List<int> surfaces;
     for (int id : {7, -3, 12, 5, 40})
         surfaces.Append(id);
-    EXPECT_EQ(callback.CrackTractSurface(2, depth, 1, surfaces, temperature, String()), recorder.crackTractions.get());
+    EXPECT_EQ(callback.SetSurface(2, depth, 1, surfaces, temperature, String()), recorder.crackTractions.get());
     EXPECT_EQ(recorder.call, "CrackTractSurface bracket_RS_SURF_2.txt 2 1");
     EXPECT_EQ(FileLines("bracket_RS_SURF_2.txt"), (std::vector<std::string>{"7", "-3", "12", "5", "40"}));
 
     // The same index again overwrites the file.
     ZTools::List<int> fewer;
     fewer.Append(9);
-    callback.CrackTractSurface(2, depth, 1, fewer, temperature, String());
+    callback.SetSurface(2, depth, 1, fewer, temperature, String());
     EXPECT_EQ(FileLines("bracket_RS_SURF_2.txt"), (std::vector<std::string>{"9"}));
 
     // No surfaces: no file, an empty name.
-    callback.CrackTractSurface(3, depth, 1, ZTools::List<int>(), temperature, String());
+    callback.SetSurface(3, depth, 1, ZTools::List<int>(), temperature, String());
     EXPECT_EQ(recorder.call, "CrackTractSurface  3 1");
     EXPECT_FALSE(std::filesystem::exists("bracket_RS_SURF_3.txt"));
 
@@ -320,7 +320,7 @@ TEST_F(WriteCallbacks, SurfaceTractionsHandTheCoreAFileOfTheSelectedSurfaceIds)
     std::string caption;
     std::vector<std::string> texts;
     CancelNextBox(caption, texts);
-    EXPECT_EQ(callback.CrackTractSurface(before + 5, depth, 1, surfaces, temperature, String()),
+    EXPECT_EQ(callback.SetSurface(before + 5, depth, 1, surfaces, temperature, String()),
               recorder.crackTractions.get());
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "ZORVA3D Error");
@@ -344,7 +344,7 @@ TEST_F(WriteCallbacks, ASurfaceFileThatCannotBeWrittenIsReportedAndTheCoreNotCal
     std::string caption;
     std::vector<std::string> texts;
     CancelNextBox(caption, texts);
-    callback.CrackTractSurface(1, ZTools::InterpFunc(), 1, surfaces, ZTools::CftTemperature(), String());
+    callback.SetSurface(1, ZTools::InterpFunc(), 1, surfaces, ZTools::CftTemperature(), String());
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "ZORVA3D Error");
     EXPECT_EQ(recorder.call, "");
