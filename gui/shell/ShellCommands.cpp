@@ -15,19 +15,8 @@
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "solvers/wrappers/CoreExceptions.h"
-#include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <fstream>
-
-namespace {
-
-// The message of a core failure, as the error box shows it.
-void ReportCoreError(Zorva3DObject& app, const ZTools::ExceptBase& error)
-{
-    app.ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
-}
-
-} // namespace
 
 std::unique_ptr<Zui::ZuiStateToken> CmdQuit::Execute()
 {
@@ -63,7 +52,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdConvUnits::Execute()
         app.core->SetFemUnits(femUnits);
         app.core->SetDisplayUnits(displayUnits);
     } catch (const ZTools::ExceptBase& error) {
-        ReportCoreError(app, error);
+        app.ReportCoreError(error);
     }
     return nullptr;
 }
@@ -102,7 +91,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthParams::Execute()
     try {
         core.SetGrowthParams(params, variables, ZTools::String());
     } catch (const ZTools::ExceptBase& error) {
-        ReportCoreError(app, error);
+        app.ReportCoreError(error);
         return nullptr;
     }
 
