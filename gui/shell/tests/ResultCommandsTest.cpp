@@ -4,6 +4,7 @@
 #include "flaws/FlawGeometry.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/shell/ResultCommands.h"
 #include "gui/shell/tests/ShellFixture.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -414,4 +415,21 @@ TEST_F(ResultCommands, ChangedLifeParametersAreOfferedForGrowthAndForAFile)
     read.growthType = ZTools::GrowthParams::UNSET;
     read.Read(lines);
     EXPECT_EQ(read.growthType, ZTools::GrowthParams::SUBCRITICAL);
+}
+
+TEST_F(ResultCommands, AViewerStandInNamesTheViewerAndLetsGoOfItsCallbackWhenClosed)
+{
+    Zorva3DObject& application = Start();
+    auto callback = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = callback;
+    Z3DTopLevel* window =
+        OpenViewerStandIn(application, String("Stress Intensity Factors"), "The SIF viewer", std::move(callback));
+    std::vector<std::string> texts;
+    CollectLabels(window, texts);
+    EXPECT_TRUE(Contains(texts, "The SIF viewer is not available in this version."));
+    EXPECT_FALSE(watch.expired());
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(WindowTitles().empty());
 }
