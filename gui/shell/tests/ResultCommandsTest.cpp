@@ -11,6 +11,8 @@
 #include "records/CrackGrowthData.h"
 #include "base/FileIterator.h"
 #include "gui/framework/FilePanel.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEvent.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 
@@ -44,6 +46,13 @@ public:
         ++paramsSet;
     }
     int paramsSet = 0;
+    void WriteGrowthRateFile(const String& fileName, int step) override
+    {
+        rateFile = fileName.CStr();
+        rateStep = step;
+    }
+    std::string rateFile;
+    int rateStep = -2;
     int sifRuns = 0;
     int jRuns = 0;
     int lastMethod = -1;
@@ -432,4 +441,73 @@ TEST_F(ResultCommands, AViewerStandInNamesTheViewerAndLetsGoOfItsCallbackWhenClo
     GuiTest::Settle();
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, GrowthValuesAreRefusedForTheFirstSpectrumOrDynamicPairingEvent)
+{
+    Start();
+    ModelWithFront();
+    GiveSifs();
+    const struct {
+        int first;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {ZTools::LoadEvent::SPECTRUM, "Spectrum Event Information",
+         "Growth display currently not available for spectrum events."},
+        {ZTools::LoadEvent::DYNAMIC_PAIR, "Dynamic Pairing Event Information",
+         "Growth display currently not available for dynamic pairing events."},
+        {ZTools::LoadEvent::SIMPLE_CYCLIC, "Not available", "The crack front growth values viewer is not available "
+                                                            "in this version."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        // The later ordinary event does not matter.
+        auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
+        schedule->AddEvent(std::make_unique<ZTools::LoadEvent>(c.first, false));
+        schedule->AddEvent(std::make_unique<ZTools::LoadEvent>(ZTools::LoadEvent::SIMPLE_CYCLIC, false));
+        computing.growthParams = std::make_unique<ZTools::GrowthParams>();
+        computing.growthParams->loadSchedule = std::move(schedule);
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        Run("CmdGrowthData");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_TRUE(Contains(texts, c.text));
+    }
+    // The SIFs were there: nothing was computed, and step 0 got its load-step map.
+    EXPECT_EQ(computing.sifRuns, 0);
+    EXPECT_NE(computing.growthData->GetLoadStepMap(0), nullptr);
+}
+
+TEST_F(ResultCommands, TheGrowthRateFileAsksForTheStepOnlyWhenThereAreSeveral)
+{
+    Start();
+    ModelWithFront();
+    GiveSifs();
+    const std::string path = GuiTest::HomeDirectory() + "/rates.txt";
+    std::vector<std::string> seen;
+    AnswerInTurn({path}, seen);
+    Run("CmdGrowthRateFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Save File As"}));
+    EXPECT_EQ(computing.rateFile, path);
+    EXPECT_EQ(computing.rateStep, -1);
+
+    // Two crack steps: the step is chosen first (the last one offered first).
+    computing.growthData->EnsureStepFrontPoint(1, 0, 0);
+    computing.growthData->steps[1].fronts[0].points[0].presence |= ZTools::FrontPoint::HAS_KS;
+    const std::string second = GuiTest::HomeDirectory() + "/rates2.txt";
+    std::string stepTitle;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        stepTitle = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        AnswerInTurn({second}, seen);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    Run("CmdGrowthRateFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(stepTitle, "Crack Growth Step");
+    EXPECT_EQ(computing.rateFile, second);
+    EXPECT_EQ(computing.rateStep, 1);
 }
