@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace FX;
 using ZTools::List;
@@ -26,12 +27,27 @@ bool DoubleSizePlot()
     return doubled;
 }
 
-int PowerOfTen(int exponent)
+std::int64_t PowerOfTen(int exponent)
 {
-    int value = 1;
-    for (int i = 0; i < exponent && value <= 100000000; ++i)
+    std::int64_t value = 1;
+    for (int i = 0; i < exponent && value <= 100000000000000000; ++i)
         value *= 10;
     return value;
+}
+
+// The range fields hold ints; a cycle beyond them shows as the largest.
+int CycleField(std::int64_t cycle)
+{
+    return static_cast<int>(std::min<std::int64_t>(cycle, std::numeric_limits<int>::max()));
+}
+
+// Number of decimal digits.
+int Digits(std::int64_t value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
 }
 
 } // namespace
@@ -130,35 +146,124 @@ Z3DEnableGroupObs* LoadSpectrumView::AddGroup(ZTools::ObsValue<bool>* value)
 void LoadSpectrumView::SetSpectrum(const ZTools::LoadSpectrum& given)
 {
     spectrum = given;
-    points.Clear();
     spectrum.current = 0;
     spectrum.currentCount = 0;
-    for (int cycle = 0; spectrum.current >= 0 && spectrum.current < spectrum.ranges.Count(); ++cycle) {
-        const ZTools::LoadSpectrum::SpectrumItem& range = spectrum.ranges[spectrum.current];
-        points.Append({cycle + 0.5, range.minScale});
-        points.Append({cycle + 1.0, range.maxScale});
-        spectrum.Advance();
+    runs.Clear();
+    cycleCount = 0;
+    for (const ZTools::LoadSpectrum::SpectrumItem& range : spectrum.ranges) {
+        // A count of 1 or less is one cycle, as the spectrum's own walk takes it.
+        Run run;
+        run.firstCycle = cycleCount;
+        run.cycles = std::max(range.count, 1);
+        run.minScale = range.minScale;
+        run.maxScale = range.maxScale;
+        runs.Append(run);
+        cycleCount += run.cycles;
     }
-    window = points.Count();
-    const int cycles = Cycles();
+    window = PointCount();
     // Without cycles there is nothing to page through: one level, both zooms off.
-    level = maxLevel = cycles > 0 ? static_cast<int>(std::floor(std::log10(static_cast<double>(cycles)))) + 1 : 1;
+    level = maxLevel = Digits(cycleCount);
     start = 0;
     PlotPage();
     UpdateNavigation();
 }
 
-void LoadSpectrumView::ShowPoints(int first, int count)
+LoadSpectrumView::Point LoadSpectrumView::PointAt(std::int64_t index) const
+{
+    const Run& run = runs[RunOf(index)];
+    const std::int64_t cycle = index / 2;
+    if (index % 2 == 0)
+        return {static_cast<double>(cycle) + 0.5, run.minScale};
+    return {static_cast<double>(cycle) + 1.0, run.maxScale};
+}
+
+int LoadSpectrumView::RunOf(std::int64_t index) const
+{
+    const std::int64_t cycle = index / 2;
+    int lo = 0;
+    int hi = runs.Count() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (runs[mid].firstCycle <= cycle)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+void LoadSpectrumView::CollectAll(std::int64_t first, std::int64_t end)
+{
+    int run = first < end ? RunOf(first) : 0;
+    for (std::int64_t i = first; i < end; ++i) {
+        while (i / 2 >= runs[run].firstCycle + runs[run].cycles)
+            ++run;
+        const std::int64_t cycle = i / 2;
+        if (i % 2 == 0)
+            shown.Append({static_cast<double>(cycle) + 0.5, runs[run].minScale});
+        else
+            shown.Append({static_cast<double>(cycle) + 1.0, runs[run].maxScale});
+    }
+}
+
+void LoadSpectrumView::CollectExtremes(std::int64_t first, std::int64_t end)
+{
+    // Two points kept free for the page's own ends.
+    const std::int64_t slices = kMaxDrawnPoints / 2 - 1;
+    const std::int64_t width = (end - first + slices - 1) / slices;
+    int run = RunOf(first);
+    shown.Append(PointAt(first));
+    for (std::int64_t sliceStart = first; sliceStart < end; sliceStart += width) {
+        const std::int64_t sliceEnd = std::min(end, sliceStart + width);
+        std::int64_t lowIndex = -1;
+        std::int64_t highIndex = -1;
+        double low = 0.0;
+        double high = 0.0;
+        // Within a run the first minimum is its first even point, the first
+        // maximum its first odd point; earlier points win ties.
+        for (int k = run; k < runs.Count() && 2 * runs[k].firstCycle < sliceEnd; ++k) {
+            const std::int64_t from = std::max(sliceStart, 2 * runs[k].firstCycle);
+            const std::int64_t to = std::min(sliceEnd, 2 * (runs[k].firstCycle + runs[k].cycles));
+            for (std::int64_t i = from; i < to && i < from + 2; ++i) {
+                const double y = i % 2 == 0 ? runs[k].minScale : runs[k].maxScale;
+                if (lowIndex < 0 || y < low) {
+                    low = y;
+                    lowIndex = i;
+                }
+                if (highIndex < 0 || y > high) {
+                    high = y;
+                    highIndex = i;
+                }
+            }
+        }
+        const std::int64_t earlier = std::min(lowIndex, highIndex);
+        const std::int64_t later = std::max(lowIndex, highIndex);
+        if (earlier != first)
+            shown.Append(PointAt(earlier));
+        if (later != earlier)
+            shown.Append(PointAt(later));
+        while (run + 1 < runs.Count() && 2 * runs[run + 1].firstCycle <= sliceEnd)
+            ++run;
+    }
+    // The line ends where the page does, not at its last slice's extremes.
+    if (shown[-1] != PointAt(end - 1))
+        shown.Append(PointAt(end - 1));
+}
+
+void LoadSpectrumView::ShowPoints(std::int64_t first, std::int64_t count)
 {
     shown.Clear();
+    first = std::max<std::int64_t>(first, 0);
+    const std::int64_t end = std::min(first + count, PointCount());
+    if (end - first > kMaxDrawnPoints)
+        CollectExtremes(first, end);
+    else
+        CollectAll(first, end);
     Z3DMXYPlot::Curve curve;
     curve.flags = Z3DMXYPlot::OWN_LOOK;
     curve.color = FXRGB(0, 0, 170);
     curve.lineWidth = plot->curveLineWidth;
-    for (int i = std::max(first, 0); i < first + count && i < points.Count(); ++i) {
-        shown.Append(points[i]);
-        curve.points.Append(points[i]);
-    }
+    curve.points = shown;
     plot->curves.Clear();
     if (curve.points.Count() > 0)
         plot->curves.Append(curve);
@@ -167,7 +272,7 @@ void LoadSpectrumView::ShowPoints(int first, int count)
     plot->update();
 }
 
-void LoadSpectrumView::Show(int first, int count, double lo, double hi)
+void LoadSpectrumView::Show(std::int64_t first, std::int64_t count, double lo, double hi)
 {
     Z3DMXYPlot::Settings settings = plot->settings;
     settings.flags |= Z3DMXYPlot::Settings::FIXED_X_MIN | Z3DMXYPlot::Settings::FIXED_X_MAX;
@@ -180,7 +285,7 @@ void LoadSpectrumView::Show(int first, int count, double lo, double hi)
 
 void LoadSpectrumView::PlotPage()
 {
-    const int count = std::max(0, std::min(window, points.Count() - start));
+    const std::int64_t count = std::max<std::int64_t>(0, std::min(window, PointCount() - start));
     if (!plotted) {
         ShowPoints(start, count);
         plotted = true;
@@ -188,7 +293,7 @@ void LoadSpectrumView::PlotPage()
         // The view observes both: the first display ends as the range plot
         // of cycles 1 to count / 2.
         rangeStart.Set(1);
-        rangeEnd.Set(count / 2);
+        rangeEnd.Set(CycleField(count / 2));
         return;
     }
     Show(start, count, static_cast<double>(start / 2), static_cast<double>((start + window) / 2));
@@ -196,11 +301,11 @@ void LoadSpectrumView::PlotPage()
 
 void LoadSpectrumView::PlotRange()
 {
-    int lo = std::min(rangeStart.value, rangeEnd.value);
-    int hi = std::max(rangeStart.value, rangeEnd.value);
-    lo = std::max(lo, 1);
+    std::int64_t lo = std::min(rangeStart.value, rangeEnd.value);
+    std::int64_t hi = std::max(rangeStart.value, rangeEnd.value);
+    lo = std::max<std::int64_t>(lo, 1);
     hi = std::min(hi, Cycles());
-    const int count = hi >= lo ? 2 * (hi - lo + 1) : 0;
+    const std::int64_t count = hi >= lo ? 2 * (hi - lo + 1) : 0;
     Show(2 * lo - 2, count, static_cast<double>(lo - 1), static_cast<double>(hi));
 }
 
@@ -208,7 +313,7 @@ void LoadSpectrumView::UpdateNavigation()
 {
     zoomInEnabled.Set(level != 1);
     zoomOutEnabled.Set(level != maxLevel);
-    nextEnabled.Set(start + window < points.Count());
+    nextEnabled.Set(start + window < PointCount());
     previousEnabled.Set(start > 0);
 }
 
@@ -259,7 +364,7 @@ long LoadSpectrumView::onCmdPrevious(FXObject*, FXSelector, void*)
 {
     if (start <= 0)
         return 1;
-    start = std::max(0, start - window);
+    start = std::max<std::int64_t>(0, start - window);
     PlotPage();
     UpdateNavigation();
     return 1;
@@ -267,7 +372,7 @@ long LoadSpectrumView::onCmdPrevious(FXObject*, FXSelector, void*)
 
 long LoadSpectrumView::onCmdNext(FXObject*, FXSelector, void*)
 {
-    if (start + window >= points.Count())
+    if (start + window >= PointCount())
         return 1;
     start += window;
     PlotPage();

@@ -6,6 +6,8 @@
 #include "gui/framework/FloatTableWidgets.h"
 #include "gui/plots/XYPlot.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,10 +389,13 @@ TEST_F(SpectrumViews, OneRangeOfCountThreeIsDrawnThroughItsSixPoints)
     const std::vector<std::pair<double, double>> expected = {{0.5, 10}, {1, 100}, {1.5, 10},
                                                              {2, 100},  {2.5, 10}, {3, 100}};
     std::vector<std::pair<double, double>> points;
-    for (const auto& point : view->points)
-        points.emplace_back(point.first, point.second);
+    for (std::int64_t i = 0; i < view->PointCount(); ++i)
+        points.emplace_back(view->PointAt(i).first, view->PointAt(i).second);
     EXPECT_EQ(points, expected);
-    EXPECT_EQ(view->shown.Count(), 6);
+    std::vector<std::pair<double, double>> shown;
+    for (const auto& point : view->shown)
+        shown.emplace_back(point.first, point.second);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(view->rangeStart.value, 1);
     EXPECT_EQ(view->rangeEnd.value, 3);
     EXPECT_EQ(Buttons(), "0000");
@@ -485,12 +490,73 @@ TEST_F(SpectrumViews, AnExplicitRangeIsClampedAndSwapped)
     EXPECT_EQ(view->shown.Count(), 200);
 }
 
+// A range repeated 10^8 times (and a spectrum past the int range) is drawn
+// through a bounded number of points that keep the band's extremes, and its
+// pages down to 10 cycles show every point.
+TEST_F(SpectrumViews, HugeCountsAreDrawnThroughBoundedPoints)
+{
+    view->SetSpectrum(SpectrumOf({{100, 10, 100000000}}));
+    EXPECT_EQ(view->Cycles(), 100000000);
+    EXPECT_EQ(view->level, 9);
+    EXPECT_EQ(view->rangeEnd.value, 100000000);
+    ASSERT_GT(view->shown.Count(), 0);
+    EXPECT_LE(view->shown.Count(), LoadSpectrumView::kMaxDrawnPoints);
+    EXPECT_EQ(view->shown[0].first, 0.5);
+    EXPECT_EQ(view->shown[-1].first, 1e8);
+    double low = 1e300, high = -1e300, x = 0;
+    for (const auto& [px, py] : view->shown) {
+        EXPECT_GT(px, x);   // in sequence order
+        x = px;
+        low = std::min(low, py);
+        high = std::max(high, py);
+    }
+    EXPECT_EQ(low, 10);
+    EXPECT_EQ(high, 100);
+
+    for (int zoom = 0; zoom < 8; ++zoom)
+        Command(LoadSpectrumView::ID_ZOOM_IN);
+    EXPECT_EQ(view->window, 20);
+    EXPECT_EQ(view->shown.Count(), 20);
+    view->rangeMode.Set(true);
+    view->rangeStart.Set(99999998);
+    view->rangeEnd.Set(200000000);
+    ASSERT_EQ(view->shown.Count(), 6);
+    EXPECT_EQ(view->shown[0], (LoadSpectrumView::Point{99999997.5, 10}));
+    EXPECT_EQ(view->shown[5], (LoadSpectrumView::Point{1e8, 100}));
+
+    // Past the int range, with a short run between the long ones that the
+    // reduction must not drop.
+    view->rangeMode.Set(false);
+    view->SetSpectrum(SpectrumOf({{100, 10, 2000000000}, {500, -50, 1}, {50, 5, 2000000000}}));
+    EXPECT_EQ(view->Cycles(), 4000000001LL);
+    EXPECT_EQ(view->level, 10);
+    EXPECT_LE(view->shown.Count(), LoadSpectrumView::kMaxDrawnPoints);
+    bool peak = false, trough = false;
+    for (const auto& point : view->shown) {
+        peak = peak || point == LoadSpectrumView::Point{2000000001.0, 500};
+        trough = trough || point == LoadSpectrumView::Point{2000000000.5, -50};
+    }
+    EXPECT_TRUE(peak);
+    EXPECT_TRUE(trough);
+    EXPECT_EQ(view->shown[-1].first, 4000000001.0);
+    Command(LoadSpectrumView::ID_ZOOM_IN);
+    EXPECT_EQ(view->window, 2000000000);
+    Command(LoadSpectrumView::ID_NEXT);
+    Command(LoadSpectrumView::ID_NEXT);
+    Command(LoadSpectrumView::ID_NEXT);
+    Command(LoadSpectrumView::ID_NEXT);
+    EXPECT_EQ(view->start, 8000000000LL);
+    ASSERT_EQ(view->shown.Count(), 2);
+    EXPECT_EQ(view->shown[1].first, 4000000001.0);
+    EXPECT_EQ(Buttons(), "1110");
+}
+
 TEST_F(SpectrumViews, FewOrNoCyclesLeaveTheZoomsOff)
 {
     view->SetSpectrum(SpectrumOf({{2, 1, 5}}));
     EXPECT_EQ(Buttons(), "0000");
     view->SetSpectrum(LoadSpectrum());
-    EXPECT_EQ(view->points.Count(), 0);
+    EXPECT_EQ(view->Cycles(), 0);
     EXPECT_EQ(Buttons(), "0000");
     EXPECT_EQ(view->plot->curves.Count(), 0);
     Show();
