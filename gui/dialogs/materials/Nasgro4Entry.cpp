@@ -92,14 +92,6 @@ Nasgro4Entry::Nasgro4Entry(Nasgro4EntryData& record, FXComposite* parent, FXuint
     BuildValueRows(this);
     BuildOptionRow(this);
     Observe(true);
-    const int option = record.ThreshFanOption.value;
-    if (ThresholdMember(option, CTH_DISPLAY_ID)) {
-        ShowFanOption(option);
-    } else {
-        cthDisplay.Set(-1.0);
-        cthMinusDisplay.Set(-1.0);
-        dk1Display.Set(-1.0);
-    }
     auto* asDouble = static_cast<ZTools::DoubleObserver*>(this);
     cthDisplay.AddObserver(asDouble, CTH_DISPLAY_ID);
     cthMinusDisplay.AddObserver(asDouble, CTH_MINUS_DISPLAY_ID);
@@ -154,12 +146,21 @@ void Nasgro4Entry::BuildValueRows(FXComposite* parent)
         fields.Append(MakeNasgroField(&(record->*column.member), first, column.width, column.rule));
     rowHeight = fields[0]->getDefaultHeight();
 
+    // The threshold columns start with the present option's members (-1
+    // for another option), shown but, like every field, not yet coloured.
+    const int option = record->ThreshFanOption.value;
+    const bool known = ThresholdMember(option, CTH_DISPLAY_ID) != nullptr;
+    cthDisplay.value = known ? ThresholdMember(option, CTH_DISPLAY_ID)->value : -1.0;
+    cthMinusDisplay.value = known ? ThresholdMember(option, CTH_MINUS_DISPLAY_ID)->value : -1.0;
+    dk1Display.value = known ? ThresholdMember(option, DK1_DISPLAY_ID)->value : -1.0;
+    const ThresholdColumns& captions = kThreshold[known ? option : 0];
+
     auto* second = new FXMatrix(parent, 10, MATRIX_BY_COLUMNS);
     for (const ValueColumn& column : kEquationColumns)
         new FXLabel(second, column.caption);
-    dk1Caption = new FXLabel(second, "DK1");
-    cthCaption = new FXLabel(second, "Cth");
-    cthMinusCaption = new FXLabel(second, "Cth-");
+    dk1Caption = new FXLabel(second, captions.captions[0]);
+    cthCaption = new FXLabel(second, captions.captions[1]);
+    cthMinusCaption = new FXLabel(second, captions.captions[2]);
     new FXFrame(second, LAYOUT_FIX_WIDTH, 0, 0, 15, 0);
     new FXLabel(second, "Alpha");
     new FXLabel(second, "Smax/FLow");

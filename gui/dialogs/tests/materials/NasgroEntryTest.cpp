@@ -254,6 +254,9 @@ TEST_F(Nasgro4Entries, ThresholdColumnsEditTheMembersOfTheFanningOption)
 {
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Cth", "Cth-", "DK1"}));
     EXPECT_EQ(ThresholdTexts(), (std::vector<std::string>{"-1", "-1", "-1"}));
+    ASSERT_EQ(entry->fields.Count(), 19);
+    for (Z3DFloatFieldObs* field : entry->fields)
+        EXPECT_FALSE(ShownInvalid(field)) << "not coloured when built";
     record.Fth_p.Set(0.7);
     record.Fth_m.Set(0.6);
     record.DK1f.Set(4.5);
@@ -412,4 +415,21 @@ TEST_F(Nasgro4Entries, AFailedWriteIsReported)
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "File Save Error");
     EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
+}
+
+// The scroll area shows a fixed height of the entry and scrolls it by rows.
+TEST_F(NasgroEntries, TheScrollAreaScrollsTheEntryByRows)
+{
+    Nasgro4EntryData record;
+    auto* area = new Nasgro4ScrollEntry(record, 60, window, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 300, 60);
+    Show();
+    EXPECT_EQ(area->getDefaultHeight(), 60);
+    EXPECT_EQ(area->getDefaultWidth(), area->entry->getDefaultWidth() + area->verticalScrollBar()->getDefaultWidth());
+    ASSERT_GT(area->entry->rowHeight, 0);
+    EXPECT_EQ(area->verticalScrollBar()->getLine(), area->entry->rowHeight);
+    EXPECT_EQ(area->entry->getY(), 0);
+    area->setPosition(0, -area->entry->rowHeight);
+    EXPECT_EQ(area->entry->getY(), -area->entry->rowHeight);
+    EXPECT_EQ(area->entry->getHeight(), area->entry->getDefaultHeight());
+    delete area;
 }
