@@ -124,7 +124,7 @@ bool IsHeaderLine(const String& line)
     return false;
 }
 
-void BuildSpectrum(const Rows& rows, int first, const SpectrumColumns& columns, ZTools::LoadSpectrum& spectrum)
+bool BuildSpectrum(const Rows& rows, int first, const SpectrumColumns& columns, ZTools::LoadSpectrum& spectrum)
 {
     spectrum = ZTools::LoadSpectrum();
     const int needed = std::max({columns.max, columns.min, columns.count}) + 1;
@@ -139,11 +139,10 @@ void BuildSpectrum(const Rows& rows, int first, const SpectrumColumns& columns, 
         range.count = counted ? ZTools::LeadingInt(row[columns.count].CStr()) : 1;
         if (counted && range.maxScale == 0.0 && range.minScale == 0.0 && range.count == 0)
             continue;
-        spectrum.ranges.Append(range);
-        if (range.count > 1)
-            spectrum.multiCount = true;
-        spectrum.numCycles = spectrum.numCycles < 0 ? range.count : spectrum.numCycles + range.count;
+        if (!spectrum.AppendRange(range))
+            return false;
     }
+    return true;
 }
 
 namespace {

@@ -64,7 +64,9 @@ struct SpectrumColumns {
 /// Replaces the spectrum by a new one of one range per data row from row
 /// `first` on. A row too short for the chosen columns is skipped, and with a
 /// count column so is a row of three zeros; without one every range counts once.
-void BuildSpectrum(const Rows& rows, int first, const SpectrumColumns& columns, ZTools::LoadSpectrum& spectrum);
+/// False when the counts add up to more cycles than a pass can hold: the
+/// spectrum then has the ranges before the one that would overflow.
+bool BuildSpectrum(const Rows& rows, int first, const SpectrumColumns& columns, ZTools::LoadSpectrum& spectrum);
 
 /// Reads one load step label: "unused" (any case), "-1" and "-1:-1" give
 /// (-1, -1); "N" gives (N, -1); "N:M" gives (N, M); "N:-1", "N:F", "N:f" and

@@ -20,6 +20,17 @@ int LoadSpectrum::NumCycles()
     return numCycles;
 }
 
+bool LoadSpectrum::AppendRange(const SpectrumItem& range)
+{
+    int sum = range.count;
+    if (numCycles >= 0 && __builtin_add_overflow(numCycles, range.count, &sum))
+        return false;
+    ranges.Append(range);
+    multiCount = multiCount || range.count > 1;
+    numCycles = sum;
+    return true;
+}
+
 void LoadSpectrum::Advance()
 {
     if (current < 0 || current >= ranges.Count())

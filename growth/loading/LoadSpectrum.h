@@ -41,6 +41,9 @@ public:
     /// Cycles of one pass; without counts above 1 and before it is known,
     /// the number of ranges (kept from then on).
     int NumCycles();
+    /// Appends a range and counts its cycles into the pass; false, with the
+    /// spectrum unchanged, when the pass would count more cycles than an int holds.
+    bool AppendRange(const SpectrumItem& range);
     /// Steps the position on by one cycle (nothing past the last range).
     void Advance();
     /// A copy of the range holding cycle n (from 0); false, with the position reset,

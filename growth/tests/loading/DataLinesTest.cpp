@@ -223,6 +223,20 @@ TEST(DataLinesSpectrum, ColumnsMayComeInAnyOrderAndNoRowKeepsTheNewState)
     EXPECT_EQ(spectrum.numCycles, -1);
 }
 
+TEST(DataLinesSpectrum, CountsBeyondOnePassAreRefusedNotWrapped)
+{
+    // 2e9 + 2e9 cycles do not fit a pass: the build says so and keeps the
+    // ranges before the one that would overflow; a count that fits exactly
+    // is taken.
+    LoadSpectrum spectrum;
+    EXPECT_FALSE(DataLines::BuildSpectrum(RowsOf({{"1", "0", "2000000000"}, {"2", "0", "2000000000"}, {"3", "0", "1"}}),
+                                          0, {0, 1, 2}, spectrum));
+    ExpectRanges(spectrum, {{1, 0, 2000000000}});
+    EXPECT_EQ(spectrum.numCycles, 2000000000);
+    EXPECT_TRUE(DataLines::BuildSpectrum(RowsOf({{"1", "0", "2147483646"}, {"2", "0", "1"}}), 0, {0, 1, 2}, spectrum));
+    EXPECT_EQ(spectrum.numCycles, 2147483647);
+}
+
 // ---------------------------------------------------------------- load steps
 
 TEST(DataLinesSteps, LabelsAndWhatIsNoLabel)

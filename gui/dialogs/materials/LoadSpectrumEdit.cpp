@@ -83,7 +83,7 @@ void LoadSpectrumEdit::SetSpectrum(const LoadSpectrum& given)
     FillTable();
 }
 
-void LoadSpectrumEdit::GetSpectrum(LoadSpectrum& target)
+bool LoadSpectrumEdit::GetSpectrum(LoadSpectrum& target)
 {
     spectrum.ranges.Clear();
     spectrum.numCycles = -1;
@@ -98,11 +98,11 @@ void LoadSpectrumEdit::GetSpectrum(LoadSpectrum& target)
         range.count = ZTools::LeadingInt(table->getItemText(r, 2).text());
         if (range.maxScale == 0.0 && range.minScale == 0.0 && range.count == 0)
             continue;
-        spectrum.ranges.Append(range);
-        spectrum.multiCount = spectrum.multiCount || range.count > 1;
-        spectrum.numCycles = spectrum.numCycles < 0 ? range.count : spectrum.numCycles + range.count;
+        if (!spectrum.AppendRange(range))
+            return false;
     }
     target = spectrum;
+    return true;
 }
 
 bool LoadSpectrumEdit::AskAmount(const char* title, const char* prompt, double& amount)

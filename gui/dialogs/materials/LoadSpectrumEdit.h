@@ -31,8 +31,9 @@ public:
     /// Copies the spectrum and shows one row per range.
     void SetSpectrum(const ZTools::LoadSpectrum& given);
     /// The table as a spectrum (rows of three zeros left out), copied whole
-    /// into the target.
-    void GetSpectrum(ZTools::LoadSpectrum& target);
+    /// into the target; false, with the target unchanged, when the counts add
+    /// up to more cycles than one pass can hold.
+    bool GetSpectrum(ZTools::LoadSpectrum& target);
 
     /// Sizes the table to rowCount rows with its headers (cells emptied).
     void SetupTable();

@@ -1,6 +1,7 @@
 #include "gui/dialogs/materials/SpectrumWizard.h"
 
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/TextDataWizard.h"
 #include "gui/framework/UiText.h"
@@ -140,7 +141,12 @@ DataLines::SpectrumColumns SpectDefinePanel::Columns() const
 void SpectDefinePanel::OnNext()
 {
     spectrum = std::make_unique<ZTools::LoadSpectrum>();
-    DataLines::BuildSpectrum(*rows, ignoreFirst->value ? 1 : 0, Columns(), *spectrum);
+    if (!DataLines::BuildSpectrum(*rows, ignoreFirst->value ? 1 : 0, Columns(), *spectrum)) {
+        // Nothing is handed on: the caller keeps the spectrum it had.
+        spectrum.reset();
+        ShowErrorBox(this, String(UiText("Spectrum Error")),
+                     String(UiText("The ranges count more cycles than one pass of a spectrum can hold.")));
+    }
 }
 
 // ---------------------------------------------------------------- wizard

@@ -293,6 +293,19 @@ TEST_F(SpectrumEditors, GetSpectrumSkipsAllZeroRowsAndSumsTheCounts)
     EXPECT_STREQ(spectrum.label.CStr(), "flight");
 }
 
+TEST_F(SpectrumEditors, CountsBeyondOnePassLeaveTheTargetAsItWas)
+{
+    FXTable* table = editor->table;
+    for (int r = 0; r < 2; ++r) {
+        table->setItemText(r, 0, "100");
+        table->setItemText(r, 1, "10");
+        table->setItemText(r, 2, "2000000000");
+    }
+    LoadSpectrum spectrum = SpectrumOf({{7, 7, 7}});
+    EXPECT_FALSE(editor->GetSpectrum(spectrum));
+    EXPECT_EQ(RangesOf(spectrum), (std::vector<std::vector<double>>{{7, 7, 7}}));
+}
+
 TEST_F(SpectrumEditors, AnEmptySpectrumHasNoRowsAndOffsetFillsBlankRows)
 {
     editor->SetSpectrum(LoadSpectrum());
