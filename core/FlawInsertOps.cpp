@@ -13,6 +13,7 @@
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
+#include "flaws/LongCracks.h"
 #include "flaws/ThroughCracks.h"
 #include "flaws/UserBdryCrack.h"
 #include "flaws/UserMeshFlaws.h"
@@ -283,6 +284,8 @@ std::unique_ptr<FlawGeometry> Z3DCore::PlaceOnPart(const FlawGeometry& flaw, con
         transform.translation = transform.Apply(ZTools::Trivex(shift, 0.0, 0.0));
         return wide->Transformed(transform);
     }
+    if (const std::unique_ptr<ZTools::ParametricFlaw> wide = ZTools::MouthPastFace(flaw, endOnFace))
+        return wide->Transformed(transform);
     return flaw.Transformed(transform);
 }
 

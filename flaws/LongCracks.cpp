@@ -1,5 +1,6 @@
 #include "flaws/LongCracks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,8 @@ namespace ZTools {
 namespace {
 
 constexpr double kLongPi = std::numbers::pi;
+/// The share of the depth by which a mouth on a face is moved past it.
+constexpr double kMouthMargin = 0.2;
 
 } // namespace
 
@@ -230,6 +233,37 @@ List<int> ELongCrack::FrontIndices()
 List<List<FrontGeomSegment>> ELongCrack::FrontGeometry(int n) const
 {
     return ChainFront(n);
+}
+
+std::unique_ptr<ParametricFlaw> MouthPastFace(const FlawGeometry& flaw,
+                                              const std::function<bool(const Trivex&)>& endOnFace)
+{
+    const auto* crack = dynamic_cast<const LongCrack*>(&flaw);
+    if (!crack || crack->shapeParams.Count() < 3)
+        return nullptr;
+    const double depth = crack->Param(1);
+    if (!(depth > 0.0) || !std::isfinite(depth))
+        return nullptr;
+    bool onFace = false;
+    for (const List<int>& front : flaw.fronts) {
+        if (front.Count() == 0)
+            continue;
+        for (const int id : {front[0], front[-1]}) {
+            const Trivex* end = flaw.vertices.Find(id);
+            onFace = onFace || (end && endOnFace(*end));
+        }
+    }
+    if (!onFace)
+        return nullptr;
+    double radius = crack->TemplateRadius();
+    for (const double r : flaw.templateParams.Radii)
+        radius = std::max(radius, r);
+    auto wide = std::make_unique<LongCrack>(*crack);
+    wide->shapeParams[1] = depth + std::max(kMouthMargin * depth, 2.0 * radius);
+    wide->Build();
+    // The build puts the kind's own radius in; the caller's radii stay.
+    wide->templateParams = flaw.templateParams;
+    return wide;
 }
 
 } // namespace ZTools

@@ -1,6 +1,9 @@
 #pragma once
 #include "flaws/ParametricFlaw.h"
 
+#include <functional>
+#include <memory>
+
 namespace ZTools {
 
 /// An outline made of straight chains and circular arcs, each chain cut into
@@ -55,6 +58,19 @@ public:
     List<int> FrontIndices() override;
     List<List<FrontGeomSegment>> FrontGeometry(int n) const override;
 };
+
+/// A long crack whose mouth runs on past the part's face, along the straight
+/// sides of its front, when the test finds an end of its front on the face
+/// (the ends given in the crack's own frame): by a fifth of the depth, or
+/// twice the largest template radius when that is more. A front that ends
+/// exactly on a face leaves its end there as a vertex of both the crack and
+/// the face, and the template closes it off inside the part instead of
+/// running out through the face; a mouth past the face is trimmed by it like
+/// any crack sticking out of the part. The deep side stays where it was.
+/// Null for other flaws, for a depth that is not positive and when no end is
+/// on a face.
+std::unique_ptr<ParametricFlaw> MouthPastFace(const FlawGeometry& flaw,
+                                              const std::function<bool(const Trivex&)>& endOnFace);
 
 /// Embedded stadium-shaped crack: a (overall length along x), r (radius of the
 /// half-circle ends); one closed front.

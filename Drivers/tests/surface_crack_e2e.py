@@ -467,12 +467,12 @@ CASES = {case.name: case for case in (
 # embedded ellipses (the same checks on a crack inside the plate) and the
 # other surface cases run with --all.
 # Of the cracks with straight fronts, edge cracks a/w = 0.1 and 0.3 in hex20
-# and tet10 plates, a centre crack and a long crack run; these failed: the
-# edge crack in a plate of two element layers and the long crack whose mouth
-# lies exactly in the plate's face (the volume mesher finds a crack-face
-# triangle shared by both sides), so the checked long crack has its mouth
-# outside; the edge crack that starts inside the plate and overhangs its far
-# face is refused (its side inside the plate is not a front).
+# and tet10 plates (one of them only two element layers thick, where the
+# crack's mouth vertices fall on nodes of the plate's side), a centre crack
+# and long cracks with the mouth exactly in the plate's face (the program
+# moves it past the face, as it does a through crack's side) and outside it
+# run; the edge crack that starts inside the plate and overhangs its far face
+# is refused (its side inside the plate is not a front).
 # The automatic growth (five Paris steps) of the edge crack and of the
 # semicircular surface crack run in CTest; the surface crack's a/c falls step
 # by step toward the fatigue shape (0.997, 0.964, 0.934, 0.913, 0.897, 0.884).
@@ -482,8 +482,9 @@ CHECKED = ["surface-ac1-at0.2-hex20-face", "surface-ac1-at0.5-tet10-layer",
            "corner-ac1-at0.2-hex20-face", "corner-ac1-at0.2-tet10-layer",
            "embedded-ac0.5-hex20-layer-graded", "grow-surface-ac1-at0.2-hex20-face",
            "grow-embedded-ac0.5-hex20-layer", "refuse-tangent-hex20", "refuse-outside-hex20",
-           "thru-aw0.1-hex20-5layers", "thru-aw0.3-hex20-10layers", "thru-aw0.3-tet10-5layers",
-           "center-aw0.2-hex20-5layers", "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers",
+           "thru-aw0.1-hex20-5layers", "thru-aw0.1-hex20-2layers", "thru-aw0.3-hex20-10layers",
+           "thru-aw0.3-tet10-5layers", "center-aw0.2-hex20-5layers", "long-at0.1-hex20",
+           "long-at0.1-hex20-mouth-out", "autogrow-thru-aw0.1-hex20-5layers",
            "autogrow-surface-ac1-at0.2-hex20-face"]
 
 # CTest runs CHECKED in these groups, each a test of its own, so that each

@@ -107,3 +107,62 @@ TEST(LongCrack, CrossingOutlineReportsOnce)
         reports += message.find("Error defining new flaw") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
+
+// A long crack whose front ends on a face of the part gets its mouth moved past
+// the face along the straight sides, by a fifth of the depth or twice the
+// template radius, whichever is more, and keeps the caller's template radii;
+// the deep side keeps its place. A crack with no end on a face, another flaw
+// and one without depth are left as they are.
+TEST(LongCrack, MouthOnAFaceRunsOnPastIt)
+{
+    const double a = 10.0, b = 2.0, r = 0.5;
+    struct Case {
+        const char* name;
+        bool onFace;
+        double radius, margin;
+    };
+    const Case cases[] = {
+        {"no end on a face", false, 0.1, 0.0},
+        {"mouth on a face, small template", true, 0.1, 0.2 * b},
+        {"mouth on a face, template wider than a fifth of the depth", true, 0.3, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongCrack crack({a, b, r}, TemplateParams());
+        crack.Build();
+        crack.templateParams.Radii = List<double>{c.radius};
+        const auto onFace = [&](const Trivex& end) { return c.onFace && end.y == -(b - r); };
+        const std::unique_ptr<ParametricFlaw> wide = MouthPastFace(crack, onFace);
+        if (!c.onFace) {
+            EXPECT_FALSE(wide);
+            continue;
+        }
+        auto* longer = dynamic_cast<LongCrack*>(wide.get());
+        ASSERT_TRUE(longer);
+        EXPECT_DOUBLE_EQ(longer->Param(0), a);
+        EXPECT_DOUBLE_EQ(longer->Param(1), b + c.margin);
+        EXPECT_DOUBLE_EQ(longer->Param(2), r);
+        ASSERT_EQ(longer->templateParams.Radii.Count(), 1);
+        EXPECT_EQ(longer->templateParams.Radii[0], c.radius);
+        ASSERT_EQ(longer->fronts.Count(), 1);
+        const Trivex first = longer->vertices.Get(longer->fronts[0][0]);
+        const Trivex last = longer->vertices.Get(longer->fronts[0][-1]);
+        EXPECT_DOUBLE_EQ(first.x, a / 2.0);
+        EXPECT_DOUBLE_EQ(last.x, -a / 2.0);
+        EXPECT_NEAR(first.y, -(b - r) - c.margin, 1e-12);
+        EXPECT_NEAR(last.y, -(b - r) - c.margin, 1e-12);
+        // The deep side, y = r, is where it was.
+        double deepest = -1e9;
+        for (const int id : longer->fronts[0])
+            deepest = std::max(deepest, longer->vertices.Get(id).y);
+        EXPECT_NEAR(deepest, r, 1e-12);
+        EXPECT_NEAR(FlawArea(*longer), FlawArea(crack) + a * c.margin, 1e-5);
+    }
+    const auto always = [](const Trivex&) { return true; };
+    EXPECT_FALSE(MouthPastFace(FlawGeometry(), always));
+    ELongCrack embedded({a, r}, TemplateParams());
+    embedded.Build();
+    EXPECT_FALSE(MouthPastFace(embedded, always));
+    LongCrack flat({a, 0.0, r}, TemplateParams());
+    EXPECT_FALSE(MouthPastFace(flat, always));
+}

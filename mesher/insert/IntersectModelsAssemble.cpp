@@ -193,7 +193,15 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
         const UPair<int> regions = RegionPairOf(*flawModel, u);
         if (regionMap.Contains(regions.first) || regionMap.Contains(regions.second))
             continue;
+        // A flaw vertex the assembly merged with a body vertex (a crack
+        // mouth vertex on a node of the surface) goes by the kept id here as
+        // in the trimmed flaw faces; else the facet around it keeps the old
+        // id, its edges to the vertex open into slits that both crack sides
+        // share, and the sides meet across them.
         List<int> loop = flawModel->FaceVertices(u);
+        for (int& vertex : loop)
+            if (const int* merged = mergedVertices.Find(vertex))
+                vertex = *merged;
         for (int i = 0; i < loop.Count(); ++i)
             if (loop.Count() > 1 && loop[(i + 1) % loop.Count()] == loop[i])
                 loop.RemoveAt(i);

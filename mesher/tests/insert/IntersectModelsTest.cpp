@@ -181,7 +181,10 @@ TEST(IntersectModels, CurveAcrossAFaceTrimsItInTwo)
 // one stays (the face that held it went to the merged-away id before, so the
 // point had two ids and the region pass leaked through the edges between
 // them), the merged-away one is replaced, and a grouped vertex the assembly
-// did not merge still goes to the other member of its group.
+// did not merge still goes to the other member of its group. A flaw facet
+// that touches the surface only at such a point (a crack facet with one
+// corner on a node of the body's face) takes the kept id too: with the old
+// one its edges to the point opened into slits that both crack sides shared.
 TEST(IntersectModels, UncutFacesNameAMergedPointByTheKeptId)
 {
     SolidModel body(0);
@@ -191,6 +194,9 @@ TEST(IntersectModels, UncutFacesNameAMergedPointByTheKeptId)
     IntersectModels intersect;
     intersect.bodyModel = &body;
     intersect.flawModel = std::make_unique<SolidModel>(0);
+    const Trivex q1 {0.5, 1, -1}, q2 {-0.5, 1, -1}, q3 {0, 1, -2};
+    intersect.flawModel->AddTriangleFace(20, 0, -2, -2, List<int> {3, 11, 12}, ImtFlatPatch(p3, q1, q2));
+    intersect.flawModel->AddTriangleFace(21, 0, -2, -2, List<int> {11, 13, 12}, ImtFlatPatch(q1, q3, q2));
     CoincidentVertices registry;
     registry.tolerance = 1e-6;
     registry.AddVertex(1, p1, 1, 0);
@@ -206,7 +212,8 @@ TEST(IntersectModels, UncutFacesNameAMergedPointByTheKeptId)
 
     SolidModel cut(0);
     intersect.AddUncutFaces(Flaw(), Dict<int, int>(), Dict<int, bool>(), registry, cut);
-    const struct { int face; std::vector<int> vertices; } rows[] = {{1, {1, 9, 7}}, {2, {7, 9, 4}}};
+    const struct { int face; std::vector<int> vertices; } rows[] = {
+        {1, {1, 9, 7}}, {2, {7, 9, 4}}, {20, {7, 11, 12}}, {21, {11, 13, 12}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "face " << row.face);
         ASSERT_TRUE(cut.faces.Contains(row.face));
