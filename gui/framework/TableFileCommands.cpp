@@ -27,6 +27,17 @@ List<String> Extensions(std::initializer_list<const char*> extensions)
     return list;
 }
 
+// A file that could not be written completely is reported, so the user does
+// not take a truncated file for the saved table.
+bool Finish(FX::FXWindow* owner, std::ofstream& out, const String& fileName)
+{
+    out.close();
+    if (out)
+        return true;
+    ShowWriteError(owner, fileName);
+    return false;
+}
+
 bool AskWritePoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
 {
     std::ofstream out;
@@ -34,7 +45,7 @@ bool AskWritePoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
     if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
         return false;
     ZTools::WritePoints(out, points);
-    return static_cast<bool>(out);
+    return Finish(owner, out, fileName);
 }
 
 } // namespace
@@ -73,7 +84,7 @@ bool AskSaveGridTable(FX::FXWindow* owner, const ZTools::TableGrid& grid)
                      fileName))
         return false;
     ZTools::WriteGridTable(out, grid, ZTools::GridDelimiterFor(fileName));
-    return static_cast<bool>(out);
+    return Finish(owner, out, fileName);
 }
 
 bool AskReadScatterPoints(FX::FXWindow* owner, ZTools::TablePoints& points)

@@ -10,7 +10,7 @@
 
 /// "Read from file" of the curve editor; true when points were read.
 bool AskReadCurvePoints(FX::FXWindow* owner, ZTools::TablePoints& points);
-/// "Save to file" of the curve editor.
+/// "Save to file" of the curve editor. A failed write is reported and gives false.
 bool AskSaveCurvePoints(FX::FXWindow* owner, const ZTools::TablePoints& points);
 /// "Read Data From File" of the grid editor.
 bool AskReadGridTable(FX::FXWindow* owner, ZTools::TableGrid& grid);
