@@ -541,6 +541,34 @@ void CrackGrowthData::WriteSection(std::ostream& out) const
     HouseFormat::WriteLine(out, ")");
 }
 
+namespace {
+
+bool HasIndex(int count, int index)
+{
+    return index >= 0 && index < count;
+}
+
+} // namespace
+
+bool CrackGrowthData::SwapSteps(int first, int second)
+{
+    if (!HasIndex(steps.Count(), first) || !HasIndex(steps.Count(), second))
+        return false;
+    std::swap(steps[first], steps[second]);
+    return true;
+}
+
+bool CrackGrowthData::SwapFronts(int step, int first, int second)
+{
+    if (!HasIndex(steps.Count(), step))
+        return false;
+    ZTools::List<CrackFront>& fronts = steps[step].fronts;
+    if (!HasIndex(fronts.Count(), first) || !HasIndex(fronts.Count(), second))
+        return false;
+    std::swap(fronts[first], fronts[second]);
+    return true;
+}
+
 void CrackGrowthData::AppendStep(const String& name)
 {
     CrackStep step;

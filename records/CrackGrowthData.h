@@ -250,6 +250,13 @@ public:
     void EnsureStepFrontPoint(int step, int front, int point);
     /// Removes all points of an existing front, else creates the front.
     void ClearFrontPoints(int step, int front);
+    /// Exchanges the whole contents of two crack steps (flags, name, values and
+    /// fronts); false, and nothing changed, when either index does not exist.
+    bool SwapSteps(int first, int second);
+    /// Exchanges the whole contents of two crack fronts of one step (flags, id,
+    /// start and stop, source file, fit data and points); false, and nothing
+    /// changed, when the step or either front does not exist.
+    bool SwapFronts(int step, int first, int second);
     /// The step's user step index (0 when the step holds nothing).
     int UserStepIndex(int step) const;
     /// Sum of the cycles of the steps that have them.
