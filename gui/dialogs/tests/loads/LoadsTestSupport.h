@@ -16,4 +16,17 @@ inline std::vector<std::string> Items(FX::FXListBox* box)
     return out;
 }
 
+/// The first window below the window (depth first) that is a T; null when none is.
+template <class T>
+T* FindChild(FX::FXWindow* window)
+{
+    for (FX::FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+        if (T* found = FindChild<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace loads_test
