@@ -222,6 +222,18 @@ ZTools::String CodeWrapper::ReplaceAll(const ZTools::String& text, const ZTools:
     return ZTools::String(result.c_str(), result.size());
 }
 
+ZTools::String CodeWrapper::LocalFileName(const ZTools::String& fileName)
+{
+    const fs::path directory = fs::path(fileName.CStr()).parent_path();
+    if (directory.empty())
+        return fileName;
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (error || !fs::equivalent(directory, current, error) || error)
+        return fileName;
+    return fileName.PathFileName();
+}
+
 ZTools::String CodeWrapper::TrimBlanks(const ZTools::String& text)
 {
     const char* source = text.CStr();

@@ -120,6 +120,9 @@ public:
                                      const ZTools::String& replacement);
     /// A copy without leading and trailing blanks and tabs.
     static ZTools::String TrimBlanks(const ZTools::String& text);
+    /// The file name alone when the file lies in the current working
+    /// directory, else the name unchanged.
+    static ZTools::String LocalFileName(const ZTools::String& fileName);
 
 protected:
     explicit CodeWrapper(int code) : solverCode(code) {}

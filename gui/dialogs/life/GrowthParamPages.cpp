@@ -269,15 +269,3 @@ bool AniParams::IsComplete()
             return false;
     return true;
 }
-
-// ---------------------------------------------------------------- quasi-static
-
-FXIMPLEMENT(QuasiStaticPendingPanel, Z3DWizardPanel, nullptr, 0)
-
-QuasiStaticPendingPanel::QuasiStaticPendingPanel(FXComposite* parent) : Z3DWizardPanel(parent)
-{
-    new FXLabel(this,
-                UiLabel("The quasi-static growth parameters cannot be edited here yet; Finish keeps those of the "
-                        "record."),
-                nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_X | LAYOUT_CENTER_Y);
-}

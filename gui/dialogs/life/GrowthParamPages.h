@@ -1,7 +1,6 @@
 #pragma once
 // The growth type and kink angle pages of the growth parameter wizard, the
-// toughness parameters panel the kink angle page opens, and the page of the
-// quasi-static parameters while it has no content of its own.
+// toughness parameters panel the kink angle page opens.
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "gui/dialogs/life/GrowthParamWizard.h"
@@ -100,15 +99,4 @@ public:
     bool IsComplete() override;
 
     Z3DFloatTable* table = nullptr;
-};
-
-/// The quasi-static page while it has no settings of its own: always complete,
-/// it shows a note and leaves the quasi-static items of the record as they are.
-class QuasiStaticPendingPanel : public Z3DWizardPanel {
-    FXDECLARE(QuasiStaticPendingPanel)
-protected:
-    QuasiStaticPendingPanel() = default;
-
-public:
-    explicit QuasiStaticPendingPanel(FX::FXComposite* parent);
 };

@@ -2,6 +2,8 @@
 
 #include "gui/dialogs/life/GrowthParamPages.h"
 #include "gui/dialogs/life/LifePanel.h"
+#include "gui/dialogs/life/QuasiStaticPanel.h"
+#include "gui/dialogs/loads/LoadStepDisplay.h"
 #include "gui/framework/UiText.h"
 #include "records/CrackGrowthData.h"
 #include "records/UserAPI.h"
@@ -53,7 +55,7 @@ GrowthParamWizard::GrowthParamWizard(FX::FXWindow* owner, int availableSolvers, 
                               allowCftSteps ? 1 : 0, true);
     AddPanel(lifePanel, String(UiText("Subcritical growth parameters")), String("subcrit"), String(""));
 
-    quasiStaticPanel = new QuasiStaticPendingPanel(AddPage());
+    quasiStaticPanel = new QuasiStaticPanel(AddPage(), &data, allowCftSteps, availableSolvers);
     AddPanel(quasiStaticPanel, String(UiText("Quasi-static growth parameters")), String("qs"), String(""));
     data.readFromFile = false;
 }
@@ -133,6 +135,7 @@ void GrowthParamWizard::SetParams(const GrowthParams& params)
     data.gammaII.Set(params.gammaII);
     data.gammaIII.Set(params.gammaIII);
     data.readFromFile = false;
+    quasiStaticPanel->loadSteps->SetSteps(data.quasiStaticLoads, data.quasiStaticStepMap, solverCode);
 }
 
 void GrowthParamWizard::GetParams(GrowthParams& params)
@@ -146,9 +149,18 @@ void GrowthParamWizard::GetParams(GrowthParams& params)
         params.growthType = GrowthParams::USER_POINTS;
         break;
     case 1:
-        // The quasi-static page has no settings of its own yet: its items
-        // keep the values the record holds.
+        data.quasiStaticLoads = quasiStaticPanel->loadSteps->Steps();
+        data.quasiStaticLoads.resolved.Clear();
+        data.quasiStaticStepMap = quasiStaticPanel->loadSteps->StepMap();
         params.growthType = GrowthParams::QUASI_STATIC;
+        params.quasiStaticN = data.quasiStaticN.value;
+        params.quasiStaticLoads = data.quasiStaticLoads;
+        params.quasiStaticLoads.resolved.Clear();
+        params.equivType = data.equivType.value;
+        params.signSource = data.equivSign.value;
+        params.gammaII = data.gammaII.value;
+        params.gammaIII = data.gammaIII.value;
+        params.loadStepMap = std::make_unique<ZTools::LoadStepMap>(data.quasiStaticStepMap);
         break;
     default: {
         // Without a map on the life page the record keeps the one it has.

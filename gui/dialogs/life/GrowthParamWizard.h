@@ -13,6 +13,7 @@
 #include <fx.h>
 
 class LifePanel;
+class QuasiStaticPanel;
 
 namespace ZTools {
 class CrackGrowthData;
@@ -82,7 +83,6 @@ public:
     ZTools::CrackGrowthData* crackData = nullptr;
     bool allowCftSteps = false;
     LifePanel* lifePanel = nullptr;
-    /// The quasi-static page; it shows and writes nothing of its own yet.
-    Z3DWizardPanel* quasiStaticPanel = nullptr;
+    QuasiStaticPanel* quasiStaticPanel = nullptr;
     bool allSymmetric = true;
 };

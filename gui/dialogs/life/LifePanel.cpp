@@ -197,42 +197,52 @@ void LifePanel::BuildLayout(bool allowResolvedShear)
 
 void LifePanel::BuildEquivalentK(FXComposite* parent, bool allowResolvedShear)
 {
+    const EquivalentKValues values{&data.equivType, &data.equivSign, &data.gammaII, &data.gammaIII};
+    equivGroup = BuildEquivalentKGroup(
+        parent, values, "$K^{\\rm equiv} = \\sqrt{\\KI^2 +(\\gamma_{\\rm II} \\KII)^2 +(\\gamma_{\\rm III} \\KIII)^2}$",
+        10, allowResolvedShear);
+}
+
+std::unique_ptr<Z3DEnableGroupObs> BuildEquivalentKGroup(FXComposite* parent, const EquivalentKValues& values,
+                                                         const char* srrEquation, int signGap,
+                                                         bool allowResolvedShear)
+{
     auto* box = new FXGroupBox(parent, UiLabel("Mixed-mode equivalent K"),
                                FXuint(GROUPBOX_NORMAL) | FRAME_RIDGE | LAYOUT_FILL_X);
     auto* firstRow = new FXHorizontalFrame(box, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* left = new FXVerticalFrame(firstRow, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    new Z3DEqnRadioButtonObs(&data.equivType, 0, left, "$K^{\\rm equiv} = \\KI$");
+    new Z3DEqnRadioButtonObs(values.type, 0, left, "$K^{\\rm equiv} = \\KI$");
     if (ZTools::SettingsRegistry::Instance().ReadBool("prog_defs", "single_crystal", false)) {
-        auto* resolved = new Z3DEqnRadioButtonObs(&data.equivType, 2, left, "$K^{\\rm equiv} = K_{\\rm RSS}$");
+        auto* resolved = new Z3DEqnRadioButtonObs(values.type, 2, left, "$K^{\\rm equiv} = K_{\\rm RSS}$");
         if (!allowResolvedShear)
             resolved->disable();
     }
     Spacer(firstRow, 40);
     auto* right = new FXVerticalFrame(firstRow, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    new Z3DEqnRadioButtonObs(&data.equivType, 1, right,
-                             "$K^{\\rm equiv} = \\sqrt{\\KI^2 +(\\gamma_{\\rm II} \\KII)^2 +(\\gamma_{\\rm III} \\KIII)^2}$");
+    new Z3DEqnRadioButtonObs(values.type, 1, right, srrEquation);
     auto* gammas = new FXHorizontalFrame(right, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-    equivGroup = std::make_unique<Z3DEnableGroupObs>(&data.equivType, 1, -1);
-    auto field = [this](FXComposite* row, ZTools::ObsValue<double>* value) {
+    auto group = std::make_unique<Z3DEnableGroupObs>(values.type, 1, -1);
+    auto field = [&group](FXComposite* row, ZTools::ObsValue<double>* value) {
         auto* widget = new Z3DFloatFieldObs(value, row, 8, nullptr, 0,
                                             FXuint(TEXTFIELD_REAL) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK);
-        equivGroup->AddWidget(widget);
+        group->AddWidget(widget);
     };
-    equivGroup->AddWidget(new Z3DEquation(gammas, "$\\gamma_{\\rm II} :$"));
-    field(gammas, &data.gammaII);
+    group->AddWidget(new Z3DEquation(gammas, "$\\gamma_{\\rm II} :$"));
+    field(gammas, values.gammaII);
     Spacer(gammas, 20);
-    equivGroup->AddWidget(new Z3DEquation(gammas, "$\\gamma_{\\rm III} :$"));
-    field(gammas, &data.gammaIII);
+    group->AddWidget(new Z3DEquation(gammas, "$\\gamma_{\\rm III} :$"));
+    field(gammas, values.gammaIII);
 
     auto* signRow = new FXHorizontalFrame(box, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    Spacer(signRow, 10);
-    equivGroup->AddWidget(new FXLabel(signRow, UiLabel("sign:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y));
-    equivGroup->AddWidget(new Z3DTextAndEqnRadioButtonObs(&data.equivSign, 0, signRow, UiLabel("from $\\KI$")));
-    equivGroup->AddWidget(new Z3DTextAndEqnRadioButtonObs(&data.equivSign, 1, signRow, UiLabel("from $\\KII$")));
-    equivGroup->AddWidget(new Z3DTextAndEqnRadioButtonObs(&data.equivSign, 2, signRow, UiLabel("from $\\KIII$")));
-    equivGroup->AddWidget(new Z3DRadioButtonObs(&data.equivSign, 3, signRow, UiLabel("always positive")));
-    equivGroup->AddWidget(new Z3DRadioButtonObs(&data.equivSign, 4, signRow, UiLabel("always negative")));
+    Spacer(signRow, signGap);
+    group->AddWidget(new FXLabel(signRow, UiLabel("sign:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y));
+    group->AddWidget(new Z3DTextAndEqnRadioButtonObs(values.sign, 0, signRow, UiLabel("from $\\KI$")));
+    group->AddWidget(new Z3DTextAndEqnRadioButtonObs(values.sign, 1, signRow, UiLabel("from $\\KII$")));
+    group->AddWidget(new Z3DTextAndEqnRadioButtonObs(values.sign, 2, signRow, UiLabel("from $\\KIII$")));
+    group->AddWidget(new Z3DRadioButtonObs(values.sign, 3, signRow, UiLabel("always positive")));
+    group->AddWidget(new Z3DRadioButtonObs(values.sign, 4, signRow, UiLabel("always negative")));
+    return group;
 }
 
 void LifePanel::SetParams(const GrowthParams& gp)

@@ -158,3 +158,17 @@ private:
 /// Shows the icon on a label or button, creating it first when the widget
 /// already exists on the server; null removes the icon.
 void ShowLabelIcon(FX::FXLabel* label, FX::FXIcon* icon);
+
+/// The values a mixed-mode equivalent K group edits.
+struct EquivalentKValues {
+    ZTools::ObsValue<int>* type = nullptr;
+    ZTools::ObsValue<int>* sign = nullptr;
+    ZTools::ObsValue<double>* gammaII = nullptr;
+    ZTools::ObsValue<double>* gammaIII = nullptr;
+};
+/// Builds the group "Mixed-mode equivalent K" (the resolved-shear choice only
+/// with the setting single_crystal) and returns the enable group of the gamma
+/// factors and the sign choices, enabled while the type is 1.
+std::unique_ptr<Z3DEnableGroupObs> BuildEquivalentKGroup(FX::FXComposite* parent, const EquivalentKValues& values,
+                                                         const char* srrEquation, int signGap,
+                                                         bool allowResolvedShear);

@@ -72,6 +72,18 @@ TEST(CodeWrapperText, TrimBlanksRemovesBlanksAndTabsAtBothEnds)
     EXPECT_STREQ(CodeWrapper::TrimBlanks("x"), "x");
 }
 
+TEST(CodeWrapperText, LocalFileNameDropsOnlyTheWorkingDirectory)
+{
+    TempDirectory work;
+    std::filesystem::create_directory(work / "sub");
+    WorkingDirectory inWork(work.path);
+    EXPECT_STREQ(CodeWrapper::LocalFileName(String((work / "a.cdb").c_str())), "a.cdb");
+    EXPECT_STREQ(CodeWrapper::LocalFileName(String("./b.str")), "b.str");
+    EXPECT_STREQ(CodeWrapper::LocalFileName(String((work / "sub/c.cdb").c_str())), (work / "sub/c.cdb").c_str());
+    EXPECT_STREQ(CodeWrapper::LocalFileName(String("sub/c.cdb")), "sub/c.cdb");
+    EXPECT_STREQ(CodeWrapper::LocalFileName(String("d.cdb")), "d.cdb");
+}
+
 TEST(CodeWrapperText, CommandLinesSplitAtBlanksOutsideDoubleQuotes)
 {
     const ZTools::List<String> words =

@@ -1,4 +1,5 @@
 #include "gui/dialogs/life/GrowthParamWizard.h"
+#include "gui/dialogs/life/QuasiStaticPanel.h"
 
 #include "gui/dialogs/life/GrowthParamPages.h"
 #include "gui/dialogs/life/LifePanel.h"
@@ -435,6 +436,9 @@ TEST_F(GrowthWizards, QuasiStaticAndUserGrowthKeepTheSubcriticalItems)
         SCOPED_TRACE(row.name);
         GrowthParams record = CompleteSubcritical();
         record.quasiStaticN = 1.25;
+        // The quasi-static page finishes only with a load step.
+        record.quasiStaticLoads.items.Append(
+            ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
         const ZTools::FatigueLoadScheduleBase* schedule = record.loadSchedule.get();
         const ZTools::CrackGrowthRate* rate = record.CurrentGrowthRate();
         auto wizard = MakeWizard(true, &growth);
