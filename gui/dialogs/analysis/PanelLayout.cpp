@@ -54,4 +54,10 @@ Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FXComposite* row, int col
                               0, kPad, kPad, kPad, kPad);
 }
 
+void DropWidgets(Z3DDialogPanel* panel)
+{
+    DeleteChildren(panel);
+    panel->enableGroups.Clear();
+}
+
 } // namespace AnalysisLayout

@@ -42,6 +42,11 @@ Z3DFloatFieldObs* RealField(ZTools::ObsValue<double>* value, FX::FXComposite* ro
 /// A right-justified integer field.
 Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FX::FXComposite* row, int columns);
 
+/// Deletes the panel's widgets and enable groups. A panel whose widgets and
+/// groups observe its own members calls it in its destructor: they must go
+/// before the members they observe.
+void DropWidgets(Z3DDialogPanel* panel);
+
 /// Runs a panel in a modal dialog box over the owner (title through the
 /// catalogue, title bar only, margins and spacing 10, at the mouse pointer):
 /// the panel is loaded from `from`; only on Accept its values are stored into
