@@ -6,8 +6,7 @@
 using namespace FX;
 using namespace AnalysisLayout;
 
-namespace
-{
+namespace {
 
 // The panel's frame and its titled group; returns the frame for the rows.
 FXVerticalFrame* ConstraintGroup(FXComposite* panel, const char* title)

@@ -10,8 +10,7 @@
 #include <fx.h>
 
 /// An ABAQUS tie constraint: the adjust flag and the position tolerance.
-class AbaqusConstraintPanel : public Z3DDialogPanel
-{
+class AbaqusConstraintPanel : public Z3DDialogPanel {
     FXDECLARE(AbaqusConstraintPanel)
 protected:
     AbaqusConstraintPanel() = default;
@@ -29,8 +28,7 @@ public:
 };
 
 /// ANSYS constraint equations: the coupled degrees of freedom and the two tolerances.
-class AnsysConstraintPanel : public Z3DDialogPanel
-{
+class AnsysConstraintPanel : public Z3DDialogPanel {
     FXDECLARE(AnsysConstraintPanel)
 protected:
     AnsysConstraintPanel() = default;
@@ -46,8 +44,7 @@ public:
 };
 
 /// A NASTRAN glue set: its id, search distance and extension factor.
-class NastranConstraintPanel : public Z3DDialogPanel
-{
+class NastranConstraintPanel : public Z3DDialogPanel {
     FXDECLARE(NastranConstraintPanel)
 protected:
     NastranConstraintPanel() = default;

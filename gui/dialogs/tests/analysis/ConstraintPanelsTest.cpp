@@ -12,20 +12,9 @@
 using namespace FX;
 namespace adt = AnalysisTesting;
 
-namespace
-{
+namespace {
 
-class ConstraintPanels : public GuiTest::GuiFixture
-{
-protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Show();
-    }
-};
+class ConstraintPanels : public adt::ShownWindowTest {};
 
 // The texts the panel's fields and check buttons show, in layout order:
 // a field by its text, a check button as its caption and 0 or 1.

@@ -12,20 +12,9 @@ namespace adt = AnalysisTesting;
 using ZTools::List;
 using ZTools::String;
 
-namespace
-{
+namespace {
 
-class ExtraConnect : public GuiTest::GuiFixture
-{
-protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Show();
-    }
-};
+class ExtraConnect : public adt::ShownWindowTest {};
 
 bool ExtraFinishEnabled(Z3DWizard* wizard)
 {
