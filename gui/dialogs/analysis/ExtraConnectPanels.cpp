@@ -17,28 +17,6 @@ using ZTools::String;
 
 namespace {
 
-// A group box filling the height, titled, for a list or a further group.
-FXGroupBox* FillGroup(FXComposite* parent, const char* title)
-{
-    return new FXGroupBox(parent, UiLabel(title),
-                          FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4,
-                          4, 4, 4, 4, 4);
-}
-
-// A sunken frame holding a toggle list over the ticks and names.
-Z3DToggleList* NameList(FXComposite* parent, ZTools::ObsList<bool>* ticks, const List<String>& names)
-{
-    auto* frame = new FXVerticalFrame(parent, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
-                                      0, 0, 0, 0, 0, 0, 0);
-    return new Z3DToggleList(ticks, names, frame, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-}
-
-void ShowFileError(FXWindow* owner, const String& text)
-{
-    const String caption(UiText("File Error"));
-    FXMessageBox::error(owner, MBOX_OK, caption.CStr(), "%s", text.CStr());
-}
-
 void ResetTicks(ZTools::ObsList<bool>& ticks, int count)
 {
     ticks.Clear();
@@ -77,9 +55,9 @@ ExtraConnectPanel::ExtraConnectPanel(FXComposite* parent, const Layout& layout)
     }
     FXGroupBox* globalGroup = FillGroup(stack, layout.globalTitle);
     auto* inner = new FXVerticalFrame(globalGroup, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    globalList = NameList(inner, &global_ticks, global_choices);
+    globalList = TickList(inner, &global_ticks, global_choices);
     AddEnableGroup(&kind, layout.globalMin, 3)->AddWidget(globalList);
-    localList = NameList(FillGroup(inner, layout.localTitle), &local_ticks, local_choices);
+    localList = TickList(FillGroup(inner, layout.localTitle), &local_ticks, local_choices);
     AddEnableGroup(&kind, 2, 3)->AddWidget(localList);
     // Set last, so that the check button shows it.
     global_master.Set(true);
