@@ -1,5 +1,6 @@
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 
+#include "gui/dialogs/analysis/ConnectPanels.h"
 #include "gui/dialogs/analysis/RunOptionsPanels.h"
 #include "gui/dialogs/analysis/SolverCodePanels.h"
 #include "gui/framework/DialogBox.h"
@@ -116,8 +117,8 @@ void AnalysisOptsWizard::AddPages(int availableCodes)
         AddPanel(growthCodePage, "Code", codeSuccessors);
     }
     // The run-options pages, each followed by its connection page while
-    // its global model is connected. The connection pages stand in until
-    // their own controls exist: they keep the loaded options and finish.
+    // its global model is connected. The Tarmek connection page stands in
+    // until its own controls exist: it keeps the loaded options and finishes.
     const List<String> none{String()};
     auto runPage = [&](RunOptionsPanel* page, const char* name, const char* connectPage) {
         if (connectPage)
@@ -130,13 +131,16 @@ void AnalysisOptsWizard::AddPages(int availableCodes)
     };
     ansysPage = new RunAnsysOptionsPanel(switcher, this, &ansys, static_mode);
     runPage(ansysPage, "Ansys", "AnsysConnect");
-    connectPage("AnsysConnect", "ANSYS Local/Global Connection");
+    ansysConnectPage = new AnsysConnectPanel(switcher, this, &ansys, model, static_mode);
+    AddPanel(ansysConnectPage, "AnsysConnect", none);
     abaqusPage = new RunAbaqusOptionsPanel(switcher, this, &abaqus, model, static_mode);
     runPage(abaqusPage, "Abaqus", "AbaqusConnect");
-    connectPage("AbaqusConnect", "ABAQUS Local/Global Connection");
+    abaqusConnectPage = new AbaqusConnectPanel(switcher, this, &abaqus, model, static_mode);
+    AddPanel(abaqusConnectPage, "AbaqusConnect", none);
     nastranPage = new RunNastranOptionsPanel(switcher, this, &nastran, model, static_mode);
     runPage(nastranPage, "Nastran", "NastranConnect");
-    connectPage("NastranConnect", "NASTRAN Local/Global Connection");
+    nastranConnectPage = new NastranConnectPanel(switcher, this, &nastran, model, static_mode);
+    AddPanel(nastranConnectPage, "NastranConnect", none);
     sierraPage = new RunSierraOptionsPanel(switcher, this, &sierra, model, static_mode);
     runPage(sierraPage, "Sierra", nullptr);
     tarmekPage = new RunTarmekOptionsPanel(switcher, this, &tarmek, model, static_mode);

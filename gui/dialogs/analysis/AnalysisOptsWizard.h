@@ -13,7 +13,10 @@ namespace ZTools {
 class FemModel;
 }
 
+class AbaqusConnectPanel;
 class AnalysisCodePanel;
+class AnsysConnectPanel;
+class NastranConnectPanel;
 class RunAbaqusOptionsPanel;
 class RunAnsysOptionsPanel;
 class RunNastranOptionsPanel;
@@ -111,6 +114,9 @@ public:
     RunNastranOptionsPanel* nastranPage = nullptr;
     RunSierraOptionsPanel* sierraPage = nullptr;
     RunTarmekOptionsPanel* tarmekPage = nullptr;
+    AnsysConnectPanel* ansysConnectPage = nullptr;
+    AbaqusConnectPanel* abaqusConnectPage = nullptr;
+    NastranConnectPanel* nastranConnectPage = nullptr;
     ZTools::FemModel* model = nullptr;
 
 private:

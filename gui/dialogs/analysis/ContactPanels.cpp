@@ -39,14 +39,6 @@ List<Z3DRadioButtonObs*> RadioRow(FXComposite* stack, const char* label, ZTools:
     return buttons;
 }
 
-// The panels' widgets observe the panels' own records, and the enable
-// groups observe them too: both go before the records.
-void DropContactWidgets(Z3DDialogPanel* panel)
-{
-    DeleteChildren(panel);
-    panel->enableGroups.Clear();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- ABAQUS
@@ -118,7 +110,7 @@ AbaqusContactPanel::AbaqusContactPanel(FXComposite* parent, Z3DDialogBox* owner,
 
 AbaqusContactPanel::~AbaqusContactPanel()
 {
-    DropContactWidgets(this);
+    DropWidgets(this);
 }
 
 void AbaqusContactPanel::LoadValues(const AbaqusContact& record)
@@ -182,7 +174,7 @@ NastranContactPanel::NastranContactPanel(FXComposite* parent, Z3DDialogBox* owne
 
 NastranContactPanel::~NastranContactPanel()
 {
-    DropContactWidgets(this);
+    DropWidgets(this);
 }
 
 void NastranContactPanel::LoadValues(const NastranContact& record)
@@ -274,7 +266,7 @@ AnsysContactPanel::AnsysContactPanel(FXComposite* parent, Z3DDialogBox* owner, c
 
 AnsysContactPanel::~AnsysContactPanel()
 {
-    DropContactWidgets(this);
+    DropWidgets(this);
     values.et170_id.RemoveObserver(static_cast<ZTools::IntObserver*>(this));
     values.symmetric_pair.RemoveObserver(static_cast<ZTools::BoolObserver*>(this));
 }

@@ -2,6 +2,7 @@
 
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
+#include "gui/framework/ToggleLists.h"
 
 using namespace FX;
 
@@ -12,6 +13,20 @@ FXVerticalFrame* TitledStack(FXComposite* parent, const FXString& title, FXuint 
     auto* group = new FXGroupBox(parent, title, FXuint(GROUPBOX_TITLE_LEFT) | frameStyle | LAYOUT_FILL_X, 0, 0, 0, 0,
                                  4, 4, 4, 4, 4, 4);
     return new FXVerticalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+FXGroupBox* FillGroup(FXComposite* parent, const char* title)
+{
+    return new FXGroupBox(parent, UiLabel(title),
+                          FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4,
+                          4, 4, 4, 4, 4);
+}
+
+Z3DToggleList* TickList(FXComposite* parent, ZTools::ObsList<bool>* ticks, const ZTools::List<ZTools::String>& names)
+{
+    auto* frame = new FXVerticalFrame(parent, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0,
+                                      0, 0, 0, 0, 0, 0, 0);
+    return new Z3DToggleList(ticks, names, frame, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
 
 FXHorizontalFrame* Row(FXComposite* parent, FXuint options)
@@ -52,6 +67,18 @@ Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FXComposite* row, int col
 {
     return new Z3DIntFieldObs(value, row, columns, nullptr, 0, kField | JUSTIFY_RIGHT | TEXTFIELD_INTEGER, 0, 0, 0,
                               0, kPad, kPad, kPad, kPad);
+}
+
+void ShowFileError(FXWindow* owner, const ZTools::String& text)
+{
+    const ZTools::String caption(UiText("File Error"));
+    FXMessageBox::error(owner, MBOX_OK, caption.CStr(), "%s", text.CStr());
+}
+
+void DropWidgets(Z3DDialogPanel* panel)
+{
+    DeleteChildren(panel);
+    panel->enableGroups.Clear();
 }
 
 } // namespace AnalysisLayout

@@ -1,7 +1,10 @@
 #pragma once
 // Small layout pieces the analysis dialogs and pages share: a titled group
 // of rows, a row, a label, and the modal run of a panel dialog on a copy.
+#include "base/List.h"
 #include "base/ObsValue.h"
+#include "base/String.h"
+#include "gui/framework/ObsList.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/UiText.h"
 
@@ -13,6 +16,7 @@ class Z3DCheckButtonObs;
 class Z3DFloatFieldObs;
 class Z3DIntFieldObs;
 class Z3DRadioButtonObs;
+class Z3DToggleList;
 
 namespace AnalysisLayout {
 
@@ -23,6 +27,11 @@ constexpr int kPad = 2;
 /// vertical frame for its rows (margins and spacing 4); returns the frame.
 FX::FXVerticalFrame* TitledStack(FX::FXComposite* parent, const FX::FXString& title,
                                  FX::FXuint frameStyle = FX::FRAME_GROOVE);
+/// A grooved group box filling the width and the height.
+FX::FXGroupBox* FillGroup(FX::FXComposite* parent, const char* title);
+/// A toggle list over the ticks and names in a sunken frame, both filling their parent.
+Z3DToggleList* TickList(FX::FXComposite* parent, ZTools::ObsList<bool>* ticks,
+                        const ZTools::List<ZTools::String>& names);
 /// A horizontal row (margins and spacing 4).
 FX::FXHorizontalFrame* Row(FX::FXComposite* parent, FX::FXuint options = 0);
 /// A plain label.
@@ -41,6 +50,15 @@ Z3DCheckButtonObs* Check(ZTools::ObsValue<bool>* value, FX::FXComposite* row, co
 Z3DFloatFieldObs* RealField(ZTools::ObsValue<double>* value, FX::FXComposite* row, int columns);
 /// A right-justified integer field.
 Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FX::FXComposite* row, int columns);
+
+/// The modal error box of a global model that cannot be read: caption
+/// "File Error", the given text, one OK button.
+void ShowFileError(FX::FXWindow* owner, const ZTools::String& text);
+
+/// Deletes the panel's widgets and enable groups. A panel whose widgets and
+/// groups observe its own members calls it in its destructor: they must go
+/// before the members they observe.
+void DropWidgets(Z3DDialogPanel* panel);
 
 /// Runs a panel in a modal dialog box over the owner (title through the
 /// catalogue, title bar only, margins and spacing 10, at the mouse pointer):

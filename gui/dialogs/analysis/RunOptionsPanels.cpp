@@ -525,11 +525,13 @@ long RunAnsysOptionsPanel::onCmdCommand(FXObject*, FXSelector, void*)
 
 int CheckNastranGlobalModel(const String& fileName)
 {
-    std::ifstream deck(fileName.CStr());
-    if (!deck.good())
-        return 0;
+    // The name is tested before the file is opened: a name being typed is
+    // checked too, and most of its texts are no deck name at all.
     const String extension = fileName.PathExtension().Lower();
     if (extension != String("bdf") && extension != String("nas") && extension != String("dat"))
+        return 0;
+    std::ifstream deck(fileName.CStr());
+    if (!deck.good())
         return 0;
     return ZTools::DeckHasQuadraticSolids(deck) ? 1 : 0;
 }
@@ -559,8 +561,23 @@ RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, AnalysisOpts
 
 bool RunNastranOptionsPanel::IsComplete()
 {
-    return !record->connect_global.value ||
-           (!record->global_model.value.IsEmpty() && record->global_model_valid.value != 0);
+    if (!record->connect_global.value)
+        return true;
+    const String& name = record->global_model.value;
+    if (name.IsEmpty())
+        return false;
+    // A name typed into the field has not been checked yet: the validity
+    // must describe the deck that Next would take, not the one before it.
+    // Each name is checked once, so a refresh does not read the deck again.
+    if (name != checkedGlobalModel)
+        CheckGlobalModel(name);
+    return record->global_model_valid.value != 0;
+}
+
+void RunNastranOptionsPanel::CheckGlobalModel(const String& path)
+{
+    checkedGlobalModel = path;
+    record->global_model_valid.Set(CheckNastranGlobalModel(path));
 }
 
 String RunNastranOptionsPanel::DefaultCommand() const
@@ -572,14 +589,14 @@ void RunNastranOptionsPanel::UpdateCommandLine()
 {
     if (record->connect_global.value && !record->global_model.value.IsEmpty()) {
         CheckGlobalModelExists();
-        record->global_model_valid.Set(CheckNastranGlobalModel(record->global_model.value));
+        CheckGlobalModel(record->global_model.value);
     }
     record->command = DefaultCommand();
 }
 
 void RunNastranOptionsPanel::NewGlobalModel(const String& path)
 {
-    record->global_model_valid.Set(CheckNastranGlobalModel(path));
+    CheckGlobalModel(path);
 }
 
 long RunNastranOptionsPanel::onCmdBrowseGlobal(FXObject*, FXSelector, void*)

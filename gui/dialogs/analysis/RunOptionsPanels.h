@@ -238,7 +238,8 @@ public:
     RunNastranOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, NastranOptsData* record,
                            ZTools::FemModel* model, bool staticMode);
 
-    /// A connected global model needs a valid deck.
+    /// A connected global model needs a valid deck; a name not checked
+    /// yet (typed into the field) is checked first.
     bool IsComplete() override;
     /// Checks the global model and always rebuilds the command line.
     void UpdateCommandLine() override;
@@ -250,9 +251,14 @@ public:
     long onCmdCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     NastranOptsData* record = nullptr;
+    /// The global model name whose deck `global_model_valid` describes.
+    ZTools::String checkedGlobalModel;
 
 protected:
     void NewGlobalModel(const ZTools::String& path) override;
+
+private:
+    void CheckGlobalModel(const ZTools::String& path);
 };
 
 /// 1 when the file opens and is a NASTRAN deck ("bdf", "nas" or "dat") with

@@ -20,6 +20,18 @@
 
 namespace AnalysisTesting {
 
+/// A test whose dialogs open over the shown main window.
+class ShownWindowTest : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Show();
+    }
+};
+
 /// Whether the box's Accept is enabled, as the next refresh shows it.
 inline bool AcceptEnabled(Z3DDialogBox* box)
 {

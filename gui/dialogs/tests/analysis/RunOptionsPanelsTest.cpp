@@ -9,6 +9,7 @@
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
+#include "gui/framework/Zorva3DObjectBase.h"
 
 #include <filesystem>
 #include <string>
@@ -384,6 +385,25 @@ TEST_F(RunPages, NastranGlobalDeckMustHoldQuadraticSolids)
         adt::Press(wizard->nastranPage->globalBrowseButton);
         EXPECT_EQ(record.global_model.value, String(row.path.c_str()));
         EXPECT_EQ(NextEnabled(), row.complete);
+    }
+    // A name typed into the field (each keystroke sets the record's name) is
+    // checked before Next acts: a deck never checked does not pass on the
+    // validity of the one browsed before it.
+    adt::AnswerFileDialog(quadratic);
+    adt::Press(wizard->nastranPage->globalBrowseButton);
+    ASSERT_TRUE(NextEnabled());
+    const struct {
+        std::string typed;
+        bool complete;
+    } typedRows[] = {{linear, false}, {text, false}, {"missing.bdf", false}, {quadratic, true}, {linear, false}};
+    for (const auto& row : typedRows) {
+        SCOPED_TRACE(row.typed);
+        record.global_model.Set(String(row.typed.c_str()));
+        EXPECT_EQ(NextEnabled(), row.complete);
+        Next();
+        EXPECT_EQ(OnPage("NastranConnect"), row.complete);
+        if (row.complete)
+            Back();
     }
     // The crack-face contact always opens with set 601; adt::Cancel keeps the stored id.
     record.crack_contact.bctset_id.Set(777);
