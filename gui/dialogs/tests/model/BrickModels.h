@@ -3,10 +3,20 @@
 // whose top faces meet at a chosen angle, and a single 20-node brick.
 #include "femodel/FemModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace BrickModels {
+
+/// A list's ids in ascending order, for comparing sets of ids.
+inline std::vector<int> Sorted(const ZTools::List<int>& list)
+{
+    std::vector<int> out(list.begin(), list.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 /// Node id of lattice point i (0 to 2 along x), j (y), k (z).
 inline int NodeId(int i, int j, int k)
@@ -14,9 +24,9 @@ inline int NodeId(int i, int j, int k)
     return 1 + i + 10 * j + 100 * k;
 }
 
-/// Bricks 1 (x 0..1) and 2 (x 1..2) over the unit square in y; the top of brick 2
+/// Bricks firstElem (x 0..1) and firstElem + 1 (x 1..2) over the unit square in y; the top of brick 2
 /// rises towards x = 2 so that the two top faces meet at `degrees`.
-inline void TwoBricks(ZTools::FemModel& model, double degrees)
+inline void TwoBricks(ZTools::FemModel& model, double degrees, int firstElem = 1)
 {
     const double rise = std::tan(degrees * std::numbers::pi / 180.0);
     for (int i = 0; i <= 2; ++i)
@@ -28,7 +38,7 @@ inline void TwoBricks(ZTools::FemModel& model, double degrees)
         // Corner c at x = bit 0, y = bit 1, z = bit 2 of c.
         for (int c = 0; c < 8; ++c)
             nodes.Append(NodeId(e + (c & 1), (c >> 1) & 1, (c >> 2) & 1));
-        model.AddElem(e + 1, 1, ZTools::FemModel::ElemBrick8, nodes);
+        model.AddElem(firstElem + e, 1, ZTools::FemModel::ElemBrick8, nodes);
     }
 }
 

@@ -12,6 +12,7 @@
 
 using namespace ZTools;
 using BrickModels::NodeId;
+using BrickModels::Sorted;
 
 namespace {
 
@@ -21,13 +22,6 @@ Dict<int, int> AllNodes(const FemModel& model)
     for (const auto& entry : model.nodes)
         ids.Set(entry.key, 0);
     return ids;
-}
-
-std::vector<int> Sorted(const List<int>& list)
-{
-    std::vector<int> out(list.begin(), list.end());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 int FaceIndexOf(const SurfFaces& faces, int code)
