@@ -30,24 +30,6 @@ namespace {
 const char* const kCutSurf = "CUT_SURF";
 const char* const kAutoCutSurf = "AUTO_CUT_SURF";
 
-Z3DView::Color ColorOf(const float rgba[4])
-{
-    Z3DView::Color color;
-    color.red = rgba[0];
-    color.green = rgba[1];
-    color.blue = rgba[2];
-    color.alpha = rgba[3];
-    return color;
-}
-
-List<Trivex> CornerPositions(const List<int>& corners, const Dict<int, Trivex>& positions)
-{
-    List<Trivex> out;
-    for (int id : corners)
-        out.Append(positions.Get(id));
-    return out;
-}
-
 /// Byte order, only for lists of fewer than 100 names (longer ones keep the table order).
 void SortNames(List<String>& names)
 {
@@ -68,6 +50,8 @@ std::vector<int> SortedIds(const Table& table)
 }
 
 } // namespace
+
+namespace {
 
 std::unique_ptr<FXCursor> MakePickCursor(FXApp* app)
 {
@@ -94,6 +78,91 @@ std::unique_ptr<FXCursor> MakePickCursor(FXApp* app)
         set(mask, hot - 6 + k, hot + 1);
     }
     return std::make_unique<FXCursor>(app, shape, mask, 32, 32, hot, hot);
+}
+
+} // namespace
+
+Z3DView::Color SelectionColor(const float rgba[4])
+{
+    Z3DView::Color color;
+    color.red = rgba[0];
+    color.green = rgba[1];
+    color.blue = rgba[2];
+    color.alpha = rgba[3];
+    return color;
+}
+
+List<Trivex> CornerPositions(const List<int>& corners, const Dict<int, Trivex>& positions)
+{
+    List<Trivex> out;
+    for (int id : corners)
+        if (const Trivex* p = positions.Find(id))
+            out.Append(*p);
+    return out;
+}
+
+void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4])
+{
+    display.ClearAll();
+    const Dict<int, Trivex>& positions = faces.NodePositions();
+    Dict<ZTools::Pair<int, int>, int> edges;
+    faces.CollectEdges(edges);
+    display.PushGroup(String("edges"));
+    for (const auto& entry : edges) {
+        const Trivex* a = positions.Find(entry.key.first);
+        const Trivex* b = positions.Find(entry.key.second);
+        if (a && b)
+            display.AddVector(*a, *b);
+    }
+    display.PopGroup();
+    display.PushGroup(String("face"));
+    display.PushPolyColor(SelectionColor(rgba));
+    for (const ZTools::SurfFaces::Face& face : faces.Faces())
+        display.AddPolygon(CornerPositions(face.corners, positions));
+    display.PopGroup();
+    display.PopPolyColor();
+}
+
+ShiftPickMode::ShiftPickMode(FXApp* app, Z3DCanvas* pickCanvas, Z3DViewOptPanel* pickPanel,
+                             Z3DView::MouseHandler* pickHandler)
+    : canvas(pickCanvas), panel(pickPanel), handler(pickHandler), cursor(MakePickCursor(app))
+{
+}
+
+ShiftPickMode::~ShiftPickMode() = default;
+
+void ShiftPickMode::Create()
+{
+    cursor->create();
+}
+
+void ShiftPickMode::Enter()
+{
+    if (on)
+        return;
+    on = true;
+    savedCursor = canvas->getDefaultCursor();
+    canvas->setDefaultCursor(cursor.get());
+    panel->PushMouseHandler(handler);
+}
+
+void ShiftPickMode::Leave()
+{
+    if (!on)
+        return;
+    on = false;
+    canvas->setDefaultCursor(savedCursor);
+    panel->PopMouseHandler();
+}
+
+void ShiftPickMode::Key(FXSelector type, const FXEvent& event)
+{
+    if (event.code != KEY_Shift_L && event.code != KEY_Shift_R)
+        return;
+    if (type == SEL_KEYPRESS)
+        Enter();
+    else if (type == SEL_KEYRELEASE)
+        Leave();
 }
 
 FXDEFMAP(SelectSurface) SelectSurfaceMap[] = {
@@ -138,7 +207,7 @@ SelectSurface::SelectSurface(FXComposite* parent, const Z3DView::ViewState& stat
     optPanel = new Z3DViewOptPanel(side, canvas, viewState, display.get(), nullptr, nullptr, nullptr,
                                    Z3DViewPanelBase::kAllParts);
     display->SetCanvas(canvas);
-    pickCursor = MakePickCursor(getApp());
+    pick = std::make_unique<ShiftPickMode>(getApp(), canvas, optPanel, this);
 
     if (newModel) {
         model = newModel;
@@ -166,7 +235,7 @@ SelectSurface::~SelectSurface()
 void SelectSurface::create()
 {
     FXVerticalFrame::create();
-    pickCursor->create();
+    pick->Create();
     BuildDisplay();
     optPanel->ResetView(true);
     created = true;
@@ -272,24 +341,7 @@ void SelectSurface::GroupNonCutFaces()
 
 void SelectSurface::BuildDisplay()
 {
-    display->ClearAll();
-    const Dict<int, Trivex>& positions = faces.NodePositions();
-    Dict<ZTools::Pair<int, int>, int> edges;
-    faces.CollectEdges(edges);
-    display->PushGroup(String("edges"));
-    for (const auto& entry : edges) {
-        const Trivex* a = positions.Find(entry.key.first);
-        const Trivex* b = positions.Find(entry.key.second);
-        if (a && b)
-            display->AddVector(*a, *b);
-    }
-    display->PopGroup();
-    display->PushGroup(String("face"));
-    display->PushPolyColor(ColorOf(SelectionColors::Plain));
-    for (const ZTools::SurfFaces::Face& face : faces.Faces())
-        display->AddPolygon(CornerPositions(face.corners, positions));
-    display->PopGroup();
-    display->PopPolyColor();
+    BuildFaceTableDisplay(*display, faces, SelectionColors::Plain);
 }
 
 void SelectSurface::UpdateDisplay()
@@ -301,7 +353,7 @@ void SelectSurface::UpdateDisplay()
         const float* color = !face.inSurface ? SelectionColors::Plain
                              : face.count < 1 ? SelectionColors::Selectable
                                               : SelectionColors::Selected;
-        display->PushPolyColor(ColorOf(color));
+        display->PushPolyColor(SelectionColor(color));
         display->AddPolygon(CornerPositions(face.corners, positions));
         display->PopPolyColor();
     }
@@ -309,7 +361,7 @@ void SelectSurface::UpdateDisplay()
     display->DeleteGroup(String("node"));
     display->PushGroup(String("node"));
     display->PushMarkerType(5);
-    display->PushMarkerColor(ColorOf(SelectionColors::Selected));
+    display->PushMarkerColor(SelectionColor(SelectionColors::Selected));
     for (const auto& entry : faces.NodeCounts())
         if (entry.value > 0)
             if (const Trivex* p = positions.Find(entry.key))
@@ -352,28 +404,9 @@ void SelectSurface::PreselectNodes(const List<int>& nodes)
 
 // ---------------------------------------------------------------- pick mode
 
-void SelectSurface::EnterPickMode()
-{
-    if (pickMode)
-        return;
-    pickMode = true;
-    savedCursor = canvas->getDefaultCursor();
-    canvas->setDefaultCursor(pickCursor.get());
-    optPanel->PushMouseHandler(this);
-}
-
-void SelectSurface::LeavePickMode()
-{
-    if (!pickMode)
-        return;
-    pickMode = false;
-    canvas->setDefaultCursor(savedCursor);
-    optPanel->PopMouseHandler();
-}
-
 void SelectSurface::MouseRelease(int, unsigned, int x, int y)
 {
-    if (!pickMode)
+    if (!pick->IsOn())
         return;
     const Z3DView::PickRay ray = display->PixelToRay(static_cast<unsigned>(std::max(0, x)),
                                                      static_cast<unsigned>(std::max(0, y)), 1);
@@ -398,25 +431,21 @@ long SelectSurface::onFocusIn(FXObject*, FXSelector, void*)
 
 long SelectSurface::onLeavePick(FXObject* sender, FXSelector selector, void* data)
 {
-    LeavePickMode();
+    pick->Leave();
     if (FXSELTYPE(selector) == SEL_FOCUSOUT)
         FXVerticalFrame::onFocusOut(sender, selector, data);
     return 1;
 }
 
-long SelectSurface::onKeyPress(FXObject*, FXSelector, void* data)
+long SelectSurface::onKeyPress(FXObject*, FXSelector selector, void* data)
 {
-    const auto* event = static_cast<const FXEvent*>(data);
-    if (event->code == KEY_Shift_L || event->code == KEY_Shift_R)
-        EnterPickMode();
+    pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
     return 1;
 }
 
-long SelectSurface::onKeyRelease(FXObject*, FXSelector, void* data)
+long SelectSurface::onKeyRelease(FXObject*, FXSelector selector, void* data)
 {
-    const auto* event = static_cast<const FXEvent*>(data);
-    if (event->code == KEY_Shift_L || event->code == KEY_Shift_R)
-        LeavePickMode();
+    pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
     return 1;
 }
 
@@ -503,8 +532,8 @@ void SelectSurface::HideList()
     if (pressedButton)
         pressedButton->setState(STATE_UP);
     pressedButton = nullptr;
-    if (savedCursor)
-        canvas->setDefaultCursor(savedCursor);
+    if (pick->SavedCursor())
+        canvas->setDefaultCursor(pick->SavedCursor());
     if (canvas->hasFocus())
         canvas->killFocus();
     listMode = LIST_NONE;

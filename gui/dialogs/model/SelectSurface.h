@@ -26,8 +26,38 @@ constexpr float Selectable[4] = {0.6F, 0.7F, 0.99F, 1.0F};
 constexpr float Selected[4] = {0.99F, 0.4F, 0.5F, 1.0F};
 } // namespace SelectionColors
 
-/// The 32 by 32 two-colour pick cursor, hot spot (11, 11).
-std::unique_ptr<FX::FXCursor> MakePickCursor(FX::FXApp* app);
+/// A colour of four floats as the display takes it.
+Z3DView::Color SelectionColor(const float rgba[4]);
+/// The positions of a face's corners (corners without a position left out).
+ZTools::List<ZTools::Trivex> CornerPositions(const ZTools::List<int>& corners,
+                                             const ZTools::Dict<int, ZTools::Trivex>& positions);
+/// Empties the display, then draws the face table's edges into "edges" and its
+/// faces in one colour into "face"; draws nothing yet.
+void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4]);
+
+/// Pick mode of a selection view: while a Shift key is held the canvas shows
+/// the pick cursor and its mouse events go to the view's handler.
+class ShiftPickMode {
+public:
+    ShiftPickMode(FX::FXApp* app, Z3DCanvas* canvas, Z3DViewOptPanel* panel, Z3DView::MouseHandler* handler);
+    ~ShiftPickMode();
+    void Create();
+    void Enter();
+    void Leave();
+    bool IsOn() const { return on; }
+    /// Enters on a Shift press, leaves on a Shift release; other keys nothing.
+    void Key(FX::FXSelector type, const FX::FXEvent& event);
+    /// The canvas cursor saved when pick mode began.
+    FX::FXCursor* SavedCursor() const { return savedCursor; }
+
+private:
+    Z3DCanvas* canvas;
+    Z3DViewOptPanel* panel;
+    Z3DView::MouseHandler* handler;
+    std::unique_ptr<FX::FXCursor> cursor;
+    FX::FXCursor* savedCursor = nullptr;
+    bool on = false;
+};
 
 class SelectSurface : public FX::FXVerticalFrame,
                       public Z3DView::MouseHandler,
@@ -69,6 +99,7 @@ public:
     void UpdateDisplay();
 
     ZTools::SurfFaces& Faces() { return faces; }
+    const ZTools::SurfFaces& Faces() const { return faces; }
     bool AutoCutSurf() const { return autoCutSurf; }
     bool IsCreated() const { return created; }
     const Z3DView::ViewState& ViewState() const { return viewState; }
@@ -110,8 +141,6 @@ private:
     void FillSetLists();
     void EnableShowButtons();
     void BuildDisplay();
-    void EnterPickMode();
-    void LeavePickMode();
     void ToggleList(int mode);
     void ShowList(int mode);
     void HideList();
@@ -129,9 +158,7 @@ private:
     FX::FXVerticalFrame* buttonColumn = nullptr;
     FX::FXButton* buttons[6] = {};
     SetList lists[3];
-    std::unique_ptr<FX::FXCursor> pickCursor;
+    std::unique_ptr<ShiftPickMode> pick;
     FX::FXButton* pressedButton = nullptr;
-    FX::FXCursor* savedCursor = nullptr;
     int listMode = LIST_NONE;
-    bool pickMode = false;
 };

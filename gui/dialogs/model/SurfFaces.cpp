@@ -101,7 +101,10 @@ int PickNearestFace(int faceCount, const std::function<const List<int>&(int)>& c
         const Trivex hit = p0 + Trivex(direction.x * t, direction.y * t, direction.z * t);
         polygon.clear();
         for (int id : ids)
-            polygon.push_back(Project(positions.Get(id), n));
+            if (const Trivex* p = positions.Find(id))
+                polygon.push_back(Project(*p, n));
+        if (polygon.size() != static_cast<size_t>(ids.Count()))
+            continue;
         if (!PlanarGeometry::PointInPolygon(Project(hit, n), static_cast<int>(polygon.size()), polygon.data(), 0.0))
             continue;
         if (t < bestT) {
@@ -110,6 +113,24 @@ int PickNearestFace(int faceCount, const std::function<const List<int>&(int)>& c
         }
     }
     return best;
+}
+
+List<int> FaceCodeNodes(const FemModel& model, int code)
+{
+    List<int> out;
+    const Fem::Elem* elem = model.elems.Find(Fem::FaceCodeElem(code));
+    const int localFace = Fem::FaceCodeFace(code);
+    const ElemClass* elemClass = elem ? Fem::SolidElemClassOf(elem->type) : nullptr;
+    if (!elemClass || localFace < 0 || localFace >= elemClass->FaceCount())
+        return out;
+    const int* positions = elemClass->FaceNodes(localFace);
+    const int count = elemClass->FaceNodeCount(localFace);
+    for (int k = 0; k < count; ++k) {
+        if (positions[k] >= elem->nodes.Count())
+            return List<int>();
+        out.Append(elem->nodes[positions[k]]);
+    }
+    return out;
 }
 
 void SurfFaces::SetModel(const FemModel* newModel)

@@ -29,6 +29,11 @@ int PickNearestFace(int faceCount, const std::function<const List<int>&(int)>& c
 /// for a degenerate face or one whose corners have no position.
 Trivex FaceCornerPlaneNormal(const List<int>& corners, const Dict<int, Trivex>& positions);
 
+/// Every node (corners, then mid-side nodes) of the element face a face code
+/// names: element id = code / 10, local face = code mod 10. Empty for an
+/// element the model lacks, a face its class does not have or a short node list.
+List<int> FaceCodeNodes(const FemModel& model, int code);
+
 class SurfFaces {
 public:
     struct Face {
