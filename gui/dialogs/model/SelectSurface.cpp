@@ -123,6 +123,22 @@ void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfF
     display.PopPolyColor();
 }
 
+void DrawSelectedNodes(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces)
+{
+    const Dict<int, Trivex>& positions = faces.NodePositions();
+    display.DeleteGroup(String("node"));
+    display.PushGroup(String("node"));
+    display.PushMarkerType(5);
+    display.PushMarkerColor(SelectionColor(SelectionColors::Selected));
+    for (const auto& entry : faces.NodeCounts())
+        if (entry.value > 0)
+            if (const Trivex* p = positions.Find(entry.key))
+                display.AddMarker(*p);
+    display.PopGroup();
+    display.PopMarkerType();
+    display.PopMarkerColor();
+}
+
 ShiftPickMode::ShiftPickMode(FXApp* app, Z3DCanvas* pickCanvas, Z3DViewOptPanel* pickPanel,
                              Z3DView::MouseHandler* pickHandler)
     : canvas(pickCanvas), panel(pickPanel), handler(pickHandler), cursor(MakePickCursor(app))
@@ -358,17 +374,7 @@ void SelectSurface::UpdateDisplay()
         display->PopPolyColor();
     }
     display->PopGroup();
-    display->DeleteGroup(String("node"));
-    display->PushGroup(String("node"));
-    display->PushMarkerType(5);
-    display->PushMarkerColor(SelectionColor(SelectionColors::Selected));
-    for (const auto& entry : faces.NodeCounts())
-        if (entry.value > 0)
-            if (const Trivex* p = positions.Find(entry.key))
-                display->AddMarker(*p);
-    display->PopGroup();
-    display->PopMarkerType();
-    display->PopMarkerColor();
+    DrawSelectedNodes(*display, faces);
     display->Draw();
 }
 

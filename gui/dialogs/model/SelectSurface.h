@@ -35,6 +35,10 @@ ZTools::List<ZTools::Trivex> CornerPositions(const ZTools::List<int>& corners,
 /// faces in one colour into "face"; draws nothing yet.
 void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4]);
 
+/// Replaces the "node" group by a marker of kind 5 in the selected colour at
+/// every node whose selection count is above 0.
+void DrawSelectedNodes(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces);
+
 /// Pick mode of a selection view: while a Shift key is held the canvas shows
 /// the pick cursor and its mouse events go to the view's handler.
 class ShiftPickMode {
