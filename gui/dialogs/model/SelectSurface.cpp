@@ -181,22 +181,62 @@ void ShiftPickMode::Key(FXSelector type, const FXEvent& event)
         Leave();
 }
 
-FXDEFMAP(SelectSurface) SelectSurfaceMap[] = {
-    FXMAPFUNC(SEL_PAINT, 0, SelectSurface::onPaint),
-    FXMAPFUNCS(SEL_COMMAND, SelectSurface::ID_NONE, SelectSurface::ID_READ_RETAINED, SelectSurface::onCmdButton),
-    FXMAPFUNC(SEL_FOCUSIN, 0, SelectSurface::onFocusIn),
-    FXMAPFUNC(SEL_FOCUSOUT, 0, SelectSurface::onLeavePick),
-    FXMAPFUNC(SEL_UNGRABBED, 0, SelectSurface::onLeavePick),
-    FXMAPFUNC(SEL_KEYPRESS, 0, SelectSurface::onKeyPress),
-    FXMAPFUNC(SEL_KEYRELEASE, 0, SelectSurface::onKeyRelease),
+FXDEFMAP(SelectionFrame) SelectionFrameMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, SelectionFrame::onPaint),
+    FXMAPFUNC(SEL_FOCUSIN, 0, SelectionFrame::onFocusIn),
+    FXMAPFUNC(SEL_FOCUSOUT, 0, SelectionFrame::onLeavePick),
+    FXMAPFUNC(SEL_UNGRABBED, 0, SelectionFrame::onLeavePick),
+    FXMAPFUNC(SEL_KEYPRESS, 0, SelectionFrame::onKey),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, SelectionFrame::onKey),
 };
-FXIMPLEMENT(SelectSurface, FXVerticalFrame, SelectSurfaceMap, ARRAYNUMBER(SelectSurfaceMap))
+FXIMPLEMENT_ABSTRACT(SelectionFrame, FXVerticalFrame, SelectionFrameMap, ARRAYNUMBER(SelectionFrameMap))
+
+SelectionFrame::SelectionFrame(FXComposite* parent, FXuint options, FXint x, FXint y, FXint width, FXint height,
+                               FXint hSpacing, FXint vSpacing)
+    : FXVerticalFrame(parent, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, 0, 0, 0, 0, hSpacing,
+                      vSpacing)
+{
+}
+
+SelectionFrame::~SelectionFrame() = default;
+
+long SelectionFrame::onPaint(FXObject* sender, FXSelector selector, void* data)
+{
+    FXVerticalFrame::onPaint(sender, selector, data);
+    UpdateDisplay();
+    return 1;
+}
+
+long SelectionFrame::onFocusIn(FXObject*, FXSelector, void*)
+{
+    return 1;
+}
+
+long SelectionFrame::onLeavePick(FXObject* sender, FXSelector selector, void* data)
+{
+    if (pick)
+        pick->Leave();
+    if (FXSELTYPE(selector) == SEL_FOCUSOUT)
+        FXVerticalFrame::onFocusOut(sender, selector, data);
+    return 1;
+}
+
+long SelectionFrame::onKey(FXObject*, FXSelector selector, void* data)
+{
+    if (pick)
+        pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
+    return 1;
+}
+
+FXDEFMAP(SelectSurface) SelectSurfaceMap[] = {
+    FXMAPFUNCS(SEL_COMMAND, SelectSurface::ID_NONE, SelectSurface::ID_READ_RETAINED, SelectSurface::onCmdButton),
+};
+FXIMPLEMENT(SelectSurface, SelectionFrame, SelectSurfaceMap, ARRAYNUMBER(SelectSurfaceMap))
 
 SelectSurface::SelectSurface(FXComposite* parent, const Z3DView::ViewState& state, const FemModel* newModel,
                              FXuint options, FXint x, FXint y, FXint width, FXint height, FXint, FXint, FXint, FXint,
                              FXint hSpacing, FXint vSpacing)
-    : FXVerticalFrame(parent, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, 0, 0, 0, 0, hSpacing,
-                      vSpacing),
+    : SelectionFrame(parent, options, x, y, width, height, hSpacing, vSpacing),
       display(std::make_unique<DisplayObject>()), viewState(state)
 {
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
@@ -421,38 +461,6 @@ void SelectSurface::MouseRelease(int, unsigned, int x, int y)
         return;
     faces.SetSurfaceSelected(surface, !faces.IsSurfaceSelected(surface));
     UpdateDisplay();
-}
-
-long SelectSurface::onPaint(FXObject* sender, FXSelector selector, void* data)
-{
-    FXVerticalFrame::onPaint(sender, selector, data);
-    UpdateDisplay();
-    return 1;
-}
-
-long SelectSurface::onFocusIn(FXObject*, FXSelector, void*)
-{
-    return 1;
-}
-
-long SelectSurface::onLeavePick(FXObject* sender, FXSelector selector, void* data)
-{
-    pick->Leave();
-    if (FXSELTYPE(selector) == SEL_FOCUSOUT)
-        FXVerticalFrame::onFocusOut(sender, selector, data);
-    return 1;
-}
-
-long SelectSurface::onKeyPress(FXObject*, FXSelector selector, void* data)
-{
-    pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
-    return 1;
-}
-
-long SelectSurface::onKeyRelease(FXObject*, FXSelector selector, void* data)
-{
-    pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
-    return 1;
 }
 
 // ---------------------------------------------------------------- buttons and lists

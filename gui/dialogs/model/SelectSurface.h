@@ -63,7 +63,31 @@ private:
     bool on = false;
 };
 
-class SelectSurface : public FX::FXVerticalFrame,
+/// The frame of a selection view: it takes the keyboard focus, holds pick mode
+/// while a Shift key is down, leaves it on focus loss, and redraws after painting.
+class SelectionFrame : public FX::FXVerticalFrame {
+    FXDECLARE_ABSTRACT(SelectionFrame)
+protected:
+    SelectionFrame() = default;
+    SelectionFrame(FX::FXComposite* parent, FX::FXuint options, FX::FXint x, FX::FXint y, FX::FXint width,
+                   FX::FXint height, FX::FXint hSpacing, FX::FXint vSpacing);
+
+public:
+    ~SelectionFrame() override;
+    bool canFocus() const override { return true; }
+    virtual void UpdateDisplay() = 0;
+
+    long onPaint(FX::FXObject*, FX::FXSelector, void*);
+    long onFocusIn(FX::FXObject*, FX::FXSelector, void*);
+    long onLeavePick(FX::FXObject*, FX::FXSelector, void*);
+    long onKey(FX::FXObject*, FX::FXSelector, void*);
+
+protected:
+    /// Made by the view once its canvas and side panel exist.
+    std::unique_ptr<ShiftPickMode> pick;
+};
+
+class SelectSurface : public SelectionFrame,
                       public Z3DView::MouseHandler,
                       public ZTools::ListObserver<bool> {
     FXDECLARE(SelectSurface)
@@ -90,7 +114,6 @@ public:
                   FX::FXint vSpacing = 0);
     ~SelectSurface() override;
     void create() override;
-    bool canFocus() const override { return true; }
 
     void SetModel(const ZTools::FemModel* model);
     /// Groups every face with a corner off the cut node sets; the faces lying
@@ -100,7 +123,7 @@ public:
     /// Empties every made list's ticks and item surfaces; the selection stays.
     void ClearLists();
     void PreselectNodes(const ZTools::List<int>& nodes);
-    void UpdateDisplay();
+    void UpdateDisplay() override;
 
     ZTools::SurfFaces& Faces() { return faces; }
     const ZTools::SurfFaces& Faces() const { return faces; }
@@ -119,12 +142,7 @@ public:
     void MouseRelease(int button, unsigned state, int x, int y) override;
     void OnListChange(ZTools::ObsList<bool>* list, int kind, int index, const bool* value) override;
 
-    long onPaint(FX::FXObject*, FX::FXSelector, void*);
     long onCmdButton(FX::FXObject*, FX::FXSelector, void*);
-    long onFocusIn(FX::FXObject*, FX::FXSelector, void*);
-    long onLeavePick(FX::FXObject*, FX::FXSelector, void*);
-    long onKeyPress(FX::FXObject*, FX::FXSelector, void*);
-    long onKeyRelease(FX::FXObject*, FX::FXSelector, void*);
 
     /// One of the three tick lists; made on its first show.
     struct SetList {
@@ -162,7 +180,6 @@ private:
     FX::FXVerticalFrame* buttonColumn = nullptr;
     FX::FXButton* buttons[6] = {};
     SetList lists[3];
-    std::unique_ptr<ShiftPickMode> pick;
     FX::FXButton* pressedButton = nullptr;
     int listMode = LIST_NONE;
 };

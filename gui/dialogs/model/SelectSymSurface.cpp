@@ -12,21 +12,12 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
-FXDEFMAP(SelectSymSurface) SelectSymSurfaceMap[] = {
-    FXMAPFUNC(SEL_PAINT, 0, SelectSymSurface::onPaint),
-    FXMAPFUNC(SEL_FOCUSIN, 0, SelectSymSurface::onFocusIn),
-    FXMAPFUNC(SEL_FOCUSOUT, 0, SelectSymSurface::onLeavePick),
-    FXMAPFUNC(SEL_UNGRABBED, 0, SelectSymSurface::onLeavePick),
-    FXMAPFUNC(SEL_KEYPRESS, 0, SelectSymSurface::onKey),
-    FXMAPFUNC(SEL_KEYRELEASE, 0, SelectSymSurface::onKey),
-};
-FXIMPLEMENT(SelectSymSurface, FXVerticalFrame, SelectSymSurfaceMap, ARRAYNUMBER(SelectSymSurfaceMap))
+FXIMPLEMENT(SelectSymSurface, SelectionFrame, nullptr, 0)
 
 SelectSymSurface::SelectSymSurface(FXComposite* parent, const Z3DView::ViewState& state, FXuint options, FXint x,
                                    FXint y, FXint width, FXint height, FXint, FXint, FXint, FXint, FXint hSpacing,
                                    FXint vSpacing)
-    : FXVerticalFrame(parent, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, 0, 0, 0, 0, hSpacing,
-                      vSpacing),
+    : SelectionFrame(parent, options, x, y, width, height, hSpacing, vSpacing),
       display(std::make_unique<DisplayObject>()), viewState(state)
 {
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
@@ -201,30 +192,4 @@ void SelectSymSurface::MouseRelease(int, unsigned, int x, int y)
         surfaces[s].chosen = !wasChosen;
     }
     UpdateDisplay();
-}
-
-long SelectSymSurface::onPaint(FXObject* sender, FXSelector selector, void* data)
-{
-    FXVerticalFrame::onPaint(sender, selector, data);
-    UpdateDisplay();
-    return 1;
-}
-
-long SelectSymSurface::onFocusIn(FXObject*, FXSelector, void*)
-{
-    return 1;
-}
-
-long SelectSymSurface::onLeavePick(FXObject* sender, FXSelector selector, void* data)
-{
-    pick->Leave();
-    if (FXSELTYPE(selector) == SEL_FOCUSOUT)
-        FXVerticalFrame::onFocusOut(sender, selector, data);
-    return 1;
-}
-
-long SelectSymSurface::onKey(FXObject*, FXSelector selector, void* data)
-{
-    pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
-    return 1;
 }

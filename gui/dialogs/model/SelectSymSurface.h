@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class SelectSymSurface : public FX::FXVerticalFrame, public Z3DView::MouseHandler {
+class SelectSymSurface : public SelectionFrame, public Z3DView::MouseHandler {
     FXDECLARE(SelectSymSurface)
 protected:
     SelectSymSurface() = default;
@@ -40,7 +40,6 @@ public:
                      FX::FXint = 0, FX::FXint = 0, FX::FXint = 0, FX::FXint hSpacing = 0, FX::FXint vSpacing = 0);
     ~SelectSymSurface() override;
     void create() override;
-    bool canFocus() const override { return true; }
 
     /// Shows the model. The candidate surfaces of the earlier face table go;
     /// the chosen one is chosen again when it is added anew under its name and kind.
@@ -51,7 +50,7 @@ public:
     /// The chosen surface: name, kind, unit normal of its first face and its
     /// corner nodes; an empty name and kind -1 (the rest untouched) when none.
     void GetSelected(ZTools::String& name, int& kind, ZTools::Trivex& normal, ZTools::List<int>& nodes) const;
-    void UpdateDisplay();
+    void UpdateDisplay() override;
 
     const ZTools::List<Face>& Faces() const { return faces; }
     const ZTools::List<Surface>& Surfaces() const { return surfaces; }
@@ -62,11 +61,6 @@ public:
     void MousePress(int, unsigned, int, int) override {}
     void MouseMotion(int, unsigned, int, int, int, int) override {}
     void MouseRelease(int button, unsigned state, int x, int y) override;
-
-    long onPaint(FX::FXObject*, FX::FXSelector, void*);
-    long onFocusIn(FX::FXObject*, FX::FXSelector, void*);
-    long onLeavePick(FX::FXObject*, FX::FXSelector, void*);
-    long onKey(FX::FXObject*, FX::FXSelector, void*);
 
 private:
     void BuildDisplay();
@@ -82,7 +76,6 @@ private:
     Z3DView::ViewState viewState;
     Z3DCanvas* canvas = nullptr;
     Z3DViewOptPanel* optPanel = nullptr;
-    std::unique_ptr<ShiftPickMode> pick;
     std::unique_ptr<ZTools::Dict<int, ZTools::Trivex>> boxMax;
     std::unique_ptr<ZTools::Dict<int, ZTools::Trivex>> boxMin;
     /// The surface chosen before the last SetModel, chosen again when re-added.
