@@ -10,6 +10,8 @@
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/dialogs/model/RetainedWizards.h"
+#include "gui/dialogs/model/ViewBCs.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
@@ -169,7 +171,14 @@ std::unique_ptr<Zui::ZuiStateToken> CmdEdgeWizard::Execute()
 
 std::unique_ptr<Zui::ZuiStateToken> CmdEditRetained::Execute()
 {
-    ShowDialogStandIn(*application, "The retained nodes wizard");
+    Zorva3DObject& app = *application;
+    if (!app.core->femModel)
+        return nullptr;
+    const List<int> oldIds = app.core->RetainedNodes();
+    List<int> newIds;
+    if (EditRetainedNodes(app.mainWindow, app.mainWindow->viewPanel->GetViewState(), *app.core->femModel, oldIds,
+                          newIds))
+        Replace(oldIds, newIds);
     return nullptr;
 }
 
@@ -300,7 +309,10 @@ void CmdReadResults::Read(const String& fileName, bool mapResults)
 
 std::unique_ptr<Zui::ZuiStateToken> CmdViewBCs::Execute()
 {
-    ShowDialogStandIn(*application, "The boundary condition wizard");
+    Zorva3DObject& app = *application;
+    ViewBCsWizard wizard(app.mainWindow, String(UiText("View boundary conditions")),
+                         app.mainWindow->viewPanel->GetViewState(), app.core->femModel.get());
+    wizard.Execute();
     return nullptr;
 }
 
