@@ -331,6 +331,14 @@ bool ModalAnswered()
     return !TheDriver().pendingAnswer;
 }
 
+std::vector<std::string> Texts(const ZTools::List<ZTools::String>& list)
+{
+    std::vector<std::string> texts;
+    for (const ZTools::String& text : list)
+        texts.emplace_back(text.CStr());
+    return texts;
+}
+
 Picture Capture(FXWindow* window)
 {
     Picture picture;

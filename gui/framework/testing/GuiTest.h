@@ -4,6 +4,9 @@
 // screenshots and their comparison with small golden PNG files. Linked through
 // zorva_library(... GUI_TESTS) (cmake/ZorvaGuiTest.cmake), which also gives
 // every test its own HOME and USERPROFILE directory.
+#include "base/List.h"
+#include "base/String.h"
+
 #include <fx.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,9 @@ void Click(FX::FXWindow* window, int x, int y, int button = 1);
 void AnswerModal(std::function<void(FX::FXWindow* modal)> answer, int limitMilliseconds = 5000);
 /// Whether every answer scheduled by AnswerModal has been given.
 bool ModalAnswered();
+
+/// The texts of a list of strings, to compare with an expected vector.
+std::vector<std::string> Texts(const ZTools::List<ZTools::String>& list);
 
 /// A screenshot: colours (FXColor, red in the low byte) row by row.
 struct Picture {

@@ -14,7 +14,7 @@ using ZTools::LoadStepList;
 using ZTools::LoadStepMap;
 using ZTools::String;
 using Item = LoadStepList::LoadStepItem;
-using Texts = std::vector<std::string>;
+using StepTexts = std::vector<std::string>;
 
 namespace steps_test {
 
@@ -38,9 +38,9 @@ LoadStepList ListOf(std::initializer_list<Item> items)
     return list;
 }
 
-Texts Row(FXTable* table, int row)
+StepTexts Row(FXTable* table, int row)
 {
-    Texts out;
+    StepTexts out;
     for (int c = 0; c < 3; ++c)
         out.push_back(table->getItemText(row, c).text());
     return out;
@@ -121,7 +121,7 @@ TEST_F(LoadSteps, TheDisplayShowsOneStepOrTheListOfSeveral)
 struct SubStepCase {
     bool listMode;
     bool offerMax;
-    Texts entries;
+    StepTexts entries;
     int lastCode;   // the code of the entry after FINAL, or 0 when there is none
 };
 
@@ -135,7 +135,7 @@ TEST_F(LoadSteps, TheSingleStepPanelListsTheSubStepsAndGivesTheirCodes)
     for (const SubStepCase& c : cases) {
         SCOPED_TRACE(c.entries.back());
         LoadStepSinglePanel* panel = Single(c.listMode, false, c.offerMax, LoadStepList());
-        EXPECT_EQ(loads_test::Items(panel->stepList), (Texts{"1", "2", "(CFT) 3", "4"}));
+        EXPECT_EQ(loads_test::Items(panel->stepList), (StepTexts{"1", "2", "(CFT) 3", "4"}));
         panel->stepList->setCurrentItem(1, TRUE);
         EXPECT_EQ(loads_test::Items(panel->subStepList), c.entries);
         EXPECT_TRUE(panel->subStepList->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(LoadSteps, TheSingleStepPanelListsTheSubStepsAndGivesTheirCodes)
 
         // A step without sub-steps shows "--", disabled, and gives -1.
         panel->stepList->setCurrentItem(0, TRUE);
-        EXPECT_EQ(loads_test::Items(panel->subStepList), Texts{"--"});
+        EXPECT_EQ(loads_test::Items(panel->subStepList), StepTexts{"--"});
         EXPECT_FALSE(panel->subStepList->isEnabled());
         EXPECT_EQ(panel->GetResult()->first->subStep, LoadStepList::SUB_NONE);
         delete panel;
@@ -179,7 +179,7 @@ TEST_F(LoadSteps, APendingLastStepIsNotListedAndAnEmptyListGivesNothing)
 {
     map.SetPending(4);
     LoadStepSinglePanel* panel = Single(false, true, false, LoadStepList());
-    EXPECT_EQ(loads_test::Items(panel->stepList), (Texts{"1", "2", "(CFT) 3", "Add CFT"}));
+    EXPECT_EQ(loads_test::Items(panel->stepList), (StepTexts{"1", "2", "(CFT) 3", "Add CFT"}));
     delete panel;
 
     map = LoadStepMap();
@@ -249,9 +249,9 @@ TEST_F(LoadSteps, TheSumDialogStartsWithOneRowPerStepOfTheMap)
             auto* sum = dynamic_cast<LoadStepSumPanel*>(sumBox->container->getFirst());
             ASSERT_NE(sum, nullptr);
             ASSERT_EQ(sum->table->getNumRows(), 4);
-            EXPECT_EQ(steps_test::Row(sum->table, 0), (Texts{"1", "----", "         1"}));
-            EXPECT_EQ(steps_test::Row(sum->table, 1), (Texts{"2", "FINAL", "         1"}));
-            EXPECT_EQ(steps_test::Row(sum->table, 2), (Texts{"(CFT) 3", "----", "         1"}));
+            EXPECT_EQ(steps_test::Row(sum->table, 0), (StepTexts{"1", "----", "         1"}));
+            EXPECT_EQ(steps_test::Row(sum->table, 1), (StepTexts{"2", "FINAL", "         1"}));
+            EXPECT_EQ(steps_test::Row(sum->table, 2), (StepTexts{"(CFT) 3", "----", "         1"}));
             EXPECT_TRUE(sum->IsComplete());
             Press(sumBox->acceptButton);
         });
@@ -299,7 +299,7 @@ TEST_F(LoadSteps, FewerRowsAndBackKeepTheFirstRowsAndTheirFullValues)
     EXPECT_TRUE(sum->IsComplete());
     sum->numberOfSteps.Set(4);
     ASSERT_EQ(sum->table->getNumRows(), 4);
-    EXPECT_EQ(steps_test::Row(sum->table, 1), (Texts{"2", "3", "         2"}));
+    EXPECT_EQ(steps_test::Row(sum->table, 1), (StepTexts{"2", "3", "         2"}));
     EXPECT_NE(sum->table->getItemIcon(2, 0), nullptr);
     EXPECT_NE(sum->table->getItemIcon(3, 0), nullptr);
     EXPECT_FALSE(sum->IsComplete());
@@ -331,7 +331,7 @@ TEST_F(LoadSteps, AnEditedSingleStepTurnedIntoSeveralStartsWithTwoRows)
             auto* sum = dynamic_cast<LoadStepSumPanel*>(Box(second)->container->getFirst());
             ASSERT_NE(sum, nullptr);
             ASSERT_EQ(sum->table->getNumRows(), 2);
-            EXPECT_EQ(steps_test::Row(sum->table, 0), (Texts{"2", "4", "         1"}));
+            EXPECT_EQ(steps_test::Row(sum->table, 0), (StepTexts{"2", "4", "         1"}));
             EXPECT_EQ(sum->table->getItemIcon(0, 0), nullptr);
             EXPECT_NE(sum->table->getItemIcon(1, 0), nullptr);
             Press(Box(second)->cancelButton);

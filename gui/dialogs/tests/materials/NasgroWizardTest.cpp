@@ -18,13 +18,7 @@ using ZTools::Units;
 
 namespace {
 
-std::vector<std::string> Texts(const ZTools::List<String>& texts)
-{
-    std::vector<std::string> result;
-    for (const String& text : texts)
-        result.emplace_back(text.CStr());
-    return result;
-}
+using GuiTest::Texts;
 
 int IndexOf(const char* line)
 {

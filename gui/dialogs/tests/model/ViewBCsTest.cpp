@@ -76,13 +76,7 @@ struct BcModel {
     }
 };
 
-std::vector<std::string> Texts(const List<String>& list)
-{
-    std::vector<std::string> out;
-    for (const String& text : list)
-        out.emplace_back(text.CStr());
-    return out;
-}
+using GuiTest::Texts;
 
 class ViewBCsView : public GuiTest::GuiFixture {
 protected:
