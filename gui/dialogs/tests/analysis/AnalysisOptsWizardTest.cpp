@@ -236,9 +236,10 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
     AnalysisOptsWizard wizard(window, "Crack growth analysis", false, kThreeSolvers, nullptr);
     adt::CoreRecords core;
     core.abaqus.connect_global = true;
-    // The run page goes on only with a global model it can find.
+    // The run page goes on only with a global model it can find; the
+    // connection page reads its sets.
     const std::string global = GuiTest::HomeDirectory() + "/global.inp";
-    std::ofstream(global) << "*HEADING\n";
+    std::ofstream(global) << "*Node\n1, 0, 0, 0\n*Nset, nset=GLOBAL_CONNECT_SURF\n1\n*Element, type=C3D20R\n1, 1\n";
     core.abaqus.global_model = global.c_str();
     core.abaqus.include_path = true;
     Load(wizard, Solver::ABAQUS, core);
@@ -249,9 +250,11 @@ TEST_F(AnalysisWizard, GrowthRunWithAConnectedGlobalModelShowsTheConnectionPage)
         Next(wizard);
         Next(wizard);
         connectionShown = OnPage(wizard, "AbaqusConnect");
-        wizard.handle(wizard.finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+        // The connection page finishes only with its surfaces ticked (the
+        // connection pages' own tests); here the run page's part is checked.
+        wizard.handle(&wizard, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     });
-    ASSERT_TRUE(finished);
+    EXPECT_FALSE(finished);
     EXPECT_TRUE(connectionShown);
     EXPECT_EQ(wizard.GetString("base_name"), String("run_crack"));
     EXPECT_EQ(wizard.GetInt("current_step"), 4);
