@@ -99,8 +99,8 @@ void RainflowSpectrumBase::CountSpectrum(std::unique_ptr<LoadEvent>& result, Lis
             range.maxSubStep = high.steps[f].second;
             range.minLoadStep = low.steps[f].first;
             range.minSubStep = low.steps[f].second;
-            spectrum.ranges.Append(range);
-            spectrum.numCycles = spectrum.numCycles < 0 ? 1 : spectrum.numCycles + 1;
+            // One cycle a pair: the pass can always hold it.
+            spectrum.AppendRange(range);
         }
         spectra.Append(std::move(spectrum));
     }
