@@ -39,9 +39,12 @@ function(zorva_gui_tests target)
     # of several variables keeps only its first.
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh;${CMAKE_CURRENT_BINARY_DIR}")
+    # A test that meets an unexpected modal dialog waits for a click that
+    # never comes; a short limit fails it in minutes instead of hanging the run.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES
+            TIMEOUT 120
             FIXTURES_REQUIRED zorva_display
             RESOURCE_LOCK zorva_display
             ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")
