@@ -183,6 +183,17 @@ void NastranFileIterator::PushBack(const String& line)
     PushBackText(line, LineNumber());
 }
 
+void NastranFileIterator::KeepCommentOfThisCard(bool commentRead)
+{
+    // A comment names the card right after it (or the card it ends), not
+    // every card that follows. A card read again after a push-back keeps
+    // its comment: its line number is the same.
+    if (commentRead)
+        commentCardLine = cardLineNumber;
+    else if (commentCardLine != cardLineNumber)
+        lastComment = String();
+}
+
 void NastranFileIterator::ClearCardLines()
 {
     while (cardLines.Count() > 0) {
@@ -219,11 +230,14 @@ void BulkDataIterator::ReadCard()
     cardName = String();
     ClearCardLines();
     ReadNextLine();
+    bool commented = false;
     while (length > 0 && text[0] == '$') {
         lastComment = String(text, length);
+        commented = true;
         ReadNextLine();
     }
     cardLineNumber = DeckLineNumber();
+    KeepCommentOfThisCard(commented);
     if (length == 0)
         return;
     KeepCardLine();
@@ -512,8 +526,10 @@ void BulkDataIterator::ParseFreeLine()
             position = p + 1;
             continue;
         }
-        if (p < length)
+        if (p < length) {
             lastComment = String(text + p, length - p);
+            commentCardLine = cardLineNumber;
+        }
         position = length;
         return;
     }
@@ -588,11 +604,14 @@ void ControlDataIterator::ReadCard()
     cardName = String();
     ClearCardLines();
     ReadNextLine();
+    bool commented = false;
     while (length > 0 && text[0] == '$') {
         lastComment = String(text, length);
+        commented = true;
         ReadNextLine();
     }
     cardLineNumber = DeckLineNumber();
+    KeepCommentOfThisCard(commented);
     KeepCardLine();
     int p = 0;
     while (p < length && text[p] == ' ')

@@ -61,7 +61,9 @@ public:
     virtual List<String>& FieldList() = 0;
     /// Consumes the rest of the card.
     virtual void SkipCard() = 0;
-    /// The text of the last comment met.
+    /// The comment line directly before the current card (the last of a run
+    /// of them), or the card's own trailing comment once its fields are read;
+    /// empty when the card has neither.
     virtual String& LastComment(String& out) const;
 
     /// The same as ReadCard (used when an included deck is opened).
@@ -82,6 +84,9 @@ public:
 protected:
     /// Reads the next line (a pushed-back one first) and notes its length.
     void ReadNextLine();
+    /// After a card's first line is read: drops the comment of an earlier
+    /// card unless a comment was read right before this one.
+    void KeepCommentOfThisCard(bool commentRead);
     /// Empties the card's lines, keeping their storage for the next cards.
     void ClearCardLines();
     /// Appends the current line to the card's lines, in the storage of a
@@ -100,6 +105,8 @@ protected:
     int lineBase = 0;
     String cardName;
     String lastComment;
+    /// Line number of the card the last comment belongs to.
+    int commentCardLine = 0;
     List<String> cardFields;
     /// Of each line of the bulk-data card read by Fields: the index of its
     /// first field and its full field count.

@@ -95,7 +95,7 @@ TEST(NastranDeckScans, SetNamesInDeckOrder)
     files.Write("sets.bdf", "SET1,12,1,2\n$ Set: fixed_nodes\nSET1,3,4\n");
     // A SET1 without a name comment is named by its first field as written.
     const String deck = files.Write("deck.bdf", "BEGIN BULK\nSET1,0020,5\n$ Set: global_connect_surf\n"
-                                                "SET1,7,1,THRU,8\nSET1*    12\nSET3,9,GRID,1\n"
+                                                "SET1,7,1,THRU,8\nSET1,21,3\nSET1*    12\nSET3,9,GRID,1\n"
                                                 "INCLUDE 'sets.bdf'\nENDDATA\n");
     List<String> names;
     names.Append("kept");
@@ -103,7 +103,8 @@ TEST(NastranDeckScans, SetNamesInDeckOrder)
     std::vector<std::string> listed;
     for (const String& name : names)
         listed.emplace_back(name.CStr());
-    EXPECT_EQ(listed, (std::vector<std::string>{"kept", "set_0020", "global_connect_surf", "set_12", "fixed_nodes"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"kept", "set_0020", "global_connect_surf", "set_21", "set_12",
+                                               "fixed_nodes"}));
 
     EXPECT_THROW(ListDeckSets(files.Path("missing.bdf"), names), NastranFileStack::FileOpenError);
 }

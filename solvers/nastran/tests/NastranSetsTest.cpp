@@ -79,6 +79,8 @@ TEST(NastranSets, BulkSetCards)
         {"SET1,6,18,THRU,3\n", "set_6", {18}, false},
         {"$ Set: FRONT_NODES_2\nSET1,7,3,1,2\n", "front_nodes_2", {3, 1, 2}, true},
         {"$ Set: Flange\nSET1,8,4,5\n", "Flange", {4, 5}, false},
+        // The name comment belongs to the card right after it only.
+        {"$ Set: Flange\nSET1,8,4,5\nSET1,9,6\n", "set_9", {6}, false},
         {"$ Set: Lug\nSET3,9,GRID,4,THRU,6\n", "Lug", {4, 5, 6}, false},
         {"SET3,9,GRID,7,8\n", "set_9", {7, 8}, false},
     };
