@@ -1,8 +1,12 @@
 #include "gui/dialogs/analysis/PanelLayout.h"
 
+#include "base/SettingsRegistry.h"
+#include "gui/framework/FileDialogs.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/ToggleLists.h"
+
+#include <fstream>
 
 using namespace FX;
 
@@ -73,6 +77,30 @@ void ShowFileError(FXWindow* owner, const ZTools::String& text)
 {
     const ZTools::String caption(UiText("File Error"));
     FXMessageBox::error(owner, MBOX_OK, caption.CStr(), "%s", text.CStr());
+}
+
+bool BrowseFile(FXWindow* owner, const ZTools::String& patterns, const FXString& title, ZTools::String& path)
+{
+    std::ifstream stream;
+    ZTools::String chosen;
+    // The dialog hands back a path only for a file it could open.
+    if (!AskOpenFileDialog(owner, patterns, stream, chosen, ZTools::String(title.text()), ZTools::String()))
+        return false;
+    stream.close();
+    path = chosen;
+    return true;
+}
+
+bool BrowseProgram(FXWindow* owner, const FXString& title, ZTools::String& path)
+{
+    // Choosing a program is no reason to move the start directory of the
+    // model and result file dialogs.
+    const ZTools::String directory = ZTools::SettingsRegistry::Instance().ReadString("SETTINGS", "directory", "");
+    // Programs carry no extension here: every file is offered.
+    const bool chosen = BrowseFile(owner, MakeFilePatterns(ZTools::List<ZTools::String>(), ZTools::List<ZTools::String>()),
+                                   title, path);
+    ZTools::SettingsRegistry::Instance().WriteString("SETTINGS", "directory", directory.CStr());
+    return chosen;
 }
 
 void DropWidgets(Z3DDialogPanel* panel)

@@ -55,6 +55,14 @@ Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FX::FXComposite* row, int
 /// "File Error", the given text, one OK button.
 void ShowFileError(FX::FXWindow* owner, const ZTools::String& text);
 
+/// Asks for a file with the pattern text and the title (empty: the dialog's
+/// own): true and the path when one was chosen and opened.
+bool BrowseFile(FX::FXWindow* owner, const ZTools::String& patterns, const FX::FXString& title,
+                ZTools::String& path);
+/// Asks for a program (all files): true and the path when one was chosen
+/// and opened. The start directory is kept as it was.
+bool BrowseProgram(FX::FXWindow* owner, const FX::FXString& title, ZTools::String& path);
+
 /// Deletes the panel's widgets and enable groups. A panel whose widgets and
 /// groups observe its own members calls it in its destructor: they must go
 /// before the members they observe.

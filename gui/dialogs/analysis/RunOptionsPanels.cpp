@@ -221,33 +221,10 @@ String RunOptionsPanel::DefaultCommand() const
     return String();
 }
 
-bool RunOptionsPanel::BrowseFile(const String& patterns, const FXString& title, String& path)
-{
-    std::ifstream stream;
-    String chosen;
-    // The dialog hands back a path only for a file it could open.
-    if (!AskOpenFileDialog(this, patterns, stream, chosen, String(title.text()), String()))
-        return false;
-    stream.close();
-    path = chosen;
-    return true;
-}
-
-bool RunOptionsPanel::BrowseProgram(const FXString& title, String& path)
-{
-    // Choosing a program is no reason to move the start directory of the
-    // model and result file dialogs.
-    const String directory = ZTools::SettingsRegistry::Instance().ReadString("SETTINGS", "directory", "");
-    // Programs carry no extension here: every file is offered.
-    const bool chosen = BrowseFile(MakeFilePatterns(List<String>(), List<String>()), title, path);
-    ZTools::SettingsRegistry::Instance().WriteString("SETTINGS", "directory", directory.CStr());
-    return chosen;
-}
-
 void RunOptionsPanel::BrowseGlobalModel(const String& patterns, const FXString& title)
 {
     String path;
-    if (BrowseFile(patterns, title, path) && path != fields->global_model.value) {
+    if (BrowseFile(this, patterns, title, path) && path != fields->global_model.value) {
         NewGlobalModel(path);
         fields->global_model.Set(path);
         if (connection) {
@@ -272,7 +249,7 @@ void RunOptionsPanel::CheckGlobalModelExists()
 long RunOptionsPanel::onCmdBrowseExe(FXObject*, FXSelector, void*)
 {
     String path;
-    if (BrowseProgram(Text(exeTitle), path))
+    if (BrowseProgram(this, Text(exeTitle), path))
         fields->executable.Set(path);
     return 1;
 }
@@ -280,7 +257,7 @@ long RunOptionsPanel::onCmdBrowseExe(FXObject*, FXSelector, void*)
 long RunOptionsPanel::onCmdBrowsePython(FXObject*, FXSelector, void*)
 {
     String path;
-    if (pythonExe && BrowseProgram(UiLabel("Locate Python executable file"), path))
+    if (pythonExe && BrowseProgram(this, UiLabel("Locate Python executable file"), path))
         pythonExe->Set(path);
     return 1;
 }
@@ -289,7 +266,7 @@ long RunOptionsPanel::onCmdBrowseScript(FXObject*, FXSelector, void*)
 {
     String path;
     const String patterns = MakeFilePatterns(TextList({"py"}), List<String>{String(Text("Python script").text())});
-    if (pythonScript && BrowseFile(patterns, Text("Locate the Python script file"), path))
+    if (pythonScript && BrowseFile(this, patterns, Text("Locate the Python script file"), path))
         pythonScript->Set(path);
     return 1;
 }
@@ -674,7 +651,7 @@ String RunSierraOptionsPanel::DefaultCommand() const
 long RunSierraOptionsPanel::onCmdBrowseTranslate(FXObject*, FXSelector, void*)
 {
     String path;
-    if (BrowseFile(MakeFilePatterns(List<String>(), List<String>()), Text("Locate the Sierra executable file"),
+    if (BrowseFile(this, MakeFilePatterns(List<String>(), List<String>()), Text("Locate the Sierra executable file"),
                    path))
         record->translate_program.Set(path);
     return 1;

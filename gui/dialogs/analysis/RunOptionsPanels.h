@@ -123,12 +123,6 @@ protected:
     void ObserveConnection();
     /// Next or Finish on the forward button.
     void LabelForward(bool next);
-    /// Asks for a program (all files): true and the path when one was chosen
-    /// and opened. The start directory is kept as it was.
-    bool BrowseProgram(const FX::FXString& title, ZTools::String& path);
-    /// Asks for a file with the pattern text and the title (empty: the
-    /// dialog's own): true and the path when one was chosen and opened.
-    bool BrowseFile(const ZTools::String& patterns, const FX::FXString& title, ZTools::String& path);
     /// The wizard's named values "base_name" and "current_step".
     ZTools::String BaseName() const;
     int Step() const;

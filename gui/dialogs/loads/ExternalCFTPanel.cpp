@@ -27,7 +27,7 @@ struct SolverButton {
     int code;
     const char* name;
 };
-constexpr SolverButton kSolvers[] = {
+constexpr SolverButton kSolverButtons[] = {
     {2, "ANSYS"}, {4, "ABAQUS"}, {8, "NASTRAN"}, {16, "SIERRA"}, {32, "Tarmek"},
 };
 
@@ -59,7 +59,7 @@ ExternalCFTPanel::ExternalCFTPanel(FXComposite* parent, Z3DDialogBox* owner, int
 
     auto* codes = new FXGroupBox(column, UiLabel("Analysis code:"), FXuint(GROUPBOX_NORMAL) | FRAME_RIDGE | LAYOUT_FILL_X);
     auto* codeRow = new FXHorizontalFrame(codes, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (const SolverButton& solver : kSolvers)
+    for (const SolverButton& solver : kSolverButtons)
         if ((solverMask & solver.code) != 0)
             new Z3DRadioButtonObs(&solverChoice, solver.code, codeRow, solver.name);
 

@@ -5,6 +5,7 @@
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
+#include "gui/framework/Zorva3DObjectBase.h"
 
 #include <memory>
 
