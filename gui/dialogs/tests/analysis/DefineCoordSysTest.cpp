@@ -409,6 +409,7 @@ TEST_F(CoordSysDialog, CrystalModesNeedTheSetting)
         EXPECT_EQ(nasgro_test::FindLabelled<FXRadioButton>(&dialog, "FCC crystallographic anchor at node") != nullptr,
                   crystal);
     }
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "false");
 }
 
 // The crystal plane normal is taken in the material's axes where the

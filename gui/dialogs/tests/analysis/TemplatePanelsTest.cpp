@@ -329,6 +329,22 @@ TEST_F(TemplatePanels, NotchLimitsAreCorrectedForTheSection)
     EXPECT_EQ(params.NotchParamType, TemplateParams::RadiusAndNarc);
     EXPECT_EQ(params.NotchNumOnArc, 2);
     EXPECT_NEAR(params.NotchTotalRadius, computed, 1e-12);
+
+    // A record below the section's limits opens at them.
+    TemplateParams low;
+    low.NotchRadius = 0.1;
+    low.NotchParamType = TemplateParams::NringAndNarc;
+    low.NotchTotalRadius = 0.5;
+    low.NotchNumOnArc = 2;
+    low.NotchNumRings = 0;
+    EXPECT_TRUE(OpenNotch(low, 0.1, [](NotchTemplateConfigure* panel, Z3DDialogBox*) {
+        EXPECT_EQ(panel->arcCount0.value, 4);
+        EXPECT_EQ(panel->arcCount1.value, 4);
+        EXPECT_EQ(panel->rings1.value, 1);
+        EXPECT_EQ(panel->rings2.value, 1);
+    }));
+    EXPECT_EQ(low.NotchNumOnArc, 4);
+    EXPECT_EQ(low.NotchNumRings, 1);
 }
 
 // Values the section builder refuses draw nothing, show "--" and keep
