@@ -7,10 +7,18 @@
 
 #include <iosfwd>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ZCore {
 
 class Cropper;
+
+/// The id ranges (first, last; a single id is a range of one) of an element
+/// selection file, read from the stream's start and sorted; a line that is
+/// neither an id nor a range is logged and skipped. The name (as a rule the
+/// file's path) is for messages.
+std::vector<std::pair<int, int>> ReadElemSelection(std::istream& in, const ZTools::String& name);
 
 /// The selection of a local submodel: a private copy of an FE model and, for
 /// every element, whether it is retained. Crop steps drop elements one cropper

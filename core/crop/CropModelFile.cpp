@@ -56,10 +56,8 @@ bool ReadEntry(const String& field, int& first, int& last)
 
 } // namespace
 
-void CropModel::ReadElemFile(std::istream& in, const String& name)
+std::vector<std::pair<int, int>> ReadElemSelection(std::istream& in, const String& name)
 {
-    for (auto entry : retained)
-        entry.value = false;
     // The selection is read from the start even when the caller has read or
     // written the stream before.
     const std::streampos position = in.tellg();
@@ -68,8 +66,6 @@ void CropModel::ReadElemFile(std::istream& in, const String& name)
         if (!in)
             in.clear();
     }
-    // The ranges are gathered and merged first and then met with the sorted
-    // element ids, so a huge range costs no more than the model's elements.
     std::vector<std::pair<int, int>> ranges;
     ZTools::FileIterator lines(in, name);
     ZTools::Logger& log = ZTools::Logger::Instance();
@@ -88,9 +84,19 @@ void CropModel::ReadElemFile(std::istream& in, const String& name)
         if (first <= last)
             ranges.emplace_back(first, last);
     }
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
+}
+
+void CropModel::ReadElemFile(std::istream& in, const String& name)
+{
+    for (auto entry : retained)
+        entry.value = false;
+    // The ranges are gathered and merged first and then met with the sorted
+    // element ids, so a huge range costs no more than the model's elements.
+    const std::vector<std::pair<int, int>> ranges = ReadElemSelection(in, name);
     if (ranges.empty())
         return;
-    std::sort(ranges.begin(), ranges.end());
     std::vector<int> ids;
     ids.reserve(static_cast<std::size_t>(retained.Count()));
     for (const auto entry : retained)

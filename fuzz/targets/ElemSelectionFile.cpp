@@ -4,6 +4,7 @@
 #include "core/crop/CropModel.h"
 #include "femodel/FemModel.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 
@@ -36,6 +37,14 @@ const FemModel& SelectionModel()
 // read must survive a write and a second read unchanged.
 ZORVA_FUZZ_TARGET(ElemSelectionFile)
 {
+    // The ranges as the crop page's "Browse" reads them: each well formed,
+    // sorted.
+    std::istringstream ranges(Fuzz::Text(data, size));
+    const auto read = ZCore::ReadElemSelection(ranges, "fuzz.txt");
+    for (std::size_t k = 0; k < read.size(); ++k)
+        if (read[k].first > read[k].second || (k > 0 && read[k - 1] > read[k]))
+            std::abort();
+
     ZCore::CropModel crop(&SelectionModel());
     std::istringstream in(Fuzz::Text(data, size));
     crop.ReadElemFile(in, "fuzz.txt");

@@ -51,8 +51,6 @@ std::vector<int> SortedIds(const Table& table)
 
 } // namespace
 
-namespace {
-
 std::unique_ptr<FXCursor> MakePickCursor(FXApp* app)
 {
     // An arrow whose tip is the hot spot, with a white rim.
@@ -79,8 +77,6 @@ std::unique_ptr<FXCursor> MakePickCursor(FXApp* app)
     }
     return std::make_unique<FXCursor>(app, shape, mask, 32, 32, hot, hot);
 }
-
-} // namespace
 
 Z3DView::Color SelectionColor(const float rgba[4])
 {

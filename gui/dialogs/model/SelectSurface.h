@@ -39,6 +39,10 @@ void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfF
 /// every node whose selection count is above 0.
 void DrawSelectedNodes(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces);
 
+/// The pick cursor of the views that pick model points: an arrow whose tip,
+/// at (11, 11), is the hot spot.
+std::unique_ptr<FX::FXCursor> MakePickCursor(FX::FXApp* app);
+
 /// Pick mode of a selection view: while a Shift key is held the canvas shows
 /// the pick cursor and its mouse events go to the view's handler.
 class ShiftPickMode {
