@@ -7,16 +7,21 @@
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEvent.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
+#include "gui/dialogs/sif/GrowthHistDialog.h"
+#include "gui/dialogs/sif/KsGrowthDialog.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/WriteCallbacks.h"
 #include "gui/shell/Zorva3DObject.h"
+#include "gui/view/DisplayObject.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
+#include "records/GrowthHistoryFile.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
@@ -397,9 +402,19 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthData::Execute()
             }
         }
     }
-    // The viewer takes the callback over once it exists.
-    CmdFrontWriteCallback callback(&core, &app);
-    ShowDialogStandIn(app, "The crack front growth values viewer");
+    std::unique_ptr<ZTools::ModelMaterials> materials;
+    if (core.femModel)
+        materials = std::make_unique<ZTools::ModelMaterials>(*core.femModel);
+    const KsGrowthDialog::EventList events = schedule ? schedule->ListEvents() : KsGrowthDialog::EventList();
+    const DisplayObject noModel;
+    const DisplayObject& shown = app.modelDisplay ? *app.modelDisplay : noModel;
+    Z3DModalTopLevel window(app.mainWindow, UiLabel("Crack front growth values"),
+                            FX::DECOR_TITLE | FX::DECOR_CLOSE | FX::DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4);
+    new KsGrowthDialog(window.content, &window, app.mainWindow->viewPanel->GetViewState(), &GrowthData(core), events,
+                       &GrowthParameters(core), &core.displayUnits, materials.get(), shown,
+                       std::make_unique<CmdFrontWriteCallback>(&core, &app), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
+                       0, 0, 0, 0, 10, 10);
+    window.execute(FX::PLACEMENT_CURSOR);
     return nullptr;
 }
 
@@ -408,7 +423,23 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthHist::Execute()
     Zorva3DObject& app = *application;
     if (NeedsSifs(*app.core) && !ComputeViewerSifs(app, true))
         return nullptr;
-    ShowDialogStandIn(app, "The crack growth history dialog");
+    Z3DCore& core = *app.core;
+    // The window edits copies: the core's history and parameters stay as they are.
+    const ZTools::CrackGrowthData noHistory;
+    ZTools::GrowthHistDialog dialog(app.mainWindow, app.mainWindow->viewPanel->GetViewState(),
+                                    core.growthData ? *core.growthData : noHistory, core.growthParams.get(), &core,
+                                    FX::FXString(), FX::DECOR_TITLE | FX::DECOR_BORDER);
+    dialog.acceptButton->setText(UiLabel("Save"));
+    if (!dialog.execute(FX::PLACEMENT_CURSOR))
+        return nullptr;
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(app.mainWindow, String("fcg"), String(UiText("Crack growth history")), out, fileName))
+        return nullptr;
+    ZTools::WriteGrowthHistory(out, *dialog.GetGrowthData(), dialog.GetGrowthParams());
+    out.close();
+    if (!out)
+        ShowWriteError(app.mainWindow, fileName);
     return nullptr;
 }
 

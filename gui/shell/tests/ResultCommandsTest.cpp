@@ -13,11 +13,18 @@
 #include "gui/framework/FilePanel.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEvent.h"
+#include "growth/loading/LoadEventKinds.h"
+#include "gui/dialogs/sif/GrowthHistDialog.h"
+#include "gui/dialogs/sif/KsGrowthDialog.h"
+#include "records/GrowthHistoryFile.h"
+#include "records/LoadStepMap.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -76,6 +83,20 @@ protected:
         return application;
     }
     void Run(const char* name) { object->commands.Get(String(name))->Execute(); }
+    /// Chooses the main window's menu entry as a click does; it must be enabled.
+    void Choose(const char* label)
+    {
+        for (auto entry : object->commands)
+            object->commandStack.UpdateEnabled(entry.value.get());
+        for (FXMenuPane* pane : object->mainWindow->menuPanes)
+            for (FXWindow* child = pane->getFirst(); child; child = child->getNext())
+                if (auto* item = dynamic_cast<FXMenuCommand*>(child); item && item->getText() == label) {
+                    ASSERT_TRUE(item->isEnabled()) << label;
+                    item->getTarget()->handle(item, FXSEL(SEL_COMMAND, item->getSelector()), nullptr);
+                    return;
+                }
+        ADD_FAILURE() << "no menu entry " << label;
+    }
     /// The shown top-level windows other than the main window.
     std::vector<FXTopWindow*> OpenWindows()
     {
@@ -457,8 +478,8 @@ TEST_F(ResultCommands, GrowthValuesAreRefusedForTheFirstSpectrumOrDynamicPairing
          "Growth display currently not available for spectrum events."},
         {ZTools::LoadEvent::DYNAMIC_PAIR, "Dynamic Pairing Event Information",
          "Growth display currently not available for dynamic pairing events."},
-        {ZTools::LoadEvent::SIMPLE_CYCLIC, "Not available", "The crack front growth values viewer is not available "
-                                                            "in this version."},
+        // An ordinary first event: the window opens.
+        {ZTools::LoadEvent::SIMPLE_CYCLIC, "Crack front growth values", "Load event"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -510,4 +531,103 @@ TEST_F(ResultCommands, TheGrowthRateFileAsksForTheStepOnlyWhenThereAreSeveral)
     EXPECT_EQ(stepTitle, "Crack Growth Step");
     EXPECT_EQ(computing.rateFile, second);
     EXPECT_EQ(computing.rateStep, 1);
+}
+
+namespace {
+
+// The first window of the class under the window, depth first.
+template <class Wanted>
+Wanted* FindUnder(FXWindow* window)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* found = dynamic_cast<Wanted*>(child))
+            return found;
+        if (Wanted* deeper = FindUnder<Wanted>(child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(ResultCommands, TheGrowthValuesWindowOpensFromItsMenuEntry)
+{
+    Start();
+    ModelWithFront();
+    GiveSifs();
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.Ks.Append(ZTools::Trivex(10.0, 0.0, 0.0));
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(1);
+    computing.growthData->SetLoadStepMap(0, map);
+    computing.growthParams = std::make_unique<ZTools::GrowthParams>();
+    computing.growthParams->growthType = ZTools::GrowthParams::SUBCRITICAL;
+    auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
+    auto event = std::make_unique<ZTools::SimpleCyclic>();
+    event->repeatCount = 1;
+    event->r = 0.1;
+    event->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 2.0, 1.0, 0.0));
+    schedule->AddEvent(std::move(event));
+    computing.growthParams->loadSchedule = std::move(schedule);
+
+    std::string title;
+    double kmax = -1.0;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        if (auto* dialog = FindUnder<KsGrowthDialog>(modal)) {
+            const auto& curves = dialog->plotManager.plotRecords[dialog->pagePlots[0]].storedCurves;
+            if (curves.Count() > 0 && curves[0].Count() > 0)
+                kmax = curves[0][0].second;
+        }
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    Choose("Crack Front Fatigue Values...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Crack front growth values");
+    EXPECT_DOUBLE_EQ(kmax, 20.0);
+    EXPECT_EQ(computing.sifRuns, 0);
+}
+
+TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
+{
+    Start();
+    computing.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    computing.growthData->AppendStep(String("first"));
+    computing.growthData->AppendStep(String("second"));
+    computing.growthParams = std::make_unique<ZTools::GrowthParams>();
+    const std::string path = GuiTest::HomeDirectory() + "/history.fcg";
+
+    std::string acceptLabel;
+    std::vector<std::string> seen;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* dialog = dynamic_cast<ZTools::GrowthHistDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "not the history window";
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        acceptLabel = dialog->acceptButton->getText().text();
+        // An edit in the window: the second step goes.
+        dialog->GetGrowthData()->steps.RemoveAt(1);
+        AnswerInTurn({path}, seen);
+        dialog->handle(dialog->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    Choose("Create Growth History...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(acceptLabel, "Save");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Save File As"}));
+
+    // The file holds the edited copy and the parameters; the core keeps both steps.
+    ZTools::CrackGrowthData edited;
+    edited.AppendStep(String("first"));
+    std::ostringstream expected;
+    ZTools::WriteGrowthHistory(expected, edited, computing.growthParams.get());
+    EXPECT_EQ(ReadWhole(path), expected.str());
+    EXPECT_EQ(computing.growthData->steps.Count(), 2);
 }
