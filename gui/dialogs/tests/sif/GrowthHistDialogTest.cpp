@@ -107,6 +107,20 @@ protected:
         tree->tree->setCurrentItem(item);
         ASSERT_EQ(tree->SelectedStep(), step);
     }
+    // Makes the front's tree item of the step current.
+    void SelectFront(int step, int front)
+    {
+        SelectStep(step);
+        GrowthHistTreeWindow* tree = dialog->main->tree;
+        FXTreeItem* stepItem = tree->tree->getCurrentItem();
+        tree->tree->expandTree(stepItem, true);
+        const FXString label = FXString("CrackFront_") + FXStringVal(front + 1);
+        FXTreeItem* item = stepItem->getFirst();
+        while (item && item->getText() != label)
+            item = item->getNext();
+        ASSERT_NE(item, nullptr);
+        tree->tree->setCurrentItem(item);
+    }
     void Send(FXuint id) { dialog->main->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
 
     GrowthHistDialog* dialog = nullptr;
@@ -296,6 +310,30 @@ TEST_F(GrowthHistDialogTest, StepCommandsMoveAndDeleteTheSelectedStep)
     SelectStep(1);
     Send(GrowthHistCommandIds::ID_DELETE_STEP);
     EXPECT_EQ(StepNames(*dialog->GetGrowthData()), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(GrowthHistDialogTest, FrontCommandsMoveAndDeleteTheSelectedFront)
+{
+    CrackGrowthData data = NamedSteps({"a"});
+    data.EnsureStepFront(0, 2);
+    for (int f = 0; f < 3; ++f)
+        data.steps[0].fronts[f].id = 10 + f;
+    Open(data, nullptr);
+    const auto ids = [this] {
+        std::vector<int> list;
+        for (const CrackFront& front : dialog->GetGrowthData()->steps[0].fronts)
+            list.push_back(front.id);
+        return list;
+    };
+    SelectFront(0, 0);
+    Send(GrowthHistCommandIds::ID_FRONT_DOWN);
+    EXPECT_EQ(ids(), (std::vector<int>{11, 10, 12}));
+    SelectFront(0, 2);
+    Send(GrowthHistCommandIds::ID_FRONT_UP);
+    EXPECT_EQ(ids(), (std::vector<int>{11, 12, 10}));
+    SelectFront(0, 0);
+    Send(GrowthHistCommandIds::ID_DELETE_FRONT);
+    EXPECT_EQ(ids(), (std::vector<int>{12, 10}));
 }
 
 } // namespace growthhist_test
