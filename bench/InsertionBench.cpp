@@ -62,20 +62,30 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// A temporary folder of this process, removed at exit.
-const fs::path& ScratchDir()
-{
-    static const fs::path dir = [] {
+// A temporary folder of this process, removed at exit by the destructor of
+// the static that holds it.
+struct ScratchFolder {
+    fs::path path;
+    ScratchFolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "zorva-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a temporary folder");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(ScratchDir(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return dir;
+        path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+const fs::path& ScratchDir()
+{
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 // The ABAQUS deck of an n x n x n block of C3D20R bricks of edge kEdge with
