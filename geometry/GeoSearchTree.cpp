@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -141,10 +144,12 @@ void TreeWriteSegment(std::ostream& out, const Trivex& a, const Trivex& b)
 GeoSearchTree::GeoSearchTree(GeoSearchTree&& other) noexcept
     : flags(other.flags), lastId(other.lastId), lastNode(other.lastNode), featureType(other.featureType),
       featureIndex(other.featureIndex), snapTolerance(other.snapTolerance), freeNodes(other.freeNodes),
-      root(other.root), nodeBlocks(std::move(other.nodeBlocks)), nextInnerId(other.nextInnerId)
+      root(other.root), nodeBlocks(std::move(other.nodeBlocks)), nextInnerId(other.nextInnerId),
+      leafCount(other.leafCount)
 {
     other.lastNode = other.freeNodes = other.root = nullptr;
     other.lastId = -1;
+    other.leafCount = 0;
 }
 
 GeoSearchTree& GeoSearchTree::operator=(GeoSearchTree&& other) noexcept
@@ -164,6 +169,8 @@ GeoSearchTree& GeoSearchTree::operator=(GeoSearchTree&& other) noexcept
         nodeBlocks.Append(std::move(block));
     other.nodeBlocks.Clear();
     nextInnerId = other.nextInnerId;
+    leafCount = other.leafCount;
+    other.leafCount = 0;
     other.lastNode = other.freeNodes = other.root = nullptr;
     other.lastId = -1;
     return *this;
@@ -187,6 +194,7 @@ GeoSearchTree::TreeNode* GeoSearchTree::NewNode()
 void GeoSearchTree::Clear()
 {
     root = freeNodes = lastNode = nullptr;
+    leafCount = 0;
     // Reset every block: a cleared list keeps its slots, and the storage must go now.
     for (auto& block : nodeBlocks)
         block.reset();
@@ -226,6 +234,7 @@ void GeoSearchTree::BuildFromBoxes(const List<Aabb>& boxes)
     nextInnerId = -1;
     root = nullptr;
     const int count = boxes.Count();
+    leafCount = count;
     if (count == 0)
         return;
     List<const Aabb*> items(count), scratch(count);
@@ -468,11 +477,145 @@ void GeoSearchTree::ClosestPoint(const Trivex& p, Trivex& closest)
     });
 }
 
+/// One item's answer to ClosestFeatureOnItem, kept between the two stages of a search.
+struct GeoSearchTree::FeatureCandidate {
+    TreeNode* node = nullptr;
+    Trivex closest;
+    Trivex normal;
+    int type = NoHit;
+    int index = -1;
+    double distance = 0.0;
+};
+
+// The search below visits the leaves left first and keeps the first of equal
+// distances, and the normals of the items that meet at the answer depend on
+// that order. Visiting the nearest boxes first would find the answer sooner
+// but could pick another of equal items. So the search runs in two stages:
+// the items near enough to matter are asked nearest box first, then the
+// left-first walk is replayed over their answers alone. An item whose answer
+// is farther than the nearest one by more than `cutoff` allows changes the
+// walk's outcome in no way: it can be the best so far for a while, but it is
+// replaced later, and the normals kept over a replacement are those of
+// answers within 1e-13 of a leaf's size of each other, so a chain of them
+// reaches at most (leaves + 1) × 1e-13 × the root's size from the nearest.
+bool GeoSearchTree::NearFeatureCandidates(const Trivex& p, double limit, List<FeatureCandidate>& near,
+                                          double& cutoff)
+{
+    if (!root || leafCount <= 0)
+        return false;
+    const double rootSize = root->min.Distance(root->max);
+    const double chain = 1e-13 * rootSize * (static_cast<double>(leafCount) + 2.0);
+    const auto cutoffFor = [&](double distance) { return distance + chain + 1e-12 * (distance + rootSize); };
+    cutoff = kLargest;
+    using Entry = std::pair<double, TreeNode*>;
+    std::vector<Entry> heap;
+    const auto push = [&](TreeNode* node) {
+        bool inside;
+        const double distance = p.Distance(TreeClamp(p, *node, inside));
+        if (distance <= cutoff) {
+            heap.emplace_back(inside ? 0.0 : distance, node);
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        }
+    };
+    push(root);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const auto [boxDistance, node] = heap.back();
+        heap.pop_back();
+        if (boxDistance > cutoff)
+            break;
+        if (!IsLeaf(*node)) {
+            if (node->left)
+                push(node->left);
+            if (node->right)
+                push(node->right);
+            continue;
+        }
+        bool inside;
+        const double distance = p.Distance(TreeClamp(p, *node, inside));
+        if (!inside && !(distance < limit))
+            continue;
+        FeatureCandidate candidate;
+        candidate.node = node;
+        if (!ClosestFeatureOnItem(p, node->id, candidate.closest, candidate.normal, candidate.type, candidate.index))
+            continue;
+        candidate.distance = p.Distance(candidate.closest);
+        // An answer at no finite distance never becomes the walk's best.
+        if (!(candidate.distance < kLargest))
+            continue;
+        // An answer outside its box breaks the bound the first stage rests on:
+        // the caller walks every item instead.
+        if (candidate.distance < distance - 1e-12 * (distance + rootSize))
+            return false;
+        near.Append(candidate);
+        if (cutoffFor(candidate.distance) < cutoff)
+            cutoff = cutoffFor(candidate.distance);
+    }
+    return true;
+}
+
+bool GeoSearchTree::ClosestFeatureReplay(const Trivex& p, double limit, const List<FeatureCandidate>& near,
+                                         double cutoff, Trivex& closest, List<Trivex>& normals)
+{
+    List<const FeatureCandidate*> byNode;
+    for (const FeatureCandidate& candidate : near)
+        if (candidate.distance <= cutoff)
+            byNode.Append(&candidate);
+    std::sort(byNode.begin(), byNode.end(),
+              [](const FeatureCandidate* a, const FeatureCandidate* b) { return a->node < b->node; });
+    const auto answerOf = [&byNode](const TreeNode* node) -> const FeatureCandidate* {
+        const auto at = std::lower_bound(byNode.begin(), byNode.end(), node,
+                                         [](const FeatureCandidate* c, const TreeNode* n) { return c->node < n; });
+        return at != byNode.end() && (*at)->node == node ? *at : nullptr;
+    };
+    double best = kLargest;
+    bool found = false;
+    WalkTree(root, [&](TreeNode& node) {
+        bool inside;
+        const Trivex q = TreeClamp(p, node, inside);
+        const double distance = p.Distance(q);
+        if (!inside && best < distance)
+            return TreeStep::Pop;
+        if (!inside && distance > cutoff)
+            return TreeStep::Pop;
+        if (!IsLeaf(node))
+            return TreeStep::LeftFirst;
+        if (!inside && !(distance < limit))
+            return TreeStep::Pop;
+        const FeatureCandidate* answer = answerOf(&node);
+        if (!answer)
+            return TreeStep::Pop;
+        const bool tie = answer->closest.Distance(closest) < 1e-13 * node.size;
+        if (answer->distance < best) {
+            closest = answer->closest;
+            best = answer->distance;
+            lastId = node.id;
+            lastNode = &node;
+            featureType = answer->type;
+            featureIndex = answer->index;
+            if (!tie)
+                normals.Clear();
+            normals.Append(answer->normal);
+            found = true;
+        } else if (tie) {
+            normals.Append(answer->normal);
+        }
+        return TreeStep::Pop;
+    });
+    return found;
+}
+
 bool GeoSearchTree::ClosestFeatureSearch(const Trivex& p, double limit, bool bounding, Trivex& closest,
                                          List<Trivex>& normals, double& bound)
 {
     double best = kLargest;
     bound = 0.0;
+    if (!bounding && FeaturesInsideBoxes()) {
+        List<FeatureCandidate> near;
+        double cutoff = kLargest;
+        if (NearFeatureCandidates(p, limit, near, cutoff))
+            return ClosestFeatureReplay(p, limit, near, cutoff, closest, normals);
+    }
     bool found = false;
     WalkTree(root, [&](TreeNode& node) {
         bool inside;

@@ -60,6 +60,7 @@ public:
     TreeNode* root = nullptr;
     List<std::unique_ptr<TreeNode[]>> nodeBlocks;
     int nextInnerId = -1;
+    int leafCount = 0;            ///< leaves of the last BuildFromBoxes
 
     GeoSearchTree() = default;
     GeoSearchTree(const GeoSearchTree&) = delete;
@@ -81,6 +82,10 @@ public:
                                       int& index) = 0;
     /// Closest point of the item to p; false when there is none.
     virtual bool ClosestPointOnItem(const Trivex& p, int itemId, Trivex& closest) = 0;
+    /// Whether every point ClosestFeatureOnItem gives lies inside the item's box, so that
+    /// the distance to a box bounds the distance to anything its item can give. Lets the
+    /// closest-feature search skip the items that cannot change its answer.
+    virtual bool FeaturesInsideBoxes() const { return false; }
 
     /// Builds the hierarchy over the boxes (an empty list leaves the tree empty).
     void BuildFromBoxes(const List<Aabb>& boxes);
@@ -130,6 +135,10 @@ private:
                         const TreeNode& box, double& t0, double& t1) const;
     bool ClosestFeatureSearch(const Trivex& p, double limit, bool bounding, Trivex& closest, List<Trivex>& normals,
                               double& bound);
+    struct FeatureCandidate;
+    bool NearFeatureCandidates(const Trivex& p, double limit, List<FeatureCandidate>& near, double& cutoff);
+    bool ClosestFeatureReplay(const Trivex& p, double limit, const List<FeatureCandidate>& near, double cutoff,
+                              Trivex& closest, List<Trivex>& normals);
 };
 
 } // namespace ZTools

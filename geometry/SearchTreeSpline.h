@@ -31,6 +31,8 @@ public:
     /// the normal is the patch's (not normalised).
     bool ClosestFeatureOnItem(const Trivex& p, int itemId, Trivex& closest, Trivex& normal, int& type,
                               int& index) override;
+    /// A patch lies inside the hull of its control points, which its box holds with a margin.
+    bool FeaturesInsideBoxes() const override { return true; }
     /// Closest point of the patch's boundary curves.
     bool ClosestPointOnItem(const Trivex& p, int itemId, Trivex& closest) override;
     /// Debug drawing of every patch with its id, then "f".

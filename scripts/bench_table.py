@@ -3,7 +3,9 @@
 Google Benchmark JSON file and prints one table: our time, the peer's time and
 their ratio, with the counters of both (hits, triangles, smallest angle).
 Times are the process CPU time per iteration, which a busy machine disturbs
-less than the wall clock; of repeated runs the best is taken. For every case measured at three sizes or more it
+less than the wall clock, except for benchmarks that time themselves
+(UseManualTime, for a stage inside a larger run): their own wall-clock time is
+taken. Of repeated runs the best is taken. For every case measured at three sizes or more it
 then prints the growth exponent of each side: the least-squares slope of
 log(time) over log(size), 1 for linear growth, 2 for quadratic."""
 import json
@@ -28,6 +30,11 @@ def main(path):
         if run.get("run_type") == "aggregate":
             continue
         parts = run["name"].split("/")
+        # A benchmark that times itself carries "/manual_time" in its name;
+        # its own time is the real time. A fixed iteration count
+        # ("/iterations:N") is no part of the case's size.
+        manual = parts[-1] == "manual_time"
+        parts = [part for part in parts if part != "manual_time" and not part.startswith("iterations:")]
         if len(parts) < 2 or parts[1] not in ("ours", "peer"):
             continue
         key = "/".join([parts[0]] + parts[2:])
@@ -37,7 +44,7 @@ def main(path):
         if run.get("error_occurred"):
             rows[key][parts[1]] = ("error: " + run.get("error_message", ""), {})
             continue
-        ms = run["cpu_time"] * UNITS[run["time_unit"]]
+        ms = run["real_time" if manual else "cpu_time"] * UNITS[run["time_unit"]]
         counters = {k: v for k, v in run.items() if k not in SKIP and isinstance(v, (int, float))}
         # Repetitions (--benchmark_repetitions): the best one, which a busy
         # machine disturbed least.

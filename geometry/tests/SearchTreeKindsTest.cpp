@@ -299,3 +299,99 @@ TEST(SearchTreeBezCurve, ClosestPointOnly)
     EXPECT_NE(out.find("t 1.5 0 0 4\n"), std::string::npos);
     EXPECT_NE(out.find("a curves\nf\n"), std::string::npos);
 }
+
+namespace {
+
+// The same patches searched by the plain left-first walk over every box, which
+// the two-stage closest-feature search must reproduce bit for bit.
+class WalkEverySpline : public SearchTreeSpline {
+public:
+    bool FeaturesInsideBoxes() const override { return false; }
+};
+
+// Two triangles per square of an n × n grid over [0, 4]² on the wave
+// z = 0.3 sin(x) cos(y), normals from the wave, and a flat floor of the
+// same grid at z = -1: shared edges and corners give equal distances to
+// several patches, where the walk's order decides.
+template <class Tree>
+void FillWave(Tree& tree, int n)
+{
+    const auto at = [n](int i, int j, bool floor) {
+        const double x = 4.0 * i / n, y = 4.0 * j / n;
+        return floor ? Trivex(x, y, -1.0) : Trivex(x, y, 0.3 * std::sin(x) * std::cos(y));
+    };
+    const auto normal = [n](int i, int j, bool floor) {
+        const double x = 4.0 * i / n, y = 4.0 * j / n;
+        return floor ? Trivex(0, 0, 1) : Trivex(-0.3 * std::cos(x) * std::cos(y), 0.3 * std::sin(x) * std::sin(y), 1).Normalized();
+    };
+    int id = 1;
+    for (const bool floor : {false, true})
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int corners[2][3][2] = {{{i, j}, {i + 1, j}, {i + 1, j + 1}}, {{i, j}, {i + 1, j + 1}, {i, j + 1}}};
+                for (const auto& c : corners) {
+                    tree.ids.Append(id);
+                    tree.patches.Set(id, CubicBezSurf(at(c[0][0], c[0][1], floor), at(c[1][0], c[1][1], floor),
+                                                      at(c[2][0], c[2][1], floor), normal(c[0][0], c[0][1], floor),
+                                                      normal(c[1][0], c[1][1], floor), normal(c[2][0], c[2][1], floor)));
+                    ++id;
+                }
+            }
+    tree.BuildTree();
+}
+
+} // namespace
+
+// Probes above, below, beside and exactly on the surfaces (on grid corners
+// and edges, where patches tie), with and without the bounded passes: the
+// search that asks only the patches near enough to matter gives the same
+// point, normals, item and feature as the walk that asks every patch.
+TEST(SearchTreeSpline, ClosestFeatureSkipsOnlyPatchesThatCannotMatter)
+{
+    constexpr int n = 6;
+    SearchTreeSpline fast;
+    WalkEverySpline every;
+    FillWave(fast, n);
+    FillWave(every, n);
+    List<Trivex> probes;
+    unsigned state = 12345u;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int k = 0; k < 120; ++k)
+        probes.Append(Trivex(-1.0 + 6.0 * next(), -1.0 + 6.0 * next(), -2.0 + 4.0 * next()));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const double x = 4.0 * i / n, y = 4.0 * j / n;
+            probes.Append(Trivex(x, y, 0.3 * std::sin(x) * std::cos(y)));  // a corner of up to six patches
+            probes.Append(Trivex(x, y, -1.0));
+            probes.Append(Trivex(x + 2.0 / n, y, -1.0));                    // on a shared edge of the floor
+            probes.Append(Trivex(x + 1.0 / n, y + 1.0 / n, -1.0));          // on a diagonal
+            probes.Append(Trivex(x, y, -0.5));                               // halfway between the sheets
+        }
+    bool tiesSeen = false;
+    for (const std::uint32_t flags : {0x3007u, 0x3007u | GeoSearchTree::ClosestBounded}) {
+        fast.flags = every.flags = flags;
+        for (const Trivex& p : probes) {
+            SCOPED_TRACE(::testing::Message() << "flags " << flags << " probe (" << p.x << ", " << p.y << ", " << p.z << ")");
+            Trivex a = p, b = p;
+            List<Trivex> normalsA, normalsB;
+            fast.lastId = every.lastId = -7;
+            fast.featureType = every.featureType = -7;
+            fast.featureIndex = every.featureIndex = -7;
+            fast.ClosestFeature(p, a, normalsA);
+            every.ClosestFeature(p, b, normalsB);
+            ASSERT_EQ(a, b);
+            ASSERT_EQ(fast.lastId, every.lastId);
+            ASSERT_EQ(fast.featureType, every.featureType);
+            ASSERT_EQ(fast.featureIndex, every.featureIndex);
+            ASSERT_EQ(normalsA.Count(), normalsB.Count());
+            for (int k = 0; k < normalsA.Count(); ++k)
+                ASSERT_EQ(normalsA[k], normalsB[k]);
+            tiesSeen = tiesSeen || normalsB.Count() > 1;
+        }
+    }
+    // The probes on shared corners and edges must reach the tie rule.
+    EXPECT_TRUE(tiesSeen);
+}

@@ -162,6 +162,15 @@ public:
     /// Whether the point lies inside one of the regions.
     bool InsideBody(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                     const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// Per region, its bounding facets of three corners or more as polygons,
+    /// in the order BodySolidAngle takes them: gathered once for many points.
+    using RegionPolygons = ZTools::List<ZTools::List<ZTools::List<ZTools::Trivex>>>;
+    RegionPolygons BoundaryPolygons(const ZTools::List<int>& regions,
+                                    const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// BodySolidAngle over polygons already gathered.
+    static double BodySolidAngle(const ZTools::Trivex& point, const RegionPolygons& polygons);
+    /// SurfaceTriangles of polygons already gathered.
+    static ZTools::List<ZTools::Trivex> SurfaceTriangles(const RegionPolygons& polygons);
     /// The solid model's regions of id 0 or more with their bounding faces.
     void RegionFaceTables(ZTools::List<int>& regions, ZTools::List<RegionFaceTable>& faceTables) const;
     /// Signed solid angle of the planar polygon seen from the point; 0 when the

@@ -133,12 +133,13 @@ void RmshRegion3D::RecordFlawFacets(const Msh3D::Flaw& inserted)
         List<int> regions;
         List<RegionFaceTable> faceTables;
         RegionFaceTables(regions, faceTables);
+        const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
         for (const auto entry : inserted.Fronts) {
             bool previousInside = false;
             int previous = -1;
             for (const int vertex : entry.value) {
                 const Trivex* position = inserted.Vertices.Find(vertex);
-                const bool inside = position && InsideBody(*position, regions, faceTables);
+                const bool inside = position && BodySolidAngle(*position, polygons) > 12.0;
                 if (inside) {
                     Flaw.Vertices.Set(vertex, *position);
                     if (previousInside)
@@ -287,10 +288,13 @@ bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
     return BodySolidAngle(point, regions, faceTables) > 12.0;
 }
 
-List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List<RegionFaceTable>& faceTables) const
+RmshRegion3D::RegionPolygons RmshRegion3D::BoundaryPolygons(const List<int>& regions,
+                                                            const List<RegionFaceTable>& faceTables) const
 {
-    List<Trivex> triangles;
-    for (int i = 0; i < regions.Count(); ++i)
+    RegionPolygons polygons;
+    for (int i = 0; i < regions.Count(); ++i) {
+        polygons.AppendDefault();
+        List<List<Trivex>>& ofRegion = polygons[-1];
         for (const auto face : faceTables[i])
             for (const int facet : Solid->faceGroups.Get(face.key).faces) {
                 List<Trivex> polygon;
@@ -298,9 +302,25 @@ List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List
                     const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
                     polygon.Append(entry ? entry->position : Solid->vertices.Get(vertex).position);
                 }
-                for (int k = 2; k < polygon.Count(); ++k)
-                    triangles.AppendAll(List<Trivex>{polygon[0], polygon[k - 1], polygon[k]});
+                if (polygon.Count() >= 3)
+                    ofRegion.Append(std::move(polygon));
             }
+    }
+    return polygons;
+}
+
+List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List<RegionFaceTable>& faceTables) const
+{
+    return SurfaceTriangles(BoundaryPolygons(regions, faceTables));
+}
+
+List<Trivex> RmshRegion3D::SurfaceTriangles(const RegionPolygons& polygons)
+{
+    List<Trivex> triangles;
+    for (const List<List<Trivex>>& ofRegion : polygons)
+        for (const List<Trivex>& polygon : ofRegion)
+            for (int k = 2; k < polygon.Count(); ++k)
+                triangles.AppendAll(List<Trivex>{polygon[0], polygon[k - 1], polygon[k]});
     return triangles;
 }
 
@@ -309,10 +329,28 @@ double RmshRegion3D::SurfaceDistance(const List<Trivex>& triangles, const Trivex
     const ZTools::SearchTreePoly closestOn;
     double nearest = -1.0;
     for (int k = 0; k + 2 < triangles.Count(); k += 3) {
+        const Trivex& a = triangles[k];
+        const Trivex& b = triangles[k + 1];
+        const Trivex& c = triangles[k + 2];
+        // A triangle whose box lies farther than the nearest so far (by more
+        // than rounding) cannot be nearer: its projection is not needed.
+        if (nearest >= 0.0) {
+            double gap = 0.0;
+            double scale = nearest;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double low = std::min({a[axis], b[axis], c[axis]});
+                const double high = std::max({a[axis], b[axis], c[axis]});
+                const double outside = std::max({low - point[axis], point[axis] - high, 0.0});
+                gap += outside * outside;
+                scale += std::fabs(point[axis]) + (high - low);
+            }
+            const double beyond = nearest + 1e-12 * scale;
+            if (gap > beyond * beyond)
+                continue;
+        }
         Trivex closest, normal;
         int index = 0;
-        closestOn.ClosestPointOnTriangle(point, triangles[k], triangles[k + 1], triangles[k + 2], closest, normal,
-                                         index);
+        closestOn.ClosestPointOnTriangle(point, a, b, c, closest, normal, index);
         const double d = closest.Distance(point);
         if (nearest < 0.0 || d < nearest)
             nearest = d;
@@ -346,7 +384,8 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
     List<int> regions;
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
-    const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
+    const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
+    const List<Trivex> triangles = SurfaceTriangles(polygons);
     for (const auto entry : uses) {
         if (entry.value != 1 || frontSides.Contains(entry.key))
             continue;
@@ -357,7 +396,7 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
         // A chord of a mouth on a curved surface dips below it by a small
         // share of its length; a side edge left inside lies well within.
         const Trivex middle = 0.5 * (*a + *b);
-        if (SurfaceDistance(triangles, middle) > 0.1 * a->Distance(*b) && InsideBody(middle, regions, faceTables))
+        if (SurfaceDistance(triangles, middle) > 0.1 * a->Distance(*b) && BodySolidAngle(middle, polygons) > 12.0)
             return middle;
     }
     return std::nullopt;
@@ -369,7 +408,8 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
     // The body's boundary as triangles, for the distance of front points to it.
-    const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
+    const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
+    const List<Trivex> triangles = SurfaceTriangles(polygons);
     const auto surfaceDistance = [&](const Trivex& point) { return SurfaceDistance(triangles, point); };
 
     // A sampled front only comes within a tolerance of the surface it is
@@ -407,7 +447,7 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
         List<Place> places;
         for (const Trivex& point : points)
             places.Append(surfaceDistance(point) <= tolerance ? On
-                          : InsideBody(point, regions, faceTables)  ? Inside
+                          : BodySolidAngle(point, polygons) > 12.0  ? Inside
                                                                     : Outside);
         // A run of points on the surface with the body's inside on both of
         // its ends touches it without crossing.
@@ -444,20 +484,16 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
 double RmshRegion3D::BodySolidAngle(const Trivex& point, const List<int>& regions,
                                     const List<RegionFaceTable>& faceTables) const
 {
+    return BodySolidAngle(point, BoundaryPolygons(regions, faceTables));
+}
+
+double RmshRegion3D::BodySolidAngle(const Trivex& point, const RegionPolygons& polygons)
+{
     double largest = 0.0;
-    for (int i = 0; i < regions.Count(); ++i) {
+    for (const List<List<Trivex>>& ofRegion : polygons) {
         double sum = 0.0;
-        for (const auto face : faceTables[i]) {
-            for (const int facet : Solid->faceGroups.Get(face.key).faces) {
-                List<Trivex> polygon;
-                for (const int vertex : Solid->FaceVerticesFrom(regions[i], facet)) {
-                    const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
-                    polygon.Append(entry ? entry->position : Solid->vertices.Get(vertex).position);
-                }
-                if (polygon.Count() >= 3)
-                    sum += PolygonSolidAngle(point, polygon);
-            }
-        }
+        for (const List<Trivex>& polygon : ofRegion)
+            sum += PolygonSolidAngle(point, polygon);
         largest = std::max(largest, std::fabs(sum));
     }
     return largest;

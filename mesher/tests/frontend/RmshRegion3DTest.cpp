@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "femodel/FemModel.h"
+#include "geometry/SearchTreePoly.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/insert/Template3D.h"
 #include "mesher/tests/frontend/RmshRegionFixtures.h"
@@ -571,4 +572,41 @@ TEST(RmshInsertion, CrackOutsideTheBoxIsNotInside)
     List<std::unique_ptr<Msh3D::Template3D>> templates;
     EXPECT_THROW(t.driver.InsertFlaw(flaw, ZTools::TemplateParams(), templates, nextFaceId),
                  RmshRegion3D::FlawNotInsideError);
+}
+
+// The nearest triangle is found while the triangles whose boxes lie farther
+// are passed over: the distance is the one every triangle's projection gives,
+// for points far off, near, on a triangle and on a corner.
+TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
+{
+    List<Trivex> triangles;
+    unsigned state = 2024u;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int k = 0; k < 200; ++k) {
+        const Trivex corner(100.0 * next(), 100.0 * next(), 100.0 * next());
+        triangles.Append(corner);
+        triangles.Append(corner + Trivex(5.0 * next(), 5.0 * next(), 0.0));
+        triangles.Append(corner + Trivex(0.0, 5.0 * next(), 5.0 * next()));
+    }
+    List<Trivex> points{triangles[0], triangles[4], (triangles[6] + triangles[7] + triangles[8]) / 3.0,
+                        Trivex(-50, -50, -50), Trivex(500, 20, 30)};
+    for (int k = 0; k < 40; ++k)
+        points.Append(Trivex(120.0 * next() - 10.0, 120.0 * next() - 10.0, 120.0 * next() - 10.0));
+    const ZTools::SearchTreePoly closestOn;
+    for (const Trivex& p : points) {
+        double nearest = -1.0;
+        for (int k = 0; k + 2 < triangles.Count(); k += 3) {
+            Trivex closest, normal;
+            int index = 0;
+            closestOn.ClosestPointOnTriangle(p, triangles[k], triangles[k + 1], triangles[k + 2], closest, normal,
+                                             index);
+            if (nearest < 0.0 || closest.Distance(p) < nearest)
+                nearest = closest.Distance(p);
+        }
+        EXPECT_EQ(RmshRegion3D::SurfaceDistance(triangles, p), nearest) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_EQ(RmshRegion3D::SurfaceDistance(List<Trivex>(), Trivex()), -1.0);
 }

@@ -1,0 +1,513 @@
+// A penny crack inserted into blocks of twenty-node bricks of growing size,
+// and the open of the largest block's deck: the cost of an insertion is to
+// follow the crack's region, not the model, and the open is to stay near the
+// cost of reading the deck's text.
+//
+// Insertion.Penny/ours/<n>: the whole InsertParamFlaw into an n x n x n block
+// of 10 mm C3D20R cubes (the deck opened outside the time), each stage's time
+// as counters; Insertion.Penny/peer/<n>: the volume mesher's own time inside
+// that insertion (the octree, tetrahedra and pyramids of the same region), the
+// yardstick the insertion is measured by. Both rows come from one insertion
+// per size, timed by the benchmark itself (wall clock).
+//
+// ModelOpen.Hex20/ours/60: OpenMeshModel of the deck as the batch command
+// opens it (geometry reconstruction included); ModelOpen.Hex20/peer/60: the
+// read-and-parse floor of the same file, read() whole and every number
+// converted by std::from_chars.
+//
+// Every row reports the process's peak resident size over its case
+// (peak_rss_mb) and the cracked or opened model's digest: node, element and
+// set counts and a hash over ids, coordinates, connectivity and set members.
+#include "base/Timers.h"
+#include "core/Z3DCore.h"
+#include "core/Z3DCoreCallbacks.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawFactories.h"
+#include "flaws/FlawPlacement.h"
+#include "flaws/ParametricFlaw.h"
+#include "mesher/frontend/TemplateParams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kEdge = 10.0;        // mm, every brick
+constexpr double kPennyRadius = 1.0;  // mm
+constexpr double kTemplateRadius = 0.1;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A temporary folder of this process, removed at exit by the destructor of
+// the static that holds it.
+struct ScratchFolder {
+    fs::path path;
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorva-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+const fs::path& ScratchDir()
+{
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+// The ABAQUS deck of an n x n x n block of C3D20R bricks of edge kEdge with
+// its lowest corner at the origin, written on first use into the scratch
+// folder (the 60-block deck is about 70 MB, so it is never kept).
+const std::string& BlockDeck(int n)
+{
+    static std::map<int, std::string> decks;
+    const auto found = decks.find(n);
+    if (found != decks.end())
+        return found->second;
+    const std::string path = (ScratchDir() / ("block-" + std::to_string(n) + ".inp")).string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    // Grid of half steps: a node where at most one index is odd.
+    const int m = 2 * n + 1;
+    std::vector<int> ids(static_cast<size_t>(m) * m * m, 0);
+    const auto at = [m](int i, int j, int k) { return (static_cast<size_t>(k) * m + j) * m + i; };
+    std::fputs("*HEADING\nC3D20R block\n*NODE, NSET=ALL\n", out);
+    int next = 0;
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i)
+                if ((i % 2) + (j % 2) + (k % 2) <= 1) {
+                    ids[at(i, j, k)] = ++next;
+                    std::fprintf(out, "%d, %.12g, %.12g, %.12g\n", next, 0.5 * kEdge * i, 0.5 * kEdge * j,
+                                 0.5 * kEdge * k);
+                }
+    static const int corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                      {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+    static const int mids[12][3] = {{1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 2}, {2, 1, 2},
+                                    {1, 2, 2}, {0, 1, 2}, {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+    std::fputs("*ELEMENT, TYPE=C3D20R, ELSET=BLOCK\n", out);
+    int element = 0;
+    for (int c = 0; c < n; ++c)
+        for (int b = 0; b < n; ++b)
+            for (int a = 0; a < n; ++a) {
+                int nodes[20];
+                for (int q = 0; q < 8; ++q)
+                    nodes[q] = ids[at(2 * a + corners[q][0], 2 * b + corners[q][1], 2 * c + corners[q][2])];
+                for (int q = 0; q < 12; ++q)
+                    nodes[8 + q] = ids[at(2 * a + mids[q][0], 2 * b + mids[q][1], 2 * c + mids[q][2])];
+                std::fprintf(out, "%d", ++element);
+                for (int q = 0; q < 20; ++q)
+                    std::fprintf(out, q == 14 ? ", %d,\n" : (q == 15 ? "%d" : ", %d"), nodes[q]);
+                std::fputs("\n", out);
+            }
+    std::fputs("*NSET, NSET=BOTTOM, GENERATE\n", out);
+    // The bottom layer's nodes are the first ones written.
+    int bottom = 0;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i)
+            bottom += ids[at(i, j, 0)] != 0 ? 1 : 0;
+    std::fprintf(out, "1, %d, 1\n", bottom);
+    std::fputs("*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n"
+               "*SOLID SECTION, ELSET=BLOCK, MATERIAL=STEEL\n"
+               "*BOUNDARY\nBOTTOM, 3, 3\n1, 1, 2\n",
+               out);
+    std::fprintf(out, "%d, 2, 2\n", ids[at(m - 1, 0, 0)]);
+    std::fputs("*STEP\n*STATIC\n*END STEP\n", out);
+    if (std::fclose(out) != 0)
+        throw std::runtime_error("cannot write " + path);
+    return decks.emplace(n, path).first->second;
+}
+
+// Opens the deck as the batch command opens an ABAQUS deck: geometry built,
+// no input checks.
+void OpenDeck(ZCore::Z3DCore& core, const std::string& deck)
+{
+    const ZTools::List<ZTools::String> noFiles;
+    const ZTools::List<int> noNodes;
+    core.OpenMeshModel(4, deck.c_str(), "", noFiles, noNodes, "", false, nullptr, nullptr, true, true, 0);
+}
+
+// Returns freed heap to the system and restarts the peak resident size from
+// the present one, so that each case reports its own peak.
+void ResetPeakRss()
+{
+    ::malloc_trim(0);
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd >= 0) {
+        benchmark::DoNotOptimize(::write(fd, "5", 1));
+        ::close(fd);
+    }
+}
+
+// The process's peak resident size in MB (VmHWM, else the rusage maximum).
+double PeakRssMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// FNV-1a over the bytes of the values given, in the order given.
+struct Hash {
+    std::uint64_t value = 1469598103934665603ull;
+    template <typename T>
+    void Add(const T& item)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &item, sizeof(T));
+        for (const unsigned char byte : bytes) {
+            value ^= byte;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+struct Digest {
+    double nodes = 0;
+    double elements = 0;
+    double sets = 0;
+    double bricks = 0;   // twenty-node elements: those of the input the insertion kept
+    double hash = 0;   // the low 48 bits, which a counter's double holds exactly
+};
+
+// The model's content in id order, so that the same mesh under another
+// dictionary order gives the same digest.
+Digest DigestOf(const ZTools::FemModel& model)
+{
+    Hash hash;
+    std::vector<int> ids;
+    for (const auto entry : model.nodes)
+        ids.push_back(entry.key);
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const ZTools::Trivex& p = model.nodes.Get(id).position;
+        hash.Add(id);
+        hash.Add(p.x);
+        hash.Add(p.y);
+        hash.Add(p.z);
+    }
+    ids.clear();
+    for (const auto entry : model.elems)
+        ids.push_back(entry.key);
+    std::sort(ids.begin(), ids.end());
+    double bricks = 0;
+    for (const int id : ids) {
+        const ZTools::FemModel::Elem& element = model.elems.Get(id);
+        bricks += element.nodes.Count() == 20 ? 1 : 0;
+        hash.Add(id);
+        hash.Add(static_cast<int>(element.type));
+        hash.Add(element.propId);
+        for (const int node : element.nodes)
+            hash.Add(node);
+    }
+    double sets = 0;
+    for (const ZTools::Dict<int, ZTools::FemModel::Set>* table : {&model.nodeSets, &model.elemSets, &model.surfSets}) {
+        std::vector<std::pair<std::string, std::vector<int>>> named;
+        for (const auto entry : *table) {
+            ZTools::List<int> members;
+            entry.value.GetData(members, true);
+            std::vector<int> sorted(members.begin(), members.end());
+            std::sort(sorted.begin(), sorted.end());
+            named.emplace_back(entry.value.name.CStr(), std::move(sorted));
+        }
+        std::sort(named.begin(), named.end());
+        for (const auto& [name, members] : named) {
+            for (const char c : name)
+                hash.Add(c);
+            hash.Add(static_cast<int>(members.size()));
+            for (const int member : members)
+                hash.Add(member);
+        }
+        sets += static_cast<double>(named.size());
+    }
+    Digest digest;
+    digest.nodes = model.nodes.Count();
+    digest.elements = model.elems.Count();
+    digest.sets = sets;
+    digest.bricks = bricks;
+    digest.hash = static_cast<double>(hash.value & ((std::uint64_t(1) << 48) - 1));
+    return digest;
+}
+
+void ReportDigest(benchmark::State& state, const Digest& digest)
+{
+    state.counters["nodes"] = digest.nodes;
+    state.counters["elements"] = digest.elements;
+    state.counters["sets"] = digest.sets;
+    state.counters["bricks"] = digest.bricks;
+    state.counters["digest"] = digest.hash;
+}
+
+// The stage messages of the insertion, each stage timed from its first
+// message to the next stage's.
+class StageClock : public ZCore::Z3DCoreStatusHandler {
+public:
+    std::map<std::string, double> seconds;
+
+    void SetStage(int stage, int /*value*/) override
+    {
+        static const std::map<int, std::string> names = {{0, "reconstruction"}, {1, "intersection"},
+                                                         {3, "flaw_geometry"},  {4, "surface_mesh"},
+                                                         {5, "volume_regions"}, {7, "smoothing"}};
+        const auto found = names.find(stage);
+        const std::string name = found != names.end() ? found->second : "stage_" + std::to_string(stage);
+        if (name == current_)
+            return;
+        Close();
+        current_ = name;
+    }
+    Clock::time_point shown;
+    Clock::time_point hidden;
+
+    void Show() override
+    {
+        start_ = shown = Clock::now();
+        current_ = "front_end_input";
+    }
+    bool Hide() override
+    {
+        Close();
+        hidden = Clock::now();
+        return true;
+    }
+    void DisableStages() override {}
+
+private:
+    void Close()
+    {
+        const Clock::time_point now = Clock::now();
+        if (!current_.empty())
+            seconds[current_] += Seconds(start_, now);
+        start_ = now;
+    }
+    std::string current_;
+    Clock::time_point start_ = Clock::now();
+};
+
+struct InsertionRun {
+    bool ok = false;
+    std::string error;
+    double seconds = 0;         // the whole InsertParamFlaw
+    double volumeMesher = 0;    // octree, tetrahedra and pyramids of the region
+    double peakRssMb = 0;
+    std::map<std::string, double> stages;
+    Digest digest;
+};
+
+// The volume mesher's timers started since the mark.
+double VolumeMesherSeconds(int fromTimer)
+{
+    const auto& timers = ZTools::Timers::Instance().Data();
+    double total = 0;
+    for (int i = fromTimer; i < timers.Count(); ++i) {
+        const ZTools::Timers::TimerData& t = timers[i];
+        const std::string name = t.name.CStr();
+        if (t.stopSeconds == 0 || (name != "Oct_tree:" && name != "Tetrahedrals:" && name != "Pyramids:"))
+            continue;
+        total += static_cast<double>(t.stopSeconds - t.startSeconds) +
+                 1e-6 * static_cast<double>(t.stopMicroseconds - t.startMicroseconds);
+    }
+    return total;
+}
+
+// One insertion per block size, shared by both rows of the size.
+const InsertionRun& Insert(int n)
+{
+    static std::map<int, InsertionRun> runs;
+    const auto found = runs.find(n);
+    if (found != runs.end())
+        return found->second;
+    InsertionRun run;
+    const std::string deck = BlockDeck(n);
+    ResetPeakRss();
+    const fs::path work = ScratchDir() / ("insert-" + std::to_string(n));
+    fs::create_directories(work);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);   // the front end writes its journal where it runs
+    try {
+        ZCore::Z3DCore core;
+        OpenDeck(core, deck);
+        ZTools::TemplateParams params;
+        params.SetDefaults();
+        std::unique_ptr<ZTools::FlawGeometry> built =
+            ZTools::createCrackFlaw(3, ZTools::List<double>{kPennyRadius, kPennyRadius}, params);
+        auto* penny = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+        if (penny == nullptr)
+            throw std::runtime_error("no parametric penny crack");
+        penny->templateParams.Radii = ZTools::List<double>{kTemplateRadius};
+        // At the centre of the middle brick (the block's centre for an odd
+        // n), so that every size cracks the same brick neighbourhood.
+        ZTools::FlawOrient placement;
+        const double centre = kEdge * (n / 2) + 0.5 * kEdge;
+        placement.translation = ZTools::Trivex(centre, centre, centre);
+        StageClock clock;
+        const int mark = ZTools::Timers::Instance().Data().Count();
+        const Clock::time_point start = Clock::now();
+        core.InsertParamFlaw(*penny, placement, 1, &clock);
+        const Clock::time_point end = Clock::now();
+        run.seconds = Seconds(start, end);
+        run.volumeMesher = VolumeMesherSeconds(mark);
+        run.stages = clock.seconds;
+        // Placement and refinement before the front end; after it, the
+        // template records and the new model's geometry reconstruction.
+        run.stages["placement"] = Seconds(start, clock.shown);
+        run.stages["after_front_end"] = Seconds(clock.hidden, end);
+        run.peakRssMb = PeakRssMb();
+        run.digest = DigestOf(*core.femModel);
+        run.ok = true;
+    } catch (const std::exception& error) {
+        run.error = error.what();
+    }
+    fs::current_path(before);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return runs.emplace(n, std::move(run)).first->second;
+}
+
+// Reports one side of the size's insertion: the whole insertion with its
+// stages and the digest, or the volume mesher's part of it.
+void ReportInsertion(benchmark::State& state, bool whole)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const InsertionRun& run = Insert(n);
+        if (!run.ok) {
+            state.SkipWithError(("insertion failed: " + run.error).c_str());
+            break;
+        }
+        state.SetIterationTime(whole ? run.seconds : run.volumeMesher);
+        state.counters["peak_rss_mb"] = run.peakRssMb;
+        if (!whole)
+            continue;
+        for (const auto& [stage, seconds] : run.stages)
+            state.counters["s_" + stage] = seconds;
+        ReportDigest(state, run.digest);
+    }
+}
+
+void InsertionOurs(benchmark::State& state) { ReportInsertion(state, true); }
+void InsertionPeer(benchmark::State& state) { ReportInsertion(state, false); }
+
+constexpr int kOpenBlock = 60;
+
+void ModelOpenOurs(benchmark::State& state)
+{
+    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ResetPeakRss();
+        const Clock::time_point start = Clock::now();
+        ZCore::Z3DCore core;
+        OpenDeck(core, deck);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        state.counters["peak_rss_mb"] = PeakRssMb();
+        ReportDigest(state, DigestOf(*core.femModel));
+    }
+}
+
+// The floor: the file read whole with read() and every number on every line
+// that is not a keyword or the heading converted by std::from_chars.
+void ModelOpenPeer(benchmark::State& state)
+{
+    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ResetPeakRss();
+        const Clock::time_point start = Clock::now();
+        const int fd = ::open(deck.c_str(), O_RDONLY);
+        if (fd < 0) {
+            state.SkipWithError("cannot open the deck");
+            break;
+        }
+        std::string bytes(fs::file_size(deck), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        ::close(fd);
+        double sum = 0;
+        long numbers = 0;
+        const char* p = bytes.data();
+        const char* const end = p + done;
+        bool heading = false;
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (eol == nullptr)
+                eol = end;
+            if (*p == '*' || heading) {
+                heading = !heading && std::strncmp(p, "*HEADING", 8) == 0;
+                p = eol + 1;
+                continue;
+            }
+            while (p < eol) {
+                while (p < eol && (*p == ' ' || *p == ','))
+                    ++p;
+                double value = 0;
+                const auto [next, error] = std::from_chars(p, eol, value);
+                if (error != std::errc()) {
+                    ++p;
+                    continue;
+                }
+                sum += value;
+                ++numbers;
+                p = next;
+            }
+            p = eol + 1;
+        }
+        benchmark::DoNotOptimize(sum);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        state.counters["numbers"] = static_cast<double>(numbers);
+        state.counters["peak_rss_mb"] = PeakRssMb();
+    }
+}
+
+BENCHMARK(InsertionOurs)->Name("Insertion.Penny/ours")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(InsertionPeer)->Name("Insertion.Penny/peer")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ModelOpenOurs)->Name("ModelOpen.Hex20/ours")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(ModelOpenPeer)->Name("ModelOpen.Hex20/peer")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
