@@ -396,6 +396,66 @@ TEST_F(SifViewer, SectionChangesGiveMarkerLinesAndLettersAlongTheFront)
     EXPECT_EQ(shownDisplay->FindGroup("labels")->texts->Count(), 4);
 }
 
+TEST_F(SifViewer, AGrowthStepWithFewerFrontsResetsTheFrontChoice)
+{
+    CrackGrowthData data;
+    AddSifStep(data, 2, 1);
+    AddSifStep(data, 2, 1);
+    // The first crack step has a second front.
+    data.EnsureStepFrontPoint(0, 1, 1);
+    for (FrontPoint& point : data.steps[0].fronts[1].points) {
+        point.presence = FrontPoint::HAS_NPOS | FrontPoint::HAS_KS;
+        point.Ks.Append(Trivex(7, 7, 7));
+    }
+    data.steps[1].sifCompFlags = ZTools::CrackStep::VCCT | ZTools::CrackStep::THERM | ZTools::CrackStep::SIG0 |
+                                 ZTools::CrackStep::EPS0;
+    KsDialog* shown = Open(data);
+    EXPECT_EQ(SifListItems(shown->growthStepList), (std::vector<std::string>{"1", "0"}));
+    EXPECT_TRUE(shown->growthStepList->isEnabled());
+    EXPECT_EQ(SifListItems(shown->frontList), std::vector<std::string>{"1"});
+    EXPECT_FALSE(shown->frontList->isEnabled());
+    EXPECT_EQ(GuiTest::Texts(shown->plotManager.infoLines),
+              (std::vector<std::string>{"Virtual Crack Closure (VCCT)", "Thermal terms", "Initial stress"}));
+
+    shown->growthStepIndex.Set(1);
+    EXPECT_EQ(SifListItems(shown->frontList), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(shown->frontList->isEnabled());
+    shown->frontIndex.Set(1);
+    EXPECT_EQ(Curves(shown->kiPlot), (std::vector<std::vector<double>>{{7, 7}}));
+    EXPECT_TRUE(shown->plotManager.infoLines.Count() == 0);
+
+    shown->growthStepIndex.Set(0);
+    EXPECT_EQ(shown->frontIndex.value, 0);
+    EXPECT_FALSE(shown->frontList->isEnabled());
+    EXPECT_EQ(Curves(shown->kiPlot), (std::vector<std::vector<double>>{{1, 2}}));
+}
+
+TEST_F(SifViewer, AnEnergyMethodAddsUntickedEnergyReleaseRateTabsWithoutMarkerLines)
+{
+    CrackGrowthData data;
+    AddSifStep(data, 3, 1, FrontPoint::HAS_COORD | FrontPoint::HAS_SECT_ID | FrontPoint::HAS_GS);
+    for (int i = 0; i < 3; ++i) {
+        FrontPoint& point = data.steps[0].fronts[0].points[i];
+        point.SectId[0] = static_cast<std::int16_t>(i);
+        point.Gs.Append(Trivex(i, 0, 0));
+    }
+    KsDialog* shown = Open(data, true);
+    ASSERT_NE(shown->giPlot, nullptr);
+    ASSERT_NE(shown->giiiPlot, nullptr);
+    EXPECT_EQ(shown->tabKinds[3], KsDialog::KIND_GI);
+    EXPECT_FALSE(shown->writeGI.value || shown->writeGII.value || shown->writeGIII.value);
+    std::vector<std::string> checks;
+    SifCheckTexts(shown->exportFrame, checks);
+    EXPECT_EQ(std::vector<std::string>(checks.begin(), checks.begin() + 6),
+              (std::vector<std::string>{"KI", "KII", "KIII", "GI", "GII", "GIII"}));
+    EXPECT_EQ(shown->kiPlot->settings.markerLines.Count(), 2);
+
+    shown->OnQuantityTab(KsDialog::KIND_GI);
+    EXPECT_EQ(Curves(shown->giPlot), (std::vector<std::vector<double>>{{0, 1, 2}}));
+    EXPECT_EQ(shown->giPlot->settings.markerLines.Count(), 0);
+    EXPECT_STREQ(shown->giPlot->settings.yLabel.CStr(), "$\\GI$");
+}
+
 TEST_F(SifViewer, AWriterThatRefusesLeavesTheEarlierFileAsItWas)
 {
     CrackGrowthData data;
