@@ -194,6 +194,26 @@ TEST_F(SifViewer, OneOfEverythingListsOneDisabledItemEach)
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+TEST_F(SifViewer, DataWithoutCrackStepsGiveDisabledSelectorsAndNothingToWrite)
+{
+    KsDialog* shown = Open(CrackGrowthData());
+    EXPECT_EQ(shown->growthStepValues.Count(), 1);
+    EXPECT_EQ(SifListItems(shown->growthStepList), std::vector<std::string>{"0"});
+    EXPECT_EQ(SifListItems(shown->loadStepList), std::vector<std::string>{"1"});
+    EXPECT_EQ(SifListItems(shown->frontList), std::vector<std::string>{});
+    for (FXListBox* list : {static_cast<FXListBox*>(shown->growthStepList), static_cast<FXListBox*>(shown->loadStepList),
+                            static_cast<FXListBox*>(shown->subStepList), static_cast<FXListBox*>(shown->frontList)})
+        EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(shown->kiFrame, nullptr);
+    shown->OnQuantityTab(KsDialog::KIND_TABLE);
+
+    AnswerSifSave(GuiTest::HomeDirectory() + "/none.sif");
+    CreateFile();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(sifWriter->refusals, std::vector<int>{192});
+    EXPECT_FALSE(std::filesystem::exists(GuiTest::HomeDirectory() + "/none.sif"));
+}
+
 TEST_F(SifViewer, SeveralLoadStepsStartOnTheirSumWhichTheWriterGetsReversed)
 {
     CrackGrowthData data;
