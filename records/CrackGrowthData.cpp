@@ -301,6 +301,24 @@ double CrackGrowthData::TotalCycles() const
     return total;
 }
 
+bool CrackGrowthData::PointHasFlag(int step, int front, int point, std::uint32_t bits) const
+{
+    if (point < 0 || point >= NumFrontPoints(step, front))
+        return false;
+    if (step < 0)
+        step += steps.Count();
+    return (steps[step].fronts[front].points[point].presence & bits) != 0;
+}
+
+int CrackGrowthData::NumFrontPoints(int step, int front) const
+{
+    if (step < 0)
+        step += steps.Count();
+    if (step < 0 || step >= steps.Count() || front < 0 || front >= steps[step].fronts.Count())
+        return 0;
+    return steps[step].fronts[front].points.Count();
+}
+
 const FrontPoint& CrackGrowthData::Point(int step, int front, int point) const
 {
     return steps[step].fronts[front].points[point];

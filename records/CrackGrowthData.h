@@ -235,6 +235,12 @@ public:
     bool HasJData() const { return LastPointHas(FrontPoint::HAS_JS); }
     bool HasTempData() const { return LastPointHas(FrontPoint::HAS_TEMP); }
     bool HasTData() const { return LastPointHas(FrontPoint::HAS_TS); }
+    /// Whether that point exists and carries any of the bits; a negative step
+    /// counts from the end.
+    bool PointHasFlag(int step, int front, int point, std::uint32_t bits) const;
+    /// The number of points of the front; 0 when the step or front does not
+    /// exist; a negative step counts from the end.
+    int NumFrontPoints(int step, int front) const;
     /// Every point of every step (without the last when asked) has one of the bits.
     bool AllPointsHaveFlag(std::uint32_t bits, bool skipLastStep) const;
     /// Every such point has more than r Ks entries.

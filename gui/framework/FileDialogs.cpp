@@ -144,8 +144,8 @@ bool AskDirectory(FXWindow* owner, String& directory, const String& title)
     return true;
 }
 
-bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
-                 std::ofstream& stream, String& fileName, const String* suggestedName, const String& title)
+bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames, String& fileName,
+                 const String* suggestedName, const String& title)
 {
     FileDialog dialog(owner, TitleOr(title, "Save File As"), MakeFilePatterns(extensions, typeNames),
                       Z3DFilePanel::SAVE_FILE);
@@ -169,9 +169,25 @@ bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<Str
                 return false;
         }
     }
+    ZTools::SettingsRegistry::Instance().Save();
+    fileName = path;
+    return true;
+}
+
+bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeName, String& fileName,
+                 const String* suggestedName, const String& title)
+{
+    return AskSaveFile(owner, List<String>{extension}, List<String>{typeName}, fileName, suggestedName, title);
+}
+
+bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
+                 std::ofstream& stream, String& fileName, const String* suggestedName, const String& title)
+{
+    String path = fileName;
+    if (!AskSaveFile(owner, extensions, typeNames, path, suggestedName, title))
+        return false;
     if (!OpenForWriting(owner, stream, path))
         return false;
-    ZTools::SettingsRegistry::Instance().Save();
     fileName = path;
     return true;
 }

@@ -47,6 +47,16 @@ bool AskSaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extens
 bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
                  std::ofstream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
                  const ZTools::String& title = ZTools::String());
+/// Asks for the name of a file to write (an existing one only after the user
+/// agrees) without opening it, for writers that open the file themselves, so
+/// that a writer that fails leaves an existing file as it was. The given name
+/// chooses the starting folder and receives the choice; false when cancelled.
+bool AskSaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
+                 const ZTools::List<ZTools::String>& typeNames, ZTools::String& fileName,
+                 const ZTools::String* suggestedName = nullptr, const ZTools::String& title = ZTools::String());
+bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
+                 ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
+                 const ZTools::String& title = ZTools::String());
 /// Writes to the given name without asking, or asks as AskSaveFile when it is empty.
 bool SaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
               const ZTools::List<ZTools::String>& typeNames, std::ofstream& stream, ZTools::String& fileName,

@@ -261,8 +261,22 @@ void Z3DOutputTable::SetData(const ZTools::List<ZTools::List<double>>& columns,
                 setItemText(r, c, ZTools::formatSignificant(values[r], 4, 2, 11).CStr(), FALSE);
             continue;
         }
+        if (c < fixedDigits.Count() && fixedDigits[c] >= 0) {
+            for (int r = 0; r < values.Count(); ++r)
+                setItemText(r, c, ZTools::String::Format("%.*f", fixedDigits[c], values[r]).CStr(), FALSE);
+            continue;
+        }
         const ZTools::List<ZTools::String> texts = ZTools::FormatSignificantList(values, 5, 11);
         for (int r = 0; r < texts.Count(); ++r)
             setItemText(r, c, texts[r].CStr(), FALSE);
     }
+}
+
+void Z3DOutputTable::SetColumnFormat(int column, int digits)
+{
+    if (column < 0)
+        return;
+    while (fixedDigits.Count() <= column)
+        fixedDigits.Append(-1);
+    fixedDigits[column] = digits;
 }

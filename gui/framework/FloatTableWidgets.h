@@ -118,5 +118,11 @@ public:
 
     /// Sizes the table to the longest column and fills it; names head the columns.
     void SetData(const ZTools::List<ZTools::List<double>>& columns, const ZTools::List<ZTools::String>& names);
+    /// Later fills write the column in fixed notation with that many digits
+    /// after the point (values of 1e6 or more and missing values as before).
+    void SetColumnFormat(int column, int digits);
     static bool Doubled();
+
+    /// Digits of the fixed format per column; -1 (or no entry) for none.
+    ZTools::List<int> fixedDigits;
 };

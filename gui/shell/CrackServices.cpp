@@ -7,6 +7,7 @@
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/MessageBox.h"
@@ -60,22 +61,16 @@ const SifRefusal kSifRefusals[] = {
     {161, "SIFs Not Computed", "Cannot compute VCCT SIF's with brick-element template."},
 };
 
-/// The method choice of the SIF computation: the dialog of the SIF
-/// parameters takes its place once it exists.
-bool AskSifMethod(Z3DMainWindow* owner, SifCompParams& params)
+/// The SIF method (with its advanced options) in the "Compute SIFs" dialog;
+/// the front template rules out the methods it cannot give.
+bool AskSifMethod(Z3DMainWindow* owner, SifCompParams& params, const ZTools::TemplateParams* templates)
 {
-    Z3DDialogBox box(owner, UiLabel("Compute SIFs"));
-    auto* column = new FX::FXVerticalFrame(box.container, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
-    new FX::FXLabel(column, UiLabel("SIF computation method:"));
-    auto* methods = new FX::FXListBox(column, nullptr, 0, FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FILL_X);
-    for (const char* method : {"M-Integral", "Displacement Correlation", "VCCT"})
-        methods->appendItem(UiLabel(method));
-    methods->setNumVisible(3);
-    if (params.method >= 0 && params.method < 3)
-        methods->setCurrentItem(params.method);
+    Z3DDialogBox box(owner, UiLabel("Compute SIFs"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    auto* panel = new SifsPanel(box.container, &box);
+    panel->SetParams(params, templates ? *templates : ZTools::TemplateParams());
     if (!box.execute(FX::PLACEMENT_CURSOR))
         return false;
-    params.method = methods->getCurrentItem();
+    panel->GetParams(params);
     return true;
 }
 
@@ -133,7 +128,7 @@ void Zorva3DObject::FillSifParamsFromModel(SifCompParams& params)
 
 bool Zorva3DObject::AskSifParams(SifCompParams& params)
 {
-    return AskSifMethod(mainWindow, params);
+    return AskSifMethod(mainWindow, params, core ? core->templateParams.get() : nullptr);
 }
 
 bool Zorva3DObject::AskAndComputeSifs()
@@ -175,7 +170,7 @@ bool Zorva3DObject::AskAndComputeSifs()
     // A void's fronts give J alone.
     params.jOnly = core->flawGeometry && core->flawGeometry->flawKind == ZTools::FlawGeometry::Void;
 
-    if (!AskSifMethod(mainWindow, params))
+    if (!AskSifMethod(mainWindow, params, core->templateParams.get()))
         return false;
     if (core->templateParams && core->templateParams->TemplateType == ZTools::TemplateParams::NotchTemplate &&
         (params.method == SifCompParams::DISP_CORR || params.method == SifCompParams::VCCT)) {

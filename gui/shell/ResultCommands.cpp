@@ -9,6 +9,8 @@
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/sif/GrowthHistDialog.h"
 #include "gui/dialogs/sif/KsGrowthDialog.h"
+#include "gui/dialogs/sif/SifMethodPanels.h"
+#include "gui/dialogs/sif/ViewerWindows.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MainWindow.h"
@@ -16,6 +18,7 @@
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/WriteCallbacks.h"
+#include "gui/view/DisplayObject.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "gui/view/DisplayObject.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -189,7 +192,18 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSIFWizard::Execute()
         return nullptr;
     }
     const String title = String(UiText("Stress intensity factors")) + MethodSuffix(params.method);
-    OpenViewerStandIn(app, title, "The SIF viewer", std::make_shared<CmdSIFWriteCallback>(&core, &app));
+    const bool energyTabs = params.method == SifCompParams::VCCT || params.method == SifCompParams::VCE ||
+                            params.method == SifCompParams::EDI_J;
+    std::unique_ptr<Z3DView::DisplayManager> noModel;
+    const Z3DView::DisplayManager* model = app.modelDisplay.get();
+    if (!model) {
+        noModel = MakeDisplayObject();
+        model = noModel.get();
+    }
+    const Z3DView::ViewState viewState =
+        app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState() : Z3DView::ViewState();
+    OpenKsDialog(app.mainWindow, title.CStr(), viewState, growth, params, core.femUnits, core.displayUnits, *model,
+                 std::make_unique<CmdSIFWriteCallback>(&core, &app), 0, energyTabs);
     return nullptr;
 }
 
@@ -201,19 +215,15 @@ bool AskJStresses(Zorva3DObject& app, bool nonlinearOffered, int& source, bool& 
 {
     Z3DDialogBox box(app.mainWindow, UiLabel("J-Integral Stresses"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10,
                      10);
-    auto* column = new FX::FXVerticalFrame(box.container, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
-    auto* sources = new FX::FXListBox(column, nullptr, 0, FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FILL_X);
-    sources->appendItem(UiLabel("Linear elastic stresses computed from displacements"));
-    if (nonlinearOffered)
-        sources->appendItem(UiLabel("Nonlinear stresses read from results file"));
-    sources->setNumVisible(sources->getNumItems());
-    sources->setCurrentItem(nonlinearOffered ? source : 0);
-    auto* finite = new FX::FXCheckButton(column, UiLabel("Finite strains"));
-    finite->setCheck(source == 1 && finiteStrains);
+    auto* panel = new JStressesPanel(box.container, &box);
+    panel->stress_source.Set(nonlinearOffered ? source : 0);
+    if (!nonlinearOffered)
+        panel->sourceButtons[1]->disable();
+    panel->finite_strains.Set(panel->stress_source.value == 1 && finiteStrains);
     if (!box.execute(FX::PLACEMENT_CURSOR))
         return false;
-    source = sources->getCurrentItem();
-    finiteStrains = finite->getCheck() == TRUE;
+    source = panel->stress_source.value;
+    finiteStrains = panel->finite_strains.value;
     return true;
 }
 

@@ -144,6 +144,36 @@ TEST(CrackGrowthData, HasDataAndEnsure)
     EXPECT_EQ(data->steps[2].fronts.Count(), 2);
 }
 
+TEST(CrackGrowthData, PointQueriesAnswerForMissingStepsFrontsAndPoints)
+{
+    CrackGrowthData data;
+    EXPECT_EQ(data.NumFrontPoints(-1, 0), 0);
+    EXPECT_FALSE(data.PointHasFlag(-1, 0, 0, FrontPoint::HAS_KS));
+    data.EnsureStepFrontPoint(1, 0, 2);
+    data.steps[1].fronts[0].points[0].presence = FrontPoint::HAS_KS | FrontPoint::HAS_NPOS;
+    const struct {
+        int step, front, point;
+        std::uint32_t bits;
+        bool has;
+        int points;
+    } cases[] = {
+        {1, 0, 0, FrontPoint::HAS_KS, true, 3},
+        {-1, 0, 0, FrontPoint::HAS_GS | FrontPoint::HAS_NPOS, true, 3},
+        {-1, 0, 1, FrontPoint::HAS_KS, false, 3},
+        {1, 0, 3, FrontPoint::HAS_KS, false, 3},
+        {1, 0, -1, FrontPoint::HAS_KS, false, 3},
+        {1, 1, 0, FrontPoint::HAS_KS, false, 0},
+        {2, 0, 0, FrontPoint::HAS_KS, false, 0},
+        {-3, 0, 0, FrontPoint::HAS_KS, false, 0},
+        {0, 0, 0, FrontPoint::HAS_KS, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.step << "/" << c.front << "/" << c.point);
+        EXPECT_EQ(data.PointHasFlag(c.step, c.front, c.point, c.bits), c.has);
+        EXPECT_EQ(data.NumFrontPoints(c.step, c.front), c.points);
+    }
+}
+
 TEST(CrackGrowthData, SettersCreateDefaultRecords)
 {
     auto data = NewHistory();

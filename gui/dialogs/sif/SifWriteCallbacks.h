@@ -15,6 +15,45 @@ struct SifPathParams;
 struct Units;
 } // namespace ZTools
 
+/// The bits of the option word of the SIF-type tables (the SIF, energy
+/// release rate, COD, J and electrostatic writers), one column or switch each.
+namespace SifWriteFlag {
+enum : std::uint32_t {
+    SPACE = 0x1,
+    TAB = 0x2,
+    COMMA = 0x4,
+    KI = 0x8,
+    KII = 0x10,
+    KIII = 0x20,
+    J = 0x40,
+    T = 0x80,
+    TEMP = 0x100,
+    CRD = 0x200,
+    AXES = 0x400,
+    ANGLE = 0x800,
+    DIR = 0x1000,
+    REVERSE = 0x2000,
+    EXT = 0x4000,
+    FULL_STEP = 0x8000,
+    ALL_STEPS = 0x10000,
+    GI = 0x20000,
+    GII = 0x40000,
+    GIII = 0x80000,
+    COD = 0x100000,
+    CSD = 0x200000,
+    CTD = 0x400000,
+    DCCRD = 0x800000,
+    MODULI = 0x1000000,
+    ALL_SUBS = 0x2000000,
+    NO_LABELS = 0x4000000,
+    UNITS = 0x8000000,
+    DARWIN = 0x10000000,
+};
+} // namespace SifWriteFlag
+
+/// The sub-step number that asks a SIF-type writer for every sub step.
+constexpr int kAllSubSteps = -3;
+
 /// The SIF table of one front (all fronts' viewer and the SIF viewer).
 class KsDialogWriteCallback {
 public:

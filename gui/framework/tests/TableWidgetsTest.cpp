@@ -147,6 +147,17 @@ TEST_F(TableWidgets, FloatTableColoursAndOutputColumns)
     EXPECT_FALSE(CellText(output, 0, 0).empty());
     EXPECT_FALSE(output->isEditable());
 
+    // A fixed column format holds for its column only; huge values keep the exponent form.
+    output->SetColumnFormat(0, 4);
+    columns[0][1] = 2.0 / 3.0;
+    output->SetData(columns, Labels({"a", "b"}));
+    EXPECT_EQ(CellText(output, 0, 0), "1.0000");
+    EXPECT_EQ(CellText(output, 1, 0), "0.6667");
+    EXPECT_NE(CellText(output, 0, 1), "1.5000");
+    output->SetColumnFormat(1, 2);
+    output->SetData(columns, Labels({"a", "b"}));
+    EXPECT_NE(CellText(output, 4, 1), "20000000.00");
+
     table->disable();
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)

@@ -2,10 +2,13 @@
 // and what a core failure does to them.
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/sif/KsDialog.h"
+#include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/shell/ResultCommands.h"
+#include "gui/shell/WriteCallbacks.h"
 #include "gui/shell/tests/ShellFixture.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
@@ -179,6 +182,51 @@ TEST_F(ResultCommands, SifsAreComputedBeforeTheViewerOnlyWhenTheResultsHaveNone)
     EXPECT_EQ(computing.sifRuns, 2);
     EXPECT_EQ(computing.lastMethod, ZTools::SifCompParams::DISP_CORR);
     EXPECT_TRUE(Contains(WindowTitles(), " Resolved stress intensity factors"));
+}
+
+TEST_F(ResultCommands, ComputeSifsFromTheMenuOpensTheSifViewerInItsOwnWindow)
+{
+    Zorva3DObject& application = Start();
+    ModelWithFront();
+    GiveSifs();
+    computing.growthData->steps[0].fronts[0].points[0].Ks.Append(ZTools::Trivex(1, 2, 3));
+    FXMenuCommand* item = nullptr;
+    for (FXMenuPane* pane : application.mainWindow->menuPanes)
+        for (FXWindow* child = pane->getFirst(); child; child = child->getNext())
+            if (auto* command = dynamic_cast<FXMenuCommand*>(child))
+                if (std::string(command->getText().text()) == "Compute SIF's...")
+                    item = command;
+    ASSERT_NE(item, nullptr);
+
+    // The method is asked on the method panel first.
+    bool methodPanel = false;
+    GuiTest::AnswerModal([&methodPanel](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        methodPanel = std::string(box->getTitle().text()) == "Compute SIFs" &&
+                      dynamic_cast<SifsPanel*>(box->Panel()) != nullptr;
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    item->getTarget()->handle(item, FXSEL(SEL_COMMAND, item->getSelector()), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(methodPanel);
+    EXPECT_EQ(computing.sifRuns, 1);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress intensity factors (interaction / M-integral)");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<KsDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdSIFWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    EXPECT_EQ(viewer->giFrame, nullptr) << "no energy tabs for the M-integral";
+
+    // A snapshot: the analysis changing later does not reach the open viewer.
+    computing.growthData->steps[0].fronts.Clear();
+    ASSERT_EQ(viewer->crackData->steps[0].fronts.Count(), 1);
+
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
 }
 
 TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)

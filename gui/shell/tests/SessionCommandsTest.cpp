@@ -10,6 +10,7 @@
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
+#include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/shell/StartGui.h"
@@ -506,27 +507,16 @@ TEST_F(ApplicationObject, SifParametersFollowTheModelsState)
 
 namespace {
 
-FXListBox* FindListBox(FXWindow* window)
-{
-    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
-        if (auto* list = dynamic_cast<FXListBox*>(child))
-            return list;
-        if (FXListBox* inner = FindListBox(child))
-            return inner;
-    }
-    return nullptr;
-}
-
 // Answers the "Compute SIFs" dialog: notes the method it offers, chooses
 // another and accepts or cancels; `next` schedules the answer to the box
 // that follows.
 void AnswerSifDialog(int choose, bool accept, int& offered, const std::function<void()>& next = {})
 {
     GuiTest::AnswerModal([choose, accept, &offered, next](FXWindow* modal) {
-        FXListBox* methods = FindListBox(modal);
-        offered = methods ? methods->getCurrentItem() : -2;
+        auto* methods = dynamic_cast<SifsPanel*>(static_cast<Z3DDialogBox*>(modal)->Panel());
+        offered = methods ? methods->sif_method.value : -2;
         if (methods)
-            methods->setCurrentItem(choose);
+            methods->sif_method.Set(choose);
         if (next)
             next();
         const FXSelector button = accept ? FXSelector(Z3DDialogBox::ID_PANEL_ACCEPT) : FXSelector(FXDialogBox::ID_CANCEL);

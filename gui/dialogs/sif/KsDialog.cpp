@@ -1,0 +1,423 @@
+#include "gui/dialogs/sif/KsDialog.h"
+
+#include "base/Logger.h"
+#include "base/SettingsRegistry.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/FloatTableWidgets.h"
+#include "gui/framework/ObsButtons.h"
+#include "gui/framework/UiText.h"
+#include "gui/plots/XYPlot.h"
+
+#include <algorithm>
+
+using namespace FX;
+using ZTools::FrontPoint;
+using ZTools::List;
+using ZTools::String;
+using ZTools::Trivex;
+
+namespace {
+
+bool IsKKind(int kind)
+{
+    return kind >= KsDialog::KIND_KI && kind <= KsDialog::KIND_KIII;
+}
+
+bool IsGKind(int kind)
+{
+    return kind >= KsDialog::KIND_GI && kind <= KsDialog::KIND_GIII;
+}
+
+/// An entry of a per-result list; a missing entry reads as zero.
+template <class Values, class Value>
+Value EntryOr(const Values& values, int index, Value zero)
+{
+    return index >= 0 && index < values.Count() ? values[index] : zero;
+}
+
+/// The point's KI, KII, KIII (or GI, GII, GIII), J or T summed over the result sets.
+Trivex SummedTriple(const ZTools::LeanList<Trivex>& values, const List<int>& sets)
+{
+    Trivex sum;
+    for (int set : sets)
+        sum += EntryOr(values, set, Trivex());
+    return sum;
+}
+
+double SummedValue(const ZTools::LeanList<double>& values, const List<int>& sets)
+{
+    double sum = 0.0;
+    for (int set : sets)
+        sum += EntryOr(values, set, 0.0);
+    return sum;
+}
+
+/// The y text: the quantity, then the units label when there is one.
+String AxisText(const char* quantity, const String& unitsLabel)
+{
+    String text(quantity);
+    if (unitsLabel.Length() > 0) {
+        text += " \\ \\ ";
+        text += unitsLabel;
+    }
+    text += "$";
+    return text;
+}
+
+} // namespace
+
+FXDEFMAP(KsDialog) KsDialogMap[] = {
+    FXMAPFUNC(SEL_COMMAND, KsDialog::ID_CREATE_FILE, KsDialog::onCmdCreateFile),
+};
+FXIMPLEMENT(KsDialog, KsDialogBase, KsDialogMap, ARRAYNUMBER(KsDialogMap))
+
+KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::ViewState& viewState,
+                   const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                   const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                   const Z3DView::DisplayManager& display, std::unique_ptr<KsDialogWriteCallback> writeCallback,
+                   int front, bool modal, bool energyTabs, FXuint options, FXint x, FXint y, FXint width,
+                   FXint height, FXint padLeft, FXint padRight)
+    : KsDialogBase(parent, viewState, String(), data, femUnits, displayUnits, display, options, x, y, width, height,
+                   padLeft, padRight),
+      sifParams(sifParams),
+      writeCallback(std::move(writeCallback)),
+      frontAxisLabel(UiText("normalized distance along front")),
+      energyTabs(energyTabs)
+{
+    plotManager.closeWindow = window;
+    plotManager.closeByAccept = modal;
+    plotManager.BuildMenus(this, 0x71900);
+    plotManager.unitsDelegate = unitConverter.get();
+    BuildCommonLayout(energyTabs ? 0xF6FF : 0x16FF);
+
+    hasKs = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_KS);
+    hasTs = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TS);
+    hasJs = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_JS);
+    hasTemp = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TEMP);
+    quantityKind = KIND_KI;
+
+    Z3DMXYPlot::Settings settings;
+    settings.flags |= PlotAxisSettings::FIXED_X_MIN | PlotAxisSettings::FIXED_X_MAX;
+    settings.xMin = 0.0;
+    settings.xMax = 1.0;
+    settings.xLabel = frontAxisLabel;
+    const String font = ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "plot font", "times");
+    settings.titleFont = font;
+    settings.labelFont = font;
+    settings.valueLabels.Append({0.0, String("A")});
+    settings.valueLabels.Append({1.0, String("B")});
+    settings.markerLineColor = FXRGB(200, 0, 0);
+    settings.titles.Append(String());
+    const struct {
+        FXComposite* frame;
+        Z3DMXYPlot** plot;
+        int kind;
+        const char* title;
+    } plots[] = {
+        {kiFrame, &kiPlot, KIND_KI, "Mode I Stress Intensity Factor"},
+        {kiiFrame, &kiiPlot, KIND_KII, "Mode II Stress Intensity Factor"},
+        {kiiiFrame, &kiiiPlot, KIND_KIII, "Mode III Stress Intensity Factor"},
+        {giFrame, &giPlot, KIND_GI, "Mode I Energy Release Rate"},
+        {giiFrame, &giiPlot, KIND_GII, "Mode II Energy Release Rate"},
+        {giiiFrame, &giiiPlot, KIND_GIII, "Mode III Energy Release Rate"},
+        {jFrame, &jPlot, KIND_J, "Total J-Integral"},
+        {tFrame, &tPlot, KIND_T, "T-Stress"},
+    };
+    for (const auto& entry : plots) {
+        if (!entry.frame)
+            continue;
+        settings.titles[0] = String(UiText(entry.title));
+        auto* holder = new FXHorizontalFrame(entry.frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+        *entry.plot = new Z3DMXYPlot(holder, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        plotIndexByKind[entry.kind] = plotManager.AddPlot(*entry.plot);
+        tabKinds.Append(entry.kind);
+    }
+    if (tableFrame) {
+        auto* holder = new FXHorizontalFrame(tableFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+        outputTable = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        outputTable->setTableSize(std::max(crackData->NumFrontPoints(-1, front), 0), 7);
+        outputTable->setVisibleRows(18);
+        outputTable->setVisibleColumns(4);
+        tabKinds.Append(KIND_TABLE);
+    }
+    if (exportFrame) {
+        auto* row = new FXHorizontalFrame(exportFrame, LAYOUT_FILL_X);
+        FXComposite* content = BuildExportPanel(this, row);
+        if (hasKs) {
+            new Z3DCheckButtonObs(&writeKI, content, "KI");
+            new Z3DCheckButtonObs(&writeKII, content, "KII");
+            new Z3DCheckButtonObs(&writeKIII, content, "KIII");
+        }
+        if (energyTabs) {
+            new Z3DCheckButtonObs(&writeGI, content, "GI");
+            new Z3DCheckButtonObs(&writeGII, content, "GII");
+            new Z3DCheckButtonObs(&writeGIII, content, "GIII");
+        }
+        if (hasJs)
+            new Z3DCheckButtonObs(&writeJ, content, UiLabel("J-Integral"));
+        if (hasTs)
+            new Z3DCheckButtonObs(&writeT, content, UiLabel("T_Stress"));
+        if (hasTemp)
+            new Z3DCheckButtonObs(&writeTemp, content, UiLabel("Temperature"));
+        AddFrontExportOptions(this, row, content);
+        tabKinds.Append(KIND_EXPORT);
+    }
+
+    delimiter.Set(0);
+    writeKI.Set(hasKs);
+    writeKII.Set(hasKs);
+    writeKIII.Set(hasKs);
+    writeJ.Set(!hasKs);
+    writeGI.Set(false);
+    writeGII.Set(false);
+    writeGIII.Set(false);
+    writeT.Set(false);
+    writeTemp.Set(false);
+    writeFrontCoordinates.Set(true);
+    writeFrontAxes.Set(false);
+    reverseOrder.Set(false);
+}
+
+KsDialog::~KsDialog()
+{
+    // The check buttons observe the export choices, which are members.
+    DeleteChildren(this);
+}
+
+void KsDialog::create()
+{
+    KsDialogBase::create();
+    quantityKind = hasKs ? KIND_KI : KIND_J;
+    ShowTabOfKind(quantityKind);
+    StartShowing(quantityKind);
+}
+
+void KsDialog::OnQuantityTab(int kind)
+{
+    quantityKind = kind;
+    plotManager.SetCurrentPlot(kind >= 0 && kind < 14 ? plotIndexByKind[kind] : -1);
+    UpdatePlot();
+}
+
+KsDialog::Selection KsDialog::SelectResults()
+{
+    Selection chosen;
+    ZTools::LoadStepMap& map = StepMap(SelectedCrackStep());
+    const int loadSteps = map.NumLoadSteps();
+    const int ls = loadStepIndex.value;
+    const int ss = subStepIndex.value;
+    if (ls == loadSteps && loadSteps > 0) {
+        List<int> sets;
+        for (int j = 1; j <= loadSteps; ++j)
+            sets.Append(map.StepResultIndex(j));
+        chosen.groups.Append(sets);
+        return chosen;
+    }
+    const int subSteps = ls >= 0 && ls < loadSteps ? map.NumSubSteps(ls + 1) : 0;
+    if (ls >= 0 && subSteps > 1 && ss >= subSteps) {
+        chosen.allSubSteps = true;
+        for (int value : subStepValues) {
+            chosen.groups.Append(List<int>{map.ResultIndex(ls + 1, value)});
+            chosen.subSteps.Append(value);
+        }
+        return chosen;
+    }
+    int index = ss;
+    if (index >= subStepValues.Count() && subStepValues.Count() > 0) {
+        index = subStepValues.Count() - 1;
+        subStepIndex.Set(index);
+    }
+    const int subStep = index >= 0 && index < subStepValues.Count() ? subStepValues[index] : 0;
+    chosen.groups.Append(List<int>{map.ResultIndex(std::max(1, ls + 1), subStep)});
+    return chosen;
+}
+
+void KsDialog::UpdatePlot()
+{
+    ungrab();
+    const int step = SelectedCrackStep();
+    if (step >= crackData->steps.Count() || crackData->steps[step].fronts.Count() == 0)
+        return;
+    const int front = frontIndex.value;
+    if (front < 0 || front >= crackData->steps[step].fronts.Count())
+        return;
+    if (quantityKind == KIND_TABLE)
+        RedrawTable(step, front);
+    else if (quantityKind <= KIND_T || IsGKind(quantityKind))
+        RedrawPlot(quantityKind, step, front);
+}
+
+void KsDialog::RedrawPlot(int kind, int step, int front)
+{
+    const int plotIndex = plotIndexByKind[kind];
+    if (plotIndex < 0)
+        return;
+    const List<FrontPoint>& points = crackData->steps[step].fronts[front].points;
+    if (points.Count() == 0)
+        return;
+    std::uint32_t needed = FrontPoint::HAS_KS;
+    if (IsGKind(kind))
+        needed = FrontPoint::HAS_GS;
+    else if (kind == KIND_J)
+        needed = FrontPoint::HAS_JS;
+    else if (kind == KIND_T)
+        needed = FrontPoint::HAS_TS;
+    if ((points[0].presence & needed) == 0)
+        return;
+    if ((IsKKind(kind) || IsGKind(kind)) && StepMap(step).NumLoadSteps() == 0) {
+        ZTools::Logger::Instance().Warning(
+            "%s", UiText(IsKKind(kind) ? "KsTabs::UpdatePlot() - error: no Ks" : "GsTabs::UpdatePlot() - error: no Gs"));
+        return;
+    }
+
+    // Where the front passes from one section to the next.
+    List<double> breaks;
+    if (kind <= KIND_T && (points[0].presence & FrontPoint::HAS_SECT_ID)) {
+        std::int16_t section[2] = {points[0].SectId[0], points[0].SectId[1]};
+        for (int i = 1; i < points.Count(); ++i) {
+            if (points[i].SectId[0] != section[0] || points[i].SectId[1] != section[1]) {
+                breaks.Append(0.5 * (points[i - 1].NPos + points[i].NPos));
+                section[0] = points[i].SectId[0];
+                section[1] = points[i].SectId[1];
+            }
+        }
+    }
+
+    const Selection chosen = SelectResults();
+    List<PlotCurvePoints> curves;
+    for (const List<int>& sets : chosen.groups) {
+        PlotCurvePoints curve(points.Count());
+        for (const FrontPoint& point : points) {
+            double y = 0.0;
+            if (IsKKind(kind))
+                y = femUnits.ConvertK(SummedTriple(point.Ks, sets)[kind - KIND_KI], displayUnits);
+            else if (IsGKind(kind))
+                y = femUnits.ConvertG(SummedTriple(point.Gs, sets)[kind - KIND_GI], displayUnits);
+            else if (kind == KIND_J)
+                y = femUnits.ConvertG(SummedValue(point.Js, sets), displayUnits);
+            else
+                y = femUnits.ConvertStress(SummedValue(point.Ts, sets), displayUnits);
+            curve.Append({point.NPos, y});
+        }
+        curves.Append(curve);
+    }
+
+    String yText;
+    switch (kind) {
+    case KIND_KI:
+    case KIND_KII:
+    case KIND_KIII: {
+        const char* const names[3] = {"$\\KI", "$\\KII", "$\\KIII"};
+        yText = AxisText(names[kind - KIND_KI], femUnits.KConvLabelTex(displayUnits));
+        break;
+    }
+    case KIND_GI:
+    case KIND_GII:
+    case KIND_GIII: {
+        const char* const names[3] = {"$\\GI", "$\\GII", "$\\GIII"};
+        yText = AxisText(names[kind - KIND_GI], femUnits.GConvLabelTex(displayUnits));
+        break;
+    }
+    case KIND_J:
+        yText = AxisText(UiText("$J {\\rm \\hyphen integral}"), femUnits.GConvLabelTex(displayUnits));
+        break;
+    default:
+        yText = AxisText(UiText("$T {\\rm \\hyphen stress}"), femUnits.StressConvLabelTex(displayUnits));
+        break;
+    }
+    SetFrontMarkers(plotIndex, breaks);
+    plotManager.SetPlotData(curves, frontAxisLabel, yText, List<String>());
+    plotManager.infoLines = SifOptionTexts(step);
+}
+
+void KsDialog::RedrawTable(int step, int front)
+{
+    if (!outputTable)
+        return;
+    const List<FrontPoint>& points = crackData->steps[step].fronts[front].points;
+    if (points.Count() == 0 || (points[0].presence & FrontPoint::HAS_KS) == 0)
+        return;
+    const Selection chosen = SelectResults();
+    List<String> headers{String(UiText("N Coord"))};
+    for (int g = 0; g < chosen.groups.Count(); ++g) {
+        const char* const names[5] = {"KI", "KII", "KIII", "T-str", "J"};
+        for (int k = 0; k < 5; ++k) {
+            if ((k == 3 && !hasTs) || (k == 4 && !hasJs))
+                continue;
+            headers.Append(chosen.allSubSteps ? String::Format("%s_%d", names[k], chosen.subSteps[g])
+                                              : String(names[k]));
+        }
+    }
+    for (const char* axis : {"X", "Y", "Z"})
+        headers.Append(String(axis));
+
+    List<List<double>> columns;
+    auto column = [&columns]() -> List<double>& {
+        columns.Append(List<double>());
+        return columns[-1];
+    };
+    List<double>& positions = column();
+    for (const FrontPoint& point : points)
+        positions.Append(point.NPos);
+    for (const List<int>& sets : chosen.groups) {
+        for (int k = 0; k < 3; ++k) {
+            List<double>& values = column();
+            for (const FrontPoint& point : points)
+                values.Append(femUnits.ConvertK(SummedTriple(point.Ks, sets)[k], displayUnits));
+        }
+        if (hasTs) {
+            List<double>& values = column();
+            for (const FrontPoint& point : points)
+                values.Append(femUnits.ConvertStress(SummedValue(point.Ts, sets), displayUnits));
+        }
+        if (hasJs) {
+            List<double>& values = column();
+            for (const FrontPoint& point : points)
+                values.Append(femUnits.ConvertG(SummedValue(point.Js, sets), displayUnits));
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        List<double>& values = column();
+        for (const FrontPoint& point : points) {
+            const Trivex at = (point.presence & FrontPoint::HAS_COORD) ? point.Coord : Trivex();
+            values.Append(femUnits.ConvertLength(at, displayUnits)[axis]);
+        }
+    }
+    outputTable->SetColumnFormat(0, 4);
+    outputTable->SetData(columns, headers);
+}
+
+std::uint32_t KsDialog::ExportFlags() const
+{
+    std::uint32_t flags = CommonExportFlags(*this);
+    const struct {
+        const ZTools::ObsValue<bool>& ticked;
+        std::uint32_t bit;
+    } choices[] = {
+        {writeKI, SifWriteFlag::KI},     {writeKII, SifWriteFlag::KII},   {writeKIII, SifWriteFlag::KIII},
+        {writeJ, SifWriteFlag::J},       {writeT, SifWriteFlag::T},       {writeTemp, SifWriteFlag::TEMP},
+        {writeGI, SifWriteFlag::GI},     {writeGII, SifWriteFlag::GII},   {writeGIII, SifWriteFlag::GIII},
+    };
+    for (const auto& choice : choices)
+        if (choice.ticked.value)
+            flags |= choice.bit;
+    return flags;
+}
+
+long KsDialog::onCmdCreateFile(FXObject*, FXSelector, void*)
+{
+    if (!writeCallback)
+        return 1;
+    // The name only: the core's writer opens the file, so a writer that
+    // refuses leaves an existing file as it was.
+    String fileName = lastFileName;
+    const String proposed = lastFileName.PathFileName();
+    if (!AskSaveFile(this, String("sif"), String(UiText("Stress Intensity Factors")), fileName, &proposed))
+        return 1;
+    lastFileName = fileName;
+    writeCallback->options = ExportFlags();
+    writeCallback->Write(fileName, SelectedCrackStep(), frontIndex.value, ExportLoadStep(),
+                         ExportSubStep(kAllSubSteps), sifParams, femUnits, displayUnits);
+    return 1;
+}

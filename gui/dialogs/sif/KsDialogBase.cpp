@@ -1,0 +1,597 @@
+#include "gui/dialogs/sif/KsDialogBase.h"
+
+#include "gui/dialogs/life/UnitsPanels.h"
+#include "gui/dialogs/sif/SifWriteCallbacks.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FloatTableWidgets.h"
+#include "gui/framework/ObsButtons.h"
+#include "gui/framework/ObsChoices.h"
+#include "gui/framework/UiText.h"
+#include "gui/plots/EquationWidgets.h"
+
+#include <algorithm>
+
+using namespace FX;
+using ZTools::CrackGrowthData;
+using ZTools::FrontPoint;
+using ZTools::List;
+using ZTools::String;
+
+namespace {
+
+constexpr int kMaxVisibleRows = 15;
+
+enum ObserverId { GROWTH_STEP_ID = 0, FRONT_ID = 1, LOAD_STEP_ID = 2, SUB_STEP_ID = 3 };
+
+String Number(int value)
+{
+    return String::Format("%d", value);
+}
+
+/// A selector: a label and a list box bound to the value; the viewer
+/// observes the value after the list box, so the list moves first.
+Z3DIntListBoxObs* AddSelector(KsDialogBase* viewer, FXComposite* row, const char* label, ZTools::ObsValue<int>* value,
+                              int id)
+{
+    auto* cell = new FXHorizontalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(cell, UiLabel(label), nullptr, LAYOUT_CENTER_Y);
+    auto* list = new Z3DIntListBoxObs(value, cell, nullptr, 0, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    value->AddObserver(viewer, id);
+    return list;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- units
+
+long ConvUnitsDelagate::ConvertUnits(FXObject*, FXSelector, void*)
+{
+    Z3DDialogBox box(owner, UiLabel("Unit Conversion"), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
+    auto* panel = new UnitsConvPanel(box.container, &box);
+    panel->SetUnits(*femUnits, *displayUnits);
+    if (!box.execute(PLACEMENT_CURSOR))
+        return 1;
+    panel->GetUnits(*femUnits, *displayUnits);
+    owner->UpdatePlot();
+    return 1;
+}
+
+// ---------------------------------------------------------------- viewer base
+
+FXDEFMAP(KsDialogBase) KsDialogBaseMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, KsDialogBase::OnFirstPaint),
+    FXMAPFUNC(SEL_COMMAND, KsDialogBase::ID_TABS, KsDialogBase::OnTabChanged),
+};
+FXIMPLEMENT(KsDialogBase, FXVerticalFrame, KsDialogBaseMap, ARRAYNUMBER(KsDialogBaseMap))
+
+KsDialogBase::KsDialogBase()
+{
+    std::fill(std::begin(plotIndexByKind), std::end(plotIndexByKind), -1);
+}
+
+KsDialogBase::KsDialogBase(FXComposite* parent, const Z3DView::ViewState& viewState, const String&,
+                           const CrackGrowthData& data, const ZTools::Units& femUnits,
+                           const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                           FXuint options, FXint x, FXint y, FXint width, FXint height, FXint padLeft,
+                           FXint padRight)
+    : FXVerticalFrame(parent, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, padLeft, padRight, 4, 4,
+                      4, 4),
+      crackData(data.Clone()),
+      viewState(viewState),
+      display(display.Clone()),
+      femUnits(femUnits),
+      displayUnits(displayUnits)
+{
+    this->display->SetGroupVisible(String("mesh"), false);
+    this->display->SetGroupVisible(String("solid"), true);
+    this->display->Draw();
+    unitConverter = std::make_unique<ConvUnitsDelagate>(this, &this->femUnits, &this->displayUnits);
+    int n = StepsWith(FrontPoint::HAS_KS);
+    if (n == 0)
+        n = StepsWith(FrontPoint::HAS_GS);
+    SetGrowthSteps(n);
+    setTarget(this);
+    setSelector(ID_SELF);
+    setFocus();
+    std::fill(std::begin(plotIndexByKind), std::end(plotIndexByKind), -1);
+}
+
+KsDialogBase::~KsDialogBase()
+{
+    DeleteChildren(this);
+}
+
+void KsDialogBase::create()
+{
+    FXVerticalFrame::create();
+    subStepValues.Append(0);
+}
+
+int KsDialogBase::StepsWith(std::uint32_t bits) const
+{
+    int n = 0;
+    for (int s = 0; s < crackData->steps.Count(); ++s)
+        if (crackData->PointHasFlag(s, 0, 0, bits))
+            ++n;
+    return n;
+}
+
+void KsDialogBase::SetGrowthSteps(int n)
+{
+    growthStepValues.Clear();
+    for (int s = n - 1; s >= 0; --s)
+        growthStepValues.Append(s);
+    if (growthStepValues.Count() == 0)
+        growthStepValues.Append(0);
+}
+
+void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
+{
+    list->clearItems();
+    for (const String& item : items)
+        list->appendItem(item.CStr());
+    list->setNumVisible(std::max(1, std::min(items.Count(), kMaxVisibleRows)));
+    if (enabled)
+        list->enable();
+    else
+        list->disable();
+}
+
+int KsDialogBase::SelectedCrackStep() const
+{
+    const int index = growthStepIndex.value;
+    return index >= 0 && index < growthStepValues.Count() ? growthStepValues[index] : growthStepValues[0];
+}
+
+ZTools::LoadStepMap& KsDialogBase::StepMap(int crackStep)
+{
+    return crackData->LoadStepMapOr(crackStep, fallbackMap);
+}
+
+void KsDialogBase::OnChange(int value, int id)
+{
+    switch (id) {
+    case GROWTH_STEP_ID:
+        OnGrowthStepChanged();
+        break;
+    case FRONT_ID:
+        OnFrontChanged();
+        break;
+    case LOAD_STEP_ID:
+        OnLoadStepChanged();
+        break;
+    case SUB_STEP_ID:
+        OnSubStepChanged();
+        break;
+    default:
+        OnOtherValueChanged(value, id);
+        break;
+    }
+}
+
+void KsDialogBase::BuildCommonLayout(int layout)
+{
+    mainRow = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* packer = new FXPacker(mainRow, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
+                                0, 0, 0, 0, 0);
+    canvas = new Z3DCanvas(packer, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* viewColumn = new FXVerticalFrame(mainRow, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    FXuint parts = Z3DViewPanelBase::kAllParts;
+    if (layout & NO_FRONTS_TOGGLE)
+        parts &= ~FXuint(0x400000);
+    viewPanel = Z3DViewPanelBase::Make(viewColumn, canvas, &viewState, display.get(), this, nullptr, this, parts);
+    auto* controls = new FXVerticalFrame(mainRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+
+    if (layout & (LOAD_STEP_SELECTOR | FRONT_SELECTOR | GROWTH_STEP_SELECTOR)) {
+        loadStepIndex.value = -1;
+        subStepIndex.value = -1;
+        frontIndex.value = 0;
+        growthStepIndex.value = 0;
+        auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
+        if (layout & LOAD_STEP_SELECTOR)
+            loadStepList = AddSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
+        if (layout & SUB_STEP_SELECTOR)
+            subStepList = AddSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
+        if (layout & FRONT_SELECTOR)
+            frontList = AddSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
+        if (layout & GROWTH_STEP_SELECTOR) {
+            growthStepList = AddSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
+            int n = StepsWith(FrontPoint::HAS_KS);
+            if (n == 0)
+                n = StepsWith(FrontPoint::HAS_GS);
+            if (n != 0) {
+                // Steps grown later that carry only elastic-plastic J count as well.
+                for (int s = n; s < crackData->steps.Count(); ++s)
+                    if (crackData->PointHasFlag(s, 0, 0, FrontPoint::HAS_EPJS))
+                        ++n;
+            } else {
+                n = StepsWith(FrontPoint::HAS_EPJS);
+            }
+            SetGrowthSteps(n);
+            List<String> items;
+            for (int value : growthStepValues)
+                items.Append(Number(value));
+            FillList(growthStepList, items, growthStepValues.Count() > 1);
+        }
+    }
+
+    tabBook = new FXTabBook(controls, this, ID_TABS, FXuint(TABBOOK_NORMAL) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    const int steps = crackData->steps.Count();
+    const int dataStep = steps >= 2 ? steps - 2 : steps - 1;
+    const bool hasK = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_KS);
+    const bool hasT = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_TS);
+    bool hasJ = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_JS);
+    if ((layout & J_TAB_WITH_DATA) && !(layout & KI_TAB))
+        hasJ = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_JS);
+    auto tab = [this](const FXString& label, bool vertical) -> FXComposite* {
+        new Z3DEqnTabItem(tabBook, label);
+        const FXuint frame = FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+        if (vertical)
+            return new FXVerticalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        return new FXHorizontalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    };
+    if (layout & COD_TAB)
+        codFrame = tab("${\\sans COD$", false);
+    if (layout & CSD_CTD_TABS) {
+        csdFrame = tab("${\\sans CSD$", false);
+        ctdFrame = tab("${\\sans CTD$", false);
+    }
+    if (hasK) {
+        if (layout & KI_TAB)
+            kiFrame = tab("$\\KI$", false);
+        if (layout & KII_TAB)
+            kiiFrame = tab("$\\KII$", false);
+        if (layout & KIII_TAB)
+            kiiiFrame = tab("$\\KIII$", false);
+    }
+    if (layout & GI_TAB)
+        giFrame = tab("$G_{\\rm I}$", false);
+    if (layout & GII_TAB)
+        giiFrame = tab("$G_{\\rm II}$", false);
+    if (layout & GIII_TAB)
+        giiiFrame = tab("$G_{\\rm III$", false);
+    if ((layout & J_TAB) || ((layout & J_TAB_WITH_DATA) && hasJ))
+        jFrame = tab(UiLabel("${\\sans J \\hyphen int$"), false);
+    if ((layout & T_TAB) && hasT)
+        tFrame = tab(UiLabel("${\\sans T \\hyphen str$"), false);
+    if (layout & TABLE_TAB)
+        tableFrame = tab(UiLabel("${\\sans Table$"), true);
+    if (layout & PATH_TAB)
+        pathFrame = tab(UiLabel("${\\sans Path$"), true);
+    if (layout & EXPORT_TAB)
+        exportFrame = tab(UiLabel("${\\sans Export$"), true);
+}
+
+void KsDialogBase::RefillFrontList()
+{
+    if (!frontList)
+        return;
+    frontList->clearItems();
+    const int step = SelectedCrackStep();
+    const int fronts = step < crackData->steps.Count() ? crackData->steps[step].fronts.Count() : 0;
+    if (fronts == 0)
+        return;
+    List<String> items;
+    for (int f = 1; f <= fronts; ++f)
+        items.Append(Number(f));
+    FillList(frontList, items, fronts > 1);
+    frontIndex.Set(frontIndex.value >= 0 && frontIndex.value < fronts ? frontIndex.value : 0);
+}
+
+void KsDialogBase::SyncFrontList()
+{
+    const int step = SelectedCrackStep();
+    const int fronts = step < crackData->steps.Count() ? crackData->steps[step].fronts.Count() : 0;
+    if (fronts == 0) {
+        if (frontList)
+            frontList->disable();
+        return;
+    }
+    if (frontIndex.value >= fronts || frontIndex.value < 0)
+        frontIndex.Set(0);
+    if (!frontList)
+        return;
+    if (fronts == 1) {
+        frontList->disable();
+        return;
+    }
+    if (frontList->getNumItems() != fronts) {
+        List<String> items;
+        for (int f = 1; f <= fronts; ++f)
+            items.Append(Number(f));
+        FillList(frontList, items, true);
+        frontList->setCurrentItem(frontIndex.value);
+    }
+    frontList->enable();
+    frontList->setNumVisible(std::min(fronts, kMaxVisibleRows));
+}
+
+void KsDialogBase::RefillLoadStepList()
+{
+    const int step = SelectedCrackStep();
+    const bool hasFronts = step < crackData->steps.Count() && crackData->steps[step].fronts.Count() > 0;
+    if (!hasFronts) {
+        if (loadStepList)
+            FillList(loadStepList, List<String>{String("1")}, false);
+        if (subStepList)
+            subStepList->disable();
+        if (frontList)
+            frontList->disable();
+        return;
+    }
+    if (!crackData->PointHasFlag(step, frontIndex.value, 0, kListedData))
+        return;
+    const int n = StepMap(step).NumLoadSteps();
+    if (loadStepList) {
+        List<String> items;
+        if (n <= 1) {
+            items.Append(String("1"));
+        } else {
+            for (int l = 1; l <= n; ++l)
+                items.Append(Number(l));
+            items.Append(String(UiText("sum")));
+        }
+        FillList(loadStepList, items, n > 1);
+    }
+    if (loadStepIndex.value == -1) {
+        loadStepIndex.Set(n <= 1 ? 0 : n);
+        subStepIndex.Set(0);
+    } else if (n <= 1) {
+        loadStepIndex.Set(0);
+    } else {
+        loadStepIndex.Set(loadStepIndex.value < n ? loadStepIndex.value : n);
+    }
+    if (subStepList)
+        RefillSubStepList();
+}
+
+void KsDialogBase::RefillSubStepList()
+{
+    const int step = SelectedCrackStep();
+    if (step >= crackData->steps.Count() || crackData->steps[step].fronts.Count() == 0)
+        return;
+    ZTools::LoadStepMap& map = StepMap(step);
+    const int n = crackData->PointHasFlag(step, frontIndex.value, 0, kListedData) ? map.NumLoadSteps() : 1;
+    ZTools::UPair<int> range{0, 0};
+    if (n <= 1)
+        range = map.SubStepRange(1);
+    else if (loadStepIndex.value != n)
+        range = map.SubStepRange(loadStepIndex.value + 1);
+    subStepValues.Clear();
+    List<String> items;
+    if (range.first == range.second) {
+        subStepValues.Append(0);
+        items.Append(String("0"));
+    } else {
+        for (int s = range.second; s >= range.first; --s) {
+            subStepValues.Append(s);
+            items.Append(Number(s));
+        }
+        if (showAllSubSteps)
+            items.Append(String(UiText("ALL")));
+    }
+    if (subStepList)
+        FillList(subStepList, items, range.first != range.second);
+    subStepIndex.Set(0);
+}
+
+void KsDialogBase::StartShowing(int firstKind)
+{
+    plotManager.SetCurrentPlot(firstKind >= 0 && firstKind < 14 ? plotIndexByKind[firstKind] : -1);
+    RefillFrontList();
+    RefillLoadStepList();
+    UpdatePlot();
+    ShowFrontLabels(SelectedCrackStep(), frontIndex.value);
+}
+
+void KsDialogBase::FollowSelection(bool refillSubSteps)
+{
+    SyncFrontList();
+    ShowFrontLabels(SelectedCrackStep(), frontIndex.value);
+    if (refillSubSteps && subStepList)
+        RefillSubStepList();
+    UpdatePlot();
+}
+
+int KsDialogBase::ExportLoadStep()
+{
+    if (StepMap(SelectedCrackStep()).NumLoadSteps() == 1)
+        return 1;
+    return loadStepIndex.value + 1;
+}
+
+int KsDialogBase::ExportSubStep(int allValue) const
+{
+    const int index = subStepIndex.value;
+    if (index >= 0 && index < subStepValues.Count())
+        return subStepValues[index];
+    if (index < 0)
+        return subStepValues.Count() > 0 ? subStepValues[0] : 0;
+    return allValue;
+}
+
+void KsDialogBase::SetFrontMarkers(int plotIndex, const List<double>& breaks)
+{
+    if (plotIndex < 0 || plotIndex >= plotManager.plotRecords.Count())
+        return;
+    PlotManager::PlotParams& record = plotManager.plotRecords[plotIndex];
+    record.breaks = breaks;
+    if (breaks.Count() == 0 && record.plot) {
+        // The plot keeps what the last front gave it; a front without
+        // divisions shows only its two ends.
+        SetBreakLabels(record.plot->settings, breaks, record.reversed);
+    }
+}
+
+void KsDialogBase::ShowTabOfKind(int kind)
+{
+    for (int i = 0; i < tabKinds.Count(); ++i) {
+        if (tabKinds[i] == kind) {
+            tabBook->setCurrent(i, FALSE);
+            return;
+        }
+    }
+}
+
+List<String> KsDialogBase::SifOptionTexts(int crackStep) const
+{
+    List<String> texts;
+    if (crackStep < 0)
+        crackStep += crackData->steps.Count();
+    if (crackStep < 0 || crackStep >= crackData->steps.Count())
+        return texts;
+    const int flags = crackData->steps[crackStep].sifCompFlags;
+    switch (flags & 0xF) {
+    case ZTools::CrackStep::M_INTEGRAL:
+        texts.Append(String(UiText("Interaction/M-Integral")));
+        break;
+    case ZTools::CrackStep::DISP_CORR:
+        texts.Append(String(UiText("Displacement correlation")));
+        break;
+    case ZTools::CrackStep::VCCT:
+        texts.Append(String(UiText("Virtual Crack Closure (VCCT)")));
+        break;
+    default:
+        break;
+    }
+    const struct {
+        int bit;
+        const char* text;
+    } options[] = {
+        {ZTools::CrackStep::THERM, "Thermal terms"},        {ZTools::CrackStep::CFT, "Crack face traction"},
+        {ZTools::CrackStep::CFC, "Crack face contact"},     {ZTools::CrackStep::LROT, "Large rotations"},
+        {ZTools::CrackStep::EPJ, "Elastic plastic J"},
+    };
+    for (const auto& option : options)
+        if (flags & option.bit)
+            texts.Append(String(UiText(option.text)));
+    if (flags & (ZTools::CrackStep::SIG0 | ZTools::CrackStep::EPS0))
+        texts.Append(String(UiText("Initial stress")));
+    return texts;
+}
+
+// ---------------------------------------------------------------- 3-D view
+
+void KsDialogBase::SetMeshDisplay(bool showMesh, bool redraw)
+{
+    display->SetGroupVisible(String("mesh"), showMesh);
+    display->SetGroupVisible(String("solid"), !showMesh);
+    if (redraw)
+        display->Draw();
+}
+
+void KsDialogBase::SetFrontDisplay(bool show, bool redraw)
+{
+    display->SetGroupVisible(String("fronts"), show);
+    if (redraw)
+        display->Draw();
+}
+
+void KsDialogBase::ShowFrontLabels(int crackStep, int front)
+{
+    if (crackStep < 0)
+        crackStep += crackData->steps.Count();
+    if (!crackData->PointHasFlag(crackStep, front, 0, FrontPoint::HAS_SECT_ID))
+        return;
+    const ZTools::CrackFront& shown = crackData->steps[crackStep].fronts[front];
+    const List<FrontPoint>& points = shown.points;
+    List<ZTools::Trivex> changes;
+    std::int16_t section[2] = {points[0].SectId[0], points[0].SectId[1]};
+    for (int i = 1; i < points.Count(); ++i) {
+        if (points[i].SectId[0] != section[0] || points[i].SectId[1] != section[1]) {
+            changes.Append(0.5 * (points[i - 1].Coord + points[i].Coord));
+            section[0] = points[i].SectId[0];
+            section[1] = points[i].SectId[1];
+        }
+    }
+    const String group("labels");
+    display->DeleteGroup(group);
+    display->PushGroup(group);
+    display->PushVectorColor(Z3DView::Color{1.0F, 0.0F, 0.0F, 1.0F});
+    display->PushLineWidth(3.0);
+    auto letter = [](int k) {
+        const char text[2] = {static_cast<char>('A' + k % 26), '\0'};
+        return String(text);
+    };
+    display->AddText(shown.start, letter(0));
+    for (int j = 0; j < changes.Count(); ++j)
+        display->AddText(changes[j], letter(j + 1));
+    display->AddText(shown.stop, letter(changes.Count() + 1));
+    display->AddVector(shown.start, points[0].Coord);
+    for (int j = 0; j + 1 < points.Count(); ++j)
+        display->AddVector(points[j].Coord, points[j + 1].Coord);
+    display->AddVector(points[-1].Coord, shown.stop);
+    display->PopLineWidth();
+    display->PopVectorColor();
+    display->PopGroup();
+    display->Draw();
+}
+
+long KsDialogBase::OnFirstPaint(FXObject* sender, FXSelector selector, void* data)
+{
+    const long handled = FXVerticalFrame::onPaint(sender, selector, data);
+    if (!viewReset) {
+        viewReset = true;
+        if (display && viewPanel)
+            viewPanel->ResetView(true);
+    }
+    return handled;
+}
+
+long KsDialogBase::OnTabChanged(FXObject*, FXSelector, void* data)
+{
+    ungrab();
+    const int index = static_cast<int>(reinterpret_cast<FXival>(data));
+    if (index >= 0 && index < tabKinds.Count())
+        OnQuantityTab(tabKinds[index]);
+    return 1;
+}
+
+// ---------------------------------------------------------------- export page
+
+FXComposite* BuildExportPanel(KsDialogBase* viewer, FXComposite* row)
+{
+    auto* column = new FXVerticalFrame(row, LAYOUT_FILL_Y);
+    auto* delimiters = new FXGroupBox(column, UiLabel("Delimiters"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* radios = new FXHorizontalFrame(delimiters, LAYOUT_FILL_X);
+    const char* const names[3] = {"Spaces", "Tabs", "Commas"};
+    for (int k = 0; k < 3; ++k)
+        new Z3DRadioButtonObs(&viewer->delimiter, k, radios, UiLabel(names[k]));
+    auto* content = new FXGroupBox(column, UiLabel("Content"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    return new FXVerticalFrame(content, LAYOUT_FILL_X);
+}
+
+void AddFrontExportOptions(KsDialogBase* viewer, FXComposite* row, FXComposite* content)
+{
+    new Z3DCheckButtonObs(&viewer->writeFrontCoordinates, content, UiLabel("front coordinates"));
+    new Z3DCheckButtonObs(&viewer->writeFrontAxes, content, UiLabel("front coordinate axes"));
+    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 50, 1);
+    auto* options = new FXGroupBox(row, UiLabel("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE);
+    auto* optionRow = new FXHorizontalFrame(options, LAYOUT_FILL_X);
+    new Z3DCheckButtonObs(&viewer->reverseOrder, optionRow, UiLabel("Reverse Order"));
+    new FXButton(viewer->exportFrame, UiLabel("Create File"), nullptr, viewer, KsDialogBase::ID_CREATE_FILE,
+                 FXuint(BUTTON_NORMAL) | LAYOUT_LEFT);
+}
+
+std::uint32_t CommonExportFlags(const KsDialogBase& viewer)
+{
+    std::uint32_t flags = 0;
+    switch (viewer.delimiter.value) {
+    case 1:
+        flags |= SifWriteFlag::TAB;
+        break;
+    case 2:
+        flags |= SifWriteFlag::COMMA;
+        break;
+    default:
+        flags |= SifWriteFlag::SPACE;
+        break;
+    }
+    if (viewer.writeFrontCoordinates.value)
+        flags |= SifWriteFlag::CRD;
+    if (viewer.writeFrontAxes.value)
+        flags |= SifWriteFlag::AXES;
+    if (viewer.reverseOrder.value)
+        flags |= SifWriteFlag::REVERSE;
+    return flags;
+}

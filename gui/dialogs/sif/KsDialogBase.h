@@ -1,0 +1,203 @@
+#pragma once
+// The panel under every crack-front result viewer: private copies of the
+// growth data, the view state and the model display, the selectors of load
+// step, sub step, crack front and growth step, the tab book the viewers fill,
+// the plot manager, the units conversion, the shared export options and the
+// drawing of the selected front in the viewer's 3-D view.
+#include "base/List.h"
+#include "base/ObsValue.h"
+#include "base/String.h"
+#include "gui/framework/GlPanels.h"
+#include "gui/framework/ViewInterfaces.h"
+#include "gui/plots/PlotManager.h"
+#include "records/CrackGrowthData.h"
+#include "records/Units.h"
+
+#include <fx.h>
+
+#include <memory>
+
+class KsDialogBase;
+class Z3DIntListBoxObs;
+class Z3DOutputTable;
+
+/// "Convert Units..." of a viewer: both units words in a dialog; accepted, the
+/// viewer redraws in the new units.
+class ConvUnitsDelagate : public PlotConvUnitsDelagate {
+public:
+    ConvUnitsDelagate(KsDialogBase* owner, ZTools::Units* femUnits, ZTools::Units* displayUnits)
+        : owner(owner), femUnits(femUnits), displayUnits(displayUnits)
+    {
+    }
+    long ConvertUnits(FX::FXObject* sender, FX::FXSelector selector, void* data) override;
+
+    KsDialogBase* owner;
+    ZTools::Units* femUnits;
+    ZTools::Units* displayUnits;
+};
+
+class KsDialogBase : public FX::FXVerticalFrame,
+                     public ZTools::IntObserver,
+                     public MeshOnOffHandler,
+                     public CrackFrontOnOffHandler {
+    FXDECLARE(KsDialogBase)
+protected:
+    KsDialogBase();
+
+public:
+    enum { ID_CANVAS = 60, ID_SELF = 61, ID_TABS = 62, ID_CREATE_FILE = 63 };
+    /// The layout word of BuildCommonLayout.
+    enum : int {
+        LOAD_STEP_SELECTOR = 0x1,
+        SUB_STEP_SELECTOR = 0x2,
+        FRONT_SELECTOR = 0x4,
+        GROWTH_STEP_SELECTOR = 0x8,
+        KI_TAB = 0x10,
+        KII_TAB = 0x20,
+        KIII_TAB = 0x40,
+        J_TAB_WITH_DATA = 0x80,
+        J_TAB = 0x100,
+        T_TAB = 0x200,
+        TABLE_TAB = 0x400,
+        PATH_TAB = 0x800,
+        EXPORT_TAB = 0x1000,
+        GI_TAB = 0x2000,
+        GII_TAB = 0x4000,
+        GIII_TAB = 0x8000,
+        COD_TAB = 0x10000,
+        CSD_CTD_TABS = 0x20000,
+        NO_FRONTS_TOGGLE = 0x80000,
+    };
+    /// The point data that make a front's load steps worth listing.
+    static constexpr std::uint32_t kListedData = ZTools::FrontPoint::HAS_KS | ZTools::FrontPoint::HAS_GS |
+                                                 ZTools::FrontPoint::HAS_JS | ZTools::FrontPoint::HAS_CODS |
+                                                 ZTools::FrontPoint::HAS_EPJS;
+
+    /// Copies the data, the view state and the display; builds no widgets
+    /// (the derived viewer calls BuildCommonLayout).
+    KsDialogBase(FX::FXComposite* parent, const Z3DView::ViewState& viewState, const ZTools::String& title,
+                 const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                 const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display, FX::FXuint options,
+                 FX::FXint x, FX::FXint y, FX::FXint width, FX::FXint height, FX::FXint padLeft,
+                 FX::FXint padRight);
+    /// The widgets go first: they observe the viewer's values.
+    ~KsDialogBase() override;
+
+    /// Creates the windows and gives the sub-step list its first value.
+    void create() override;
+
+    virtual void UpdatePlot() {}
+    virtual void OnLoadStepChanged() {}
+    virtual void OnSubStepChanged() {}
+    virtual void OnFrontChanged() {}
+    virtual void OnGrowthStepChanged() {}
+    virtual void ReservedHook() {}
+    virtual void OnQuantityTab(int /*kind*/) {}
+    virtual void OnOtherValueChanged(int /*value*/, int /*id*/) {}
+
+    void OnChange(int value, int id) override;
+    void SetMeshDisplay(bool showMesh, bool redraw) override;
+    void SetFrontDisplay(bool show, bool redraw) override;
+
+    void BuildCommonLayout(int layout);
+    void RefillFrontList();
+    void SyncFrontList();
+    void RefillLoadStepList();
+    void RefillSubStepList();
+    /// Redraws the display group "labels" for the front (step -1: the last).
+    void ShowFrontLabels(int crackStep, int front);
+    /// The SIF options the crack step's results were computed with.
+    ZTools::List<ZTools::String> SifOptionTexts(int crackStep) const;
+
+    /// The usual first fill after create: the plot of the first kind, the
+    /// lists, the plot and the front in the 3-D view.
+    void StartShowing(int firstKind);
+    /// The usual reaction to a selector change: lists in step, the front
+    /// drawn, the sub steps refilled when asked, the plot redrawn.
+    void FollowSelection(bool refillSubSteps);
+    /// The crack step the growth-step selector points at.
+    int SelectedCrackStep() const;
+    /// The load-step map in effect at the crack step; a default map, kept
+    /// in `fallbackMap` and not stored in the copy, when it has none.
+    ZTools::LoadStepMap& StepMap(int crackStep);
+    /// The load-step number a writer gets: 1 with one load step, else the
+    /// chosen one, the number of load steps plus one for "sum".
+    int ExportLoadStep();
+    /// The sub-step number a writer gets; for "ALL" the given value.
+    int ExportSubStep(int allValue) const;
+    /// Makes the breaks of the plot its red marker lines, or removes earlier ones.
+    void SetFrontMarkers(int plotIndex, const ZTools::List<double>& breaks);
+    /// Makes the tab of the quantity kind the current one.
+    void ShowTabOfKind(int kind);
+
+    long OnFirstPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    long OnTabChanged(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    std::unique_ptr<ZTools::CrackGrowthData> crackData;
+    Z3DView::ViewState viewState;
+    std::unique_ptr<Z3DView::DisplayManager> display;
+    PlotManager plotManager;
+    ZTools::Units femUnits;
+    ZTools::Units displayUnits;
+    std::unique_ptr<ConvUnitsDelagate> unitConverter;
+
+    ZTools::ObsValue<int> growthStepIndex{0};
+    ZTools::ObsValue<int> frontIndex{0};
+    ZTools::ObsValue<int> loadStepIndex{0};
+    ZTools::ObsValue<int> subStepIndex{0};
+
+    ZTools::List<int> growthStepValues;
+    ZTools::List<int> subStepValues;
+    ZTools::List<int> tabKinds;
+    int plotIndexByKind[14];
+    bool showAllSubSteps = true;
+    bool viewReset = false;
+
+    ZTools::ObsValue<int> delimiter{0};
+    ZTools::ObsValue<bool> writeFrontCoordinates{false};
+    ZTools::ObsValue<bool> writeFrontAxes{false};
+    ZTools::ObsValue<bool> reverseOrder{false};
+
+    FX::FXHorizontalFrame* mainRow = nullptr;
+    Z3DCanvas* canvas = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
+    Z3DIntListBoxObs* loadStepList = nullptr;
+    Z3DIntListBoxObs* subStepList = nullptr;
+    Z3DIntListBoxObs* frontList = nullptr;
+    Z3DIntListBoxObs* growthStepList = nullptr;
+    FX::FXTabBook* tabBook = nullptr;
+    FX::FXComposite* codFrame = nullptr;
+    FX::FXComposite* csdFrame = nullptr;
+    FX::FXComposite* ctdFrame = nullptr;
+    FX::FXComposite* kiFrame = nullptr;
+    FX::FXComposite* kiiFrame = nullptr;
+    FX::FXComposite* kiiiFrame = nullptr;
+    FX::FXComposite* giFrame = nullptr;
+    FX::FXComposite* giiFrame = nullptr;
+    FX::FXComposite* giiiFrame = nullptr;
+    FX::FXComposite* jFrame = nullptr;
+    FX::FXComposite* tFrame = nullptr;
+    FX::FXComposite* tableFrame = nullptr;
+    FX::FXComposite* pathFrame = nullptr;
+    FX::FXComposite* exportFrame = nullptr;
+    Z3DOutputTable* outputTable = nullptr;
+
+private:
+    /// The number of crack steps whose front 0 starts with a point carrying the bits.
+    int StepsWith(std::uint32_t bits) const;
+    /// Fills growthStepValues with n-1 ... 0 (0 alone for n = 0).
+    void SetGrowthSteps(int n);
+    /// The list's items, visible rows (at most 15) and enabled state.
+    static void FillList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
+    ZTools::LoadStepMap fallbackMap;
+};
+
+/// The "Delimiters" radios and an empty "Content" column, which it returns
+/// for the viewer's quantity checks, in a column of the row.
+FX::FXComposite* BuildExportPanel(KsDialogBase* viewer, FX::FXComposite* row);
+/// The front coordinate and axes checks in the content column, the
+/// "Options" group with "Reverse Order" in the row, and "Create File" below
+/// the row, which sends ID_CREATE_FILE to the viewer.
+void AddFrontExportOptions(KsDialogBase* viewer, FX::FXComposite* row, FX::FXComposite* content);
+/// The delimiter and the shared options as bits of the SIF writers' flag word.
+std::uint32_t CommonExportFlags(const KsDialogBase& viewer);

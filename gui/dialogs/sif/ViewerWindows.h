@@ -1,0 +1,24 @@
+#pragma once
+// The windows of the crack-front result viewers: each opener builds a
+// top-level window, the viewer in it from its caller's data, and shows it.
+#include "gui/dialogs/sif/SifWriteCallbacks.h"
+#include "gui/framework/TopLevels.h"
+#include "gui/framework/ViewInterfaces.h"
+
+#include <fx.h>
+
+#include <memory>
+
+namespace ZTools {
+class CrackGrowthData;
+class SifCompParams;
+struct Units;
+} // namespace ZTools
+
+/// The SIF viewer in a window of its own that outlives the caller; closing
+/// the window destroys it with the viewer, its copies and its callback.
+Z3DTopLevel* OpenKsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                          const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                          const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                          const Z3DView::DisplayManager& display,
+                          std::unique_ptr<KsDialogWriteCallback> writeCallback, int front, bool energyTabs);
