@@ -6,6 +6,7 @@
 #include "gui/dialogs/loads/LoadStepDisplay.h"
 #include "gui/dialogs/loads/SimpleSchedulePanels.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 #include "gui/framework/FloatTableWidgets.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -22,29 +23,18 @@ using ZTools::String;
 
 namespace schedule_wizard_test {
 
-LoadStepList StepList(int step)
-{
-    LoadStepList list;
-    list.items.Append(LoadStepList::LoadStepItem(step, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
-    return list;
-}
-
-std::string Written(const FatigueLoadSchedule& schedule)
-{
-    std::ostringstream out;
-    schedule.Write(out, String());
-    return out.str();
-}
+using loads_test::OneStepList;
+using loads_test::ScheduleText;
 
 // The schedule reads back from its file form as it was written.
 void ExpectRoundTrip(const FatigueLoadSchedule& schedule)
 {
-    const std::string text = Written(schedule);
+    const std::string text = ScheduleText(schedule);
     std::istringstream in(text);
     ZTools::FileIterator lines(in);
     std::unique_ptr<FatigueLoadSchedule> back = FatigueLoadSchedule::ReadNew(lines);
     ASSERT_NE(back, nullptr) << text;
-    EXPECT_EQ(Written(*back), text);
+    EXPECT_EQ(ScheduleText(*back), text);
 }
 
 // The page dialog that holds the panel.
@@ -56,12 +46,7 @@ Z3DWizardDBox* PageOf(LoadScheduleWizard& wizard, Z3DWizardPanel* panel)
     return nullptr;
 }
 
-// What the user's accepted choice in a selector does.
-void Choose(LoadStepDisplay* selector, ZTools::ObsValue<bool>& changed, const LoadStepList& steps)
-{
-    selector->SetSteps(steps, selector->StepMap(), selector->solverCode);
-    changed.Set(true);
-}
+using loads_test::ChooseSteps;
 
 class LoadScheduleWizards : public GuiTest::GuiFixture {
 protected:
@@ -126,7 +111,7 @@ TEST_F(LoadScheduleWizards, SingleBlockForeverRepeatsTheRootAndReadsBack)
         GuiTest::AnswerModal([&](FXWindow* steps) {
             EXPECT_EQ(steps, PageOf(*wizard, wizard->constAmpPanel));
             EXPECT_FALSE(wizard->constAmpPanel->IsComplete());
-            Choose(wizard->constAmpPanel->steps, wizard->constAmpPanel->stepsChanged, StepList(2));
+            ChooseSteps(wizard->constAmpPanel->steps, wizard->constAmpPanel->stepsChanged, OneStepList(2));
             EXPECT_TRUE(wizard->constAmpPanel->IsComplete());
             GuiTest::AnswerModal([&](FXWindow* single) {
                 EXPECT_EQ(single, PageOf(*wizard, wizard->singlePanel));
@@ -203,7 +188,7 @@ TEST_F(LoadScheduleWizards, MultipleBlocksTakeTheirRowsAndTruncateTheCycles)
         for (int c = 0; c < 2; ++c)
             table->setItemText(r, c, cells[r][c]);
 
-    Choose(wizard->constAmpPanel->steps, wizard->constAmpPanel->stepsChanged, StepList(1));
+    ChooseSteps(wizard->constAmpPanel->steps, wizard->constAmpPanel->stepsChanged, OneStepList(1));
     wizard->data.blockMode.Set(1);
     GuiTest::AnswerModal([&](FXWindow*) {
         GuiTest::AnswerModal([&](FXWindow*) {
@@ -305,8 +290,8 @@ TEST(LoadScheduleWizardData, TransientAndHoldTakeTheirRepeatsAndTemperatures)
 TEST(LoadScheduleWizardData, NonProportionalAndSpectrumSchedules)
 {
     LoadScheduleWizardData data;
-    data.loadSteps = StepList(1);
-    data.kminLoadSteps = StepList(2);
+    data.loadSteps = OneStepList(1);
+    data.kminLoadSteps = OneStepList(2);
     data.repeatMode.Set(0);
     data.repeatCount.Set(7);
     data.BuildNonProportional();
@@ -346,7 +331,7 @@ TEST_F(LoadScheduleWizards, HoldPageNeedsATimeAndAnExternalFileAndCancelLeavesNo
         GuiTest::AnswerModal([&](FXWindow* shown) {
             EXPECT_EQ(shown, PageOf(*wizard, page));
             EXPECT_STREQ(PageOf(*wizard, page)->getTitle().text(), "Simple hold time loading");
-            Choose(page->steps, page->stepsChanged, StepList(1));
+            ChooseSteps(page->steps, page->stepsChanged, OneStepList(1));
             wizard->data.holdTime.Set(0.0);
             EXPECT_FALSE(page->IsComplete());
             wizard->data.repeatMode.Set(1);
