@@ -79,6 +79,17 @@ LoadSchedulePanel::LoadSchedulePanel(bool addCft, int availableSolvers, FXCompos
         }
     }
     RegisterObservers();
+    // The enable groups take their start states from the first values.
+    loading = true;
+    eventShown.Set(false);
+    repeatMode.Set(0);
+    tempDependent.Set(false);
+    tempSource.Set(0);
+    timeDependent.Set(false);
+    holdMode.Set(0);
+    staticOn.Set(false);
+    useMnpl.Set(false);
+    loading = false;
     for (int tab = 0; tab < TAB_COUNT; ++tab)
         EnableTab(tab, false);
     tabBook->setCurrent(TAB_LOAD_STEPS);
