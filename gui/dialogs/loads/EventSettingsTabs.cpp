@@ -240,10 +240,14 @@ void LoadSchedulePanel::LoadGrowthParams()
 
 void LoadSchedulePanel::UpdateHoldIcon()
 {
-    if (holdTimeField->IsValid())
+    if (holdTimeField->IsValid()) {
         holdIconLabel->setIcon(nullptr);
-    else
-        holdIconLabel->setIcon(warningIcon.get());
+        return;
+    }
+    // A label made on the server without its icon does not create it.
+    if (holdIconLabel->id() && !warningIcon->id())
+        warningIcon->create();
+    holdIconLabel->setIcon(warningIcon.get());
 }
 
 void LoadSchedulePanel::ApplySettingChange(LoadEvent& event, int id, double number)

@@ -149,6 +149,7 @@ TEST_F(ScheduleEditors, AnAddedEventKeepsAcceptDisabledUntilItIsComplete)
     auto* cycle = dynamic_cast<ZTools::SimpleCyclic*>(Event(0));
     ASSERT_NE(cycle, nullptr);
     EXPECT_FALSE(editor->IsComplete());
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return !box->acceptButton->isEnabled(); }, 3000));
 
     Select(cycle);
     EXPECT_EQ(EnabledTabs(), std::vector<bool>(6, true));
@@ -159,6 +160,7 @@ TEST_F(ScheduleEditors, AnAddedEventKeepsAcceptDisabledUntilItIsComplete)
     EXPECT_EQ(cycle->kmax.items.Count(), 1);
     EXPECT_DOUBLE_EQ(cycle->r, 0.1);
     EXPECT_TRUE(editor->IsComplete());
+    EXPECT_TRUE(GuiTest::PumpUntil([&] { return box->acceptButton->isEnabled() != 0; }, 3000));
 
     // The root disables the five tabs again; the event enables them.
     Select(Shown().root.get());
@@ -363,6 +365,9 @@ TEST_F(ScheduleEditors, SpectrumEventsSetTheirNumberOfSpectra)
     setCount(0);
     EXPECT_EQ(event->spectra.Count(), 2);
     EXPECT_EQ(editor->spectrumHeader->getCurrent(), 1);
+    setCount(12);
+    EXPECT_EQ(editor->spectrumList->getNumItems(), 12);
+    EXPECT_EQ(editor->spectrumList->getNumVisible(), 10);
     setCount(1);
     EXPECT_EQ(editor->spectrumHeader->getCurrent(), 0);
     EXPECT_EQ(event->spectra.Count(), 1);
