@@ -360,3 +360,23 @@ TEST_F(LoadScheduleWizards, HoldPageNeedsATimeAndAnExternalFileAndCancelLeavesNo
     EXPECT_EQ(wizard->data.schedule, nullptr);
     EXPECT_STREQ(ExternalFilesText(String("C:\\t\\temps.txt"), String("/m/part.inp")).CStr(), "temps.txt/part.inp");
 }
+
+TEST_F(LoadScheduleWizards, NonProportionalPageNeedsTwoDifferentSteps)
+{
+    auto wizard = MakeWizard();
+    NonPropConstAmpPanel* page = wizard->nonPropPanel;
+    EXPECT_FALSE(page->IsComplete());
+    ChooseSteps(page->kmaxSteps, page->kmaxChanged, OneStepList(1));
+    ChooseSteps(page->kminSteps, page->kminChanged, OneStepList(1));
+    EXPECT_FALSE(page->IsComplete());
+    ChooseSteps(page->kminSteps, page->kminChanged, OneStepList(2));
+    EXPECT_TRUE(page->IsComplete());
+    wizard->data.repeatCount.Set(0);
+    EXPECT_FALSE(page->IsComplete());
+    wizard->data.repeatMode.Set(1);
+    EXPECT_TRUE(page->IsComplete());
+    page->OnNext();
+    ASSERT_NE(wizard->data.schedule, nullptr);
+    EXPECT_EQ(wizard->data.schedule->root->repeatCount, LoadEvent::FOREVER);
+    EXPECT_EQ(wizard->data.schedule->root->children[0]->kind, LoadEvent::NON_PROP_CYCLIC);
+}
