@@ -209,6 +209,21 @@ SpectrumEvent::SpectrumEvent(bool auxiliary) : LoadEvent(SPECTRUM, auxiliary)
     spectra.AppendDefault();
 }
 
+void SpectrumEvent::SetNumSpectra(int n)
+{
+    if (n < 1)
+        return;
+    while (spectrumSteps.Count() < n)
+        spectrumSteps.AppendDefault();
+    while (spectra.Count() < n)
+        spectra.AppendDefault();
+    while (spectrumSteps.Count() > n)
+        spectrumSteps.RemoveAt(spectrumSteps.Count() - 1);
+    while (spectra.Count() > n)
+        spectra.RemoveAt(spectra.Count() - 1);
+    numCycles = 0;
+}
+
 bool SpectrumEvent::IsComplete() const
 {
     if (spectrumSteps.Count() == 0)

@@ -140,6 +140,11 @@ public:
                                const EventTemperatures& temperatures, int loadIndex,
                                const GrowthParams& params) override;
 
+    /// Appends default spectra and load-step lists, or drops them from the
+    /// end, until the event has n of each; a count below 1 changes nothing,
+    /// since the event always keeps one spectrum.
+    void SetNumSpectra(int n);
+
     int numCycles = 0;   ///< cycles per pass; 0 = not yet computed
     ZTools::List<LoadStepList> spectrumSteps;
     ZTools::List<LoadSpectrum> spectra;

@@ -533,3 +533,22 @@ TEST(LoadEventKinds, FileTemperatures)
     }
     LoadEvent::InstallTemperatureReader(nullptr);
 }
+
+TEST(LoadEventKinds, SpectrumCountKeepsTheFirstSpectraAndAtLeastOne)
+{
+    SpectrumEvent event;
+    event.SetNumSpectra(3);
+    ASSERT_EQ(event.spectra.Count(), 3);
+    ASSERT_EQ(event.spectrumSteps.Count(), 3);
+    event.spectra[0].label = String("first");
+    event.spectrumSteps[1].items.Append(StepItem(2, LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    event.SetNumSpectra(2);
+    ASSERT_EQ(event.spectra.Count(), 2);
+    EXPECT_STREQ(event.spectra[0].label.CStr(), "first");
+    EXPECT_EQ(event.spectrumSteps[1].items.Count(), 1);
+    for (int count : {0, -4}) {
+        event.SetNumSpectra(count);
+        EXPECT_EQ(event.spectra.Count(), 2);
+        EXPECT_EQ(event.spectrumSteps.Count(), 2);
+    }
+}

@@ -1,6 +1,8 @@
 #include "gui/dialogs/life/LifePanel.h"
 
 #include "base/SettingsRegistry.h"
+#include "gui/dialogs/loads/LoadSchedulePanel.h"
+#include "gui/dialogs/loads/LoadScheduleWizard.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/ObsButtons.h"
@@ -68,6 +70,9 @@ void ShowLabelIcon(FXLabel* label, FXIcon* icon)
 }
 
 FXDEFMAP(LifePanel) LifePanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::onCmdNewSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE, LifePanel::onCmdEditSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD, LifePanel::onCmdScheduleWizard),
     FXMAPFUNCS(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::ID_INTERACTION_PARAMS, LifePanel::onCmdButton),
 };
 FXIMPLEMENT(LifePanel, Z3DWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
@@ -406,5 +411,42 @@ void LifePanel::OnChange(const Units& newUnits, int, const Units&)
 
 long LifePanel::onCmdButton(FXObject*, FXSelector, void*)
 {
+    return 1;
+}
+
+void LifePanel::EditSchedule(const ZTools::FatigueLoadSchedule* schedule)
+{
+    Z3DDialogBox box(this, UiLabel("Load schedule"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* editor = new LoadSchedulePanel(offerCftSteps != 0, availableSolvers, box.container, &box);
+    const ZTools::LoadStepMap* map = data.stepMap ? data.stepMap.get() : wizardStepMap.get();
+    editor->SetSchedule(schedule, map, solverCode, &params);
+    if (!box.execute(PLACEMENT_OWNER))
+        return;
+    if (!data.stepMap)
+        data.stepMap = std::make_unique<ZTools::LoadStepMap>();
+    editor->GetSchedule(data.schedule, params, *data.stepMap);
+    UpdateStatus();
+}
+
+long LifePanel::onCmdNewSchedule(FXObject*, FXSelector, void*)
+{
+    EditSchedule(nullptr);
+    return 1;
+}
+
+long LifePanel::onCmdEditSchedule(FXObject*, FXSelector, void*)
+{
+    EditSchedule(data.schedule.get());
+    return 1;
+}
+
+long LifePanel::onCmdScheduleWizard(FXObject*, FXSelector, void*)
+{
+    LoadScheduleWizard wizard(this, availableSolvers, solverCode, *wizardStepMap);
+    if (!wizard.Execute() || !wizard.data.schedule)
+        return 1;
+    data.schedule = std::make_unique<ZTools::FatigueLoadSchedule>(*wizard.data.schedule);
+    data.stepMap = std::make_unique<ZTools::LoadStepMap>(wizard.loadStepMap);
+    UpdateStatus();
     return 1;
 }

@@ -112,8 +112,14 @@ public:
     void OnChange(bool value, int id) override;
     void OnChange(const ZTools::Units& newUnits, int id, const ZTools::Units& oldUnits) override;
 
-    /// The eleven buttons' commands; their dialogs are not part of this page yet.
+    /// The other buttons' commands; their dialogs are not part of this page yet.
     long onCmdButton(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "New schedule": the editor on a new empty schedule.
+    long onCmdNewSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "View/Edit": the editor on the page's schedule.
+    long onCmdEditSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Wizard": the simple load schedule wizard.
+    long onCmdScheduleWizard(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     int availableSolvers = 0;
     int solverCode = 0;
@@ -150,6 +156,9 @@ public:
     std::unique_ptr<Z3DEnableGroupObs> interactionGroup;
 
 private:
+    /// Runs the "Load schedule" dialog on a copy of the schedule (a new one
+    /// for null); Accept replaces the schedule, the parameters and the map.
+    void EditSchedule(const ZTools::FatigueLoadSchedule* schedule);
     void BuildLayout(bool allowResolvedShear);
     void BuildEquivalentK(FX::FXComposite* parent, bool allowResolvedShear);
     void UpdateRateIcon();

@@ -11,6 +11,7 @@
 #include "geometry/SearchTreeSpline.h"
 #include "gui/dialogs/life/GrowthParamPages.h"
 #include "gui/dialogs/life/GrowthParamWizard.h"
+#include "gui/dialogs/life/LifePanel.h"
 #include "gui/dialogs/life/UnitsPanels.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/framework/FilePanel.h"
@@ -513,6 +514,40 @@ TEST_F(ApplicationObject, ViewEditGrowthParametersRunsTheWizardOnTheCoresParamet
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->kinkAngle, 2);
     EXPECT_EQ(core.growthParams->growthType, ZTools::GrowthParams::SUBCRITICAL);
+}
+
+TEST_F(ApplicationObject, TheGrowthParameterWizardOpensTheLoadScheduleWizardAndEditor)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    core.growthParams = std::make_unique<ZTools::GrowthParams>(growth_records::CompleteSubcritical());
+    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet | ZCore::Z3DCore::MeshData;
+    std::vector<std::string> titles;
+    GuiTest::AnswerModal([&titles](FXWindow* modal) {
+        auto* kink = static_cast<Z3DWizardDBox*>(modal);
+        GuiTest::AnswerModal([&titles](FXWindow* life) {
+            auto* page = static_cast<Z3DWizardDBox*>(life);
+            auto* panel = static_cast<LifePanel*>(page->container->getFirst());
+            auto answerWithCancel = [&titles](FXWindow* dialog) {
+                titles.push_back(static_cast<FXTopWindow*>(dialog)->getTitle().text());
+                if (auto* wizardPage = dynamic_cast<Z3DWizardDBox*>(dialog))
+                    growth_records::Press(wizardPage->cancelButton);
+                else
+                    growth_records::Press(static_cast<Z3DDialogBox*>(dialog)->cancelButton);
+            };
+            GuiTest::AnswerModal(answerWithCancel);
+            growth_records::Press(panel->scheduleWizardButton);
+            GuiTest::AnswerModal(answerWithCancel);
+            growth_records::Press(panel->viewScheduleButton);
+            GuiTest::AnswerModal(answerWithCancel);
+            growth_records::Press(panel->newScheduleButton);
+            growth_records::Press(page->cancelButton);
+        });
+        growth_records::Press(kink->nextButton);
+    });
+    application.RunCommand("CmdGrowthParams");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Schedule Type", "Load schedule", "Load schedule"}));
 }
 
 TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)

@@ -1,4 +1,9 @@
 #include "gui/dialogs/life/LifePanel.h"
+#include "gui/dialogs/loads/LoadEventCreator.h"
+#include "gui/dialogs/loads/LoadSchedulePanel.h"
+#include "gui/dialogs/loads/SimpleSchedulePanels.h"
+#include "gui/dialogs/loads/LoadScheduleWizard.h"
+#include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 
 #include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/framework/SmallBoxes.h"
@@ -177,5 +182,80 @@ TEST_F(LifePanels, EquivalenceFactorsOnlyForTheSquareRootRule)
         for (FXWindow* widget : panel->equivGroup->widgets)
             EXPECT_EQ(widget->isEnabled() != 0, type == 1);
     }
+    delete panel;
+}
+
+TEST_F(LifePanels, TheScheduleButtonsOpenTheWizardAndTheEditorOnCopies)
+{
+    Show();
+    GrowthParams params = CompleteSubcritical();
+    ZTools::LoadStepMap twoSteps;
+    twoSteps.EnsureSteps(2);
+    auto* panel = new LifePanel(window, 2 | 4, 4, nullptr, &twoSteps, 0, true);
+    panel->SetParams(params);
+    panel->create();
+    const ZTools::FatigueLoadSchedule* kept = panel->data.schedule.get();
+
+    // The wizard cancelled: nothing changes.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* page = static_cast<Z3DWizardDBox*>(modal);
+        EXPECT_STREQ(page->getTitle().text(), "Schedule Type");
+        growth_records::Press(page->cancelButton);
+    });
+    growth_records::Press(panel->scheduleWizardButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->data.schedule.get(), kept);
+
+    // The editor cancelled after a change: nothing changes either.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        EXPECT_STREQ(box->getTitle().text(), "Load schedule");
+        auto* editor = static_cast<LoadSchedulePanel*>(box->Panel());
+        ASSERT_NE(editor, nullptr);
+        editor->tree->Schedule()->SetRepeatCount(7);
+        growth_records::Press(box->cancelButton);
+    });
+    growth_records::Press(panel->viewScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->data.schedule.get(), kept);
+    EXPECT_EQ(kept->root->repeatCount, 1);
+
+    // "New schedule" accepted with its empty root: the page's schedule has no events.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        auto* editor = static_cast<LoadSchedulePanel*>(box->Panel());
+        EXPECT_EQ(editor->tree->Schedule()->root->children.Count(), 0);
+        editor->params.mnplAlpha = 0.5;
+        growth_records::Press(box->acceptButton);
+    });
+    growth_records::Press(panel->newScheduleButton);
+    ASSERT_NE(panel->data.schedule, nullptr);
+    EXPECT_EQ(panel->data.schedule->root->children.Count(), 0);
+    EXPECT_DOUBLE_EQ(panel->params.mnplAlpha, 0.5);
+    EXPECT_FALSE(panel->IsComplete());
+
+    // The wizard finished with a hold forever: the page takes its schedule.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* type = static_cast<Z3DWizardDBox*>(modal);
+        auto* typePanel = static_cast<ScheduleTypePanel*>(type->container->getFirst());
+        typePanel->scheduleType.Set(4);
+        GuiTest::AnswerModal([](FXWindow* holdPage) {
+            auto* page = static_cast<Z3DWizardDBox*>(holdPage);
+            auto* hold = static_cast<SimpleHoldTimePanel*>(page->container->getFirst());
+            loads_test::ChooseSteps(hold->steps, hold->stepsChanged, loads_test::OneStepList(2));
+            hold->data->repeatMode.Set(1);
+            growth_records::Press(page->nextButton);
+        });
+        growth_records::Press(type->nextButton);
+    });
+    growth_records::Press(panel->scheduleWizardButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_NE(panel->data.schedule, nullptr);
+    ASSERT_EQ(panel->data.schedule->root->children.Count(), 1);
+    EXPECT_EQ(panel->data.schedule->root->children[0]->kind, ZTools::LoadEvent::HOLD);
+    EXPECT_DOUBLE_EQ(panel->data.schedule->root->children[0]->holdTime, -1.0);
+    ASSERT_NE(panel->data.stepMap, nullptr);
+    EXPECT_EQ(panel->data.stepMap->NumLoadSteps(), 2);
+    EXPECT_TRUE(panel->data.scheduleComplete.value);
     delete panel;
 }

@@ -1,7 +1,12 @@
 #pragma once
 // Shared steps of the load step and distribution dialogs' tests.
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "gui/dialogs/loads/LoadStepDisplay.h"
+#include "records/LoadStepList.h"
+
 #include <fx.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,29 @@ T* FindChild(FX::FXWindow* window)
             return found;
     }
     return nullptr;
+}
+
+/// A list of the one step's final result set.
+inline ZTools::LoadStepList OneStepList(int step)
+{
+    ZTools::LoadStepList list;
+    list.items.Append(ZTools::LoadStepList::LoadStepItem(step, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    return list;
+}
+
+/// The schedule's file form.
+inline std::string ScheduleText(const ZTools::FatigueLoadSchedule& schedule)
+{
+    std::ostringstream out;
+    schedule.Write(out, ZTools::String());
+    return out.str();
+}
+
+/// What the user's accepted choice in a selector does: new steps and the owner's flag raised.
+inline void ChooseSteps(LoadStepDisplay* selector, ZTools::ObsValue<bool>& changed, const ZTools::LoadStepList& steps)
+{
+    selector->SetSteps(steps, selector->StepMap(), selector->solverCode);
+    changed.Set(true);
 }
 
 } // namespace loads_test
