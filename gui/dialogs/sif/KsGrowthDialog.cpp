@@ -36,11 +36,11 @@ using ZTools::Units;
 
 namespace {
 
-constexpr int kMaxVisibleRows = 15;
+constexpr int kMaxGrowthListRows = 15;
 
 int VisibleRows(int count)
 {
-    return std::max(1, std::min(count, kMaxVisibleRows));
+    return std::max(1, std::min(count, kMaxGrowthListRows));
 }
 
 // The front of the history at (step, front), or null.
