@@ -65,7 +65,7 @@ RegionsPanel::RegionsPanel(FXComposite* parent, const Z3DView::ViewState& viewSt
     new FXLabel(group, UiLabel("No crack regions:"));
     auto* sunken = new FXVerticalFrame(group, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0,
                                        0, 0, 0, 0, 0, 0);
-    new Z3DToggleList(&noCrackFlags, labels, sunken, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    toggles = new Z3DToggleList(&noCrackFlags, labels, sunken, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     for (int i = 0; i < regionIds.Count(); ++i)
         if (noCrack.Contains(regionIds[i]))
             noCrackFlags.SetAt(i, true);

@@ -14,6 +14,7 @@ class GeomRecon;
 
 class NoCrackRegionWizard;
 class Z3DIntComboBoxObs;
+class Z3DToggleList;
 
 class RegionsPanel : public Z3DGlDialogPanel, public ZTools::IntObserver {
     FXDECLARE(RegionsPanel)
@@ -36,6 +37,7 @@ public:
     ZTools::ObsList<bool> noCrackFlags;
     ZTools::ObsValue<int> displayedRegion{-1};
     Z3DIntComboBoxObs* regionCombo = nullptr;
+    Z3DToggleList* toggles = nullptr;
     /// The ticked regions' ids in list order.
     ZTools::List<int> TickedRegions() const;
 

@@ -1,6 +1,7 @@
 #include "gui/dialogs/model/CrystalOrient.h"
 #include "gui/dialogs/model/EdgesWizard.h"
 #include "gui/dialogs/model/NoCrackRegions.h"
+#include "gui/framework/ToggleLists.h"
 
 #include "gui/dialogs/tests/model/BrickModels.h"
 #include "gui/dialogs/tests/model/ViewFixture.h"
@@ -181,16 +182,27 @@ TEST_F(ModelToolsTest, NoCrackRegionsListEveryRegionAndHandBackTheTickedOnes)
     NoCrackRegionWizard wizard(window, Z3DView::ViewState(), String("No Crack Regions"), recon, noCrack);
     RegionsPanel* panel = wizard.panel;
     std::vector<std::string> expected;
-    for (int id : ids)
+    std::vector<std::string> labels;
+    for (int id : ids) {
         expected.push_back(" " + std::to_string(id));
+        labels.push_back("Region " + std::to_string(id));
+    }
     EXPECT_EQ(ComboItems(panel->regionCombo), expected);
+    std::vector<std::string> shownLabels;
+    for (int i = 0; i < panel->toggles->getNumItems(); ++i)
+        shownLabels.push_back(panel->toggles->getItemText(i).text());
+    EXPECT_EQ(shownLabels, labels);
     EXPECT_EQ(panel->displayedRegion.value, ids[0]);
     ASSERT_EQ(panel->noCrackFlags.Count(), 2);
     EXPECT_FALSE(panel->noCrackFlags[0]);
     EXPECT_TRUE(panel->noCrackFlags[1]);
-    EXPECT_EQ(BrickModels::Sorted(panel->TickedRegions()), std::vector<int>{ids[1]});
+    auto ticked = [panel] {
+        const List<int> list = panel->TickedRegions();
+        return std::vector<int>(list.begin(), list.end());
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{ids[1]});
     panel->noCrackFlags.SetAt(0, true);
-    EXPECT_EQ(BrickModels::Sorted(panel->TickedRegions()), BrickModels::Sorted(ids));
+    EXPECT_EQ(ticked(), (std::vector<int>{ids[0], ids[1]}));
 
     // Only the shown region's facets and the edges are drawn.
     panel->ShowRegion(ids[0]);

@@ -281,3 +281,37 @@ TEST_F(ViewerTest, TractionBandsSpanTheShownRangeAndCustomLevelsStayTyped)
     EXPECT_DOUBLE_EQ(viewer->lower.value, 0.0);
     EXPECT_DOUBLE_EQ(viewer->upper.value, 0.0);
 }
+
+TEST_F(ViewerTest, EqualTractionsFallIntoTheTopBandWithOneLegendNumber)
+{
+    ResponseCase one(1);
+    auto* viewer = new CFTViewDialog(window, Z3DView::ViewState(), one.model);
+    ResidElemTract face;
+    face.flag = true;
+    for (int k = 0; k < 3; ++k) {
+        face.points.Append(Trivex(k == 1 ? 1 : 0, k == 2 ? 1 : 0, 0));
+        face.extraPoints.Append(Trivex(3, 4, 0));
+    }
+    viewer->SetData(List<ResidElemTract>{face}, String(), String(), 1, 1, 1.0, 1);
+    Show(900, 700);
+    const Z3DView::Color top = CFTViewDialog::Palette()[9];
+    int banded = 0;
+    std::vector<std::string> legend;
+    for (const auto& entry : viewer->display->groups) {
+        if (entry.value.triangles)
+            for (const DisplayObject::Triangle& triangle : *entry.value.triangles) {
+                EXPECT_FLOAT_EQ(triangle.color.red, top.red);
+                EXPECT_FLOAT_EQ(triangle.color.green, top.green);
+                ++banded;
+            }
+        if (entry.value.secondTexts)
+            for (const DisplayObject::Text& text : *entry.value.secondTexts)
+                legend.push_back(text.text.CStr());
+    }
+    EXPECT_EQ(banded, 1);
+    // The minimum, the nine levels and the maximum, all the magnitude 5, then the title.
+    ASSERT_EQ(legend.size(), 12U);
+    for (size_t i = 0; i + 1 < legend.size(); ++i)
+        EXPECT_EQ(legend[i], " 5.000");
+    EXPECT_EQ(legend.back(), "Traction magnitude");
+}
