@@ -20,7 +20,7 @@ using ZTools::Vec2D;
 namespace {
 
 constexpr int kBands = 10;
-constexpr int kCanvasSize = 600;
+constexpr int kTractionCanvasSize = 600;
 
 } // namespace
 
@@ -83,7 +83,7 @@ String CFTViewDialog::LegendText(double x)
 
 CFTViewDialog::CFTViewDialog(FXComposite* parent, const Z3DView::ViewState& state, const ZTools::FemModel& shown,
                              FXuint options)
-    : MeshViewerFrame(parent, state, shown, kCanvasSize, options)
+    : MeshViewerFrame(parent, state, shown, kTractionCanvasSize, options)
 {
     auto* componentGroup = new FXGroupBox(controls, UiLabel("Traction component"),
                                           FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
@@ -242,7 +242,7 @@ void CFTViewDialog::DrawContours()
 void CFTViewDialog::DrawLegend(const CFTContour& contour)
 {
     const int laidOut = canvas->getHeight();
-    const double height = laidOut > 1 ? laidOut : kCanvasSize;
+    const double height = laidOut > 1 ? laidOut : kTractionCanvasSize;
     const List<Z3DView::Color>& palette = Palette();
     for (int i = 0; i < kBands; ++i) {
         const double y0 = height - 230 + 20 * i;

@@ -14,7 +14,7 @@ using ZTools::Trivex;
 
 namespace {
 
-constexpr int kCanvasSize = 400;
+constexpr int kResponseCanvasSize = 400;
 
 FXGroupBox* Group(FXComposite* parent, const char* title)
 {
@@ -38,7 +38,7 @@ FXIMPLEMENT(RespViewDialog, MeshViewerFrame, RespViewDialogMap, ARRAYNUMBER(Resp
 
 RespViewDialog::RespViewDialog(FXComposite* parent, const Z3DView::ViewState& state, const ZTools::FemModel& shown,
                                const ZTools::FemResults* source, FXuint options)
-    : MeshViewerFrame(parent, state, shown, kCanvasSize, options),
+    : MeshViewerFrame(parent, state, shown, kResponseCanvasSize, options),
       results(source ? std::make_unique<ZTools::FemResults>(*source) : nullptr),
       loadCases(std::max(0, model.loadSteps.Count() - 1))
 {

@@ -1,6 +1,7 @@
 #include "gui/dialogs/model/CrystalOrient.h"
 #include "gui/dialogs/model/EdgesWizard.h"
 #include "gui/dialogs/model/NoCrackRegions.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/ToggleLists.h"
 
 #include "gui/dialogs/tests/model/BrickModels.h"
@@ -22,7 +23,14 @@
 #include <vector>
 
 using namespace FX;
-using namespace ZTools;
+using ZTools::ApplyGeomRecon;
+using ZTools::Dict;
+using ZTools::FemModel;
+using ZTools::GeomRecon;
+using ZTools::List;
+using ZTools::Pair;
+using ZTools::String;
+using ZTools::Trivex;
 
 namespace {
 

@@ -17,7 +17,13 @@
 #include <vector>
 
 using namespace FX;
-using namespace ZTools;
+using ZTools::FemModel;
+using ZTools::FemResults;
+using ZTools::List;
+using ZTools::ResidElemTract;
+using ZTools::ResultsId;
+using ZTools::String;
+using ZTools::Trivex;
 
 namespace {
 
@@ -146,10 +152,10 @@ struct ResponseCase {
         // Load step 0 holds the initial conditions; the cases follow it.
         while (model.loadSteps.Count() < cases + 1)
             model.AddLoadStep();
-        results.AddType(FemResultsDetail::Displacement, 0);
+        results.AddType(ZTools::FemResultsDetail::Displacement, 0);
         const Trivex u[3] = {Trivex(1, 0, 0), Trivex(0, 2, 0), Trivex(0, 0, 3)};
         for (int q = 1; q <= cases && q <= 3; ++q)
-            results.AddValue(1, 0, FemResultsDetail::Displacement, u[q - 1], ResultsId{q, 1});
+            results.AddValue(1, 0, ZTools::FemResultsDetail::Displacement, u[q - 1], ResultsId{q, 1});
     }
 };
 
