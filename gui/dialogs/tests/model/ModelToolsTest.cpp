@@ -176,6 +176,23 @@ TEST_F(ModelToolsTest, PrintCurvaturesWritesOneLineOfTwelveValuesPerPatch)
     EXPECT_EQ(lines, wizard.panel->recon->facet_patches.Count());
     EXPECT_GT(lines, 0);
     EXPECT_FALSE(wizard.panel->WriteCurvatures((GuiTest::HomeDirectory() + "/no/such/dir/curvature.txt").c_str()));
+
+    // The button writes into the working directory and says when it cannot.
+    Show();
+    wizard.create();
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path blocked = std::filesystem::path(GuiTest::HomeDirectory()) / "blocked";
+    std::filesystem::create_directories(blocked / "curvature.txt");
+    std::filesystem::current_path(blocked);
+    std::string caption;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    wizard.panel->handle(nullptr, FXSEL(SEL_COMMAND, EdgesPanel::ID_PRINT_CURVATURES), nullptr);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Print Curvatures");
 }
 
 TEST_F(ModelToolsTest, NoCrackRegionsListEveryRegionAndHandBackTheTickedOnes)

@@ -215,8 +215,31 @@ TEST_F(ViewerTest, TheDefaultResponseShowsSolidOutlineAndMeshButNoFaces)
     viewer->originalSolid.Set(false);
     EXPECT_EQ(Triangles(display), 0);
     viewer->regionColors.Set(true);
-    // The ten exterior faces, each one polygon split in two triangles.
+    // The ten exterior faces, each one polygon split in two triangles, red on
+    // the first material's side and yellow-green on the second's.
     EXPECT_EQ(Triangles(display), 20);
+    int red = 0;
+    int yellowGreen = 0;
+    for (const auto& entry : display.groups)
+        if (entry.value.triangles)
+            for (const DisplayObject::Triangle& triangle : *entry.value.triangles) {
+                red += triangle.color.red == 0.95F && triangle.color.green == 0.0F;
+                yellowGreen += triangle.color.green == 0.95F && triangle.color.blue == 0.0F;
+            }
+    EXPECT_EQ(red, 10);
+    EXPECT_EQ(yellowGreen, 10);
+}
+
+TEST_F(ViewerTest, AModelWithoutSolidsOpensAnEmptyViewer)
+{
+    FemModel model;
+    for (int n = 1; n <= 4; ++n)
+        model.AddNode(n, Trivex(n & 1, (n >> 1) & 1, 0), 0);
+    model.AddElem(1, 1, FemModel::ElemQuad4, List<int>{1, 2, 4, 3});
+    auto* viewer = new RespViewDialog(window, Z3DView::ViewState(), model, nullptr);
+    Show(900, 500);
+    EXPECT_TRUE(viewer->created);
+    EXPECT_EQ(Triangles(*viewer->display) + Vectors(*viewer->display), 0);
 }
 
 TEST_F(ViewerTest, CenterOnNodeNeedsTheDrawnIdAndKeepsTheViewDirection)
