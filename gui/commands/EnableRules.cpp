@@ -124,6 +124,7 @@ const Rule kRules[] = {
     {"CmdGrowthRateFile", "model disp growth_data subcritical"},
     {"CmdViewResponse", "mesh disp"},
     {"CmdEdgeWizard", "mesh"},
+    {"NoCrackRegionsTask", "model"},
     {"CmdWriteCODData", "mesh flaw disp !void_flaw"},
     {"CmdWriteStdTempData", "mesh flaw disp"},
     {"CmdGrowthHist", "!model | growth_data two_steps"},

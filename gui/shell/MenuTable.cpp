@@ -104,6 +104,7 @@ const Zui::ZuiMenuItem ElectricalItems[] = {
 
 const Zui::ZuiMenuItem AdvancedItems[] = {
     ITEM("Edges Wizard...", "", "Wizard to extract model edges.", "CmdEdgeWizard"),
+    ITEM("No Crack Regions...", "", "Mark no-crack regions.", "NoCrackRegionsTask"),
     ITEM("Display COD Data...", "", "Display Crack Openning Displacement Data.", "CmdWriteCODData"),
     ITEM("Write Template Data...", "", "Write Standard Template Data.", "CmdWriteStdTempData"),
     ITEM("Create Growth History...", "", "Create A Growth History.", "CmdGrowthHist"),
@@ -161,7 +162,7 @@ const char* const Z3DCommandNames[] = {
     "CmdReadResults", "CmdPlayback", "CmdQuit", "CmdPreferences", "CmdConvUnits", "CmdFlawWizard",
     "CmdFlawFromFile", "CmdMultipleFlawDialog", "CmdSIFWizard", "CmdGrowCrackWizard", "CmdReadCrackGrowthWizard",
     "CmdMergeCrackWizard", "CmdEditCrackGeomDialog", "CmdSIFPath", "CmdSIFAll", "CmdJRings", "CmdStaticAnalysis",
-    "CmdGrowthAnalysis", "CmdEdgeWizard", "CmdWriteCODData", "CmdWriteStdTempData", "CmdCrackGrowthMovie",
+    "CmdGrowthAnalysis", "CmdEdgeWizard", "NoCrackRegionsTask", "CmdWriteCODData", "CmdWriteStdTempData", "CmdCrackGrowthMovie",
     "CmdCrackTractionDialog", "CmdLifePrediction", "CmdGrowthParams", "CmdGrowthData", "CmdGrowthRateFile",
     "CmdViewResponse", "CmdCreateAnimation", "CmdGrowthHist", "CmdExportCrackData", "CmdInitStressFile",
     "CmdInitStrainFile", "CmdPlotCFTStressFile", "CmdEditRetained", "CmdViewBCs", "CmdAContourIntegral",

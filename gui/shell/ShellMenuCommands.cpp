@@ -10,6 +10,11 @@
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/dialogs/model/CFTViewDialog.h"
+#include "gui/dialogs/model/CrystalOrient.h"
+#include "gui/dialogs/model/EdgesWizard.h"
+#include "gui/dialogs/model/NoCrackRegions.h"
+#include "gui/dialogs/model/RespViewDialog.h"
 #include "gui/dialogs/model/RetainedWizards.h"
 #include "gui/dialogs/model/ViewBCs.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
@@ -23,6 +28,7 @@
 #include "gui/framework/UiText.h"
 #include "gui/shell/ShellServices.h"
 #include "gui/shell/TractionCallback.h"
+#include "gui/shell/Z3DObjectGetNode.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
@@ -82,6 +88,35 @@ bool AskResultsFile(Zorva3DObject& app, const char* title, const String& pattern
     fileName = box.GetString("file_name");
     mapResults = box.GetBool("do_map_results");
     return true;
+}
+
+/// The non-modal "Response" window of a result viewer, not owned by the main
+/// window; it goes with the viewer when the user closes it.
+Z3DTopLevel* MakeViewerWindow(Zorva3DObject& app)
+{
+    FX::FXApp* toolkit = app.mainWindow ? app.mainWindow->getApp() : FX::FXApp::instance();
+    return new Z3DTopLevel(toolkit, UiLabel("Response"), FX::DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+/// Builds the viewer's surface and geometry and shows its window; a broken
+/// mesh is reported and the window goes. False when it could not be shown.
+bool ShowViewerWindow(Zorva3DObject& app, Z3DTopLevel* window)
+{
+    try {
+        window->create();
+    } catch (const ZTools::ExceptBase& error) {
+        delete window;
+        app.ReportCoreError(error);
+        return false;
+    }
+    window->show(FX::PLACEMENT_SCREEN);
+    return true;
+}
+
+Z3DView::ViewState MainViewState(Zorva3DObject& app)
+{
+    return app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState()
+                                                       : Z3DView::ViewState();
 }
 
 } // namespace
@@ -159,13 +194,70 @@ void CmdCrackTractionDialog::DeleteAdded(const List<int>& indices)
 
 std::unique_ptr<Zui::ZuiStateToken> CmdCrystalOrient::Execute()
 {
-    ShowDialogStandIn(*application, "The crystal orientation view");
+    Zorva3DObject& app = *application;
+    DisplayObject empty;
+    const Z3DView::DisplayManager& shown = app.modelDisplay ? *app.modelDisplay : empty;
+    Z3DPopupFrame frame(app.mainWindow, UiLabel("Crystal orientation"), FX::DECOR_TITLE | FX::DECOR_BORDER |
+                        FX::DECOR_RESIZE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    Z3DObjectGetNode nodes(&app);
+    new CrystalOrient(frame.content, MainViewState(app), shown, &nodes);
+    frame.execute(FX::PLACEMENT_CURSOR);
     return nullptr;
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdEdgeWizard::Execute()
 {
-    ShowDialogStandIn(*application, "The edge extraction wizard");
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.geomRecon) {
+        ShowInfoBox(app.mainWindow, String(UiText("Edge extraction")),
+                    String(UiText("The model has no reconstructed geometry to extract edges from.")));
+        return nullptr;
+    }
+    ExtractEdgesWizard wizard(app.mainWindow, String(UiText("Edge extraction")), MainViewState(app), *core.geomRecon);
+    const ZTools::EdgeExtractParams& params = core.edgeExtractParams;
+    wizard.SetInt(String("kink_angle"), static_cast<int>(params.kinkAngle));
+    wizard.SetBool(String("do_planar_seed"), params.doPlanarSeed);
+    wizard.SetInt(String("planar_angle"), static_cast<int>(params.planarAngle));
+    wizard.SetInt(String("planar_facets"), params.minPlanarFacets);
+    wizard.SetTrivexList(String("retain_lines"), core.retainLines);
+    wizard.SetBoolList(String("retain_infinite_extent"), core.retainInfiniteExtent);
+    wizard.SetDoubleList(String("retain_tolerance"), core.retainTolerance);
+    wizard.SetInt(String("retain_number"), core.retainTolerance.Count());
+    if (!wizard.execute(FX::PLACEMENT_CURSOR))
+        return nullptr;
+    const EdgesPanel& panel = *wizard.panel;
+    try {
+        core.SetEdgeParameters(panel.kinkAngle.value, panel.doPlanarSeed.value, panel.planarAngle.value,
+                               panel.planarFacets.value, panel.retainLines, panel.retainInfiniteExtent,
+                               panel.retainTolerance);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+    }
+    app.RebuildDisplay();
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdNoCrackRegions::Execute()
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.geomRecon) {
+        ShowInfoBox(app.mainWindow, String(UiText("No Crack Regions")),
+                    String(UiText("The model has no reconstructed geometry with regions.")));
+        return nullptr;
+    }
+    ZTools::Dict<int, int> current;
+    core.GetTrimRegions(current);
+    NoCrackRegionWizard wizard(app.mainWindow, MainViewState(app), String(UiText("No Crack Regions")),
+                               *core.geomRecon, current);
+    if (!wizard.execute(FX::PLACEMENT_CURSOR))
+        return nullptr;
+    try {
+        core.SetTrimRegions(wizard.panel->TickedRegions());
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportCoreError(error);
+    }
     return nullptr;
 }
 
@@ -319,9 +411,15 @@ std::unique_ptr<Zui::ZuiStateToken> CmdViewBCs::Execute()
 std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
 {
     Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel)
+        return nullptr;
+    Z3DTopLevel* window = MakeViewerWindow(app);
+    new RespViewDialog(window->content, MainViewState(app), *core.femModel, core.femResults.get());
     PushShellStatus(app, String(UiText("Finding model surface information ...")));
-    OpenViewerStandIn(app, String(UiText("Response")), "The response view");
+    const bool shown = ShowViewerWindow(app, window);
     PopShellStatus(app);
+    (void)shown;
     return nullptr;
 }
 
@@ -359,8 +457,24 @@ bool CmdPlotCFTStressFile::Plot(const ZTools::SifCompParams::InitialField& field
         app.ReportCoreError(error);
         return false;
     }
-    OpenViewerStandIn(app, String(UiText("Response")), "The crack-face traction view", faces);
-    return true;
+    return OpenViewer(*faces, field);
+}
+
+bool CmdPlotCFTStressFile::OpenViewer(const List<ZTools::ResidElemTract>& tractions,
+                                      const ZTools::SifCompParams::InitialField& field)
+{
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel)
+        return false;
+    Z3DView::ViewState state = MainViewState(app);
+    state.current = app.CrackCamera(state.current.perspective);
+    Z3DTopLevel* window = MakeViewerWindow(app);
+    auto* viewer = new CFTViewDialog(window->content, state, *core.femModel);
+    if (tractions.Count() > 0)
+        viewer->SetData(tractions, field.meshFile, field.resultsFile, field.step, field.subStep, field.scale,
+                        field.modelType);
+    return ShowViewerWindow(app, window);
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdWriteStdTempData::Execute()

@@ -15,6 +15,10 @@ class Z3DMovieDisplay;
 class Z3DTopLevel;
 class Zorva3DObject;
 
+namespace ZTools {
+class ResidElemTract;
+}
+
 /// A menu command over the application object, enabled by its catalogue rule.
 class ShellMenuCommand : public Zui::ZuiCommand {
 public:
@@ -72,6 +76,13 @@ public:
 class CmdEdgeWizard : public ShellMenuCommand {
 public:
     explicit CmdEdgeWizard(Zorva3DObject* application) : ShellMenuCommand("CmdEdgeWizard", application) {}
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+};
+
+/// The regions of the reconstruction in which no crack may be inserted.
+class CmdNoCrackRegions : public ShellMenuCommand {
+public:
+    explicit CmdNoCrackRegions(Zorva3DObject* application) : ShellMenuCommand("NoCrackRegionsTask", application) {}
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
 };
 
@@ -159,6 +170,10 @@ public:
     /// stresses are read and the tractions shown. False, with a message,
     /// when the code has no solver wrapper or the core refuses.
     bool Plot(const ZTools::SifCompParams::InitialField& field);
+    /// The traction viewer over the core's model with the crack camera, in a
+    /// "Response" window left open; false when it could not be shown.
+    bool OpenViewer(const ZTools::List<ZTools::ResidElemTract>& tractions,
+                    const ZTools::SifCompParams::InitialField& field);
 };
 
 /// Writes the standard template data to a chosen file.

@@ -44,24 +44,12 @@ constexpr double kSubTriangles[9][3][2] = {
     {{kTwoThirds, kThird}, {kTwoThirds, 0}, {1, 0}},
 };
 
-void DrawPatch(DisplayObject& display, const CubicBezSurf& patch, bool curved)
-{
-    if (!curved) {
-        display.AddTriangle(patch.Evaluate(0, 1), patch.Evaluate(0, 0), patch.Evaluate(1, 0));
-        return;
-    }
-    for (const auto& triangle : kSubTriangles)
-        display.AddTriangle(patch.Evaluate(triangle[0][0], triangle[0][1]),
-                            patch.Evaluate(triangle[1][0], triangle[1][1]),
-                            patch.Evaluate(triangle[2][0], triangle[2][1]));
-}
-
 void DrawRegion(DisplayObject& display, const ZTools::GeomRecon& recon, int region)
 {
     const ZTools::RegionPatchSet set = ZTools::MakeRegionPatchSet(region, *recon.recon, recon.facet_patches);
     const bool curved = set.count <= kCurvedPatchLimit;
     for (int i = 0; i < set.count; ++i)
-        DrawPatch(display, set.patches[i], curved);
+        DrawBezierPatch(display, set.patches[i], curved);
 }
 
 const Z3DView::Color& RegionColor(int material)
@@ -72,15 +60,7 @@ const Z3DView::Color& RegionColor(int material)
 void DrawSolid(DisplayObject& display, ZTools::GeomRecon& recon, bool byRegion, bool useFaceFlags,
                const List<bool>& faceFlags)
 {
-    for (const auto& edge : recon.edge_records) {
-        const ZTools::BSpline3D* curve = edge.value.curve.get();
-        if (!curve)
-            continue;
-        const int steps = 2 * curve->segmentCount;
-        for (int j = 0; j < steps; ++j)
-            display.AddVector(curve->Evaluate(static_cast<double>(j) / steps),
-                              curve->Evaluate(static_cast<double>(j + 1) / steps));
-    }
+    DrawEdgeCurves(display, recon);
 
     for (const auto& corner : recon.CornerNodes())
         if (const Trivex* position = recon.nodes.Find(corner.key))
@@ -89,7 +69,7 @@ void DrawSolid(DisplayObject& display, ZTools::GeomRecon& recon, bool byRegion, 
     if (!byRegion) {
         const bool curved = recon.facet_patches.Count() <= kCurvedPatchLimit;
         for (const auto& entry : recon.facet_patches)
-            DrawPatch(display, *entry.value, curved);
+            DrawBezierPatch(display, *entry.value, curved);
         return;
     }
     if (!recon.recon)
@@ -225,4 +205,29 @@ std::unique_ptr<DisplayObject> MakeFilteredModelDisplay(ZTools::GeomRecon& recon
                                                         const List<bool>& faceFlags)
 {
     return BuildModelDisplay(recon, growth, patchTree, polygonTree, true, true, faceFlags);
+}
+
+void DrawBezierPatch(Z3DView::DisplayManager& display, const CubicBezSurf& patch, bool curved)
+{
+    if (!curved) {
+        display.AddTriangle(patch.Evaluate(0, 1), patch.Evaluate(0, 0), patch.Evaluate(1, 0));
+        return;
+    }
+    for (const auto& triangle : kSubTriangles)
+        display.AddTriangle(patch.Evaluate(triangle[0][0], triangle[0][1]),
+                            patch.Evaluate(triangle[1][0], triangle[1][1]),
+                            patch.Evaluate(triangle[2][0], triangle[2][1]));
+}
+
+void DrawEdgeCurves(Z3DView::DisplayManager& display, const ZTools::GeomRecon& recon)
+{
+    for (const auto& edge : recon.edge_records) {
+        const ZTools::BSpline3D* curve = edge.value.curve.get();
+        if (!curve)
+            continue;
+        const int steps = 2 * curve->segmentCount;
+        for (int j = 0; j < steps; ++j)
+            display.AddVector(curve->Evaluate(static_cast<double>(j) / steps),
+                              curve->Evaluate(static_cast<double>(j + 1) / steps));
+    }
 }

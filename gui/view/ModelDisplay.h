@@ -11,6 +11,7 @@
 class DisplayObject;
 
 namespace ZTools {
+class CubicBezSurf;
 class CrackGrowthData;
 class GeomRecon;
 class SearchTreePoly;
@@ -50,3 +51,9 @@ std::unique_ptr<DisplayObject> MakeFilteredModelDisplay(ZTools::GeomRecon& recon
                                                         std::unique_ptr<ZTools::SearchTreeSpline>& patchTree,
                                                         std::unique_ptr<ZTools::SearchTreePoly>& polygonTree,
                                                         const ZTools::List<bool>& faceFlags);
+
+/// A patch as nine triangles over its thirds (curved), or as the one triangle of
+/// its corners (0, 1), (0, 0), (1, 0).
+void DrawBezierPatch(Z3DView::DisplayManager& display, const ZTools::CubicBezSurf& patch, bool curved);
+/// Every edge curve of the reconstruction as two straight segments per curve segment.
+void DrawEdgeCurves(Z3DView::DisplayManager& display, const ZTools::GeomRecon& recon);

@@ -94,7 +94,7 @@ TEST_F(ApplicationObject, EveryCommandIsRegisteredAndEveryMenuItemRunsOne)
     std::vector<std::string> names = {"ZuiUndo", "ZuiRedo"};
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         names.push_back(*name);
-    EXPECT_EQ(names.size(), 66u);
+    EXPECT_EQ(names.size(), 67u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::unique_ptr<Zui::ZuiCommand>* command = application.commands.Find(String(name.c_str()));
@@ -102,7 +102,7 @@ TEST_F(ApplicationObject, EveryCommandIsRegisteredAndEveryMenuItemRunsOne)
         EXPECT_STREQ((*command)->name.CStr(), name.c_str());
         EXPECT_EQ((*command)->undoable, name == "CmdQuit" || name == "ZuiUndo" || name == "ZuiRedo");
     }
-    EXPECT_EQ(application.commands.Count(), 66);
+    EXPECT_EQ(application.commands.Count(), 67);
 
     for (const Zui::ZuiMenu* menu = Z3DMenuTable; menu->name; ++menu) {
         for (const Zui::ZuiMenuItem* item = menu->items; item->label; ++item) {
@@ -116,7 +116,7 @@ TEST_F(ApplicationObject, EveryCommandIsRegisteredAndEveryMenuItemRunsOne)
     // A menu item runs its command through the application's stack.
     ASSERT_NE(application.mainWindow->commandStack, nullptr);
     EXPECT_EQ(application.mainWindow->commandStack, &application.commandStack);
-    EXPECT_EQ(application.mainWindow->commands.Count(), 66);
+    EXPECT_EQ(application.mainWindow->commands.Count(), 67);
 }
 
 TEST_F(ApplicationObject, HelpEndsWithASeparatorAndAbout)
