@@ -8,7 +8,7 @@
 #include "command/ZclCommandTable.h"
 #include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
-#include "gui/dialogs/prefs/SolverPanels.h"
+#include "gui/dialogs/prefs/PreferenceDialog.h"
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
@@ -18,7 +18,6 @@
 #include "gui/framework/UiText.h"
 #include "gui/shell/StartGui.h"
 #include "gui/shell/Zorva3DObject.h"
-#include "gui/view/ViewPrefPanels.h"
 #include "records/UserAPI.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
@@ -197,33 +196,14 @@ void CmdWorkingDir::UseDirectory(const String& directory)
 std::unique_ptr<Zui::ZuiStateToken> CmdPreferences::Execute()
 {
     Zorva3DObject& app = *application;
-    // The pages that exist so far: the window's, the 3-D view's and the solvers'.
-    Z3DDialogBox box(app.mainWindow, UiLabel("Preferences"));
-    auto* tabs = new FX::FXTabBook(box.container, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
-    new FX::FXTabItem(tabs, UiLabel("Window"));
-    auto* window = new Z3DSetGuiColorPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X),
-                                           app.mainWindow ? app.mainWindow->getWidth() : 0,
-                                           app.mainWindow ? app.mainWindow->getHeight() : 0);
-    new FX::FXTabItem(tabs, UiLabel("3D View"));
-    auto* viewTab = new FX::FXHorizontalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X);
-    auto* view = new Z3DSetViewPanel(viewTab);
-    auto* colors = new Z3DSet3DColorPanel(viewTab);
-    new FX::FXTabItem(tabs, "ANSYS");
-    auto* ansys = new Z3DAnsysPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
-    new FX::FXTabItem(tabs, "ABAQUS");
-    auto* abaqus = new Z3DAbaqusPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
-    new FX::FXTabItem(tabs, "NASTRAN");
-    auto* nastran = new Z3DNastranPanel(new FX::FXVerticalFrame(tabs, FX::FXuint(FX::FRAME_RAISED) | FX::LAYOUT_FILL_X));
-    if (!box.execute(FX::PLACEMENT_CURSOR))
+    PreferenceDialog dialog(app.mainWindow, app.mainWindow ? app.mainWindow->getWidth() : 0,
+                            app.mainWindow ? app.mainWindow->getHeight() : 0);
+    if (!dialog.execute(FX::PLACEMENT_CURSOR))
         return nullptr;
+    // The toolkit's own settings first, so that the tabs' values win.
     if (app.mainWindow)
         CopyToolkitSettingsBack(app.mainWindow->getApp());
-    window->Save();
-    view->Save();
-    colors->Save();
-    ansys->Save();
-    abaqus->Save();
-    nastran->Save();
+    dialog.Accept();
     Accepted();
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "gui/dialogs/prefs/SolverPanels.h"
 
+#include "gui/dialogs/prefs/PrefsWriter.h"
+
 #include "base/SettingsRegistry.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
@@ -89,33 +91,6 @@ private:
 
     Z3DForm* form;
     int row = 0;
-};
-
-// Writes the keys of one section in the forms the panels use.
-class SectionWriter {
-public:
-    explicit SectionWriter(const char* section) : section(section) {}
-
-    void Text(const char* key, const FXString& text) const { Settings().WriteString(section, key, text.text()); }
-    void Text(const char* key, const String& text) const { Settings().WriteString(section, key, text.CStr()); }
-    void Integer(const char* key, int value) const
-    {
-        Settings().WriteString(section, key, String::Format("%d", value).CStr());
-    }
-    // A switch as "1" or "0".
-    void Digit(const char* key, bool value) const { Settings().WriteString(section, key, value ? "1" : "0"); }
-    // A switch as "true" or "false".
-    void Word(const char* key, bool value) const { Settings().WriteString(section, key, value ? "true" : "false"); }
-    // A processor count: below 1 it becomes 1, on screen as well.
-    void Processors(const char* key, ObsValue<int>& count) const
-    {
-        if (count.value < 1)
-            count.Set(1);
-        Integer(key, count.value);
-    }
-
-private:
-    const char* section;
 };
 
 // Asks for the solver program and puts its path into the field; a cancelled
@@ -262,7 +237,7 @@ void Z3DAnsysPanel::OnChange(bool value, int id)
 
 void Z3DAnsysPanel::Save()
 {
-    const SectionWriter write(kAnsys);
+    const PrefsSectionWriter write(kAnsys);
     write.Text("executable", executableField->getText());
     write.Text("license", license.value);
     write.Integer("solver", solver);
@@ -332,7 +307,7 @@ Z3DAbaqusPanel::~Z3DAbaqusPanel()
 
 void Z3DAbaqusPanel::Save()
 {
-    const SectionWriter write(kAbaqus);
+    const PrefsSectionWriter write(kAbaqus);
     write.Text("executable", executableField->getText());
     write.Processors("num_procs", numProcs);
     write.Digit("include_path", includePath.value);
@@ -389,7 +364,7 @@ Z3DNastranPanel::~Z3DNastranPanel()
 
 void Z3DNastranPanel::Save()
 {
-    const SectionWriter write(kNastran);
+    const PrefsSectionWriter write(kNastran);
     write.Text("version", String(version.value == MSC ? "MSC" : "NX"));
     write.Text("executable", executableField->getText());
     write.Digit("include_path", includePath.value);

@@ -9,6 +9,8 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/prefs/MeshPanels.h"
+#include "gui/dialogs/prefs/PreferenceDialog.h"
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/MessageBox.h"
@@ -390,35 +392,102 @@ TEST_F(ApplicationObject, AcceptedPreferencesRereadTheSolversAndTheMeshingParame
     EXPECT_TRUE(std::filesystem::exists(SettingsRegistry::Instance().ProfilePath().CStr()));
 }
 
-TEST_F(ApplicationObject, AcceptedPreferencesHaveTheWindowAndViewTabsWriteTheirSettings)
+namespace {
+
+// The settings file as (section, key) -> value; an unreadable file gives nothing.
+std::map<std::pair<std::string, std::string>, std::string> SettingsFile()
+{
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    std::ifstream in(SettingsRegistry::Instance().ProfilePath().CStr());
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[{section, line.substr(0, equals)}] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, PreferencesFromTheMenuReachTheSettingsFileOnlyWhenAccepted)
 {
     Zorva3DObject& application = Build();
     application.mainWindow->create();
-    std::vector<std::string> labels;
-    GuiTest::AnswerModal([&labels](FXWindow* modal) {
-        // The tab book's items are its even children: tab, page, tab, page ...
-        std::vector<FXWindow*> stack{modal};
-        while (!stack.empty()) {
-            FXWindow* window = stack.back();
-            stack.pop_back();
-            if (auto* book = dynamic_cast<FXTabBook*>(window)) {
-                for (FXWindow* child = book->getFirst(); child != nullptr; child = child->getNext()->getNext())
-                    labels.push_back(static_cast<FXTabItem*>(child)->getText().text());
-            }
-            for (FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
-                stack.push_back(child);
-        }
-        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
-    application.RunCommand("CmdPreferences");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(labels, (std::vector<std::string>{"Window", "3D View", "ANSYS", "ABAQUS", "NASTRAN"}));
-    // Each tab wrote its keys on Accept, and the store was saved.
     SettingsRegistry& settings = SettingsRegistry::Instance();
-    EXPECT_FALSE(settings.ReadString("z3d_3d_view_func", "Rotate", "").IsEmpty());
-    EXPECT_FALSE(settings.ReadString("z3d_3d_color", "Background Color", "").IsEmpty());
-    EXPECT_FALSE(settings.ReadString("z3d_startup_size", "width", "").IsEmpty());
-    EXPECT_TRUE(std::filesystem::exists(settings.ProfilePath().CStr()));
+    const std::string home = GuiTest::HomeDirectory();
+    settings.WriteString("prog_defs", "def_dir", home.c_str());
+    settings.WriteString("prog_defs", "help_dir", home.c_str());
+    settings.WriteString("z3d_meshing", "coarsen_crack_mouth", "true");
+    settings.WriteString("z3d_meshing", "volume_mesher", "ANSYS");
+    settings.WriteString("z3d_advanced_meshing", "surface_boundary_factor", "0.45");
+    core.meshParams.SetDefaults();
+
+    // Cancel after changes: no file, no value changed.
+    std::ostringstream before;
+    settings.Write(before);
+    std::vector<std::string> tabs;
+    GuiTest::AnswerModal([&tabs](FXWindow* modal) {
+        auto* dialog = dynamic_cast<PreferenceDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (FXWindow* child = dialog->tabs->getFirst(); child; child = child->getNext()->getNext())
+            tabs.push_back(static_cast<FXTabItem*>(child)->getText().text());
+        dialog->meshing->numRings.Set(7);
+        dialog->general2->switches[0].Set(true);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    ChooseMenuItem(application, "Preferences...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General 1", "General 2", "Window", "3D View", "ANSYS", "ABAQUS",
+                                              "NASTRAN", "Meshing", "AdvMesh", "Units"}));
+    EXPECT_FALSE(std::filesystem::exists(settings.ProfilePath().CStr()));
+    std::ostringstream after;
+    settings.Write(after);
+    EXPECT_EQ(after.str(), before.str());
+
+    // Accept: every tab writes its keys, the file is saved and the mesher
+    // and the solver list take the new values at once.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* dialog = dynamic_cast<PreferenceDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->meshing->progRatio.Set(1.23456789);
+        dialog->meshing->volumeMesher.Set(2);
+        dialog->availability.nastran.Set(false);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ChooseMenuItem(application, "Preferences...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    const auto file = SettingsFile();
+    const auto has = [&file](const char* section, const char* key) { return file.count({section, key}) == 1; };
+    const auto value = [&file](const char* section, const char* key) {
+        const auto found = file.find({section, key});
+        return found == file.end() ? std::string("<none>") : found->second;
+    };
+    EXPECT_EQ(value("prog_defs", "def_dir"), home);
+    EXPECT_EQ(value("prog_defs", "fe_input"), "ABAQUS");
+    EXPECT_EQ(value("avail_codes", "codes"), "ANSYS|ABAQUS");
+    for (const char* key : {"help_dir", "do_check_mesh", "suppress_dir_box", "term_timing_info", "fretting",
+                            "python_rerun", "save_crk_file", "default_fem_units", "default_display_units"})
+        EXPECT_TRUE(has("prog_defs", key)) << key;
+    EXPECT_EQ(value("SETTINGS", "doublesize"), "false");
+    EXPECT_EQ(value("z3d_meshing", "coarsen_crack_mouth"), "1");
+    EXPECT_EQ(value("z3d_meshing", "not_coarsen_uncracked"), "0");
+    EXPECT_EQ(value("z3d_meshing", "volume_mesher"), "abaqus");
+    EXPECT_EQ(value("z3d_template", "prog_ratio"), "1.23457");
+    for (const char* key : Z3DAdvMeshPanel::kKeys)
+        EXPECT_TRUE(has("z3d_advanced_meshing", key)) << key;
+    EXPECT_EQ(value("z3d_advanced_meshing", "surface_boundary_factor"), "0.45");
+    EXPECT_TRUE(has("z3d_ansys", "license") && has("z3d_abaqus", "num_procs") && has("z3d_nastran", "version"));
+    EXPECT_TRUE(has("z3d_3d_view_func", "Rotate") && has("z3d_3d_color", "Background Color"));
+    EXPECT_TRUE(has("z3d_startup_size", "width"));
+    EXPECT_EQ(core.meshParams.VolumeMesher, Msh3D::MeshParams::AbaqusMesher);
+    EXPECT_EQ(core.meshParams.SurfNearBdryFactor, 0.45);
+    EXPECT_EQ(application.availableSolvers, 6u);
 }
 
 TEST(UserExtensions, TheHooksGiveTheCoresFlagsAndTheBoxesFollowTheFile)

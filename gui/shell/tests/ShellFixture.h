@@ -136,3 +136,21 @@ using ShellTest::CancelNextBox;
 using ShellTest::CollectLabels;
 using ShellTest::Contains;
 using ShellTest::StandInPanel;
+
+namespace ShellTest {
+
+// Chooses the main window's menu item of that label, as a click on it does.
+inline void ChooseMenuItem(Zorva3DObject& application, const char* label)
+{
+    for (FXMenuPane* pane : application.mainWindow->menuPanes)
+        for (FXWindow* child = pane->getFirst(); child; child = child->getNext())
+            if (auto* item = dynamic_cast<FXMenuCommand*>(child); item && item->getText() == label) {
+                item->getTarget()->handle(item, FXSEL(SEL_COMMAND, item->getSelector()), nullptr);
+                return;
+            }
+    ADD_FAILURE() << "no menu item " << label;
+}
+
+} // namespace ShellTest
+
+using ShellTest::ChooseMenuItem;

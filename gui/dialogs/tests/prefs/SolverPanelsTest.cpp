@@ -6,6 +6,7 @@
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsChoices.h"
+#include "gui/dialogs/tests/prefs/PrefsTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "records/SettingsDefaults.h"
 
@@ -67,13 +68,7 @@ protected:
     template <class Button>
     static Button* Find(FXWindow* root, const char* label)
     {
-        for (FXWindow* child = root->getFirst(); child; child = child->getNext()) {
-            if (auto* button = dynamic_cast<Button*>(child); button && button->getText() == label)
-                return button;
-            if (Button* found = Find<Button>(child, label))
-                return found;
-        }
-        return nullptr;
+        return PrefsTesting::Find<Button>(root, label);
     }
     static Z3DRadioButtonObs* Radio(FXWindow* root, const char* label) { return Find<Z3DRadioButtonObs>(root, label); }
     static Z3DCheckButtonObs* Check(FXWindow* root, const char* label) { return Find<Z3DCheckButtonObs>(root, label); }
