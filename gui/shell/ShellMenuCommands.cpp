@@ -1,7 +1,6 @@
 #include "gui/shell/ShellMenuCommands.h"
 
 #include "base/ExceptBase.h"
-#include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "core/Z3DCore.h"
@@ -18,6 +17,8 @@
 #include "gui/dialogs/model/RetainedWizards.h"
 #include "gui/dialogs/model/ViewBCs.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
+#include "gui/dialogs/prefs/CreateAnimation.h"
+#include "gui/dialogs/prefs/ModelFrames.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MainWindow.h"
@@ -39,7 +40,6 @@
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
-#include "topology/GeomRecon.h"
 
 #include <fstream>
 
@@ -511,70 +511,24 @@ CmdCrackGrowthMovie::~CmdCrackGrowthMovie()
 
 bool CmdCrackGrowthMovie::LocateFile(String& name, const String& directory)
 {
-    if (std::ifstream(name.CStr()).is_open())
-        return true;
-    const String beside = directory + "/" + name.PathFileName();
-    if (std::ifstream(beside.CStr()).is_open()) {
-        name = beside;
-        return true;
-    }
-    const String title = String::FormatUnbounded(UiText("Locate the file %s"), name.PathFileName().CStr());
-    List<String> patterns;
-    List<String> typeNames;
-    const String extension = name.PathExtension();
-    if (extension.IsEmpty()) {
-        patterns = application->ModelFilePatterns();
-        typeNames = application->ModelFileTypeNames();
-    } else {
-        patterns.Append(extension);
-        typeNames.Append(title);
-    }
-    std::ifstream stream;
-    String chosen;
-    if (!AskOpenFile(application->mainWindow, patterns, typeNames, stream, chosen, title))
-        return false;
-    stream.close();
-    name = chosen;
-    return true;
+    return LocateModelFile(application->mainWindow, name, directory, application->ModelFilePatterns(),
+                           application->ModelFileTypeNames());
 }
 
 std::unique_ptr<DisplayObject> CmdCrackGrowthMovie::BuildFrame(const String& database)
 {
     ZTools::AnalysisMeta meta;
-    {
-        std::ifstream in(database.CStr());
-        if (!in.is_open()) {
-            ZTools::Logger::Instance().Warning(UiText("Cannot open file (%s)"), database.CStr());
-            return nullptr;
-        }
-        ZTools::FileIterator lines(in, database);
-        for (lines.Next(); lines.More(); lines.Next()) {
-            if (lines.Peek() > 0 && String(lines.Field(0)) == "STATICMETA") {
-                lines.PushBackLine();
-                meta.Read(lines);
-                break;
-            }
-        }
-    }
+    if (ReadStaticMeta(database, meta) == StaticMetaRead::CannotOpen)
+        return nullptr;
     String meshFile = meta.meshFile;
     if (!LocateFile(meshFile, database.PathDirectory()))
         return nullptr;
-    std::ifstream deck(meshFile.CStr());
-    std::unique_ptr<ZCore::CodeWrapper> wrapper = ZCore::CodeWrapper::Create(meta.analysisType);
-    std::unique_ptr<ZTools::FemModel> model;
-    if (wrapper && deck.is_open()) {
-        List<ZTools::FileName> extraFiles;
-        model = wrapper->TranslateDeck(meshFile, deck, &extraFiles, 0, 0);
-    }
+    std::unique_ptr<ZTools::FemModel> model = TranslateMeshFile(meta.analysisType, meshFile);
     if (!model)
         throw ZCore::FileReadError(meshFile);
-    ZTools::GeomRecon recon;
-    const bool surfaceSplit = meta.analysisType != Zorva3DObjectBase::SIERRA &&
-                              meta.analysisType != Zorva3DObjectBase::TARMEK;
-    ZTools::ApplyGeomRecon(*model, recon, surfaceSplit, true);
     std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
     std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
-    return MakeModelDisplay(recon, nullptr, patchTree, polygonTree);
+    return MakeFrameDisplay(*model, meta.analysisType, -1.0, patchTree, polygonTree);
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdCrackGrowthMovie::Execute()
@@ -636,7 +590,16 @@ void CmdCrackGrowthMovie::OnChange(int value, int)
 
 std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
 {
-    OpenViewerStandIn(*application, String(UiText("Create animation")), "The animation panel");
+    Zorva3DObject& app = *application;
+    FX::FXApp* toolkit = app.mainWindow ? app.mainWindow->getApp() : FX::FXApp::instance();
+    // The window lives until the user closes it; closing it deletes it and its panel.
+    auto* window = new Z3DTopLevel(toolkit, UiLabel("Create animation"), FX::DECOR_ALL, 0, 0, 650, 500, 0, 0, 0, 0,
+                                   4, 4);
+    auto* panel = new CreateAnimation(window->content, app.ModelFilePatterns(), app.ModelFileTypeNames());
+    panel->defaultWidth = 780;
+    panel->defaultHeight = 600;
+    window->create();
+    window->show(FX::PLACEMENT_SCREEN);
     return nullptr;
 }
 

@@ -31,7 +31,7 @@ public:
     Z3DStringFieldObs* field = nullptr;
 };
 
-class Z3DNamedViews : public FX::FXVerticalFrame, public ViewObserver {
+class Z3DNamedViews : public FX::FXVerticalFrame, public ::ViewObserver {
     FXDECLARE(Z3DNamedViews)
 protected:
     Z3DNamedViews() = default;

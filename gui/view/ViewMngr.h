@@ -81,10 +81,10 @@ public:
     void RemoveController(Z3DView::ViewController* controller);
 
     /// Registers the observer and tells it at once.
-    void AddViewObserver(ViewObserver* observer, int id);
-    void RemoveViewObserver(ViewObserver* observer);
-    void AddViewResetObserver(ViewResetObserver* observer, int id);
-    void RemoveViewResetObserver(ViewResetObserver* observer);
+    void AddViewObserver(::ViewObserver* observer, int id);
+    void RemoveViewObserver(::ViewObserver* observer);
+    void AddViewResetObserver(::ViewResetObserver* observer, int id);
+    void RemoveViewResetObserver(::ViewResetObserver* observer);
 
     int DefaultView() const { return views.defaultView; }
     const ZTools::List<Z3DView::Camera>& Cameras() const { return views.cameras; }
@@ -100,9 +100,9 @@ private:
     Z3DView::SavedViews views;
     ZTools::List<Z3DView::ViewController*> controllers;
     ZTools::List<Z3DView::Camera> resetCameras;
-    ZTools::List<ViewObserver*> viewObservers;
+    ZTools::List<::ViewObserver*> viewObservers;
     ZTools::List<int> viewObserverIds;
-    ZTools::List<ViewResetObserver*> resetObservers;
+    ZTools::List<::ViewResetObserver*> resetObservers;
     ZTools::List<int> resetObserverIds;
 };
 

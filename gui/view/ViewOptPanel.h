@@ -20,7 +20,7 @@ class Z3DNamedViews;
 
 class Z3DViewOptPanel : public Z3DViewPanelBase,
                         public ZTools::BoolObserver,
-                        public ViewResetObserver,
+                        public ::ViewResetObserver,
                         public Z3DView::MouseHandler,
                         public Z3DView::KeyHandler {
     FXDECLARE(Z3DViewOptPanel)

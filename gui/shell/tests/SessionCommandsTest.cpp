@@ -14,6 +14,7 @@
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/shell/StartGui.h"
 #include "gui/view/ViewMngr.h"
@@ -22,6 +23,7 @@
 #include "records/AbaqusOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/SifCompParams.h"
+#include "records/UserAPI.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 
@@ -248,6 +250,20 @@ protected:
         ApplicationObject::TearDown();
     }
     void WriteScript(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    // Picks the file in the next file dialog; `next` runs first, to answer
+    // the box that the choice brings up.
+    static void ChooseFile(const std::string& path, const std::function<void()>& next)
+    {
+        GuiTest::AnswerModal([path, next](FXWindow* modal) {
+            auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
+            ASSERT_NE(browser, nullptr);
+            next();
+            browser->path.Set(String(path.c_str()));
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    }
     void Play(const std::string& path)
     {
         std::ifstream in(path);
@@ -765,4 +781,83 @@ TEST_F(SessionCommands, AUserExtensionHandsTheChosenHooksToTheCore)
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Python File Error");
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Python import error"), texts.end());
+}
+
+TEST_F(SessionCommands, UserExtensionsFromTheMenuOfferOnlyTheFilesHooksAndTellTheCoreOnlyOnAccept)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    application.StartSessionLog(String((models + "/blk.inp").c_str()));
+    const std::string file = models + "/kink_only.py";
+    WriteScript(file, "def on_kink_angle(*args):\n    return 0.0\n");
+
+    // Cancel after a good load: nothing reaches the core.
+    std::string caption;
+    ChooseFile(file, [&caption] {
+        GuiTest::AnswerModal([&caption](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+    });
+    ChooseMenuItem(application, "Read User Extensions...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Python File Options");
+
+    // Accept: the one hook the file defines is offered, ticked, and handed on.
+    std::vector<bool> enabled;
+    std::vector<bool> ticked;
+    ChooseFile(file, [&enabled, &ticked] {
+        GuiTest::AnswerModal([&enabled, &ticked](FXWindow* modal) {
+            auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+            auto* options = box ? dynamic_cast<UserExtensionOpts*>(box->Panel()) : nullptr;
+            ASSERT_NE(options, nullptr);
+            for (int i = 0; i < UserExtensionOpts::kHookCount; ++i) {
+                enabled.push_back(options->boxes[i]->isEnabled() != 0);
+                ticked.push_back(options->boxes[i]->getCheck() == TRUE);
+            }
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    });
+    ChooseMenuItem(application, "Read User Extensions...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    const std::vector<bool> kinkOnly{false, false, true, false, false, false, false};
+    EXPECT_EQ(enabled, kinkOnly);
+    EXPECT_EQ(ticked, kinkOnly);
+    EXPECT_EQ(ZTools::UserAPI::Instance().EnabledHooks(), ZTools::UserAPI::ON_KINK_ANGLE);
+
+    // A file the interpreter refuses shows its message and tells the core nothing.
+    const std::string broken = models + "/broken.py";
+    WriteScript(broken, "def on_kink_angle(:\n");
+    std::string errorText;
+    ChooseFile(broken, [&caption, &errorText] {
+        GuiTest::AnswerModal([&caption, &errorText](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            std::vector<FXWindow*> stack{modal};
+            while (!stack.empty()) {
+                FXWindow* window = stack.back();
+                stack.pop_back();
+                if (auto* error = dynamic_cast<UserExtensionError*>(window))
+                    errorText = error->text->getText().text();
+                for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+                    stack.push_back(child);
+            }
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+    });
+    ChooseMenuItem(application, "Read User Extensions...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Python File Error");
+    EXPECT_NE(errorText.find("SyntaxError"), std::string::npos) << errorText;
+
+    const std::string log = core.sessionLogName.CStr();
+    core.recorder.DetachSessionLog().reset();
+    const std::string recorded = ReadAll(log);
+    const std::size_t first = recorded.find("SetUserExtensionsFile(");
+    ASSERT_NE(first, std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("SetUserExtensionsFile(", first + 1), std::string::npos) << "only the accepted run";
+    EXPECT_NE(recorded.find("kink_only.py"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("USER_KINK_ANG"), std::string::npos) << recorded;
+    for (const char* other : {"USER_INITIALIZE", "USER_NEW_POINT", "USER_CYCLES_RATE", "USER_END_STEP"})
+        EXPECT_EQ(recorded.find(other), std::string::npos) << other;
+    EXPECT_EQ(recorded.find("broken.py"), std::string::npos) << recorded;
 }

@@ -6,6 +6,8 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/dialogs/prefs/CreateAnimation.h"
+#include "gui/dialogs/tests/prefs/ModelDatabases.h"
 #include "gui/framework/MoviePlayer.h"
 #include "gui/framework/SmallBoxes.h"
 #include "gui/shell/ShellMenuCommands.h"
@@ -57,11 +59,7 @@ void AnswerFileDialog(const std::string& path, std::string* title = nullptr,
     });
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
+using ModelDatabases::WriteText;
 
 } // namespace
 
@@ -289,42 +287,9 @@ TEST_F(TemplateData, TemplateDataGoesToTheChosenFileThroughTheCore)
     EXPECT_EQ(templateCore.written, "");
 }
 
-namespace {
-
-/// Keeps the warnings logged while it lives.
-class WarningLog : public ZTools::LogHandler {
-public:
-    WarningLog() : LogHandler(ZTools::LogWarning) {}
-    void Handle(const ZTools::LogRecord& record) override
-    {
-        if (record.level >= ZTools::LogWarning)
-            lines.push_back(record.message.CStr());
-    }
-    void Close() override {}
-    void Write(const String&) override {}
-    std::vector<std::string> lines;
-};
-
-// One brick element: enough for a model display.
-const char* const kCubeDeck = "*NODE\n"
-                              "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
-                              "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
-                              "*ELEMENT, TYPE=C3D8, ELSET=CUBE\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
-                              "*SOLID SECTION, ELSET=CUBE, MATERIAL=STEEL\n"
-                              "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n";
-
-/// A model database that names its ABAQUS mesh file.
-void WriteDatabase(const std::string& path, const std::string& meshFile)
-{
-    ZTools::AnalysisMeta meta;
-    meta.analysisType = 4;
-    meta.meshFile = String(meshFile.c_str());
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path);
-    meta.Write(out);
-}
-
-} // namespace
+using ModelDatabases::kCubeDeck;
+using ModelDatabases::WarningLog;
+using ModelDatabases::WriteDatabase;
 
 TEST_F(ApplicationObject, TheGrowthMovieShowsAFrameForEveryDatabaseWhoseMeshIsFound)
 {
@@ -391,4 +356,35 @@ TEST_F(ApplicationObject, TheGrowthMovieShowsAFrameForEveryDatabaseWhoseMeshIsFo
     EXPECT_TRUE(std::any_of(second.begin(), second.end(), [&](const std::string& line) {
         return line.find("Cannot open file (" + missing + ")") != std::string::npos;
     }));
+}
+
+TEST_F(ApplicationObject, CreateAnimationFromTheMenuOpensItsOwnWindowAndReturns)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const auto animationWindows = [this] {
+        std::vector<Z3DTopLevel*> found;
+        for (FXWindow* child = app->getRootWindow()->getFirst(); child; child = child->getNext())
+            if (auto* top = dynamic_cast<Z3DTopLevel*>(child); top && top->getTitle() == "Create animation")
+                found.push_back(top);
+        return found;
+    };
+    ChooseMenuItem(application, "Create Animation...");
+    ChooseMenuItem(application, "Create Animation...");
+    std::vector<Z3DTopLevel*> windows = animationWindows();
+    ASSERT_EQ(windows.size(), 2U) << "each choice opens a window of its own";
+    for (Z3DTopLevel* window : windows) {
+        EXPECT_TRUE(window->shown());
+        auto* panel = dynamic_cast<CreateAnimation*>(window->content->getFirst());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getDefaultWidth(), 780);
+        EXPECT_EQ(panel->getDefaultHeight(), 600);
+        EXPECT_EQ(panel->modelFileExtensions.Count(), application.ModelFilePatterns().Count());
+        EXPECT_EQ(panel->currentFrame, -1);
+    }
+    // Closing a window ends it with its panel; the other stays.
+    windows[0]->handle(nullptr, FXSEL(SEL_CLOSE, 0), nullptr);
+    GuiTest::Settle();
+    EXPECT_EQ(animationWindows().size(), 1U);
+    delete animationWindows()[0];
 }
