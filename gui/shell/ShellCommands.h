@@ -64,26 +64,6 @@ public:
     Zorva3DObject* application = nullptr;
 };
 
-/// Loads a user's Python extension file into the embedded interpreter, lets
-/// the user choose which of its hooks are used and hands the choice to the
-/// core, which records it.
-class CmdUserExtension : public Zui::ZuiCommand {
-public:
-    explicit CmdUserExtension(Zorva3DObject* application)
-        : ZuiCommand("CmdUserExtension", false), application(application)
-    {
-    }
-    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
-    /// Everything after the file was chosen.
-    void LoadFile(const ZTools::String& fileName);
-
-    Zorva3DObject* application = nullptr;
-};
-
-/// The core's user-extension flags of the interpreter's hook bits, in hook
-/// order (the core's list has no value 4).
-ZTools::List<int> UserExtensionFlags(int hookBits);
-
 /// Leaves the program: asks before an unsaved model is dropped, stops the
 /// event loop, keeps the toolkit's settings in the settings file and closes
 /// the Python re-run file.

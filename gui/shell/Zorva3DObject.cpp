@@ -7,6 +7,7 @@
 #include "geometry/SearchTreeSpline.h"
 #include "topology/GeomRecon.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/commands/UserExtensionCommand.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/MessageBox.h"

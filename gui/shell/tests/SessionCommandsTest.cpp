@@ -1,5 +1,7 @@
 #include "gui/shell/ShellCommands.h"
 
+#include "gui/commands/UserExtensionCommand.h"
+
 #include "gui/shell/tests/ShellFixture.h"
 
 #include "base/Logger.h"
