@@ -257,13 +257,15 @@ void CreateAnimation::ReadFiles(const List<String>& databases)
         if (progress)
             progress->SetProgress(100 * i / (databases.Count() - 1));
     }
+    // The view lets go of the former frames before they are freed.
+    viewPanel->AttachDisplay(emptyDisplay.get(), false);
     frames = std::move(newFrames);
     patchTrees = std::move(newPatchTrees);
     polygonTrees = std::move(newPolygonTrees);
     previousFrame = currentFrame;
     currentFrame = frames.Count() > 0 ? 0 : -1;
     if (currentFrame < 0)
-        viewPanel->AttachDisplay(emptyDisplay.get(), true);
+        emptyDisplay->Draw();
     UpdateButtons();
     ShowFrame();
     if (progress)

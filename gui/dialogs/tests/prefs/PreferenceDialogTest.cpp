@@ -350,3 +350,38 @@ TEST_F(PreferenceDialogs, MeshingTabsShowTheMeshersDefaultsAndWriteTheirOwnForms
         EXPECT_EQ(Stored("z3d_meshing", "volume_mesher"), names[kind]);
     }
 }
+
+TEST_F(PreferenceDialogs, BrowseFillsTheRowsFieldAndWritesNoPreference)
+{
+    std::filesystem::create_directories(home + "/chosen");
+    const std::string library = AnalysisTesting::HomeFile("materials.xml", "<library/>\n");
+    PreferenceDialog& shown = Open();
+    const struct {
+        const char* row;
+        FXTextField* field;
+        std::string chosen;
+    } cases[] = {
+        {"fallback", shown.general1->fallbackField, home + "/chosen"},
+        {"help", shown.general1->helpField, home + "/chosen"},
+        {"library", shown.general1->libraryField, library},
+    };
+    const FXSelector browse[] = {Z3DSetDefaultsPanel::ID_BROWSE_FALLBACK, Z3DSetDefaultsPanel::ID_BROWSE_HELP,
+                                 Z3DSetDefaultsPanel::ID_BROWSE_LIBRARY};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(cases[k].row);
+        std::string title;
+        AnalysisTesting::AnswerFileDialog(cases[k].chosen, nullptr, nullptr, &title);
+        shown.general1->handle(nullptr, FXSEL(SEL_COMMAND, browse[k]), nullptr);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(title, k < 2 ? "Select a directory" : "Select a NASGRO user XML file");
+        EXPECT_STREQ(cases[k].field->getText().text(), cases[k].chosen.c_str());
+    }
+    EXPECT_EQ(Stored("prog_defs", "def_dir"), home);
+    EXPECT_EQ(Stored("prog_defs", "user_NASGRO_lib"), "<none>");
+
+    // A cancelled chooser leaves the field.
+    AnalysisTesting::AnswerCancel();
+    shown.general1->handle(nullptr, FXSEL(SEL_COMMAND, Z3DSetDefaultsPanel::ID_BROWSE_HELP), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_STREQ(shown.general1->helpField->getText().text(), (home + "/chosen").c_str());
+}
