@@ -2,6 +2,7 @@
 
 #include "base/SettingsRegistry.h"
 #include "gui/dialogs/prefs/PrefsWriter.h"
+#include "gui/framework/DialogBox.h"
 #include "gui/framework/Form.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"

@@ -9,6 +9,7 @@
 #include "gui/dialogs/prefs/CreateAnimation.h"
 #include "gui/dialogs/tests/prefs/ModelDatabases.h"
 #include "gui/framework/MoviePlayer.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/SmallBoxes.h"
 #include "gui/shell/ShellMenuCommands.h"
 #include "gui/shell/tests/ShellFixture.h"
