@@ -1,6 +1,8 @@
 #include "gui/dialogs/prefs/CreateAnimation.h"
 
 #include "base/Logger.h"
+#include "base/SettingsRegistry.h"
+#include "base/tests/SettingsReset.h"
 #include "gui/dialogs/tests/prefs/ModelDatabases.h"
 #include "gui/framework/Canvas.h"
 #include "gui/framework/DialogBox.h"
@@ -8,6 +10,7 @@
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "gui/view/DisplayDefaults.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
 #include "gui/view/ViewOptPanel.h"
@@ -54,6 +57,7 @@ protected:
         ZTools::Logger::Instance().RemoveAllHandlers();
         ZTools::Logger::Instance().AddStdErrHandler(ZTools::LogWarning);
         delete top;
+        ClearAllSettings();
         GuiFixture::TearDown();
     }
     // The databases by their names in the test's home.
@@ -155,6 +159,9 @@ TEST_F(AnimationWindow, OneDatabaseIsOneFrameWithoutProgressOrStepping)
 
 TEST_F(AnimationWindow, ThreeDatabasesAreSteppedWithTheCameraKeptAndWrittenAsAMovie)
 {
+    // A red background, to see the colour order of the movie's pixels.
+    ZTools::SettingsRegistry::Instance().WriteString("z3d_3d_color", "Background Color", "#ff0000");
+    Z3DView::LoadDisplayDefaults();
     WriteText(home + "/meshes/a.inp", kCubeDeck);
     WriteDatabase(home + "/run/a.zdb", home + "/meshes/a.inp");
     // The second mesh lies beside its database; the third is located.
@@ -211,6 +218,12 @@ TEST_F(AnimationWindow, ThreeDatabasesAreSteppedWithTheCameraKeptAndWrittenAsAMo
     EXPECT_EQ(U32At(bytes, 64), static_cast<std::uint32_t>(panel->canvas->getWidth()));
     EXPECT_EQ(U32At(bytes, 68), static_cast<std::uint32_t>(panel->canvas->getHeight()));
     EXPECT_EQ(U32At(bytes, 32), 500000U) << "two frames a second";
+    // The first frame's first pixel, the bottom left corner: blue, green, red.
+    const std::size_t firstPixel = 8192 + 12 + 8;
+    ASSERT_GT(bytes.size(), firstPixel + 3);
+    EXPECT_EQ(bytes[firstPixel], 0x00);
+    EXPECT_EQ(bytes[firstPixel + 1], 0x00);
+    EXPECT_EQ(bytes[firstPixel + 2], 0xff);
 }
 
 TEST_F(AnimationWindow, UnreadableDatabasesAreSkippedAndTold)
