@@ -172,22 +172,17 @@ void LongBdryGen::Generate(List<List<Vec2D>>& outlines, int level) const
 
 // ---------------------------------------------------------------- the dialog
 
-FXDEFMAP(BdryRefineDialog) BdryRefineDialogMap[] = {
-    FXMAPFUNC(SEL_PAINT, 0, BdryRefineDialog::onPaint),
-    FXMAPFUNC(SEL_COMMAND, BdryRefineDialog::ID_REFINE, BdryRefineDialog::onCmdRefine),
-    FXMAPFUNC(SEL_COMMAND, BdryRefineDialog::ID_RESET, BdryRefineDialog::onCmdReset),
-};
-FXIMPLEMENT(BdryRefineDialog, FXDialogBox, BdryRefineDialogMap, ARRAYNUMBER(BdryRefineDialogMap))
+FXIMPLEMENT_ABSTRACT(RefineViewDialog, FXDialogBox, nullptr, 0)
 
-BdryRefineDialog::BdryRefineDialog(FXWindow* owner, int level, BdryGen* generator)
-    : FXDialogBox(owner, UiLabel("Bdry Refine"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE),
-      refine_level(level), initial_level(level), generator(generator), display(std::make_unique<DisplayObject>())
+RefineViewDialog::RefineViewDialog(FXWindow* owner, const char* title, const char* refineHelp, const char* resetHelp)
+    : FXDialogBox(owner, UiLabel(title), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE),
+      display(std::make_unique<DisplayObject>())
 {
     auto* tools = new FXHorizontalFrame(this, LAYOUT_SIDE_TOP | LAYOUT_FILL_X);
-    refineButton = new FXButton(tools, ButtonText("Refine", "Refine", "Refine the boundary density"), nullptr, this,
-                                ID_REFINE, BUTTON_NORMAL);
-    resetButton = new FXButton(tools, ButtonText("Reset", "Reset", "Revert to the original boundary density"),
-                               nullptr, this, ID_RESET, BUTTON_NORMAL);
+    refineButton = new FXButton(tools, ButtonText("Refine", "Refine", refineHelp), nullptr, this, ID_REFINE,
+                                BUTTON_NORMAL);
+    resetButton = new FXButton(tools, ButtonText("Reset", "Reset", resetHelp), nullptr, this, ID_RESET,
+                               BUTTON_NORMAL);
     auto* buttons = new FXHorizontalFrame(this, FXuint(LAYOUT_SIDE_BOTTOM) | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
     new FXButton(buttons, UiLabel("Accept"), nullptr, this, ID_ACCEPT, FXuint(BUTTON_NORMAL) | LAYOUT_RIGHT);
     new FXButton(buttons, UiLabel("Cancel"), nullptr, this, ID_CANCEL, FXuint(BUTTON_NORMAL) | LAYOUT_RIGHT);
@@ -199,24 +194,47 @@ BdryRefineDialog::BdryRefineDialog(FXWindow* owner, int level, BdryGen* generato
 }
 
 // The canvas goes with the window tree; detach the display from it first.
-BdryRefineDialog::~BdryRefineDialog()
+RefineViewDialog::~RefineViewDialog()
 {
     if (canvas)
         canvas->SetController(nullptr);
     display->SetCanvas(nullptr);
 }
 
-void BdryRefineDialog::create()
+void RefineViewDialog::create()
 {
     FXDialogBox::create();
-    BuildDisplay();
-    FitView();
+    BuildAndFit();
 }
 
-void BdryRefineDialog::FitView()
+void RefineViewDialog::BuildAndFit()
 {
+    BuildDisplay();
     viewController->ResetView();
     drawn = true;
+}
+
+long RefineViewDialog::onPaint(FXObject* sender, FXSelector selector, void* data)
+{
+    FXDialogBox::onPaint(sender, selector, data);
+    if (drawn)
+        display->Draw();
+    else
+        BuildAndFit();
+    return 1;
+}
+
+FXDEFMAP(BdryRefineDialog) BdryRefineDialogMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, BdryRefineDialog::onPaint),
+    FXMAPFUNC(SEL_COMMAND, BdryRefineDialog::ID_REFINE, BdryRefineDialog::onCmdRefine),
+    FXMAPFUNC(SEL_COMMAND, BdryRefineDialog::ID_RESET, BdryRefineDialog::onCmdReset),
+};
+FXIMPLEMENT(BdryRefineDialog, RefineViewDialog, BdryRefineDialogMap, ARRAYNUMBER(BdryRefineDialogMap))
+
+BdryRefineDialog::BdryRefineDialog(FXWindow* owner, int level, BdryGen* generator)
+    : RefineViewDialog(owner, "Bdry Refine", "Refine the boundary density", "Revert to the original boundary density"),
+      refine_level(level), initial_level(level), generator(generator)
+{
 }
 
 void BdryRefineDialog::BuildDisplay()
@@ -241,18 +259,6 @@ void BdryRefineDialog::BuildDisplay()
     }
     display->PopMarkerType();
     display->PopGroup();
-}
-
-long BdryRefineDialog::onPaint(FXObject* sender, FXSelector selector, void* data)
-{
-    FXDialogBox::onPaint(sender, selector, data);
-    if (drawn) {
-        display->Draw();
-        return 1;
-    }
-    BuildDisplay();
-    FitView();
-    return 1;
 }
 
 long BdryRefineDialog::onCmdRefine(FXObject*, FXSelector, void*)

@@ -16,10 +16,43 @@ class DisplayObject;
 class Z3DCanvas;
 class Z3D2DViewController;
 
+/// What both refinement dialogs share: "Refine" and "Reset" (with their
+/// status-line help) over a 2-D view of the dialog's own display, then
+/// Cancel and Accept. The first paint (or the window's creation) draws the
+/// contents and fits the view; later paints only redraw, so a refinement
+/// keeps the user's zoom and pan.
+class RefineViewDialog : public FX::FXDialogBox {
+    FXDECLARE_ABSTRACT(RefineViewDialog)
+protected:
+    RefineViewDialog() = default;
+
+public:
+    enum { ID_REFINE = FX::FXDialogBox::ID_LAST, ID_RESET, ID_LAST };
+
+    RefineViewDialog(FX::FXWindow* owner, const char* title, const char* refineHelp, const char* resetHelp);
+    ~RefineViewDialog() override;
+
+    void create() override;
+    long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    /// Replaces what the display shows by the current contents.
+    virtual void BuildDisplay() = 0;
+
+    std::unique_ptr<DisplayObject> display;
+    Z3DCanvas* canvas = nullptr;
+    std::unique_ptr<Z3D2DViewController> viewController;
+    FX::FXButton* refineButton = nullptr;
+    FX::FXButton* resetButton = nullptr;
+    bool drawn = false;
+
+private:
+    void BuildAndFit();
+};
+
 /// Shows a shape outline at a density level; Refine raises it, Reset goes
 /// back to the level it was opened with. The opener reads refine_level after
 /// Accept.
-class BdryRefineDialog : public FX::FXDialogBox {
+class BdryRefineDialog : public RefineViewDialog {
     FXDECLARE(BdryRefineDialog)
 protected:
     BdryRefineDialog() = default;
@@ -35,35 +68,19 @@ public:
         int base_count = 0;
     };
 
-    enum { ID_REFINE = FX::FXDialogBox::ID_LAST, ID_RESET, ID_LAST };
-
     /// The generator is borrowed.
     BdryRefineDialog(FX::FXWindow* owner, int level, BdryGen* generator);
-    ~BdryRefineDialog() override;
 
-    /// Draws the outline and fits the view once.
-    void create() override;
-
-    long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdRefine(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdReset(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     /// Replaces the group "bdry_refine" by the outlines at the current level,
     /// each segment with a marker at its start.
-    void BuildDisplay();
+    void BuildDisplay() override;
 
     int refine_level = 1;
     int initial_level = 1;
     BdryGen* generator = nullptr;
-    std::unique_ptr<DisplayObject> display;
-    Z3DCanvas* canvas = nullptr;
-    std::unique_ptr<Z3D2DViewController> viewController;
-    FX::FXButton* refineButton = nullptr;
-    FX::FXButton* resetButton = nullptr;
-    bool drawn = false;
-
-private:
-    void FitView();
 };
 
 /// Ellipse of semi-axes a (along x) and b.

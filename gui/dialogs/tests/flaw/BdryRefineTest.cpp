@@ -1,8 +1,6 @@
 #include "gui/dialogs/flaw/BdryRefine.h"
 
-#include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/flaw/FlawTestSupport.h"
-#include "gui/view/ViewMakers.h"
 
 #include <cmath>
 #include <numbers>
@@ -89,20 +87,7 @@ TEST(BdryGenerators, RingGivesTheOuterOutlineFirst)
     }
 }
 
-class BdryRefine : public AnalysisTesting::ShownWindowTest {
-protected:
-    void SetUp() override
-    {
-        ShownWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterViewMakers();
-    }
-    static void Send(FXWindow* dialog, FXSelector id)
-    {
-        dialog->handle(dialog, FXSEL(SEL_COMMAND, id), nullptr);
-    }
-};
+using BdryRefine = FlawTesting::DialogTest;
 
 TEST_F(BdryRefine, ResetGoesBackToTheOpeningLevelAndRefineKeepsTheView)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // What the flaw dialog tests share: a display that keeps what was drawn into
 // it and counts its draws, and the sizes of its groups and stacks.
+#include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/view/DisplayObject.h"
+#include "gui/view/ViewMakers.h"
 
 #include <string>
 
@@ -59,5 +61,22 @@ inline std::string Stacks(const DisplayObject& display)
            std::to_string(display.lineWidths.Count()) + " " + std::to_string(display.markerTypes.Count()) + " " +
            std::to_string(display.opacities.Count());
 }
+
+/// A test whose dialogs open over the shown main window, with the view makers.
+class DialogTest : public AnalysisTesting::ShownWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShownWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterViewMakers();
+    }
+    /// A command to the window itself, as its buttons send it.
+    static void Send(FX::FXWindow* window, FX::FXSelector id)
+    {
+        window->handle(window, FXSEL(FX::SEL_COMMAND, id), nullptr);
+    }
+};
 
 } // namespace FlawTesting
