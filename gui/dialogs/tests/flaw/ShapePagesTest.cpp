@@ -55,8 +55,11 @@ protected:
     {
         GuiTest::AnswerModal([&](FXWindow*) {
             Next();
-            ASSERT_TRUE(GuiTest::PumpUntil([&] { return page->view_ready != 0; }, 5000));
-            steps();
+            // A page never painted would leave the wizard open: cancel it all the same.
+            if (GuiTest::PumpUntil([&] { return page->view_ready != 0; }, 5000))
+                steps();
+            else
+                ADD_FAILURE() << "the shape page was not painted";
             Cancel();
         });
         wizard->execute(PLACEMENT_CURSOR);
