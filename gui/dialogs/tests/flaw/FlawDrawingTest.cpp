@@ -1,5 +1,6 @@
 #include "gui/dialogs/flaw/FlawDrawing.h"
 
+#include "flaws/DisplayTemplate.h"
 #include "flaws/tests/FlawTestPatches.h"
 #include "gui/dialogs/tests/flaw/FlawTestSupport.h"
 
@@ -132,6 +133,44 @@ TEST(FlawDrawing, NotchFlanksWithoutDraftStandAcrossTheDirection)
     EXPECT_NEAR(flank.start.y, -0.5, 1e-12);
     EXPECT_NEAR(std::abs(flank.start.z), 0.5, 1e-12);
     EXPECT_EQ(FlawTesting::Triangles(display, "crack"), 9);
+}
+
+TEST(FlawDrawing, TemplateShowsTheOtherHalfOnlyWhenFull)
+{
+    ZTools::TemplateParams params;
+    params.TemplateType = ZTools::TemplateParams::CrackTemplate;
+    params.NumRings = 3;
+    params.ProgRatio = 1.0;
+    params.NumCirc = 8;
+    params.MaxAspect = 2.0;
+    ZTools::DisplayTemplate tube(List<Trivex>{Trivex(0, 0, 0), Trivex(1, 0, 0)},
+                                 List<Trivex>{Trivex(0, 0, 1), Trivex(0, 0, 1)}, &params, false);
+    tube.Build(0.3);
+    // Every loop outlined edge by edge and filled as a fan.
+    auto edges = [](const List<List<int>>& loops) {
+        int count = 0;
+        for (const auto& loop : loops)
+            count += loop.Count();
+        return count;
+    };
+    auto fans = [](const List<List<int>>& loops) {
+        int count = 0;
+        for (const auto& loop : loops)
+            count += loop.Count() - 2;
+        return count;
+    };
+    const auto lower = tube.LowerQuads(), upper = tube.UpperQuads(), radial = tube.RadialQuads();
+    ASSERT_GT(lower.Count(), 0);
+    FlawTesting::RecordingDisplay display;
+    const std::string before = Stacks(display);
+    DrawTemplate(tube, true, &display, String("template"));
+    EXPECT_EQ(FlawTesting::Vectors(display, "template"), edges(lower) + edges(upper));
+    EXPECT_EQ(FlawTesting::Triangles(display, "template"), fans(lower) + fans(upper));
+    display.DeleteGroup(String("template"));
+    DrawTemplate(tube, false, &display, String("template"));
+    EXPECT_EQ(FlawTesting::Vectors(display, "template"), edges(lower) + edges(radial));
+    EXPECT_EQ(FlawTesting::Triangles(display, "template"), fans(lower) + fans(radial));
+    EXPECT_EQ(Stacks(display), before);
 }
 
 } // namespace

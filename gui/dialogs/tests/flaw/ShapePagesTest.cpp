@@ -214,6 +214,46 @@ TEST_F(ShapePages, SymmetryCrackGoesToTheSymmetricOrientation)
     });
 }
 
+TEST_F(ShapePages, CenterPreviewWaitsForAllSevenValuesAndThenStays)
+{
+    data.crack_type.Set(FlawWizardData::CenterShape);
+    Host(Make<CParamsPanel>(), "CParams", false);
+    Run([&] {
+        for (auto* value : {&data.c_a, &data.c_b, &data.c_c, &data.c_d, &data.c_e, &data.c_f})
+            value->Set(1.0);
+        EXPECT_FALSE(page->advanced_button->isEnabled());
+        EXPECT_EQ(Vectors(display, "crack"), 0);
+        data.c_g.Set(4.0);
+        EXPECT_TRUE(page->advanced_button->isEnabled());
+        const int drawn = Vectors(display, "crack");
+        EXPECT_GT(drawn, 0);
+        data.c_a.Set(0.0);
+        EXPECT_EQ(Vectors(display, "crack"), drawn);
+        EXPECT_TRUE(page->advanced_button->isEnabled());
+        EXPECT_FALSE(NextEnabled());
+    });
+}
+
+TEST_F(ShapePages, CurvedEllipseDrawsBeyondItsCylinderButCannotGoOn)
+{
+    data.crack_type.Set(FlawWizardData::CurvedEllipseShape);
+    Host(Make<CeParamsPanel>(), "CeParams", true);
+    Run([&] {
+        data.ce_b.Set(1.0);
+        data.ce_r.Set(10.0);
+        data.ce_a.Set(31.0);
+        EXPECT_GT(Vectors(display, "crack"), 0);
+        EXPECT_FALSE(NextEnabled());
+        data.ce_a.Set(20.01);
+        ASSERT_TRUE(NextEnabled());
+        std::string caption;
+        Answer(false, &caption);
+        Next();
+        EXPECT_EQ(caption, "Flaw Geometry Warning");
+        EXPECT_TRUE(OnPage(page));
+    });
+}
+
 TEST_F(ShapePages, RingCompletenessKeepsTheFrontsApart)
 {
     Host(Make<RParamsPanel>(), "RParams", false);
