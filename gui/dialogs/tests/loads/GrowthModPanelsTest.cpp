@@ -4,10 +4,8 @@
 #include "gui/dialogs/loads/GrowthModTables.h"
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 #include "gui/dialogs/materials/Nasgro4Entry.h"
-#include "gui/dialogs/tests/loads/LoadsTestSupport.h"
-#include "gui/dialogs/tests/materials/LoadingTestSupport.h"
+#include "gui/dialogs/tests/loads/DataFileTestSupport.h"
 #include "gui/framework/NumericTables.h"
-#include "gui/framework/TextDataWizard.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/EquationWidgets.h"
 #include "records/Units.h"
@@ -153,18 +151,7 @@ TEST_F(GrowthModPanels, TheTwoColumnTableReadsTwoCellsPerFileRow)
     auto* panel = new SimpleTablePanel(window, String("depth"), String("yield stress"));
     panel->create();
     const std::string path = loading_test::WriteFile("profile.txt", "0 215 9\n0.5\n");
-    GuiTest::AnswerModal([path](FXWindow* first) {
-        EXPECT_STREQ(static_cast<FXTopWindow*>(first)->getTitle().text(), "Data File");
-        auto* open = loads_test::FindChild<TextFileOpenPanel>(first);
-        ASSERT_NE(open, nullptr);
-        loading_test::ChooseFile(open->filePanel, path);
-        GuiTest::AnswerModal([](FXWindow* second) {
-            GuiTest::AnswerModal(
-                [](FXWindow* third) { loading_test::Press(static_cast<Z3DWizardDBox*>(third)->nextButton); });
-            loading_test::Press(static_cast<Z3DWizardDBox*>(second)->nextButton);
-        });
-        loading_test::Press(static_cast<Z3DWizardDBox*>(first)->nextButton);
-    });
+    loads_test::FinishDataWizard(path, "Data File");
     loading_test::Press(panel->fileButton);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     ASSERT_EQ(panel->table->getNumRows(), 2);

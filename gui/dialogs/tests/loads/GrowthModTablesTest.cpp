@@ -1,10 +1,9 @@
 #include "gui/dialogs/loads/GrowthModTables.h"
 
-#include "gui/dialogs/tests/loads/LoadsTestSupport.h"
+#include "gui/dialogs/tests/loads/DataFileTestSupport.h"
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/NumericTables.h"
-#include "gui/framework/TextDataWizard.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <string>
@@ -45,23 +44,6 @@ std::vector<double> AsVector(const List<double>& list)
 std::string Cell(FloatTable* table, int row, int column)
 {
     return table->getItemText(row, column).text();
-}
-
-/// The user picks the file on the wizard's first page and presses Next on
-/// every page, keeping the preset column choices.
-void FinishWizardWith(const std::string& path)
-{
-    GuiTest::AnswerModal([path](FXWindow* first) {
-        auto* open = loads_test::FindChild<TextFileOpenPanel>(first);
-        ASSERT_NE(open, nullptr);
-        loading_test::ChooseFile(open->filePanel, path);
-        GuiTest::AnswerModal([](FXWindow* second) {
-            GuiTest::AnswerModal(
-                [](FXWindow* third) { loading_test::Press(static_cast<Z3DWizardDBox*>(third)->nextButton); });
-            loading_test::Press(static_cast<Z3DWizardDBox*>(second)->nextButton);
-        });
-        loading_test::Press(static_cast<Z3DWizardDBox*>(first)->nextButton);
-    });
 }
 
 void CancelWizard()
@@ -230,7 +212,7 @@ TEST_F(GrowthModTables, ARateTableIsReadFromADataFile)
 {
     auto* panel = Created(new GrowthModRatePanel(window, 0, List<String>()));
     const std::string path = loading_test::WriteFile("rates.txt", "1.5 100\n2 -999\n3 300\n");
-    FinishWizardWith(path);
+    loads_test::FinishDataWizard(path, "Data file");
     loading_test::Press(panel->fileButton);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(panel->rowCount.value, 3);
@@ -254,7 +236,7 @@ TEST_F(GrowthModTables, ParametersReadFromAFileAreRoundedToSixDigits)
 {
     auto* panel = Created(new GrowthModParamPanel(window, List<String>{String("R"), String("C")}));
     const std::string path = loading_test::WriteFile("params.csv", "1.23456789,4e-10\n-,abc\n");
-    FinishWizardWith(path);
+    loads_test::FinishDataWizard(path, "Data file");
     loading_test::Press(panel->fileButton);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(panel->rowCount.value, 2);
