@@ -1,6 +1,7 @@
 #include "gui/dialogs/materials/MatPlots.h"
 
 #include "growth/rates/GrowthCatalogue.h"
+#include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/XYPlot.h"
 #include "records/CrackGrowthRate.h"
@@ -25,16 +26,6 @@ std::vector<std::string> Texts(const List<String>& list)
     return out;
 }
 
-Units MetresAndMpa()
-{
-    Units units;
-    units.Set(Units::LengthField, Units::LEN_M);
-    units.Set(Units::StressField, Units::STR_MPA);
-    units.Set(Units::TemperatureField, Units::TEMP_C);
-    units.Set(Units::TimeField, Units::TIME_SEC);
-    return units;
-}
-
 class MatPlotPanels : public GuiTest::GuiFixture {
 protected:
     void SetUp() override
@@ -45,7 +36,7 @@ protected:
         model = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);
         model->SetParams(0, 0, {1e-10, 3, 5, 60});
         model->title = String("Paris steel");
-        model->units = MetresAndMpa();
+        model->units = mat_plots_test_support::MetresMpaCelsius();
         options.plotUnits.Set(model->units);
     }
     void TearDown() override
@@ -113,7 +104,7 @@ TEST_F(MatPlotPanels, AParisCurveIsDrawnOnLogarithmicAxes)
 
 TEST_F(MatPlotPanels, TimeRateTitlesAndTheSingleCurveLines)
 {
-    Units units = MetresAndMpa();
+    Units units = mat_plots_test_support::MetresMpaCelsius();
     units.Set(Units::LengthField, Units::LEN_MM);
     units.Set(Units::TimeField, Units::TIME_HOUR);
     options.plotUnits.Set(units);
