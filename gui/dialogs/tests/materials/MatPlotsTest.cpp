@@ -1,5 +1,6 @@
 #include "gui/dialogs/materials/MatPlots.h"
 
+#include "base/SettingsRegistry.h"
 #include "growth/rates/GrowthCatalogue.h"
 #include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -176,6 +177,24 @@ TEST_F(MatPlotPanels, AModelWithoutSetsDrawsNothingAndDoesNotFail)
     EXPECT_EQ(panel->plot->curves.Count(), 0);
     options.rRatio.Set(0.1);
     EXPECT_EQ(panel->plot->curves.Count(), 0);
+}
+
+TEST_F(MatPlotPanels, DoubleSizeAndThePlotFontComeFromTheSettings)
+{
+    ZTools::SettingsRegistry& settings = ZTools::SettingsRegistry::Instance();
+    settings.WriteString("SETTINGS", "doublesize", "true");
+    settings.WriteString("prog_defs", "plot font", "helvetica");
+    Build(MP_CYCLES);
+    settings.DeleteEntry("SETTINGS", "doublesize");
+    EXPECT_EQ(panel->plot->getWidth(), 1024);
+    EXPECT_EQ(panel->plot->getHeight(), 1024);
+    EXPECT_STREQ(panel->plot->settings.titleFont.CStr(), "helvetica");
+    // A redraw reads the font again.
+    settings.WriteString("prog_defs", "plot font", "courier");
+    options.rRatio.Set(0.2);
+    settings.DeleteEntry("prog_defs", "plot font");
+    EXPECT_STREQ(panel->plot->settings.titleFont.CStr(), "courier");
+    EXPECT_STREQ(panel->plot->settings.labelFont.CStr(), "courier");
 }
 
 } // namespace mat_plots_test
