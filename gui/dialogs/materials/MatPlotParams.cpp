@@ -21,21 +21,21 @@ namespace {
 const char* const kCurveCountFormat = "$(2 \\le n \\le %d)$";
 const char* const kYieldRangeText = "(Ys > 0)";
 
-String Printed(const char* format, double a)
+String MatRangeText(const char* format, double a)
 {
     char text[160];
     std::snprintf(text, sizeof text, format, a);
     return String(text);
 }
 
-String Printed(const char* format, double a, double b)
+String MatRangeText(const char* format, double a, double b)
 {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b);
     return String(text);
 }
 
-String CountText(int maxCount)
+String CurveCountText(int maxCount)
 {
     char text[64];
     std::snprintf(text, sizeof text, kCurveCountFormat, maxCount);
@@ -48,7 +48,7 @@ void SetRangeText(MatPlotParamPanelN::Row& row, const String& text)
         row.range->SetEquation(FXString(text.CStr()));
 }
 
-void Recolour(MatPlotParamPanelN::Row& row)
+void RecolourRow(MatPlotParamPanelN::Row& row)
 {
     if (row.field)
         row.field->UpdateColour();
@@ -248,7 +248,7 @@ MatPlotParamPanelN::Row MatPlotParamPanelN::AddCountRow(FXComposite* grid, ObsVa
                                    FXuint(TEXTFIELD_INTEGER) | TEXTFIELD_NORMAL | JUSTIFY_RIGHT | LAYOUT_CENTER_Y);
     row.count->SetRange(2, maxCount);
     row.count->UpdateColour();
-    row.range = new Z3DEquation(grid, FXString(CountText(maxCount).CStr()), nullptr, 0,
+    row.range = new Z3DEquation(grid, FXString(CurveCountText(maxCount).CStr()), nullptr, 0,
                                 FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     for (FXWindow* widget : {static_cast<FXWindow*>(row.label), static_cast<FXWindow*>(row.count),
                              static_cast<FXWindow*>(row.range)})
@@ -276,14 +276,14 @@ MatPlotParamPanelN::RangeTexts MatPlotParamPanelN::MakeRangeTexts() const
     const MatPlotOptions& o = *options;
     RangeTexts texts;
     if (o.flags & MP_TEMPS) {
-        texts.temperature = Printed(UiText("$(%.0f \\le T \\le %.0f)$"), o.tempLow.value, o.tempHigh.value);
-        texts.minTemp = Printed(UiText("$(Temp \\ge %g)$"), o.tempLow.value);
-        texts.maxTemp = Printed(UiText("$(Temp \\le %g)$"), o.tempHigh.value);
+        texts.temperature = MatRangeText(UiText("$(%.0f \\le T \\le %.0f)$"), o.tempLow.value, o.tempHigh.value);
+        texts.minTemp = MatRangeText(UiText("$(Temp \\ge %g)$"), o.tempLow.value);
+        texts.maxTemp = MatRangeText(UiText("$(Temp \\le %g)$"), o.tempHigh.value);
     }
     if (o.flags & MP_RATIO) {
-        texts.r = Printed("$(%g \\le R \\le %g)$", o.rLow.value, o.rHigh.value);
-        texts.minR = Printed("$(R \\ge %g)$", o.rLow.value);
-        texts.maxR = Printed("$(R \\le %g)$", o.rHigh.value);
+        texts.r = MatRangeText("$(%g \\le R \\le %g)$", o.rLow.value, o.rHigh.value);
+        texts.minR = MatRangeText("$(R \\ge %g)$", o.rLow.value);
+        texts.maxR = MatRangeText("$(R \\le %g)$", o.rHigh.value);
     }
     if (o.flags & MP_YIELD)
         texts.ys = String(kYieldRangeText);
@@ -301,7 +301,7 @@ void MatPlotParamPanelN::OnChange(int value, int id)
         row = &familyYsCount;
     if (!row || !row->range)
         return;
-    row->range->SetEquation(FXString(CountText(value).CStr()));
+    row->range->SetEquation(FXString(CurveCountText(value).CStr()));
     row->count->SetRange(2, value);
     row->count->UpdateColour();
 }
@@ -358,7 +358,7 @@ void MatPlotParamPanelN::RefreshRanges()
     }
     for (Row* row : {&singleTemp, &tempMin, &tempMax, &familyRTemp, &singleYs, &familyYsMin, &familyYsMax,
                      &familyYsTemp, &tempYs})
-        Recolour(*row);
+        RecolourRow(*row);
 }
 
 void MatPlotParamPanelN::ConvertUnits(const Units& oldUnits, const Units& newUnits)

@@ -20,7 +20,7 @@ using ZTools::Units;
 namespace {
 
 // A unit label without its parentheses: "(MPa)" gives "MPa"; "" stays "".
-String BareUnit(const String& label)
+String BareUnitName(const String& label)
 {
     std::string text = label.CStr();
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
@@ -28,14 +28,14 @@ String BareUnit(const String& label)
     return String(text.c_str());
 }
 
-String Formatted(const char* format, double value)
+String MatPlotText(const char* format, double value)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, value);
     return String(text);
 }
 
-String Formatted(const char* format, double value, const String& unit)
+String MatPlotText(const char* format, double value, const String& unit)
 {
     char text[160];
     std::snprintf(text, sizeof text, format, value, unit.CStr());
@@ -43,7 +43,7 @@ String Formatted(const char* format, double value, const String& unit)
 }
 
 // n values from a to b, the first a and the last b.
-List<double> Spaced(double a, double b, int n)
+List<double> EvenlySpacedValues(double a, double b, int n)
 {
     List<double> values;
     for (int i = 0; i < n; ++i)
@@ -51,7 +51,7 @@ List<double> Spaced(double a, double b, int n)
     return values;
 }
 
-String PlotFont()
+String MatPlotFont()
 {
     return ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "plot font", "times");
 }
@@ -129,7 +129,7 @@ MatPlotsNPanel::MatPlotsNPanel(FXComposite* parent, const ZTools::GrowthModelDat
     : FXVerticalFrame(parent, frameOptions), model(model), options(options)
 {
     const bool doubled = ReadDoubleSizeSetting();
-    const String font = PlotFont();
+    const String font = MatPlotFont();
     String xTitle, yTitle;
     MakeAxisTitles(xTitle, yTitle);
     if (!ComputeCurves()) {
@@ -212,8 +212,8 @@ void MatPlotsNPanel::OnChange(const Units&, int, const Units&)
 void MatPlotsNPanel::MakeAxisTitles(String& xTitle, String& yTitle) const
 {
     const Units& units = options->plotUnits.value;
-    const String length = BareUnit(units.LengthLabel());
-    const String stress = BareUnit(units.StressLabel());
+    const String length = BareUnitName(units.LengthLabel());
+    const String stress = BareUnitName(units.StressLabel());
     char text[256];
     if (options->flags & MP_CYCLES) {
         std::snprintf(text, sizeof text, "$\\DK \\ \\ {\\rm (%s \\sqrt{%s})}$", stress.CStr(), length.CStr());
@@ -223,7 +223,7 @@ void MatPlotsNPanel::MakeAxisTitles(String& xTitle, String& yTitle) const
     } else {
         std::snprintf(text, sizeof text, "$K \\ \\ {\\rm (%s \\sqrt{%s})}$", stress.CStr(), length.CStr());
         xTitle = String(text);
-        const String time = BareUnit(units.TimeLabel());
+        const String time = BareUnitName(units.TimeLabel());
         std::snprintf(text, sizeof text, "$da/dt \\ \\ {\\rm (%s/%s)}$", length.CStr(), time.CStr());
         yTitle = String(text);
     }
@@ -292,7 +292,7 @@ void MatPlotsNPanel::AddTemperatureLine()
 {
     const double temperature = options->temperature.value;
     if (model->temperatureCode != 0 || temperature != 0.0)
-        textLines.Append(Formatted(UiText("Temperature = %.0f %s"), temperature,
+        textLines.Append(MatPlotText(UiText("Temperature = %.0f %s"), temperature,
                                    options->plotUnits.value.TemperatureLabel()));
 }
 
@@ -308,9 +308,9 @@ bool MatPlotsNPanel::ComputeSingleCurve()
               yield ? 3u : 1u, List<String>());
     AddTemperatureLine();
     if (o.flags & MP_RATIO)
-        textLines.Append(Formatted(UiText("R Ratio = %g"), o.rRatio.value));
+        textLines.Append(MatPlotText(UiText("R Ratio = %g"), o.rRatio.value));
     if (yield)
-        textLines.Append(Formatted(UiText("Yield stress = %g"), o.yieldStress.value));
+        textLines.Append(MatPlotText(UiText("Yield stress = %g"), o.yieldStress.value));
     return true;
 }
 
@@ -329,7 +329,7 @@ bool MatPlotsNPanel::ComputeTempCurves()
             return false;
         if (yield && (o.yieldStress.value < o.ysLow.value || o.yieldStress.value > o.ysHigh.value))
             return false;
-        temperatures = Spaced(o.minTemp.value, o.maxTemp.value, o.numTempCurves.value);
+        temperatures = EvenlySpacedValues(o.minTemp.value, o.maxTemp.value, o.numTempCurves.value);
     }
     List<double> rValues, yieldStresses;
     List<String> names;
@@ -337,13 +337,13 @@ bool MatPlotsNPanel::ComputeTempCurves()
     for (double t : temperatures) {
         rValues.Append(o.rRatio.value);
         yieldStresses.Append(o.yieldStress.value);
-        names.Append(Formatted(UiText("Temp = %.0f %s"), t, unit));
+        names.Append(MatPlotText(UiText("Temp = %.0f %s"), t, unit));
     }
     AddFamily(temperatures, rValues, yieldStresses, yield ? 3u : 1u, names);
     if (o.flags & MP_RATIO)
-        textLines.Append(Formatted(UiText("R ratio = %g"), o.rRatio.value));
+        textLines.Append(MatPlotText(UiText("R ratio = %g"), o.rRatio.value));
     if (yield)
-        textLines.Append(Formatted(UiText("Yield stress = %g"), o.yieldStress.value));
+        textLines.Append(MatPlotText(UiText("Yield stress = %g"), o.yieldStress.value));
     return true;
 }
 
@@ -356,13 +356,13 @@ bool MatPlotsNPanel::ComputeFamilyCurves()
         if (o.minR.value < o.rLow.value || o.maxR.value > o.rHigh.value || o.numRCurves.value < 2 ||
             o.numRCurves.value > o.maxRCurves.value)
             return false;
-        const List<double> rValues = Spaced(o.minR.value, o.maxR.value, o.numRCurves.value);
+        const List<double> rValues = EvenlySpacedValues(o.minR.value, o.maxR.value, o.numRCurves.value);
         List<double> temperatures, yieldStresses;
         List<String> names;
         for (double r : rValues) {
             temperatures.Append(o.temperature.value);
             yieldStresses.Append(0.0);
-            names.Append(Formatted("R = %g", r));
+            names.Append(MatPlotText("R = %g", r));
         }
         AddFamily(temperatures, rValues, yieldStresses, 1u, names);
         AddTemperatureLine();
@@ -371,13 +371,13 @@ bool MatPlotsNPanel::ComputeFamilyCurves()
         if (o.minYs.value < o.ysLow.value || o.maxYs.value < o.ysLow.value || o.numYsCurves.value < 2 ||
             o.numYsCurves.value > o.maxYsCurves.value)
             return false;
-        const List<double> yieldStresses = Spaced(o.minYs.value, o.maxYs.value, o.numYsCurves.value);
+        const List<double> yieldStresses = EvenlySpacedValues(o.minYs.value, o.maxYs.value, o.numYsCurves.value);
         List<double> temperatures, rValues;
         List<String> names;
         for (double ys : yieldStresses) {
             temperatures.Append(o.temperature.value);
             rValues.Append(0.0);
-            names.Append(Formatted("Ys = %g", ys));
+            names.Append(MatPlotText("Ys = %g", ys));
         }
         AddFamily(temperatures, rValues, yieldStresses, 3u, names);
         AddTemperatureLine();
@@ -392,7 +392,7 @@ void MatPlotsNPanel::Redraw()
     String xTitle, yTitle;
     MakeAxisTitles(xTitle, yTitle);
     Z3DMXYPlot::Settings settings = plot->settings;
-    const String font = PlotFont();
+    const String font = MatPlotFont();
     settings.titleFont = font;
     settings.labelFont = font;
     settings.xLabel = xTitle;
