@@ -15,6 +15,7 @@
 namespace Msh3D {
 
 class SolidModel;
+class TrimmedFace;
 
 /// Makes the intersection curves of two solid models topologically consistent
 /// with one of them (`model`) before its faces are trimmed: classifies curve
@@ -195,10 +196,23 @@ public:
 
     // Face boundary pieces.
 
-    /// The boundary pieces of a face of `model` split at its split points; fills
-    /// the face's vertex table and its three (mapped) corner ids.
+    /// The boundary pieces of a face of `model` (a loop of three or more
+    /// vertices) split at its split points; fills the face's vertex table and
+    /// its three (mapped) corner ids. A loop of more than three vertices that
+    /// the face's geometry does not describe gives nothing.
     void BuildFaceBoundary(int face, const ZTools::CubicBezSurf& patch, ZTools::Dict<int, FacePoint>& faceVertices,
                            ZTools::List<TrimEdge>& trimEdges, int (&cornerIds)[3]) const;
+    /// One side of a face loop: its end points and (u, v), its (u, v) curve
+    /// and its space curve; not valid when the face's geometry lacks it.
+    struct LoopSide {
+        bool valid = false;
+        ZTools::Trivex startParams, endParams, startPoint, endPoint;
+        ZTools::BSpline3D paramCurve;
+        CartEdge spaceEdge;
+    };
+    /// Side d of the face's loop: a triangle's patch side, or the face's own side.
+    LoopSide FaceLoopSide(const ZTools::CubicBezSurf& patch, const TrimmedFace* own, const ZTools::List<int>& vertices,
+                          int d) const;
     TrimEdge MakeBoundaryPiece(const CommonInfo& from, const CommonInfo& to, int face,
                                const ZTools::CubicBezSurf& patch, int sideStart, int sideEnd) const;
     bool PieceCrossesCurve(const CommonInfo& point, const ZTools::CubicBezSurf& patch, const ZTools::Trivex& uv,

@@ -1,5 +1,6 @@
 #include "mesher/intersect/IntsctEdgeTopo.h"
 #include "mesher/solid/SolidModel.h"
+#include "mesher/solid/TrimmedFace.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,11 +56,74 @@ bool FractionFromNearerEnd(const Trivex& start, const Trivex& end, const Trivex&
 
 } // namespace
 
+IntsctEdgeTopo::LoopSide IntsctEdgeTopo::FaceLoopSide(const CubicBezSurf& patch, const TrimmedFace* own,
+                                                       const List<int>& vertices, int d) const {
+    const int n = vertices.Count();
+    const int e = (d + 1) % n;
+    LoopSide side;
+    if (n == 3) {
+        side.startParams = CornerParams(d);
+        side.endParams = CornerParams(e);
+        side.startPoint = CornerPoint(patch, d);
+        side.endPoint = CornerPoint(patch, e);
+        side.paramCurve = StraightParamCurve(side.startParams, side.endParams);
+        side.spaceEdge = CartEdge(patch.EdgeCurve(d));
+        return side;
+    }
+    // Any other loop lies inside its patch: its sides are the face's own
+    // (u, v) curves, or, for a face whose loop the model holds in another
+    // order, straight between the vertices' feet on the patch.
+    bool ownSides = own != nullptr && own->vertexIds.Count() == n && own->paramCurves.Count() == n
+                    && own->paramPoints.Count() == n;
+    for (int k = 0; ownSides && k < n; ++k) ownSides = own->vertexIds[k] == vertices[k];
+    const auto vertexPoint = [&](int k) {
+        if (const SolidModel::VertexData* vertex = model->vertices.Find(vertices[k])) return vertex->position;
+        return patch.Evaluate(own->paramPoints[k].x, own->paramPoints[k].y);
+    };
+    if (!ownSides && (own == nullptr || !model->vertices.Contains(vertices[d]) || !model->vertices.Contains(vertices[e])))
+        return side;
+    side.startPoint = vertexPoint(d);
+    side.endPoint = vertexPoint(e);
+    if (ownSides) {
+        side.startParams = {own->paramPoints[d].x, own->paramPoints[d].y, 0.0};
+        side.endParams = {own->paramPoints[e].x, own->paramPoints[e].y, 0.0};
+        side.paramCurve = own->paramCurves[d];
+    } else {
+        side.startParams = ProjectedParams(patch, side.startPoint);
+        side.endParams = ProjectedParams(patch, side.endPoint);
+        side.paramCurve = StraightParamCurve(side.startParams, side.endParams);
+    }
+    if (ownSides && own->cartEdges.Count() == n) {
+        side.spaceEdge = own->cartEdges[d];
+    } else {
+        // The patch along the side's (u, v) curve, ends on the vertices.
+        constexpr int kSamples = 6;
+        List<Trivex> points;
+        points.Append(side.startPoint);
+        for (int k = 1; k < kSamples; ++k) {
+            const Trivex uv = side.paramCurve.Evaluate(static_cast<double>(k) / kSamples);
+            points.Append(patch.Evaluate(uv.x, uv.y));
+        }
+        points.Append(side.endPoint);
+        side.spaceEdge = CartEdge(ZTools::BSpline3D(points, true));
+    }
+    side.valid = true;
+    return side;
+}
+
 void IntsctEdgeTopo::BuildFaceBoundary(int face, const CubicBezSurf& patch, ZTools::Dict<int, FacePoint>& faceVertices,
                                        List<TrimEdge>& trimEdges, int (&cornerIds)[3]) const {
     const List<int> vertices = VerticesOfFace(model, face);
     const int n = vertices.Count();
-    if (n != 3) return;
+    if (n < 3) return;
+    const TrimmedFace* own = model->faceGeometry.Find(face);
+    List<LoopSide> sides;
+    for (int d = 0; d < n; ++d) {
+        sides.Append(FaceLoopSide(patch, own, vertices, d));
+        if (n != 3 && !sides[-1].valid) return;
+    }
+    if (n != 3)
+        for (int k = 0; k < 3; ++k) cornerIds[k] = MappedVertex(own->cornerVertices[k]);
     auto enter = [&](const CommonInfo& split) {
         faceVertices.Set(split.vertex, {ProjectedParams(patch, split.point), split.point});
     };
@@ -67,27 +131,28 @@ void IntsctEdgeTopo::BuildFaceBoundary(int face, const CubicBezSurf& patch, ZToo
         const int e = (d + 1) % n;
         const int startId = MappedVertex(vertices[d]);
         const int endId = MappedVertex(vertices[e]);
-        faceVertices.Set(startId, {CornerParams(d), CornerPoint(patch, d)});
-        cornerIds[d] = startId;
+        const LoopSide& side = sides[d];
+        faceVertices.Set(startId, {side.startParams, side.startPoint});
+        if (n == 3) cornerIds[d] = startId;
         const List<CommonInfo>* splits = commonPoints.Find(ZTools::SortedPair(vertices[d], vertices[e]));
         if (splits == nullptr || splits->Count() == 0) {
             TrimEdge piece;
             piece.from = startId;
             piece.to = endId;
-            piece.paramCurve = StraightParamCurve(CornerParams(d), CornerParams(e));
-            piece.startParams = CornerParams(d);
-            piece.endParams = CornerParams(e);
-            piece.spaceEdge = CartEdge(patch.EdgeCurve(d));
+            piece.paramCurve = side.paramCurve;
+            piece.startParams = side.startParams;
+            piece.endParams = side.endParams;
+            piece.spaceEdge = side.spaceEdge;
             trimEdges.Append(piece);
             continue;
         }
         const List<CommonInfo>& list = *splits;
         CommonInfo first;
         first.vertex = startId;
-        first.point = CornerPoint(patch, d);
+        first.point = side.startPoint;
         CommonInfo last;
         last.vertex = endId;
-        last.point = CornerPoint(patch, e);
+        last.point = side.endPoint;
         auto piece = [&](const CommonInfo& from, const CommonInfo& to) {
             trimEdges.Append(MakeBoundaryPiece(from, to, face, patch, vertices[d], vertices[e]));
         };

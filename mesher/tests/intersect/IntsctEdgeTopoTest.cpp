@@ -1,6 +1,7 @@
 #include "mesher/intersect/IntsctEdgeTopo.h"
 #include "base/tests/TestFiles.h"
 #include "mesher/solid/SolidModel.h"
+#include "mesher/solid/TrimmedFace.h"
 
 #include <gtest/gtest.h>
 
@@ -545,4 +546,89 @@ TEST(IntsctEdgeTopoBoundary, SegmentCrossingsAsSeenOnTheSurface) {
         SCOPED_TRACE(testing::Message() << snap.in.x << " " << snap.in.y);
         EXPECT_NEAR(Distance(IntsctEdgeTopo::SnapToTriangleSide(snap.in), snap.out), 0.0, 1e-15);
     }
+}
+
+// A face whose loop has four or five vertices inside its flat patch (u, v) ->
+// (2u, 2v, 0): its boundary is its own sides, one piece per side, or two
+// where a split point lies on the side.
+TEST(IntsctEdgeTopoBoundary, FacesOfMoreThanThreeVerticesHaveTheirOwnSides) {
+    struct Row {
+        const char* name;
+        std::vector<ZTools::Vec2D> uv;
+    };
+    const Row rows[] = {
+        {"quad", {{0, 0.5}, {0, 0}, {0.5, 0}, {0.4, 0.4}}},
+        {"pentagon", {{0, 0.5}, {0, 0}, {0.5, 0}, {0.45, 0.2}, {0.2, 0.45}}},
+    };
+    const Trivex up(0, 0, 1);
+    const ZTools::CubicBezSurf patch({0, 2, 0}, {0, 0, 0}, {2, 0, 0}, up, up, up);
+    for (const Row& row : rows)
+        for (const bool split : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.name << (split ? ", split" : ""));
+            const int n = static_cast<int>(row.uv.size());
+            List<int> loop;
+            List<ZTools::Vec2D> points;
+            List<BSpline3D> sides;
+            List<int> tags;
+            for (int k = 0; k < n; ++k) {
+                loop.Append(k + 1);
+                points.Append(row.uv[k]);
+                const ZTools::Vec2D& to = row.uv[(k + 1) % n];
+                sides.Append(BSpline3D(List<Trivex> {{row.uv[k].x, row.uv[k].y, 0}, {to.x, to.y, 0}}, true));
+                tags.Append(0);
+            }
+            SolidModel first {0};
+            SolidModel second {0};
+            first.AddFace(5, 1, Msh3D::TrimmedFace(5, patch, List<int> {1, 2, 3}, loop, sides, points, tags, 1, -1,
+                                                   List<Msh3D::CartEdge>()));
+            CoincidentVertices registry;
+            registry.tolerance = 1e-6;
+            IntsctEdgeTopo::CurveTable curves;
+            IntsctEdgeTopo::IdLists faceCurves, vertexCurves;
+            IntsctEdgeTopo::EdgeLists verticesOnEdges;
+            IntsctEdgeTopo topo(&first, &second, &curves, &faceCurves, &registry, &vertexCurves, &verticesOnEdges);
+            // A split point half way along side 2 -> 3 (the edge y = 0).
+            constexpr int kSplit = 20;
+            if (split) {
+                IntsctEdgeTopo::CommonInfo info;
+                info.t = 0.5;
+                info.vertex = kSplit;
+                info.point = Trivex(0.5, 0, 0);
+                topo.commonPoints.Set(ZTools::SortedPair(2, 3), List<IntsctEdgeTopo::CommonInfo> {info});
+            }
+
+            ZTools::Dict<int, IntsctEdgeTopo::FacePoint> table;
+            List<TrimEdge> pieces;
+            int corners[3] = {0, 0, 0};
+            topo.BuildFaceBoundary(5, patch, table, pieces, corners);
+            ASSERT_EQ(pieces.Count(), split ? n + 1 : n);
+            IetExpectClosedChain(pieces);
+            EXPECT_EQ(std::vector<int>(std::begin(corners), std::end(corners)), (std::vector<int> {1, 2, 3}));
+            std::vector<int> chain;
+            for (const TrimEdge& piece : pieces) {
+                chain.push_back(piece.from);
+                ASSERT_TRUE(table.Contains(piece.from));
+                ASSERT_TRUE(table.Contains(piece.to));
+                // Every piece lies in the face's plane between its ends' points.
+                for (const double t : {0.0, 0.5, 1.0}) {
+                    const Trivex p = piece.spaceEdge.Evaluate(t);
+                    EXPECT_NEAR(p.z, 0.0, 1e-9);
+                    const Trivex uv = piece.paramCurve.Evaluate(t);
+                    EXPECT_NEAR(Distance(p, patch.Evaluate(uv.x, uv.y)), 0.0, 1e-6) << t;
+                }
+                EXPECT_NEAR(Distance(piece.spaceEdge.Evaluate(0.0), table.Get(piece.from).point), 0.0, 1e-12);
+                EXPECT_NEAR(Distance(piece.startParams, table.Get(piece.from).uv), 0.0, 1e-9);
+            }
+            std::vector<int> expected;
+            for (int k = 1; k <= n; ++k) {
+                expected.push_back(k);
+                if (split && k == 2) expected.push_back(kSplit);
+            }
+            EXPECT_EQ(chain, expected);
+            for (int k = 0; k < n; ++k)
+                EXPECT_NEAR(Distance(table.Get(k + 1).point, Trivex(2 * row.uv[k].x, 2 * row.uv[k].y, 0)), 0.0, 1e-12);
+            if (split) {
+                EXPECT_NEAR(Distance(table.Get(kSplit).uv, Trivex(0.25, 0, 0)), 0.0, 1e-9);
+            }
+        }
 }
