@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -253,12 +254,45 @@ const double kPennyStress = 50.0 * std::sqrt(std::acos(-1.0));
 
 double PennyK(double radius) { return 2.0 * kPennyStress * std::sqrt(radius / std::acos(-1.0)); }
 
-/// A solver stand-in whose analysis is the mode-I field about the penny
-/// crack's front that it finds in the written model (the node sets
-/// "front_nodes_"), with the K of a penny of that radius in a body under the
-/// remote tension: each step's SIFs are known in closed form. The field at a
-/// node is the plane-strain field of the plane through the cube's axis and the
-/// node; a node of the crack faces takes the side of the elements that hold it.
+/// The displacements (radial ur, axial uz) at (rho, z ≥ 0) of the exact
+/// elastic field of a penny crack of radius a in an infinite body under the
+/// remote tension p normal to it (E 2e5, ν 0.3): the uniform tension plus the
+/// crack opened by the pressure p on its faces, the latter from the harmonic
+/// potential φ with 2μ u_ρ = (1 − 2ν) φ,ρ + z φ,ρz and
+/// 2μ u_z = −2 (1 − ν) φ,z + z φ,zz, written with s = z + ia and
+/// R = √(ρ² + s²) (Re R ≥ 0): φ,z = −F, F = (2p/π) (Im R − z arg(s + R)),
+/// φ,ρ = (2p/(πρ)) (a Re R − Im(sR)/2 − ρ² arg(s + R)/2). Its K is 2p√(a/π).
+/// The field is in equilibrium, as a solver's is; the plane-strain field of
+/// a straight front wrapped round the circle is not, and an integral over a
+/// domain of a tenth of the radius reads its K about 1 % high.
+void PennyDisplacement(double rho, double z, double a, double p, double& ur, double& uz)
+{
+    using Complex = std::complex<double>;
+    const double E = 2.0e5, nu = 0.3, mu = E / (2.0 * (1.0 + nu)), pi = std::acos(-1.0);
+    const Complex s(z, a);
+    Complex R = std::sqrt(Complex(rho * rho) + s * s);
+    // On the crack face (z = 0, ρ < a) the branch is the limit from above.
+    if (R.real() < 0.0 || (R.real() == 0.0 && R.imag() < 0.0))
+        R = -R;
+    const Complex sR = s + R;
+    const double arg = std::arg(sR), k = 2.0 * p / pi;
+    const double F = k * (R.imag() - z * arg);
+    // The z terms vanish on the plane, where 1/R is unbounded at the front.
+    double Fz = 0.0, Frho = 0.0;
+    if (z != 0.0) {
+        Fz = k * ((s / R).imag() - arg - z * (1.0 / R).imag());
+        Frho = k * ((rho / R).imag() - z * (rho / (R * sR)).imag());
+    }
+    const double phiRho = rho > 1e-12 ? k / rho * (a * R.real() - 0.5 * (s * R).imag() - 0.5 * rho * rho * arg) : 0.0;
+    uz = (2.0 * (1.0 - nu) * F - z * Fz) / (2.0 * mu) + p * z / E;
+    ur = (rho > 1e-12 ? ((1.0 - 2.0 * nu) * phiRho - z * Frho) / (2.0 * mu) : 0.0) - nu * p * rho / E;
+}
+
+/// A solver stand-in whose analysis is the exact field of a penny crack in a
+/// body under the remote tension kPennyStress, the crack's radius the mean
+/// radius of the front it finds in the written model (the node sets
+/// "front_nodes_"): each step's SIFs are known in closed form. A node of the
+/// crack faces takes the side of the elements that hold it.
 class PennyWrapper : public CoreTest::StandInWrapper {
 public:
     using StandInWrapper::StandInWrapper;
@@ -277,29 +311,22 @@ public:
         radius = count > 0 ? radius / count : 0.0;
         if (radii)
             radii->push_back(radius);
-        const double E = 2.0e5, nu = 0.3, K = PennyK(radius);
-        const double mu = E / (2.0 * (1.0 + nu)), kappa = 3.0 - 4.0 * nu;
-        const double pi = std::acos(-1.0);
         ZTools::Dict<int, int> sides = CoreTest::ElementSides(*model, kCentre);
         auto results = std::make_unique<ZTools::FemResults>();
         for (const auto entry : model->nodes) {
             const Trivex& p = entry.value.position;
-            double z = p.z - kCentre;
-            const int* side = sides.Find(entry.key);
             // A node of one side only is a crack-face node: it takes its
             // elements' side even where the grown faces left the plane a
             // little, or the face would open the wrong way.
-            if (side && *side != 3)
-                z = *side == 1 ? std::fabs(z) : -std::fabs(z);
+            bool below = p.z < kCentre;
+            if (const int* side = sides.Find(entry.key); side && *side != 3)
+                below = *side == 2;
             const double rho = std::hypot(p.x - kCentre, p.y - kCentre);
+            double ur = 0.0, uz = 0.0;
+            PennyDisplacement(rho, std::fabs(p.z - kCentre), radius, kPennyStress, ur, uz);
             const Trivex outward = rho > 0.0 ? Trivex(p.x - kCentre, p.y - kCentre, 0.0) / rho : Trivex();
-            const double r = std::hypot(rho - radius, z);
-            const double theta = std::atan2(z, rho - radius);
-            const double a = K / (2.0 * mu) * std::sqrt(r / (2.0 * pi));
-            const double s = std::sin(theta / 2.0), c = std::cos(theta / 2.0);
-            const Trivex u = outward * (a * c * (kappa - 1.0 + 2.0 * s * s)) +
-                             Trivex(0.0, 0.0, a * s * (kappa + 1.0 - 2.0 * c * c));
-            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement, u, ZTools::ResultsId{1, 1});
+            results->AddValue(entry.key, 0, ZTools::FemResults::ResultsType::Displacement,
+                              outward * ur + Trivex(0.0, 0.0, below ? -uz : uz), ZTools::ResultsId{1, 1});
         }
         if (flags)
             *flags |= Z3DCore::Results;
@@ -321,20 +348,63 @@ double MeanRadius(const ZTools::CrackStep& step)
     return count > 0 ? sum / count : 0.0;
 }
 
+/// The penny crack of radius 1 with the template radius, inserted into the
+/// cube and analysed by the penny stand-in; the core after the analysis.
+void AnalysePenny(Z3DCore& core, CoreTest::DeckStore& store, double templateRadius, const ScratchDirectory& dir)
+{
+    core.wrapperFactory = [&store](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+        return std::make_unique<PennyWrapper>(code, store);
+    };
+    std::unique_ptr<ZTools::FemModel> cube = Cube();
+    cube->AddLoadStep();
+    core.OpenMeshMemModel(std::move(cube), "cube", 0, List<int>());
+    std::unique_ptr<ZTools::ParametricFlaw> crack =
+        CoreTest::ParametricCrack(3, List<double>{kPennyRadius, kPennyRadius}, templateRadius);
+    ASSERT_TRUE(crack);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(kCentre, kCentre, kCentre);
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    core.RunAnalysis(4, (dir / "penny.inp").c_str(), ZTools::AnalysisOptions());
+}
+
 } // namespace
+
+// The interaction integral over the templates of a curved front reads the K
+// of the penny crack's exact field at every front point, whatever the
+// template's size against the front's radius (the integral's domain reaches
+// up to 0.4 of the radius): a reading high on a curved front puts every life
+// short.
+TEST(ComputeSif, TheMIntegralReadsThePennyCracksExactFieldAtEveryTemplateSize)
+{
+    for (const double templateRadius : {0.1, 0.2, 0.4}) {
+        SCOPED_TRACE(templateRadius);
+        const ScratchDirectory dir;
+        Z3DCore core;
+        CoreTest::DeckStore store;
+        AnalysePenny(core, store, templateRadius, dir);
+        core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+        core.ComputeCurrentSifs();
+        ASSERT_TRUE(core.growthData);
+        int checked = 0;
+        for (const ZTools::CrackFront& front : core.growthData->steps[-1].fronts)
+            for (const ZTools::FrontPoint& point : front.points) {
+                SCOPED_TRACE(point.NPos);
+                ASSERT_TRUE(point.presence & ZTools::FrontPoint::HAS_KS);
+                const double exact = PennyK(std::hypot(point.Coord.x - kCentre, point.Coord.y - kCentre));
+                EXPECT_NEAR(point.Ks[0].x, exact, 0.005 * exact);
+                EXPECT_NEAR(point.Ks[0].y, 0.0, 0.005 * exact);
+                EXPECT_NEAR(point.Ks[0].z, 0.0, 0.005 * exact);
+                ++checked;
+            }
+        EXPECT_GT(checked, 20);
+    }
+}
 
 // Ten steps of automatic growth of the penny crack under Paris growth: the
 // radius grows by the planned step every step, and the cycles to each step
 // are the closed-form integral of da / (C (2Δσ√(a/π))^n) from the first
-// radius to the step's.
-//
-// Disabled while the interaction integral over-reads K on a curved front:
-// the over-read grows with the template's size over the front's radius
-// (1.1 %, 2.5 % and 5.3 % at radius 1 for templates of 0.1, 0.2 and 0.4,
-// falling as 1/radius as the crack grows). With n = 3 it puts the cycles
-// 6.8 % short of the closed form after the first step and 5.2 % after the
-// tenth while the radii hold to 0.01 %. It also takes about 6 minutes.
-TEST(AutoGrowth, DISABLED_APennyCrackGrowsTenStepsAsTheClosedFormParisIntegral)
+// radius to the step's. It takes a few minutes.
+TEST(AutoGrowth, APennyCrackGrowsTenStepsAsTheClosedFormParisIntegral)
 {
     const ScratchDirectory dir;
     std::filesystem::create_directory(dir / "w");
