@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,11 +24,67 @@
 
 namespace CoreTest {
 
-/// A block of nx × ny × nz twenty-node bricks of the edge length, centred on
-/// the origin, of elastic steel (E 2e5, ν 0.3), its lowest face in z held by
-/// a displacement condition on the node set "FIXED". By default the block
+/// Six ten-node tetrahedra round the main diagonal of every cell of the grid
+/// (ids from 1), matching on every cell face; the nodes on the grid's half
+/// steps as the bricks' are, with the face and cell centres the diagonals need.
+inline void BuildTetGrid(const ZTools::MeshTest::BrickGrid& grid, ZTools::FemModel& model)
+{
+    using ZTools::Trivex;
+    const ZTools::ElemClass& kind = *ZTools::Fem::SolidElemClassOf(ZTools::FemModel::ElemTet10);
+    const ZTools::ElemClass& linear = *ZTools::Fem::SolidElemClassOf(ZTools::FemModel::ElemTet4);
+    const auto node = [&](const std::array<int, 3>& at) {
+        const int id = grid.GridId(at[0], at[1], at[2]);
+        if (!model.nodes.Contains(id))
+            model.AddNode(id, Trivex(0.5 * at[0], 0.5 * at[1], 0.5 * at[2]), 0);
+        return id;
+    };
+    const int paths[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    int elemId = 1;
+    for (int k = 0; k < grid.nz; ++k)
+        for (int j = 0; j < grid.ny; ++j)
+            for (int i = 0; i < grid.nx; ++i)
+                for (const auto& path : paths) {
+                    std::array<int, 3> at = {2 * i, 2 * j, 2 * k};
+                    std::array<std::array<int, 3>, 4> corners = {at, at, at, at};
+                    for (int c = 0; c < 3; ++c) {
+                        at[path[c]] += 2;
+                        corners[c + 1] = at;
+                    }
+                    // det J > 0 at the centroid, or the first two corners swap.
+                    Trivex dN[4];
+                    linear.ShapeDerivatives(Trivex(0.25, 0.25, 0.25), dN);
+                    double J[3][3] = {};
+                    for (int c = 0; c < 4; ++c)
+                        for (int r = 0; r < 3; ++r) {
+                            J[r][0] += dN[c].x * corners[c][r];
+                            J[r][1] += dN[c].y * corners[c][r];
+                            J[r][2] += dN[c].z * corners[c][r];
+                        }
+                    const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1])
+                                       - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
+                                       + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+                    if (det < 0.0)
+                        std::swap(corners[0], corners[1]);
+                    int ids[10] = {};
+                    for (int c = 0; c < 4; ++c)
+                        ids[c] = node(corners[c]);
+                    for (int e = 0; e < kind.EdgeCount(); ++e) {
+                        const int* edge = kind.EdgeNodes(e);
+                        const auto& a = corners[edge[0]];
+                        const auto& b = corners[edge[1]];
+                        ids[edge[2]] = node({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+                    }
+                    model.AddElem(elemId++, 1, ZTools::FemModel::ElemTet10, ZTools::List<int>(ids, 10));
+                }
+}
+
+/// A block of nx × ny × nz twenty-node bricks of the edge length (or six
+/// ten-node tetrahedra in each such cell), centred on the origin, of elastic
+/// steel (E 2e5, ν 0.3), its lowest face in z held by a displacement
+/// condition on the node set "FIXED". By default the block
 /// [-5, 5] × [-5, 5] × [-10, 10] of 2 × 2 × 4 bricks.
-inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 4, double edge = 5.0)
+inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 4, double edge = 5.0,
+                                               bool tets = false)
 {
     using ZTools::FemModel;
     using ZTools::Trivex;
@@ -37,7 +94,10 @@ inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 
     grid.ny = ny;
     grid.nz = nz;
     grid.quadratic = true;
-    grid.Build(*model);
+    if (tets)
+        BuildTetGrid(grid, *model);
+    else
+        grid.Build(*model);
     FemModel::Set& fixed = model->AddNodeSet(1, "FIXED");
     const Trivex low(-0.5 * edge * nx, -0.5 * edge * ny, -0.5 * edge * nz);
     for (auto entry : model->nodes) {

@@ -483,3 +483,91 @@ TEST(InsertUserBdryFlaw, BoundaryPointsFileLinesNeedFourValues)
 
 } // namespace
 
+// Cracks of every kind whose front ends exactly on a node of the plate's
+// surface, a corner node or a mid-side node (on a tet10 plate also the node
+// at the middle of a face's diagonal), in hex20 and tet10 plates: each
+// inserts, and its front ends on that node. Such an end is a vertex of both
+// the crack and the part's face, the case in which the model intersection
+// leaked.
+TEST(InsertParamFlaw, FrontsEndingExactlyOnASurfaceNodeInsert)
+{
+    struct Case {
+        const char* name;
+        bool tets;
+        int cells;      // across the plate [-5, 5]²
+        int type;
+        std::vector<double> shape;
+        Trivex at;
+        std::vector<Trivex> ends;   // the front's ends, nodes of the plate's surface
+    };
+    const Case cases[] = {
+        {"edge through crack, hex20, mid-side nodes", false, 2, FlawGeometry::ThroughCrackType,
+         {2.5, 2.5, 2.5, 10.0}, {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
+        {"centre through crack, hex20, mid-side nodes", false, 2, FlawGeometry::CenterThroughCrackType,
+         {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
+        {"long surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
+         {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
+        {"surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
+         {{-2.5, 5, 0}, {2.5, 5, 0}}},
+        {"corner crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.5}, {5, 5, 0},
+         {{2.5, 5, 0}, {5, 2.5, 0}}},
+        {"edge through crack, tet10, corner nodes", true, 4, FlawGeometry::ThroughCrackType, {2.5, 2.5, 2.5, 10.0},
+         {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
+        {"centre through crack, tet10, corner nodes", true, 4, FlawGeometry::CenterThroughCrackType,
+         {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
+        {"long surface crack, tet10, corner nodes", true, 4, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
+         {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
+        {"surface crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
+         {{-2.5, 5, 0}, {2.5, 5, 0}}},
+        {"corner crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {5.0, 5.0}, {5, 5, 0},
+         {{0, 5, 0}, {5, 0, 0}}},
+        {"surface crack, tet10, face-diagonal nodes", true, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0},
+         {0, 5, 2.5}, {{-2.5, 5, 2.5}, {2.5, 5, 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory dir;
+        std::unique_ptr<FemModel> plate = CoreTest::Block(c.cells, c.cells, 4, 10.0 / c.cells, c.tets);
+        const auto nodeAt = [](const FemModel& model, const Trivex& p) {
+            for (const auto entry : model.nodes)
+                if (entry.value.position.Distance(p) < 1e-9)
+                    return true;
+            return false;
+        };
+        for (const Trivex& end : c.ends)
+            ASSERT_TRUE(nodeAt(*plate, end)) << end.x << " " << end.y << " " << end.z;
+        Z3DCore core;
+        core.OpenMeshMemModel(std::move(plate), "plate", 0, List<int>());
+        TemplateParams params;
+        params.SetDefaults();
+        std::unique_ptr<FlawGeometry> built =
+            ZTools::createCrackFlaw(c.type, List<double>(c.shape.data(), static_cast<int>(c.shape.size())), params);
+        std::unique_ptr<ZTools::ParametricFlaw> crack(dynamic_cast<ZTools::ParametricFlaw*>(built.get()));
+        ASSERT_TRUE(crack);
+        built.release();
+        crack->templateParams.Radii = List<double>{0.25};
+        ZTools::FlawOrient placement;
+        placement.translation = c.at;
+        // The long crack's depth runs into the plate from its mouth in the face y = 5.
+        if (c.type == FlawGeometry::LongSurfaceCrackType)
+            placement.yAxis = Trivex(0, -1, 0);
+        core.InsertParamFlaw(*crack, placement, 1, nullptr);
+        EXPECT_EQ(core.stateFlags & 0x5, 0x5);
+        List<int> front;
+        EXPECT_EQ(FrontNodeSets(core, front), c.type == FlawGeometry::CenterThroughCrackType ? 2 : 1);
+        List<int> all;
+        for (const auto entry : core.femModel->nodeSets)
+            if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) == 0) {
+                List<int> members;
+                entry.value.GetData(members, true);
+                for (const int id : members)
+                    all.Append(id);
+            }
+        for (const Trivex& end : c.ends) {
+            double nearest = 1e30;
+            for (const int id : all)
+                nearest = std::min(nearest, core.femModel->nodes.Get(id).position.Distance(end));
+            EXPECT_LT(nearest, 1e-6) << end.x << " " << end.y << " " << end.z;
+        }
+    }
+}
