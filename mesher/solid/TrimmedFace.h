@@ -28,7 +28,10 @@ public:
     /// Thrown by the face's triangulation when its boundary does not close.
     class WatertightMeshError : public ZTools::PlainError {
     public:
-        WatertightMeshError() : PlainError("watertight mesh error") {}
+        WatertightMeshError()
+            : PlainError("solid model: a face's boundary cannot be triangulated (watertight mesh error)")
+        {
+        }
     };
 
     /// Nearest side point (NearestSidePoint): side -1 when none was found.

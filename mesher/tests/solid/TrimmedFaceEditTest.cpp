@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -134,7 +135,13 @@ TEST(TrimmedFaceEdit, FailedTriangulationThrowsAndKeepsTheTriangles)
     const List<UTriple<int>> before = face.paramTriangles;
     // A self-crossing loop.
     face.paramPoints = {Vec2D(0, 0), Vec2D(1, 1), Vec2D(1, 0), Vec2D(0, 1)};
-    EXPECT_THROW(face.Triangulate(false), TrimmedFace::WatertightMeshError);
+    try {
+        face.Triangulate(false);
+        ADD_FAILURE() << "no WatertightMeshError";
+    } catch (const TrimmedFace::WatertightMeshError& error) {
+        // A refusal that reaches the user names its stage.
+        EXPECT_EQ(std::string(error.what()).rfind("solid model: ", 0), 0u) << error.what();
+    }
     EXPECT_TRUE(SameList(face.paramTriangles, before));
 }
 
