@@ -551,7 +551,12 @@ TEST(InsertParamFlaw, FrontsEndingExactlyOnASurfaceNodeInsert)
         // The long crack's depth runs into the plate from its mouth in the face y = 5.
         if (c.type == FlawGeometry::LongSurfaceCrackType)
             placement.yAxis = Trivex(0, -1, 0);
-        core.InsertParamFlaw(*crack, placement, 1, nullptr);
+        try {
+            core.InsertParamFlaw(*crack, placement, 1, nullptr);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused: " << error.what();
+            continue;
+        }
         EXPECT_EQ(core.stateFlags & 0x5, 0x5);
         List<int> front;
         EXPECT_EQ(FrontNodeSets(core, front), c.type == FlawGeometry::CenterThroughCrackType ? 2 : 1);
