@@ -1,6 +1,7 @@
 #include "gui/dialogs/modelfiles/MeshOutWizard.h"
 
 #include "core/Z3DCore.h"
+#include "gui/dialogs/modelfiles/SaveAsWizards.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
 #include "gui/framework/FilePanel.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace FX;
 using namespace ZTools;
@@ -76,4 +78,20 @@ TEST_F(ExportWizards, ExportShowsTheDefaultsAndHandsBackThePath)
     EXPECT_TRUE(record.transferBcs);
     EXPECT_FALSE(record.merge);
     EXPECT_TRUE(record.hasGlobal);
+}
+
+TEST_F(ExportWizards, UnshownSaveAsWizardAnswersItsDefaults)
+{
+    for (const auto& [given, expected] : {std::pair<int, int>{-1, 2}, {8, 8}}) {
+        ZdbSaveAsWizard wizard(window, "Zdb output options", 2 | 4 | 8, given);
+        EXPECT_EQ(wizard.GetInt(String("output_et")), 2);
+        EXPECT_EQ(wizard.GetInt(String("step_info")), 0);
+        EXPECT_TRUE(wizard.GetBool(String("renumber")));
+        EXPECT_TRUE(wizard.GetBool(String("transfer_bc")));
+        EXPECT_EQ(wizard.GetInt(String("start_node")), 1);
+        EXPECT_EQ(wizard.GetInt(String("start_elem")), 1);
+        EXPECT_EQ(wizard.GetInt(String("analysis_code")), expected);
+    }
+    AnalysisSaveAsWizard plain(window, "Save");
+    EXPECT_EQ(plain.GetInt(String("output_et")), 2);
 }
