@@ -187,8 +187,14 @@ bool MeshFilePanel::PrepareDeck(const String& chosen)
 
 void MeshFilePanel::OnNext()
 {
-    if (!PrepareDeck(browser->FilePath()))
+    const String chosen = browser->FilePath();
+    if (!PrepareDeck(chosen)) {
+        // Nothing can be read: going on would finish an import without a model.
+        ShowErrorBox(this, String(UiText("File Read Error")),
+                     String::FormatUnbounded(UiText("Error reading file (%s)"), chosen.CStr()));
+        wizard->FailRead();
         return;
+    }
     if (wizard->meshType.value == 2 && wizard->hasExtraFiles.value)
         return;
     wizard->ReadModel(this, wizard->importType.value == 0);

@@ -186,6 +186,8 @@ public:
     void ReadModel(Z3DWizardPanel* page, bool scan);
     /// Reads globalFile's load steps into globalModel; none when it fails.
     void ReadGlobalModel(Z3DWizardPanel* page);
+    /// Ends a failed read: readFailed set, the model dropped, the wizard cancelled.
+    void FailRead();
 
     Zorva3DObjectBase* application = nullptr;
     ZTools::ObsValue<int> importType{0};
@@ -216,8 +218,4 @@ public:
     SubdividePanel* subdividePanel = nullptr;
     GlobLocPanel* globLocPanel = nullptr;
     GetGlobLocPanel* getGlobLocPanel = nullptr;
-
-private:
-    /// Ends a failed read: readFailed set, the model dropped, the wizard cancelled.
-    void FailRead();
 };

@@ -434,6 +434,21 @@ TEST_F(ModelFileWizards, SierraDeckGoesThroughApreproFirst)
     EXPECT_EQ(wizard->readFailed, 1);
 }
 
+TEST_F(ModelFileWizards, DatabaseThatCannotBeConvertedEndsTheImport)
+{
+    // A blank in the base name cannot stand in the conversion macro, so no
+    // ANSYS run is prepared: the import must not finish without a model.
+    const std::string database = adt::HomeFile("my part.DB", "binary\n");
+    auto wizard = MakeImport();
+    script.Run({ChooseImport(0), ChooseDeck(database, 2), kOkBox});
+    EXPECT_FALSE(wizard->Execute());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_EQ(script.titles.size(), 3u);
+    EXPECT_EQ(script.titles[2], "File Read Error");
+    EXPECT_NE(script.labels[2].find("Error reading file (" + database + ")"), std::string::npos);
+    EXPECT_EQ(wizard->readFailed, 1);
+}
+
 TEST_F(ModelFileWizards, SameFileForGlobalAndLocalIsRefused)
 {
     const std::string deck = adt::HomeFile("one.inp", TwoBrickDeck(OneSteel()));
