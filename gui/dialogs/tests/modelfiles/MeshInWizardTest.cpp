@@ -449,6 +449,32 @@ TEST_F(ModelFileWizards, DatabaseThatCannotBeConvertedEndsTheImport)
     EXPECT_EQ(wizard->readFailed, 1);
 }
 
+TEST_F(ModelFileWizards, FailedMeshCheckStopsTheImportOnlyWhenChecksRun)
+{
+    // Element 3 repeats element 1's nodes.
+    const std::string deck = adt::HomeFile(
+        "twice.inp", TwoBrickDeck(OneSteel(), "*ELEMENT, TYPE=C3D8, ELSET=LEFT\n3, 1, 2, 3, 4, 5, 6, 7, 8\n"));
+    SettingsRegistry::Instance().WriteString("prog_defs", "do_check_mesh", "true");
+    {
+        ModalScript checked;
+        auto wizard = MakeImport();
+        checked.Run({ChooseImport(0), ChooseDeck(deck), kOkBox});
+        EXPECT_FALSE(wizard->Execute());
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        ASSERT_EQ(checked.titles.size(), 3u);
+        EXPECT_EQ(checked.titles[2], "FE Input Check Failure");
+        EXPECT_NE(checked.labels[2].find("FE input failure; see terminal window and/or z3d_warn_err.txt file"),
+                  std::string::npos);
+    }
+    // The switch off: the same deck reads.
+    auto wizard = MakeImport();
+    wizard->filePanel->doChecks.Set(false);
+    script.Run({ChooseImport(0), ChooseDeck(deck), kNext});
+    EXPECT_TRUE(wizard->Execute());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_NE(wizard->model, nullptr);
+}
+
 TEST_F(ModelFileWizards, SameFileForGlobalAndLocalIsRefused)
 {
     const std::string deck = adt::HomeFile("one.inp", TwoBrickDeck(OneSteel()));
