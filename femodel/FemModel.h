@@ -650,6 +650,8 @@ public:
     /// Adds the nodes of the sets and surfaces that ties, contact pairs (but
     /// "crack_..." sides) and rigid bodies name.
     void ConstraintNodes(Dict<int, int>& out) const;
+    /// The same without the rigid bodies: the sets the surface pairs refer to.
+    void CollectRefSetNodes(Dict<int, int>& out) const;
     /// Clears out, then the nodes referenced by native elements, groups,
     /// multi-point constraints and coupled-DOF sets; moves coupled nodes no
     /// element uses into nativeNodes.

@@ -204,7 +204,7 @@ void FemModel::WarnOldRetainFilter(int, int, int)
     FemWarning("Old retain filter flags are ignored");
 }
 
-void FemModel::ConstraintNodes(Dict<int, int>& out) const
+void FemModel::CollectRefSetNodes(Dict<int, int>& out) const
 {
     for (const Dict<String, SurfPairDef>* table : {&ties, &contactPairs}) {
         for (auto entry : *table) {
@@ -216,6 +216,11 @@ void FemModel::ConstraintNodes(Dict<int, int>& out) const
             }
         }
     }
+}
+
+void FemModel::ConstraintNodes(Dict<int, int>& out) const
+{
+    CollectRefSetNodes(out);
     for (auto entry : rigidBodies) {
         for (const String* name : {&entry.value.pinNodeSet, &entry.value.tieNodeSet}) {
             if (name->Length() == 0)

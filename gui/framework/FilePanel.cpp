@@ -181,13 +181,7 @@ Z3DFilePanel::Z3DFilePanel(FXComposite* parent, const String& filter, int mode, 
                                      FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH,
                                      0, 0, 250, 0);
         new FXLabel(bottom, UiText("File type: "), nullptr, LAYOUT_RIGHT);
-        FXString lines(filter.CStr());
-        const int count = lines.contains('\n') + 1;
-        for (int k = 0; k < count; ++k)
-            fileTypeBox->appendItem(lines.section('\n', k));
-        fileTypeBox->setNumVisible(std::min(6, count));
-        fileTypeBox->setCurrentItem(0);
-        fileList->setPattern(FXFileSelector::patternFromText(lines.section('\n', 0)));
+        SetPatterns(filter);
     }
 
     associations = std::make_unique<FXFileDict>(app);
@@ -315,6 +309,20 @@ void Z3DFilePanel::SetAcceptHookup(FXWindow* button, FXObject* target, FXSelecto
     acceptButton = button;
     acceptTarget = target;
     acceptMessage = message;
+}
+
+void Z3DFilePanel::SetPatterns(const String& filter)
+{
+    if (!fileTypeBox)
+        return;
+    fileTypeBox->clearItems();
+    FXString lines(filter.CStr());
+    const int count = lines.contains('\n') + 1;
+    for (int k = 0; k < count; ++k)
+        fileTypeBox->appendItem(lines.section('\n', k));
+    fileTypeBox->setNumVisible(std::min(6, count));
+    fileTypeBox->setCurrentItem(0);
+    fileList->setPattern(FXFileSelector::patternFromText(lines.section('\n', 0)));
 }
 
 String Z3DFilePanel::FilePath()

@@ -49,6 +49,9 @@ public:
     ZTools::String FilePath();
     /// FilePath first (modes other than 1), then every selected entry but "." and "..".
     void FileNames(ZTools::List<ZTools::String>& names);
+    /// Replaces the file-type lines by those of the filter (one type per
+    /// line, at most six visible) and selects the first.
+    void SetPatterns(const ZTools::String& filter);
     /// Shows the directory (and records it in the history when record is set).
     void SetDirectory(const ZTools::String& path, bool record);
     /// SetDirectory with the path resolved against the current directory.

@@ -31,11 +31,7 @@ Z3DFilePanel* MakeDataFilePanel(FXComposite* page, Z3DVsContainer* container, co
     const List<String> typeNames{textType, commaType};
     auto* filePanel = new Z3DFilePanel(page, MakeFilePatterns(extensions, typeNames), Z3DFilePanel::OPEN_FILE,
                                        LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    FXButton* next = nullptr;
-    FXObject* target = nullptr;
-    FXSelector message = 0;
-    container->GetNextButton(next, target, message);
-    filePanel->SetAcceptHookup(next, target, message);
+    container->ConnectNext(filePanel);
     return filePanel;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/framework/Wizard.h"
 
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
@@ -357,6 +358,15 @@ void Z3DVsContainer::GetNextButton(FXButton*& button, FXObject*& target, FXSelec
     message = Z3DWizardDBox::ID_NEXT;
 }
 
+void Z3DVsContainer::ConnectNext(Z3DFilePanel* browser)
+{
+    FXButton* button = nullptr;
+    FXObject* target = nullptr;
+    FXSelector message = 0;
+    GetNextButton(button, target, message);
+    browser->SetAcceptHookup(button, target, message);
+}
+
 long Z3DVsContainer::onCmdNextPage(FXObject*, FXSelector, void*)
 {
     getParent()->tryHandle(this, FXSEL(SEL_COMMAND, Z3DWizardDBox::ID_NEXT), nullptr);
@@ -369,8 +379,14 @@ Z3DVsWizard::Z3DVsWizard(FXWindow* owner) : owner(owner), finishLabel(UiText("Fi
 
 Z3DVsWizard::~Z3DVsWizard()
 {
+    DeletePages();
+}
+
+void Z3DVsWizard::DeletePages()
+{
     for (Z3DWizardDBox* page : pages)
         delete page;
+    pages.Clear();
 }
 
 Z3DVsContainer* Z3DVsWizard::AddPage()

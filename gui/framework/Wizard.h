@@ -106,6 +106,7 @@ private:
 
 class Z3DVsWizard;
 class Z3DVsContainer;
+class Z3DFilePanel;
 
 /// One page dialog of a Z3DVsWizard.
 class Z3DWizardDBox : public FX::FXDialogBox {
@@ -149,6 +150,8 @@ public:
 
     /// The page dialog's Next button with its target and message.
     void GetNextButton(FX::FXButton*& button, FX::FXObject*& target, FX::FXSelector& message);
+    /// Makes Enter and a double click on a file in the browser press Next.
+    void ConnectNext(Z3DFilePanel* browser);
     /// Steps the wizard forward as the Next button does.
     long onCmdNextPage(FX::FXObject* sender, FX::FXSelector selector, void* data);
 };
@@ -196,6 +199,11 @@ public:
     ZTools::List<DAGItem> path;
     ZTools::List<Z3DWizardDBox*> pages;
     ZTools::String finishLabel;
+
+protected:
+    /// Deletes the page dialogs with their panels; a wizard whose pages
+    /// observe its own members calls it first in its destructor.
+    void DeletePages();
 
 private:
     void Run(const DAGItem& item);
