@@ -189,19 +189,7 @@ void KsPathDialog::create()
         pathPanel->ResetPathType();
     UpdatePathDisplay();
     UpdatePlot();
-    for (const ZTools::CrackStep& step : crackData->steps) {
-        for (const ZTools::CrackFront& front : step.fronts) {
-            const List<FrontPoint>& points = front.points;
-            if (points.Count() == 0)
-                continue;
-            if (front.presence & ZTools::CrackFront::HAS_START)
-                display->AddVector(front.start, points[0].Coord);
-            for (int i = 0; i + 1 < points.Count(); ++i)
-                display->AddVector(points[i].Coord, points[i + 1].Coord);
-            if (front.presence & ZTools::CrackFront::HAS_STOP)
-                display->AddVector(points[-1].Coord, front.stop);
-        }
-    }
+    AddCrackFrontSegments(*display, *crackData);
     display->Draw();
 }
 
@@ -317,12 +305,9 @@ void KsPathDialog::UpdatePathDisplay()
     display->DeleteGroup("plane");
     Trivex start, end, normal;
     if (pathPanel && pathPanel->PlaneDisplayData(start, end, normal)) {
-        // The plane's trace along the path: 10 % longer at each end and a
-        // third of the path's length wide.
-        const Trivex d = end - start;
-        const Trivex w = Cross(d, normal).Normalized() * (d.Length() / 6.0);
-        const List<Trivex> corners{start - 0.1 * d + w, start + 1.1 * d + w, start + 1.1 * d - w,
-                                   start - 0.1 * d - w};
+        Trivex trace[4];
+        PlaneTraceCorners(start, end, normal, trace);
+        const List<Trivex> corners{trace[0], trace[1], trace[2], trace[3]};
         display->PushGroup("plane");
         display->PushOpacity(0.2);
         display->PushPolyColor(Z3DView::Color{0.0F, 0.0F, 0.5F, 1.0F});

@@ -64,6 +64,34 @@ int ReconcileFront(int front, int frontsInStep, const List<FrontGraph::Front>& r
     return reported[0].front >= 0 && reported[0].front < frontsInStep ? reported[0].front : 0;
 }
 
+void PlaneTraceCorners(const Trivex& a, const Trivex& b, const Trivex& normal, Trivex corners[4])
+{
+    const Trivex d = b - a;
+    const Trivex w = Cross(d, normal).Normalized() * (d.Length() / 6.0);
+    corners[0] = a - 0.1 * d + w;
+    corners[1] = a + 1.1 * d + w;
+    corners[2] = a + 1.1 * d - w;
+    corners[3] = a - 0.1 * d - w;
+}
+
+void AddCrackFrontSegments(Z3DView::DisplayManager& display, const CrackGrowthData& data)
+{
+    for (const ZTools::CrackStep& step : data.steps) {
+        for (const ZTools::CrackFront& front : step.fronts) {
+            const List<FrontPoint>& points = front.points;
+            if (points.Count() == 0)
+                continue;
+            if ((front.presence & ZTools::CrackFront::HAS_START) && (points[0].presence & FrontPoint::HAS_COORD))
+                display.AddVector(front.start, points[0].Coord);
+            for (int i = 0; i + 1 < points.Count(); ++i)
+                if ((points[i].presence & FrontPoint::HAS_COORD) && (points[i + 1].presence & FrontPoint::HAS_COORD))
+                    display.AddVector(points[i].Coord, points[i + 1].Coord);
+            if (front.presence & ZTools::CrackFront::HAS_STOP)
+                display.AddVector(points[-1].Coord, front.stop);
+        }
+    }
+}
+
 namespace {
 
 Z3DFloatFieldObs* PathField(ObsValue<double>* value, FXComposite* parent, int columns = 8)
@@ -99,6 +127,11 @@ int KeptOrLast(const List<int>& steps, int previous)
 } // namespace
 
 PathBase::PathBase(FXComposite* parent, CrackGrowthData& data, Updater* updater, FXuint options)
+    : PathBase(parent, data, updater, options, false)
+{
+}
+
+PathBase::PathBase(FXComposite* parent, CrackGrowthData& data, Updater* updater, FXuint options, bool sentenceCase)
     : FXVerticalFrame(parent, options), crack_data(&data), updater(updater)
 {
     ZTools::SifPathParams defaults;
@@ -119,7 +152,7 @@ PathBase::PathBase(FXComposite* parent, CrackGrowthData& data, Updater* updater,
     start_length.value = defaults.start_length;
     reverse_dir.value = defaults.reverse_dir;
     front_graph = FrontGraph::Build(data);
-    BuildLayout();
+    BuildLayout(sentenceCase);
     for (auto [value, id] : {std::pair{&path_type, PATH_TYPE}, {&poly_order, POLY_ORDER}, {&start_type, START_TYPE},
                              {&start_step_index, START_STEP}, {&start_front, START_FRONT},
                              {&final_step_index, FINAL_STEP}, {&final_front, FINAL_FRONT}})
@@ -141,8 +174,11 @@ PathBase::~PathBase()
     groups.Clear();
 }
 
-void PathBase::BuildLayout()
+void PathBase::BuildLayout(bool sentenceCase)
 {
+    auto text = [sentenceCase](const char* title, const char* sentence) {
+        return UiLabel(sentenceCase ? sentence : title);
+    };
     auto group = [this](std::unique_ptr<Z3DEnableGroupBase> made) {
         groups.Append(std::move(made));
         return groups[-1].get();
@@ -159,17 +195,17 @@ void PathBase::BuildLayout()
     startLength->AddCondition(&start_type, 2);
     startLength->AddCondition(&start_step_index, 0);
 
-    auto* typeBox = new FXGroupBox(this, UiLabel("Path Type"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* typeBox = new FXGroupBox(this, text("Path Type", "Path type"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* types = new FXMatrix(typeBox, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new Z3DRadioButtonObs(&path_type, 0, types, UiLabel("Constant Normalized Distance"));
+    new Z3DRadioButtonObs(&path_type, 0, types, text("Constant Normalized Distance", "Constant normalized distance"));
     type0->AddWidget(new FXLabel(types, "(0-1) : "));
     type0->AddWidget(PathField(&const_n_dist, types));
-    new Z3DRadioButtonObs(&path_type, 1, types, UiLabel("Nearest Point on Next Front"));
+    new Z3DRadioButtonObs(&path_type, 1, types, text("Nearest Point on Next Front", "Nearest point on next front"));
     type1->AddWidget(new FXLabel(types, "(0-1) : "));
     type1->AddWidget(PathField(&near_n_dist, types));
-    new Z3DRadioButtonObs(&path_type, 2, types, UiLabel("Intersection of Fronts With a Plane"));
+    new Z3DRadioButtonObs(&path_type, 2, types, text("Intersection of Fronts With a Plane", "Intersection of fronts with a plane"));
     new FXLabel(types, " ");
-    define_plane_button = new FXButton(types, UiLabel("Define Plane"), nullptr, this, ID_DEFINE_PLANE);
+    define_plane_button = new FXButton(types, text("Define Plane", "Define plane"), nullptr, this, ID_DEFINE_PLANE);
     type2->AddWidget(define_plane_button);
 
     FXComposite* fronts = PathRow(typeBox);
@@ -186,33 +222,33 @@ void PathBase::BuildLayout()
     final_front_list = new Z3DIntListBoxObs(&final_front, fronts);
     type1->AddWidget(new Z3DCheckButtonObs(&reverse_dir, typeBox, UiLabel("Search from final front")));
 
-    auto* limits = new FXGroupBox(this, UiLabel("Path Constraints"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* limits = new FXGroupBox(this, text("Path Constraints", "Path constraints"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* limitGrid = new FXMatrix(limits, 2, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXLabel(limitGrid, UiLabel("Minimum Allowed Normalized Location  (0-1) :   "));
+    new FXLabel(limitGrid, text("Minimum Allowed Normalized Location  (0-1) :   ", "Minimum allowed normalized location  (0-1) :   "));
     PathField(&min_n_dist, limitGrid, 10);
-    new FXLabel(limitGrid, UiLabel("Maximum Allowed Normalized Location (0-1) :   "));
+    new FXLabel(limitGrid, text("Maximum Allowed Normalized Location (0-1) :   ", "Maximum allowed normalized location (0-1) :   "));
     PathField(&max_n_dist, limitGrid, 10);
 
-    auto* fit = new FXGroupBox(this, UiLabel("Path Curve Fitting"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* fit = new FXGroupBox(this, text("Path Curve Fitting", "Path curve fitting"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     FXComposite* fitRow = PathRow(fit);
-    new Z3DCheckButtonObs(&do_smooth, fitRow, UiLabel("Fit Path with Polynomial"));
+    new Z3DCheckButtonObs(&do_smooth, fitRow, text("Fit Path with Polynomial", "Fit path with polynomial"));
     Spacer(fitRow, 35);
     smooth->AddWidget(new FXLabel(fitRow, UiLabel("Order :   ")));
     smooth->AddWidget(new Z3DIntFieldObs(&poly_order, fitRow, 10, nullptr, 0,
                                          FXuint(JUSTIFY_RIGHT) | TEXTFIELD_INTEGER | FRAME_SUNKEN | FRAME_THICK));
     FXComposite* rangeRow = PathRow(fit);
     Spacer(rangeRow, 20);
-    smooth->AddWidget(new FXLabel(rangeRow, UiLabel("Allowed Locations : ")));
+    smooth->AddWidget(new FXLabel(rangeRow, text("Allowed Locations : ", "Allowed locations : ")));
     smooth->AddWidget(new FXLabel(rangeRow, UiLabel("Min (0-1) ")));
     smooth->AddWidget(PathField(&min_smooth_n_dist, rangeRow));
     smooth->AddWidget(new FXLabel(rangeRow, UiLabel("   Max (0-1) ")));
     smooth->AddWidget(PathField(&max_smooth_n_dist, rangeRow));
 
-    auto* start = new FXGroupBox(this, UiLabel("Crack Starting Information"),
+    auto* start = new FXGroupBox(this, text("Crack Starting Information", "Crack starting information"),
                                  FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     startInfo->AddWidget(start);
     FXComposite* pointRow = PathRow(start);
-    startInfo->AddWidget(new Z3DRadioButtonObs(&start_type, 1, pointRow, UiLabel("Crack Start Point")));
+    startInfo->AddWidget(new Z3DRadioButtonObs(&start_type, 1, pointRow, text("Crack Start Point", "Crack start point")));
     const struct {
         const char* label;
         ObsValue<double>* value;
@@ -222,7 +258,7 @@ void PathBase::BuildLayout()
         startPoint->AddWidget(PathField(coordinate.value, pointRow));
     }
     FXComposite* lengthRow = PathRow(start);
-    startInfo->AddWidget(new Z3DRadioButtonObs(&start_type, 2, lengthRow, UiLabel("Initial Crack Length")));
+    startInfo->AddWidget(new Z3DRadioButtonObs(&start_type, 2, lengthRow, text("Initial Crack Length", "Initial crack length")));
     startLength->AddWidget(new FXLabel(lengthRow, UiLabel(" length : ")));
     Z3DFloatFieldObs* length = PathField(&start_length, lengthRow);
     length->SetAtLeast(0.0);
@@ -472,6 +508,12 @@ void PathBase::OnChange(bool, int)
 
 long PathBase::onCmdDefinePlane(FXObject*, FXSelector, void*)
 {
+    DefinePlane();
+    return 1;
+}
+
+void PathBase::DefinePlane()
+{
     Z3DDialogBox box(this, UiLabel("Define Plane"), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
     auto* panel = new DefPlanePanel(box.container);
     const int startStep = Selected(start_step_values, start_step_index.value);
@@ -483,7 +525,7 @@ long PathBase::onCmdDefinePlane(FXObject*, FXSelector, void*)
     plane_definition.final_front.Set(final_front.value);
     panel->definition = plane_definition;
     if (!box.execute(PLACEMENT_CURSOR))
-        return 1;
+        return;
 
     plane_defined = false;
     plane_definition = panel->definition;
@@ -505,7 +547,7 @@ long PathBase::onCmdDefinePlane(FXObject*, FXSelector, void*)
     if (!MakePlane(plane_definition, from, to, crack_normal, plane)) {
         ShowErrorBox(this, String(UiText("Colinear Points")),
                      String(UiText("Input points are colinear, they must be adjusted.")));
-        return 1;
+        return;
     }
     plane_normal = plane.normal;
     plane_point = plane.point;
@@ -514,5 +556,4 @@ long PathBase::onCmdDefinePlane(FXObject*, FXSelector, void*)
     RecomputePath();
     if (updater)
         updater->Update();
-    return 1;
 }

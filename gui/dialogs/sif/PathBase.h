@@ -8,6 +8,7 @@
 #include "base/ObsValue.h"
 #include "base/Trivex.h"
 #include "gui/dialogs/sif/PlaneDefinition.h"
+#include "gui/framework/ViewInterfaces.h"
 #include "growth/step/FrontGraph.h"
 #include "growth/step/SifHistParams.h"
 #include "records/CrackGrowthData.h"
@@ -69,7 +70,7 @@ public:
     /// The first fill of the step and front lists; computes no path.
     void FillStepLists();
     /// The path from the current settings; none while a plane path has no plane.
-    void RecomputePath();
+    virtual void RecomputePath();
     /// Back to the constant-distance path with the crack normal refitted.
     void ResetPathType();
     /// Fits the crack normal to every front point with a position.
@@ -88,6 +89,8 @@ public:
     void OnChange(bool value, int id) override;
 
     long onCmdDefinePlane(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// The define-plane dialog and the plane it makes.
+    virtual void DefinePlane();
 
     ZTools::CrackGrowthData* crack_data = nullptr;
     Updater* updater = nullptr;
@@ -134,8 +137,13 @@ public:
     Z3DIntListBoxObs* final_front_list = nullptr;
     FX::FXButton* define_plane_button = nullptr;
 
+protected:
+    /// The fatigue life dialog's twin builds the same panel with its labels in sentence case.
+    PathBase(FX::FXComposite* parent, ZTools::CrackGrowthData& data, Updater* updater, FX::FXuint options,
+             bool sentenceCase);
+
 private:
-    void BuildLayout();
+    void BuildLayout(bool sentenceCase);
     /// The crack step the list selects, or -1 when it holds no such entry.
     static int Selected(const ZTools::List<int>& values, int index);
     /// Refills a front list for its selected step unless the count is the one remembered.
@@ -160,3 +168,11 @@ void FillPathList(Z3DIntListBoxObs* list, const ZTools::List<int>& numbers, cons
 /// one when it exists there, else 0. Only when the step has several fronts and
 /// the graph reported some.
 int ReconcileFront(int front, int frontsInStep, const ZTools::List<ZTools::FrontGraph::Front>& reported);
+/// The corners of a cutting plane's trace along a path from a to b: 10 %
+/// longer at each end and a third of the path's length wide (no width when the
+/// path runs along the normal).
+void PlaneTraceCorners(const ZTools::Trivex& a, const ZTools::Trivex& b, const ZTools::Trivex& normal,
+                       ZTools::Trivex corners[4]);
+/// The segments of every crack step's fronts, end points included, between
+/// points that carry a position.
+void AddCrackFrontSegments(Z3DView::DisplayManager& display, const ZTools::CrackGrowthData& data);
