@@ -156,4 +156,23 @@ Trivex PointAtNormDist(SifPathPointCalc& calc, double x, int step, int front, co
     return calc.PointAt(x, step < 0 ? data.steps.Count() - 1 : step, front);
 }
 
+Trivex FrontPointAtPosition(double s, int step, int front, const CrackGrowthData& data)
+{
+    const int k = step < 0 ? data.steps.Count() - 1 : step;
+    if (k < 0 || k >= data.steps.Count() || front < 0 || front >= data.steps[k].fronts.Count()) return Trivex {};
+    const List<FrontPoint>& points = data.steps[k].fronts[front].points;
+    const int n = points.Count();
+    if (n < 2) return Trivex {};
+    int i = 0;
+    if (s > points[n - 1].NPos) {
+        i = n - 2;
+    } else if (s >= points[0].NPos) {
+        while (i < n - 2 && !(points[i].NPos <= s && s <= points[i + 1].NPos)) ++i;
+    }
+    const double span = points[i + 1].NPos - points[i].NPos;
+    // Coinciding positions leave no direction to move along: take the first point.
+    const double t = span != 0.0 ? (s - points[i].NPos) / span : 0.0;
+    return (1.0 - t) * points[i].Coord + t * points[i + 1].Coord;
+}
+
 } // namespace ZTools

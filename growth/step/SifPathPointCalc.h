@@ -41,5 +41,9 @@ List<Trivex> ComputeSifPathPoints(SifPathPointCalc& calc, const SifPathParams& p
                                   const FrontGraph* graph = nullptr);
 /// The point at normalized distance x on a front; a negative step is the last crack step.
 Trivex PointAtNormDist(SifPathPointCalc& calc, double x, int step, int front, const CrackGrowthData& data);
+/// The point at normalized position s on a front, extrapolated along the end
+/// segments outside it (a negative step is the last crack step); the zero
+/// vector for a front of fewer than two points or one that does not exist.
+Trivex FrontPointAtPosition(double s, int step, int front, const CrackGrowthData& data);
 
 } // namespace ZTools

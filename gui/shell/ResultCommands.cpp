@@ -9,6 +9,7 @@
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/sif/GrowthHistDialog.h"
 #include "gui/dialogs/sif/KsGrowthDialog.h"
+#include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/dialogs/sif/ViewerWindows.h"
 #include "gui/framework/DialogBox.h"
@@ -137,6 +138,28 @@ bool PrecomputeSifs(Zorva3DObject& app, bool fillFromModel)
 
 // ---- SIF viewers ----
 
+namespace {
+
+/// What a viewer copies of the main window: its view state and the model
+/// display (an empty one when no model is shown).
+struct ViewerModel {
+    explicit ViewerModel(Zorva3DObject& app)
+        : viewState(app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState()
+                                                                : Z3DView::ViewState()),
+          model(app.modelDisplay.get())
+    {
+        if (!model) {
+            empty = MakeDisplayObject();
+            model = empty.get();
+        }
+    }
+    Z3DView::ViewState viewState;
+    const Z3DView::DisplayManager* model;
+    std::unique_ptr<Z3DView::DisplayManager> empty;
+};
+
+} // namespace
+
 std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
 {
     Zorva3DObject& app = *application;
@@ -148,10 +171,13 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
         OpenViewerStandIn(app, String(UiText("Stress Intensity Factors")), "The SIF viewer of all fronts",
                           std::make_shared<CmdSIFWriteCallback>(core, &app));
         break;
-    case PATH:
-        OpenViewerStandIn(app, String(UiText("Stress intensity factors")), "The SIF path viewer",
-                          std::make_shared<CmdSIFPathWriteCallback>(core, &app));
+    case PATH: {
+        const ViewerModel shown(app);
+        OpenKsPathDialog(app.mainWindow, UiLabel("Stress intensity factors"), shown.viewState, GrowthData(*core),
+                         StoredSifParams(*core), core->femUnits, core->displayUnits, *shown.model,
+                         std::make_unique<CmdSIFPathWriteCallback>(core, &app));
         break;
+    }
     case RESOLVED_PATH:
         OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")), "The resolved SIF path viewer",
                           std::make_shared<CmdResolvedSIFPathWriteCallback>(core, &app));
@@ -194,16 +220,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSIFWizard::Execute()
     const String title = String(UiText("Stress intensity factors")) + MethodSuffix(params.method);
     const bool energyTabs = params.method == SifCompParams::VCCT || params.method == SifCompParams::VCE ||
                             params.method == SifCompParams::EDI_J;
-    std::unique_ptr<Z3DView::DisplayManager> noModel;
-    const Z3DView::DisplayManager* model = app.modelDisplay.get();
-    if (!model) {
-        noModel = MakeDisplayObject();
-        model = noModel.get();
-    }
-    const Z3DView::ViewState viewState =
-        app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState() : Z3DView::ViewState();
-    OpenKsDialog(app.mainWindow, title.CStr(), viewState, growth, params, core.femUnits, core.displayUnits, *model,
-                 std::make_unique<CmdSIFWriteCallback>(&core, &app), 0, energyTabs);
+    const ViewerModel shown(app);
+    OpenKsDialog(app.mainWindow, title.CStr(), shown.viewState, growth, params, core.femUnits, core.displayUnits,
+                 *shown.model, std::make_unique<CmdSIFWriteCallback>(&core, &app), 0, energyTabs);
     return nullptr;
 }
 

@@ -222,5 +222,33 @@ TEST(SifPathPointCalc, PreviewUsesThePlaneOffsetAndPointsAtDistances)
     EXPECT_EQ(reversed[0].y, 0.0);   // runs from the start front again
 }
 
+TEST(SifPathPointCalc, FrontPointAtPositionExtrapolatesAlongTheEndSegments)
+{
+    CrackGrowthData data;
+    AddStep(data, {LineFront(0, 10, 0, 3)});                    // x = 0, 5, 10 at 0, 0.5, 1
+    AddStep(data, {LineFront(0, 10, 4, 3), LineFront(0, 1, 9, 1)});
+    const struct {
+        double s;
+        int step, front;
+        Trivex expected;
+    } cases[] = {
+        {0.25, 0, 0, {2.5, 0, 0}},   // inside the first segment
+        {0.75, 0, 0, {7.5, 0, 0}},   // inside the second
+        {-0.1, 0, 0, {-1, 0, 0}},    // before the front: along the first segment
+        {1.2, 0, 0, {12, 0, 0}},     // after it: along the last
+        {0.5, -1, 0, {5, 4, 0}},     // a negative step is the last
+        {0.5, 1, 1, {}},             // one point: no segment
+        {0.5, 2, 0, {}},             // no such step
+        {0.5, 0, 3, {}},             // no such front
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s);
+        const Trivex at = FrontPointAtPosition(c.s, c.step, c.front, data);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-12);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-12);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-12);
+    }
+}
+
 } // namespace
 } // namespace ZTools

@@ -3,6 +3,7 @@
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "gui/dialogs/sif/KsDialog.h"
+#include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MessageBox.h"
@@ -678,4 +679,50 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
     ZTools::WriteGrowthHistory(expected, edited, computing.growthParams.get());
     EXPECT_EQ(ReadWhole(path), expected.str());
     EXPECT_EQ(computing.growthData->steps.Count(), 2);
+}
+
+TEST_F(ResultCommands, TheSifPathViewerOpensFromItsMenuEntryAndWritesThroughTheCore)
+{
+    Start();
+    ModelWithFront();
+    ZTools::CrackGrowthData& growth = *computing.growthData;
+    for (int s = 0; s < 2; ++s) {
+        growth.EnsureStepFrontPoint(s, 0, 2);
+        for (int i = 0; i < 3; ++i) {
+            ZTools::FrontPoint& point = growth.steps[s].fronts[0].points[i];
+            point.presence = ZTools::FrontPoint::HAS_NPOS | ZTools::FrontPoint::HAS_COORD |
+                             ZTools::FrontPoint::HAS_KS;
+            point.NPos = i / 2.0;
+            point.Coord = ZTools::Trivex(i, s, 0);
+            point.Ks.Append(ZTools::Trivex(s + 1.0, 0, 0));
+        }
+    }
+    Choose("SIF's Along a Path...");
+    EXPECT_EQ(computing.sifRuns, 0);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress intensity factors");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<KsPathDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdSIFPathWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    ASSERT_NE(viewer->pathPanel->Path(), nullptr);
+    EXPECT_EQ(viewer->pathPanel->Path()->entries.Count(), 2);
+
+    // The application's callback has the core write the table.
+    viewer->delimiter.Set(1);
+    const std::string path = GuiTest::HomeDirectory() + "/path.sif";
+    std::vector<std::string> seen;
+    AnswerInTurn({path}, seen);
+    viewer->handle(viewer, FXSEL(SEL_COMMAND, KsPathDialog::ID_CREATE_PATH_FILE), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    std::ifstream in(path);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header.rfind("Length\tKI\tKII\tKIII", 0), 0u) << header;
+
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
 }
