@@ -19,7 +19,6 @@
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/WriteCallbacks.h"
-#include "gui/view/DisplayObject.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "gui/view/DisplayObject.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -102,6 +101,7 @@ bool NeedsSifs(Z3DCore& core)
 {
     return !GrowthData(core).HasSifData() && (core.stateFlags & Z3DCore::Results) != 0;
 }
+
 
 } // namespace
 
@@ -212,15 +212,16 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSIFWizard::Execute()
     const ZTools::CrackFront& first = growth.steps[growth.steps.Count() - 1].fronts[0];
     const bool firstHasSifs =
         first.points.Count() > 0 && (first.points[0].presence & ZTools::FrontPoint::HAS_KS) != 0;
+    const ViewerModel shown(app);
     if (params.method == SifCompParams::VCCT && !firstHasSifs) {
-        OpenViewerStandIn(app, String(UiText("Energy Release Rates")), "The energy release rate viewer",
-                          std::make_shared<CmdSERRWriteCallback>(&core, &app));
+        OpenGsDialog(app.mainWindow, String(UiText("Energy Release Rates")).CStr(), shown.viewState, growth,
+                     core.femUnits, core.displayUnits, *shown.model,
+                     std::make_unique<CmdSERRWriteCallback>(&core, &app), 0);
         return nullptr;
     }
     const String title = String(UiText("Stress intensity factors")) + MethodSuffix(params.method);
     const bool energyTabs = params.method == SifCompParams::VCCT || params.method == SifCompParams::VCE ||
                             params.method == SifCompParams::EDI_J;
-    const ViewerModel shown(app);
     OpenKsDialog(app.mainWindow, title.CStr(), shown.viewState, growth, params, core.femUnits, core.displayUnits,
                  *shown.model, std::make_unique<CmdSIFWriteCallback>(&core, &app), 0, energyTabs);
     return nullptr;

@@ -1,9 +1,7 @@
 #include "gui/dialogs/sif/KsDialog.h"
 
 #include "base/Logger.h"
-#include "base/SettingsRegistry.h"
 #include "gui/framework/DialogBox.h"
-#include "gui/framework/FileDialogs.h"
 #include "gui/framework/FloatTableWidgets.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
@@ -29,42 +27,6 @@ bool IsGKind(int kind)
     return kind >= KsDialog::KIND_GI && kind <= KsDialog::KIND_GIII;
 }
 
-/// An entry of a per-result list; a missing entry reads as zero.
-template <class Values, class Value>
-Value EntryOr(const Values& values, int index, Value zero)
-{
-    return index >= 0 && index < values.Count() ? values[index] : zero;
-}
-
-/// The point's KI, KII, KIII (or GI, GII, GIII), J or T summed over the result sets.
-Trivex SummedTriple(const ZTools::LeanList<Trivex>& values, const List<int>& sets)
-{
-    Trivex sum;
-    for (int set : sets)
-        sum += EntryOr(values, set, Trivex());
-    return sum;
-}
-
-double SummedValue(const ZTools::LeanList<double>& values, const List<int>& sets)
-{
-    double sum = 0.0;
-    for (int set : sets)
-        sum += EntryOr(values, set, 0.0);
-    return sum;
-}
-
-/// The y text: the quantity, then the units label when there is one.
-String AxisText(const char* quantity, const String& unitsLabel)
-{
-    String text(quantity);
-    if (unitsLabel.Length() > 0) {
-        text += " \\ \\ ";
-        text += unitsLabel;
-    }
-    text += "$";
-    return text;
-}
-
 } // namespace
 
 FXDEFMAP(KsDialog) KsDialogMap[] = {
@@ -82,9 +44,9 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
                    padLeft, padRight),
       sifParams(sifParams),
       writeCallback(std::move(writeCallback)),
-      frontAxisLabel(UiText("normalized distance along front")),
       energyTabs(energyTabs)
 {
+    frontAxisLabel = String(UiText("normalized distance along front"));
     plotManager.closeWindow = window;
     plotManager.closeByAccept = modal;
     plotManager.BuildMenus(this, 0x71900);
@@ -97,18 +59,7 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
     hasTemp = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TEMP);
     quantityKind = KIND_KI;
 
-    Z3DMXYPlot::Settings settings;
-    settings.flags |= PlotAxisSettings::FIXED_X_MIN | PlotAxisSettings::FIXED_X_MAX;
-    settings.xMin = 0.0;
-    settings.xMax = 1.0;
-    settings.xLabel = frontAxisLabel;
-    const String font = ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "plot font", "times");
-    settings.titleFont = font;
-    settings.labelFont = font;
-    settings.valueLabels.Append({0.0, String("A")});
-    settings.valueLabels.Append({1.0, String("B")});
-    settings.markerLineColor = FXRGB(200, 0, 0);
-    settings.titles.Append(String());
+    const Z3DMXYPlot::Settings settings = FrontPlotSettings();
     const struct {
         FXComposite* frame;
         Z3DMXYPlot** plot;
@@ -125,22 +76,11 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
         {tFrame, &tPlot, KIND_T, "T-Stress"},
     };
     for (const auto& entry : plots) {
-        if (!entry.frame)
-            continue;
-        settings.titles[0] = String(UiText(entry.title));
-        auto* holder = new FXHorizontalFrame(entry.frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-        *entry.plot = new Z3DMXYPlot(holder, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-        plotIndexByKind[entry.kind] = plotManager.AddPlot(*entry.plot);
-        tabKinds.Append(entry.kind);
+        if (entry.frame)
+            *entry.plot = AddKindPlot(entry.frame, settings, entry.kind, entry.title);
     }
-    if (tableFrame) {
-        auto* holder = new FXHorizontalFrame(tableFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-        outputTable = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-        outputTable->setTableSize(std::max(crackData->NumFrontPoints(-1, front), 0), 7);
-        outputTable->setVisibleRows(18);
-        outputTable->setVisibleColumns(4);
-        tabKinds.Append(KIND_TABLE);
-    }
+    if (tableFrame)
+        AddOutputTable(crackData->NumFrontPoints(-1, front), 7, KIND_TABLE);
     if (exportFrame) {
         auto* row = new FXHorizontalFrame(exportFrame, LAYOUT_FILL_X);
         FXComposite* content = BuildExportPanel(this, row);
@@ -195,8 +135,7 @@ void KsDialog::create()
 
 void KsDialog::OnQuantityTab(int kind)
 {
-    quantityKind = kind;
-    plotManager.SetCurrentPlot(kind >= 0 && kind < 14 ? plotIndexByKind[kind] : -1);
+    ChoosePlotOfKind(kind);
     UpdatePlot();
 }
 
@@ -208,10 +147,7 @@ KsDialog::Selection KsDialog::SelectResults()
     const int ls = loadStepIndex.value;
     const int ss = subStepIndex.value;
     if (ls == loadSteps && loadSteps > 0) {
-        List<int> sets;
-        for (int j = 1; j <= loadSteps; ++j)
-            sets.Append(map.StepResultIndex(j));
-        chosen.groups.Append(sets);
+        chosen.groups.Append(FinalResultSets(map));
         return chosen;
     }
     const int subSteps = ls >= 0 && ls < loadSteps ? map.NumSubSteps(ls + 1) : 0;
@@ -409,15 +345,10 @@ long KsDialog::onCmdCreateFile(FXObject*, FXSelector, void*)
 {
     if (!writeCallback)
         return 1;
-    // The name only: the core's writer opens the file, so a writer that
-    // refuses leaves an existing file as it was.
-    String fileName = lastFileName;
-    const String proposed = lastFileName.PathFileName();
-    if (!AskSaveFile(this, String("sif"), String(UiText("Stress Intensity Factors")), fileName, &proposed))
+    if (!AskExportFileName())
         return 1;
-    lastFileName = fileName;
     writeCallback->options = ExportFlags();
-    writeCallback->Write(fileName, SelectedCrackStep(), frontIndex.value, ExportLoadStep(),
+    writeCallback->Write(lastFileName, SelectedCrackStep(), frontIndex.value, ExportLoadStep(),
                          ExportSubStep(kAllSubSteps), sifParams, femUnits, displayUnits);
     return 1;
 }

@@ -54,7 +54,6 @@ public:
     std::uint32_t ExportFlags() const;
 
     ZTools::SifCompParams sifParams;
-    ZTools::String lastFileName;
     bool hasKs = false;
     bool hasTs = false;
     bool hasJs = false;
@@ -77,8 +76,6 @@ public:
     ZTools::ObsValue<bool> writeJ{false};
     ZTools::ObsValue<bool> writeT{false};
     ZTools::ObsValue<bool> writeTemp{false};
-    int quantityKind = 0;
-    ZTools::String frontAxisLabel;
     bool energyTabs = false;
 
 private:

@@ -2,7 +2,9 @@
 
 #include "gui/dialogs/life/UnitsPanels.h"
 #include "gui/dialogs/sif/SifWriteCallbacks.h"
+#include "base/SettingsRegistry.h"
 #include "gui/framework/DialogBox.h"
+#include "gui/framework/FileDialogs.h"
 #include "gui/framework/FloatTableWidgets.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsChoices.h"
@@ -19,7 +21,7 @@ using ZTools::String;
 
 namespace {
 
-constexpr int kMaxVisibleRows = 15;
+constexpr int kMaxSelectorRows = 15;
 
 enum ObserverId { GROWTH_STEP_ID = 0, FRONT_ID = 1, LOAD_STEP_ID = 2, SUB_STEP_ID = 3 };
 
@@ -130,7 +132,7 @@ void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, b
     list->clearItems();
     for (const String& item : items)
         list->appendItem(item.CStr());
-    list->setNumVisible(std::max(1, std::min(items.Count(), kMaxVisibleRows)));
+    list->setNumVisible(std::max(1, std::min(items.Count(), kMaxSelectorRows)));
     if (enabled)
         list->enable();
     else
@@ -303,7 +305,7 @@ void KsDialogBase::SyncFrontList()
         frontList->setCurrentItem(frontIndex.value);
     }
     frontList->enable();
-    frontList->setNumVisible(std::min(fronts, kMaxVisibleRows));
+    frontList->setNumVisible(std::min(fronts, kMaxSelectorRows));
 }
 
 void KsDialogBase::RefillLoadStepList()
@@ -433,6 +435,62 @@ void KsDialogBase::ShowTabOfKind(int kind)
     }
 }
 
+Z3DMXYPlot::Settings KsDialogBase::FrontPlotSettings() const
+{
+    Z3DMXYPlot::Settings settings;
+    settings.flags |= PlotAxisSettings::FIXED_X_MIN | PlotAxisSettings::FIXED_X_MAX;
+    settings.xMin = 0.0;
+    settings.xMax = 1.0;
+    settings.xLabel = frontAxisLabel;
+    const String font = ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "plot font", "times");
+    settings.titleFont = font;
+    settings.labelFont = font;
+    settings.valueLabels.Append({0.0, String("A")});
+    settings.valueLabels.Append({1.0, String("B")});
+    settings.markerLineColor = FXRGB(200, 0, 0);
+    settings.titles.Append(String());
+    return settings;
+}
+
+Z3DMXYPlot* KsDialogBase::AddKindPlot(FXComposite* frame, Z3DMXYPlot::Settings settings, int kind, const char* title)
+{
+    if (settings.titles.Count() == 0)
+        settings.titles.Append(String());
+    settings.titles[0] = String(UiText(title));
+    auto* holder = new FXHorizontalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* plot = new Z3DMXYPlot(holder, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    if (kind >= 0 && kind < 14)
+        plotIndexByKind[kind] = plotManager.AddPlot(plot);
+    tabKinds.Append(kind);
+    return plot;
+}
+
+void KsDialogBase::AddOutputTable(int rows, int columns, int kind)
+{
+    auto* holder = new FXHorizontalFrame(tableFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    outputTable = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    outputTable->setTableSize(std::max(rows, 0), columns);
+    outputTable->setVisibleRows(18);
+    outputTable->setVisibleColumns(4);
+    tabKinds.Append(kind);
+}
+
+bool KsDialogBase::AskExportFileName()
+{
+    String fileName = lastFileName;
+    const String proposed = lastFileName.PathFileName();
+    if (!AskSaveFile(this, String("sif"), String(UiText("Stress Intensity Factors")), fileName, &proposed))
+        return false;
+    lastFileName = fileName;
+    return true;
+}
+
+void KsDialogBase::ChoosePlotOfKind(int kind)
+{
+    quantityKind = kind;
+    plotManager.SetCurrentPlot(kind >= 0 && kind < 14 ? plotIndexByKind[kind] : -1);
+}
+
 List<String> KsDialogBase::SifOptionTexts(int crackStep) const
 {
     List<String> texts;
@@ -545,6 +603,43 @@ long KsDialogBase::OnTabChanged(FXObject*, FXSelector, void* data)
     if (index >= 0 && index < tabKinds.Count())
         OnQuantityTab(tabKinds[index]);
     return 1;
+}
+
+// ---------------------------------------------------------------- values
+
+ZTools::Trivex SummedTriple(const ZTools::LeanList<ZTools::Trivex>& values, const List<int>& sets)
+{
+    ZTools::Trivex sum;
+    for (int set : sets)
+        sum += EntryOr(values, set, ZTools::Trivex());
+    return sum;
+}
+
+double SummedValue(const ZTools::LeanList<double>& values, const List<int>& sets)
+{
+    double sum = 0.0;
+    for (int set : sets)
+        sum += EntryOr(values, set, 0.0);
+    return sum;
+}
+
+List<int> FinalResultSets(ZTools::LoadStepMap& map)
+{
+    List<int> sets;
+    for (int j = 1; j <= map.NumLoadSteps(); ++j)
+        sets.Append(map.StepResultIndex(j));
+    return sets;
+}
+
+String AxisText(const char* quantity, const String& unitsLabel)
+{
+    String text(quantity);
+    if (unitsLabel.Length() > 0) {
+        text += " \\ \\ ";
+        text += unitsLabel;
+    }
+    text += "$";
+    return text;
 }
 
 // ---------------------------------------------------------------- export page

@@ -10,6 +10,7 @@
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/ViewInterfaces.h"
 #include "gui/plots/PlotManager.h"
+#include "gui/plots/XYPlot.h"
 #include "records/CrackGrowthData.h"
 #include "records/Units.h"
 
@@ -129,6 +130,23 @@ public:
     void SetFrontMarkers(int plotIndex, const ZTools::List<double>& breaks);
     /// Makes the tab of the quantity kind the current one.
     void ShowTabOfKind(int kind);
+    /// What every plot against the front starts from: x from 0 to 1 with
+    /// the ends lettered A and B, the plot font, red marker lines and an
+    /// empty title line.
+    Z3DMXYPlot::Settings FrontPlotSettings() const;
+    /// A plot filling the tab's frame under the (translated) title,
+    /// registered with the plot manager under the kind, the kind appended
+    /// to the tab kinds.
+    Z3DMXYPlot* AddKindPlot(FX::FXComposite* frame, Z3DMXYPlot::Settings settings, int kind, const char* title);
+    /// The output table filling the Table tab (rows, columns; 18 rows and 4
+    /// columns shown), the kind appended to the tab kinds.
+    void AddOutputTable(int rows, int columns, int kind);
+    /// Asks where a SIF-type table goes, proposing the last name; only the
+    /// name is taken, the writer opens the file so that a refusal leaves an
+    /// existing file as it was.
+    bool AskExportFileName();
+    /// Switches the kind's plot on in the manager and notes the kind.
+    void ChoosePlotOfKind(int kind);
 
     long OnFirstPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long OnTabChanged(FX::FXObject* sender, FX::FXSelector selector, void* data);
@@ -145,6 +163,13 @@ public:
     ZTools::ObsValue<int> frontIndex{0};
     ZTools::ObsValue<int> loadStepIndex{0};
     ZTools::ObsValue<int> subStepIndex{0};
+
+    /// The kind of the tab shown.
+    int quantityKind = 0;
+    /// The x text of the plots against the front, translated.
+    ZTools::String frontAxisLabel;
+    /// The file the last export went to.
+    ZTools::String lastFileName;
 
     ZTools::List<int> growthStepValues;
     ZTools::List<int> subStepValues;
@@ -191,6 +216,21 @@ private:
     static void FillList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
     ZTools::LoadStepMap fallbackMap;
 };
+
+/// An entry of a per-result-set list; a missing entry reads as zero.
+template <class Values, class Value>
+Value EntryOr(const Values& values, int index, Value zero)
+{
+    return index >= 0 && index < values.Count() ? values[index] : zero;
+}
+/// A point's triple (KI, KII, KIII or GI, GII, GIII) summed over the result sets.
+ZTools::Trivex SummedTriple(const ZTools::LeanList<ZTools::Trivex>& values, const ZTools::List<int>& sets);
+/// A point's value (J, T, ...) summed over the result sets.
+double SummedValue(const ZTools::LeanList<double>& values, const ZTools::List<int>& sets);
+/// The final sub-step's result set of every load step of the map.
+ZTools::List<int> FinalResultSets(ZTools::LoadStepMap& map);
+/// The y text: the quantity, then the units label when there is one, then "$".
+ZTools::String AxisText(const char* quantity, const ZTools::String& unitsLabel);
 
 /// The "Delimiters" radios and an empty "Content" column, which it returns
 /// for the viewer's quantity checks, in a column of the row.

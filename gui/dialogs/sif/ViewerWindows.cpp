@@ -1,8 +1,28 @@
 #include "gui/dialogs/sif/ViewerWindows.h"
 
+#include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 
 using namespace FX;
+
+namespace {
+
+Z3DTopLevel* NewViewerWindow(FXWindow* owner, const FXString& title)
+{
+    FXApp* app = owner ? owner->getApp() : FXApp::instance();
+    return new Z3DTopLevel(app, title, DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+Z3DTopLevel* ShowViewerWindow(Z3DTopLevel* window)
+{
+    window->create();
+    window->show(PLACEMENT_SCREEN);
+    return window;
+}
+
+constexpr FXuint kViewerLayout = LAYOUT_FILL_X | LAYOUT_FILL_Y;
+
+} // namespace
 
 Z3DTopLevel* OpenKsDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
                           const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
@@ -10,12 +30,19 @@ Z3DTopLevel* OpenKsDialog(FXWindow* owner, const FXString& title, const Z3DView:
                           const Z3DView::DisplayManager& display, std::unique_ptr<KsDialogWriteCallback> writeCallback,
                           int front, bool energyTabs)
 {
-    FXApp* app = owner ? owner->getApp() : FXApp::instance();
-    auto* window = new Z3DTopLevel(app, title, DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
     new KsDialog(window->content, window, viewState, data, sifParams, femUnits, displayUnits, display,
-                 std::move(writeCallback), front, false, energyTabs, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 10,
-                 10);
-    window->create();
-    window->show(PLACEMENT_SCREEN);
-    return window;
+                 std::move(writeCallback), front, false, energyTabs, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenGsDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                          const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                          const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                          std::unique_ptr<GsDialogWriteCallback> writeCallback, int front)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new GsDialog(window->content, window, viewState, data, femUnits, displayUnits, display, std::move(writeCallback),
+                 front, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
 }

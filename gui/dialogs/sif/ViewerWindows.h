@@ -22,3 +22,9 @@ Z3DTopLevel* OpenKsDialog(FX::FXWindow* owner, const FX::FXString& title, const 
                           const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                           const Z3DView::DisplayManager& display,
                           std::unique_ptr<KsDialogWriteCallback> writeCallback, int front, bool energyTabs);
+
+/// The energy release rate viewer of the last crack step in a window of its own.
+Z3DTopLevel* OpenGsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                          const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                          const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                          std::unique_ptr<GsDialogWriteCallback> writeCallback, int front);

@@ -2,6 +2,7 @@
 // and what a core failure does to them.
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
@@ -225,6 +226,34 @@ TEST_F(ResultCommands, ComputeSifsFromTheMenuOpensTheSifViewerInItsOwnWindow)
     computing.growthData->steps[0].fronts.Clear();
     ASSERT_EQ(viewer->crackData->steps[0].fronts.Count(), 1);
 
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, VcctWithoutKsOpensTheEnergyReleaseRateViewerFromTheMenu)
+{
+    Start();
+    ModelWithFront();
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.presence |= ZTools::FrontPoint::HAS_GS;
+    point.Gs.Append(ZTools::Trivex(1, 2, 3));
+    computing.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+    computing.sifCompParams->method = ZTools::SifCompParams::VCCT;
+    computing.stateFlags |= Z3DCore::SifsComputed;
+    std::string title;
+    AnswerComputeSifs(true, title);
+    Choose("Compute SIF's...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(computing.lastMethod, ZTools::SifCompParams::VCCT);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Energy Release Rates");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<GsDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdSERRWriteCallback*>(viewer->writeCallback.get()), nullptr);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());
