@@ -167,10 +167,13 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
         return nullptr;
     ZCore::Z3DCore* core = app.core;
     switch (kind) {
-    case ALL:
-        OpenViewerStandIn(app, String(UiText("Stress Intensity Factors")), "The SIF viewer of all fronts",
-                          std::make_shared<CmdSIFWriteCallback>(core, &app));
+    case ALL: {
+        const ViewerModel shown(app);
+        OpenKsAllDialog(app.mainWindow, String(UiText("Stress Intensity Factors")).CStr(), shown.viewState,
+                        GrowthData(*core), StoredSifParams(*core), core->femUnits, core->displayUnits,
+                        *shown.model, std::make_unique<CmdSIFWriteCallback>(core, &app));
         break;
+    }
     case PATH: {
         const ViewerModel shown(app);
         OpenKsPathDialog(app.mainWindow, UiLabel("Stress intensity factors"), shown.viewState, GrowthData(*core),

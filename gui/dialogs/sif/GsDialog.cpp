@@ -1,5 +1,6 @@
 #include "gui/dialogs/sif/GsDialog.h"
 
+#include "gui/dialogs/sif/KsDialog.h"
 #include "gui/framework/FloatTableWidgets.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
@@ -37,10 +38,7 @@ GsDialog::GsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
     hasTemp = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TEMP);
     quantityKind = 0;
 
-    const Z3DMXYPlot::Settings settings = FrontPlotSettings();
-    giPlot = AddKindPlot(giFrame, settings, KIND_GI, "Mode I Energy Release Rate");
-    giiPlot = AddKindPlot(giiFrame, settings, KIND_GII, "Mode II Energy Release Rate");
-    giiiPlot = AddKindPlot(giiiFrame, settings, KIND_GIII, "Mode III Energy Release Rate");
+    AddSifKindPlots(*this, {{giFrame, &giPlot, KIND_GI}, {giiFrame, &giiPlot, KIND_GII}, {giiiFrame, &giiiPlot, KIND_GIII}});
     AddOutputTable(crackData->NumFrontPoints(-1, front), 7, KIND_TABLE);
 
     auto* row = new FXHorizontalFrame(exportFrame, LAYOUT_FILL_X);
@@ -122,8 +120,7 @@ void GsDialog::RedrawPlot(int component, int step, int front)
         }
         curves.Append(curve);
     }
-    const char* const names[3] = {"$\\GI", "$\\GII", "$\\GIII"};
-    plotManager.SetPlotData(curves, frontAxisLabel, AxisText(names[component], femUnits.GConvLabelTex(displayUnits)),
+    plotManager.SetPlotData(curves, frontAxisLabel, SifKindAxisText(KIND_GI + component, femUnits, displayUnits),
                             List<String>());
     plotManager.infoLines = SifOptionTexts(SelectedCrackStep());
 }
@@ -155,16 +152,10 @@ void GsDialog::RedrawTable(int step, int front)
 
 std::uint32_t GsDialog::ExportFlags() const
 {
-    std::uint32_t flags = CommonExportFlags(*this);
-    if (writeGI.value)
-        flags |= SifWriteFlag::GI;
-    if (writeGII.value)
-        flags |= SifWriteFlag::GII;
-    if (writeGIII.value)
-        flags |= SifWriteFlag::GIII;
-    if (writeTemp.value)
-        flags |= SifWriteFlag::TEMP;
-    return flags;
+    return CommonExportFlags(*this) | TickedFlags({{writeGI, SifWriteFlag::GI},
+                                                   {writeGII, SifWriteFlag::GII},
+                                                   {writeGIII, SifWriteFlag::GIII},
+                                                   {writeTemp, SifWriteFlag::TEMP}});
 }
 
 long GsDialog::onCmdCreateFile(FXObject*, FXSelector, void*)

@@ -29,6 +29,87 @@ bool IsGKind(int kind)
 
 } // namespace
 
+std::uint32_t SifKindData(int kind)
+{
+    if (IsGKind(kind))
+        return FrontPoint::HAS_GS;
+    if (kind == KsDialog::KIND_J)
+        return FrontPoint::HAS_JS;
+    if (kind == KsDialog::KIND_T)
+        return FrontPoint::HAS_TS;
+    return FrontPoint::HAS_KS;
+}
+
+double SifKindValue(const FrontPoint& point, int kind, const List<int>& sets, const ZTools::Units& femUnits,
+                    const ZTools::Units& displayUnits)
+{
+    if (IsKKind(kind))
+        return femUnits.ConvertK(SummedTriple(point.Ks, sets)[kind - KsDialog::KIND_KI], displayUnits);
+    if (IsGKind(kind))
+        return femUnits.ConvertG(SummedTriple(point.Gs, sets)[kind - KsDialog::KIND_GI], displayUnits);
+    if (kind == KsDialog::KIND_J)
+        return femUnits.ConvertG(SummedValue(point.Js, sets), displayUnits);
+    return femUnits.ConvertStress(SummedValue(point.Ts, sets), displayUnits);
+}
+
+void AddSifKindPlots(KsDialogBase& viewer, std::initializer_list<SifKindPlot> plots)
+{
+    const Z3DMXYPlot::Settings settings = viewer.FrontPlotSettings();
+    for (const SifKindPlot& entry : plots) {
+        if (!entry.frame)
+            continue;
+        const char* title = "T-Stress";
+        switch (entry.kind) {
+        case KsDialog::KIND_KI:
+            title = "Mode I Stress Intensity Factor";
+            break;
+        case KsDialog::KIND_KII:
+            title = "Mode II Stress Intensity Factor";
+            break;
+        case KsDialog::KIND_KIII:
+            title = "Mode III Stress Intensity Factor";
+            break;
+        case KsDialog::KIND_GI:
+            title = "Mode I Energy Release Rate";
+            break;
+        case KsDialog::KIND_GII:
+            title = "Mode II Energy Release Rate";
+            break;
+        case KsDialog::KIND_GIII:
+            title = "Mode III Energy Release Rate";
+            break;
+        case KsDialog::KIND_J:
+            title = "Total J-Integral";
+            break;
+        default:
+            break;
+        }
+        *entry.plot = viewer.AddKindPlot(entry.frame, settings, entry.kind, title);
+    }
+}
+
+String SifKindAxisText(int kind, const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
+{
+    switch (kind) {
+    case KsDialog::KIND_KI:
+    case KsDialog::KIND_KII:
+    case KsDialog::KIND_KIII: {
+        const char* const names[3] = {"$\\KI", "$\\KII", "$\\KIII"};
+        return AxisText(names[kind - KsDialog::KIND_KI], femUnits.KConvLabelTex(displayUnits));
+    }
+    case KsDialog::KIND_GI:
+    case KsDialog::KIND_GII:
+    case KsDialog::KIND_GIII: {
+        const char* const names[3] = {"$\\GI", "$\\GII", "$\\GIII"};
+        return AxisText(names[kind - KsDialog::KIND_GI], femUnits.GConvLabelTex(displayUnits));
+    }
+    case KsDialog::KIND_J:
+        return AxisText(UiText("$J {\\rm \\hyphen integral}"), femUnits.GConvLabelTex(displayUnits));
+    default:
+        return AxisText(UiText("$T {\\rm \\hyphen stress}"), femUnits.StressConvLabelTex(displayUnits));
+    }
+}
+
 FXDEFMAP(KsDialog) KsDialogMap[] = {
     FXMAPFUNC(SEL_COMMAND, KsDialog::ID_CREATE_FILE, KsDialog::onCmdCreateFile),
 };
@@ -59,26 +140,14 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
     hasTemp = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TEMP);
     quantityKind = KIND_KI;
 
-    const Z3DMXYPlot::Settings settings = FrontPlotSettings();
-    const struct {
-        FXComposite* frame;
-        Z3DMXYPlot** plot;
-        int kind;
-        const char* title;
-    } plots[] = {
-        {kiFrame, &kiPlot, KIND_KI, "Mode I Stress Intensity Factor"},
-        {kiiFrame, &kiiPlot, KIND_KII, "Mode II Stress Intensity Factor"},
-        {kiiiFrame, &kiiiPlot, KIND_KIII, "Mode III Stress Intensity Factor"},
-        {giFrame, &giPlot, KIND_GI, "Mode I Energy Release Rate"},
-        {giiFrame, &giiPlot, KIND_GII, "Mode II Energy Release Rate"},
-        {giiiFrame, &giiiPlot, KIND_GIII, "Mode III Energy Release Rate"},
-        {jFrame, &jPlot, KIND_J, "Total J-Integral"},
-        {tFrame, &tPlot, KIND_T, "T-Stress"},
-    };
-    for (const auto& entry : plots) {
-        if (entry.frame)
-            *entry.plot = AddKindPlot(entry.frame, settings, entry.kind, entry.title);
-    }
+    AddSifKindPlots(*this, {{kiFrame, &kiPlot, KIND_KI},
+                            {kiiFrame, &kiiPlot, KIND_KII},
+                            {kiiiFrame, &kiiiPlot, KIND_KIII},
+                            {giFrame, &giPlot, KIND_GI},
+                            {giiFrame, &giiPlot, KIND_GII},
+                            {giiiFrame, &giiiPlot, KIND_GIII},
+                            {jFrame, &jPlot, KIND_J},
+                            {tFrame, &tPlot, KIND_T}});
     if (tableFrame)
         AddOutputTable(crackData->NumFrontPoints(-1, front), 7, KIND_TABLE);
     if (exportFrame) {
@@ -192,14 +261,7 @@ void KsDialog::RedrawPlot(int kind, int step, int front)
     const List<FrontPoint>& points = crackData->steps[step].fronts[front].points;
     if (points.Count() == 0)
         return;
-    std::uint32_t needed = FrontPoint::HAS_KS;
-    if (IsGKind(kind))
-        needed = FrontPoint::HAS_GS;
-    else if (kind == KIND_J)
-        needed = FrontPoint::HAS_JS;
-    else if (kind == KIND_T)
-        needed = FrontPoint::HAS_TS;
-    if ((points[0].presence & needed) == 0)
+    if ((points[0].presence & SifKindData(kind)) == 0)
         return;
     if ((IsKKind(kind) || IsGKind(kind)) && StepMap(step).NumLoadSteps() == 0) {
         ZTools::Logger::Instance().Warning(
@@ -225,45 +287,13 @@ void KsDialog::RedrawPlot(int kind, int step, int front)
     for (const List<int>& sets : chosen.groups) {
         PlotCurvePoints curve(points.Count());
         for (const FrontPoint& point : points) {
-            double y = 0.0;
-            if (IsKKind(kind))
-                y = femUnits.ConvertK(SummedTriple(point.Ks, sets)[kind - KIND_KI], displayUnits);
-            else if (IsGKind(kind))
-                y = femUnits.ConvertG(SummedTriple(point.Gs, sets)[kind - KIND_GI], displayUnits);
-            else if (kind == KIND_J)
-                y = femUnits.ConvertG(SummedValue(point.Js, sets), displayUnits);
-            else
-                y = femUnits.ConvertStress(SummedValue(point.Ts, sets), displayUnits);
-            curve.Append({point.NPos, y});
+            curve.Append({point.NPos, SifKindValue(point, kind, sets, femUnits, displayUnits)});
         }
         curves.Append(curve);
     }
 
-    String yText;
-    switch (kind) {
-    case KIND_KI:
-    case KIND_KII:
-    case KIND_KIII: {
-        const char* const names[3] = {"$\\KI", "$\\KII", "$\\KIII"};
-        yText = AxisText(names[kind - KIND_KI], femUnits.KConvLabelTex(displayUnits));
-        break;
-    }
-    case KIND_GI:
-    case KIND_GII:
-    case KIND_GIII: {
-        const char* const names[3] = {"$\\GI", "$\\GII", "$\\GIII"};
-        yText = AxisText(names[kind - KIND_GI], femUnits.GConvLabelTex(displayUnits));
-        break;
-    }
-    case KIND_J:
-        yText = AxisText(UiText("$J {\\rm \\hyphen integral}"), femUnits.GConvLabelTex(displayUnits));
-        break;
-    default:
-        yText = AxisText(UiText("$T {\\rm \\hyphen stress}"), femUnits.StressConvLabelTex(displayUnits));
-        break;
-    }
     SetFrontMarkers(plotIndex, breaks);
-    plotManager.SetPlotData(curves, frontAxisLabel, yText, List<String>());
+    plotManager.SetPlotData(curves, frontAxisLabel, SifKindAxisText(kind, femUnits, displayUnits), List<String>());
     plotManager.infoLines = SifOptionTexts(step);
 }
 
@@ -326,19 +356,15 @@ void KsDialog::RedrawTable(int step, int front)
 
 std::uint32_t KsDialog::ExportFlags() const
 {
-    std::uint32_t flags = CommonExportFlags(*this);
-    const struct {
-        const ZTools::ObsValue<bool>& ticked;
-        std::uint32_t bit;
-    } choices[] = {
-        {writeKI, SifWriteFlag::KI},     {writeKII, SifWriteFlag::KII},   {writeKIII, SifWriteFlag::KIII},
-        {writeJ, SifWriteFlag::J},       {writeT, SifWriteFlag::T},       {writeTemp, SifWriteFlag::TEMP},
-        {writeGI, SifWriteFlag::GI},     {writeGII, SifWriteFlag::GII},   {writeGIII, SifWriteFlag::GIII},
-    };
-    for (const auto& choice : choices)
-        if (choice.ticked.value)
-            flags |= choice.bit;
-    return flags;
+    return CommonExportFlags(*this) | TickedFlags({{writeKI, SifWriteFlag::KI},
+                                                   {writeKII, SifWriteFlag::KII},
+                                                   {writeKIII, SifWriteFlag::KIII},
+                                                   {writeJ, SifWriteFlag::J},
+                                                   {writeT, SifWriteFlag::T},
+                                                   {writeTemp, SifWriteFlag::TEMP},
+                                                   {writeGI, SifWriteFlag::GI},
+                                                   {writeGII, SifWriteFlag::GII},
+                                                   {writeGIII, SifWriteFlag::GIII}});
 }
 
 long KsDialog::onCmdCreateFile(FXObject*, FXSelector, void*)

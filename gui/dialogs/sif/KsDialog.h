@@ -11,6 +11,22 @@
 
 class Z3DMXYPlot;
 
+/// The point data a SIF viewer's quantity kind shows (Ks, Gs, Js or Ts).
+std::uint32_t SifKindData(int kind);
+/// The point's value of the kind summed over the result sets, in the display units.
+double SifKindValue(const ZTools::FrontPoint& point, int kind, const ZTools::List<int>& sets,
+                    const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+/// A quantity kind's plot and the tab frame it goes in (none: no plot).
+struct SifKindPlot {
+    FX::FXComposite* frame;
+    Z3DMXYPlot** plot;
+    int kind;
+};
+/// Builds the plot of each kind whose tab the base built, under the kind's title.
+void AddSifKindPlots(KsDialogBase& viewer, std::initializer_list<SifKindPlot> plots);
+/// The y-axis text of the kind's plot with the display units' label.
+ZTools::String SifKindAxisText(int kind, const ZTools::Units& femUnits, const ZTools::Units& displayUnits);
+
 class KsDialog : public KsDialogBase {
     FXDECLARE(KsDialog)
 protected:

@@ -668,6 +668,15 @@ void AddFrontExportOptions(KsDialogBase* viewer, FXComposite* row, FXComposite* 
                  FXuint(BUTTON_NORMAL) | LAYOUT_LEFT);
 }
 
+std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices)
+{
+    std::uint32_t flags = 0;
+    for (const ExportChoice& choice : choices)
+        if (choice.ticked.value)
+            flags |= choice.flag;
+    return flags;
+}
+
 std::uint32_t CommonExportFlags(const KsDialogBase& viewer)
 {
     std::uint32_t flags = 0;

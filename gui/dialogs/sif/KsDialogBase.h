@@ -16,6 +16,7 @@
 
 #include <fx.h>
 
+#include <initializer_list>
 #include <memory>
 
 class KsDialogBase;
@@ -231,6 +232,14 @@ double SummedValue(const ZTools::LeanList<double>& values, const ZTools::List<in
 ZTools::List<int> FinalResultSets(ZTools::LoadStepMap& map);
 /// The y text: the quantity, then the units label when there is one, then "$".
 ZTools::String AxisText(const char* quantity, const ZTools::String& unitsLabel);
+
+/// An export check and the writer's flag it stands for.
+struct ExportChoice {
+    const ZTools::ObsValue<bool>& ticked;
+    std::uint32_t flag;
+};
+/// The flags of the ticked choices ORed together.
+std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices);
 
 /// The "Delimiters" radios and an empty "Content" column, which it returns
 /// for the viewer's quantity checks, in a column of the row.

@@ -1,6 +1,7 @@
 #include "gui/dialogs/sif/ViewerWindows.h"
 
 #include "gui/dialogs/sif/GsDialog.h"
+#include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 
 using namespace FX;
@@ -44,5 +45,17 @@ Z3DTopLevel* OpenGsDialog(FXWindow* owner, const FXString& title, const Z3DView:
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new GsDialog(window->content, window, viewState, data, femUnits, displayUnits, display, std::move(writeCallback),
                  front, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenKsAllDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                             const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                             const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                             const Z3DView::DisplayManager& display,
+                             std::unique_ptr<KsDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new KsAllDialog(window->content, window, viewState, data, sifParams, femUnits, displayUnits, display,
+                    std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

@@ -28,3 +28,10 @@ Z3DTopLevel* OpenGsDialog(FX::FXWindow* owner, const FX::FXString& title, const 
                           const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                           const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
                           std::unique_ptr<GsDialogWriteCallback> writeCallback, int front);
+
+/// The SIF viewer of every crack step of a front in a window of its own.
+Z3DTopLevel* OpenKsAllDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                             const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                             const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                             const Z3DView::DisplayManager& display,
+                             std::unique_ptr<KsDialogWriteCallback> writeCallback);

@@ -3,6 +3,7 @@
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "gui/dialogs/sif/GsDialog.h"
+#include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
@@ -254,6 +255,34 @@ TEST_F(ResultCommands, VcctWithoutKsOpensTheEnergyReleaseRateViewerFromTheMenu)
     auto* viewer = dynamic_cast<GsDialog*>(window->content->getFirst());
     ASSERT_NE(viewer, nullptr);
     EXPECT_NE(dynamic_cast<CmdSERRWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, SifsForAllFrontsOpensTheAllStepsViewerFromTheMenu)
+{
+    Start();
+    ModelWithFront();
+    GiveSifs();
+    // Offered once the crack has grown: two crack steps with SIFs.
+    computing.growthData->EnsureStepFrontPoint(1, 0, 0);
+    for (ZTools::CrackStep& step : computing.growthData->steps) {
+        step.fronts[0].points[0].presence |= ZTools::FrontPoint::HAS_KS;
+        step.fronts[0].points[0].Ks.Append(ZTools::Trivex(1, 2, 3));
+    }
+    Choose("SIF's For All Fronts...");
+    EXPECT_EQ(computing.sifRuns, 0);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress Intensity Factors");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<KsAllDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdSIFWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    ASSERT_NE(viewer->kiPlot, nullptr);
+    EXPECT_EQ(viewer->kiPlot->curves.Count(), 2);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());

@@ -80,9 +80,7 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterViewMakers();
-        model.PushGroup("solid");
-        model.AddVector(Trivex(0, 0, 0), Trivex(1, 1, 1));
-        model.PopGroup();
+        sif_test::AddViewerModel(model);
     }
     GsDialog* Open(const CrackGrowthData& data)
     {
@@ -100,13 +98,6 @@ protected:
                 ys.push_back(point.second);
         return ys;
     }
-    std::vector<std::string> Items(FXListBox* list)
-    {
-        std::vector<std::string> items;
-        for (int i = 0; i < list->getNumItems(); ++i)
-            items.emplace_back(list->getItem(i).text());
-        return items;
-    }
 
     DisplayObject model;
     ZCore::Z3DCore core;
@@ -121,7 +112,7 @@ TEST_F(ErrViewer, TheSumAddsRootsInThePlotsAndPlainValuesInTheTable)
     GsDialog* shown = Open(data);
     EXPECT_EQ(shown->growthStepList, nullptr);
     EXPECT_EQ(shown->subStepList, nullptr);
-    EXPECT_EQ(Items(shown->loadStepList), (std::vector<std::string>{"1", "2", "sum"}));
+    EXPECT_EQ(sif_test::ListItems(shown->loadStepList), (std::vector<std::string>{"1", "2", "sum"}));
     EXPECT_EQ(shown->loadStepIndex.value, 2);
     EXPECT_EQ(shown->quantityKind, GsDialog::KIND_GI);
     EXPECT_STREQ(shown->giPlot->settings.yLabel.CStr(), "$\\GI$");

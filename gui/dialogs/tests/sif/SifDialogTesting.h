@@ -4,12 +4,31 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "gui/view/DisplayObject.h"
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sif_test {
+
+/// The model a viewer copies: a solid of one line.
+inline void AddViewerModel(DisplayObject& model)
+{
+    model.PushGroup("solid");
+    model.AddVector(ZTools::Trivex(0, 0, 0), ZTools::Trivex(1, 1, 1));
+    model.PopGroup();
+}
+
+/// The items of the list box.
+inline std::vector<std::string> ListItems(FX::FXListBox* list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list->getNumItems(); ++i)
+        items.emplace_back(list->getItem(i).text());
+    return items;
+}
 
 /// Writes the file into the test's home and returns its path.
 inline std::string HomeFile(const std::string& name, const std::string& text)
