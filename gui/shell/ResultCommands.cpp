@@ -283,8 +283,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdJRings::Execute()
             return nullptr;
         }
     }
-    OpenViewerStandIn(app, String(UiText("J-integral by Element Rings")), "The J viewer",
-                      std::make_shared<CmdEPJWriteCallback>(&core, &app));
+    const ViewerSource source(app);
+    OpenEPJDialog(app.mainWindow, String(UiText("J-integral by Element Rings")).CStr(), source.viewState,
+                  GrowthData(core), StoredSifParams(core), core.femUnits, core.displayUnits, *source.model,
+                  std::make_unique<CmdEPJWriteCallback>(&core, &app));
     return nullptr;
 }
 

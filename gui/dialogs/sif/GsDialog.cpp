@@ -28,11 +28,7 @@ GsDialog::GsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
                    padLeft, padRight),
       writeCallback(std::move(writeCallback))
 {
-    frontAxisLabel = String(UiText("normalized distance along front"));
-    plotManager.closeWindow = window;
-    plotManager.closeByAccept = false;
-    plotManager.BuildMenus(this, 0x71900);
-    plotManager.unitsDelegate = unitConverter.get();
+    BuildPlotMenus(window, false, 0x71900);
     BuildCommonLayout(LOAD_STEP_SELECTOR | FRONT_SELECTOR | GI_TAB | GII_TAB | GIII_TAB | TABLE_TAB | EXPORT_TAB);
 
     hasTemp = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_TEMP);

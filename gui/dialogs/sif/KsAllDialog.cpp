@@ -26,11 +26,7 @@ KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const Z3DView
       sifParams(sifParams),
       writeCallback(std::move(writeCallback))
 {
-    frontAxisLabel = String(UiText("normalized distance along front"));
-    plotManager.closeWindow = window;
-    plotManager.closeByAccept = false;
-    plotManager.BuildMenus(this, 0x71100);
-    plotManager.unitsDelegate = unitConverter.get();
+    BuildPlotMenus(window, false, 0x71100);
     BuildCommonLayout(LOAD_STEP_SELECTOR | SUB_STEP_SELECTOR | FRONT_SELECTOR | KI_TAB | KII_TAB | KIII_TAB |
                       J_TAB_WITH_DATA | T_TAB | EXPORT_TAB | NO_FRONTS_TOGGLE);
 

@@ -127,11 +127,7 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::View
       writeCallback(std::move(writeCallback)),
       energyTabs(energyTabs)
 {
-    frontAxisLabel = String(UiText("normalized distance along front"));
-    plotManager.closeWindow = window;
-    plotManager.closeByAccept = modal;
-    plotManager.BuildMenus(this, 0x71900);
-    plotManager.unitsDelegate = unitConverter.get();
+    BuildPlotMenus(window, modal, 0x71900);
     BuildCommonLayout(energyTabs ? 0xF6FF : 0x16FF);
 
     hasKs = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_KS);

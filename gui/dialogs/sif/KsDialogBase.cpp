@@ -485,6 +485,15 @@ bool KsDialogBase::AskExportFileName()
     return true;
 }
 
+void KsDialogBase::BuildPlotMenus(FXTopWindow* window, bool modal, int itemBits)
+{
+    frontAxisLabel = String(UiText("normalized distance along front"));
+    plotManager.closeWindow = window;
+    plotManager.closeByAccept = modal;
+    plotManager.BuildMenus(this, itemBits);
+    plotManager.unitsDelegate = unitConverter.get();
+}
+
 void KsDialogBase::ChoosePlotOfKind(int kind)
 {
     quantityKind = kind;

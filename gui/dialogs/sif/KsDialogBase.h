@@ -146,6 +146,9 @@ public:
     /// name is taken, the writer opens the file so that a refusal leaves an
     /// existing file as it was.
     bool AskExportFileName();
+    /// The plot manager's menus with the item bits, closing the window
+    /// (ending its modal run when modal), converting units through the viewer.
+    void BuildPlotMenus(FX::FXTopWindow* window, bool modal, int itemBits);
     /// Switches the kind's plot on in the manager and notes the kind.
     void ChoosePlotOfKind(int kind);
 

@@ -1,5 +1,6 @@
 #include "gui/dialogs/sif/ViewerWindows.h"
 
+#include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
@@ -57,5 +58,17 @@ Z3DTopLevel* OpenKsAllDialog(FXWindow* owner, const FXString& title, const Z3DVi
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new KsAllDialog(window->content, window, viewState, data, sifParams, femUnits, displayUnits, display,
                     std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenEPJDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                           const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                           const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                           const Z3DView::DisplayManager& display,
+                           std::unique_ptr<EPJDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new EPJDialog(window->content, window, viewState, data, sifParams, femUnits, displayUnits, display,
+                  std::move(writeCallback), 0, kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

@@ -35,3 +35,10 @@ Z3DTopLevel* OpenKsAllDialog(FX::FXWindow* owner, const FX::FXString& title, con
                              const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                              const Z3DView::DisplayManager& display,
                              std::unique_ptr<KsDialogWriteCallback> writeCallback);
+
+/// The J-by-element-rings viewer in a window of its own.
+Z3DTopLevel* OpenEPJDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                           const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                           const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                           const Z3DView::DisplayManager& display,
+                           std::unique_ptr<EPJDialogWriteCallback> writeCallback);

@@ -2,6 +2,7 @@
 // and what a core failure does to them.
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
@@ -283,6 +284,40 @@ TEST_F(ResultCommands, SifsForAllFrontsOpensTheAllStepsViewerFromTheMenu)
     EXPECT_NE(dynamic_cast<CmdSIFWriteCallback*>(viewer->writeCallback.get()), nullptr);
     ASSERT_NE(viewer->kiPlot, nullptr);
     EXPECT_EQ(viewer->kiPlot->curves.Count(), 2);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, JsForAllRingsOpensTheRingViewerFromTheMenu)
+{
+    Start();
+    ModelWithFront();
+    ZTools::TemplateParams templates;
+    templates.UseTemplates = true;
+    computing.SetTemplateParams(templates);
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.presence |= ZTools::FrontPoint::HAS_EPJS;
+    point.EPJs.Append(ZTools::List<double>{1.0, 2.0});
+    // The J stresses are asked first.
+    std::string asked;
+    GuiTest::AnswerModal([&asked](FXWindow* modal) {
+        asked = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    Choose("J's For All Rings...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(asked, "J-Integral Stresses");
+    EXPECT_EQ(computing.jRuns, 1);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "J-integral by Element Rings");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<EPJDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdEPJWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    EXPECT_EQ(viewer->ringCount, 2);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());

@@ -62,10 +62,7 @@ public:
                const Units& femUnits, const Units& displayUnits) override
     {
         calls.push_back({crackStep, frontId, loadStep, loadSubstep, options});
-        ZTools::List<ZCore::Z3DCore::WriteSifFlags> flags;
-        for (int bit = 0; bit < 32; ++bit)
-            if ((options >> bit) & 1u)
-                flags.Append(static_cast<ZCore::Z3DCore::WriteSifFlags>(1u << bit));
+        const auto flags = sif_test::WriterFlags(options);
         core.WriteSERR(fileName, crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits);
     }
     ZCore::Z3DCore& core;

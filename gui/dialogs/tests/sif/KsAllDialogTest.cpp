@@ -64,10 +64,7 @@ public:
     {
         written.push_back(options);
         subSteps.push_back(loadSubstep);
-        ZTools::List<ZCore::Z3DCore::WriteSifFlags> flags;
-        for (int bit = 0; bit < 32; ++bit)
-            if ((options >> bit) & 1u)
-                flags.Append(static_cast<ZCore::Z3DCore::WriteSifFlags>(1u << bit));
+        const auto flags = sif_test::WriterFlags(options);
         core.WriteSif(fileName, crackStep, frontId, loadStep, loadSubstep, flags, sifParams, femUnits, displayUnits);
     }
     ZCore::Z3DCore& core;

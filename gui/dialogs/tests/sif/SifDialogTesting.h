@@ -1,8 +1,10 @@
 #pragma once
 // What the growth result window tests share: the file dialogs answered with
 // a path in the test's home, as a user picks it.
+#include "core/Z3DCore.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/DisplayObject.h"
 
@@ -12,6 +14,16 @@
 #include <vector>
 
 namespace sif_test {
+
+/// A viewer's option word as the core table writers' flag list.
+inline ZTools::List<ZCore::Z3DCore::WriteSifFlags> WriterFlags(std::uint32_t options)
+{
+    ZTools::List<ZCore::Z3DCore::WriteSifFlags> flags;
+    for (int bit = 0; bit < 32; ++bit)
+        if ((options >> bit) & 1u)
+            flags.Append(static_cast<ZCore::Z3DCore::WriteSifFlags>(1u << bit));
+    return flags;
+}
 
 /// The model a viewer copies: a solid of one line.
 inline void AddViewerModel(DisplayObject& model)
