@@ -18,6 +18,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
+#include "gui/shell/ShellServices.h"
 #include "gui/shell/WriteCallbacks.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "gui/view/DisplayObject.h"
@@ -101,7 +102,6 @@ bool NeedsSifs(Z3DCore& core)
 {
     return !GrowthData(core).HasSifData() && (core.stateFlags & Z3DCore::Results) != 0;
 }
-
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/prefs/CreateAnimation.h"
 #include "gui/dialogs/prefs/ModelFrames.h"
+#include "gui/dialogs/sif/ViewerWindows.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MainWindow.h"
@@ -329,23 +330,24 @@ void CmdAContourIntegral::ReadFile(const String& fileName, bool mapResults)
 {
     Zorva3DObject& app = *application;
     Z3DCore& core = *app.core;
-    auto positions = std::make_shared<List<ZTools::Trivex>>();
-    auto values = std::make_shared<List<List<double>>>();
+    List<ZTools::Trivex> positions;
+    List<List<double>> values;
     PushShellStatus(app, String::FormatUnbounded("Reading contour integral data from (%s) ...", fileName.CStr()));
     try {
-        core.ReadCIData(fileName, *positions, *values, mapResults);
+        core.ReadCIData(fileName, positions, values, mapResults);
     } catch (const ZTools::ExceptBase& error) {
         app.ReportCoreError(error);
     }
     PopShellStatus(app);
     if (!core.growthData)
         core.growthData = std::make_unique<ZTools::CrackGrowthData>();
-    if (positions->Count() == 0) {
+    if (positions.Count() == 0) {
         ShowInfoBox(app.mainWindow, String(UiText("No CI Data")), String(UiText("There is no contour integral data.")));
         return;
     }
-    auto data = std::make_shared<std::pair<decltype(positions), decltype(values)>>(positions, values);
-    OpenViewerStandIn(app, String(UiText("Contour Integral")), "The contour integral view", data);
+    const ViewerSource source(app);
+    OpenCIdataDialog(app.mainWindow, String(UiText("Contour Integral")).CStr(), source.viewState, positions, values,
+                     *core.growthData, core.femUnits, core.displayUnits, *source.model);
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdAboutZ3D::Execute()

@@ -11,6 +11,7 @@
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/Zorva3DObject.h"
+#include "gui/view/DisplayObject.h"
 #include "mesher/frontend/MeshParams.h"
 #include "transforms/NumberedFileName.h"
 
@@ -177,4 +178,15 @@ void StartBrowser(const String& address)
         int status = 0;
         waitpid(child, &status, 0);
     }).detach();
+}
+
+ViewerSource::ViewerSource(Zorva3DObject& app)
+{
+    model = app.modelDisplay.get();
+    if (!model) {
+        noModel = MakeDisplayObject();
+        model = noModel.get();
+    }
+    if (app.mainWindow && app.mainWindow->viewPanel)
+        viewState = app.mainWindow->viewPanel->GetViewState();
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Help documents and the browser: free services of the shell.
 #include "base/String.h"
+#include "gui/framework/ViewInterfaces.h"
+
+#include <memory>
 
 class Zorva3DObject;
 
@@ -20,3 +23,12 @@ bool LocateHelpDocument(Zorva3DObject* application, const ZTools::String& title,
 /// Starts the user's browser on the address without waiting for it (the
 /// ended child is reaped); a warning when it cannot be started.
 void StartBrowser(const ZTools::String& address);
+
+/// What a result viewer copies from the application: the model display
+/// (an empty one without a model) and the main view's state.
+struct ViewerSource {
+    explicit ViewerSource(Zorva3DObject& app);
+    std::unique_ptr<Z3DView::DisplayManager> noModel;
+    const Z3DView::DisplayManager* model = nullptr;
+    Z3DView::ViewState viewState;
+};

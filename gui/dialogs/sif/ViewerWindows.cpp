@@ -1,5 +1,6 @@
 #include "gui/dialogs/sif/ViewerWindows.h"
 
+#include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
@@ -70,5 +71,17 @@ Z3DTopLevel* OpenEPJDialog(FXWindow* owner, const FXString& title, const Z3DView
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new EPJDialog(window->content, window, viewState, data, sifParams, femUnits, displayUnits, display,
                   std::move(writeCallback), 0, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenCIdataDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                              const ZTools::List<ZTools::Trivex>& points,
+                              const ZTools::List<ZTools::List<double>>& ringValues,
+                              const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                              const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new CIdataDialog(window->content, window, viewState, points, ringValues, data, femUnits, displayUnits, display, 0,
+                     kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The windows of the crack-front result viewers: each opener builds a
 // top-level window, the viewer in it from its caller's data, and shows it.
+#include "base/List.h"
+#include "base/Trivex.h"
 #include "gui/dialogs/sif/SifWriteCallbacks.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/ViewInterfaces.h"
@@ -42,3 +44,10 @@ Z3DTopLevel* OpenEPJDialog(FX::FXWindow* owner, const FX::FXString& title, const
                            const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                            const Z3DView::DisplayManager& display,
                            std::unique_ptr<EPJDialogWriteCallback> writeCallback);
+
+/// The contour integrals read from the solver's output in a window of their own.
+Z3DTopLevel* OpenCIdataDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                              const ZTools::List<ZTools::Trivex>& points,
+                              const ZTools::List<ZTools::List<double>>& ringValues,
+                              const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                              const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display);

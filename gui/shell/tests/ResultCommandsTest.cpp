@@ -2,6 +2,8 @@
 // and what a core failure does to them.
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/prefs/ChooserPanels.h"
+#include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
@@ -52,6 +54,14 @@ public:
             throw ZCore::ExceptionBase(refusal, "");
     }
     void ComputeJRings(ZTools::SifCompParams&, bool) override { ++jRuns; }
+    void ReadCIData(const String& fileName, ZTools::List<ZTools::Trivex>& nodes,
+                    ZTools::List<ZTools::List<double>>& values, bool) override
+    {
+        ciFile = fileName.CStr();
+        nodes = {ZTools::Trivex(0, 0, 0), ZTools::Trivex(1, 0, 0)};
+        values = {{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}};
+    }
+    std::string ciFile;
     void ComputeCOD(double distance, bool) override { codDistance = distance; }
     void ComputeElectrostaticERR() override { throw ZCore::ExceptionBase(151, ""); }
     void CrackTractDelete(int index) override { deleted.push_back(index); }
@@ -318,6 +328,36 @@ TEST_F(ResultCommands, JsForAllRingsOpensTheRingViewerFromTheMenu)
     ASSERT_NE(viewer, nullptr);
     EXPECT_NE(dynamic_cast<CmdEPJWriteCallback*>(viewer->writeCallback.get()), nullptr);
     EXPECT_EQ(viewer->ringCount, 2);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ContourIntegralDataOpensTheContourIntegralViewerFromTheMenu)
+{
+    Start();
+    ModelWithFront();
+    const std::string path = GuiTest::HomeDirectory() + "/solver.out";
+    std::ofstream(path) << "\n";
+    GuiTest::AnswerModal([path](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        auto* panel = dynamic_cast<ReadDispPanel*>(box->Panel());
+        ASSERT_NE(panel, nullptr);
+        panel->browser->path.Set(String(path.c_str()));
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    Choose("Contour Integral Data...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(computing.ciFile, path);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Contour Integral");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<CIdataDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->ringCount, 3);
+    EXPECT_EQ(viewer->ringValues[1][2], 6.0);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());

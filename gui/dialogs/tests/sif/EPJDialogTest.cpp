@@ -1,8 +1,10 @@
-// The J-by-rings viewer: its ring and position lists, "By Ring" and
-// "Along Front" plots, the table of every ring summed over load steps, a
-// front of fewer points, and what "Create File" hands to the J writer.
+// The ring-integral viewers: the J-by-rings viewer's ring and position
+// lists, "By Ring" and "Along Front" plots, the table of every ring summed
+// over load steps, a front of fewer points, what "Create File" hands to the
+// J writer; the contour-integral viewer on the solver's values.
 #include "gui/dialogs/sif/EPJDialog.h"
 
+#include "gui/dialogs/sif/CIdataDialog.h"
 #include "core/Z3DCore.h"
 #include "gui/dialogs/tests/sif/SifDialogTesting.h"
 #include "gui/framework/FloatTableWidgets.h"
@@ -178,6 +180,7 @@ TEST_F(RingViewer, OneRingGivesADisabledListAndAShorterFrontMovesThePosition)
     EXPECT_EQ(sif_test::ListItems(shown->ringList), std::vector<std::string>{"2"});
     EXPECT_FALSE(shown->ringList->isEnabled());
     shown->plotMode.Set(EPJDialog::ALONG_FRONT);
+    EXPECT_FALSE(shown->ringList->isEnabled()) << "one ring: nothing to choose along the front either";
     EXPECT_STREQ(shown->ringPlot->settings.titles[0].CStr(), "J-Integral Variation for Ring 2");
     ASSERT_EQ(Curves().size(), 1u);
     EXPECT_EQ(Curves()[0].size(), 5u);
@@ -210,6 +213,57 @@ TEST_F(RingViewer, CreateFileWritesTheJTableOfTheChosenLoadStep)
     std::string header;
     std::getline(text, header);
     EXPECT_EQ(header, "NCoord,Ring_2,Ring_3,Ring_4,Crk-x,Crk-y,Crk-z");
+}
+
+TEST_F(RingViewer, ContourIntegralsNumberTheirRingsFromOneAndWriteNothing)
+{
+    const ZTools::List<Trivex> points{Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(2, 0, 0)};
+    const ZTools::List<ZTools::List<double>> values{{1, 2}, {3, 4}, {5, 6}};
+    auto* shown = new CIdataDialog(window, window, Z3DView::ViewState(), points, values, CrackGrowthData(), Units(),
+                                   Units(), model, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    Show(900, 600);
+    EXPECT_EQ(shown->loadStepList, nullptr);
+    EXPECT_EQ(shown->frontList, nullptr);
+    EXPECT_EQ(sif_test::ListItems(shown->ringList), (std::vector<std::string>{"1", "2", "all"}));
+    EXPECT_EQ(sif_test::ListItems(shown->positionList), (std::vector<std::string>{"0.000", "0.500", "1.000"}));
+    EXPECT_EQ(shown->positionIndex.value, 1);
+    EXPECT_EQ(shown->plotMode.value, CIdataDialog::ALONG_FRONT);
+    // Opened on ring 1 along the front, at i / (n - 1).
+    ASSERT_EQ(shown->ringPlot->curves.Count(), 1);
+    EXPECT_EQ(shown->ringPlot->curves[0].points[2], (ZTools::Pair<double, double>{1, 5}));
+    EXPECT_STREQ(shown->ringPlot->settings.titles[0].CStr(), "Contour Integral for Ring 1");
+    shown->ringIndex.Set(2);
+    ASSERT_EQ(shown->ringPlot->curves.Count(), 2);
+    EXPECT_EQ(shown->ringPlot->curves[1].points[2].second, 6.0);
+    EXPECT_STREQ(shown->ringPlot->settings.titles[0].CStr(), "Contour Integral for All Rings");
+    EXPECT_STREQ(shown->ringPlot->settings.yLabel.CStr(), "${\\rm Contour Integral}$");
+
+    shown->plotMode.Set(CIdataDialog::BY_RING);
+    ASSERT_EQ(shown->ringPlot->curves.Count(), 1);
+    EXPECT_EQ(shown->ringPlot->curves[0].points[0], (ZTools::Pair<double, double>{1, 3}));
+    EXPECT_STREQ(shown->ringPlot->settings.titles[0].CStr(), "Contour Integral by Ring at Npos = 0.500");
+
+    shown->OnQuantityTab(CIdataDialog::KIND_TABLE);
+    EXPECT_STREQ(shown->outputTable->getColumnText(1).text(), "Ring_1");
+    EXPECT_DOUBLE_EQ(std::stod(shown->outputTable->getItemText(2, 2).text()), 6.0);
+    EXPECT_DOUBLE_EQ(std::stod(shown->outputTable->getItemText(2, 3).text()), 2.0);
+
+    // No writer exists for these values.
+    ASSERT_NE(shown->createFileButton, nullptr);
+    EXPECT_FALSE(shown->createFileButton->isEnabled());
+}
+
+TEST_F(RingViewer, ASingleContourPointSitsAtTheStart)
+{
+    auto* shown = new CIdataDialog(window, window, Z3DView::ViewState(), ZTools::List<Trivex>{Trivex(1, 1, 1)},
+                                   ZTools::List<ZTools::List<double>>{{4}}, CrackGrowthData(), Units(), Units(),
+                                   model, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    Show(900, 600);
+    EXPECT_EQ(sif_test::ListItems(shown->ringList), std::vector<std::string>{"1"});
+    EXPECT_FALSE(shown->ringList->isEnabled());
+    EXPECT_EQ(sif_test::ListItems(shown->positionList), std::vector<std::string>{"0.000"});
+    ASSERT_EQ(shown->ringPlot->curves.Count(), 1);
+    EXPECT_EQ(shown->ringPlot->curves[0].points[0], (ZTools::Pair<double, double>{0, 4}));
 }
 
 } // namespace
