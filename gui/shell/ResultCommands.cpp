@@ -331,8 +331,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdWriteCODData::Execute()
         // The viewer still shows the COD data already held.
         app.ReportCoreError(error);
     }
-    OpenViewerStandIn(app, String(UiText("Stress Intensity Factors")), "The COD viewer",
-                      std::make_shared<CmdCODWriteCallback>(app.core, &app));
+    const ViewerSource source(app);
+    OpenCODDialog(app.mainWindow, String(UiText("Stress Intensity Factors")).CStr(), source.viewState,
+                  GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *source.model,
+                  std::make_unique<CmdCODWriteCallback>(app.core, &app));
     return nullptr;
 }
 

@@ -204,36 +204,6 @@ void KsDialog::OnQuantityTab(int kind)
     UpdatePlot();
 }
 
-KsDialog::Selection KsDialog::SelectResults()
-{
-    Selection chosen;
-    ZTools::LoadStepMap& map = StepMap(SelectedCrackStep());
-    const int loadSteps = map.NumLoadSteps();
-    const int ls = loadStepIndex.value;
-    const int ss = subStepIndex.value;
-    if (ls == loadSteps && loadSteps > 0) {
-        chosen.groups.Append(FinalResultSets(map));
-        return chosen;
-    }
-    const int subSteps = ls >= 0 && ls < loadSteps ? map.NumSubSteps(ls + 1) : 0;
-    if (ls >= 0 && subSteps > 1 && ss >= subSteps) {
-        chosen.allSubSteps = true;
-        for (int value : subStepValues) {
-            chosen.groups.Append(List<int>{map.ResultIndex(ls + 1, value)});
-            chosen.subSteps.Append(value);
-        }
-        return chosen;
-    }
-    int index = ss;
-    if (index >= subStepValues.Count() && subStepValues.Count() > 0) {
-        index = subStepValues.Count() - 1;
-        subStepIndex.Set(index);
-    }
-    const int subStep = index >= 0 && index < subStepValues.Count() ? subStepValues[index] : 0;
-    chosen.groups.Append(List<int>{map.ResultIndex(std::max(1, ls + 1), subStep)});
-    return chosen;
-}
-
 void KsDialog::UpdatePlot()
 {
     ungrab();
@@ -278,7 +248,7 @@ void KsDialog::RedrawPlot(int kind, int step, int front)
         }
     }
 
-    const Selection chosen = SelectResults();
+    const Selection chosen = SelectResults(step);
     List<PlotCurvePoints> curves;
     for (const List<int>& sets : chosen.groups) {
         PlotCurvePoints curve(points.Count());
@@ -300,7 +270,7 @@ void KsDialog::RedrawTable(int step, int front)
     const List<FrontPoint>& points = crackData->steps[step].fronts[front].points;
     if (points.Count() == 0 || (points[0].presence & FrontPoint::HAS_KS) == 0)
         return;
-    const Selection chosen = SelectResults();
+    const Selection chosen = SelectResults(step);
     List<String> headers{String(UiText("N Coord"))};
     for (int g = 0; g < chosen.groups.Count(); ++g) {
         const char* const names[5] = {"KI", "KII", "KIII", "T-str", "J"};

@@ -58,14 +58,6 @@ public:
 
     long onCmdCreateFile(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    /// The result sets the current choices select: one group per curve (one
-    /// curve per sub step for "ALL"), each summed over its sets.
-    struct Selection {
-        ZTools::List<ZTools::List<int>> groups;
-        ZTools::List<int> subSteps;   ///< the sub step of each group for "ALL"
-        bool allSubSteps = false;
-    };
-    Selection SelectResults();
     /// The export choices as the SIF writer's option word.
     std::uint32_t ExportFlags() const;
 

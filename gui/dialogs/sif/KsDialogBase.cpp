@@ -395,6 +395,36 @@ void KsDialogBase::FollowSelection(bool refillSubSteps)
     UpdatePlot();
 }
 
+KsDialogBase::Selection KsDialogBase::SelectResults(int crackStep)
+{
+    Selection chosen;
+    ZTools::LoadStepMap& map = StepMap(crackStep);
+    const int loadSteps = map.NumLoadSteps();
+    const int ls = loadStepIndex.value;
+    const int ss = subStepIndex.value;
+    if (ls == loadSteps && loadSteps > 0) {
+        chosen.groups.Append(FinalResultSets(map));
+        return chosen;
+    }
+    const int subSteps = ls >= 0 && ls < loadSteps ? map.NumSubSteps(ls + 1) : 0;
+    if (ls >= 0 && subSteps > 1 && ss >= subSteps) {
+        chosen.allSubSteps = true;
+        for (int value : subStepValues) {
+            chosen.groups.Append(List<int>{map.ResultIndex(ls + 1, value)});
+            chosen.subSteps.Append(value);
+        }
+        return chosen;
+    }
+    int index = ss;
+    if (index >= subStepValues.Count() && subStepValues.Count() > 0) {
+        index = subStepValues.Count() - 1;
+        subStepIndex.Set(index);
+    }
+    const int subStep = index >= 0 && index < subStepValues.Count() ? subStepValues[index] : 0;
+    chosen.groups.Append(List<int>{map.ResultIndex(std::max(1, ls + 1), subStep)});
+    return chosen;
+}
+
 int KsDialogBase::ExportLoadStep()
 {
     if (StepMap(SelectedCrackStep()).NumLoadSteps() == 1)

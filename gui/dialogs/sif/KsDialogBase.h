@@ -122,6 +122,15 @@ public:
     /// The load-step map in effect at the crack step; a default map, kept
     /// in `fallbackMap` and not stored in the copy, when it has none.
     ZTools::LoadStepMap& StepMap(int crackStep);
+    /// The result sets the current choices select in the crack step: one
+    /// group per curve (one curve per sub step for "ALL"), each summed over
+    /// its sets; a sub-step choice past the list moves to its last entry.
+    struct Selection {
+        ZTools::List<ZTools::List<int>> groups;
+        ZTools::List<int> subSteps;   ///< the sub step of each group for "ALL"
+        bool allSubSteps = false;
+    };
+    Selection SelectResults(int crackStep);
     /// The load-step number a writer gets: 1 with one load step, else the
     /// chosen one, the number of load steps plus one for "sum".
     int ExportLoadStep();

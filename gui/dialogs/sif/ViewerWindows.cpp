@@ -1,6 +1,7 @@
 #include "gui/dialogs/sif/ViewerWindows.h"
 
 #include "gui/dialogs/sif/CIdataDialog.h"
+#include "gui/dialogs/sif/CODDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
@@ -83,5 +84,16 @@ Z3DTopLevel* OpenCIdataDialog(FXWindow* owner, const FXString& title, const Z3DV
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new CIdataDialog(window->content, window, viewState, points, ringValues, data, femUnits, displayUnits, display, 0,
                      kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenCODDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                           const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                           const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                           std::unique_ptr<CODDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new CODDialog(window->content, window, viewState, data, femUnits, displayUnits, display, std::move(writeCallback),
+                  0, kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

@@ -51,3 +51,9 @@ Z3DTopLevel* OpenCIdataDialog(FX::FXWindow* owner, const FX::FXString& title, co
                               const ZTools::List<ZTools::List<double>>& ringValues,
                               const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                               const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display);
+
+/// The crack opening displacement viewer of the last crack step in a window of its own.
+Z3DTopLevel* OpenCODDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                           const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                           const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                           std::unique_ptr<CODDialogWriteCallback> writeCallback);

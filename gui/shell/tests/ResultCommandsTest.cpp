@@ -4,6 +4,7 @@
 #include "flaws/FlawGeometry.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/sif/CIdataDialog.h"
+#include "gui/dialogs/sif/CODDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
@@ -358,6 +359,32 @@ TEST_F(ResultCommands, ContourIntegralDataOpensTheContourIntegralViewerFromTheMe
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->ringCount, 3);
     EXPECT_EQ(viewer->ringValues[1][2], 6.0);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, DisplayCodDataOpensTheOpeningDisplacementViewerFromTheMenu)
+{
+    Start();
+    ModelWithFront();
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.presence |= ZTools::FrontPoint::HAS_CODS;
+    point.CODs.Append(ZTools::Trivex(1, 2, 3));
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(1);
+    computing.growthData->SetLoadStepMap(0, map);
+    Choose("Display COD Data...");
+    EXPECT_DOUBLE_EQ(computing.codDistance, 0.01);
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress Intensity Factors");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<CODDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdCODWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    ASSERT_EQ(viewer->codPlot->curves.Count(), 1);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());
