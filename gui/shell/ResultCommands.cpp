@@ -138,28 +138,6 @@ bool PrecomputeSifs(Zorva3DObject& app, bool fillFromModel)
 
 // ---- SIF viewers ----
 
-namespace {
-
-/// What a viewer copies of the main window: its view state and the model
-/// display (an empty one when no model is shown).
-struct ViewerModel {
-    explicit ViewerModel(Zorva3DObject& app)
-        : viewState(app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState()
-                                                                : Z3DView::ViewState()),
-          model(app.modelDisplay.get())
-    {
-        if (!model) {
-            empty = MakeDisplayObject();
-            model = empty.get();
-        }
-    }
-    Z3DView::ViewState viewState;
-    const Z3DView::DisplayManager* model;
-    std::unique_ptr<Z3DView::DisplayManager> empty;
-};
-
-} // namespace
-
 std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
 {
     Zorva3DObject& app = *application;
@@ -283,9 +261,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdJRings::Execute()
             return nullptr;
         }
     }
-    const ViewerSource source(app);
-    OpenEPJDialog(app.mainWindow, String(UiText("J-integral by Element Rings")).CStr(), source.viewState,
-                  GrowthData(core), StoredSifParams(core), core.femUnits, core.displayUnits, *source.model,
+    const ViewerModel shown(app);
+    OpenEPJDialog(app.mainWindow, String(UiText("J-integral by Element Rings")).CStr(), shown.viewState,
+                  GrowthData(core), StoredSifParams(core), core.femUnits, core.displayUnits, *shown.model,
                   std::make_unique<CmdEPJWriteCallback>(&core, &app));
     return nullptr;
 }
@@ -331,9 +309,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdWriteCODData::Execute()
         // The viewer still shows the COD data already held.
         app.ReportCoreError(error);
     }
-    const ViewerSource source(app);
-    OpenCODDialog(app.mainWindow, String(UiText("Stress Intensity Factors")).CStr(), source.viewState,
-                  GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *source.model,
+    const ViewerModel shown(app);
+    OpenCODDialog(app.mainWindow, String(UiText("Stress Intensity Factors")).CStr(), shown.viewState,
+                  GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *shown.model,
                   std::make_unique<CmdCODWriteCallback>(app.core, &app));
     return nullptr;
 }

@@ -345,9 +345,9 @@ void CmdAContourIntegral::ReadFile(const String& fileName, bool mapResults)
         ShowInfoBox(app.mainWindow, String(UiText("No CI Data")), String(UiText("There is no contour integral data.")));
         return;
     }
-    const ViewerSource source(app);
-    OpenCIdataDialog(app.mainWindow, String(UiText("Contour Integral")).CStr(), source.viewState, positions, values,
-                     *core.growthData, core.femUnits, core.displayUnits, *source.model);
+    const ViewerModel shown(app);
+    OpenCIdataDialog(app.mainWindow, String(UiText("Contour Integral")).CStr(), shown.viewState, positions, values,
+                     *core.growthData, core.femUnits, core.displayUnits, *shown.model);
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdAboutZ3D::Execute()

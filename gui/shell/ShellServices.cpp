@@ -180,12 +180,12 @@ void StartBrowser(const String& address)
     }).detach();
 }
 
-ViewerSource::ViewerSource(Zorva3DObject& app)
+ViewerModel::ViewerModel(Zorva3DObject& app)
 {
     model = app.modelDisplay.get();
     if (!model) {
-        noModel = MakeDisplayObject();
-        model = noModel.get();
+        empty = MakeDisplayObject();
+        model = empty.get();
     }
     if (app.mainWindow && app.mainWindow->viewPanel)
         viewState = app.mainWindow->viewPanel->GetViewState();

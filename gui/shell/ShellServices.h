@@ -26,9 +26,9 @@ void StartBrowser(const ZTools::String& address);
 
 /// What a result viewer copies from the application: the model display
 /// (an empty one without a model) and the main view's state.
-struct ViewerSource {
-    explicit ViewerSource(Zorva3DObject& app);
-    std::unique_ptr<Z3DView::DisplayManager> noModel;
+struct ViewerModel {
+    explicit ViewerModel(Zorva3DObject& app);
+    std::unique_ptr<Z3DView::DisplayManager> empty;
     const Z3DView::DisplayManager* model = nullptr;
     Z3DView::ViewState viewState;
 };
