@@ -20,7 +20,7 @@ FXIMPLEMENT(VoidTypePanel, Z3DWizardPanel, nullptr, 0)
 
 namespace {
 
-FXGroupBox* Group(FXComposite* parent, const char* title)
+FXGroupBox* KindGroup(FXComposite* parent, const char* title)
 {
     auto* group = new FXGroupBox(parent, UiLabel(title), FXuint(GROUPBOX_NORMAL) | FRAME_RAISED | FRAME_THICK |
                                  LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4);
@@ -28,7 +28,7 @@ FXGroupBox* Group(FXComposite* parent, const char* title)
     return group;
 }
 
-void Radio(ZTools::ObsValue<int>* value, int own, FXComposite* parent, const char* text)
+void KindRadio(ZTools::ObsValue<int>* value, int own, FXComposite* parent, const char* text)
 {
     new Z3DRadioButtonObs(value, own, parent, UiLabel(text), nullptr, 0, RADIOBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
 }
@@ -53,7 +53,7 @@ struct Cell {
 void PictureGroup(FXComposite* page, const char* title, ZTools::ObsValue<int>* type,
                   std::initializer_list<Cell> cells)
 {
-    auto* group = Group(page, title);
+    auto* group = KindGroup(page, title);
     auto* form = new Z3DForm(group, 0, 0, 0, 0, 0, 4, 4, 4, 4);
     for (const Cell& cell : cells) {
         new Z3DRButtonObs(type, cell.code, form, FXString(), cell.picture, nullptr, 0, BUTTON_NORMAL, 0, 0, 0, 0, 2,
@@ -68,15 +68,15 @@ FlawTypePanel::FlawTypePanel(FXComposite* parent, FlawWizardData* record, bool s
     : Z3DWizardPanel(parent), data(record)
 {
     auto* column = new FXVerticalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    auto* kind = Group(column, "Flaw Type");
-    Radio(&data->flaw_kind, 0, kind, "Crack (zero tip-radius, K's and J's)");
-    Radio(&data->flaw_kind, 1, kind, "Notch (finite tip radius, J's only)");
-    Radio(&data->flaw_kind, 2, kind, "Void (cavity)");
+    auto* kind = KindGroup(column, "Flaw Type");
+    KindRadio(&data->flaw_kind, 0, kind, "Crack (zero tip-radius, K's and J's)");
+    KindRadio(&data->flaw_kind, 1, kind, "Notch (finite tip radius, J's only)");
+    KindRadio(&data->flaw_kind, 2, kind, "Void (cavity)");
     if (showFileOption) {
-        auto* file = Group(column, "Flaw To File");
-        Radio(&data->flaw_file_option, 0, file, "Do not save to file");
-        Radio(&data->flaw_file_option, 1, file, "Save to file and add flaw");
-        Radio(&data->flaw_file_option, 2, file, "Save to file only");
+        auto* file = KindGroup(column, "Flaw To File");
+        KindRadio(&data->flaw_file_option, 0, file, "Do not save to file");
+        KindRadio(&data->flaw_file_option, 1, file, "Save to file and add flaw");
+        KindRadio(&data->flaw_file_option, 2, file, "Save to file only");
     }
     data->flaw_kind.Set(0);
     data->flaw_file_option.Set(0);
@@ -86,9 +86,9 @@ FlawTypePanel::FlawTypePanel(FXComposite* parent, FlawWizardData* record, bool s
                           CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
     if (ZTools::SettingsRegistry::Instance().ReadBool("z3d_sierra", "output_type", false)) {
         auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-        Radio(&data->output_type, 0, row, "With template");
-        Radio(&data->output_type, 1, row, "Without template");
-        Radio(&data->output_type, 2, row, "Template only");
+        KindRadio(&data->output_type, 0, row, "With template");
+        KindRadio(&data->output_type, 1, row, "Without template");
+        KindRadio(&data->output_type, 2, row, "Template only");
     }
 }
 
