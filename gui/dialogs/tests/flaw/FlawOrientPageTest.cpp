@@ -29,27 +29,22 @@ Trivex Translation(const FlawWizardData& data)
 
 /// The orientation page behind a plain shape page, over a 4 by 2 by 2 box
 /// whose bounding sphere has centre (2, 1, 1) and radius 2.
-class FlawOrientPage : public FlawTesting::DialogTest {
+class FlawOrientPage : public FlawTesting::WizardTest {
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        WizardTest::SetUp();
         if (HasFatalFailure())
             return;
         box.Build(Trivex(0.0, 0.0, 0.0), Trivex(4.0, 2.0, 2.0), display);
     }
-    void TearDown() override
-    {
-        delete wizard;
-        wizard = nullptr;
-        DialogTest::TearDown();
-    }
     void Host()
     {
-        wizard = new Z3DGlWizard(window, "Flaw Wizard", Z3DView::ViewState());
+        auto* glWizard = new Z3DGlWizard(window, "Flaw Wizard", Z3DView::ViewState());
+        wizard = glWizard;
         shapePage = new Z3DWizardPanel(wizard->switcher);
         wizard->AddPanel(shapePage, "Shape", "FlawOrient");
-        page = new FlawOrientPanel(wizard->switcher, wizard, &display, nullptr, &box.tree, &box.nodes, &data, false);
+        page = new FlawOrientPanel(wizard->switcher, glWizard, &display, nullptr, &box.tree, &box.nodes, &data, false);
         wizard->AddPanel(page, "FlawOrient",
                          ZTools::List<ZTools::String>{ZTools::String("Templates"), ZTools::String("")});
         templatePage = new Z3DWizardPanel(wizard->switcher);
@@ -65,27 +60,11 @@ protected:
         data.shape_flaw = data.makeCrackGeometry();
     }
     /// Runs the wizard; `steps` runs on the orientation page once it was painted.
-    void Run(const std::function<void()>& steps)
-    {
-        GuiTest::AnswerModal([&](FXWindow*) {
-            Next();
-            if (GuiTest::PumpUntil([&] { return page->drawnOnce; }, 5000))
-                steps();
-            else
-                ADD_FAILURE() << "the orientation page was not painted";
-            Cancel();
-        });
-        wizard->execute(PLACEMENT_CURSOR);
-    }
-    void Next() { wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr); }
-    void Back() { wizard->handle(wizard->backButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_BACK), nullptr); }
-    void Cancel() { wizard->handle(wizard, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); }
-    bool OnPage(Z3DWizardPanel* shown) { return wizard->CurrentPage() == shown->pageIndex; }
+    void Run(const std::function<void()>& steps) { RunAfterNext([&] { return page->drawnOnce; }, steps); }
 
     FlawWizardData data;
     FlawTesting::RecordingDisplay display;
     FlawTesting::BoxModel box;
-    Z3DGlWizard* wizard = nullptr;
     Z3DWizardPanel* shapePage = nullptr;
     FlawOrientPanel* page = nullptr;
     Z3DWizardPanel* templatePage = nullptr;
@@ -209,10 +188,7 @@ TEST_F(FlawOrientPage, ThroughCrackWithAFrontEndInsideTheModelWarnsOnNext)
         Back();
         data.trans_z.Set(1.0);
         std::string caption;
-        GuiTest::AnswerModal([&](FXWindow* modal) {
-            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-            modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-        });
+        AnswerWarning(&caption);
         Next();
         EXPECT_EQ(caption, "Crack warning");
         // The warning does not stop the wizard.

@@ -15,20 +15,15 @@ namespace {
 
 /// The template page behind a plain orientation page; the record's
 /// shape_flaw and placed_flaw are the shape at the origin.
-class FlawTemplatePage : public FlawTesting::DialogTest {
+class FlawTemplatePage : public FlawTesting::WizardTest {
 protected:
-    void TearDown() override
-    {
-        delete wizard;
-        wizard = nullptr;
-        DialogTest::TearDown();
-    }
     void Host()
     {
-        wizard = new Z3DGlWizard(window, "Flaw Wizard", Z3DView::ViewState());
+        auto* glWizard = new Z3DGlWizard(window, "Flaw Wizard", Z3DView::ViewState());
+        wizard = glWizard;
         orientPage = new Z3DWizardPanel(wizard->switcher);
         wizard->AddPanel(orientPage, "FlawOrient", "Templates");
-        page = new FlawTemplatePanel(wizard->switcher, wizard, &display, &data, nullptr);
+        page = new FlawTemplatePanel(wizard->switcher, glWizard, &display, &data, nullptr);
         wizard->AddPanel(page, "Templates", "");
     }
     void Crack(int type)
@@ -43,39 +38,10 @@ protected:
         data.placed_flaw = data.makeCrackGeometry();
     }
     /// Runs the wizard; `steps` runs on the template page once it was painted.
-    void Run(const std::function<void()>& steps)
-    {
-        GuiTest::AnswerModal([&](FXWindow*) {
-            Next();
-            if (GuiTest::PumpUntil([&] { return page->drawn; }, 5000))
-                steps();
-            else
-                ADD_FAILURE() << "the template page was not painted";
-            Cancel();
-        });
-        wizard->execute(PLACEMENT_CURSOR);
-    }
-    /// Enters the page again after the record changed.
-    void Reenter()
-    {
-        Back();
-        Next();
-    }
-    void Next() { wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr); }
-    void Back() { wizard->handle(wizard->backButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_BACK), nullptr); }
-    void Cancel() { wizard->handle(wizard, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); }
-    /// Answers the next warning box with OK, keeping its caption.
-    static void AnswerWarning(std::string* caption)
-    {
-        GuiTest::AnswerModal([caption](FXWindow* modal) {
-            *caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-            modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-        });
-    }
+    void Run(const std::function<void()>& steps) { RunAfterNext([&] { return page->drawn; }, steps); }
 
     FlawWizardData data;
     FlawTesting::RecordingDisplay display;
-    Z3DGlWizard* wizard = nullptr;
     Z3DWizardPanel* orientPage = nullptr;
     FlawTemplatePanel* page = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -80,6 +81,50 @@ protected:
     {
         window->handle(window, FXSEL(FX::SEL_COMMAND, id), nullptr);
     }
+};
+
+/// A test of wizard pages: the wizard, deleted after the test, and its buttons.
+class WizardTest : public DialogTest {
+protected:
+    void TearDown() override
+    {
+        delete wizard;
+        wizard = nullptr;
+        DialogTest::TearDown();
+    }
+    /// Runs the wizard: Next from the start page, then `steps` once `ready`
+    /// holds (a page never ready fails the test); the wizard is cancelled after.
+    void RunAfterNext(const std::function<bool()>& ready, const std::function<void()>& steps)
+    {
+        GuiTest::AnswerModal([&](FX::FXWindow*) {
+            Next();
+            if (GuiTest::PumpUntil(ready, 5000))
+                steps();
+            else
+                ADD_FAILURE() << "the page was not painted";
+            Cancel();
+        });
+        wizard->execute(FX::PLACEMENT_CURSOR);
+    }
+    void Next() { wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr); }
+    void Back() { wizard->handle(wizard->backButton, FXSEL(FX::SEL_COMMAND, Z3DWizard::ID_BACK), nullptr); }
+    void Cancel() { wizard->handle(wizard, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr); }
+    bool NextEnabled()
+    {
+        wizard->handle(wizard->nextButton, FXSEL(FX::SEL_UPDATE, Z3DWizard::ID_NEXT), nullptr);
+        return wizard->nextButton->isEnabled();
+    }
+    bool OnPage(Z3DWizardPanel* shown) { return wizard->CurrentPage() == shown->pageIndex; }
+    /// Answers the next warning box with OK, keeping its caption.
+    static void AnswerWarning(std::string* caption)
+    {
+        GuiTest::AnswerModal([caption](FX::FXWindow* modal) {
+            *caption = static_cast<FX::FXTopWindow*>(modal)->getTitle().text();
+            modal->handle(modal, FXSEL(FX::SEL_COMMAND, FX::FXMessageBox::ID_CLICKED_OK), nullptr);
+        });
+    }
+
+    Z3DWizard* wizard = nullptr;
 };
 
 /// The nodes of a model by id, with the surface normals of some of them.

@@ -13,14 +13,8 @@ namespace {
 
 /// The kind page and the three type pages linked as in the flaw wizard; the
 /// shape pages behind them are plain pages.
-class FlawTypePages : public FlawTesting::DialogTest {
+class FlawTypePages : public FlawTesting::WizardTest {
 protected:
-    void TearDown() override
-    {
-        delete wizard;
-        wizard = nullptr;
-        DialogTest::TearDown();
-    }
     void Build(bool showFileOption)
     {
         wizard = new Z3DWizard(window, "Flaw Wizard");
@@ -47,14 +41,6 @@ protected:
         });
         wizard->execute(PLACEMENT_CURSOR);
     }
-    void Next() { wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr); }
-    void Back() { wizard->handle(wizard->backButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_BACK), nullptr); }
-    bool NextEnabled()
-    {
-        wizard->handle(wizard->nextButton, FXSEL(SEL_UPDATE, Z3DWizard::ID_NEXT), nullptr);
-        return wizard->nextButton->isEnabled();
-    }
-    bool OnPage(Z3DWizardPanel* shown) { return wizard->CurrentPage() == shown->pageIndex; }
     /// The texts of the radio buttons anywhere below the window.
     static void RadioTexts(FXWindow* window, std::string* texts)
     {
@@ -66,7 +52,6 @@ protected:
     }
 
     FlawWizardData data;
-    Z3DWizard* wizard = nullptr;
     FlawTypePanel* kindPage = nullptr;
     CrackTypePanel* crackPage = nullptr;
     NotchTypePanel* notchPage = nullptr;
