@@ -129,3 +129,25 @@ ZTools::FlawOrient FlawWizardData::MakeFlawOrient() const
     orient.globalOffset = local_origin;
     return orient;
 }
+
+double FlawWizardData::NotchTipRadius() const
+{
+    if (flaw_kind.value != 1)
+        return -1.0;
+    const ZTools::ObsValue<double>* radii[5] = {&te_tip_radius, &tt_tip_radius, &tc_tip_radius, &tl_tip_radius,
+                                                &tce_tip_radius};
+    const int k = notch_type.value - EllipseNotchShape;
+    return k >= 0 && k < 5 ? radii[k]->value : -1.0;
+}
+
+void FlawWizardData::NotchDraft(double& angle, double& location) const
+{
+    if (notch_type.value != EllipseNotchShape) {
+        angle = 0.0;
+        location = 0.0;
+        return;
+    }
+    angle = te_draft_angle.value;
+    if (te_draft_location.value == 1.0)
+        location = te_b.value < te_a.value ? 0.25 : 0.0;
+}

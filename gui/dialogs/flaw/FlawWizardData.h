@@ -58,6 +58,13 @@ struct FlawWizardData {
     /// The shape parameters of the codes in wizard order (for the flaw family).
     ZTools::List<double> CrackParameters() const;
     ZTools::List<double> NotchParameters() const;
+    /// For a notch, the tip radius of the chosen notch type; -1 otherwise.
+    double NotchTipRadius() const;
+    /// The draft of the ellipse notch: its angle, and the location 0.25 on
+    /// the short semi-axis b or 0 on the long one while the location is still
+    /// the page's marker 1.0 (another location leaves `location` as it was).
+    /// Other notches have no draft: both 0.
+    void NotchDraft(double& angle, double& location) const;
 
     // Owner and kind.
     FlawWizard* wizard = nullptr;

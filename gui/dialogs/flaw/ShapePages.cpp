@@ -609,3 +609,270 @@ void SParamsPanel::RedrawPreview()
     data->flaw_size = size;
     viewPanel->SetCamera(Z3DView::MakeSphereCamera(kOrigin, 1.5 * size, false));
 }
+
+// ---------------------------------------------------------------- notch pages
+
+FXIMPLEMENT_ABSTRACT(NotchShapePanel, FlawShapePanel, nullptr, 0)
+FXIMPLEMENT(TEParamsPanel, NotchShapePanel, nullptr, 0)
+FXIMPLEMENT(TTParamsPanel, NotchShapePanel, nullptr, 0)
+FXIMPLEMENT(TCParamsPanel, NotchShapePanel, nullptr, 0)
+FXIMPLEMENT(TLParamsPanel, NotchShapePanel, nullptr, 0)
+FXIMPLEMENT(TCeParamsPanel, NotchShapePanel, nullptr, 0)
+
+NotchShapePanel::NotchShapePanel(FXComposite* parent, Z3DGlWizard* wizard, Z3DView::DisplayManager* display,
+                                 FlawWizardData* record, const char* title, FXIcon* picture,
+                                 const std::vector<Parameter>& shapeParameters, double cameraFactor)
+    : FlawShapePanel(parent, wizard, display, record, title, picture, shapeParameters, true),
+      camera_factor(cameraFactor)
+{
+    for (const auto& parameter : parameters)
+        parameter.second->Set(0.0);
+    building = false;
+}
+
+void NotchShapePanel::OnEnter()
+{
+    if (view_ready)
+        ApplyNotchTemplate();
+}
+
+void NotchShapePanel::OnNext()
+{
+    data->shape_flaw = data->makeNotchGeometry();
+}
+
+void NotchShapePanel::ApplyNotchTemplate()
+{
+    data->template_params.TemplateType = ZTools::TemplateParams::NotchTemplate;
+    data->template_params.NotchRadius = TipRadius();
+}
+
+void NotchShapePanel::RedrawPreview()
+{
+    if (!PreviewCheck())
+        return;
+    advanced_button->enable();
+    ApplyNotchTemplate();
+    SetBaseCount();
+    display->ClearAll();
+    display->DeleteGroup(ZTools::String("crack"));
+    display->PushGroup(ZTools::String("crack"));
+    if (auto notch = data->makeNotchGeometry())
+        DrawNotchPreview(*notch, TipRadius(), display);
+    display->PopGroup();
+    const double size = PreviewSize();
+    DrawFlawAxes(size, display);
+    data->show_local_axes.Set(true);
+    data->flaw_size = size;
+    viewPanel->SetCamera(Z3DView::MakeSphereCamera(kOrigin, camera_factor * size, false));
+}
+
+TEParamsPanel::TEParamsPanel(FXComposite* parent, Z3DGlWizard* wizard, void*, Z3DView::DisplayManager* display,
+                             FlawWizardData* record)
+    : NotchShapePanel(parent, wizard, display, record, "Thick Ellipse Crack Parameters", record->crack_icons[0].get(),
+                      {{"a:", &record->te_a}, {"b:", &record->te_b}, {UiText("tip radius:"), &record->te_tip_radius}},
+                      0.75)
+{
+    record->bdry_refine_level = 1;
+}
+
+bool TEParamsPanel::IsComplete()
+{
+    return data->te_a.value > 0.0 && data->te_b.value > 0.0 && data->te_tip_radius.value > 0.0;
+}
+
+void TEParamsPanel::ApplyNotchTemplate()
+{
+    NotchShapePanel::ApplyNotchTemplate();
+    const double a = data->te_a.value;
+    const double b = data->te_b.value;
+    const bool shortChosen = static_cast<int>(data->te_draft_location.value) == 1;
+    // Equal semi-axes count b as the short one.
+    const bool shortIsB = !(b > a);
+    data->template_params.NotchDraftAngle = data->te_draft_angle.value;
+    data->template_params.NotchDraftLocation = shortChosen == shortIsB ? 0.25 : 0.0;
+}
+
+void TEParamsPanel::SetBaseCount()
+{
+    const double a = data->te_a.value;
+    const double b = data->te_b.value;
+    outline_base_count = ScaledBase(50, [&](double k) { return FarBy(a, b, k); });
+}
+
+double TEParamsPanel::PreviewSize() const
+{
+    return Largest({data->te_a.value, data->te_b.value});
+}
+
+void TEParamsPanel::OpenAdvancedGeometry()
+{
+    EllipseBdryGen generator(outline_base_count, data->te_a.value, data->te_b.value);
+    Z3DDialogBox box(this, UiLabel("Draft Angle"));
+    auto* panel = new DraftAnglePanel(box.container, &box);
+    panel->SetValues(data->te_draft_location.value == 1.0, data->te_draft_angle.value, data->bdry_refine_level,
+                     &generator);
+    if (!box.execute(PLACEMENT_CURSOR))
+        return;
+    bool shortAxis = true;
+    double angle = 0.0;
+    int level = 1;
+    panel->GetValues(shortAxis, angle, level);
+    building = true;
+    data->te_draft_location.Set(shortAxis ? 1.0 : 0.0);
+    data->te_draft_angle.Set(angle);
+    building = false;
+    data->bdry_refine_level = level;
+    RedrawPreview();
+}
+
+TTParamsPanel::TTParamsPanel(FXComposite* parent, Z3DGlWizard* wizard, void*, Z3DView::DisplayManager* display,
+                             FlawWizardData* record)
+    : NotchShapePanel(parent, wizard, display, record, "Through Crack Parameters", record->crack_icons[1].get(),
+                      {{"a:", &record->tt_a},
+                       {"b:", &record->tt_b},
+                       {"c:", &record->tt_c},
+                       {"d:", &record->tt_d},
+                       {UiText("tip radius:"), &record->tt_tip_radius}},
+                      1.5)
+{
+}
+
+bool TTParamsPanel::IsComplete()
+{
+    return std::all_of(parameters.begin(), parameters.end(), [](const Parameter& p) { return p.second->value > 0.0; });
+}
+
+double TTParamsPanel::PreviewSize() const
+{
+    return Largest({data->tt_a.value, data->tt_b.value, data->tt_c.value, data->tt_d.value});
+}
+
+/// The patch density dialog of the surface notches.
+static void OpenNotchPatchDensity(FXWindow* owner, FlawWizardData* data)
+{
+    auto notch = data->makeNotchGeometry();
+    if (!notch)
+        return;
+    for (int pass = 0; pass < data->bdry_refine_level; ++pass)
+        notch->Refine(false, kOrigin);
+    FlawAdvGeomDialog dialog(owner, notch.get(), data->bdry_refine_level);
+    if (dialog.execute(PLACEMENT_CURSOR))
+        data->bdry_refine_level = dialog.patch_level;
+}
+
+void TTParamsPanel::OpenAdvancedGeometry()
+{
+    OpenNotchPatchDensity(this, data);
+}
+
+TCParamsPanel::TCParamsPanel(FXComposite* parent, Z3DGlWizard* wizard, void*, Z3DView::DisplayManager* display,
+                             FlawWizardData* record)
+    : NotchShapePanel(parent, wizard, display, record, "Center Crack Parameters", record->crack_icons[2].get(),
+                      {{"a:", &record->tc_a},
+                       {"b:", &record->tc_b},
+                       {"c:", &record->tc_c},
+                       {"d:", &record->tc_d},
+                       {"e:", &record->tc_e},
+                       {"f:", &record->tc_f},
+                       {"g:", &record->tc_g},
+                       {UiText("tip radius:"), &record->tc_tip_radius}},
+                      1.5)
+{
+}
+
+bool TCParamsPanel::IsComplete()
+{
+    return std::all_of(parameters.begin(), parameters.end(), [](const Parameter& p) { return p.second->value > 0.0; });
+}
+
+double TCParamsPanel::PreviewSize() const
+{
+    return Largest({data->tc_a.value, data->tc_b.value, data->tc_c.value, data->tc_g.value});
+}
+
+void TCParamsPanel::OpenAdvancedGeometry()
+{
+    OpenNotchPatchDensity(this, data);
+}
+
+TLParamsPanel::TLParamsPanel(FXComposite* parent, Z3DGlWizard* wizard, void*, Z3DView::DisplayManager* display,
+                             FlawWizardData* record)
+    : NotchShapePanel(parent, wizard, display, record, "Long Shallow Crack Parameters",
+                      record->crack_icons[3].get(),
+                      {{"a:", &record->tl_a},
+                       {"b:", &record->tl_b},
+                       {"r:", &record->tl_r},
+                       {UiText("tip radius:"), &record->tl_tip_radius}},
+                      0.75)
+{
+}
+
+bool TLParamsPanel::IsComplete()
+{
+    const bool positive =
+        std::all_of(parameters.begin(), parameters.end(), [](const Parameter& p) { return p.second->value > 0.0; });
+    return positive && data->tl_r.value <= data->tl_b.value;
+}
+
+double TLParamsPanel::PreviewSize() const
+{
+    return Largest({data->tl_a.value, data->tl_b.value});
+}
+
+void TLParamsPanel::OpenAdvancedGeometry()
+{
+    LongBdryGen generator(outline_base_count, data->tl_a.value, data->tl_b.value, data->tl_r.value);
+    BdryRefineDialog dialog(this, data->bdry_refine_level, &generator);
+    if (!dialog.execute(PLACEMENT_CURSOR))
+        return;
+    data->bdry_refine_level = dialog.refine_level;
+    RedrawPreview();
+}
+
+TCeParamsPanel::TCeParamsPanel(FXComposite* parent, Z3DGlWizard* wizard, void*, Z3DView::DisplayManager* display,
+                               FlawWizardData* record)
+    : NotchShapePanel(parent, wizard, display, record, "Curved Ellipse Crack Parameters",
+                      record->crack_icons[6].get(),
+                      {{"a:", &record->tce_a},
+                       {"b:", &record->tce_b},
+                       {"r:", &record->tce_r},
+                       {UiText("tip radius:"), &record->tce_tip_radius}},
+                      0.75)
+{
+    record->bdry_refine_level = 1;
+}
+
+bool TCeParamsPanel::PreviewCheck()
+{
+    const bool positive =
+        std::all_of(parameters.begin(), parameters.end(), [](const Parameter& p) { return p.second->value > 0.0; });
+    return positive && data->tce_b.value < data->tce_r.value;
+}
+
+bool TCeParamsPanel::IsComplete()
+{
+    return PreviewCheck() && data->tce_a.value < 3.01 * data->tce_r.value;
+}
+
+void TCeParamsPanel::SetBaseCount()
+{
+    const double a = data->tce_a.value;
+    const double b = data->tce_b.value;
+    outline_base_count = ScaledBase(48, [&](double k) { return FarBy(a, b, k); });
+}
+
+double TCeParamsPanel::PreviewSize() const
+{
+    return Largest({data->tce_a.value, data->tce_b.value});
+}
+
+void TCeParamsPanel::OpenAdvancedGeometry()
+{
+    CEllipseBdryGen generator(outline_base_count, data->tce_a.value, data->tce_b.value, data->tce_r.value);
+    BdryRefineDialog dialog(this, data->bdry_refine_level, &generator);
+    if (!dialog.execute(PLACEMENT_CURSOR))
+        return;
+    data->bdry_refine_level = dialog.refine_level;
+    RedrawPreview();
+}

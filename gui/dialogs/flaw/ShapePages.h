@@ -235,3 +235,103 @@ public:
     int SuccessorIndex() override { return 0; }
     void RedrawPreview() override;
 };
+
+/// The notch pages: the shape pages' layout and gating, with a tip radius;
+/// each keeps the record's template a notch template of its own tip radius.
+class NotchShapePanel : public FlawShapePanel {
+    FXDECLARE_ABSTRACT(NotchShapePanel)
+protected:
+    NotchShapePanel() = default;
+    NotchShapePanel(FX::FXComposite* parent, Z3DGlWizard* wizard, Z3DView::DisplayManager* display,
+                    FlawWizardData* record, const char* title, FX::FXIcon* picture,
+                    const std::vector<Parameter>& parameters, double cameraFactor);
+
+public:
+    /// A page shown before puts its notch template back.
+    void OnEnter() override;
+    void OnNext() override;
+    void RedrawPreview() override;
+    /// The template type notch with the page's tip radius (and draft).
+    virtual void ApplyNotchTemplate();
+    /// Whether the preview may be drawn; the page's IsComplete.
+    virtual bool PreviewCheck() { return IsComplete(); }
+    /// The outline density of the pages whose dialogs refine an outline.
+    virtual void SetBaseCount() {}
+    virtual double PreviewSize() const = 0;
+    /// The tip radius, the last of the page's parameters.
+    double TipRadius() const { return parameters.back().second->value; }
+
+    double camera_factor = 0.75;
+};
+
+class TEParamsPanel : public NotchShapePanel {
+    FXDECLARE(TEParamsPanel)
+protected:
+    TEParamsPanel() = default;
+
+public:
+    TEParamsPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, void* unused, Z3DView::DisplayManager* display,
+                  FlawWizardData* record);
+    bool IsComplete() override;
+    void ApplyNotchTemplate() override;
+    void SetBaseCount() override;
+    double PreviewSize() const override;
+    /// The "Draft Angle" dialog.
+    void OpenAdvancedGeometry() override;
+};
+
+class TTParamsPanel : public NotchShapePanel {
+    FXDECLARE(TTParamsPanel)
+protected:
+    TTParamsPanel() = default;
+
+public:
+    TTParamsPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, void* unused, Z3DView::DisplayManager* display,
+                  FlawWizardData* record);
+    bool IsComplete() override;
+    double PreviewSize() const override;
+    void OpenAdvancedGeometry() override;
+};
+
+class TCParamsPanel : public NotchShapePanel {
+    FXDECLARE(TCParamsPanel)
+protected:
+    TCParamsPanel() = default;
+
+public:
+    TCParamsPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, void* unused, Z3DView::DisplayManager* display,
+                  FlawWizardData* record);
+    bool IsComplete() override;
+    /// a, b, c and g: the lower depths alone do not enlarge the view.
+    double PreviewSize() const override;
+    void OpenAdvancedGeometry() override;
+};
+
+class TLParamsPanel : public NotchShapePanel {
+    FXDECLARE(TLParamsPanel)
+protected:
+    TLParamsPanel() = default;
+
+public:
+    TLParamsPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, void* unused, Z3DView::DisplayManager* display,
+                  FlawWizardData* record);
+    bool IsComplete() override;
+    double PreviewSize() const override;
+    void OpenAdvancedGeometry() override;
+};
+
+class TCeParamsPanel : public NotchShapePanel {
+    FXDECLARE(TCeParamsPanel)
+protected:
+    TCeParamsPanel() = default;
+
+public:
+    TCeParamsPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, void* unused, Z3DView::DisplayManager* display,
+                   FlawWizardData* record);
+    bool IsComplete() override;
+    /// Without the length limit: a notch too long for its cylinder still shows.
+    bool PreviewCheck() override;
+    void SetBaseCount() override;
+    double PreviewSize() const override;
+    void OpenAdvancedGeometry() override;
+};

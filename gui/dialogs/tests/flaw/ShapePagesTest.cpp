@@ -330,3 +330,97 @@ TEST_F(ShapePages, EllipsoidNeedsThreePositiveSemiAxes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShapePages, NotchPagesRefuseShapesTheirNotchCannotTake)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FlawWizardData&)> values;
+        bool complete;
+    };
+    const Case longCases[] = {
+        {"corner radius equal to the depth", [](FlawWizardData& d) { d.tl_r.Set(1.0); }, true},
+        {"corner radius beyond the depth", [](FlawWizardData& d) { d.tl_r.Set(1.01); }, false},
+    };
+    data.flaw_kind.Set(1);
+    data.notch_type.Set(FlawWizardData::LongNotchShape);
+    Host(Make<TLParamsPanel>(), "TLParams", false);
+    Run([&] {
+        EXPECT_FALSE(NextEnabled());
+        EXPECT_FALSE(page->advanced_button->isEnabled());
+        for (const Case& c : longCases) {
+            SCOPED_TRACE(c.name);
+            display.ClearAll();
+            data.tl_a.Set(4.0);
+            data.tl_b.Set(1.0);
+            data.tl_tip_radius.Set(0.1);
+            c.values(data);
+            EXPECT_EQ(NextEnabled(), c.complete);
+            if (c.complete) {
+                EXPECT_GT(Vectors(display, "crack"), 0);
+                EXPECT_EQ(data.template_params.TemplateType, ZTools::TemplateParams::NotchTemplate);
+                EXPECT_EQ(data.template_params.NotchRadius, 0.1);
+            }
+        }
+        data.tl_r.Set(0.5);
+        Next();
+        EXPECT_TRUE(OnPage(orientPage));
+        ASSERT_TRUE(data.shape_flaw);
+        EXPECT_EQ(data.shape_flaw->flawKind, ZTools::FlawGeometry::Notch);
+    });
+}
+
+TEST_F(ShapePages, CurvedEllipseNotchTooLongForItsCylinderStillPreviews)
+{
+    data.flaw_kind.Set(1);
+    data.notch_type.Set(FlawWizardData::CurvedEllipseNotchShape);
+    Host(Make<TCeParamsPanel>(), "TCeParams", false);
+    Run([&] {
+        data.tce_r.Set(1.0);
+        data.tce_b.Set(0.5);
+        data.tce_tip_radius.Set(0.05);
+        data.tce_a.Set(3.01);
+        EXPECT_FALSE(NextEnabled());
+        EXPECT_GT(Vectors(display, "crack"), 0);
+        EXPECT_TRUE(page->advanced_button->isEnabled());
+        data.tce_a.Set(3.0);
+        EXPECT_TRUE(NextEnabled());
+        // A half-height reaching the radius neither completes nor previews.
+        display.ClearAll();
+        data.tce_b.Set(1.0);
+        EXPECT_FALSE(NextEnabled());
+        EXPECT_EQ(Vectors(display, "crack"), 0);
+    });
+}
+
+TEST_F(ShapePages, EllipseNotchDraftGoesOnTheChosenSemiAxis)
+{
+    data.flaw_kind.Set(1);
+    data.notch_type.Set(FlawWizardData::EllipseNotchShape);
+    Host(Make<TEParamsPanel>(), "TEParams", false);
+    Run([&] {
+        data.te_a.Set(1.0);
+        data.te_b.Set(1.0);
+        data.te_tip_radius.Set(0.1);
+        // Equal semi-axes: b counts as the short one.
+        EXPECT_EQ(data.template_params.NotchDraftLocation, 0.25);
+        GuiTest::AnswerModal([](FXWindow* modal) {
+            auto* panel = dynamic_cast<DraftAnglePanel*>(static_cast<Z3DDialogBox*>(modal)->Panel());
+            ASSERT_NE(panel, nullptr);
+            panel->draft_axis.Set(1);
+            panel->draft_angle.Set(12.0);
+            AnalysisTesting::Accept(static_cast<Z3DDialogBox*>(modal));
+        });
+        Send(page, FlawShapePanel::ID_ADVANCED_GEOMETRY);
+        EXPECT_EQ(data.te_draft_location.value, 0.0);
+        EXPECT_EQ(data.template_params.NotchDraftLocation, 0.0);
+        EXPECT_EQ(data.template_params.NotchDraftAngle, 12.0);
+        // The long one of unequal semi-axes.
+        data.te_b.Set(2.0);
+        EXPECT_EQ(data.template_params.NotchDraftLocation, 0.25);
+    });
+}
+
+} // namespace
