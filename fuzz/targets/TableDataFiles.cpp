@@ -7,7 +7,7 @@
 using namespace ZTools;
 
 // Table data files are picked by the user in the curve, grid and scatter-data
-// editors: any bytes read as points or a grid (bad numbers read 0) and write
+// editors and the value lists of the value-list editor: any bytes read as points or a grid (bad numbers read 0) and write
 // back without a fault.
 ZORVA_FUZZ_TARGET(TableDataFiles)
 {
@@ -18,10 +18,13 @@ ZORVA_FUZZ_TARGET(TableDataFiles)
     const TablePoints scatter = ReadScatterPoints(scatterIn);
     std::istringstream gridIn(text);
     const TableGrid grid = ReadGridTable(gridIn);
+    std::istringstream valuesIn(text);
+    const List<double> values = ReadValueList(valuesIn);
 
     std::ostringstream out;
     WritePoints(out, curve);
     WritePoints(out, scatter);
+    WriteValueList(out, values);
     WriteGridTable(out, grid, '\t');
     WriteGridTable(out, grid, ',');
     std::istringstream again(out.str());

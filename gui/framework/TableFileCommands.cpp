@@ -101,3 +101,23 @@ bool AskSaveScatterPoints(FX::FXWindow* owner, const ZTools::TablePoints& points
 {
     return AskWritePoints(owner, points);
 }
+
+bool AskReadValueList(FX::FXWindow* owner, List<double>& values)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt"}), Names({"Text"}), in, fileName))
+        return false;
+    values = ZTools::ReadValueList(in);
+    return true;
+}
+
+bool AskSaveValueList(FX::FXWindow* owner, const List<double>& values)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
+        return false;
+    ZTools::WriteValueList(out, values);
+    return Finish(owner, out, fileName);
+}

@@ -20,3 +20,7 @@ bool AskSaveGridTable(FX::FXWindow* owner, const ZTools::TableGrid& grid);
 bool AskReadScatterPoints(FX::FXWindow* owner, ZTools::TablePoints& points);
 /// "Save..." and "Save As..." of the scatter-data editor (it keeps no file name).
 bool AskSaveScatterPoints(FX::FXWindow* owner, const ZTools::TablePoints& points);
+/// "Open..." of the value-list editor.
+bool AskReadValueList(FX::FXWindow* owner, ZTools::List<double>& values);
+/// "Save..." and "Save As..." of the value-list editor. A failed write is reported and gives false.
+bool AskSaveValueList(FX::FXWindow* owner, const ZTools::List<double>& values);

@@ -84,6 +84,17 @@ TablePoints ReadScatterPoints(std::istream& in)
     return ReadPoints(in, true);
 }
 
+List<double> ReadValueList(std::istream& in)
+{
+    TableText file(in);
+    List<double> values;
+    while (file.Next()) {
+        const int count = file.Count();
+        values.Append(count == 1 ? file.Number(0) : count == 2 ? file.Number(1) : 0.0);
+    }
+    return values;
+}
+
 TableGrid ReadGridTable(std::istream& in)
 {
     TableText file(in);
@@ -110,6 +121,12 @@ void WritePoints(std::ostream& out, const TablePoints& points)
 {
     for (int k = 0; k < points.x.Count(); ++k)
         out << RoundTripText(points.x[k]).CStr() << ' ' << RoundTripText(points.y[k]).CStr() << '\n';
+}
+
+void WriteValueList(std::ostream& out, const List<double>& values)
+{
+    for (double value : values)
+        out << RoundTripText(value).CStr() << '\n';
 }
 
 void WriteGridTable(std::ostream& out, const TableGrid& grid, char delimiter)

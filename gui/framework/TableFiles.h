@@ -37,8 +37,14 @@ TablePoints ReadScatterPoints(std::istream& in);
 /// values past the last key dropped).
 TableGrid ReadGridTable(std::istream& in);
 
+/// A value list, one value per line: the only field of a one-field line, the
+/// second of a two-field line; a line with more fields reads 0.
+List<double> ReadValueList(std::istream& in);
+
 /// "x y" per point (curves and scatter points alike).
 void WritePoints(std::ostream& out, const TablePoints& points);
+/// One value per line.
+void WriteValueList(std::ostream& out, const List<double>& values);
 /// The key line (the delimiter, then each key after a delimiter) and one line
 /// per row: the row key, then a delimiter before each value.
 void WriteGridTable(std::ostream& out, const TableGrid& grid, char delimiter);

@@ -60,6 +60,29 @@ TEST(TableFiles, ScatterSkipsHeadingsOnly)
     EXPECT_EQ(ReadScatterPoints(empty).x.Count(), 0);
 }
 
+TEST(TableFiles, ValueListsTakeTheLastOfOneOrTwoFields)
+{
+    struct Case {
+        const char* text;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"1.5\n2 3\n4 5 6\n\n7", {1.5, 3, 0, 7}},
+        {"a,1.5\n2,3e-4\n4,5,6\n7\n", {1.5, 3e-4, 0, 7}},
+        {"x\n", {0}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        const List<double> values = ReadValueList(in);
+        EXPECT_EQ(std::vector<double>(values.begin(), values.end()), c.values);
+    }
+    std::ostringstream out;
+    WriteValueList(out, List<double>{0.1, -2e-300, 5});
+    EXPECT_EQ(out.str(), "0.1\n-2e-300\n5\n");
+}
+
 TEST(TableFiles, GridInBothFormsWithShortAndLongRows)
 {
     const char* texts[] = {"\t10\t20\n1\t0.5\t0.6\n", ",10,20\n1,0.5,0.6\n", "  10 20\n\n1 0.5 0.6\n"};
