@@ -19,3 +19,6 @@ void LockEditorTable(FX::FXTable* table, bool locked);
 /// One row per point, numbered from 1, holding x and y (or y alone), then an
 /// empty entry row for a new point; the table takes that size.
 void ObsFillPointRows(FX::FXTable* table, const ZTools::List<ZTools::UPair<double>>& points, bool withX);
+
+/// Asks "Save data to a file before closing?"; true unless the user answers No.
+bool AskSaveBeforeClosing(FX::FXWindow* owner);

@@ -72,6 +72,12 @@ void LockEditorTable(FXTable* table, bool locked)
     table->setCellColor(1, 1, color);
 }
 
+bool AskSaveBeforeClosing(FXWindow* owner)
+{
+    return FXMessageBox::question(owner, MBOX_YES_NO, UiText("Save File"), "%s",
+                                  UiText("Save data to a file before closing?")) != MBOX_CLICKED_NO;
+}
+
 // ---------------------------------------------------------------------------
 
 Z3DObsgInterpFuncMonitor::Z3DObsgInterpFuncMonitor(ObsInterpFunc* observedFunction) : function(observedFunction)
@@ -564,9 +570,7 @@ long Z3DScalarFunc::OnSaveAs(FXObject*, FXSelector, void*)
 
 long Z3DScalarFunc::OnAccept(FXObject*, FXSelector, void*)
 {
-    if (monitor->changed &&
-        FXMessageBox::question(this, MBOX_YES_NO, UiText("Save File"), "%s",
-                               UiText("Save data to a file before closing?")) != MBOX_CLICKED_NO)
+    if (monitor->changed && AskSaveBeforeClosing(this))
         OnSaveAs(nullptr, 0, nullptr);
     handle(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
     return 1;
