@@ -22,3 +22,9 @@ void ObsFillPointRows(FX::FXTable* table, const ZTools::List<ZTools::UPair<doubl
 
 /// Asks "Save data to a file before closing?"; true unless the user answers No.
 bool AskSaveBeforeClosing(FX::FXWindow* owner);
+
+/// A value typed into column `column` of an x-y table's entry row `row`: the
+/// first of the two values records which one came (state 1 after x, 2 after
+/// y) and moves to the other cell, giving false; the second completes the
+/// point and gives true (the caller resets the state).
+bool EntryRowComplete(FX::FXTable* table, int& state, int row, int column);

@@ -302,16 +302,8 @@ void Z3DObsgInterpFunc2DTbl::acceptInput(FXbool notify)
                 function->NotifyAll();
                 continue;
             }
-            if (c == 0 && entryState != 2) {
-                entryState = 1;
-                setCurrentItem(r, 1);
+            if (!EntryRowComplete(this, entryState, r, c))
                 continue;
-            }
-            if (c != 0 && entryState != 1) {
-                entryState = 2;
-                setCurrentItem(r, 0);
-                continue;
-            }
             const double x = Func2DCellValue(this, r, 0);
             const double y = Func2DCellValue(this, r, 1);
             if (curve->FindX(x) >= 0) {

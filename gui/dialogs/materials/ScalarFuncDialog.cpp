@@ -49,6 +49,21 @@ void ObsFillPointRows(FXTable* table, const List<UPair<double>>& points, bool wi
         table->setItemText(entry, c, FXString(), FALSE);
 }
 
+bool EntryRowComplete(FXTable* table, int& state, int row, int column)
+{
+    if (column == 0 && state != 2) {
+        state = 1;
+        table->setCurrentItem(row, 1);
+        return false;
+    }
+    if (column != 0 && state != 1) {
+        state = 2;
+        table->setCurrentItem(row, 0);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 void RedrawObservingPlot(Z3DMXYPlot* plot)
@@ -211,16 +226,8 @@ void Z3DObsgInterpFuncTbl::acceptInput(FXbool notify)
                 continue;
             }
             // The entry row: a point needs both of its values.
-            if (c == 0 && entryState != 2) {
-                entryState = 1;
-                setCurrentItem(r, 1);
+            if (!EntryRowComplete(this, entryState, r, c))
                 continue;
-            }
-            if (c == 1 && entryState != 1) {
-                entryState = 2;
-                setCurrentItem(r, 0);
-                continue;
-            }
             const UPair<double> point{ObsTypedValue(this, r, 0), ObsTypedValue(this, r, 1)};
             if (function->function.FindX(point.first) >= 0) {
                 setItemText(r, 0, FXString(), FALSE);

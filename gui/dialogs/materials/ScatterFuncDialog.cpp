@@ -131,16 +131,8 @@ void Z3DObsgScatterFuncTbl::acceptInput(FXbool notify)
                 NotifyScatterChanged(data);
                 continue;
             }
-            if (c == 0 && entryState != 2) {
-                entryState = 1;
-                setCurrentItem(r, 1);
+            if (!EntryRowComplete(this, entryState, r, c))
                 continue;
-            }
-            if (c != 0 && entryState != 1) {
-                entryState = 2;
-                setCurrentItem(r, 0);
-                continue;
-            }
             const UPair<double> point{ScatterCellValue(this, r, 0), ScatterCellValue(this, r, 1)};
             insertRows(r + 1, 1);
             setRowText(r, FXString(String::Format("%d", r + 1).CStr()));
