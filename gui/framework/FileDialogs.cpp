@@ -5,6 +5,7 @@
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/UiText.h"
 
+#include <filesystem>
 #include <string>
 
 using namespace FX;
@@ -90,8 +91,13 @@ bool AskOpenFileDialog(FXWindow* owner, const String& filter, std::ifstream& str
         return false;
     }
     const String path = dialog.panel->FilePath();
-    stream.open(path.CStr(), std::ios::in);
-    if (!stream.good()) {
+    // A folder opens as a stream on Linux but fails on the first read, so it
+    // is refused here like any file that cannot be read.
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(path.CStr(), ignored))
+        stream.open(path.CStr(), std::ios::in);
+    if (!stream.is_open() || !stream.good()) {
+        stream.close();
         FXMessageBox::warning(owner, MBOX_OK, UiText("File read Error"), UiText("Error opening file (%s)"),
                               path.CStr());
         return false;

@@ -1,6 +1,7 @@
 #include "gui/framework/TableFileCommands.h"
 
 #include "gui/framework/FileDialogs.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 
 #include <fstream>
@@ -100,4 +101,57 @@ bool AskReadScatterPoints(FX::FXWindow* owner, ZTools::TablePoints& points)
 bool AskSaveScatterPoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
 {
     return AskWritePoints(owner, points);
+}
+
+bool AskReadValueList(FX::FXWindow* owner, List<double>& values)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt"}), Names({"Text"}), in, fileName))
+        return false;
+    values = ZTools::ReadValueList(in);
+    return true;
+}
+
+bool AskSaveValueList(FX::FXWindow* owner, const List<double>& values)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
+        return false;
+    ZTools::WriteValueList(out, values);
+    return Finish(owner, out, fileName);
+}
+
+bool AskReadCurveFamilyCsv(FX::FXWindow* owner, ZTools::InterpFunc2D& family)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"csv"}), Names({"Comma separated"}), in, fileName))
+        return false;
+    if (ZTools::ReadCurveFamilyCsv(in, family))
+        return true;
+    ShowErrorBox(owner, String(UiText("File read Error")),
+                 String(UiText("This file does not appear to have the proper format")));
+    return false;
+}
+
+int AskReadCurveFamilyTable(FX::FXWindow* owner, ZTools::InterpFunc2D& family)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(owner, Extensions({"txt"}), Names({"Text"}), in, fileName))
+        return -1;
+    return ZTools::ReadCurveFamilyTable(in, family);
+}
+
+bool AskSaveCurveFamily(FX::FXWindow* owner, const ZTools::InterpFunc2D& family, const String& keyLabel,
+                        const String& xLabel, const String& yLabel)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(owner, Extensions({"csv"}), Names({"Comma separated"}), out, fileName))
+        return false;
+    ZTools::WriteCurveFamilyCsv(out, family, keyLabel, xLabel, yLabel);
+    return Finish(owner, out, fileName);
 }

@@ -3,6 +3,7 @@
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -84,6 +85,66 @@ TablePoints ReadScatterPoints(std::istream& in)
     return ReadPoints(in, true);
 }
 
+List<double> ReadValueList(std::istream& in)
+{
+    TableText file(in);
+    List<double> values;
+    while (file.Next()) {
+        const int count = file.Count();
+        values.Append(count == 1 ? file.Number(0) : count == 2 ? file.Number(1) : 0.0);
+    }
+    return values;
+}
+
+bool ReadCurveFamilyCsv(std::istream& in, InterpFunc2D& family)
+{
+    TableText file(in);
+    if (!file.commaForm) {
+        while (file.Next())
+            family.AddPoint(file.Number(0), 0.0, file.Number(1));
+        return true;
+    }
+    if (!file.Next())
+        return false;
+    const int fields = file.Count();
+    if (fields % 2 != 0)
+        return false;
+    List<double> keys;
+    for (int k = 1; k < fields; k += 2)
+        keys.Append(LeadingDouble(file.Field(k).CStr()));
+    for (double key : keys)
+        family.AddCurve(key);
+    if (!file.Next() || file.Count() != fields)
+        return false;
+    while (file.Next()) {
+        if (file.Count() != fields)
+            return false;
+        for (int k = 0; k < keys.Count(); ++k)
+            if (file.Field(2 * k).Length() > 0)
+                family.AddPoint(file.Number(2 * k), keys[k], file.Number(2 * k + 1));
+    }
+    return true;
+}
+
+int ReadCurveFamilyTable(std::istream& in, InterpFunc2D& family)
+{
+    TableText file(in);
+    if (!file.Next())
+        return 0;
+    List<double> keys;
+    for (int k = 1; k < file.Count(); ++k)
+        keys.Append(file.Number(k));
+    int added = 0;
+    while (file.Next()) {
+        const double y = file.Number(0);
+        for (int k = 1; k < file.Count() && k - 1 < keys.Count(); ++k) {
+            family.AddPoint(file.Number(k), keys[k - 1], y);
+            ++added;
+        }
+    }
+    return added;
+}
+
 TableGrid ReadGridTable(std::istream& in)
 {
     TableText file(in);
@@ -110,6 +171,39 @@ void WritePoints(std::ostream& out, const TablePoints& points)
 {
     for (int k = 0; k < points.x.Count(); ++k)
         out << RoundTripText(points.x[k]).CStr() << ' ' << RoundTripText(points.y[k]).CStr() << '\n';
+}
+
+void WriteValueList(std::ostream& out, const List<double>& values)
+{
+    for (double value : values)
+        out << RoundTripText(value).CStr() << '\n';
+}
+
+void WriteCurveFamilyCsv(std::ostream& out, const InterpFunc2D& family, const String& keyLabel,
+                         const String& xLabel, const String& yLabel)
+{
+    const List<InterpFunc>& curves = family.Curves();
+    int rows = 0;
+    for (int c = 0; c < curves.Count(); ++c) {
+        out << (c > 0 ? "," : "") << keyLabel.CStr() << ',' << RoundTripText(family.ZValues()[c]).CStr();
+        rows = std::max(rows, curves[c].Count());
+    }
+    out << '\n';
+    for (int c = 0; c < curves.Count(); ++c)
+        out << (c > 0 ? "," : "") << xLabel.CStr() << ',' << yLabel.CStr();
+    out << '\n';
+    for (int j = 0; j < rows; ++j) {
+        for (int c = 0; c < curves.Count(); ++c) {
+            if (c > 0)
+                out << ',';
+            if (j < curves[c].Count())
+                out << RoundTripText(curves[c].Points()[j].first).CStr() << ','
+                    << RoundTripText(curves[c].Points()[j].second).CStr();
+            else
+                out << ',';
+        }
+        out << '\n';
+    }
 }
 
 void WriteGridTable(std::ostream& out, const TableGrid& grid, char delimiter)

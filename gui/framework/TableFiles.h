@@ -1,4 +1,5 @@
 #pragma once
+#include "base/InterpFunc.h"
 #include "base/List.h"
 #include "base/String.h"
 
@@ -37,8 +38,31 @@ TablePoints ReadScatterPoints(std::istream& in);
 /// values past the last key dropped).
 TableGrid ReadGridTable(std::istream& in);
 
+/// A value list, one value per line: the only field of a one-field line, the
+/// second of a two-field line; a line with more fields reads 0.
+List<double> ReadValueList(std::istream& in);
+
+/// A family of curves y(x), one per key, into an empty family. The comma form
+/// is a key line (label, key, label, key, ...), a label line and data rows of
+/// (x, y) pairs, one pair per key, an empty x leaving that curve without a
+/// point on the row; every line has the key line's even field count. A file
+/// without a comma in its first field is one curve at key 0 of "x y" lines.
+/// False for a file that does not have that form; the family may then hold
+/// part of it.
+bool ReadCurveFamilyCsv(std::istream& in, InterpFunc2D& family);
+/// A rate table with one curve per key: a key line (a label, then the keys),
+/// then rows of a y followed by each curve's x at that y. Short rows leave
+/// curves without a point; fields past the last key are ignored. Returns the
+/// number of points added.
+int ReadCurveFamilyTable(std::istream& in, InterpFunc2D& family);
+/// The comma form of ReadCurveFamilyCsv, with the given labels.
+void WriteCurveFamilyCsv(std::ostream& out, const InterpFunc2D& family, const String& keyLabel,
+                         const String& xLabel, const String& yLabel);
+
 /// "x y" per point (curves and scatter points alike).
 void WritePoints(std::ostream& out, const TablePoints& points);
+/// One value per line.
+void WriteValueList(std::ostream& out, const List<double>& values);
 /// The key line (the delimiter, then each key after a delimiter) and one line
 /// per row: the row key, then a delimiter before each value.
 void WriteGridTable(std::ostream& out, const TableGrid& grid, char delimiter);

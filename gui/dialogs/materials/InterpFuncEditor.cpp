@@ -1,5 +1,7 @@
 #include "gui/dialogs/materials/InterpFuncEditor.h"
 
+#include "gui/dialogs/materials/FunctionEditorCells.h"
+
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/FloatTableWidgets.h"
@@ -20,22 +22,6 @@ using ZTools::String;
 using ZTools::UPair;
 
 namespace {
-
-// A locked editor table is painted light grey so that it reads as not editable.
-constexpr FXColor kLockedCell = FXRGB(240, 240, 240);
-constexpr FXColor kOpenCell = FXRGB(255, 255, 255);
-
-void PaintCells(FXTable* table, FXColor color)
-{
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column)
-            table->setCellColor(row, column, color);
-}
-
-FXString Number(double value)
-{
-    return FXString(String::Format("%g", value).CStr());
-}
 
 double CellValue(const FXTable* table, int row, int column)
 {
@@ -206,8 +192,8 @@ void Z3DInterpFunc::FillTable()
     hasData = false;
     const int rows = Rows();
     for (int j = 0; j < rows && j < points.Count(); ++j) {
-        table->setItemText(j, 0, Number(points[j].first));
-        table->setItemText(j, 1, Number(points[j].second));
+        table->setItemText(j, 0, FunctionCellText(points[j].first));
+        table->setItemText(j, 1, FunctionCellText(points[j].second));
         ++usedRows;
         if (points[j].first >= 0.0)
             hasData = true;
@@ -236,13 +222,7 @@ void Z3DInterpFunc::OnChange(int, int)
 
 void Z3DInterpFunc::OnChange(bool locked, int)
 {
-    if (locked) {
-        table->disable();
-        PaintCells(table, kLockedCell);
-    } else {
-        table->enable();
-        PaintCells(table, kOpenCell);
-    }
+    LockEditorTable(table, locked);
 }
 
 long Z3DInterpFunc::onTableReplaced(FXObject*, FXSelector, void*)
@@ -265,8 +245,8 @@ long Z3DInterpFunc::onTableReplaced(FXObject*, FXSelector, void*)
                 if (sorted[k].first < sorted[j].first)
                     std::swap(sorted[j], sorted[k]);
         for (int k = 0; k < rows.Count(); ++k) {
-            table->setItemText(rows[k], 0, Number(sorted[k].first));
-            table->setItemText(rows[k], 1, Number(sorted[k].second));
+            table->setItemText(rows[k], 0, FunctionCellText(sorted[k].first));
+            table->setItemText(rows[k], 1, FunctionCellText(sorted[k].second));
         }
         ReadTable();
     }
@@ -348,8 +328,7 @@ Z3DInterpTable::Z3DInterpTable(FXComposite* parent, const String& columnAxis, co
     table->setTableSize(kVisibleRows, kVisibleColumns);
     table->setVisibleRows(kVisibleRows);
     table->setVisibleColumns(kVisibleColumns);
-    table->disable();
-    PaintCells(table, kLockedCell);
+    LockEditorTable(table, true);
     table->setScrollStyle(HSCROLLER_NEVER | VSCROLLER_NEVER);
     plot = MakePlot(this, columnAxisTitle, valueTitle, legendText, options);
 }
@@ -385,20 +364,20 @@ void Z3DInterpTable::RefreshTable()
                           (columnCount > kVisibleColumns ? HSCROLLER_ALWAYS : HSCROLLER_NEVER));
     table->setVisibleRows(std::min(kVisibleRows, rowCount));
     for (int i = 0; i < rowCount; ++i)
-        table->setRowText(i, Number(rowValues[i]));
+        table->setRowText(i, FunctionCellText(rowValues[i]));
     table->setVisibleColumns(std::min(kVisibleColumns, columnCount));
     for (int j = 0; j < columnCount; ++j)
-        table->setColumnText(j, Number(columnValues[j]));
+        table->setColumnText(j, FunctionCellText(columnValues[j]));
     CenterHeaders(table);
     FillCells();
-    PaintCells(table, kLockedCell);
+    LockEditorTable(table, true);
 }
 
 void Z3DInterpTable::FillCells()
 {
     for (int i = 0; i < rowCount; ++i)
         for (int j = 0; j < columnCount; ++j)
-            table->setItemText(i, j, Number(j < cells[i].Count() ? cells[i][j] : 0.0));
+            table->setItemText(i, j, FunctionCellText(j < cells[i].Count() ? cells[i][j] : 0.0));
 }
 
 void Z3DInterpTable::ParseCells()

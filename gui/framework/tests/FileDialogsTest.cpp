@@ -1,4 +1,5 @@
 #include "gui/framework/FileDialogs.h"
+#include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/testing/GuiTest.h"
 
@@ -189,6 +190,29 @@ TEST_F(FileDialogs, DefaultTitlesAndCancelledOpens)
     });
     EXPECT_FALSE(AskDirectory(window, directory));
     EXPECT_TRUE(GuiTest::ModalAnswered());
+}
+
+TEST_F(FileDialogs, AFolderChosenAsAFileToOpenIsRefused)
+{
+    std::ifstream in;
+    String name("unchanged");
+    std::string caption;
+    const std::string folder = home;
+    GuiTest::AnswerModal([folder, &caption](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        auto* files = static_cast<Z3DFilePanel*>(box->Panel());
+        files->path.Set(String(folder.c_str()));
+        GuiTest::AnswerModal([&caption](FXWindow* message) {
+            caption = static_cast<FXTopWindow*>(message)->getTitle().text();
+            message->handle(message, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+        });
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    EXPECT_FALSE(AskOpenFile(window, String("dat"), String("Data"), in, name));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "File read Error");
+    EXPECT_FALSE(in.is_open());
+    EXPECT_STREQ(name.CStr(), "unchanged");
 }
 
 TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst)

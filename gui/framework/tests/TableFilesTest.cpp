@@ -60,6 +60,107 @@ TEST(TableFiles, ScatterSkipsHeadingsOnly)
     EXPECT_EQ(ReadScatterPoints(empty).x.Count(), 0);
 }
 
+TEST(TableFiles, ValueListsTakeTheLastOfOneOrTwoFields)
+{
+    struct Case {
+        const char* text;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"1.5\n2 3\n4 5 6\n\n7", {1.5, 3, 0, 7}},
+        {"a,1.5\n2,3e-4\n4,5,6\n7\n", {1.5, 3e-4, 0, 7}},
+        {"x\n", {0}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        const List<double> values = ReadValueList(in);
+        EXPECT_EQ(std::vector<double>(values.begin(), values.end()), c.values);
+    }
+    std::ostringstream out;
+    WriteValueList(out, List<double>{0.1, -2e-300, 5});
+    EXPECT_EQ(out.str(), "0.1\n-2e-300\n5\n");
+}
+
+namespace {
+
+using FamilyCurves = std::vector<std::pair<double, PairList>>;
+
+FamilyCurves Curves(const InterpFunc2D& family)
+{
+    FamilyCurves out;
+    for (int c = 0; c < family.Curves().Count(); ++c) {
+        PairList points;
+        for (const auto& point : family.Curves()[c].Points())
+            points.emplace_back(point.first, point.second);
+        out.emplace_back(family.ZValues()[c], points);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TableFiles, CurveFamiliesInCommaAndTwoColumnForms)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        FamilyCurves curves;
+    };
+    const Case cases[] = {
+        {"R,0.1,R,0.5\nx,y,x,y\n5,1e-6,4,2e-6\n,,6,3e-6\n", true,
+         {{0.1, {{5, 1e-6}}}, {0.5, {{4, 2e-6}, {6, 3e-6}}}}},
+        {"1 2\n3\n", true, {{0, {{1, 2}, {3, 0}}}}},
+        {"R,0.1\n", false, {}},                            // no label line
+        {"R,0.1,R\nx,y,x\n", false, {}},                  // an odd key count
+        {"R,0.1,R,0.5\nx,y,x,y\n1,2,3,4\n1,2,3\n", false, {}}, // a short row after good ones
+        {"R,0.1,R,0.5\nx,y,x\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        InterpFunc2D family;
+        EXPECT_EQ(ReadCurveFamilyCsv(in, family), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(Curves(family), c.curves);
+        }
+    }
+}
+
+TEST(TableFiles, RateTablesFeedOneCurvePerKey)
+{
+    // Two keys that read equal feed one curve; fields past the keys are ignored.
+    std::istringstream in("dadN 0.1 0.5\n1e-6 5.2 4.1\n2e-6 6.3\n");
+    InterpFunc2D family;
+    EXPECT_EQ(ReadCurveFamilyTable(in, family), 3);
+    EXPECT_EQ(Curves(family), (FamilyCurves{{0.1, {{5.2, 1e-6}, {6.3, 2e-6}}}, {0.5, {{4.1, 1e-6}}}}));
+    std::istringstream comma("dadN,0.1,0.10\n1e-6,,3,9\n");
+    InterpFunc2D merged;
+    ReadCurveFamilyTable(comma, merged);
+    EXPECT_EQ(Curves(merged), (FamilyCurves{{0.1, {{0, 1e-6}, {3, 1e-6}}}}));
+}
+
+TEST(TableFiles, CurveFamiliesWriteShortCurvesAsEmptyPairsAndReadBack)
+{
+    InterpFunc2D family;
+    family.AddPoint(1, 0.1, 10);
+    family.AddPoint(2, 0.1, 20);
+    family.AddPoint(3, 0.1, 0.3);
+    family.AddPoint(7, 0.5, 1e-7);
+    std::ostringstream out;
+    WriteCurveFamilyCsv(out, family, String("R"), String("dK"), String("rate"));
+    EXPECT_EQ(out.str(), "R,0.1,R,0.5\ndK,rate,dK,rate\n1,10,7,1e-07\n2,20,,\n3,0.3,,\n");
+    std::istringstream in(out.str());
+    InterpFunc2D back;
+    ASSERT_TRUE(ReadCurveFamilyCsv(in, back));
+    EXPECT_EQ(Curves(back), Curves(family));
+
+    std::ostringstream none;
+    WriteCurveFamilyCsv(none, InterpFunc2D(), String("R"), String("x"), String("y"));
+    EXPECT_EQ(none.str(), "\n\n");
+}
+
 TEST(TableFiles, GridInBothFormsWithShortAndLongRows)
 {
     const char* texts[] = {"\t10\t20\n1\t0.5\t0.6\n", ",10,20\n1,0.5,0.6\n", "  10 20\n\n1 0.5 0.6\n"};

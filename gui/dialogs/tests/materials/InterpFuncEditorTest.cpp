@@ -1,5 +1,6 @@
 #include "gui/dialogs/materials/InterpFuncEditor.h"
 
+#include "gui/dialogs/tests/materials/FunctionEditorTestSupport.h"
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
@@ -15,6 +16,7 @@
 
 using namespace FX;
 using ZTools::String;
+using function_editor_test::EditCell;
 using loading_test::Press;
 using loading_test::WriteFile;
 
@@ -59,17 +61,6 @@ std::string ReadAll(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The user types the text into the cell and accepts it with Enter.
-void EditCell(FXTable* table, int row, int column, const char* text)
-{
-    table->setCurrentItem(row, column);
-    table->startInput(row, column);
-    FXTextField* editor = static_cast<Z3DFloatTable*>(table)->Editor();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
-    table->acceptInput(true);
 }
 
 // Answers the next file dialog with the path.
