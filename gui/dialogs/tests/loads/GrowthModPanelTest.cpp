@@ -1,0 +1,291 @@
+#include "gui/dialogs/loads/GrowthModPanel.h"
+
+#include "growth/rates/GrowthCatalogue.h"
+#include "gui/dialogs/life/UnitsPanels.h"
+#include "gui/dialogs/loads/GrowthModHelpers.h"
+#include "gui/dialogs/materials/Nasgro3Entry.h"
+#include "gui/dialogs/materials/Nasgro4Entry.h"
+#include "gui/dialogs/tests/materials/LoadingTestSupport.h"
+#include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/NumericTables.h"
+#include "gui/framework/testing/GuiTest.h"
+#include "gui/plots/EquationWidgets.h"
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace FX;
+using ZTools::GrowthModelData;
+using ZTools::List;
+using ZTools::MakeGrowthModelData;
+using ZTools::String;
+
+namespace growth_mod_panel_test {
+
+// Equation and ratio codes of the catalogue.
+constexpr int kParis = 0, kNasgro3 = 5, kNasgro4 = 6, kTable = 9;
+constexpr int kRatioNone = 0, kWalker = 1, kRatioTable = 3;
+
+std::string CellText(FloatTable* table, int row, int column)
+{
+    return table->getItemText(row, column).text();
+}
+
+std::vector<double> Values(const List<double>& list)
+{
+    return std::vector<double>(list.begin(), list.end());
+}
+
+std::unique_ptr<GrowthModelData> Model(int rate, int equation, int ratio, int temperature)
+{
+    auto model = MakeGrowthModelData(rate, equation, ratio, temperature, 0, 0);
+    model->units = mat_plots_test_support::MetresMpaCelsius();
+    return model;
+}
+
+// A Paris model with an R table per temperature, given at two temperatures.
+std::unique_ptr<GrowthModelData> ParisPerTemperature()
+{
+    auto model = Model(0, kParis, kRatioTable, 1);
+    model->ResetTemperatures(List<double>{20.0, 200.0});
+    for (int t = 0; t < 2; ++t)
+        model->SetParams(t, 0, List<double>{1e-11, 3.0, 2.0, 60.0});
+    model->title = "before";
+    return model;
+}
+
+class GrowthModEditor : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ZTools::InstallGrowthModels();
+        Show();
+        box = new Z3DDialogBox(window, "Growth rate model");
+        panel = new GrowthModPanel(box->container);
+        box->create();
+    }
+    void TearDown() override
+    {
+        delete box;
+        GuiFixture::TearDown();
+    }
+
+    Z3DDialogBox* box = nullptr;
+    GrowthModPanel* panel = nullptr;
+};
+
+TEST_F(GrowthModEditor, TheModelsKindAndFormsChooseItsLayout)
+{
+    struct Case {
+        int rate, equation, ratio, temperature;
+        const char* helper;   // "" where this build offers no layout
+    };
+    const Case cases[] = {
+        {0, kNasgro3, kRatioNone, 1, typeid(TempNasHelper).name()},
+        {0, kNasgro4, kRatioNone, 1, typeid(TempNasHelper).name()},
+        {0, kTable, kRatioTable, 1, typeid(TempTableTableHelper).name()},
+        {0, kTable, kRatioNone, 1, typeid(TempTableListHelper).name()},
+        {0, kTable, kWalker, 1, typeid(TempTableListHelper).name()},
+        {0, kParis, kRatioTable, 1, typeid(TempListTableHelper).name()},
+        {0, kTable, kRatioTable, 0, typeid(NoTempTableTableHelper).name()},
+        {1, kTable, kRatioTable, 0, typeid(NoTempTableTableHelper).name()},
+        {0, kParis, kRatioNone, 0, ""},
+        {0, kNasgro4, kRatioNone, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.equation) + " ratio " + std::to_string(c.ratio) + " temp " +
+                     std::to_string(c.temperature));
+        auto model = Model(c.rate, c.equation, c.ratio, c.temperature);
+        panel->SetModel(*model);
+        const std::string chosen = panel->helper ? typeid(*panel->helper).name() : "";
+        EXPECT_EQ(chosen, c.helper);
+        // Without a layout there is nothing to complete.
+        if (!panel->helper) {
+            EXPECT_FALSE(panel->IsComplete());
+        }
+    }
+}
+
+TEST_F(GrowthModEditor, HeadersAndStressRatioLabelFollowTheRateKind)
+{
+    auto time = Model(1, kTable, kRatioTable, 0);
+    time->ratioModelName = "Table";
+    panel->SetModel(*time);
+    EXPECT_EQ(std::string(panel->columnHeaders[0].CStr()), "K");
+    EXPECT_EQ(std::string(panel->columnHeaders[1].CStr()), "da/dt");
+    EXPECT_FALSE(panel->ratioLabel->shown());
+
+    auto cycles = Model(0, kTable, kRatioTable, 0);
+    cycles->ratioModelName = "";
+    panel->SetModel(*cycles);
+    EXPECT_EQ(std::string(panel->columnHeaders[1].CStr()), "da/dN");
+    EXPECT_TRUE(panel->ratioLabel->shown());
+    EXPECT_STREQ(panel->ratioLabel->getText().text(), "No stress ratio effects: ");
+    EXPECT_FALSE(static_cast<FXWindow*>(panel->ratioEquation)->shown());
+}
+
+TEST_F(GrowthModEditor, AcceptHandsTheEditedCopyOutAndCancelLeavesTheCallersModel)
+{
+    std::unique_ptr<GrowthModelData> caller = ParisPerTemperature();
+    panel->SetModel(*caller);
+    EXPECT_EQ(panel->rowCount.value, 2);
+    EXPECT_EQ(CellText(panel->rateTable, 1, 0), "         200");
+    EXPECT_EQ(CellText(panel->rateTable, 0, 1), "view/edit values");
+    EXPECT_TRUE(panel->IsComplete());
+    EXPECT_TRUE(panel->plotButton->isEnabled());
+
+    // Cancel: the caller's model keeps every value, whatever was typed.
+    GuiTest::AnswerModal([this](FXWindow*) {
+        panel->modelLabel.Set(String("typed"));
+        box->handle(box->cancelButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_CANCEL), nullptr);
+    });
+    EXPECT_FALSE(box->execute(PLACEMENT_OWNER));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(std::string(caller->title.CStr()), "before");
+
+    panel->SetModel(*caller);
+    ZTools::Units inches = caller->units;
+    inches.Set(ZTools::Units::LengthField, ZTools::Units::LEN_INCH);
+    GuiTest::AnswerModal([&](FXWindow*) {
+        panel->modelLabel.Set(String("edited"));
+        panel->descriptionText->setText("first line\nsecond line");
+        panel->units.Set(inches);
+        panel->rateTable->setItemText(0, 0, "25");
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    EXPECT_TRUE(box->execute(PLACEMENT_OWNER));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    std::swap(caller, *panel->ModelSlot());
+    ASSERT_NE(caller, nullptr);
+    EXPECT_EQ(std::string(caller->title.CStr()), "edited");
+    EXPECT_EQ(GuiTest::Texts(caller->description), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(caller->units.word, inches.word);
+    EXPECT_EQ(caller->equation->units.word, inches.word);
+    EXPECT_EQ(Values(caller->Temperatures()),
+              (std::vector<double>{25.0, 200.0}));
+    EXPECT_EQ(std::string((*panel->ModelSlot())->title.CStr()), "before");
+}
+
+TEST_F(GrowthModEditor, UnitsWithoutTimeKeepAcceptAndPlotDisabled)
+{
+    auto model = ParisPerTemperature();
+    model->units.Set(ZTools::Units::TimeField, ZTools::Units::TIME_UNKNOWN);
+    panel->SetModel(*model);
+    EXPECT_FALSE(panel->IsComplete());
+    EXPECT_FALSE(panel->completeFlag.value);
+    EXPECT_FALSE(panel->plotButton->isEnabled());
+}
+
+TEST_F(GrowthModEditor, ATemperatureLayoutWithoutTemperaturesOpensFiveRowsAndLoweringCutsTheCopy)
+{
+    auto model = Model(0, kParis, kRatioTable, 1);
+    panel->SetModel(*model);
+    ASSERT_EQ(panel->rowCount.value, 5);
+    EXPECT_EQ(panel->model->temperatureSets.Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(CellText(panel->rateTable, i, 1), "set values");
+        EXPECT_NE(panel->rateTable->getItemIcon(i, 1), nullptr);
+    }
+    EXPECT_STREQ(panel->rateTable->getColumnText(0).text(), "Temperature");
+    EXPECT_EQ(panel->rateTable->dialogColumn, 1);
+    EXPECT_FALSE(panel->fileButton->shown());
+    EXPECT_TRUE(panel->interpGroup->shown());
+
+    // Data for the first three rows, then the count is lowered to two.
+    for (int t = 0; t < 3; ++t) {
+        panel->model->SetParams(t, 0, List<double>{1e-11, 3.0, 2.0, 60.0});
+        panel->rateTable->setItemText(t, 0, "100");
+    }
+    panel->rowCount.Set(2);
+    EXPECT_EQ(panel->model->temperatureSets.Count(), 2);
+    EXPECT_EQ(CellText(panel->rateTable, 1, 1), "view/edit values");
+    EXPECT_TRUE(panel->IsComplete());
+    // Raising it again brings rows without data: incomplete.
+    panel->rowCount.Set(3);
+    EXPECT_EQ(CellText(panel->rateTable, 2, 1), "set values");
+    EXPECT_FALSE(panel->model->HasParams(2, 0));
+    EXPECT_FALSE(panel->IsComplete());
+}
+
+TEST_F(GrowthModEditor, LoweringTheRCountLeavesExactlyThatManyRSetsAfterAccept)
+{
+    auto model = Model(0, kTable, kRatioTable, 0);
+    model->SetRList(0, List<double>{0.0, 0.3, 0.6});
+    for (int k = 0; k < 3; ++k)
+        model->SetTable(0, k, List<ZTools::UPair<double>>{{5.0, 1e-9}, {50.0, 1e-5}});
+    panel->SetModel(*model);
+    EXPECT_STREQ(panel->countLabel->getText().text(), "Number of R values: ");
+    EXPECT_EQ(CellText(panel->rateTable, 2, 1), "view/edit data");
+    EXPECT_FALSE(panel->interpGroup->shown());
+    panel->rowCount.Set(2);
+    panel->rateTable->setItemText(1, 0, "0.5");
+    ASSERT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    ASSERT_EQ(panel->model->temperatureSets.Count(), 1);
+    EXPECT_EQ(Values(panel->model->RValues(0)),
+              (std::vector<double>{0.0, 0.5}));
+    EXPECT_TRUE(panel->model->HasTable(0, 1));
+}
+
+TEST_F(GrowthModEditor, TheRateTableLayoutKeepsItsRowsInTheHelperUntilAccept)
+{
+    auto model = Model(0, kTable, kRatioTable, 1);
+    model->ResetTemperatures(List<double>{20.0});
+    model->SetRList(0, List<double>{0.1, 0.5});
+    for (int k = 0; k < 2; ++k) {
+        model->SetParams(0, k, List<double>{40.0 + k});
+        model->SetTable(0, k, List<ZTools::UPair<double>>{{5.0, 1e-9}, {50.0, 1e-5 * (k + 1)}});
+    }
+    panel->SetModel(*model);
+    auto* helper = dynamic_cast<TempTableTableHelper*>(panel->helper.get());
+    ASSERT_NE(helper, nullptr);
+    ASSERT_EQ(helper->rTables.Count(), 1);
+    ASSERT_EQ(helper->rTables[0].Count(), 2);
+    EXPECT_EQ(helper->kcValues[0][1], 41.0);
+    ASSERT_TRUE(panel->IsComplete());
+    // Even with the model's sets emptied, acceptance rebuilds them from the rows.
+    panel->model->temperatureSets[0].rSets[1].table.Clear();
+    ASSERT_TRUE(panel->CanAccept());
+    const GrowthModelData& accepted = *panel->model;
+    ASSERT_TRUE(accepted.HasTable(0, 1));
+    EXPECT_EQ(accepted.temperatureSets[0].rSets[1].table[1].second, 2e-5);
+    EXPECT_EQ(accepted.temperatureSets[0].rSets[1].params[0], 41.0);
+    EXPECT_EQ(accepted.temperatureSets[0].rSets[1].R, 0.5);
+}
+
+TEST_F(GrowthModEditor, ASecondModelStartsFromTheConstructionLayout)
+{
+    auto temperatures = Model(0, kParis, kRatioTable, 1);
+    panel->SetModel(*temperatures);
+    ASSERT_TRUE(panel->interpGroup->shown());
+    auto ratios = Model(0, kTable, kRatioTable, 0);
+    panel->SetModel(*ratios);
+    EXPECT_FALSE(panel->interpGroup->shown());
+    EXPECT_FALSE(panel->extrapGroup->shown());
+    EXPECT_FALSE(panel->nasgro3Entry->shown());
+    EXPECT_FALSE(panel->nasgro4Entry->shown());
+    EXPECT_TRUE(panel->valueArea->shown());
+    // And a model without a layout here leaves no value area of the earlier one.
+    auto paris = Model(0, kParis, kRatioNone, 0);
+    panel->SetModel(*paris);
+    EXPECT_FALSE(panel->valueArea->shown());
+    EXPECT_EQ(panel->rateTable->dialogCreator, nullptr);
+}
+
+TEST_F(GrowthModEditor, TheFirstUnforcedRelayoutOnlyArms)
+{
+    EXPECT_FALSE(panel->relayoutArmed);
+    box->resize(40, 30);
+    panel->Relayout(false);
+    EXPECT_TRUE(panel->relayoutArmed);
+    EXPECT_EQ(box->getWidth(), 40);
+    panel->Relayout(false);
+    EXPECT_EQ(box->getWidth(), box->getDefaultWidth());
+}
+
+} // namespace growth_mod_panel_test
