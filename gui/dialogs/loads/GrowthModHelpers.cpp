@@ -42,21 +42,33 @@ std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModPanel* panel)
     if (panel->tempDependent) {
         if (kind == kNasgroV3 || kind == kNasgroV4)
             return TempNasHelper::Make(panel);
-        if (kind == kComet || kind == kUser)
+        if (kind == kComet)
             return nullptr;
+        if (kind == kUser)
+            return UserHelper::Make(panel);
         if (rate == 2 && ratio == 2)
             return TempTableTableHelper::Make(panel);
         if (rate == 2)
             return TempTableListHelper::Make(panel);
-        if (ratio == 0 || ratio == 1)
-            return nullptr;
+        if (ratio == 0)
+            return TempListNoneHelper::Make(panel);
+        if (ratio == 1)
+            return TempListListHelper::Make(panel);
         return TempListTableHelper::Make(panel);
     }
-    if (kind == kNasgroV3 || kind == kNasgroV4 || kind == kUser)
+    if (kind == kNasgroV3 || kind == kNasgroV4)
         return nullptr;
-    if (rate == 2 && ratio == 2)
+    if (kind == kUser)
+        return UserHelper::Make(panel);
+    if (rate == 2 && (ratio == 0 || ratio == 1))
+        return NoTempTableListHelper::Make(panel);
+    if (rate == 2)
         return NoTempTableTableHelper::Make(panel);
-    return nullptr;
+    if (ratio == 0)
+        return NoTempListNoneHelper::Make(panel);
+    if (ratio == 1)
+        return NoTempListListHelper::Make(panel);
+    return NoTempListTableHelper::Make(panel);
 }
 
 // ---------------------------------------------------------------- data-column layouts
@@ -287,4 +299,353 @@ void TempTableTableHelper::CopyToModel()
             model.SetTable(j, k, rTables[j][k].second);
         }
     }
+}
+
+// ---------------------------------------------------------------- direct-entry layouts
+
+void DirectEntryHelper::SizeRateTable(int rows, int columns)
+{
+    FloatTable* table = panel->rateTable;
+    panel->valueArea->show();
+    table->show();
+    table->setTableSize(rows, columns);
+    table->setVisibleColumns(columns);
+    table->SetSize(rows);
+    table->dialogColumn = -1;
+    if (table->ownsCreator)
+        delete table->dialogCreator;
+    table->dialogCreator = nullptr;
+    table->ownsCreator = false;
+}
+
+void DirectEntryHelper::FillRow(int row, int first, const List<double>& values, int count)
+{
+    for (int j = 0; j < count && j < values.Count(); ++j)
+        SetTableValue(panel->rateTable, row, first + j, values[j]);
+}
+
+List<double> DirectEntryHelper::ReadRow(int row, int first, int count) const
+{
+    List<double> values;
+    for (int j = 0; j < count; ++j)
+        values.Append(TableValue(panel->rateTable, row, first + j));
+    return values;
+}
+
+int DirectEntryHelper::Rows() const
+{
+    return panel->rowCount.value > 0 ? panel->rowCount.value : 0;
+}
+
+int DirectEntryHelper::ParamCount() const
+{
+    return panel->model->parameterNames.Count();
+}
+
+int DirectEntryHelper::RatioParamCount() const
+{
+    return panel->model->ratioParameterNames.Count();
+}
+
+namespace {
+
+void SetColumnTitles(FloatTable* table, int first, const List<ZTools::String>& names, int count)
+{
+    for (int j = 0; j < count && j < names.Count(); ++j)
+        table->setColumnText(first + j, names[j].CStr());
+}
+
+// The parameters of set (t, 0) when it exists, else nothing.
+List<double> FirstRParams(const GrowthModelData& model, int t)
+{
+    if (t >= model.temperatureSets.Count() || model.temperatureSets[t].rSets.Count() == 0)
+        return List<double>();
+    return model.temperatureSets[t].rSets[0].params;
+}
+
+void SetRatioParams(GrowthModelData& model, int t, const List<double>& values)
+{
+    if (t >= model.temperatureSets.Count())
+        model.SetTempCount(t + 1);
+    model.temperatureSets[t].ratioParams = values;
+    model.temperatureSets[t].ratioDataKind = 1;
+}
+
+} // namespace
+
+std::unique_ptr<GrowthModHelper> NoTempListNoneHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempListNoneHelper>(panel);
+}
+
+bool NoTempListNoneHelper::HasYieldStressParam() const
+{
+    const List<ZTools::String>& names = panel->model->parameterNames;
+    return names.Count() > 0 && !names[names.Count() - 1].IsEmpty() && names[names.Count() - 1].CStr()[0] == '|';
+}
+
+void NoTempListNoneHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    const bool yield = HasYieldStressParam();
+    const int m = ParamCount() - (yield ? 1 : 0);
+    SizeRateTable(1, m);
+    SetColumnTitles(p.rateTable, 0, p.model->parameterNames, m);
+    if (yield) {
+        p.yieldRow->show();
+        p.usesYieldStress = true;
+    }
+    p.yieldEditButton->setIconPosition(ICON_AFTER_TEXT);
+    if (p.model->temperatureSets.Count() == 0) {
+        p.yieldMode.Set(0);
+        p.yieldStress.Set(0.0);
+        p.yieldEditButton->setIcon(p.setValuesIcon.get());
+        return;
+    }
+    const List<double> params = FirstRParams(*p.model, 0);
+    FillRow(0, 0, params, m);
+    if (!yield || params.Count() <= m)
+        return;
+    const double y = params[m];
+    if (y >= 0.0) {
+        p.yieldMode.Set(0);
+        p.yieldStress.Set(y);
+        p.yieldEditButton->setIcon(p.setValuesIcon.get());
+    } else {
+        p.yieldMode.Set(1);
+        p.yieldStress.Set(0.0);
+        p.yieldEditButton->setIcon(nullptr);
+    }
+}
+
+void NoTempListNoneHelper::CopyToModel()
+{
+    const bool yield = HasYieldStressParam();
+    List<double> values = ReadRow(0, 0, ParamCount() - (yield ? 1 : 0));
+    if (yield)
+        values.Append(panel->yieldMode.value != 0 ? -1.0 : panel->yieldStress.value);
+    panel->model->SetParams(0, 0, values);
+}
+
+std::unique_ptr<GrowthModHelper> NoTempListListHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempListListHelper>(panel);
+}
+
+void NoTempListListHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    const int nP = ParamCount();
+    const int nR = RatioParamCount();
+    SizeRateTable(1, nP + nR);
+    SetColumnTitles(p.rateTable, 0, p.model->parameterNames, nP);
+    SetColumnTitles(p.rateTable, nP, p.model->ratioParameterNames, nR);
+    if (p.model->temperatureSets.Count() == 0)
+        return;
+    FillRow(0, 0, FirstRParams(*p.model, 0), nP);
+    FillRow(0, nP, p.model->temperatureSets[0].ratioParams, nR);
+}
+
+void NoTempListListHelper::CopyToModel()
+{
+    const int nP = ParamCount();
+    panel->model->SetParams(0, 0, ReadRow(0, 0, nP));
+    SetRatioParams(*panel->model, 0, ReadRow(0, nP, RatioParamCount()));
+}
+
+std::unique_ptr<GrowthModHelper> NoTempListTableHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempListTableHelper>(panel);
+}
+
+void NoTempListTableHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    const int nP = ParamCount();
+    p.countRow->show();
+    p.countLabel->setText(UiLabel("Number of R values: "));
+    p.fileButton->show();
+    SizeRateTable(1, nP + 1);
+    if (p.model->temperatureSets.Count() == 0) {
+        p.rowCount.Set(5);
+    } else {
+        const List<double> rs = p.model->RValues(0);
+        p.rowCount.Set(rs.Count());
+        for (int i = 0; i < rs.Count(); ++i) {
+            SetTableValue(p.rateTable, i, 0, rs[i]);
+            FillRow(i, 1, p.model->temperatureSets[0].rSets[i].params, nP);
+        }
+    }
+    p.rateTable->setColumnText(0, "R");
+    SetColumnTitles(p.rateTable, 1, p.model->parameterNames, nP);
+}
+
+void NoTempListTableHelper::OnCountChanged()
+{
+    panel->rateTable->SetSize(Rows());
+    panel->model->SetRCount(0, Rows());
+    panel->model->SetTempCount(1);
+}
+
+void NoTempListTableHelper::CopyToModel()
+{
+    GrowthModelData& model = *panel->model;
+    List<double> rs;
+    for (int i = 0; i < Rows(); ++i)
+        rs.Append(TableValue(panel->rateTable, i, 0));
+    model.SetRList(0, rs);
+    for (int j = 0; j < Rows(); ++j)
+        model.SetParams(0, j, ReadRow(j, 1, ParamCount()));
+}
+
+std::unique_ptr<GrowthModHelper> NoTempTableListHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempTableListHelper>(panel);
+}
+
+void NoTempTableListHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    p.countRow->show();
+    p.countLabel->setText(UiLabel("Number of K values:"));
+    p.fileButton->show();
+    p.spacer->show();
+    SizeRateTable(Rows(), 2);
+    const bool stored = p.model->temperatureSets.Count() > 0;
+    if (stored) {
+        const List<UPair<double>> pairs = p.model->TableAt(0, 0);
+        p.rowCount.Set(pairs.Count());
+        for (int i = 0; i < pairs.Count(); ++i) {
+            SetTableValue(p.rateTable, i, 0, pairs[i].first);
+            SetTableValue(p.rateTable, i, 1, pairs[i].second);
+        }
+    }
+    p.rateTable->setColumnText(0, p.columnHeaders[0].CStr());
+    p.rateTable->setColumnText(1, p.columnHeaders[1].CStr());
+    if (ParamCount() == 1) {
+        p.scalarRow->show();
+        p.scalarLabel->setText(ZTools::String::Format("%s: ", p.model->parameterNames[0].CStr()).CStr());
+        const List<double> params = FirstRParams(*p.model, 0);
+        if (stored && params.Count() > 0)
+            p.scalarValue.Set(params[0]);
+    }
+    if (p.ratioForm == 1) {
+        const int nR = RatioParamCount();
+        p.ratioBlock->show();
+        p.ratioTable->setTableSize(1, nR);
+        p.ratioTable->setVisibleRows(1);
+        p.ratioTable->setVisibleColumns(nR);
+        SetColumnTitles(p.ratioTable, 0, p.model->ratioParameterNames, nR);
+        p.ratioTable->setRowText(0, "1");
+        if (stored) {
+            const List<double>& values = p.model->temperatureSets[0].ratioParams;
+            for (int j = 0; j < nR && j < values.Count(); ++j)
+                SetTableValue(p.ratioTable, 0, j, values[j]);
+        }
+    }
+}
+
+void NoTempTableListHelper::OnCountChanged()
+{
+    panel->rateTable->SetSize(Rows());
+    panel->model->SetRCount(0, Rows());
+    panel->model->SetTempCount(1);
+}
+
+void NoTempTableListHelper::CopyToModel()
+{
+    GrowthModPanel& p = *panel;
+    List<UPair<double>> pairs;
+    for (int i = 0; i < Rows(); ++i)
+        pairs.Append(UPair<double>{TableValue(p.rateTable, i, 0), TableValue(p.rateTable, i, 1)});
+    p.model->SetTable(0, 0, pairs);
+    p.model->SetParams(0, 0, List<double>{p.scalarValue.value});
+    if (p.ratioForm == 1) {
+        List<double> values;
+        for (int j = 0; j < RatioParamCount(); ++j)
+            values.Append(TableValue(p.ratioTable, 0, j));
+        SetRatioParams(*p.model, 0, values);
+    }
+}
+
+bool NoTempTableListHelper::IsComplete()
+{
+    if (!(panel->scalarValue.value > 0.0) || !GrowthModHelper::IsComplete())
+        return false;
+    return panel->ratioForm != 1 || panel->ratioTable->IsComplete();
+}
+
+std::unique_ptr<GrowthModHelper> TempListNoneHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<TempListNoneHelper>(panel);
+}
+
+std::unique_ptr<GrowthModHelper> TempListListHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<TempListListHelper>(panel);
+}
+
+void TempListNoneHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    const int nP = ParamCount();
+    const int nR = RatioColumns();
+    p.countRow->show();
+    p.fileButton->show();
+    p.interpGroup->show();
+    p.extrapGroup->show();
+    p.countLabel->setText(UiLabel("Number of temperatures: "));
+    p.tempInterp.Set(p.model->temperatureCode);
+    p.tempExtrap.Set(p.model->temperatureCapped);
+    SizeRateTable(1, nP + nR + 1);
+    p.rateTable->setColumnText(0, UiText("Temperature"));
+    SetColumnTitles(p.rateTable, 1, p.model->parameterNames, nP);
+    SetColumnTitles(p.rateTable, 1 + nP, p.model->ratioParameterNames, nR);
+    const List<double> temperatures = p.model->Temperatures();
+    if (temperatures.Count() == 0) {
+        p.rowCount.Set(5);
+        return;
+    }
+    p.rowCount.Set(temperatures.Count());
+    for (int i = 0; i < temperatures.Count(); ++i) {
+        SetTableValue(p.rateTable, i, 0, temperatures[i]);
+        FillRow(i, 1, FirstRParams(*p.model, i), nP);
+        FillRow(i, 1 + nP, p.model->temperatureSets[i].ratioParams, nR);
+    }
+}
+
+void TempListNoneHelper::OnCountChanged()
+{
+    panel->rateTable->SetSize(Rows());
+    panel->model->SetTempCount(Rows());
+}
+
+void TempListNoneHelper::CopyToModel()
+{
+    GrowthModPanel& p = *panel;
+    GrowthModelData& model = *p.model;
+    const int nP = ParamCount();
+    model.temperatureCode = p.tempInterp.value;
+    model.temperatureCapped = p.tempExtrap.value;
+    List<double> temperatures;
+    for (int i = 0; i < Rows(); ++i)
+        temperatures.Append(TableValue(p.rateTable, i, 0));
+    model.ResetTemperatures(temperatures);
+    for (int j = 0; j < Rows(); ++j) {
+        model.SetParams(j, 0, ReadRow(j, 1, nP));
+        if (RatioColumns() > 0)
+            SetRatioParams(model, j, ReadRow(j, 1 + nP, RatioColumns()));
+    }
+}
+
+std::unique_ptr<GrowthModHelper> UserHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<UserHelper>(panel);
+}
+
+void UserHelper::BuildValueWidgets()
+{
+    panel->labelGrid->hide();
+    panel->unitsRow->hide();
+    panel->valueArea->hide();
 }

@@ -121,3 +121,93 @@ public:
 protected:
     bool RowComplete(int row) const override;
 };
+
+/// The layouts whose values are typed straight into the panel's tables.
+class DirectEntryHelper : public GrowthModHelper {
+public:
+    using GrowthModHelper::GrowthModHelper;
+
+protected:
+    /// Sizes the rate table and makes every column visible; no cell opens a dialog.
+    void SizeRateTable(int rows, int columns);
+    /// Writes the stored values from column `first` on (a shorter list leaves
+    /// the other cells as they are).
+    void FillRow(int row, int first, const ZTools::List<double>& values, int count);
+    ZTools::List<double> ReadRow(int row, int first, int count) const;
+    int Rows() const;
+    int ParamCount() const;
+    int RatioParamCount() const;
+};
+
+/// One row of the equation's parameters; a trailing yield-stress parameter
+/// is edited in the yield-stress row instead of a column.
+class NoTempListNoneHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    bool HasYieldStressParam() const;
+};
+
+/// One row of the equation's and the stress-ratio correction's parameters.
+class NoTempListListHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+};
+
+/// A row of parameters per R value.
+class NoTempListTableHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    void OnCountChanged() override;
+};
+
+/// A rate table with its Kc and, optionally, one row of stress-ratio parameters.
+class NoTempTableListHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    void OnCountChanged() override;
+    bool IsComplete() override;
+};
+
+/// A row of parameters (and, with ratio parameters, their values) per temperature.
+class TempListNoneHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    void OnCountChanged() override;
+
+protected:
+    /// Stress-ratio parameter columns after the equation's.
+    virtual int RatioColumns() const { return 0; }
+};
+
+class TempListListHelper : public TempListNoneHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using TempListNoneHelper::TempListNoneHelper;
+
+protected:
+    int RatioColumns() const override { return RatioParamCount(); }
+};
+
+/// A user-defined equation: nothing to edit here.
+class UserHelper : public GrowthModHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using GrowthModHelper::GrowthModHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override {}
+};

@@ -8,6 +8,7 @@
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
 #include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
 #include "gui/framework/DialogBox.h"
+#include "gui/framework/Icons.h"
 #include "gui/framework/NumericTables.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/EquationWidgets.h"
@@ -25,7 +26,7 @@ using ZTools::String;
 namespace growth_mod_panel_test {
 
 // Equation and ratio codes of the catalogue.
-constexpr int kParis = 0, kNasgro3 = 5, kNasgro4 = 6, kTable = 9;
+constexpr int kParis = 0, kNasgro3 = 5, kNasgro4 = 6, kTerachi = 8, kTable = 9, kComet = 12, kUser = 13;
 constexpr int kRatioNone = 0, kWalker = 1, kRatioTable = 3;
 
 std::string CellText(FloatTable* table, int row, int column)
@@ -36,6 +37,12 @@ std::string CellText(FloatTable* table, int row, int column)
 std::vector<double> Values(const List<double>& list)
 {
     return std::vector<double>(list.begin(), list.end());
+}
+
+// The values as typed: the equation may append values it derives from them.
+std::vector<double> Typed(const List<double>& list, int count)
+{
+    return std::vector<double>(list.begin(), list.begin() + (list.Count() < count ? list.Count() : count));
 }
 
 std::unique_ptr<GrowthModelData> Model(int rate, int equation, int ratio, int temperature)
@@ -94,8 +101,19 @@ TEST_F(GrowthModEditor, TheModelsKindAndFormsChooseItsLayout)
         {0, kParis, kRatioTable, 1, typeid(TempListTableHelper).name()},
         {0, kTable, kRatioTable, 0, typeid(NoTempTableTableHelper).name()},
         {1, kTable, kRatioTable, 0, typeid(NoTempTableTableHelper).name()},
-        {0, kParis, kRatioNone, 0, ""},
+        {0, kParis, kRatioNone, 0, typeid(NoTempListNoneHelper).name()},
+        {0, kParis, kWalker, 0, typeid(NoTempListListHelper).name()},
+        {0, kParis, kRatioTable, 0, typeid(NoTempListTableHelper).name()},
+        {0, kTable, kRatioNone, 0, typeid(NoTempTableListHelper).name()},
+        {0, kTable, kWalker, 0, typeid(NoTempTableListHelper).name()},
+        {0, kParis, kRatioNone, 1, typeid(TempListNoneHelper).name()},
+        {0, kParis, kWalker, 1, typeid(TempListListHelper).name()},
+        {0, kComet, kRatioNone, 0, typeid(NoTempListNoneHelper).name()},
+        {0, kUser, kRatioNone, 0, typeid(UserHelper).name()},
+        {0, kUser, kRatioNone, 1, typeid(UserHelper).name()},
+        {0, kComet, kRatioNone, 1, ""},
         {0, kNasgro4, kRatioNone, 0, ""},
+        {0, kNasgro3, kRatioNone, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.equation) + " ratio " + std::to_string(c.ratio) + " temp " +
@@ -271,8 +289,8 @@ TEST_F(GrowthModEditor, ASecondModelStartsFromTheConstructionLayout)
     EXPECT_FALSE(panel->nasgro4Entry->shown());
     EXPECT_TRUE(panel->valueArea->shown());
     // And a model without a layout here leaves no value area of the earlier one.
-    auto paris = Model(0, kParis, kRatioNone, 0);
-    panel->SetModel(*paris);
+    auto nasgro = Model(0, kNasgro4, kRatioNone, 0);
+    panel->SetModel(*nasgro);
     EXPECT_FALSE(panel->valueArea->shown());
     EXPECT_EQ(panel->rateTable->dialogCreator, nullptr);
 }
@@ -286,6 +304,128 @@ TEST_F(GrowthModEditor, TheFirstUnforcedRelayoutOnlyArms)
     EXPECT_EQ(box->getWidth(), 40);
     panel->Relayout(false);
     EXPECT_EQ(box->getWidth(), box->getDefaultWidth());
+}
+
+TEST_F(GrowthModEditor, AParisModelIsTypedIntoOneRowAndHandedOutWithTitleLinesAndUnits)
+{
+    auto caller = Model(0, kParis, kRatioNone, 0);
+    caller->SetParams(0, 0, List<double>{1.5e-11, 3.0, 2.0, 60.0});
+    panel->SetModel(*caller);
+    EXPECT_STREQ(panel->rateLabel->getText().text(), "Paris growth model: ");
+    ASSERT_EQ(panel->rateTable->getNumColumns(), 4);
+    EXPECT_EQ(GuiTest::Texts(List<String>{String(panel->rateTable->getColumnText(0).text()),
+                                          String(panel->rateTable->getColumnText(1).text()),
+                                          String(panel->rateTable->getColumnText(2).text()),
+                                          String(panel->rateTable->getColumnText(3).text())}),
+              (std::vector<std::string>{"C", "n", "DKth", "Kc"}));
+    EXPECT_EQ(CellText(panel->rateTable, 0, 0), "     1.5e-11");
+    EXPECT_EQ(panel->rateTable->dialogColumn, -1);
+    EXPECT_TRUE(panel->IsComplete());
+
+    panel->rateTable->setItemText(0, 1, "3.5");
+    panel->modelLabel.Set(String("steel"));
+    panel->descriptionText->setText("from tests");
+    ASSERT_TRUE(panel->CanAccept());
+    std::swap(caller, *panel->ModelSlot());
+    EXPECT_EQ(Typed(caller->temperatureSets[0].rSets[0].params, 4), (std::vector<double>{1.5e-11, 3.5, 2.0, 60.0}));
+    EXPECT_EQ(std::string(caller->title.CStr()), "steel");
+    EXPECT_EQ(GuiTest::Texts(caller->description), (std::vector<std::string>{"from tests"}));
+    EXPECT_EQ(caller->equation->units.word, mat_plots_test_support::MetresMpaCelsius().word);
+}
+
+TEST_F(GrowthModEditor, TheTerachiYieldStressIsAConstantOrTheDepthTable)
+{
+    auto model = Model(0, kTerachi, kRatioNone, 0);
+    panel->SetModel(*model);
+    ASSERT_EQ(panel->rateTable->getNumColumns(), 6);
+    EXPECT_STREQ(panel->rateTable->getColumnText(5).text(), "Kc");
+    EXPECT_TRUE(panel->yieldRow->shown());
+    EXPECT_EQ(panel->yieldEditButton->getIcon(), static_cast<FXIcon*>(panel->setValuesIcon.get()));
+    for (int j = 0; j < 6; ++j)
+        panel->rateTable->setItemText(0, j, "1");
+
+    panel->yieldMode.Set(0);
+    panel->yieldStress.Set(0.0);
+    EXPECT_FALSE(panel->IsComplete());
+    panel->yieldStress.Set(300.0);
+    EXPECT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[0].params.Count(), 7);
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[0].params[6], 300.0);
+
+    panel->yieldMode.Set(1);
+    panel->model->temperatureSets[0].rSets[0].table.Clear();
+    EXPECT_FALSE(panel->IsComplete());
+    panel->model->SetTable(0, 0, List<ZTools::UPair<double>>{{0.0, 250.0}});
+    panel->model->temperatureSets[0].rSets[0].kind = GrowthModelData::PerRParams::PARAMETERS;
+    EXPECT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[0].params[6], -1.0);
+    EXPECT_EQ(panel->model->YieldStressProfile().Count(), 1);
+}
+
+TEST_F(GrowthModEditor, LoweringTheTemperatureCountOfAParameterLayoutCutsTheCopyAtOnce)
+{
+    auto model = Model(0, kParis, kWalker, 1);
+    model->ResetTemperatures(List<double>{20.0, 100.0, 300.0});
+    for (int t = 0; t < 3; ++t)
+        model->SetParams(t, 0, List<double>{1e-11, 3.0 + t, 2.0, 60.0});
+    for (int t = 0; t < 3; ++t)
+        model->temperatureSets[t].ratioParams = List<double>{0.5 + 0.1 * t, 0.2};
+    panel->SetModel(*model);
+    ASSERT_EQ(panel->rateTable->getNumColumns(), 7);
+    EXPECT_EQ(CellText(panel->rateTable, 2, 0), "         300");
+    EXPECT_EQ(CellText(panel->rateTable, 2, 5), "         0.7");
+    EXPECT_EQ(CellText(panel->rateTable, 2, 6), "         0.2");
+    EXPECT_TRUE(panel->IsComplete());
+    panel->rowCount.Set(2);
+    EXPECT_EQ(panel->model->temperatureSets.Count(), 2);
+    panel->rowCount.Set(3);
+    EXPECT_TRUE(CellText(panel->rateTable, 2, 2).empty());
+    EXPECT_FALSE(panel->IsComplete());
+    panel->rowCount.Set(2);
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_EQ(Values(panel->model->Temperatures()), (std::vector<double>{20.0, 100.0}));
+    EXPECT_EQ(Typed(panel->model->temperatureSets[1].rSets[0].params, 4), (std::vector<double>{1e-11, 4.0, 2.0, 60.0}));
+    EXPECT_EQ(Values(panel->model->temperatureSets[1].ratioParams), (std::vector<double>{0.6, 0.2}));
+}
+
+TEST_F(GrowthModEditor, ARateTableNeedsAPositiveKcAndItsRatioParameters)
+{
+    auto model = Model(0, kTable, kWalker, 0);
+    model->SetTable(0, 0, List<ZTools::UPair<double>>{{5.0, 1e-9}, {50.0, 1e-5}});
+    panel->SetModel(*model);
+    EXPECT_EQ(panel->rowCount.value, 2);
+    EXPECT_STREQ(panel->rateTable->getColumnText(0).text(), "delta K");
+    EXPECT_STREQ(panel->countLabel->getText().text(), "Number of K values:");
+    EXPECT_STREQ(panel->scalarLabel->getText().text(), "Kc: ");
+    ASSERT_TRUE(panel->ratioBlock->shown());
+    EXPECT_FALSE(panel->IsComplete());
+    panel->scalarValue.Set(70.0);
+    EXPECT_FALSE(panel->IsComplete());
+    panel->ratioTable->setItemText(0, 0, "0.5");
+    EXPECT_FALSE(panel->IsComplete());
+    panel->ratioTable->setItemText(0, 1, "0.25");
+    EXPECT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_TRUE(panel->model->HasParams(0, 0));
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[0].table.Count(), 2);
+    EXPECT_EQ(Values(panel->model->temperatureSets[0].ratioParams), (std::vector<double>{0.5, 0.25}));
+}
+
+TEST_F(GrowthModEditor, AUserModelShowsNothingToEditAndNeverCompletes)
+{
+    auto model = Model(0, kUser, kRatioNone, 0);
+    panel->SetModel(*model);
+    EXPECT_FALSE(panel->labelGrid->shown());
+    EXPECT_FALSE(panel->unitsRow->shown());
+    EXPECT_FALSE(panel->valueArea->shown());
+    EXPECT_FALSE(panel->IsComplete());
+    // The next model gets its label and units back.
+    auto paris = Model(0, kParis, kRatioNone, 0);
+    panel->SetModel(*paris);
+    EXPECT_TRUE(panel->labelGrid->shown());
+    EXPECT_TRUE(panel->unitsRow->shown());
 }
 
 } // namespace growth_mod_panel_test
