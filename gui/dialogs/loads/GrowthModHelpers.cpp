@@ -1,9 +1,11 @@
 #include "gui/dialogs/loads/GrowthModHelpers.h"
 
 #include "gui/dialogs/loads/GrowthModPanel.h"
+#include "gui/dialogs/loads/GrowthModPanels.h"
 #include "gui/dialogs/loads/GrowthModTables.h"
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 #include "gui/dialogs/materials/Nasgro4Entry.h"
+#include "growth/rates/NasgroEntryData.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/UiText.h"
 
@@ -43,7 +45,7 @@ std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModPanel* panel)
         if (kind == kNasgroV3 || kind == kNasgroV4)
             return TempNasHelper::Make(panel);
         if (kind == kComet)
-            return nullptr;
+            return CometHelper::Make(panel);
         if (kind == kUser)
             return UserHelper::Make(panel);
         if (rate == 2 && ratio == 2)
@@ -56,8 +58,10 @@ std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModPanel* panel)
             return TempListListHelper::Make(panel);
         return TempListTableHelper::Make(panel);
     }
-    if (kind == kNasgroV3 || kind == kNasgroV4)
-        return nullptr;
+    if (kind == kNasgroV4)
+        return NoTempNas4Helper::Make(panel);
+    if (kind == kNasgroV3)
+        return NoTempNas3Helper::Make(panel);
     if (kind == kUser)
         return UserHelper::Make(panel);
     if (rate == 2 && (ratio == 0 || ratio == 1))
@@ -648,4 +652,127 @@ void UserHelper::BuildValueWidgets()
     panel->labelGrid->hide();
     panel->unitsRow->hide();
     panel->valueArea->hide();
+}
+
+std::unique_ptr<GrowthModHelper> CometHelper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<CometHelper>(panel);
+}
+
+void CometHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    const int shared = ParamCount() - 1;
+    SizeRateTable(1, shared);
+    for (int j = 0; j < shared; ++j)
+        p.rateTable->setColumnText(j, p.model->parameterNames[j + 1].CStr());
+    p.secondTable->setColumnText(0, UiText("Temperature"));
+    p.secondTable->setColumnText(1, UiText("exponent n"));
+    p.spacer->show();
+    p.secondBlock->show();
+    p.computedNote->show();
+    const List<double> temperatures = p.model->Temperatures();
+    if (temperatures.Count() == 0) {
+        p.secondCount.Set(3);
+        return;
+    }
+    const List<double> first = FirstRParams(*p.model, 0);
+    for (int j = 1; j <= shared && j < first.Count(); ++j)
+        SetTableValue(p.rateTable, 0, j - 1, first[j]);
+    p.secondCount.Set(temperatures.Count());
+    for (int i = 0; i < temperatures.Count(); ++i) {
+        SetTableValue(p.secondTable, i, 0, temperatures[i]);
+        const List<double> params = FirstRParams(*p.model, i);
+        if (params.Count() > 0)
+            SetTableValue(p.secondTable, i, 1, params[0]);
+    }
+}
+
+void CometHelper::OnSecondCountChanged()
+{
+    const int rows = panel->secondCount.value > 0 ? panel->secondCount.value : 0;
+    panel->secondTable->SetSize(rows);
+    panel->model->SetTempCount(rows);
+}
+
+void CometHelper::CopyToModel()
+{
+    GrowthModPanel& p = *panel;
+    const int rows = p.secondCount.value > 0 ? p.secondCount.value : 0;
+    List<double> temperatures;
+    for (int i = 0; i < rows; ++i)
+        temperatures.Append(TableValue(p.secondTable, i, 0));
+    p.model->ResetTemperatures(temperatures);
+    List<double> values{0.0};
+    for (int j = 0; j < 5; ++j)
+        values.Append(TableValue(p.rateTable, 0, j));
+    for (int k = 0; k < rows; ++k) {
+        values[0] = TableValue(p.secondTable, k, 1);
+        p.model->SetParams(k, 0, values);
+    }
+}
+
+bool CometHelper::IsComplete()
+{
+    return panel->rateTable->IsComplete() && panel->secondTable->IsComplete();
+}
+
+void CometHelper::OnNext()
+{
+    panel->spacer->hide();
+    panel->secondBlock->hide();
+    panel->computedNote->hide();
+}
+
+void CometHelper::OnBack()
+{
+    OnNext();
+}
+
+std::unique_ptr<GrowthModHelper> NoTempNas3Helper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempNas3Helper>(panel);
+}
+
+std::unique_ptr<GrowthModHelper> NoTempNas4Helper::Make(GrowthModPanel* panel)
+{
+    return std::make_unique<NoTempNas4Helper>(panel);
+}
+
+void NoTempNasHelper::BuildValueWidgets()
+{
+    GrowthModPanel& p = *panel;
+    p.valueArea->hide();
+    if (Version4()) {
+        p.nasgro3Entry->hide();
+        p.nasgro4Entry->show();
+    } else {
+        p.nasgro4Entry->hide();
+        p.nasgro3Entry->show();
+    }
+    if (p.model->temperatureSets.Count() > 0) {
+        const List<double> params = FirstRParams(*p.model, 0);
+        if (Version4())
+            SetNasgroValues(*p.nasgro4Data, params);
+        else
+            SetNasgroValues(*p.nasgro3Data, params);
+    }
+    IsComplete();
+}
+
+void NoTempNasHelper::CopyToModel()
+{
+    GrowthModPanel& p = *panel;
+    p.model->SetParams(0, 0, Version4() ? NasgroValues(*p.nasgro4Data) : NasgroValues(*p.nasgro3Data));
+}
+
+bool NoTempNasHelper::IsComplete()
+{
+    GrowthModPanel& p = *panel;
+    if (Version4()) {
+        p.nasgro4Entry->CheckComplete();
+        return p.nasgro4Data->IsValid();
+    }
+    p.nasgro3Entry->RefreshFieldColours();
+    return p.nasgro3Data->IsValid();
 }

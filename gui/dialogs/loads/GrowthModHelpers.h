@@ -211,3 +211,47 @@ public:
     void BuildValueWidgets() override;
     void CopyToModel() override {}
 };
+
+/// The COMET equation per temperature: the exponent n per temperature row,
+/// the other five values shared by every temperature.
+class CometHelper : public DirectEntryHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using DirectEntryHelper::DirectEntryHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    void OnSecondCountChanged() override;
+    bool IsComplete() override;
+    void OnNext() override;
+    void OnBack() override;
+};
+
+/// A NASGRO equation without temperatures, typed into the panel's NASGRO entry.
+class NoTempNasHelper : public GrowthModHelper {
+public:
+    using GrowthModHelper::GrowthModHelper;
+    void BuildValueWidgets() override;
+    void CopyToModel() override;
+    bool IsComplete() override;
+
+protected:
+    virtual bool Version4() const = 0;
+};
+
+class NoTempNas3Helper : public NoTempNasHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using NoTempNasHelper::NoTempNasHelper;
+
+protected:
+    bool Version4() const override { return false; }
+};
+
+class NoTempNas4Helper : public NoTempNasHelper {
+public:
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    using NoTempNasHelper::NoTempNasHelper;
+
+protected:
+    bool Version4() const override { return true; }
+};

@@ -167,6 +167,9 @@ void GrowthModPanel::ResetGroups()
     unitsRow->show();
     nasgro4Entry->hide();
     nasgro3Entry->hide();
+    // A NASGRO model without values must not show the previous model's.
+    nasgro4Data->Reset();
+    nasgro3Data->Reset();
     valueArea->hide();
     countRow->show();
     countLabel->setText(UiLabel("Number of temperatures: "));

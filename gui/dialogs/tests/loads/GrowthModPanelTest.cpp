@@ -90,7 +90,7 @@ TEST_F(GrowthModEditor, TheModelsKindAndFormsChooseItsLayout)
 {
     struct Case {
         int rate, equation, ratio, temperature;
-        const char* helper;   // "" where this build offers no layout
+        const char* helper;
     };
     const Case cases[] = {
         {0, kNasgro3, kRatioNone, 1, typeid(TempNasHelper).name()},
@@ -111,9 +111,9 @@ TEST_F(GrowthModEditor, TheModelsKindAndFormsChooseItsLayout)
         {0, kComet, kRatioNone, 0, typeid(NoTempListNoneHelper).name()},
         {0, kUser, kRatioNone, 0, typeid(UserHelper).name()},
         {0, kUser, kRatioNone, 1, typeid(UserHelper).name()},
-        {0, kComet, kRatioNone, 1, ""},
-        {0, kNasgro4, kRatioNone, 0, ""},
-        {0, kNasgro3, kRatioNone, 0, ""},
+        {0, kComet, kRatioNone, 1, typeid(CometHelper).name()},
+        {0, kNasgro4, kRatioNone, 0, typeid(NoTempNas4Helper).name()},
+        {0, kNasgro3, kRatioNone, 0, typeid(NoTempNas3Helper).name()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.equation) + " ratio " + std::to_string(c.ratio) + " temp " +
@@ -122,10 +122,6 @@ TEST_F(GrowthModEditor, TheModelsKindAndFormsChooseItsLayout)
         panel->SetModel(*model);
         const std::string chosen = panel->helper ? typeid(*panel->helper).name() : "";
         EXPECT_EQ(chosen, c.helper);
-        // Without a layout there is nothing to complete.
-        if (!panel->helper) {
-            EXPECT_FALSE(panel->IsComplete());
-        }
     }
 }
 
@@ -288,10 +284,15 @@ TEST_F(GrowthModEditor, ASecondModelStartsFromTheConstructionLayout)
     EXPECT_FALSE(panel->nasgro3Entry->shown());
     EXPECT_FALSE(panel->nasgro4Entry->shown());
     EXPECT_TRUE(panel->valueArea->shown());
-    // And a model without a layout here leaves no value area of the earlier one.
+    // A NASGRO entry takes the place of the earlier value area.
     auto nasgro = Model(0, kNasgro4, kRatioNone, 0);
     panel->SetModel(*nasgro);
     EXPECT_FALSE(panel->valueArea->shown());
+    EXPECT_TRUE(panel->nasgro4Entry->shown());
+    auto paris = Model(0, kParis, kRatioNone, 0);
+    panel->SetModel(*paris);
+    EXPECT_FALSE(panel->nasgro4Entry->shown());
+    EXPECT_TRUE(panel->valueArea->shown());
     EXPECT_EQ(panel->rateTable->dialogCreator, nullptr);
 }
 
@@ -426,6 +427,61 @@ TEST_F(GrowthModEditor, AUserModelShowsNothingToEditAndNeverCompletes)
     panel->SetModel(*paris);
     EXPECT_TRUE(panel->labelGrid->shown());
     EXPECT_TRUE(panel->unitsRow->shown());
+}
+
+TEST_F(GrowthModEditor, ACometModelSharesFiveValuesOverItsTemperatureRows)
+{
+    auto model = Model(0, kComet, kRatioNone, 1);
+    panel->SetModel(*model);
+    EXPECT_EQ(panel->secondCount.value, 3);
+    EXPECT_EQ(panel->model->temperatureSets.Count(), 3);
+    ASSERT_EQ(panel->rateTable->getNumColumns(), 5);
+    EXPECT_STREQ(panel->rateTable->getColumnText(0).text(), "A");
+    EXPECT_TRUE(panel->computedNote->shown());
+    EXPECT_FALSE(panel->IsComplete());
+    const char* shared[] = {"2", "3", "4", "5", "60"};
+    for (int j = 0; j < 5; ++j)
+        panel->rateTable->setItemText(0, j, shared[j]);
+    for (int i = 0; i < 3; ++i) {
+        panel->secondTable->setItemText(i, 0, std::to_string(100 * (i + 1)).c_str());
+        panel->secondTable->setItemText(i, 1, std::to_string(i + 1).c_str());
+    }
+    ASSERT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    ASSERT_EQ(panel->model->temperatureSets.Count(), 3);
+    EXPECT_EQ(Values(panel->model->Temperatures()), (std::vector<double>{100.0, 200.0, 300.0}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Typed(panel->model->temperatureSets[i].rSets[0].params, 6),
+                  (std::vector<double>{double(i + 1), 2.0, 3.0, 4.0, 5.0, 60.0}));
+    }
+    panel->OnNext();
+    EXPECT_FALSE(panel->secondBlock->shown());
+}
+
+TEST_F(GrowthModEditor, ANasgro4ModelAcceptedUnchangedKeepsItsValuesAndEndsWithTheMarker)
+{
+    List<double> values;
+    for (int i = 0; i < 22; ++i)
+        values.Append(1.5 * (i + 1));
+    // Constraint factors and stress ratios inside their admissible ranges.
+    values[15] = 2.5;
+    values[16] = 0.3;
+    values[17] = 2.0;
+    values[18] = 0.2;
+    for (double v : {1.0, 2.0, 1.0, 0.0, 0.25, 1.0, 7.0})
+        values.Append(v);
+    auto model = Model(0, kNasgro4, kRatioNone, 0);
+    model->SetParams(0, 0, values);
+    panel->SetModel(*model);
+    EXPECT_TRUE(panel->nasgro4Entry->shown());
+    EXPECT_FALSE(panel->nasgro3Entry->shown());
+    ASSERT_TRUE(panel->CanAccept());
+    const List<double>& accepted = panel->model->temperatureSets[0].rSets[0].params;
+    ASSERT_GE(accepted.Count(), 29);
+    std::vector<double> expected(values.begin(), values.end());
+    expected[28] = -1.0;
+    EXPECT_EQ(Typed(accepted, 29), expected);
 }
 
 } // namespace growth_mod_panel_test
