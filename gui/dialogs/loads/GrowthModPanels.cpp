@@ -95,6 +95,28 @@ List<double> ReadNasgroList(const List<NasgroListSlot>& slots)
 
 } // namespace
 
+void SetNasgroValues(ZTools::Nasgro4EntryData& record, const List<double>& values)
+{
+    WriteNasgroList(NasgroListSlots(record), values);
+}
+
+void SetNasgroValues(ZTools::Nasgro3EntryData& record, const List<double>& values)
+{
+    WriteNasgroList(NasgroListSlots(record), values);
+}
+
+List<double> NasgroValues(ZTools::Nasgro4EntryData& record)
+{
+    List<double> values = ReadNasgroList(NasgroListSlots(record));
+    values.Append(-1.0);
+    return values;
+}
+
+List<double> NasgroValues(ZTools::Nasgro3EntryData& record)
+{
+    return ReadNasgroList(NasgroListSlots(record));
+}
+
 // ---------------------------------------------------------------- NASGRO
 
 FXIMPLEMENT(GrowthModNasgroPanel, Z3DDialogPanel, nullptr, 0)
@@ -119,21 +141,18 @@ GrowthModNasgroPanel::~GrowthModNasgroPanel()
 void GrowthModNasgroPanel::SetValues(const List<double>& values)
 {
     if (version == 4)
-        WriteNasgroList(NasgroListSlots(*nasgro4), values);
+        SetNasgroValues(*nasgro4, values);
     else if (version == 3)
-        WriteNasgroList(NasgroListSlots(*nasgro3), values);
+        SetNasgroValues(*nasgro3, values);
 }
 
 List<double> GrowthModNasgroPanel::GetValues() const
 {
-    List<double> values;
-    if (version == 4) {
-        values = ReadNasgroList(NasgroListSlots(*nasgro4));
-        values.Append(-1.0);
-    } else if (version == 3) {
-        values = ReadNasgroList(NasgroListSlots(*nasgro3));
-    }
-    return values;
+    if (version == 4)
+        return NasgroValues(*nasgro4);
+    if (version == 3)
+        return NasgroValues(*nasgro3);
+    return List<double>();
 }
 
 bool GrowthModNasgroPanel::IsComplete()

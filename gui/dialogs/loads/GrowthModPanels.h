@@ -22,6 +22,15 @@ class Nasgro3Entry;
 class Nasgro4Entry;
 class Z3DEquation;
 
+/// A NASGRO record from a model's flat parameter list, in list order: integer
+/// members take the value truncated toward zero, the closure switch is on
+/// for any value but 0; values past the list's end leave their members alone.
+void SetNasgroValues(ZTools::Nasgro4EntryData& record, const ZTools::List<double>& values);
+void SetNasgroValues(ZTools::Nasgro3EntryData& record, const ZTools::List<double>& values);
+/// The record as a flat list: 17 values for NASGRO 3; 28 and a -1 marker for NASGRO 4.
+ZTools::List<double> NasgroValues(ZTools::Nasgro4EntryData& record);
+ZTools::List<double> NasgroValues(ZTools::Nasgro3EntryData& record);
+
 /// A NASGRO 3 or NASGRO 4 material entry over records of its own; a
 /// temperature row's parameters go in and out as one flat list.
 class GrowthModNasgroPanel : public Z3DDialogPanel {

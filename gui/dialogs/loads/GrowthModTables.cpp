@@ -74,6 +74,16 @@ void RelayoutPanelDialog(FXWindow* panel)
         dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
 }
 
+void ShowDataCell(FloatTable* table, int row, int column, bool set, const char* filledText, Z3DRleIcon* icon)
+{
+    table->setItemText(row, column, UiText(set ? filledText : kGmtSetValues), FALSE);
+    FXTableItem* item = table->getItem(row, column);
+    if (!item)
+        return;
+    item->setIcon(set ? nullptr : icon);
+    item->setIconPosition(FXTableItem::AFTER);
+}
+
 bool ReadTableFromDataFile(FXWindow* owner, FloatTable* table, ZTools::ObsValue<int>& count,
                            const List<String>& names, const DataFileReading& how)
 {
@@ -347,13 +357,7 @@ void GrowthModTablePanel::SetHeaders()
 
 void GrowthModTablePanel::ShowRowState(int row)
 {
-    const bool set = row < rowSet.Count() && rowSet[row];
-    table->setItemText(row, 1, UiText(set ? kGmtViewEdit : kGmtSetValues), FALSE);
-    FXTableItem* item = table->getItem(row, 1);
-    if (!item)
-        return;
-    item->setIcon(set ? nullptr : setValuesIcon.get());
-    item->setIconPosition(FXTableItem::AFTER);
+    ShowDataCell(table, row, 1, row < rowSet.Count() && rowSet[row], kGmtViewEdit, setValuesIcon.get());
 }
 
 void GrowthModTablePanel::SetRValues(const List<double>& values)

@@ -49,6 +49,9 @@ double TableValue(const FloatTable* table, int row, int column);
 FloatTable* MakeValueTable(FX::FXComposite* parent, FX::FXObject* target, int rows, int columns);
 /// Resizes the dialog holding the panel (two levels above it) to its default size.
 void RelayoutPanelDialog(FX::FXWindow* panel);
+/// A row's data cell: the filled text without icon once the row has data,
+/// else "set values" with the icon after the text (both texts catalogue keys).
+void ShowDataCell(FloatTable* table, int row, int column, bool set, const char* filledText, Z3DRleIcon* icon);
 
 /// The parameters of an equation per stress ratio: a row per R value, a
 /// column per name (the caller passes "R" and then the parameter names).
