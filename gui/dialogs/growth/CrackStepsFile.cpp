@@ -1,0 +1,33 @@
+#include "gui/dialogs/growth/CrackStepsFile.h"
+
+#include "base/FileIterator.h"
+#include "base/NumberText.h"
+
+namespace ZTools {
+
+CrackStepsFault ReadCrackSteps(std::istream& in, const String& name, List<double>& steps, int* faultLine)
+{
+    in.clear();
+    in.seekg(0);
+    if (!in)
+        in.clear();   // a stream that cannot be repositioned is read from where it stands
+    FileIterator lines(in, name);
+    List<double> read;
+    for (lines.Next(); lines.More(); lines.Next()) {
+        if (lines.Peek() != 1) {
+            if (faultLine)
+                *faultLine = lines.LineNumber();
+            return CrackStepsFault::FORMAT;
+        }
+        read.Append(LeadingDouble(lines.Field(0).CStr()));
+    }
+    if (read.Count() == 0) {
+        if (faultLine)
+            *faultLine = 0;
+        return CrackStepsFault::EMPTY;
+    }
+    steps = std::move(read);
+    return CrackStepsFault::NONE;
+}
+
+} // namespace ZTools
