@@ -13,6 +13,7 @@ enum class CrackStepsFault {
     NONE,
     FORMAT,   ///< a line holds two or more fields
     EMPTY,    ///< no line holds a value
+    UNREADABLE,   ///< the stream failed while being read (a directory, a read error)
 };
 
 /// Reads the stream from its start: lines without fields are skipped, every

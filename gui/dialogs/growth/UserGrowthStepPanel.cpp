@@ -40,7 +40,7 @@ UserGrowthStepPanel::UserGrowthStepPanel(FXComposite* parent, Z3DDialogBox* owne
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     auto* countRow = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     new FXLabel(countRow, UiLabel("Number of steps: "), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
-    countField = new Z3DIntFieldObs(&stepCount, countRow, 5, nullptr, 0,
+    countField = new Z3DIntFieldObs(&step_count, countRow, 5, nullptr, 0,
                                     FXuint(TEXTFIELD_INTEGER) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK |
                                         LAYOUT_CENTER_Y | LAYOUT_RIGHT);
     // A table has no negative size: the field shows such a count as invalid
@@ -52,18 +52,18 @@ UserGrowthStepPanel::UserGrowthStepPanel(FXComposite* parent, Z3DDialogBox* owne
     table = new Z3DFloatTable(sunken, nullptr, 0, FXuint(TABLE_NO_ROWSELECT) | TABLE_NO_COLSELECT);
     table->setEditable(true);
     RebuildTable();
-    stepCount.AddObserver(static_cast<ZTools::IntObserver*>(this), -1);
+    step_count.AddObserver(static_cast<ZTools::IntObserver*>(this), -1);
 }
 
 UserGrowthStepPanel::~UserGrowthStepPanel()
 {
-    stepCount.RemoveObserver(static_cast<ZTools::IntObserver*>(this));
+    step_count.RemoveObserver(static_cast<ZTools::IntObserver*>(this));
     DeleteChildren(this);
 }
 
 void UserGrowthStepPanel::RebuildTable()
 {
-    SizeStepTable(table, stepCount.value, visibleRows);
+    SizeStepTable(table, step_count.value, visible_rows);
     table->setDefColumnWidth(table->getFont()->getTextWidth("0000000000", 10));
 }
 
@@ -91,10 +91,10 @@ void UserGrowthStepPanel::OnChange(int value, int)
 void UserGrowthStepPanel::SetSteps(const List<double>& steps)
 {
     if (steps.Count() == 0) {
-        stepCount.Set(5);
+        step_count.Set(5);
         return;
     }
-    stepCount.Set(steps.Count());
+    step_count.Set(steps.Count());
     RebuildTable();
     for (int k = 0; k < steps.Count(); ++k)
         table->setItemText(k, 0, FXString(String::Format("%12.6g", steps[k]).CStr()));
@@ -103,14 +103,14 @@ void UserGrowthStepPanel::SetSteps(const List<double>& steps)
 List<double> UserGrowthStepPanel::GetSteps() const
 {
     List<double> steps;
-    for (int r = 0; r < std::min(stepCount.value, table->getNumRows()); ++r)
+    for (int r = 0; r < std::min(step_count.value, table->getNumRows()); ++r)
         steps.Append(ZTools::LeadingDouble(table->getItemText(r, 0).text()));
     return steps;
 }
 
 bool UserGrowthStepPanel::IsComplete()
 {
-    return stepCount.value >= 0 && table->getNumRows() == stepCount.value && table->AllCellsFilled();
+    return step_count.value >= 0 && table->getNumRows() == step_count.value && table->AllCellsFilled();
 }
 
 bool DefineGrowthSteps(FXWindow* owner, const List<double>& steps, List<double>& accepted)
@@ -132,6 +132,10 @@ bool ReadCrackStepsFile(FXWindow* owner, std::istream& in, const String& fileNam
     case ZTools::CrackStepsFault::FORMAT:
         ShowErrorBox(owner, String(UiText("File Format Error")),
                      String::FormatUnbounded(UiText("Format error in file (%s)"), fileName.CStr()));
+        return false;
+    case ZTools::CrackStepsFault::UNREADABLE:
+        ShowErrorBox(owner, String(UiText("File read Error")),
+                     String::FormatUnbounded(UiText("Error opening file (%s)"), fileName.CStr()));
         return false;
     case ZTools::CrackStepsFault::EMPTY:
         break;

@@ -43,8 +43,8 @@ public:
     /// Sizes and labels the table for the present count.
     void RebuildTable();
 
-    ZTools::ObsValue<int> stepCount{5};
-    int visibleRows = 10;
+    ZTools::ObsValue<int> step_count{5};
+    int visible_rows = 10;
     bool changedOnce = false;
     Z3DIntFieldObs* countField = nullptr;
     Z3DFloatTable* table = nullptr;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ TEST(CrackStepsFile, StartsAtTheBeginningOfAStreamAlreadyRead)
     EXPECT_EQ(Values(steps), (std::vector<double>{0.5, 0.25}));
 }
 
+TEST(CrackStepsFile, ADirectoryIsUnreadableNotAThrow)
+{
+    std::ifstream in(".");
+    ASSERT_TRUE(in.is_open());
+    List<double> steps;
+    EXPECT_EQ(ZTools::ReadCrackSteps(in, ".", steps), CrackStepsFault::UNREADABLE);
+    EXPECT_EQ(steps.Count(), 0);
+}
+
 class StepsDialog : public GuiTest::GuiFixture {
 protected:
     void SetUp() override
@@ -101,7 +111,7 @@ protected:
 TEST_F(StepsDialog, OpensWithFiveEmptyRowsOrTheGivenSteps)
 {
     panel->SetSteps(List<double>());
-    EXPECT_EQ(panel->stepCount.value, 5);
+    EXPECT_EQ(panel->step_count.value, 5);
     EXPECT_EQ(std::string(panel->countField->getText().text()), "5");
     EXPECT_EQ(std::string(panel->table->getColumnText(0).text()), "Step");
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
@@ -112,7 +122,7 @@ TEST_F(StepsDialog, OpensWithFiveEmptyRowsOrTheGivenSteps)
     for (double v : {0.01, 0.02, 0.03})
         steps.Append(v);
     panel->SetSteps(steps);
-    EXPECT_EQ(panel->stepCount.value, 3);
+    EXPECT_EQ(panel->step_count.value, 3);
     EXPECT_EQ(Cells(), (std::vector<std::string>{"        0.01", "        0.02", "        0.03"}));
     EXPECT_TRUE(panel->IsComplete());
     EXPECT_EQ(Values(panel->GetSteps()), (std::vector<double>{0.01, 0.02, 0.03}));
@@ -125,22 +135,22 @@ TEST_F(StepsDialog, ACountChangeKeepsTheSurvivingRows)
         panel->table->setItemText(r, 0, FXString(String::Format("%d", r + 1).CStr()));
     EXPECT_TRUE(panel->IsComplete());
 
-    panel->stepCount.Set(3);
+    panel->step_count.Set(3);
     EXPECT_EQ(Cells(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(panel->IsComplete());
 
-    panel->stepCount.Set(5);
+    panel->step_count.Set(5);
     EXPECT_EQ(Cells(), (std::vector<std::string>{"1", "2", "3", "", ""}));
     EXPECT_FALSE(panel->IsComplete());
 
     // A negative count is refused: marked invalid, the rows stay, no Accept.
-    panel->stepCount.Set(-2);
+    panel->step_count.Set(-2);
     EXPECT_EQ(panel->countField->getBackColor(), kInvalidColor);
     EXPECT_EQ(Cells(), (std::vector<std::string>{"1", "2", "3", "", ""}));
     EXPECT_FALSE(panel->IsComplete());
     EXPECT_TRUE(panel->GetSteps().Count() == 0);
 
-    panel->stepCount.Set(0);
+    panel->step_count.Set(0);
     EXPECT_EQ(panel->table->getNumRows(), 0);
     EXPECT_TRUE(panel->IsComplete());
     EXPECT_EQ(panel->GetSteps().Count(), 0);
@@ -150,7 +160,7 @@ TEST_F(StepsDialog, ScrollsOnlyBeyondTenRows)
 {
     for (const auto& [rows, visible, scroller] :
          {std::tuple{12, 10, FXuint(VSCROLLER_ALWAYS)}, std::tuple{10, 10, FXuint(VSCROLLER_NEVER)}}) {
-        panel->stepCount.Set(rows);
+        panel->step_count.Set(rows);
         EXPECT_EQ(panel->table->getNumRows(), rows);
         EXPECT_EQ(panel->table->getVisibleRows(), visible);
         EXPECT_EQ(panel->table->getScrollStyle() & (VSCROLLER_ALWAYS | VSCROLLER_NEVER), scroller);
@@ -179,7 +189,7 @@ TEST_F(StepsRun, AcceptGivesTheTableAndCancelNothing)
         EXPECT_EQ(std::string(dialog->getTitle().text()), "Define growth steps");
         auto* panel = dynamic_cast<UserGrowthStepPanel*>(dialog->Panel());
         ASSERT_NE(panel, nullptr);
-        panel->stepCount.Set(3);
+        panel->step_count.Set(3);
         panel->table->setItemText(2, 0, "1e-3");
         dialog->handle(dialog->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
     });
@@ -206,11 +216,7 @@ TEST_F(StepsRun, ABadFileIsReportedUnderFileFormatError)
                  {"", "No crack increments read from file (bad.txt)"}};
     for (const auto& c : cases) {
         growth_testing::Message seen;
-        GuiTest::AnswerModal([&seen](FXWindow* modal) {
-            seen.caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-            seen.text = growth_testing::MessageText(modal);
-            modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-        });
+        growth_testing::AnswerMessage(&seen);
         std::istringstream in(c.text);
         List<double> steps;
         steps.Append(1.0);
