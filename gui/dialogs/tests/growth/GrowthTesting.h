@@ -2,6 +2,7 @@
 // Answers to the message boxes and step dialogs of the growth page tests.
 #include <fx.h>
 
+#include <functional>
 #include <string>
 
 namespace growth_testing {
@@ -26,5 +27,43 @@ struct Message {
     std::string caption;
     std::string text;
 };
+
+} // namespace growth_testing
+
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
+#include "gui/framework/testing/GuiTest.h"
+
+namespace growth_testing {
+
+/// Answers the next open-file dialog with the file of that name in the
+/// test's home directory (an empty name: the directory itself); `then`
+/// runs before the answer, to answer the dialog that follows.
+inline void AnswerOpenFile(const std::string& name, const std::function<void()>& then = {})
+{
+    GuiTest::AnswerModal([name, then](FX::FXWindow* modal) {
+        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
+        ASSERT_NE(browser, nullptr);
+        const std::string path = GuiTest::HomeDirectory() + (name.empty() ? "" : "/" + name);
+        browser->path.Set(ZTools::String(path.c_str()));
+        if (name.empty())   // a file name typed while the directory stays the choice
+            browser->fileName.Set(ZTools::String("steps.txt"));
+        if (then)
+            then();
+        box->handle(box->acceptButton, FXSEL(FX::SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+}
+
+/// Answers the next message box with OK, keeping its caption and message.
+inline void AnswerMessage(Message* seen)
+{
+    GuiTest::AnswerModal([seen](FX::FXWindow* modal) {
+        seen->caption = static_cast<FX::FXTopWindow*>(modal)->getTitle().text();
+        seen->text = MessageText(modal);
+        modal->handle(modal, FXSEL(FX::SEL_COMMAND, FX::FXMessageBox::ID_CLICKED_OK), nullptr);
+    });
+}
 
 } // namespace growth_testing

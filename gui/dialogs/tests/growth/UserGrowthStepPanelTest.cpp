@@ -20,7 +20,7 @@ using ZTools::String;
 
 namespace {
 
-std::vector<double> Values(const List<double>& list)
+std::vector<double> StepValues(const List<double>& list)
 {
     return std::vector<double>(list.begin(), list.end());
 }
@@ -51,9 +51,9 @@ TEST(CrackStepsFile, ReadsOneIncrementPerLine)
         int line = -1;
         EXPECT_EQ(ZTools::ReadCrackSteps(in, "steps.txt", steps, &line), c.fault);
         if (c.fault == CrackStepsFault::NONE) {
-            EXPECT_EQ(Values(steps), c.steps);
+            EXPECT_EQ(StepValues(steps), c.steps);
         } else {
-            EXPECT_EQ(Values(steps), std::vector<double>{9.0});
+            EXPECT_EQ(StepValues(steps), std::vector<double>{9.0});
             EXPECT_EQ(line, c.line);
         }
     }
@@ -66,7 +66,7 @@ TEST(CrackStepsFile, StartsAtTheBeginningOfAStreamAlreadyRead)
     in >> first;
     List<double> steps;
     ASSERT_EQ(ZTools::ReadCrackSteps(in, "steps.txt", steps), CrackStepsFault::NONE);
-    EXPECT_EQ(Values(steps), (std::vector<double>{0.5, 0.25}));
+    EXPECT_EQ(StepValues(steps), (std::vector<double>{0.5, 0.25}));
 }
 
 TEST(CrackStepsFile, ADirectoryIsUnreadableNotAThrow)
@@ -125,7 +125,7 @@ TEST_F(StepsDialog, OpensWithFiveEmptyRowsOrTheGivenSteps)
     EXPECT_EQ(panel->step_count.value, 3);
     EXPECT_EQ(Cells(), (std::vector<std::string>{"        0.01", "        0.02", "        0.03"}));
     EXPECT_TRUE(panel->IsComplete());
-    EXPECT_EQ(Values(panel->GetSteps()), (std::vector<double>{0.01, 0.02, 0.03}));
+    EXPECT_EQ(StepValues(panel->GetSteps()), (std::vector<double>{0.01, 0.02, 0.03}));
 }
 
 TEST_F(StepsDialog, ACountChangeKeepsTheSurvivingRows)
@@ -195,7 +195,7 @@ TEST_F(StepsRun, AcceptGivesTheTableAndCancelNothing)
     });
     List<double> accepted;
     ASSERT_TRUE(DefineGrowthSteps(window, start, accepted));
-    EXPECT_EQ(Values(accepted), (std::vector<double>{0.5, 0.25, 0.001}));
+    EXPECT_EQ(StepValues(accepted), (std::vector<double>{0.5, 0.25, 0.001}));
 
     GuiTest::AnswerModal([](FXWindow* modal) {
         auto* dialog = static_cast<Z3DDialogBox*>(modal);
@@ -204,7 +204,7 @@ TEST_F(StepsRun, AcceptGivesTheTableAndCancelNothing)
     List<double> untouched;
     untouched.Append(7.0);
     EXPECT_FALSE(DefineGrowthSteps(window, start, untouched));
-    EXPECT_EQ(Values(untouched), std::vector<double>{7.0});
+    EXPECT_EQ(StepValues(untouched), std::vector<double>{7.0});
 }
 
 TEST_F(StepsRun, ABadFileIsReportedUnderFileFormatError)
@@ -224,7 +224,7 @@ TEST_F(StepsRun, ABadFileIsReportedUnderFileFormatError)
         EXPECT_TRUE(GuiTest::ModalAnswered());
         EXPECT_EQ(seen.caption, "File Format Error");
         EXPECT_EQ(seen.text, c.message);
-        EXPECT_EQ(Values(steps), std::vector<double>{1.0});
+        EXPECT_EQ(StepValues(steps), std::vector<double>{1.0});
     }
 }
 
